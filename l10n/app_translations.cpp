@@ -1,0 +1,120 @@
+#include "app_translations.h"
+
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+struct Texts
+{
+    QString de;
+    QString en;
+};
+
+struct Catalogue
+{
+    QHash<QString, Texts> texts;
+    QStringList keys;
+    QStringList missing;
+};
+
+int g_buildCount = 0;
+
+// The catalogue file is a JSON array of [key, German, English]; null texts mark a key whose
+// texts are not written yet, which then looks up as the key itself rather than as an empty string.
+Catalogue build()
+{
+    ++g_buildCount;
+    Catalogue c;
+    QFile file(QStringLiteral(":/wexo/l10n/catalogue.json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("text catalogue resource missing");
+        return c;
+    }
+    const QJsonArray rows = QJsonDocument::fromJson(file.readAll()).array();
+    c.texts.reserve(rows.size());
+    c.keys.reserve(rows.size());
+    for (const auto &row : rows) {
+        const QJsonArray entry = row.toArray();
+        const QString key = entry.at(0).toString();
+        c.keys.append(key);
+        if (entry.at(1).isString() && entry.at(2).isString())
+            c.texts.insert(key, Texts{entry.at(1).toString(), entry.at(2).toString()});
+        else
+            c.missing.append(key);
+    }
+    return c;
+}
+
+const Catalogue &catalogue()
+{
+    static const Catalogue c = build();
+    return c;
+}
+
+} // namespace
+
+QString AppTranslations::get(const QString &key, const QString &languageCode)
+{
+    const auto &texts = catalogue().texts;
+    const auto it = texts.constFind(key);
+    if (it == texts.constEnd())
+        return key;
+    return languageCode.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0 ? it->en : it->de;
+}
+
+QString AppTranslations::t(const QString &key, bool german, const Args &args)
+{
+    QString text = get(key, german ? QStringLiteral("de") : QStringLiteral("en"));
+    for (const auto &[name, value] : args)
+        text.replace(QLatin1Char('{') + name + QLatin1Char('}'), valueText(value));
+    return text;
+}
+
+QString AppTranslations::valueText(const QVariant &value)
+{
+    if (value.isNull())
+        return QStringLiteral("null");
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', 15);
+    default:
+        return value.toString();
+    }
+}
+
+QString AppTranslations::errorKey(const QString &errorText)
+{
+    static const QString prefix = QStringLiteral("Exception: ");
+    return errorText.startsWith(prefix) ? errorText.mid(prefix.size()) : errorText;
+}
+
+QString AppTranslations::errorKey(const std::exception &error)
+{
+    return errorKey(QString::fromUtf8(error.what()));
+}
+
+bool AppTranslations::contains(const QString &key)
+{
+    return catalogue().texts.contains(key);
+}
+
+QStringList AppTranslations::keys()
+{
+    return catalogue().keys;
+}
+
+QStringList AppTranslations::missingKeys()
+{
+    return catalogue().missing;
+}
+
+int AppTranslations::buildCount()
+{
+    return g_buildCount;
+}
