@@ -207,6 +207,9 @@ private slots:
             << 50.0 << 35 << noDate << 0.1 << none << none << today.addDays(35);
         QTest::newRow("days are rounded up")
             << 40.0 << 7 << noDate << 0.4 << none << none << today.addDays(11);
+        // 0.96 / (0.04 / 21) is 504 to the day, though binary arithmetic says 504.00000000000006.
+        QTest::newRow("whole days stay whole")
+            << 4.0 << 21 << noDate << 0.04 / 21 * 7 << none << none << today.addDays(504);
         QTest::newRow("too slow for an estimate")
             << 1.0 << 365 << noDate << 0.01 * 7 / 365 << none << none << noDate;
         QTest::newRow("required and projected")
