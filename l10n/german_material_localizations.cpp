@@ -63,20 +63,11 @@ QString GermanMaterialLocalizations::formatFullDate(QDate date) const
 
 std::optional<QDate> GermanMaterialLocalizations::parseCompactDate(const QString &text) const
 {
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 3)
+    const auto parts = _threeNumbers(text, QLatin1Char('.'));
+    if (!parts)
         return std::nullopt;
-    const auto day = _number(parts.at(0));
-    const auto month = _number(parts.at(1));
-    const auto year = _number(parts.at(2));
-    if (!day || !month || !year || *month < 1 || *month > 12 || *day < 1)
-        return std::nullopt;
-    // QDate refuses a day past the end of the month instead of rolling it over, and has no
-    // year 0; either way the text names no date.
-    const QDate date(*year, *month, *day);
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
+    const auto [day, month, year] = *parts;
+    return _existingDate(year, month, day);
 }
 
 QString GermanMaterialLocalizations::dateHelpText() const

@@ -61,19 +61,13 @@ QString MaterialLocalizations::formatFullDate(QDate date) const
 
 std::optional<QDate> MaterialLocalizations::parseCompactDate(const QString &text) const
 {
-    const QStringList parts = text.split(QLatin1Char('/'));
-    if (parts.size() != 3)
+    const auto parts = _threeNumbers(text, QLatin1Char('/'));
+    if (!parts)
         return std::nullopt;
-    const auto month = _number(parts.at(0));
-    const auto day = _number(parts.at(1));
-    const auto year = _number(parts.at(2));
-    if (!month || !day || !year || *year < 1)
+    const auto [month, day, year] = *parts;
+    if (year < 1)
         return std::nullopt;
-    // An invalid QDate is a day beyond the end of its month.
-    const QDate date(*year, *month, *day);
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
+    return _existingDate(year, month, day);
 }
 
 QString MaterialLocalizations::dateHelpText() const
@@ -161,11 +155,26 @@ QString MaterialLocalizations::_two(int value)
     return QString::number(value).rightJustified(2, QLatin1Char('0'));
 }
 
-std::optional<int> MaterialLocalizations::_number(const QString &text)
+std::optional<std::array<int, 3>> MaterialLocalizations::_threeNumbers(const QString &text,
+                                                                       QChar separator)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (!ok)
+    const QStringList parts = text.split(separator);
+    if (parts.size() != 3)
         return std::nullopt;
-    return value;
+    std::array<int, 3> numbers{};
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        numbers[i] = parts.at(i).toInt(&ok, 10);
+        if (!ok)
+            return std::nullopt;
+    }
+    return numbers;
+}
+
+std::optional<QDate> MaterialLocalizations::_existingDate(int year, int month, int day)
+{
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
 }

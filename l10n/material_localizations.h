@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 // Texts and date formats of the standard controls (date pickers, the date input field, the
@@ -47,6 +48,10 @@ public:
 protected:
     // Decimal text padded on the left with "0" to at least two characters.
     static QString _two(int value);
-    // A whole decimal number, or none.
-    static std::optional<int> _number(const QString &text);
+    // The three whole decimal numbers of a text split at the separator, in written order; none
+    // unless there are exactly three parts and each is a number.
+    static std::optional<std::array<int, 3>> _threeNumbers(const QString &text, QChar separator);
+    // The calendar date, or none when it does not exist: QDate refuses a month outside 1 to 12,
+    // a day below 1 or past the end of its month (rather than rolling it over), and year 0.
+    static std::optional<QDate> _existingDate(int year, int month, int day);
 };
