@@ -31,7 +31,8 @@ QByteArray nodeRows()
             {"deadline", i % 2 ? QJsonValue("2025-03-20T12:00:00+00:00") : QJsonValue()},
             {"estimate_min", 15 + i % 120},
             {"own_hold", false},
-            {"parent_id", i % 10 ? QJsonValue(QStringLiteral("task-%1").arg(i / 10)) : QJsonValue()},
+            {"parent_id",
+             i % 10 ? QJsonValue(QStringLiteral("task-%1").arg(i / 10)) : QJsonValue()},
             {"project_id", "project-1"},
             {"project", "Launch"},
             {"sort_order", i * 1.5},
@@ -66,8 +67,8 @@ class BenchNodeJson : public QObject
 private slots:
     void initTestCase()
     {
-        m_clock = std::make_unique<ScopedClock>(QDateTime(QDate(2025, 3, 5), QTime(12, 0), berlin()),
-                                                berlin());
+        m_clock = std::make_unique<ScopedClock>(
+            QDateTime(QDate(2025, 3, 5), QTime(12, 0), berlin()), berlin());
         m_text = nodeRows();
     }
     void cleanupTestCase() { m_clock.reset(); }
@@ -75,7 +76,8 @@ private slots:
     // 10,000 rows from one JSON array text into nodes.
     void parse10k()
     {
-        QBENCHMARK {
+        QBENCHMARK
+        {
             const QList<Node> nodes = parse(m_text);
             QCOMPARE(nodes.size(), kRows);
         }
@@ -85,7 +87,8 @@ private slots:
     void serialise10k()
     {
         const QList<Node> nodes = parse(m_text);
-        QBENCHMARK {
+        QBENCHMARK
+        {
             QJsonArray payloads;
             for (const Node &n : nodes)
                 payloads.append(n.toJson());

@@ -6,7 +6,6 @@
 #include <QTest>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -26,18 +25,15 @@ const std::vector<ClearingFlag> &clearingFlags()
         {"unsetCompletedAt", &NodeChanges::unsetCompletedAt,
          [](const Node &n) { return bool(n.completedAt); }},
         {"unsetDbLane", &NodeChanges::unsetDbLane, [](const Node &n) { return bool(n.dbLane); }},
-        {"unsetDbScore", &NodeChanges::unsetDbScore,
-         [](const Node &n) { return bool(n.dbScore); }},
+        {"unsetDbScore", &NodeChanges::unsetDbScore, [](const Node &n) { return bool(n.dbScore); }},
         {"unsetDeadline", &NodeChanges::unsetDeadline,
          [](const Node &n) { return bool(n.deadline); }},
-        {"unsetDueDate", &NodeChanges::unsetDueDate,
-         [](const Node &n) { return bool(n.dueDate); }},
+        {"unsetDueDate", &NodeChanges::unsetDueDate, [](const Node &n) { return bool(n.dueDate); }},
         {"unsetEstimateMin", &NodeChanges::unsetEstimateMin,
          [](const Node &n) { return bool(n.estimateMin); }},
         {"unsetGoalCurrent", &NodeChanges::unsetGoalCurrent,
          [](const Node &n) { return bool(n.goalCurrent); }},
-        {"unsetGoalEnd", &NodeChanges::unsetGoalEnd,
-         [](const Node &n) { return bool(n.goalEnd); }},
+        {"unsetGoalEnd", &NodeChanges::unsetGoalEnd, [](const Node &n) { return bool(n.goalEnd); }},
         {"unsetGoalId", &NodeChanges::unsetGoalId, [](const Node &n) { return bool(n.goalId); }},
         {"unsetGoalStart", &NodeChanges::unsetGoalStart,
          [](const Node &n) { return bool(n.goalStart); }},
@@ -45,14 +41,12 @@ const std::vector<ClearingFlag> &clearingFlags()
          [](const Node &n) { return bool(n.goalTarget); }},
         {"unsetGoalUnit", &NodeChanges::unsetGoalUnit,
          [](const Node &n) { return bool(n.goalUnit); }},
-        {"unsetGroupId", &NodeChanges::unsetGroupId,
-         [](const Node &n) { return bool(n.groupId); }},
+        {"unsetGroupId", &NodeChanges::unsetGroupId, [](const Node &n) { return bool(n.groupId); }},
         {"unsetNextStepEstimate", &NodeChanges::unsetNextStepEstimate,
          [](const Node &n) { return bool(n.nextStepEstimate); }},
         {"unsetParentId", &NodeChanges::unsetParentId,
          [](const Node &n) { return bool(n.parentId); }},
-        {"unsetProject", &NodeChanges::unsetProject,
-         [](const Node &n) { return bool(n.project); }},
+        {"unsetProject", &NodeChanges::unsetProject, [](const Node &n) { return bool(n.project); }},
         {"unsetProjectId", &NodeChanges::unsetProjectId,
          [](const Node &n) { return bool(n.projectId); }},
         {"unsetRecurrenceFreq", &NodeChanges::unsetRecurrenceFreq,
@@ -80,15 +74,10 @@ class TestNodeCopy : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ScopedClock> m_clock;
+    // Every test runs at noon on 5 March 2025 in Berlin unless it pins its own clock.
+    ScopedClock m_clock{utc("2025-03-05T11:00:00Z"), berlin()};
 
 private slots:
-    void init()
-    {
-        m_clock = std::make_unique<ScopedClock>(utc("2025-03-05T11:00:00Z"), berlin());
-    }
-    void cleanup() { m_clock.reset(); }
-
     void eachFlagClearsOnlyItsField()
     {
         const Node full = fullGoal();
@@ -101,8 +90,9 @@ private slots:
             QVERIFY2(!entry.present(copy), entry.name);
             for (const ClearingFlag &other : clearingFlags()) {
                 if (other.flag != entry.flag)
-                    QVERIFY2(other.present(copy), qPrintable(QStringLiteral("%1 also cleared %2")
-                                                                 .arg(entry.name, other.name)));
+                    QVERIFY2(other.present(copy),
+                             qPrintable(
+                                 QStringLiteral("%1 also cleared %2").arg(entry.name, other.name)));
             }
         }
     }
@@ -228,14 +218,14 @@ private slots:
             << "weird" << QStringList{"odd", "task"} << false << false << false << true;
         QTest::newRow("unknown facet, task kind")
             << "task" << QStringList{"custom"} << false << false << false << true;
-        QTest::newRow("nothing known") << "custom" << QStringList{"other"} << false << false
-                                       << false << false;
+        QTest::newRow("nothing known")
+            << "custom" << QStringList{"other"} << false << false << false << false;
         QTest::newRow("upper-case note, no facets")
             << "NOTE" << QStringList{} << false << true << false << false;
         QTest::newRow("file with blanks")
             << "task" << QStringList{" File "} << false << false << true << true;
-        QTest::newRow("upper-case file") << "task" << QStringList{"FILE"} << false << false << true
-                                         << false;
+        QTest::newRow("upper-case file")
+            << "task" << QStringList{"FILE"} << false << false << true << false;
     }
     void kindPredicates()
     {
