@@ -1,7 +1,6 @@
 #include "edge.h"
 #include "edge_relation.h"
 #include "json_row.h"
-#include "json_type_error.h"
 
 #include <QTest>
 
@@ -50,12 +49,7 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, key);
-        try {
-            Edge::fromJson(jsonRow(json));
-            QFAIL("no error");
-        } catch (const JsonTypeError &error) {
-            QCOMPARE(error.key(), key);
-        }
+        QCOMPARE(typeErrorKeyOf<Edge>(json), key);
     }
 
     void toJsonCarriesOnlyTheThreeFields()

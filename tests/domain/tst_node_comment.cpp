@@ -1,5 +1,4 @@
 #include "json_row.h"
-#include "json_type_error.h"
 #include "node_comment.h"
 #include "scoped_clock.h"
 
@@ -91,12 +90,7 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(QString, key);
         ScopedClock clock(now, berlin);
-        try {
-            NodeComment::fromJson(jsonRow(json));
-            QFAIL("no error");
-        } catch (const JsonTypeError &error) {
-            QCOMPARE(error.key(), key);
-        }
+        QCOMPARE(typeErrorKeyOf<NodeComment>(json), key);
     }
 
     void copyWithChangesContentAndUpdateOnly()

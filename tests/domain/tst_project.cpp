@@ -1,5 +1,4 @@
 #include "json_row.h"
-#include "json_type_error.h"
 #include "project.h"
 
 #include <QTest>
@@ -56,12 +55,7 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, key);
-        try {
-            Project::fromJson(jsonRow(json));
-            QFAIL("no error");
-        } catch (const JsonTypeError &error) {
-            QCOMPARE(error.key(), key);
-        }
+        QCOMPARE(typeErrorKeyOf<Project>(json), key);
     }
 
     void copyWith()

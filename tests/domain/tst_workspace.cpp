@@ -1,5 +1,4 @@
 #include "json_row.h"
-#include "json_type_error.h"
 #include "scoped_clock.h"
 #include "workspace.h"
 
@@ -123,12 +122,7 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, key);
-        try {
-            Workspace::fromJson(jsonRow(json));
-            QFAIL("no error");
-        } catch (const JsonTypeError &error) {
-            QCOMPARE(error.key(), key);
-        }
+        QCOMPARE(typeErrorKeyOf<Workspace>(json), key);
     }
 
     void toJsonLeavesOutHoursAndDays()
