@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -204,9 +205,16 @@ private slots:
 
     void systemSourcesReadTheEnvironment()
     {
+        const bool wasSet = qEnvironmentVariableIsSet("TZ");
+        const QByteArray previous = qgetenv("TZ");
+        const auto restore = qScopeGuard([&] {
+            if (wasSet)
+                qputenv("TZ", previous);
+            else
+                qunsetenv("TZ");
+        });
         qputenv("TZ", ":Pacific/Auckland");
         QCOMPARE(localIanaTimeZone(), Zone("Pacific/Auckland"));
-        qunsetenv("TZ");
     }
 };
 
