@@ -235,8 +235,8 @@ QuickCaptureResult parseQuickCapture(const QString &line, const QList<Project> &
             const QString lower = text.toLower();
             if (lower.startsWith(QLatin1String("ziel:")) ||
                 lower.startsWith(QLatin1String("goal:"))) {
-                // None of these letters has an upper-case form that lower-cases to more than
-                // one character, so the prefix is exactly the first five typed.
+                // Only ASCII letters lower-case to these, so the prefix is the first five
+                // UTF-16 units as typed.
                 constexpr qsizetype prefixLength = 5;
                 result.tokens.append(
                     {text.left(prefixLength), Kind::goal, QString(), word.start, prefixLength});
