@@ -76,4 +76,12 @@ inline Node fullGoal()
     return n;
 }
 
+inline QStringList idsOf(const QList<Node> &nodes)
+{
+    QStringList ids;
+    for (const Node &n : nodes)
+        ids.append(n.id);
+    return ids;
+}
+
 } // namespace

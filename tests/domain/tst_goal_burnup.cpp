@@ -1,4 +1,5 @@
 #include "goal_burnup.h"
+#include "node_fixtures.h"
 #include "scoped_clock.h"
 
 #include <QTest>
@@ -7,19 +8,18 @@
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
 const double none = std::nan("");
 // A Wednesday, three days after the clocks went forward.
 const QDate today(2025, 4, 2);
 
 QDateTime at(const QDate &date, int hour = 12)
 {
-    return QDateTime(date, QTime(hour, 0), berlin);
+    return QDateTime(date, QTime(hour, 0), berlin());
 }
 
 QDateTime midnight(const QDate &date)
 {
-    return QDateTime(date, QTime(0, 0), berlin);
+    return QDateTime(date, QTime(0, 0), berlin());
 }
 
 std::optional<QDateTime> given(const QDate &date)
@@ -69,14 +69,6 @@ bool same(std::optional<double> actual, double expected)
     return actual && std::abs(*actual - expected) < 1e-9;
 }
 
-QStringList idsOf(const QList<Node> &nodes)
-{
-    QStringList ids;
-    for (const Node &n : nodes)
-        ids.append(n.id);
-    return ids;
-}
-
 } // namespace
 
 class TestGoalBurnup : public QObject
@@ -86,7 +78,7 @@ class TestGoalBurnup : public QObject
 private slots:
     void subtasksAcrossTheClockChange()
     {
-        ScopedClock clock(at(today), berlin);
+        ScopedClock clock(at(today), berlin());
         Node early = subtask("early"); // finished before the window, known only by its update
         early.status = QStringLiteral("done");
         early.updatedAt = at(QDate(2025, 3, 26));
@@ -181,7 +173,7 @@ private slots:
         QFETCH(QDate, windowStart);
         QFETCH(QDate, windowEnd);
         QFETCH(QVariant, windowDays);
-        ScopedClock clock(at(today), berlin);
+        ScopedClock clock(at(today), berlin());
         const GoalBurnup b = goal_burnup::computeGoalBurnup(goal, subtasks);
         QCOMPARE(pointsOf(b), points);
         QCOMPARE(b.windowStart, midnight(windowStart));
@@ -235,7 +227,7 @@ private slots:
         QFETCH(double, required);
         QFETCH(double, projected);
         QFETCH(QDate, eta);
-        ScopedClock clock(at(today), berlin);
+        ScopedClock clock(at(today), berlin());
         const GoalBurnup b = goal_burnup::computeGoalBurnup(
             goal("manual", today.addDays(-elapsed), end, percent), {});
         QCOMPARE(b.elapsedDays, elapsed);
@@ -249,7 +241,7 @@ private slots:
 
     void recentDoneKeepsTheFiveLatest()
     {
-        ScopedClock clock(at(today), berlin);
+        ScopedClock clock(at(today), berlin());
         QList<Node> subtasks;
         for (int i = 7; i >= 1; --i)
             subtasks.append(subtask(QString::number(i), today.addDays(-10 + i)));

@@ -1,4 +1,5 @@
 #include "insights.h"
+#include "node_fixtures.h"
 #include "scoped_clock.h"
 
 #include <QTest>
@@ -7,15 +8,14 @@
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
 const double none = std::nan("");
 // A Wednesday, three days after the clocks went forward; this week began on 31 March.
 const QDate today(2025, 4, 2);
-const QDateTime now(today, QTime(12, 0), berlin);
+const QDateTime now(today, QTime(12, 0), berlin());
 
 QDateTime at(const QDate &date, int hour = 12, int minute = 0)
 {
-    return QDateTime(date, QTime(hour, minute), berlin);
+    return QDateTime(date, QTime(hour, minute), berlin());
 }
 
 Node task(const QString &id, std::optional<qint64> estimate = {})
@@ -40,14 +40,6 @@ Node doneWithDeadline(const QString &id, const QDateTime &completedAt, const QDa
     return node;
 }
 
-QStringList idsOf(const QList<Node> &nodes)
-{
-    QStringList ids;
-    for (const Node &n : nodes)
-        ids.append(n.id);
-    return ids;
-}
-
 } // namespace
 
 class TestInsights : public QObject
@@ -58,7 +50,7 @@ private:
     ScopedClock *m_clock = nullptr;
 
 private slots:
-    void init() { m_clock = new ScopedClock(now, berlin); }
+    void init() { m_clock = new ScopedClock(now, berlin()); }
     void cleanup() { delete m_clock; }
 
     void deadlineAdherence_data()

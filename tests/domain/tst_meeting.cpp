@@ -1,4 +1,4 @@
-#include "json_type_error.h"
+#include "json_row.h"
 #include "meeting.h"
 #include "scoped_clock.h"
 
@@ -87,27 +87,22 @@ private slots:
 
     void wrongTypesFail_data()
     {
-        QTest::addColumn<QJsonObject>("row");
+        QTest::addColumn<QByteArray>("row");
         QTest::addColumn<QString>("key");
-        QTest::newRow("no id") << QJsonObject{{"title", "x"}} << "id";
-        QTest::newRow("numeric id") << QJsonObject{{"id", 7}} << "id";
-        QTest::newRow("numeric location")
-            << QJsonObject{{"id", "m"}, {"location", 3}} << "location";
-        QTest::newRow("text flag")
-            << QJsonObject{{"id", "m"}, {"is_all_day", "true"}} << "is_all_day";
+        QTest::newRow("no id") << QByteArray("{'title':'x'}") << "id";
+        QTest::newRow("numeric id") << QByteArray("{'id':7}") << "id";
+        QTest::newRow("numeric location") << QByteArray("{'id':'m','location':3}") << "location";
+        QTest::newRow("text flag") << QByteArray("{'id':'m','is_all_day':'true'}") << "is_all_day";
+        QTest::newRow("nulls are absent")
+            << QByteArray("{'id':'m','title':null,'uid':null,'is_tentative':null}") << "";
     }
 
     void wrongTypesFail()
     {
-        QFETCH(QJsonObject, row);
+        QFETCH(QByteArray, row);
         QFETCH(QString, key);
         ScopedClock clock(readAt, berlin);
-        try {
-            Meeting::fromJson(row);
-            QFAIL("read a row with a wrong type");
-        } catch (const JsonTypeError &error) {
-            QCOMPARE(error.key(), key);
-        }
+        QCOMPARE(typeErrorKeyOf<Meeting>(row), key);
     }
 
     void minimalJsonHasSixKeys()
