@@ -1,5 +1,6 @@
 #include "goal_burnup.h"
 #include "node_fixtures.h"
+#include "optional_reals.h"
 #include "scoped_clock.h"
 
 #include <QTest>
@@ -8,7 +9,6 @@
 
 namespace {
 
-const double none = std::nan("");
 // A Wednesday, three days after the clocks went forward.
 const QDate today(2025, 4, 2);
 
@@ -60,13 +60,6 @@ QStringList pointsOf(const GoalBurnup &burnup)
         lines.append(day + ' ' + QString::number(p.fraction, 'f', 3));
     }
     return lines;
-}
-
-bool same(std::optional<double> actual, double expected)
-{
-    if (std::isnan(expected))
-        return !actual;
-    return actual && std::abs(*actual - expected) < 1e-9;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "goal_progress.h"
+#include "optional_reals.h"
 #include "scoped_clock.h"
 
 #include <QTest>
@@ -8,28 +9,15 @@
 namespace {
 
 const QTimeZone berlin("Europe/Berlin");
-const double none = std::nan("");
 
 QDateTime day(int month, int dayOfMonth, int hour = 12)
 {
     return QDateTime(QDate(2025, month, dayOfMonth), QTime(hour, 0), berlin);
 }
 
-std::optional<double> given(double value)
-{
-    return std::isnan(value) ? std::nullopt : std::optional<double>(value);
-}
-
 std::optional<QDateTime> given(const QDateTime &value)
 {
     return value.isValid() ? std::optional<QDateTime>(value) : std::nullopt;
-}
-
-bool same(std::optional<double> actual, double expected)
-{
-    if (std::isnan(expected))
-        return !actual;
-    return actual && std::abs(*actual - expected) < 1e-9;
 }
 
 } // namespace

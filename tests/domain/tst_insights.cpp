@@ -1,5 +1,6 @@
 #include "insights.h"
 #include "node_fixtures.h"
+#include "optional_reals.h"
 #include "scoped_clock.h"
 
 #include <QTest>
@@ -8,7 +9,6 @@
 
 namespace {
 
-const double none = std::nan("");
 // A Wednesday, three days after the clocks went forward; this week began on 31 March.
 const QDate today(2025, 4, 2);
 const QDateTime now(today, QTime(12, 0), berlin());
@@ -109,9 +109,7 @@ private slots:
         QCOMPARE(a.total, total);
         QCOMPARE(a.onTime, onTime);
         QCOMPARE(a.lateDaysSum, lateDaysSum);
-        QCOMPARE(a.averageLateDays().has_value(), !std::isnan(averageLateDays));
-        if (a.averageLateDays())
-            QCOMPARE(*a.averageLateDays(), averageLateDays);
+        QVERIFY(same(a.averageLateDays(), averageLateDays));
     }
 
     // One task per row; the week index it lands in (-1: not counted).

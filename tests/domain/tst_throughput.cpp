@@ -1,3 +1,4 @@
+#include "optional_reals.h"
 #include "scoped_clock.h"
 #include "throughput.h"
 
@@ -34,19 +35,6 @@ QStringList tasksOf(const ThroughputDay &day)
         lines.append(
             QStringLiteral("%1 %2%3").arg(t.title).arg(t.minutes).arg(t.defaulted ? "*" : ""));
     return lines;
-}
-
-// An absent value is NaN in the tables.
-double orNan(std::optional<double> value)
-{
-    return value.value_or(std::nan(""));
-}
-
-bool same(double actual, double expected)
-{
-    if (std::isnan(expected))
-        return std::isnan(actual);
-    return std::abs(actual - expected) < 1e-9;
 }
 
 // Builds a summary from rows "yyyy-MM-dd done free": one task of `done` minutes completed that
@@ -173,7 +161,6 @@ private slots:
         QTest::addColumn<double>("applied");
         QTest::addColumn<bool>("bounded");
         QTest::addColumn<double>("trend");
-        const double none = std::nan("");
 
         QTest::newRow("nothing finished")
             << QStringList{} << 0 << none << none << 1.0 << false << none;
@@ -225,11 +212,11 @@ private slots:
         ScopedClock clock(now, berlin);
         const ThroughputSummary summary = summaryOf(days);
         QCOMPARE(summary.qualifyingDays, qualifying);
-        QVERIFY(same(orNan(summary.rawFactor()), raw));
-        QVERIFY(same(orNan(summary.previewFactor()), preview));
+        QVERIFY(same(summary.rawFactor(), raw));
+        QVERIFY(same(summary.previewFactor(), preview));
         QVERIFY(same(summary.appliedFactor(), applied));
         QCOMPARE(summary.isBounded(), bounded);
-        QVERIFY(same(orNan(summary.trend()), trend));
+        QVERIFY(same(summary.trend(), trend));
     }
 
     void realisticMinutes()
