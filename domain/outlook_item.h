@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-// A piece of open work with a deadline, as the outlook weighs it.
+// Open work with a deadline, as the outlook weighs it.
 struct OutlookItem
 {
     QString id = {}; // the node's id

@@ -5,8 +5,6 @@
 
 #include <QTest>
 
-#include <cmath>
-
 namespace {
 
 // A Wednesday, three days after the clocks went forward; this week began on 31 March.
