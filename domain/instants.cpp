@@ -30,6 +30,17 @@ QDateTime toLocal(const QDateTime &instant)
     return instant.toTimeZone(DomainClock::timeZone());
 }
 
+QDateTime fromLocal(const QDate &date, const QTime &time)
+{
+    const QTimeZone zone = DomainClock::timeZone();
+    const QDateTime local(date, time, zone);
+    if (local.isValid() || !date.isValid() || !time.isValid())
+        return local;
+    // Inside a gap: read the wall clock with the offset in force the day before.
+    const QDateTime asUtc(date, time, QTimeZone::utc());
+    return asUtc.addSecs(-zone.offsetFromUtc(asUtc.addDays(-1))).toTimeZone(zone);
+}
+
 std::optional<QDateTime> parse(QStringView text)
 {
     text = text.trimmed();
@@ -46,12 +57,8 @@ std::optional<QDateTime> parse(QStringView text)
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
 
-    if (match.capturedLength(8) == 0) {
-        const QDateTime local(date, time, DomainClock::timeZone());
-        if (!local.isValid())
-            return std::nullopt;
-        return local;
-    }
+    if (match.capturedLength(8) == 0)
+        return fromLocal(date, time);
     int offsetSeconds = 0;
     if (match.capturedLength(9) > 0) {
         offsetSeconds = field(match, 10) * 3600 + field(match, 11) * 60;

@@ -14,10 +14,14 @@ namespace instants {
 // The same instant expressed in the domain clock's zone.
 QDateTime toLocal(const QDateTime &instant);
 
+// The instant a local wall-clock reading names. A reading skipped by a daylight-saving change
+// (02:30 on a spring-forward night) is moved forward by the skipped span (to 03:30).
+QDateTime fromLocal(const QDate &date, const QTime &time);
+
 // Parses an ISO-8601 date or date and time: year, month and day with or without hyphens,
 // optionally "T" or a blank and hours with optional minutes, seconds and a decimal fraction,
 // then an optional zone ("Z" or a sign with hours and optional minutes). Without a zone the
-// text is local time. Surrounding blanks are ignored; an empty or unreadable text (or a day
+// text is local time (see fromLocal). Surrounding blanks are ignored; an empty or unreadable text (or a day
 // or time that does not exist on the calendar) gives absent.
 std::optional<QDateTime> parse(QStringView text);
 

@@ -28,7 +28,7 @@ QDateTime startOfDay(const QDateTime &instant)
 QDateTime addDays(const QDateTime &instant, qint64 days)
 {
     const QDateTime local = instants::toLocal(instant);
-    return QDateTime(local.date().addDays(days), local.time(), DomainClock::timeZone());
+    return instants::fromLocal(local.date().addDays(days), local.time());
 }
 
 qint64 daysBetween(const QDate &from, const QDate &to)

@@ -23,7 +23,8 @@ QDateTime startOfDay(const QDate &date);
 QDateTime startOfDay(const QDateTime &instant);
 
 // The same local wall-clock time n calendar days on (n may be negative). Where that time does
-// not exist on the target day (skipped by a daylight-saving change), the next valid time.
+// not exist on the target day (skipped by a daylight-saving change), it moves forward by the
+// skipped span (see instants::fromLocal).
 QDateTime addDays(const QDateTime &instant, qint64 days);
 
 // Whole calendar days from one date to the other; negative when `to` is earlier.
