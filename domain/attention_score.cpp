@@ -1,6 +1,7 @@
 #include "attention_score.h"
 
 #include "domain_clock.h"
+#include "instants.h"
 #include "local_calendar.h"
 #include "node.h"
 #include "scoring.h"
@@ -70,8 +71,7 @@ QDateTime wallClock(const QDate &day, qint64 minutes)
 {
     const qint64 dayShift = minutes >= 0 ? minutes / 1440 : -((-minutes + 1439) / 1440);
     const qint64 rest = minutes - dayShift * 1440;
-    return QDateTime(day.addDays(dayShift), QTime(int(rest / 60), int(rest % 60)),
-                     DomainClock::timeZone());
+    return instants::fromLocal(day.addDays(dayShift), QTime(int(rest / 60), int(rest % 60)));
 }
 
 } // namespace
