@@ -24,9 +24,15 @@ bool isOpen(const Node &node)
 }
 
 // Signed calendar days from today to the instant's local day.
-qint64 daysFromToday(const QDateTime &now, const QDateTime &when)
+qint64 daysFromToday(const QDate &today, const QDateTime &when)
 {
-    return local_calendar::daysBetween(now, when);
+    return local_calendar::daysBetween(today, local_calendar::dateOf(when));
+}
+
+bool notStartable(const Node &node, const QDate &today)
+{
+    return node.hardStart && isOpen(node) && node.dueDate
+           && daysFromToday(today, *node.dueDate) > 0;
 }
 
 double deadlinePointsFor(qint64 days)
@@ -92,20 +98,22 @@ AttentionScoreBreakdown computeAttentionBreakdown(const Node &node,
         || node.kind == QLatin1String("file"))
         return AttentionScoreBreakdown::inactiveBreakdown();
 
+    // One conversion of "now" into a local day serves every part.
+    const QDate today = local_calendar::dateOf(now);
     AttentionScoreBreakdown b;
     const auto &deadline = node.deadline ? node.deadline : parent.parentEffectiveDeadline;
     const auto &dueDate = node.dueDate ? node.dueDate : parent.parentEffectiveDueDate;
     b.effectiveStars = std::max(node.stars, parent.parentEffectiveStars);
-    b.held = node.hold || parent.parentEffectiveHold || isNotStartable(node, now);
+    b.held = node.hold || parent.parentEffectiveHold || notStartable(node, today);
     b.deferCount = node.deferCount;
 
     if (deadline) {
-        const qint64 days = daysFromToday(now, *deadline);
+        const qint64 days = daysFromToday(today, *deadline);
         b.daysToDeadline = days;
         b.deadlinePoints = deadlinePointsFor(days);
     }
     if (dueDate) {
-        const qint64 days = daysFromToday(now, *dueDate);
+        const qint64 days = daysFromToday(today, *dueDate);
         b.daysToDue = days;
         b.duePoints = duePointsFor(days);
     }
@@ -160,7 +168,7 @@ bool isAttentionOverripe(const Node &node, const QDateTime &now)
     if (!isOpen(node) || isCriticalDeadline(node, now))
         return false;
     if (node.dueDate) {
-        const qint64 days = daysFromToday(now, *node.dueDate);
+        const qint64 days = daysFromToday(local_calendar::dateOf(now), *node.dueDate);
         if (days > 0)
             return false;
         if (days <= -overripeDays)
@@ -176,8 +184,7 @@ bool isNotStartable(const Node &node)
 
 bool isNotStartable(const Node &node, const QDateTime &now)
 {
-    return node.hardStart && isOpen(node) && node.dueDate
-           && daysFromToday(now, *node.dueDate) > 0;
+    return notStartable(node, local_calendar::dateOf(now));
 }
 
 QString computeLane(const Node &node)

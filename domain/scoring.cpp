@@ -56,7 +56,9 @@ ContainerScoreInfo computeContainerScoreInfo(const QList<Node> &children, const 
                                              const QList<Node> &openDescendants,
                                              const QDateTime &now)
 {
+    // Nodes are large values: reserving avoids copying them again while the list grows.
     QList<Node> openChildren;
+    openChildren.reserve(children.size());
     for (const Node &child : children) {
         if (child.status == QLatin1String("open"))
             openChildren.append(child);
@@ -199,32 +201,30 @@ QList<Node> rankRootNodes(const QString &facet, const QSet<QString> &projectFilt
                           const std::function<double(const Node &)> &scoreOf,
                           const QString &searchText)
 {
-    QList<Node> kept;
-    for (const Node &root : roots) {
-        if (rootPassesFilters(root, facet, projectFilters, searchText))
-            kept.append(root);
-    }
-    QHash<QString, double> scoreById;
-    scoreById.reserve(kept.size());
-    for (const Node &root : kept)
-        scoreById.insert(root.id, scoreOf(root));
-
+    // Ranked by index into `roots`, so each kept node is copied once, into the result.
     struct Ranked
     {
         double score;
         qsizetype index;
     };
     std::vector<Ranked> order;
-    order.reserve(size_t(kept.size()));
-    for (qsizetype i = 0; i < kept.size(); ++i)
-        order.push_back({scoreById.value(kept[i].id, 0.0), i});
+    for (qsizetype i = 0; i < roots.size(); ++i) {
+        if (rootPassesFilters(roots[i], facet, projectFilters, searchText))
+            order.push_back({0.0, i});
+    }
+    QHash<QString, double> scoreById;
+    scoreById.reserve(qsizetype(order.size()));
+    for (const Ranked &r : order)
+        scoreById.insert(roots[r.index].id, scoreOf(roots[r.index]));
+    for (Ranked &r : order)
+        r.score = scoreById.value(roots[r.index].id, 0.0);
     std::stable_sort(order.begin(), order.end(),
                      [](const Ranked &a, const Ranked &b) { return a.score > b.score; });
 
     QList<Node> ranked;
-    ranked.reserve(kept.size());
+    ranked.reserve(qsizetype(order.size()));
     for (const Ranked &r : order)
-        ranked.append(kept[r.index]);
+        ranked.append(roots[r.index]);
     return ranked;
 }
 
