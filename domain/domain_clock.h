@@ -9,7 +9,7 @@ class ScopedClock;
 // nothing in the domain calls the system clock or reads the process time zone directly.
 //
 // "Local time" in the domain always means timeZone(), not the process's TZ: instants are held
-// as QDateTime in that zone (Qt::TimeZone spec), and calendar dates are taken in it. Tests pin
+// as QDateTime carrying that QTimeZone, and calendar dates are taken in it. Tests pin
 // both with a ScopedClock (scoped_clock.h); without one the clock is the system's real time in
 // the system's zone.
 //

@@ -21,8 +21,8 @@ QDateTime fromLocal(const QDate &date, const QTime &time);
 // Parses an ISO-8601 date or date and time: year, month and day with or without hyphens,
 // optionally "T" or a blank and hours with optional minutes, seconds and a decimal fraction,
 // then an optional zone ("Z" or a sign with hours and optional minutes). Without a zone the
-// text is local time (see fromLocal). Surrounding blanks are ignored; an empty or unreadable text (or a day
-// or time that does not exist on the calendar) gives absent.
+// text is local time (see fromLocal). Surrounding blanks are ignored; an empty or unreadable text
+// (or a day or time that does not exist on the calendar) gives absent.
 std::optional<QDateTime> parse(QStringView text);
 
 // The tolerant reading of a JSON value: null or undefined gives absent; any other value is

@@ -24,8 +24,7 @@ QJsonValue trimmedOrNull(const std::optional<QString> &text)
     return text->trimmed();
 }
 
-template<typename T>
-QJsonValue valueOrNull(const std::optional<T> &value)
+template<typename T> QJsonValue valueOrNull(const std::optional<T> &value)
 {
     if (!value)
         return QJsonValue::Null;
@@ -79,8 +78,7 @@ void apply(std::optional<T> &field, const std::optional<T> &value, bool unset = 
         field = value;
 }
 
-template<typename T>
-void apply(T &field, const std::optional<T> &value)
+template<typename T> void apply(T &field, const std::optional<T> &value)
 {
     if (value)
         field = *value;
@@ -138,8 +136,7 @@ Node Node::fromJson(const QJsonObject &row)
     n.workspaceId = text(row, "workspace_id"_L1);
     n.path = text(row, "path"_L1);
     n.sortOrder = realNumber(row, "sort_order"_L1).value_or(0.0);
-    n.dbScore =
-        realNumber(row, firstOf(row, {"score"_L1, "container_score"_L1, "own_score"_L1}));
+    n.dbScore = realNumber(row, firstOf(row, {"score"_L1, "container_score"_L1, "own_score"_L1}));
     n.dbLane = text(row, "lane"_L1);
     n.scorePercentile = realNumber(row, firstOf(row, {"score_percentile"_L1, "percentile"_L1}));
     n.minScore = realNumber(row, "min_score"_L1);
@@ -175,8 +172,8 @@ Node Node::fromJson(const QJsonObject &row)
 QJsonObject Node::toJson() const
 {
     const QString writtenKind = normalisedKind(effectiveKind());
-    const bool hasStatus = writtenKind != "note"_L1 && writtenKind != "link"_L1 &&
-                           writtenKind != "file"_L1;
+    const bool hasStatus =
+        writtenKind != "note"_L1 && writtenKind != "link"_L1 && writtenKind != "file"_L1;
     QJsonValue writtenStatus = QJsonValue::Null;
     if (hasStatus)
         writtenStatus = status.trimmed().isEmpty() ? u"open"_s : status;
@@ -297,17 +294,17 @@ QString Node::effectiveKind() const
 
 bool Node::isGoal() const
 {
-    return effectiveKind().trimmed().toLower() == "goal"_L1;
+    return normalisedKind(effectiveKind()) == "goal"_L1;
 }
 
 bool Node::isNote() const
 {
-    return effectiveKind().trimmed().toLower() == "note"_L1;
+    return normalisedKind(effectiveKind()) == "note"_L1;
 }
 
 bool Node::isFileItem() const
 {
-    return effectiveKind().trimmed().toLower() == "file"_L1;
+    return normalisedKind(effectiveKind()) == "file"_L1;
 }
 
 bool Node::isTaskOrGoal() const

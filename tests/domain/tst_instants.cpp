@@ -22,12 +22,12 @@ private slots:
             << "2025-03-05T10:00:00.123Z" << berlin << "2025-03-05T10:00:00.123Z";
         QTest::newRow("microseconds cut to milliseconds")
             << "2025-03-05T10:00:00.123987Z" << berlin << "2025-03-05T10:00:00.123Z";
-        QTest::newRow("one fraction digit") << "2025-03-05T10:00:00.5Z" << berlin
-                                            << "2025-03-05T10:00:00.500Z";
+        QTest::newRow("one fraction digit")
+            << "2025-03-05T10:00:00.5Z" << berlin << "2025-03-05T10:00:00.500Z";
         QTest::newRow("blank and hour-only offset")
             << "2025-03-05 10:00:00+00" << berlin << "2025-03-05T10:00:00.000Z";
-        QTest::newRow("offset with colon") << "2025-03-05T10:00:00+05:30" << newYork
-                                           << "2025-03-05T04:30:00.000Z";
+        QTest::newRow("offset with colon")
+            << "2025-03-05T10:00:00+05:30" << newYork << "2025-03-05T04:30:00.000Z";
         QTest::newRow("negative offset without colon")
             << "2025-03-05T10:00:00-0130" << berlin << "2025-03-05T11:30:00.000Z";
         QTest::newRow("no zone is local, berlin")
@@ -45,8 +45,8 @@ private slots:
         QTest::newRow("basic date and time")
             << "20250305T101530Z" << berlin << "2025-03-05T10:15:30.000Z";
         QTest::newRow("hours only") << "2025-03-05T10Z" << berlin << "2025-03-05T10:00:00.000Z";
-        QTest::newRow("blanks around") << "  2025-03-05T10:00:00Z \n" << berlin
-                                       << "2025-03-05T10:00:00.000Z";
+        QTest::newRow("blanks around") << "  2025-03-05T10:00:00Z \n"
+                                       << berlin << "2025-03-05T10:00:00.000Z";
         QTest::newRow("empty") << "" << berlin << "";
         QTest::newRow("blank") << "   " << berlin << "";
         QTest::newRow("word") << "tomorrow" << berlin << "";

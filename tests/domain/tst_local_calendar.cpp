@@ -120,18 +120,18 @@ private slots:
         QTest::addColumn<QString>("toUtc");
         QTest::addColumn<qint64>("expected");
         // One hour apart but on two local days in Berlin, one day in New York.
-        QTest::newRow("berlin over midnight") << QByteArray("Europe/Berlin")
-                                              << "2025-03-05T22:30:00Z" << "2025-03-05T23:30:00Z"
-                                              << qint64(1);
-        QTest::newRow("new york same evening") << QByteArray("America/New_York")
-                                               << "2025-03-05T22:30:00Z" << "2025-03-05T23:30:00Z"
-                                               << qint64(0);
+        QTest::newRow("berlin over midnight")
+            << QByteArray("Europe/Berlin") << "2025-03-05T22:30:00Z"
+            << "2025-03-05T23:30:00Z" << qint64(1);
+        QTest::newRow("new york same evening")
+            << QByteArray("America/New_York") << "2025-03-05T22:30:00Z"
+            << "2025-03-05T23:30:00Z" << qint64(0);
         // Two UTC dates, one local date.
         QTest::newRow("utc date differs") << QByteArray("Europe/Berlin") << "2025-03-05T23:30:00Z"
                                           << "2025-03-06T00:30:00Z" << qint64(0);
         QTest::newRow("midnight to midnight over 23h day")
-            << QByteArray("Europe/Berlin") << "2025-03-29T23:00:00Z" << "2025-03-30T22:00:00Z"
-            << qint64(1);
+            << QByteArray("Europe/Berlin") << "2025-03-29T23:00:00Z"
+            << "2025-03-30T22:00:00Z" << qint64(1);
         QTest::newRow("backwards over autumn change")
             << QByteArray("America/New_York") << "2025-11-10T12:00:00Z"
             << "2025-10-31T12:00:00Z" << qint64(-10);
@@ -153,15 +153,15 @@ private slots:
         QTest::addColumn<QByteArray>("zoneName");
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("expectedUtc");
-        QTest::newRow("berlin winter") << QByteArray("Europe/Berlin") << QDate(2025, 3, 5)
-                                       << "2025-03-04T23:00:00.000Z";
+        QTest::newRow("berlin winter")
+            << QByteArray("Europe/Berlin") << QDate(2025, 3, 5) << "2025-03-04T23:00:00.000Z";
         QTest::newRow("berlin day of spring change")
             << QByteArray("Europe/Berlin") << QDate(2025, 3, 30) << "2025-03-29T23:00:00.000Z";
-        QTest::newRow("new york summer") << QByteArray("America/New_York") << QDate(2025, 7, 1)
-                                         << "2025-07-01T04:00:00.000Z";
+        QTest::newRow("new york summer")
+            << QByteArray("America/New_York") << QDate(2025, 7, 1) << "2025-07-01T04:00:00.000Z";
         // São Paulo skipped the midnight of 4 November 2018: the day began at 01:00.
-        QTest::newRow("midnight skipped") << QByteArray("America/Sao_Paulo") << QDate(2018, 11, 4)
-                                          << "2018-11-04T03:00:00.000Z";
+        QTest::newRow("midnight skipped")
+            << QByteArray("America/Sao_Paulo") << QDate(2018, 11, 4) << "2018-11-04T03:00:00.000Z";
     }
     void startOfDay()
     {
@@ -181,8 +181,7 @@ private slots:
         QTest::addColumn<int>("expected");
         // Sunday 9 March 2025, 23:30 UTC: already Monday in Berlin, still Sunday in New York.
         QTest::newRow("berlin") << QByteArray("Europe/Berlin") << "2025-03-09T23:30:00Z" << 1;
-        QTest::newRow("new york") << QByteArray("America/New_York") << "2025-03-09T23:30:00Z"
-                                  << 7;
+        QTest::newRow("new york") << QByteArray("America/New_York") << "2025-03-09T23:30:00Z" << 7;
         QTest::newRow("wednesday") << QByteArray("Europe/Berlin") << "2025-03-05T12:00:00Z" << 3;
     }
     void isoWeekday()

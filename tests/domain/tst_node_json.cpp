@@ -1,26 +1,14 @@
 #include "domain_clock.h"
 #include "json_type_error.h"
 #include "node.h"
+#include "node_fixtures.h"
 #include "scoped_clock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
-#include <memory>
-
 namespace {
-
-const QTimeZone &berlin()
-{
-    static const QTimeZone zone("Europe/Berlin");
-    return zone;
-}
-
-QDateTime utc(const QString &iso)
-{
-    return QDateTime::fromString(iso, Qt::ISODateWithMs);
-}
 
 QJsonObject row(const QByteArray &json)
 {
@@ -72,17 +60,44 @@ QVariant fieldOf(const Node &n, const QString &field)
 
 const QStringList &baseKeys()
 {
-    static const QStringList keys{
-        "id",           "title",          "body",           "kind",
-        "stars",        "status",         "defer_count",    "defer_date",
-        "due_date",     "deadline",       "deadline_time",  "estimate_min",
-        "lane_override", "hold",          "hard_start",     "parent_id",
-        "group_id",     "goal_id",        "reminder_days",  "project_id",
-        "project",      "area",           "area_id",        "meeting_id",
-        "recurrence_freq", "recurrence_interval", "recurrence_anchor", "recurrence_until",
-        "series_id",    "sort_order",     "completed_at",   "created_at",
-        "updated_at",   "touched_at",     "file_path",      "file_name",
-        "file_mime",    "file_size"};
+    static const QStringList keys{"id",
+                                  "title",
+                                  "body",
+                                  "kind",
+                                  "stars",
+                                  "status",
+                                  "defer_count",
+                                  "defer_date",
+                                  "due_date",
+                                  "deadline",
+                                  "deadline_time",
+                                  "estimate_min",
+                                  "lane_override",
+                                  "hold",
+                                  "hard_start",
+                                  "parent_id",
+                                  "group_id",
+                                  "goal_id",
+                                  "reminder_days",
+                                  "project_id",
+                                  "project",
+                                  "area",
+                                  "area_id",
+                                  "meeting_id",
+                                  "recurrence_freq",
+                                  "recurrence_interval",
+                                  "recurrence_anchor",
+                                  "recurrence_until",
+                                  "series_id",
+                                  "sort_order",
+                                  "completed_at",
+                                  "created_at",
+                                  "updated_at",
+                                  "touched_at",
+                                  "file_path",
+                                  "file_name",
+                                  "file_mime",
+                                  "file_size"};
     return keys;
 }
 
@@ -99,63 +114,6 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-// Every field set; instants given in UTC so that reading back shows the move to local time.
-Node fullGoal()
-{
-    Node n(QStringLiteral("goal-1700000000000"), QStringLiteral("Ship v2"), QStringLiteral("goal"));
-    n.body = QStringLiteral("**why** it matters");
-    n.filePath = QStringLiteral(" ws/goal.pdf ");
-    n.fileName = QStringLiteral("goal.pdf");
-    n.fileMime = QStringLiteral("application/pdf");
-    n.fileSize = 123456;
-    n.stars = 3;
-    n.status = QStringLiteral("done");
-    n.deferDate = utc("2025-03-07T08:00:00.000Z");
-    n.deferCount = 2;
-    n.dueDate = utc("2025-03-10T23:30:00.250Z");
-    n.deadline = utc("2025-03-20T12:00:00.000Z");
-    n.deadlineTime = QStringLiteral(" 17:30 ");
-    n.estimateMin = 90;
-    n.nextStepEstimate = 15;
-    n.totalEstimate = 300;
-    n.laneOverride = QStringLiteral("m");
-    n.hold = true;
-    n.hardStart = true;
-    n.parentId = QStringLiteral("task-1");
-    n.groupId = QStringLiteral("group-1");
-    n.goalId = QStringLiteral("goal-0");
-    n.reminderDays = 0;
-    n.projectId = QStringLiteral("project-1");
-    n.project = QStringLiteral("Launch");
-    n.area = QStringLiteral("General Notes");
-    n.areaId = QStringLiteral("area-1");
-    n.meetingId = QStringLiteral("cal-acc-uid");
-    n.workspaceId = QStringLiteral(" ws-1 ");
-    n.path = QStringLiteral("task-1/goal-1");
-    n.sortOrder = 2.5;
-    n.dbScore = 42.5;
-    n.dbLane = QStringLiteral("s");
-    n.scorePercentile = 0.9;
-    n.minScore = 1;
-    n.maxScore = 99;
-    n.recurrenceFreq = QStringLiteral("weekly");
-    n.recurrenceInterval = 2;
-    n.recurrenceAnchor = QStringLiteral("completion");
-    n.recurrenceUntil = utc("2025-06-30T23:30:00Z"); // 1 July in Berlin
-    n.seriesId = QStringLiteral("series-1");
-    n.goalStart = utc("2025-03-01T10:00:00Z");
-    n.goalEnd = utc("2025-03-31T21:59:00Z"); // 23:59 on 31 March in Berlin
-    n.goalMode = QStringLiteral(" Metric ");
-    n.goalCurrent = 12.5;
-    n.goalTarget = 40;
-    n.goalUnit = QStringLiteral(" km ");
-    n.createdAt = utc("2025-01-02T03:04:05.006Z");
-    n.updatedAt = utc("2025-02-03T04:05:06.007Z");
-    n.touchedAt = utc("2025-02-04T05:06:07.008Z");
-    n.completedAt = utc("2025-03-04T18:00:00.000Z");
-    return n;
-}
-
 Node readBack(const Node &n)
 {
     const QByteArray wire = QJsonDocument(n.toJson()).toJson(QJsonDocument::Compact);
@@ -168,20 +126,16 @@ class TestNodeJson : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ScopedClock> m_clock;
+    // Every test runs at noon on 5 March 2025 in Berlin unless it pins its own clock.
+    ScopedClock m_clock{utc("2025-03-05T11:00:00Z"), berlin()};
 
 private slots:
-    void init()
-    {
-        m_clock = std::make_unique<ScopedClock>(utc("2025-03-05T11:00:00Z"), berlin());
-    }
-    void cleanup() { m_clock.reset(); }
-
     void roundTripOfFullGoal()
     {
         const Node original = fullGoal();
         const QJsonObject payload = original.toJson();
-        QCOMPARE(sorted(payload.keys()), sorted(baseKeys() + goalKeys() + QStringList{"workspace_id"}));
+        QCOMPARE(sorted(payload.keys()),
+                 sorted(baseKeys() + goalKeys() + QStringList{"workspace_id"}));
 
         const Node n = readBack(original);
         QCOMPARE(n.id, original.id);
@@ -272,28 +226,27 @@ private slots:
         QTest::addColumn<QJsonValue>("expectedStatus");
         QTest::addColumn<bool>("goalKeys");
         const QJsonValue null(QJsonValue::Null);
-        QTest::newRow("goal facet wins over task kind")
-            << "task" << QStringList{"goal"} << "open" << "goal" << QJsonValue("open") << true;
-        QTest::newRow("capitalised goal with blank")
-            << "Goal " << QStringList{"Goal "} << "open" << "goal" << QJsonValue("open") << true;
-        QTest::newRow("empty facets use the kind")
-            << "note" << QStringList{} << "done" << "note" << null << false;
-        QTest::newRow("link has no status")
-            << "task" << QStringList{"LINK"} << "open" << "link" << null << false;
-        QTest::newRow("file has no status")
-            << "file" << QStringList{"file"} << "done" << "file" << null << false;
-        QTest::newRow("unknown kind is a task")
-            << "custom" << QStringList{"custom"} << "dropped" << "task" << QJsonValue("dropped")
-            << false;
-        QTest::newRow("empty status written as open")
-            << "task" << QStringList{"task"} << "" << "task" << QJsonValue("open") << false;
-        QTest::newRow("blank status written as open")
-            << "task" << QStringList{"task"} << "  " << "task" << QJsonValue("open") << false;
-        QTest::newRow("status written as held")
-            << "task" << QStringList{"task"} << " done " << "task" << QJsonValue(" done ")
-            << false;
+        QTest::newRow("goal facet wins over task kind") << "task" << QStringList{"goal"} << "open"
+                                                        << "goal" << QJsonValue("open") << true;
+        QTest::newRow("capitalised goal with blank") << "Goal " << QStringList{"Goal "} << "open"
+                                                     << "goal" << QJsonValue("open") << true;
+        QTest::newRow("empty facets use the kind") << "note" << QStringList{} << "done"
+                                                   << "note" << null << false;
+        QTest::newRow("link has no status") << "task" << QStringList{"LINK"} << "open"
+                                            << "link" << null << false;
+        QTest::newRow("file has no status") << "file" << QStringList{"file"} << "done"
+                                            << "file" << null << false;
+        QTest::newRow("unknown kind is a task") << "custom" << QStringList{"custom"} << "dropped"
+                                                << "task" << QJsonValue("dropped") << false;
+        QTest::newRow("empty status written as open") << "task" << QStringList{"task"} << ""
+                                                      << "task" << QJsonValue("open") << false;
+        QTest::newRow("blank status written as open") << "task" << QStringList{"task"} << "  "
+                                                      << "task" << QJsonValue("open") << false;
+        QTest::newRow("status written as held") << "task" << QStringList{"task"} << " done "
+                                                << "task" << QJsonValue(" done ") << false;
         QTest::newRow("task with goal fields writes no goal keys")
-            << "task" << QStringList{"task"} << "open" << "task" << QJsonValue("open") << false;
+            << "task" << QStringList{"task"} << "open"
+            << "task" << QJsonValue("open") << false;
     }
     void writtenKindAndStatus()
     {
@@ -347,7 +300,8 @@ private slots:
                                      << "due_date";
         QTest::newRow("nulls") << QByteArray(R"("kind":null,"facets":null,"status":null,)"
                                              R"("recurrence_anchor":null)")
-                               << "task" << QStringList{"task"} << "open" << "due_date";
+                               << "task" << QStringList{"task"} << "open"
+                               << "due_date";
         QTest::newRow("facets follow the kind")
             << QByteArray(R"("kind":"note")") << "note" << QStringList{"note"} << "open"
             << "due_date";
@@ -356,10 +310,12 @@ private slots:
             << "due_date";
         QTest::newRow("facet elements become text")
             << QByteArray(R"("facets":["goal",1,2.5,true,null])") << "task"
-            << QStringList{"goal", "1", "2.5", "true", "null"} << "open" << "due_date";
+            << QStringList{"goal", "1", "2.5", "true", "null"} << "open"
+            << "due_date";
         QTest::newRow("empty texts read unchanged")
             << QByteArray(R"("kind":"","status":"","recurrence_anchor":"")") << ""
-            << QStringList{""} << "" << "";
+            << QStringList{""} << ""
+            << "";
     }
     void readDefaultsAndPlainValues()
     {
@@ -384,10 +340,10 @@ private slots:
 
     void readNumbers()
     {
-        const Node n = Node::fromJson(rowWith(
-            R"("estimate_min":30.7,"reminder_days":-1.5,"file_size":2048.0,"sort_order":2,)"
-            R"("recurrence_interval":3.9,"next_step_estimate":9007199254740993,)"
-            R"("goal_current":0.25,"min_score":-4)"));
+        const Node n = Node::fromJson(
+            rowWith(R"("estimate_min":30.7,"reminder_days":-1.5,"file_size":2048.0,"sort_order":2,)"
+                    R"("recurrence_interval":3.9,"next_step_estimate":9007199254740993,)"
+                    R"("goal_current":0.25,"min_score":-4)"));
         QCOMPARE(n.estimateMin, 30);
         QCOMPARE(n.reminderDays, -1);
         QCOMPARE(n.fileSize, 2048);
@@ -404,8 +360,8 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QVariant>("expected");
         const QString absent("absent");
-        QTest::newRow("own_stars 0 wins") << QByteArray(R"("own_stars":0,"stars":3)") << "stars"
-                                          << QVariant(qint64(0));
+        QTest::newRow("own_stars 0 wins")
+            << QByteArray(R"("own_stars":0,"stars":3)") << "stars" << QVariant(qint64(0));
         QTest::newRow("own_stars null passes on")
             << QByteArray(R"("own_stars":null,"stars":3)") << "stars" << QVariant(qint64(3));
         QTest::newRow("no stars") << QByteArray() << "stars" << QVariant(qint64(0));
@@ -424,10 +380,10 @@ private slots:
         QTest::newRow("deadline when own is missing")
             << QByteArray(R"("deadline":"2025-03-09")") << "deadline"
             << QVariant("2025-03-08T23:00:00.000Z");
-        QTest::newRow("own_hold false wins") << QByteArray(R"("own_hold":false,"hold":true)")
-                                             << "hold" << QVariant(false);
-        QTest::newRow("hold when own is null") << QByteArray(R"("own_hold":null,"hold":true)")
-                                               << "hold" << QVariant(true);
+        QTest::newRow("own_hold false wins")
+            << QByteArray(R"("own_hold":false,"hold":true)") << "hold" << QVariant(false);
+        QTest::newRow("hold when own is null")
+            << QByteArray(R"("own_hold":null,"hold":true)") << "hold" << QVariant(true);
         QTest::newRow("project_id wins even empty")
             << QByteArray(R"("project_id":"","projectId":"p-2")") << "projectId" << QVariant("");
         QTest::newRow("projectId when project_id null")
@@ -436,10 +392,10 @@ private slots:
         QTest::newRow("container_score after null score")
             << QByteArray(R"("score":null,"container_score":12.5,"own_score":4)") << "dbScore"
             << QVariant(12.5);
-        QTest::newRow("score 0 wins") << QByteArray(R"("score":0,"container_score":12.5)")
-                                      << "dbScore" << QVariant(0.0);
-        QTest::newRow("own_score last") << QByteArray(R"("own_score":4)") << "dbScore"
-                                        << QVariant(4.0);
+        QTest::newRow("score 0 wins")
+            << QByteArray(R"("score":0,"container_score":12.5)") << "dbScore" << QVariant(0.0);
+        QTest::newRow("own_score last")
+            << QByteArray(R"("own_score":4)") << "dbScore" << QVariant(4.0);
         QTest::newRow("no score") << QByteArray() << "dbScore" << QVariant(absent);
         QTest::newRow("score_percentile wins")
             << QByteArray(R"("score_percentile":0.5,"percentile":0.9)") << "scorePercentile"
@@ -473,21 +429,22 @@ private slots:
             << QByteArray(R"("due_date":"2025-03-10T08:00:00-05:00")") << "dueDate"
             << "2025-03-10T13:00:00.000Z";
         QTest::newRow("defer date from a number")
-            << QByteArray(R"("defer_date":20250310)") << "deferDate" << "2025-03-09T23:00:00.000Z";
-        QTest::newRow("defer date from a flag") << QByteArray(R"("defer_date":true)")
-                                                << "deferDate" << "absent";
+            << QByteArray(R"("defer_date":20250310)") << "deferDate"
+            << "2025-03-09T23:00:00.000Z";
+        QTest::newRow("defer date from a flag") << QByteArray(R"("defer_date":true)") << "deferDate"
+                                                << "absent";
         QTest::newRow("recurrence end date-only")
             << QByteArray(R"("recurrence_until":"2025-12-31")") << "recurrenceUntil"
             << "2025-12-30T23:00:00.000Z";
         QTest::newRow("created with microseconds")
             << QByteArray(R"("created_at":"2025-01-02T03:04:05.123456+00:00")") << "createdAt"
             << "2025-01-02T03:04:05.123Z";
-        QTest::newRow("created empty is now") << QByteArray(R"("created_at":"")") << "createdAt"
-                                              << now;
+        QTest::newRow("created empty is now")
+            << QByteArray(R"("created_at":"")") << "createdAt" << now;
         QTest::newRow("created unreadable is now")
             << QByteArray(R"("created_at":"yesterday")") << "createdAt" << now;
-        QTest::newRow("created null is now") << QByteArray(R"("created_at":null)") << "createdAt"
-                                             << now;
+        QTest::newRow("created null is now")
+            << QByteArray(R"("created_at":null)") << "createdAt" << now;
     }
     void readInstants()
     {
@@ -511,23 +468,23 @@ private slots:
             << QByteArray(R"({"id":"a","title":"x","own_stars":1.5,"stars":2})") << "own_stars";
         QTest::newRow("text defer_count")
             << QByteArray(R"({"id":"a","title":"x","defer_count":"2"})") << "defer_count";
-        QTest::newRow("text hold") << QByteArray(R"({"id":"a","title":"x","hold":"true"})")
-                                   << "hold";
+        QTest::newRow("text hold")
+            << QByteArray(R"({"id":"a","title":"x","hold":"true"})") << "hold";
         QTest::newRow("number hard_start")
             << QByteArray(R"({"id":"a","title":"x","hard_start":1})") << "hard_start";
-        QTest::newRow("text estimate") << QByteArray(R"({"id":"a","title":"x","estimate_min":"30"})")
-                                       << "estimate_min";
+        QTest::newRow("text estimate")
+            << QByteArray(R"({"id":"a","title":"x","estimate_min":"30"})") << "estimate_min";
         QTest::newRow("flag sort_order")
             << QByteArray(R"({"id":"a","title":"x","sort_order":false})") << "sort_order";
         QTest::newRow("number due_date")
             << QByteArray(R"({"id":"a","title":"x","due_date":20250305})") << "due_date";
         QTest::newRow("list own_deadline")
             << QByteArray(R"({"id":"a","title":"x","own_deadline":[]})") << "own_deadline";
-        QTest::newRow("text facets") << QByteArray(R"({"id":"a","title":"x","facets":"task"})")
-                                     << "facets";
+        QTest::newRow("text facets")
+            << QByteArray(R"({"id":"a","title":"x","facets":"task"})") << "facets";
         QTest::newRow("number kind") << QByteArray(R"({"id":"a","title":"x","kind":3})") << "kind";
-        QTest::newRow("text score") << QByteArray(R"({"id":"a","title":"x","score":"12"})")
-                                    << "score";
+        QTest::newRow("text score")
+            << QByteArray(R"({"id":"a","title":"x","score":"12"})") << "score";
         QTest::newRow("number projectId")
             << QByteArray(R"({"id":"a","title":"x","project_id":null,"projectId":7})")
             << "projectId";
@@ -553,18 +510,19 @@ private slots:
         const QByteArray berlin("Europe/Berlin");
         const QByteArray newYork("America/New_York");
         // 23:30 UTC is already the next day in Berlin but the same day in New York.
-        QTest::newRow("east, after local midnight")
-            << berlin << "2025-03-05T23:30:00Z" << "2025-03-06";
-        QTest::newRow("east, before local midnight")
-            << berlin << "2025-03-05T22:59:59Z" << "2025-03-05";
-        QTest::newRow("west, late utc") << newYork << "2025-03-05T23:30:00Z" << "2025-03-05";
+        QTest::newRow("east, after local midnight") << berlin << "2025-03-05T23:30:00Z"
+                                                    << "2025-03-06";
+        QTest::newRow("east, before local midnight") << berlin << "2025-03-05T22:59:59Z"
+                                                     << "2025-03-05";
+        QTest::newRow("west, late utc") << newYork << "2025-03-05T23:30:00Z"
+                                        << "2025-03-05";
         // 04:30 UTC is still the previous evening in New York.
-        QTest::newRow("west, before local midnight")
-            << newYork << "2025-03-06T04:30:00Z" << "2025-03-05";
-        QTest::newRow("west, at local midnight")
-            << newYork << "2025-03-06T05:00:00Z" << "2025-03-06";
-        QTest::newRow("east, summer midnight")
-            << berlin << "2025-06-30T22:00:00Z" << "2025-07-01";
+        QTest::newRow("west, before local midnight") << newYork << "2025-03-06T04:30:00Z"
+                                                     << "2025-03-05";
+        QTest::newRow("west, at local midnight") << newYork << "2025-03-06T05:00:00Z"
+                                                 << "2025-03-06";
+        QTest::newRow("east, summer midnight") << berlin << "2025-06-30T22:00:00Z"
+                                               << "2025-07-01";
     }
     void formatDateOnly()
     {
@@ -575,8 +533,8 @@ private slots:
         ScopedClock clock(utc("2025-03-05T11:00:00Z"), zone);
         QCOMPARE(node::formatDateOnly(utc(instantUtc)), expected);
         // A local date read back names the same day in that zone.
-        const Node n = Node::fromJson(rowWith(QByteArray(R"("recurrence_until":")") +
-                                              expected.toUtf8() + "\""));
+        const Node n = Node::fromJson(
+            rowWith(QByteArray(R"("recurrence_until":")") + expected.toUtf8() + "\""));
         QVERIFY(n.recurrenceUntil);
         QCOMPARE(n.recurrenceUntil->timeZone(), zone);
         QCOMPARE(node::formatDateOnly(n.recurrenceUntil), expected);
