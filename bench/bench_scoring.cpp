@@ -95,8 +95,8 @@ ChildIndex childIndex(const QList<Node> &board)
 
 // Open descendants in the order the next-step walk wants: children first, then each child's
 // own descendants. The visited set keeps cyclic parent data from looping.
-void collectOpenDescendants(const QString &id, const ChildIndex &children,
-                            QSet<QString> &visited, std::vector<const Node *> &out)
+void collectOpenDescendants(const QString &id, const ChildIndex &children, QSet<QString> &visited,
+                            std::vector<const Node *> &out)
 {
     const auto found = children.constFind(id);
     if (found == children.cend())
@@ -146,8 +146,8 @@ QList<Node> rankBoard(const Inputs &in)
     QHash<QString, double> rankScore;
     rankScore.reserve(in.roots.size());
     for (qsizetype i = 0; i < in.roots.size(); ++i) {
-        const auto info = scoring::computeContainerScoreInfo(in.children[i], in.roots[i],
-                                                             in.openDescendants[i]);
+        const auto info =
+            scoring::computeContainerScoreInfo(in.children[i], in.roots[i], in.openDescendants[i]);
         rankScore.insert(in.roots[i].id, info.score + (info.critical ? 1000.0 : 0.0));
     }
     return scoring::rankRootNodes(
@@ -165,8 +165,8 @@ private slots:
     void initTestCase()
     {
         const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
-        m_clock = std::make_unique<ScopedClock>(
-            QDateTime(QDate(2025, 3, 12), QTime(10, 0), berlin), berlin);
+        m_clock = std::make_unique<ScopedClock>(QDateTime(QDate(2025, 3, 12), QTime(10, 0), berlin),
+                                                berlin);
         m_board = makeBoard();
         m_index = childIndex(m_board);
         m_inputs = prepare(m_index);
@@ -177,7 +177,8 @@ private slots:
     // Every node on its own, as a tile that shows its own score would.
     void scoreEveryNode()
     {
-        QBENCHMARK {
+        QBENCHMARK
+        {
             double sum = 0;
             const QDateTime now = DomainClock::now();
             for (const Node &node : m_board)
@@ -190,7 +191,8 @@ private slots:
     // root (which scores every open node below it) and the ranking.
     void containerInfoAndRanking()
     {
-        QBENCHMARK {
+        QBENCHMARK
+        {
             const auto ranked = rankBoard(m_inputs);
             QVERIFY(!ranked.isEmpty());
         }
@@ -199,7 +201,8 @@ private slots:
     // The same plus building the child index and the descendant lists from the flat list.
     void fromFlatList()
     {
-        QBENCHMARK {
+        QBENCHMARK
+        {
             const auto ranked = rankBoard(prepare(childIndex(m_board)));
             QVERIFY(!ranked.isEmpty());
         }

@@ -19,9 +19,9 @@ struct AttentionScoreBreakdown
     qint64 effectiveStars = 0;
     qint64 deferCount = 0;
     bool deadlineDominates = false;
-    std::optional<qint64> daysToDeadline = {};  // signed calendar days, negative when overdue
-    std::optional<qint64> daysToDue = {};     // signed calendar days, negative when past
-    double weeksUntouched = 0.0;           // whole days since touched, divided by 7
+    std::optional<qint64> daysToDeadline = {}; // signed calendar days, negative when overdue
+    std::optional<qint64> daysToDue = {};      // signed calendar days, negative when past
+    double weeksUntouched = 0.0;               // whole days since touched, divided by 7
 
     // The one value every finished node, note, link or file gets: it never wins a ranking.
     static const AttentionScoreBreakdown &inactiveBreakdown();

@@ -13,12 +13,12 @@
 struct ContainerScoreInfo
 {
     double score = 0.0;
-    bool critical = false;  // the next step belongs to the critical class
+    bool critical = false; // the next step belongs to the critical class
     Node nextStep = Node();
     bool fromSubtask = false;
     AttentionScoreBreakdown breakdown = {}; // of the next step, in the container's light
     QString lane = {};
     std::optional<qint64> nextStepEstimate = {};
-    qint64 totalEstimate = 0;  // own estimate plus the open task descendants'
+    qint64 totalEstimate = 0;      // own estimate plus the open task descendants'
     QList<Node> openChildren = {}; // direct children that are open, any kind, in input order
 };

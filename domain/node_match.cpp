@@ -11,8 +11,8 @@ bool hasFacet(const Node &node, const QString &facet)
 
 bool titleOrBodyContains(const Node &node, const QString &loweredNeedle)
 {
-    return node.title.toLower().contains(loweredNeedle)
-           || node.body.value_or(QString()).toLower().contains(loweredNeedle);
+    return node.title.toLower().contains(loweredNeedle) ||
+           node.body.value_or(QString()).toLower().contains(loweredNeedle);
 }
 
 } // namespace node_match

@@ -32,9 +32,8 @@ qint64 positiveOrZero(const std::optional<qint64> &minutes)
 
 QString laneForEstimate(std::optional<qint64> minutes, const std::optional<QString> &override)
 {
-    if (override
-        && (*override == QLatin1String("xs") || *override == QLatin1String("s")
-            || *override == QLatin1String("m") || *override == QLatin1String("l")))
+    if (override && (*override == QLatin1String("xs") || *override == QLatin1String("s") ||
+                     *override == QLatin1String("m") || *override == QLatin1String("l")))
         return *override;
     const qint64 m = minutes.value_or(0);
     if (m <= 19)
@@ -93,8 +92,8 @@ ContainerScoreInfo computeContainerScoreInfo(const QList<Node> &children, const 
         const auto b = attention_score::computeAttentionBreakdown(d, inherited, now);
         scoreById.insert(d.id, b.score);
         criticalClass[size_t(i)] =
-            !b.inactive && !b.held
-            && (attention_score::isCriticalDeadline(d, now) || (!d.deadline && containerCritical));
+            !b.inactive && !b.held &&
+            (attention_score::isCriticalDeadline(d, now) || (!d.deadline && containerCritical));
     }
 
     const auto ownBreakdown = attention_score::computeAttentionBreakdown(container, {}, now);
@@ -112,9 +111,9 @@ ContainerScoreInfo computeContainerScoreInfo(const QList<Node> &children, const 
                 pickScore = c;
             } else if (c == pickScore && pickScore > tieBreakFloor) {
                 // A subtask that merely inherits the container's urgency is the better next step.
-                if (pick == &container
-                    || isCandidateMoreUrgent(candidate, *pick, scoreById.value(pick->id, pickScore),
-                                             c, now))
+                if (pick == &container ||
+                    isCandidateMoreUrgent(candidate, *pick, scoreById.value(pick->id, pickScore), c,
+                                          now))
                     pick = &candidate;
             }
         } else if (k) {
@@ -162,9 +161,8 @@ ContainerScoreInfo computeContainerScoreInfo(const QList<Node> &children, const 
         .critical = pickCritical,
         .nextStep = *pick,
         .fromSubtask = fromSubtask,
-        .breakdown = fromSubtask
-                         ? attention_score::computeAttentionBreakdown(*pick, inherited, now)
-                         : ownBreakdown,
+        .breakdown = fromSubtask ? attention_score::computeAttentionBreakdown(*pick, inherited, now)
+                                 : ownBreakdown,
         .lane = laneForEstimate(nextStepEstimate ? nextStepEstimate : container.estimateMin,
                                 container.laneOverride),
         .nextStepEstimate = nextStepEstimate,
@@ -228,8 +226,8 @@ QList<Node> rankRootNodes(const QString &facet, const QSet<QString> &projectFilt
     return ranked;
 }
 
-bool rootPassesFilters(const Node &node, const QString &facet,
-                       const QSet<QString> &projectFilters, const QString &searchText)
+bool rootPassesFilters(const Node &node, const QString &facet, const QSet<QString> &projectFilters,
+                       const QString &searchText)
 {
     if (!node.isTaskOrGoal() || node.status != QLatin1String("open"))
         return false;
@@ -245,8 +243,8 @@ bool nodeMatchesProjectFilters(const Node &node, const QSet<QString> &projectFil
 {
     if (projectFilters.isEmpty())
         return true;
-    return projectFilters.contains(node.projectId.value_or(QString()))
-           || projectFilters.contains(node.project.value_or(QString()));
+    return projectFilters.contains(node.projectId.value_or(QString())) ||
+           projectFilters.contains(node.project.value_or(QString()));
 }
 
 } // namespace scoring

@@ -40,8 +40,8 @@ QList<Node> rankRootNodes(const QString &facet, const QSet<QString> &projectFilt
                           const QString &searchText);
 
 // An open task or goal of the facet ("all", "task", "goal") and projects, matching the search.
-bool rootPassesFilters(const Node &node, const QString &facet,
-                       const QSet<QString> &projectFilters, const QString &searchText);
+bool rootPassesFilters(const Node &node, const QString &facet, const QSet<QString> &projectFilters,
+                       const QString &searchText);
 
 // An empty set passes all; otherwise the project id or the project name must be in the set.
 bool nodeMatchesProjectFilters(const Node &node, const QSet<QString> &projectFilters);

@@ -2,6 +2,7 @@
 
 #include "domain_clock.h"
 #include "node.h"
+#include "node_fixtures.h"
 #include "scoped_clock.h"
 
 #include <QDateTime>
@@ -13,9 +14,9 @@
 // test moves it. Day offsets below count calendar days from that "today".
 namespace scoring_fixture {
 
-inline QTimeZone zone()
+inline const QTimeZone &zone()
 {
-    return QTimeZone(QByteArrayLiteral("Europe/Berlin"));
+    return berlin();
 }
 
 inline QDate today()

@@ -1,4 +1,3 @@
-#include "attention_score.h"
 #include "scoring.h"
 #include "scoring_fixture.h"
 
@@ -180,8 +179,7 @@ private slots:
         QVERIFY(info.critical);
         QCOMPARE(info.score, 100.0);
 
-        const auto withoutCritical =
-            scoring::computeContainerScoreInfo({held}, container, {held});
+        const auto withoutCritical = scoring::computeContainerScoreInfo({held}, container, {held});
         QCOMPARE(withoutCritical.nextStep.id, QStringLiteral("held"));
         QVERIFY(!withoutCritical.critical);
         QVERIFY(withoutCritical.breakdown.held);
@@ -252,16 +250,26 @@ private slots:
         QTest::addColumn<QString>("current");
         QTest::addColumn<double>("candidateScore");
         QTest::addColumn<bool>("replaces");
-        QTest::newRow("critical over plain") << "critical" << "plain" << 1.0 << true;
-        QTest::newRow("plain under critical") << "plain" << "critical" << 99.0 << false;
-        QTest::newRow("both critical, equal") << "critical" << "critical" << 50.0 << true;
-        QTest::newRow("both critical, lower") << "critical" << "critical" << 49.0 << false;
-        QTest::newRow("critical over overripe") << "critical" << "overripe" << 1.0 << true;
-        QTest::newRow("overripe over plain") << "overripe" << "plain" << 1.0 << true;
-        QTest::newRow("plain under overripe") << "plain" << "overripe" << 99.0 << false;
-        QTest::newRow("both plain, equal") << "plain" << "plain" << 50.0 << true;
-        QTest::newRow("both plain, lower") << "plain" << "plain" << 49.0 << false;
-        QTest::newRow("both overripe, higher") << "overripe" << "overripe" << 51.0 << true;
+        QTest::newRow("critical over plain") << "critical"
+                                             << "plain" << 1.0 << true;
+        QTest::newRow("plain under critical") << "plain"
+                                              << "critical" << 99.0 << false;
+        QTest::newRow("both critical, equal") << "critical"
+                                              << "critical" << 50.0 << true;
+        QTest::newRow("both critical, lower") << "critical"
+                                              << "critical" << 49.0 << false;
+        QTest::newRow("critical over overripe") << "critical"
+                                                << "overripe" << 1.0 << true;
+        QTest::newRow("overripe over plain") << "overripe"
+                                             << "plain" << 1.0 << true;
+        QTest::newRow("plain under overripe") << "plain"
+                                              << "overripe" << 99.0 << false;
+        QTest::newRow("both plain, equal") << "plain"
+                                           << "plain" << 50.0 << true;
+        QTest::newRow("both plain, lower") << "plain"
+                                           << "plain" << 49.0 << false;
+        QTest::newRow("both overripe, higher") << "overripe"
+                                               << "overripe" << 51.0 << true;
     }
     void candidateMoreUrgent()
     {
@@ -277,9 +285,9 @@ private slots:
                 node.deferCount = 3;
             return node;
         };
-        QCOMPARE(scoring::isCandidateMoreUrgent(make(candidate), make(current), 50.0,
-                                                candidateScore),
-                 replaces);
+        QCOMPARE(
+            scoring::isCandidateMoreUrgent(make(candidate), make(current), 50.0, candidateScore),
+            replaces);
     }
 
     void rankingKeepsTheOrderOfEqualScores()
@@ -315,34 +323,63 @@ private slots:
         QTest::addColumn<bool>("passes");
         const QStringList task{"task"};
         const QStringList none;
-        QTest::newRow("open task, no filters")
-            << "task" << task << "open" << "" << "" << "all" << none << "" << true;
-        QTest::newRow("done task") << "task" << task << "done" << "" << "" << "all" << none << ""
-                                   << false;
-        QTest::newRow("note") << "note" << QStringList{"note"} << "open" << "" << "" << "all"
-                              << none << "" << false;
-        QTest::newRow("goal for goal facet") << "goal" << QStringList{"goal"} << "open" << ""
-                                             << "" << "goal" << none << "" << true;
+        QTest::newRow("open task, no filters") << "task" << task << "open"
+                                               << ""
+                                               << ""
+                                               << "all" << none << "" << true;
+        QTest::newRow("done task") << "task" << task << "done"
+                                   << ""
+                                   << ""
+                                   << "all" << none << "" << false;
+        QTest::newRow("note") << "note" << QStringList{"note"} << "open"
+                              << ""
+                              << ""
+                              << "all" << none << "" << false;
+        QTest::newRow("goal for goal facet") << "goal" << QStringList{"goal"} << "open"
+                                             << ""
+                                             << ""
+                                             << "goal" << none << "" << true;
         QTest::newRow("task with goal facet") << "task" << QStringList{"task", "goal"} << "open"
-                                              << "" << "" << "goal" << none << "" << true;
-        QTest::newRow("task for goal facet")
-            << "task" << task << "open" << "" << "" << "goal" << none << "" << false;
-        QTest::newRow("project id") << "task" << task << "open" << "p1" << "" << "all"
-                                    << QStringList{"p1"} << "" << true;
-        QTest::newRow("legacy project name") << "task" << task << "open" << "" << "p1" << "all"
-                                             << QStringList{"p1"} << "" << true;
-        QTest::newRow("other project") << "task" << task << "open" << "p2" << "Home" << "all"
-                                       << QStringList{"p1"} << "" << false;
+                                              << ""
+                                              << ""
+                                              << "goal" << none << "" << true;
+        QTest::newRow("task for goal facet") << "task" << task << "open"
+                                             << ""
+                                             << ""
+                                             << "goal" << none << "" << false;
+        QTest::newRow("project id") << "task" << task << "open"
+                                    << "p1"
+                                    << ""
+                                    << "all" << QStringList{"p1"} << "" << true;
+        QTest::newRow("legacy project name") << "task" << task << "open"
+                                             << ""
+                                             << "p1"
+                                             << "all" << QStringList{"p1"} << "" << true;
+        QTest::newRow("other project") << "task" << task << "open"
+                                       << "p2"
+                                       << "Home"
+                                       << "all" << QStringList{"p1"} << "" << false;
         QTest::newRow("empty text filter keeps unassigned")
-            << "task" << task << "open" << "" << "" << "all" << QStringList{""} << "" << true;
-        QTest::newRow("search in title, any case")
-            << "task" << task << "open" << "" << "" << "all" << none << "PLAN" << true;
-        QTest::newRow("search in body") << "task" << task << "open" << "" << "" << "all" << none
-                                        << "agenda" << true;
-        QTest::newRow("search with trailing blank")
-            << "task" << task << "open" << "" << "" << "all" << none << "trip " << false;
-        QTest::newRow("search misses") << "task" << task << "open" << "" << "" << "all" << none
-                                       << "budget" << false;
+            << "task" << task << "open"
+            << ""
+            << ""
+            << "all" << QStringList{""} << "" << true;
+        QTest::newRow("search in title, any case") << "task" << task << "open"
+                                                   << ""
+                                                   << ""
+                                                   << "all" << none << "PLAN" << true;
+        QTest::newRow("search in body") << "task" << task << "open"
+                                        << ""
+                                        << ""
+                                        << "all" << none << "agenda" << true;
+        QTest::newRow("search with trailing blank") << "task" << task << "open"
+                                                    << ""
+                                                    << ""
+                                                    << "all" << none << "trip " << false;
+        QTest::newRow("search misses") << "task" << task << "open"
+                                       << ""
+                                       << ""
+                                       << "all" << none << "budget" << false;
     }
     void rootFilters()
     {

@@ -87,10 +87,8 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<bool>("passes");
         QTest::newRow("done task, done filter") << "done" << 2 << none << "done" << true;
-        QTest::newRow("done task with stars, starred") << "done" << 2 << none << "starred"
-                                                       << false;
-        QTest::newRow("open task with a star, starred") << "open" << 1 << none << "starred"
-                                                        << true;
+        QTest::newRow("done task with stars, starred") << "done" << 2 << none << "starred" << false;
+        QTest::newRow("open task with a star, starred") << "open" << 1 << none << "starred" << true;
         QTest::newRow("open task without stars, starred")
             << "open" << 0 << none << "starred" << false;
         QTest::newRow("deadline today, due soon") << "open" << 0 << 0 << "due_soon" << true;
@@ -130,19 +128,18 @@ private slots:
         QTest::newRow("subtask") << "task" << true << "all" << QStringList() << "" << false;
         QTest::newRow("note") << "note" << false << "all" << QStringList() << "" << false;
         QTest::newRow("goal facet") << "goal" << false << "goal" << QStringList() << "" << true;
-        QTest::newRow("task for goal facet") << "task" << false << "goal" << QStringList() << ""
-                                             << false;
+        QTest::newRow("task for goal facet")
+            << "task" << false << "goal" << QStringList() << "" << false;
         QTest::newRow("project") << "task" << false << "all" << QStringList{"p1"} << "" << true;
-        QTest::newRow("other project") << "task" << false << "all" << QStringList{"p2"} << ""
-                                       << false;
-        QTest::newRow("blank search") << "task" << false << "all" << QStringList() << "   "
-                                      << true;
+        QTest::newRow("other project")
+            << "task" << false << "all" << QStringList{"p2"} << "" << false;
+        QTest::newRow("blank search") << "task" << false << "all" << QStringList() << "   " << true;
         QTest::newRow("search, any case, blanks around")
             << "task" << false << "all" << QStringList() << " TRIP " << true;
-        QTest::newRow("search in body") << "task" << false << "all" << QStringList() << "agenda"
-                                        << true;
-        QTest::newRow("search misses") << "task" << false << "all" << QStringList() << "budget"
-                                       << false;
+        QTest::newRow("search in body")
+            << "task" << false << "all" << QStringList() << "agenda" << true;
+        QTest::newRow("search misses")
+            << "task" << false << "all" << QStringList() << "budget" << false;
     }
     void base()
     {
