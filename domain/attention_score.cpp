@@ -31,8 +31,8 @@ qint64 daysFromToday(const QDate &today, const QDateTime &when)
 
 bool notStartable(const Node &node, const QDate &today)
 {
-    return node.hardStart && isOpen(node) && node.dueDate
-           && daysFromToday(today, *node.dueDate) > 0;
+    return node.hardStart && isOpen(node) && node.dueDate &&
+           daysFromToday(today, *node.dueDate) > 0;
 }
 
 double deadlinePointsFor(qint64 days)
@@ -93,9 +93,9 @@ AttentionScoreBreakdown computeAttentionBreakdown(const Node &node,
                                                   const QDateTime &now)
 {
     // Only the stored kind counts here, not the facets; a goal is scored like a task.
-    if (node.status == QLatin1String("done") || node.status == QLatin1String("dropped")
-        || node.kind == QLatin1String("note") || node.kind == QLatin1String("link")
-        || node.kind == QLatin1String("file"))
+    if (node.status == QLatin1String("done") || node.status == QLatin1String("dropped") ||
+        node.kind == QLatin1String("note") || node.kind == QLatin1String("link") ||
+        node.kind == QLatin1String("file"))
         return AttentionScoreBreakdown::inactiveBreakdown();
 
     // One conversion of "now" into a local day serves every part.
@@ -194,3 +194,33 @@ QString computeLane(const Node &node)
 }
 
 } // namespace attention_score
+
+AttentionScoreBreakdown Node::computeAttentionBreakdown(const AttentionParentValues &parent) const
+{
+    return attention_score::computeAttentionBreakdown(*this, parent);
+}
+
+double Node::computeAttentionScore(const AttentionParentValues &parent) const
+{
+    return attention_score::computeAttentionScore(*this, parent);
+}
+
+bool Node::isCriticalDeadline() const
+{
+    return attention_score::isCriticalDeadline(*this);
+}
+
+bool Node::isAttentionOverripe() const
+{
+    return attention_score::isAttentionOverripe(*this);
+}
+
+bool Node::isNotStartable() const
+{
+    return attention_score::isNotStartable(*this);
+}
+
+QString Node::computeLane() const
+{
+    return attention_score::computeLane(*this);
+}

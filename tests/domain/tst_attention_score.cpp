@@ -1,4 +1,3 @@
-#include "attention_score.h"
 #include "scoring.h"
 #include "scoring_fixture.h"
 
@@ -18,11 +17,10 @@ bool near(double actual, double expected)
 }
 
 #define QCOMPARE_NEAR(actual, expected)                                                            \
-    QVERIFY2(near((actual), (expected)),                                                           \
-             qPrintable(QStringLiteral("%1 is %2, expected %3")                                     \
-                            .arg(QStringLiteral(#actual))                                           \
-                            .arg((actual), 0, 'g', 17)                                             \
-                            .arg((expected), 0, 'g', 17)))
+    QVERIFY2(near((actual), (expected)), qPrintable(QStringLiteral("%1 is %2, expected %3")        \
+                                                        .arg(QStringLiteral(#actual))              \
+                                                        .arg((actual), 0, 'g', 17)                 \
+                                                        .arg((expected), 0, 'g', 17)))
 
 } // namespace
 
@@ -99,15 +97,14 @@ private slots:
             << none << none << 0 << -2 << 0 << 0.0 << 0.0 << 0.0 << -4.0 / 7.0 << 0.0 << true;
 
         // Stars count on both sides; equal sides go to the due side.
-        QTest::newRow("2 stars") << none << none << 0 << 0 << 2 << 0.0 << 0.0 << 0.0 << 0.0
-                                 << 24.0 << false;
+        QTest::newRow("2 stars") << none << none << 0 << 0 << 2 << 0.0 << 0.0 << 0.0 << 0.0 << 24.0
+                                 << false;
         QTest::newRow("deadline today, 1 star")
             << 0 << none << 0 << 0 << 1 << 100.0 << 0.0 << 0.0 << 0.0 << 112.0 << true;
         QTest::newRow("deadline in 3 days beats due today")
             << 3 << 0 << 0 << 0 << 0 << 61.4125 << 55.0 << 0.0 << 0.0 << 61.4125 << true;
         QTest::newRow("due today beats deadline in 5 days")
-            << 5 << 0 << 0 << 0 << 0 << 44.37053125 << 55.0 << 0.0 << 0.0 << 55.0
-            << false;
+            << 5 << 0 << 0 << 0 << 0 << 44.37053125 << 55.0 << 0.0 << 0.0 << 55.0 << false;
         // Staleness and deferral count only on the due side.
         QTest::newRow("late, stale and deferred outweigh a deadline today")
             << 0 << -14 << 6 << 35 << 0 << 100.0 << 95.0 << 20.0 << 10.0 << 125.0 << false;
@@ -129,7 +126,7 @@ private slots:
         node.touchedAt = DomainClock::now().addDays(-untouchedDays);
         node.stars = stars;
 
-        const auto b = attention_score::computeAttentionBreakdown(node);
+        const auto b = node.computeAttentionBreakdown();
         QFETCH(double, deadlinePoints);
         QFETCH(double, duePoints);
         QFETCH(double, deferPoints);
@@ -142,7 +139,7 @@ private slots:
         QCOMPARE_NEAR(b.stalePoints, stalePoints);
         QCOMPARE_NEAR(b.starPoints, 12.0 * stars);
         QCOMPARE_NEAR(b.score, score);
-        QCOMPARE_NEAR(attention_score::computeAttentionScore(node), score);
+        QCOMPARE_NEAR(node.computeAttentionScore(), score);
         QCOMPARE(b.deadlineDominates, deadlineDominates);
         QCOMPARE(b.inactive, false);
         QCOMPARE(b.held, false);
@@ -167,10 +164,10 @@ private slots:
         QTest::newRow("link") << "link" << QStringList{"link"} << "open" << true;
         QTest::newRow("file") << "file" << QStringList{"file"} << "open" << true;
         // Only the stored kind decides, not the facets.
-        QTest::newRow("note kind with task facet") << "note" << QStringList{"task"} << "open"
-                                                   << true;
-        QTest::newRow("task kind with note facet") << "task" << QStringList{"note"} << "open"
-                                                   << false;
+        QTest::newRow("note kind with task facet")
+            << "note" << QStringList{"task"} << "open" << true;
+        QTest::newRow("task kind with note facet")
+            << "task" << QStringList{"note"} << "open" << false;
         QTest::newRow("open goal") << "goal" << QStringList{"goal"} << "open" << false;
         QTest::newRow("blank status") << "task" << QStringList{"task"} << "" << false;
     }
@@ -188,7 +185,7 @@ private slots:
         node.stars = 3;
         node.deferCount = 9;
 
-        const auto b = attention_score::computeAttentionBreakdown(node);
+        const auto b = node.computeAttentionBreakdown();
         QCOMPARE(b.inactive, inactive);
         if (inactive) {
             QCOMPARE(b.score, -1000.0);
@@ -233,8 +230,7 @@ private slots:
         node.dueDate = day(dueDays);
         node.hold = hold;
         node.hardStart = hardStart;
-        const auto b = attention_score::computeAttentionBreakdown(
-            node, {.parentEffectiveHold = parentHold});
+        const auto b = node.computeAttentionBreakdown({.parentEffectiveHold = parentHold});
         QCOMPARE(b.held, held);
         QCOMPARE_NEAR(b.score, score);
         QCOMPARE_NEAR(b.deadlinePoints, 100.0);
@@ -249,7 +245,7 @@ private slots:
                                            .parentEffectiveDueDate = day(-2),
                                            .parentEffectiveStars = 2};
 
-        auto b = attention_score::computeAttentionBreakdown(child, parent);
+        auto b = child.computeAttentionBreakdown(parent);
         QCOMPARE(b.daysToDeadline, std::optional<qint64>(0));
         QCOMPARE(b.daysToDue, std::optional<qint64>(-2));
         QCOMPARE(b.effectiveStars, qint64(2));
@@ -259,7 +255,7 @@ private slots:
         child.deadline = day(3);
         child.dueDate = day(1);
         child.stars = 4;
-        b = attention_score::computeAttentionBreakdown(child, parent);
+        b = child.computeAttentionBreakdown(parent);
         QCOMPARE(b.daysToDeadline, std::optional<qint64>(3));
         QCOMPARE(b.daysToDue, std::optional<qint64>(1));
         QCOMPARE(b.effectiveStars, qint64(4));
@@ -273,7 +269,7 @@ private slots:
         Node node = task(QStringLiteral("n"));
         node.deadline = QDateTime(QDate(2025, 4, 1), QTime(0, 30), zone());
         node.touchedAt = QDateTime(QDate(2025, 3, 23), QTime(12, 0), zone());
-        const auto b = attention_score::computeAttentionBreakdown(node);
+        const auto b = node.computeAttentionBreakdown();
         QCOMPARE(b.daysToDeadline, std::optional<qint64>(2));
         QCOMPARE_NEAR(b.deadlinePoints, 72.25);
         QCOMPARE_NEAR(b.weeksUntouched, 6.0 / 7.0);
@@ -298,10 +294,9 @@ private slots:
         // The deadline instant's own time of day is not used.
         QTest::newRow("tomorrow 00:10 as instant")
             << 1 << QTime(0, 10) << "" << late << "open" << false;
-        QTest::newRow("1:30, 120 minutes before") << 1 << noon << "1:30" << late << "open"
-                                                  << true;
-        QTest::newRow("01:30, 120 minutes before") << 1 << noon << "01:30" << late << "open"
-                                                   << true;
+        QTest::newRow("1:30, 120 minutes before") << 1 << noon << "1:30" << late << "open" << true;
+        QTest::newRow("01:30, 120 minutes before")
+            << 1 << noon << "01:30" << late << "open" << true;
         QTest::newRow("1:30, 120.98 minutes before")
             << 1 << noon << "1:30" << QTime(23, 29, 1) << "open" << true;
         QTest::newRow("1:30, 121 minutes before")
@@ -331,7 +326,7 @@ private slots:
         if (!deadlineTime.isEmpty())
             node.deadlineTime = deadlineTime;
         node.status = status;
-        QCOMPARE(attention_score::isCriticalDeadline(node), critical);
+        QCOMPARE(node.isCriticalDeadline(), critical);
     }
 
     void overripe_data()
@@ -368,7 +363,7 @@ private slots:
             node.deadline = day(deadlineDays);
         node.deferCount = deferCount;
         node.status = status;
-        QCOMPARE(attention_score::isAttentionOverripe(node), overripe);
+        QCOMPARE(node.isAttentionOverripe(), overripe);
     }
 
     void notStartable_data()
@@ -396,7 +391,7 @@ private slots:
         if (dueDays != none)
             node.dueDate = day(dueDays, QTime(0, 0));
         node.status = status;
-        QCOMPARE(attention_score::isNotStartable(node), notStartable);
+        QCOMPARE(node.isNotStartable(), notStartable);
     }
 
     void laneForEstimate_data()
@@ -404,21 +399,36 @@ private slots:
         QTest::addColumn<int>("minutes");
         QTest::addColumn<QString>("override");
         QTest::addColumn<QString>("lane");
-        QTest::newRow("no estimate") << none << "" << "xs";
-        QTest::newRow("negative") << -5 << "" << "xs";
-        QTest::newRow("0") << 0 << "" << "xs";
-        QTest::newRow("19") << 19 << "" << "xs";
-        QTest::newRow("20") << 20 << "" << "s";
-        QTest::newRow("45") << 45 << "" << "s";
-        QTest::newRow("46") << 46 << "" << "m";
-        QTest::newRow("90") << 90 << "" << "m";
-        QTest::newRow("91") << 91 << "" << "l";
-        QTest::newRow("override xs") << 500 << "xs" << "xs";
-        QTest::newRow("override l") << 5 << "l" << "l";
-        QTest::newRow("override m without estimate") << none << "m" << "m";
-        QTest::newRow("upper-case override ignored") << 5 << "S" << "xs";
-        QTest::newRow("unknown override ignored") << 100 << "xl" << "l";
-        QTest::newRow("override with blank ignored") << 30 << "m " << "s";
+        QTest::newRow("no estimate") << none << ""
+                                     << "xs";
+        QTest::newRow("negative") << -5 << ""
+                                  << "xs";
+        QTest::newRow("0") << 0 << ""
+                           << "xs";
+        QTest::newRow("19") << 19 << ""
+                            << "xs";
+        QTest::newRow("20") << 20 << ""
+                            << "s";
+        QTest::newRow("45") << 45 << ""
+                            << "s";
+        QTest::newRow("46") << 46 << ""
+                            << "m";
+        QTest::newRow("90") << 90 << ""
+                            << "m";
+        QTest::newRow("91") << 91 << ""
+                            << "l";
+        QTest::newRow("override xs") << 500 << "xs"
+                                     << "xs";
+        QTest::newRow("override l") << 5 << "l"
+                                    << "l";
+        QTest::newRow("override m without estimate") << none << "m"
+                                                     << "m";
+        QTest::newRow("upper-case override ignored") << 5 << "S"
+                                                     << "xs";
+        QTest::newRow("unknown override ignored") << 100 << "xl"
+                                                  << "l";
+        QTest::newRow("override with blank ignored") << 30 << "m "
+                                                     << "s";
     }
     void laneForEstimate()
     {
@@ -433,13 +443,13 @@ private slots:
     void computeLane()
     {
         Node node = task(QStringLiteral("n"));
-        QCOMPARE(attention_score::computeLane(node), QStringLiteral("xs"));
+        QCOMPARE(node.computeLane(), QStringLiteral("xs"));
         node.nextStepEstimate = 50;
-        QCOMPARE(attention_score::computeLane(node), QStringLiteral("m"));
+        QCOMPARE(node.computeLane(), QStringLiteral("m"));
         node.estimateMin = 10;
-        QCOMPARE(attention_score::computeLane(node), QStringLiteral("xs"));
+        QCOMPARE(node.computeLane(), QStringLiteral("xs"));
         node.laneOverride = QStringLiteral("l");
-        QCOMPARE(attention_score::computeLane(node), QStringLiteral("l"));
+        QCOMPARE(node.computeLane(), QStringLiteral("l"));
     }
 
 private:
