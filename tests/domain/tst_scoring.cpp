@@ -223,13 +223,17 @@ private slots:
         Node starred = childOf(container, QStringLiteral("starred"));
         starred.stars = 1;
         starred.estimateMin = 50;
+        // Same score as `starred` but later: the first one wins.
+        Node starredLater = childOf(container, QStringLiteral("starredLater"));
+        starredLater.stars = 1;
+        starredLater.estimateMin = 80;
         Node bigNote = childOf(container, QStringLiteral("bigNote"), QStringLiteral("note"));
         bigNote.estimateMin = 200;
-        const QList<Node> kids{top, small, starred, bigNote};
+        const QList<Node> kids{top, small, starred, starredLater, bigNote};
         info = scoring::computeContainerScoreInfo(kids, container, kids);
         QCOMPARE(info.nextStep.id, QStringLiteral("top"));
         QCOMPARE(info.nextStepEstimate, std::optional<qint64>(50));
-        QCOMPARE(info.totalEstimate, qint64(75));
+        QCOMPARE(info.totalEstimate, qint64(25 + 50 + 80));
         QCOMPARE(info.lane, QStringLiteral("m"));
 
         // Nothing anywhere: the read view's value, else none; the override still decides.
