@@ -3,6 +3,7 @@
 // Shared values for the node tests: a zone east of UTC and a node with every field set.
 
 #include "node.h"
+#include "node_ids.h"
 
 #include <QTimeZone>
 
@@ -74,14 +75,6 @@ inline Node fullGoal()
     n.touchedAt = utc("2025-02-04T05:06:07.008Z");
     n.completedAt = utc("2025-03-04T18:00:00.000Z");
     return n;
-}
-
-inline QStringList idsOf(const QList<Node> &nodes)
-{
-    QStringList ids;
-    for (const Node &n : nodes)
-        ids.append(n.id);
-    return ids;
 }
 
 } // namespace
