@@ -247,14 +247,39 @@ std::optional<QVariantList> DataApi::writeRow(const Caller &caller, const TableD
     for (auto it = object.begin(); it != object.end(); ++it)
         values.insert(it.key(), value_codec::fromJson(*table.findColumn(it.key()), it.value()));
 
+    // The row as it would be inserted: what was sent plus the defaults that depend on the call.
+    QHash<QString, QVariant> proposed = values;
+    const QString now = value_codec::timestampText(_options.now());
+    for (const ColumnDef &c : table.columns()) {
+        if (proposed.contains(c.name))
+            continue;
+        switch (c.fill) {
+        case ColumnDef::Default::Now:
+            proposed.insert(c.name, now);
+            break;
+        case ColumnDef::Default::Uuid:
+            proposed.insert(c.name, QUuid::createUuid().toString(QUuid::WithoutBraces));
+            break;
+        case ColumnDef::Default::Caller:
+            if (caller.signedIn())
+                proposed.insert(c.name, caller.userId);
+            break;
+        case ColumnDef::Default::None:
+            break;
+        }
+    }
+    // A row the caller could not own is refused before any lookup, so a refusal never tells
+    // whether someone else's row exists.
+    checkProposed(caller, table, proposed);
+
     // Look for the row the conflict target names; nulls never conflict.
     SqlFragment match;
     bool targetComplete = true;
     for (const QString &column : target) {
-        if (!values.contains(column) || values.value(column).isNull())
+        if (!proposed.contains(column) || proposed.value(column).isNull())
             targetComplete = false;
         match.append({table.quotedName() + QLatin1Char('.') + quoted(column) + QStringLiteral(" = ?"),
-                      {values.value(column)}});
+                      {proposed.value(column)}});
     }
     std::optional<QVariantList> existing;
     if (targetComplete && query.resolution() != RestQuery::Resolution::None) {
@@ -302,25 +327,7 @@ std::optional<QVariantList> DataApi::writeRow(const Caller &caller, const TableD
         return key;
     }
 
-    const QString now = value_codec::timestampText(_options.now());
-    for (const ColumnDef &c : table.columns()) {
-        if (values.contains(c.name))
-            continue;
-        switch (c.fill) {
-        case ColumnDef::Default::Now:
-            values.insert(c.name, now);
-            break;
-        case ColumnDef::Default::Uuid:
-            values.insert(c.name, QUuid::createUuid().toString(QUuid::WithoutBraces));
-            break;
-        case ColumnDef::Default::Caller:
-            if (caller.signedIn())
-                values.insert(c.name, caller.userId);
-            break;
-        case ColumnDef::Default::None:
-            break;
-        }
-    }
+    values = proposed;
     QVariantList key;
     for (const QString &k : table.key()) {
         if (!values.contains(k) || values.value(k).isNull())
@@ -343,6 +350,28 @@ std::optional<QVariantList> DataApi::writeRow(const Caller &caller, const TableD
              binds);
     checkWritten(caller, table, RowAccess::Insert, key);
     return key;
+}
+
+void DataApi::checkProposed(const Caller &caller, const TableDef &table,
+                            const QHash<QString, QVariant> &row)
+{
+    // The candidate row as a one-row derived table under the table's own name, so the access
+    // condition reads its columns as it would read a stored row.
+    SqlFragment candidate{QStringLiteral("SELECT "), {}};
+    const auto columns = row_reader::storedColumns(table);
+    for (int i = 0; i < columns.size(); ++i) {
+        candidate.sql += (i ? QStringLiteral(", ? AS ") : QStringLiteral("? AS ")) + quoted(columns.at(i)->name);
+        candidate.binds.append(row.value(columns.at(i)->name));
+    }
+    SqlFragment where = table.rowAccess().condition(caller, RowAccess::Insert, table.quotedName());
+    if (!_db.scalar(QStringLiteral("SELECT 1 FROM (%1) AS %2 WHERE %3")
+                        .arg(candidate.sql, table.quotedName(), where.sql),
+                    candidate.binds + where.binds)
+             .isValid())
+        throw ApiError::rest(caller.signedIn() ? 403 : 401, QStringLiteral("42501"),
+                             QStringLiteral("new row violates row-level security policy for table "
+                                            "\"%1\"")
+                                 .arg(table.name()));
 }
 
 void DataApi::checkWritten(const Caller &caller, const TableDef &table, RowAccess::Verb verb,

@@ -35,6 +35,9 @@ private:
                                          const RestQuery &query, const QStringList &target,
                                          const QJsonObject &object);
     void requireVerb(const Caller &caller, const TableDef &table, RowAccess::Verb verb) const;
+    // Refuses an insert whose proposed row the caller could not own.
+    void checkProposed(const Caller &caller, const TableDef &table,
+                       const QHash<QString, QVariant> &row);
     // Refuses (and so rolls back) when the row at key no longer satisfies the verb's rule.
     void checkWritten(const Caller &caller, const TableDef &table, RowAccess::Verb verb,
                       const QVariantList &key);
