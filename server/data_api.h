@@ -8,6 +8,7 @@
 #include <QJsonArray>
 
 class Database;
+class Transaction;
 class RpcRegistry;
 class Schema;
 struct ServerOptions;
@@ -28,6 +29,10 @@ private:
     ApiReply insert(const ApiRequest &request, const Caller &caller, const TableDef &table);
     ApiReply update(const ApiRequest &request, const Caller &caller, const TableDef &table);
     ApiReply remove(const ApiRequest &request, const Caller &caller, const TableDef &table);
+    // The answer of a PATCH or DELETE; refuses (rolling back) a single-object request that
+    // matched other than one row.
+    ApiReply finishChange(Transaction &tx, const QJsonArray &rows, qsizetype matched,
+                          const RestQuery &query);
     ApiReply callProcedure(const ApiRequest &request, const Caller &caller, const QString &name);
 
     // One written row: inserted, merged or skipped; its key when it was written.

@@ -44,7 +44,8 @@ TestServer::Reply TestServer::send(const QByteArray &method, const QString &path
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("apikey", anonKey().toLatin1());
-    request.setRawHeader("Authorization", "Bearer " + (token.isEmpty() ? anonKey() : token).toLatin1());
+    request.setRawHeader("Authorization",
+                         "Bearer " + (token.isEmpty() ? anonKey() : token).toLatin1());
     if (!body.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     for (const auto &[name, value] : headers) {
@@ -67,7 +68,8 @@ TestServer::Reply TestServer::send(const QByteArray &method, const QString &path
     return out;
 }
 
-TestServer::Reply TestServer::post(const QString &path, const QJsonValue &body, const QString &token,
+TestServer::Reply TestServer::post(const QString &path, const QJsonValue &body,
+                                   const QString &token,
                                    const QList<QPair<QByteArray, QByteArray>> &headers)
 {
     const QByteArray raw = body.isArray()
@@ -86,9 +88,9 @@ QString TestServer::open(const QString &link)
 
 QJsonObject TestServer::signUp(const QString &email, const QString &password)
 {
-    const Reply reply = post(QStringLiteral("/auth/v1/signup"),
-                             QJsonObject{{QStringLiteral("email"), email},
-                                         {QStringLiteral("password"), password}});
+    const Reply reply =
+        post(QStringLiteral("/auth/v1/signup"),
+             QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}});
     return reply.object();
 }
 
@@ -96,10 +98,13 @@ static QFileInfoList mailsTo(const QString &dir, const QString &to)
 {
     QFileInfoList found;
     for (const QFileInfo &info :
-         QDir(dir + QStringLiteral("/outbox")).entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+         QDir(dir + QStringLiteral("/outbox"))
+             .entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         QFile file(info.filePath());
-        if (file.open(QIODevice::ReadOnly) &&
-            QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("to")).toString() == to)
+        if (file.open(QIODevice::ReadOnly) && QJsonDocument::fromJson(file.readAll())
+                                                      .object()
+                                                      .value(QStringLiteral("to"))
+                                                      .toString() == to)
             found.append(info);
     }
     return found;

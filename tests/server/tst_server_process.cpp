@@ -36,9 +36,11 @@ private slots:
     {
         QTemporaryDir data;
         QProcess server;
-        server.start(qEnvironmentVariable("WEXO_BINARY_DIR") + QStringLiteral("/server/wexo-server"),
-                     {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), data.path(),
-                      QStringLiteral("--kdf-ops"), QStringLiteral("1"), QStringLiteral("--kdf-mem-kib"), QStringLiteral("8")});
+        server.start(qEnvironmentVariable("WEXO_BINARY_DIR") +
+                         QStringLiteral("/server/wexo-server"),
+                     {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
+                      data.path(), QStringLiteral("--kdf-ops"), QStringLiteral("1"),
+                      QStringLiteral("--kdf-mem-kib"), QStringLiteral("8")});
         QVERIFY(server.waitForStarted());
         while (!server.canReadLine())
             QVERIFY(server.waitForReadyRead(10000));
