@@ -1,0 +1,54 @@
+#pragma once
+
+#include "api_reply.h"
+#include "api_request.h"
+#include "caller.h"
+#include "rest_query.h"
+
+#include <QJsonArray>
+
+class Database;
+class RpcRegistry;
+class Schema;
+struct ServerOptions;
+
+// The data API under /rest/v1: tables and views of the declared schema, and procedures.
+// Every statement carries the table's access condition for the caller.
+class DataApi
+{
+public:
+    DataApi(Database &db, const Schema &schema, const RpcRegistry &rpc,
+            const ServerOptions &options);
+
+    // path: what follows "/rest/v1/".
+    ApiReply handle(const ApiRequest &request, const Caller &caller, const QString &path);
+
+private:
+    ApiReply read(const ApiRequest &request, const Caller &caller, const TableDef &table);
+    ApiReply insert(const ApiRequest &request, const Caller &caller, const TableDef &table);
+    ApiReply update(const ApiRequest &request, const Caller &caller, const TableDef &table);
+    ApiReply remove(const ApiRequest &request, const Caller &caller, const TableDef &table);
+    ApiReply callProcedure(const ApiRequest &request, const Caller &caller, const QString &name);
+
+    // One written row: inserted, merged or skipped; its key when it was written.
+    std::optional<QVariantList> writeRow(const Caller &caller, const TableDef &table,
+                                         const RestQuery &query, const QStringList &target,
+                                         const QJsonObject &object);
+    void requireVerb(const Caller &caller, const TableDef &table, RowAccess::Verb verb) const;
+    // Refuses (and so rolls back) when the row at key no longer satisfies the verb's rule.
+    void checkWritten(const Caller &caller, const TableDef &table, RowAccess::Verb verb,
+                      const QVariantList &key);
+    QJsonObject fetchRow(const Caller &caller, const TableDef &table, const QVariantList &key,
+                         bool *found);
+    QList<QVariantList> matchingKeys(const Caller &caller, const TableDef &table,
+                                     const RestQuery &query, RowAccess::Verb verb);
+    QJsonObject project(const QJsonObject &row, const RestQuery &query) const;
+    ApiReply answerRows(int status, const QJsonArray &rows, const RestQuery &query,
+                        const QList<QPair<QByteArray, QByteArray>> &headers = {}) const;
+    SqlFragment keyCondition(const TableDef &table, const QVariantList &key) const;
+
+    Database &_db;
+    const Schema &_schema;
+    const RpcRegistry &_rpc;
+    const ServerOptions &_options;
+};

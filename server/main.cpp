@@ -1,0 +1,66 @@
+#include "wexo_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("wexo-server"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Wexo's local backend"));
+    parser.addHelpOption();
+    const QCommandLineOption listen(QStringLiteral("listen"), QStringLiteral("Address to bind."),
+                                    QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port; 0 picks a free one."),
+                                  QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption data(
+        QStringLiteral("data"), QStringLiteral("Data folder (store, secrets, outbox)."),
+        QStringLiteral("folder"),
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    const QCommandLineOption admin(QStringLiteral("admin-email"),
+                                   QStringLiteral("The administrator's e-mail address."),
+                                   QStringLiteral("email"));
+    const QCommandLineOption autoConfirm(QStringLiteral("auto-confirm"),
+                                         QStringLiteral("Confirm new accounts without a mail."));
+    const QCommandLineOption kdfOps(QStringLiteral("kdf-ops"),
+                                    QStringLiteral("Argon2id passes (default: interactive)."),
+                                    QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption kdfMem(QStringLiteral("kdf-mem-kib"),
+                                    QStringLiteral("Argon2id memory in KiB (default: interactive)."),
+                                    QStringLiteral("n"), QStringLiteral("0"));
+    parser.addOptions({listen, port, data, admin, autoConfirm, kdfOps, kdfMem});
+    parser.process(app);
+
+    ServerOptions options;
+    if (!options.address.setAddress(parser.value(listen))) {
+        std::fprintf(stderr, "wexo-server: not an address: %s\n", qPrintable(parser.value(listen)));
+        return 2;
+    }
+    bool portOk = false;
+    const uint portValue = parser.value(port).toUInt(&portOk);
+    if (!portOk || portValue > 65535) {
+        std::fprintf(stderr, "wexo-server: not a port: %s\n", qPrintable(parser.value(port)));
+        return 2;
+    }
+    options.port = quint16(portValue);
+    options.dataDir = parser.value(data);
+    options.adminEmail = parser.value(admin).trimmed().toLower();
+    options.autoConfirm = parser.isSet(autoConfirm);
+    options.kdfOpsLimit = parser.value(kdfOps).toULongLong();
+    options.kdfMemLimit = size_t(parser.value(kdfMem).toULongLong()) * 1024;
+
+    WexoServer server(options);
+    QString error;
+    if (!server.start(&error)) {
+        std::fprintf(stderr, "wexo-server: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::fprintf(stdout, "%s\n", server.startLine().constData());
+    std::fflush(stdout);
+    return app.exec();
+}

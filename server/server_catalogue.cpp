@@ -1,0 +1,11 @@
+#include "server_catalogue.h"
+
+#include "rpc_registry.h"
+#include "schema.h"
+
+void buildCatalogue(Schema &schema, RpcRegistry &rpc)
+{
+    addAuthSchema(schema);
+    addWorkspaceSchema(schema);
+    addWorkspaceProcedures(rpc);
+}

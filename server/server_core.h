@@ -1,0 +1,46 @@
+#pragma once
+
+#include "api_reply.h"
+#include "api_request.h"
+#include "server_options.h"
+
+#include <memory>
+
+class AuthService;
+class DataApi;
+class Database;
+class JwtSigner;
+class RpcRegistry;
+class Schema;
+class SessionIssuer;
+
+// The whole backend behind one call: request in, answer out. It checks size, keys and bearer,
+// routes to sign-in or the data API, and turns every refusal into the platform's JSON error.
+// Lives on one thread; not thread-safe.
+class ServerCore
+{
+public:
+    explicit ServerCore(ServerOptions options);
+    ~ServerCore();
+
+    // Opens the data folder, secrets and store, runs migrations; false with a message on failure.
+    bool open(QString *error);
+    void setBaseUrl(const QString &baseUrl);
+
+    ApiReply handle(const ApiRequest &request);
+    QString anonKey() const;
+    const ServerOptions &options() const { return _options; }
+
+private:
+    enum class Domain { Rest, Auth };
+    ApiReply dispatch(const ApiRequest &request, Domain domain);
+
+    ServerOptions _options;
+    std::unique_ptr<Database> _db;
+    std::unique_ptr<JwtSigner> _signer;
+    std::unique_ptr<Schema> _schema;
+    std::unique_ptr<RpcRegistry> _rpc;
+    std::unique_ptr<SessionIssuer> _sessions;
+    std::unique_ptr<AuthService> _auth;
+    std::unique_ptr<DataApi> _data;
+};

@@ -1,0 +1,77 @@
+#include "table_def.h"
+
+#include <utility>
+
+TableDef::TableDef(QString name)
+    : _name(std::move(name))
+{
+}
+
+TableDef &TableDef::column(const QString &name, ColumnType type, ColumnDef::Default fill)
+{
+    _columns.append(ColumnDef{name, type, fill});
+    return *this;
+}
+
+TableDef &TableDef::primaryKey(const QStringList &columns)
+{
+    _key = columns;
+    return *this;
+}
+
+TableDef &TableDef::unique(const QStringList &columns)
+{
+    _uniques.append(columns);
+    return *this;
+}
+
+TableDef &TableDef::access(RowAccess rule)
+{
+    _access = std::move(rule);
+    return *this;
+}
+
+TableDef &TableDef::view(const QString &selectSql)
+{
+    _viewSql = selectSql;
+    return *this;
+}
+
+TableDef &TableDef::computed(const QString &name, ColumnType type, Decorator decorator)
+{
+    _columns.append(ColumnDef{name, type, ColumnDef::Default::None});
+    _computed.append(name);
+    _decorators.append(std::move(decorator));
+    return *this;
+}
+
+const ColumnDef *TableDef::findColumn(const QString &name) const
+{
+    for (const ColumnDef &c : _columns)
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+bool TableDef::isComputed(const QString &name) const
+{
+    return _computed.contains(name);
+}
+
+QString TableDef::quotedName() const
+{
+    return QLatin1Char('"') + _name + QLatin1Char('"');
+}
+
+QString TableDef::source() const
+{
+    if (_viewSql.isEmpty())
+        return quotedName();
+    return QLatin1Char('(') + _viewSql + QStringLiteral(") AS ") + quotedName();
+}
+
+void TableDef::decorate(QJsonObject &row, const Caller &caller, const QDateTime &now) const
+{
+    for (const Decorator &d : _decorators)
+        d(row, caller, now);
+}
