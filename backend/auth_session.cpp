@@ -11,14 +11,15 @@ std::optional<AuthSession> AuthSession::fromJson(const QJsonObject &json, qint64
     if (session.expiresAt <= 0)
         session.expiresAt = nowSecs + session.expiresIn;
     session.user = AuthUser::fromJson(json.value(u"user").toObject());
-    if (session.accessToken.isEmpty() || session.refreshToken.isEmpty() || session.user.id.isEmpty())
+    if (session.accessToken.isEmpty() || session.refreshToken.isEmpty() ||
+        session.user.id.isEmpty())
         return std::nullopt;
     return session;
 }
 
 QJsonObject AuthSession::toJson() const
 {
-    return QJsonObject{{"access_token", accessToken}, {"token_type", tokenType},
-                       {"expires_in", expiresIn},     {"expires_at", expiresAt},
+    return QJsonObject{{"access_token", accessToken},   {"token_type", tokenType},
+                       {"expires_in", expiresIn},       {"expires_at", expiresAt},
                        {"refresh_token", refreshToken}, {"user", user.json}};
 }

@@ -31,7 +31,8 @@ QString redirectQuery(const QString &redirectTo)
 {
     if (redirectTo.isEmpty())
         return {};
-    return QStringLiteral("redirect_to=") + QString::fromLatin1(QUrl::toPercentEncoding(redirectTo));
+    return QStringLiteral("redirect_to=") +
+           QString::fromLatin1(QUrl::toPercentEncoding(redirectTo));
 }
 
 AuthError sessionMissing()
@@ -119,12 +120,11 @@ QMetaObject::Connection BackendClient::listen(QObject *context, Listener listene
 {
     // The replay of the latest state must not overtake a change the listener already heard.
     auto heardNewer = std::make_shared<bool>(false);
-    const auto connection =
-        connect(this, &BackendClient::authStateChanged, context,
-                [listener, heardNewer](const AuthState &state) {
-                    *heardNewer = true;
-                    listener(state);
-                });
+    const auto connection = connect(this, &BackendClient::authStateChanged, context,
+                                    [listener, heardNewer](const AuthState &state) {
+                                        *heardNewer = true;
+                                        listener(state);
+                                    });
     if (_latest) {
         QTimer::singleShot(0, context, [listener, heardNewer, state = *_latest] {
             if (!*heardNewer)
@@ -261,9 +261,9 @@ QCoro::Task<AuthResponse> BackendClient::signUp(QString email, QString password,
         body.insert(u"code_challenge", _startCodeFlow());
         body.insert(u"code_challenge_method", QLatin1String(pkce::challengeMethod));
     }
-    const QJsonObject json = co_await _authCall(QByteArrayLiteral("POST"), QStringLiteral("/signup"),
-                                                redirectQuery(redirectTo), body,
-                                                _config.anonKey.toUtf8());
+    const QJsonObject json =
+        co_await _authCall(QByteArrayLiteral("POST"), QStringLiteral("/signup"),
+                           redirectQuery(redirectTo), body, _config.anonKey.toUtf8());
     co_return _readSessionAnswer(json, AuthState::Event::SignedIn);
 }
 
@@ -279,8 +279,8 @@ QCoro::Task<> BackendClient::resend(QString type, QString email, QString redirec
                            {"gotrue_meta_security", QJsonObject{}},
                            {"code_challenge", _startCodeFlow()},
                            {"code_challenge_method", QLatin1String(pkce::challengeMethod)}};
-    co_await _authCall(QByteArrayLiteral("POST"), QStringLiteral("/resend"), redirectQuery(redirectTo), body,
-                       _config.anonKey.toUtf8());
+    co_await _authCall(QByteArrayLiteral("POST"), QStringLiteral("/resend"),
+                       redirectQuery(redirectTo), body, _config.anonKey.toUtf8());
 }
 
 QCoro::Task<> BackendClient::resetPasswordForEmail(QString email, QString redirectTo)
@@ -289,8 +289,8 @@ QCoro::Task<> BackendClient::resetPasswordForEmail(QString email, QString redire
                            {"gotrue_meta_security", QJsonObject{}},
                            {"code_challenge", _startCodeFlow(kRecoverySuffix)},
                            {"code_challenge_method", QLatin1String(pkce::challengeMethod)}};
-    co_await _authCall(QByteArrayLiteral("POST"), QStringLiteral("/recover"), redirectQuery(redirectTo), body,
-                       _config.anonKey.toUtf8());
+    co_await _authCall(QByteArrayLiteral("POST"), QStringLiteral("/recover"),
+                       redirectQuery(redirectTo), body, _config.anonKey.toUtf8());
 }
 
 QCoro::Task<AuthUser> BackendClient::updateUser(QJsonObject attributes, QString emailRedirectTo)
@@ -321,8 +321,8 @@ QCoro::Task<> BackendClient::signOut()
     if (token.isEmpty())
         co_return;
     try {
-        co_await _authCall(QByteArrayLiteral("POST"), QStringLiteral("/logout"), QStringLiteral("scope=local"),
-                           std::nullopt, token);
+        co_await _authCall(QByteArrayLiteral("POST"), QStringLiteral("/logout"),
+                           QStringLiteral("scope=local"), std::nullopt, token);
     } catch (const AuthError &error) {
         if (error.status() != 401 && error.status() != 403 && error.status() != 404)
             throw;
@@ -366,10 +366,9 @@ QCoro::Task<AuthSession> BackendClient::refreshSession()
     _lastRefreshError.reset();
     try {
         const QJsonObject body{{"refresh_token", _session->refreshToken}};
-        const QJsonObject json = co_await _authCall(QByteArrayLiteral("POST"),
-                                                    QStringLiteral("/token"),
-                                                    QStringLiteral("grant_type=refresh_token"),
-                                                    body, _config.anonKey.toUtf8());
+        const QJsonObject json = co_await _authCall(
+            QByteArrayLiteral("POST"), QStringLiteral("/token"),
+            QStringLiteral("grant_type=refresh_token"), body, _config.anonKey.toUtf8());
         _readSessionAnswer(json, AuthState::Event::TokenRefreshed);
     } catch (const AuthError &error) {
         _lastRefreshError = error;
@@ -411,8 +410,8 @@ QCoro::Task<bool> BackendClient::handleIncomingLink(QUrl link)
     const auto value = [&](const char *key) {
         return params.queryItemValue(QLatin1String(key), QUrl::FullyDecoded);
     };
-    if (!has("access_token") && !has("code") && !has("error") && !has("error_code")
-        && !has("error_description"))
+    if (!has("access_token") && !has("code") && !has("error") && !has("error_code") &&
+        !has("error_description"))
         co_return false;
 
     QPointer<BackendClient> self(this);
@@ -429,8 +428,9 @@ QCoro::Task<bool> BackendClient::handleIncomingLink(QUrl link)
         } else {
             // A link of the implicit flow carries the session itself; the user comes from the
             // service, read with the new token.
-            const QJsonObject user = co_await _authCall(QByteArrayLiteral("GET"), QStringLiteral("/user"), {},
-                                                        std::nullopt, value("access_token").toUtf8());
+            const QJsonObject user =
+                co_await _authCall(QByteArrayLiteral("GET"), QStringLiteral("/user"), {},
+                                   std::nullopt, value("access_token").toUtf8());
             QJsonObject json{{"access_token", value("access_token")},
                              {"refresh_token", value("refresh_token")},
                              {"token_type", value("token_type")},

@@ -39,8 +39,8 @@ QString &embeddedKey()
 
 QString BackendConfig::defaultFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/wexo/backend.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/wexo/backend.ini");
 }
 
 BackendConfig BackendConfig::load(const QProcessEnvironment &env, const QString &filePath)
@@ -92,8 +92,8 @@ QString BackendConfig::problem() const
     if (!hasAddress())
         return QStringLiteral("no backend address is configured (WEXO_BACKEND_URL)");
     const QString scheme = backendUrl.scheme();
-    if (!backendUrl.isValid() || backendUrl.host().isEmpty()
-        || (scheme != u"https" && scheme != u"http"))
+    if (!backendUrl.isValid() || backendUrl.host().isEmpty() ||
+        (scheme != u"https" && scheme != u"http"))
         return QStringLiteral("the backend address is not a valid http(s) address");
     if (scheme == u"http" && !isLoopbackHost(backendUrl.host()))
         return QStringLiteral("a plain http backend address is accepted only on this machine "

@@ -4,5 +4,4 @@ BackendError::BackendError(const QString &message, int status)
     : _message(message)
     , _status(status)
     , _text(message.toStdString())
-{
-}
+{}

@@ -36,7 +36,8 @@ QString EdgeFunctionError::detailsText(const QVariant &details)
     if (details.metaType() == QMetaType::fromType<QJsonValue>()) {
         const QJsonValue value = details.value<QJsonValue>();
         if (value.isObject())
-            return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+            return QString::fromUtf8(
+                QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
         if (value.isArray())
             return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
         if (value.isNull())

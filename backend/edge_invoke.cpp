@@ -44,7 +44,8 @@ QCoro::Task<FunctionResponse> invokeEdgeFunction(BackendClient &client, QString 
 {
     HttpRequest request;
     request.method = "POST";
-    request.path = QStringLiteral("/functions/v1/") + QString::fromLatin1(QUrl::toPercentEncoding(name));
+    request.path =
+        QStringLiteral("/functions/v1/") + QString::fromLatin1(QUrl::toPercentEncoding(name));
     request.setHeader("x-region", client.config().region.toUtf8());
     if (body)
         request.setJsonBody(QJsonDocument(*body).toJson(QJsonDocument::Compact));

@@ -24,8 +24,8 @@ void HttpRequest::addQuery(const QString &key, const QString &value)
 {
     if (!query.isEmpty())
         query += u'&';
-    query += QString::fromLatin1(QUrl::toPercentEncoding(key)) + u'='
-             + QString::fromLatin1(QUrl::toPercentEncoding(value));
+    query += QString::fromLatin1(QUrl::toPercentEncoding(key)) + u'=' +
+             QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
 void HttpRequest::setJsonBody(const QByteArray &json)

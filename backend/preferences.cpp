@@ -64,8 +64,8 @@ Preferences::~Preferences()
 
 QString Preferences::defaultFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/wexo/preferences.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/wexo/preferences.ini");
 }
 
 std::optional<QString> Preferences::_raw(const QString &key, QChar tag, const char *typeName) const
@@ -76,8 +76,8 @@ std::optional<QString> Preferences::_raw(const QString &key, QChar tag, const ch
     const QString text = stored.toString();
     if (text.size() < 2 || text.at(1) != u':' || text.at(0) != tag) {
         const QChar found = text.isEmpty() ? QChar() : text.at(0);
-        throw PreferenceTypeError("preference \"" + key.toStdString() + "\" holds a "
-                                  + typeNameOf(found) + ", not a " + typeName);
+        throw PreferenceTypeError("preference \"" + key.toStdString() + "\" holds a " +
+                                  typeNameOf(found) + ", not a " + typeName);
     }
     return text.mid(2);
 }
@@ -109,8 +109,8 @@ std::optional<int> Preferences::getInt(const QString &key) const
     if (!value)
         return std::nullopt;
     if (*value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
-        throw PreferenceTypeError("preference \"" + key.toStdString()
-                                  + "\" holds an integer too large for an int");
+        throw PreferenceTypeError("preference \"" + key.toStdString() +
+                                  "\" holds an integer too large for an int");
     return int(*value);
 }
 

@@ -1,7 +1,7 @@
 #include "query_builder.h"
 
-#include "api_error.h"
 #include "backend_client.h"
+#include "data_api_error.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -12,19 +12,18 @@ const QByteArray kObjectMediaType = "application/vnd.pgrst.object+json";
 
 QueryBuilder::QueryBuilder(QString path)
     : _path(std::move(path))
-{
-}
+{}
 
 QueryBuilder QueryBuilder::from(const QString &table)
 {
-    return QueryBuilder(QStringLiteral("/rest/v1/")
-                        + QString::fromLatin1(QUrl::toPercentEncoding(table)));
+    return QueryBuilder(QStringLiteral("/rest/v1/") +
+                        QString::fromLatin1(QUrl::toPercentEncoding(table)));
 }
 
 QueryBuilder QueryBuilder::rpc(const QString &function, const QJsonObject &params)
 {
-    QueryBuilder builder(QStringLiteral("/rest/v1/rpc/")
-                         + QString::fromLatin1(QUrl::toPercentEncoding(function)));
+    QueryBuilder builder(QStringLiteral("/rest/v1/rpc/") +
+                         QString::fromLatin1(QUrl::toPercentEncoding(function)));
     builder._action = Action::Rpc;
     builder._body = params;
     return builder;
@@ -228,8 +227,8 @@ HttpRequest QueryBuilder::request() const
     if (_action == Action::Upsert)
         prefer.append(_ignoreDuplicates ? QStringLiteral("resolution=ignore-duplicates")
                                         : QStringLiteral("resolution=merge-duplicates"));
-    if (_action == Action::Insert || _action == Action::Upsert || _action == Action::Update
-        || _action == Action::Delete)
+    if (_action == Action::Insert || _action == Action::Upsert || _action == Action::Update ||
+        _action == Action::Delete)
         prefer.append(_returning || _select ? QStringLiteral("return=representation")
                                             : QStringLiteral("return=minimal"));
     if (!prefer.isEmpty())
@@ -250,26 +249,25 @@ QCoro::Task<QJsonValue> QueryBuilder::execute(BackendClient &client) const
     const bool maybeSingle = _maybeSingle;
     const HttpResponse response = co_await client.send(request());
     if (!response.arrived)
-        throw ApiError(response.errorText, 0, {});
+        throw DataApiError(response.errorText, 0, {});
     if (!response.ok())
-        throw ApiError::fromResponse(response.status, response.body, response.reason);
+        throw DataApiError::fromResponse(response.status, response.body, response.reason);
     if (response.body.trimmed().isEmpty())
         co_return QJsonValue(QJsonValue::Null);
 
     QJsonParseError parseError;
     // Wrapped so that a bare scalar answer (a procedure's number or text) decodes too.
-    const QJsonDocument doc =
-        QJsonDocument::fromJson("[" + response.body + "]", &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + response.body + "]", &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        throw ApiError(QStringLiteral("The backend sent an answer that is not JSON"),
-                       response.status, {});
+        throw DataApiError(QStringLiteral("The backend sent an answer that is not JSON"),
+                           response.status, {});
     const QJsonValue value = doc.array().at(0);
     if (!maybeSingle || !value.isArray())
         co_return value;
     const QJsonArray rows = value.toArray();
     if (rows.size() > 1)
-        throw ApiError(QStringLiteral("JSON object requested, multiple (or no) rows returned"),
-                       406, QStringLiteral("PGRST116"),
-                       QStringLiteral("The result contains %1 rows").arg(rows.size()));
+        throw DataApiError(QStringLiteral("JSON object requested, multiple (or no) rows returned"),
+                           406, QStringLiteral("PGRST116"),
+                           QStringLiteral("The result contains %1 rows").arg(rows.size()));
     co_return rows.isEmpty() ? QJsonValue(QJsonValue::Null) : rows.first();
 }

@@ -21,7 +21,7 @@ class BackendClient;
 //   QueryBuilder::rpc("complete_node", {{"p_id", id}})
 //
 // execute() gives the decoded answer (a list of rows, one object for single(), null for an empty
-// answer) and throws ApiError when the backend refuses or no answer arrives.
+// answer) and throws DataApiError when the backend refuses or no answer arrives.
 class QueryBuilder
 {
 public:

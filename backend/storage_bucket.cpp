@@ -1,7 +1,7 @@
 #include "storage_bucket.h"
 
-#include "api_error.h"
 #include "backend_client.h"
+#include "data_api_error.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,8 +9,7 @@
 StorageBucket::StorageBucket(BackendClient &client, QString bucket)
     : _client(client)
     , _bucket(std::move(bucket))
-{
-}
+{}
 
 QString StorageBucket::objectPath(const QString &kind, const QString &bucket, const QString &path)
 {
@@ -26,9 +25,9 @@ QString StorageBucket::objectPath(const QString &kind, const QString &bucket, co
 void StorageBucket::_check(const HttpResponse &response)
 {
     if (!response.arrived)
-        throw ApiError(response.errorText, 0, {});
+        throw DataApiError(response.errorText, 0, {});
     if (!response.ok())
-        throw ApiError::fromResponse(response.status, response.body, response.reason);
+        throw DataApiError::fromResponse(response.status, response.body, response.reason);
 }
 
 QCoro::Task<QString> StorageBucket::upload(QString path, QByteArray bytes, QString contentType,
@@ -58,10 +57,11 @@ QCoro::Task<QString> StorageBucket::createSignedUrl(QString path, qint64 expires
     const QString signedPath =
         QJsonDocument::fromJson(response.body).object().value(u"signedURL").toString();
     if (signedPath.isEmpty())
-        throw ApiError(QStringLiteral("The backend sent no signed address"), response.status, {});
+        throw DataApiError(QStringLiteral("The backend sent no signed address"), response.status,
+                           {});
     // The answer is relative to the storage endpoint.
-    co_return _client.config().backendUrl.toString(QUrl::FullyEncoded) + QStringLiteral("/storage/v1")
-        + signedPath;
+    co_return _client.config().backendUrl.toString(QUrl::FullyEncoded) +
+        QStringLiteral("/storage/v1") + signedPath;
 }
 
 QCoro::Task<QJsonArray> StorageBucket::remove(QStringList paths)

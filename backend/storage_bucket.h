@@ -9,7 +9,7 @@
 class BackendClient;
 struct HttpResponse;
 
-// The objects of one storage bucket. Every call throws ApiError when the backend refuses or no
+// The objects of one storage bucket. Every call throws DataApiError when the backend refuses or no
 // answer arrives.
 class StorageBucket
 {

@@ -36,8 +36,7 @@ QCoro::Task<AuthResponse> SupabaseService::signIn(QString email, QString passwor
     co_return co_await client().signInWithPassword(email, password);
 }
 
-QCoro::Task<AuthResponse> SupabaseService::signUp(QString email, QString password,
-                                                  QString language)
+QCoro::Task<AuthResponse> SupabaseService::signUp(QString email, QString password, QString language)
 {
     const QJsonObject metadata{{"language", language}};
     co_return co_await client().signUp(email, password, metadata, kRedirect);
@@ -55,8 +54,7 @@ QCoro::Task<AuthResponse> SupabaseService::signInAsGuest()
 
 QCoro::Task<> SupabaseService::linkGuestEmail(QString email)
 {
-    const QJsonObject attributes{{"email", email},
-                                 {"data", QJsonObject{{"needs_password", true}}}};
+    const QJsonObject attributes{{"email", email}, {"data", QJsonObject{{"needs_password", true}}}};
     co_await client().updateUser(attributes, kRedirect);
 }
 
@@ -118,9 +116,9 @@ QCoro::Task<QString> SupabaseService::uploadAvatar(QByteArray bytes, QString fil
             dot >= 0 ? fileName.mid(dot + 1).toLower() : QStringLiteral("jpg");
         if (contentType.isEmpty())
             contentType = avatarContentType(extension);
-        const QString path = user.id + QStringLiteral("/avatar_")
-                             + QString::number(QDateTime::currentMSecsSinceEpoch()) + u'.'
-                             + extension;
+        const QString path = user.id + QStringLiteral("/avatar_") +
+                             QString::number(QDateTime::currentMSecsSinceEpoch()) + u'.' +
+                             extension;
 
         StorageBucket bucket(client(), QString::fromLatin1(avatarsBucket));
         co_await bucket.upload(path, bytes, contentType, QStringLiteral("3600"), true);

@@ -12,8 +12,7 @@ QCoro::Task<> SupabaseService::saveUserPreferences(QJsonObject columns)
     if (!user)
         co_return;
     columns.insert(u"user_id", user->id);
-    columns.insert(u"updated_at",
-                   QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    columns.insert(u"updated_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     try {
         co_await QueryBuilder::from(QStringLiteral("user_preferences"))
             .upsert(columns)

@@ -23,17 +23,28 @@ void TstBackendConfig::addressRules_data()
     QTest::addColumn<bool>("usable");
     QTest::addColumn<QString>("projectRef");
 
-    QTest::newRow("hosted https") << "https://abcdefgh.supabase.co" << "k" << true << "abcdefgh";
-    QTest::newRow("trailing slash dropped") << "https://ref.example.org/" << "k" << true << "ref";
-    QTest::newRow("http on 127.0.0.1") << "http://127.0.0.1:54321" << "k" << true << "127";
-    QTest::newRow("http on localhost") << "http://localhost:8000" << "k" << true << "localhost";
-    QTest::newRow("http on ::1") << "http://[::1]:8000" << "k" << true << "::1";
-    QTest::newRow("http elsewhere refused") << "http://backend.example.org" << "k" << false << "";
-    QTest::newRow("http on a LAN address refused") << "http://192.168.1.5:80" << "k" << false << "";
-    QTest::newRow("other scheme refused") << "ftp://example.org" << "k" << false << "";
-    QTest::newRow("no host refused") << "https://" << "k" << false << "";
-    QTest::newRow("missing key refused") << "https://ref.example.org" << "" << false << "";
-    QTest::newRow("no address") << "" << "k" << false << "";
+    QTest::newRow("hosted https") << "https://abcdefgh.supabase.co"
+                                  << "k" << true << "abcdefgh";
+    QTest::newRow("trailing slash dropped") << "https://ref.example.org/"
+                                            << "k" << true << "ref";
+    QTest::newRow("http on 127.0.0.1") << "http://127.0.0.1:54321"
+                                       << "k" << true << "127";
+    QTest::newRow("http on localhost") << "http://localhost:8000"
+                                       << "k" << true << "localhost";
+    QTest::newRow("http on ::1") << "http://[::1]:8000"
+                                 << "k" << true << "::1";
+    QTest::newRow("http elsewhere refused") << "http://backend.example.org"
+                                            << "k" << false << "";
+    QTest::newRow("http on a LAN address refused") << "http://192.168.1.5:80"
+                                                   << "k" << false << "";
+    QTest::newRow("other scheme refused") << "ftp://example.org"
+                                          << "k" << false << "";
+    QTest::newRow("no host refused") << "https://"
+                                     << "k" << false << "";
+    QTest::newRow("missing key refused") << "https://ref.example.org"
+                                         << "" << false << "";
+    QTest::newRow("no address") << ""
+                                << "k" << false << "";
 }
 
 void TstBackendConfig::addressRules()

@@ -50,7 +50,10 @@ public:
         });
     }
 
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(_server.serverPort())); }
+    QUrl url() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(_server.serverPort()));
+    }
 
     QByteArray requestHeader(const QByteArray &name) const
     {
@@ -65,8 +68,9 @@ public:
     static QByteArray http(const QByteArray &statusLine, const QByteArray &headers,
                            const QByteArray &body)
     {
-        return "HTTP/1.1 " + statusLine + "\r\n" + headers + "Content-Length: "
-               + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        return "HTTP/1.1 " + statusLine + "\r\n" + headers +
+               "Content-Length: " + QByteArray::number(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body;
     }
 
 private:
@@ -114,16 +118,20 @@ void TstEdgeInvoke::answers_data()
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QVariant>("data");
 
-    QTest::newRow("json object")
-        << StubServer::http("200 OK", "Content-Type: application/json; charset=utf-8\r\n",
-                            R"({"success":true,"events":[]})")
-        << QVariant::fromValue(QJsonValue(QJsonObject{{"success", true}, {"events", QJsonArray()}}));
-    QTest::newRow("json scalar") << StubServer::http("201 Created", "Content-Type: application/json\r\n", "42")
+    QTest::newRow("json object") << StubServer::http(
+                                        "200 OK",
+                                        "Content-Type: application/json; charset=utf-8\r\n",
+                                        R"({"success":true,"events":[]})")
+                                 << QVariant::fromValue(QJsonValue(
+                                        QJsonObject{{"success", true}, {"events", QJsonArray()}}));
+    QTest::newRow("json scalar") << StubServer::http("201 Created",
+                                                     "Content-Type: application/json\r\n", "42")
                                  << QVariant::fromValue(QJsonValue(42));
     QTest::newRow("empty json body is the empty text")
         << StubServer::http("200 OK", "Content-Type: application/json\r\n", "")
         << QVariant::fromValue(QJsonValue(QString()));
-    QTest::newRow("bytes") << StubServer::http("200 OK", "Content-Type: application/octet-stream\r\n",
+    QTest::newRow("bytes") << StubServer::http("200 OK",
+                                               "Content-Type: application/octet-stream\r\n",
                                                QByteArray("\x00\x01\xff", 3))
                            << QVariant(QByteArray("\x00\x01\xff", 3));
     QTest::newRow("text") << StubServer::http("200 OK", "Content-Type: text/plain\r\n", "grüß")
@@ -153,7 +161,8 @@ void TstEdgeInvoke::errors_data()
     QTest::newRow("relay header on a success")
         << StubServer::http("200 OK", "Content-Type: application/json\r\nx-relay-error: true\r\n",
                             R"({"error":"relay"})")
-        << int(EdgeFunctionError::Kind::Relay) << 200 << R"({"error":"relay"})" << "OK";
+        << int(EdgeFunctionError::Kind::Relay) << 200 << R"({"error":"relay"})"
+        << "OK";
     QTest::newRow("status with json details")
         << StubServer::http("500 Internal Server Error", "Content-Type: application/json\r\n",
                             R"({"error":"boom"})")
@@ -161,13 +170,17 @@ void TstEdgeInvoke::errors_data()
         << "Internal Server Error";
     QTest::newRow("status with text details")
         << StubServer::http("502 Bad Gateway", "Content-Type: text/plain\r\n", "upstream down")
-        << int(EdgeFunctionError::Kind::Status) << 502 << "upstream down" << "Bad Gateway";
+        << int(EdgeFunctionError::Kind::Status) << 502 << "upstream down"
+        << "Bad Gateway";
     QTest::newRow("status with broken json keeps the raw text")
         << StubServer::http("400 Bad Request", "Content-Type: application/json\r\n", "{oops")
-        << int(EdgeFunctionError::Kind::Status) << 400 << "{oops" << "Bad Request";
+        << int(EdgeFunctionError::Kind::Status) << 400 << "{oops"
+        << "Bad Request";
     QTest::newRow("relay header set to false is no error on an error status")
-        << StubServer::http("404 Not Found", "Content-Type: text/plain\r\nx-relay-error: false\r\n", "")
-        << int(EdgeFunctionError::Kind::Status) << 404 << "" << "Not Found";
+        << StubServer::http("404 Not Found", "Content-Type: text/plain\r\nx-relay-error: false\r\n",
+                            "")
+        << int(EdgeFunctionError::Kind::Status) << 404 << ""
+        << "Not Found";
 }
 
 void TstEdgeInvoke::errors()
@@ -188,9 +201,9 @@ void TstEdgeInvoke::errors()
         QCOMPARE(EdgeFunctionError::detailsText(error.details()), details);
         QCOMPARE(error.reasonPhrase(), reason);
         const QString text = QString::fromUtf8(error.what());
-        QVERIFY2(text.contains(EdgeFunctionError::kindName(error.kind()))
-                     && text.contains(QString::number(status)) && text.contains(details)
-                     && text.contains(reason),
+        QVERIFY2(text.contains(EdgeFunctionError::kindName(error.kind())) &&
+                     text.contains(QString::number(status)) && text.contains(details) &&
+                     text.contains(reason),
                  qPrintable(text));
     }
 }
@@ -207,8 +220,9 @@ void TstEdgeInvoke::requestWithAndWithoutBody()
     QCOMPARE(_stub.requestHeader("content-type"), QByteArray());
     QCOMPARE(_stub.requestBody, QByteArray());
 
-    awaitTask(edge_invoke::invokeEdgeFunction(*_client, QStringLiteral("email-proxy"),
-                                              QJsonObject{{"action", "fetch_inbox"}, {"limit", 25}}));
+    awaitTask(
+        edge_invoke::invokeEdgeFunction(*_client, QStringLiteral("email-proxy"),
+                                        QJsonObject{{"action", "fetch_inbox"}, {"limit", 25}}));
     QVERIFY(_stub.requestHead.startsWith("POST /functions/v1/email-proxy HTTP/1.1"));
     QCOMPARE(_stub.requestHeader("x-region"), QByteArray("eu-central-1"));
     QCOMPARE(_stub.requestHeader("content-type"), QByteArray("application/json"));

@@ -60,11 +60,11 @@ void TstPreferences::valuesKeepTheirTypeAcrossReopening_data()
     QTest::newRow("int read as double")
         << Check([](Preferences &p) { p.setInt("k", 7); })
         << Check([](Preferences &p) { QCOMPARE(p.getDouble("k"), 7.0); });
-    QTest::newRow("text list")
-        << Check([](Preferences &p) { p.setStringList("k", {"a,b", "", "{\"x\":1}"}); })
-        << Check([](Preferences &p) {
-               QCOMPARE(p.getStringList("k"), QStringList({"a,b", "", "{\"x\":1}"}));
-           });
+    QTest::newRow("text list") << Check([](Preferences &p) {
+        p.setStringList("k", {"a,b", "", "{\"x\":1}"});
+    }) << Check([](Preferences &p) {
+        QCOMPARE(p.getStringList("k"), QStringList({"a,b", "", "{\"x\":1}"}));
+    });
     QTest::newRow("empty text list")
         << Check([](Preferences &p) { p.setStringList("k", {}); })
         << Check([](Preferences &p) { QCOMPARE(p.getStringList("k"), QStringList()); });

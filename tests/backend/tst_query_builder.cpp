@@ -26,9 +26,9 @@ void TstQueryBuilder::request_data()
     QTest::addColumn<QByteArray>("accept");
     QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("select all")
-        << Build([] { return QueryBuilder::from("workspaces").select(); }) << QByteArray("GET")
-        << "/rest/v1/workspaces" << "select=%2A" << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("select all") << Build([] { return QueryBuilder::from("workspaces").select(); })
+                                << QByteArray("GET") << "/rest/v1/workspaces"
+                                << "select=%2A" << QByteArray() << QByteArray() << QByteArray();
     QTest::newRow("filters of every kind")
         << Build([] {
                return QueryBuilder::from("nodes")
@@ -49,8 +49,9 @@ void TstQueryBuilder::request_data()
         << QByteArray() << QByteArray() << QByteArray();
     QTest::newRow("in quotes items with separators")
         << Build([] {
-               return QueryBuilder::from("workspaces").select().in(
-                   "id", QJsonArray{"a", "b,c", "d\"e", 7});
+               return QueryBuilder::from("workspaces")
+                   .select()
+                   .in("id", QJsonArray{"a", "b,c", "d\"e", 7});
            })
         << QByteArray("GET") << "/rest/v1/workspaces"
         << "select=%2A&id=in.%28a%2C%22b%2Cc%22%2C%22d%5C%22e%22%2C7%29" << QByteArray()
@@ -68,15 +69,17 @@ void TstQueryBuilder::request_data()
         << "select=workspace_id&user_id=eq.a%2Bb%26c%3Dd"
            "&order=created_at.asc.nullslast%2Cid.desc&limit=10&offset=10"
         << QByteArray() << QByteArray() << QByteArray();
-    QTest::newRow("limit and single object")
-        << Build([] { return QueryBuilder::from("app_settings").select("app_version").limit(1).single(); })
-        << QByteArray("GET") << "/rest/v1/app_settings" << "select=app_version&limit=1"
-        << QByteArray() << QByteArray("application/vnd.pgrst.object+json") << QByteArray();
-    QTest::newRow("upsert merges")
-        << Build([] { return QueryBuilder::from("user_preferences").upsert(QJsonObject{{"user_id", "u"}}); })
-        << QByteArray("POST") << "/rest/v1/user_preferences" << ""
-        << QByteArray("resolution=merge-duplicates,return=minimal") << QByteArray()
-        << QByteArray(R"({"user_id":"u"})");
+    QTest::newRow("limit and single object") << Build([] {
+        return QueryBuilder::from("app_settings").select("app_version").limit(1).single();
+    }) << QByteArray("GET") << "/rest/v1/app_settings"
+                                             << "select=app_version&limit=1" << QByteArray()
+                                             << QByteArray("application/vnd.pgrst.object+json")
+                                             << QByteArray();
+    QTest::newRow("upsert merges") << Build([] {
+        return QueryBuilder::from("user_preferences").upsert(QJsonObject{{"user_id", "u"}});
+    }) << QByteArray("POST") << "/rest/v1/user_preferences"
+                                   << "" << QByteArray("resolution=merge-duplicates,return=minimal")
+                                   << QByteArray() << QByteArray(R"({"user_id":"u"})");
     QTest::newRow("upsert ignoring duplicates on named columns, rows back")
         << Build([] {
                return QueryBuilder::from("edges")
@@ -84,29 +87,36 @@ void TstQueryBuilder::request_data()
                            "workspace_id,from_node,to_node", true)
                    .returning();
            })
-        << QByteArray("POST") << "/rest/v1/edges" << "on_conflict=workspace_id%2Cfrom_node%2Cto_node"
+        << QByteArray("POST") << "/rest/v1/edges"
+        << "on_conflict=workspace_id%2Cfrom_node%2Cto_node"
         << QByteArray("resolution=ignore-duplicates,return=representation") << QByteArray()
         << QByteArray(R"([{"from_node":"a"}])");
     QTest::newRow("insert with chosen columns back")
-        << Build([] { return QueryBuilder::from("areas").insert(QJsonObject{{"name", "X"}}).select("id"); })
-        << QByteArray("POST") << "/rest/v1/areas" << "select=id"
-        << QByteArray("return=representation") << QByteArray() << QByteArray(R"({"name":"X"})");
-    QTest::newRow("update by id")
-        << Build([] { return QueryBuilder::from("workspaces").update(QJsonObject{{"name", "N"}}).eq("id", "w1"); })
-        << QByteArray("PATCH") << "/rest/v1/workspaces" << "id=eq.w1"
-        << QByteArray("return=minimal") << QByteArray() << QByteArray(R"({"name":"N"})");
-    QTest::newRow("delete by ids")
-        << Build([] { return QueryBuilder::from("nodes").remove().in("id", QJsonArray{"n1", "n2"}); })
-        << QByteArray("DELETE") << "/rest/v1/nodes" << "id=in.%28n1%2Cn2%29"
-        << QByteArray("return=minimal") << QByteArray() << QByteArray();
-    QTest::newRow("procedure")
-        << Build([] { return QueryBuilder::rpc("complete_node", {{"p_id", "n1"}, {"p_cascade_children", true}}); })
-        << QByteArray("POST") << "/rest/v1/rpc/complete_node" << "" << QByteArray() << QByteArray()
-        << QByteArray(R"({"p_cascade_children":true,"p_id":"n1"})");
+        << Build([] {
+               return QueryBuilder::from("areas").insert(QJsonObject{{"name", "X"}}).select("id");
+           })
+        << QByteArray("POST") << "/rest/v1/areas"
+        << "select=id" << QByteArray("return=representation") << QByteArray()
+        << QByteArray(R"({"name":"X"})");
+    QTest::newRow("update by id") << Build([] {
+        return QueryBuilder::from("workspaces").update(QJsonObject{{"name", "N"}}).eq("id", "w1");
+    }) << QByteArray("PATCH") << "/rest/v1/workspaces"
+                                  << "id=eq.w1" << QByteArray("return=minimal") << QByteArray()
+                                  << QByteArray(R"({"name":"N"})");
+    QTest::newRow("delete by ids") << Build([] {
+        return QueryBuilder::from("nodes").remove().in("id", QJsonArray{"n1", "n2"});
+    }) << QByteArray("DELETE") << "/rest/v1/nodes"
+                                   << "id=in.%28n1%2Cn2%29" << QByteArray("return=minimal")
+                                   << QByteArray() << QByteArray();
+    QTest::newRow("procedure") << Build([] {
+        return QueryBuilder::rpc("complete_node", {{"p_id", "n1"}, {"p_cascade_children", true}});
+    }) << QByteArray("POST") << "/rest/v1/rpc/complete_node"
+                               << "" << QByteArray() << QByteArray()
+                               << QByteArray(R"({"p_cascade_children":true,"p_id":"n1"})");
     QTest::newRow("procedure without parameters")
-        << Build([] { return QueryBuilder::rpc("ensure_personal_workspace"); }) << QByteArray("POST")
-        << "/rest/v1/rpc/ensure_personal_workspace" << "" << QByteArray() << QByteArray()
-        << QByteArray("{}");
+        << Build([] { return QueryBuilder::rpc("ensure_personal_workspace"); })
+        << QByteArray("POST") << "/rest/v1/rpc/ensure_personal_workspace"
+        << "" << QByteArray() << QByteArray() << QByteArray("{}");
 }
 
 void TstQueryBuilder::request()

@@ -61,8 +61,7 @@ inline void wait(Outcome &outcome, int timeoutMs)
 
 } // namespace detail
 
-template<typename T>
-T awaitTask(QCoro::Task<T> task, int timeoutMs = 30000)
+template<typename T> T awaitTask(QCoro::Task<T> task, int timeoutMs = 30000)
 {
     detail::Outcome outcome;
     if constexpr (std::is_void_v<T>) {

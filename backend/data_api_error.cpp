@@ -1,4 +1,4 @@
-#include "api_error.h"
+#include "data_api_error.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,24 +19,24 @@ QString textOf(const QJsonValue &value)
 }
 } // namespace
 
-ApiError::ApiError(const QString &message, int status, const QString &code, const QString &details,
-                   const QString &hint)
+DataApiError::DataApiError(const QString &message, int status, const QString &code,
+                           const QString &details, const QString &hint)
     : BackendError(message, status)
     , _code(code)
     , _details(details)
     , _hint(hint)
 {
-    setText(QStringLiteral("ApiError(message: %1, status: %2, code: %3, details: %4, hint: %5)")
+    setText(QStringLiteral("DataApiError(message: %1, status: %2, code: %3, details: %4, hint: %5)")
                 .arg(message)
                 .arg(status)
                 .arg(code, details, hint));
 }
 
-ApiError ApiError::fromResponse(int status, const QByteArray &body, const QString &reason)
+DataApiError DataApiError::fromResponse(int status, const QByteArray &body, const QString &reason)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (!doc.isObject())
-        return ApiError(body.isEmpty() ? reason : QString::fromUtf8(body), status, {});
+        return DataApiError(body.isEmpty() ? reason : QString::fromUtf8(body), status, {});
     const QJsonObject json = doc.object();
     QString code = textOf(json.value(u"code"));
     if (code.isEmpty())
@@ -46,6 +46,6 @@ ApiError ApiError::fromResponse(int status, const QByteArray &body, const QStrin
         message = textOf(json.value(u"error"));
     if (message.isEmpty())
         message = reason;
-    return ApiError(message, status, code, textOf(json.value(u"details")),
-                    textOf(json.value(u"hint")));
+    return DataApiError(message, status, code, textOf(json.value(u"details")),
+                        textOf(json.value(u"hint")));
 }

@@ -4,17 +4,17 @@
 
 // An error answer of the data API ({"code","message","details","hint"}) or of storage
 // ({"statusCode","error","message"}), with its HTTP status.
-class ApiError : public BackendError
+class DataApiError : public BackendError
 {
 public:
-    ApiError(const QString &message, int status, const QString &code, const QString &details = {},
-             const QString &hint = {});
+    DataApiError(const QString &message, int status, const QString &code,
+                 const QString &details = {}, const QString &hint = {});
 
     QString code() const { return _code; }
     QString details() const { return _details; }
     QString hint() const { return _hint; }
 
-    static ApiError fromResponse(int status, const QByteArray &body, const QString &reason);
+    static DataApiError fromResponse(int status, const QByteArray &body, const QString &reason);
 
 private:
     QString _code;
