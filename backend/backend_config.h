@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QUrl>
+
+// Where the backend is and how to speak to it. Every value comes from the environment or from
+// the optional file <user configuration folder>/wexo/backend.ini; nothing is built in:
+//
+//   variable                      file key                 meaning
+//   WEXO_BACKEND_URL              backend_url              base address of the backend
+//   WEXO_ANON_KEY                 anon_key                 the project's public API key
+//   WEXO_REGION                   region                   "x-region" of server-function calls
+//   WEXO_ADMIN_EMAIL              admin_email              the administrator's sign-in address
+//   WEXO_LEGACY_CREDENTIAL_SALT   legacy_credential_salt   salt of the old stored credentials
+//
+// A variable wins over the file. Without an address the program starts its embedded backend and
+// hands its address and key over through setEmbeddedBackend().
+struct BackendConfig
+{
+    QUrl backendUrl;
+    QString anonKey;
+    QString region;
+    QString adminEmail;
+    QString legacyCredentialSalt;
+
+    // The region the hosted project runs in, used when none is configured.
+    static constexpr const char *defaultRegion = "eu-central-1";
+
+    static QString defaultFilePath();
+    static BackendConfig load(const QProcessEnvironment &env, const QString &filePath);
+
+    // What the program uses: the configuration of this machine, pointed at the embedded backend
+    // when no address is configured and one has been set.
+    static BackendConfig current();
+    static void setEmbeddedBackend(const QUrl &url, const QString &anonKey);
+
+    bool hasAddress() const { return !backendUrl.isEmpty(); }
+
+    // Why the client cannot start with this configuration; empty when it can. Plain http is
+    // accepted only for a loopback host, since the key and the session travel with every request.
+    QString problem() const;
+
+    // The first dot-separated label of the host name, part of the stored session's key.
+    QString projectRef() const;
+
+    static bool isLoopbackHost(const QString &host);
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// What came back for one request. arrived is false when no answer came (network failure,
+// refused connection); errorText then names the cause.
+struct HttpResponse
+{
+    bool arrived = false;
+    int status = 0;
+    QString reason;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QString errorText;
+
+    bool ok() const { return arrived && status >= 200 && status <= 299; }
+    QByteArray header(const QByteArray &name) const;
+    // The media type of "Content-Type" without parameters, in lower case.
+    QByteArray mediaType() const;
+};

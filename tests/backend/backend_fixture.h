@@ -1,0 +1,58 @@
+#pragma once
+
+// The backend client of the test process, started against a fresh wexo-server the way the
+// program entry starts it: configuration from the environment, the shared preferences store in
+// a temporary folder, then SupabaseService::initialize. It also records what the sign-in
+// listeners hear.
+
+#include "await_task.h"
+#include "backend_client.h"
+#include "server_process.h"
+#include "shared_prefs.h"
+#include "supabase_service.h"
+
+#include <QList>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUuid>
+
+class BackendFixture
+{
+public:
+    explicit BackendFixture(bool autoConfirm)
+        : server(autoConfirm)
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("WEXO_BACKEND_URL", server.url().toString().toUtf8());
+        qputenv("WEXO_ANON_KEY", server.anonKey().toUtf8());
+        app_main::setSharedPrefs(std::make_unique<Preferences>(_dir.filePath("prefs.ini")));
+        test_support::awaitTask(SupabaseService::instance().initialize());
+        client().listen(&_context, [this](const AuthState &state) { heard.append(state); });
+    }
+
+    static SupabaseService &service() { return SupabaseService::instance(); }
+    static BackendClient &client() { return SupabaseService::instance().client(); }
+    static Preferences &prefs() { return app_main::sharedPrefs(); }
+
+    static QString uniqueEmail(const QString &tag)
+    {
+        return tag + u'-' + QUuid::createUuid().toString(QUuid::Id128).left(12) +
+               QStringLiteral("@example.org");
+    }
+
+    bool heardEvent(AuthState::Event event) const
+    {
+        for (const AuthState &state : heard) {
+            if (state.event == event)
+                return true;
+        }
+        return false;
+    }
+
+    test_support::ServerProcess server;
+    QList<AuthState> heard;
+
+private:
+    QTemporaryDir _dir;
+    QObject _context;
+};

@@ -1,0 +1,118 @@
+#pragma once
+
+// Starts the project's own wexo-server on a free loopback port with its data in a temporary
+// folder, for tests that speak to a real backend; reads the mails it writes to its outbox.
+
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+#include <stdexcept>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
+namespace test_support {
+
+class ServerProcess
+{
+public:
+    // With autoConfirm, new accounts are confirmed at once instead of by a mailed link.
+    explicit ServerProcess(bool autoConfirm = false)
+    {
+        // The test's build names the program (WEXO_SERVER_PROGRAM, see tests/backend).
+        const QString program = QStringLiteral(WEXO_SERVER_PROGRAM);
+        QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
+                         _data.path(),
+                         // The cheapest key derivation libsodium allows keeps the tests fast.
+                         QStringLiteral("--kdf-ops"), QStringLiteral("1"),
+                         QStringLiteral("--kdf-mem-kib"), QStringLiteral("8")};
+        if (autoConfirm)
+            args << QStringLiteral("--auto-confirm");
+        _process.setProgram(program);
+        _process.setArguments(args);
+        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
+        // A test that crashes must not leave its server behind.
+        _process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
+        _process.start();
+        if (!_process.waitForStarted(10000))
+            throw std::runtime_error("wexo-server did not start: " + program.toStdString());
+        while (!_process.canReadLine()) {
+            if (!_process.waitForReadyRead(20000))
+                throw std::runtime_error("wexo-server printed no start line");
+        }
+        const QJsonObject start = QJsonDocument::fromJson(_process.readLine()).object();
+        _url = QUrl(start.value(u"url").toString());
+        _anonKey = start.value(u"anon_key").toString();
+        if (!_url.isValid() || _anonKey.isEmpty())
+            throw std::runtime_error("wexo-server printed an unreadable start line");
+    }
+
+    ~ServerProcess()
+    {
+        _process.terminate();
+        if (!_process.waitForFinished(5000))
+            _process.kill();
+        _process.waitForFinished(5000);
+    }
+
+    QUrl url() const
+    {
+        return _url;
+    }
+    QString anonKey() const
+    {
+        return _anonKey;
+    }
+
+    // The newest mail of a kind ("signup", "recovery", "email_change") to an address, or an
+    // empty object.
+    QJsonObject latestMail(const QString &to, const QString &kind) const
+    {
+        const QDir outbox(_data.filePath(QStringLiteral("outbox")));
+        const QStringList names =
+            outbox.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name | QDir::Reversed);
+        for (const QString &name : names) {
+            QFile file(outbox.filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QJsonObject mail = QJsonDocument::fromJson(file.readAll()).object();
+            if (mail.value(u"to").toString() == to && mail.value(u"kind").toString() == kind)
+                return mail;
+        }
+        return {};
+    }
+
+    // Opens a mailed link as a browser would and gives where it leads (the application's own
+    // link with the code, or with an error); nothing when the server answers otherwise.
+    static QCoro::Task<QUrl> openMailLink(QUrl link)
+    {
+        QNetworkAccessManager nam;
+        QNetworkRequest request(link);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
+        std::unique_ptr<QNetworkReply> reply(nam.get(request));
+        co_await reply.get();
+        co_return QUrl(QString::fromUtf8(reply->rawHeader("Location")));
+    }
+
+private:
+    QTemporaryDir _data;
+    QProcess _process;
+    QUrl _url;
+    QString _anonKey;
+};
+
+} // namespace test_support
