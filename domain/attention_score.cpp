@@ -67,8 +67,10 @@ std::optional<qint64> minutesOfDay(const std::optional<QString> &text)
     if (!hoursOk || !minutesOk)
         return std::nullopt;
     // Out-of-range values roll over onto the neighbouring wall-clock days, as a date does.
+    // Compared without abs(): the most negative 64-bit value has no positive counterpart.
     constexpr qint64 limit = 1'000'000'000LL;
-    if (std::llabs(hours) > limit || std::llabs(minutes) > limit)
+    const auto readable = [](qint64 value) { return value >= -limit && value <= limit; };
+    if (!readable(hours) || !readable(minutes))
         return std::nullopt;
     return hours * 60 + minutes;
 }

@@ -309,6 +309,17 @@ private slots:
         QTest::newRow("in 2 days 0:30") << 2 << noon << "0:30" << late << "open" << false;
         // Hours past the day roll over onto the next one, as a wall-clock date does.
         QTest::newRow("tomorrow 24:30") << 1 << noon << "24:30" << late << "open" << false;
+        // Numbers beyond a billion are unreadable, the most negative 64-bit one included.
+        QTest::newRow("hours -2^63") << 1 << noon << "-9223372036854775808:30" << late << "open"
+                                     << false;
+        QTest::newRow("minutes -2^63") << 1 << noon << "1:-9223372036854775808" << late << "open"
+                                       << false;
+        QTest::newRow("hours 1000000000") << 1 << noon << "1000000000:30" << late << "open"
+                                          << false;
+        QTest::newRow("minutes 1000000000") << 1 << noon << "0:1000000000" << late << "open"
+                                            << false;
+        QTest::newRow("hours 1000000001") << 1 << noon << "1000000001:30" << late << "open"
+                                          << false;
     }
     void criticalDeadline()
     {
