@@ -1,6 +1,5 @@
 #include "rail_layout.h"
 
-#include "domain_clock.h"
 #include "instants.h"
 
 #include <algorithm>
@@ -68,7 +67,8 @@ private:
 QList<RailBlock> buildRailBlocks(const QList<Meeting> &meetings, const QDate &day,
                                  int railStartHour, int spanMinutes)
 {
-    const QDateTime railStart(day, QTime(railStartHour, 0), DomainClock::timeZone());
+    // A start hour skipped by a daylight-saving change still names a real instant.
+    const QDateTime railStart = instants::fromLocal(day, QTime(railStartHour, 0));
 
     QList<RailBlock> blocks;
     for (const Meeting &meeting : meetings) {

@@ -112,17 +112,24 @@ private slots:
     void daylightSavingDays_data()
     {
         QTest::addColumn<QDate>("on");
-        QTest::newRow("spring forward") << QDate(2025, 3, 30);
-        QTest::newRow("fall back") << QDate(2025, 10, 26);
+        QTest::addColumn<int>("startHour");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("spring forward") << QDate(2025, 3, 30) << 8 << "m 60 90 0 1";
+        QTest::newRow("fall back") << QDate(2025, 10, 26) << 8 << "m 60 90 0 1";
+        // 02:00 does not exist that night: the rail starts at the same instant, 03:00 summer time.
+        QTest::newRow("rail starting in the skipped hour")
+            << QDate(2025, 3, 30) << 2 << "m 360 390 0 1";
     }
 
     void daylightSavingDays()
     {
         QFETCH(QDate, on);
+        QFETCH(int, startHour);
+        QFETCH(QString, expected);
         ScopedClock clock(QDateTime(on, QTime(12, 0), berlin), berlin);
         const QList<Meeting> meetings{meeting("m", QTime(9, 0), QTime(9, 30), 0, 0, on)};
-        QCOMPARE(describe(rail_layout::buildRailBlocks(meetings, on, 8, 600)),
-                 QStringList{"m 60 90 0 1"});
+        QCOMPARE(describe(rail_layout::buildRailBlocks(meetings, on, startHour, 600)),
+                 QStringList{expected});
     }
 
     // Meetings read in another zone are placed by their instant, not their wall time.
