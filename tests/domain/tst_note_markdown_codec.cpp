@@ -32,6 +32,14 @@ private slots:
                                          << QStringList{"p/1.png", "p/1.png"};
         QTest::newRow("alt text with bracket") << "![a]b](wexo-file://p/1.png)" << QStringList();
         QTest::newRow("blank in source") << "![a](wexo-file://p/1 2.png)" << QStringList();
+        // Lines end at every line terminator, not only at "\n".
+        QTest::newRow("lone carriage returns")
+            << "Intro\r![a](wexo-file://p/1.png)\r![b](wexo-file://p/2.png)"
+            << QStringList{"p/1.png", "p/2.png"};
+        QTest::newRow("line and paragraph separators")
+            << u"Intro\u2028![a](wexo-file://p/1.png)\u2029End"_qs << QStringList{"p/1.png"};
+        QTest::newRow("byte order mark in source")
+            << u"![a](wexo-file://p/1\uFEFF.png)"_qs << QStringList();
         QTest::newRow("order of lines")
             << "![z](wexo-file://z)\nx\n![a](wexo-file://a)" << QStringList{"z", "a"};
     }
