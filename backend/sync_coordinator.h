@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listenable_value.h"
+#include "sync_guard_options.h"
 #include "sync_timers.h"
 
 #include <QCoro/QCoroTask>
@@ -52,14 +53,7 @@ public:
     static constexpr std::chrono::milliseconds replayInterval{25000};
     static constexpr int maxReplays = 6;
 
-    struct GuardOptions
-    {
-        // A successful write removes the queued writes of the same kind and key (the node id,
-        // the comment id, "prefs").
-        std::optional<QString> dedupeKey;
-        // What a replay of this kind reads: the node map, {"id"}, {"ids"}.
-        std::optional<QJsonObject> persistPayload;
-    };
+    using GuardOptions = SyncGuardOptions;
 
     // The coordinator of the program, over the real timers, the shared backend client and its
     // signed-in user.
