@@ -357,7 +357,9 @@ QCoro::Task<AuthSession> BackendClient::refreshSession()
             throw *_lastRefreshError;
         if (!_session)
             throw sessionMissing();
-        co_return *_session;
+        // A copy: QCoro moves from an lvalue given to co_return, which would empty _session.
+        const AuthSession current = *_session;
+        co_return current;
     }
     if (!_session)
         throw sessionMissing();
@@ -381,7 +383,8 @@ QCoro::Task<AuthSession> BackendClient::refreshSession()
     emit refreshFinished();
     if (_lastRefreshError)
         throw *_lastRefreshError;
-    co_return *_session;
+    const AuthSession renewed = *_session;
+    co_return renewed;
 }
 
 QCoro::Task<> BackendClient::refreshIfExpiring()

@@ -17,6 +17,11 @@
 #include <memory>
 #include <stdexcept>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 namespace test_support {
 
 class ServerProcess
@@ -37,6 +42,10 @@ public:
         _process.setProgram(program);
         _process.setArguments(args);
         _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
+        // A test that crashes must not leave its server behind.
+        _process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
         _process.start();
         if (!_process.waitForStarted(10000))
             throw std::runtime_error("wexo-server did not start: " + program.toStdString());
@@ -59,8 +68,14 @@ public:
         _process.waitForFinished(5000);
     }
 
-    QUrl url() const { return _url; }
-    QString anonKey() const { return _anonKey; }
+    QUrl url() const
+    {
+        return _url;
+    }
+    QString anonKey() const
+    {
+        return _anonKey;
+    }
 
     // The newest mail of a kind ("signup", "recovery", "email_change") to an address, or an
     // empty object.
