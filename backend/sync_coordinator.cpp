@@ -59,8 +59,7 @@ SyncCoordinator::SyncCoordinator(std::unique_ptr<SyncTimers> timers, ReplayFacto
     , _timers(timers ? std::move(timers) : std::make_unique<SyncTimers>())
     , _replayFactory(replayFactory ? std::move(replayFactory) : &SyncCoordinator::_replayFor)
     , _currentUserId(currentUserId ? std::move(currentUserId) : &SyncCoordinator::_signedInUserId)
-{
-}
+{}
 
 SyncCoordinator::~SyncCoordinator()
 {
@@ -73,14 +72,12 @@ QString SyncCoordinator::_signedInUserId()
     return user ? user->id : QString();
 }
 
-SyncCoordinator::Write SyncCoordinator::_replayFor(const QString &kind,
-                                                   const QJsonObject &payload)
+SyncCoordinator::Write SyncCoordinator::_replayFor(const QString &kind, const QJsonObject &payload)
 {
     // Each run reads its payload when it is sent, so a damaged payload fails that attempt.
     if (kind == kUpsertNode)
         return [payload]() -> QCoro::Task<> {
-            co_await node_write_requests::upsertNode(SupabaseService::instance().client(),
-                                                     payload);
+            co_await node_write_requests::upsertNode(SupabaseService::instance().client(), payload);
         };
     if (kind == kDeleteNode)
         return [payload]() -> QCoro::Task<> {
@@ -189,7 +186,7 @@ void SyncCoordinator::_enqueue(Write write, const QString &kind, const GuardOpti
         return;
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QJsonValue payloadKey = payload.value(u"id");
-    const QString dedupeKey = options.dedupeKey   ? *options.dedupeKey
+    const QString dedupeKey = options.dedupeKey       ? *options.dedupeKey
                               : payloadKey.isString() ? payloadKey.toString()
                                                       : id;
     // The new write carries the latest state; an older queued one of the same key would only
@@ -335,10 +332,10 @@ void SyncCoordinator::_restorePersisted()
         if (!run)
             continue;
         const QJsonValue payloadKey = write.payload().value(u"id");
-        _queue.append(std::make_shared<PendingOp>(PendingOp{
-            write.id(), write.kind(), std::move(run),
-            payloadKey.isString() ? payloadKey.toString() : write.id(), write.payload(),
-            write.userId(), 0}));
+        _queue.append(std::make_shared<PendingOp>(
+            PendingOp{write.id(), write.kind(), std::move(run),
+                      payloadKey.isString() ? payloadKey.toString() : write.id(), write.payload(),
+                      write.userId(), 0}));
     }
     const int mine = _mineCount();
     _pendingCount.setValue(mine);

@@ -7,8 +7,7 @@
 
 WriteTrackingNodeStore::WriteTrackingNodeStore(NodeStore &service)
     : _service(service)
-{
-}
+{}
 
 QCoro::Task<QList<QJsonObject>> WriteTrackingNodeStore::loadNodes(QString workspaceId)
 {
@@ -28,8 +27,7 @@ QCoro::Task<> WriteTrackingNodeStore::insertEdge(QJsonObject edge)
 QCoro::Task<> WriteTrackingNodeStore::deleteEdge(QString fromNodeId, QString toNodeId,
                                                  QString workspaceId)
 {
-    return _service.deleteEdge(std::move(fromNodeId), std::move(toNodeId),
-                               std::move(workspaceId));
+    return _service.deleteEdge(std::move(fromNodeId), std::move(toNodeId), std::move(workspaceId));
 }
 
 namespace {
@@ -81,8 +79,9 @@ QCoro::Task<> WriteTrackingNodeStore::reopenNode(QString id)
 }
 
 template<typename T>
-QCoro::Task<T> WriteTrackingNodeStore::_tracked(
-    QStringList ids, std::type_identity_t<std::function<QCoro::Task<T>()>> write)
+QCoro::Task<T>
+WriteTrackingNodeStore::_tracked(QStringList ids,
+                                 std::type_identity_t<std::function<QCoro::Task<T>()>> write)
 {
     _begin(ids);
     std::exception_ptr failure;

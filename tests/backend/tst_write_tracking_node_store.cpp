@@ -120,31 +120,31 @@ void TstWriteTrackingNodeStore::countsIdsWhileInFlight_data()
     QTest::newRow("upsert with id") << Start([](auto &s) {
         return s.upsertNode(QJsonObject{{"id", "n1"}, {"title", "a"}});
     }) << Counts{{"n1", 1}} << "upsertNode a";
-    QTest::newRow("upsert without id still writes")
-        << Start([](auto &s) { return s.upsertNode(QJsonObject{{"title", "b"}}); }) << Counts{}
-        << "upsertNode b";
+    QTest::newRow("upsert without id still writes") << Start([](auto &s) {
+        return s.upsertNode(QJsonObject{{"title", "b"}});
+    }) << Counts{} << "upsertNode b";
     QTest::newRow("upsert with empty id") << Start([](auto &s) {
         return s.upsertNode(QJsonObject{{"id", ""}, {"title", "c"}});
     }) << Counts{} << "upsertNode c";
     QTest::newRow("delete") << Start([](auto &s) { return s.deleteNode("n1"); })
                             << Counts{{"n1", 1}} << "deleteNode n1";
-    QTest::newRow("delete many, one id twice")
-        << Start([](auto &s) { return s.deleteNodes({"n1", "n2", "n1"}); })
-        << Counts{{"n1", 2}, {"n2", 1}} << "deleteNodes n1,n2,n1";
+    QTest::newRow("delete many, one id twice") << Start([](auto &s) {
+        return s.deleteNodes({"n1", "n2", "n1"});
+    }) << Counts{{"n1", 2}, {"n2", 1}} << "deleteNodes n1,n2,n1";
     QTest::newRow("complete always cascades") << Start([](auto &s) -> QCoro::Task<> {
         co_await s.completeNode("n1", false, "Europe/Berlin");
     }) << Counts{{"n1", 1}} << "completeNode n1 cascade Europe/Berlin";
     QTest::newRow("reopen") << Start([](auto &s) { return s.reopenNode("n1"); })
                             << Counts{{"n1", 1}} << "reopenNode n1";
-    QTest::newRow("relation insert is not counted")
-        << Start([](auto &s) { return s.insertEdge(QJsonObject{{"from_node", "n1"}}); })
-        << Counts{} << "insertEdge n1";
+    QTest::newRow("relation insert is not counted") << Start([](auto &s) {
+        return s.insertEdge(QJsonObject{{"from_node", "n1"}});
+    }) << Counts{} << "insertEdge n1";
     QTest::newRow("relation delete is not counted")
         << Start([](auto &s) { return s.deleteEdge("n1", "n2", "w1"); }) << Counts{}
         << "deleteEdge n1 n2 w1";
-    QTest::newRow("load is not counted") << Start([](auto &s) -> QCoro::Task<> {
-        co_await s.loadNodes("w1");
-    }) << Counts{} << "loadNodes w1";
+    QTest::newRow("load is not counted")
+        << Start([](auto &s) -> QCoro::Task<> { co_await s.loadNodes("w1"); }) << Counts{}
+        << "loadNodes w1";
 }
 
 void TstWriteTrackingNodeStore::countsIdsWhileInFlight()
@@ -198,8 +198,7 @@ void TstWriteTrackingNodeStore::upsertWithNonTextIdFailsBeforeAnything()
     HeldService service;
     WriteTrackingNodeStore store(service);
     auto recording = store.startRecording();
-    QVERIFY_THROWS_EXCEPTION(JsonTypeError,
-                             awaitTask(store.upsertNode(QJsonObject{{"id", 5}})));
+    QVERIFY_THROWS_EXCEPTION(JsonTypeError, awaitTask(store.upsertNode(QJsonObject{{"id", 5}})));
     QVERIFY(service.calls.isEmpty());
     QVERIFY(!store.anyInFlight());
     QVERIFY(recording->isEmpty());
