@@ -45,6 +45,13 @@ QStringList payloadIds(const QJsonObject &payload)
     return result;
 }
 
+// The key a stored write is superseded by: the payload's text "id", else the write's own id.
+QString storedDedupeKey(const QJsonObject &payload, const QString &writeId)
+{
+    const QJsonValue id = payload.value(u"id");
+    return id.isString() ? id.toString() : writeId;
+}
+
 } // namespace
 
 SyncCoordinator &SyncCoordinator::instance()
@@ -185,10 +192,7 @@ void SyncCoordinator::_enqueue(Write write, const QString &kind, const GuardOpti
     if (userId.isEmpty() || !_replayFactory(kind, payload))
         return;
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QJsonValue payloadKey = payload.value(u"id");
-    const QString dedupeKey = options.dedupeKey       ? *options.dedupeKey
-                              : payloadKey.isString() ? payloadKey.toString()
-                                                      : id;
+    const QString dedupeKey = options.dedupeKey ? *options.dedupeKey : storedDedupeKey(payload, id);
     // The new write carries the latest state; an older queued one of the same key would only
     // be overwritten by it.
     _queue.removeIf(
@@ -331,11 +335,9 @@ void SyncCoordinator::_restorePersisted()
         Write run = _replayFactory(write.kind(), write.payload());
         if (!run)
             continue;
-        const QJsonValue payloadKey = write.payload().value(u"id");
-        _queue.append(std::make_shared<PendingOp>(
-            PendingOp{write.id(), write.kind(), std::move(run),
-                      payloadKey.isString() ? payloadKey.toString() : write.id(), write.payload(),
-                      write.userId(), 0}));
+        _queue.append(std::make_shared<PendingOp>(PendingOp{
+            write.id(), write.kind(), std::move(run), storedDedupeKey(write.payload(), write.id()),
+            write.payload(), write.userId(), 0}));
     }
     const int mine = _mineCount();
     _pendingCount.setValue(mine);
