@@ -29,44 +29,24 @@ class ServerProcess
 public:
     // With autoConfirm, new accounts are confirmed at once instead of by a mailed link.
     explicit ServerProcess(bool autoConfirm = false)
+        : _autoConfirm(autoConfirm)
     {
-        // The test's build names the program (WEXO_SERVER_PROGRAM, see tests/backend).
-        const QString program = QStringLiteral(WEXO_SERVER_PROGRAM);
-        QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
-                         _data.path(),
-                         // The cheapest key derivation libsodium allows keeps the tests fast.
-                         QStringLiteral("--kdf-ops"), QStringLiteral("1"),
-                         QStringLiteral("--kdf-mem-kib"), QStringLiteral("8")};
-        if (autoConfirm)
-            args << QStringLiteral("--auto-confirm");
-        _process.setProgram(program);
-        _process.setArguments(args);
-        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-#ifdef Q_OS_LINUX
-        // A test that crashes must not leave its server behind.
-        _process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-#endif
-        _process.start();
-        if (!_process.waitForStarted(10000))
-            throw std::runtime_error("wexo-server did not start: " + program.toStdString());
-        while (!_process.canReadLine()) {
-            if (!_process.waitForReadyRead(20000))
-                throw std::runtime_error("wexo-server printed no start line");
-        }
-        const QJsonObject start = QJsonDocument::fromJson(_process.readLine()).object();
-        _url = QUrl(start.value(u"url").toString());
-        _anonKey = start.value(u"anon_key").toString();
-        if (!_url.isValid() || _anonKey.isEmpty())
-            throw std::runtime_error("wexo-server printed an unreadable start line");
+        _launch(0);
     }
 
-    ~ServerProcess()
+    // Ends the server, as when the backend goes out of reach; its data stays.
+    void stop()
     {
         _process.terminate();
         if (!_process.waitForFinished(5000))
             _process.kill();
         _process.waitForFinished(5000);
     }
+
+    // Starts the stopped server again on the same port over the same data.
+    void restart() { _launch(quint16(_url.port())); }
+
+    ~ServerProcess() { stop(); }
 
     QUrl url() const
     {
@@ -109,6 +89,39 @@ public:
     }
 
 private:
+    void _launch(quint16 port)
+    {
+        // The test's build names the program (WEXO_SERVER_PROGRAM, see tests/backend).
+        const QString program = QStringLiteral(WEXO_SERVER_PROGRAM);
+        QStringList args{QStringLiteral("--port"), QString::number(port), QStringLiteral("--data"),
+                         _data.path(),
+                         // The cheapest key derivation libsodium allows keeps the tests fast.
+                         QStringLiteral("--kdf-ops"), QStringLiteral("1"),
+                         QStringLiteral("--kdf-mem-kib"), QStringLiteral("8")};
+        if (_autoConfirm)
+            args << QStringLiteral("--auto-confirm");
+        _process.setProgram(program);
+        _process.setArguments(args);
+        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
+        // A test that crashes must not leave its server behind.
+        _process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
+        _process.start();
+        if (!_process.waitForStarted(10000))
+            throw std::runtime_error("wexo-server did not start: " + program.toStdString());
+        while (!_process.canReadLine()) {
+            if (!_process.waitForReadyRead(20000))
+                throw std::runtime_error("wexo-server printed no start line");
+        }
+        const QJsonObject start = QJsonDocument::fromJson(_process.readLine()).object();
+        _url = QUrl(start.value(u"url").toString());
+        _anonKey = start.value(u"anon_key").toString();
+        if (!_url.isValid() || _anonKey.isEmpty())
+            throw std::runtime_error("wexo-server printed an unreadable start line");
+    }
+
+    bool _autoConfirm;
     QTemporaryDir _data;
     QProcess _process;
     QUrl _url;
