@@ -70,13 +70,10 @@ private slots:
         QCOMPARE(AppTranslations::get(QString(), QStringLiteral("de")), QString());
     }
 
-    void missingTextsLookUpAsKey()
+    void noKeyIsMissing()
     {
-        const auto missing = AppTranslations::missingKeys();
-        for (const auto &key : missing) {
-            QCOMPARE(AppTranslations::get(key, QStringLiteral("de")), key);
-            QCOMPARE(AppTranslations::get(key, QStringLiteral("en")), key);
-        }
+        QVERIFY2(AppTranslations::missingKeys().isEmpty(),
+                 qPrintable(AppTranslations::missingKeys().join(QLatin1Char(' '))));
     }
 
     void substitution_data()
@@ -174,8 +171,8 @@ private slots:
         QCOMPARE(AppTranslations::buildCount(), 1);
     }
 
-    // The data file itself: well-formed, no duplicate keys, every expected key present,
-    // and the two texts of a key agree on their placeholders.
+    // The data file itself: well-formed, no duplicate keys, every expected key present with a
+    // German and an English text, and the two texts of a key agree on their placeholders.
     void catalogueData()
     {
         const QJsonArray rows = catalogueRows();
@@ -191,10 +188,8 @@ private slots:
             QVERIFY2(!seen.contains(key), qPrintable(QStringLiteral("duplicate key ") + key));
             seen.insert(key);
 
-            const bool missing = entry.at(1).isNull() && entry.at(2).isNull();
-            if (missing)
-                continue;
-            QVERIFY2(entry.at(1).isString() && entry.at(2).isString(), qPrintable(key));
+            QVERIFY2(entry.at(1).isString() && entry.at(2).isString(),
+                     qPrintable(key + QStringLiteral(": German or English text missing")));
             const QString de = entry.at(1).toString();
             const QString en = entry.at(2).toString();
             QVERIFY2(!de.isEmpty() && !en.isEmpty(), qPrintable(key));

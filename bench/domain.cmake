@@ -1,0 +1,1 @@
+wexo_add_bench(bench_node_json SOURCES bench_node_json.cpp DEPS wexo_domain Qt6::Test)
