@@ -1,5 +1,7 @@
 #pragma once
 
+#include "attention_parent_values.h"
+#include "attention_score_breakdown.h"
 #include "node_changes.h"
 
 #include <QDateTime>
@@ -110,6 +112,17 @@ public:
     // The effort as "45 min", "2 h" or "1 h 30", from estimateMin or else nextStepEstimate;
     // empty without either. The same in both languages.
     QString formattedDuration() const;
+
+    // Urgency against the domain clock; see attention_score.h for the rules and for overloads
+    // that take one clock reading for a whole pass.
+    AttentionScoreBreakdown
+    computeAttentionBreakdown(const AttentionParentValues &parent = {}) const;
+    double computeAttentionScore(const AttentionParentValues &parent = {}) const;
+    bool isCriticalDeadline() const;
+    bool isAttentionOverripe() const;
+    bool isNotStartable() const;
+    // "xs", "s", "m" or "l".
+    QString computeLane() const;
 
 private:
     struct Unstamped

@@ -1,0 +1,219 @@
+#include "attention_score.h"
+#include "domain_clock.h"
+#include "node.h"
+#include "scoped_clock.h"
+#include "scoring.h"
+
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTest>
+#include <QTimeZone>
+
+#include <memory>
+#include <vector>
+
+// A board of 10,000 nodes as the application state holds it: a flat list in which every node
+// names its parent. About 300 containers over three levels, the rest leaves; a mix of dates,
+// stars, deferrals, holds, finished items and notes.
+namespace {
+
+constexpr int boardSize = 10'000;
+constexpr int rootContainers = 200;
+constexpr int innerContainers = 100;
+constexpr int rootLeaves = 2'000;
+
+using ChildIndex = QHash<QString, QList<Node>>;
+
+QList<Node> makeBoard()
+{
+    QRandomGenerator random(42);
+    const QDateTime now = DomainClock::now();
+    const auto dressUp = [&](Node &node) {
+        const int roll = int(random.bounded(100));
+        if (roll < 30)
+            node.deadline = now.addDays(random.bounded(-12, 30));
+        if (roll >= 20 && roll < 70)
+            node.dueDate = now.addDays(random.bounded(-20, 30));
+        if (roll % 7 == 0)
+            node.deadlineTime = QStringLiteral("%1:30").arg(random.bounded(24));
+        node.stars = random.bounded(4);
+        node.deferCount = random.bounded(5) == 0 ? random.bounded(8) : 0;
+        node.touchedAt = now.addSecs(-qint64(random.bounded(60 * 86400)));
+        node.hold = random.bounded(40) == 0;
+        node.hardStart = random.bounded(30) == 0;
+        if (random.bounded(3) == 0)
+            node.estimateMin = random.bounded(5, 180);
+        if (random.bounded(6) == 0)
+            node.status = QStringLiteral("done");
+        if (random.bounded(20) == 0) {
+            node.kind = QStringLiteral("note");
+            node.facets = {node.kind};
+        }
+    };
+
+    QList<Node> board;
+    board.reserve(boardSize);
+    QStringList containers;
+    const auto add = [&](const QString &id, const std::optional<QString> &parent) {
+        Node node(id, QStringLiteral("Item %1").arg(id));
+        node.parentId = parent;
+        dressUp(node);
+        board.append(node);
+    };
+    for (int i = 0; i < rootContainers; ++i) {
+        containers.append(QStringLiteral("r%1").arg(i));
+        add(containers.last(), std::nullopt);
+    }
+    for (int i = 0; i < innerContainers; ++i) {
+        const QString parent = containers[int(random.bounded(containers.size()))];
+        containers.append(QStringLiteral("i%1").arg(i));
+        add(containers.last(), parent);
+    }
+    for (int i = 0; i < rootLeaves; ++i)
+        add(QStringLiteral("l%1").arg(i), std::nullopt);
+    for (int i = int(board.size()); i < boardSize; ++i)
+        add(QStringLiteral("n%1").arg(i), containers[int(random.bounded(containers.size()))]);
+    return board;
+}
+
+// Nodes are large values, so every list is reserved before it is filled: growing a list of
+// them copies them again and, at this size, costs fresh pages each time.
+ChildIndex childIndex(const QList<Node> &board)
+{
+    QHash<QString, qsizetype> counts;
+    for (const Node &node : board)
+        ++counts[node.parentId.value_or(QString())];
+    ChildIndex children;
+    children.reserve(counts.size());
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        children[it.key()].reserve(it.value());
+    for (const Node &node : board)
+        children[node.parentId.value_or(QString())].append(node);
+    return children;
+}
+
+// Open descendants in the order the next-step walk wants: children first, then each child's
+// own descendants. The visited set keeps cyclic parent data from looping.
+void collectOpenDescendants(const QString &id, const ChildIndex &children, QSet<QString> &visited,
+                            std::vector<const Node *> &out)
+{
+    const auto found = children.constFind(id);
+    if (found == children.cend())
+        return;
+    std::vector<const Node *> fresh;
+    for (const Node &kid : *found) {
+        if (visited.contains(kid.id))
+            continue;
+        visited.insert(kid.id);
+        fresh.push_back(&kid);
+        if (kid.status == QLatin1String("open"))
+            out.push_back(&kid);
+    }
+    for (const Node *kid : fresh)
+        collectOpenDescendants(kid->id, children, visited, out);
+}
+
+struct Inputs
+{
+    QList<Node> roots;
+    QList<QList<Node>> children;
+    QList<QList<Node>> openDescendants;
+};
+
+Inputs prepare(const ChildIndex &index)
+{
+    Inputs in;
+    in.roots = index.value(QString());
+    in.children.reserve(in.roots.size());
+    in.openDescendants.reserve(in.roots.size());
+    for (const Node &root : in.roots) {
+        in.children.append(index.value(root.id));
+        QSet<QString> visited{root.id};
+        std::vector<const Node *> found;
+        collectOpenDescendants(root.id, index, visited, found);
+        QList<Node> open;
+        open.reserve(qsizetype(found.size()));
+        for (const Node *node : found)
+            open.append(*node);
+        in.openDescendants.append(open);
+    }
+    return in;
+}
+
+QList<Node> rankBoard(const Inputs &in)
+{
+    QHash<QString, double> rankScore;
+    rankScore.reserve(in.roots.size());
+    for (qsizetype i = 0; i < in.roots.size(); ++i) {
+        const auto info =
+            scoring::computeContainerScoreInfo(in.children[i], in.roots[i], in.openDescendants[i]);
+        rankScore.insert(in.roots[i].id, info.score + (info.critical ? 1000.0 : 0.0));
+    }
+    return scoring::rankRootNodes(
+        QStringLiteral("all"), {}, in.roots,
+        [&](const Node &node) { return rankScore.value(node.id); }, QString());
+}
+
+} // namespace
+
+class BenchScoring : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
+        m_clock = std::make_unique<ScopedClock>(QDateTime(QDate(2025, 3, 12), QTime(10, 0), berlin),
+                                                berlin);
+        m_board = makeBoard();
+        m_index = childIndex(m_board);
+        m_inputs = prepare(m_index);
+        qInfo("%lld nodes, %lld roots", qint64(m_board.size()), qint64(m_inputs.roots.size()));
+    }
+    void cleanupTestCase() { m_clock.reset(); }
+
+    // Every node on its own, as a tile that shows its own score would.
+    void scoreEveryNode()
+    {
+        QBENCHMARK
+        {
+            double sum = 0;
+            const QDateTime now = DomainClock::now();
+            for (const Node &node : m_board)
+                sum += attention_score::computeAttentionBreakdown(node, {}, now).score;
+            QVERIFY(sum != 0);
+        }
+    }
+
+    // What the board does on a rebuild once the child index is cached: the next step of every
+    // root (which scores every open node below it) and the ranking.
+    void containerInfoAndRanking()
+    {
+        QBENCHMARK
+        {
+            const auto ranked = rankBoard(m_inputs);
+            QVERIFY(!ranked.isEmpty());
+        }
+    }
+
+    // The same plus building the child index and the descendant lists from the flat list.
+    void fromFlatList()
+    {
+        QBENCHMARK
+        {
+            const auto ranked = rankBoard(prepare(childIndex(m_board)));
+            QVERIFY(!ranked.isEmpty());
+        }
+    }
+
+private:
+    std::unique_ptr<ScopedClock> m_clock;
+    QList<Node> m_board;
+    ChildIndex m_index;
+    Inputs m_inputs;
+};
+
+QTEST_GUILESS_MAIN(BenchScoring)
+#include "bench_scoring.moc"
