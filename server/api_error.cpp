@@ -8,8 +8,7 @@ ApiError::ApiError(int status, QString code, QString message, QString details, Q
     , _message(std::move(message))
     , _details(std::move(details))
     , _hint(std::move(hint))
-{
-}
+{}
 
 ApiError ApiError::rest(int status, const QString &code, const QString &message,
                         const QString &details, const QString &hint)

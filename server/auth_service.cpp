@@ -50,7 +50,8 @@ ApiReply redirect(const QString &location)
 
 QString withQuery(const QString &target, const QString &query)
 {
-    return target + (target.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + query;
+    return target + (target.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
+           query;
 }
 
 QString formEncode(const QList<QPair<QString, QString>> &items)
@@ -72,8 +73,7 @@ AuthService::AuthService(Database &db, SessionIssuer &sessions, const ServerOpti
     , _limiter(options.failedSignInLimit, options.failedSignInWindowSeconds)
     , _outbox(outboxDir)
     , _dummyHash(_hasher.hash(SessionIssuer::randomToken(12)))
-{
-}
+{}
 
 QJsonObject AuthService::parseBody(const QByteArray &body)
 {
@@ -101,8 +101,9 @@ void AuthService::checkPassword(const QString &password) const
     if (password.size() < 6)
         throw ApiError::auth(422, QStringLiteral("weak_password"),
                              QStringLiteral("Password should be at least 6 characters."))
-            .withExtra(QStringLiteral("weak_password"),
-                       QJsonObject{{QStringLiteral("reasons"), QJsonArray{QStringLiteral("length")}}});
+            .withExtra(
+                QStringLiteral("weak_password"),
+                QJsonObject{{QStringLiteral("reasons"), QJsonArray{QStringLiteral("length")}}});
     if (password.size() > 1024)
         throw validation(QStringLiteral("Password is too long"));
 }
@@ -165,7 +166,8 @@ void AuthService::sendLink(const UserRecord &user, const QString &kind, const QS
                             "(?, ?, ?, ?, ?, ?, ?)"),
              {SessionIssuer::hashToken(token), user.id, kind, to,
               challenge.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(challenge),
-              challenge.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(method), now});
+              challenge.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(method),
+              now});
     const QString link =
         _baseUrl + QStringLiteral("/auth/v1/verify?") +
         formEncode({{QStringLiteral("token"), token},
@@ -220,8 +222,9 @@ ApiReply AuthService::signUp(const ApiRequest &request)
     }
     user.email = email;
     user.passwordHash = _hasher.hash(password);
-    user.appMetadata = QJsonObject{{QStringLiteral("provider"), QStringLiteral("email")},
-                                   {QStringLiteral("providers"), QJsonArray{QStringLiteral("email")}}};
+    user.appMetadata =
+        QJsonObject{{QStringLiteral("provider"), QStringLiteral("email")},
+                    {QStringLiteral("providers"), QJsonArray{QStringLiteral("email")}}};
     if (_options.autoConfirm) {
         user.emailConfirmedAt = now;
         user.insert(_db);
@@ -299,11 +302,13 @@ ApiReply AuthService::codeGrant(const QJsonObject &body)
     const QString code = text(body, "auth_code");
     const QString verifier = text(body, "code_verifier");
     if (code.isEmpty() || verifier.isEmpty())
-        throw validation(QStringLiteral("invalid request: both auth code and code verifier should be non-empty"));
+        throw validation(QStringLiteral(
+            "invalid request: both auth code and code verifier should be non-empty"));
     Transaction tx(_db);
-    QSqlQuery q = _db.exec(QStringLiteral("SELECT user_id, kind, code_challenge, code_challenge_method, "
-                                          "created_at FROM auth_flow_codes WHERE code_hash = ?"),
-                           {SessionIssuer::hashToken(code)});
+    QSqlQuery q =
+        _db.exec(QStringLiteral("SELECT user_id, kind, code_challenge, code_challenge_method, "
+                                "created_at FROM auth_flow_codes WHERE code_hash = ?"),
+                 {SessionIssuer::hashToken(code)});
     if (!q.next())
         throw ApiError::auth(404, QStringLiteral("flow_state_not_found"),
                              QStringLiteral("invalid flow state, no valid flow state found"));
@@ -320,17 +325,18 @@ ApiReply AuthService::codeGrant(const QJsonObject &body)
                              QStringLiteral("Flow state has expired"));
     }
     if (challengeOf(verifier, method) != challenge)
-        throw ApiError::auth(400, QStringLiteral("bad_code_verifier"),
-                             QStringLiteral("code challenge does not match previously saved code verifier"));
+        throw ApiError::auth(
+            400, QStringLiteral("bad_code_verifier"),
+            QStringLiteral("code challenge does not match previously saved code verifier"));
     _db.exec(QStringLiteral("DELETE FROM auth_flow_codes WHERE code_hash = ?"),
              {SessionIssuer::hashToken(code)});
     auto user = UserRecord::find(_db, "id", userId);
     if (!user)
         throw ApiError::auth(404, QStringLiteral("flow_state_not_found"),
                              QStringLiteral("invalid flow state, no valid flow state found"));
-    QJsonObject session = _sessions.start(*user, kind == QLatin1String("recovery")
-                                                     ? QStringLiteral("recovery")
-                                                     : QStringLiteral("otp"));
+    QJsonObject session =
+        _sessions.start(*user, kind == QLatin1String("recovery") ? QStringLiteral("recovery")
+                                                                 : QStringLiteral("otp"));
     tx.commit();
     return ApiReply::json(200, session);
 }
@@ -389,10 +395,11 @@ ApiReply AuthService::verify(const ApiRequest &request)
                                     {QStringLiteral("error_description"), description}}));
     };
     Transaction tx(_db);
-    QSqlQuery q = _db.exec(QStringLiteral("SELECT user_id, email, code_challenge, code_challenge_method, "
-                                          "created_at FROM auth_one_time_tokens WHERE token_hash = ? "
-                                          "AND kind = ?"),
-                           {SessionIssuer::hashToken(token), kind});
+    QSqlQuery q =
+        _db.exec(QStringLiteral("SELECT user_id, email, code_challenge, code_challenge_method, "
+                                "created_at FROM auth_one_time_tokens WHERE token_hash = ? "
+                                "AND kind = ?"),
+                 {SessionIssuer::hashToken(token), kind});
     if (token.isEmpty() || !q.next())
         return failed(QStringLiteral("otp_expired"),
                       QStringLiteral("Email link is invalid or has expired"));
@@ -413,16 +420,17 @@ ApiReply AuthService::verify(const ApiRequest &request)
     if (kind == QLatin1String("email_change")) {
         if (auto other = UserRecord::find(_db, "email", email); other && other->id != user->id) {
             tx.commit();
-            return failed(QStringLiteral("email_exists"),
-                          QStringLiteral("A user with this email address has already been registered"));
+            return failed(
+                QStringLiteral("email_exists"),
+                QStringLiteral("A user with this email address has already been registered"));
         }
         user->email = email;
         user->newEmail.clear();
         user->isAnonymous = false;
         if (user->appMetadata.isEmpty())
-            user->appMetadata = QJsonObject{{QStringLiteral("provider"), QStringLiteral("email")},
-                                            {QStringLiteral("providers"),
-                                             QJsonArray{QStringLiteral("email")}}};
+            user->appMetadata =
+                QJsonObject{{QStringLiteral("provider"), QStringLiteral("email")},
+                            {QStringLiteral("providers"), QJsonArray{QStringLiteral("email")}}};
     }
     if (user->emailConfirmedAt.isEmpty() || kind == QLatin1String("email_change"))
         user->emailConfirmedAt = now;
@@ -431,9 +439,10 @@ ApiReply AuthService::verify(const ApiRequest &request)
 
     if (!challenge.isEmpty()) {
         const QString code = SessionIssuer::randomToken();
-        _db.exec(QStringLiteral("INSERT INTO auth_flow_codes (code_hash, user_id, kind, code_challenge, "
-                                "code_challenge_method, created_at) VALUES (?, ?, ?, ?, ?, ?)"),
-                 {SessionIssuer::hashToken(code), user->id, kind, challenge, method, now});
+        _db.exec(
+            QStringLiteral("INSERT INTO auth_flow_codes (code_hash, user_id, kind, code_challenge, "
+                           "code_challenge_method, created_at) VALUES (?, ?, ?, ?, ?, ?)"),
+            {SessionIssuer::hashToken(code), user->id, kind, challenge, method, now});
         tx.commit();
         return redirect(withQuery(target, formEncode({{QStringLiteral("code"), code}})));
     }
@@ -441,7 +450,8 @@ ApiReply AuthService::verify(const ApiRequest &request)
     tx.commit();
     return redirect(
         target + QLatin1Char('#') +
-        formEncode({{QStringLiteral("access_token"), session.value(QStringLiteral("access_token")).toString()},
+        formEncode({{QStringLiteral("access_token"),
+                     session.value(QStringLiteral("access_token")).toString()},
                     {QStringLiteral("expires_at"),
                      QString::number(session.value(QStringLiteral("expires_at")).toInteger())},
                     {QStringLiteral("expires_in"), QString::number(_options.accessTokenSeconds)},
@@ -479,8 +489,9 @@ ApiReply AuthService::updateUser(const ApiRequest &request, const Caller &caller
         const QString email = checkedEmail(body.value(QStringLiteral("email")));
         if (email != user.email) {
             if (auto other = UserRecord::find(_db, "email", email); other && other->id != user.id)
-                throw ApiError::auth(422, QStringLiteral("email_exists"),
-                                     QStringLiteral("A user with this email address has already been registered"));
+                throw ApiError::auth(
+                    422, QStringLiteral("email_exists"),
+                    QStringLiteral("A user with this email address has already been registered"));
             if (_options.autoConfirm) {
                 user.email = email;
                 user.emailConfirmedAt = now;

@@ -24,14 +24,23 @@ QJsonValue parseBody(const QByteArray &body, bool allowEmpty)
     if (body.trimmed().isEmpty()) {
         if (allowEmpty)
             return QJsonObject();
-        throw ApiError::rest(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+        throw ApiError::rest(400, QStringLiteral("PGRST102"),
+                             QStringLiteral("Empty or invalid json"));
     }
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
-        throw ApiError::rest(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"),
-                             error.errorString());
+        throw ApiError::rest(400, QStringLiteral("PGRST102"),
+                             QStringLiteral("Empty or invalid json"), error.errorString());
     return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+}
+
+ApiError notOneRow(qsizetype count)
+{
+    return ApiError::rest(406, QStringLiteral("PGRST116"),
+                          QStringLiteral("JSON object requested, multiple (or no) rows returned"),
+                          count < 0 ? QString()
+                                    : QStringLiteral("The result contains %1 rows").arg(count));
 }
 
 ApiError notFoundTable(const QString &name)
@@ -56,8 +65,7 @@ DataApi::DataApi(Database &db, const Schema &schema, const RpcRegistry &rpc,
     , _schema(schema)
     , _rpc(rpc)
     , _options(options)
-{
-}
+{}
 
 ApiReply DataApi::handle(const ApiRequest &request, const Caller &caller, const QString &path)
 {
@@ -105,9 +113,10 @@ QJsonObject DataApi::fetchRow(const Caller &caller, const TableDef &table, const
     const auto columns = row_reader::storedColumns(table);
     SqlFragment where = table.rowAccess().condition(caller, RowAccess::Select, table.quotedName());
     where.append(keyCondition(table, key));
-    QSqlQuery q = _db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                               .arg(row_reader::columnList(table, columns), table.source(), where.sql),
-                           where.binds);
+    QSqlQuery q =
+        _db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                     .arg(row_reader::columnList(table, columns), table.source(), where.sql),
+                 where.binds);
     *found = q.next();
     if (!*found)
         return {};
@@ -129,9 +138,7 @@ ApiReply DataApi::answerRows(int status, const QJsonArray &rows, const RestQuery
 {
     if (query.wantsObject()) {
         if (rows.size() != 1)
-            throw ApiError::rest(406, QStringLiteral("PGRST116"),
-                                 QStringLiteral("JSON object requested, multiple (or no) rows returned"),
-                                 QStringLiteral("The result contains %1 rows").arg(rows.size()));
+            throw notOneRow(rows.size());
         ApiReply reply = ApiReply::json(status, rows.first().toObject());
         reply.headers = headers;
         reply.contentType = "application/vnd.pgrst.object+json; charset=utf-8";
@@ -168,10 +175,10 @@ ApiReply DataApi::read(const ApiRequest &request, const Caller &caller, const Ta
         rows.append(project(row, query));
     QByteArray total = "*";
     if (query.countExact())
-        total = QByteArray::number(
-            _db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table.source(), where.sql),
-                       where.binds)
-                .toLongLong());
+        total = QByteArray::number(_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                                                  .arg(table.source(), where.sql),
+                                              where.binds)
+                                       .toLongLong());
     const QByteArray range =
         rows.isEmpty() ? "*/" + total
                        : QByteArray::number(query.offset()) + '-' +
@@ -229,8 +236,7 @@ ApiReply DataApi::insert(const ApiRequest &request, const Caller &caller, const 
     }
     if (!query.returnRepresentation()) {
         if (query.wantsObject() && objects.size() != 1)
-            throw ApiError::rest(406, QStringLiteral("PGRST116"),
-                                 QStringLiteral("JSON object requested, multiple (or no) rows returned"));
+            throw notOneRow(-1);
         tx.commit();
         return ApiReply::empty(201);
     }
@@ -247,23 +253,50 @@ std::optional<QVariantList> DataApi::writeRow(const Caller &caller, const TableD
     for (auto it = object.begin(); it != object.end(); ++it)
         values.insert(it.key(), value_codec::fromJson(*table.findColumn(it.key()), it.value()));
 
+    // The row as it would be inserted: what was sent plus the defaults that depend on the call.
+    QHash<QString, QVariant> proposed = values;
+    const QString now = value_codec::timestampText(_options.now());
+    for (const ColumnDef &c : table.columns()) {
+        if (proposed.contains(c.name))
+            continue;
+        switch (c.fill) {
+        case ColumnDef::Default::Now:
+            proposed.insert(c.name, now);
+            break;
+        case ColumnDef::Default::Uuid:
+            proposed.insert(c.name, QUuid::createUuid().toString(QUuid::WithoutBraces));
+            break;
+        case ColumnDef::Default::Caller:
+            if (caller.signedIn())
+                proposed.insert(c.name, caller.userId);
+            break;
+        case ColumnDef::Default::None:
+            break;
+        }
+    }
+    // A row the caller could not own is refused before any lookup, so a refusal never tells
+    // whether someone else's row exists.
+    checkProposed(caller, table, proposed);
+
     // Look for the row the conflict target names; nulls never conflict.
     SqlFragment match;
     bool targetComplete = true;
     for (const QString &column : target) {
-        if (!values.contains(column) || values.value(column).isNull())
+        if (!proposed.contains(column) || proposed.value(column).isNull())
             targetComplete = false;
-        match.append({table.quotedName() + QLatin1Char('.') + quoted(column) + QStringLiteral(" = ?"),
-                      {values.value(column)}});
+        match.append(
+            {table.quotedName() + QLatin1Char('.') + quoted(column) + QStringLiteral(" = ?"),
+             {proposed.value(column)}});
     }
     std::optional<QVariantList> existing;
     if (targetComplete && query.resolution() != RestQuery::Resolution::None) {
         QStringList keyColumns;
         for (const QString &k : table.key())
             keyColumns.append(quoted(k));
-        QSqlQuery q = _db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                   .arg(keyColumns.join(QLatin1Char(',')), table.quotedName(), match.sql),
-                               match.binds);
+        QSqlQuery q =
+            _db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                         .arg(keyColumns.join(QLatin1Char(',')), table.quotedName(), match.sql),
+                     match.binds);
         if (q.next()) {
             QVariantList key;
             for (int i = 0; i < table.key().size(); ++i)
@@ -279,7 +312,8 @@ std::optional<QVariantList> DataApi::writeRow(const Caller &caller, const TableD
         SqlFragment reachable =
             table.rowAccess().condition(caller, RowAccess::Update, table.quotedName());
         reachable.append(keyCondition(table, *existing));
-        if (!_db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table.quotedName(), reachable.sql),
+        if (!_db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2")
+                            .arg(table.quotedName(), reachable.sql),
                         reachable.binds)
                  .isValid())
             throw ApiError::rest(403, QStringLiteral("42501"),
@@ -288,11 +322,13 @@ std::optional<QVariantList> DataApi::writeRow(const Caller &caller, const TableD
                                      .arg(table.name()));
         SqlFragment set;
         for (auto it = values.begin(); it != values.end(); ++it)
-            set.append({quoted(it.key()) + QStringLiteral(" = ?"), {it.value()}}, QStringLiteral(", "));
+            set.append({quoted(it.key()) + QStringLiteral(" = ?"), {it.value()}},
+                       QStringLiteral(", "));
         QVariantList key = *existing;
         if (!set.sql.isEmpty()) {
             SqlFragment where = keyCondition(table, *existing);
-            _db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table.quotedName(), set.sql, where.sql),
+            _db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                         .arg(table.quotedName(), set.sql, where.sql),
                      set.binds + where.binds);
             for (int i = 0; i < table.key().size(); ++i)
                 if (values.contains(table.key().at(i)))
@@ -302,25 +338,7 @@ std::optional<QVariantList> DataApi::writeRow(const Caller &caller, const TableD
         return key;
     }
 
-    const QString now = value_codec::timestampText(_options.now());
-    for (const ColumnDef &c : table.columns()) {
-        if (values.contains(c.name))
-            continue;
-        switch (c.fill) {
-        case ColumnDef::Default::Now:
-            values.insert(c.name, now);
-            break;
-        case ColumnDef::Default::Uuid:
-            values.insert(c.name, QUuid::createUuid().toString(QUuid::WithoutBraces));
-            break;
-        case ColumnDef::Default::Caller:
-            if (caller.signedIn())
-                values.insert(c.name, caller.userId);
-            break;
-        case ColumnDef::Default::None:
-            break;
-        }
-    }
+    values = proposed;
     QVariantList key;
     for (const QString &k : table.key()) {
         if (!values.contains(k) || values.value(k).isNull())
@@ -338,11 +356,35 @@ std::optional<QVariantList> DataApi::writeRow(const Caller &caller, const TableD
         marks.append(QStringLiteral("?"));
         binds.append(it.value());
     }
-    _db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                 .arg(table.quotedName(), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-             binds);
+    _db.exec(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table.quotedName(), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+        binds);
     checkWritten(caller, table, RowAccess::Insert, key);
     return key;
+}
+
+void DataApi::checkProposed(const Caller &caller, const TableDef &table,
+                            const QHash<QString, QVariant> &row)
+{
+    // The candidate row as a one-row derived table under the table's own name, so the access
+    // condition reads its columns as it would read a stored row.
+    SqlFragment candidate{QStringLiteral("SELECT "), {}};
+    const auto columns = row_reader::storedColumns(table);
+    for (int i = 0; i < columns.size(); ++i) {
+        candidate.sql +=
+            (i ? QStringLiteral(", ? AS ") : QStringLiteral("? AS ")) + quoted(columns.at(i)->name);
+        candidate.binds.append(row.value(columns.at(i)->name));
+    }
+    SqlFragment where = table.rowAccess().condition(caller, RowAccess::Insert, table.quotedName());
+    if (!_db.scalar(QStringLiteral("SELECT 1 FROM (%1) AS %2 WHERE %3")
+                        .arg(candidate.sql, table.quotedName(), where.sql),
+                    candidate.binds + where.binds)
+             .isValid())
+        throw ApiError::rest(caller.signedIn() ? 403 : 401, QStringLiteral("42501"),
+                             QStringLiteral("new row violates row-level security policy for table "
+                                            "\"%1\"")
+                                 .arg(table.name()));
 }
 
 void DataApi::checkWritten(const Caller &caller, const TableDef &table, RowAccess::Verb verb,
@@ -367,9 +409,10 @@ QList<QVariantList> DataApi::matchingKeys(const Caller &caller, const TableDef &
     QStringList keyColumns;
     for (const QString &k : table.key())
         keyColumns.append(table.quotedName() + QLatin1Char('.') + quoted(k));
-    QSqlQuery q = _db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                               .arg(keyColumns.join(QLatin1Char(',')), table.quotedName(), where.sql),
-                           where.binds);
+    QSqlQuery q =
+        _db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                     .arg(keyColumns.join(QLatin1Char(',')), table.quotedName(), where.sql),
+                 where.binds);
     QList<QVariantList> keys;
     while (q.next()) {
         QVariantList key;
@@ -398,7 +441,7 @@ ApiReply DataApi::update(const ApiRequest &request, const Caller &caller, const 
                                                 "schema cache")
                                      .arg(it.key().left(80), table.name()));
         set.append({quoted(it.key()) + QStringLiteral(" = ?"),
-                     {value_codec::fromJson(*column, it.value())}},
+                    {value_codec::fromJson(*column, it.value())}},
                    QStringLiteral(", "));
     }
 
@@ -408,7 +451,8 @@ ApiReply DataApi::update(const ApiRequest &request, const Caller &caller, const 
     for (QVariantList key : keys) {
         if (!set.sql.isEmpty()) {
             const SqlFragment where = keyCondition(table, key);
-            _db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table.quotedName(), set.sql, where.sql),
+            _db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                         .arg(table.quotedName(), set.sql, where.sql),
                      set.binds + where.binds);
         }
         for (int i = 0; i < table.key().size(); ++i)
@@ -423,11 +467,16 @@ ApiReply DataApi::update(const ApiRequest &request, const Caller &caller, const 
                 rows.append(project(row, query));
         }
     }
-    if (query.wantsObject() && keys.size() != 1)
-        throw ApiError::rest(406, QStringLiteral("PGRST116"),
-                             QStringLiteral("JSON object requested, multiple (or no) rows returned"),
-                             QStringLiteral("The result contains %1 rows").arg(keys.size()));
-    ApiReply reply = query.returnRepresentation() ? answerRows(200, rows, query) : ApiReply::empty(204);
+    return finishChange(tx, rows, keys.size(), query);
+}
+
+ApiReply DataApi::finishChange(Transaction &tx, const QJsonArray &rows, qsizetype matched,
+                               const RestQuery &query)
+{
+    if (query.wantsObject() && matched != 1)
+        throw notOneRow(matched);
+    ApiReply reply =
+        query.returnRepresentation() ? answerRows(200, rows, query) : ApiReply::empty(204);
     tx.commit();
     return reply;
 }
@@ -450,16 +499,11 @@ ApiReply DataApi::remove(const ApiRequest &request, const Caller &caller, const 
         _db.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table.quotedName(), where.sql),
                  where.binds);
     }
-    if (query.wantsObject() && keys.size() != 1)
-        throw ApiError::rest(406, QStringLiteral("PGRST116"),
-                             QStringLiteral("JSON object requested, multiple (or no) rows returned"),
-                             QStringLiteral("The result contains %1 rows").arg(keys.size()));
-    ApiReply reply = query.returnRepresentation() ? answerRows(200, rows, query) : ApiReply::empty(204);
-    tx.commit();
-    return reply;
+    return finishChange(tx, rows, keys.size(), query);
 }
 
-ApiReply DataApi::callProcedure(const ApiRequest &request, const Caller &caller, const QString &name)
+ApiReply DataApi::callProcedure(const ApiRequest &request, const Caller &caller,
+                                const QString &name)
 {
     const bool wantsObject = RestQuery::acceptsObject(request);
     const RpcRegistry::Procedure *procedure = _rpc.find(name);
@@ -495,8 +539,7 @@ ApiReply DataApi::callProcedure(const ApiRequest &request, const Caller &caller,
     QJsonValue result = procedure->handler(call);
     if (wantsObject && result.isArray()) {
         if (result.toArray().size() != 1)
-            throw ApiError::rest(406, QStringLiteral("PGRST116"),
-                                 QStringLiteral("JSON object requested, multiple (or no) rows returned"));
+            throw notOneRow(-1);
         result = result.toArray().first();
     }
     tx.commit();

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 
 class Database;
+class Transaction;
 class RpcRegistry;
 class Schema;
 struct ServerOptions;
@@ -28,6 +29,10 @@ private:
     ApiReply insert(const ApiRequest &request, const Caller &caller, const TableDef &table);
     ApiReply update(const ApiRequest &request, const Caller &caller, const TableDef &table);
     ApiReply remove(const ApiRequest &request, const Caller &caller, const TableDef &table);
+    // The answer of a PATCH or DELETE; refuses (rolling back) a single-object request that
+    // matched other than one row.
+    ApiReply finishChange(Transaction &tx, const QJsonArray &rows, qsizetype matched,
+                          const RestQuery &query);
     ApiReply callProcedure(const ApiRequest &request, const Caller &caller, const QString &name);
 
     // One written row: inserted, merged or skipped; its key when it was written.
@@ -35,6 +40,9 @@ private:
                                          const RestQuery &query, const QStringList &target,
                                          const QJsonObject &object);
     void requireVerb(const Caller &caller, const TableDef &table, RowAccess::Verb verb) const;
+    // Refuses an insert whose proposed row the caller could not own.
+    void checkProposed(const Caller &caller, const TableDef &table,
+                       const QHash<QString, QVariant> &row);
     // Refuses (and so rolls back) when the row at key no longer satisfies the verb's rule.
     void checkWritten(const Caller &caller, const TableDef &table, RowAccess::Verb verb,
                       const QVariantList &key);

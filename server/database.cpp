@@ -9,9 +9,9 @@
 #include <algorithm>
 
 Database::Database()
-    : _connection(QStringLiteral("wexo-server-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-{
-}
+    : _connection(QStringLiteral("wexo-server-") +
+                  QUuid::createUuid().toString(QUuid::WithoutBraces))
+{}
 
 Database::~Database()
 {
@@ -30,8 +30,8 @@ bool Database::open(const QString &path, QString *error)
         *error = _db.lastError().text();
         return false;
     }
-    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
-                               "PRAGMA foreign_keys=ON"}) {
+    for (const char *pragma :
+         {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"}) {
         QSqlQuery q(_db);
         if (!q.exec(QString::fromLatin1(pragma))) {
             *error = q.lastError().text();
@@ -122,7 +122,8 @@ void Database::begin()
 void Database::commit()
 {
     --_depth;
-    exec(_depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT sp%1").arg(_depth));
+    exec(_depth == 0 ? QStringLiteral("COMMIT")
+                     : QStringLiteral("RELEASE SAVEPOINT sp%1").arg(_depth));
 }
 
 void Database::rollback()

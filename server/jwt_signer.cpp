@@ -15,8 +15,7 @@ constexpr auto base64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrail
 
 JwtSigner::JwtSigner(QByteArray key)
     : _key(std::move(key))
-{
-}
+{}
 
 QByteArray JwtSigner::mac(const QByteArray &data) const
 {
@@ -51,20 +50,20 @@ std::optional<QJsonObject> JwtSigner::verify(const QString &token, const QDateTi
     const QList<QByteArray> parts = raw.split('.');
     if (token.size() > 16384 || parts.size() != 3)
         return fail(Failure::Malformed);
-    const auto headerDoc = QJsonDocument::fromJson(
-        QByteArray::fromBase64(parts[0], QByteArray::Base64UrlEncoding));
+    const auto headerDoc =
+        QJsonDocument::fromJson(QByteArray::fromBase64(parts[0], QByteArray::Base64UrlEncoding));
     // Only HS256: a token naming another algorithm (or "none") is never trusted.
     if (headerDoc.object().value(QStringLiteral("alg")).toString() != QStringLiteral("HS256"))
         return fail(Failure::Malformed);
     const QByteArray expected = mac(parts[0] + '.' + parts[1]);
-    const auto given = QByteArray::fromBase64Encoding(parts[2], QByteArray::Base64UrlEncoding |
-                                                                    QByteArray::AbortOnBase64DecodingErrors);
+    const auto given = QByteArray::fromBase64Encoding(
+        parts[2], QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!given || given.decoded.size() != expected.size() ||
         sodium_memcmp(given.decoded.constData(), expected.constData(), size_t(expected.size())) !=
             0)
         return fail(Failure::BadSignature);
-    const auto payload = QJsonDocument::fromJson(
-        QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding));
+    const auto payload =
+        QJsonDocument::fromJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding));
     if (!payload.isObject())
         return fail(Failure::Malformed);
     const QJsonObject claims = payload.object();

@@ -7,8 +7,7 @@
 LocalBackend::LocalBackend(ServerOptions options, QObject *parent)
     : QObject(parent)
     , _options(std::move(options))
-{
-}
+{}
 
 LocalBackend::~LocalBackend()
 {

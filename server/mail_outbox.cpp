@@ -33,7 +33,8 @@ void MailOutbox::send(const QString &to, const QString &kind, const QString &lin
                              .arg(++_sequence, 6, 10, QLatin1Char('0'))
                              .arg(kind);
     QFile file(QDir(_dir).filePath(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner) ||
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFile::ReadOwner | QFile::WriteOwner) ||
         file.write(QJsonDocument(mail).toJson()) < 0) {
         qWarning().noquote() << "mail:" << kind << "to" << to << "could not be written to" << _dir;
         return;

@@ -5,9 +5,13 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <malloc.h>
 
 int main(int argc, char *argv[])
 {
+    // Each request frees a few hundred KiB; glibc would hand that back to the kernel every time,
+    // and on virtual machines that unmapping costs more than the request itself.
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("wexo-server"));
 
@@ -16,7 +20,8 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption listen(QStringLiteral("listen"), QStringLiteral("Address to bind."),
                                     QStringLiteral("address"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port; 0 picks a free one."),
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Port; 0 picks a free one."),
                                   QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption data(
         QStringLiteral("data"), QStringLiteral("Data folder (store, secrets, outbox)."),
@@ -30,9 +35,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption kdfOps(QStringLiteral("kdf-ops"),
                                     QStringLiteral("Argon2id passes (default: interactive)."),
                                     QStringLiteral("n"), QStringLiteral("0"));
-    const QCommandLineOption kdfMem(QStringLiteral("kdf-mem-kib"),
-                                    QStringLiteral("Argon2id memory in KiB (default: interactive)."),
-                                    QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption kdfMem(
+        QStringLiteral("kdf-mem-kib"),
+        QStringLiteral("Argon2id memory in KiB (default: interactive)."), QStringLiteral("n"),
+        QStringLiteral("0"));
     parser.addOptions({listen, port, data, admin, autoConfirm, kdfOps, kdfMem});
     parser.process(app);
 

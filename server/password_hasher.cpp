@@ -5,8 +5,7 @@
 PasswordHasher::PasswordHasher(unsigned long long opsLimit, size_t memLimit)
     : _opsLimit(opsLimit ? opsLimit : crypto_pwhash_OPSLIMIT_INTERACTIVE)
     , _memLimit(memLimit ? memLimit : crypto_pwhash_MEMLIMIT_INTERACTIVE)
-{
-}
+{}
 
 QString PasswordHasher::hash(const QString &password) const
 {

@@ -103,9 +103,9 @@ const ColumnDef &RestQuery::storedColumn(const QString &name) const
 {
     const ColumnDef *column = _table.findColumn(name);
     if (!column || _table.isComputed(name))
-        throw ApiError::rest(400, QStringLiteral("42703"),
-                             QStringLiteral("column %1.%2 does not exist")
-                                 .arg(_table.name(), name.left(80)));
+        throw ApiError::rest(
+            400, QStringLiteral("42703"),
+            QStringLiteral("column %1.%2 does not exist").arg(_table.name(), name.left(80)));
     return *column;
 }
 
@@ -124,9 +124,9 @@ void RestQuery::readSelect(const QString &text)
             parseError(QStringLiteral("select parameter"), text);
         const ColumnDef *column = _table.findColumn(name);
         if (!column)
-            throw ApiError::rest(400, QStringLiteral("42703"),
-                                 QStringLiteral("column %1.%2 does not exist")
-                                     .arg(_table.name(), name));
+            throw ApiError::rest(
+                400, QStringLiteral("42703"),
+                QStringLiteral("column %1.%2 does not exist").arg(_table.name(), name));
         _selected.append(column);
     }
 }
@@ -140,9 +140,9 @@ void RestQuery::readFilter(const QString &name, const QString &text)
     const QString lhs = qualified(_table, column.name);
 
     static const QHash<QString, QString> comparisons{
-        {QStringLiteral("eq"), QStringLiteral("=")},  {QStringLiteral("neq"), QStringLiteral("<>")},
-        {QStringLiteral("gt"), QStringLiteral(">")},  {QStringLiteral("gte"), QStringLiteral(">=")},
-        {QStringLiteral("lt"), QStringLiteral("<")},  {QStringLiteral("lte"), QStringLiteral("<=")}};
+        {QStringLiteral("eq"), QStringLiteral("=")}, {QStringLiteral("neq"), QStringLiteral("<>")},
+        {QStringLiteral("gt"), QStringLiteral(">")}, {QStringLiteral("gte"), QStringLiteral(">=")},
+        {QStringLiteral("lt"), QStringLiteral("<")}, {QStringLiteral("lte"), QStringLiteral("<=")}};
     if (dot >= 0 && comparisons.contains(op)) {
         _filters.append({lhs + QLatin1Char(' ') + comparisons.value(op) + QStringLiteral(" ?"),
                          {value_codec::fromText(column, operand)}});
@@ -162,9 +162,10 @@ void RestQuery::readFilter(const QString &name, const QString &text)
         in.sql += QLatin1Char(')');
         _filters.append(in);
     } else if (dot >= 0 && op == QLatin1String("is")) {
-        static const QHash<QString, QString> tests{{QStringLiteral("null"), QStringLiteral("NULL")},
-                                                   {QStringLiteral("true"), QStringLiteral("TRUE")},
-                                                   {QStringLiteral("false"), QStringLiteral("FALSE")}};
+        static const QHash<QString, QString> tests{
+            {QStringLiteral("null"), QStringLiteral("NULL")},
+            {QStringLiteral("true"), QStringLiteral("TRUE")},
+            {QStringLiteral("false"), QStringLiteral("FALSE")}};
         if (!tests.contains(operand))
             parseError(QStringLiteral("filter"), text);
         _filters.append({lhs + QStringLiteral(" IS ") + tests.value(operand), {}});

@@ -19,8 +19,7 @@ SqlFragment nothing()
 RowAccess::RowAccess(int verbs, Predicate predicate)
     : _verbs(verbs)
     , _predicate(std::move(predicate))
-{
-}
+{}
 
 SqlFragment RowAccess::memberWorkspaces(const Caller &caller)
 {

@@ -18,11 +18,12 @@ QString createWorkspace(RpcCall &call, const QString &name, const QString &color
 {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString now = value_codec::timestampText(call.now);
-    call.db.exec(QStringLiteral("INSERT INTO workspaces (id, name, color, icon, owner_id, "
-                                "is_personal, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {id, name, color,
-                  icon.isString() ? QVariant(icon.toString()) : QVariant(QMetaType::fromType<QString>()),
-                  call.caller.userId, personal, now, now});
+    call.db.exec(
+        QStringLiteral("INSERT INTO workspaces (id, name, color, icon, owner_id, "
+                       "is_personal, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {id, name, color,
+         icon.isString() ? QVariant(icon.toString()) : QVariant(QMetaType::fromType<QString>()),
+         call.caller.userId, personal, now, now});
     call.db.exec(QStringLiteral("INSERT INTO workspace_members (workspace_id, user_id, role, "
                                 "created_at) VALUES (?, ?, 'owner', ?)"),
                  {id, call.caller.userId, now});
@@ -62,8 +63,8 @@ void addWorkspaceProcedures(RpcRegistry &rpc)
                 else if (!hex.match(color).hasMatch())
                     throw ApiError::rest(400, QStringLiteral("22023"),
                                          QStringLiteral("p_color must be # and six hex digits"));
-                const QString id = createWorkspace(call, name, color,
-                                                   call.param(QStringLiteral("p_icon")), false);
+                const QString id =
+                    createWorkspace(call, name, color, call.param(QStringLiteral("p_icon")), false);
                 return call.row(QStringLiteral("workspaces"), {id});
             });
 }

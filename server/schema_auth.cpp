@@ -35,7 +35,8 @@ void addAuthSchema(Schema &schema)
                         " user_id TEXT NOT NULL REFERENCES auth_users(id) ON DELETE CASCADE,"
                         " revoked BOOLEAN NOT NULL DEFAULT FALSE,"
                         " created_at TEXT NOT NULL)"),
-         QStringLiteral("CREATE INDEX auth_refresh_tokens_session ON auth_refresh_tokens(session_id)"),
+         QStringLiteral(
+             "CREATE INDEX auth_refresh_tokens_session ON auth_refresh_tokens(session_id)"),
          QStringLiteral("CREATE TABLE auth_one_time_tokens ("
                         " token_hash TEXT PRIMARY KEY,"
                         " user_id TEXT NOT NULL REFERENCES auth_users(id) ON DELETE CASCADE,"

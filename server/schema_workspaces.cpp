@@ -78,17 +78,17 @@ void addWorkspaceSchema(Schema &schema)
     for (const char *name : {"display_name", "avatar_path", "language", "theme_preset",
                              "font_family", "bg_style", "time_zone"})
         preferences.column(QString::fromLatin1(name), T::Text);
-    for (const char *name : {"primary_color", "glow_stops_count", "glow_c1", "glow_c2", "glow_c3",
-                             "work_day_minutes", "work_start_hour", "work_end_hour",
-                             "email_notify_hour"})
+    for (const char *name :
+         {"primary_color", "glow_stops_count", "glow_c1", "glow_c2", "glow_c3", "work_day_minutes",
+          "work_start_hour", "work_end_hour", "email_notify_hour"})
         preferences.column(QString::fromLatin1(name), T::Integer);
-    for (const char *name : {"is_dark", "enable_calendar", "enable_email", "enable_notes_studio",
-                             "show_today_capacity_outline", "count_tentative_meetings",
-                             "email_task_reminders", "email_overdue_digest",
-                             "onboarding_demo_seeded"})
+    for (const char *name :
+         {"is_dark", "enable_calendar", "enable_email", "enable_notes_studio",
+          "show_today_capacity_outline", "count_tentative_meetings", "email_task_reminders",
+          "email_overdue_digest", "onboarding_demo_seeded"})
         preferences.column(QString::fromLatin1(name), T::Boolean);
-    for (const char *name : {"note_folders", "group_titles", "onboarding_hints_seen",
-                             "onboarding_demo_node_ids"})
+    for (const char *name :
+         {"note_folders", "group_titles", "onboarding_hints_seen", "onboarding_demo_node_ids"})
         preferences.column(QString::fromLatin1(name), T::Json);
     preferences.column(QStringLiteral("ui_scale"), T::Real)
         .column(QStringLiteral("created_at"), T::Timestamp, D::Now)

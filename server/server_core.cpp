@@ -24,15 +24,15 @@ namespace {
 ApiError unauthorized(const QString &authCode, const QString &restCode, const QString &message,
                       bool auth, int status = 401)
 {
-    return auth ? ApiError::auth(status, authCode, message) : ApiError::rest(status, restCode, message);
+    return auth ? ApiError::auth(status, authCode, message)
+                : ApiError::rest(status, restCode, message);
 }
 
 } // namespace
 
 ServerCore::ServerCore(ServerOptions options)
     : _options(std::move(options))
-{
-}
+{}
 
 ServerCore::~ServerCore() = default;
 
@@ -59,8 +59,8 @@ bool ServerCore::open(QString *error)
     if (!_db->migrate(_schema->migrations(), error) || !_schema->verify(*_db, error))
         return false;
     _sessions = std::make_unique<SessionIssuer>(*_db, *_signer, _options);
-    _auth = std::make_unique<AuthService>(*_db, *_sessions, _options,
-                                          QDir(_options.dataDir).filePath(QStringLiteral("outbox")));
+    _auth = std::make_unique<AuthService>(
+        *_db, *_sessions, _options, QDir(_options.dataDir).filePath(QStringLiteral("outbox")));
     _data = std::make_unique<DataApi>(*_db, *_schema, *_rpc, _options);
     _storage = std::make_unique<StorageApi>(*_db, *_signer, _options);
     return true;
@@ -84,14 +84,14 @@ ApiReply ServerCore::handle(const ApiRequest &request)
         return dispatch(request, domain);
     } catch (const ApiError &e) {
         if (domain == Domain::Auth)
-            return ApiReply::json(e.status(),
-                                  e.authBody(request.header("x-supabase-api-version") >= "2024-01-01"));
+            return ApiReply::json(
+                e.status(), e.authBody(request.header("x-supabase-api-version") >= "2024-01-01"));
         return ApiReply::json(e.status(), e.restBody());
     } catch (const std::exception &e) {
         qWarning() << "request failed:" << e.what();
-        return ApiReply::json(500, ApiError::rest(500, QStringLiteral("XX000"),
-                                                  QStringLiteral("internal error"))
-                                       .restBody());
+        return ApiReply::json(
+            500, ApiError::rest(500, QStringLiteral("XX000"), QStringLiteral("internal error"))
+                     .restBody());
     }
 }
 
@@ -142,9 +142,10 @@ ApiReply ServerCore::dispatch(const ApiRequest &request, Domain domain)
             throw unauthorized(QStringLiteral("bad_jwt"), QStringLiteral("PGRST303"),
                                QStringLiteral("JWT expired"), auth, auth ? 403 : 401);
         case SessionIssuer::BearerState::SessionEnded:
-            throw unauthorized(QStringLiteral("session_not_found"), QStringLiteral("PGRST303"),
-                               QStringLiteral("Session from session_id claim in JWT does not exist"),
-                               auth, auth ? 403 : 401);
+            throw unauthorized(
+                QStringLiteral("session_not_found"), QStringLiteral("PGRST303"),
+                QStringLiteral("Session from session_id claim in JWT does not exist"), auth,
+                auth ? 403 : 401);
         case SessionIssuer::BearerState::Malformed:
         case SessionIssuer::BearerState::BadSignature:
             throw unauthorized(QStringLiteral("bad_jwt"), QStringLiteral("PGRST301"),

@@ -33,7 +33,8 @@ QByteArray ServerSecrets::loadOrCreate(const QString &path, int bytes, QString *
     QByteArray key(bytes, Qt::Uninitialized);
     randombytes_buf(key.data(), size_t(key.size()));
     // Created with owner-only permissions from the start, never readable by others.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner) ||
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFile::ReadOwner | QFile::WriteOwner) ||
         file.write(key.toHex() + '\n') < 0 || !file.flush()) {
         *error = QStringLiteral("cannot write %1").arg(path);
         return {};

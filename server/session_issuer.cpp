@@ -16,8 +16,7 @@ SessionIssuer::SessionIssuer(Database &db, const JwtSigner &signer, const Server
     : _db(db)
     , _signer(signer)
     , _options(options)
-{
-}
+{}
 
 QString SessionIssuer::hashToken(const QString &token)
 {
@@ -74,9 +73,8 @@ QJsonObject SessionIssuer::issue(UserRecord &user, const QString &sessionId, con
         {QStringLiteral("phone"), QString()},
         {QStringLiteral("role"), QStringLiteral("authenticated")},
         {QStringLiteral("aal"), QStringLiteral("aal1")},
-        {QStringLiteral("amr"),
-         QJsonArray{QJsonObject{{QStringLiteral("method"), method},
-                                {QStringLiteral("timestamp"), iat}}}},
+        {QStringLiteral("amr"), QJsonArray{QJsonObject{{QStringLiteral("method"), method},
+                                                       {QStringLiteral("timestamp"), iat}}}},
         {QStringLiteral("session_id"), sessionId},
         {QStringLiteral("is_anonymous"), user.isAnonymous},
         {QStringLiteral("app_metadata"), user.appMetadata},

@@ -3,8 +3,7 @@
 SignInLimiter::SignInLimiter(int limit, int windowSeconds)
     : _limit(limit)
     , _windowSeconds(windowSeconds)
-{
-}
+{}
 
 void SignInLimiter::prune(const QString &key, const QDateTime &now)
 {

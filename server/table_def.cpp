@@ -4,8 +4,7 @@
 
 TableDef::TableDef(QString name)
     : _name(std::move(name))
-{
-}
+{}
 
 TableDef &TableDef::column(const QString &name, ColumnType type, ColumnDef::Default fill)
 {

@@ -56,7 +56,8 @@ std::optional<UserRecord> UserRecord::find(Database &db, const char *column, con
 
 void UserRecord::insert(Database &db) const
 {
-    db.exec(QStringLiteral("INSERT INTO auth_users (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(columns),
+    db.exec(QStringLiteral("INSERT INTO auth_users (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                .arg(columns),
             {id, textOrNull(email), textOrNull(passwordHash), textOrNull(emailConfirmedAt),
              textOrNull(newEmail), isAnonymous, metaText(userMetadata), metaText(appMetadata),
              textOrNull(confirmationSentAt), textOrNull(recoverySentAt),

@@ -149,10 +149,10 @@ QVariant fromText(const ColumnDef &column, const QString &text)
             return false;
         refuse(column, text);
     case ColumnType::Json:
-        throw ApiError::rest(400, QStringLiteral("42883"),
-                             QStringLiteral("operator does not exist: jsonb = unknown"),
-                             QStringLiteral("column \"%1\" can only be tested with is.null")
-                                 .arg(column.name));
+        throw ApiError::rest(
+            400, QStringLiteral("42883"),
+            QStringLiteral("operator does not exist: jsonb = unknown"),
+            QStringLiteral("column \"%1\" can only be tested with is.null").arg(column.name));
     case ColumnType::Timestamp:
         return parseInstant(column, text);
     case ColumnType::Date:

@@ -9,8 +9,7 @@
 WexoHttpServer::WexoHttpServer(ServerCore &core, QObject *parent)
     : QAbstractHttpServer(parent)
     , _core(core)
-{
-}
+{}
 
 bool WexoHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {

@@ -9,8 +9,7 @@
 WexoServer::WexoServer(ServerOptions options, QObject *parent)
     : QObject(parent)
     , _options(std::move(options))
-{
-}
+{}
 
 WexoServer::~WexoServer()
 {

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "wexo_server.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A real server on a free loopback port in this thread, with a temporary data folder, cheap
+// password hashing and a clock the test moves by hand; plus a small blocking HTTP client.
+class TestServer
+{
+public:
+    struct Reply
+    {
+        int status = 0;
+        QByteArray body;
+        QHash<QByteArray, QByteArray> headers; // lower-case names
+        QJsonObject object() const;
+        QJsonArray array() const;
+        QByteArray header(const QByteArray &name) const { return headers.value(name); }
+    };
+
+    explicit TestServer(bool autoConfirm = true);
+
+    QString anonKey() const { return _server->anonKey(); }
+    QString url() const { return _server->url().toString(); }
+    QString dataDir() const { return _dir.path(); }
+    void advance(qint64 seconds) { *_now = _now->addSecs(seconds); }
+
+    // token: the bearer; empty sends the anonymous key. headers: extra "Name: value" lines.
+    Reply send(const QByteArray &method, const QString &path, const QByteArray &body = {},
+               const QString &token = {}, const QList<QPair<QByteArray, QByteArray>> &headers = {});
+    Reply get(const QString &path, const QString &token = {},
+              const QList<QPair<QByteArray, QByteArray>> &headers = {})
+    {
+        return send("GET", path, {}, token, headers);
+    }
+    Reply post(const QString &path, const QJsonValue &body, const QString &token = {},
+               const QList<QPair<QByteArray, QByteArray>> &headers = {});
+    // Follows nothing: answers the Location a link redirects to.
+    QString open(const QString &link);
+
+    // Signs a new confirmed user up (server started with auto-confirm) and answers the session.
+    QJsonObject signUp(const QString &email, const QString &password = QStringLiteral("secret-pw"));
+    // The newest mail in the outbox sent to the address, or an empty object.
+    QJsonObject lastMail(const QString &to) const;
+    int mailCount(const QString &to) const;
+
+private:
+    QTemporaryDir _dir;
+    std::shared_ptr<QDateTime> _now;
+    std::unique_ptr<WexoServer> _server;
+    QNetworkAccessManager _network;
+};
+
+// The verifier and its S256 challenge, as a client makes them.
+QString pkceChallenge(const QString &verifier);

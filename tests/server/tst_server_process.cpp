@@ -1,0 +1,76 @@
+#include "local_backend.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+int getStatus(const QString &url, const QString &anonKey)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(url + QStringLiteral("/rest/v1/workspaces")));
+    request.setRawHeader("apikey", anonKey.toLatin1());
+    QNetworkReply *reply = network.get(request);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!reply->isFinished() && !finished.wait(10000))
+        return -1;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    delete reply;
+    return status;
+}
+
+} // namespace
+
+class TestServerProcess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void programAnnouncesItselfInOneJsonLine()
+    {
+        QTemporaryDir data;
+        QProcess server;
+        server.start(qEnvironmentVariable("WEXO_BINARY_DIR") +
+                         QStringLiteral("/server/wexo-server"),
+                     {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
+                      data.path(), QStringLiteral("--kdf-ops"), QStringLiteral("1"),
+                      QStringLiteral("--kdf-mem-kib"), QStringLiteral("8")});
+        QVERIFY(server.waitForStarted());
+        while (!server.canReadLine())
+            QVERIFY(server.waitForReadyRead(10000));
+        const QJsonObject start = QJsonDocument::fromJson(server.readLine()).object();
+        const QString url = start.value(QStringLiteral("url")).toString();
+        QVERIFY2(url.startsWith(QLatin1String("http://127.0.0.1:")), qPrintable(url));
+        QCOMPARE(getStatus(url, start.value(QStringLiteral("anon_key")).toString()), 200);
+        QVERIFY(QFileInfo(data.filePath(QStringLiteral("secrets/jwt_signing_key"))).permissions() ==
+                (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
+        server.terminate();
+        QVERIFY(server.waitForFinished());
+    }
+
+    void embeddedBackendRunsOnItsOwnThreadAndKeepsItsKey()
+    {
+        QTemporaryDir data;
+        QString anonKey;
+        {
+            LocalBackend backend(LocalBackend::embeddedOptions(data.path()));
+            QString error;
+            QVERIFY2(backend.start(&error), qPrintable(error));
+            QCOMPARE(backend.url().host(), QStringLiteral("127.0.0.1"));
+            QCOMPARE(getStatus(backend.url().toString(), backend.anonKey()), 200);
+            anonKey = backend.anonKey();
+        }
+        LocalBackend again(LocalBackend::embeddedOptions(data.path()));
+        QVERIFY(again.start());
+        QCOMPARE(again.anonKey(), anonKey);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerProcess)
+#include "tst_server_process.moc"
