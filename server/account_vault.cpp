@@ -23,10 +23,16 @@ QString AccountVault::keyPath(const QString &dataDir)
     return QDir(dataDir).filePath(QStringLiteral("secrets/vault_key"));
 }
 
+bool AccountVault::ensureKey(const QString &dataDir, QString *error)
+{
+    return ServerSecrets::loadOrCreate(keyPath(dataDir), crypto_aead_xchacha20poly1305_ietf_KEYBYTES,
+                                       error)
+               .size() >= int(crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
+}
+
 QByteArray AccountVault::key()
 {
     QString error;
-    QDir().mkpath(QFileInfo(keyPath(_dataDir)).path());
     const QByteArray key =
         ServerSecrets::loadOrCreate(keyPath(_dataDir), crypto_aead_xchacha20poly1305_ietf_KEYBYTES, &error);
     if (key.size() < int(crypto_aead_xchacha20poly1305_ietf_KEYBYTES)) {

@@ -24,6 +24,8 @@ public:
                                      const QString &accountId);
 
     static QString keyPath(const QString &dataDir);
+    // Makes the key file on first start; false with a message when it cannot be used.
+    static bool ensureKey(const QString &dataDir, QString *error);
 
 private:
     QByteArray key();

@@ -1,5 +1,6 @@
 #include "server_core.h"
 
+#include "account_vault.h"
 #include "api_error.h"
 #include "auth_service.h"
 #include "data_api.h"
@@ -47,7 +48,7 @@ bool ServerCore::open(QString *error)
         return false;
     }
     ServerSecrets secrets;
-    if (!secrets.open(_options.dataDir, error))
+    if (!secrets.open(_options.dataDir, error) || !AccountVault::ensureKey(_options.dataDir, error))
         return false;
     _signer = std::make_unique<JwtSigner>(secrets.jwtKey());
     _db = std::make_unique<Database>();
