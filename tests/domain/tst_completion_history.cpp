@@ -1,5 +1,6 @@
 #include "completion_history.h"
 #include "json_row.h"
+#include "node_ids.h"
 #include "scoped_clock.h"
 
 #include <QTest>
@@ -20,14 +21,6 @@ Node finished(const QString &id, const QString &kind = QStringLiteral("task"))
     node.status = QStringLiteral("done");
     node.completedAt = completed;
     return node;
-}
-
-QStringList idsOf(const QList<Node> &nodes)
-{
-    QStringList ids;
-    for (const Node &node : nodes)
-        ids.append(node.id);
-    return ids;
 }
 
 // Everything a tombstone must hold besides what it keeps of the task.

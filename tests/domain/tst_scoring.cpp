@@ -1,3 +1,4 @@
+#include "node_ids.h"
 #include "scoring.h"
 #include "scoring_fixture.h"
 
@@ -13,14 +14,6 @@ Node childOf(const Node &parent, const QString &id, const QString &kind = QStrin
     Node node = task(id, kind);
     node.parentId = parent.id;
     return node;
-}
-
-QStringList idsOf(const QList<Node> &nodes)
-{
-    QStringList ids;
-    for (const Node &node : nodes)
-        ids.append(node.id);
-    return ids;
 }
 
 } // namespace
