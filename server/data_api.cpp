@@ -200,7 +200,7 @@ ApiReply DataApi::insert(const ApiRequest &request, const Caller &caller, const 
     if (!known)
         throw ApiError::rest(400, QStringLiteral("42P10"),
                              QStringLiteral("there is no unique or exclusion constraint matching "
-                                            "the ON CONFLICT specification"));
+                                            "the ON CONFLICT target"));
 
     const QJsonValue body = parseBody(request.body, false);
     QJsonArray objects = body.isArray() ? body.toArray() : QJsonArray{body};
