@@ -53,16 +53,22 @@ bool WindowFileDrops::eventFilter(QObject *watched, QEvent *event)
             auto *drag = static_cast<QDragMoveEvent *>(event);
             if (localItems(drag->mimeData()).isEmpty())
                 return false;
+            _dragging = true;
             drag->acceptProposedAction();
             source.dragMoved(drag->position());
             return true;
         }
         case QEvent::DragLeave:
+            // The toolkit also sends a leave for drags the window did not take.
+            if (!_dragging)
+                return false;
+            _dragging = false;
             source.dragLeft();
             return true;
         case QEvent::Drop: {
             auto *drop = static_cast<QDropEvent *>(event);
             const QList<DropItem> items = localItems(drop->mimeData());
+            _dragging = false;
             if (items.isEmpty())
                 return false;
             drop->acceptProposedAction();

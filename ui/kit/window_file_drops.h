@@ -20,4 +20,7 @@ protected:
 
 private:
     explicit WindowFileDrops(QWidget *window);
+
+    // True while a drag of local files that this window took is over it.
+    bool _dragging = false;
 };

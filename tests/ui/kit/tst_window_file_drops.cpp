@@ -94,6 +94,8 @@ void TstWindowFileDrops::dragWithoutLocalFilesIsNotTaken()
     QDragEnterEvent enter(QPoint(10, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &enter);
     QVERIFY(!enter.isAccepted());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&window, &leave);
     QVERIFY(recorder.calls.isEmpty());
 }
 
