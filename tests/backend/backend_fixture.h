@@ -3,10 +3,12 @@
 // The backend client of the test process, started against a fresh wexo-server the way the
 // program entry starts it: configuration from the environment, the shared preferences store in
 // a temporary folder, then SupabaseService::initialize. It also records what the sign-in
-// listeners hear.
+// listeners hear. With throughProxy the client speaks to the server through a CountingProxy, so
+// a test can count the requests it sent.
 
 #include "await_task.h"
 #include "backend_client.h"
+#include "counting_proxy.h"
 #include "server_process.h"
 #include "shared_prefs.h"
 #include "supabase_service.h"
@@ -19,11 +21,14 @@
 class BackendFixture
 {
 public:
-    explicit BackendFixture(bool autoConfirm)
+    explicit BackendFixture(bool autoConfirm, bool throughProxy = false)
         : server(autoConfirm)
     {
         QStandardPaths::setTestModeEnabled(true);
-        qputenv("WEXO_BACKEND_URL", server.url().toString().toUtf8());
+        if (throughProxy)
+            proxy = std::make_unique<test_support::CountingProxy>(server.url());
+        const QUrl address = proxy ? proxy->url() : server.url();
+        qputenv("WEXO_BACKEND_URL", address.toString().toUtf8());
         qputenv("WEXO_ANON_KEY", server.anonKey().toUtf8());
         app_main::setSharedPrefs(std::make_unique<Preferences>(_dir.filePath("prefs.ini")));
         test_support::awaitTask(SupabaseService::instance().initialize());
@@ -50,6 +55,7 @@ public:
     }
 
     test_support::ServerProcess server;
+    std::unique_ptr<test_support::CountingProxy> proxy;
     QList<AuthState> heard;
 
 private:

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+namespace file_save_stub {
+
+// Shows the save dialog with the suggested name (filtered by its extension, labelled in upper
+// case, when it has one) and writes the text there as UTF-8, replacing any file and flushed to
+// the disk. Gives the path, or the empty text when the user cancels (nothing is written). A
+// failing dialog or write throws (FileAccessError).
+QCoro::Task<QString> saveTextFile(QString text, QString suggestedName);
+
+} // namespace file_save_stub

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The few file-system steps the drop, pick and save adapters share. Failures throw
+// FileAccessError naming the path and the system's reason.
+namespace local_files {
+
+// The last segment of a path, after its last "/".
+QString nameOf(const QString &path);
+QByteArray readAll(const QString &path);
+// Replaces whatever is at path with the UTF-8 text (no byte-order mark) and flushes it to the
+// disk before it returns.
+void writeText(const QString &path, const QString &text);
+
+} // namespace local_files

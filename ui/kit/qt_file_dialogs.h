@@ -1,0 +1,22 @@
+#pragma once
+
+#include "file_dialogs.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// The toolkit's open and save dialogs, modal over the given window.
+class QtFileDialogs : public FileDialogs
+{
+public:
+    explicit QtFileDialogs(QWidget *window = nullptr);
+
+    QCoro::Task<std::optional<OpenedFile>> openFile(std::optional<TypeGroup> types) override;
+    QCoro::Task<QString> saveFile(QString suggestedName, std::optional<TypeGroup> types) override;
+
+    // The dialog's filter text: "JSON (*.json)", or "(*.png *.jpg)" for a group without a label.
+    static QString nameFilter(const TypeGroup &group);
+
+private:
+    QPointer<QWidget> _window;
+};
