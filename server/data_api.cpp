@@ -120,9 +120,9 @@ QJsonObject DataApi::fetchRow(const Caller &caller, const TableDef &table, const
     *found = q.next();
     if (!*found)
         return {};
-    QJsonObject row = row_reader::read(q, columns);
-    table.decorate(row, caller, _options.now());
-    return row;
+    QList<QJsonObject> rows{row_reader::read(q, columns)};
+    table.decorate(rows, ViewContext{_db, caller, _options.now()});
+    return rows.first();
 }
 
 QJsonObject DataApi::project(const QJsonObject &row, const RestQuery &query) const
@@ -166,13 +166,13 @@ ApiReply DataApi::read(const ApiRequest &request, const Caller &caller, const Ta
         binds << query.limit().value_or(std::numeric_limits<qint64>::max()) << query.offset();
     }
     QSqlQuery q = _db.exec(sql, binds);
+    QList<QJsonObject> page;
+    while (q.next())
+        page.append(row_reader::read(q, columns));
+    table.decorate(page, ViewContext{_db, caller, _options.now()});
     QJsonArray rows;
-    const QDateTime now = _options.now();
-    while (q.next()) {
-        QJsonObject row = row_reader::read(q, columns);
-        table.decorate(row, caller, now);
+    for (const QJsonObject &row : std::as_const(page))
         rows.append(project(row, query));
-    }
     QByteArray total = "*";
     if (query.countExact())
         total = QByteArray::number(_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")

@@ -8,4 +8,11 @@ void buildCatalogue(Schema &schema, RpcRegistry &rpc)
     addAuthSchema(schema);
     addWorkspaceSchema(schema);
     addWorkspaceProcedures(rpc);
+    addBoardSchema(schema);
+    addAccountSchema(schema);
+    addAppInfoSchema(schema);
+    addStorageSchema(schema);
+    addNodeProcedures(rpc);
+    addAccountProcedures(rpc);
+    addAnnouncementProcedures(rpc);
 }

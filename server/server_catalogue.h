@@ -10,3 +10,14 @@ void buildCatalogue(Schema &schema, RpcRegistry &rpc);
 void addAuthSchema(Schema &schema);
 void addWorkspaceSchema(Schema &schema);
 void addWorkspaceProcedures(RpcRegistry &rpc);
+void addBoardSchema(Schema &schema);
+void addAccountSchema(Schema &schema);
+void addAppInfoSchema(Schema &schema);
+void addStorageSchema(Schema &schema);
+void addNodeProcedures(RpcRegistry &rpc);
+void addAccountProcedures(RpcRegistry &rpc);
+void addAnnouncementProcedures(RpcRegistry &rpc);
+
+class TableDef;
+// The computed columns of "node_scores" (node_score_view.cpp).
+void addNodeScoreColumns(TableDef &table);

@@ -3,6 +3,7 @@
 #include "api_error.h"
 #include "auth_service.h"
 #include "data_api.h"
+#include "file_store.h"
 #include "database.h"
 #include "jwt_signer.h"
 #include "rpc_registry.h"
@@ -10,6 +11,7 @@
 #include "server_catalogue.h"
 #include "server_secrets.h"
 #include "session_issuer.h"
+#include "storage_api.h"
 
 #include <QDir>
 #include <QtDebug>
@@ -60,6 +62,7 @@ bool ServerCore::open(QString *error)
     _auth = std::make_unique<AuthService>(
         *_db, *_sessions, _options, QDir(_options.dataDir).filePath(QStringLiteral("outbox")));
     _data = std::make_unique<DataApi>(*_db, *_schema, *_rpc, _options);
+    _storage = std::make_unique<StorageApi>(*_db, *_signer, _options);
     return true;
 }
 
@@ -95,16 +98,22 @@ ApiReply ServerCore::handle(const ApiRequest &request)
 ApiReply ServerCore::dispatch(const ApiRequest &request, Domain domain)
 {
     const bool auth = domain == Domain::Auth;
-    if (request.body.size() > _options.maxBodyBytes)
-        throw unauthorized(
-            QStringLiteral("request_too_large"), QStringLiteral("PGRST413"),
-            QStringLiteral("Request body larger than %1 bytes").arg(_options.maxBodyBytes), auth,
-            413);
+    // Files may be larger than other requests; storage checks its own limits.
+    const bool storage = request.path.startsWith(QLatin1String("/storage/v1/"));
+    const qint64 bodyLimit =
+        storage ? std::max(_options.maxBodyBytes, FileStore::maxObjectBytes) : _options.maxBodyBytes;
+    if (request.body.size() > bodyLimit)
+        throw unauthorized(QStringLiteral("request_too_large"), QStringLiteral("PGRST413"),
+                           QStringLiteral("Request body larger than %1 bytes").arg(bodyLimit),
+                           auth, 413);
     const bool rest = request.path.startsWith(QLatin1String("/rest/v1/"));
-    if (!auth && !rest)
+    if (!auth && !rest && !storage)
         throw ApiError::rest(404, QStringLiteral("PGRST125"),
                              QStringLiteral("no route matched %1").arg(request.path.left(120)));
-    const QString path = request.path.mid(9);
+    const QString path = request.path.mid(storage ? 12 : 9);
+    // A signed address is opened without keys, by whoever holds it.
+    if (storage && StorageApi::isSignedDownload(request))
+        return _storage->handle(request, Caller{}, path);
     // The mailed link is opened without keys, like the hosted service's.
     if (auth && path == QLatin1String("verify"))
         return _auth->handle(request, Caller{}, path);
@@ -146,5 +155,7 @@ ApiReply ServerCore::dispatch(const ApiRequest &request, Domain domain)
     }
     if (auth)
         return _auth->handle(request, caller, path);
+    if (storage)
+        return _storage->handle(request, caller, path);
     return _data->handle(request, caller, path);
 }

@@ -13,6 +13,7 @@ class JwtSigner;
 class RpcRegistry;
 class Schema;
 class SessionIssuer;
+class StorageApi;
 
 // The whole backend behind one call: request in, answer out. It checks size, keys and bearer,
 // routes to sign-in or the data API, and turns every refusal into the platform's JSON error.
@@ -43,4 +44,5 @@ private:
     std::unique_ptr<SessionIssuer> _sessions;
     std::unique_ptr<AuthService> _auth;
     std::unique_ptr<DataApi> _data;
+    std::unique_ptr<StorageApi> _storage;
 };

@@ -12,8 +12,11 @@ public:
 
     const QByteArray &jwtKey() const { return _jwtKey; }
 
-private:
+    // The key in the file (hex), or a new random one of `bytes` written there owner-only;
+    // empty with a message when neither works.
     static QByteArray loadOrCreate(const QString &path, int bytes, QString *error);
+
+private:
 
     QByteArray _jwtKey;
 };

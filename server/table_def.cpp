@@ -36,10 +36,15 @@ TableDef &TableDef::view(const QString &selectSql)
     return *this;
 }
 
-TableDef &TableDef::computed(const QString &name, ColumnType type, Decorator decorator)
+TableDef &TableDef::computed(const QString &name, ColumnType type)
 {
     _columns.append(ColumnDef{name, type, ColumnDef::Default::None});
     _computed.append(name);
+    return *this;
+}
+
+TableDef &TableDef::decorator(Decorator decorator)
+{
     _decorators.append(std::move(decorator));
     return *this;
 }
@@ -69,8 +74,10 @@ QString TableDef::source() const
     return QLatin1Char('(') + _viewSql + QStringLiteral(") AS ") + quotedName();
 }
 
-void TableDef::decorate(QJsonObject &row, const Caller &caller, const QDateTime &now) const
+void TableDef::decorate(QList<QJsonObject> &rows, const ViewContext &context) const
 {
+    if (rows.isEmpty())
+        return;
     for (const Decorator &d : _decorators)
-        d(row, caller, now);
+        d(rows, context);
 }

@@ -11,6 +11,16 @@
 
 #include <functional>
 
+class Database;
+
+// What a view's computed columns may read while a page of rows is answered.
+struct ViewContext
+{
+    Database &db;
+    const Caller &caller;
+    QDateTime now;
+};
+
 enum class ColumnType { Text, Integer, Real, Boolean, Json, Timestamp, Date };
 
 // One declared column. Defaults that depend on the request (now, a new id, the caller) are
@@ -29,8 +39,10 @@ struct ColumnDef
 class TableDef
 {
 public:
-    // Extra columns a view computes per row after the query (not filterable or orderable).
-    using Decorator = std::function<void(QJsonObject &row, const Caller &, const QDateTime &now)>;
+    // Fills a view's computed columns into a page of rows after the query, so aggregates over
+    // more than one row are computed once per page. Computed columns are not filterable or
+    // orderable.
+    using Decorator = std::function<void(QList<QJsonObject> &rows, const ViewContext &)>;
 
     explicit TableDef(QString name);
 
@@ -41,7 +53,8 @@ public:
     TableDef &access(RowAccess rule);
     // A view: rows come from this SELECT instead of a table of the same name; never written.
     TableDef &view(const QString &selectSql);
-    TableDef &computed(const QString &name, ColumnType type, Decorator decorator);
+    TableDef &computed(const QString &name, ColumnType type);
+    TableDef &decorator(Decorator decorator);
 
     const QString &name() const { return _name; }
     const QList<ColumnDef> &columns() const { return _columns; }
@@ -54,7 +67,7 @@ public:
     // What a query selects from, qualified by the quoted table name.
     QString source() const;
     QString quotedName() const;
-    void decorate(QJsonObject &row, const Caller &caller, const QDateTime &now) const;
+    void decorate(QList<QJsonObject> &rows, const ViewContext &context) const;
 
 private:
     QString _name;
