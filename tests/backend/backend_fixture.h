@@ -19,8 +19,8 @@
 class BackendFixture
 {
 public:
-    explicit BackendFixture(bool autoConfirm)
-        : server(autoConfirm)
+    explicit BackendFixture(bool autoConfirm, const QString &adminEmail = {})
+        : server(autoConfirm, adminEmail)
     {
         QStandardPaths::setTestModeEnabled(true);
         qputenv("WEXO_BACKEND_URL", server.url().toString().toUtf8());

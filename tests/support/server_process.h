@@ -27,8 +27,9 @@ namespace test_support {
 class ServerProcess
 {
 public:
-    // With autoConfirm, new accounts are confirmed at once instead of by a mailed link.
-    explicit ServerProcess(bool autoConfirm = false)
+    // With autoConfirm, new accounts are confirmed at once instead of by a mailed link; the
+    // account of adminEmail (when given) may write the operators' tables.
+    explicit ServerProcess(bool autoConfirm = false, const QString &adminEmail = {})
     {
         // The test's build names the program (WEXO_SERVER_PROGRAM, see tests/backend).
         const QString program = QStringLiteral(WEXO_SERVER_PROGRAM);
@@ -39,6 +40,8 @@ public:
                          QStringLiteral("--kdf-mem-kib"), QStringLiteral("8")};
         if (autoConfirm)
             args << QStringLiteral("--auto-confirm");
+        if (!adminEmail.isEmpty())
+            args << QStringLiteral("--admin-email") << adminEmail;
         _process.setProgram(program);
         _process.setArguments(args);
         _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -60,13 +63,21 @@ public:
             throw std::runtime_error("wexo-server printed an unreadable start line");
     }
 
-    ~ServerProcess()
+    ~ServerProcess() { stop(); }
+
+    // Ends the server; later requests find nobody listening.
+    void stop()
     {
+        if (_process.state() == QProcess::NotRunning)
+            return;
         _process.terminate();
         if (!_process.waitForFinished(5000))
             _process.kill();
         _process.waitForFinished(5000);
     }
+
+    // The server's database file, for tests that must plant rows its API would refuse.
+    QString databasePath() const { return _data.filePath(QStringLiteral("wexo.sqlite3")); }
 
     QUrl url() const
     {
