@@ -66,7 +66,6 @@ QCoro::Task<> AppInfoService::markAnnouncementsSeen(QDateTime until)
         co_await QueryBuilder::rpc(QStringLiteral("mark_announcements_seen"), params)
             .execute(sharedClient());
     } catch (const std::exception &error) {
-        SupabaseService::debugLine(QStringLiteral("AppInfoService.markAnnouncementsSeen: "),
-                                   error);
+        SupabaseService::debugLine(QStringLiteral("AppInfoService.markAnnouncementsSeen: "), error);
     }
 }

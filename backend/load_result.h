@@ -6,8 +6,7 @@
 
 // The answer of a read whose result replaces local data: either the loaded value (possibly
 // empty) or the failure's text, so that a caller never mistakes a failed load for an empty one.
-template<typename T>
-class LoadResult
+template<typename T> class LoadResult
 {
 public:
     static LoadResult loaded(T value) { return LoadResult(std::move(value), {}, true); }
@@ -26,8 +25,7 @@ private:
         : _value(std::move(value))
         , _error(std::move(error))
         , _loaded(loaded)
-    {
-    }
+    {}
 
     T _value;
     QString _error;

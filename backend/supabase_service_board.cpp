@@ -32,13 +32,35 @@ QCoro::Task<> send(QueryBuilder query)
     co_await query.execute(SupabaseService::instance().client());
 }
 
-// Runs one request inside the coordinator's guard; the request is rebuilt from the query on
-// every attempt, so the write owns everything it sends.
-QCoro::Task<> guarded(QString kind, QueryBuilder query, SyncGuardOptions options = {})
+// Runs one request inside the coordinator's guard (the write owns its copy of the query, so
+// every attempt sends the same request); a failure that outlives the retry is logged and thrown.
+QCoro::Task<> guarded(QString kind, QueryBuilder query, QString failurePrefix,
+                      SyncGuardOptions options = {})
 {
-    SyncCoordinator::Write write = [query] { return send(query); };
-    co_await SyncCoordinator::instance().guard(std::move(write), std::move(kind),
-                                               std::move(options));
+    try {
+        SyncCoordinator::Write write = [query] { return send(query); };
+        co_await SyncCoordinator::instance().guard(std::move(write), std::move(kind),
+                                                   std::move(options));
+    } catch (const std::exception &error) {
+        SupabaseService::debugLine(failurePrefix, error);
+        throw;
+    }
+}
+
+// An upsert that answers the stored row.
+QCoro::Task<QJsonObject> upsertReturningRow(QString table, QJsonObject row, QString failurePrefix)
+{
+    try {
+        const QJsonValue answer =
+            co_await QueryBuilder::from(table).upsert(row).select().single().execute(
+                SupabaseService::instance().client());
+        if (!answer.isObject())
+            throw BackendError(QStringLiteral("The backend answered no row for ") + table);
+        co_return answer.toObject();
+    } catch (const std::exception &error) {
+        SupabaseService::debugLine(failurePrefix, error);
+        throw;
+    }
 }
 
 QCoro::Task<RowsResult> loadChecked(QueryBuilder query, QString table, checked_rows::Reader reader,
@@ -52,13 +74,6 @@ QCoro::Task<RowsResult> loadChecked(QueryBuilder query, QString table, checked_r
         SupabaseService::debugLine(failurePrefix, error);
         co_return RowsResult::failed(QString::fromUtf8(error.what()));
     }
-}
-
-QJsonObject asObject(const QJsonValue &answer, const QString &table)
-{
-    if (!answer.isObject())
-        throw BackendError(QStringLiteral("The backend answered no row for ") + table);
-    return answer.toObject();
 }
 
 } // namespace
@@ -114,8 +129,7 @@ QCoro::Task<QList<QJsonObject>> SupabaseService::loadProjects(QString workspaceI
     co_return (co_await loadProjectsResult(workspaceId)).takeValue();
 }
 
-QCoro::Task<LoadResult<QList<QJsonObject>>>
-SupabaseService::loadProjectsResult(QString workspaceId)
+QCoro::Task<LoadResult<QList<QJsonObject>>> SupabaseService::loadProjectsResult(QString workspaceId)
 {
     const QString table = QStringLiteral("projects");
     QueryBuilder query = QueryBuilder::from(table);
@@ -246,7 +260,8 @@ QCoro::Task<> SupabaseService::deleteNodes(QStringList ids)
         co_return;
     try {
         SyncGuardOptions options;
-        options.persistPayload = QJsonObject{{QStringLiteral("ids"), QJsonArray::fromStringList(ids)}};
+        options.persistPayload =
+            QJsonObject{{QStringLiteral("ids"), QJsonArray::fromStringList(ids)}};
         SyncCoordinator::Write write = [ids] {
             return node_write_requests::deleteNodes(SupabaseService::instance().client(), ids);
         };
@@ -260,30 +275,19 @@ QCoro::Task<> SupabaseService::deleteNodes(QStringList ids)
 
 QCoro::Task<> SupabaseService::insertEdge(QJsonObject edge)
 {
-    try {
-        QueryBuilder query = QueryBuilder::from(QStringLiteral("edges"));
-        query.upsert(edge, QStringLiteral("workspace_id,from_node,to_node"), true);
-        co_await guarded(QStringLiteral("insertEdge"), query);
-    } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error inserting edge: "), error);
-        throw;
-    }
+    QueryBuilder query = QueryBuilder::from(QStringLiteral("edges"));
+    query.upsert(edge, QStringLiteral("workspace_id,from_node,to_node"), true);
+    co_await guarded(QStringLiteral("insertEdge"), query, QStringLiteral("Error inserting edge: "));
 }
 
-QCoro::Task<> SupabaseService::deleteEdge(QString fromNodeId, QString toNodeId,
-                                          QString workspaceId)
+QCoro::Task<> SupabaseService::deleteEdge(QString fromNodeId, QString toNodeId, QString workspaceId)
 {
-    try {
-        QueryBuilder query = QueryBuilder::from(QStringLiteral("edges"));
-        query.remove()
-            .eq(kWorkspaceId, workspaceId)
-            .eq(QStringLiteral("from_node"), fromNodeId)
-            .eq(QStringLiteral("to_node"), toNodeId);
-        co_await guarded(QStringLiteral("deleteEdge"), query);
-    } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error deleting edge: "), error);
-        throw;
-    }
+    QueryBuilder query = QueryBuilder::from(QStringLiteral("edges"));
+    query.remove()
+        .eq(kWorkspaceId, workspaceId)
+        .eq(QStringLiteral("from_node"), fromNodeId)
+        .eq(QStringLiteral("to_node"), toNodeId);
+    co_await guarded(QStringLiteral("deleteEdge"), query, QStringLiteral("Error deleting edge: "));
 }
 
 QCoro::Task<std::optional<QJsonObject>>
@@ -317,83 +321,47 @@ QCoro::Task<> SupabaseService::reopenNode(QString id)
 
 QCoro::Task<QJsonObject> SupabaseService::upsertProject(QJsonObject project)
 {
-    try {
-        const QString table = QStringLiteral("projects");
-        const QJsonValue answer =
-            co_await QueryBuilder::from(table).upsert(project).select().single().execute(client());
-        co_return asObject(answer, table);
-    } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error upserting project in Supabase: "), error);
-        throw;
-    }
+    return upsertReturningRow(QStringLiteral("projects"), std::move(project),
+                              QStringLiteral("Error upserting project in Supabase: "));
 }
 
 QCoro::Task<> SupabaseService::deleteProject(QString id)
 {
-    try {
-        QueryBuilder query = QueryBuilder::from(QStringLiteral("projects"));
-        query.remove().eq(QStringLiteral("id"), id);
-        SyncGuardOptions options;
-        options.dedupeKey = id;
-        co_await guarded(QStringLiteral("deleteProject"), query, options);
-    } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error deleting project from Supabase: "), error);
-        throw;
-    }
+    QueryBuilder query = QueryBuilder::from(QStringLiteral("projects"));
+    query.remove().eq(QStringLiteral("id"), id);
+    SyncGuardOptions options;
+    options.dedupeKey = id;
+    co_await guarded(QStringLiteral("deleteProject"), query,
+                     QStringLiteral("Error deleting project from Supabase: "), options);
 }
 
 QCoro::Task<> SupabaseService::insertArea(QString workspaceId, QString name)
 {
-    try {
-        const QJsonObject row{{kWorkspaceId, workspaceId}, {QStringLiteral("name"), name}};
-        QueryBuilder query = QueryBuilder::from(QStringLiteral("areas"));
-        query.upsert(row, QStringLiteral("workspace_id,name"), true);
-        co_await guarded(QStringLiteral("insertArea"), query);
-    } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error inserting area: "), error);
-        throw;
-    }
+    const QJsonObject row{{kWorkspaceId, workspaceId}, {QStringLiteral("name"), name}};
+    QueryBuilder query = QueryBuilder::from(QStringLiteral("areas"));
+    query.upsert(row, QStringLiteral("workspace_id,name"), true);
+    co_await guarded(QStringLiteral("insertArea"), query, QStringLiteral("Error inserting area: "));
 }
 
-QCoro::Task<> SupabaseService::updateArea(QString newName, QString currentName,
-                                          QString workspaceId)
+QCoro::Task<> SupabaseService::updateArea(QString newName, QString currentName, QString workspaceId)
 {
-    try {
-        const QJsonObject values{{QStringLiteral("name"), newName}};
-        QueryBuilder query = QueryBuilder::from(QStringLiteral("areas"));
-        query.update(values)
-            .eq(kWorkspaceId, workspaceId)
-            .eq(QStringLiteral("name"), currentName);
-        co_await guarded(QStringLiteral("updateArea"), query);
-    } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error updating area: "), error);
-        throw;
-    }
+    const QJsonObject values{{QStringLiteral("name"), newName}};
+    QueryBuilder query = QueryBuilder::from(QStringLiteral("areas"));
+    query.update(values).eq(kWorkspaceId, workspaceId).eq(QStringLiteral("name"), currentName);
+    co_await guarded(QStringLiteral("updateArea"), query, QStringLiteral("Error updating area: "));
 }
 
 QCoro::Task<> SupabaseService::deleteArea(QString workspaceId, QString name)
 {
-    try {
-        QueryBuilder query = QueryBuilder::from(QStringLiteral("areas"));
-        query.remove().eq(kWorkspaceId, workspaceId).eq(QStringLiteral("name"), name);
-        co_await guarded(QStringLiteral("deleteArea"), query);
-    } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error deleting area: "), error);
-        throw;
-    }
+    QueryBuilder query = QueryBuilder::from(QStringLiteral("areas"));
+    query.remove().eq(kWorkspaceId, workspaceId).eq(QStringLiteral("name"), name);
+    co_await guarded(QStringLiteral("deleteArea"), query, QStringLiteral("Error deleting area: "));
 }
 
 QCoro::Task<QJsonObject> SupabaseService::upsertNodeComment(QJsonObject comment)
 {
-    try {
-        const QString table = QStringLiteral("node_comments");
-        const QJsonValue answer =
-            co_await QueryBuilder::from(table).upsert(comment).select().single().execute(client());
-        co_return asObject(answer, table);
-    } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error upserting node comment: "), error);
-        throw;
-    }
+    return upsertReturningRow(QStringLiteral("node_comments"), std::move(comment),
+                              QStringLiteral("Error upserting node comment: "));
 }
 
 QCoro::Task<> SupabaseService::deleteNodeComment(QString id)
@@ -403,8 +371,7 @@ QCoro::Task<> SupabaseService::deleteNodeComment(QString id)
         options.dedupeKey = id;
         options.persistPayload = QJsonObject{{QStringLiteral("id"), id}};
         SyncCoordinator::Write write = [id] {
-            return node_write_requests::deleteNodeComment(SupabaseService::instance().client(),
-                                                          id);
+            return node_write_requests::deleteNodeComment(SupabaseService::instance().client(), id);
         };
         co_await SyncCoordinator::instance().guard(
             std::move(write), QStringLiteral("deleteNodeComment"), std::move(options));

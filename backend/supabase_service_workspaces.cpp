@@ -83,8 +83,8 @@ QCoro::Task<std::optional<QJsonObject>> SupabaseService::createWorkspace(QString
         const QJsonObject params{{QStringLiteral("p_name"), name},
                                  {QStringLiteral("p_color"), color},
                                  {QStringLiteral("p_icon"), QJsonValue::Null}};
-        QJsonValue answer =
-            co_await QueryBuilder::rpc(QStringLiteral("create_workspace"), params).execute(client());
+        QJsonValue answer = co_await QueryBuilder::rpc(QStringLiteral("create_workspace"), params)
+                                .execute(client());
         if (answer.isArray()) {
             const QJsonArray rows = answer.toArray();
             if (rows.isEmpty())

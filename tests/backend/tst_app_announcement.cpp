@@ -44,8 +44,8 @@ void TstAppAnnouncement::readsRows_data()
         << json("{\"title\":null,\"is_active\":null,\"published_at\":\"no date\","
                 "\"created_at\":\"\",\"seen_count\":null}")
         << "" << false << QDateTime() << qint64(0);
-    QTest::newRow("instant that is not text") << json("{\"published_at\":1741165200000}") << ""
-                                              << false << QDateTime() << qint64(0);
+    QTest::newRow("instant that is not text")
+        << json("{\"published_at\":1741165200000}") << "" << false << QDateTime() << qint64(0);
 }
 
 void TstAppAnnouncement::readsRows()
@@ -84,10 +84,14 @@ void TstAppAnnouncement::textsFallBackToGerman_data()
     QTest::addColumn<bool>("isGerman");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("english user, english text") << "Neu" << " New " << false << " New ";
-    QTest::newRow("english user, blank english") << "Neu" << "   " << false << "Neu";
-    QTest::newRow("german user never sees english") << "Neu" << "New" << true << "Neu";
-    QTest::newRow("german user, empty german") << "" << "New" << true << "";
+    QTest::newRow("english user, english text") << "Neu"
+                                                << " New " << false << " New ";
+    QTest::newRow("english user, blank english") << "Neu"
+                                                 << "   " << false << "Neu";
+    QTest::newRow("german user never sees english") << "Neu"
+                                                    << "New" << true << "Neu";
+    QTest::newRow("german user, empty german") << ""
+                                               << "New" << true << "";
 }
 
 void TstAppAnnouncement::textsFallBackToGerman()
@@ -111,9 +115,9 @@ void TstAppAnnouncement::saveFormCarriesRepublishAndNoInstants()
              "\"published_at\":\"2025-03-05T09:00:00Z\",\"created_at\":\"2025-03-01T09:00:00Z\","
              "\"seen_count\":4}"));
     const QJsonObject saved = a.toSaveJson(true);
-    const QStringList keys{"body",          "body_en",   "id",         "image_url",
-                           "is_active",     "link_label", "link_label_en", "link_url",
-                           "republish",     "title",     "title_en"};
+    const QStringList keys{"body",       "body_en",       "id",       "image_url", "is_active",
+                           "link_label", "link_label_en", "link_url", "republish", "title",
+                           "title_en"};
     QCOMPARE(saved.keys(), keys);
     QCOMPARE(saved.value("republish"), QJsonValue(true));
     QCOMPARE(saved.value("is_active"), QJsonValue(true));

@@ -25,9 +25,10 @@ private:
     // Rows straight from a table, past the service, to see what it stored.
     QJsonArray stored(const QString &table, const QString &select = QStringLiteral("*"))
     {
-        return awaitTask(
-                   QueryBuilder::from(table).select(select).eq("workspace_id", _ws).execute(
-                       _fx->client()))
+        return awaitTask(QueryBuilder::from(table)
+                             .select(select)
+                             .eq("workspace_id", _ws)
+                             .execute(_fx->client()))
             .toArray();
     }
 
@@ -53,7 +54,10 @@ private:
 
     QJsonObject node(const QString &id, const QString &title)
     {
-        return QJsonObject{{"id", id}, {"workspace_id", _ws}, {"title", title}, {"kind", "task"},
+        return QJsonObject{{"id", id},
+                           {"workspace_id", _ws},
+                           {"title", title},
+                           {"kind", "task"},
                            {"status", "open"}};
     }
 
@@ -105,8 +109,8 @@ void TstBoardData::malformedRowIsSkipped()
 {
     insertNodes("bad-", 3);
     insertNodes("comment-host-", 1);
-    const QJsonObject comment{{"id", "c-bad"}, {"workspace_id", _ws}, {"node_id", "comment-host-0"},
-                              {"content", "x"}};
+    const QJsonObject comment{
+        {"id", "c-bad"}, {"workspace_id", _ws}, {"node_id", "comment-host-0"}, {"content", "x"}};
     awaitTask(service().upsertNodeComment(comment));
     {
         // The backend's API refuses such rows; a damaged database is the only way to get one.
@@ -187,8 +191,8 @@ void TstBoardData::retriedInsertsDoNotDuplicate()
 
 void TstBoardData::edgesProjectsAndComments()
 {
-    const QJsonObject project{{"id", "proj-1"}, {"workspace_id", _ws}, {"name", "Launch"},
-                              {"color", "#112233"}};
+    const QJsonObject project{
+        {"id", "proj-1"}, {"workspace_id", _ws}, {"name", "Launch"}, {"color", "#112233"}};
     const QJsonObject savedProject = awaitTask(service().upsertProject(project));
     QCOMPARE(savedProject.value("name").toString(), QStringLiteral("Launch"));
     QVERIFY(!savedProject.value("created_at").toString().isEmpty());
@@ -202,8 +206,11 @@ void TstBoardData::edgesProjectsAndComments()
     QCOMPARE(projects.size(), 1);
 
     insertNodes("talk-", 1);
-    const QJsonObject comment{{"id", "comm-1"}, {"workspace_id", _ws}, {"node_id", "talk-0"},
-                              {"content", "Looks good"}, {"author_name", "Ann"}};
+    const QJsonObject comment{{"id", "comm-1"},
+                              {"workspace_id", _ws},
+                              {"node_id", "talk-0"},
+                              {"content", "Looks good"},
+                              {"author_name", "Ann"}};
     const QJsonObject savedComment = awaitTask(service().upsertNodeComment(comment));
     QCOMPARE(savedComment.value("content").toString(), QStringLiteral("Looks good"));
     QCOMPARE(savedComment.value("user_id").toString(), _fx->client().currentUser()->id);
