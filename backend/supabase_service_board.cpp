@@ -32,19 +32,36 @@ QCoro::Task<> send(QueryBuilder query)
     co_await query.execute(SupabaseService::instance().client());
 }
 
-// Runs one request inside the coordinator's guard (the write owns its copy of the query, so
-// every attempt sends the same request); a failure that outlives the retry is logged and thrown.
-QCoro::Task<> guarded(QString kind, QueryBuilder query, QString failurePrefix,
-                      SyncGuardOptions options = {})
+// Runs a write inside the coordinator's guard; a failure that outlives the retry is logged and
+// thrown. The write owns copies of what it sends, since a queued one may run again later.
+QCoro::Task<> guardedWrite(QString kind, SyncCoordinator::Write write, QString failurePrefix,
+                           SyncGuardOptions options = {})
 {
     try {
-        SyncCoordinator::Write write = [query] { return send(query); };
         co_await SyncCoordinator::instance().guard(std::move(write), std::move(kind),
                                                    std::move(options));
     } catch (const std::exception &error) {
         SupabaseService::debugLine(failurePrefix, error);
         throw;
     }
+}
+
+// One data API request as a guarded write.
+QCoro::Task<> guarded(QString kind, QueryBuilder query, QString failurePrefix,
+                      SyncGuardOptions options = {})
+{
+    SyncCoordinator::Write write = [query] { return send(query); };
+    return guardedWrite(std::move(kind), std::move(write), std::move(failurePrefix),
+                        std::move(options));
+}
+
+// The payload a queued write of one node or comment id reads back.
+SyncGuardOptions byId(const QString &id)
+{
+    SyncGuardOptions options;
+    options.dedupeKey = id;
+    options.persistPayload = QJsonObject{{QStringLiteral("id"), id}};
+    return options;
 }
 
 // An upsert that answers the stored row.
@@ -221,56 +238,43 @@ SupabaseService::loadWorkdayCapacity(QString workspaceId, QString firstDay)
 
 QCoro::Task<> SupabaseService::upsertNode(QJsonObject node)
 {
+    const QString prefix = QStringLiteral("Error upserting node: ");
+    SyncGuardOptions options;
     try {
         // Read first: an id of the wrong type fails before anything is sent.
-        SyncGuardOptions options;
         options.dedupeKey = json_read::text(node, QLatin1String("id"));
-        options.persistPayload = node;
-        SyncCoordinator::Write write = [node] {
-            return node_write_requests::upsertNode(SupabaseService::instance().client(), node);
-        };
-        co_await SyncCoordinator::instance().guard(std::move(write), QStringLiteral("upsertNode"),
-                                                   std::move(options));
     } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error upserting node: "), error);
+        debugLine(prefix, error);
         throw;
     }
+    options.persistPayload = node;
+    SyncCoordinator::Write write = [node] {
+        return node_write_requests::upsertNode(SupabaseService::instance().client(), node);
+    };
+    co_await guardedWrite(QStringLiteral("upsertNode"), std::move(write), prefix,
+                          std::move(options));
 }
 
 QCoro::Task<> SupabaseService::deleteNode(QString id)
 {
-    try {
-        SyncGuardOptions options;
-        options.dedupeKey = id;
-        options.persistPayload = QJsonObject{{QStringLiteral("id"), id}};
-        SyncCoordinator::Write write = [id] {
-            return node_write_requests::deleteNode(SupabaseService::instance().client(), id);
-        };
-        co_await SyncCoordinator::instance().guard(std::move(write), QStringLiteral("deleteNode"),
-                                                   std::move(options));
-    } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error deleting node: "), error);
-        throw;
-    }
+    SyncCoordinator::Write write = [id] {
+        return node_write_requests::deleteNode(SupabaseService::instance().client(), id);
+    };
+    co_await guardedWrite(QStringLiteral("deleteNode"), std::move(write),
+                          QStringLiteral("Error deleting node: "), byId(id));
 }
 
 QCoro::Task<> SupabaseService::deleteNodes(QStringList ids)
 {
     if (ids.isEmpty())
         co_return;
-    try {
-        SyncGuardOptions options;
-        options.persistPayload =
-            QJsonObject{{QStringLiteral("ids"), QJsonArray::fromStringList(ids)}};
-        SyncCoordinator::Write write = [ids] {
-            return node_write_requests::deleteNodes(SupabaseService::instance().client(), ids);
-        };
-        co_await SyncCoordinator::instance().guard(std::move(write), QStringLiteral("deleteNodes"),
-                                                   std::move(options));
-    } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error deleting nodes: "), error);
-        throw;
-    }
+    SyncGuardOptions options;
+    options.persistPayload = QJsonObject{{QStringLiteral("ids"), QJsonArray::fromStringList(ids)}};
+    SyncCoordinator::Write write = [ids] {
+        return node_write_requests::deleteNodes(SupabaseService::instance().client(), ids);
+    };
+    co_await guardedWrite(QStringLiteral("deleteNodes"), std::move(write),
+                          QStringLiteral("Error deleting nodes: "), std::move(options));
 }
 
 QCoro::Task<> SupabaseService::insertEdge(QJsonObject edge)
@@ -366,19 +370,11 @@ QCoro::Task<QJsonObject> SupabaseService::upsertNodeComment(QJsonObject comment)
 
 QCoro::Task<> SupabaseService::deleteNodeComment(QString id)
 {
-    try {
-        SyncGuardOptions options;
-        options.dedupeKey = id;
-        options.persistPayload = QJsonObject{{QStringLiteral("id"), id}};
-        SyncCoordinator::Write write = [id] {
-            return node_write_requests::deleteNodeComment(SupabaseService::instance().client(), id);
-        };
-        co_await SyncCoordinator::instance().guard(
-            std::move(write), QStringLiteral("deleteNodeComment"), std::move(options));
-    } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error deleting node comment: "), error);
-        throw;
-    }
+    SyncCoordinator::Write write = [id] {
+        return node_write_requests::deleteNodeComment(SupabaseService::instance().client(), id);
+    };
+    co_await guardedWrite(QStringLiteral("deleteNodeComment"), std::move(write),
+                          QStringLiteral("Error deleting node comment: "), byId(id));
 }
 
 QCoro::Task<bool> SupabaseService::saveWorkdayCapacity(QString workspaceId,
