@@ -28,8 +28,7 @@ public:
     }
     virtual QCoro::Task<QList<QJsonObject>> loadEdges(QString workspaceId) = 0;
     virtual QCoro::Task<> insertEdge(QJsonObject edge) = 0;
-    virtual QCoro::Task<> deleteEdge(QString fromNodeId, QString toNodeId,
-                                     QString workspaceId) = 0;
+    virtual QCoro::Task<> deleteEdge(QString fromNodeId, QString toNodeId, QString workspaceId) = 0;
     virtual QCoro::Task<> upsertNode(QJsonObject node) = 0;
     virtual QCoro::Task<> deleteNode(QString id) = 0;
     virtual QCoro::Task<> deleteNodes(QStringList ids) = 0;

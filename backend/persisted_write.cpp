@@ -8,8 +8,7 @@ PersistedWrite::PersistedWrite(QString id, QString kind, QJsonObject payload, QS
     , _kind(std::move(kind))
     , _payload(std::move(payload))
     , _userId(std::move(userId))
-{
-}
+{}
 
 QJsonObject PersistedWrite::toJson() const
 {

@@ -45,6 +45,13 @@ QStringList payloadIds(const QJsonObject &payload)
     return result;
 }
 
+// The key a stored write is superseded by: the payload's text "id", else the write's own id.
+QString storedDedupeKey(const QJsonObject &payload, const QString &writeId)
+{
+    const QJsonValue id = payload.value(u"id");
+    return id.isString() ? id.toString() : writeId;
+}
+
 } // namespace
 
 SyncCoordinator &SyncCoordinator::instance()
@@ -59,8 +66,7 @@ SyncCoordinator::SyncCoordinator(std::unique_ptr<SyncTimers> timers, ReplayFacto
     , _timers(timers ? std::move(timers) : std::make_unique<SyncTimers>())
     , _replayFactory(replayFactory ? std::move(replayFactory) : &SyncCoordinator::_replayFor)
     , _currentUserId(currentUserId ? std::move(currentUserId) : &SyncCoordinator::_signedInUserId)
-{
-}
+{}
 
 SyncCoordinator::~SyncCoordinator()
 {
@@ -73,14 +79,12 @@ QString SyncCoordinator::_signedInUserId()
     return user ? user->id : QString();
 }
 
-SyncCoordinator::Write SyncCoordinator::_replayFor(const QString &kind,
-                                                   const QJsonObject &payload)
+SyncCoordinator::Write SyncCoordinator::_replayFor(const QString &kind, const QJsonObject &payload)
 {
     // Each run reads its payload when it is sent, so a damaged payload fails that attempt.
     if (kind == kUpsertNode)
         return [payload]() -> QCoro::Task<> {
-            co_await node_write_requests::upsertNode(SupabaseService::instance().client(),
-                                                     payload);
+            co_await node_write_requests::upsertNode(SupabaseService::instance().client(), payload);
         };
     if (kind == kDeleteNode)
         return [payload]() -> QCoro::Task<> {
@@ -188,10 +192,7 @@ void SyncCoordinator::_enqueue(Write write, const QString &kind, const GuardOpti
     if (userId.isEmpty() || !_replayFactory(kind, payload))
         return;
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QJsonValue payloadKey = payload.value(u"id");
-    const QString dedupeKey = options.dedupeKey   ? *options.dedupeKey
-                              : payloadKey.isString() ? payloadKey.toString()
-                                                      : id;
+    const QString dedupeKey = options.dedupeKey ? *options.dedupeKey : storedDedupeKey(payload, id);
     // The new write carries the latest state; an older queued one of the same key would only
     // be overwritten by it.
     _queue.removeIf(
@@ -334,11 +335,9 @@ void SyncCoordinator::_restorePersisted()
         Write run = _replayFactory(write.kind(), write.payload());
         if (!run)
             continue;
-        const QJsonValue payloadKey = write.payload().value(u"id");
         _queue.append(std::make_shared<PendingOp>(PendingOp{
-            write.id(), write.kind(), std::move(run),
-            payloadKey.isString() ? payloadKey.toString() : write.id(), write.payload(),
-            write.userId(), 0}));
+            write.id(), write.kind(), std::move(run), storedDedupeKey(write.payload(), write.id()),
+            write.payload(), write.userId(), 0}));
     }
     const int mine = _mineCount();
     _pendingCount.setValue(mine);

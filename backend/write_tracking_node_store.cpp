@@ -7,8 +7,7 @@
 
 WriteTrackingNodeStore::WriteTrackingNodeStore(NodeStore &service)
     : _service(service)
-{
-}
+{}
 
 QCoro::Task<QList<QJsonObject>> WriteTrackingNodeStore::loadNodes(QString workspaceId)
 {
@@ -34,18 +33,32 @@ QCoro::Task<> WriteTrackingNodeStore::insertEdge(QJsonObject edge)
 QCoro::Task<> WriteTrackingNodeStore::deleteEdge(QString fromNodeId, QString toNodeId,
                                                  QString workspaceId)
 {
-    return _service.deleteEdge(std::move(fromNodeId), std::move(toNodeId),
-                               std::move(workspaceId));
+    return _service.deleteEdge(std::move(fromNodeId), std::move(toNodeId), std::move(workspaceId));
 }
+
+namespace {
+
+// A failure found before anything was counted, handed over the way a failed write is.
+QCoro::Task<> failedBeforeSending(std::exception_ptr failure)
+{
+    std::rethrow_exception(failure);
+    co_return;
+}
+
+} // namespace
 
 QCoro::Task<> WriteTrackingNodeStore::upsertNode(QJsonObject node)
 {
-    // Read before the write is counted, so a bad id fails without a trace in the counts.
-    const std::optional<QString> id = json_read::text(node, QLatin1String("id"));
+    // Not a coroutine itself: the compiler mishandles closures made inside one.
     QStringList ids;
-    if (id && !id->isEmpty())
-        ids.append(*id);
-    co_await _tracked(ids, [this, node] { return _service.upsertNode(node); });
+    try {
+        const std::optional<QString> id = json_read::text(node, QLatin1String("id"));
+        if (id && !id->isEmpty())
+            ids.append(*id);
+    } catch (...) {
+        return failedBeforeSending(std::current_exception());
+    }
+    return _tracked(ids, [this, node] { return _service.upsertNode(node); });
 }
 
 QCoro::Task<> WriteTrackingNodeStore::deleteNode(QString id)
@@ -72,8 +85,9 @@ QCoro::Task<> WriteTrackingNodeStore::reopenNode(QString id)
 }
 
 template<typename T>
-QCoro::Task<T> WriteTrackingNodeStore::_tracked(
-    QStringList ids, std::type_identity_t<std::function<QCoro::Task<T>()>> write)
+QCoro::Task<T>
+WriteTrackingNodeStore::_tracked(QStringList ids,
+                                 std::type_identity_t<std::function<QCoro::Task<T>()>> write)
 {
     _begin(ids);
     std::exception_ptr failure;

@@ -98,13 +98,11 @@ void TstPendingWritesStore::saveThenLoadKeepsOrderKindsAndNestedPayloads()
         QCOMPARE(loaded[i].userId(), saved[i].userId());
     }
     // The stored text is one JSON array of {"id","kind","payload","user_id"} objects.
-    const QJsonArray stored =
-        QJsonDocument::fromJson(prefs().getString(key())->toUtf8()).array();
-    QCOMPARE(stored.at(2).toObject(),
-             (QJsonObject{{"id", "w3"},
-                          {"kind", "deleteNodeComment"},
-                          {"payload", QJsonObject{{"id", "c1"}}},
-                          {"user_id", "u1"}}));
+    const QJsonArray stored = QJsonDocument::fromJson(prefs().getString(key())->toUtf8()).array();
+    QCOMPARE(stored.at(2).toObject(), (QJsonObject{{"id", "w3"},
+                                                   {"kind", "deleteNodeComment"},
+                                                   {"payload", QJsonObject{{"id", "c1"}}},
+                                                   {"user_id", "u1"}}));
 }
 
 void TstPendingWritesStore::emptyListIsStoredAsEmptyArray()

@@ -117,8 +117,8 @@ private:
                 return run();
             });
         };
-        _sync = std::make_unique<SyncCoordinator>(std::move(timers), replay,
-                                                  [this] { return _user; });
+        _sync =
+            std::make_unique<SyncCoordinator>(std::move(timers), replay, [this] { return _user; });
         _host = RecordingHost();
         _sync->reportTo(_host);
         return *_sync;
@@ -199,9 +199,8 @@ void TstSyncCoordinator::guardRetriesOnceAfter400ms()
     // Without a payload a failed write never joins the queue.
     QCOMPARE(runError([&] { awaitTask(_sync->guard(scripted(s), "upsertNode")); }), error);
     QCOMPARE(s->runs, runs);
-    QCOMPARE(_timers->sleeps,
-             failures > 0 ? QList<std::chrono::milliseconds>{400ms}
-                          : QList<std::chrono::milliseconds>{});
+    QCOMPARE(_timers->sleeps, failures > 0 ? QList<std::chrono::milliseconds>{400ms}
+                                           : QList<std::chrono::milliseconds>{});
     QCOMPARE(_sync->pendingCount().value(), 1);
     QCOMPARE(storedQueue().size(), 1);
     QVERIFY(!_sync->isOffline().value()); // refused, not unreachable
@@ -215,8 +214,8 @@ void TstSyncCoordinator::failedWriteJoinsQueueOnlyWhenReplayable_data()
     QTest::addColumn<bool>("queued");
     const QJsonObject node{{"id", "n1"}};
     QTest::newRow("node upsert") << "upsertNode" << node << "u1" << true;
-    QTest::newRow("many deletes") << "deleteNodes" << QJsonObject{{"ids", QJsonArray{"n1"}}}
-                                  << "u1" << true;
+    QTest::newRow("many deletes") << "deleteNodes" << QJsonObject{{"ids", QJsonArray{"n1"}}} << "u1"
+                                  << true;
     QTest::newRow("comment delete") << "deleteNodeComment" << node << "u1" << true;
     QTest::newRow("relation insert cannot be replayed") << "insertEdge" << node << "u1" << false;
     QTest::newRow("nobody signed in") << "upsertNode" << node << "" << false;
@@ -233,8 +232,8 @@ void TstSyncCoordinator::failedWriteJoinsQueueOnlyWhenReplayable()
     QSignalSpy offline(&_sync->isOffline(), &Listenable::changed);
     auto s = std::make_shared<Script>(Script{2, true, 0});
 
-    const QString error = runError(
-        [&] { awaitTask(_sync->guard(scripted(s), kind, {.persistPayload = payload})); });
+    const QString error =
+        runError([&] { awaitTask(_sync->guard(scripted(s), kind, {.persistPayload = payload})); });
     // The caller hears the failure either way.
     QCOMPARE(error, "Connection refused");
     QVERIFY(_sync->isOffline().value());

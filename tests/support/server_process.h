@@ -30,42 +30,13 @@ public:
     // With autoConfirm, new accounts are confirmed at once instead of by a mailed link; the
     // account of adminEmail (when given) may write the operators' tables.
     explicit ServerProcess(bool autoConfirm = false, const QString &adminEmail = {})
+        : _autoConfirm(autoConfirm)
+        , _adminEmail(adminEmail)
     {
-        // The test's build names the program (WEXO_SERVER_PROGRAM, see tests/backend).
-        const QString program = QStringLiteral(WEXO_SERVER_PROGRAM);
-        QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
-                         _data.path(),
-                         // The cheapest key derivation libsodium allows keeps the tests fast.
-                         QStringLiteral("--kdf-ops"), QStringLiteral("1"),
-                         QStringLiteral("--kdf-mem-kib"), QStringLiteral("8")};
-        if (autoConfirm)
-            args << QStringLiteral("--auto-confirm");
-        if (!adminEmail.isEmpty())
-            args << QStringLiteral("--admin-email") << adminEmail;
-        _process.setProgram(program);
-        _process.setArguments(args);
-        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-#ifdef Q_OS_LINUX
-        // A test that crashes must not leave its server behind.
-        _process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-#endif
-        _process.start();
-        if (!_process.waitForStarted(10000))
-            throw std::runtime_error("wexo-server did not start: " + program.toStdString());
-        while (!_process.canReadLine()) {
-            if (!_process.waitForReadyRead(20000))
-                throw std::runtime_error("wexo-server printed no start line");
-        }
-        const QJsonObject start = QJsonDocument::fromJson(_process.readLine()).object();
-        _url = QUrl(start.value(u"url").toString());
-        _anonKey = start.value(u"anon_key").toString();
-        if (!_url.isValid() || _anonKey.isEmpty())
-            throw std::runtime_error("wexo-server printed an unreadable start line");
+        _launch(0);
     }
 
-    ~ServerProcess() { stop(); }
-
-    // Ends the server; later requests find nobody listening.
+    // Ends the server, as when the backend goes out of reach; its data stays.
     void stop()
     {
         if (_process.state() == QProcess::NotRunning)
@@ -75,6 +46,11 @@ public:
             _process.kill();
         _process.waitForFinished(5000);
     }
+
+    // Starts the stopped server again on the same port over the same data.
+    void restart() { _launch(quint16(_url.port())); }
+
+    ~ServerProcess() { stop(); }
 
     // The server's database file, for tests that must plant rows its API would refuse.
     QString databasePath() const { return _data.filePath(QStringLiteral("wexo.sqlite3")); }
@@ -120,6 +96,42 @@ public:
     }
 
 private:
+    void _launch(quint16 port)
+    {
+        // The test's build names the program (WEXO_SERVER_PROGRAM, see tests/backend).
+        const QString program = QStringLiteral(WEXO_SERVER_PROGRAM);
+        QStringList args{QStringLiteral("--port"), QString::number(port), QStringLiteral("--data"),
+                         _data.path(),
+                         // The cheapest key derivation libsodium allows keeps the tests fast.
+                         QStringLiteral("--kdf-ops"), QStringLiteral("1"),
+                         QStringLiteral("--kdf-mem-kib"), QStringLiteral("8")};
+        if (_autoConfirm)
+            args << QStringLiteral("--auto-confirm");
+        if (!_adminEmail.isEmpty())
+            args << QStringLiteral("--admin-email") << _adminEmail;
+        _process.setProgram(program);
+        _process.setArguments(args);
+        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
+        // A test that crashes must not leave its server behind.
+        _process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
+        _process.start();
+        if (!_process.waitForStarted(10000))
+            throw std::runtime_error("wexo-server did not start: " + program.toStdString());
+        while (!_process.canReadLine()) {
+            if (!_process.waitForReadyRead(20000))
+                throw std::runtime_error("wexo-server printed no start line");
+        }
+        const QJsonObject start = QJsonDocument::fromJson(_process.readLine()).object();
+        _url = QUrl(start.value(u"url").toString());
+        _anonKey = start.value(u"anon_key").toString();
+        if (!_url.isValid() || _anonKey.isEmpty())
+            throw std::runtime_error("wexo-server printed an unreadable start line");
+    }
+
+    bool _autoConfirm;
+    QString _adminEmail;
     QTemporaryDir _data;
     QProcess _process;
     QUrl _url;
