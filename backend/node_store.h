@@ -1,5 +1,7 @@
 #pragma once
 
+#include "load_result.h"
+
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
@@ -18,6 +20,12 @@ public:
     virtual ~NodeStore() = default;
 
     virtual QCoro::Task<QList<QJsonObject>> loadNodes(QString workspaceId) = 0;
+    // The same load in a form that tells a failure from an empty workspace, for the reload
+    // that replaces the local nodes. A store that cannot tell them apart answers loadNodes.
+    virtual QCoro::Task<LoadResult<QList<QJsonObject>>> loadNodesResult(QString workspaceId)
+    {
+        co_return LoadResult<QList<QJsonObject>>::loaded(co_await loadNodes(workspaceId));
+    }
     virtual QCoro::Task<QList<QJsonObject>> loadEdges(QString workspaceId) = 0;
     virtual QCoro::Task<> insertEdge(QJsonObject edge) = 0;
     virtual QCoro::Task<> deleteEdge(QString fromNodeId, QString toNodeId, QString workspaceId) = 0;

@@ -2,9 +2,38 @@
 #include "supabase_service.h"
 
 #include "backend_client.h"
+#include "domain_clock.h"
+#include "instants.h"
 #include "query_builder.h"
+#include "sync_coordinator.h"
 
-#include <QDateTime>
+namespace {
+
+QCoro::Task<> upsertPreferences(QJsonObject columns)
+{
+    co_await QueryBuilder::from(QStringLiteral("user_preferences"))
+        .upsert(columns)
+        .execute(SupabaseService::instance().client());
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QJsonObject>> SupabaseService::loadUserPreferences(QString userId)
+{
+    try {
+        const QJsonValue row = co_await QueryBuilder::from(QStringLiteral("user_preferences"))
+                                   .select()
+                                   .eq(QStringLiteral("user_id"), userId)
+                                   .maybeSingle()
+                                   .execute(client());
+        if (!row.isObject())
+            co_return std::nullopt;
+        co_return row.toObject();
+    } catch (const std::exception &error) {
+        debugLine(QStringLiteral("Error loading user preferences: "), error);
+        co_return std::nullopt;
+    }
+}
 
 QCoro::Task<> SupabaseService::saveUserPreferences(QJsonObject columns)
 {
@@ -12,11 +41,14 @@ QCoro::Task<> SupabaseService::saveUserPreferences(QJsonObject columns)
     if (!user)
         co_return;
     columns.insert(u"user_id", user->id);
-    columns.insert(u"updated_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    // UTC with "Z", like every other instant this program sends.
+    columns.insert(u"updated_at", instants::toUtcIso(DomainClock::now()));
     try {
-        co_await QueryBuilder::from(QStringLiteral("user_preferences"))
-            .upsert(columns)
-            .execute(client());
+        SyncGuardOptions options;
+        options.dedupeKey = QStringLiteral("prefs");
+        SyncCoordinator::Write write = [columns] { return upsertPreferences(columns); };
+        co_await SyncCoordinator::instance().guard(
+            std::move(write), QStringLiteral("saveUserPreferences"), std::move(options));
     } catch (const std::exception &error) {
         debugLine(QStringLiteral("Error saving user preferences to Supabase: "), error);
         throw;

@@ -14,6 +14,12 @@ QCoro::Task<QList<QJsonObject>> WriteTrackingNodeStore::loadNodes(QString worksp
     return _service.loadNodes(std::move(workspaceId));
 }
 
+QCoro::Task<LoadResult<QList<QJsonObject>>>
+WriteTrackingNodeStore::loadNodesResult(QString workspaceId)
+{
+    return _service.loadNodesResult(std::move(workspaceId));
+}
+
 QCoro::Task<QList<QJsonObject>> WriteTrackingNodeStore::loadEdges(QString workspaceId)
 {
     return _service.loadEdges(std::move(workspaceId));

@@ -26,6 +26,7 @@ public:
     explicit WriteTrackingNodeStore(NodeStore &service);
 
     QCoro::Task<QList<QJsonObject>> loadNodes(QString workspaceId) override;
+    QCoro::Task<LoadResult<QList<QJsonObject>>> loadNodesResult(QString workspaceId) override;
     QCoro::Task<QList<QJsonObject>> loadEdges(QString workspaceId) override;
     QCoro::Task<> insertEdge(QJsonObject edge) override;
     QCoro::Task<> deleteEdge(QString fromNodeId, QString toNodeId, QString workspaceId) override;

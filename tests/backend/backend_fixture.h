@@ -21,8 +21,9 @@
 class BackendFixture
 {
 public:
-    explicit BackendFixture(bool autoConfirm, bool throughProxy = false)
-        : server(autoConfirm)
+    explicit BackendFixture(bool autoConfirm, bool throughProxy = false,
+                            const QString &adminEmail = {})
+        : server(autoConfirm, adminEmail)
     {
         QStandardPaths::setTestModeEnabled(true);
         if (throughProxy)

@@ -27,9 +27,11 @@ namespace test_support {
 class ServerProcess
 {
 public:
-    // With autoConfirm, new accounts are confirmed at once instead of by a mailed link.
-    explicit ServerProcess(bool autoConfirm = false)
+    // With autoConfirm, new accounts are confirmed at once instead of by a mailed link; the
+    // account of adminEmail (when given) may write the operators' tables.
+    explicit ServerProcess(bool autoConfirm = false, const QString &adminEmail = {})
         : _autoConfirm(autoConfirm)
+        , _adminEmail(adminEmail)
     {
         _launch(0);
     }
@@ -37,6 +39,8 @@ public:
     // Ends the server, as when the backend goes out of reach; its data stays.
     void stop()
     {
+        if (_process.state() == QProcess::NotRunning)
+            return;
         _process.terminate();
         if (!_process.waitForFinished(5000))
             _process.kill();
@@ -47,6 +51,9 @@ public:
     void restart() { _launch(quint16(_url.port())); }
 
     ~ServerProcess() { stop(); }
+
+    // The server's database file, for tests that must plant rows its API would refuse.
+    QString databasePath() const { return _data.filePath(QStringLiteral("wexo.sqlite3")); }
 
     QUrl url() const
     {
@@ -100,6 +107,8 @@ private:
                          QStringLiteral("--kdf-mem-kib"), QStringLiteral("8")};
         if (_autoConfirm)
             args << QStringLiteral("--auto-confirm");
+        if (!_adminEmail.isEmpty())
+            args << QStringLiteral("--admin-email") << _adminEmail;
         _process.setProgram(program);
         _process.setArguments(args);
         _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -122,6 +131,7 @@ private:
     }
 
     bool _autoConfirm;
+    QString _adminEmail;
     QTemporaryDir _data;
     QProcess _process;
     QUrl _url;
