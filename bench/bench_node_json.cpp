@@ -83,6 +83,38 @@ private slots:
         }
     }
 
+    // Only the node half of parse10k: 10,000 rows already parsed into JSON objects.
+    void fromJson10k()
+    {
+        const QJsonArray array = QJsonDocument::fromJson(m_text).array();
+        QList<QJsonObject> rows;
+        rows.reserve(array.size());
+        for (const QJsonValue row : array)
+            rows.append(row.toObject());
+        QBENCHMARK
+        {
+            QList<Node> nodes;
+            nodes.reserve(rows.size());
+            for (const QJsonObject &row : rows)
+                nodes.append(Node::fromJson(row));
+            QCOMPARE(nodes.size(), kRows);
+        }
+    }
+
+    // Only the node half of serialise10k: the payload objects, no JSON text.
+    void toJson10k()
+    {
+        const QList<Node> nodes = parse(m_text);
+        QBENCHMARK
+        {
+            QList<QJsonObject> payloads;
+            payloads.reserve(nodes.size());
+            for (const Node &n : nodes)
+                payloads.append(n.toJson());
+            QCOMPARE(payloads.size(), kRows);
+        }
+    }
+
     // The same nodes back into one JSON array text of payloads.
     void serialise10k()
     {

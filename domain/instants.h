@@ -25,11 +25,16 @@ QDateTime fromLocal(const QDate &date, const QTime &time);
 // (or a day or time that does not exist on the calendar) gives absent.
 std::optional<QDateTime> parse(QStringView text);
 
+// parse without its hand-written scan of the usual shapes: every text through the pattern.
+// The tests hold the two to the same results.
+std::optional<QDateTime> parseWithPattern(QStringView text);
+
 // The tolerant reading of a JSON value: null or undefined gives absent; any other value is
 // turned into its text (numbers without a fraction as plain digits) and parsed.
 std::optional<QDateTime> fromJson(const QJsonValue &value);
 
-// "2025-03-05T09:30:00.000Z": the instant in UTC with milliseconds.
+// "2025-03-05T09:30:00.000Z": the instant in UTC with milliseconds. Empty for an invalid instant
+// or a year outside 1 to 9999, as QDateTime::toString gives it.
 QString toUtcIso(const QDateTime &instant);
 
 // toUtcIso of a present instant, JSON null for an absent one.

@@ -15,16 +15,6 @@ namespace {
 // Two to the 63rd: the first double that no longer fits in a qint64.
 constexpr double kInt64Limit = 9223372036854775808.0;
 
-bool isAbsent(const QJsonValue &value)
-{
-    return value.isUndefined() || value.isNull();
-}
-
-QJsonValue valueOf(const QJsonObject &row, QLatin1String key)
-{
-    return row.value(key);
-}
-
 qint64 clampedInteger(double number)
 {
     if (number >= kInt64Limit)
@@ -36,18 +26,18 @@ qint64 clampedInteger(double number)
 
 } // namespace
 
-QLatin1String firstOf(const QJsonObject &row, std::initializer_list<QLatin1String> keys)
+bool isAbsent(const QJsonValue &value)
 {
-    for (const QLatin1String key : keys) {
-        if (!isAbsent(row.value(key)))
-            return key;
-    }
-    return *(keys.end() - 1);
+    return value.isUndefined() || value.isNull();
 }
 
 std::optional<QString> text(const QJsonObject &row, QLatin1String key)
 {
-    const QJsonValue value = valueOf(row, key);
+    return text(row.value(key), key);
+}
+
+std::optional<QString> text(const QJsonValue &value, QLatin1String key)
+{
     if (isAbsent(value))
         return std::nullopt;
     if (!value.isString())
@@ -57,7 +47,11 @@ std::optional<QString> text(const QJsonObject &row, QLatin1String key)
 
 QString requiredText(const QJsonObject &row, QLatin1String key)
 {
-    const QJsonValue value = valueOf(row, key);
+    return requiredText(row.value(key), key);
+}
+
+QString requiredText(const QJsonValue &value, QLatin1String key)
+{
     if (!value.isString())
         throw JsonTypeError(key, QStringLiteral("text (required)"));
     return value.toString();
@@ -65,7 +59,11 @@ QString requiredText(const QJsonObject &row, QLatin1String key)
 
 std::optional<qint64> wholeNumber(const QJsonObject &row, QLatin1String key)
 {
-    const QJsonValue value = valueOf(row, key);
+    return wholeNumber(row.value(key), key);
+}
+
+std::optional<qint64> wholeNumber(const QJsonValue &value, QLatin1String key)
+{
     if (isAbsent(value))
         return std::nullopt;
     const double number = value.toDouble();
@@ -78,7 +76,11 @@ std::optional<qint64> wholeNumber(const QJsonObject &row, QLatin1String key)
 
 std::optional<qint64> truncatedNumber(const QJsonObject &row, QLatin1String key)
 {
-    const QJsonValue value = valueOf(row, key);
+    return truncatedNumber(row.value(key), key);
+}
+
+std::optional<qint64> truncatedNumber(const QJsonValue &value, QLatin1String key)
+{
     if (isAbsent(value))
         return std::nullopt;
     if (!value.isDouble())
@@ -91,7 +93,11 @@ std::optional<qint64> truncatedNumber(const QJsonObject &row, QLatin1String key)
 
 std::optional<double> realNumber(const QJsonObject &row, QLatin1String key)
 {
-    const QJsonValue value = valueOf(row, key);
+    return realNumber(row.value(key), key);
+}
+
+std::optional<double> realNumber(const QJsonValue &value, QLatin1String key)
+{
     if (isAbsent(value))
         return std::nullopt;
     if (!value.isDouble())
@@ -101,7 +107,11 @@ std::optional<double> realNumber(const QJsonObject &row, QLatin1String key)
 
 std::optional<bool> flag(const QJsonObject &row, QLatin1String key)
 {
-    const QJsonValue value = valueOf(row, key);
+    return flag(row.value(key), key);
+}
+
+std::optional<bool> flag(const QJsonValue &value, QLatin1String key)
+{
     if (isAbsent(value))
         return std::nullopt;
     if (!value.isBool())
@@ -111,7 +121,11 @@ std::optional<bool> flag(const QJsonObject &row, QLatin1String key)
 
 std::optional<QStringList> textList(const QJsonObject &row, QLatin1String key)
 {
-    const QJsonValue value = valueOf(row, key);
+    return textList(row.value(key), key);
+}
+
+std::optional<QStringList> textList(const QJsonValue &value, QLatin1String key)
+{
     if (isAbsent(value))
         return std::nullopt;
     if (!value.isArray())

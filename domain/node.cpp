@@ -5,7 +5,11 @@
 #include "json_read.h"
 #include "json_type_error.h"
 
+#include <QHash>
 #include <QJsonArray>
+
+#include <algorithm>
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,16 +41,136 @@ QJsonValue dateOnlyOrNull(const std::optional<QDateTime> &instant)
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
 
-// Due date and deadline must be text or null before the tolerant reading applies.
-std::optional<QDateTime> textInstant(const QJsonObject &row, QLatin1String key)
+// The keys Node::fromJson reads, in the order of kRowKeyNames.
+// clang-format off
+enum RowKey : int {
+    Id, Title, Body, Kind, FilePath, FileName, FileMime, FileSize, Facets, OwnStars, Stars, Status,
+    DeferDate, DeferCount, OwnDueDate, DueDate, OwnDeadline, Deadline, DeadlineTime, EstimateMin,
+    NextStepEstimate, TotalEstimate, LaneOverride, OwnHold, Hold, HardStart, ParentId, GroupId,
+    GoalId, ReminderDays, ProjectIdKey, ProjectIdCamel, Project, Area, AreaId, MeetingId,
+    WorkspaceId, Path, SortOrder, Score, ContainerScore, OwnScore, Lane, ScorePercentile,
+    Percentile, MinScore, MaxScore, RecurrenceFreq, RecurrenceInterval, RecurrenceAnchor,
+    RecurrenceUntil, SeriesId, GoalStart, GoalEnd, GoalMode, GoalCurrent, GoalTarget, GoalUnit,
+    CreatedAt, UpdatedAt, TouchedAt, CompletedAt, RowKeyCount
+};
+// clang-format on
+
+// clang-format off
+constexpr std::array<QLatin1String, RowKeyCount> kRowKeyNames {
+    "id"_L1, "title"_L1, "body"_L1, "kind"_L1, "file_path"_L1, "file_name"_L1, "file_mime"_L1,
+    "file_size"_L1, "facets"_L1, "own_stars"_L1, "stars"_L1, "status"_L1, "defer_date"_L1,
+    "defer_count"_L1, "own_due_date"_L1, "due_date"_L1, "own_deadline"_L1, "deadline"_L1,
+    "deadline_time"_L1, "estimate_min"_L1, "next_step_estimate"_L1, "total_estimate"_L1,
+    "lane_override"_L1, "own_hold"_L1, "hold"_L1, "hard_start"_L1, "parent_id"_L1, "group_id"_L1,
+    "goal_id"_L1, "reminder_days"_L1, "project_id"_L1, "projectId"_L1, "project"_L1, "area"_L1,
+    "area_id"_L1, "meeting_id"_L1, "workspace_id"_L1, "path"_L1, "sort_order"_L1, "score"_L1,
+    "container_score"_L1, "own_score"_L1, "lane"_L1, "score_percentile"_L1, "percentile"_L1,
+    "min_score"_L1, "max_score"_L1, "recurrence_freq"_L1, "recurrence_interval"_L1,
+    "recurrence_anchor"_L1, "recurrence_until"_L1, "series_id"_L1, "goal_start"_L1, "goal_end"_L1,
+    "goal_mode"_L1, "goal_current"_L1, "goal_target"_L1, "goal_unit"_L1, "created_at"_L1,
+    "updated_at"_L1, "touched_at"_L1, "completed_at"_L1};
+// clang-format on
+static_assert(kRowKeyNames[RowKeyCount - 1].size() > 0, "a row key has no name");
+
+// The values of one row under the keys Node::fromJson reads; null where the key is missing
+// (the readers take missing and null alike).
+class RowValues
 {
-    const std::optional<QString> text = json_read::text(row, key);
-    return text ? instants::parse(*text) : std::nullopt;
+public:
+    explicit RowValues(const QJsonObject &row)
+    {
+        static const QHash<QString, RowKey> index = [] {
+            QHash<QString, RowKey> keys;
+            for (int k = 0; k < RowKeyCount; ++k)
+                keys.insert(kRowKeyNames[k], RowKey(k));
+            return keys;
+        }();
+        for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+            const auto found = index.constFind(it.key());
+            if (found != index.cend())
+                m_values[*found] = it.value();
+        }
+    }
+
+    static QLatin1String name(RowKey key) { return kRowKeyNames[key]; }
+
+    // The first key whose value is neither missing nor null; the last one when all are.
+    RowKey firstOf(std::initializer_list<RowKey> keys) const
+    {
+        for (const RowKey key : keys) {
+            if (!json_read::isAbsent(m_values[key]))
+                return key;
+        }
+        return *(keys.end() - 1);
+    }
+
+    // The readers of json_read for the value under `key`.
+    std::optional<QString> text(RowKey key) const
+    {
+        return json_read::text(m_values[key], name(key));
+    }
+    QString requiredText(RowKey key) const
+    {
+        return json_read::requiredText(m_values[key], name(key));
+    }
+    std::optional<qint64> wholeNumber(RowKey key) const
+    {
+        return json_read::wholeNumber(m_values[key], name(key));
+    }
+    std::optional<qint64> truncatedNumber(RowKey key) const
+    {
+        return json_read::truncatedNumber(m_values[key], name(key));
+    }
+    std::optional<double> realNumber(RowKey key) const
+    {
+        return json_read::realNumber(m_values[key], name(key));
+    }
+    std::optional<bool> flag(RowKey key) const { return json_read::flag(m_values[key], name(key)); }
+    std::optional<QStringList> textList(RowKey key) const
+    {
+        return json_read::textList(m_values[key], name(key));
+    }
+    std::optional<QDateTime> instant(RowKey key) const { return instants::fromJson(m_values[key]); }
+
+    // Due date and deadline must be text or null before the tolerant reading applies.
+    std::optional<QDateTime> textInstant(RowKey key) const
+    {
+        const std::optional<QString> value = text(key);
+        return value ? instants::parse(*value) : std::nullopt;
+    }
+
+private:
+    std::array<QJsonValue, RowKeyCount> m_values{};
+};
+
+// The keys of the payload in their documented order: 38 for every node, six for goals only,
+// then the workspace. All of them are also read back.
+// clang-format off
+constexpr std::array kPayloadKeys {
+    Id, Title, Body, Kind, Stars, Status, DeferCount, DeferDate, DueDate, Deadline, DeadlineTime,
+    EstimateMin, LaneOverride, Hold, HardStart, ParentId, GroupId, GoalId, ReminderDays,
+    ProjectIdKey, Project, Area, AreaId, MeetingId, RecurrenceFreq, RecurrenceInterval,
+    RecurrenceAnchor, RecurrenceUntil, SeriesId, SortOrder, CompletedAt, CreatedAt, UpdatedAt,
+    TouchedAt, FilePath, FileName, FileMime, FileSize, GoalStart, GoalEnd, GoalMode, GoalCurrent,
+    GoalTarget, GoalUnit, WorkspaceId};
+// clang-format on
+
+bool isGoalKey(RowKey key)
+{
+    return key == GoalStart || key == GoalEnd || key == GoalMode || key == GoalCurrent ||
+           key == GoalTarget || key == GoalUnit;
 }
 
-std::optional<QDateTime> anyInstant(const QJsonObject &row, QLatin1String key)
+// The payload keys in the order QJsonObject keeps them.
+const std::array<RowKey, kPayloadKeys.size()> &payloadKeysSorted()
 {
-    return instants::fromJson(row.value(key));
+    static const std::array<RowKey, kPayloadKeys.size()> sorted = [] {
+        std::array<RowKey, kPayloadKeys.size()> keys = kPayloadKeys;
+        std::sort(keys.begin(), keys.end(),
+                  [](RowKey a, RowKey b) { return kRowKeyNames[a] < kRowKeyNames[b]; });
+        return keys;
+    }();
+    return sorted;
 }
 
 // The kinds the payload and the predicates recognise; everything else is written as a task.
@@ -100,72 +224,79 @@ Node::Node(const QString &id, const QString &title, const QString &kind)
 
 Node Node::fromJson(const QJsonObject &row)
 {
-    using namespace json_read;
+    // One pass over the row's members instead of a lookup per key: a row carries about thirty
+    // of the sixty keys read here, and a lookup costs more than visiting a member.
+    const RowValues v(row);
     Node n{Unstamped{}};
-    n.id = requiredText(row, "id"_L1);
-    n.title = requiredText(row, "title"_L1);
-    n.body = text(row, "body"_L1);
-    n.kind = text(row, "kind"_L1).value_or(u"task"_s);
-    n.filePath = text(row, "file_path"_L1);
-    n.fileName = text(row, "file_name"_L1);
-    n.fileMime = text(row, "file_mime"_L1);
-    n.fileSize = truncatedNumber(row, "file_size"_L1);
-    n.facets = textList(row, "facets"_L1).value_or(QStringList{n.kind});
-    n.stars = wholeNumber(row, firstOf(row, {"own_stars"_L1, "stars"_L1})).value_or(0);
-    n.status = text(row, "status"_L1).value_or(u"open"_s);
-    n.deferDate = anyInstant(row, "defer_date"_L1);
-    n.deferCount = wholeNumber(row, "defer_count"_L1).value_or(0);
-    n.dueDate = textInstant(row, firstOf(row, {"own_due_date"_L1, "due_date"_L1}));
-    n.deadline = textInstant(row, firstOf(row, {"own_deadline"_L1, "deadline"_L1}));
-    n.deadlineTime = text(row, "deadline_time"_L1);
-    n.estimateMin = truncatedNumber(row, "estimate_min"_L1);
-    n.nextStepEstimate = truncatedNumber(row, "next_step_estimate"_L1);
-    n.totalEstimate = truncatedNumber(row, "total_estimate"_L1);
-    n.laneOverride = text(row, "lane_override"_L1);
-    n.hold = flag(row, firstOf(row, {"own_hold"_L1, "hold"_L1})).value_or(false);
-    n.hardStart = flag(row, "hard_start"_L1).value_or(false);
-    n.parentId = text(row, "parent_id"_L1);
-    n.groupId = text(row, "group_id"_L1);
-    n.goalId = text(row, "goal_id"_L1);
-    n.reminderDays = truncatedNumber(row, "reminder_days"_L1);
-    n.projectId = text(row, firstOf(row, {"project_id"_L1, "projectId"_L1}));
-    n.project = text(row, "project"_L1);
-    n.area = text(row, "area"_L1);
-    n.areaId = text(row, "area_id"_L1);
-    n.meetingId = text(row, "meeting_id"_L1);
-    n.workspaceId = text(row, "workspace_id"_L1);
-    n.path = text(row, "path"_L1);
-    n.sortOrder = realNumber(row, "sort_order"_L1).value_or(0.0);
-    n.dbScore = realNumber(row, firstOf(row, {"score"_L1, "container_score"_L1, "own_score"_L1}));
-    n.dbLane = text(row, "lane"_L1);
-    n.scorePercentile = realNumber(row, firstOf(row, {"score_percentile"_L1, "percentile"_L1}));
-    n.minScore = realNumber(row, "min_score"_L1);
-    n.maxScore = realNumber(row, "max_score"_L1);
-    n.recurrenceFreq = text(row, "recurrence_freq"_L1);
-    n.recurrenceInterval = truncatedNumber(row, "recurrence_interval"_L1).value_or(1);
-    n.recurrenceAnchor = text(row, "recurrence_anchor"_L1).value_or(u"due_date"_s);
-    n.recurrenceUntil = anyInstant(row, "recurrence_until"_L1);
-    n.seriesId = text(row, "series_id"_L1);
-    n.goalStart = anyInstant(row, "goal_start"_L1);
-    n.goalEnd = anyInstant(row, "goal_end"_L1);
-    n.goalMode = text(row, "goal_mode"_L1);
-    n.goalCurrent = realNumber(row, "goal_current"_L1);
-    n.goalTarget = realNumber(row, "goal_target"_L1);
-    n.goalUnit = text(row, "goal_unit"_L1);
-    n.completedAt = anyInstant(row, "completed_at"_L1);
+    n.id = v.requiredText(Id);
+    n.title = v.requiredText(Title);
+    n.body = v.text(Body);
+    n.kind = v.text(Kind).value_or(u"task"_s);
+    n.filePath = v.text(FilePath);
+    n.fileName = v.text(FileName);
+    n.fileMime = v.text(FileMime);
+    n.fileSize = v.truncatedNumber(FileSize);
+    n.facets = v.textList(Facets).value_or(QStringList{n.kind});
+    const RowKey stars = v.firstOf({OwnStars, Stars});
+    n.stars = v.wholeNumber(stars).value_or(0);
+    n.status = v.text(Status).value_or(u"open"_s);
+    n.deferDate = v.instant(DeferDate);
+    n.deferCount = v.wholeNumber(DeferCount).value_or(0);
+    n.dueDate = v.textInstant(v.firstOf({OwnDueDate, DueDate}));
+    n.deadline = v.textInstant(v.firstOf({OwnDeadline, Deadline}));
+    n.deadlineTime = v.text(DeadlineTime);
+    n.estimateMin = v.truncatedNumber(EstimateMin);
+    n.nextStepEstimate = v.truncatedNumber(NextStepEstimate);
+    n.totalEstimate = v.truncatedNumber(TotalEstimate);
+    n.laneOverride = v.text(LaneOverride);
+    const RowKey hold = v.firstOf({OwnHold, Hold});
+    n.hold = v.flag(hold).value_or(false);
+    n.hardStart = v.flag(HardStart).value_or(false);
+    n.parentId = v.text(ParentId);
+    n.groupId = v.text(GroupId);
+    n.goalId = v.text(GoalId);
+    n.reminderDays = v.truncatedNumber(ReminderDays);
+    const RowKey projectId = v.firstOf({ProjectIdKey, ProjectIdCamel});
+    n.projectId = v.text(projectId);
+    n.project = v.text(Project);
+    n.area = v.text(Area);
+    n.areaId = v.text(AreaId);
+    n.meetingId = v.text(MeetingId);
+    n.workspaceId = v.text(WorkspaceId);
+    n.path = v.text(Path);
+    n.sortOrder = v.realNumber(SortOrder).value_or(0.0);
+    const RowKey score = v.firstOf({Score, ContainerScore, OwnScore});
+    n.dbScore = v.realNumber(score);
+    n.dbLane = v.text(Lane);
+    const RowKey percentile = v.firstOf({ScorePercentile, Percentile});
+    n.scorePercentile = v.realNumber(percentile);
+    n.minScore = v.realNumber(MinScore);
+    n.maxScore = v.realNumber(MaxScore);
+    n.recurrenceFreq = v.text(RecurrenceFreq);
+    n.recurrenceInterval = v.truncatedNumber(RecurrenceInterval).value_or(1);
+    n.recurrenceAnchor = v.text(RecurrenceAnchor).value_or(u"due_date"_s);
+    n.recurrenceUntil = v.instant(RecurrenceUntil);
+    n.seriesId = v.text(SeriesId);
+    n.goalStart = v.instant(GoalStart);
+    n.goalEnd = v.instant(GoalEnd);
+    n.goalMode = v.text(GoalMode);
+    n.goalCurrent = v.realNumber(GoalCurrent);
+    n.goalTarget = v.realNumber(GoalTarget);
+    n.goalUnit = v.text(GoalUnit);
+    n.completedAt = v.instant(CompletedAt);
 
     // The time of reading stands in for a missing or unreadable timestamp.
     std::optional<QDateTime> now;
-    const auto stamp = [&](QLatin1String key) {
-        if (std::optional<QDateTime> read = anyInstant(row, key))
+    const auto stamp = [&](RowKey key) {
+        if (std::optional<QDateTime> read = v.instant(key))
             return *read;
         if (!now)
             now = DomainClock::now();
         return *now;
     };
-    n.createdAt = stamp("created_at"_L1);
-    n.updatedAt = stamp("updated_at"_L1);
-    n.touchedAt = stamp("touched_at"_L1);
+    n.createdAt = stamp(CreatedAt);
+    n.updatedAt = stamp(UpdatedAt);
+    n.touchedAt = stamp(TouchedAt);
     return n;
 }
 
@@ -178,57 +309,68 @@ QJsonObject Node::toJson() const
     if (hasStatus)
         writtenStatus = status.trimmed().isEmpty() ? u"open"_s : status;
     const QString anchor = recurrenceAnchor.trimmed();
+    const bool goal = writtenKind == "goal"_L1;
+    const bool hasWorkspace = !isBlank(workspaceId);
 
-    QJsonObject json{
-        {u"id"_s, id},
-        {u"title"_s, title},
-        {u"body"_s, valueOrNull(body)},
-        {u"kind"_s, writtenKind},
-        {u"stars"_s, stars},
-        {u"status"_s, writtenStatus},
-        {u"defer_count"_s, deferCount},
-        {u"defer_date"_s, instants::toJson(deferDate)},
-        {u"due_date"_s, instants::toJson(dueDate)},
-        {u"deadline"_s, instants::toJson(deadline)},
-        {u"deadline_time"_s, trimmedOrNull(deadlineTime)},
-        {u"estimate_min"_s, valueOrNull(estimateMin)},
-        {u"lane_override"_s, trimmedOrNull(laneOverride)},
-        {u"hold"_s, hold},
-        {u"hard_start"_s, hardStart},
-        {u"parent_id"_s, trimmedOrNull(parentId)},
-        {u"group_id"_s, trimmedOrNull(groupId)},
-        {u"goal_id"_s, trimmedOrNull(goalId)},
-        {u"reminder_days"_s, valueOrNull(reminderDays)},
-        {u"project_id"_s, trimmedOrNull(projectId)},
-        {u"project"_s, trimmedOrNull(project)},
-        {u"area"_s, trimmedOrNull(area)},
-        {u"area_id"_s, trimmedOrNull(areaId)},
-        {u"meeting_id"_s, trimmedOrNull(meetingId)},
-        {u"recurrence_freq"_s, trimmedOrNull(recurrenceFreq)},
-        {u"recurrence_interval"_s, recurrenceInterval},
-        {u"recurrence_anchor"_s, anchor.isEmpty() ? u"due_date"_s : anchor},
-        {u"recurrence_until"_s, dateOnlyOrNull(recurrenceUntil)},
-        {u"series_id"_s, trimmedOrNull(seriesId)},
-        {u"sort_order"_s, sortOrder},
-        {u"completed_at"_s, instants::toJson(completedAt)},
-        {u"created_at"_s, instants::toUtcIso(createdAt)},
-        {u"updated_at"_s, instants::toUtcIso(updatedAt)},
-        {u"touched_at"_s, instants::toUtcIso(touchedAt)},
-        {u"file_path"_s, trimmedOrNull(filePath)},
-        {u"file_name"_s, trimmedOrNull(fileName)},
-        {u"file_mime"_s, trimmedOrNull(fileMime)},
-        {u"file_size"_s, valueOrNull(fileSize)},
-    };
-    if (writtenKind == "goal"_L1) {
-        json.insert(u"goal_start"_s, dateOnlyOrNull(goalStart));
-        json.insert(u"goal_end"_s, dateOnlyOrNull(goalEnd));
-        json.insert(u"goal_mode"_s, goalModeOrDefault());
-        json.insert(u"goal_current"_s, valueOrNull(goalCurrent));
-        json.insert(u"goal_target"_s, valueOrNull(goalTarget));
-        json.insert(u"goal_unit"_s, trimmedOrNull(goalUnit));
+    std::array<QJsonValue, RowKeyCount> values;
+    values[Id] = id;
+    values[Title] = title;
+    values[Body] = valueOrNull(body);
+    values[Kind] = writtenKind;
+    values[Stars] = stars;
+    values[Status] = writtenStatus;
+    values[DeferCount] = deferCount;
+    values[DeferDate] = instants::toJson(deferDate);
+    values[DueDate] = instants::toJson(dueDate);
+    values[Deadline] = instants::toJson(deadline);
+    values[DeadlineTime] = trimmedOrNull(deadlineTime);
+    values[EstimateMin] = valueOrNull(estimateMin);
+    values[LaneOverride] = trimmedOrNull(laneOverride);
+    values[Hold] = hold;
+    values[HardStart] = hardStart;
+    values[ParentId] = trimmedOrNull(parentId);
+    values[GroupId] = trimmedOrNull(groupId);
+    values[GoalId] = trimmedOrNull(goalId);
+    values[ReminderDays] = valueOrNull(reminderDays);
+    values[ProjectIdKey] = trimmedOrNull(projectId);
+    values[Project] = trimmedOrNull(project);
+    values[Area] = trimmedOrNull(area);
+    values[AreaId] = trimmedOrNull(areaId);
+    values[MeetingId] = trimmedOrNull(meetingId);
+    values[RecurrenceFreq] = trimmedOrNull(recurrenceFreq);
+    values[RecurrenceInterval] = recurrenceInterval;
+    values[RecurrenceAnchor] = anchor.isEmpty() ? u"due_date"_s : anchor;
+    values[RecurrenceUntil] = dateOnlyOrNull(recurrenceUntil);
+    values[SeriesId] = trimmedOrNull(seriesId);
+    values[SortOrder] = sortOrder;
+    values[CompletedAt] = instants::toJson(completedAt);
+    values[CreatedAt] = instants::toUtcIso(createdAt);
+    values[UpdatedAt] = instants::toUtcIso(updatedAt);
+    values[TouchedAt] = instants::toUtcIso(touchedAt);
+    values[FilePath] = trimmedOrNull(filePath);
+    values[FileName] = trimmedOrNull(fileName);
+    values[FileMime] = trimmedOrNull(fileMime);
+    values[FileSize] = valueOrNull(fileSize);
+    // Goals only: the goal window, mode and values.
+    if (goal) {
+        values[GoalStart] = dateOnlyOrNull(goalStart);
+        values[GoalEnd] = dateOnlyOrNull(goalEnd);
+        values[GoalMode] = goalModeOrDefault();
+        values[GoalCurrent] = valueOrNull(goalCurrent);
+        values[GoalTarget] = valueOrNull(goalTarget);
+        values[GoalUnit] = trimmedOrNull(goalUnit);
     }
-    if (!isBlank(workspaceId))
-        json.insert(u"workspace_id"_s, workspaceId->trimmed());
+    if (hasWorkspace)
+        values[WorkspaceId] = workspaceId->trimmed();
+
+    // The object keeps its keys sorted: inserting them in that order appends every member
+    // instead of moving the ones already in place.
+    QJsonObject json;
+    for (const RowKey key : payloadKeysSorted()) {
+        if ((isGoalKey(key) && !goal) || (key == WorkspaceId && !hasWorkspace))
+            continue;
+        json.insert(kRowKeyNames[key], values[key]);
+    }
     return json;
 }
 

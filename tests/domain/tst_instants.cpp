@@ -74,6 +74,69 @@ private slots:
         QCOMPARE(instants::toUtcIso(*read), expectedUtc);
     }
 
+    // The hand scan of the usual shapes must read every text exactly as the pattern does:
+    // a table of odd texts, then every one-character change of a few well-formed ones.
+    void fastScanMatchesPattern_data()
+    {
+        QTest::addColumn<QByteArray>("zoneName");
+        QTest::newRow("berlin") << QByteArray("Europe/Berlin");
+        QTest::newRow("new york") << QByteArray("America/New_York");
+        QTest::newRow("kolkata") << QByteArray("Asia/Kolkata");
+    }
+    void fastScanMatchesPattern()
+    {
+        QFETCH(QByteArray, zoneName);
+        const QTimeZone zone(zoneName);
+        ScopedClock clock(QDateTime(QDate(2025, 1, 1), QTime(), zone), zone);
+        QStringList texts{"2025-01-02T03:04:05.006Z",
+                          "2025-01-02T03:04:05.123456+00:00",
+                          "2025-01-02T03:04:05.1234567890-05:30",
+                          "2025-01-02T03:04:05,5Z",
+                          "2025-01-02 03:04:05z",
+                          "2025-01-02T03:04+0130",
+                          "2025-01-02T03:04:05-01",
+                          "2025-01-02T03:04:05+01:",
+                          "2025-01-02T03:04:05+1",
+                          "2025-01-02T03:04:05 +01:00",
+                          "2025-01-02T03:04:05.Z",
+                          "2025-01-02T03:04:5Z",
+                          "2025-01-02T03:0405Z",
+                          "2025-01-02T03",
+                          "2025-01-02T",
+                          "2025-0102",
+                          "2025-01-02Z",
+                          "2025-03-30T02:30:00",
+                          "2025-10-26T02:30:00",
+                          "2025-02-29T00:00:00Z",
+                          "2024-02-29T24:00:00Z",
+                          "0000-01-01T00:00:00Z",
+                          "9999-12-31T23:59:59.999-23:59",
+                          QString::fromUtf8("２０２５-01-02T03:04:05Z"),
+                          "2025-01-02T03:04:05.006Z\n"};
+        const QStringList bases{"2025-01-02T03:04:05.006Z", "2025-03-30T02:04:05.123456+02:00",
+                                "2025-01-02"};
+        const QString replacements = QStringLiteral("09:-+.,TZz x");
+        for (const QString &base : bases) {
+            for (qsizetype at = 0; at <= base.size(); ++at) {
+                texts.append(base.left(at) + base.mid(at + 1)); // one character dropped
+                for (const QChar c : replacements) {
+                    texts.append(base.left(at) + c + base.mid(at + 1));
+                    texts.append(base.left(at) + c + base.mid(at));
+                }
+            }
+        }
+        for (const QString &text : std::as_const(texts)) {
+            const std::optional<QDateTime> fast = instants::parse(text);
+            const std::optional<QDateTime> general = instants::parseWithPattern(text);
+            QVERIFY2(bool(fast) == bool(general), qPrintable(text));
+            if (fast) {
+                QVERIFY2(*fast == *general, qPrintable(text));
+                QCOMPARE(fast->timeZone(), general->timeZone());
+                QCOMPARE(fast->offsetFromUtc(), general->offsetFromUtc());
+            }
+        }
+    }
+
     void fromJsonReadsAnyType_data()
     {
         QTest::addColumn<QJsonValue>("value");
@@ -105,6 +168,31 @@ private slots:
         QCOMPARE(instants::toUtcIso(local), QStringLiteral("2025-03-30T01:04:05.006Z"));
         QCOMPARE(instants::toJson(std::nullopt), QJsonValue(QJsonValue::Null));
         QCOMPARE(instants::toJson(local), QJsonValue("2025-03-30T01:04:05.006Z"));
+    }
+
+    // The hand-written form is what QDateTime::toString gives, also at the ends of its range.
+    void utcIsoMatchesQt()
+    {
+        const QTimeZone berlin("Europe/Berlin");
+        ScopedClock clock(QDateTime(QDate(2025, 1, 1), QTime(), berlin), berlin);
+        QList<QDateTime> instants{
+            QDateTime(),
+            QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()),
+            QDateTime(QDate(1, 1, 1), QTime(0, 30), berlin),
+            QDateTime(QDate(-1, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc()),
+            QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc()),
+            QDateTime(QDate(10000, 1, 1), QTime(0, 0), QTimeZone::utc()),
+            QDateTime(QDate(10000, 1, 1), QTime(0, 30), berlin),
+            QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc()),
+            QDateTime(QDate(1970, 1, 1), QTime(0, 0), QTimeZone::utc()),
+            QDateTime(QDate(2025, 10, 26), QTime(2, 30), berlin),
+            QDateTime(QDate(2024, 2, 29), QTime(12, 0, 0, 7), QTimeZone("Asia/Kolkata")),
+        };
+        // Every few hours across two years, with odd milliseconds.
+        for (qint64 ms = 1'700'000'000'000; ms < 1'763'000'000'000; ms += 11'111'111'111 / 1000)
+            instants.append(QDateTime::fromMSecsSinceEpoch(ms, berlin));
+        for (const QDateTime &instant : std::as_const(instants))
+            QCOMPARE(instants::toUtcIso(instant), instant.toUTC().toString(Qt::ISODateWithMs));
     }
 };
 
