@@ -277,8 +277,10 @@ QCoro::Task<> SyncCoordinator::_retryAll()
                 co_return;
             if (!failure) {
                 _markOnline();
-                _queue.removeOne(op);
-                ++_replayedCount;
+                // A write superseded while it ran was counted by _drop already, or was replaced
+                // by a newer queued one that counts when it is sent: count each write once.
+                if (_queue.removeOne(op))
+                    ++_replayedCount;
                 continue;
             }
             if (isNoResponse(failure))

@@ -7,6 +7,7 @@
 #include "shared_prefs.h"
 #include "sync_coordinator.h"
 
+#include <QCoro/QCoroSignal>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -20,18 +21,34 @@ using test_support::awaitTask;
 
 namespace {
 
-// A write that fails its first `failures` runs, then succeeds.
+// Holds a run open until the test lets it end.
+class Gate : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void opened();
+};
+
+// A write that fails its first `failures` runs, then succeeds; with a gate, each run waits for
+// it first.
 struct Script
 {
     int failures = 0;
     bool noResponse = false;
     int runs = 0;
+    Gate *gate = nullptr;
+    int passedGate = 0;
 };
 
 SyncCoordinator::Write scripted(std::shared_ptr<Script> script)
 {
     return [script]() -> QCoro::Task<> {
         ++script->runs;
+        if (script->gate) {
+            co_await qCoro(script->gate, &Gate::opened);
+            ++script->passedGate;
+        }
         if (script->runs <= script->failures) {
             if (script->noResponse)
                 throw DataApiError(QStringLiteral("Connection refused"), 0, {});
@@ -158,6 +175,8 @@ private slots:
     void sixthFailedReplayGivesUp();
     void otherUsersWritesWaitForTheirUser();
     void newerWriteSupersedesQueuedOne();
+    void replayOvertakenByNewerWriteCountsOnce_data();
+    void replayOvertakenByNewerWriteCountsOnce();
     void pendingNodeWritesForTheOverlay();
     void startRunsOnceAndEmptyQueueStaysIdle();
 };
@@ -386,6 +405,45 @@ void TstSyncCoordinator::newerWriteSupersedesQueuedOne()
     QCOMPARE(_host.confirmations, QList<int>{1});
     QVERIFY(!_timers->periodicActive());
     QVERIFY(_replayed.isEmpty());
+}
+
+void TstSyncCoordinator::replayOvertakenByNewerWriteCountsOnce_data()
+{
+    QTest::addColumn<bool>("newerSent");
+    QTest::addColumn<QList<int>>("confirmations");
+    // The second drain reports only the write queued after the first one.
+    QTest::newRow("newer write sent during the replay") << true << QList<int>{1, 1};
+    QTest::newRow("newer write queued during the replay") << false << QList<int>{1};
+}
+
+void TstSyncCoordinator::replayOvertakenByNewerWriteCountsOnce()
+{
+    QFETCH(bool, newerSent);
+    QFETCH(QList<int>, confirmations);
+    storeQueue({upsert("n1")});
+    _sync->start();
+    Gate gate;
+    script("n1")->gate = &gate;
+    _timers->tick(); // the stored write's replay is on its way
+    QCOMPARE(_replayed, QStringList{"n1"});
+
+    const QJsonObject newer{{"id", "n1"}, {"title", "newer"}};
+    runError([&] {
+        awaitTask(guardedUpsert(newer, std::make_shared<Script>(Script{newerSent ? 0 : 2})));
+    });
+    emit gate.opened(); // the old replay lands as well
+    QTRY_COMPARE(script("n1")->passedGate, 1);
+    QCOMPARE(script("n1")->runs, 1);
+
+    if (newerSent) {
+        runError([&] {
+            awaitTask(guardedUpsert(QJsonObject{{"id", "n2"}},
+                                    std::make_shared<Script>(Script{2})));
+        });
+    }
+    _timers->tick();
+    QCOMPARE(_sync->pendingCount().value(), 0);
+    QCOMPARE(_host.confirmations, confirmations);
 }
 
 void TstSyncCoordinator::pendingNodeWritesForTheOverlay()
