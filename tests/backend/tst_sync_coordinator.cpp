@@ -437,8 +437,8 @@ void TstSyncCoordinator::replayOvertakenByNewerWriteCountsOnce()
 
     if (newerSent) {
         runError([&] {
-            awaitTask(guardedUpsert(QJsonObject{{"id", "n2"}},
-                                    std::make_shared<Script>(Script{2})));
+            awaitTask(
+                guardedUpsert(QJsonObject{{"id", "n2"}}, std::make_shared<Script>(Script{2})));
         });
     }
     _timers->tick();
