@@ -152,8 +152,15 @@ QCoro::Task<> SyncCoordinator::guard(Write write, QString kind, GuardOptions opt
             break;
         if (!failure) {
             _markOnline();
-            if (options.dedupeKey)
+            if (options.dedupeKey) {
                 _drop(kind, *options.dedupeKey);
+                // The node's latest write decides: a queued write of the other single-node kind
+                // would, on replay, delete a node the user brought back or revive one just deleted.
+                if (kind == QLatin1String("upsertNode"))
+                    _drop(QStringLiteral("deleteNode"), *options.dedupeKey);
+                else if (kind == QLatin1String("deleteNode"))
+                    _drop(QStringLiteral("upsertNode"), *options.dedupeKey);
+            }
             co_return;
         }
     }

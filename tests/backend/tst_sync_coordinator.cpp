@@ -175,6 +175,8 @@ private slots:
     void sixthFailedReplayGivesUp();
     void otherUsersWritesWaitForTheirUser();
     void newerWriteSupersedesQueuedOne();
+    void latestNodeWriteSupersedesTheOtherKind_data();
+    void latestNodeWriteSupersedesTheOtherKind();
     void replayOvertakenByNewerWriteCountsOnce_data();
     void replayOvertakenByNewerWriteCountsOnce();
     void pendingNodeWritesForTheOverlay();
@@ -385,8 +387,8 @@ void TstSyncCoordinator::newerWriteSupersedesQueuedOne()
     storeQueue({upsert("n1")});
     _sync->start();
 
-    // A delete of the same node is another kind: the queued upsert stays.
-    awaitTask(_sync->guard(scripted(std::make_shared<Script>()), "deleteNode",
+    // A write of another kind under the same key leaves the queued upsert alone.
+    awaitTask(_sync->guard(scripted(std::make_shared<Script>()), "deleteNodeComment",
                            {.dedupeKey = QStringLiteral("n1")}));
     QCOMPARE(_sync->pendingCount().value(), 1);
 
@@ -404,6 +406,36 @@ void TstSyncCoordinator::newerWriteSupersedesQueuedOne()
     QCOMPARE(storedQueue(), QJsonArray());
     QCOMPARE(_host.confirmations, QList<int>{1});
     QVERIFY(!_timers->periodicActive());
+    QVERIFY(_replayed.isEmpty());
+}
+
+void TstSyncCoordinator::latestNodeWriteSupersedesTheOtherKind_data()
+{
+    QTest::addColumn<QString>("queuedKind");
+    QTest::addColumn<QString>("laterKind");
+    QTest::newRow("edit queued, then deleted") << "upsertNode" << "deleteNode";
+    QTest::newRow("delete queued, then brought back") << "deleteNode" << "upsertNode";
+}
+
+void TstSyncCoordinator::latestNodeWriteSupersedesTheOtherKind()
+{
+    QFETCH(QString, queuedKind);
+    QFETCH(QString, laterKind);
+    const QJsonObject payload = queuedKind == "upsertNode"
+                                    ? QJsonObject{{"id", "n1"}, {"title", "edited offline"}}
+                                    : QJsonObject{{"id", "n1"}};
+    storeQueue({PersistedWrite("op-n1", queuedKind, payload, "u1")});
+    _sync->start();
+    QCOMPARE(_sync->pendingCount().value(), 1);
+
+    // Back online, the user's next write of the node succeeds; replaying the older queued one
+    // afterwards would undo it.
+    awaitTask(_sync->guard(scripted(std::make_shared<Script>()), laterKind,
+                           {.dedupeKey = QStringLiteral("n1")}));
+    QCOMPARE(_sync->pendingCount().value(), 0);
+    QCOMPARE(storedQueue(), QJsonArray());
+    QCOMPARE(_host.confirmations, QList<int>{1});
+    _timers->tick();
     QVERIFY(_replayed.isEmpty());
 }
 
