@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 const QString defaultRedirect = QStringLiteral("wexo://login-callback");
@@ -111,7 +113,12 @@ void AuthService::checkPassword(const QString &password) const
 QString AuthService::redirectTarget(const QString &requested) const
 {
     // Links only ever lead back into the application, never to an address a request names.
-    return requested.startsWith(QLatin1String("wexo://")) ? requested : defaultRedirect;
+    // The target goes out as a header line, so a control character (a line break writing
+    // headers of its own) makes it unusable.
+    const bool plain = std::none_of(requested.cbegin(), requested.cend(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7f;
+    });
+    return plain && requested.startsWith(QLatin1String("wexo://")) ? requested : defaultRedirect;
 }
 
 UserRecord AuthService::requireUser(const Caller &caller)

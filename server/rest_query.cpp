@@ -7,6 +7,12 @@
 
 namespace {
 
+// The store refuses a condition nested deeper than 1000 terms or an order of more than 2000,
+// and prepares a statement in time that grows with the square of its bound values: a query
+// beyond these is refused before it ties the server up.
+constexpr int maxTerms = 100;
+constexpr int maxValues = 1000;
+
 [[noreturn]] void parseError(const QString &what, const QString &text)
 {
     throw ApiError::rest(400, QStringLiteral("PGRST100"),
@@ -80,6 +86,9 @@ RestQuery::RestQuery(const ApiRequest &request, const TableDef &table)
             readFilter(key, value);
         }
     }
+    if (_filters.binds.size() > maxValues)
+        parseError(QStringLiteral("filters"),
+                   QStringLiteral("more than %1 values in all").arg(maxValues));
     if (!selectGiven)
         readSelect(QStringLiteral("*"));
     readRange(request);
@@ -133,6 +142,8 @@ void RestQuery::readSelect(const QString &text)
 
 void RestQuery::readFilter(const QString &name, const QString &text)
 {
+    if (++_filterCount > maxTerms)
+        parseError(QStringLiteral("filters"), QStringLiteral("more than %1").arg(maxTerms));
     const ColumnDef &column = storedColumn(name);
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
     const QString op = dot < 0 ? text : text.left(dot);
@@ -176,8 +187,12 @@ void RestQuery::readFilter(const QString &name, const QString &text)
 
 void RestQuery::readOrder(const QString &text)
 {
+    const QStringList items = text.split(QLatin1Char(','));
+    if (items.size() > maxTerms)
+        parseError(QStringLiteral("order parameter"),
+                   QStringLiteral("more than %1 terms").arg(maxTerms));
     QStringList terms;
-    for (const QString &item : text.split(QLatin1Char(','))) {
+    for (const QString &item : items) {
         const QStringList parts = item.trimmed().split(QLatin1Char('.'));
         const ColumnDef &column = storedColumn(parts.first());
         QString direction = QStringLiteral("ASC");

@@ -43,6 +43,7 @@ private:
     const TableDef &_table;
     QList<const ColumnDef *> _selected;
     SqlFragment _filters;
+    int _filterCount = 0;
     QString _orderSql;
     std::optional<qint64> _limit;
     qint64 _offset = 0;

@@ -121,9 +121,8 @@ void createNextOccurrence(RpcCall &call, QJsonObject node, const QTimeZone &zone
 QJsonValue completeNode(RpcCall &call)
 {
     const QJsonObject node = memberNode(call, call.param(QStringLiteral("p_id")).toString());
-    const QString tzName = call.param(QStringLiteral("p_tz")).toString(QStringLiteral("UTC"));
-    const QTimeZone zone(tzName.toUtf8());
-    if (!zone.isValid())
+    const auto zone = zoneNamed(call.param(QStringLiteral("p_tz")).toString(QStringLiteral("UTC")));
+    if (!zone)
         throw invalid(QStringLiteral("p_tz is not a known time zone"));
     const QString workspaceId = node.value(QStringLiteral("workspace_id")).toString();
 
@@ -136,7 +135,7 @@ QJsonValue completeNode(RpcCall &call)
                                                      node.value(QStringLiteral("id")).toString()))
                 markDone(call, call.row(QStringLiteral("nodes"), {id}));
         if (!node.value(QStringLiteral("recurrence_freq")).toString().trimmed().isEmpty())
-            createNextOccurrence(call, node, zone);
+            createNextOccurrence(call, node, *zone);
     }
 
     const QJsonValue parentId = node.value(QStringLiteral("parent_id"));
@@ -233,8 +232,8 @@ QJsonValue seedGuestBoard(RpcCall &call)
     QTimeZone zone = QTimeZone::systemTimeZone();
     const QVariant tz = call.db.scalar(
         QStringLiteral("SELECT time_zone FROM user_preferences WHERE user_id = ?"), {user});
-    if (tz.isValid() && QTimeZone(tz.toString().toUtf8()).isValid())
-        zone = QTimeZone(tz.toString().toUtf8());
+    if (const auto named = tz.isValid() ? zoneNamed(tz.toString()) : std::nullopt)
+        zone = *named;
     const QDateTime today = QDateTime(call.now.toTimeZone(zone).date(), QTime(0, 0), zone);
 
     struct Example

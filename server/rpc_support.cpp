@@ -82,6 +82,15 @@ QString stamp(const QDateTime &instant)
     return value_codec::timestampText(instant);
 }
 
+std::optional<QTimeZone> zoneNamed(const QString &name)
+{
+    if (name.startsWith(QLatin1Char('/')) ||
+        name.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return std::nullopt;
+    const QTimeZone zone(name.toUtf8());
+    return zone.isValid() ? std::optional<QTimeZone>(zone) : std::nullopt;
+}
+
 void deleteWorkspace(RpcCall &call, const QString &workspaceId)
 {
     call.db.exec(QStringLiteral("DELETE FROM workspaces WHERE id = ?"), {workspaceId});

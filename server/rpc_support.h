@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -30,6 +31,9 @@ void insertRow(RpcCall &call, const QString &table, const QJsonObject &row);
 QString newId(const QString &prefix, const QDateTime &now);
 // The instant as stored and answered.
 QString stamp(const QDateTime &instant);
+// The zone a caller names, when it is one. The name is read as a file below the system's zone
+// folder, so a name that climbs out of it (absolute, or with a ".." segment) names none.
+std::optional<QTimeZone> zoneNamed(const QString &name);
 
 // Deletes the workspace with every row that hangs off it and its folder of node files.
 void deleteWorkspace(RpcCall &call, const QString &workspaceId);

@@ -15,6 +15,7 @@
 #include "storage_api.h"
 
 #include <QDir>
+#include <QFile>
 #include <QtDebug>
 
 #include <exception>
@@ -45,6 +46,13 @@ bool ServerCore::open(QString *error)
     }
     if (_options.dataDir.isEmpty() || !QDir().mkpath(_options.dataDir)) {
         *error = QStringLiteral("cannot use the data folder \"%1\"").arg(_options.dataDir);
+        return false;
+    }
+    // The store (password hashes, mail, boards), the files and the outbox's sign-in links are
+    // the server's user's alone, whatever the folder allowed before.
+    if (!QFile::setPermissions(_options.dataDir,
+                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        *error = QStringLiteral("cannot make the data folder \"%1\" private").arg(_options.dataDir);
         return false;
     }
     ServerSecrets secrets;

@@ -173,6 +173,15 @@ private slots:
             server.open(server.lastMail(email).value(QStringLiteral("link")).toString());
         QVERIFY2(location.startsWith(QLatin1String("wexo://login-callback?code=")),
                  qPrintable(location));
+
+        // The link is opened without keys by anyone who gets it: line breaks in its target
+        // must not write headers or a body of their own into the answer.
+        const auto split = server.get(QStringLiteral(
+            "/auth/v1/verify?type=signup&token=nope&redirect_to=wexo://x%0D%0AX-Injected:%201"));
+        QCOMPARE(split.status, 303);
+        QVERIFY(split.header("x-injected").isEmpty());
+        QVERIFY2(split.header("location").startsWith("wexo://login-callback#error="),
+                 split.header("location").constData());
     }
 
     void recoveryThroughOutboxLink()

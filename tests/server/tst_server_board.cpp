@@ -266,6 +266,37 @@ private slots:
                  QJsonValue(QStringLiteral("done")));
     }
 
+    void zoneNamesNeverLeaveTheZoneFolder()
+    {
+        // A zone file of the caller's choosing, outside the system's zone folder, named by a
+        // path that climbs out of it: it must not be opened as a zone.
+        const QString planted = _server->dataDir() + QStringLiteral("/planted-zone");
+        if (!QFile::copy(QStringLiteral("/usr/share/zoneinfo/Pacific/Kiritimati"), planted))
+            QSKIP("no zone data on this machine");
+        const QString climbing = QStringLiteral("../").repeated(16) + planted.mid(1);
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"), _ann->node(QStringLiteral("z1"))), 201);
+        int status = 0;
+        _ann->rpc(QStringLiteral("complete_node"),
+                  {{QStringLiteral("p_id"), QStringLiteral("z1")},
+                   {QStringLiteral("p_tz"), climbing}},
+                  &status);
+        QCOMPARE(status, 400);
+
+        // A zone saved in the preferences dates the guest board; a climbing one counts as none.
+        BoardClient cat(*_server, QStringLiteral("cat@example.com"));
+        QCOMPARE(cat.insert(QStringLiteral("user_preferences"),
+                            QJsonObject{{QStringLiteral("time_zone"), climbing}}),
+                 201);
+        const auto todayDue = [](BoardClient &who) {
+            who.rpc(QStringLiteral("seed_guest_board"));
+            return who.rows(QStringLiteral("nodes?order=sort_order")).at(2).toObject().value(
+                QStringLiteral("due_date"));
+        };
+        const QJsonValue fallback = todayDue(*_bob);
+        setNow(_now.addSecs(1)); // the example ids carry the instant
+        QCOMPARE(todayDue(cat), fallback);
+    }
+
     void membersOfOtherWorkspacesSeeNothing()
     {
         QCOMPARE(_ann->insert(QStringLiteral("nodes"), _ann->node(QStringLiteral("a1"))), 201);

@@ -342,6 +342,18 @@ private slots:
                                    << QByteArray() << 400 << "PGRST100";
         QTest::newRow("bad limit") << QByteArray("GET") << "/rest/v1/workspaces?limit=-1"
                                    << QByteArray() << 400 << "PGRST100";
+        // Queries whose size alone would fail in the store or tie the server up.
+        QTest::newRow("many filters")
+            << QByteArray("GET") << "/rest/v1/workspaces?" + QString("name=neq.a&").repeated(1200)
+            << QByteArray() << 400 << "PGRST100";
+        QTest::newRow("many order terms")
+            << QByteArray("GET")
+            << "/rest/v1/workspaces?order=" + QString("name,").repeated(2100) + "id"
+            << QByteArray() << 400 << "PGRST100";
+        QTest::newRow("long in list")
+            << QByteArray("DELETE")
+            << "/rest/v1/nodes?id=in.(" + QString("n,").repeated(1500) + "n)"
+            << QByteArray() << 400 << "PGRST100";
         QTest::newRow("integer operand")
             << QByteArray("GET") << "/rest/v1/workspaces?work_start_hour=eq.nine" << QByteArray()
             << 400 << "22P02";

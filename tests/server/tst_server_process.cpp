@@ -1,5 +1,7 @@
 #include "local_backend.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -52,6 +54,32 @@ private slots:
                 (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
         server.terminate();
         QVERIFY(server.waitForFinished());
+    }
+
+    void dataFolderIsTheOwnersAlone_data()
+    {
+        QTest::addColumn<bool>("existsBefore");
+        QTest::newRow("made by the server") << false;
+        QTest::newRow("made before, open to all") << true;
+    }
+
+    void dataFolderIsTheOwnersAlone()
+    {
+        // The store holds password hashes, mail and every user's board; the outbox, sign-in
+        // links. Nobody but the server's own user may read the folder they live in.
+        QFETCH(bool, existsBefore);
+        QTemporaryDir parent;
+        const QString folder = parent.filePath(QStringLiteral("wexo"));
+        if (existsBefore) {
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7755)));
+        }
+        LocalBackend backend(LocalBackend::embeddedOptions(folder));
+        QVERIFY(backend.start());
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFile::permissions(folder) & others, QFile::Permissions());
+        QVERIFY(QFile::exists(folder + QStringLiteral("/wexo.sqlite3")));
     }
 
     void embeddedBackendRunsOnItsOwnThreadAndKeepsItsKey()
