@@ -52,6 +52,22 @@ private:
         return ids;
     }
 
+    // Changes rows past the backend's API, which refuses such values; a damaged database is the
+    // only way to get them.
+    void plant(const QStringList &statements)
+    {
+        {
+            auto db = QSqlDatabase::addDatabase("QSQLITE", "plant");
+            db.setDatabaseName(_fx->server.databasePath());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (const QString &statement : statements)
+                QVERIFY2(q.exec(statement), qPrintable(statement));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("plant");
+    }
+
     QJsonObject node(const QString &id, const QString &title)
     {
         return QJsonObject{{"id", id},
@@ -112,17 +128,8 @@ void TstBoardData::malformedRowIsSkipped()
     const QJsonObject comment{
         {"id", "c-bad"}, {"workspace_id", _ws}, {"node_id", "comment-host-0"}, {"content", "x"}};
     awaitTask(service().upsertNodeComment(comment));
-    {
-        // The backend's API refuses such rows; a damaged database is the only way to get one.
-        auto db = QSqlDatabase::addDatabase("QSQLITE", "plant");
-        db.setDatabaseName(_fx->server.databasePath());
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec("UPDATE nodes SET id = NULL WHERE id = 'bad-1'"));
-        QVERIFY(q.exec("UPDATE node_comments SET id = NULL WHERE id = 'c-bad'"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("plant");
+    plant({"UPDATE nodes SET id = NULL WHERE id = 'bad-1'",
+           "UPDATE node_comments SET id = NULL WHERE id = 'c-bad'"});
 
     QTest::ignoreMessage(QtDebugMsg,
                          QRegularExpression("^Skipping a malformed row of node_scores: .*id"));
@@ -283,6 +290,12 @@ void TstBoardData::workdayCapacityKeepsRecordedDays()
              (QMap<QString, int>{{"2025-03-03", 90}, {"2025-03-04", 30}, {"2025-03-05", 0}}));
     const auto later = awaitTask(service().loadWorkdayCapacity(_ws, "2025-03-04"));
     QCOMPARE(later->keys(), (QStringList{"2025-03-04", "2025-03-05"}));
+
+    // A day without a number is left out rather than read as no free time.
+    plant({"UPDATE workday_capacity SET free_minutes = NULL WHERE day = '2025-03-04'"});
+    const auto withoutMinutes = awaitTask(service().loadWorkdayCapacity(_ws, "2025-03-03"));
+    QVERIFY(withoutMinutes);
+    QCOMPARE(*withoutMinutes, (QMap<QString, int>{{"2025-03-03", 90}, {"2025-03-05", 0}}));
 }
 
 void TstBoardData::failedReadsAreToldFromEmptyOnes()
