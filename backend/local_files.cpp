@@ -3,6 +3,7 @@
 #include "file_access_error.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace local_files {
@@ -14,6 +15,10 @@ QString nameOf(const QString &path)
 
 QByteArray readAll(const QString &path)
 {
+    // Opening a pipe waits for a writer and a device may never end: only regular files (also
+    // behind a link) are read. A missing file is left to open() and its own reason.
+    if (const QFileInfo info(path); info.exists() && !info.isFile())
+        throw FileAccessError(QStringLiteral("Cannot read %1: not a regular file").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileAccessError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));

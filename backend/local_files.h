@@ -9,6 +9,7 @@ namespace local_files {
 
 // The last segment of a path, after its last "/".
 QString nameOf(const QString &path);
+// The whole content of a regular file; a folder, pipe or device is refused without opening it.
 QByteArray readAll(const QString &path);
 // Replaces whatever is at path with the UTF-8 text (no byte-order mark) and flushes it to the
 // disk before it returns.

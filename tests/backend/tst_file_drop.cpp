@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using test_support::awaitTask;
 
 class TstFileDrop : public QObject
@@ -39,6 +41,8 @@ private slots:
     void mimeTypes();
     void sizes();
     void readOfAVanishedFileFails();
+    void readOfASpecialFileFailsAtOnce_data();
+    void readOfASpecialFileFailsAtOnce();
     void stoppedListenerHearsNothing();
 };
 
@@ -126,6 +130,33 @@ void TstFileDrop::readOfAVanishedFileFails()
     DropRecorder recorder;
     FileDropSource::instance().drop(QPointF(), {item(path)});
     QVERIFY(QFile::remove(path));
+    QVERIFY_THROWS_EXCEPTION(FileAccessError, awaitTask(recorder.files.first().read()));
+}
+
+// A pipe would block the read until some writer appeared, a device would never end: both are
+// refused before they are opened, also behind a link.
+void TstFileDrop::readOfASpecialFileFailsAtOnce_data()
+{
+    QTest::addColumn<QString>("path");
+    const QString fifo = _dir.filePath("pipe.txt");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString fifoLink = _dir.filePath("pipe-link.txt");
+    QVERIFY(QFile::link(fifo, fifoLink));
+    const QString deviceLink = _dir.filePath("zero-link.bin");
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), deviceLink));
+    QTest::newRow("pipe") << fifo;
+    QTest::newRow("link to a pipe") << fifoLink;
+    QTest::newRow("device") << QStringLiteral("/dev/zero");
+    QTest::newRow("link to a device") << deviceLink;
+}
+
+void TstFileDrop::readOfASpecialFileFailsAtOnce()
+{
+    QFETCH(QString, path);
+    DropRecorder recorder;
+    FileDropSource::instance().drop(QPointF(), {item(path)});
+    QCOMPARE(recorder.files.size(), 1);
+    QCOMPARE(recorder.files.first().size(), 0);
     QVERIFY_THROWS_EXCEPTION(FileAccessError, awaitTask(recorder.files.first().read()));
 }
 
