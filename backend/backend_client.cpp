@@ -366,23 +366,33 @@ QCoro::Task<AuthSession> BackendClient::refreshSession()
 
     _refreshing = true;
     _lastRefreshError.reset();
+    const QString sentToken = _session->refreshToken;
+    // A sign-out or another sign-in while the answer is on its way replaces the session; the
+    // answer then belongs to a session that is gone and must neither bring it back nor end
+    // the new one.
+    const auto stillCurrent = [this, sentToken] {
+        return _session && _session->refreshToken == sentToken;
+    };
     try {
-        const QJsonObject body{{"refresh_token", _session->refreshToken}};
+        const QJsonObject body{{"refresh_token", sentToken}};
         const QJsonObject json = co_await _authCall(
             QByteArrayLiteral("POST"), QStringLiteral("/token"),
             QStringLiteral("grant_type=refresh_token"), body, _config.anonKey.toUtf8());
-        _readSessionAnswer(json, AuthState::Event::TokenRefreshed);
+        if (stillCurrent())
+            _readSessionAnswer(json, AuthState::Event::TokenRefreshed);
     } catch (const AuthError &error) {
         _lastRefreshError = error;
         // A refusal means the session is gone on the server; without an answer it may still
         // be good, so it stays for the next attempt.
-        if (error.status() >= 400 && error.status() < 500)
+        if (error.status() >= 400 && error.status() < 500 && stillCurrent())
             _setSession(std::nullopt, AuthState::Event::SignedOut);
     }
     _refreshing = false;
     emit refreshFinished();
     if (_lastRefreshError)
         throw *_lastRefreshError;
+    if (!_session)
+        throw sessionMissing();
     const AuthSession renewed = *_session;
     co_return renewed;
 }

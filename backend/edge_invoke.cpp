@@ -18,9 +18,10 @@ std::optional<QVariant> decode(const HttpResponse &response)
     if (type == "application/json") {
         if (response.body.trimmed().isEmpty())
             return QVariant::fromValue(QJsonValue(QString()));
+        // Wrapped so that a bare scalar decodes too; two values side by side are no JSON.
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson("[" + response.body + "]", &error);
-        if (error.error != QJsonParseError::NoError)
+        if (error.error != QJsonParseError::NoError || doc.array().size() != 1)
             return std::nullopt;
         return QVariant::fromValue(doc.array().at(0));
     }

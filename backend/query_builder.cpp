@@ -258,7 +258,8 @@ QCoro::Task<QJsonValue> QueryBuilder::execute(BackendClient &client) const
     QJsonParseError parseError;
     // Wrapped so that a bare scalar answer (a procedure's number or text) decodes too.
     const QJsonDocument doc = QJsonDocument::fromJson("[" + response.body + "]", &parseError);
-    if (parseError.error != QJsonParseError::NoError)
+    // Two values side by side wrap into a list of two: that is no JSON answer either.
+    if (parseError.error != QJsonParseError::NoError || doc.array().size() != 1)
         throw DataApiError(QStringLiteral("The backend sent an answer that is not JSON"),
                            response.status, {});
     const QJsonValue value = doc.array().at(0);

@@ -3,79 +3,16 @@
 #include "edge_function_error.h"
 #include "edge_invoke.h"
 #include "preferences.h"
+#include "stub_server.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
 using test_support::awaitTask;
-
-// A one-answer HTTP server on a loopback port: it records each request and sends the canned
-// answer, so the tests see exactly what went over the wire.
-class StubServer : public QObject
-{
-public:
-    QByteArray answer;
-    QByteArray requestHead;
-    QByteArray requestBody;
-
-    StubServer()
-    {
-        _server.listen(QHostAddress::LocalHost, 0);
-        connect(&_server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket *socket = _server.nextPendingConnection();
-            auto buffer = std::make_shared<QByteArray>();
-            connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                buffer->append(socket->readAll());
-                const qsizetype end = buffer->indexOf("\r\n\r\n");
-                if (end < 0)
-                    return;
-                const QByteArray head = buffer->left(end);
-                qsizetype length = 0;
-                for (const QByteArray &line : head.split('\n')) {
-                    if (line.toLower().startsWith("content-length:"))
-                        length = line.mid(15).trimmed().toLongLong();
-                }
-                if (buffer->size() < end + 4 + length)
-                    return;
-                requestHead = head;
-                requestBody = buffer->mid(end + 4, length);
-                socket->write(answer);
-                socket->disconnectFromHost();
-            });
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        });
-    }
-
-    QUrl url() const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(_server.serverPort()));
-    }
-
-    QByteArray requestHeader(const QByteArray &name) const
-    {
-        for (const QByteArray &line : requestHead.split('\n')) {
-            const qsizetype colon = line.indexOf(':');
-            if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
-                return line.mid(colon + 1).trimmed();
-        }
-        return {};
-    }
-
-    static QByteArray http(const QByteArray &statusLine, const QByteArray &headers,
-                           const QByteArray &body)
-    {
-        return "HTTP/1.1 " + statusLine + "\r\n" + headers +
-               "Content-Length: " + QByteArray::number(body.size()) +
-               "\r\nConnection: close\r\n\r\n" + body;
-    }
-
-private:
-    QTcpServer _server;
-};
+using test_support::StubServer;
 
 class TstEdgeInvoke : public QObject
 {
@@ -103,6 +40,7 @@ private slots:
     void errors_data();
     void errors();
     void requestWithAndWithoutBody();
+    void successWithBrokenJsonFails_data();
     void successWithBrokenJsonFails();
     void noAnswerIsAFetchError();
 };
@@ -176,6 +114,10 @@ void TstEdgeInvoke::errors_data()
         << StubServer::http("400 Bad Request", "Content-Type: application/json\r\n", "{oops")
         << int(EdgeFunctionError::Kind::Status) << 400 << "{oops"
         << "Bad Request";
+    QTest::newRow("status with two json values keeps the raw text")
+        << StubServer::http("409 Conflict", "Content-Type: application/json\r\n", "1,2")
+        << int(EdgeFunctionError::Kind::Status) << 409 << "1,2"
+        << "Conflict";
     QTest::newRow("relay header set to false is no error on an error status")
         << StubServer::http("404 Not Found", "Content-Type: text/plain\r\nx-relay-error: false\r\n",
                             "")
@@ -230,9 +172,17 @@ void TstEdgeInvoke::requestWithAndWithoutBody()
              QJsonObject({{"action", "fetch_inbox"}, {"limit", 25}}));
 }
 
+void TstEdgeInvoke::successWithBrokenJsonFails_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("cut off") << QByteArray("{\"a\":");
+    QTest::newRow("two values") << QByteArray("{\"a\":1},{\"b\":2}");
+}
+
 void TstEdgeInvoke::successWithBrokenJsonFails()
 {
-    _stub.answer = StubServer::http("200 OK", "Content-Type: application/json\r\n", "{\"a\":");
+    QFETCH(QByteArray, body);
+    _stub.answer = StubServer::http("200 OK", "Content-Type: application/json\r\n", body);
     try {
         awaitTask(edge_invoke::invokeEdgeFunction(*_client, QStringLiteral("admin-dashboard")));
         QFAIL("no error was raised");

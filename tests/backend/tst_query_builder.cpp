@@ -1,5 +1,11 @@
+#include "await_task.h"
+#include "backend_client.h"
+#include "data_api_error.h"
+#include "preferences.h"
 #include "query_builder.h"
+#include "stub_server.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -14,6 +20,8 @@ class TstQueryBuilder : public QObject
 private slots:
     void request_data();
     void request();
+    void answers_data();
+    void answers();
 };
 
 void TstQueryBuilder::request_data()
@@ -140,6 +148,43 @@ void TstQueryBuilder::request()
              body.isEmpty() ? QByteArray() : QByteArray("application/json"));
     // The encoded query survives the trip into a URL unchanged.
     QCOMPARE(request.urlOn(QUrl("http://127.0.0.1:1")).query(QUrl::FullyEncoded), query);
+}
+
+void TstQueryBuilder::answers_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QJsonValue>("value");
+
+    QTest::newRow("rows") << QByteArray(R"([{"id":"a"}])") << false
+                          << QJsonValue(QJsonArray{QJsonObject{{"id", "a"}}});
+    QTest::newRow("bare number of a procedure") << QByteArray("3") << false << QJsonValue(3);
+    QTest::newRow("empty body") << QByteArray() << false << QJsonValue(QJsonValue::Null);
+    QTest::newRow("two values are no JSON")
+        << QByteArray(R"([{"id":"a"}],[{"id":"b"}])") << true << QJsonValue();
+}
+
+void TstQueryBuilder::answers()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, fails);
+    QFETCH(QJsonValue, value);
+
+    test_support::StubServer stub;
+    stub.answer =
+        test_support::StubServer::http("200 OK", "Content-Type: application/json\r\n", body);
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath("prefs.ini"));
+    BackendConfig config;
+    config.backendUrl = stub.url();
+    config.anonKey = QStringLiteral("anon-key");
+    BackendClient client(config, prefs);
+    const QueryBuilder query = QueryBuilder::rpc("seed_guest_board", {{"p_lang", "en"}});
+    if (fails) {
+        QVERIFY_THROWS_EXCEPTION(DataApiError, test_support::awaitTask(query.execute(client)));
+        return;
+    }
+    QCOMPARE(test_support::awaitTask(query.execute(client)), value);
 }
 
 QTEST_GUILESS_MAIN(TstQueryBuilder)

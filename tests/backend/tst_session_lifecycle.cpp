@@ -5,6 +5,7 @@
 #include "preferences.h"
 #include "query_builder.h"
 #include "server_process.h"
+#include "stub_server.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -80,6 +81,7 @@ private slots:
     void unreadableStoredSessionIsDropped_data();
     void unreadableStoredSessionIsDropped();
     void refusedRenewalSignsOut();
+    void aRenewalAnsweredAfterSignOutIsDropped();
 };
 
 void TstSessionLifecycle::initTestCase()
@@ -190,6 +192,40 @@ void TstSessionLifecycle::refusedRenewalSignsOut()
     QCOMPARE(c->count(Event::SignedOut), 1);
     QVERIFY(!c->client->currentSession());
     QVERIFY(!c->prefs->containsKey(c->client->sessionKey()));
+}
+
+void TstSessionLifecycle::aRenewalAnsweredAfterSignOutIsDropped()
+{
+    // The stub answers every request with a fresh session, the renewal too.
+    const qint64 now = 1'700'000'000;
+    const auto session = [now](const char *token) {
+        return QJsonObject{{"access_token", QString::fromLatin1(token)},
+                           {"refresh_token", QString::fromLatin1(token) + QStringLiteral("-r")},
+                           {"token_type", "bearer"},
+                           {"expires_in", 3600},
+                           {"expires_at", now + 3600},
+                           {"user", QJsonObject{{"id", "u1"}}}};
+    };
+    test_support::StubServer stub;
+    stub.answer = test_support::StubServer::http(
+        "200 OK", "Content-Type: application/json\r\n",
+        QJsonDocument(session("renewed")).toJson(QJsonDocument::Compact));
+    BackendConfig config;
+    config.backendUrl = stub.url();
+    config.anonKey = QStringLiteral("anon-key");
+    Preferences prefs(_dir.filePath(QStringLiteral("stub.ini")));
+    BackendClient client(config, prefs);
+    client.setClock([now] { return QDateTime::fromSecsSinceEpoch(now, Qt::UTC); });
+    prefs.setString(client.sessionKey(),
+                    QString::fromUtf8(QJsonDocument(session("first")).toJson()));
+    awaitTask(client.start());
+    QVERIFY(client.currentSession());
+
+    QCoro::Task<AuthSession> renewal = client.refreshSession();
+    awaitTask(client.signOut());
+    QVERIFY_THROWS_EXCEPTION(AuthError, awaitTask(std::move(renewal)));
+    QVERIFY(!client.currentSession());
+    QVERIFY(!prefs.containsKey(client.sessionKey()));
 }
 
 QTEST_GUILESS_MAIN(TstSessionLifecycle)
