@@ -471,6 +471,50 @@ private slots:
                 .status,
             200);
     }
+
+    void adminAddressWaitsForItsMailedLinkEvenWithAutoConfirm()
+    {
+        TestServer server; // auto-confirm, administrator "admin@example.com"
+        const QString admin = QStringLiteral("admin@example.com");
+        const auto announce = [&](const QString &token, const QString &id) {
+            return server.post(QStringLiteral("/rest/v1/announcements"),
+                               QJsonObject{{QStringLiteral("id"), id}}, token)
+                .status;
+        };
+
+        // Another user changing their address to it only gets a link mailed to that address.
+        const QString squatter = server.signUp(QStringLiteral("sam@example.com"))
+                                     .value(QStringLiteral("access_token"))
+                                     .toString();
+        const auto changed = server.send("PUT", QStringLiteral("/auth/v1/user"),
+                                         "{\"email\":\" Admin@Example.COM \"}", squatter);
+        QCOMPARE(changed.status, 200);
+        QCOMPARE(changed.object().value(QStringLiteral("email")).toString(),
+                 QStringLiteral("sam@example.com"));
+        QCOMPARE(changed.object().value(QStringLiteral("new_email")).toString(), admin);
+        QCOMPARE(server.lastMail(admin).value(QStringLiteral("kind")).toString(),
+                 QStringLiteral("email_change"));
+        QCOMPARE(announce(squatter, QStringLiteral("by-sam")), 403);
+
+        // Signing up as it gives no session until the mailed link is opened.
+        const auto signUp = server.post(
+            QStringLiteral("/auth/v1/signup"),
+            QJsonObject{{QStringLiteral("email"), QStringLiteral("ADMIN@example.com")},
+                        {QStringLiteral("password"), QStringLiteral("secret-pw")}});
+        QCOMPARE(signUp.status, 200);
+        QVERIFY(!signUp.object().contains(QStringLiteral("access_token")));
+        QCOMPARE(errorCode(passwordSignIn(server, admin, QStringLiteral("secret-pw"))),
+                 QStringLiteral("email_not_confirmed"));
+
+        const QJsonObject mail = server.lastMail(admin);
+        QCOMPARE(mail.value(QStringLiteral("kind")).toString(), QStringLiteral("signup"));
+        const QString location = server.open(mail.value(QStringLiteral("link")).toString());
+        const QString token = QUrlQuery(QUrl(location).fragment())
+                                  .queryItemValue(QStringLiteral("access_token"));
+        QVERIFY2(!token.isEmpty(), qPrintable(location));
+        QCOMPARE(announce(token, QStringLiteral("by-admin")), 201);
+        QCOMPARE(passwordSignIn(server, admin, QStringLiteral("secret-pw")).status, 200);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestServerAuth)
