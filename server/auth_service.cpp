@@ -98,6 +98,13 @@ QString AuthService::checkedEmail(const QJsonValue &value)
     return email;
 }
 
+bool AuthService::confirmsAtOnce(const QString &email) const
+{
+    // Whoever confirmed the administrator's address first would hold its rights, so that
+    // address always proves itself through the mailed link.
+    return _options.autoConfirm && email != _options.adminEmail.trimmed().toLower();
+}
+
 void AuthService::checkPassword(const QString &password) const
 {
     if (password.size() < 6)
@@ -232,7 +239,7 @@ ApiReply AuthService::signUp(const ApiRequest &request)
     user.appMetadata =
         QJsonObject{{QStringLiteral("provider"), QStringLiteral("email")},
                     {QStringLiteral("providers"), QJsonArray{QStringLiteral("email")}}};
-    if (_options.autoConfirm) {
+    if (confirmsAtOnce(email)) {
         user.emailConfirmedAt = now;
         user.insert(_db);
         const QJsonObject session = _sessions.start(user, QStringLiteral("password"));
@@ -499,7 +506,7 @@ ApiReply AuthService::updateUser(const ApiRequest &request, const Caller &caller
                 throw ApiError::auth(
                     422, QStringLiteral("email_exists"),
                     QStringLiteral("A user with this email address has already been registered"));
-            if (_options.autoConfirm) {
+            if (confirmsAtOnce(email)) {
                 user.email = email;
                 user.emailConfirmedAt = now;
                 user.newEmail.clear();

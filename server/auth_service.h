@@ -43,6 +43,8 @@ private:
                   const QJsonObject &body, const ApiRequest &request);
     QString redirectTarget(const QString &requested) const;
     UserRecord requireUser(const Caller &caller);
+    // Whether the address (already trimmed and lower-cased) is confirmed without a mailed link.
+    bool confirmsAtOnce(const QString &email) const;
     void checkPassword(const QString &password) const;
     static QString checkedEmail(const QJsonValue &value);
     static QJsonObject parseBody(const QByteArray &body);
