@@ -30,8 +30,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption admin(QStringLiteral("admin-email"),
                                    QStringLiteral("The administrator's e-mail address."),
                                    QStringLiteral("email"));
-    const QCommandLineOption autoConfirm(QStringLiteral("auto-confirm"),
-                                         QStringLiteral("Confirm new accounts without a mail."));
+    const QCommandLineOption autoConfirm(
+        QStringLiteral("auto-confirm"),
+        QStringLiteral("Confirm new accounts without a mail, except the administrator's."));
     const QCommandLineOption kdfOps(QStringLiteral("kdf-ops"),
                                     QStringLiteral("Argon2id passes (default: interactive)."),
                                     QStringLiteral("n"), QStringLiteral("0"));

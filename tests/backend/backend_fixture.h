@@ -46,6 +46,20 @@ public:
                QStringLiteral("@example.org");
     }
 
+    // Opens the newest mail of the kind to the address as a browser would and hands the link
+    // it leads back to to the client; false when there is no such mail or the client leaves the
+    // link alone.
+    bool openLatestMail(const QString &to, const QString &kind)
+    {
+        const QJsonObject mail = server.latestMail(to, kind);
+        if (mail.isEmpty())
+            return false;
+        const QUrl back = test_support::awaitTask(
+            test_support::ServerProcess::openMailLink(QUrl(mail.value(u"link").toString())));
+        return back.scheme() == u"wexo" &&
+               test_support::awaitTask(client().handleIncomingLink(back));
+    }
+
     bool heardEvent(AuthState::Event event) const
     {
         for (const AuthState &state : heard) {

@@ -15,15 +15,9 @@ private:
     std::unique_ptr<BackendFixture> _fx;
     const QString _email = BackendFixture::uniqueEmail("links");
 
-    // Opens the newest mail of the kind to the address and hands its return link to the client.
     void openLatestMail(const QString &to, const QString &kind)
     {
-        const QJsonObject mail = _fx->server.latestMail(to, kind);
-        QVERIFY2(!mail.isEmpty(), qPrintable("no " + kind + " mail to " + to));
-        const QUrl back = awaitTask(
-            test_support::ServerProcess::openMailLink(QUrl(mail.value(u"link").toString())));
-        QCOMPARE(back.scheme(), QStringLiteral("wexo"));
-        QVERIFY(awaitTask(_fx->client().handleIncomingLink(back)));
+        QVERIFY2(_fx->openLatestMail(to, kind), qPrintable("no usable " + kind + " mail to " + to));
     }
 
 private slots:

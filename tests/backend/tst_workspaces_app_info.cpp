@@ -57,7 +57,9 @@ void TstWorkspacesAppInfo::initTestCase()
 {
     try {
         _fx = std::make_unique<BackendFixture>(true, false, _admin);
+        // Even with auto-confirm the administrator's address is confirmed by its mailed link.
         awaitTask(service().signUp(_admin, _password, "en"));
+        QVERIFY(_fx->openLatestMail(_admin, "signup"));
         _user = BackendFixture::uniqueEmail("member");
         awaitTask(service().signOut());
         awaitTask(service().signUp(_user, _password, "de"));

@@ -88,10 +88,14 @@ QString TestServer::open(const QString &link)
 
 QJsonObject TestServer::signUp(const QString &email, const QString &password)
 {
-    const Reply reply =
-        post(QStringLiteral("/auth/v1/signup"),
-             QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}});
-    return reply.object();
+    const QJsonObject credentials{{QStringLiteral("email"), email},
+                                  {QStringLiteral("password"), password}};
+    const QJsonObject answer = post(QStringLiteral("/auth/v1/signup"), credentials).object();
+    if (answer.contains(QStringLiteral("access_token")))
+        return answer;
+    // The administrator's address waits for its mailed link even with auto-confirm.
+    open(lastMail(email).value(QStringLiteral("link")).toString());
+    return post(QStringLiteral("/auth/v1/token?grant_type=password"), credentials).object();
 }
 
 static QFileInfoList mailsTo(const QString &dir, const QString &to)

@@ -46,7 +46,8 @@ public:
     // Follows nothing: answers the Location a link redirects to.
     QString open(const QString &link);
 
-    // Signs a new confirmed user up (server started with auto-confirm) and answers the session.
+    // Signs a new user up and answers the session; an address the server does not confirm at
+    // once (the administrator's, or any without auto-confirm) is confirmed through its mailed link.
     QJsonObject signUp(const QString &email, const QString &password = QStringLiteral("secret-pw"));
     // The newest mail in the outbox sent to the address, or an empty object.
     QJsonObject lastMail(const QString &to) const;

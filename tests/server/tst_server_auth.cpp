@@ -477,8 +477,9 @@ private slots:
         TestServer server; // auto-confirm, administrator "admin@example.com"
         const QString admin = QStringLiteral("admin@example.com");
         const auto announce = [&](const QString &token, const QString &id) {
-            return server.post(QStringLiteral("/rest/v1/announcements"),
-                               QJsonObject{{QStringLiteral("id"), id}}, token)
+            return server
+                .post(QStringLiteral("/rest/v1/announcements"),
+                      QJsonObject{{QStringLiteral("id"), id}}, token)
                 .status;
         };
 
@@ -497,10 +498,10 @@ private slots:
         QCOMPARE(announce(squatter, QStringLiteral("by-sam")), 403);
 
         // Signing up as it gives no session until the mailed link is opened.
-        const auto signUp = server.post(
-            QStringLiteral("/auth/v1/signup"),
-            QJsonObject{{QStringLiteral("email"), QStringLiteral("ADMIN@example.com")},
-                        {QStringLiteral("password"), QStringLiteral("secret-pw")}});
+        const auto signUp =
+            server.post(QStringLiteral("/auth/v1/signup"),
+                        QJsonObject{{QStringLiteral("email"), QStringLiteral("ADMIN@example.com")},
+                                    {QStringLiteral("password"), QStringLiteral("secret-pw")}});
         QCOMPARE(signUp.status, 200);
         QVERIFY(!signUp.object().contains(QStringLiteral("access_token")));
         QCOMPARE(errorCode(passwordSignIn(server, admin, QStringLiteral("secret-pw"))),
@@ -509,8 +510,8 @@ private slots:
         const QJsonObject mail = server.lastMail(admin);
         QCOMPARE(mail.value(QStringLiteral("kind")).toString(), QStringLiteral("signup"));
         const QString location = server.open(mail.value(QStringLiteral("link")).toString());
-        const QString token = QUrlQuery(QUrl(location).fragment())
-                                  .queryItemValue(QStringLiteral("access_token"));
+        const QString token =
+            QUrlQuery(QUrl(location).fragment()).queryItemValue(QStringLiteral("access_token"));
         QVERIFY2(!token.isEmpty(), qPrintable(location));
         QCOMPARE(announce(token, QStringLiteral("by-admin")), 201);
         QCOMPARE(passwordSignIn(server, admin, QStringLiteral("secret-pw")).status, 200);

@@ -27,8 +27,9 @@ namespace test_support {
 class ServerProcess
 {
 public:
-    // With autoConfirm, new accounts are confirmed at once instead of by a mailed link; the
-    // account of adminEmail (when given) may write the operators' tables.
+    // With autoConfirm, new accounts other than the administrator's are confirmed at once
+    // instead of by a mailed link; the account of adminEmail (when given) may write the
+    // operators' tables.
     explicit ServerProcess(bool autoConfirm = false, const QString &adminEmail = {})
         : _autoConfirm(autoConfirm)
         , _adminEmail(adminEmail)
