@@ -38,7 +38,7 @@ TableDef &TableDef::view(const QString &selectSql)
 
 TableDef &TableDef::computed(const QString &name, ColumnType type)
 {
-    _columns.append(ColumnDef{name, type, ColumnDef::Default::None});
+    _columns.append(ColumnDef{name, type, ColumnDef::Default::None, true});
     _computed.append(name);
     return *this;
 }
@@ -55,6 +55,14 @@ const ColumnDef *TableDef::findColumn(const QString &name) const
         if (c.name == name)
             return &c;
     return nullptr;
+}
+
+qsizetype TableDef::columnIndex(const QString &name) const
+{
+    for (qsizetype i = 0; i < _columns.size(); ++i)
+        if (_columns.at(i).name == name)
+            return i;
+    return -1;
 }
 
 bool TableDef::isComputed(const QString &name) const
@@ -74,7 +82,7 @@ QString TableDef::source() const
     return QLatin1Char('(') + _viewSql + QStringLiteral(") AS ") + quotedName();
 }
 
-void TableDef::decorate(QList<QJsonObject> &rows, const ViewContext &context) const
+void TableDef::decorate(QList<QVariantList> &rows, const ViewContext &context) const
 {
     if (rows.isEmpty())
         return;

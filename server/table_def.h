@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 
@@ -32,6 +33,7 @@ struct ColumnDef
     QString name;
     ColumnType type = ColumnType::Text;
     Default fill = Default::None;
+    bool computed = false; // filled by a view after the query, never stored
 };
 
 // A table or read-only view the data API may reach. Anything not declared here does not exist
@@ -40,9 +42,10 @@ class TableDef
 {
 public:
     // Fills a view's computed columns into a page of rows after the query, so aggregates over
-    // more than one row are computed once per page. Computed columns are not filterable or
-    // orderable.
-    using Decorator = std::function<void(QList<QJsonObject> &rows, const ViewContext &)>;
+    // more than one row are computed once per page. Each row holds its values by the position
+    // of their column in columns(); computed ones start as an invalid QVariant, which a reply
+    // leaves out. Computed columns are not filterable or orderable.
+    using Decorator = std::function<void(QList<QVariantList> &rows, const ViewContext &)>;
 
     explicit TableDef(QString name);
 
@@ -59,6 +62,8 @@ public:
     const QString &name() const { return _name; }
     const QList<ColumnDef> &columns() const { return _columns; }
     const ColumnDef *findColumn(const QString &name) const;
+    // The column's position in columns(), or -1.
+    qsizetype columnIndex(const QString &name) const;
     bool isComputed(const QString &name) const;
     const QStringList &key() const { return _key; }
     const QList<QStringList> &uniques() const { return _uniques; }
@@ -67,7 +72,7 @@ public:
     // What a query selects from, qualified by the quoted table name.
     QString source() const;
     QString quotedName() const;
-    void decorate(QList<QJsonObject> &rows, const ViewContext &context) const;
+    void decorate(QList<QVariantList> &rows, const ViewContext &context) const;
 
 private:
     QString _name;
