@@ -129,7 +129,7 @@ ApiReply DataApi::answerRows(int status, const QList<QVariantList> &rows, const 
                              const RestQuery &query,
                              const QList<QPair<QByteArray, QByteArray>> &headers) const
 {
-    const JsonRowWriter writer(table, query.selected());
+    const JsonRowWriter writer(table.columns(), query.selected());
     if (query.wantsObject()) {
         if (rows.size() != 1)
             throw notOneRow(rows.size());

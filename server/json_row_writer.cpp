@@ -27,11 +27,14 @@ char *escaped(char *cursor, char16_t unit)
 
 } // namespace
 
-JsonRowWriter::JsonRowWriter(const TableDef &table, const QList<const ColumnDef *> &selected)
+JsonRowWriter::JsonRowWriter(const QList<ColumnDef> &columns,
+                             const QList<const ColumnDef *> &selected)
 {
     // A JSON object keeps its keys sorted and once each; the text follows the same order.
     for (const ColumnDef *column : selected) {
-        Field field{table.columnIndex(column->name), column->type, {}};
+        const auto named = [&](const ColumnDef &c) { return c.name == column->name; };
+        Field field{std::find_if(columns.cbegin(), columns.cend(), named) - columns.cbegin(),
+                    column->type, {}};
         field.key = '"' + column->name.toUtf8() + "\":";
         const auto same = [&](const Field &f) { return f.index == field.index; };
         if (std::none_of(_fields.cbegin(), _fields.cend(), same))

@@ -14,10 +14,12 @@
 class JsonRowWriter
 {
 public:
-    JsonRowWriter(const TableDef &table, const QList<const ColumnDef *> &selected);
+    // columns: all the table's columns, whose positions the rows follow.
+    JsonRowWriter(const QList<ColumnDef> &columns, const QList<const ColumnDef *> &selected);
 
     QByteArray object(const QVariantList &row) const;
     QByteArray array(const QList<QVariantList> &rows) const;
+    void appendObject(QByteArray &out, const QVariantList &row) const;
 
     // One stored value as value_codec::toJson reads it, written as JSON text.
     static void appendValue(QByteArray &out, ColumnType type, const QVariant &stored);
@@ -25,8 +27,6 @@ public:
     static void appendNumber(QByteArray &out, double number);
 
 private:
-    void appendObject(QByteArray &out, const QVariantList &row) const;
-
     struct Field
     {
         qsizetype index = 0;

@@ -57,14 +57,6 @@ const ColumnDef *TableDef::findColumn(const QString &name) const
     return nullptr;
 }
 
-qsizetype TableDef::columnIndex(const QString &name) const
-{
-    for (qsizetype i = 0; i < _columns.size(); ++i)
-        if (_columns.at(i).name == name)
-            return i;
-    return -1;
-}
-
 bool TableDef::isComputed(const QString &name) const
 {
     return _computed.contains(name);

@@ -62,8 +62,6 @@ public:
     const QString &name() const { return _name; }
     const QList<ColumnDef> &columns() const { return _columns; }
     const ColumnDef *findColumn(const QString &name) const;
-    // The column's position in columns(), or -1.
-    qsizetype columnIndex(const QString &name) const;
     bool isComputed(const QString &name) const;
     const QStringList &key() const { return _key; }
     const QList<QStringList> &uniques() const { return _uniques; }

@@ -93,7 +93,7 @@ private slots:
         QFETCH(QVariant, stored);
         TableDef table(QStringLiteral("t"));
         table.column(QStringLiteral("v"), ColumnType(type));
-        const JsonRowWriter writer(table, {&table.columns().first()});
+        const JsonRowWriter writer(table.columns(), {&table.columns().first()});
         const QJsonObject old{{QStringLiteral("v"), value_codec::toJson(ColumnType(type), stored)}};
         QCOMPARE(writer.object({stored}), viaQt(old));
     }
@@ -112,13 +112,13 @@ private slots:
         const QList<QVariantList> rows{
             {qint64(1), QStringLiteral("x"), 2.5, qint64(1), QVariant()},
             {QVariant(QMetaType::fromType<qlonglong>()), QString(), 1e16, qint64(0), 0.5}};
-        const JsonRowWriter writer(table, selected);
+        const JsonRowWriter writer(c, selected);
 
         QJsonArray old;
         for (const QVariantList &row : rows) {
             QJsonObject object;
             for (const ColumnDef *column : selected) {
-                const QVariant &value = row.at(table.columnIndex(column->name));
+                const QVariant &value = row.at(column - c.constData());
                 object.insert(column->name, value.isValid()
                                                 ? value_codec::toJson(column->type, value)
                                                 : QJsonValue(QJsonValue::Undefined));
