@@ -12,6 +12,13 @@ TableDef &TableDef::column(const QString &name, ColumnType type, ColumnDef::Defa
     return *this;
 }
 
+TableDef &TableDef::notNull(const QStringList &columns)
+{
+    for (ColumnDef &c : _columns)
+        c.notNull = c.notNull || columns.contains(c.name);
+    return *this;
+}
+
 TableDef &TableDef::primaryKey(const QStringList &columns)
 {
     _key = columns;

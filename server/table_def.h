@@ -34,6 +34,7 @@ struct ColumnDef
     ColumnType type = ColumnType::Text;
     Default fill = Default::None;
     bool computed = false; // filled by a view after the query, never stored
+    bool notNull = false;  // NOT NULL in the store
 };
 
 // A table or read-only view the data API may reach. Anything not declared here does not exist
@@ -51,6 +52,8 @@ public:
 
     TableDef &column(const QString &name, ColumnType type,
                      ColumnDef::Default fill = ColumnDef::Default::None);
+    // Columns declared NOT NULL in the table's SQL; ordering by them then needs no nulls clause.
+    TableDef &notNull(const QStringList &columns);
     TableDef &primaryKey(const QStringList &columns);
     TableDef &unique(const QStringList &columns);
     TableDef &access(RowAccess rule);
