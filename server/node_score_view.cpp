@@ -166,10 +166,15 @@ const NodeScoreView::Board &NodeScoreView::boardOf(const QString &workspaceId,
     QSqlQuery q = context.db.exec(_nodesSql, {workspaceId});
     QList<Node> nodes;
     while (q.next()) {
+        // A node reads a missing key as it reads null, so nulls are left out: most columns of
+        // a node are null, and each insert into a QJsonObject costs.
         QJsonObject row;
-        for (qsizetype i : std::as_const(_byName))
-            row.insert(_nodeColumns.at(i).name,
-                       value_codec::toJson(_nodeColumns.at(i).type, q.value(int(i))));
+        for (qsizetype i : std::as_const(_byName)) {
+            const QVariant value = q.value(int(i));
+            if (!value.isNull())
+                row.insert(_nodeColumns.at(i).name,
+                           value_codec::toJson(_nodeColumns.at(i).type, value));
+        }
         try {
             nodes.append(Node::fromJson(row));
         } catch (const JsonTypeError &) {
