@@ -33,15 +33,15 @@ JsonRowWriter::JsonRowWriter(const QList<ColumnDef> &columns,
     // A JSON object keeps its keys sorted and once each; the text follows the same order.
     for (const ColumnDef *column : selected) {
         const auto named = [&](const ColumnDef &c) { return c.name == column->name; };
-        Field field{std::find_if(columns.cbegin(), columns.cend(), named) - columns.cbegin(),
-                    column->type, {}};
-        field.key = '"' + column->name.toUtf8() + "\":";
-        const auto same = [&](const Field &f) { return f.index == field.index; };
-        if (std::none_of(_fields.cbegin(), _fields.cend(), same))
-            _fields.append(field);
+        _fields.append(
+            Field{std::find_if(columns.cbegin(), columns.cend(), named) - columns.cbegin(),
+                  column->type, '"' + column->name.toUtf8() + "\":"});
     }
     std::sort(_fields.begin(), _fields.end(),
               [](const Field &a, const Field &b) { return a.key < b.key; });
+    _fields.erase(std::unique(_fields.begin(), _fields.end(),
+                              [](const Field &a, const Field &b) { return a.key == b.key; }),
+                  _fields.end());
 }
 
 QByteArray JsonRowWriter::object(const QVariantList &row) const
