@@ -2,6 +2,7 @@
 
 #include "api_error.h"
 #include "database.h"
+#include "json_row_writer.h"
 #include "row_reader.h"
 #include "rpc_registry.h"
 #include "schema.h"
@@ -107,8 +108,8 @@ SqlFragment DataApi::keyCondition(const TableDef &table, const QVariantList &key
     return {row_reader::keyCondition(table), key};
 }
 
-QJsonObject DataApi::fetchRow(const Caller &caller, const TableDef &table, const QVariantList &key,
-                              bool *found)
+std::optional<QVariantList> DataApi::fetchRow(const Caller &caller, const TableDef &table,
+                                              const QVariantList &key)
 {
     const auto columns = row_reader::storedColumns(table);
     SqlFragment where = table.rowAccess().condition(caller, RowAccess::Select, table.quotedName());
@@ -117,36 +118,26 @@ QJsonObject DataApi::fetchRow(const Caller &caller, const TableDef &table, const
         _db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                      .arg(row_reader::columnList(table, columns), table.source(), where.sql),
                  where.binds);
-    *found = q.next();
-    if (!*found)
-        return {};
-    QList<QJsonObject> rows{row_reader::read(q, columns)};
+    if (!q.next())
+        return std::nullopt;
+    QList<QVariantList> rows{row_reader::values(q, table)};
     table.decorate(rows, ViewContext{_db, caller, _options.now()});
     return rows.first();
 }
 
-QJsonObject DataApi::project(const QJsonObject &row, const RestQuery &query) const
-{
-    QJsonObject out;
-    for (const ColumnDef *c : query.selected())
-        out.insert(c->name, row.value(c->name));
-    return out;
-}
-
-ApiReply DataApi::answerRows(int status, const QJsonArray &rows, const RestQuery &query,
+ApiReply DataApi::answerRows(int status, const QList<QVariantList> &rows, const TableDef &table,
+                             const RestQuery &query,
                              const QList<QPair<QByteArray, QByteArray>> &headers) const
 {
+    const JsonRowWriter writer(table.columns(), query.selected());
     if (query.wantsObject()) {
         if (rows.size() != 1)
             throw notOneRow(rows.size());
-        ApiReply reply = ApiReply::json(status, rows.first().toObject());
-        reply.headers = headers;
+        ApiReply reply{status, headers, writer.object(rows.first())};
         reply.contentType = "application/vnd.pgrst.object+json; charset=utf-8";
         return reply;
     }
-    ApiReply reply = ApiReply::json(status, rows);
-    reply.headers = headers;
-    return reply;
+    return ApiReply{status, headers, writer.array(rows)};
 }
 
 ApiReply DataApi::read(const ApiRequest &request, const Caller &caller, const TableDef &table)
@@ -166,13 +157,10 @@ ApiReply DataApi::read(const ApiRequest &request, const Caller &caller, const Ta
         binds << query.limit().value_or(std::numeric_limits<qint64>::max()) << query.offset();
     }
     QSqlQuery q = _db.exec(sql, binds);
-    QList<QJsonObject> page;
+    QList<QVariantList> rows;
     while (q.next())
-        page.append(row_reader::read(q, columns));
-    table.decorate(page, ViewContext{_db, caller, _options.now()});
-    QJsonArray rows;
-    for (const QJsonObject &row : std::as_const(page))
-        rows.append(project(row, query));
+        rows.append(row_reader::values(q, table));
+    table.decorate(rows, ViewContext{_db, caller, _options.now()});
     QByteArray total = "*";
     if (query.countExact())
         total = QByteArray::number(_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
@@ -183,7 +171,7 @@ ApiReply DataApi::read(const ApiRequest &request, const Caller &caller, const Ta
         rows.isEmpty() ? "*/" + total
                        : QByteArray::number(query.offset()) + '-' +
                              QByteArray::number(query.offset() + rows.size() - 1) + '/' + total;
-    return answerRows(200, rows, query, {{"Content-Range", range}});
+    return answerRows(200, rows, table, query, {{"Content-Range", range}});
 }
 
 ApiReply DataApi::insert(const ApiRequest &request, const Caller &caller, const TableDef &table)
@@ -224,14 +212,12 @@ ApiReply DataApi::insert(const ApiRequest &request, const Caller &caller, const 
                                      .arg(key.left(80), table.name()));
 
     Transaction tx(_db);
-    QJsonArray written;
+    QList<QVariantList> written;
     for (const QJsonValue &object : std::as_const(objects)) {
         const auto key = writeRow(caller, table, query, target, object.toObject());
         if (key && query.returnRepresentation()) {
-            bool found = false;
-            const QJsonObject row = fetchRow(caller, table, *key, &found);
-            if (found)
-                written.append(project(row, query));
+            if (auto row = fetchRow(caller, table, *key))
+                written.append(*row);
         }
     }
     if (!query.returnRepresentation()) {
@@ -240,7 +226,7 @@ ApiReply DataApi::insert(const ApiRequest &request, const Caller &caller, const 
         tx.commit();
         return ApiReply::empty(201);
     }
-    ApiReply reply = answerRows(201, written, query);
+    ApiReply reply = answerRows(201, written, table, query);
     tx.commit();
     return reply;
 }
@@ -447,7 +433,7 @@ ApiReply DataApi::update(const ApiRequest &request, const Caller &caller, const 
 
     Transaction tx(_db);
     const QList<QVariantList> keys = matchingKeys(caller, table, query, RowAccess::Update);
-    QJsonArray rows;
+    QList<QVariantList> rows;
     for (QVariantList key : keys) {
         if (!set.sql.isEmpty()) {
             const SqlFragment where = keyCondition(table, key);
@@ -461,22 +447,20 @@ ApiReply DataApi::update(const ApiRequest &request, const Caller &caller, const 
                                                object.value(table.key().at(i)));
         checkWritten(caller, table, RowAccess::Update, key);
         if (query.returnRepresentation()) {
-            bool found = false;
-            const QJsonObject row = fetchRow(caller, table, key, &found);
-            if (found)
-                rows.append(project(row, query));
+            if (auto row = fetchRow(caller, table, key))
+                rows.append(*row);
         }
     }
-    return finishChange(tx, rows, keys.size(), query);
+    return finishChange(tx, rows, keys.size(), table, query);
 }
 
-ApiReply DataApi::finishChange(Transaction &tx, const QJsonArray &rows, qsizetype matched,
-                               const RestQuery &query)
+ApiReply DataApi::finishChange(Transaction &tx, const QList<QVariantList> &rows,
+                               qsizetype matched, const TableDef &table, const RestQuery &query)
 {
     if (query.wantsObject() && matched != 1)
         throw notOneRow(matched);
-    ApiReply reply =
-        query.returnRepresentation() ? answerRows(200, rows, query) : ApiReply::empty(204);
+    ApiReply reply = query.returnRepresentation() ? answerRows(200, rows, table, query)
+                                                  : ApiReply::empty(204);
     tx.commit();
     return reply;
 }
@@ -487,19 +471,17 @@ ApiReply DataApi::remove(const ApiRequest &request, const Caller &caller, const 
     requireVerb(caller, table, RowAccess::Delete);
     Transaction tx(_db);
     const QList<QVariantList> keys = matchingKeys(caller, table, query, RowAccess::Delete);
-    QJsonArray rows;
+    QList<QVariantList> rows;
     for (const QVariantList &key : keys) {
         if (query.returnRepresentation()) {
-            bool found = false;
-            const QJsonObject row = fetchRow(caller, table, key, &found);
-            if (found)
-                rows.append(project(row, query));
+            if (auto row = fetchRow(caller, table, key))
+                rows.append(*row);
         }
         const SqlFragment where = keyCondition(table, key);
         _db.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table.quotedName(), where.sql),
                  where.binds);
     }
-    return finishChange(tx, rows, keys.size(), query);
+    return finishChange(tx, rows, keys.size(), table, query);
 }
 
 ApiReply DataApi::callProcedure(const ApiRequest &request, const Caller &caller,

@@ -31,8 +31,8 @@ private:
     ApiReply remove(const ApiRequest &request, const Caller &caller, const TableDef &table);
     // The answer of a PATCH or DELETE; refuses (rolling back) a single-object request that
     // matched other than one row.
-    ApiReply finishChange(Transaction &tx, const QJsonArray &rows, qsizetype matched,
-                          const RestQuery &query);
+    ApiReply finishChange(Transaction &tx, const QList<QVariantList> &rows, qsizetype matched,
+                          const TableDef &table, const RestQuery &query);
     ApiReply callProcedure(const ApiRequest &request, const Caller &caller, const QString &name);
 
     // One written row: inserted, merged or skipped; its key when it was written.
@@ -46,12 +46,14 @@ private:
     // Refuses (and so rolls back) when the row at key no longer satisfies the verb's rule.
     void checkWritten(const Caller &caller, const TableDef &table, RowAccess::Verb verb,
                       const QVariantList &key);
-    QJsonObject fetchRow(const Caller &caller, const TableDef &table, const QVariantList &key,
-                         bool *found);
+    // The row at key as the caller may read it, with the view's columns filled in.
+    std::optional<QVariantList> fetchRow(const Caller &caller, const TableDef &table,
+                                         const QVariantList &key);
     QList<QVariantList> matchingKeys(const Caller &caller, const TableDef &table,
                                      const RestQuery &query, RowAccess::Verb verb);
-    QJsonObject project(const QJsonObject &row, const RestQuery &query) const;
-    ApiReply answerRows(int status, const QJsonArray &rows, const RestQuery &query,
+    // The selected columns of the rows as the reply's JSON text.
+    ApiReply answerRows(int status, const QList<QVariantList> &rows, const TableDef &table,
+                        const RestQuery &query,
                         const QList<QPair<QByteArray, QByteArray>> &headers = {}) const;
     SqlFragment keyCondition(const TableDef &table, const QVariantList &key) const;
 

@@ -123,38 +123,58 @@ NodeScoreView::Board NodeScoreView::score(const QList<Node> &nodes, const QDateT
     return board;
 }
 
-NodeScoreView::NodeScoreView(QList<ColumnDef> nodeColumns)
-    : _nodeColumns(std::move(nodeColumns))
+NodeScoreView::NodeScoreView(const QList<ColumnDef> &columns)
+    : _columns(columns)
 {
+    QStringList names;
+    for (const ColumnDef &c : columns) {
+        if (c.computed)
+            continue;
+        _nodeColumns.append(c);
+        names.append(QLatin1Char('"') + c.name + QLatin1Char('"'));
+    }
+    for (qsizetype i = 0; i < _nodeColumns.size(); ++i)
+        _byName.append(i);
+    std::sort(_byName.begin(), _byName.end(), [this](qsizetype a, qsizetype b) {
+        return _nodeColumns.at(a).name < _nodeColumns.at(b).name;
+    });
+    _nodesSql = QStringLiteral("SELECT %1 FROM nodes WHERE workspace_id = ? "
+                               "ORDER BY sort_order, created_at, id")
+                    .arg(names.join(QLatin1Char(',')));
+}
+
+qsizetype NodeScoreView::at(const char *name) const
+{
+    for (qsizetype i = 0; i < _columns.size(); ++i)
+        if (_columns.at(i).name == QLatin1String(name))
+            return i;
+    return -1;
 }
 
 const NodeScoreView::Board &NodeScoreView::boardOf(const QString &workspaceId,
-                                                   const ViewContext &context)
+                                                   const ViewContext &context, qint64 changes)
 {
-    // Any write anywhere moves the connection's change count, so a cached board is only reused
-    // while nothing was written since it was scored, and within the same minute.
-    const qint64 changes = context.db.scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
     const qint64 minute = context.now.toMSecsSinceEpoch() / 60000;
     Cached &cached = _cache[workspaceId];
     if (cached.changes == changes && cached.minute == minute)
         return cached.board;
     if (_cache.size() > 32) {
         _cache.clear();
-        return boardOf(workspaceId, context);
+        return boardOf(workspaceId, context, changes);
     }
 
-    QStringList names;
-    for (const ColumnDef &c : _nodeColumns)
-        names.append(QLatin1Char('"') + c.name + QLatin1Char('"'));
-    QSqlQuery q = context.db.exec(QStringLiteral("SELECT %1 FROM nodes WHERE workspace_id = ? "
-                                                 "ORDER BY sort_order, created_at, id")
-                                      .arg(names.join(QLatin1Char(','))),
-                                  {workspaceId});
+    QSqlQuery q = context.db.exec(_nodesSql, {workspaceId});
     QList<Node> nodes;
     while (q.next()) {
+        // A node reads a missing key as it reads null, so nulls are left out: most columns of
+        // a node are null, and each insert into a QJsonObject costs.
         QJsonObject row;
-        for (int i = 0; i < _nodeColumns.size(); ++i)
-            row.insert(_nodeColumns.at(i).name, value_codec::toJson(_nodeColumns.at(i).type, q.value(i)));
+        for (qsizetype i : std::as_const(_byName)) {
+            const QVariant value = q.value(int(i));
+            if (!value.isNull())
+                row.insert(_nodeColumns.at(i).name,
+                           value_codec::toJson(_nodeColumns.at(i).type, value));
+        }
         try {
             nodes.append(Node::fromJson(row));
         } catch (const JsonTypeError &) {
@@ -167,37 +187,46 @@ const NodeScoreView::Board &NodeScoreView::boardOf(const QString &workspaceId,
     return cached.board;
 }
 
-void NodeScoreView::decorate(QList<QJsonObject> &rows, const ViewContext &context)
+void NodeScoreView::decorate(QList<QVariantList> &rows, const ViewContext &context)
 {
-    const auto number = [](const std::optional<double> &v) { return v ? QJsonValue(*v) : QJsonValue(); };
-    for (QJsonObject &row : rows) {
-        row.insert(QStringLiteral("own_stars"), row.value(QStringLiteral("stars")));
-        row.insert(QStringLiteral("own_due_date"), row.value(QStringLiteral("due_date")));
-        row.insert(QStringLiteral("own_deadline"), row.value(QStringLiteral("deadline")));
-        row.insert(QStringLiteral("own_hold"), row.value(QStringLiteral("hold")));
-        const Board &board = boardOf(row.value(QStringLiteral("workspace_id")).toString(), context);
-        const auto it = board.byId.constFind(row.value(QStringLiteral("id")).toString());
+    const qsizetype id = at("id"), workspace = at("workspace_id");
+    const std::pair<qsizetype, qsizetype> copies[] = {{at("own_stars"), at("stars")},
+                                                      {at("own_due_date"), at("due_date")},
+                                                      {at("own_deadline"), at("deadline")},
+                                                      {at("own_hold"), at("hold")}};
+    const qsizetype score = at("score"), containerScore = at("container_score"),
+                    ownScore = at("own_score"), lane = at("lane"),
+                    nextStep = at("next_step_estimate"), total = at("total_estimate"),
+                    percentile = at("score_percentile"), minScore = at("min_score"),
+                    maxScore = at("max_score"), path = at("path");
+    const QVariant null = QVariant::fromValue(nullptr);
+    const auto number = [&](const std::optional<double> &v) { return v ? QVariant(*v) : null; };
+    // Any write anywhere moves the connection's change count, so a cached board is only reused
+    // while nothing was written since it was scored, and within the same minute. Nothing is
+    // written while a page is answered, so the count is read once for the page.
+    const qint64 changes = context.db.scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+    for (QVariantList &row : rows) {
+        for (const auto &[to, from] : copies)
+            row[to] = row.at(from);
+        const Board &board = boardOf(row.at(workspace).toString(), context, changes);
+        const auto it = board.byId.constFind(row.at(id).toString());
         if (it == board.byId.constEnd())
             continue;
-        row.insert(QStringLiteral("score"), it->score);
-        row.insert(QStringLiteral("container_score"), it->score);
-        row.insert(QStringLiteral("own_score"), it->ownScore);
-        row.insert(QStringLiteral("lane"), it->lane);
-        row.insert(QStringLiteral("next_step_estimate"),
-                   it->nextStepEstimate ? QJsonValue(*it->nextStepEstimate) : QJsonValue());
-        row.insert(QStringLiteral("total_estimate"), it->totalEstimate);
-        row.insert(QStringLiteral("score_percentile"), number(it->percentile));
-        row.insert(QStringLiteral("min_score"), number(board.minScore));
-        row.insert(QStringLiteral("max_score"), number(board.maxScore));
-        row.insert(QStringLiteral("path"), it->path);
+        row[score] = it->score;
+        row[containerScore] = it->score;
+        row[ownScore] = it->ownScore;
+        row[lane] = it->lane;
+        row[nextStep] = it->nextStepEstimate ? QVariant(*it->nextStepEstimate) : null;
+        row[total] = it->totalEstimate;
+        row[percentile] = number(it->percentile);
+        row[minScore] = number(board.minScore);
+        row[maxScore] = number(board.maxScore);
+        row[path] = it->path;
     }
 }
 
 void addNodeScoreColumns(TableDef &table)
 {
-    QList<ColumnDef> stored;
-    for (const ColumnDef &c : table.columns())
-        stored.append(c);
     using T = ColumnType;
     for (const char *name : {"score", "container_score", "own_score", "score_percentile",
                              "min_score", "max_score"})
@@ -209,8 +238,8 @@ void addNodeScoreColumns(TableDef &table)
         .computed(QStringLiteral("own_due_date"), T::Timestamp)
         .computed(QStringLiteral("own_deadline"), T::Timestamp)
         .computed(QStringLiteral("own_hold"), T::Boolean);
-    auto view = std::make_shared<NodeScoreView>(stored);
-    table.decorator([view](QList<QJsonObject> &rows, const ViewContext &context) {
+    auto view = std::make_shared<NodeScoreView>(table.columns());
+    table.decorator([view](QList<QVariantList> &rows, const ViewContext &context) {
         view->decorate(rows, context);
     });
 }

@@ -40,9 +40,9 @@ public:
     // Scores a workspace's nodes, given in board order. `now` is a local instant.
     static Board score(const QList<Node> &nodes, const QDateTime &now);
 
-    // The stored columns the view reads nodes from.
-    explicit NodeScoreView(QList<ColumnDef> nodeColumns);
-    void decorate(QList<QJsonObject> &rows, const ViewContext &context);
+    // The view's columns, stored and computed, in their declared order.
+    explicit NodeScoreView(const QList<ColumnDef> &columns);
+    void decorate(QList<QVariantList> &rows, const ViewContext &context);
 
 private:
     struct Cached
@@ -51,8 +51,14 @@ private:
         qint64 minute = -1;
         Board board;
     };
-    const Board &boardOf(const QString &workspaceId, const ViewContext &context);
+    const Board &boardOf(const QString &workspaceId, const ViewContext &context, qint64 changes);
+    qsizetype at(const char *name) const;
 
-    QList<ColumnDef> _nodeColumns;
+    QList<ColumnDef> _columns;
+    QList<ColumnDef> _nodeColumns; // the stored ones, as the scoring reads them
+    // Positions in _nodeColumns sorted by name: a JSON object keeps its keys in that order, so
+    // each insert appends.
+    QList<qsizetype> _byName;
+    QString _nodesSql;
     QHash<QString, Cached> _cache;
 };

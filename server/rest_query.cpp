@@ -208,12 +208,13 @@ void RestQuery::readOrder(const QString &text)
             else
                 parseError(QStringLiteral("order parameter"), text);
         }
-        // Without an explicit choice nulls sort as large values, as in the hosted database.
-        if (nulls.isEmpty())
+        // Without an explicit choice nulls sort as large values, as in the hosted database. A
+        // column that never holds null needs no placement, which lets the store follow an index.
+        if (nulls.isEmpty() && !column.notNull)
             nulls = direction == QLatin1String("ASC") ? QStringLiteral("NULLS LAST")
                                                       : QStringLiteral("NULLS FIRST");
         terms.append(qualified(_table, column.name) + QLatin1Char(' ') + direction +
-                     QLatin1Char(' ') + nulls);
+                     (nulls.isEmpty() ? QString() : QLatin1Char(' ') + nulls));
     }
     _orderSql = terms.join(QStringLiteral(", "));
 }

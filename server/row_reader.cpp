@@ -30,6 +30,16 @@ QJsonObject read(const QSqlQuery &q, const QList<const ColumnDef *> &columns)
     return row;
 }
 
+QVariantList values(const QSqlQuery &q, const TableDef &table)
+{
+    QVariantList row;
+    row.reserve(table.columns().size());
+    int stored = 0;
+    for (const ColumnDef &c : table.columns())
+        row.append(c.computed ? QVariant() : q.value(stored++));
+    return row;
+}
+
 QString keyCondition(const TableDef &table)
 {
     QStringList terms;

@@ -30,6 +30,8 @@ void addNodeColumns(TableDef &table)
     table.column(QStringLiteral("created_at"), T::Timestamp, D::Now);
     for (const char *name : {"recurrence_until", "goal_start", "goal_end"})
         table.column(QString::fromLatin1(name), T::Date);
+    // The board's order, so a page is read along nodes_workspace rather than sorted.
+    table.notNull({QStringLiteral("sort_order"), QStringLiteral("created_at")});
 }
 
 } // namespace

@@ -12,6 +12,13 @@ TableDef &TableDef::column(const QString &name, ColumnType type, ColumnDef::Defa
     return *this;
 }
 
+TableDef &TableDef::notNull(const QStringList &columns)
+{
+    for (ColumnDef &c : _columns)
+        c.notNull = c.notNull || columns.contains(c.name);
+    return *this;
+}
+
 TableDef &TableDef::primaryKey(const QStringList &columns)
 {
     _key = columns;
@@ -38,7 +45,7 @@ TableDef &TableDef::view(const QString &selectSql)
 
 TableDef &TableDef::computed(const QString &name, ColumnType type)
 {
-    _columns.append(ColumnDef{name, type, ColumnDef::Default::None});
+    _columns.append(ColumnDef{name, type, ColumnDef::Default::None, true});
     _computed.append(name);
     return *this;
 }
@@ -74,7 +81,7 @@ QString TableDef::source() const
     return QLatin1Char('(') + _viewSql + QStringLiteral(") AS ") + quotedName();
 }
 
-void TableDef::decorate(QList<QJsonObject> &rows, const ViewContext &context) const
+void TableDef::decorate(QList<QVariantList> &rows, const ViewContext &context) const
 {
     if (rows.isEmpty())
         return;

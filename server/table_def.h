@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 
@@ -32,6 +33,8 @@ struct ColumnDef
     QString name;
     ColumnType type = ColumnType::Text;
     Default fill = Default::None;
+    bool computed = false; // filled by a view after the query, never stored
+    bool notNull = false;  // NOT NULL in the store
 };
 
 // A table or read-only view the data API may reach. Anything not declared here does not exist
@@ -40,14 +43,17 @@ class TableDef
 {
 public:
     // Fills a view's computed columns into a page of rows after the query, so aggregates over
-    // more than one row are computed once per page. Computed columns are not filterable or
-    // orderable.
-    using Decorator = std::function<void(QList<QJsonObject> &rows, const ViewContext &)>;
+    // more than one row are computed once per page. Each row holds its values by the position
+    // of their column in columns(); computed ones start as an invalid QVariant, which a reply
+    // leaves out. Computed columns are not filterable or orderable.
+    using Decorator = std::function<void(QList<QVariantList> &rows, const ViewContext &)>;
 
     explicit TableDef(QString name);
 
     TableDef &column(const QString &name, ColumnType type,
                      ColumnDef::Default fill = ColumnDef::Default::None);
+    // Columns declared NOT NULL in the table's SQL; ordering by them then needs no nulls clause.
+    TableDef &notNull(const QStringList &columns);
     TableDef &primaryKey(const QStringList &columns);
     TableDef &unique(const QStringList &columns);
     TableDef &access(RowAccess rule);
@@ -67,7 +73,7 @@ public:
     // What a query selects from, qualified by the quoted table name.
     QString source() const;
     QString quotedName() const;
-    void decorate(QList<QJsonObject> &rows, const ViewContext &context) const;
+    void decorate(QList<QVariantList> &rows, const ViewContext &context) const;
 
 private:
     QString _name;
