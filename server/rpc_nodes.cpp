@@ -152,10 +152,13 @@ QJsonValue completeNode(RpcCall &call)
             createNextOccurrence(call, node, *zone);
     }
 
+    // Only an open parent can be offered for completion: for a finished one the client's
+    // toggle would reopen it instead.
     const QJsonValue parentId = node.value(QStringLiteral("parent_id"));
     bool parentDone = false;
     if (parentId.isString() &&
-        call.db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE id = ? AND workspace_id = ?"),
+        call.db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE id = ? AND workspace_id = ? "
+                                      "AND COALESCE(status, '') NOT IN ('done', 'dropped')"),
                        {parentId.toString(), workspaceId})
             .isValid())
         parentDone = !call.db

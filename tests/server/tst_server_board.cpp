@@ -229,6 +229,23 @@ private slots:
         QCOMPARE(goal.value(QStringLiteral("goal_mode")).toString(), QStringLiteral("manual"));
     }
 
+    void completeNodeUnderAFinishedParentOffersNothing()
+    {
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"),
+                              _ann->node(QStringLiteral("top"),
+                                         {{QStringLiteral("status"), QStringLiteral("done")}})),
+                 201);
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"),
+                              _ann->node(QStringLiteral("late"),
+                                         {{QStringLiteral("parent_id"), QStringLiteral("top")}})),
+                 201);
+        // The parent is finished already: offering to complete it would reopen it.
+        const QJsonValue answer = _ann->rpc(QStringLiteral("complete_node"),
+                                            {{QStringLiteral("p_id"), QStringLiteral("late")}});
+        QCOMPARE(answer.toObject(), (QJsonObject{{QStringLiteral("parent_now_complete"), false},
+                                                 {QStringLiteral("parent_id"), QStringLiteral("top")}}));
+    }
+
     void completeNodeCascadesAndRecordsCompletions()
     {
         const auto add = [&](const QString &id, const QJsonObject &extra) {
