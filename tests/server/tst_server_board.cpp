@@ -246,6 +246,33 @@ private slots:
                                                  {QStringLiteral("parent_id"), QStringLiteral("top")}}));
     }
 
+    void workdayCapacityKeepsTheFirstValueOfADay()
+    {
+        const auto save = [&](BoardClient &who, const QJsonArray &days) {
+            QJsonArray rows;
+            for (const QJsonValue &day : days)
+                rows.append(QJsonObject{{QStringLiteral("workspace_id"), who.workspace},
+                                        {QStringLiteral("day"), day.toArray().at(0)},
+                                        {QStringLiteral("free_minutes"), day.toArray().at(1)}});
+            const QString path =
+                QStringLiteral("/rest/v1/workday_capacity?on_conflict=workspace_id,user_id,day");
+            const TestServer::Reply reply =
+                _server->post(path, rows, who.token, {{"Prefer", "resolution=ignore-duplicates"}});
+            return reply.status;
+        };
+        QVERIFY(save(*_ann, {QJsonArray{QStringLiteral("2025-03-03"), 240},
+                             QJsonArray{QStringLiteral("2025-03-04"), 300}}) == 201);
+        QVERIFY(save(*_ann, {QJsonArray{QStringLiteral("2025-03-04"), 10},
+                             QJsonArray{QStringLiteral("2025-03-05"), 360}}) == 201);
+        const QJsonArray rows = _ann->rows(
+            QStringLiteral("workday_capacity?select=day,free_minutes,user_id&workspace_id=eq.") +
+            _ann->workspace + QStringLiteral("&day=gte.2025-03-04&order=day"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).toObject().value(QStringLiteral("free_minutes")), QJsonValue(300));
+        QCOMPARE(rows.at(0).toObject().value(QStringLiteral("user_id")).toString(), _ann->id);
+        QCOMPARE(rows.at(1).toObject().value(QStringLiteral("free_minutes")), QJsonValue(360));
+    }
+
     void completeNodeCascadesAndRecordsCompletions()
     {
         const auto add = [&](const QString &id, const QJsonObject &extra) {
