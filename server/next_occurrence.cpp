@@ -44,21 +44,30 @@ std::optional<Occurrence> after(const Series &series, const QDateTime &completed
     QDate day;
     if (series.anchor == QLatin1String("completion")) {
         const QDate base = step(completedDay, series.freq, units);
-        if (due) {
+        // The first of the due date, the deadline and the goal window moves to the new base
+        // day; the others keep their distance in calendar days from it.
+        const QDate from = due ? due->date()
+                           : deadline ? deadline->date()
+                                      : series.goalStart.value_or(series.goalEnd.value_or(base));
+        const qint64 shift = from.daysTo(base);
+        if (due)
             next.dueDate = at(base, due->time(), zone);
-            // The deadline keeps its distance in calendar days from the due date.
-            if (deadline)
-                next.deadline = at(deadline->date().addDays(due->date().daysTo(base)),
-                                   deadline->time(), zone);
-        } else if (deadline) {
-            next.deadline = at(base, deadline->time(), zone);
-        }
+        if (deadline)
+            next.deadline = at(deadline->date().addDays(shift), deadline->time(), zone);
+        if (series.goalStart)
+            next.goalStart = series.goalStart->addDays(shift);
+        if (series.goalEnd)
+            next.goalEnd = series.goalEnd->addDays(shift);
         day = base;
     } else {
         if (due)
             next.dueDate = at(step(due->date(), series.freq, units), due->time(), zone);
         if (deadline)
             next.deadline = at(step(deadline->date(), series.freq, units), deadline->time(), zone);
+        if (series.goalStart)
+            next.goalStart = step(*series.goalStart, series.freq, units);
+        if (series.goalEnd)
+            next.goalEnd = step(*series.goalEnd, series.freq, units);
         day = due ? next.dueDate->toTimeZone(zone).date()
                   : deadline ? next.deadline->toTimeZone(zone).date()
                              : step(completedDay, series.freq, units);

@@ -19,6 +19,8 @@ struct Series
     QString anchor;         // "completion" counts from the completion, anything else from the due date
     std::optional<QDateTime> dueDate;
     std::optional<QDateTime> deadline;
+    std::optional<QDate> goalStart; // a goal's window, local dates
+    std::optional<QDate> goalEnd;
     std::optional<QDate> until; // last day an occurrence may fall on
 };
 
@@ -26,6 +28,8 @@ struct Occurrence
 {
     std::optional<QDateTime> dueDate;
     std::optional<QDateTime> deadline;
+    std::optional<QDate> goalStart;
+    std::optional<QDate> goalEnd;
 };
 
 // The next occurrence after completing at `completedAt`, or nothing when the frequency is

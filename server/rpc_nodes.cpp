@@ -26,6 +26,17 @@ std::optional<QDateTime> instantOf(const QJsonValue &value)
     return instant.isValid() ? std::optional<QDateTime>(instant) : std::nullopt;
 }
 
+std::optional<QDate> dateOf(const QJsonValue &value)
+{
+    const QDate date = QDate::fromString(value.toString(), Qt::ISODate);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+QJsonValue dateOrNull(const std::optional<QDate> &date)
+{
+    return date ? QJsonValue(date->toString(Qt::ISODate)) : QJsonValue();
+}
+
 QJsonValue stampOrNull(const std::optional<QDateTime> &instant)
 {
     return instant ? QJsonValue(stamp(*instant)) : QJsonValue();
@@ -90,10 +101,9 @@ void createNextOccurrence(RpcCall &call, QJsonObject node, const QTimeZone &zone
     series.anchor = node.value(QStringLiteral("recurrence_anchor")).toString();
     series.dueDate = instantOf(node.value(QStringLiteral("due_date")));
     series.deadline = instantOf(node.value(QStringLiteral("deadline")));
-    const QDate until = QDate::fromString(node.value(QStringLiteral("recurrence_until")).toString(),
-                                          Qt::ISODate);
-    if (until.isValid())
-        series.until = until;
+    series.goalStart = dateOf(node.value(QStringLiteral("goal_start")));
+    series.goalEnd = dateOf(node.value(QStringLiteral("goal_end")));
+    series.until = dateOf(node.value(QStringLiteral("recurrence_until")));
     const auto next = next_occurrence::after(series, call.now, zone);
     if (!next)
         return;
@@ -113,6 +123,10 @@ void createNextOccurrence(RpcCall &call, QJsonObject node, const QTimeZone &zone
     node.insert(QStringLiteral("defer_date"), QJsonValue());
     node.insert(QStringLiteral("due_date"), stampOrNull(next->dueDate));
     node.insert(QStringLiteral("deadline"), stampOrNull(next->deadline));
+    node.insert(QStringLiteral("goal_start"), dateOrNull(next->goalStart));
+    node.insert(QStringLiteral("goal_end"), dateOrNull(next->goalEnd));
+    // Progress belongs to the occurrence that made it; the new one starts from nothing.
+    node.insert(QStringLiteral("goal_current"), QJsonValue());
     for (const char *key : {"created_at", "updated_at", "touched_at"})
         node.insert(QString::fromLatin1(key), now);
     insertRow(call, QStringLiteral("nodes"), node);
@@ -138,10 +152,13 @@ QJsonValue completeNode(RpcCall &call)
             createNextOccurrence(call, node, *zone);
     }
 
+    // Only an open parent can be offered for completion: for a finished one the client's
+    // toggle would reopen it instead.
     const QJsonValue parentId = node.value(QStringLiteral("parent_id"));
     bool parentDone = false;
     if (parentId.isString() &&
-        call.db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE id = ? AND workspace_id = ?"),
+        call.db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE id = ? AND workspace_id = ? "
+                                      "AND COALESCE(status, '') NOT IN ('done', 'dropped')"),
                        {parentId.toString(), workspaceId})
             .isValid())
         parentDone = !call.db

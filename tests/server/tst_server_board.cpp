@@ -180,6 +180,99 @@ private slots:
         QCOMPARE(next.value(QStringLiteral("recurrence_freq")).toString(), freq);
     }
 
+    void completeNodeMovesAGoalsWindow_data()
+    {
+        QTest::addColumn<QString>("anchor");
+        QTest::addColumn<QString>("due"); // empty: none
+        QTest::addColumn<QString>("nextStart");
+        QTest::addColumn<QString>("nextEnd");
+
+        QTest::newRow("fixed schedule steps each day of the window")
+            << "due_date" << "2025-03-01T09:00:00Z" << "2025-04-01" << "2025-04-30";
+        QTest::newRow("after completion, the window keeps its distance from the due date")
+            << "completion" << "2025-03-01T09:00:00Z" << "2025-04-10" << "2025-05-10";
+        QTest::newRow("after completion without dates, the window starts anew")
+            << "completion" << "" << "2025-04-10" << "2025-05-10";
+    }
+
+    void completeNodeMovesAGoalsWindow()
+    {
+        QFETCH(QString, anchor);
+        QFETCH(QString, due);
+        QFETCH(QString, nextStart);
+        QFETCH(QString, nextEnd);
+
+        // A monthly goal over March, completed on 10 March with half of it reported done.
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"),
+                              _ann->node(QStringLiteral("g"),
+                                         {{QStringLiteral("kind"), QStringLiteral("goal")},
+                                          {QStringLiteral("recurrence_freq"), QStringLiteral("monthly")},
+                                          {QStringLiteral("recurrence_anchor"), anchor},
+                                          {QStringLiteral("due_date"),
+                                           due.isEmpty() ? QJsonValue() : QJsonValue(due)},
+                                          {QStringLiteral("goal_start"), QStringLiteral("2025-03-01")},
+                                          {QStringLiteral("goal_end"), QStringLiteral("2025-03-31")},
+                                          {QStringLiteral("goal_mode"), QStringLiteral("manual")},
+                                          {QStringLiteral("goal_current"), 50},
+                                          {QStringLiteral("goal_target"), 100}})),
+                 201);
+        _ann->rpc(QStringLiteral("complete_node"), {{QStringLiteral("p_id"), QStringLiteral("g")},
+                                                    {QStringLiteral("p_tz"), QStringLiteral("UTC")}});
+        const QJsonArray next = _ann->rows(QStringLiteral("nodes?series_id=eq.g&status=eq.open"));
+        QCOMPARE(next.size(), 1);
+        const QJsonObject goal = next.first().toObject();
+        QCOMPARE(goal.value(QStringLiteral("goal_start")).toString(), nextStart);
+        QCOMPARE(goal.value(QStringLiteral("goal_end")).toString(), nextEnd);
+        // The new occurrence starts without the old one's progress; its target stays.
+        QCOMPARE(goal.value(QStringLiteral("goal_current")), QJsonValue());
+        QCOMPARE(goal.value(QStringLiteral("goal_target")), QJsonValue(100.0));
+        QCOMPARE(goal.value(QStringLiteral("goal_mode")).toString(), QStringLiteral("manual"));
+    }
+
+    void completeNodeUnderAFinishedParentOffersNothing()
+    {
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"),
+                              _ann->node(QStringLiteral("top"),
+                                         {{QStringLiteral("status"), QStringLiteral("done")}})),
+                 201);
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"),
+                              _ann->node(QStringLiteral("late"),
+                                         {{QStringLiteral("parent_id"), QStringLiteral("top")}})),
+                 201);
+        // The parent is finished already: offering to complete it would reopen it.
+        const QJsonValue answer = _ann->rpc(QStringLiteral("complete_node"),
+                                            {{QStringLiteral("p_id"), QStringLiteral("late")}});
+        QCOMPARE(answer.toObject(), (QJsonObject{{QStringLiteral("parent_now_complete"), false},
+                                                 {QStringLiteral("parent_id"), QStringLiteral("top")}}));
+    }
+
+    void workdayCapacityKeepsTheFirstValueOfADay()
+    {
+        const auto save = [&](BoardClient &who, const QJsonArray &days) {
+            QJsonArray rows;
+            for (const QJsonValue &day : days)
+                rows.append(QJsonObject{{QStringLiteral("workspace_id"), who.workspace},
+                                        {QStringLiteral("day"), day.toArray().at(0)},
+                                        {QStringLiteral("free_minutes"), day.toArray().at(1)}});
+            const QString path =
+                QStringLiteral("/rest/v1/workday_capacity?on_conflict=workspace_id,user_id,day");
+            const TestServer::Reply reply =
+                _server->post(path, rows, who.token, {{"Prefer", "resolution=ignore-duplicates"}});
+            return reply.status;
+        };
+        QVERIFY(save(*_ann, {QJsonArray{QStringLiteral("2025-03-03"), 240},
+                             QJsonArray{QStringLiteral("2025-03-04"), 300}}) == 201);
+        QVERIFY(save(*_ann, {QJsonArray{QStringLiteral("2025-03-04"), 10},
+                             QJsonArray{QStringLiteral("2025-03-05"), 360}}) == 201);
+        const QJsonArray rows = _ann->rows(
+            QStringLiteral("workday_capacity?select=day,free_minutes,user_id&workspace_id=eq.") +
+            _ann->workspace + QStringLiteral("&day=gte.2025-03-04&order=day"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).toObject().value(QStringLiteral("free_minutes")), QJsonValue(300));
+        QCOMPARE(rows.at(0).toObject().value(QStringLiteral("user_id")).toString(), _ann->id);
+        QCOMPARE(rows.at(1).toObject().value(QStringLiteral("free_minutes")), QJsonValue(360));
+    }
+
     void completeNodeCascadesAndRecordsCompletions()
     {
         const auto add = [&](const QString &id, const QJsonObject &extra) {
