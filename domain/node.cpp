@@ -1,5 +1,6 @@
 #include "node.h"
 
+#include "date_utils.h"
 #include "domain_clock.h"
 #include "instants.h"
 #include "json_read.h"
@@ -479,15 +480,7 @@ QString Node::goalModeOrDefault() const
 QString Node::formattedDuration() const
 {
     const std::optional<qint64> minutes = estimateMin ? estimateMin : nextStepEstimate;
-    if (!minutes)
-        return {};
-    if (*minutes < 60)
-        return u"%1 min"_s.arg(*minutes);
-    const qint64 hours = *minutes / 60;
-    const qint64 rest = *minutes % 60;
-    if (rest == 0)
-        return u"%1 h"_s.arg(hours);
-    return u"%1 h %2"_s.arg(hours).arg(rest);
+    return minutes ? date_utils::formatMinutes(*minutes) : QString();
 }
 
 namespace node {
