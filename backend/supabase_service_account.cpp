@@ -3,6 +3,7 @@
 
 #include "backend_client.h"
 #include "backend_error.h"
+#include "domain_clock.h"
 #include "query_builder.h"
 #include "storage_bucket.h"
 
@@ -117,7 +118,7 @@ QCoro::Task<QString> SupabaseService::uploadAvatar(QByteArray bytes, QString fil
         if (contentType.isEmpty())
             contentType = avatarContentType(extension);
         const QString path = user.id + QStringLiteral("/avatar_") +
-                             QString::number(QDateTime::currentMSecsSinceEpoch()) + u'.' +
+                             QString::number(DomainClock::now().toMSecsSinceEpoch()) + u'.' +
                              extension;
 
         StorageBucket bucket(client(), QString::fromLatin1(avatarsBucket));
