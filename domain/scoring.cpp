@@ -116,7 +116,9 @@ ContainerScoreRefs computeContainerScoreRefs(const QList<const Node *> &children
         .parentEffectiveHold = container.hold,
     };
     QHash<QString, double> scoreById;
-    scoreById.reserve(openDescendants.size());
+    // Reserving allocates even for none, and most nodes have no descendants.
+    if (!openDescendants.isEmpty())
+        scoreById.reserve(openDescendants.size());
     std::vector<bool> criticalClass(size_t(openDescendants.size()));
     for (qsizetype i = 0; i < openDescendants.size(); ++i) {
         const Node &d = *openDescendants[i];

@@ -10,6 +10,7 @@
 #include "value_codec.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -49,15 +50,28 @@ public:
 
     QString path(const Node &node) const
     {
-        QStringList ids{node.id};
-        QSet<QString> seen{node.id};
-        std::optional<QString> parent = node.parentId;
-        while (parent && _index.contains(*parent) && !seen.contains(*parent)) {
-            ids.prepend(*parent);
-            seen.insert(*parent);
-            parent = _nodes.at(_index.value(*parent)).parentId;
+        // Ids from the node up, each once. A chain is short: a search of the list stands in for a
+        // set, and the text is put together once.
+        QVarLengthArray<const QString *, 8> ids{&node.id};
+        qsizetype length = node.id.size();
+        const std::optional<QString> *parent = &node.parentId;
+        while (*parent) {
+            const auto at = _index.constFind(**parent);
+            if (at == _index.cend() ||
+                std::any_of(ids.cbegin(), ids.cend(), [&](const QString *id) { return *id == **parent; }))
+                break;
+            ids.append(&**parent);
+            length += 1 + (*parent)->size();
+            parent = &_nodes.at(*at).parentId;
         }
-        return ids.join(QLatin1Char('/'));
+        QString path;
+        path.reserve(length);
+        for (qsizetype i = ids.size() - 1; i >= 0; --i) {
+            path.append(*ids.at(i));
+            if (i > 0)
+                path.append(QLatin1Char('/'));
+        }
+        return path;
     }
 
 private:
@@ -86,8 +100,10 @@ private:
 NodeScoreView::Board NodeScoreView::score(const QList<Node> &nodes, const QDateTime &now)
 {
     Board board;
+    board.byId.reserve(nodes.size());
     const Tree tree(nodes);
     QList<double> active;
+    active.reserve(nodes.size());
     for (const Node &node : nodes) {
         const ContainerScoreRefs info = scoring::computeContainerScoreRefs(
             tree.children(node.id), node, tree.openDescendants(node.id), now);
@@ -155,8 +171,12 @@ const NodeScoreView::Board &NodeScoreView::boardOf(const QString &workspaceId,
         return boardOf(workspaceId, context, changes);
     }
 
-    QSqlQuery q = context.db.exec(_nodesSql, {workspaceId});
+    // Counted first: a node is a large value, and a list growing to thousands of them moves
+    // every one at each step.
     QList<Node> nodes;
+    nodes.reserve(context.db.scalar(QStringLiteral("SELECT count(*) FROM nodes WHERE workspace_id = ?"),
+                                    {workspaceId}).toLongLong());
+    QSqlQuery q = context.db.exec(_nodesSql, {workspaceId});
     // Straight from the stored values into the node's reader, as value_codec::toJson would give
     // them but without a JSON object: texts stay QStrings, and every column is set for every
     // row, so nothing of the previous row remains.
