@@ -51,8 +51,7 @@ class RowValues
 public:
     explicit RowValues(const NodeRow &row)
         : m_row(row)
-    {
-    }
+    {}
 
     static QLatin1String name(RowKey key) { return NodeRow::name(key); }
 

@@ -42,7 +42,10 @@ public:
     // The text set under the key; empty unless isText.
     const QString &text(Key key) const { return _texts[key]; }
     // The value as a JSON object would hold it.
-    QJsonValue value(Key key) const { return _isText[key] ? QJsonValue(_texts[key]) : _values[key]; }
+    QJsonValue value(Key key) const
+    {
+        return _isText[key] ? QJsonValue(_texts[key]) : _values[key];
+    }
     // Never set, or null.
     bool isAbsent(Key key) const;
 

@@ -10,8 +10,8 @@
 #include "value_codec.h"
 
 #include <QSet>
-#include <QVarLengthArray>
 #include <QSqlQuery>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <memory>
@@ -58,7 +58,8 @@ public:
         while (*parent) {
             const auto at = _index.constFind(**parent);
             if (at == _index.cend() ||
-                std::any_of(ids.cbegin(), ids.cend(), [&](const QString *id) { return *id == **parent; }))
+                std::any_of(ids.cbegin(), ids.cend(),
+                            [&](const QString *id) { return *id == **parent; }))
                 break;
             ids.append(&**parent);
             length += 1 + (*parent)->size();
@@ -174,8 +175,10 @@ const NodeScoreView::Board &NodeScoreView::boardOf(const QString &workspaceId,
     // Counted first: a node is a large value, and a list growing to thousands of them moves
     // every one at each step.
     QList<Node> nodes;
-    nodes.reserve(context.db.scalar(QStringLiteral("SELECT count(*) FROM nodes WHERE workspace_id = ?"),
-                                    {workspaceId}).toLongLong());
+    nodes.reserve(context.db
+                      .scalar(QStringLiteral("SELECT count(*) FROM nodes WHERE workspace_id = ?"),
+                              {workspaceId})
+                      .toLongLong());
     QSqlQuery q = context.db.exec(_nodesSql, {workspaceId});
     // Straight from the stored values into the node's reader, as value_codec::toJson would give
     // them but without a JSON object: texts stay QStrings, and every column is set for every
