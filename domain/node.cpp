@@ -5,8 +5,8 @@
 #include "instants.h"
 #include "json_read.h"
 #include "json_type_error.h"
+#include "node_row.h"
 
-#include <QHash>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -42,96 +42,68 @@ QJsonValue dateOnlyOrNull(const std::optional<QDateTime> &instant)
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
 
-// The keys Node::fromJson reads, in the order of kRowKeyNames.
-// clang-format off
-enum RowKey : int {
-    Id, Title, Body, Kind, FilePath, FileName, FileMime, FileSize, Facets, OwnStars, Stars, Status,
-    DeferDate, DeferCount, OwnDueDate, DueDate, OwnDeadline, Deadline, DeadlineTime, EstimateMin,
-    NextStepEstimate, TotalEstimate, LaneOverride, OwnHold, Hold, HardStart, ParentId, GroupId,
-    GoalId, ReminderDays, ProjectIdKey, ProjectIdCamel, Project, Area, AreaId, MeetingId,
-    WorkspaceId, Path, SortOrder, Score, ContainerScore, OwnScore, Lane, ScorePercentile,
-    Percentile, MinScore, MaxScore, RecurrenceFreq, RecurrenceInterval, RecurrenceAnchor,
-    RecurrenceUntil, SeriesId, GoalStart, GoalEnd, GoalMode, GoalCurrent, GoalTarget, GoalUnit,
-    CreatedAt, UpdatedAt, TouchedAt, CompletedAt, RowKeyCount
-};
-// clang-format on
+using RowKey = NodeRow::Key;
+using enum NodeRow::Key;
 
-// clang-format off
-constexpr std::array<QLatin1String, RowKeyCount> kRowKeyNames {
-    "id"_L1, "title"_L1, "body"_L1, "kind"_L1, "file_path"_L1, "file_name"_L1, "file_mime"_L1,
-    "file_size"_L1, "facets"_L1, "own_stars"_L1, "stars"_L1, "status"_L1, "defer_date"_L1,
-    "defer_count"_L1, "own_due_date"_L1, "due_date"_L1, "own_deadline"_L1, "deadline"_L1,
-    "deadline_time"_L1, "estimate_min"_L1, "next_step_estimate"_L1, "total_estimate"_L1,
-    "lane_override"_L1, "own_hold"_L1, "hold"_L1, "hard_start"_L1, "parent_id"_L1, "group_id"_L1,
-    "goal_id"_L1, "reminder_days"_L1, "project_id"_L1, "projectId"_L1, "project"_L1, "area"_L1,
-    "area_id"_L1, "meeting_id"_L1, "workspace_id"_L1, "path"_L1, "sort_order"_L1, "score"_L1,
-    "container_score"_L1, "own_score"_L1, "lane"_L1, "score_percentile"_L1, "percentile"_L1,
-    "min_score"_L1, "max_score"_L1, "recurrence_freq"_L1, "recurrence_interval"_L1,
-    "recurrence_anchor"_L1, "recurrence_until"_L1, "series_id"_L1, "goal_start"_L1, "goal_end"_L1,
-    "goal_mode"_L1, "goal_current"_L1, "goal_target"_L1, "goal_unit"_L1, "created_at"_L1,
-    "updated_at"_L1, "touched_at"_L1, "completed_at"_L1};
-// clang-format on
-static_assert(kRowKeyNames[RowKeyCount - 1].size() > 0, "a row key has no name");
-
-// The values of one row under the keys Node::fromJson reads; null where the key is missing
-// (the readers take missing and null alike).
+// The readers of json_read for the values of one row. A text set as such is read as the same
+// text in a JSON string would be, without making one.
 class RowValues
 {
 public:
-    explicit RowValues(const QJsonObject &row)
-    {
-        static const QHash<QString, RowKey> index = [] {
-            QHash<QString, RowKey> keys;
-            for (int k = 0; k < RowKeyCount; ++k)
-                keys.insert(kRowKeyNames[k], RowKey(k));
-            return keys;
-        }();
-        for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
-            const auto found = index.constFind(it.key());
-            if (found != index.cend())
-                m_values[*found] = it.value();
-        }
-    }
+    explicit RowValues(const NodeRow &row)
+        : m_row(row)
+    {}
 
-    static QLatin1String name(RowKey key) { return kRowKeyNames[key]; }
+    static QLatin1String name(RowKey key) { return NodeRow::name(key); }
 
     // The first key whose value is neither missing nor null; the last one when all are.
     RowKey firstOf(std::initializer_list<RowKey> keys) const
     {
         for (const RowKey key : keys) {
-            if (!json_read::isAbsent(m_values[key]))
+            if (!m_row.isAbsent(key))
                 return key;
         }
         return *(keys.end() - 1);
     }
 
-    // The readers of json_read for the value under `key`.
     std::optional<QString> text(RowKey key) const
     {
-        return json_read::text(m_values[key], name(key));
+        if (m_row.isText(key))
+            return m_row.text(key);
+        return json_read::text(m_row.value(key), name(key));
     }
     QString requiredText(RowKey key) const
     {
-        return json_read::requiredText(m_values[key], name(key));
+        if (m_row.isText(key))
+            return m_row.text(key);
+        return json_read::requiredText(m_row.value(key), name(key));
     }
     std::optional<qint64> wholeNumber(RowKey key) const
     {
-        return json_read::wholeNumber(m_values[key], name(key));
+        return json_read::wholeNumber(m_row.value(key), name(key));
     }
     std::optional<qint64> truncatedNumber(RowKey key) const
     {
-        return json_read::truncatedNumber(m_values[key], name(key));
+        return json_read::truncatedNumber(m_row.value(key), name(key));
     }
     std::optional<double> realNumber(RowKey key) const
     {
-        return json_read::realNumber(m_values[key], name(key));
+        return json_read::realNumber(m_row.value(key), name(key));
     }
-    std::optional<bool> flag(RowKey key) const { return json_read::flag(m_values[key], name(key)); }
+    std::optional<bool> flag(RowKey key) const
+    {
+        return json_read::flag(m_row.value(key), name(key));
+    }
     std::optional<QStringList> textList(RowKey key) const
     {
-        return json_read::textList(m_values[key], name(key));
+        return json_read::textList(m_row.value(key), name(key));
     }
-    std::optional<QDateTime> instant(RowKey key) const { return instants::fromJson(m_values[key]); }
+    std::optional<QDateTime> instant(RowKey key) const
+    {
+        if (m_row.isText(key))
+            return instants::parse(m_row.text(key));
+        return instants::fromJson(m_row.value(key));
+    }
 
     // Due date and deadline must be text or null before the tolerant reading applies.
     std::optional<QDateTime> textInstant(RowKey key) const
@@ -141,7 +113,7 @@ public:
     }
 
 private:
-    std::array<QJsonValue, RowKeyCount> m_values{};
+    const NodeRow &m_row;
 };
 
 // The keys of the payload in their documented order: 38 for every node, six for goals only,
@@ -168,7 +140,7 @@ const std::array<RowKey, kPayloadKeys.size()> &payloadKeysSorted()
     static const std::array<RowKey, kPayloadKeys.size()> sorted = [] {
         std::array<RowKey, kPayloadKeys.size()> keys = kPayloadKeys;
         std::sort(keys.begin(), keys.end(),
-                  [](RowKey a, RowKey b) { return kRowKeyNames[a] < kRowKeyNames[b]; });
+                  [](RowKey a, RowKey b) { return NodeRow::name(a) < NodeRow::name(b); });
         return keys;
     }();
     return sorted;
@@ -227,6 +199,16 @@ Node Node::fromJson(const QJsonObject &row)
 {
     // One pass over the row's members instead of a lookup per key: a row carries about thirty
     // of the sixty keys read here, and a lookup costs more than visiting a member.
+    NodeRow values;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+        if (const int key = NodeRow::keyOf(it.key()); key >= 0)
+            values.setValue(RowKey(key), it.value());
+    }
+    return fromRow(values);
+}
+
+Node Node::fromRow(const NodeRow &row)
+{
     const RowValues v(row);
     Node n{Unstamped{}};
     n.id = v.requiredText(Id);
@@ -313,7 +295,7 @@ QJsonObject Node::toJson() const
     const bool goal = writtenKind == "goal"_L1;
     const bool hasWorkspace = !isBlank(workspaceId);
 
-    std::array<QJsonValue, RowKeyCount> values;
+    std::array<QJsonValue, NodeRow::KeyCount> values;
     values[Id] = id;
     values[Title] = title;
     values[Body] = valueOrNull(body);
@@ -370,7 +352,7 @@ QJsonObject Node::toJson() const
     for (const RowKey key : payloadKeysSorted()) {
         if ((isGoalKey(key) && !goal) || (key == WorkspaceId && !hasWorkspace))
             continue;
-        json.insert(kRowKeyNames[key], values[key]);
+        json.insert(NodeRow::name(key), values[key]);
     }
     return json;
 }

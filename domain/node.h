@@ -18,6 +18,8 @@
 // Instants are held in local time (the domain clock's zone); minutes are whole minutes.
 // Texts from the fixed value sets ("task", "open", "xs", "subtasks", "daily", "due_date", ...)
 // stay plain QStrings and are compared exactly unless a predicate says otherwise.
+class NodeRow;
+
 class Node
 {
 public:
@@ -84,6 +86,8 @@ public:
     // JsonTypeError when a value has the wrong JSON type or "id" or "title" is missing; an
     // unreadable instant is absent instead (now for the three timestamps).
     static Node fromJson(const QJsonObject &row);
+    // The same reading of values already taken apart (see NodeRow).
+    static Node fromRow(const NodeRow &row);
 
     // The payload for the table "nodes": 38 keys, six goal keys for goals only, and
     // "workspace_id" when the node has a non-blank one. Instants as UTC ISO-8601 with

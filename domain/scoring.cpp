@@ -28,6 +28,15 @@ qint64 positiveOrZero(const std::optional<qint64> &minutes)
     return minutes && *minutes > 0 ? *minutes : 0;
 }
 
+QList<const Node *> addressesOf(const QList<Node> &nodes)
+{
+    QList<const Node *> addresses;
+    addresses.reserve(nodes.size());
+    for (const Node &node : nodes)
+        addresses.append(&node);
+    return addresses;
+}
+
 } // namespace
 
 QString laneForEstimate(std::optional<qint64> minutes, const std::optional<QString> &override)
@@ -55,25 +64,47 @@ ContainerScoreInfo computeContainerScoreInfo(const QList<Node> &children, const 
                                              const QList<Node> &openDescendants,
                                              const QDateTime &now)
 {
-    // Nodes are large values: reserving avoids copying them again while the list grows.
+    const ContainerScoreRefs refs = computeContainerScoreRefs(addressesOf(children), container,
+                                                              addressesOf(openDescendants), now);
     QList<Node> openChildren;
-    openChildren.reserve(children.size());
-    for (const Node &child : children) {
-        if (child.status == QLatin1String("open"))
+    openChildren.reserve(refs.openChildren.size());
+    for (const Node *child : refs.openChildren)
+        openChildren.append(*child);
+    return ContainerScoreInfo{
+        .score = refs.score,
+        .critical = refs.critical,
+        .nextStep = *refs.nextStep,
+        .fromSubtask = refs.fromSubtask,
+        .breakdown = refs.breakdown,
+        .lane = refs.lane,
+        .nextStepEstimate = refs.nextStepEstimate,
+        .totalEstimate = refs.totalEstimate,
+        .openChildren = openChildren,
+    };
+}
+
+ContainerScoreRefs computeContainerScoreRefs(const QList<const Node *> &children,
+                                             const Node &container,
+                                             const QList<const Node *> &openDescendants,
+                                             const QDateTime &now)
+{
+    QList<const Node *> openChildren;
+    for (const Node *child : children) {
+        if (child->status == QLatin1String("open"))
             openChildren.append(child);
     }
 
     const Node *firstOpenTask = nullptr;
-    for (const Node &child : openChildren) {
-        if (isTaskLike(child)) {
-            firstOpenTask = &child;
+    for (const Node *child : openChildren) {
+        if (isTaskLike(*child)) {
+            firstOpenTask = child;
             break;
         }
     }
     if (!firstOpenTask && !openChildren.isEmpty())
-        firstOpenTask = &openChildren.first();
+        firstOpenTask = openChildren.first();
     if (!firstOpenTask && !openDescendants.isEmpty())
-        firstOpenTask = &openDescendants.first();
+        firstOpenTask = openDescendants.first();
 
     const bool containerCritical = attention_score::isCriticalDeadline(container, now);
 
@@ -85,10 +116,12 @@ ContainerScoreInfo computeContainerScoreInfo(const QList<Node> &children, const 
         .parentEffectiveHold = container.hold,
     };
     QHash<QString, double> scoreById;
-    scoreById.reserve(openDescendants.size());
+    // Reserving allocates even for none, and most nodes have no descendants.
+    if (!openDescendants.isEmpty())
+        scoreById.reserve(openDescendants.size());
     std::vector<bool> criticalClass(size_t(openDescendants.size()));
     for (qsizetype i = 0; i < openDescendants.size(); ++i) {
-        const Node &d = openDescendants[i];
+        const Node &d = *openDescendants[i];
         const auto b = attention_score::computeAttentionBreakdown(d, inherited, now);
         scoreById.insert(d.id, b.score);
         criticalClass[size_t(i)] =
@@ -102,7 +135,7 @@ ContainerScoreInfo computeContainerScoreInfo(const QList<Node> &children, const 
     bool pickCritical = containerCritical && !ownBreakdown.inactive && !ownBreakdown.held;
 
     for (qsizetype i = 0; i < openDescendants.size(); ++i) {
-        const Node &candidate = openDescendants[i];
+        const Node &candidate = *openDescendants[i];
         const double c = scoreById.value(candidate.id, missingScore);
         const bool k = criticalClass[size_t(i)];
         if (k == pickCritical) {
@@ -135,12 +168,12 @@ ContainerScoreInfo computeContainerScoreInfo(const QList<Node> &children, const 
     else {
         const Node *best = nullptr;
         double bestScore = 0.0;
-        for (const Node &d : openDescendants) {
-            if (!isTaskLike(d) || positiveOrZero(d.estimateMin) == 0)
+        for (const Node *d : openDescendants) {
+            if (!isTaskLike(*d) || positiveOrZero(d->estimateMin) == 0)
                 continue;
-            const double s = scoreById.value(d.id, missingScore);
+            const double s = scoreById.value(d->id, missingScore);
             if (!best || s > bestScore) {
-                best = &d;
+                best = d;
                 bestScore = s;
             }
         }
@@ -151,15 +184,15 @@ ContainerScoreInfo computeContainerScoreInfo(const QList<Node> &children, const 
         nextStepEstimate = container.nextStepEstimate;
 
     qint64 totalEstimate = container.estimateMin.value_or(0);
-    for (const Node &d : openDescendants) {
-        if (isTaskLike(d))
-            totalEstimate += d.estimateMin.value_or(0);
+    for (const Node *d : openDescendants) {
+        if (isTaskLike(*d))
+            totalEstimate += d->estimateMin.value_or(0);
     }
 
-    return ContainerScoreInfo{
+    return ContainerScoreRefs{
         .score = pickScore,
         .critical = pickCritical,
-        .nextStep = *pick,
+        .nextStep = pick,
         .fromSubtask = fromSubtask,
         .breakdown = fromSubtask ? attention_score::computeAttentionBreakdown(*pick, inherited, now)
                                  : ownBreakdown,

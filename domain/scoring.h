@@ -1,6 +1,7 @@
 #pragma once
 
 #include "container_score_info.h"
+#include "container_score_refs.h"
 
 #include <QDateTime>
 #include <QList>
@@ -24,6 +25,12 @@ ContainerScoreInfo computeContainerScoreInfo(const QList<Node> &children, const 
                                              const QList<Node> &openDescendants);
 ContainerScoreInfo computeContainerScoreInfo(const QList<Node> &children, const Node &container,
                                              const QList<Node> &openDescendants,
+                                             const QDateTime &now);
+
+// The same over nodes the caller keeps: nothing is copied, the result points into them.
+ContainerScoreRefs computeContainerScoreRefs(const QList<const Node *> &children,
+                                             const Node &container,
+                                             const QList<const Node *> &openDescendants,
                                              const QDateTime &now);
 
 // Whether `candidate` replaces `current` when both score the same.

@@ -11,13 +11,15 @@
 
 #include <QSet>
 #include <QSqlQuery>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <memory>
 
 namespace {
 
-// A workspace's nodes by parent, guarding against parent chains that loop.
+// A workspace's nodes by parent, guarding against parent chains that loop. Lists hold
+// addresses into the nodes given: a node is a value of about 1.2 KB, and a board has thousands.
 class Tree
 {
 public:
@@ -29,22 +31,18 @@ public:
         for (int i = 0; i < nodes.size(); ++i) {
             const auto &parent = nodes.at(i).parentId;
             if (parent && _index.contains(*parent) && *parent != nodes.at(i).id)
-                _children[*parent].append(i);
+                _children[*parent].append(&nodes.at(i));
         }
     }
 
-    QList<Node> children(const QString &id) const
-    {
-        QList<Node> out;
-        for (int i : _children.value(id))
-            out.append(_nodes.at(i));
-        return out;
-    }
+    QList<const Node *> children(const QString &id) const { return _children.value(id); }
 
     // Open descendants: the direct children first, then each child's own, in node order.
-    QList<Node> openDescendants(const QString &id) const
+    QList<const Node *> openDescendants(const QString &id) const
     {
-        QList<Node> out;
+        QList<const Node *> out;
+        if (!_children.contains(id))
+            return out;
         QSet<QString> onPath{id};
         collect(id, out, onPath);
         return out;
@@ -52,37 +50,50 @@ public:
 
     QString path(const Node &node) const
     {
-        QStringList ids{node.id};
-        QSet<QString> seen{node.id};
-        std::optional<QString> parent = node.parentId;
-        while (parent && _index.contains(*parent) && !seen.contains(*parent)) {
-            ids.prepend(*parent);
-            seen.insert(*parent);
-            parent = _nodes.at(_index.value(*parent)).parentId;
+        // Ids from the node up, each once. A chain is short: a search of the list stands in for a
+        // set, and the text is put together once.
+        QVarLengthArray<const QString *, 8> ids{&node.id};
+        qsizetype length = node.id.size();
+        const std::optional<QString> *parent = &node.parentId;
+        while (*parent) {
+            const auto at = _index.constFind(**parent);
+            if (at == _index.cend() ||
+                std::any_of(ids.cbegin(), ids.cend(),
+                            [&](const QString *id) { return *id == **parent; }))
+                break;
+            ids.append(&**parent);
+            length += 1 + (*parent)->size();
+            parent = &_nodes.at(*at).parentId;
         }
-        return ids.join(QLatin1Char('/'));
+        QString path;
+        path.reserve(length);
+        for (qsizetype i = ids.size() - 1; i >= 0; --i) {
+            path.append(*ids.at(i));
+            if (i > 0)
+                path.append(QLatin1Char('/'));
+        }
+        return path;
     }
 
 private:
-    void collect(const QString &id, QList<Node> &out, QSet<QString> &onPath) const
+    void collect(const QString &id, QList<const Node *> &out, QSet<QString> &onPath) const
     {
-        const QList<int> kids = _children.value(id);
-        for (int i : kids)
-            if (_nodes.at(i).status == QLatin1String("open") && !onPath.contains(_nodes.at(i).id))
-                out.append(_nodes.at(i));
-        for (int i : kids) {
-            const QString &child = _nodes.at(i).id;
-            if (onPath.contains(child))
+        const QList<const Node *> kids = _children.value(id);
+        for (const Node *kid : kids)
+            if (kid->status == QLatin1String("open") && !onPath.contains(kid->id))
+                out.append(kid);
+        for (const Node *kid : kids) {
+            if (onPath.contains(kid->id))
                 continue;
-            onPath.insert(child);
-            collect(child, out, onPath);
-            onPath.remove(child);
+            onPath.insert(kid->id);
+            collect(kid->id, out, onPath);
+            onPath.remove(kid->id);
         }
     }
 
     const QList<Node> &_nodes;
     QHash<QString, int> _index;
-    QHash<QString, QList<int>> _children;
+    QHash<QString, QList<const Node *>> _children;
 };
 
 } // namespace
@@ -90,10 +101,12 @@ private:
 NodeScoreView::Board NodeScoreView::score(const QList<Node> &nodes, const QDateTime &now)
 {
     Board board;
+    board.byId.reserve(nodes.size());
     const Tree tree(nodes);
     QList<double> active;
+    active.reserve(nodes.size());
     for (const Node &node : nodes) {
-        const ContainerScoreInfo info = scoring::computeContainerScoreInfo(
+        const ContainerScoreRefs info = scoring::computeContainerScoreRefs(
             tree.children(node.id), node, tree.openDescendants(node.id), now);
         const AttentionScoreBreakdown own = attention_score::computeAttentionBreakdown(node, {}, now);
         Scores s;
@@ -128,16 +141,12 @@ NodeScoreView::NodeScoreView(const QList<ColumnDef> &columns)
 {
     QStringList names;
     for (const ColumnDef &c : columns) {
-        if (c.computed)
+        const int key = NodeRow::keyOf(c.name);
+        if (c.computed || key < 0)
             continue;
-        _nodeColumns.append(c);
+        _nodeColumns.append({NodeRow::Key(key), c.type, value_codec::isTextual(c.type)});
         names.append(QLatin1Char('"') + c.name + QLatin1Char('"'));
     }
-    for (qsizetype i = 0; i < _nodeColumns.size(); ++i)
-        _byName.append(i);
-    std::sort(_byName.begin(), _byName.end(), [this](qsizetype a, qsizetype b) {
-        return _nodeColumns.at(a).name < _nodeColumns.at(b).name;
-    });
     _nodesSql = QStringLiteral("SELECT %1 FROM nodes WHERE workspace_id = ? "
                                "ORDER BY sort_order, created_at, id")
                     .arg(names.join(QLatin1Char(',')));
@@ -163,20 +172,31 @@ const NodeScoreView::Board &NodeScoreView::boardOf(const QString &workspaceId,
         return boardOf(workspaceId, context, changes);
     }
 
-    QSqlQuery q = context.db.exec(_nodesSql, {workspaceId});
+    // Counted first: a node is a large value, and a list growing to thousands of them moves
+    // every one at each step.
     QList<Node> nodes;
+    nodes.reserve(context.db
+                      .scalar(QStringLiteral("SELECT count(*) FROM nodes WHERE workspace_id = ?"),
+                              {workspaceId})
+                      .toLongLong());
+    QSqlQuery q = context.db.exec(_nodesSql, {workspaceId});
+    // Straight from the stored values into the node's reader, as value_codec::toJson would give
+    // them but without a JSON object: texts stay QStrings, and every column is set for every
+    // row, so nothing of the previous row remains.
+    NodeRow row;
     while (q.next()) {
-        // A node reads a missing key as it reads null, so nulls are left out: most columns of
-        // a node are null, and each insert into a QJsonObject costs.
-        QJsonObject row;
-        for (qsizetype i : std::as_const(_byName)) {
+        for (qsizetype i = 0; i < _nodeColumns.size(); ++i) {
+            const NodeColumn &c = _nodeColumns.at(i);
             const QVariant value = q.value(int(i));
-            if (!value.isNull())
-                row.insert(_nodeColumns.at(i).name,
-                           value_codec::toJson(_nodeColumns.at(i).type, value));
+            if (value.isNull())
+                row.setValue(c.key, QJsonValue());
+            else if (c.textual)
+                row.setText(c.key, value.toString());
+            else
+                row.setValue(c.key, value_codec::toJson(c.type, value));
         }
         try {
-            nodes.append(Node::fromJson(row));
+            nodes.append(Node::fromRow(row));
         } catch (const JsonTypeError &) {
             // A row the record cannot read stays unscored rather than failing the whole page.
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "node_row.h"
 #include "table_def.h"
 
 #include <QDateTime>
@@ -55,10 +56,14 @@ private:
     qsizetype at(const char *name) const;
 
     QList<ColumnDef> _columns;
-    QList<ColumnDef> _nodeColumns; // the stored ones, as the scoring reads them
-    // Positions in _nodeColumns sorted by name: a JSON object keeps its keys in that order, so
-    // each insert appends.
-    QList<qsizetype> _byName;
+    // The stored columns a node reads, in the order _nodesSql selects them.
+    struct NodeColumn
+    {
+        NodeRow::Key key;
+        ColumnType type;
+        bool textual;
+    };
+    QList<NodeColumn> _nodeColumns;
     QString _nodesSql;
     QHash<QString, Cached> _cache;
 };

@@ -165,6 +165,8 @@ QJsonValue toJson(ColumnType type, const QVariant &stored)
 {
     if (stored.isNull() || !stored.isValid())
         return QJsonValue::Null;
+    if (isTextual(type))
+        return stored.toString();
     switch (type) {
     case ColumnType::Integer:
         return QJsonValue(stored.toLongLong());
@@ -180,9 +182,14 @@ QJsonValue toJson(ColumnType type, const QVariant &stored)
     case ColumnType::Text:
     case ColumnType::Timestamp:
     case ColumnType::Date:
-        return stored.toString();
+        break;
     }
     return QJsonValue::Null;
+}
+
+bool isTextual(ColumnType type)
+{
+    return type == ColumnType::Text || type == ColumnType::Timestamp || type == ColumnType::Date;
 }
 
 } // namespace value_codec

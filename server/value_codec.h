@@ -14,6 +14,8 @@ QVariant fromJson(const ColumnDef &column, const QJsonValue &value);
 // A filter operand from the query string; throws ApiError 400 (22P02) when it does not parse.
 QVariant fromText(const ColumnDef &column, const QString &text);
 QJsonValue toJson(ColumnType type, const QVariant &stored);
+// The types toJson gives as the stored value's text (a JSON string) when it is not null.
+bool isTextual(ColumnType type);
 
 QString timestampText(const QDateTime &instant);
 // A JSON value written as JSON text, scalars included.

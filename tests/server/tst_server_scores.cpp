@@ -2,6 +2,7 @@
 #include "board_client.h"
 #include "domain_clock.h"
 #include "node.h"
+#include "node_score_view.h"
 #include "scoped_clock.h"
 #include "scoring.h"
 
@@ -141,6 +142,30 @@ private slots:
         for (const QJsonValue &value : view)
             top = std::max(top, value.toObject().value(QStringLiteral("score_percentile")).toDouble());
         QCOMPARE(top, 100.0);
+    }
+
+    void pathsAndDescendantsStopAtLoops()
+    {
+        // a and b are each other's parent, d its own; e's parent is not on the board.
+        const auto node = [](const char *id, const char *parent, qint64 estimate) {
+            Node n(QString::fromLatin1(id), QStringLiteral("x"));
+            n.parentId = QString::fromLatin1(parent);
+            n.estimateMin = estimate;
+            return n;
+        };
+        const QList<Node> nodes{node("a", "b", 10), node("b", "a", 20), node("c", "a", 40),
+                                node("d", "d", 5), node("e", "zz", 7)};
+        const NodeScoreView::Board board = NodeScoreView::score(nodes, DomainClock::now());
+        const QHash<QString, std::pair<QString, qint64>> expected{
+            {QStringLiteral("a"), {QStringLiteral("b/a"), 70}},
+            {QStringLiteral("b"), {QStringLiteral("a/b"), 70}},
+            {QStringLiteral("c"), {QStringLiteral("b/a/c"), 40}},
+            {QStringLiteral("d"), {QStringLiteral("d"), 5}},
+            {QStringLiteral("e"), {QStringLiteral("e"), 7}}};
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            QCOMPARE(board.byId.value(it.key()).path, it->first);
+            QCOMPARE(board.byId.value(it.key()).totalEstimate, it->second);
+        }
     }
 
     void pagesAndWritesSeeTheSameBoard()

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QLatin1String>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <bitset>
+
+// The values of one node row under the keys Node::fromJson reads, for a reader that has them
+// without a JSON object (the local backend reads them from its store). A text is kept as a
+// QString: in a QJsonValue it would be copied in and out again. Node::fromRow reads a text set
+// here exactly as Node::fromJson reads the same text as a JSON string, and any other value as
+// fromJson reads it; a key never set reads as a missing one.
+class NodeRow
+{
+public:
+    // clang-format off
+    enum Key : int {
+        Id, Title, Body, Kind, FilePath, FileName, FileMime, FileSize, Facets, OwnStars, Stars,
+        Status, DeferDate, DeferCount, OwnDueDate, DueDate, OwnDeadline, Deadline, DeadlineTime,
+        EstimateMin, NextStepEstimate, TotalEstimate, LaneOverride, OwnHold, Hold, HardStart,
+        ParentId, GroupId, GoalId, ReminderDays, ProjectIdKey, ProjectIdCamel, Project, Area,
+        AreaId, MeetingId, WorkspaceId, Path, SortOrder, Score, ContainerScore, OwnScore, Lane,
+        ScorePercentile, Percentile, MinScore, MaxScore, RecurrenceFreq, RecurrenceInterval,
+        RecurrenceAnchor, RecurrenceUntil, SeriesId, GoalStart, GoalEnd, GoalMode, GoalCurrent,
+        GoalTarget, GoalUnit, CreatedAt, UpdatedAt, TouchedAt, CompletedAt, KeyCount
+    };
+    // clang-format on
+
+    // The key as a row names it ("due_date").
+    static QLatin1String name(Key key);
+    // The key a row names `name`, or -1 for a name Node::fromJson does not read.
+    static int keyOf(const QString &name);
+
+    void setText(Key key, const QString &text);
+    // Any JSON value; null and undefined read as a missing key.
+    void setValue(Key key, const QJsonValue &value);
+
+    bool isText(Key key) const { return _isText[key]; }
+    // The text set under the key; empty unless isText.
+    const QString &text(Key key) const { return _texts[key]; }
+    // The value as a JSON object would hold it.
+    QJsonValue value(Key key) const
+    {
+        return _isText[key] ? QJsonValue(_texts[key]) : _values[key];
+    }
+    // Never set, or null.
+    bool isAbsent(Key key) const;
+
+private:
+    std::array<QJsonValue, KeyCount> _values{};
+    std::array<QString, KeyCount> _texts{};
+    std::bitset<KeyCount> _isText;
+};
