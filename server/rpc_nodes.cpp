@@ -273,13 +273,14 @@ QJsonValue seedGuestBoard(RpcCall &call)
         {"hold", 0, 90, std::nullopt, std::nullopt, 0, true, false},
     };
     const QString now = stamp(call.now);
-    const QString ms = QString::number(call.now.toMSecsSinceEpoch());
+    // Random per call: two guests seeding in the same millisecond must not collide.
+    const QString batch = newId(QStringLiteral("node-guest-"), call.now) + QLatin1Char('-');
     double order = nextRootOrder(call, *workspaceId);
     int made = 0;
     for (const Example &e : examples) {
         const QString key = QStringLiteral("demo_") + QString::fromLatin1(e.key);
         insertRow(call, QStringLiteral("nodes"),
-                  QJsonObject{{QStringLiteral("id"), QStringLiteral("node-guest-%1-%2").arg(ms).arg(made)},
+                  QJsonObject{{QStringLiteral("id"), batch + QString::number(made)},
                               {QStringLiteral("workspace_id"), *workspaceId},
                               {QStringLiteral("title"), AppTranslations::get(key + QStringLiteral("_title"), lang)},
                               {QStringLiteral("body"), AppTranslations::get(key + QStringLiteral("_body"), lang)},

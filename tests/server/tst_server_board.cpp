@@ -385,8 +385,8 @@ private slots:
             return who.rows(QStringLiteral("nodes?order=sort_order")).at(2).toObject().value(
                 QStringLiteral("due_date"));
         };
+        // Seeded in the same instant as bob's: the two boards' ids must not collide.
         const QJsonValue fallback = todayDue(*_bob);
-        setNow(_now.addSecs(1)); // the example ids carry the instant
         QCOMPARE(todayDue(cat), fallback);
     }
 
