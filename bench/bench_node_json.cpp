@@ -1,5 +1,5 @@
-#include "node.h"
-#include "scoped_clock.h"
+#include "records/node.h"
+#include "time/scoped_clock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -67,18 +67,18 @@ class BenchNodeJson : public QObject
 private slots:
     void initTestCase()
     {
-        m_clock = std::make_unique<ScopedClock>(
-            QDateTime(QDate(2025, 3, 5), QTime(12, 0), berlin()), berlin());
-        m_text = nodeRows();
+        _clock = std::make_unique<ScopedClock>(QDateTime(QDate(2025, 3, 5), QTime(12, 0), berlin()),
+                                               berlin());
+        _text = nodeRows();
     }
-    void cleanupTestCase() { m_clock.reset(); }
+    void cleanupTestCase() { _clock.reset(); }
 
     // 10,000 rows from one JSON array text into nodes.
     void parse10k()
     {
         QBENCHMARK
         {
-            const QList<Node> nodes = parse(m_text);
+            const QList<Node> nodes = parse(_text);
             QCOMPARE(nodes.size(), kRows);
         }
     }
@@ -86,7 +86,7 @@ private slots:
     // Only the node half of parse10k: 10,000 rows already parsed into JSON objects.
     void fromJson10k()
     {
-        const QJsonArray array = QJsonDocument::fromJson(m_text).array();
+        const QJsonArray array = QJsonDocument::fromJson(_text).array();
         QList<QJsonObject> rows;
         rows.reserve(array.size());
         for (const QJsonValue row : array)
@@ -104,7 +104,7 @@ private slots:
     // Only the node half of serialise10k: the payload objects, no JSON text.
     void toJson10k()
     {
-        const QList<Node> nodes = parse(m_text);
+        const QList<Node> nodes = parse(_text);
         QBENCHMARK
         {
             QList<QJsonObject> payloads;
@@ -118,7 +118,7 @@ private slots:
     // The same nodes back into one JSON array text of payloads.
     void serialise10k()
     {
-        const QList<Node> nodes = parse(m_text);
+        const QList<Node> nodes = parse(_text);
         QBENCHMARK
         {
             QJsonArray payloads;
@@ -146,8 +146,8 @@ private:
         return nodes;
     }
 
-    std::unique_ptr<ScopedClock> m_clock;
-    QByteArray m_text;
+    std::unique_ptr<ScopedClock> _clock;
+    QByteArray _text;
 };
 
 QTEST_GUILESS_MAIN(BenchNodeJson)

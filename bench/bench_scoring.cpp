@@ -1,8 +1,8 @@
-#include "attention_score.h"
-#include "domain_clock.h"
-#include "node.h"
-#include "scoped_clock.h"
-#include "scoring.h"
+#include "records/node.h"
+#include "time/domain_clock.h"
+#include "time/scoped_clock.h"
+#include "urgency/attention_score.h"
+#include "urgency/scoring.h"
 
 #include <QHash>
 #include <QRandomGenerator>
@@ -165,14 +165,14 @@ private slots:
     void initTestCase()
     {
         const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
-        m_clock = std::make_unique<ScopedClock>(QDateTime(QDate(2025, 3, 12), QTime(10, 0), berlin),
-                                                berlin);
-        m_board = makeBoard();
-        m_index = childIndex(m_board);
-        m_inputs = prepare(m_index);
-        qInfo("%lld nodes, %lld roots", qint64(m_board.size()), qint64(m_inputs.roots.size()));
+        _clock = std::make_unique<ScopedClock>(QDateTime(QDate(2025, 3, 12), QTime(10, 0), berlin),
+                                               berlin);
+        _board = makeBoard();
+        _index = childIndex(_board);
+        _inputs = prepare(_index);
+        qInfo("%lld nodes, %lld roots", qint64(_board.size()), qint64(_inputs.roots.size()));
     }
-    void cleanupTestCase() { m_clock.reset(); }
+    void cleanupTestCase() { _clock.reset(); }
 
     // Every node on its own, as a tile that shows its own score would.
     void scoreEveryNode()
@@ -181,7 +181,7 @@ private slots:
         {
             double sum = 0;
             const QDateTime now = DomainClock::now();
-            for (const Node &node : m_board)
+            for (const Node &node : _board)
                 sum += attention_score::computeAttentionBreakdown(node, {}, now).score;
             QVERIFY(sum != 0);
         }
@@ -193,7 +193,7 @@ private slots:
     {
         QBENCHMARK
         {
-            const auto ranked = rankBoard(m_inputs);
+            const auto ranked = rankBoard(_inputs);
             QVERIFY(!ranked.isEmpty());
         }
     }
@@ -203,16 +203,16 @@ private slots:
     {
         QBENCHMARK
         {
-            const auto ranked = rankBoard(prepare(childIndex(m_board)));
+            const auto ranked = rankBoard(prepare(childIndex(_board)));
             QVERIFY(!ranked.isEmpty());
         }
     }
 
 private:
-    std::unique_ptr<ScopedClock> m_clock;
-    QList<Node> m_board;
-    ChildIndex m_index;
-    Inputs m_inputs;
+    std::unique_ptr<ScopedClock> _clock;
+    QList<Node> _board;
+    ChildIndex _index;
+    Inputs _inputs;
 };
 
 QTEST_GUILESS_MAIN(BenchScoring)

@@ -10,7 +10,8 @@ private slots:
     void lookupWithPlaceholder()
     {
         AppTranslations::get(QStringLiteral("save"), QStringLiteral("de"));
-        QBENCHMARK {
+        QBENCHMARK
+        {
             const auto s = AppTranslations::t(QStringLiteral("sync_queue_drained"), true,
                                               {{QStringLiteral("count"), 3}});
             Q_UNUSED(s);

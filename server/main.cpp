@@ -1,4 +1,4 @@
-#include "wexo_server.h"
+#include "front/wexo_server.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <malloc.h>
+
+using namespace wexo::server;
 
 int main(int argc, char *argv[])
 {

@@ -44,14 +44,22 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("en") << "en" << "Cancel";
-        QTest::newRow("EN") << "EN" << "Cancel";
-        QTest::newRow("En") << "En" << "Cancel";
-        QTest::newRow("de") << "de" << "Abbrechen";
-        QTest::newRow("fr") << "fr" << "Abbrechen";
-        QTest::newRow("empty") << "" << "Abbrechen";
-        QTest::newRow("en with region") << "en_GB" << "Abbrechen";
-        QTest::newRow("en-US") << "en-US" << "Abbrechen";
+        QTest::newRow("en") << "en"
+                            << "Cancel";
+        QTest::newRow("EN") << "EN"
+                            << "Cancel";
+        QTest::newRow("En") << "En"
+                            << "Cancel";
+        QTest::newRow("de") << "de"
+                            << "Abbrechen";
+        QTest::newRow("fr") << "fr"
+                            << "Abbrechen";
+        QTest::newRow("empty") << ""
+                               << "Abbrechen";
+        QTest::newRow("en with region") << "en_GB"
+                                        << "Abbrechen";
+        QTest::newRow("en-US") << "en-US"
+                               << "Abbrechen";
     }
     void languageSelection()
     {
@@ -83,18 +91,16 @@ private slots:
         QTest::addColumn<AppTranslations::Args>("args");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("german count") << "sync_queue_drained" << true
-                                      << AppTranslations::Args{{"count", 3}}
-                                      << "3 Änderungen synchronisiert";
+        QTest::newRow("german count")
+            << "sync_queue_drained" << true << AppTranslations::Args{{"count", 3}}
+            << "3 Änderungen synchronisiert";
         QTest::newRow("english count") << "sync_queue_drained" << false
-                                       << AppTranslations::Args{{"count", 3}}
-                                       << "3 changes synced";
-        QTest::newRow("null prints null") << "sync_queue_drained" << false
-                                          << AppTranslations::Args{{"count", QVariant()}}
-                                          << "null changes synced";
-        QTest::newRow("missing value stays visible") << "sync_queue_drained" << false
-                                                     << AppTranslations::Args{}
-                                                     << "{count} changes synced";
+                                       << AppTranslations::Args{{"count", 3}} << "3 changes synced";
+        QTest::newRow("null prints null")
+            << "sync_queue_drained" << false << AppTranslations::Args{{"count", QVariant()}}
+            << "null changes synced";
+        QTest::newRow("missing value stays visible")
+            << "sync_queue_drained" << false << AppTranslations::Args{} << "{count} changes synced";
         QTest::newRow("unused entry changes nothing")
             << "sync_queue_drained" << false << AppTranslations::Args{{"other", "x"}}
             << "{count} changes synced";
@@ -106,12 +112,10 @@ private slots:
             << "app_state_connection_failed" << false
             << AppTranslations::Args{{"count", 2}, {"detail", "{count} left"}}
             << "Connection failed ({count} left).";
-        QTest::newRow("percent blank in german") << "goal_percent" << true
-                                                 << AppTranslations::Args{{"count", 40}}
-                                                 << "40 %";
-        QTest::newRow("percent no blank in english") << "goal_percent" << false
-                                                     << AppTranslations::Args{{"count", 40}}
-                                                     << "40%";
+        QTest::newRow("percent blank in german")
+            << "goal_percent" << true << AppTranslations::Args{{"count", 40}} << "40 %";
+        QTest::newRow("percent no blank in english")
+            << "goal_percent" << false << AppTranslations::Args{{"count", 40}} << "40%";
         QTest::newRow("wrong placeholder name stays")
             << "app_state_microsoft_365_sync_failed" << false
             << AppTranslations::Args{{"detail", "x"}} << "Microsoft 365 sync failed: {sync_error}";
@@ -135,11 +139,13 @@ private slots:
     void recurrenceComposition()
     {
         for (bool german : {true, false}) {
-            const QString unit = AppTranslations::t(QStringLiteral("recurrence_utils_weeks"), german);
-            const QString text = AppTranslations::t(QStringLiteral("recurrence_utils_every"), german,
-                                                    {{QStringLiteral("interval"), 3},
-                                                     {QStringLiteral("unit"), unit}});
-            QCOMPARE(text, german ? QStringLiteral("Alle 3 Wochen") : QStringLiteral("Every 3 weeks"));
+            const QString unit =
+                AppTranslations::t(QStringLiteral("recurrence_utils_weeks"), german);
+            const QString text = AppTranslations::t(
+                QStringLiteral("recurrence_utils_every"), german,
+                {{QStringLiteral("interval"), 3}, {QStringLiteral("unit"), unit}});
+            QCOMPARE(text,
+                     german ? QStringLiteral("Alle 3 Wochen") : QStringLiteral("Every 3 weeks"));
         }
     }
 
@@ -149,10 +155,14 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("prefixed") << "Exception: app_state_error_save_comment"
                                   << "app_state_error_save_comment";
-        QTest::newRow("twice, once removed") << "Exception: Exception: x" << "Exception: x";
-        QTest::newRow("plain") << "app_state_error_save_comment" << "app_state_error_save_comment";
-        QTest::newRow("prefix not at start") << "Error Exception: x" << "Error Exception: x";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("twice, once removed") << "Exception: Exception: x"
+                                             << "Exception: x";
+        QTest::newRow("plain") << "app_state_error_save_comment"
+                               << "app_state_error_save_comment";
+        QTest::newRow("prefix not at start") << "Error Exception: x"
+                                             << "Error Exception: x";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void errorKey()
     {
@@ -201,8 +211,8 @@ private slots:
 
         QFile keysFile(QStringLiteral(WEXO_CATALOGUE_KEYS));
         QVERIFY(keysFile.open(QIODevice::ReadOnly | QIODevice::Text));
-        const auto expected = QString::fromUtf8(keysFile.readAll()).split(QLatin1Char('\n'),
-                                                                           Qt::SkipEmptyParts);
+        const auto expected =
+            QString::fromUtf8(keysFile.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY(expected.size() > 1000);
         for (const auto &key : expected)
             QVERIFY2(seen.contains(key), qPrintable(QStringLiteral("missing key ") + key));

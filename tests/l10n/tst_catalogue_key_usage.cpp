@@ -133,7 +133,7 @@ private slots:
         QTest::newRow("generic t with _s")
             << R"(t(u"yesterday"_s, {{"count", n}}))" << QStringList{"yesterday"};
         QTest::newRow("member t, Latin-1")
-            << R"(m_l10n.t(QLatin1String("tomorrow")))" << QStringList{"tomorrow"};
+            << R"(_l10n.t(QLatin1String("tomorrow")))" << QStringList{"tomorrow"};
         QTest::newRow("call spread over lines")
             << "AppTranslations::t(\n    QStringLiteral(\"hint_dismiss\"),\n    german)"
             << QStringList{"hint_dismiss"};

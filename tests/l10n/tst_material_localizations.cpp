@@ -37,9 +37,9 @@ private slots:
                                               << "September 2026"
                                               << "Donnerstag, 10. September 2026";
         QTest::newRow("two-digit day and month") << QDate(2025, 12, 31) << "31.12.2025"
-                                             << "Mi., 31. Dez."
-                                             << "Dezember 2025"
-                                             << "Mittwoch, 31. Dezember 2025";
+                                                 << "Mi., 31. Dez."
+                                                 << "Dezember 2025"
+                                                 << "Mittwoch, 31. Dezember 2025";
         QTest::newRow("year below 1000 unpadded") << QDate(999, 6, 7) << "07.06.999"
                                                   << "Fr., 7. Juni"
                                                   << "Juni 999"

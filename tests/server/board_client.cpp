@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QUuid>
 
+using namespace wexo::server;
+
 BoardClient::BoardClient(TestServer &server, const QString &email)
     : _server(server)
 {

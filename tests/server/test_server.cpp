@@ -9,6 +9,8 @@
 
 #include <sodium.h>
 
+using namespace wexo::server;
+
 TestServer::TestServer(bool autoConfirm)
     : _now(std::make_shared<QDateTime>(QDateTime(QDate(2025, 3, 10), QTime(9, 0), Qt::UTC)))
 {

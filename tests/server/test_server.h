@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wexo_server.h"
+#include "front/wexo_server.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -56,7 +56,7 @@ public:
 private:
     QTemporaryDir _dir;
     std::shared_ptr<QDateTime> _now;
-    std::unique_ptr<WexoServer> _server;
+    std::unique_ptr<wexo::server::WexoServer> _server;
     QNetworkAccessManager _network;
 };
 

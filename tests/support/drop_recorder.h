@@ -2,7 +2,7 @@
 
 // Listens for file drops and records the calls in order, as "hover", "leave" and "drop".
 
-#include "file_drop_stub.h"
+#include "files/file_drop_stub.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "json_type_error.h"
+#include "records/json_type_error.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -16,8 +16,7 @@ inline QJsonObject jsonRow(QByteArray json)
 
 // The key named by the JsonTypeError that Record::fromJson throws for the row; empty when the
 // row reads without one.
-template<typename Record>
-QString typeErrorKeyOf(const QByteArray &json)
+template<typename Record> QString typeErrorKeyOf(const QByteArray &json)
 {
     try {
         (void)Record::fromJson(jsonRow(json));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "node.h"
+#include "records/node.h"
 
 #include <QList>
 #include <QStringList>

@@ -56,14 +56,8 @@ public:
     // The server's database file, for tests that must plant rows its API would refuse.
     QString databasePath() const { return _data.filePath(QStringLiteral("wexo.sqlite3")); }
 
-    QUrl url() const
-    {
-        return _url;
-    }
-    QString anonKey() const
-    {
-        return _anonKey;
-    }
+    QUrl url() const { return _url; }
+    QString anonKey() const { return _anonKey; }
 
     // The newest mail of a kind ("signup", "recovery", "email_change") to an address, or an
     // empty object.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "file_dialogs.h"
+#include "files/file_dialogs.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "window_file_drops.h"
 
-#include "file_drop_source.h"
+#include "files/file_drop_source.h"
 
 #include <QDebug>
 #include <QDropEvent>

@@ -1,7 +1,7 @@
 // The toolkit's file dialogs behind the pick and save adapters, answered as a user would.
 #include "await_task.h"
-#include "file_pick_stub.h"
-#include "file_save_stub.h"
+#include "files/file_pick_stub.h"
+#include "files/file_save_stub.h"
 #include "qt_file_dialogs.h"
 #include "test_files.h"
 
@@ -37,7 +37,7 @@ void answerNextDialog(QStringList *filters, const QString &path)
 
 } // namespace
 
-class TstQtFileDialogs : public QObject
+class TestQtFileDialogs : public QObject
 {
     Q_OBJECT
 
@@ -55,7 +55,7 @@ private slots:
     void saveWritesTheText();
 };
 
-void TstQtFileDialogs::filterTexts_data()
+void TestQtFileDialogs::filterTexts_data()
 {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QStringList>("extensions");
@@ -64,7 +64,7 @@ void TstQtFileDialogs::filterTexts_data()
     QTest::newRow("without label") << "" << QStringList{"png", "jpg"} << "(*.png *.jpg)";
 }
 
-void TstQtFileDialogs::filterTexts()
+void TestQtFileDialogs::filterTexts()
 {
     QFETCH(QString, label);
     QFETCH(QStringList, extensions);
@@ -72,7 +72,7 @@ void TstQtFileDialogs::filterTexts()
     QCOMPARE(QtFileDialogs::nameFilter({label, extensions}), filter);
 }
 
-void TstQtFileDialogs::pickShowsTheAcceptedTypes()
+void TestQtFileDialogs::pickShowsTheAcceptedTypes()
 {
     const QString path = test_support::writeTestFile(_dir, "shot.png", "png bytes");
 
@@ -86,7 +86,7 @@ void TstQtFileDialogs::pickShowsTheAcceptedTypes()
     QCOMPARE(picked->bytes, QByteArray("png bytes"));
 }
 
-void TstQtFileDialogs::pickWithoutTypesShowsEveryFileAndCancels()
+void TestQtFileDialogs::pickWithoutTypesShowsEveryFileAndCancels()
 {
     QStringList filters;
     answerNextDialog(&filters, {});
@@ -94,7 +94,7 @@ void TstQtFileDialogs::pickWithoutTypesShowsEveryFileAndCancels()
     QCOMPARE(filters, QStringList{"All Files (*)"}); // the toolkit's own "no filter"
 }
 
-void TstQtFileDialogs::saveWritesTheText()
+void TestQtFileDialogs::saveWritesTheText()
 {
     const QString path = _dir.filePath("wexo-export-2025-01-31.json");
     const QString text = QStringLiteral("{\"title\": \"Größe €\"}\n");
@@ -105,5 +105,5 @@ void TstQtFileDialogs::saveWritesTheText()
     QCOMPARE(test_support::readTestFile(path), text.toUtf8());
 }
 
-QTEST_MAIN(TstQtFileDialogs)
+QTEST_MAIN(TestQtFileDialogs)
 #include "tst_qt_file_dialogs.moc"

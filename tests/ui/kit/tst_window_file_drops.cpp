@@ -14,7 +14,7 @@
 
 using test_support::awaitTask;
 
-class TstWindowFileDrops : public QObject
+class TestWindowFileDrops : public QObject
 {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ private slots:
     void dragWithoutLocalFilesIsNotTaken();
 };
 
-void TstWindowFileDrops::dropOfTwoFilesAndAFolderGivesTwoFiles()
+void TestWindowFileDrops::dropOfTwoFilesAndAFolderGivesTwoFiles()
 {
     DropRecorder recorder;
     QWidget window;
@@ -63,7 +63,7 @@ void TstWindowFileDrops::dropOfTwoFilesAndAFolderGivesTwoFiles()
     QCOMPARE(budget.bytes.size(), 2048);
 }
 
-void TstWindowFileDrops::hoverMovesAndLeaves()
+void TestWindowFileDrops::hoverMovesAndLeaves()
 {
     DropRecorder recorder;
     QWidget window;
@@ -82,7 +82,7 @@ void TstWindowFileDrops::hoverMovesAndLeaves()
     QCOMPARE(recorder.calls, (QStringList{"hover", "hover", "leave"}));
 }
 
-void TstWindowFileDrops::dragWithoutLocalFilesIsNotTaken()
+void TestWindowFileDrops::dragWithoutLocalFilesIsNotTaken()
 {
     DropRecorder recorder;
     QWidget window;
@@ -99,5 +99,5 @@ void TstWindowFileDrops::dragWithoutLocalFilesIsNotTaken()
     QVERIFY(recorder.calls.isEmpty());
 }
 
-QTEST_MAIN(TstWindowFileDrops)
+QTEST_MAIN(TestWindowFileDrops)
 #include "tst_window_file_drops.moc"

@@ -1,7 +1,0 @@
-#include "backend_error.h"
-
-BackendError::BackendError(const QString &message, int status)
-    : _message(message)
-    , _status(status)
-    , _text(message.toStdString())
-{}

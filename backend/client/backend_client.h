@@ -1,0 +1,122 @@
+#pragma once
+
+#include "client/backend_config.h"
+#include "client/http_request.h"
+#include "client/http_response.h"
+#include "session/auth_response.h"
+#include "session/auth_state.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Preferences;
+class QNetworkAccessManager;
+
+// The connection to the backend: it keeps the session (in the preferences store), renews the
+// access token before it expires, runs the sign-in calls of the platform's auth service, and
+// sends every request with the API key and the right bearer credential.
+//
+// Errors: the coroutines throw inside their Task; a caller awaits them in a try block. Sign-in
+// calls throw AuthError, send() never throws (an HttpResponse tells what came back), except that
+// a needed token renewal that fails throws its AuthError. No exception leaves through a signal.
+class BackendClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Clock = std::function<QDateTime()>;
+    using Listener = std::function<void(const AuthState &)>;
+
+    // The access token is renewed when it expires within this many seconds.
+    static constexpr qint64 refreshMarginSecs = 90;
+    static constexpr int autoRefreshIntervalMs = 30 * 1000;
+    static const QString verifierKey;
+
+    BackendClient(const BackendConfig &config, Preferences &prefs, QObject *parent = nullptr);
+    ~BackendClient() override;
+
+    // The client of the process, set by SupabaseService::initialize; nullptr before.
+    static BackendClient *shared();
+    static void setShared(BackendClient *client);
+
+    void setClock(Clock clock) { _clock = std::move(clock); }
+    const BackendConfig &config() const { return _config; }
+    Preferences &prefs() const { return _prefs; }
+    // "sb-" + project reference + "-auth-token".
+    QString sessionKey() const;
+
+    // Restores the stored session (an unreadable one is dropped with a debug line), tells the
+    // listeners the initial state, renews an expired token in the background and starts the
+    // renewal timer. A second call changes nothing.
+    QCoro::Task<> start();
+    bool isStarted() const { return _started; }
+
+    std::optional<AuthSession> currentSession() const { return _session; }
+    std::optional<AuthUser> currentUser() const;
+
+    // The listener hears the latest state (on the next turn of the event loop, unless a newer
+    // change reached it first) and then every change, for as long as context lives.
+    QMetaObject::Connection listen(QObject *context, Listener listener);
+
+    // Sign-in calls of the platform's auth service; each throws AuthError.
+    QCoro::Task<AuthResponse> signInWithPassword(QString email, QString password);
+    // With email and password empty, starts an anonymous session.
+    QCoro::Task<AuthResponse> signUp(QString email, QString password, QJsonObject data,
+                                     QString redirectTo);
+    QCoro::Task<AuthResponse> signInAnonymously(QJsonObject data = {});
+    QCoro::Task<> resend(QString type, QString email, QString redirectTo);
+    QCoro::Task<> resetPasswordForEmail(QString email, QString redirectTo);
+    // attributes: any of "email", "password", "data"; an e-mail change starts a code flow.
+    QCoro::Task<AuthUser> updateUser(QJsonObject attributes, QString emailRedirectTo = {});
+    // Ends this device's session at once, then tells the server (a refusal because the
+    // session is already gone there is ignored).
+    QCoro::Task<> signOut();
+    QCoro::Task<AuthResponse> exchangeCodeForSession(QString code);
+    QCoro::Task<AuthSession> refreshSession();
+
+    // A link that opened the program. When its query or fragment holds a sign-in result
+    // ("code", "access_token", "error", ...) it completes the waiting flow and answers true;
+    // failures go to the listeners as an Error state, never to the caller.
+    QCoro::Task<bool> handleIncomingLink(QUrl link);
+
+    // Renews the token when it expires soon; the timer calls it, and the program when it comes
+    // back to the foreground. Failures are written to the debug log.
+    QCoro::Task<> refreshIfExpiring();
+
+    // Sends a request with the API key and bearer credential.
+    QCoro::Task<HttpResponse> send(HttpRequest request);
+
+signals:
+    void authStateChanged(const AuthState &state);
+    void refreshFinished();
+
+private:
+    qint64 _nowSecs() const;
+    QCoro::Task<HttpResponse> _sendWithBearer(HttpRequest request, QByteArray bearer);
+    QCoro::Task<QJsonObject> _authCall(QByteArray method, QString path, QString query,
+                                       std::optional<QJsonObject> body, QByteArray bearer);
+    QCoro::Task<QByteArray> _bearerForRequest();
+    AuthResponse _readSessionAnswer(const QJsonObject &json, AuthState::Event event);
+    QString _startCodeFlow(const QString &suffix = {});
+    void _setSession(std::optional<AuthSession> session, AuthState::Event event);
+    void _announce(const AuthState &state);
+    QCoro::Task<> _runDetachedRefresh();
+
+    BackendConfig _config;
+    Preferences &_prefs;
+    QNetworkAccessManager *_nam;
+    QTimer _refreshTimer;
+    Clock _clock;
+    bool _started = false;
+    std::optional<AuthSession> _session;
+    std::optional<AuthState> _latest;
+    bool _refreshing = false;
+    std::optional<AuthError> _lastRefreshError;
+};

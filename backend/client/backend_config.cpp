@@ -1,0 +1,117 @@
+#include "client/backend_config.h"
+
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+struct Source
+{
+    const char *variable;
+    const char *fileKey;
+};
+
+QString pick(const QProcessEnvironment &env, const QSettings *file, Source source)
+{
+    const QString fromEnv = env.value(QString::fromLatin1(source.variable)).trimmed();
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    if (file)
+        return file->value(QString::fromLatin1(source.fileKey)).toString().trimmed();
+    return {};
+}
+
+QUrl &embeddedUrl()
+{
+    static QUrl url;
+    return url;
+}
+
+QString &embeddedKey()
+{
+    static QString key;
+    return key;
+}
+
+} // namespace
+
+QString BackendConfig::defaultFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/wexo/backend.ini");
+}
+
+BackendConfig BackendConfig::load(const QProcessEnvironment &env, const QString &filePath)
+{
+    std::unique_ptr<QSettings> file;
+    if (!filePath.isEmpty() && QFileInfo::exists(filePath))
+        file = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+
+    BackendConfig config;
+    const QString url = pick(env, file.get(), {"WEXO_BACKEND_URL", "backend_url"});
+    if (!url.isEmpty()) {
+        config.backendUrl = QUrl(url, QUrl::StrictMode);
+        // Paths are appended to the address, so it must not end in a slash.
+        QString path = config.backendUrl.path();
+        while (path.endsWith(u'/'))
+            path.chop(1);
+        config.backendUrl.setPath(path);
+        if (!config.backendUrl.isValid())
+            config.backendUrl = QUrl(QStringLiteral("invalid:"));
+    }
+    config.anonKey = pick(env, file.get(), {"WEXO_ANON_KEY", "anon_key"});
+    config.region = pick(env, file.get(), {"WEXO_REGION", "region"});
+    if (config.region.isEmpty())
+        config.region = QString::fromLatin1(defaultRegion);
+    config.adminEmail = pick(env, file.get(), {"WEXO_ADMIN_EMAIL", "admin_email"});
+    config.legacyCredentialSalt =
+        pick(env, file.get(), {"WEXO_LEGACY_CREDENTIAL_SALT", "legacy_credential_salt"});
+    return config;
+}
+
+BackendConfig BackendConfig::current()
+{
+    BackendConfig config = load(QProcessEnvironment::systemEnvironment(), defaultFilePath());
+    if (!config.hasAddress() && !embeddedUrl().isEmpty()) {
+        config.backendUrl = embeddedUrl();
+        config.anonKey = embeddedKey();
+    }
+    return config;
+}
+
+void BackendConfig::setEmbeddedBackend(const QUrl &url, const QString &anonKey)
+{
+    embeddedUrl() = url;
+    embeddedKey() = anonKey;
+}
+
+QString BackendConfig::problem() const
+{
+    if (!hasAddress())
+        return QStringLiteral("no backend address is configured (WEXO_BACKEND_URL)");
+    const QString scheme = backendUrl.scheme();
+    if (!backendUrl.isValid() || backendUrl.host().isEmpty() ||
+        (scheme != u"https" && scheme != u"http"))
+        return QStringLiteral("the backend address is not a valid http(s) address");
+    if (scheme == u"http" && !isLoopbackHost(backendUrl.host()))
+        return QStringLiteral("a plain http backend address is accepted only on this machine "
+                              "(a loopback host); use https");
+    if (anonKey.isEmpty())
+        return QStringLiteral("no anonymous key is configured (WEXO_ANON_KEY)");
+    return {};
+}
+
+QString BackendConfig::projectRef() const
+{
+    return backendUrl.host().section(u'.', 0, 0);
+}
+
+bool BackendConfig::isLoopbackHost(const QString &host)
+{
+    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}

@@ -1,0 +1,7 @@
+#include "client/backend_error.h"
+
+BackendError::BackendError(const QString &message, int status)
+    : _message(message)
+    , _status(status)
+    , _text(message.toStdString())
+{}

@@ -1,7 +1,0 @@
-#include "file_drop_source.h"
-
-FileDropSource &FileDropSource::instance()
-{
-    static FileDropSource source;
-    return source;
-}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "files/picked_attachment.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace file_pick_stub {
+
+// Shows the open dialog for one file and reads it. accept: comma-separated entries such as
+// ".png, .jpg"; only entries that begin with "." and have more after it filter the dialog, and
+// without any the dialog shows every file. Nothing when the user cancels; a failing dialog or
+// read throws (FileAccessError).
+QCoro::Task<std::optional<PickedAttachment>> pickFile(QString accept);
+
+} // namespace file_pick_stub

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "sync/persisted_write.h"
+
+#include <QList>
+
+// Keeps the queue of unsent writes across program runs, as one JSON array under one key of the
+// shared preferences store. It holds no state of its own and never fails toward its caller.
+class PendingWritesStore
+{
+public:
+    static constexpr const char *storageKey = "offline_pending_writes_v1";
+
+    static PendingWritesStore &instance();
+
+    // Replaces the stored queue with these writes, in order; an empty list stores "[]". Returns
+    // at once (the store writes to disk later); without the shared store nothing happens.
+    void saveAll(const QList<PersistedWrite> &writes);
+
+    // The stored queue, in order. Nothing stored, an empty text or a text that is not a JSON
+    // array gives an empty list; an element that cannot be read is skipped with a debug line,
+    // so one damaged entry does not cost the others.
+    QList<PersistedWrite> loadAll() const;
+
+private:
+    PendingWritesStore() = default;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "insights/outlook_risk.h"
+
+#include <QDate>
+#include <QList>
+
+#include <optional>
+
+// Whether the open work fits the coming working days, and which deadlines are at risk.
+struct Outlook
+{
+    qint64 openMinutes = 0;
+    qint64 openTasks = 0;
+    std::optional<qint64> daysNeeded =
+        {};                              // working days until covered; absent when not within reach
+    std::optional<QDate> coveredOn = {}; // the day the capacity first covers the open minutes
+    QList<OutlookRisk> risks = {};       // in deadline order
+};

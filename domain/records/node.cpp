@@ -1,0 +1,480 @@
+#include "records/node.h"
+
+#include "records/json_read.h"
+#include "records/json_type_error.h"
+#include "records/node_row.h"
+#include "time/date_utils.h"
+#include "time/domain_clock.h"
+#include "time/instants.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+#include <array>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool isBlank(const std::optional<QString> &text)
+{
+    return !text || text->trimmed().isEmpty();
+}
+
+// Absent or blank as null, anything else trimmed.
+QJsonValue trimmedOrNull(const std::optional<QString> &text)
+{
+    if (isBlank(text))
+        return QJsonValue::Null;
+    return text->trimmed();
+}
+
+template<typename T> QJsonValue valueOrNull(const std::optional<T> &value)
+{
+    if (!value)
+        return QJsonValue::Null;
+    return QJsonValue(*value);
+}
+
+QJsonValue dateOnlyOrNull(const std::optional<QDateTime> &instant)
+{
+    const std::optional<QString> text = node::formatDateOnly(instant);
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
+
+using RowKey = NodeRow::Key;
+using enum NodeRow::Key;
+
+// The readers of json_read for the values of one row. A text set as such is read as the same
+// text in a JSON string would be, without making one.
+class RowValues
+{
+public:
+    explicit RowValues(const NodeRow &row)
+        : _row(row)
+    {}
+
+    static QLatin1String name(RowKey key) { return NodeRow::name(key); }
+
+    // The first key whose value is neither missing nor null; the last one when all are.
+    RowKey firstOf(std::initializer_list<RowKey> keys) const
+    {
+        for (const RowKey key : keys) {
+            if (!_row.isAbsent(key))
+                return key;
+        }
+        return *(keys.end() - 1);
+    }
+
+    std::optional<QString> text(RowKey key) const
+    {
+        if (_row.isText(key))
+            return _row.text(key);
+        return json_read::text(_row.value(key), name(key));
+    }
+    QString requiredText(RowKey key) const
+    {
+        if (_row.isText(key))
+            return _row.text(key);
+        return json_read::requiredText(_row.value(key), name(key));
+    }
+    std::optional<qint64> wholeNumber(RowKey key) const
+    {
+        return json_read::wholeNumber(_row.value(key), name(key));
+    }
+    std::optional<qint64> truncatedNumber(RowKey key) const
+    {
+        return json_read::truncatedNumber(_row.value(key), name(key));
+    }
+    std::optional<double> realNumber(RowKey key) const
+    {
+        return json_read::realNumber(_row.value(key), name(key));
+    }
+    std::optional<bool> flag(RowKey key) const
+    {
+        return json_read::flag(_row.value(key), name(key));
+    }
+    std::optional<QStringList> textList(RowKey key) const
+    {
+        return json_read::textList(_row.value(key), name(key));
+    }
+    std::optional<QDateTime> instant(RowKey key) const
+    {
+        if (_row.isText(key))
+            return instants::parse(_row.text(key));
+        return instants::fromJson(_row.value(key));
+    }
+
+    // Due date and deadline must be text or null before the tolerant reading applies.
+    std::optional<QDateTime> textInstant(RowKey key) const
+    {
+        const std::optional<QString> value = text(key);
+        return value ? instants::parse(*value) : std::nullopt;
+    }
+
+private:
+    const NodeRow &_row;
+};
+
+// The keys of the payload in their documented order: 38 for every node, six for goals only,
+// then the workspace. All of them are also read back.
+// clang-format off
+constexpr std::array kPayloadKeys {
+    Id, Title, Body, Kind, Stars, Status, DeferCount, DeferDate, DueDate, Deadline, DeadlineTime,
+    EstimateMin, LaneOverride, Hold, HardStart, ParentId, GroupId, GoalId, ReminderDays,
+    ProjectIdKey, Project, Area, AreaId, MeetingId, RecurrenceFreq, RecurrenceInterval,
+    RecurrenceAnchor, RecurrenceUntil, SeriesId, SortOrder, CompletedAt, CreatedAt, UpdatedAt,
+    TouchedAt, FilePath, FileName, FileMime, FileSize, GoalStart, GoalEnd, GoalMode, GoalCurrent,
+    GoalTarget, GoalUnit, WorkspaceId};
+// clang-format on
+
+bool isGoalKey(RowKey key)
+{
+    return key == GoalStart || key == GoalEnd || key == GoalMode || key == GoalCurrent ||
+           key == GoalTarget || key == GoalUnit;
+}
+
+// The payload keys in the order QJsonObject keeps them.
+const std::array<RowKey, kPayloadKeys.size()> &payloadKeysSorted()
+{
+    static const std::array<RowKey, kPayloadKeys.size()> sorted = [] {
+        std::array<RowKey, kPayloadKeys.size()> keys = kPayloadKeys;
+        std::sort(keys.begin(), keys.end(),
+                  [](RowKey a, RowKey b) { return NodeRow::name(a) < NodeRow::name(b); });
+        return keys;
+    }();
+    return sorted;
+}
+
+// The kinds the payload and the predicates recognise; everything else is written as a task.
+QString normalisedKind(const QString &kind)
+{
+    const QString k = kind.trimmed().toLower();
+    if (k == "goal"_L1 || k == "note"_L1 || k == "link"_L1 || k == "file"_L1)
+        return k;
+    return u"task"_s;
+}
+
+// 1 = task or goal, 0 = note, link or file, -1 = neither (lower-cased, not trimmed).
+int taskOrGoalVerdict(const QString &kind)
+{
+    const QString k = kind.toLower();
+    if (k == "task"_L1 || k == "goal"_L1)
+        return 1;
+    if (k == "note"_L1 || k == "link"_L1 || k == "file"_L1)
+        return 0;
+    return -1;
+}
+
+template<typename T>
+void apply(std::optional<T> &field, const std::optional<T> &value, bool unset = false)
+{
+    if (unset)
+        field.reset();
+    else if (value)
+        field = value;
+}
+
+template<typename T> void apply(T &field, const std::optional<T> &value)
+{
+    if (value)
+        field = *value;
+}
+
+} // namespace
+
+Node::Node(const QString &id, const QString &title, const QString &kind)
+    : id(id)
+    , title(title)
+    , kind(kind)
+    , facets{kind}
+{
+    const QDateTime now = DomainClock::now();
+    createdAt = now;
+    updatedAt = now;
+    touchedAt = now;
+}
+
+Node Node::fromJson(const QJsonObject &row)
+{
+    // One pass over the row's members instead of a lookup per key: a row carries about thirty
+    // of the sixty keys read here, and a lookup costs more than visiting a member.
+    NodeRow values;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+        if (const int key = NodeRow::keyOf(it.key()); key >= 0)
+            values.setValue(RowKey(key), it.value());
+    }
+    return fromRow(values);
+}
+
+Node Node::fromRow(const NodeRow &row)
+{
+    const RowValues v(row);
+    Node n{Unstamped{}};
+    n.id = v.requiredText(Id);
+    n.title = v.requiredText(Title);
+    n.body = v.text(Body);
+    n.kind = v.text(Kind).value_or(u"task"_s);
+    n.filePath = v.text(FilePath);
+    n.fileName = v.text(FileName);
+    n.fileMime = v.text(FileMime);
+    n.fileSize = v.truncatedNumber(FileSize);
+    n.facets = v.textList(Facets).value_or(QStringList{n.kind});
+    const RowKey stars = v.firstOf({OwnStars, Stars});
+    n.stars = v.wholeNumber(stars).value_or(0);
+    n.status = v.text(Status).value_or(u"open"_s);
+    n.deferDate = v.instant(DeferDate);
+    n.deferCount = v.wholeNumber(DeferCount).value_or(0);
+    n.dueDate = v.textInstant(v.firstOf({OwnDueDate, DueDate}));
+    n.deadline = v.textInstant(v.firstOf({OwnDeadline, Deadline}));
+    n.deadlineTime = v.text(DeadlineTime);
+    n.estimateMin = v.truncatedNumber(EstimateMin);
+    n.nextStepEstimate = v.truncatedNumber(NextStepEstimate);
+    n.totalEstimate = v.truncatedNumber(TotalEstimate);
+    n.laneOverride = v.text(LaneOverride);
+    const RowKey hold = v.firstOf({OwnHold, Hold});
+    n.hold = v.flag(hold).value_or(false);
+    n.hardStart = v.flag(HardStart).value_or(false);
+    n.parentId = v.text(ParentId);
+    n.groupId = v.text(GroupId);
+    n.goalId = v.text(GoalId);
+    n.reminderDays = v.truncatedNumber(ReminderDays);
+    const RowKey projectId = v.firstOf({ProjectIdKey, ProjectIdCamel});
+    n.projectId = v.text(projectId);
+    n.project = v.text(Project);
+    n.area = v.text(Area);
+    n.areaId = v.text(AreaId);
+    n.meetingId = v.text(MeetingId);
+    n.workspaceId = v.text(WorkspaceId);
+    n.path = v.text(Path);
+    n.sortOrder = v.realNumber(SortOrder).value_or(0.0);
+    const RowKey score = v.firstOf({Score, ContainerScore, OwnScore});
+    n.dbScore = v.realNumber(score);
+    n.dbLane = v.text(Lane);
+    const RowKey percentile = v.firstOf({ScorePercentile, Percentile});
+    n.scorePercentile = v.realNumber(percentile);
+    n.minScore = v.realNumber(MinScore);
+    n.maxScore = v.realNumber(MaxScore);
+    n.recurrenceFreq = v.text(RecurrenceFreq);
+    n.recurrenceInterval = v.truncatedNumber(RecurrenceInterval).value_or(1);
+    n.recurrenceAnchor = v.text(RecurrenceAnchor).value_or(u"due_date"_s);
+    n.recurrenceUntil = v.instant(RecurrenceUntil);
+    n.seriesId = v.text(SeriesId);
+    n.goalStart = v.instant(GoalStart);
+    n.goalEnd = v.instant(GoalEnd);
+    n.goalMode = v.text(GoalMode);
+    n.goalCurrent = v.realNumber(GoalCurrent);
+    n.goalTarget = v.realNumber(GoalTarget);
+    n.goalUnit = v.text(GoalUnit);
+    n.completedAt = v.instant(CompletedAt);
+
+    // The time of reading stands in for a missing or unreadable timestamp.
+    std::optional<QDateTime> now;
+    const auto stamp = [&](RowKey key) {
+        if (std::optional<QDateTime> read = v.instant(key))
+            return *read;
+        if (!now)
+            now = DomainClock::now();
+        return *now;
+    };
+    n.createdAt = stamp(CreatedAt);
+    n.updatedAt = stamp(UpdatedAt);
+    n.touchedAt = stamp(TouchedAt);
+    return n;
+}
+
+QJsonObject Node::toJson() const
+{
+    const QString writtenKind = normalisedKind(effectiveKind());
+    const bool hasStatus =
+        writtenKind != "note"_L1 && writtenKind != "link"_L1 && writtenKind != "file"_L1;
+    QJsonValue writtenStatus = QJsonValue::Null;
+    if (hasStatus)
+        writtenStatus = status.trimmed().isEmpty() ? u"open"_s : status;
+    const QString anchor = recurrenceAnchor.trimmed();
+    const bool goal = writtenKind == "goal"_L1;
+    const bool hasWorkspace = !isBlank(workspaceId);
+
+    std::array<QJsonValue, NodeRow::KeyCount> values;
+    values[Id] = id;
+    values[Title] = title;
+    values[Body] = valueOrNull(body);
+    values[Kind] = writtenKind;
+    values[Stars] = stars;
+    values[Status] = writtenStatus;
+    values[DeferCount] = deferCount;
+    values[DeferDate] = instants::toJson(deferDate);
+    values[DueDate] = instants::toJson(dueDate);
+    values[Deadline] = instants::toJson(deadline);
+    values[DeadlineTime] = trimmedOrNull(deadlineTime);
+    values[EstimateMin] = valueOrNull(estimateMin);
+    values[LaneOverride] = trimmedOrNull(laneOverride);
+    values[Hold] = hold;
+    values[HardStart] = hardStart;
+    values[ParentId] = trimmedOrNull(parentId);
+    values[GroupId] = trimmedOrNull(groupId);
+    values[GoalId] = trimmedOrNull(goalId);
+    values[ReminderDays] = valueOrNull(reminderDays);
+    values[ProjectIdKey] = trimmedOrNull(projectId);
+    values[Project] = trimmedOrNull(project);
+    values[Area] = trimmedOrNull(area);
+    values[AreaId] = trimmedOrNull(areaId);
+    values[MeetingId] = trimmedOrNull(meetingId);
+    values[RecurrenceFreq] = trimmedOrNull(recurrenceFreq);
+    values[RecurrenceInterval] = recurrenceInterval;
+    values[RecurrenceAnchor] = anchor.isEmpty() ? u"due_date"_s : anchor;
+    values[RecurrenceUntil] = dateOnlyOrNull(recurrenceUntil);
+    values[SeriesId] = trimmedOrNull(seriesId);
+    values[SortOrder] = sortOrder;
+    values[CompletedAt] = instants::toJson(completedAt);
+    values[CreatedAt] = instants::toUtcIso(createdAt);
+    values[UpdatedAt] = instants::toUtcIso(updatedAt);
+    values[TouchedAt] = instants::toUtcIso(touchedAt);
+    values[FilePath] = trimmedOrNull(filePath);
+    values[FileName] = trimmedOrNull(fileName);
+    values[FileMime] = trimmedOrNull(fileMime);
+    values[FileSize] = valueOrNull(fileSize);
+    // Goals only: the goal window, mode and values.
+    if (goal) {
+        values[GoalStart] = dateOnlyOrNull(goalStart);
+        values[GoalEnd] = dateOnlyOrNull(goalEnd);
+        values[GoalMode] = goalModeOrDefault();
+        values[GoalCurrent] = valueOrNull(goalCurrent);
+        values[GoalTarget] = valueOrNull(goalTarget);
+        values[GoalUnit] = trimmedOrNull(goalUnit);
+    }
+    if (hasWorkspace)
+        values[WorkspaceId] = workspaceId->trimmed();
+
+    // The object keeps its keys sorted: inserting them in that order appends every member
+    // instead of moving the ones already in place.
+    QJsonObject json;
+    for (const RowKey key : payloadKeysSorted()) {
+        if ((isGoalKey(key) && !goal) || (key == WorkspaceId && !hasWorkspace))
+            continue;
+        json.insert(NodeRow::name(key), values[key]);
+    }
+    return json;
+}
+
+Node Node::copyWith(const NodeChanges &c) const
+{
+    Node n = *this;
+    if (c.kind) {
+        n.kind = *c.kind;
+        n.facets = c.facets ? *c.facets : QStringList{*c.kind};
+    } else if (c.facets) {
+        if (!c.facets->isEmpty())
+            n.kind = c.facets->first();
+        n.facets = *c.facets;
+    }
+
+    apply(n.area, c.area);
+    apply(n.body, c.body, c.unsetBody);
+    apply(n.completedAt, c.completedAt, c.unsetCompletedAt);
+    apply(n.dbLane, c.dbLane, c.unsetDbLane);
+    apply(n.dbScore, c.dbScore, c.unsetDbScore);
+    apply(n.deadline, c.deadline, c.unsetDeadline);
+    apply(n.deferCount, c.deferCount);
+    apply(n.deferDate, c.deferDate);
+    apply(n.dueDate, c.dueDate, c.unsetDueDate);
+    apply(n.estimateMin, c.estimateMin, c.unsetEstimateMin);
+    apply(n.goalCurrent, c.goalCurrent, c.unsetGoalCurrent);
+    apply(n.goalEnd, c.goalEnd, c.unsetGoalEnd);
+    apply(n.goalId, c.goalId, c.unsetGoalId);
+    apply(n.goalMode, c.goalMode);
+    apply(n.goalStart, c.goalStart, c.unsetGoalStart);
+    apply(n.goalTarget, c.goalTarget, c.unsetGoalTarget);
+    apply(n.goalUnit, c.goalUnit, c.unsetGoalUnit);
+    apply(n.groupId, c.groupId, c.unsetGroupId);
+    apply(n.hardStart, c.hardStart);
+    apply(n.hold, c.hold);
+    apply(n.id, c.id);
+    apply(n.parentId, c.parentId, c.unsetParentId);
+    apply(n.project, c.project, c.unsetProject);
+    apply(n.projectId, c.projectId, c.unsetProjectId);
+    apply(n.recurrenceAnchor, c.recurrenceAnchor);
+    apply(n.recurrenceFreq, c.recurrenceFreq, c.unsetRecurrenceFreq);
+    apply(n.recurrenceInterval, c.recurrenceInterval);
+    apply(n.recurrenceUntil, c.recurrenceUntil, c.unsetRecurrenceUntil);
+    apply(n.reminderDays, c.reminderDays, c.unsetReminderDays);
+    apply(n.sortOrder, c.sortOrder);
+    apply(n.stars, c.stars);
+    apply(n.status, c.status);
+    apply(n.title, c.title);
+    apply(n.touchedAt, c.touchedAt);
+    apply(n.updatedAt, c.updatedAt);
+    apply(n.workspaceId, c.workspaceId);
+    if (c.unsetNextStepEstimate)
+        n.nextStepEstimate.reset();
+    if (c.unsetTotalEstimate)
+        n.totalEstimate.reset();
+    return n;
+}
+
+QString Node::effectiveKind() const
+{
+    return facets.isEmpty() ? kind : facets.first();
+}
+
+bool Node::isGoal() const
+{
+    return normalisedKind(effectiveKind()) == "goal"_L1;
+}
+
+bool Node::isNote() const
+{
+    return normalisedKind(effectiveKind()) == "note"_L1;
+}
+
+bool Node::isFileItem() const
+{
+    return normalisedKind(effectiveKind()) == "file"_L1;
+}
+
+bool Node::isTaskOrGoal() const
+{
+    if (const int verdict = taskOrGoalVerdict(effectiveKind()); verdict >= 0)
+        return verdict == 1;
+    if (const int verdict = taskOrGoalVerdict(kind); verdict >= 0)
+        return verdict == 1;
+    for (const QString &facet : facets) {
+        const QString f = facet.toLower();
+        if (f == "task"_L1 || f == "goal"_L1)
+            return true;
+    }
+    return false;
+}
+
+bool Node::isRecurring() const
+{
+    return recurrenceFreq && !recurrenceFreq->isEmpty();
+}
+
+QString Node::goalModeOrDefault() const
+{
+    const QString mode = goalMode.value_or(QString()).trimmed().toLower();
+    if (mode == "manual"_L1 || mode == "metric"_L1)
+        return mode;
+    return u"subtasks"_s;
+}
+
+QString Node::formattedDuration() const
+{
+    const std::optional<qint64> minutes = estimateMin ? estimateMin : nextStepEstimate;
+    return minutes ? date_utils::formatMinutes(*minutes) : QString();
+}
+
+namespace node {
+
+std::optional<QString> formatDateOnly(const std::optional<QDateTime> &instant)
+{
+    if (!instant)
+        return std::nullopt;
+    const QDate date = instants::toLocal(*instant).date();
+    return u"%1-%2-%3"_s.arg(date.year())
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+} // namespace node

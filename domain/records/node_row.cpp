@@ -1,0 +1,61 @@
+#include "records/node_row.h"
+
+#include <QHash>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// clang-format off
+constexpr std::array<QLatin1String, NodeRow::KeyCount> kNames {
+    "id"_L1, "title"_L1, "body"_L1, "kind"_L1, "file_path"_L1, "file_name"_L1, "file_mime"_L1,
+    "file_size"_L1, "facets"_L1, "own_stars"_L1, "stars"_L1, "status"_L1, "defer_date"_L1,
+    "defer_count"_L1, "own_due_date"_L1, "due_date"_L1, "own_deadline"_L1, "deadline"_L1,
+    "deadline_time"_L1, "estimate_min"_L1, "next_step_estimate"_L1, "total_estimate"_L1,
+    "lane_override"_L1, "own_hold"_L1, "hold"_L1, "hard_start"_L1, "parent_id"_L1, "group_id"_L1,
+    "goal_id"_L1, "reminder_days"_L1, "project_id"_L1, "projectId"_L1, "project"_L1, "area"_L1,
+    "area_id"_L1, "meeting_id"_L1, "workspace_id"_L1, "path"_L1, "sort_order"_L1, "score"_L1,
+    "container_score"_L1, "own_score"_L1, "lane"_L1, "score_percentile"_L1, "percentile"_L1,
+    "min_score"_L1, "max_score"_L1, "recurrence_freq"_L1, "recurrence_interval"_L1,
+    "recurrence_anchor"_L1, "recurrence_until"_L1, "series_id"_L1, "goal_start"_L1, "goal_end"_L1,
+    "goal_mode"_L1, "goal_current"_L1, "goal_target"_L1, "goal_unit"_L1, "created_at"_L1,
+    "updated_at"_L1, "touched_at"_L1, "completed_at"_L1};
+// clang-format on
+static_assert(kNames[NodeRow::KeyCount - 1].size() > 0, "a row key has no name");
+
+} // namespace
+
+QLatin1String NodeRow::name(Key key)
+{
+    return kNames[key];
+}
+
+int NodeRow::keyOf(const QString &name)
+{
+    static const QHash<QString, int> index = [] {
+        QHash<QString, int> keys;
+        for (int k = 0; k < KeyCount; ++k)
+            keys.insert(kNames[k], k);
+        return keys;
+    }();
+    return index.value(name, -1);
+}
+
+void NodeRow::setText(Key key, const QString &text)
+{
+    _texts[key] = text;
+    _values[key] = QJsonValue();
+    _isText.set(key);
+}
+
+void NodeRow::setValue(Key key, const QJsonValue &value)
+{
+    _values[key] = value;
+    _texts[key] = QString();
+    _isText.reset(key);
+}
+
+bool NodeRow::isAbsent(Key key) const
+{
+    return !_isText[key] && (_values[key].isUndefined() || _values[key].isNull());
+}

@@ -1,0 +1,283 @@
+#include "urgency/scoring.h"
+
+#include "records/node.h"
+#include "time/domain_clock.h"
+#include "urgency/attention_score.h"
+#include "urgency/node_match.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
+namespace scoring {
+
+namespace {
+
+constexpr double missingScore = -999999.0;
+// Ties are broken only above this, so inactive (-1000) and missing scores never win one.
+constexpr double tieBreakFloor = -900.0;
+
+bool isTaskLike(const Node &node)
+{
+    return node_match::hasFacet(node, QStringLiteral("task"));
+}
+
+qint64 positiveOrZero(const std::optional<qint64> &minutes)
+{
+    return minutes && *minutes > 0 ? *minutes : 0;
+}
+
+QList<const Node *> addressesOf(const QList<Node> &nodes)
+{
+    QList<const Node *> addresses;
+    addresses.reserve(nodes.size());
+    for (const Node &node : nodes)
+        addresses.append(&node);
+    return addresses;
+}
+
+} // namespace
+
+QString laneForEstimate(std::optional<qint64> minutes, const std::optional<QString> &override)
+{
+    if (override && (*override == QLatin1String("xs") || *override == QLatin1String("s") ||
+                     *override == QLatin1String("m") || *override == QLatin1String("l")))
+        return *override;
+    const qint64 m = minutes.value_or(0);
+    if (m <= 19)
+        return QStringLiteral("xs");
+    if (m <= 45)
+        return QStringLiteral("s");
+    if (m <= 90)
+        return QStringLiteral("m");
+    return QStringLiteral("l");
+}
+
+ContainerScoreInfo computeContainerScoreInfo(const QList<Node> &children, const Node &container,
+                                             const QList<Node> &openDescendants)
+{
+    return computeContainerScoreInfo(children, container, openDescendants, DomainClock::now());
+}
+
+ContainerScoreInfo computeContainerScoreInfo(const QList<Node> &children, const Node &container,
+                                             const QList<Node> &openDescendants,
+                                             const QDateTime &now)
+{
+    const ContainerScoreRefs refs = computeContainerScoreRefs(addressesOf(children), container,
+                                                              addressesOf(openDescendants), now);
+    QList<Node> openChildren;
+    openChildren.reserve(refs.openChildren.size());
+    for (const Node *child : refs.openChildren)
+        openChildren.append(*child);
+    return ContainerScoreInfo{
+        .score = refs.score,
+        .critical = refs.critical,
+        .nextStep = *refs.nextStep,
+        .fromSubtask = refs.fromSubtask,
+        .breakdown = refs.breakdown,
+        .lane = refs.lane,
+        .nextStepEstimate = refs.nextStepEstimate,
+        .totalEstimate = refs.totalEstimate,
+        .openChildren = openChildren,
+    };
+}
+
+ContainerScoreRefs computeContainerScoreRefs(const QList<const Node *> &children,
+                                             const Node &container,
+                                             const QList<const Node *> &openDescendants,
+                                             const QDateTime &now)
+{
+    QList<const Node *> openChildren;
+    for (const Node *child : children) {
+        if (child->status == QLatin1String("open"))
+            openChildren.append(child);
+    }
+
+    const Node *firstOpenTask = nullptr;
+    for (const Node *child : openChildren) {
+        if (isTaskLike(*child)) {
+            firstOpenTask = child;
+            break;
+        }
+    }
+    if (!firstOpenTask && !openChildren.isEmpty())
+        firstOpenTask = openChildren.first();
+    if (!firstOpenTask && !openDescendants.isEmpty())
+        firstOpenTask = openDescendants.first();
+
+    const bool containerCritical = attention_score::isCriticalDeadline(container, now);
+
+    // Every depth is scored with the container's own values; intermediate nodes hand nothing down.
+    const AttentionParentValues inherited{
+        .parentEffectiveDeadline = container.deadline,
+        .parentEffectiveDueDate = container.dueDate,
+        .parentEffectiveStars = container.stars,
+        .parentEffectiveHold = container.hold,
+    };
+    QHash<QString, double> scoreById;
+    // Reserving allocates even for none, and most nodes have no descendants.
+    if (!openDescendants.isEmpty())
+        scoreById.reserve(openDescendants.size());
+    std::vector<bool> criticalClass(size_t(openDescendants.size()));
+    for (qsizetype i = 0; i < openDescendants.size(); ++i) {
+        const Node &d = *openDescendants[i];
+        const auto b = attention_score::computeAttentionBreakdown(d, inherited, now);
+        scoreById.insert(d.id, b.score);
+        criticalClass[size_t(i)] =
+            !b.inactive && !b.held &&
+            (attention_score::isCriticalDeadline(d, now) || (!d.deadline && containerCritical));
+    }
+
+    const auto ownBreakdown = attention_score::computeAttentionBreakdown(container, {}, now);
+    const Node *pick = &container;
+    double pickScore = ownBreakdown.score;
+    bool pickCritical = containerCritical && !ownBreakdown.inactive && !ownBreakdown.held;
+
+    for (qsizetype i = 0; i < openDescendants.size(); ++i) {
+        const Node &candidate = *openDescendants[i];
+        const double c = scoreById.value(candidate.id, missingScore);
+        const bool k = criticalClass[size_t(i)];
+        if (k == pickCritical) {
+            if (c > pickScore) {
+                pick = &candidate;
+                pickScore = c;
+            } else if (c == pickScore && pickScore > tieBreakFloor) {
+                // A subtask that merely inherits the container's urgency is the better next step.
+                if (pick == &container ||
+                    isCandidateMoreUrgent(candidate, *pick, scoreById.value(pick->id, pickScore), c,
+                                          now))
+                    pick = &candidate;
+            }
+        } else if (k) {
+            pick = &candidate;
+            pickCritical = true;
+            pickScore = c;
+        }
+    }
+
+    const bool fromSubtask = pick->id != container.id;
+
+    std::optional<qint64> nextStepEstimate;
+    if (fromSubtask && positiveOrZero(pick->estimateMin) > 0)
+        nextStepEstimate = pick->estimateMin;
+    else if (positiveOrZero(container.estimateMin) > 0)
+        nextStepEstimate = container.estimateMin;
+    else if (firstOpenTask && positiveOrZero(firstOpenTask->estimateMin) > 0)
+        nextStepEstimate = firstOpenTask->estimateMin;
+    else {
+        const Node *best = nullptr;
+        double bestScore = 0.0;
+        for (const Node *d : openDescendants) {
+            if (!isTaskLike(*d) || positiveOrZero(d->estimateMin) == 0)
+                continue;
+            const double s = scoreById.value(d->id, missingScore);
+            if (!best || s > bestScore) {
+                best = d;
+                bestScore = s;
+            }
+        }
+        if (best)
+            nextStepEstimate = best->estimateMin;
+    }
+    if (!nextStepEstimate)
+        nextStepEstimate = container.nextStepEstimate;
+
+    qint64 totalEstimate = container.estimateMin.value_or(0);
+    for (const Node *d : openDescendants) {
+        if (isTaskLike(*d))
+            totalEstimate += d->estimateMin.value_or(0);
+    }
+
+    return ContainerScoreRefs{
+        .score = pickScore,
+        .critical = pickCritical,
+        .nextStep = pick,
+        .fromSubtask = fromSubtask,
+        .breakdown = fromSubtask ? attention_score::computeAttentionBreakdown(*pick, inherited, now)
+                                 : ownBreakdown,
+        .lane = laneForEstimate(nextStepEstimate ? nextStepEstimate : container.estimateMin,
+                                container.laneOverride),
+        .nextStepEstimate = nextStepEstimate,
+        .totalEstimate = totalEstimate,
+        .openChildren = openChildren,
+    };
+}
+
+bool isCandidateMoreUrgent(const Node &candidate, const Node &current, double currentScore,
+                           double candidateScore)
+{
+    return isCandidateMoreUrgent(candidate, current, currentScore, candidateScore,
+                                 DomainClock::now());
+}
+
+bool isCandidateMoreUrgent(const Node &candidate, const Node &current, double currentScore,
+                           double candidateScore, const QDateTime &now)
+{
+    const bool candidateCritical = attention_score::isCriticalDeadline(candidate, now);
+    const bool currentCritical = attention_score::isCriticalDeadline(current, now);
+    if (candidateCritical != currentCritical)
+        return candidateCritical;
+    if (!candidateCritical) {
+        const bool candidateOverripe = attention_score::isAttentionOverripe(candidate, now);
+        const bool currentOverripe = attention_score::isAttentionOverripe(current, now);
+        if (candidateOverripe != currentOverripe)
+            return candidateOverripe;
+    }
+    return candidateScore >= currentScore;
+}
+
+QList<Node> rankRootNodes(const QString &facet, const QSet<QString> &projectFilters,
+                          const QList<Node> &roots,
+                          const std::function<double(const Node &)> &scoreOf,
+                          const QString &searchText)
+{
+    // Ranked by index into `roots`, so each kept node is copied once, into the result.
+    struct Ranked
+    {
+        double score;
+        qsizetype index;
+    };
+    std::vector<Ranked> order;
+    for (qsizetype i = 0; i < roots.size(); ++i) {
+        if (rootPassesFilters(roots[i], facet, projectFilters, searchText))
+            order.push_back({0.0, i});
+    }
+    QHash<QString, double> scoreById;
+    scoreById.reserve(qsizetype(order.size()));
+    for (const Ranked &r : order)
+        scoreById.insert(roots[r.index].id, scoreOf(roots[r.index]));
+    for (Ranked &r : order)
+        r.score = scoreById.value(roots[r.index].id, 0.0);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Ranked &a, const Ranked &b) { return a.score > b.score; });
+
+    QList<Node> ranked;
+    ranked.reserve(qsizetype(order.size()));
+    for (const Ranked &r : order)
+        ranked.append(roots[r.index]);
+    return ranked;
+}
+
+bool rootPassesFilters(const Node &node, const QString &facet, const QSet<QString> &projectFilters,
+                       const QString &searchText)
+{
+    if (!node.isTaskOrGoal() || node.status != QLatin1String("open"))
+        return false;
+    if (facet != QLatin1String("all") && !node_match::hasFacet(node, facet))
+        return false;
+    if (!nodeMatchesProjectFilters(node, projectFilters))
+        return false;
+    // The search text is used as typed: a trailing blank must match too.
+    return searchText.isEmpty() || node_match::titleOrBodyContains(node, searchText.toLower());
+}
+
+bool nodeMatchesProjectFilters(const Node &node, const QSet<QString> &projectFilters)
+{
+    if (projectFilters.isEmpty())
+        return true;
+    return projectFilters.contains(node.projectId.value_or(QString())) ||
+           projectFilters.contains(node.project.value_or(QString()));
+}
+
+} // namespace scoring

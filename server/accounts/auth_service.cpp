@@ -1,0 +1,542 @@
+#include "accounts/auth_service.h"
+
+#include "accounts/session_issuer.h"
+#include "accounts/user_record.h"
+#include "front/api_error.h"
+#include "front/server_options.h"
+#include "sql/database.h"
+#include "sql/value_codec.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace wexo::server {
+
+namespace {
+
+const QString defaultRedirect = QStringLiteral("wexo://login-callback");
+constexpr int linkLifetimeSeconds = 24 * 3600;
+constexpr int codeLifetimeSeconds = 5 * 60;
+
+ApiError validation(const QString &message)
+{
+    return ApiError::auth(400, QStringLiteral("validation_failed"), message);
+}
+
+QString text(const QJsonObject &body, const char *key)
+{
+    const QJsonValue v = body.value(QLatin1String(key));
+    if (!v.isUndefined() && !v.isNull() && !v.isString())
+        throw validation(QStringLiteral("\"%1\" must be a string").arg(QLatin1String(key)));
+    return v.toString();
+}
+
+QString challengeOf(const QString &verifier, const QString &method)
+{
+    if (method == QLatin1String("plain"))
+        return verifier;
+    return QString::fromLatin1(
+        QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+ApiReply redirect(const QString &location)
+{
+    ApiReply reply = ApiReply::empty(303);
+    reply.headers.append({"Location", location.toUtf8()});
+    return reply;
+}
+
+QString withQuery(const QString &target, const QString &query)
+{
+    return target + (target.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
+           query;
+}
+
+QString formEncode(const QList<QPair<QString, QString>> &items)
+{
+    QStringList parts;
+    for (const auto &[k, v] : items)
+        parts.append(k + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(v)));
+    return parts.join(QLatin1Char('&'));
+}
+
+} // namespace
+
+AuthService::AuthService(Database &db, SessionIssuer &sessions, const ServerOptions &options,
+                         const QString &outboxDir)
+    : _db(db)
+    , _sessions(sessions)
+    , _options(options)
+    , _hasher(options.kdfOpsLimit, options.kdfMemLimit)
+    , _limiter(options.failedSignInLimit, options.failedSignInWindowSeconds)
+    , _outbox(outboxDir)
+    , _dummyHash(_hasher.hash(SessionIssuer::randomToken(12)))
+{}
+
+QJsonObject AuthService::parseBody(const QByteArray &body)
+{
+    if (body.trimmed().isEmpty())
+        return {};
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        throw ApiError::auth(400, QStringLiteral("bad_json"),
+                             QStringLiteral("Could not parse request body as JSON"));
+    return doc.object();
+}
+
+QString AuthService::checkedEmail(const QJsonValue &value)
+{
+    static const QRegularExpression shape(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    const QString email = value.toString().trimmed().toLower();
+    if (!value.isString() || email.size() > 255 || !shape.match(email).hasMatch())
+        throw validation(QStringLiteral("Unable to validate email address: invalid format"));
+    return email;
+}
+
+bool AuthService::confirmsAtOnce(const QString &email) const
+{
+    // Whoever confirmed the administrator's address first would hold its rights, so that
+    // address always proves itself through the mailed link.
+    return _options.autoConfirm && email != _options.adminEmail.trimmed().toLower();
+}
+
+void AuthService::checkPassword(const QString &password) const
+{
+    if (password.size() < 6)
+        throw ApiError::auth(422, QStringLiteral("weak_password"),
+                             QStringLiteral("Password should be at least 6 characters."))
+            .withExtra(
+                QStringLiteral("weak_password"),
+                QJsonObject{{QStringLiteral("reasons"), QJsonArray{QStringLiteral("length")}}});
+    if (password.size() > 1024)
+        throw validation(QStringLiteral("Password is too long"));
+}
+
+QString AuthService::redirectTarget(const QString &requested) const
+{
+    // Links only ever lead back into the application, never to an address a request names.
+    // The target goes out as a header line, so a control character (a line break writing
+    // headers of its own) makes it unusable.
+    const bool plain = std::none_of(requested.cbegin(), requested.cend(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7f;
+    });
+    return plain && requested.startsWith(QLatin1String("wexo://")) ? requested : defaultRedirect;
+}
+
+UserRecord AuthService::requireUser(const Caller &caller)
+{
+    if (!caller.signedIn())
+        throw ApiError::auth(401, QStringLiteral("no_authorization"),
+                             QStringLiteral("This endpoint requires a Bearer token"));
+    auto user = UserRecord::find(_db, "id", caller.userId);
+    if (!user)
+        throw ApiError::auth(403, QStringLiteral("user_not_found"),
+                             QStringLiteral("User from sub claim in JWT does not exist"));
+    return *user;
+}
+
+ApiReply AuthService::handle(const ApiRequest &request, const Caller &caller, const QString &path)
+{
+    const QByteArray &m = request.method;
+    if (path == QLatin1String("signup") && m == "POST")
+        return signUp(request);
+    if (path == QLatin1String("token") && m == "POST")
+        return token(request);
+    if (path == QLatin1String("recover") && m == "POST")
+        return recover(request);
+    if (path == QLatin1String("resend") && m == "POST")
+        return resend(request);
+    if (path == QLatin1String("verify") && m == "GET")
+        return verify(request);
+    if (path == QLatin1String("user") && m == "GET")
+        return ApiReply::json(200, requireUser(caller).toJson());
+    if (path == QLatin1String("user") && m == "PUT")
+        return updateUser(request, caller);
+    if (path == QLatin1String("logout") && m == "POST")
+        return logout(request, caller);
+    throw ApiError::auth(404, QStringLiteral("not_found"),
+                         QStringLiteral("No such sign-in endpoint: %1 /auth/v1/%2")
+                             .arg(QString::fromLatin1(m.left(10)), path.left(80)));
+}
+
+void AuthService::sendLink(const UserRecord &user, const QString &kind, const QString &to,
+                           const QJsonObject &body, const ApiRequest &request)
+{
+    const QString challenge = text(body, "code_challenge");
+    QString method = text(body, "code_challenge_method").toLower();
+    if (!challenge.isEmpty() && method != QLatin1String("plain"))
+        method = QStringLiteral("s256");
+    const QString token = SessionIssuer::randomToken();
+    const QString now = value_codec::timestampText(_options.now());
+    _db.exec(QStringLiteral("DELETE FROM auth_one_time_tokens WHERE user_id = ? AND kind = ?"),
+             {user.id, kind});
+    _db.exec(QStringLiteral("INSERT INTO auth_one_time_tokens (token_hash, user_id, kind, email, "
+                            "code_challenge, code_challenge_method, created_at) VALUES "
+                            "(?, ?, ?, ?, ?, ?, ?)"),
+             {SessionIssuer::hashToken(token), user.id, kind, to,
+              challenge.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(challenge),
+              challenge.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(method),
+              now});
+    const QString link =
+        _baseUrl + QStringLiteral("/auth/v1/verify?") +
+        formEncode({{QStringLiteral("token"), token},
+                    {QStringLiteral("type"), kind},
+                    {QStringLiteral("redirect_to"),
+                     redirectTarget(request.queryValue(QStringLiteral("redirect_to")))}});
+    _outbox.send(to, kind, link, _options.now());
+}
+
+ApiReply AuthService::signUp(const ApiRequest &request)
+{
+    const QJsonObject body = parseBody(request.body);
+    const QJsonValue data = body.value(QStringLiteral("data"));
+    if (!data.isUndefined() && !data.isNull() && !data.isObject())
+        throw validation(QStringLiteral("\"data\" must be an object"));
+    const QString now = value_codec::timestampText(_options.now());
+    const bool hasEmail = body.contains(QStringLiteral("email"));
+    const bool hasPassword = body.contains(QStringLiteral("password"));
+
+    UserRecord user;
+    user.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    user.userMetadata = data.toObject();
+    user.createdAt = now;
+    user.updatedAt = now;
+    if (!hasEmail && !hasPassword) {
+        user.isAnonymous = true;
+        Transaction tx(_db);
+        user.insert(_db);
+        const QJsonObject session = _sessions.start(user, QStringLiteral("anonymous"));
+        tx.commit();
+        return ApiReply::json(200, session);
+    }
+    if (!hasEmail)
+        throw validation(QStringLiteral("To signup, please provide your email"));
+    if (!hasPassword)
+        throw validation(QStringLiteral("Signup requires a valid password"));
+    const QString email = checkedEmail(body.value(QStringLiteral("email")));
+    const QString password = text(body, "password");
+    checkPassword(password);
+
+    Transaction tx(_db);
+    if (auto existing = UserRecord::find(_db, "email", email)) {
+        if (!existing->emailConfirmedAt.isEmpty())
+            throw ApiError::auth(422, QStringLiteral("user_already_exists"),
+                                 QStringLiteral("User already registered"));
+        // Still unconfirmed: a new sign-up only sends a fresh confirmation.
+        existing->confirmationSentAt = now;
+        existing->save(_db);
+        sendLink(*existing, QStringLiteral("signup"), email, body, request);
+        tx.commit();
+        return ApiReply::json(200, existing->toJson());
+    }
+    user.email = email;
+    user.passwordHash = _hasher.hash(password);
+    user.appMetadata =
+        QJsonObject{{QStringLiteral("provider"), QStringLiteral("email")},
+                    {QStringLiteral("providers"), QJsonArray{QStringLiteral("email")}}};
+    if (confirmsAtOnce(email)) {
+        user.emailConfirmedAt = now;
+        user.insert(_db);
+        const QJsonObject session = _sessions.start(user, QStringLiteral("password"));
+        tx.commit();
+        return ApiReply::json(200, session);
+    }
+    user.confirmationSentAt = now;
+    user.insert(_db);
+    sendLink(user, QStringLiteral("signup"), email, body, request);
+    tx.commit();
+    return ApiReply::json(200, user.toJson());
+}
+
+ApiReply AuthService::token(const ApiRequest &request)
+{
+    const QString grant = request.queryValue(QStringLiteral("grant_type"));
+    const QJsonObject body = parseBody(request.body);
+    if (grant == QLatin1String("password"))
+        return passwordGrant(request, body);
+    if (grant == QLatin1String("refresh_token")) {
+        const QString refreshToken = text(body, "refresh_token");
+        if (refreshToken.isEmpty())
+            throw validation(QStringLiteral("refresh_token required"));
+        Transaction tx(_db);
+        QJsonObject session;
+        try {
+            session = _sessions.refresh(refreshToken);
+        } catch (const ApiError &) {
+            // Ending a session on reuse must stick even though the request is refused.
+            tx.commit();
+            throw;
+        }
+        tx.commit();
+        return ApiReply::json(200, session);
+    }
+    if (grant == QLatin1String("pkce"))
+        return codeGrant(body);
+    throw validation(QStringLiteral("unsupported_grant_type"));
+}
+
+ApiReply AuthService::passwordGrant(const ApiRequest &request, const QJsonObject &body)
+{
+    const QString email = text(body, "email").trimmed().toLower();
+    const QString password = text(body, "password");
+    if (email.isEmpty() || password.isEmpty())
+        throw ApiError::auth(400, QStringLiteral("invalid_credentials"),
+                             QStringLiteral("Invalid login credentials"));
+    const QDateTime now = _options.now();
+    const QString limitKey = request.remote.toString() + QLatin1Char('|') + email;
+    if (_limiter.blocked(limitKey, now))
+        throw ApiError::auth(429, QStringLiteral("over_request_rate_limit"),
+                             QStringLiteral("Request rate limit reached"));
+    auto user = UserRecord::find(_db, "email", email);
+    // An unknown address costs the same hash check, so timing does not tell accounts apart.
+    const bool ok = _hasher.verify(password, user ? user->passwordHash : _dummyHash) && user &&
+                    !user->passwordHash.isEmpty();
+    if (!ok) {
+        _limiter.recordFailure(limitKey, now);
+        throw ApiError::auth(400, QStringLiteral("invalid_credentials"),
+                             QStringLiteral("Invalid login credentials"));
+    }
+    _limiter.clear(limitKey);
+    if (user->emailConfirmedAt.isEmpty())
+        throw ApiError::auth(400, QStringLiteral("email_not_confirmed"),
+                             QStringLiteral("Email not confirmed"));
+    Transaction tx(_db);
+    const QJsonObject session = _sessions.start(*user, QStringLiteral("password"));
+    tx.commit();
+    return ApiReply::json(200, session);
+}
+
+ApiReply AuthService::codeGrant(const QJsonObject &body)
+{
+    const QString code = text(body, "auth_code");
+    const QString verifier = text(body, "code_verifier");
+    if (code.isEmpty() || verifier.isEmpty())
+        throw validation(QStringLiteral(
+            "invalid request: both auth code and code verifier should be non-empty"));
+    Transaction tx(_db);
+    QSqlQuery q =
+        _db.exec(QStringLiteral("SELECT user_id, kind, code_challenge, code_challenge_method, "
+                                "created_at FROM auth_flow_codes WHERE code_hash = ?"),
+                 {SessionIssuer::hashToken(code)});
+    if (!q.next())
+        throw ApiError::auth(404, QStringLiteral("flow_state_not_found"),
+                             QStringLiteral("invalid flow state, no valid flow state found"));
+    const QString userId = q.value(0).toString();
+    const QString kind = q.value(1).toString();
+    const QString challenge = q.value(2).toString();
+    const QString method = q.value(3).toString();
+    const QDateTime created = QDateTime::fromString(q.value(4).toString(), Qt::ISODateWithMs);
+    if (created.secsTo(_options.now()) > codeLifetimeSeconds) {
+        _db.exec(QStringLiteral("DELETE FROM auth_flow_codes WHERE code_hash = ?"),
+                 {SessionIssuer::hashToken(code)});
+        tx.commit();
+        throw ApiError::auth(400, QStringLiteral("flow_state_expired"),
+                             QStringLiteral("Flow state has expired"));
+    }
+    if (challengeOf(verifier, method) != challenge)
+        throw ApiError::auth(
+            400, QStringLiteral("bad_code_verifier"),
+            QStringLiteral("code challenge does not match previously saved code verifier"));
+    _db.exec(QStringLiteral("DELETE FROM auth_flow_codes WHERE code_hash = ?"),
+             {SessionIssuer::hashToken(code)});
+    auto user = UserRecord::find(_db, "id", userId);
+    if (!user)
+        throw ApiError::auth(404, QStringLiteral("flow_state_not_found"),
+                             QStringLiteral("invalid flow state, no valid flow state found"));
+    QJsonObject session =
+        _sessions.start(*user, kind == QLatin1String("recovery") ? QStringLiteral("recovery")
+                                                                 : QStringLiteral("otp"));
+    tx.commit();
+    return ApiReply::json(200, session);
+}
+
+ApiReply AuthService::recover(const ApiRequest &request)
+{
+    const QJsonObject body = parseBody(request.body);
+    const QString email = checkedEmail(body.value(QStringLiteral("email")));
+    Transaction tx(_db);
+    // The answer is the same whether or not the address has an account.
+    if (auto user = UserRecord::find(_db, "email", email)) {
+        user->recoverySentAt = value_codec::timestampText(_options.now());
+        user->save(_db);
+        sendLink(*user, QStringLiteral("recovery"), email, body, request);
+    }
+    tx.commit();
+    return ApiReply::json(200, QJsonObject{});
+}
+
+ApiReply AuthService::resend(const ApiRequest &request)
+{
+    const QJsonObject body = parseBody(request.body);
+    const QString type = text(body, "type");
+    const QString email = checkedEmail(body.value(QStringLiteral("email")));
+    Transaction tx(_db);
+    if (type == QLatin1String("signup")) {
+        auto user = UserRecord::find(_db, "email", email);
+        if (user && user->emailConfirmedAt.isEmpty()) {
+            user->confirmationSentAt = value_codec::timestampText(_options.now());
+            user->save(_db);
+            sendLink(*user, QStringLiteral("signup"), email, body, request);
+        }
+    } else if (type == QLatin1String("email_change")) {
+        auto user = UserRecord::find(_db, "new_email", email);
+        if (user) {
+            user->emailChangeSentAt = value_codec::timestampText(_options.now());
+            user->save(_db);
+            sendLink(*user, QStringLiteral("email_change"), email, body, request);
+        }
+    } else {
+        throw validation(QStringLiteral("Missing one of these types: signup, email_change"));
+    }
+    tx.commit();
+    return ApiReply::json(200, QJsonObject{});
+}
+
+ApiReply AuthService::verify(const ApiRequest &request)
+{
+    const QString target = redirectTarget(request.queryValue(QStringLiteral("redirect_to")));
+    const QString kind = request.queryValue(QStringLiteral("type"));
+    const QString token = request.queryValue(QStringLiteral("token"));
+    auto failed = [&](const QString &code, const QString &description) {
+        return redirect(target + QLatin1Char('#') +
+                        formEncode({{QStringLiteral("error"), QStringLiteral("access_denied")},
+                                    {QStringLiteral("error_code"), code},
+                                    {QStringLiteral("error_description"), description}}));
+    };
+    Transaction tx(_db);
+    QSqlQuery q =
+        _db.exec(QStringLiteral("SELECT user_id, email, code_challenge, code_challenge_method, "
+                                "created_at FROM auth_one_time_tokens WHERE token_hash = ? "
+                                "AND kind = ?"),
+                 {SessionIssuer::hashToken(token), kind});
+    if (token.isEmpty() || !q.next())
+        return failed(QStringLiteral("otp_expired"),
+                      QStringLiteral("Email link is invalid or has expired"));
+    const QString userId = q.value(0).toString();
+    const QString email = q.value(1).toString();
+    const QString challenge = q.value(2).toString();
+    const QString method = q.value(3).toString();
+    const QDateTime created = QDateTime::fromString(q.value(4).toString(), Qt::ISODateWithMs);
+    _db.exec(QStringLiteral("DELETE FROM auth_one_time_tokens WHERE token_hash = ?"),
+             {SessionIssuer::hashToken(token)});
+    auto user = UserRecord::find(_db, "id", userId);
+    if (!user || created.secsTo(_options.now()) > linkLifetimeSeconds) {
+        tx.commit();
+        return failed(QStringLiteral("otp_expired"),
+                      QStringLiteral("Email link is invalid or has expired"));
+    }
+    const QString now = value_codec::timestampText(_options.now());
+    if (kind == QLatin1String("email_change")) {
+        if (auto other = UserRecord::find(_db, "email", email); other && other->id != user->id) {
+            tx.commit();
+            return failed(
+                QStringLiteral("email_exists"),
+                QStringLiteral("A user with this email address has already been registered"));
+        }
+        user->email = email;
+        user->newEmail.clear();
+        user->isAnonymous = false;
+        if (user->appMetadata.isEmpty())
+            user->appMetadata =
+                QJsonObject{{QStringLiteral("provider"), QStringLiteral("email")},
+                            {QStringLiteral("providers"), QJsonArray{QStringLiteral("email")}}};
+    }
+    if (user->emailConfirmedAt.isEmpty() || kind == QLatin1String("email_change"))
+        user->emailConfirmedAt = now;
+    user->updatedAt = now;
+    user->save(_db);
+
+    if (!challenge.isEmpty()) {
+        const QString code = SessionIssuer::randomToken();
+        _db.exec(
+            QStringLiteral("INSERT INTO auth_flow_codes (code_hash, user_id, kind, code_challenge, "
+                           "code_challenge_method, created_at) VALUES (?, ?, ?, ?, ?, ?)"),
+            {SessionIssuer::hashToken(code), user->id, kind, challenge, method, now});
+        tx.commit();
+        return redirect(withQuery(target, formEncode({{QStringLiteral("code"), code}})));
+    }
+    const QJsonObject session = _sessions.start(*user, QStringLiteral("otp"));
+    tx.commit();
+    return redirect(
+        target + QLatin1Char('#') +
+        formEncode({{QStringLiteral("access_token"),
+                     session.value(QStringLiteral("access_token")).toString()},
+                    {QStringLiteral("expires_at"),
+                     QString::number(session.value(QStringLiteral("expires_at")).toInteger())},
+                    {QStringLiteral("expires_in"), QString::number(_options.accessTokenSeconds)},
+                    {QStringLiteral("refresh_token"),
+                     session.value(QStringLiteral("refresh_token")).toString()},
+                    {QStringLiteral("token_type"), QStringLiteral("bearer")},
+                    {QStringLiteral("type"), kind}}));
+}
+
+ApiReply AuthService::updateUser(const ApiRequest &request, const Caller &caller)
+{
+    const QJsonObject body = parseBody(request.body);
+    Transaction tx(_db);
+    UserRecord user = requireUser(caller);
+    const QString now = value_codec::timestampText(_options.now());
+    const QJsonValue data = body.value(QStringLiteral("data"));
+    if (!data.isUndefined() && !data.isNull()) {
+        if (!data.isObject())
+            throw validation(QStringLiteral("\"data\" must be an object"));
+        // Top-level keys merge into the stored metadata; a null value removes its key.
+        const QJsonObject changes = data.toObject();
+        for (auto it = changes.begin(); it != changes.end(); ++it) {
+            if (it.value().isNull())
+                user.userMetadata.remove(it.key());
+            else
+                user.userMetadata.insert(it.key(), it.value());
+        }
+    }
+    if (body.contains(QStringLiteral("password"))) {
+        const QString password = text(body, "password");
+        checkPassword(password);
+        user.passwordHash = _hasher.hash(password);
+    }
+    if (body.contains(QStringLiteral("email"))) {
+        const QString email = checkedEmail(body.value(QStringLiteral("email")));
+        if (email != user.email) {
+            if (auto other = UserRecord::find(_db, "email", email); other && other->id != user.id)
+                throw ApiError::auth(
+                    422, QStringLiteral("email_exists"),
+                    QStringLiteral("A user with this email address has already been registered"));
+            if (confirmsAtOnce(email)) {
+                user.email = email;
+                user.emailConfirmedAt = now;
+                user.newEmail.clear();
+                user.isAnonymous = false;
+            } else {
+                user.newEmail = email;
+                user.emailChangeSentAt = now;
+                sendLink(user, QStringLiteral("email_change"), email, body, request);
+            }
+        }
+    }
+    user.updatedAt = now;
+    user.save(_db);
+    tx.commit();
+    return ApiReply::json(200, user.toJson());
+}
+
+ApiReply AuthService::logout(const ApiRequest &request, const Caller &caller)
+{
+    const UserRecord user = requireUser(caller);
+    QString scope = request.queryValue(QStringLiteral("scope"));
+    if (scope.isEmpty())
+        scope = QStringLiteral("global");
+    if (scope != QLatin1String("global") && scope != QLatin1String("local") &&
+        scope != QLatin1String("others"))
+        throw validation(QStringLiteral("Unsupported logout scope"));
+    _sessions.end(user.id, caller.sessionId, scope);
+    return ApiReply::empty(204);
+}
+
+} // namespace wexo::server

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "accounts/caller.h"
+#include "accounts/mail_outbox.h"
+#include "accounts/password_hasher.h"
+#include "accounts/sign_in_limiter.h"
+#include "front/api_reply.h"
+#include "front/api_request.h"
+
+#include <QJsonObject>
+
+namespace wexo::server {
+
+class Database;
+class SessionIssuer;
+struct ServerOptions;
+struct UserRecord;
+
+// The sign-in service under /auth/v1: sign-up (password and anonymous), the token grants
+// (password, refresh token, code with verifier), recovery, resend, the mailed verify link,
+// reading and changing the user, and sign-out.
+class AuthService
+{
+public:
+    AuthService(Database &db, SessionIssuer &sessions, const ServerOptions &options,
+                const QString &outboxDir);
+
+    // path: what follows "/auth/v1/"; caller: the verified bearer (empty for the anonymous key).
+    ApiReply handle(const ApiRequest &request, const Caller &caller, const QString &path);
+    void setBaseUrl(const QString &baseUrl) { _baseUrl = baseUrl; }
+
+private:
+    ApiReply signUp(const ApiRequest &request);
+    ApiReply token(const ApiRequest &request);
+    ApiReply passwordGrant(const ApiRequest &request, const QJsonObject &body);
+    ApiReply codeGrant(const QJsonObject &body);
+    ApiReply recover(const ApiRequest &request);
+    ApiReply resend(const ApiRequest &request);
+    ApiReply verify(const ApiRequest &request);
+    ApiReply updateUser(const ApiRequest &request, const Caller &caller);
+    ApiReply logout(const ApiRequest &request, const Caller &caller);
+
+    // Stores a one-time link token for the user and mails the verify link.
+    void sendLink(const UserRecord &user, const QString &kind, const QString &to,
+                  const QJsonObject &body, const ApiRequest &request);
+    QString redirectTarget(const QString &requested) const;
+    UserRecord requireUser(const Caller &caller);
+    // Whether the address (already trimmed and lower-cased) is confirmed without a mailed link.
+    bool confirmsAtOnce(const QString &email) const;
+    void checkPassword(const QString &password) const;
+    static QString checkedEmail(const QJsonValue &value);
+    static QJsonObject parseBody(const QByteArray &body);
+
+    Database &_db;
+    SessionIssuer &_sessions;
+    const ServerOptions &_options;
+    PasswordHasher _hasher;
+    SignInLimiter _limiter;
+    MailOutbox _outbox;
+    QString _baseUrl;
+    QString _dummyHash;
+};
+
+} // namespace wexo::server

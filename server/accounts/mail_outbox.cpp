@@ -1,0 +1,47 @@
+#include "accounts/mail_outbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtDebug>
+
+#include <utility>
+
+namespace wexo::server {
+
+MailOutbox::MailOutbox(QString dir)
+    : _dir(std::move(dir))
+{
+    QDir().mkpath(_dir);
+}
+
+void MailOutbox::send(const QString &to, const QString &kind, const QString &link,
+                      const QDateTime &now)
+{
+    static const QHash<QString, QString> subjects{
+        {QStringLiteral("signup"), QStringLiteral("Confirm your sign-up")},
+        {QStringLiteral("recovery"), QStringLiteral("Reset your password")},
+        {QStringLiteral("email_change"), QStringLiteral("Confirm your new e-mail address")}};
+    const QString subject = subjects.value(kind, kind);
+    const QJsonObject mail{{QStringLiteral("to"), to},
+                           {QStringLiteral("kind"), kind},
+                           {QStringLiteral("subject"), subject},
+                           {QStringLiteral("link"), link},
+                           {QStringLiteral("text"), subject + QStringLiteral(": ") + link},
+                           {QStringLiteral("created_at"), now.toString(Qt::ISODateWithMs)}};
+    const QString name = QStringLiteral("%1-%2-%3.json")
+                             .arg(now.toString(QStringLiteral("yyyyMMddTHHmmsszzz")))
+                             .arg(++_sequence, 6, 10, QLatin1Char('0'))
+                             .arg(kind);
+    QFile file(QDir(_dir).filePath(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFile::ReadOwner | QFile::WriteOwner) ||
+        file.write(QJsonDocument(mail).toJson()) < 0) {
+        qWarning().noquote() << "mail:" << kind << "to" << to << "could not be written to" << _dir;
+        return;
+    }
+    qInfo().noquote() << "mail:" << kind << "to" << to << "->" << file.fileName();
+}
+
+} // namespace wexo::server

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace wexo::server {
+
+// Mail the server would send. There is no mail server, so each message becomes one JSON file
+// (owner-only) in <data>/outbox and one log line naming the file; the link stays in the file.
+class MailOutbox
+{
+public:
+    explicit MailOutbox(QString dir);
+
+    // kind: "signup", "recovery" or "email_change".
+    void send(const QString &to, const QString &kind, const QString &link, const QDateTime &now);
+    const QString &dir() const { return _dir; }
+
+private:
+    QString _dir;
+    int _sequence = 0;
+};
+
+} // namespace wexo::server

@@ -1,0 +1,337 @@
+#include "catalogue/server_catalogue.h"
+
+#include "app_translations.h"
+#include "catalogue/next_occurrence.h"
+#include "catalogue/rpc_registry.h"
+#include "catalogue/rpc_support.h"
+#include "front/api_error.h"
+#include "sql/database.h"
+
+#include <QJsonArray>
+#include <QSet>
+#include <QSqlQuery>
+#include <QTimeZone>
+
+namespace wexo::server {
+
+using namespace rpc_support;
+
+namespace {
+
+const QString open = QStringLiteral("open");
+
+std::optional<QDateTime> instantOf(const QJsonValue &value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    const QDateTime instant = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+    return instant.isValid() ? std::optional<QDateTime>(instant) : std::nullopt;
+}
+
+std::optional<QDate> dateOf(const QJsonValue &value)
+{
+    const QDate date = QDate::fromString(value.toString(), Qt::ISODate);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+QJsonValue dateOrNull(const std::optional<QDate> &date)
+{
+    return date ? QJsonValue(date->toString(Qt::ISODate)) : QJsonValue();
+}
+
+QJsonValue stampOrNull(const std::optional<QDateTime> &instant)
+{
+    return instant ? QJsonValue(stamp(*instant)) : QJsonValue();
+}
+
+bool isFinished(const QJsonObject &node)
+{
+    const QString status = node.value(QStringLiteral("status")).toString();
+    return status == QLatin1String("done") || status == QLatin1String("dropped");
+}
+
+// The open descendants of a node, parents before children; a looping parent chain ends.
+QStringList openDescendants(Database &db, const QString &workspaceId, const QString &rootId)
+{
+    QStringList found;
+    QSet<QString> seen{rootId};
+    QStringList queue{rootId};
+    while (!queue.isEmpty()) {
+        const QString parent = queue.takeFirst();
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT id, status FROM nodes WHERE workspace_id = ? "
+                                   "AND parent_id = ? ORDER BY sort_order, created_at, id"),
+                    {workspaceId, parent});
+        while (q.next()) {
+            const QString id = q.value(0).toString();
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            queue.append(id);
+            if (q.value(1).toString() == open)
+                found.append(id);
+        }
+    }
+    return found;
+}
+
+void markDone(RpcCall &call, const QJsonObject &node)
+{
+    const QString now = stamp(call.now);
+    call.db.exec(
+        QStringLiteral("UPDATE nodes SET status = 'done', completed_at = ?, updated_at = ? "
+                       "WHERE id = ?"),
+        {now, now, node.value(QStringLiteral("id")).toString()});
+    if (node.value(QStringLiteral("kind")).toString() != QLatin1String("task"))
+        return;
+    insertRow(
+        call, QStringLiteral("task_completions"),
+        QJsonObject{{QStringLiteral("id"), newId(QStringLiteral("completion-"), call.now)},
+                    {QStringLiteral("workspace_id"), node.value(QStringLiteral("workspace_id"))},
+                    {QStringLiteral("node_id"), node.value(QStringLiteral("id"))},
+                    {QStringLiteral("completed_at"), now},
+                    {QStringLiteral("created_at"), node.value(QStringLiteral("created_at"))},
+                    {QStringLiteral("estimate_min"), node.value(QStringLiteral("estimate_min"))},
+                    {QStringLiteral("is_root"), node.value(QStringLiteral("parent_id")).isNull()},
+                    {QStringLiteral("project_id"), node.value(QStringLiteral("project_id"))},
+                    {QStringLiteral("deadline"), node.value(QStringLiteral("deadline"))}});
+}
+
+// The next occurrence of a recurring node, as a new open node of the same series.
+void createNextOccurrence(RpcCall &call, QJsonObject node, const QTimeZone &zone)
+{
+    next_occurrence::Series series;
+    series.freq = node.value(QStringLiteral("recurrence_freq")).toString().trimmed();
+    series.interval = node.value(QStringLiteral("recurrence_interval")).toInteger(1);
+    series.anchor = node.value(QStringLiteral("recurrence_anchor")).toString();
+    series.dueDate = instantOf(node.value(QStringLiteral("due_date")));
+    series.deadline = instantOf(node.value(QStringLiteral("deadline")));
+    series.goalStart = dateOf(node.value(QStringLiteral("goal_start")));
+    series.goalEnd = dateOf(node.value(QStringLiteral("goal_end")));
+    series.until = dateOf(node.value(QStringLiteral("recurrence_until")));
+    const auto next = next_occurrence::after(series, call.now, zone);
+    if (!next)
+        return;
+
+    const QString id = node.value(QStringLiteral("id")).toString();
+    QString seriesId = node.value(QStringLiteral("series_id")).toString();
+    if (seriesId.isEmpty()) {
+        seriesId = id;
+        call.db.exec(QStringLiteral("UPDATE nodes SET series_id = ? WHERE id = ?"), {seriesId, id});
+    }
+    const QString now = stamp(call.now);
+    node.insert(QStringLiteral("id"), newId(QStringLiteral("node-"), call.now));
+    node.insert(QStringLiteral("series_id"), seriesId);
+    node.insert(QStringLiteral("status"), open);
+    node.insert(QStringLiteral("completed_at"), QJsonValue());
+    node.insert(QStringLiteral("defer_count"), 0);
+    node.insert(QStringLiteral("defer_date"), QJsonValue());
+    node.insert(QStringLiteral("due_date"), stampOrNull(next->dueDate));
+    node.insert(QStringLiteral("deadline"), stampOrNull(next->deadline));
+    node.insert(QStringLiteral("goal_start"), dateOrNull(next->goalStart));
+    node.insert(QStringLiteral("goal_end"), dateOrNull(next->goalEnd));
+    // Progress belongs to the occurrence that made it; the new one starts from nothing.
+    node.insert(QStringLiteral("goal_current"), QJsonValue());
+    for (const char *key : {"created_at", "updated_at", "touched_at"})
+        node.insert(QString::fromLatin1(key), now);
+    insertRow(call, QStringLiteral("nodes"), node);
+}
+
+QJsonValue completeNode(RpcCall &call)
+{
+    const QJsonObject node = memberNode(call, call.param(QStringLiteral("p_id")).toString());
+    const auto zone = zoneNamed(call.param(QStringLiteral("p_tz")).toString(QStringLiteral("UTC")));
+    if (!zone)
+        throw invalid(QStringLiteral("p_tz is not a known time zone"));
+    const QString workspaceId = node.value(QStringLiteral("workspace_id")).toString();
+
+    // Completing a finished node again changes nothing, so a retried call makes no second
+    // completion row and no second occurrence.
+    if (!isFinished(node)) {
+        markDone(call, node);
+        if (call.param(QStringLiteral("p_cascade_children")).toBool(false))
+            for (const QString &id :
+                 openDescendants(call.db, workspaceId, node.value(QStringLiteral("id")).toString()))
+                markDone(call, call.row(QStringLiteral("nodes"), {id}));
+        if (!node.value(QStringLiteral("recurrence_freq")).toString().trimmed().isEmpty())
+            createNextOccurrence(call, node, *zone);
+    }
+
+    // Only an open parent can be offered for completion: for a finished one the client's
+    // toggle would reopen it instead.
+    const QJsonValue parentId = node.value(QStringLiteral("parent_id"));
+    bool parentDone = false;
+    if (parentId.isString() &&
+        call.db
+            .scalar(QStringLiteral("SELECT 1 FROM nodes WHERE id = ? AND workspace_id = ? "
+                                   "AND COALESCE(status, '') NOT IN ('done', 'dropped')"),
+                    {parentId.toString(), workspaceId})
+            .isValid())
+        parentDone = !call.db
+                          .scalar(QStringLiteral("SELECT 1 FROM nodes WHERE workspace_id = ? AND "
+                                                 "parent_id = ? AND status = 'open'"),
+                                  {workspaceId, parentId.toString()})
+                          .isValid();
+    return QJsonObject{
+        {QStringLiteral("parent_now_complete"), parentDone},
+        {QStringLiteral("parent_id"), parentId.isString() ? parentId : QJsonValue()}};
+}
+
+QJsonValue reopenNode(RpcCall &call)
+{
+    const QJsonObject node = memberNode(call, call.param(QStringLiteral("p_id")).toString());
+    const QString now = stamp(call.now);
+    call.db.exec(QStringLiteral("UPDATE nodes SET status = 'open', completed_at = NULL, "
+                                "updated_at = ?, touched_at = ? WHERE id = ?"),
+                 {now, now, node.value(QStringLiteral("id")).toString()});
+    call.db.exec(
+        QStringLiteral("DELETE FROM task_completions WHERE node_id = ? AND workspace_id = ?"),
+        {node.value(QStringLiteral("id")).toString(),
+         node.value(QStringLiteral("workspace_id")).toString()});
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+double nextRootOrder(RpcCall &call, const QString &workspaceId)
+{
+    const QVariant max = call.db.scalar(QStringLiteral("SELECT MAX(sort_order) FROM nodes WHERE "
+                                                       "workspace_id = ? AND parent_id IS NULL"),
+                                        {workspaceId});
+    return max.isNull() ? 0.0 : max.toDouble() + 1.0;
+}
+
+QJsonValue createTaskFromEvent(RpcCall &call)
+{
+    const QString user = call.requireUser();
+    const QString workspaceId = call.param(QStringLiteral("p_workspace_id")).toString();
+    requireMember(call, workspaceId);
+    QSqlQuery q =
+        call.db.exec(QStringLiteral("SELECT subject, starts_at, ends_at, is_all_day, task_id "
+                                    "FROM calendar_events WHERE id = ? AND user_id = ?"),
+                     {call.param(QStringLiteral("p_event_id")).toString(), user});
+    if (!q.next())
+        throw notFound(QStringLiteral("event"));
+    const QString subject = q.value(0).toString().trimmed();
+    const auto starts = instantOf(q.value(1).toString());
+    const auto ends = instantOf(q.value(2).toString());
+    const bool allDay = q.value(3).toLongLong() != 0;
+    const QString existing = q.value(4).toString();
+    // An event already turned into a task that still exists answers that task again.
+    if (!existing.isEmpty() &&
+        call.db
+            .scalar(QStringLiteral("SELECT 1 FROM nodes WHERE id = ? AND workspace_id = ?"),
+                    {existing, workspaceId})
+            .isValid())
+        return existing;
+
+    const QString id = newId(QStringLiteral("task-"), call.now);
+    const QString now = stamp(call.now);
+    QJsonObject node{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("workspace_id"), workspaceId},
+        {QStringLiteral("title"), subject.isEmpty() ? QStringLiteral("Meeting") : subject},
+        {QStringLiteral("kind"), QStringLiteral("task")},
+        {QStringLiteral("status"), open},
+        {QStringLiteral("due_date"), stampOrNull(starts)},
+        {QStringLiteral("meeting_id"), call.param(QStringLiteral("p_event_id"))},
+        {QStringLiteral("sort_order"), nextRootOrder(call, workspaceId)},
+        {QStringLiteral("created_at"), now},
+        {QStringLiteral("updated_at"), now},
+        {QStringLiteral("touched_at"), now}};
+    if (starts && ends && !allDay && starts->secsTo(*ends) >= 60)
+        node.insert(QStringLiteral("estimate_min"), starts->secsTo(*ends) / 60);
+    insertRow(call, QStringLiteral("nodes"), node);
+    call.db.exec(QStringLiteral("UPDATE calendar_events SET task_id = ? WHERE id = ?"),
+                 {id, call.param(QStringLiteral("p_event_id")).toString()});
+    return id;
+}
+
+// The guest's example board: the five tasks that show the ranking rules, in the language
+// asked for, dated from today in the guest's zone (their preferences row, else the server's).
+QJsonValue seedGuestBoard(RpcCall &call)
+{
+    const QString user = call.requireUser();
+    const auto workspaceId = personalWorkspace(call);
+    if (!workspaceId)
+        throw ApiError::rest(409, QStringLiteral("P0001"),
+                             QStringLiteral("the caller has no workspace to seed"));
+    const QString lang = call.param(QStringLiteral("p_lang")).toString() == QLatin1String("de")
+                             ? QStringLiteral("de")
+                             : QStringLiteral("en");
+    QTimeZone zone = QTimeZone::systemTimeZone();
+    const QVariant tz = call.db.scalar(
+        QStringLiteral("SELECT time_zone FROM user_preferences WHERE user_id = ?"), {user});
+    if (const auto named = tz.isValid() ? zoneNamed(tz.toString()) : std::nullopt)
+        zone = *named;
+    const QDateTime today = QDateTime(call.now.toTimeZone(zone).date(), QTime(0, 0), zone);
+
+    struct Example
+    {
+        const char *key;
+        qint64 stars;
+        qint64 estimate;
+        std::optional<QDateTime> due;
+        std::optional<QDateTime> deadline;
+        qint64 deferCount;
+        bool hold;
+        bool hardStart;
+    };
+    const QDateTime yesterday = today.addSecs(-24 * 3600);
+    const Example examples[] = {
+        {"overdue", 2, 30, yesterday, yesterday, 0, false, false},
+        {"deferred", 1, 45, today, std::nullopt, 3, false, false},
+        {"today", 0, 15, today, std::nullopt, 0, false, false},
+        {"hardstart", 1, 60, today.addSecs(7 * 24 * 3600), std::nullopt, 0, false, true},
+        {"hold", 0, 90, std::nullopt, std::nullopt, 0, true, false},
+    };
+    const QString now = stamp(call.now);
+    // Random per call: two guests seeding in the same millisecond must not collide.
+    const QString batch = newId(QStringLiteral("node-guest-"), call.now) + QLatin1Char('-');
+    double order = nextRootOrder(call, *workspaceId);
+    int made = 0;
+    for (const Example &e : examples) {
+        const QString key = QStringLiteral("demo_") + QString::fromLatin1(e.key);
+        insertRow(call, QStringLiteral("nodes"),
+                  QJsonObject{{QStringLiteral("id"), batch + QString::number(made)},
+                              {QStringLiteral("workspace_id"), *workspaceId},
+                              {QStringLiteral("title"),
+                               AppTranslations::get(key + QStringLiteral("_title"), lang)},
+                              {QStringLiteral("body"),
+                               AppTranslations::get(key + QStringLiteral("_body"), lang)},
+                              {QStringLiteral("kind"), QStringLiteral("task")},
+                              {QStringLiteral("status"), open},
+                              {QStringLiteral("stars"), e.stars},
+                              {QStringLiteral("estimate_min"), e.estimate},
+                              {QStringLiteral("due_date"), stampOrNull(e.due)},
+                              {QStringLiteral("deadline"), stampOrNull(e.deadline)},
+                              {QStringLiteral("defer_count"), e.deferCount},
+                              {QStringLiteral("hold"), e.hold},
+                              {QStringLiteral("hard_start"), e.hardStart},
+                              {QStringLiteral("sort_order"), order++},
+                              {QStringLiteral("created_at"), now},
+                              {QStringLiteral("updated_at"), now},
+                              {QStringLiteral("touched_at"), now}});
+        ++made;
+    }
+    return made;
+}
+
+} // namespace
+
+void addNodeProcedures(RpcRegistry &rpc)
+{
+    using T = ColumnType;
+    rpc.add(QStringLiteral("complete_node"),
+            {{QStringLiteral("p_id"), T::Text, true},
+             {QStringLiteral("p_tz"), T::Text, false},
+             {QStringLiteral("p_cascade_children"), T::Boolean, false}},
+            completeNode);
+    rpc.add(QStringLiteral("reopen_node"), {{QStringLiteral("p_id"), T::Text, true}}, reopenNode);
+    rpc.add(QStringLiteral("create_task_from_event"),
+            {{QStringLiteral("p_event_id"), T::Text, true},
+             {QStringLiteral("p_workspace_id"), T::Text, true}},
+            createTaskFromEvent);
+    rpc.add(QStringLiteral("seed_guest_board"), {{QStringLiteral("p_lang"), T::Text, false}},
+            seedGuestBoard);
+}
+
+} // namespace wexo::server

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "accounts/caller.h"
+#include "sql/table_def.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <functional>
+
+namespace wexo::server {
+
+class Database;
+class Schema;
+struct ServerOptions;
+
+// What a procedure gets: the store (inside the call's transaction), the verified caller, its
+// named parameters (already checked against the declaration) and the server's "now".
+struct RpcCall
+{
+    Database &db;
+    const Caller &caller;
+    const QJsonObject &params;
+    QDateTime now;
+    const Schema &schema;
+    const ServerOptions &options;
+
+    QJsonValue param(const QString &name) const { return params.value(name); }
+    // The caller's id; refuses the anonymous key alone.
+    QString requireUser() const;
+    // A declared table's row by key, as the data API would answer it (no access rule applied).
+    QJsonObject row(const QString &table, const QVariantList &key) const;
+};
+
+struct RpcParam
+{
+    QString name;
+    ColumnType type = ColumnType::Text;
+    bool required = true;
+};
+
+// Procedures reachable at /rest/v1/rpc/<name>. A handler answers a JSON value, or an
+// undefined value for "no content"; it refuses by throwing ApiError.
+class RpcRegistry
+{
+public:
+    using Handler = std::function<QJsonValue(RpcCall &)>;
+    struct Procedure
+    {
+        QList<RpcParam> params;
+        Handler handler;
+    };
+
+    void add(const QString &name, QList<RpcParam> params, Handler handler);
+    const Procedure *find(const QString &name) const;
+
+private:
+    QHash<QString, Procedure> _procedures;
+};
+
+} // namespace wexo::server

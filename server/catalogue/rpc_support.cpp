@@ -1,0 +1,107 @@
+#include "catalogue/rpc_support.h"
+
+#include "front/api_error.h"
+#include "front/server_options.h"
+#include "sql/database.h"
+#include "sql/schema.h"
+#include "sql/value_codec.h"
+#include "storage/file_store.h"
+
+#include <QUuid>
+
+namespace wexo::server {
+
+namespace rpc_support {
+
+ApiError notFound(const QString &what)
+{
+    return ApiError::rest(404, QStringLiteral("P0002"), QStringLiteral("%1 not found").arg(what));
+}
+
+ApiError invalid(const QString &message)
+{
+    return ApiError::rest(400, QStringLiteral("22023"), message);
+}
+
+bool isMember(RpcCall &call, const QString &workspaceId)
+{
+    return call.db
+        .scalar(QStringLiteral(
+                    "SELECT 1 FROM workspace_members WHERE workspace_id = ? AND user_id = ?"),
+                {workspaceId, call.requireUser()})
+        .isValid();
+}
+
+void requireMember(RpcCall &call, const QString &workspaceId)
+{
+    if (!isMember(call, workspaceId))
+        throw notFound(QStringLiteral("workspace"));
+}
+
+QJsonObject memberNode(RpcCall &call, const QString &nodeId)
+{
+    const QJsonObject node = call.row(QStringLiteral("nodes"), {nodeId});
+    if (node.isEmpty() || !isMember(call, node.value(QStringLiteral("workspace_id")).toString()))
+        throw notFound(QStringLiteral("node"));
+    return node;
+}
+
+std::optional<QString> personalWorkspace(RpcCall &call)
+{
+    const QVariant id = call.db.scalar(QStringLiteral("SELECT workspace_id FROM workspace_members "
+                                                      "WHERE user_id = ? ORDER BY created_at ASC "
+                                                      "LIMIT 1"),
+                                       {call.requireUser()});
+    return id.isValid() ? std::optional<QString>(id.toString()) : std::nullopt;
+}
+
+void insertRow(RpcCall &call, const QString &table, const QJsonObject &row)
+{
+    const TableDef *def = call.schema.table(table);
+    Q_ASSERT(def);
+    QStringList names;
+    QStringList marks;
+    QVariantList binds;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        const ColumnDef *column = def->findColumn(it.key());
+        Q_ASSERT(column && !def->isComputed(it.key()));
+        names.append(QLatin1Char('"') + it.key() + QLatin1Char('"'));
+        marks.append(QStringLiteral("?"));
+        binds.append(value_codec::fromJson(*column, it.value()));
+    }
+    call.db.exec(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(def->quotedName(), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+        binds);
+}
+
+QString newId(const QString &prefix, const QDateTime &now)
+{
+    return prefix + QString::number(now.toMSecsSinceEpoch()) + QLatin1Char('-') +
+           QUuid::createUuid().toString(QUuid::Id128).left(8);
+}
+
+QString stamp(const QDateTime &instant)
+{
+    return value_codec::timestampText(instant);
+}
+
+std::optional<QTimeZone> zoneNamed(const QString &name)
+{
+    if (name.startsWith(QLatin1Char('/')) ||
+        name.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return std::nullopt;
+    const QTimeZone zone(name.toUtf8());
+    return zone.isValid() ? std::optional<QTimeZone>(zone) : std::nullopt;
+}
+
+void deleteWorkspace(RpcCall &call, const QString &workspaceId)
+{
+    call.db.exec(QStringLiteral("DELETE FROM workspaces WHERE id = ?"), {workspaceId});
+    FileStore(call.db, call.options.dataDir)
+        .removeFolder(QStringLiteral("node-files"), workspaceId);
+}
+
+} // namespace rpc_support
+
+} // namespace wexo::server

@@ -1,0 +1,206 @@
+#include "catalogue/server_catalogue.h"
+
+#include "sql/schema.h"
+
+namespace wexo::server {
+
+namespace {
+
+using T = ColumnType;
+using D = ColumnDef::Default;
+
+// The columns of a node row, shared by the table and the scoring view.
+void addNodeColumns(TableDef &table)
+{
+    table.column(QStringLiteral("id"), T::Text);
+    for (const char *name : {"workspace_id",
+                             "title",
+                             "body",
+                             "kind",
+                             "status",
+                             "deadline_time",
+                             "lane_override",
+                             "parent_id",
+                             "group_id",
+                             "goal_id",
+                             "project_id",
+                             "project",
+                             "area",
+                             "area_id",
+                             "meeting_id",
+                             "recurrence_freq",
+                             "recurrence_anchor",
+                             "series_id",
+                             "file_path",
+                             "file_name",
+                             "file_mime",
+                             "goal_mode",
+                             "goal_unit"})
+        table.column(QString::fromLatin1(name), T::Text);
+    for (const char *name : {"stars", "defer_count", "estimate_min", "reminder_days",
+                             "recurrence_interval", "file_size"})
+        table.column(QString::fromLatin1(name), T::Integer);
+    for (const char *name : {"sort_order", "goal_current", "goal_target"})
+        table.column(QString::fromLatin1(name), T::Real);
+    for (const char *name : {"hold", "hard_start"})
+        table.column(QString::fromLatin1(name), T::Boolean);
+    for (const char *name :
+         {"defer_date", "due_date", "deadline", "completed_at", "updated_at", "touched_at"})
+        table.column(QString::fromLatin1(name), T::Timestamp);
+    table.column(QStringLiteral("created_at"), T::Timestamp, D::Now);
+    for (const char *name : {"recurrence_until", "goal_start", "goal_end"})
+        table.column(QString::fromLatin1(name), T::Date);
+    // The board's order, so a page is read along nodes_workspace rather than sorted.
+    table.notNull({QStringLiteral("sort_order"), QStringLiteral("created_at")});
+}
+
+} // namespace
+
+// The board's data: nodes, their relations, projects, note folders, comments, completions
+// and the per-day free capacity. Everything hangs off a workspace and goes with it.
+void addBoardSchema(Schema &schema)
+{
+    const QString workspaceRef =
+        QStringLiteral(" workspace_id TEXT NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,");
+    schema.addMigration(Migration{
+        10,
+        QStringLiteral("board"),
+        {QStringLiteral("CREATE TABLE nodes ("
+                        " id TEXT PRIMARY KEY,") +
+             workspaceRef +
+             QStringLiteral(
+                 " title TEXT NOT NULL DEFAULT '', body TEXT,"
+                 " kind TEXT NOT NULL DEFAULT 'task', status TEXT DEFAULT 'open',"
+                 " stars BIGINT NOT NULL DEFAULT 0, defer_count BIGINT NOT NULL DEFAULT 0,"
+                 " defer_date TEXT, due_date TEXT, deadline TEXT, deadline_time TEXT,"
+                 " estimate_min BIGINT, lane_override TEXT,"
+                 " hold BOOLEAN NOT NULL DEFAULT FALSE,"
+                 " hard_start BOOLEAN NOT NULL DEFAULT FALSE,"
+                 " parent_id TEXT, group_id TEXT, goal_id TEXT, reminder_days BIGINT,"
+                 " project_id TEXT, project TEXT, area TEXT, area_id TEXT, meeting_id TEXT,"
+                 " recurrence_freq TEXT, recurrence_interval BIGINT NOT NULL DEFAULT 1,"
+                 " recurrence_anchor TEXT NOT NULL DEFAULT 'due_date',"
+                 " recurrence_until TEXT, series_id TEXT,"
+                 " sort_order DOUBLE PRECISION NOT NULL DEFAULT 0,"
+                 " completed_at TEXT, created_at TEXT NOT NULL, updated_at TEXT,"
+                 " touched_at TEXT, file_path TEXT, file_name TEXT, file_mime TEXT,"
+                 " file_size BIGINT, goal_start TEXT, goal_end TEXT, goal_mode TEXT,"
+                 " goal_current DOUBLE PRECISION, goal_target DOUBLE PRECISION,"
+                 " goal_unit TEXT)"),
+         QStringLiteral(
+             "CREATE INDEX nodes_workspace ON nodes(workspace_id, sort_order, created_at)"),
+         QStringLiteral("CREATE INDEX nodes_parent ON nodes(parent_id)"),
+         QStringLiteral("CREATE TABLE edges (") + workspaceRef +
+             QStringLiteral(" from_node TEXT NOT NULL, to_node TEXT NOT NULL,"
+                            " type TEXT NOT NULL DEFAULT 'blocks', created_at TEXT NOT NULL,"
+                            " PRIMARY KEY (workspace_id, from_node, to_node))"),
+         QStringLiteral("CREATE TABLE projects (id TEXT PRIMARY KEY,") + workspaceRef +
+             QStringLiteral(" name TEXT NOT NULL, color TEXT DEFAULT '#0284C7', icon TEXT,"
+                            " description TEXT, created_at TEXT NOT NULL, updated_at TEXT)"),
+         QStringLiteral("CREATE INDEX projects_workspace ON projects(workspace_id)"),
+         QStringLiteral("CREATE TABLE areas (id TEXT PRIMARY KEY,") + workspaceRef +
+             QStringLiteral(" name TEXT NOT NULL, created_at TEXT NOT NULL,"
+                            " UNIQUE (workspace_id, name))"),
+         QStringLiteral("CREATE TABLE node_comments (id TEXT PRIMARY KEY,") + workspaceRef +
+             QStringLiteral(" node_id TEXT NOT NULL, user_id TEXT, author_name TEXT,"
+                            " content TEXT NOT NULL DEFAULT '', created_at TEXT NOT NULL,"
+                            " updated_at TEXT)"),
+         QStringLiteral(
+             "CREATE INDEX node_comments_workspace ON node_comments(workspace_id, created_at)"),
+         QStringLiteral("CREATE TABLE task_completions (id TEXT PRIMARY KEY,") + workspaceRef +
+             QStringLiteral(" node_id TEXT NOT NULL, completed_at TEXT NOT NULL,"
+                            " created_at TEXT, estimate_min BIGINT,"
+                            " is_root BOOLEAN NOT NULL DEFAULT FALSE, project_id TEXT,"
+                            " deadline TEXT)"),
+         QStringLiteral("CREATE INDEX task_completions_workspace ON task_completions(workspace_id, "
+                        "completed_at)"),
+         QStringLiteral("CREATE INDEX task_completions_node ON task_completions(node_id)"),
+         QStringLiteral("CREATE TABLE workday_capacity (") + workspaceRef +
+             QStringLiteral(" user_id TEXT NOT NULL REFERENCES auth_users(id) ON DELETE CASCADE,"
+                            " day TEXT NOT NULL, free_minutes BIGINT, created_at TEXT NOT NULL,"
+                            " PRIMARY KEY (workspace_id, user_id, day))")}});
+
+    TableDef nodes(QStringLiteral("nodes"));
+    addNodeColumns(nodes);
+    schema.addTable(nodes.primaryKey({QStringLiteral("id")})
+                        .access(RowAccess::members(QStringLiteral("workspace_id"))));
+
+    TableDef scores(QStringLiteral("node_scores"));
+    addNodeColumns(scores);
+    addNodeScoreColumns(scores);
+    schema.addTable(
+        scores.primaryKey({QStringLiteral("id")})
+            .view(QStringLiteral("SELECT * FROM nodes"))
+            .access(RowAccess::members(QStringLiteral("workspace_id"), RowAccess::Select)));
+
+    schema.addTable(TableDef(QStringLiteral("edges"))
+                        .column(QStringLiteral("workspace_id"), T::Text)
+                        .column(QStringLiteral("from_node"), T::Text)
+                        .column(QStringLiteral("to_node"), T::Text)
+                        .column(QStringLiteral("type"), T::Text)
+                        .column(QStringLiteral("created_at"), T::Timestamp, D::Now)
+                        .primaryKey({QStringLiteral("workspace_id"), QStringLiteral("from_node"),
+                                     QStringLiteral("to_node")})
+                        .access(RowAccess::members(QStringLiteral("workspace_id"))));
+
+    schema.addTable(TableDef(QStringLiteral("projects"))
+                        .column(QStringLiteral("id"), T::Text, D::Uuid)
+                        .column(QStringLiteral("workspace_id"), T::Text)
+                        .column(QStringLiteral("name"), T::Text)
+                        .column(QStringLiteral("color"), T::Text)
+                        .column(QStringLiteral("icon"), T::Text)
+                        .column(QStringLiteral("description"), T::Text)
+                        .column(QStringLiteral("created_at"), T::Timestamp, D::Now)
+                        .column(QStringLiteral("updated_at"), T::Timestamp)
+                        .primaryKey({QStringLiteral("id")})
+                        .access(RowAccess::members(QStringLiteral("workspace_id"))));
+
+    schema.addTable(TableDef(QStringLiteral("areas"))
+                        .column(QStringLiteral("id"), T::Text, D::Uuid)
+                        .column(QStringLiteral("workspace_id"), T::Text)
+                        .column(QStringLiteral("name"), T::Text)
+                        .column(QStringLiteral("created_at"), T::Timestamp, D::Now)
+                        .primaryKey({QStringLiteral("id")})
+                        .unique({QStringLiteral("workspace_id"), QStringLiteral("name")})
+                        .access(RowAccess::members(QStringLiteral("workspace_id"))));
+
+    schema.addTable(TableDef(QStringLiteral("node_comments"))
+                        .column(QStringLiteral("id"), T::Text, D::Uuid)
+                        .column(QStringLiteral("workspace_id"), T::Text)
+                        .column(QStringLiteral("node_id"), T::Text)
+                        .column(QStringLiteral("user_id"), T::Text, D::Caller)
+                        .column(QStringLiteral("author_name"), T::Text)
+                        .column(QStringLiteral("content"), T::Text)
+                        .column(QStringLiteral("created_at"), T::Timestamp, D::Now)
+                        .column(QStringLiteral("updated_at"), T::Timestamp)
+                        .primaryKey({QStringLiteral("id")})
+                        .access(RowAccess::members(QStringLiteral("workspace_id"))));
+
+    // Written only by the completion procedures.
+    schema.addTable(
+        TableDef(QStringLiteral("task_completions"))
+            .column(QStringLiteral("id"), T::Text)
+            .column(QStringLiteral("workspace_id"), T::Text)
+            .column(QStringLiteral("node_id"), T::Text)
+            .column(QStringLiteral("completed_at"), T::Timestamp)
+            .column(QStringLiteral("created_at"), T::Timestamp)
+            .column(QStringLiteral("estimate_min"), T::Integer)
+            .column(QStringLiteral("is_root"), T::Boolean)
+            .column(QStringLiteral("project_id"), T::Text)
+            .column(QStringLiteral("deadline"), T::Timestamp)
+            .primaryKey({QStringLiteral("id")})
+            .access(RowAccess::members(QStringLiteral("workspace_id"), RowAccess::Select)));
+
+    schema.addTable(TableDef(QStringLiteral("workday_capacity"))
+                        .column(QStringLiteral("workspace_id"), T::Text)
+                        .column(QStringLiteral("user_id"), T::Text, D::Caller)
+                        .column(QStringLiteral("day"), T::Date)
+                        .column(QStringLiteral("free_minutes"), T::Integer)
+                        .column(QStringLiteral("created_at"), T::Timestamp, D::Now)
+                        .primaryKey({QStringLiteral("workspace_id"), QStringLiteral("user_id"),
+                                     QStringLiteral("day")})
+                        .access(RowAccess::ownerInMemberWorkspace(QStringLiteral("workspace_id"),
+                                                                  QStringLiteral("user_id"))));
+}
+
+} // namespace wexo::server

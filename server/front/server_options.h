@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QString>
+
+#include <functional>
+
+namespace wexo::server {
+
+// Everything a server instance is started with. The clock is injectable so that token expiry,
+// link lifetimes and the sign-in limit can be tested without waiting.
+struct ServerOptions
+{
+    QHostAddress address = QHostAddress::LocalHost;
+    quint16 port = 0; // 0 picks a free port
+    QString dataDir;
+    QString adminEmail;
+    bool autoConfirm = false;
+    // Argon2id cost; 0 means libsodium's interactive limits.
+    unsigned long long kdfOpsLimit = 0;
+    size_t kdfMemLimit = 0;
+    qint64 maxBodyBytes = 1024 * 1024;
+    int accessTokenSeconds = 3600;
+    int failedSignInLimit = 5;
+    int failedSignInWindowSeconds = 15 * 60;
+    std::function<QDateTime()> clock;
+
+    QDateTime now() const { return clock ? clock().toUTC() : QDateTime::currentDateTimeUtc(); }
+};
+
+} // namespace wexo::server

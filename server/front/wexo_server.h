@@ -1,0 +1,41 @@
+#pragma once
+
+#include "front/server_options.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+namespace wexo::server {
+
+class ServerCore;
+class WexoHttpServer;
+
+// One running backend: the core plus its listening HTTP front. Used by the wexo-server program,
+// by LocalBackend on its own thread and by tests on theirs.
+class WexoServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WexoServer(ServerOptions options, QObject *parent = nullptr);
+    ~WexoServer() override;
+
+    // Opens the store and listens; false with a message when either fails.
+    bool start(QString *error);
+
+    QUrl url() const { return _url; }
+    QString anonKey() const;
+    // The one JSON line announced on start: {"url","anon_key"}.
+    QByteArray startLine() const;
+
+private:
+    ServerOptions _options;
+    std::unique_ptr<ServerCore> _core;
+    WexoHttpServer *_http = nullptr;
+    QUrl _url;
+};
+
+} // namespace wexo::server

@@ -1,0 +1,535 @@
+#include "rest/data_api.h"
+
+#include "catalogue/rpc_registry.h"
+#include "front/api_error.h"
+#include "front/server_options.h"
+#include "rest/json_row_writer.h"
+#include "sql/database.h"
+#include "sql/row_reader.h"
+#include "sql/schema.h"
+#include "sql/value_codec.h"
+
+#include <QJsonDocument>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace wexo::server {
+
+namespace {
+
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QJsonValue parseBody(const QByteArray &body, bool allowEmpty)
+{
+    if (body.trimmed().isEmpty()) {
+        if (allowEmpty)
+            return QJsonObject();
+        throw ApiError::rest(400, QStringLiteral("PGRST102"),
+                             QStringLiteral("Empty or invalid json"));
+    }
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw ApiError::rest(400, QStringLiteral("PGRST102"),
+                             QStringLiteral("Empty or invalid json"), error.errorString());
+    return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+}
+
+ApiError notOneRow(qsizetype count)
+{
+    return ApiError::rest(406, QStringLiteral("PGRST116"),
+                          QStringLiteral("JSON object requested, multiple (or no) rows returned"),
+                          count < 0 ? QString()
+                                    : QStringLiteral("The result contains %1 rows").arg(count));
+}
+
+ApiError notFoundTable(const QString &name)
+{
+    return ApiError::rest(404, QStringLiteral("PGRST205"),
+                          QStringLiteral("Could not find the table 'public.%1' in the schema cache")
+                              .arg(name.left(80)));
+}
+
+bool sameColumns(QStringList a, QStringList b)
+{
+    a.sort();
+    b.sort();
+    return a == b;
+}
+
+} // namespace
+
+DataApi::DataApi(Database &db, const Schema &schema, const RpcRegistry &rpc,
+                 const ServerOptions &options)
+    : _db(db)
+    , _schema(schema)
+    , _rpc(rpc)
+    , _options(options)
+{}
+
+ApiReply DataApi::handle(const ApiRequest &request, const Caller &caller, const QString &path)
+{
+    if (path.startsWith(QLatin1String("rpc/"))) {
+        if (request.method != "POST")
+            throw ApiError::rest(405, QStringLiteral("PGRST101"),
+                                 QStringLiteral("Procedures are called with POST"));
+        return callProcedure(request, caller, path.mid(4));
+    }
+    const TableDef *table = _schema.table(path);
+    if (!table)
+        throw notFoundTable(path);
+    if (request.method == "GET" || request.method == "HEAD")
+        return read(request, caller, *table);
+    if (table->isView())
+        throw ApiError::rest(405, QStringLiteral("42809"),
+                             QStringLiteral("cannot change view \"%1\"").arg(table->name()));
+    if (request.method == "POST")
+        return insert(request, caller, *table);
+    if (request.method == "PATCH")
+        return update(request, caller, *table);
+    if (request.method == "DELETE")
+        return remove(request, caller, *table);
+    throw ApiError::rest(405, QStringLiteral("PGRST117"),
+                         QStringLiteral("Unsupported HTTP method: %1")
+                             .arg(QString::fromLatin1(request.method.left(20))));
+}
+
+void DataApi::requireVerb(const Caller &caller, const TableDef &table, RowAccess::Verb verb) const
+{
+    if (table.rowAccess().allows(verb))
+        return;
+    throw ApiError::rest(caller.signedIn() ? 403 : 401, QStringLiteral("42501"),
+                         QStringLiteral("permission denied for table %1").arg(table.name()));
+}
+
+SqlFragment DataApi::keyCondition(const TableDef &table, const QVariantList &key) const
+{
+    return {row_reader::keyCondition(table), key};
+}
+
+std::optional<QVariantList> DataApi::fetchRow(const Caller &caller, const TableDef &table,
+                                              const QVariantList &key)
+{
+    const auto columns = row_reader::storedColumns(table);
+    SqlFragment where = table.rowAccess().condition(caller, RowAccess::Select, table.quotedName());
+    where.append(keyCondition(table, key));
+    QSqlQuery q =
+        _db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                     .arg(row_reader::columnList(table, columns), table.source(), where.sql),
+                 where.binds);
+    if (!q.next())
+        return std::nullopt;
+    QList<QVariantList> rows{row_reader::values(q, table)};
+    table.decorate(rows, ViewContext{_db, caller, _options.now()});
+    return rows.first();
+}
+
+ApiReply DataApi::answerRows(int status, const QList<QVariantList> &rows, const TableDef &table,
+                             const RestQuery &query,
+                             const QList<QPair<QByteArray, QByteArray>> &headers) const
+{
+    const JsonRowWriter writer(table.columns(), query.selected());
+    if (query.wantsObject()) {
+        if (rows.size() != 1)
+            throw notOneRow(rows.size());
+        ApiReply reply{status, headers, writer.object(rows.first())};
+        reply.contentType = "application/vnd.pgrst.object+json; charset=utf-8";
+        return reply;
+    }
+    return ApiReply{status, headers, writer.array(rows)};
+}
+
+ApiReply DataApi::read(const ApiRequest &request, const Caller &caller, const TableDef &table)
+{
+    const RestQuery query(request, table);
+    requireVerb(caller, table, RowAccess::Select);
+    const auto columns = row_reader::storedColumns(table);
+    SqlFragment where = table.rowAccess().condition(caller, RowAccess::Select, table.quotedName());
+    where.append(query.filters());
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                      .arg(row_reader::columnList(table, columns), table.source(), where.sql);
+    if (!query.orderSql().isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + query.orderSql();
+    QVariantList binds = where.binds;
+    if (query.limit() || query.offset() > 0) {
+        sql += QStringLiteral(" LIMIT ? OFFSET ?");
+        binds << query.limit().value_or(std::numeric_limits<qint64>::max()) << query.offset();
+    }
+    QSqlQuery q = _db.exec(sql, binds);
+    QList<QVariantList> rows;
+    while (q.next())
+        rows.append(row_reader::values(q, table));
+    table.decorate(rows, ViewContext{_db, caller, _options.now()});
+    QByteArray total = "*";
+    if (query.countExact())
+        total = QByteArray::number(_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                                                  .arg(table.source(), where.sql),
+                                              where.binds)
+                                       .toLongLong());
+    const QByteArray range =
+        rows.isEmpty() ? "*/" + total
+                       : QByteArray::number(query.offset()) + '-' +
+                             QByteArray::number(query.offset() + rows.size() - 1) + '/' + total;
+    return answerRows(200, rows, table, query, {{"Content-Range", range}});
+}
+
+ApiReply DataApi::insert(const ApiRequest &request, const Caller &caller, const TableDef &table)
+{
+    const RestQuery query(request, table);
+    requireVerb(caller, table, RowAccess::Insert);
+    if (query.resolution() == RestQuery::Resolution::Merge)
+        requireVerb(caller, table, RowAccess::Update);
+
+    QStringList target = query.onConflict().isEmpty() ? table.key() : query.onConflict();
+    bool known = sameColumns(target, table.key());
+    for (const QStringList &unique : table.uniques())
+        known = known || sameColumns(target, unique);
+    if (!known)
+        throw ApiError::rest(400, QStringLiteral("42P10"),
+                             QStringLiteral("there is no unique or exclusion constraint matching "
+                                            "the ON CONFLICT target"));
+
+    const QJsonValue body = parseBody(request.body, false);
+    QJsonArray objects = body.isArray() ? body.toArray() : QJsonArray{body};
+    QStringList firstKeys;
+    for (int i = 0; i < objects.size(); ++i) {
+        if (!objects.at(i).isObject())
+            throw ApiError::rest(400, QStringLiteral("PGRST102"),
+                                 QStringLiteral("All items must be JSON objects"));
+        const QStringList keys = objects.at(i).toObject().keys();
+        if (i == 0)
+            firstKeys = keys;
+        else if (keys != firstKeys)
+            throw ApiError::rest(400, QStringLiteral("PGRST102"),
+                                 QStringLiteral("All object keys must match"));
+    }
+    for (const QString &key : firstKeys)
+        if (!table.findColumn(key) || table.isComputed(key))
+            throw ApiError::rest(400, QStringLiteral("PGRST204"),
+                                 QStringLiteral("Could not find the '%1' column of '%2' in the "
+                                                "schema cache")
+                                     .arg(key.left(80), table.name()));
+
+    Transaction tx(_db);
+    QList<QVariantList> written;
+    for (const QJsonValue &object : std::as_const(objects)) {
+        const auto key = writeRow(caller, table, query, target, object.toObject());
+        if (key && query.returnRepresentation()) {
+            if (auto row = fetchRow(caller, table, *key))
+                written.append(*row);
+        }
+    }
+    if (!query.returnRepresentation()) {
+        if (query.wantsObject() && objects.size() != 1)
+            throw notOneRow(-1);
+        tx.commit();
+        return ApiReply::empty(201);
+    }
+    ApiReply reply = answerRows(201, written, table, query);
+    tx.commit();
+    return reply;
+}
+
+std::optional<QVariantList> DataApi::writeRow(const Caller &caller, const TableDef &table,
+                                              const RestQuery &query, const QStringList &target,
+                                              const QJsonObject &object)
+{
+    QHash<QString, QVariant> values;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        values.insert(it.key(), value_codec::fromJson(*table.findColumn(it.key()), it.value()));
+
+    // The row as it would be inserted: what was sent plus the defaults that depend on the call.
+    QHash<QString, QVariant> proposed = values;
+    const QString now = value_codec::timestampText(_options.now());
+    for (const ColumnDef &c : table.columns()) {
+        if (proposed.contains(c.name))
+            continue;
+        switch (c.fill) {
+        case ColumnDef::Default::Now:
+            proposed.insert(c.name, now);
+            break;
+        case ColumnDef::Default::Uuid:
+            proposed.insert(c.name, QUuid::createUuid().toString(QUuid::WithoutBraces));
+            break;
+        case ColumnDef::Default::Caller:
+            if (caller.signedIn())
+                proposed.insert(c.name, caller.userId);
+            break;
+        case ColumnDef::Default::None:
+            break;
+        }
+    }
+    // A row the caller could not own is refused before any lookup, so a refusal never tells
+    // whether someone else's row exists.
+    checkProposed(caller, table, proposed);
+
+    // Look for the row the conflict target names; nulls never conflict.
+    SqlFragment match;
+    bool targetComplete = true;
+    for (const QString &column : target) {
+        if (!proposed.contains(column) || proposed.value(column).isNull())
+            targetComplete = false;
+        match.append(
+            {table.quotedName() + QLatin1Char('.') + quoted(column) + QStringLiteral(" = ?"),
+             {proposed.value(column)}});
+    }
+    std::optional<QVariantList> existing;
+    if (targetComplete && query.resolution() != RestQuery::Resolution::None) {
+        QStringList keyColumns;
+        for (const QString &k : table.key())
+            keyColumns.append(quoted(k));
+        QSqlQuery q =
+            _db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                         .arg(keyColumns.join(QLatin1Char(',')), table.quotedName(), match.sql),
+                     match.binds);
+        if (q.next()) {
+            QVariantList key;
+            for (int i = 0; i < table.key().size(); ++i)
+                key.append(q.value(i));
+            existing = key;
+        }
+    }
+
+    if (existing) {
+        if (query.resolution() == RestQuery::Resolution::Ignore)
+            return std::nullopt;
+        // Merging into a row the caller may not change is refused, never done quietly.
+        SqlFragment reachable =
+            table.rowAccess().condition(caller, RowAccess::Update, table.quotedName());
+        reachable.append(keyCondition(table, *existing));
+        if (!_db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2")
+                            .arg(table.quotedName(), reachable.sql),
+                        reachable.binds)
+                 .isValid())
+            throw ApiError::rest(403, QStringLiteral("42501"),
+                                 QStringLiteral("new row violates row-level security policy for "
+                                                "table \"%1\"")
+                                     .arg(table.name()));
+        SqlFragment set;
+        for (auto it = values.begin(); it != values.end(); ++it)
+            set.append({quoted(it.key()) + QStringLiteral(" = ?"), {it.value()}},
+                       QStringLiteral(", "));
+        QVariantList key = *existing;
+        if (!set.sql.isEmpty()) {
+            SqlFragment where = keyCondition(table, *existing);
+            _db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                         .arg(table.quotedName(), set.sql, where.sql),
+                     set.binds + where.binds);
+            for (int i = 0; i < table.key().size(); ++i)
+                if (values.contains(table.key().at(i)))
+                    key[i] = values.value(table.key().at(i));
+        }
+        checkWritten(caller, table, RowAccess::Update, key);
+        return key;
+    }
+
+    values = proposed;
+    QVariantList key;
+    for (const QString &k : table.key()) {
+        if (!values.contains(k) || values.value(k).isNull())
+            throw ApiError::rest(400, QStringLiteral("23502"),
+                                 QStringLiteral("null value in column \"%1\" of relation \"%2\" "
+                                                "violates not-null constraint")
+                                     .arg(k, table.name()));
+        key.append(values.value(k));
+    }
+    QStringList names;
+    QStringList marks;
+    QVariantList binds;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        names.append(quoted(it.key()));
+        marks.append(QStringLiteral("?"));
+        binds.append(it.value());
+    }
+    _db.exec(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table.quotedName(), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+        binds);
+    checkWritten(caller, table, RowAccess::Insert, key);
+    return key;
+}
+
+void DataApi::checkProposed(const Caller &caller, const TableDef &table,
+                            const QHash<QString, QVariant> &row)
+{
+    // The candidate row as a one-row derived table under the table's own name, so the access
+    // condition reads its columns as it would read a stored row.
+    SqlFragment candidate{QStringLiteral("SELECT "), {}};
+    const auto columns = row_reader::storedColumns(table);
+    for (int i = 0; i < columns.size(); ++i) {
+        candidate.sql +=
+            (i ? QStringLiteral(", ? AS ") : QStringLiteral("? AS ")) + quoted(columns.at(i)->name);
+        candidate.binds.append(row.value(columns.at(i)->name));
+    }
+    SqlFragment where = table.rowAccess().condition(caller, RowAccess::Insert, table.quotedName());
+    if (!_db.scalar(QStringLiteral("SELECT 1 FROM (%1) AS %2 WHERE %3")
+                        .arg(candidate.sql, table.quotedName(), where.sql),
+                    candidate.binds + where.binds)
+             .isValid())
+        throw ApiError::rest(caller.signedIn() ? 403 : 401, QStringLiteral("42501"),
+                             QStringLiteral("new row violates row-level security policy for table "
+                                            "\"%1\"")
+                                 .arg(table.name()));
+}
+
+void DataApi::checkWritten(const Caller &caller, const TableDef &table, RowAccess::Verb verb,
+                           const QVariantList &key)
+{
+    SqlFragment where = table.rowAccess().condition(caller, verb, table.quotedName());
+    where.append(keyCondition(table, key));
+    if (!_db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table.quotedName(), where.sql),
+                    where.binds)
+             .isValid())
+        throw ApiError::rest(caller.signedIn() ? 403 : 401, QStringLiteral("42501"),
+                             QStringLiteral("new row violates row-level security policy for table "
+                                            "\"%1\"")
+                                 .arg(table.name()));
+}
+
+QList<QVariantList> DataApi::matchingKeys(const Caller &caller, const TableDef &table,
+                                          const RestQuery &query, RowAccess::Verb verb)
+{
+    SqlFragment where = table.rowAccess().condition(caller, verb, table.quotedName());
+    where.append(query.filters());
+    QStringList keyColumns;
+    for (const QString &k : table.key())
+        keyColumns.append(table.quotedName() + QLatin1Char('.') + quoted(k));
+    QSqlQuery q =
+        _db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                     .arg(keyColumns.join(QLatin1Char(',')), table.quotedName(), where.sql),
+                 where.binds);
+    QList<QVariantList> keys;
+    while (q.next()) {
+        QVariantList key;
+        for (int i = 0; i < table.key().size(); ++i)
+            key.append(q.value(i));
+        keys.append(key);
+    }
+    return keys;
+}
+
+ApiReply DataApi::update(const ApiRequest &request, const Caller &caller, const TableDef &table)
+{
+    const RestQuery query(request, table);
+    requireVerb(caller, table, RowAccess::Update);
+    const QJsonValue body = parseBody(request.body, false);
+    if (!body.isObject())
+        throw ApiError::rest(400, QStringLiteral("PGRST102"),
+                             QStringLiteral("An update takes one JSON object"));
+    const QJsonObject object = body.toObject();
+    SqlFragment set;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const ColumnDef *column = table.findColumn(it.key());
+        if (!column || table.isComputed(it.key()))
+            throw ApiError::rest(400, QStringLiteral("PGRST204"),
+                                 QStringLiteral("Could not find the '%1' column of '%2' in the "
+                                                "schema cache")
+                                     .arg(it.key().left(80), table.name()));
+        set.append({quoted(it.key()) + QStringLiteral(" = ?"),
+                    {value_codec::fromJson(*column, it.value())}},
+                   QStringLiteral(", "));
+    }
+
+    Transaction tx(_db);
+    const QList<QVariantList> keys = matchingKeys(caller, table, query, RowAccess::Update);
+    QList<QVariantList> rows;
+    for (QVariantList key : keys) {
+        if (!set.sql.isEmpty()) {
+            const SqlFragment where = keyCondition(table, key);
+            _db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                         .arg(table.quotedName(), set.sql, where.sql),
+                     set.binds + where.binds);
+        }
+        for (int i = 0; i < table.key().size(); ++i)
+            if (object.contains(table.key().at(i)))
+                key[i] = value_codec::fromJson(*table.findColumn(table.key().at(i)),
+                                               object.value(table.key().at(i)));
+        checkWritten(caller, table, RowAccess::Update, key);
+        if (query.returnRepresentation()) {
+            if (auto row = fetchRow(caller, table, key))
+                rows.append(*row);
+        }
+    }
+    return finishChange(tx, rows, keys.size(), table, query);
+}
+
+ApiReply DataApi::finishChange(Transaction &tx, const QList<QVariantList> &rows, qsizetype matched,
+                               const TableDef &table, const RestQuery &query)
+{
+    if (query.wantsObject() && matched != 1)
+        throw notOneRow(matched);
+    ApiReply reply =
+        query.returnRepresentation() ? answerRows(200, rows, table, query) : ApiReply::empty(204);
+    tx.commit();
+    return reply;
+}
+
+ApiReply DataApi::remove(const ApiRequest &request, const Caller &caller, const TableDef &table)
+{
+    const RestQuery query(request, table);
+    requireVerb(caller, table, RowAccess::Delete);
+    Transaction tx(_db);
+    const QList<QVariantList> keys = matchingKeys(caller, table, query, RowAccess::Delete);
+    QList<QVariantList> rows;
+    for (const QVariantList &key : keys) {
+        if (query.returnRepresentation()) {
+            if (auto row = fetchRow(caller, table, key))
+                rows.append(*row);
+        }
+        const SqlFragment where = keyCondition(table, key);
+        _db.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table.quotedName(), where.sql),
+                 where.binds);
+    }
+    return finishChange(tx, rows, keys.size(), table, query);
+}
+
+ApiReply DataApi::callProcedure(const ApiRequest &request, const Caller &caller,
+                                const QString &name)
+{
+    const bool wantsObject = RestQuery::acceptsObject(request);
+    const RpcRegistry::Procedure *procedure = _rpc.find(name);
+    const QJsonValue body = parseBody(request.body, true);
+    if (!body.isObject())
+        throw ApiError::rest(400, QStringLiteral("PGRST102"),
+                             QStringLiteral("Procedure parameters are one JSON object"));
+    const QJsonObject params = body.toObject();
+    auto missing = [&]() {
+        return ApiError::rest(404, QStringLiteral("PGRST202"),
+                              QStringLiteral("Could not find the function public.%1(%2) in the "
+                                             "schema cache")
+                                  .arg(name.left(80), params.keys().join(QStringLiteral(", "))));
+    };
+    if (!procedure)
+        throw missing();
+    for (const QString &key : params.keys()) {
+        bool declared = false;
+        for (const RpcParam &p : procedure->params)
+            declared = declared || p.name == key;
+        if (!declared)
+            throw missing();
+    }
+    for (const RpcParam &p : procedure->params) {
+        if (p.required && !params.contains(p.name))
+            throw missing();
+        value_codec::fromJson(ColumnDef{p.name, p.type, ColumnDef::Default::None},
+                              params.value(p.name));
+    }
+
+    Transaction tx(_db);
+    RpcCall call{_db, caller, params, _options.now(), _schema, _options};
+    QJsonValue result = procedure->handler(call);
+    if (wantsObject && result.isArray()) {
+        if (result.toArray().size() != 1)
+            throw notOneRow(-1);
+        result = result.toArray().first();
+    }
+    tx.commit();
+    if (result.isUndefined())
+        return ApiReply::empty(204);
+    return ApiReply{200, {}, value_codec::jsonText(result)};
+}
+
+} // namespace wexo::server

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "front/api_request.h"
+#include "sql/sql_fragment.h"
+#include "sql/table_def.h"
+
+#include <optional>
+
+namespace wexo::server {
+
+// The data API's query language read from one request: selected columns, filters, order,
+// paging, conflict target and the Prefer and Accept headers. Every name is checked against the
+// table's declaration; operands become bound values.
+class RestQuery
+{
+public:
+    enum class Resolution { None, Merge, Ignore };
+
+    // Throws ApiError for anything it cannot read.
+    RestQuery(const ApiRequest &request, const TableDef &table);
+
+    const QList<const ColumnDef *> &selected() const { return _selected; }
+    const SqlFragment &filters() const { return _filters; }
+    const QString &orderSql() const { return _orderSql; }
+    std::optional<qint64> limit() const { return _limit; }
+    qint64 offset() const { return _offset; }
+    const QStringList &onConflict() const { return _onConflict; }
+    bool returnRepresentation() const { return _representation; }
+    Resolution resolution() const { return _resolution; }
+    bool countExact() const { return _countExact; }
+    bool wantsObject() const { return _wantsObject; }
+
+    // Reads the Accept header alone: true for a single object, throws 406 for a type neither
+    // JSON nor the object type.
+    static bool acceptsObject(const ApiRequest &request);
+
+private:
+    void readSelect(const QString &text);
+    void readFilter(const QString &column, const QString &text);
+    void readOrder(const QString &text);
+    void readRange(const ApiRequest &request);
+    void readPrefer(const QByteArray &header);
+    const ColumnDef &storedColumn(const QString &name) const;
+
+    const TableDef &_table;
+    QList<const ColumnDef *> _selected;
+    SqlFragment _filters;
+    int _filterCount = 0;
+    QString _orderSql;
+    std::optional<qint64> _limit;
+    qint64 _offset = 0;
+    QStringList _onConflict;
+    bool _representation = false;
+    Resolution _resolution = Resolution::None;
+    bool _countExact = false;
+    bool _wantsObject = false;
+};
+
+} // namespace wexo::server

@@ -1,0 +1,146 @@
+#include "sql/database.h"
+
+#include "front/api_error.h"
+
+#include <QSqlError>
+#include <QUuid>
+#include <QtDebug>
+
+#include <algorithm>
+
+namespace wexo::server {
+
+Database::Database()
+    : _connection(QStringLiteral("wexo-server-") +
+                  QUuid::createUuid().toString(QUuid::WithoutBraces))
+{}
+
+Database::~Database()
+{
+    if (_db.isValid())
+        _db.close();
+    _db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(_connection);
+}
+
+bool Database::open(const QString &path, QString *error)
+{
+    _db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _connection);
+    _db.setDatabaseName(path);
+    _db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!_db.open()) {
+        *error = _db.lastError().text();
+        return false;
+    }
+    for (const char *pragma :
+         {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"}) {
+        QSqlQuery q(_db);
+        if (!q.exec(QString::fromLatin1(pragma))) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+int Database::schemaVersion()
+{
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY "
+                        "KEY, name TEXT NOT NULL, applied_at TEXT NOT NULL)"));
+    return scalar(QStringLiteral("SELECT MAX(version) FROM schema_migrations")).toInt();
+}
+
+bool Database::migrate(QList<Migration> migrations, QString *error)
+{
+    std::sort(migrations.begin(), migrations.end(),
+              [](const Migration &a, const Migration &b) { return a.version < b.version; });
+    try {
+        const int current = schemaVersion();
+        for (const Migration &step : migrations) {
+            if (step.version <= current)
+                continue;
+            Transaction tx(*this);
+            for (const QString &sql : step.statements)
+                exec(sql);
+            exec(QStringLiteral("INSERT INTO schema_migrations (version, name, applied_at) VALUES "
+                                "(?, ?, ?)"),
+                 {step.version, step.name,
+                  QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)});
+            tx.commit();
+        }
+    } catch (const ApiError &e) {
+        *error = e.message();
+        return false;
+    }
+    return true;
+}
+
+static ApiError sqlRefusal(const QSqlError &error)
+{
+    const QString text = error.databaseText();
+    if (text.contains(QLatin1String("UNIQUE constraint failed")))
+        return ApiError::rest(409, QStringLiteral("23505"),
+                              QStringLiteral("duplicate key value violates unique constraint"),
+                              text);
+    if (text.contains(QLatin1String("NOT NULL constraint failed")))
+        return ApiError::rest(400, QStringLiteral("23502"),
+                              QStringLiteral("null value violates not-null constraint"), text);
+    if (text.contains(QLatin1String("FOREIGN KEY constraint failed")))
+        return ApiError::rest(409, QStringLiteral("23503"),
+                              QStringLiteral("insert or update violates foreign key constraint"));
+    if (text.contains(QLatin1String("CHECK constraint failed")))
+        return ApiError::rest(400, QStringLiteral("23514"),
+                              QStringLiteral("new row violates check constraint"), text);
+    qWarning().noquote() << "database error:" << error.text();
+    return ApiError::rest(500, QStringLiteral("XX000"), QStringLiteral("database error"));
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q(_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw sqlRefusal(q.lastError());
+    for (const QVariant &value : binds)
+        q.addBindValue(value);
+    if (!q.exec())
+        throw sqlRefusal(q.lastError());
+    return q;
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = exec(sql, binds);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+// Nested transactions become savepoints, so a procedure may call helpers that open their own.
+void Database::begin()
+{
+    exec(_depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT sp%1").arg(_depth));
+    ++_depth;
+}
+
+void Database::commit()
+{
+    --_depth;
+    exec(_depth == 0 ? QStringLiteral("COMMIT")
+                     : QStringLiteral("RELEASE SAVEPOINT sp%1").arg(_depth));
+}
+
+void Database::rollback()
+{
+    --_depth;
+    try {
+        if (_depth == 0)
+            exec(QStringLiteral("ROLLBACK"));
+        else {
+            exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(_depth));
+            exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(_depth));
+        }
+    } catch (const ApiError &) {
+        qWarning("rollback failed");
+    }
+}
+
+} // namespace wexo::server

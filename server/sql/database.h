@@ -1,0 +1,66 @@
+#pragma once
+
+#include "sql/migration.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantList>
+
+namespace wexo::server {
+
+// The server's SQLite store (WAL mode), used from the one thread that opened it. Every
+// statement binds its values; a failing statement throws ApiError with the platform's code.
+class Database
+{
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    bool open(const QString &path, QString *error);
+    bool migrate(QList<Migration> migrations, QString *error);
+    int schemaVersion();
+
+    QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &binds = {});
+
+    void begin();
+    void commit();
+    void rollback();
+
+private:
+    QString _connection;
+    QSqlDatabase _db;
+    int _depth = 0;
+};
+
+// Rolls back unless committed, so a thrown refusal leaves no partial write.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db)
+        : _db(db)
+    {
+        _db.begin();
+    }
+    ~Transaction()
+    {
+        if (!_done)
+            _db.rollback();
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit()
+    {
+        _db.commit();
+        _done = true;
+    }
+
+private:
+    Database &_db;
+    bool _done = false;
+};
+
+} // namespace wexo::server

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "accounts/caller.h"
+#include "sql/row_access.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+
+namespace wexo::server {
+
+class Database;
+
+// What a view's computed columns may read while a page of rows is answered.
+struct ViewContext
+{
+    Database &db;
+    const Caller &caller;
+    QDateTime now;
+};
+
+enum class ColumnType { Text, Integer, Real, Boolean, Json, Timestamp, Date };
+
+// One declared column. Defaults that depend on the request (now, a new id, the caller) are
+// filled in here; constant defaults live in the table's SQL.
+struct ColumnDef
+{
+    enum class Default { None, Now, Uuid, Caller };
+
+    QString name;
+    ColumnType type = ColumnType::Text;
+    Default fill = Default::None;
+    bool computed = false; // filled by a view after the query, never stored
+    bool notNull = false;  // NOT NULL in the store
+};
+
+// A table or read-only view the data API may reach. Anything not declared here does not exist
+// for a client.
+class TableDef
+{
+public:
+    // Fills a view's computed columns into a page of rows after the query, so aggregates over
+    // more than one row are computed once per page. Each row holds its values by the position
+    // of their column in columns(); computed ones start as an invalid QVariant, which a reply
+    // leaves out. Computed columns are not filterable or orderable.
+    using Decorator = std::function<void(QList<QVariantList> &rows, const ViewContext &)>;
+
+    explicit TableDef(QString name);
+
+    TableDef &column(const QString &name, ColumnType type,
+                     ColumnDef::Default fill = ColumnDef::Default::None);
+    // Columns declared NOT NULL in the table's SQL; ordering by them then needs no nulls clause.
+    TableDef &notNull(const QStringList &columns);
+    TableDef &primaryKey(const QStringList &columns);
+    TableDef &unique(const QStringList &columns);
+    TableDef &access(RowAccess rule);
+    // A view: rows come from this SELECT instead of a table of the same name; never written.
+    TableDef &view(const QString &selectSql);
+    TableDef &computed(const QString &name, ColumnType type);
+    TableDef &decorator(Decorator decorator);
+
+    const QString &name() const { return _name; }
+    const QList<ColumnDef> &columns() const { return _columns; }
+    const ColumnDef *findColumn(const QString &name) const;
+    bool isComputed(const QString &name) const;
+    const QStringList &key() const { return _key; }
+    const QList<QStringList> &uniques() const { return _uniques; }
+    const RowAccess &rowAccess() const { return _access; }
+    bool isView() const { return !_viewSql.isEmpty(); }
+    // What a query selects from, qualified by the quoted table name.
+    QString source() const;
+    QString quotedName() const;
+    void decorate(QList<QVariantList> &rows, const ViewContext &context) const;
+
+private:
+    QString _name;
+    QList<ColumnDef> _columns;
+    QStringList _computed;
+    QStringList _key;
+    QList<QStringList> _uniques;
+    RowAccess _access;
+    QString _viewSql;
+    QList<Decorator> _decorators;
+};
+
+} // namespace wexo::server

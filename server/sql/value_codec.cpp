@@ -1,0 +1,199 @@
+#include "sql/value_codec.h"
+
+#include "front/api_error.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace wexo::server {
+
+namespace value_codec {
+
+namespace {
+
+QString typeName(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Text:
+        return QStringLiteral("text");
+    case ColumnType::Integer:
+        return QStringLiteral("bigint");
+    case ColumnType::Real:
+        return QStringLiteral("double precision");
+    case ColumnType::Boolean:
+        return QStringLiteral("boolean");
+    case ColumnType::Json:
+        return QStringLiteral("jsonb");
+    case ColumnType::Timestamp:
+        return QStringLiteral("timestamp with time zone");
+    case ColumnType::Date:
+        return QStringLiteral("date");
+    }
+    return {};
+}
+
+[[noreturn]] void refuse(const ColumnDef &column, const QString &shown)
+{
+    throw ApiError::rest(400, QStringLiteral("22P02"),
+                         QStringLiteral("invalid input syntax for type %1: \"%2\"")
+                             .arg(typeName(column.type), shown.left(80)),
+                         QStringLiteral("column \"%1\"").arg(column.name));
+}
+
+QVariant parseInstant(const ColumnDef &column, const QString &text)
+{
+    QDateTime instant = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!instant.isValid())
+        instant = QDateTime::fromString(text, Qt::ISODate);
+    if (!instant.isValid())
+        refuse(column, text);
+    // A zone-less instant counts as UTC, as the hosted database's sessions do.
+    if (instant.timeSpec() == Qt::LocalTime)
+        instant.setTimeSpec(Qt::UTC);
+    return timestampText(instant);
+}
+
+QVariant parseDate(const ColumnDef &column, const QString &text)
+{
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid() || text.size() != 10)
+        refuse(column, text);
+    return date.toString(Qt::ISODate);
+}
+
+QString shownJson(const QJsonValue &value)
+{
+    return QString::fromUtf8(jsonText(value));
+}
+
+} // namespace
+
+QString timestampText(const QDateTime &instant)
+{
+    return instant.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+           QStringLiteral("+00:00");
+}
+
+QByteArray jsonText(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+QVariant fromJson(const ColumnDef &column, const QJsonValue &value)
+{
+    if (value.isNull() || value.isUndefined())
+        return QVariant();
+    switch (column.type) {
+    case ColumnType::Text:
+        if (!value.isString())
+            refuse(column, shownJson(value));
+        return value.toString();
+    case ColumnType::Integer: {
+        const double d = value.toDouble();
+        if (!value.isDouble() || std::trunc(d) != d || std::abs(d) > 9.2e18)
+            refuse(column, shownJson(value));
+        return QVariant(value.toInteger(qint64(d)));
+    }
+    case ColumnType::Real:
+        if (!value.isDouble())
+            refuse(column, shownJson(value));
+        return value.toDouble();
+    case ColumnType::Boolean:
+        if (!value.isBool())
+            refuse(column, shownJson(value));
+        return value.toBool();
+    case ColumnType::Json:
+        return QString::fromUtf8(jsonText(value));
+    case ColumnType::Timestamp:
+        if (!value.isString())
+            refuse(column, shownJson(value));
+        return parseInstant(column, value.toString());
+    case ColumnType::Date:
+        if (!value.isString())
+            refuse(column, shownJson(value));
+        return parseDate(column, value.toString());
+    }
+    return QVariant();
+}
+
+QVariant fromText(const ColumnDef &column, const QString &text)
+{
+    switch (column.type) {
+    case ColumnType::Text:
+        return text;
+    case ColumnType::Integer: {
+        bool ok = false;
+        const qint64 n = text.toLongLong(&ok);
+        if (!ok)
+            refuse(column, text);
+        return n;
+    }
+    case ColumnType::Real: {
+        bool ok = false;
+        const double d = text.toDouble(&ok);
+        if (!ok)
+            refuse(column, text);
+        return d;
+    }
+    case ColumnType::Boolean:
+        if (text == QLatin1String("true"))
+            return true;
+        if (text == QLatin1String("false"))
+            return false;
+        refuse(column, text);
+    case ColumnType::Json:
+        throw ApiError::rest(
+            400, QStringLiteral("42883"),
+            QStringLiteral("operator does not exist: jsonb = unknown"),
+            QStringLiteral("column \"%1\" can only be tested with is.null").arg(column.name));
+    case ColumnType::Timestamp:
+        return parseInstant(column, text);
+    case ColumnType::Date:
+        return parseDate(column, text);
+    }
+    return QVariant();
+}
+
+QJsonValue toJson(ColumnType type, const QVariant &stored)
+{
+    if (stored.isNull() || !stored.isValid())
+        return QJsonValue::Null;
+    if (isTextual(type))
+        return stored.toString();
+    switch (type) {
+    case ColumnType::Integer:
+        return QJsonValue(stored.toLongLong());
+    case ColumnType::Real:
+        return stored.toDouble();
+    case ColumnType::Boolean:
+        return stored.toLongLong() != 0;
+    case ColumnType::Json: {
+        const QByteArray text = stored.toString().toUtf8();
+        const auto doc = QJsonDocument::fromJson("[" + text + "]");
+        return doc.array().isEmpty() ? QJsonValue(QJsonValue::Null) : doc.array().first();
+    }
+    case ColumnType::Text:
+    case ColumnType::Timestamp:
+    case ColumnType::Date:
+        break;
+    }
+    return QJsonValue::Null;
+}
+
+bool isTextual(ColumnType type)
+{
+    return type == ColumnType::Text || type == ColumnType::Timestamp || type == ColumnType::Date;
+}
+
+} // namespace value_codec
+
+} // namespace wexo::server

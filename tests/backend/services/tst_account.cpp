@@ -1,0 +1,216 @@
+// Account calls against a server that confirms new accounts at once.
+#include "backend_fixture.h"
+#include "client/data_api_error.h"
+#include "client/query_builder.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTest>
+
+using test_support::awaitTask;
+using Event = AuthState::Event;
+
+class TestAccount : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<BackendFixture> _fx;
+    QString _email = BackendFixture::uniqueEmail("account");
+    const QString _password = QStringLiteral("account-pass-1");
+
+    QJsonObject preferencesRow()
+    {
+        const QJsonValue row = awaitTask(QueryBuilder::from("user_preferences")
+                                             .select()
+                                             .eq("user_id", _fx->client().currentUser()->id)
+                                             .maybeSingle()
+                                             .execute(_fx->client()));
+        return row.toObject();
+    }
+
+    void ensureSignedIn()
+    {
+        if (!_fx->client().currentSession())
+            awaitTask(_fx->service().signIn(_email, _password));
+    }
+
+    static bool storageMissing(const DataApiError &error) { return error.status() == 404; }
+
+private slots:
+    void initTestCase();
+    void signUpSignsInAtOnce();
+    void secondInitializeChangesNothing();
+    void newListenerHearsTheLatestState();
+    void signOutClearsTheStoredKeys();
+    void accountData();
+    void accountCallsWithoutAUser();
+    void avatarUploadSignedAddressAndRemoval();
+    void avatarAddressesThatNeedNoRequest();
+    void deleteAccount();
+};
+
+void TestAccount::initTestCase()
+{
+    try {
+        _fx = std::make_unique<BackendFixture>(true);
+    } catch (const std::exception &error) {
+        QFAIL(error.what());
+    }
+}
+
+void TestAccount::signUpSignsInAtOnce()
+{
+    const AuthResponse answer = awaitTask(_fx->service().signUp(_email, _password, "en"));
+    QVERIFY(answer.session);
+    QCOMPARE(answer.user->email, _email);
+    QTRY_VERIFY(_fx->heardEvent(Event::SignedIn));
+    QVERIFY(!_fx->service().isGuestSession());
+    const auto stored = _fx->prefs().getString(_fx->client().sessionKey());
+    QVERIFY(stored);
+    QVERIFY(stored->contains(answer.session->refreshToken));
+}
+
+void TestAccount::secondInitializeChangesNothing()
+{
+    BackendClient *before = &_fx->client();
+    const QString token = _fx->client().currentSession()->accessToken;
+    awaitTask(_fx->service().initialize());
+    QCOMPARE(&_fx->client(), before);
+    QCOMPARE(_fx->client().currentSession()->accessToken, token);
+}
+
+void TestAccount::newListenerHearsTheLatestState()
+{
+    QObject context;
+    QList<AuthState> heard;
+    _fx->client().listen(&context, [&](const AuthState &state) { heard.append(state); });
+    QVERIFY(heard.isEmpty()); // told on the next turn, not inside listen()
+    QTRY_COMPARE(heard.size(), 1);
+    QCOMPARE(heard.first().event, Event::SignedIn);
+    QCOMPARE(heard.first().session->user.email, _email);
+}
+
+void TestAccount::signOutClearsTheStoredKeys()
+{
+    _fx->prefs().setString(BackendClient::verifierKey, "pending-verifier");
+    _fx->heard.clear();
+    awaitTask(_fx->service().signOut());
+    QVERIFY(_fx->heardEvent(Event::SignedOut));
+    QVERIFY(!_fx->client().currentSession());
+    QVERIFY(!_fx->prefs().containsKey(_fx->client().sessionKey()));
+    QVERIFY(!_fx->prefs().containsKey(BackendClient::verifierKey));
+    // Signing out twice is harmless.
+    awaitTask(_fx->service().signOut());
+}
+
+void TestAccount::accountData()
+{
+    ensureSignedIn();
+    AuthUser user = awaitTask(_fx->service().updateAccountData("Ada Lovelace", _email));
+    for (const char *key : {"display_name", "name", "full_name"})
+        QCOMPARE(user.userMetadata.value(QLatin1String(key)).toString(),
+                 QStringLiteral("Ada Lovelace"));
+    QCOMPARE(user.email, _email);
+    QCOMPARE(_fx->client().currentUser()->userMetadata.value(u"name").toString(),
+             QStringLiteral("Ada Lovelace"));
+    QCOMPARE(preferencesRow().value(u"display_name").toString(), QStringLiteral("Ada Lovelace"));
+
+    // A new address is sent; this server confirms it at once.
+    const QString newEmail = BackendFixture::uniqueEmail("renamed");
+    user = awaitTask(_fx->service().updateAccountData("Ada", newEmail));
+    QCOMPARE(user.email, newEmail);
+    _email = newEmail;
+    QCOMPARE(preferencesRow().value(u"display_name").toString(), QStringLiteral("Ada"));
+}
+
+void TestAccount::accountCallsWithoutAUser()
+{
+    awaitTask(_fx->service().signOut());
+    QTest::ignoreMessage(QtDebugMsg, "Error updating account data: User is not logged in");
+    try {
+        awaitTask(_fx->service().updateAccountData("X", ""));
+        QFAIL("no error without a user");
+    } catch (const BackendError &error) {
+        QCOMPARE(error.message(), QStringLiteral("User is not logged in"));
+    }
+    QTest::ignoreMessage(QtDebugMsg, "Error uploading avatar: User is not logged in");
+    QVERIFY_THROWS_EXCEPTION(BackendError,
+                             awaitTask(_fx->service().uploadAvatar("x", "a.png", "")));
+    // A preference write without a user writes nothing and succeeds.
+    awaitTask(_fx->service().saveUserPreferences(QJsonObject{{"display_name", "nobody"}}));
+    // Sign-in calls need a session and log nothing.
+    QVERIFY_THROWS_EXCEPTION(AuthError, awaitTask(_fx->service().updatePassword("whatever-1")));
+}
+
+void TestAccount::avatarUploadSignedAddressAndRemoval()
+{
+    ensureSignedIn();
+    const QString userId = _fx->client().currentUser()->id;
+    const QByteArray picture("\x89PNG\r\n\x1a\nnot really a picture", 28);
+    QString address;
+    try {
+        address = awaitTask(_fx->service().uploadAvatar(picture, "Me.PNG", ""));
+    } catch (const DataApiError &error) {
+        if (storageMissing(error))
+            QSKIP("the local backend does not serve storage yet");
+        throw;
+    }
+    const QString path = _fx->client().currentUser()->userMetadata.value(u"avatar_path").toString();
+    QVERIFY2(QRegularExpression("^" + userId + "/avatar_\\d+\\.png$").match(path).hasMatch(),
+             qPrintable(path));
+    QCOMPARE(preferencesRow().value(u"avatar_path").toString(), path);
+
+    // The signed address serves the picture without a session.
+    QNetworkAccessManager nam;
+    std::unique_ptr<QNetworkReply> reply(nam.get(QNetworkRequest(QUrl(address))));
+    awaitTask([](QNetworkReply *r) -> QCoro::Task<> { co_await r; }(reply.get()));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QCOMPARE(reply->readAll(), picture);
+    QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(),
+             QStringLiteral("image/png"));
+
+    const auto again = awaitTask(_fx->service().getAvatarSignedUrl(path));
+    QVERIFY(again && again->contains("/storage/v1/object/sign/avatars/"));
+
+    awaitTask(_fx->service().removeAvatar(path));
+    QVERIFY(!_fx->client().currentUser()->userMetadata.contains(u"avatar_path") ||
+            _fx->client().currentUser()->userMetadata.value(u"avatar_path").isNull());
+    QVERIFY(preferencesRow().value(u"avatar_path").isNull());
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error getting avatar signed url: "));
+    QCOMPARE(awaitTask(_fx->service().getAvatarSignedUrl(path)), std::nullopt);
+}
+
+void TestAccount::avatarAddressesThatNeedNoRequest()
+{
+    QCOMPARE(awaitTask(_fx->service().getAvatarSignedUrl("")), std::nullopt);
+    QCOMPARE(awaitTask(_fx->service().getAvatarSignedUrl("https://cdn.example.org/me.png")),
+             std::optional<QString>("https://cdn.example.org/me.png"));
+
+    // An outside address is never removed from storage, but the stored path is cleared.
+    ensureSignedIn();
+    awaitTask(
+        _fx->service().saveUserPreferences(QJsonObject{{"avatar_path", "https://x.org/a.png"}}));
+    awaitTask(_fx->service().removeAvatar("https://x.org/a.png"));
+    QVERIFY(preferencesRow().value(u"avatar_path").isNull());
+}
+
+void TestAccount::deleteAccount()
+{
+    ensureSignedIn();
+    try {
+        awaitTask(_fx->service().deleteAccount());
+    } catch (const DataApiError &error) {
+        // The procedure's error reaches the caller and the user stays signed in.
+        QVERIFY(_fx->client().currentSession());
+        if (error.status() == 404)
+            QSKIP("the local backend has no \"delete_user_account\" yet");
+        throw;
+    }
+    QVERIFY(!_fx->client().currentSession());
+    QVERIFY_THROWS_EXCEPTION(AuthError, awaitTask(_fx->service().signIn(_email, _password)));
+}
+
+QTEST_GUILESS_MAIN(TestAccount)
+#include "tst_account.moc"

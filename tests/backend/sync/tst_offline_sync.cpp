@@ -1,0 +1,129 @@
+// An edit made while the backend is out of reach waits in the stored queue, survives a restart of
+// the program and reaches the backend once it answers again.
+#include "backend_fixture.h"
+#include "client/data_api_error.h"
+#include "client/query_builder.h"
+#include "manual_sync_timers.h"
+#include "records/node.h"
+#include "services/node_write_requests.h"
+#include "sync/pending_writes_store.h"
+#include "sync/sync_coordinator.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using test_support::awaitTask;
+
+class TestOfflineSync : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<BackendFixture> _fx;
+    QString _workspaceId;
+
+    static QJsonArray storedQueue()
+    {
+        const auto text = BackendFixture::prefs().getString(PendingWritesStore::storageKey);
+        return text ? QJsonDocument::fromJson(text->toUtf8()).array() : QJsonArray();
+    }
+
+    // The board tables come with their own part of the local backend; until then the replay has
+    // nowhere to land.
+    static bool backendHasNodes()
+    {
+        try {
+            awaitTask(QueryBuilder::from("nodes").select("id").limit(1).execute(
+                BackendFixture::client()));
+            return true;
+        } catch (const DataApiError &error) {
+            if (error.code() == "PGRST205")
+                return false;
+            throw;
+        }
+    }
+
+private slots:
+    void initTestCase();
+    void offlineEditIsQueuedAndStoredOnceBack();
+};
+
+void TestOfflineSync::initTestCase()
+{
+    try {
+        _fx = std::make_unique<BackendFixture>(true);
+        awaitTask(
+            _fx->service().signUp(BackendFixture::uniqueEmail("offline"), "offline-pass-1", "en"));
+        _workspaceId =
+            awaitTask(QueryBuilder::rpc("ensure_personal_workspace").execute(_fx->client()))
+                .toString();
+    } catch (const std::exception &error) {
+        QFAIL(error.what());
+    }
+    QVERIFY(!_workspaceId.isEmpty());
+}
+
+void TestOfflineSync::offlineEditIsQueuedAndStoredOnceBack()
+{
+    auto *timers = new ManualSyncTimers;
+    auto sync = std::make_unique<SyncCoordinator>(std::unique_ptr<SyncTimers>(timers));
+    sync->start();
+
+    _fx->server.stop();
+    QJsonObject node =
+        Node(QUuid::createUuid().toString(QUuid::WithoutBraces), "Offline edit").toJson();
+    node.insert("workspace_id", _workspaceId);
+    const QString nodeId = node.value("id").toString();
+    try {
+        awaitTask(sync->guard(
+            [node]() { return node_write_requests::upsertNode(BackendFixture::client(), node); },
+            "upsertNode", {.dedupeKey = nodeId, .persistPayload = node}));
+        QFAIL("the write succeeded without a backend");
+    } catch (const DataApiError &error) {
+        QCOMPARE(error.status(), 0);
+    }
+    QCOMPARE(timers->sleeps, QList<std::chrono::milliseconds>{400ms});
+    QVERIFY(sync->isOffline().value());
+    QCOMPARE(sync->pendingCount().value(), 1);
+    const QJsonObject stored = storedQueue().first().toObject();
+    QCOMPARE(stored.value("payload").toObject(), node);
+    QCOMPARE(stored.value("user_id").toString(), _fx->client().currentUser()->id);
+
+    // The program is closed and opened again, still offline.
+    timers = new ManualSyncTimers;
+    sync = std::make_unique<SyncCoordinator>(std::unique_ptr<SyncTimers>(timers));
+    QList<int> drained;
+    sync->onDrained = [&drained](int count) { drained.append(count); };
+    sync->start();
+    QCOMPARE(sync->pendingCount().value(), 1);
+    QCOMPARE(sync->pendingNodeUpserts(), QList<QJsonObject>{node});
+    QSignalSpy offline(&sync->isOffline(), &Listenable::changed);
+    timers->tick();
+    QVERIFY(offline.wait(10000));
+    QVERIFY(sync->isOffline().value());
+    QCOMPARE(sync->pendingCount().value(), 1);
+
+    _fx->server.restart();
+    if (!backendHasNodes())
+        QSKIP("the local backend has no \"nodes\" table yet");
+    QSignalSpy pending(&sync->pendingCount(), &Listenable::changed);
+    timers->tick();
+    QVERIFY(pending.wait(10000));
+    QCOMPARE(sync->pendingCount().value(), 0);
+    QVERIFY(!sync->isOffline().value());
+    QCOMPARE(drained, QList<int>{1});
+    QCOMPARE(storedQueue(), QJsonArray());
+    QVERIFY(!timers->periodicActive());
+    const QJsonValue row = awaitTask(QueryBuilder::from("nodes")
+                                         .select("id,title")
+                                         .eq("id", nodeId)
+                                         .maybeSingle()
+                                         .execute(_fx->client()));
+    QCOMPARE(row.toObject().value("title").toString(), "Offline edit");
+}
+
+QTEST_GUILESS_MAIN(TestOfflineSync)
+#include "tst_offline_sync.moc"

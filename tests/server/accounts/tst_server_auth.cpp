@@ -1,0 +1,524 @@
+#include "test_server.h"
+
+#include <QJsonDocument>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace wexo::server;
+
+namespace {
+
+const QString verifier = QStringLiteral("verifier-0123456789-0123456789-0123456789-abcdef");
+
+QJsonObject claimsOf(const QString &token)
+{
+    const auto parts = token.toLatin1().split('.');
+    return QJsonDocument::fromJson(
+               QByteArray::fromBase64(parts.value(1), QByteArray::Base64UrlEncoding))
+        .object();
+}
+
+QString codeOf(const QString &location)
+{
+    return QUrlQuery(QUrl(location).query()).queryItemValue(QStringLiteral("code"));
+}
+
+QString errorCode(const TestServer::Reply &reply)
+{
+    return reply.object().value(QStringLiteral("error_code")).toString();
+}
+
+QJsonObject pkceBody(const QString &email, const QString &password)
+{
+    return {{QStringLiteral("email"), email},
+            {QStringLiteral("password"), password},
+            {QStringLiteral("code_challenge"), pkceChallenge(verifier)},
+            {QStringLiteral("code_challenge_method"), QStringLiteral("s256")}};
+}
+
+TestServer::Reply exchange(TestServer &server, const QString &code, const QString &withVerifier)
+{
+    return server.post(QStringLiteral("/auth/v1/token?grant_type=pkce"),
+                       QJsonObject{{QStringLiteral("auth_code"), code},
+                                   {QStringLiteral("code_verifier"), withVerifier}});
+}
+
+TestServer::Reply passwordSignIn(TestServer &server, const QString &email, const QString &password)
+{
+    return server.post(
+        QStringLiteral("/auth/v1/token?grant_type=password"),
+        QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}});
+}
+
+QString accessToken(const TestServer::Reply &reply)
+{
+    return reply.object().value(QStringLiteral("access_token")).toString();
+}
+
+} // namespace
+
+class TestServerAuth : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void signUpConfirmedAtOnceGivesSession()
+    {
+        TestServer server;
+        const auto reply = server.post(
+            QStringLiteral("/auth/v1/signup"),
+            QJsonObject{{QStringLiteral("email"), QStringLiteral("Ann@Example.com")},
+                        {QStringLiteral("password"), QStringLiteral("secret-pw")},
+                        {QStringLiteral("data"),
+                         QJsonObject{{QStringLiteral("language"), QStringLiteral("en")}}}});
+        QCOMPARE(reply.status, 200);
+        const QJsonObject session = reply.object();
+        QCOMPARE(session.value(QStringLiteral("token_type")).toString(), QStringLiteral("bearer"));
+        QCOMPARE(session.value(QStringLiteral("expires_in")).toInt(), 3600);
+        QVERIFY(!session.value(QStringLiteral("refresh_token")).toString().isEmpty());
+        const QJsonObject user = session.value(QStringLiteral("user")).toObject();
+        QCOMPARE(user.value(QStringLiteral("email")).toString(), QStringLiteral("ann@example.com"));
+        QCOMPARE(user.value(QStringLiteral("is_anonymous")).toBool(), false);
+        QCOMPARE(user.value(QStringLiteral("user_metadata"))
+                     .toObject()
+                     .value(QStringLiteral("language")),
+                 QJsonValue(QStringLiteral("en")));
+
+        const QJsonObject claims = claimsOf(accessToken(reply));
+        QCOMPARE(claims.value(QStringLiteral("sub")), user.value(QStringLiteral("id")));
+        QCOMPARE(claims.value(QStringLiteral("role")).toString(), QStringLiteral("authenticated"));
+        QCOMPARE(claims.value(QStringLiteral("exp")).toInteger(),
+                 session.value(QStringLiteral("expires_at")).toInteger());
+        QCOMPARE(claims.value(QStringLiteral("exp")).toInteger() -
+                     claims.value(QStringLiteral("iat")).toInteger(),
+                 3600);
+        QVERIFY(claims.contains(QStringLiteral("is_anonymous")));
+        QVERIFY(claims.contains(QStringLiteral("user_metadata")));
+
+        const auto me = server.get(QStringLiteral("/auth/v1/user"), accessToken(reply));
+        QCOMPARE(me.status, 200);
+        QCOMPARE(me.object().value(QStringLiteral("id")), user.value(QStringLiteral("id")));
+    }
+
+    void signUpWithPkceConfirmsThroughOutboxLink()
+    {
+        TestServer server(false);
+        const QString email = QStringLiteral("bob@example.com");
+        const auto signUp =
+            server.post(QStringLiteral("/auth/v1/signup?redirect_to=wexo://login-callback"),
+                        pkceBody(email, QStringLiteral("secret-pw")));
+        QCOMPARE(signUp.status, 200);
+        QVERIFY(!signUp.object().contains(QStringLiteral("access_token")));
+        QCOMPARE(signUp.object().value(QStringLiteral("email")).toString(), email);
+
+        QCOMPARE(errorCode(passwordSignIn(server, email, QStringLiteral("secret-pw"))),
+                 QStringLiteral("email_not_confirmed"));
+
+        const QJsonObject mail = server.lastMail(email);
+        QCOMPARE(mail.value(QStringLiteral("kind")).toString(), QStringLiteral("signup"));
+        const QString location = server.open(mail.value(QStringLiteral("link")).toString());
+        QVERIFY2(location.startsWith(QLatin1String("wexo://login-callback?code=")),
+                 qPrintable(location));
+
+        const QString code = codeOf(location);
+        const auto wrong =
+            exchange(server, code, QStringLiteral("another-verifier-0123456789-0123456789"));
+        QCOMPARE(wrong.status, 400);
+        QCOMPARE(errorCode(wrong), QStringLiteral("bad_code_verifier"));
+        const auto session = exchange(server, code, verifier);
+        QCOMPARE(session.status, 200);
+        QVERIFY(!accessToken(session).isEmpty());
+        QVERIFY(!session.object()
+                     .value(QStringLiteral("user"))
+                     .toObject()
+                     .value(QStringLiteral("email_confirmed_at"))
+                     .isNull());
+        QCOMPARE(exchange(server, code, verifier).status, 404); // a code is used once
+
+        // The link is used once too.
+        QVERIFY(server.open(mail.value(QStringLiteral("link")).toString())
+                    .contains(QLatin1String("error_code=otp_expired")));
+        QCOMPARE(passwordSignIn(server, email, QStringLiteral("secret-pw")).status, 200);
+    }
+
+    void linksExpireAndResendReplacesThem()
+    {
+        TestServer server(false);
+        const QString email = QStringLiteral("cid@example.com");
+        server.post(QStringLiteral("/auth/v1/signup"),
+                    pkceBody(email, QStringLiteral("secret-pw")));
+        const QString first = server.lastMail(email).value(QStringLiteral("link")).toString();
+        QCOMPARE(server
+                     .post(QStringLiteral("/auth/v1/resend"),
+                           QJsonObject{{QStringLiteral("type"), QStringLiteral("signup")},
+                                       {QStringLiteral("email"), email}})
+                     .status,
+                 200);
+        QCOMPARE(server.mailCount(email), 2);
+        QVERIFY(server.open(first).contains(QLatin1String("error_code=otp_expired")));
+
+        const QString second = server.lastMail(email).value(QStringLiteral("link")).toString();
+        server.advance(25 * 3600);
+        const QString location = server.open(second);
+        QVERIFY2(location.startsWith(QLatin1String("wexo://login-callback#error=")),
+                 qPrintable(location));
+        QVERIFY(location.contains(QLatin1String("error_code=otp_expired")));
+    }
+
+    void redirectsOnlyIntoTheApplication()
+    {
+        TestServer server(false);
+        const QString email = QStringLiteral("eve@example.com");
+        server.post(QStringLiteral("/auth/v1/signup?redirect_to=https://evil.example/steal"),
+                    pkceBody(email, QStringLiteral("secret-pw")));
+        const QString location =
+            server.open(server.lastMail(email).value(QStringLiteral("link")).toString());
+        QVERIFY2(location.startsWith(QLatin1String("wexo://login-callback?code=")),
+                 qPrintable(location));
+
+        // The link is opened without keys by anyone who gets it: line breaks in its target
+        // must not write headers or a body of their own into the answer.
+        const auto split = server.get(QStringLiteral(
+            "/auth/v1/verify?type=signup&token=nope&redirect_to=wexo://x%0D%0AX-Injected:%201"));
+        QCOMPARE(split.status, 303);
+        QVERIFY(split.header("x-injected").isEmpty());
+        QVERIFY2(split.header("location").startsWith("wexo://login-callback#error="),
+                 split.header("location").constData());
+    }
+
+    void recoveryThroughOutboxLink()
+    {
+        TestServer server;
+        const QString email = QStringLiteral("dan@example.com");
+        server.signUp(email, QStringLiteral("old-password"));
+
+        QCOMPARE(
+            server
+                .post(QStringLiteral("/auth/v1/recover"),
+                      QJsonObject{{QStringLiteral("email"), QStringLiteral("nobody@example.com")}})
+                .status,
+            200);
+        QCOMPARE(server.mailCount(QStringLiteral("nobody@example.com")), 0);
+
+        QJsonObject body = pkceBody(email, {});
+        body.remove(QStringLiteral("password"));
+        QCOMPARE(
+            server.post(QStringLiteral("/auth/v1/recover?redirect_to=wexo://login-callback"), body)
+                .status,
+            200);
+        const QJsonObject mail = server.lastMail(email);
+        QCOMPARE(mail.value(QStringLiteral("kind")).toString(), QStringLiteral("recovery"));
+        const auto session = exchange(
+            server, codeOf(server.open(mail.value(QStringLiteral("link")).toString())), verifier);
+        QCOMPARE(session.status, 200);
+        const auto amr = claimsOf(accessToken(session)).value(QStringLiteral("amr")).toArray();
+        QCOMPARE(amr.first().toObject().value(QStringLiteral("method")).toString(),
+                 QStringLiteral("recovery"));
+
+        const auto update = server.send("PUT", QStringLiteral("/auth/v1/user"),
+                                        "{\"password\":\"new-password\"}", accessToken(session));
+        QCOMPARE(update.status, 200);
+        QCOMPARE(passwordSignIn(server, email, QStringLiteral("old-password")).status, 400);
+        QCOMPARE(passwordSignIn(server, email, QStringLiteral("new-password")).status, 200);
+    }
+
+    void guestUpgradeKeepsTheUser()
+    {
+        TestServer server(false);
+        const auto guest = server.post(QStringLiteral("/auth/v1/signup"), QJsonObject{});
+        QCOMPARE(guest.status, 200);
+        const QJsonObject guestUser = guest.object().value(QStringLiteral("user")).toObject();
+        QVERIFY(guestUser.value(QStringLiteral("is_anonymous")).toBool());
+        QVERIFY(claimsOf(accessToken(guest)).value(QStringLiteral("is_anonymous")).toBool());
+
+        const QString email = QStringLiteral("gus@example.com");
+        QJsonObject link{
+            {QStringLiteral("email"), email},
+            {QStringLiteral("data"), QJsonObject{{QStringLiteral("needs_password"), true}}},
+            {QStringLiteral("code_challenge"), pkceChallenge(verifier)},
+            {QStringLiteral("code_challenge_method"), QStringLiteral("s256")}};
+        const auto linked = server.send("PUT", QStringLiteral("/auth/v1/user"),
+                                        QJsonDocument(link).toJson(), accessToken(guest));
+        QCOMPARE(linked.status, 200);
+        QVERIFY(linked.object().value(QStringLiteral("is_anonymous")).toBool()); // until confirmed
+        QCOMPARE(linked.object().value(QStringLiteral("new_email")).toString(), email);
+
+        const auto session = exchange(
+            server,
+            codeOf(server.open(server.lastMail(email).value(QStringLiteral("link")).toString())),
+            verifier);
+        QCOMPARE(session.status, 200);
+        const QJsonObject user = session.object().value(QStringLiteral("user")).toObject();
+        QCOMPARE(user.value(QStringLiteral("id")), guestUser.value(QStringLiteral("id")));
+        QCOMPARE(user.value(QStringLiteral("email")).toString(), email);
+        QCOMPARE(user.value(QStringLiteral("is_anonymous")).toBool(), false);
+
+        const auto done = server.send("PUT", QStringLiteral("/auth/v1/user"),
+                                      "{\"password\":\"guest-pw\",\"data\":{\"needs_password\":"
+                                      "false,\"display_name\":\"Gus\"}}",
+                                      accessToken(session));
+        const QJsonObject meta = done.object().value(QStringLiteral("user_metadata")).toObject();
+        QCOMPARE(meta.value(QStringLiteral("needs_password")).toBool(true), false);
+        QCOMPARE(meta.value(QStringLiteral("display_name")).toString(), QStringLiteral("Gus"));
+        const auto removed =
+            server.send("PUT", QStringLiteral("/auth/v1/user"),
+                        "{\"data\":{\"display_name\":null}}", accessToken(session));
+        QVERIFY(!removed.object()
+                     .value(QStringLiteral("user_metadata"))
+                     .toObject()
+                     .contains(QStringLiteral("display_name")));
+        QCOMPARE(passwordSignIn(server, email, QStringLiteral("guest-pw")).status, 200);
+    }
+
+    void refreshRotatesAndRefusesTheOldToken()
+    {
+        TestServer server;
+        const QJsonObject first = server.signUp(QStringLiteral("fay@example.com"));
+        const QString oldRefresh = first.value(QStringLiteral("refresh_token")).toString();
+        auto refresh = [&](const QString &token) {
+            return server.post(QStringLiteral("/auth/v1/token?grant_type=refresh_token"),
+                               QJsonObject{{QStringLiteral("refresh_token"), token}});
+        };
+        server.advance(60);
+        const auto second = refresh(oldRefresh);
+        QCOMPARE(second.status, 200);
+        const QString newRefresh =
+            second.object().value(QStringLiteral("refresh_token")).toString();
+        QVERIFY(newRefresh != oldRefresh);
+        QVERIFY(accessToken(second) != first.value(QStringLiteral("access_token")).toString());
+
+        const auto reused = refresh(oldRefresh);
+        QCOMPARE(reused.status, 400);
+        QCOMPARE(errorCode(reused), QStringLiteral("refresh_token_already_used"));
+        // Reuse ends the session: its newer tokens die with it.
+        QCOMPARE(refresh(newRefresh).status, 400);
+        QCOMPARE(server.get(QStringLiteral("/auth/v1/user"), accessToken(second)).status, 403);
+        QCOMPARE(errorCode(refresh(QStringLiteral("never-issued"))),
+                 QStringLiteral("refresh_token_not_found"));
+    }
+
+    void expiredAndForgedTokensAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("expired") << "expired";
+        QTest::newRow("payload changed") << "payload";
+        QTest::newRow("signature changed") << "signature";
+        QTest::newRow("alg none") << "none";
+        QTest::newRow("garbage") << "garbage";
+    }
+
+    void expiredAndForgedTokensAreRefused()
+    {
+        QFETCH(QString, kind);
+        TestServer server;
+        const QString victim = server.signUp(QStringLiteral("vic@example.com"))
+                                   .value(QStringLiteral("user"))
+                                   .toObject()
+                                   .value(QStringLiteral("id"))
+                                   .toString();
+        QString token = server.signUp(QStringLiteral("mal@example.com"))
+                            .value(QStringLiteral("access_token"))
+                            .toString();
+        QList<QByteArray> parts = token.toLatin1().split('.');
+        const auto enc = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+        if (kind == QLatin1String("expired")) {
+            server.advance(3601);
+        } else if (kind == QLatin1String("payload")) {
+            QJsonObject claims = claimsOf(token);
+            claims.insert(QStringLiteral("sub"), victim);
+            parts[1] = QJsonDocument(claims).toJson(QJsonDocument::Compact).toBase64(enc);
+        } else if (kind == QLatin1String("signature")) {
+            parts[2] = QByteArray(32, 'x').toBase64(enc);
+        } else if (kind == QLatin1String("none")) {
+            parts[0] = QByteArray("{\"alg\":\"none\",\"typ\":\"JWT\"}").toBase64(enc);
+            parts[2].clear();
+        } else {
+            parts = {"not", "a", "token"};
+        }
+        token = QString::fromLatin1(parts.join('.'));
+        const auto user = server.get(QStringLiteral("/auth/v1/user"), token);
+        QCOMPARE(user.status, 403);
+        QCOMPARE(errorCode(user), QStringLiteral("bad_jwt"));
+        const auto rows = server.get(QStringLiteral("/rest/v1/user_preferences"), token);
+        QCOMPARE(rows.status, 401);
+        QVERIFY(rows.object()
+                    .value(QStringLiteral("message"))
+                    .toString()
+                    .contains(QLatin1String("JWT")));
+    }
+
+    void refusalsUseThePlatformCodes_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("registered")
+            << "/auth/v1/signup"
+            << QByteArray("{\"email\":\"ann@example.com\",\"password\":\"another-pw\"}") << 422
+            << "user_already_exists";
+        QTest::newRow("weak password")
+            << "/auth/v1/signup"
+            << QByteArray("{\"email\":\"new@example.com\",\"password\":\"abc\"}") << 422
+            << "weak_password";
+        QTest::newRow("bad address")
+            << "/auth/v1/signup"
+            << QByteArray("{\"email\":\"no-at-sign\",\"password\":\"secret-pw\"}") << 400
+            << "validation_failed";
+        QTest::newRow("wrong type")
+            << "/auth/v1/signup"
+            << QByteArray("{\"email\":\"x@example.com\",\"password\":12345678}") << 400
+            << "validation_failed";
+        QTest::newRow("bad json") << "/auth/v1/signup" << QByteArray("{\"email\":") << 400
+                                  << "bad_json";
+        QTest::newRow("wrong password")
+            << "/auth/v1/token?grant_type=password"
+            << QByteArray("{\"email\":\"ann@example.com\",\"password\":\"wrong-pw\"}") << 400
+            << "invalid_credentials";
+        QTest::newRow("unknown address")
+            << "/auth/v1/token?grant_type=password"
+            << QByteArray("{\"email\":\"zed@example.com\",\"password\":\"secret-pw\"}") << 400
+            << "invalid_credentials";
+        QTest::newRow("unknown grant")
+            << "/auth/v1/token?grant_type=magic" << QByteArray("{}") << 400 << "validation_failed";
+        QTest::newRow("unknown code")
+            << "/auth/v1/token?grant_type=pkce"
+            << QByteArray("{\"auth_code\":\"nope\",\"code_verifier\":\"nope\"}") << 404
+            << "flow_state_not_found";
+        QTest::newRow("unknown endpoint")
+            << "/auth/v1/factors" << QByteArray("{}") << 404 << "not_found";
+    }
+
+    void refusalsUseThePlatformCodes()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        TestServer server;
+        server.signUp(QStringLiteral("ann@example.com"));
+        const auto reply = server.send("POST", path, body);
+        QCOMPARE(reply.status, status);
+        QCOMPARE(errorCode(reply), code);
+        QVERIFY(!reply.object().value(QStringLiteral("msg")).toString().isEmpty());
+        // Clients that ask for the newer error shape get the code as text.
+        const auto newer =
+            server.send("POST", path, body, {}, {{"X-Supabase-Api-Version", "2024-01-01"}});
+        QCOMPARE(newer.object().value(QStringLiteral("code")).toString(), code);
+        QVERIFY(!newer.object().value(QStringLiteral("message")).toString().isEmpty());
+    }
+
+    void requestsNeedTheApiKey()
+    {
+        TestServer server;
+        const auto missing = server.send("POST", QStringLiteral("/auth/v1/signup"), "{}", {},
+                                         {{"apikey", QByteArray()}});
+        QCOMPARE(missing.status, 401);
+        const auto wrong = server.send("GET", QStringLiteral("/rest/v1/workspaces"), {}, {},
+                                       {{"apikey", "forged"}});
+        QCOMPARE(wrong.status, 401);
+    }
+
+    void failedSignInsAreRateLimited()
+    {
+        TestServer server;
+        const QString email = QStringLiteral("hal@example.com");
+        server.signUp(email, QStringLiteral("right-pw"));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(passwordSignIn(server, email, QStringLiteral("wrong-pw")).status, 400);
+        const auto limited = passwordSignIn(server, email, QStringLiteral("right-pw"));
+        QCOMPARE(limited.status, 429);
+        QCOMPARE(errorCode(limited), QStringLiteral("over_request_rate_limit"));
+        server.advance(15 * 60 + 1);
+        QCOMPARE(passwordSignIn(server, email, QStringLiteral("right-pw")).status, 200);
+    }
+
+    void logoutEndsTheSession()
+    {
+        TestServer server;
+        const QJsonObject session = server.signUp(QStringLiteral("ivy@example.com"));
+        const QString token = session.value(QStringLiteral("access_token")).toString();
+        QCOMPARE(
+            server.send("POST", QStringLiteral("/auth/v1/logout?scope=global"), {}, token).status,
+            204);
+        const auto after = server.get(QStringLiteral("/auth/v1/user"), token);
+        QCOMPARE(after.status, 403);
+        QCOMPARE(errorCode(after), QStringLiteral("session_not_found"));
+        QCOMPARE(server
+                     .post(QStringLiteral("/auth/v1/token?grant_type=refresh_token"),
+                           QJsonObject{{QStringLiteral("refresh_token"),
+                                        session.value(QStringLiteral("refresh_token"))}})
+                     .status,
+                 400);
+        QCOMPARE(server.send("POST", QStringLiteral("/auth/v1/logout"), {}).status, 401);
+    }
+
+    void emailChangeWithAutoConfirmAppliesAtOnce()
+    {
+        TestServer server;
+        const QString token = server.signUp(QStringLiteral("jo@example.com"))
+                                  .value(QStringLiteral("access_token"))
+                                  .toString();
+        server.signUp(QStringLiteral("taken@example.com"));
+        const auto taken = server.send("PUT", QStringLiteral("/auth/v1/user"),
+                                       "{\"email\":\"taken@example.com\"}", token);
+        QCOMPARE(taken.status, 422);
+        QCOMPARE(errorCode(taken), QStringLiteral("email_exists"));
+        const auto changed = server.send("PUT", QStringLiteral("/auth/v1/user"),
+                                         "{\"email\":\"jo2@example.com\"}", token);
+        QCOMPARE(changed.object().value(QStringLiteral("email")).toString(),
+                 QStringLiteral("jo2@example.com"));
+        QCOMPARE(
+            passwordSignIn(server, QStringLiteral("jo2@example.com"), QStringLiteral("secret-pw"))
+                .status,
+            200);
+    }
+
+    void adminAddressWaitsForItsMailedLinkEvenWithAutoConfirm()
+    {
+        TestServer server; // auto-confirm, administrator "admin@example.com"
+        const QString admin = QStringLiteral("admin@example.com");
+        const auto announce = [&](const QString &token, const QString &id) {
+            return server
+                .post(QStringLiteral("/rest/v1/announcements"),
+                      QJsonObject{{QStringLiteral("id"), id}}, token)
+                .status;
+        };
+
+        // Another user changing their address to it only gets a link mailed to that address.
+        const QString squatter = server.signUp(QStringLiteral("sam@example.com"))
+                                     .value(QStringLiteral("access_token"))
+                                     .toString();
+        const auto changed = server.send("PUT", QStringLiteral("/auth/v1/user"),
+                                         "{\"email\":\" Admin@Example.COM \"}", squatter);
+        QCOMPARE(changed.status, 200);
+        QCOMPARE(changed.object().value(QStringLiteral("email")).toString(),
+                 QStringLiteral("sam@example.com"));
+        QCOMPARE(changed.object().value(QStringLiteral("new_email")).toString(), admin);
+        QCOMPARE(server.lastMail(admin).value(QStringLiteral("kind")).toString(),
+                 QStringLiteral("email_change"));
+        QCOMPARE(announce(squatter, QStringLiteral("by-sam")), 403);
+
+        // Signing up as it gives no session until the mailed link is opened.
+        const auto signUp =
+            server.post(QStringLiteral("/auth/v1/signup"),
+                        QJsonObject{{QStringLiteral("email"), QStringLiteral("ADMIN@example.com")},
+                                    {QStringLiteral("password"), QStringLiteral("secret-pw")}});
+        QCOMPARE(signUp.status, 200);
+        QVERIFY(!signUp.object().contains(QStringLiteral("access_token")));
+        QCOMPARE(errorCode(passwordSignIn(server, admin, QStringLiteral("secret-pw"))),
+                 QStringLiteral("email_not_confirmed"));
+
+        const QJsonObject mail = server.lastMail(admin);
+        QCOMPARE(mail.value(QStringLiteral("kind")).toString(), QStringLiteral("signup"));
+        const QString location = server.open(mail.value(QStringLiteral("link")).toString());
+        const QString token =
+            QUrlQuery(QUrl(location).fragment()).queryItemValue(QStringLiteral("access_token"));
+        QVERIFY2(!token.isEmpty(), qPrintable(location));
+        QCOMPARE(announce(token, QStringLiteral("by-admin")), 201);
+        QCOMPARE(passwordSignIn(server, admin, QStringLiteral("secret-pw")).status, 200);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerAuth)
+#include "tst_server_auth.moc"

@@ -1,0 +1,675 @@
+#include "accounts/account_vault.h"
+#include "app_translations.h"
+#include "board_client.h"
+#include "sql/database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace wexo::server;
+
+namespace {
+
+const QDateTime serverStart(QDate(2025, 3, 10), QTime(9, 0), Qt::UTC);
+
+QString utc(const QDateTime &instant)
+{
+    return instant.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+           QStringLiteral("+00:00");
+}
+
+QDateTime at(const char *iso)
+{
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+}
+
+QStringList ids(const QJsonArray &rows, const QString &key = QStringLiteral("id"))
+{
+    QStringList out;
+    for (const QJsonValue &row : rows)
+        out.append(row.toObject().value(key).toString());
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class TestServerBoard : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestServer> _server;
+    std::unique_ptr<BoardClient> _ann;
+    std::unique_ptr<BoardClient> _bob;
+    QDateTime _now = serverStart;
+    int _count = 0;
+
+    void setNow(const QDateTime &instant)
+    {
+        _server->advance(_now.secsTo(instant));
+        _now = instant;
+    }
+    QString nextId() { return QStringLiteral("n%1").arg(++_count); }
+
+private slots:
+    void init()
+    {
+        _server = std::make_unique<TestServer>();
+        _ann = std::make_unique<BoardClient>(*_server, QStringLiteral("ann@example.com"));
+        _bob = std::make_unique<BoardClient>(*_server, QStringLiteral("bob@example.com"));
+        _now = serverStart;
+    }
+
+    void completeNodeMovesRecurringDates_data()
+    {
+        QTest::addColumn<QString>("freq");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<QString>("anchor");
+        QTest::addColumn<QDateTime>("due");
+        QTest::addColumn<QDateTime>("deadline");
+        QTest::addColumn<QString>("until");
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QDateTime>("completedAt");
+        QTest::addColumn<QDateTime>("nextDue"); // invalid: no occurrence
+        QTest::addColumn<QDateTime>("nextDeadline");
+
+        const QDateTime none;
+        const QString utcZone = QStringLiteral("UTC");
+        const QString dueAnchor = QStringLiteral("due_date");
+        QTest::newRow("daily") << "daily" << 1 << dueAnchor << at("2025-03-10T08:00:00Z") << none
+                               << QString() << utcZone << at("2025-03-10T09:00:00Z")
+                               << at("2025-03-11T08:00:00Z") << none;
+        QTest::newRow("weekly with deadline")
+            << "weekly" << 1 << dueAnchor << at("2025-03-10T08:00:00Z")
+            << at("2025-03-12T17:00:00Z") << QString() << utcZone << at("2025-03-10T09:00:00Z")
+            << at("2025-03-17T08:00:00Z") << at("2025-03-19T17:00:00Z");
+        QTest::newRow("every 3 days")
+            << "daily" << 3 << dueAnchor << at("2025-03-10T08:00:00Z") << none << QString()
+            << utcZone << at("2025-03-10T09:00:00Z") << at("2025-03-13T08:00:00Z") << none;
+        QTest::newRow("monthly on the 31st")
+            << "monthly" << 1 << dueAnchor << at("2025-01-31T09:00:00Z") << none << QString()
+            << utcZone << at("2025-03-10T09:00:00Z") << at("2025-02-28T09:00:00Z") << none;
+        QTest::newRow("monthly, 31 March to April")
+            << "monthly" << 1 << dueAnchor << at("2025-03-31T09:00:00Z") << none << QString()
+            << utcZone << at("2025-03-10T09:00:00Z") << at("2025-04-30T09:00:00Z") << none;
+        QTest::newRow("yearly on 29 February")
+            << "yearly" << 1 << dueAnchor << at("2024-02-29T10:00:00Z") << none << QString()
+            << utcZone << at("2025-03-10T09:00:00Z") << at("2025-02-28T10:00:00Z") << none;
+        QTest::newRow("completion anchor keeps the deadline's distance")
+            << "weekly" << 1 << "completion" << at("2025-03-01T09:00:00Z")
+            << at("2025-03-03T17:00:00Z") << QString() << utcZone << at("2025-03-10T15:00:00Z")
+            << at("2025-03-17T09:00:00Z") << at("2025-03-19T17:00:00Z");
+        QTest::newRow("completion anchor, day counted in the zone")
+            << "daily" << 1 << "completion" << at("2025-03-01T08:00:00Z") << none << QString()
+            << "Asia/Tokyo" << at("2025-03-10T20:00:00Z") // already 11 March in Tokyo
+            << at("2025-03-12T08:00:00Z") << none;
+        QTest::newRow("until not yet reached")
+            << "daily" << 1 << dueAnchor << at("2025-03-10T08:00:00Z") << none << "2025-03-11"
+            << utcZone << at("2025-03-10T09:00:00Z") << at("2025-03-11T08:00:00Z") << none;
+        QTest::newRow("until reached")
+            << "daily" << 1 << dueAnchor << at("2025-03-10T08:00:00Z") << none << "2025-03-10"
+            << utcZone << at("2025-03-10T09:00:00Z") << none << none;
+        QTest::newRow("daylight saving starts in Berlin")
+            << "daily" << 1 << dueAnchor << at("2025-03-29T08:00:00Z") << none << QString()
+            << "Europe/Berlin" << at("2025-03-10T09:00:00Z") << at("2025-03-30T07:00:00Z") << none;
+        QTest::newRow("the same day counted in UTC")
+            << "daily" << 1 << dueAnchor << at("2025-03-29T08:00:00Z") << none << QString()
+            << utcZone << at("2025-03-10T09:00:00Z") << at("2025-03-30T08:00:00Z") << none;
+    }
+
+    void completeNodeMovesRecurringDates()
+    {
+        QFETCH(QString, freq);
+        QFETCH(int, interval);
+        QFETCH(QString, anchor);
+        QFETCH(QDateTime, due);
+        QFETCH(QDateTime, deadline);
+        QFETCH(QString, until);
+        QFETCH(QString, zone);
+        QFETCH(QDateTime, completedAt);
+        QFETCH(QDateTime, nextDue);
+        QFETCH(QDateTime, nextDeadline);
+
+        setNow(completedAt);
+        // Signed in at the completion time, so the session is fresh whatever the row's hour.
+        _ann = std::make_unique<BoardClient>(*_server, QStringLiteral("carl@example.com"));
+        const QString id = nextId();
+        QCOMPARE(
+            _ann->insert(
+                QStringLiteral("nodes"),
+                _ann->node(id, {{QStringLiteral("recurrence_freq"), freq},
+                                {QStringLiteral("recurrence_interval"), interval},
+                                {QStringLiteral("recurrence_anchor"), anchor},
+                                {QStringLiteral("due_date"), utc(due)},
+                                {QStringLiteral("deadline"),
+                                 deadline.isValid() ? QJsonValue(utc(deadline)) : QJsonValue()},
+                                {QStringLiteral("recurrence_until"),
+                                 until.isEmpty() ? QJsonValue() : QJsonValue(until)}})),
+            201);
+        int status = 0;
+        const QJsonValue answer = _ann->rpc(QStringLiteral("complete_node"),
+                                            {{QStringLiteral("p_id"), id},
+                                             {QStringLiteral("p_tz"), zone},
+                                             {QStringLiteral("p_cascade_children"), true}},
+                                            &status);
+        QCOMPARE(status, 200);
+        QCOMPARE(answer.toObject(), (QJsonObject{{QStringLiteral("parent_now_complete"), false},
+                                                 {QStringLiteral("parent_id"), QJsonValue()}}));
+
+        const QJsonObject done = _ann->row(QStringLiteral("nodes"), id);
+        QCOMPARE(done.value(QStringLiteral("status")).toString(), QStringLiteral("done"));
+        QCOMPARE(done.value(QStringLiteral("completed_at")).toString(), utc(completedAt));
+        const QJsonArray series = _ann->rows(QStringLiteral("nodes?series_id=eq.") + id +
+                                             QStringLiteral("&status=eq.open"));
+        if (!nextDue.isValid()) {
+            QCOMPARE(series.size(), 0);
+            return;
+        }
+        QCOMPARE(series.size(), 1);
+        const QJsonObject next = series.first().toObject();
+        QVERIFY(next.value(QStringLiteral("id")).toString() != id);
+        QCOMPARE(next.value(QStringLiteral("due_date")).toString(), utc(nextDue));
+        QCOMPARE(next.value(QStringLiteral("deadline")),
+                 nextDeadline.isValid() ? QJsonValue(utc(nextDeadline)) : QJsonValue());
+        QCOMPARE(next.value(QStringLiteral("completed_at")), QJsonValue());
+        QCOMPARE(next.value(QStringLiteral("recurrence_freq")).toString(), freq);
+    }
+
+    void completeNodeMovesAGoalsWindow_data()
+    {
+        QTest::addColumn<QString>("anchor");
+        QTest::addColumn<QString>("due"); // empty: none
+        QTest::addColumn<QString>("nextStart");
+        QTest::addColumn<QString>("nextEnd");
+
+        QTest::newRow("fixed schedule steps each day of the window") << "due_date"
+                                                                     << "2025-03-01T09:00:00Z"
+                                                                     << "2025-04-01"
+                                                                     << "2025-04-30";
+        QTest::newRow("after completion, the window keeps its distance from the due date")
+            << "completion"
+            << "2025-03-01T09:00:00Z"
+            << "2025-04-10"
+            << "2025-05-10";
+        QTest::newRow("after completion without dates, the window starts anew") << "completion"
+                                                                                << ""
+                                                                                << "2025-04-10"
+                                                                                << "2025-05-10";
+    }
+
+    void completeNodeMovesAGoalsWindow()
+    {
+        QFETCH(QString, anchor);
+        QFETCH(QString, due);
+        QFETCH(QString, nextStart);
+        QFETCH(QString, nextEnd);
+
+        // A monthly goal over March, completed on 10 March with half of it reported done.
+        QCOMPARE(
+            _ann->insert(QStringLiteral("nodes"),
+                         _ann->node(QStringLiteral("g"),
+                                    {{QStringLiteral("kind"), QStringLiteral("goal")},
+                                     {QStringLiteral("recurrence_freq"), QStringLiteral("monthly")},
+                                     {QStringLiteral("recurrence_anchor"), anchor},
+                                     {QStringLiteral("due_date"),
+                                      due.isEmpty() ? QJsonValue() : QJsonValue(due)},
+                                     {QStringLiteral("goal_start"), QStringLiteral("2025-03-01")},
+                                     {QStringLiteral("goal_end"), QStringLiteral("2025-03-31")},
+                                     {QStringLiteral("goal_mode"), QStringLiteral("manual")},
+                                     {QStringLiteral("goal_current"), 50},
+                                     {QStringLiteral("goal_target"), 100}})),
+            201);
+        _ann->rpc(QStringLiteral("complete_node"),
+                  {{QStringLiteral("p_id"), QStringLiteral("g")},
+                   {QStringLiteral("p_tz"), QStringLiteral("UTC")}});
+        const QJsonArray next = _ann->rows(QStringLiteral("nodes?series_id=eq.g&status=eq.open"));
+        QCOMPARE(next.size(), 1);
+        const QJsonObject goal = next.first().toObject();
+        QCOMPARE(goal.value(QStringLiteral("goal_start")).toString(), nextStart);
+        QCOMPARE(goal.value(QStringLiteral("goal_end")).toString(), nextEnd);
+        // The new occurrence starts without the old one's progress; its target stays.
+        QCOMPARE(goal.value(QStringLiteral("goal_current")), QJsonValue());
+        QCOMPARE(goal.value(QStringLiteral("goal_target")), QJsonValue(100.0));
+        QCOMPARE(goal.value(QStringLiteral("goal_mode")).toString(), QStringLiteral("manual"));
+    }
+
+    void completeNodeUnderAFinishedParentOffersNothing()
+    {
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"),
+                              _ann->node(QStringLiteral("top"),
+                                         {{QStringLiteral("status"), QStringLiteral("done")}})),
+                 201);
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"),
+                              _ann->node(QStringLiteral("late"),
+                                         {{QStringLiteral("parent_id"), QStringLiteral("top")}})),
+                 201);
+        // The parent is finished already: offering to complete it would reopen it.
+        const QJsonValue answer = _ann->rpc(QStringLiteral("complete_node"),
+                                            {{QStringLiteral("p_id"), QStringLiteral("late")}});
+        QCOMPARE(answer.toObject(),
+                 (QJsonObject{{QStringLiteral("parent_now_complete"), false},
+                              {QStringLiteral("parent_id"), QStringLiteral("top")}}));
+    }
+
+    void workdayCapacityKeepsTheFirstValueOfADay()
+    {
+        const auto save = [&](BoardClient &who, const QJsonArray &days) {
+            QJsonArray rows;
+            for (const QJsonValue &day : days)
+                rows.append(QJsonObject{{QStringLiteral("workspace_id"), who.workspace},
+                                        {QStringLiteral("day"), day.toArray().at(0)},
+                                        {QStringLiteral("free_minutes"), day.toArray().at(1)}});
+            const QString path =
+                QStringLiteral("/rest/v1/workday_capacity?on_conflict=workspace_id,user_id,day");
+            const TestServer::Reply reply =
+                _server->post(path, rows, who.token, {{"Prefer", "resolution=ignore-duplicates"}});
+            return reply.status;
+        };
+        QVERIFY(save(*_ann, {QJsonArray{QStringLiteral("2025-03-03"), 240},
+                             QJsonArray{QStringLiteral("2025-03-04"), 300}}) == 201);
+        QVERIFY(save(*_ann, {QJsonArray{QStringLiteral("2025-03-04"), 10},
+                             QJsonArray{QStringLiteral("2025-03-05"), 360}}) == 201);
+        const QJsonArray rows = _ann->rows(
+            QStringLiteral("workday_capacity?select=day,free_minutes,user_id&workspace_id=eq.") +
+            _ann->workspace + QStringLiteral("&day=gte.2025-03-04&order=day"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).toObject().value(QStringLiteral("free_minutes")), QJsonValue(300));
+        QCOMPARE(rows.at(0).toObject().value(QStringLiteral("user_id")).toString(), _ann->id);
+        QCOMPARE(rows.at(1).toObject().value(QStringLiteral("free_minutes")), QJsonValue(360));
+    }
+
+    void completeNodeCascadesAndRecordsCompletions()
+    {
+        const auto add = [&](const QString &id, const QJsonObject &extra) {
+            QCOMPARE(_ann->insert(QStringLiteral("nodes"), _ann->node(id, extra)), 201);
+        };
+        add(QStringLiteral("goal"), {{QStringLiteral("kind"), QStringLiteral("goal")}});
+        add(QStringLiteral("p"), {{QStringLiteral("parent_id"), QStringLiteral("goal")},
+                                  {QStringLiteral("estimate_min"), 30},
+                                  {QStringLiteral("project_id"), QStringLiteral("proj-1")}});
+        add(QStringLiteral("c1"), {{QStringLiteral("parent_id"), QStringLiteral("p")},
+                                   {QStringLiteral("estimate_min"), 15}});
+        add(QStringLiteral("c2"), {{QStringLiteral("parent_id"), QStringLiteral("p")},
+                                   {QStringLiteral("status"), QStringLiteral("done")}});
+        add(QStringLiteral("g1"), {{QStringLiteral("parent_id"), QStringLiteral("c2")}});
+        add(QStringLiteral("note"), {{QStringLiteral("parent_id"), QStringLiteral("p")},
+                                     {QStringLiteral("kind"), QStringLiteral("note")},
+                                     {QStringLiteral("status"), QJsonValue()}});
+        add(QStringLiteral("sibling"), {{QStringLiteral("parent_id"), QStringLiteral("goal")}});
+
+        // Without the cascade only the node itself is done.
+        QJsonValue answer = _ann->rpc(QStringLiteral("complete_node"),
+                                      {{QStringLiteral("p_id"), QStringLiteral("c1")},
+                                       {QStringLiteral("p_tz"), QStringLiteral("UTC")},
+                                       {QStringLiteral("p_cascade_children"), false}});
+        // Its parent has no open child left: the other is done and the note has no status.
+        QCOMPARE(answer.toObject(),
+                 (QJsonObject{{QStringLiteral("parent_now_complete"), true},
+                              {QStringLiteral("parent_id"), QStringLiteral("p")}}));
+        QCOMPARE(
+            _ann->row(QStringLiteral("nodes"), QStringLiteral("p")).value(QStringLiteral("status")),
+            QJsonValue(QStringLiteral("open")));
+        _ann->rpc(QStringLiteral("reopen_node"), {{QStringLiteral("p_id"), QStringLiteral("c1")}});
+
+        setNow(_now.addSecs(60));
+        answer = _ann->rpc(QStringLiteral("complete_node"),
+                           {{QStringLiteral("p_id"), QStringLiteral("p")},
+                            {QStringLiteral("p_tz"), QStringLiteral("UTC")},
+                            {QStringLiteral("p_cascade_children"), true}});
+        QCOMPARE(answer.toObject().value(QStringLiteral("parent_id")).toString(),
+                 QStringLiteral("goal"));
+        QCOMPARE(answer.toObject().value(QStringLiteral("parent_now_complete")).toBool(), false);
+        QCOMPARE(
+            ids(_ann->rows(QStringLiteral("nodes?status=eq.done&completed_at=eq.") + utc(_now))),
+            (QStringList{QStringLiteral("c1"), QStringLiteral("g1"), QStringLiteral("p")}));
+        QCOMPARE(_ann->row(QStringLiteral("nodes"), QStringLiteral("note"))
+                     .value(QStringLiteral("status")),
+                 QJsonValue());
+
+        // One completion row per completed task, none from the earlier, reopened completion.
+        const QJsonArray completions =
+            _ann->rows(QStringLiteral("task_completions?workspace_id=eq.") + _ann->workspace +
+                       QStringLiteral("&order=node_id"));
+        QCOMPARE(ids(completions, QStringLiteral("node_id")),
+                 (QStringList{QStringLiteral("c1"), QStringLiteral("g1"), QStringLiteral("p")}));
+        const QJsonObject p = completions.at(2).toObject();
+        QCOMPARE(p.value(QStringLiteral("estimate_min")), QJsonValue(30));
+        QCOMPARE(p.value(QStringLiteral("is_root")), QJsonValue(false));
+        QCOMPARE(p.value(QStringLiteral("project_id")).toString(), QStringLiteral("proj-1"));
+        QCOMPARE(p.value(QStringLiteral("completed_at")).toString(), utc(_now));
+
+        // Completing it again writes nothing more; the last open child completes the parent.
+        _ann->rpc(QStringLiteral("complete_node"), {{QStringLiteral("p_id"), QStringLiteral("p")},
+                                                    {QStringLiteral("p_cascade_children"), true}});
+        QCOMPARE(_ann->rows(QStringLiteral("task_completions")).size(), 3);
+        answer = _ann->rpc(QStringLiteral("complete_node"),
+                           {{QStringLiteral("p_id"), QStringLiteral("sibling")}});
+        QCOMPARE(answer.toObject(),
+                 (QJsonObject{{QStringLiteral("parent_now_complete"), true},
+                              {QStringLiteral("parent_id"), QStringLiteral("goal")}}));
+
+        // Reopening clears the completion and its row.
+        int status = 0;
+        _ann->rpc(QStringLiteral("reopen_node"), {{QStringLiteral("p_id"), QStringLiteral("p")}},
+                  &status);
+        QCOMPARE(status, 204);
+        const QJsonObject reopened = _ann->row(QStringLiteral("nodes"), QStringLiteral("p"));
+        QCOMPARE(reopened.value(QStringLiteral("status")).toString(), QStringLiteral("open"));
+        QCOMPARE(reopened.value(QStringLiteral("completed_at")), QJsonValue());
+        QCOMPARE(
+            ids(_ann->rows(QStringLiteral("task_completions")), QStringLiteral("node_id")),
+            (QStringList{QStringLiteral("c1"), QStringLiteral("g1"), QStringLiteral("sibling")}));
+
+        // Bad input and other people's nodes.
+        _ann->rpc(QStringLiteral("complete_node"),
+                  {{QStringLiteral("p_id"), QStringLiteral("p")},
+                   {QStringLiteral("p_tz"), QStringLiteral("Mars/Base")}},
+                  &status);
+        QCOMPARE(status, 400);
+        _bob->rpc(QStringLiteral("complete_node"), {{QStringLiteral("p_id"), QStringLiteral("p")}},
+                  &status);
+        QCOMPARE(status, 404);
+        _bob->rpc(QStringLiteral("reopen_node"), {{QStringLiteral("p_id"), QStringLiteral("c1")}},
+                  &status);
+        QCOMPARE(status, 404);
+        QCOMPARE(_ann->row(QStringLiteral("nodes"), QStringLiteral("c1"))
+                     .value(QStringLiteral("status")),
+                 QJsonValue(QStringLiteral("done")));
+    }
+
+    void zoneNamesNeverLeaveTheZoneFolder()
+    {
+        // A zone file of the caller's choosing, outside the system's zone folder, named by a
+        // path that climbs out of it: it must not be opened as a zone.
+        const QString planted = _server->dataDir() + QStringLiteral("/planted-zone");
+        if (!QFile::copy(QStringLiteral("/usr/share/zoneinfo/Pacific/Kiritimati"), planted))
+            QSKIP("no zone data on this machine");
+        const QString climbing = QStringLiteral("../").repeated(16) + planted.mid(1);
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"), _ann->node(QStringLiteral("z1"))), 201);
+        int status = 0;
+        _ann->rpc(
+            QStringLiteral("complete_node"),
+            {{QStringLiteral("p_id"), QStringLiteral("z1")}, {QStringLiteral("p_tz"), climbing}},
+            &status);
+        QCOMPARE(status, 400);
+
+        // A zone saved in the preferences dates the guest board; a climbing one counts as none.
+        BoardClient cat(*_server, QStringLiteral("cat@example.com"));
+        QCOMPARE(cat.insert(QStringLiteral("user_preferences"),
+                            QJsonObject{{QStringLiteral("time_zone"), climbing}}),
+                 201);
+        const auto todayDue = [](BoardClient &who) {
+            who.rpc(QStringLiteral("seed_guest_board"));
+            return who.rows(QStringLiteral("nodes?order=sort_order"))
+                .at(2)
+                .toObject()
+                .value(QStringLiteral("due_date"));
+        };
+        // Seeded in the same instant as bob's: the two boards' ids must not collide.
+        const QJsonValue fallback = todayDue(*_bob);
+        QCOMPARE(todayDue(cat), fallback);
+    }
+
+    void membersOfOtherWorkspacesSeeNothing()
+    {
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"), _ann->node(QStringLiteral("a1"))), 201);
+        QCOMPARE(_ann->insert(QStringLiteral("edges"),
+                              QJsonObject{{QStringLiteral("workspace_id"), _ann->workspace},
+                                          {QStringLiteral("from_node"), QStringLiteral("a1")},
+                                          {QStringLiteral("to_node"), QStringLiteral("a1")},
+                                          {QStringLiteral("type"), QStringLiteral("related")}}),
+                 201);
+        _ann->rpc(QStringLiteral("complete_node"),
+                  {{QStringLiteral("p_id"), QStringLiteral("a1")}});
+        for (const char *table : {"nodes", "node_scores", "edges", "task_completions"}) {
+            const QString query =
+                QString::fromLatin1(table) + QStringLiteral("?workspace_id=eq.") + _ann->workspace;
+            QVERIFY2(!_ann->rows(query).isEmpty(), table);
+            QVERIFY2(_bob->rows(query).isEmpty(), table);
+        }
+        // Bob cannot put rows into Ann's workspace either.
+        QJsonObject planted = _ann->node(QStringLiteral("b1"));
+        QCOMPARE(_bob->insert(QStringLiteral("nodes"), planted), 403);
+        QCOMPARE(
+            _bob->send("PATCH", QStringLiteral("/rest/v1/nodes?id=eq.a1"), R"({"title":"taken"})")
+                .status,
+            204);
+        QCOMPARE(
+            _ann->row(QStringLiteral("nodes"), QStringLiteral("a1")).value(QStringLiteral("title")),
+            QJsonValue(QStringLiteral("a1")));
+        QCOMPARE(_bob->send("POST", QStringLiteral("/rest/v1/node_scores"), "{}").status, 405);
+    }
+
+    void workspaceProceduresCreateAndDeleteWithEverything()
+    {
+        int status = 0;
+        QCOMPARE(_ann->rpc(QStringLiteral("ensure_personal_workspace")).toString(),
+                 _ann->workspace);
+        const QJsonObject made = _ann->rpc(QStringLiteral("create_workspace"),
+                                           {{QStringLiteral("p_name"), QStringLiteral("Side")},
+                                            {QStringLiteral("p_color"), QStringLiteral("#112233")},
+                                            {QStringLiteral("p_icon"), QJsonValue()}})
+                                     .toObject();
+        const QString side = made.value(QStringLiteral("id")).toString();
+        QCOMPARE(made.value(QStringLiteral("name")).toString(), QStringLiteral("Side"));
+        QCOMPARE(made.value(QStringLiteral("color")).toString(), QStringLiteral("#112233"));
+        QCOMPARE(_ann->rows(QStringLiteral("workspace_members?workspace_id=eq.") + side).size(), 1);
+
+        QJsonObject inSide = _ann->node(QStringLiteral("s1"));
+        inSide.insert(QStringLiteral("workspace_id"), side);
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"), inSide), 201);
+        QCOMPARE(_ann->insert(QStringLiteral("projects"),
+                              QJsonObject{{QStringLiteral("id"), QStringLiteral("proj-1")},
+                                          {QStringLiteral("workspace_id"), side},
+                                          {QStringLiteral("name"), QStringLiteral("P")}}),
+                 201);
+        const QString file = side + QStringLiteral("/s1/f.txt");
+        QCOMPARE(_ann->send("POST", QStringLiteral("/storage/v1/object/node-files/") + file, "x",
+                            {{"Content-Type", "text/plain"}})
+                     .status,
+                 200);
+        const QString onDisk = _server->dataDir() + QStringLiteral("/storage/node-files/") + file;
+        QVERIFY(QFile::exists(onDisk));
+
+        _bob->rpc(QStringLiteral("delete_workspace"), {{QStringLiteral("p_id"), side}}, &status);
+        QCOMPARE(status, 404);
+        _ann->rpc(QStringLiteral("delete_workspace"), {{QStringLiteral("p_id"), _ann->workspace}},
+                  &status);
+        QCOMPARE(status, 400);
+        _ann->rpc(QStringLiteral("delete_workspace"), {{QStringLiteral("p_id"), side}}, &status);
+        QCOMPARE(status, 204);
+        QVERIFY(_ann->rows(QStringLiteral("workspaces?id=eq.") + side).isEmpty());
+        QVERIFY(_ann->rows(QStringLiteral("nodes?id=eq.s1")).isEmpty());
+        QVERIFY(_ann->rows(QStringLiteral("projects?id=eq.proj-1")).isEmpty());
+        QVERIFY(!QFile::exists(onDisk));
+    }
+
+    void deleteUserAccountRemovesWhatIsTheirs()
+    {
+        const QJsonObject shared = _ann->rpc(QStringLiteral("create_workspace"),
+                                             {{QStringLiteral("p_name"), QStringLiteral("Shared")}})
+                                       .toObject();
+        const QString sharedId = shared.value(QStringLiteral("id")).toString();
+        execInStore(*_server,
+                    QStringLiteral("INSERT INTO workspace_members (workspace_id, user_id, role, "
+                                   "created_at) VALUES (?, ?, 'member', ?)"),
+                    {sharedId, _bob->id, utc(_now)});
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"), _ann->node(QStringLiteral("mine"))), 201);
+        QJsonObject kept = _ann->node(QStringLiteral("kept"));
+        kept.insert(QStringLiteral("workspace_id"), sharedId);
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"), kept), 201);
+        QCOMPARE(_ann->insert(QStringLiteral("calendar_accounts"),
+                              QJsonObject{{QStringLiteral("name"), QStringLiteral("Cal")}}),
+                 201);
+        const QString avatar = _ann->id + QStringLiteral("/avatar_1.png");
+        QCOMPARE(_ann->send("POST", QStringLiteral("/storage/v1/object/avatars/") + avatar, "png",
+                            {{"Content-Type", "image/png"}})
+                     .status,
+                 200);
+
+        int status = 0;
+        _ann->rpc(QStringLiteral("delete_user_account"), {}, &status);
+        QCOMPARE(status, 204);
+        QVERIFY(!QFile::exists(_server->dataDir() + QStringLiteral("/storage/avatars/") + avatar));
+        QVERIFY(_bob->rows(QStringLiteral("nodes?id=eq.kept")).size() == 1);
+        QCOMPARE(_bob->rows(QStringLiteral("workspaces?id=eq.") + sharedId).size(), 1);
+        const auto signIn =
+            _server->post(QStringLiteral("/auth/v1/token?grant_type=password"),
+                          QJsonObject{{QStringLiteral("email"), QStringLiteral("ann@example.com")},
+                                      {QStringLiteral("password"), QStringLiteral("secret-pw")}});
+        QCOMPARE(signIn.status, 400);
+
+        // Nothing of Ann's is left in the store; Bob keeps his personal workspace.
+        Database store;
+        QString error;
+        QVERIFY(store.open(_server->dataDir() + QStringLiteral("/wexo.sqlite3"), &error));
+        const QList<QPair<const char *, int>> counts{
+            {"SELECT COUNT(*) FROM nodes WHERE id = 'mine'", 0},
+            {"SELECT COUNT(*) FROM calendar_accounts", 0},
+            {"SELECT COUNT(*) FROM storage_objects WHERE bucket = 'avatars'", 0},
+            {"SELECT COUNT(*) FROM workspaces WHERE is_personal", 1}};
+        for (const auto &[sql, expected] : counts)
+            QCOMPARE(store.scalar(QString::fromLatin1(sql)).toInt(), expected);
+    }
+
+    void accountSecretsAreSealedAndOwnAccountsOnly()
+    {
+        const auto reply =
+            _server->post(QStringLiteral("/rest/v1/email_accounts"),
+                          QJsonObject{{QStringLiteral("name"), QStringLiteral("Mail")}},
+                          _ann->token, {{"Prefer", "return=representation"}});
+        const QString account =
+            reply.array().first().toObject().value(QStringLiteral("id")).toString();
+        QVERIFY(!account.isEmpty());
+        const QJsonObject params{{QStringLiteral("p_kind"), QStringLiteral("email")},
+                                 {QStringLiteral("p_account_id"), account},
+                                 {QStringLiteral("p_secret"), QStringLiteral("hunter2-password")}};
+        int status = 0;
+        _bob->rpc(QStringLiteral("set_account_secret"), params, &status);
+        QCOMPARE(status, 404);
+        QJsonObject wrongKind = params;
+        wrongKind.insert(QStringLiteral("p_kind"), QStringLiteral("calendar"));
+        _ann->rpc(QStringLiteral("set_account_secret"), wrongKind, &status);
+        QCOMPARE(status, 404);
+
+        const QString secretId = _ann->rpc(QStringLiteral("set_account_secret"), params).toString();
+        QVERIFY(!secretId.isEmpty());
+        QCOMPARE(_ann->row(QStringLiteral("email_accounts"), account)
+                     .value(QStringLiteral("password_secret_id")),
+                 QJsonValue(secretId));
+        QJsonObject renewed = params;
+        renewed.insert(QStringLiteral("p_secret"), QStringLiteral("correct-horse"));
+        QVERIFY(_ann->rpc(QStringLiteral("set_account_secret"), renewed).toString() != secretId);
+
+        // The key file is the owner's alone, the store never holds the clear text, and the
+        // vault gives the newest secret back to its owner only.
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFile::permissions(AccountVault::keyPath(_server->dataDir())) & others,
+                 QFile::Permissions());
+        QFile store(_server->dataDir() + QStringLiteral("/wexo.sqlite3-wal"));
+        QVERIFY(store.open(QIODevice::ReadOnly));
+        const QByteArray raw = store.readAll();
+        QVERIFY(!raw.contains("correct-horse") && !raw.contains("hunter2-password"));
+        Database serverStore;
+        QString error;
+        QVERIFY(serverStore.open(_server->dataDir() + QStringLiteral("/wexo.sqlite3"), &error));
+        AccountVault vault(serverStore, _server->dataDir());
+        QCOMPARE(vault.secretFor(_ann->id, QStringLiteral("email"), account),
+                 std::optional<QString>(QStringLiteral("correct-horse")));
+        QCOMPARE(vault.secretFor(_bob->id, QStringLiteral("email"), account), std::nullopt);
+
+        // The secret goes with its account.
+        _ann->send("DELETE", QStringLiteral("/rest/v1/email_accounts?id=eq.") + account);
+        QCOMPARE(serverStore.scalar(QStringLiteral("SELECT COUNT(*) FROM account_secrets")).toInt(),
+                 0);
+    }
+
+    void announcementsComeOneAtATimeUntilSeen()
+    {
+        BoardClient admin(*_server, QStringLiteral("admin@example.com"));
+        const auto add = [&](const QString &id, const QDateTime &published, bool active) {
+            return admin.insert(QStringLiteral("announcements"),
+                                QJsonObject{{QStringLiteral("id"), id},
+                                            {QStringLiteral("title"), id},
+                                            {QStringLiteral("is_active"), active},
+                                            {QStringLiteral("published_at"), utc(published)}});
+        };
+        QCOMPARE(add(QStringLiteral("second"), _now.addDays(-1), true), 201);
+        QCOMPARE(add(QStringLiteral("first"), _now.addDays(-2), true), 201);
+        QCOMPARE(add(QStringLiteral("off"), _now.addDays(-3), false), 201);
+        QCOMPARE(add(QStringLiteral("future"), _now.addSecs(1800), true), 201);
+        QCOMPARE(_ann->insert(QStringLiteral("announcements"),
+                              QJsonObject{{QStringLiteral("id"), QStringLiteral("mine")}}),
+                 403);
+
+        const auto next = [&](BoardClient &who) {
+            const QJsonArray list = who.rpc(QStringLiteral("next_announcement")).toArray();
+            return list.isEmpty() ? QString()
+                                  : list.first().toObject().value(QStringLiteral("id")).toString();
+        };
+        QCOMPARE(next(*_ann), QStringLiteral("first"));
+        _ann->rpc(QStringLiteral("mark_announcements_seen"),
+                  {{QStringLiteral("p_until"), utc(_now.addDays(-2))}});
+        QCOMPARE(next(*_ann), QStringLiteral("second"));
+        QCOMPARE(next(*_bob), QStringLiteral("first"));
+        _ann->rpc(QStringLiteral("mark_announcements_seen"),
+                  {{QStringLiteral("p_until"), utc(_now)}});
+        QCOMPARE(next(*_ann), QString());
+        setNow(_now.addSecs(1801));
+        QCOMPARE(next(*_ann), QStringLiteral("future"));
+        QCOMPARE(_bob->rpc(QStringLiteral("next_announcement"))
+                     .toArray()
+                     .first()
+                     .toObject()
+                     .value(QStringLiteral("seen_count")),
+                 QJsonValue(1));
+    }
+
+    void taskFromEventAndGuestBoard()
+    {
+        execInStore(*_server,
+                    QStringLiteral("INSERT INTO calendar_events (id, user_id, source, subject, "
+                                   "starts_at, ends_at) VALUES ('ev1', ?, 'm365', 'Review', ?, ?)"),
+                    {_ann->id, utc(at("2025-03-11T10:00:00Z")), utc(at("2025-03-11T10:45:00Z"))});
+        const QJsonObject params{{QStringLiteral("p_event_id"), QStringLiteral("ev1")},
+                                 {QStringLiteral("p_workspace_id"), _ann->workspace}};
+        int status = 0;
+        _bob->rpc(QStringLiteral("create_task_from_event"), params, &status);
+        QCOMPARE(status, 404);
+        const QString task = _ann->rpc(QStringLiteral("create_task_from_event"), params).toString();
+        QVERIFY(task.startsWith(QStringLiteral("task-")));
+        const QJsonObject node = _ann->row(QStringLiteral("nodes"), task);
+        QCOMPARE(node.value(QStringLiteral("title")).toString(), QStringLiteral("Review"));
+        QCOMPARE(node.value(QStringLiteral("due_date")).toString(),
+                 utc(at("2025-03-11T10:00:00Z")));
+        QCOMPARE(node.value(QStringLiteral("estimate_min")), QJsonValue(45));
+        QCOMPARE(_ann->rows(QStringLiteral("calendar_events?id=eq.ev1"))
+                     .first()
+                     .toObject()
+                     .value(QStringLiteral("task_id")),
+                 QJsonValue(task));
+        QCOMPARE(_ann->rpc(QStringLiteral("create_task_from_event"), params).toString(), task);
+        QJsonObject foreign = params;
+        foreign.insert(QStringLiteral("p_workspace_id"), _bob->workspace);
+        _ann->rpc(QStringLiteral("create_task_from_event"), foreign, &status);
+        QCOMPARE(status, 404);
+
+        QCOMPARE(_bob->rpc(QStringLiteral("seed_guest_board"),
+                           {{QStringLiteral("p_lang"), QStringLiteral("de")}}),
+                 QJsonValue(5));
+        const QJsonArray board = _bob->rows(QStringLiteral("nodes?order=sort_order"));
+        QCOMPARE(board.size(), 5);
+        QCOMPARE(board.first().toObject().value(QStringLiteral("title")).toString(),
+                 AppTranslations::get(QStringLiteral("demo_overdue_title"), QStringLiteral("de")));
+        QCOMPARE(board.at(1).toObject().value(QStringLiteral("defer_count")), QJsonValue(3));
+        QCOMPARE(board.at(3).toObject().value(QStringLiteral("hard_start")), QJsonValue(true));
+        QCOMPARE(board.at(4).toObject().value(QStringLiteral("hold")), QJsonValue(true));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerBoard)
+#include "tst_server_board.moc"

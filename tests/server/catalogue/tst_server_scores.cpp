@@ -1,0 +1,204 @@
+#include "board_client.h"
+#include "catalogue/node_score_view.h"
+#include "records/node.h"
+#include "time/domain_clock.h"
+#include "time/scoped_clock.h"
+#include "urgency/attention_score.h"
+#include "urgency/scoring.h"
+
+#include <QTest>
+
+using namespace wexo::server;
+
+// The view "node_scores" against the domain library's own scoring of the same nodes, with the
+// server's clock and the domain clock pinned to the same instant and zone.
+class TestServerScores : public QObject
+{
+    Q_OBJECT
+
+private:
+    const QDateTime _now{QDate(2025, 3, 10), QTime(9, 0), Qt::UTC};
+    std::unique_ptr<ScopedClock> _clock;
+    std::unique_ptr<TestServer> _server;
+    std::unique_ptr<BoardClient> _ann;
+
+private slots:
+    void initTestCase()
+    {
+        _clock = std::make_unique<ScopedClock>(_now, QTimeZone("Europe/Berlin"));
+        _server = std::make_unique<TestServer>();
+        _ann = std::make_unique<BoardClient>(*_server, QStringLiteral("ann@example.com"));
+        const QList<QJsonObject> extras{
+            {{QStringLiteral("id"), QStringLiteral("box")},
+             {QStringLiteral("deadline"), QStringLiteral("2025-03-10T16:00:00Z")},
+             {QStringLiteral("stars"), 1}},
+            {{QStringLiteral("id"), QStringLiteral("c1")},
+             {QStringLiteral("parent_id"), QStringLiteral("box")},
+             {QStringLiteral("estimate_min"), 20}},
+            {{QStringLiteral("id"), QStringLiteral("c2")},
+             {QStringLiteral("parent_id"), QStringLiteral("box")},
+             {QStringLiteral("estimate_min"), 50},
+             {QStringLiteral("hold"), true}},
+            {{QStringLiteral("id"), QStringLiteral("c3")},
+             {QStringLiteral("parent_id"), QStringLiteral("box")},
+             {QStringLiteral("status"), QStringLiteral("done")}},
+            {{QStringLiteral("id"), QStringLiteral("g1")},
+             {QStringLiteral("parent_id"), QStringLiteral("c3")},
+             {QStringLiteral("estimate_min"), 10},
+             {QStringLiteral("deadline"), QStringLiteral("2025-03-09T12:00:00Z")}},
+            {{QStringLiteral("id"), QStringLiteral("leaf")},
+             {QStringLiteral("due_date"), QStringLiteral("2025-03-11T08:00:00Z")},
+             {QStringLiteral("estimate_min"), 100},
+             {QStringLiteral("lane_override"), QStringLiteral("s")}},
+            {{QStringLiteral("id"), QStringLiteral("held")},
+             {QStringLiteral("due_date"), QStringLiteral("2025-03-10T08:00:00Z")},
+             {QStringLiteral("hold"), true}},
+            {{QStringLiteral("id"), QStringLiteral("note")},
+             {QStringLiteral("kind"), QStringLiteral("note")},
+             {QStringLiteral("status"), QJsonValue()}},
+            {{QStringLiteral("id"), QStringLiteral("done")},
+             {QStringLiteral("status"), QStringLiteral("done")},
+             {QStringLiteral("deadline"), QStringLiteral("2025-03-10T16:00:00Z")}}};
+        for (int i = 0; i < extras.size(); ++i) {
+            QJsonObject extra = extras.at(i);
+            extra.insert(QStringLiteral("sort_order"), i);
+            extra.insert(QStringLiteral("touched_at"), QStringLiteral("2025-02-20T09:00:00Z"));
+            QCOMPARE(_ann->insert(QStringLiteral("nodes"),
+                                  _ann->node(extra.value(QStringLiteral("id")).toString(), extra)),
+                     201);
+        }
+    }
+
+    void cleanupTestCase()
+    {
+        _ann.reset();
+        _server.reset();
+        _clock.reset();
+    }
+
+    void viewMatchesTheDomainScoring()
+    {
+        QHash<QString, Node> nodes;
+        for (const QJsonValue &row : _ann->rows(QStringLiteral("nodes")))
+            nodes.insert(row.toObject().value(QStringLiteral("id")).toString(),
+                         Node::fromJson(row.toObject()));
+        const auto pick = [&](std::initializer_list<const char *> ids) {
+            QList<Node> out;
+            for (const char *id : ids)
+                out.append(nodes.value(QString::fromLatin1(id)));
+            return out;
+        };
+        // Children and open descendants by hand: c3 is done, its child g1 is open.
+        const QHash<QString, std::pair<QList<Node>, QList<Node>>> families{
+            {QStringLiteral("box"), {pick({"c1", "c2", "c3"}), pick({"c1", "c2", "g1"})}},
+            {QStringLiteral("c3"), {pick({"g1"}), pick({"g1"})}}};
+        const QDateTime now = DomainClock::now();
+
+        const QJsonArray view = _ann->rows(QStringLiteral("node_scores?workspace_id=eq.") +
+                                           _ann->workspace + QStringLiteral("&order=sort_order"));
+        QCOMPARE(view.size(), nodes.size());
+        double low = 1e9;
+        double high = -1e9;
+        for (const QJsonValue &value : view) {
+            const QJsonObject row = value.toObject();
+            const Node node = nodes.value(row.value(QStringLiteral("id")).toString());
+            const auto family = families.value(node.id);
+            const ContainerScoreInfo info =
+                scoring::computeContainerScoreInfo(family.first, node, family.second, now);
+            const AttentionScoreBreakdown own =
+                attention_score::computeAttentionBreakdown(node, {}, now);
+            const QByteArray id = node.id.toUtf8();
+            QVERIFY2(row.value(QStringLiteral("score")).toDouble() == info.score, id);
+            QVERIFY2(row.value(QStringLiteral("own_score")).toDouble() == own.score, id);
+            QCOMPARE(row.value(QStringLiteral("lane")).toString(), info.lane);
+            QCOMPARE(row.value(QStringLiteral("next_step_estimate")),
+                     info.nextStepEstimate ? QJsonValue(*info.nextStepEstimate) : QJsonValue());
+            QCOMPARE(row.value(QStringLiteral("total_estimate")), QJsonValue(info.totalEstimate));
+            QCOMPARE(row.value(QStringLiteral("own_stars")), row.value(QStringLiteral("stars")));
+            QCOMPARE(row.value(QStringLiteral("own_hold")), row.value(QStringLiteral("hold")));
+            if (!own.inactive) {
+                low = std::min(low, info.score);
+                high = std::max(high, info.score);
+            }
+            // The client reads the row back into a node with the server's values.
+            const Node read = Node::fromJson(row);
+            QCOMPARE(read.dbScore, std::optional<double>(info.score));
+            QCOMPARE(read.dbLane, std::optional<QString>(info.lane));
+        }
+        for (const QJsonValue &value : view) {
+            QCOMPARE(value.toObject().value(QStringLiteral("min_score")).toDouble(), low);
+            QCOMPARE(value.toObject().value(QStringLiteral("max_score")).toDouble(), high);
+        }
+
+        // The container takes its critical grandchild as next step; the leaf keeps its override.
+        const QJsonObject box = view.at(0).toObject();
+        QVERIFY(box.value(QStringLiteral("score")).toDouble() >
+                box.value(QStringLiteral("own_score")).toDouble());
+        QCOMPARE(box.value(QStringLiteral("next_step_estimate")), QJsonValue(10));
+        QCOMPARE(box.value(QStringLiteral("total_estimate")), QJsonValue(80));
+        QCOMPARE(box.value(QStringLiteral("path")).toString(), QStringLiteral("box"));
+        QCOMPARE(view.at(4).toObject().value(QStringLiteral("path")).toString(),
+                 QStringLiteral("box/c3/g1"));
+        QCOMPARE(view.at(5).toObject().value(QStringLiteral("lane")).toString(),
+                 QStringLiteral("s"));
+        QCOMPARE(view.at(7).toObject().value(QStringLiteral("score_percentile")), QJsonValue());
+        double top = 0;
+        for (const QJsonValue &value : view)
+            top = std::max(top,
+                           value.toObject().value(QStringLiteral("score_percentile")).toDouble());
+        QCOMPARE(top, 100.0);
+    }
+
+    void pathsAndDescendantsStopAtLoops()
+    {
+        // a and b are each other's parent, d its own; e's parent is not on the board.
+        const auto node = [](const char *id, const char *parent, qint64 estimate) {
+            Node n(QString::fromLatin1(id), QStringLiteral("x"));
+            n.parentId = QString::fromLatin1(parent);
+            n.estimateMin = estimate;
+            return n;
+        };
+        const QList<Node> nodes{node("a", "b", 10), node("b", "a", 20), node("c", "a", 40),
+                                node("d", "d", 5), node("e", "zz", 7)};
+        const NodeScoreView::Board board = NodeScoreView::score(nodes, DomainClock::now());
+        const QHash<QString, std::pair<QString, qint64>> expected{
+            {QStringLiteral("a"), {QStringLiteral("b/a"), 70}},
+            {QStringLiteral("b"), {QStringLiteral("a/b"), 70}},
+            {QStringLiteral("c"), {QStringLiteral("b/a/c"), 40}},
+            {QStringLiteral("d"), {QStringLiteral("d"), 5}},
+            {QStringLiteral("e"), {QStringLiteral("e"), 7}}};
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            QCOMPARE(board.byId.value(it.key()).path, it->first);
+            QCOMPARE(board.byId.value(it.key()).totalEstimate, it->second);
+        }
+    }
+
+    void pagesAndWritesSeeTheSameBoard()
+    {
+        // Paged reads score the whole workspace, not the page; a write shows at the next read.
+        const QJsonArray all = _ann->rows(QStringLiteral("node_scores?order=sort_order"));
+        const QJsonArray page = _ann->rows(QStringLiteral("node_scores?order=sort_order&limit=1"));
+        QCOMPARE(page.first().toObject().value(QStringLiteral("score")),
+                 all.first().toObject().value(QStringLiteral("score")));
+        QCOMPARE(page.first().toObject().value(QStringLiteral("max_score")),
+                 all.first().toObject().value(QStringLiteral("max_score")));
+
+        const double before = all.at(5).toObject().value(QStringLiteral("score")).toDouble();
+        QCOMPARE(_ann->send("PATCH", QStringLiteral("/rest/v1/nodes?id=eq.leaf"), R"({"stars":3})")
+                     .status,
+                 204);
+        const QJsonObject leaf =
+            _ann->rows(QStringLiteral("node_scores?id=eq.leaf")).first().toObject();
+        QCOMPARE(leaf.value(QStringLiteral("score")).toDouble(), before + 36);
+
+        // Computed columns cannot be filtered on, and the view is never written.
+        QCOMPARE(_ann->send("GET", QStringLiteral("/rest/v1/node_scores?score=gt.0")).status, 400);
+        QCOMPARE(
+            _ann->send("PATCH", QStringLiteral("/rest/v1/node_scores?id=eq.leaf"), R"({"stars":1})")
+                .status,
+            405);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerScores)
+#include "tst_server_scores.moc"
