@@ -32,14 +32,6 @@ std::optional<QVariant> decode(const HttpResponse &response)
 
 } // namespace
 
-QCoro::Task<FunctionResponse> invokeEdgeFunction(QString name, std::optional<QJsonObject> body)
-{
-    BackendClient *client = BackendClient::shared();
-    if (!client)
-        throw BackendError(QStringLiteral("The backend client is not initialised"));
-    co_return co_await invokeEdgeFunction(*client, std::move(name), std::move(body));
-}
-
 QCoro::Task<FunctionResponse> invokeEdgeFunction(BackendClient &client, QString name,
                                                  std::optional<QJsonObject> body)
 {

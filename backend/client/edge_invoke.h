@@ -16,9 +16,6 @@ namespace edge_invoke {
 // With a body, it is sent as JSON; without one nothing is sent. Throws EdgeFunctionError (fetch,
 // status or relay) and, for a success whose JSON does not decode, BackendError; catching is left
 // to each caller.
-QCoro::Task<FunctionResponse> invokeEdgeFunction(QString name,
-                                                 std::optional<QJsonObject> body = std::nullopt);
-// The same on a given client (the process's client above).
 QCoro::Task<FunctionResponse> invokeEdgeFunction(BackendClient &client, QString name,
                                                  std::optional<QJsonObject> body = std::nullopt);
 
