@@ -31,10 +31,7 @@ public:
     // Only without hasValue().
     const BackendFailure &error() const { return std::get<1>(_state); }
 
-    T valueOr(T fallback) const &
-    {
-        return hasValue() ? std::get<0>(_state) : std::move(fallback);
-    }
+    T valueOr(T fallback) const & { return hasValue() ? std::get<0>(_state) : std::move(fallback); }
     T valueOr(T fallback) &&
     {
         return hasValue() ? std::get<0>(std::move(_state)) : std::move(fallback);

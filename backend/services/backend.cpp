@@ -37,8 +37,8 @@ Backend::Backend(BackendConfig config, Preferences &prefs, std::unique_ptr<SyncT
         const auto user = client->currentUser();
         return user ? user->id : QString();
     };
-    _sync = std::make_unique<SyncCoordinator>(*_pendingWrites, node_write_requests::replays(*client),
-                                              currentUserId, std::move(timers));
+    _sync = std::make_unique<SyncCoordinator>(
+        *_pendingWrites, node_write_requests::replays(*client), currentUserId, std::move(timers));
     _service = std::make_unique<SupabaseService>(*client, *_sync);
     _nodeStore = std::make_unique<WriteTrackingNodeStore>(*_service);
     _files = std::make_unique<NodeFileService>(*client);

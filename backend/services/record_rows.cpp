@@ -79,9 +79,8 @@ Page<NodeComment> comments(const QByteArray &page)
 
 Page<Workspace> workspaces(const QByteArray &page)
 {
-    return read<Workspace>(page, QStringLiteral("workspaces"), [](const QJsonObject &row) {
-        return always(Workspace::fromJson(row));
-    });
+    return read<Workspace>(page, QStringLiteral("workspaces"),
+                           [](const QJsonObject &row) { return always(Workspace::fromJson(row)); });
 }
 
 Page<Node> completionTombstones(const QByteArray &page)
