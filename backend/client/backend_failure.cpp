@@ -25,8 +25,12 @@ BackendFailure BackendFailure::of(const std::exception &error)
         failure.noResponse = auth->status() == 0;
     } else if (const auto *edge = dynamic_cast<const EdgeFunctionError *>(&error)) {
         failure.details = edge->details();
-        failure.message = edge->reasonPhrase();
+        // A fetch error has no reason phrase; its details name the cause.
+        failure.message = edge->reasonPhrase().isEmpty()
+                              ? EdgeFunctionError::detailsText(edge->details())
+                              : edge->reasonPhrase();
         failure.noResponse = edge->kind() == EdgeFunctionError::Kind::Fetch;
+        failure.relayError = edge->kind() == EdgeFunctionError::Kind::Relay;
     }
     return failure;
 }

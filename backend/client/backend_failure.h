@@ -19,6 +19,8 @@ struct BackendFailure
     QString text;
     // A server function's decoded error body (a QJsonValue, QByteArray or QString); else null.
     QVariant details;
+    // A server function's answer carried "x-relay-error: true" (whatever its status).
+    bool relayError = false;
 
     // Reads a thrown error by its type (DataApiError, AuthError, EdgeFunctionError, BackendError,
     // JsonTypeError or any other std::exception).

@@ -32,8 +32,10 @@ std::optional<QVariant> decode(const HttpResponse &response)
 
 } // namespace
 
-QCoro::Task<FunctionResponse> invokeEdgeFunction(BackendClient &client, QString name,
-                                                 std::optional<QJsonObject> body)
+namespace {
+
+QCoro::Task<FunctionResponse> invoke(BackendClient &client, QString name,
+                                     std::optional<QJsonObject> body)
 {
     HttpRequest request;
     request.method = "POST";
@@ -60,6 +62,19 @@ QCoro::Task<FunctionResponse> invokeEdgeFunction(BackendClient &client, QString 
         throw BackendError(QStringLiteral("The answer of %1 is not valid JSON").arg(name),
                            response.status);
     co_return FunctionResponse{response.status, *data};
+}
+
+} // namespace
+
+QCoro::Task<Result<FunctionResponse>> invokeEdgeFunction(BackendClient &client, QString name,
+                                                         std::optional<QJsonObject> body)
+{
+    try {
+        const FunctionResponse response = co_await invoke(client, name, std::move(body));
+        co_return response;
+    } catch (const std::exception &error) {
+        co_return BackendFailure::of(error);
+    }
 }
 
 } // namespace edge_invoke
