@@ -1,0 +1,50 @@
+// A stored value from outside: the first byte picks the column type, the rest is read once as a
+// query operand and once as JSON. An instant is stored in its one sortable UTC form.
+#include "front/api_error.h"
+#include "fuzz_input.h"
+#include "sql/value_codec.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+using namespace wexo::server;
+
+namespace {
+
+void checkStored(const ColumnDef &column, const QVariant &stored)
+{
+    if (column.type != ColumnType::Timestamp || stored.isNull())
+        return;
+    static const QRegularExpression sortable(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}\+00:00$)"));
+    fuzz_input::require(sortable.match(stored.toString()).hasMatch(), "sortable instant");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    ColumnDef column;
+    column.name = QStringLiteral("value");
+    column.type = ColumnType(data[0] % 7);
+    const QString text = fuzz_input::textOf(data + 1, size - 1);
+    try {
+        const QVariant stored = value_codec::fromText(column, text);
+        checkStored(column, stored);
+        value_codec::toJson(column.type, stored);
+    } catch (const ApiError &) {
+    }
+    const QByteArray json =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    const QJsonArray wrapped = QJsonDocument::fromJson("[" + json + "]").array();
+    try {
+        const QVariant stored = value_codec::fromJson(column, wrapped.at(0));
+        checkStored(column, stored);
+        value_codec::toJson(column.type, stored);
+    } catch (const ApiError &) {
+    }
+    return 0;
+}
