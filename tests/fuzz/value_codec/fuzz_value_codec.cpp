@@ -1,5 +1,6 @@
 // A stored value from outside: the first byte picks the column type, the rest is read once as a
-// query operand and once as JSON. An instant is stored in its one sortable UTC form.
+// query operand and once as JSON. An instant is stored in its one sortable UTC form, and what is
+// stored does not depend on the server's own time zone.
 #include "front/api_error.h"
 #include "fuzz_input.h"
 #include "sql/value_codec.h"
@@ -7,6 +8,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+
+#include <ctime>
+#include <optional>
 
 using namespace wexo::server;
 
@@ -21,6 +25,18 @@ void checkStored(const ColumnDef &column, const QVariant &stored)
     fuzz_input::require(sortable.match(stored.toString()).hasMatch(), "sortable instant");
 }
 
+// The stored value of an operand read while the server's zone is `zone`; nullopt when refused.
+std::optional<QVariant> storedIn(const char *zone, const ColumnDef &column, const QString &text)
+{
+    qputenv("TZ", zone);
+    tzset();
+    try {
+        return value_codec::fromText(column, text);
+    } catch (const ApiError &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -31,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     column.name = QStringLiteral("value");
     column.type = ColumnType(data[0] % 7);
     const QString text = fuzz_input::textOf(data + 1, size - 1);
+    if (column.type == ColumnType::Timestamp) {
+        fuzz_input::require(storedIn("UTC", column, text) ==
+                                storedIn("Europe/Berlin", column, text),
+                            "stored instant independent of the server's zone");
+    }
     try {
         const QVariant stored = value_codec::fromText(column, text);
         checkStored(column, stored);
