@@ -46,10 +46,11 @@ QString typeName(ColumnType type)
 
 QVariant parseInstant(const ColumnDef &column, const QString &text)
 {
-    // A zone-less instant counts as UTC, as the hosted database's sessions do. It is read with a
-    // "Z" added, never in the server's own zone, where it could fall into a daylight-saving gap.
+    // A zone-less instant (a date alone is its midnight) counts as UTC, as the hosted database's
+    // sessions do. It is read with the zone added, never in the server's own zone, where it could
+    // fall into a daylight-saving gap.
     QDateTime instant;
-    for (const QString &candidate : {text + u'Z', text}) {
+    for (const QString &candidate : {text + u'Z', text + QStringLiteral("T00:00:00Z"), text}) {
         instant = QDateTime::fromString(candidate, Qt::ISODateWithMs);
         if (!instant.isValid())
             instant = QDateTime::fromString(candidate, Qt::ISODate);

@@ -48,8 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     column.type = ColumnType(data[0] % 7);
     const QString text = fuzz_input::textOf(data + 1, size - 1);
     if (column.type == ColumnType::Timestamp) {
-        fuzz_input::require(storedIn("UTC", column, text) ==
-                                storedIn("Europe/Berlin", column, text),
+        // Berlin skips an hour at night, São Paulo skipped midnight until 2019.
+        const std::optional<QVariant> inUtc = storedIn("UTC", column, text);
+        fuzz_input::require(inUtc == storedIn("Europe/Berlin", column, text) &&
+                                inUtc == storedIn("America/Sao_Paulo", column, text),
                             "stored instant independent of the server's zone");
     }
     try {

@@ -1,9 +1,8 @@
+#include "scoped_process_zone.h"
 #include "test_server.h"
 
 #include <QJsonDocument>
 #include <QTest>
-
-#include <ctime>
 
 using namespace wexo::server;
 
@@ -159,18 +158,11 @@ private slots:
     // A zone-less instant is UTC whatever the server's own zone, even at an hour that zone skips.
     void zonelessInstantIgnoresTheServersZone()
     {
-        const QByteArray zone = qgetenv("TZ");
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
+        const ScopedProcessZone berlin("Europe/Berlin");
         const auto reply =
             _server->get(QStringLiteral("/rest/v1/workspaces?select=name&is_personal=is.false&"
                                         "created_at=lt.2025-03-30T02:30:00&order=created_at"),
                          _ann.token);
-        if (zone.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", zone);
-        tzset();
         QCOMPARE(reply.status, 200);
         QCOMPARE(names(reply.array()), (QStringList{"Alpha", "Beta", "Gamma,x", "Delta"}));
     }
