@@ -1,6 +1,10 @@
 #include "records/node_row.h"
 
 #include <QHash>
+#include <QJsonArray>
+
+#include <cstring>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,21 +45,79 @@ int NodeRow::keyOf(const QString &name)
     return index.value(name, -1);
 }
 
+int NodeRow::keyOf(QByteArrayView utf8Name)
+{
+    // Keys by length, compared byte for byte: cheaper than making a text to hash for every
+    // member of every row.
+    static const auto byLength = [] {
+        std::array<std::vector<int>, 32> keys;
+        for (int k = 0; k < KeyCount; ++k)
+            keys[size_t(kNames[k].size())].push_back(k);
+        return keys;
+    }();
+    if (utf8Name.size() >= qsizetype(byLength.size()))
+        return -1;
+    for (const int k : byLength[size_t(utf8Name.size())]) {
+        if (std::memcmp(kNames[k].data(), utf8Name.data(), size_t(utf8Name.size())) == 0)
+            return k;
+    }
+    return -1;
+}
+
 void NodeRow::setText(Key key, const QString &text)
 {
+    clearKey(key);
     _texts[key] = text;
-    _values[key] = QJsonValue();
     _isText.set(key);
+    _isSet.set(key);
 }
 
 void NodeRow::setValue(Key key, const QJsonValue &value)
 {
+    clearKey(key);
     _values[key] = value;
+    _isSet.set(key);
+}
+
+void NodeRow::setTextList(Key key, const QStringList &texts)
+{
+    clearKey(key);
+    _textLists[key] = texts;
+    _isTextList.set(key);
+    _isSet.set(key);
+}
+
+void NodeRow::clear()
+{
+    for (int k = 0; k < KeyCount; ++k) {
+        if (_isSet[k])
+            clearKey(Key(k));
+    }
+}
+
+void NodeRow::clearKey(Key key)
+{
+    if (!_isSet[key])
+        return;
+    _values[key] = QJsonValue(QJsonValue::Undefined);
     _texts[key] = QString();
+    _textLists[key] = QStringList();
     _isText.reset(key);
+    _isTextList.reset(key);
+    _isSet.reset(key);
+}
+
+QJsonValue NodeRow::value(Key key) const
+{
+    if (_isText[key])
+        return QJsonValue(_texts[key]);
+    if (_isTextList[key])
+        return QJsonValue(QJsonArray::fromStringList(_textLists[key]));
+    return _values[key];
 }
 
 bool NodeRow::isAbsent(Key key) const
 {
-    return !_isText[key] && (_values[key].isUndefined() || _values[key].isNull());
+    return !_isText[key] && !_isTextList[key] &&
+           (_values[key].isUndefined() || _values[key].isNull());
 }
