@@ -4,7 +4,6 @@
 #include <QJsonArray>
 
 #include <cstring>
-#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -45,25 +44,61 @@ int NodeRow::keyOf(const QString &name)
     return index.value(name, -1);
 }
 
+namespace {
+
+// An open-addressing table of the key names, for the reader of JSON text: it looks a name up
+// for every member of every row, and a text to hash would cost more than the lookup.
+class KeyTable
+{
+public:
+    KeyTable()
+    {
+        _slots.fill(-1);
+        for (int k = 0; k < NodeRow::KeyCount; ++k) {
+            size_t slot = hash(QByteArrayView(kNames[k].data(), kNames[k].size()));
+            while (_slots[slot] >= 0)
+                slot = (slot + 1) % _slots.size();
+            _slots[slot] = qint8(k);
+        }
+    }
+
+    int find(QByteArrayView name) const
+    {
+        for (size_t slot = hash(name);; slot = (slot + 1) % _slots.size()) {
+            const int k = _slots[slot];
+            if (k < 0)
+                return -1;
+            if (kNames[k].size() == name.size() &&
+                std::memcmp(kNames[k].data(), name.data(), size_t(name.size())) == 0)
+                return k;
+        }
+    }
+
+private:
+    static size_t hash(QByteArrayView name)
+    {
+        if (name.isEmpty())
+            return 0;
+        const auto at = [&](qsizetype i) { return size_t(uchar(name[i])); };
+        return (size_t(name.size()) * 31 + at(0) * 7 + at(name.size() / 2) * 3 +
+                at(name.size() - 1)) %
+               kSlots;
+    }
+
+    static constexpr size_t kSlots = 256;
+    std::array<qint8, kSlots> _slots;
+};
+
+} // namespace
+
 int NodeRow::keyOf(QByteArrayView utf8Name)
 {
-    // Keys by length, compared byte for byte: cheaper than making a text to hash for every
-    // member of every row.
-    static const auto byLength = [] {
-        std::array<std::vector<int>, 32> keys;
-        for (int k = 0; k < KeyCount; ++k)
-            keys[size_t(kNames[k].size())].push_back(k);
-        return keys;
-    }();
-    if (utf8Name.size() >= qsizetype(byLength.size()))
-        return -1;
-    for (const int k : byLength[size_t(utf8Name.size())]) {
-        if (std::memcmp(kNames[k].data(), utf8Name.data(), size_t(utf8Name.size())) == 0)
-            return k;
-    }
-    return -1;
+    static const KeyTable table;
+    return table.find(utf8Name);
 }
 
+// A key's text or list stays in place after it is cleared, to be overwritten: the flags say
+// which of the three holds the key's value.
 void NodeRow::setText(Key key, const QString &text)
 {
     clearKey(key);
@@ -99,12 +134,23 @@ void NodeRow::clearKey(Key key)
 {
     if (!_isSet[key])
         return;
-    _values[key] = QJsonValue(QJsonValue::Undefined);
-    _texts[key] = QString();
-    _textLists[key] = QStringList();
+    if (!_isText[key] && !_isTextList[key])
+        _values[key] = QJsonValue(QJsonValue::Undefined);
     _isText.reset(key);
     _isTextList.reset(key);
     _isSet.reset(key);
+}
+
+const QString &NodeRow::text(Key key) const
+{
+    static const QString none;
+    return _isText[key] ? _texts[key] : none;
+}
+
+const QStringList &NodeRow::textList(Key key) const
+{
+    static const QStringList none;
+    return _isTextList[key] ? _textLists[key] : none;
 }
 
 QJsonValue NodeRow::value(Key key) const

@@ -48,9 +48,10 @@ public:
 
     bool isText(Key key) const { return _isText[key]; }
     bool isTextList(Key key) const { return _isTextList[key]; }
-    const QStringList &textList(Key key) const { return _textLists[key]; }
+    // The texts set under the key; empty unless isTextList.
+    const QStringList &textList(Key key) const;
     // The text set under the key; empty unless isText.
-    const QString &text(Key key) const { return _texts[key]; }
+    const QString &text(Key key) const;
     // The value as a JSON object would hold it.
     QJsonValue value(Key key) const;
     // Never set, or null.

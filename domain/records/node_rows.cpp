@@ -7,12 +7,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QStringDecoder>
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace node_rows {
@@ -24,11 +25,32 @@ Q_LOGGING_CATEGORY(lcNodeRows, "wexo.node_rows")
 constexpr double kInt64Limit = 9223372036854775808.0;
 
 // Full precision: a number must come out as the same double Qt's reader makes of it.
-// Encoding checked: Qt's reader refuses text that is not UTF-8, so does this one.
+// In place: texts are unescaped inside a copy of the page instead of on a stack of their own.
 // Iterative: deep nesting in a damaged or hostile page must not exhaust the stack.
-constexpr unsigned kParseFlags = rapidjson::kParseFullPrecisionFlag |
-                                 rapidjson::kParseValidateEncodingFlag |
+// The encoding is checked per text (see textOf), far cheaper than RapidJSON's check per byte.
+constexpr unsigned kParseFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseInsituFlag |
                                  rapidjson::kParseIterativeFlag;
+
+// A text of the page, or nothing when it is not UTF-8 (Qt's reader refuses such a page).
+std::optional<QString> textOf(const char *text, size_t length)
+{
+    size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        quint64 block;
+        std::memcpy(&block, text + at, 8);
+        if (block & 0x8080808080808080ULL)
+            break;
+    }
+    while (at < length && uchar(text[at]) < 0x80)
+        ++at;
+    if (at == length)
+        return QString::fromLatin1(text, qsizetype(length));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString decoded = decoder.decode(QByteArrayView(text, qsizetype(length)));
+    if (decoder.hasError())
+        return std::nullopt;
+    return decoded;
+}
 
 void skipRow(NodeRowsRead &read, int index, const JsonTypeError &error)
 {
@@ -42,16 +64,20 @@ void skipRow(NodeRowsRead &read, int index, const JsonTypeError &error)
 class RowsHandler
 {
 public:
-    RowsHandler(QByteArrayView text, const rapidjson::MemoryStream &stream, NodeRowsRead &read)
+    RowsHandler(QByteArrayView text, const rapidjson::InsituStringStream &stream,
+                NodeRowsRead &read)
         : _text(text)
         , _stream(stream)
         , _read(read)
     {}
 
-    // Where the elements not yet read start: just past the last one finished.
-    size_t resumeAt() const { return _resumeAt; }
-    // The index of the element that starts there.
-    int nextIndex() const { return _index; }
+    // Where the element being read starts, and its index: where a reader could take over.
+    // Nothing between two elements (a plain value leaves no start behind, and damage there is
+    // no JSON to any reader).
+    std::optional<size_t> resumeAt() const { return _resumeAt; }
+    int resumeIndex() const { return _resumeIndex; }
+    // The index of the element being read.
+    int index() const { return _index; }
     int depth() const { return _depth; }
     bool wasNotArray() const { return _notArray; }
 
@@ -76,22 +102,30 @@ public:
     bool RawNumber(const char *, rapidjson::SizeType, bool) { return false; }
     bool String(const char *text, rapidjson::SizeType length, bool)
     {
+        const std::optional<QString> decoded = textOf(text, length);
+        if (!decoded)
+            return notUtf8();
         if (_depth == 3 && _listTexts) {
-            _listTexts->append(QString::fromUtf8(text, qsizetype(length)));
+            _listTexts->append(*decoded);
             return true;
         }
         if (_depth != 2)
             return element();
         if (_key >= 0)
-            _row.setText(NodeRow::Key(_key), QString::fromUtf8(text, qsizetype(length)));
+            _row.setText(NodeRow::Key(_key), *decoded);
         return true;
     }
     bool Key(const char *text, rapidjson::SizeType length, bool)
     {
-        if (_depth == 2)
+        if (_depth == 2) {
             _key = NodeRow::keyOf(QByteArrayView(text, qsizetype(length)));
-        return true;
+            // Every key the reader knows is ASCII.
+            if (_key >= 0)
+                return true;
+        }
+        return textOf(text, length) ? true : notUtf8();
     }
+    bool wasNotUtf8() const { return _notUtf8; }
     bool StartObject()
     {
         if (_depth == 0) {
@@ -99,6 +133,7 @@ public:
             return false;
         }
         if (_depth == 1) {
+            startElement();
             _row.clear();
         } else {
             startNested();
@@ -112,7 +147,6 @@ public:
         if (_depth == 1) {
             finishRow();
             ++_index;
-            _resumeAt = afterBracket();
         } else {
             endNested();
         }
@@ -123,6 +157,7 @@ public:
         if (_depth == 0) {
             _resumeAt = afterBracket();
         } else if (_depth == 1) {
+            startElement();
             skipElement(QStringLiteral("a list"));
         } else {
             startNested();
@@ -137,7 +172,6 @@ public:
         --_depth;
         if (_depth == 1) {
             ++_index;
-            _resumeAt = afterBracket();
         } else if (_depth > 1) {
             endNested();
         }
@@ -145,8 +179,21 @@ public:
     }
 
 private:
+    bool notUtf8()
+    {
+        _notUtf8 = true;
+        return false;
+    }
+
+    void startElement()
+    {
+        _resumeAt = offset();
+        _resumeIndex = _index;
+    }
+
     // The iterative reader calls the handler for a bracket before it takes the bracket.
-    size_t afterBracket() const { return _stream.Tell() + 1; }
+    size_t afterBracket() const { return offset() + 1; }
+    size_t offset() const { return size_t(_stream.src_ - _stream.head_); }
 
     bool scalar(const QJsonValue &value)
     {
@@ -172,7 +219,9 @@ private:
         if (_depth == 1) {
             skipElement(QStringLiteral("a plain value"));
             ++_index;
-            _resumeAt = _stream.Tell();
+            // RapidJSON reports a text or number from a copy of the stream, so where it ended
+            // is not known here.
+            _resumeAt.reset();
         } else if (_depth == 3 && _listTexts) {
             _listTexts.reset();
         }
@@ -191,7 +240,7 @@ private:
     {
         if (_depth == 2) {
             _nestedKey = _key;
-            _nestedStart = _stream.Tell();
+            _nestedStart = offset();
             _listTexts.reset();
         } else if (_listTexts) {
             _listTexts.reset();
@@ -225,7 +274,7 @@ private:
     }
 
     QByteArrayView _text;
-    const rapidjson::MemoryStream &_stream;
+    const rapidjson::InsituStringStream &_stream;
     NodeRowsRead &_read;
     NodeRow _row;
     int _depth = 0;
@@ -234,8 +283,10 @@ private:
     size_t _nestedStart = 0;
     std::optional<QStringList> _listTexts;
     int _index = 0;
-    size_t _resumeAt = 0;
+    std::optional<size_t> _resumeAt;
+    int _resumeIndex = 0;
     bool _notArray = false;
+    bool _notUtf8 = false;
 };
 
 // The rest of a text the fast reader gave up on, read as Qt reads it: Qt's reader accepts a
@@ -269,26 +320,36 @@ bool readRestWithQt(QByteArrayView rest, int firstIndex, NodeRowsRead &read)
 NodeRowsRead readNodeRows(QByteArrayView jsonArray)
 {
     NodeRowsRead read;
-    rapidjson::MemoryStream stream(jsonArray.data(), size_t(jsonArray.size()));
+    // A QByteArray ends in a NUL, which ends the reading as a NUL in the page would: Qt's
+    // reader refuses both.
+    QByteArray page = jsonArray.toByteArray();
+    rapidjson::InsituStringStream stream(page.data());
     RowsHandler handler(jsonArray, stream, read);
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<kParseFlags>(stream, handler);
-    if (result)
+    if (result && stream.Tell() == size_t(jsonArray.size()))
         return read;
+    if (result) {
+        read.error = QStringLiteral("A NUL byte in the text (at byte %1)").arg(stream.Tell());
+        qCWarning(lcNodeRows).noquote() << "node rows:" << read.error;
+        return read;
+    }
     if (handler.wasNotArray()) {
         read.error = QStringLiteral("the text is not a JSON array");
     } else {
         const int depth = handler.depth();
-        if (depth >= 1 && readRestWithQt(jsonArray.sliced(qsizetype(handler.resumeAt())),
-                                         handler.nextIndex(), read))
+        if (depth >= 1 && handler.resumeAt() &&
+            readRestWithQt(jsonArray.sliced(qsizetype(*handler.resumeAt())), handler.resumeIndex(),
+                           read))
             return read;
         if (depth >= 2) {
             ++read.skipped;
-            qCWarning(lcNodeRows).noquote() << "row" << handler.nextIndex() << "cut off";
+            qCWarning(lcNodeRows).noquote() << "row" << handler.index() << "cut off";
         }
-        read.error = QStringLiteral("%1 (at byte %2)")
-                         .arg(QString::fromUtf8(rapidjson::GetParseError_En(result.Code())))
-                         .arg(result.Offset());
+        const QString what = handler.wasNotUtf8()
+                                 ? QStringLiteral("Text that is not UTF-8.")
+                                 : QString::fromUtf8(rapidjson::GetParseError_En(result.Code()));
+        read.error = QStringLiteral("%1 (at byte %2)").arg(what).arg(result.Offset());
     }
     qCWarning(lcNodeRows).noquote() << "node rows:" << read.error;
     return read;

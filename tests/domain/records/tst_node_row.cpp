@@ -44,6 +44,17 @@ private slots:
                  readOrError([&] { return Node::fromJson(object); }));
     }
 
+    void namesFindTheirKeys()
+    {
+        for (int k = 0; k < NodeRow::KeyCount; ++k) {
+            const QLatin1String name = NodeRow::name(NodeRow::Key(k));
+            QCOMPARE(NodeRow::keyOf(QByteArrayView(name.data(), name.size())), k);
+            QCOMPARE(NodeRow::keyOf(QString(name)), k);
+        }
+        for (const char *other : {"", "Id", "ids", "i", "title ", "due_dat", "projectid", "xyz"})
+            QCOMPARE(NodeRow::keyOf(QByteArrayView(other)), -1);
+    }
+
     void aReusedRowForgetsEarlierValues()
     {
         // The backend sets every column of every row on one NodeRow.
