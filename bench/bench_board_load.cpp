@@ -132,13 +132,10 @@ QList<Ranked> loadByCopy(const QByteArray &text, Stages &stages)
 
 int writeRows(const QString &path)
 {
-    QJsonArray rows;
-    for (const Node &node : makeBoard())
-        rows.append(node.toJson());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return 1;
-    file.write(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+    file.write(boardPayloads());
     return 0;
 }
 

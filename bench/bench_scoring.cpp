@@ -105,9 +105,7 @@ class BenchScoring : public QObject
 private slots:
     void initTestCase()
     {
-        const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
-        _clock = std::make_unique<ScopedClock>(QDateTime(QDate(2025, 3, 12), QTime(10, 0), berlin),
-                                               berlin);
+        _clock = pinBenchClock();
         _board = makeBoard();
         _index = childIndex(_board);
         _inputs = prepare(_index);

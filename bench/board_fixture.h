@@ -2,9 +2,23 @@
 
 #include "records/node.h"
 #include "time/domain_clock.h"
+#include "time/scoped_clock.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QTimeZone>
+
+#include <memory>
+
+// The benchmarks' clock: Wednesday 12 March 2025, 10:00 in Berlin.
+inline std::unique_ptr<ScopedClock> pinBenchClock()
+{
+    const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
+    return std::make_unique<ScopedClock>(QDateTime(QDate(2025, 3, 12), QTime(10, 0), berlin),
+                                         berlin);
+}
 
 // A board of 10,000 nodes as the application state holds it: a flat list in which every node
 // names its parent. About 300 containers over three levels, the rest leaves; a mix of dates,
@@ -32,7 +46,8 @@ inline QList<Node> makeBoard()
         node.updatedAt = node.createdAt.addSecs(qint64(random.bounded(30 * 86400)));
         node.touchedAt = now.addSecs(-qint64(random.bounded(60 * 86400)));
         if (random.bounded(4) == 0)
-            node.body = QStringLiteral("Notes on %1: **what** is left, and who to ask.").arg(node.id);
+            node.body =
+                QStringLiteral("Notes on %1: **what** is left, and who to ask.").arg(node.id);
         if (random.bounded(2) == 0)
             node.projectId = QStringLiteral("project-%1").arg(random.bounded(12));
         node.hold = random.bounded(40) == 0;
@@ -72,3 +87,11 @@ inline QList<Node> makeBoard()
     return board;
 }
 
+// The board as one JSON array of its payloads (Node::toJson, nulls included).
+inline QByteArray boardPayloads()
+{
+    QJsonArray rows;
+    for (const Node &node : makeBoard())
+        rows.append(node.toJson());
+    return QJsonDocument(rows).toJson(QJsonDocument::Compact);
+}
