@@ -120,11 +120,17 @@ private slots:
 
     void rapidJsonSax10k()
     {
-        QBENCHMARK { QVERIFY(withRapidJson(_text).texts > 0); }
+        QBENCHMARK
+        {
+            QVERIFY(withRapidJson(_text).texts > 0);
+        }
     }
     void simdjsonOnDemand10k()
     {
-        QBENCHMARK { QVERIFY(withSimdjson(_text).texts > 0); }
+        QBENCHMARK
+        {
+            QVERIFY(withSimdjson(_text).texts > 0);
+        }
     }
 
 private:

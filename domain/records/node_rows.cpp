@@ -12,6 +12,7 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -31,19 +32,26 @@ constexpr double kInt64Limit = 9223372036854775808.0;
 constexpr unsigned kParseFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseInsituFlag |
                                  rapidjson::kParseIterativeFlag;
 
-// A text of the page, or nothing when it is not UTF-8 (Qt's reader refuses such a page).
-std::optional<QString> textOf(const char *text, size_t length)
+bool isAscii(const char *text, size_t length)
 {
     size_t at = 0;
     for (; at + 8 <= length; at += 8) {
         quint64 block;
         std::memcpy(&block, text + at, 8);
         if (block & 0x8080808080808080ULL)
-            break;
+            return false;
     }
-    while (at < length && uchar(text[at]) < 0x80)
-        ++at;
-    if (at == length)
+    for (; at < length; ++at) {
+        if (uchar(text[at]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// A text of the page, or nothing when it is not UTF-8 (Qt's reader refuses such a page).
+std::optional<QString> textOf(const char *text, size_t length, bool ascii)
+{
+    if (ascii)
         return QString::fromLatin1(text, qsizetype(length));
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString decoded = decoder.decode(QByteArrayView(text, qsizetype(length)));
@@ -51,6 +59,33 @@ std::optional<QString> textOf(const char *text, size_t length)
         return std::nullopt;
     return decoded;
 }
+
+// The last text read under each key. Pages repeat many values row after row (kind, status,
+// project, workspace): a text equal to the last one shares it instead of making a copy.
+class RepeatedTexts
+{
+public:
+    // The text, or nothing when it is not UTF-8.
+    std::optional<QString> take(int key, const char *text, size_t length)
+    {
+        const bool ascii = isAscii(text, length);
+        QString &last = _last[size_t(key)];
+        // Equal as Latin-1 to an ASCII text means equal.
+        if (ascii && _ascii[size_t(key)] && last.size() == qsizetype(length) &&
+            last == QLatin1StringView(text, qsizetype(length)))
+            return last;
+        std::optional<QString> decoded = textOf(text, length, ascii);
+        if (decoded) {
+            last = *decoded;
+            _ascii[size_t(key)] = ascii;
+        }
+        return decoded;
+    }
+
+private:
+    std::array<QString, NodeRow::KeyCount> _last;
+    std::bitset<NodeRow::KeyCount> _ascii;
+};
 
 void skipRow(NodeRowsRead &read, int index, const JsonTypeError &error)
 {
@@ -102,16 +137,20 @@ public:
     bool RawNumber(const char *, rapidjson::SizeType, bool) { return false; }
     bool String(const char *text, rapidjson::SizeType length, bool)
     {
-        const std::optional<QString> decoded = textOf(text, length);
+        const bool member = _depth == 2 && _key >= 0;
+        const bool listed = _depth == 3 && _listTexts;
+        const std::optional<QString> decoded =
+            member || listed ? _repeated.take(member ? _key : NodeRow::Facets, text, length)
+                             : textOf(text, length, isAscii(text, length));
         if (!decoded)
             return notUtf8();
-        if (_depth == 3 && _listTexts) {
+        if (listed) {
             _listTexts->append(*decoded);
             return true;
         }
         if (_depth != 2)
             return element();
-        if (_key >= 0)
+        if (member)
             _row.setText(NodeRow::Key(_key), *decoded);
         return true;
     }
@@ -123,7 +162,7 @@ public:
             if (_key >= 0)
                 return true;
         }
-        return textOf(text, length) ? true : notUtf8();
+        return textOf(text, length, isAscii(text, length)) ? true : notUtf8();
     }
     bool wasNotUtf8() const { return _notUtf8; }
     bool StartObject()
@@ -253,7 +292,9 @@ private:
             return;
         const auto key = NodeRow::Key(_nestedKey);
         if (_listTexts) {
-            _row.setTextList(key, *_listTexts);
+            if (*_listTexts != _lastList)
+                _lastList = *_listTexts;
+            _row.setTextList(key, _lastList);
             _listTexts.reset();
             return;
         }
@@ -282,6 +323,8 @@ private:
     int _nestedKey = -1;
     size_t _nestedStart = 0;
     std::optional<QStringList> _listTexts;
+    QStringList _lastList;
+    RepeatedTexts _repeated;
     int _index = 0;
     std::optional<size_t> _resumeAt;
     int _resumeIndex = 0;

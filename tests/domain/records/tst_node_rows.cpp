@@ -127,6 +127,17 @@ private slots:
         QCOMPARE(read.error, QString());
     }
 
+    // Texts repeated row after row are shared; lookalikes in other encodings must not be.
+    void repeatedTextsStayTheirOwn()
+    {
+        QList<QByteArray> rows;
+        for (const char *title : {"\xc3\xa9", "\xc3\x83\xc2\xa9", "\xc3\xa9", "e", "e", "E"})
+            rows.append("{\"id\":\"n\",\"title\":\"" + QByteArray(title) + "\",\"facets\":[\"" +
+                        QByteArray(title) + "\"]}");
+        const QByteArray array = arrayOf(rows);
+        QCOMPARE(fieldsOfAll(node_rows::readNodeRows(array).nodes), readOneByOne(array).first);
+    }
+
     void textThatIsNoArrayOfRows_data()
     {
         QTest::addColumn<QByteArray>("text");
