@@ -9,6 +9,10 @@
 #include <QLoggingCategory>
 #include <QStringDecoder>
 
+// Texts are scanned sixteen bytes at a time where the processor has SSE2 (every x86-64 does).
+#if defined(__SSE2__)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
