@@ -97,48 +97,38 @@ int NodeRow::keyOf(QByteArrayView utf8Name)
     return table.find(utf8Name);
 }
 
-// A key's text or list stays in place after it is cleared, to be overwritten: the flags say
-// which of the three holds the key's value.
+// A cleared key keeps its old value, text or list in place, to be overwritten: the flags say
+// whether the key is set and which of the three holds its value, so clearing a row for the
+// next one is three flag resets.
 void NodeRow::setText(Key key, const QString &text)
 {
-    clearKey(key);
     _texts[key] = text;
-    _isText.set(key);
     _isSet.set(key);
+    _isText.set(key);
+    _isTextList.reset(key);
 }
 
 void NodeRow::setValue(Key key, const QJsonValue &value)
 {
-    clearKey(key);
     _values[key] = value;
     _isSet.set(key);
+    _isText.reset(key);
+    _isTextList.reset(key);
 }
 
 void NodeRow::setTextList(Key key, const QStringList &texts)
 {
-    clearKey(key);
     _textLists[key] = texts;
-    _isTextList.set(key);
     _isSet.set(key);
+    _isText.reset(key);
+    _isTextList.set(key);
 }
 
 void NodeRow::clear()
 {
-    for (int k = 0; k < KeyCount; ++k) {
-        if (_isSet[k])
-            clearKey(Key(k));
-    }
-}
-
-void NodeRow::clearKey(Key key)
-{
-    if (!_isSet[key])
-        return;
-    if (!_isText[key] && !_isTextList[key])
-        _values[key] = QJsonValue(QJsonValue::Undefined);
-    _isText.reset(key);
-    _isTextList.reset(key);
-    _isSet.reset(key);
+    _isSet.reset();
+    _isText.reset();
+    _isTextList.reset();
 }
 
 const QString &NodeRow::text(Key key) const
@@ -155,6 +145,8 @@ const QStringList &NodeRow::textList(Key key) const
 
 QJsonValue NodeRow::value(Key key) const
 {
+    if (!_isSet[key])
+        return QJsonValue(QJsonValue::Undefined);
     if (_isText[key])
         return QJsonValue(_texts[key]);
     if (_isTextList[key])
@@ -164,6 +156,6 @@ QJsonValue NodeRow::value(Key key) const
 
 bool NodeRow::isAbsent(Key key) const
 {
-    return !_isText[key] && !_isTextList[key] &&
-           (_values[key].isUndefined() || _values[key].isNull());
+    return !_isSet[key] || (!_isText[key] && !_isTextList[key] &&
+                            (_values[key].isUndefined() || _values[key].isNull()));
 }

@@ -58,8 +58,6 @@ public:
     bool isAbsent(Key key) const;
 
 private:
-    void clearKey(Key key);
-
     std::array<QJsonValue, KeyCount> _values{};
     std::array<QString, KeyCount> _texts{};
     std::array<QStringList, KeyCount> _textLists{};
