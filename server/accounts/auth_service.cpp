@@ -3,6 +3,7 @@
 #include "accounts/session_issuer.h"
 #include "accounts/user_record.h"
 #include "front/api_error.h"
+#include "front/json_body.h"
 #include "front/server_options.h"
 #include "sql/database.h"
 #include "sql/value_codec.h"
@@ -83,9 +84,9 @@ QJsonObject AuthService::parseBody(const QByteArray &body)
 {
     if (body.trimmed().isEmpty())
         return {};
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    QString error;
+    const QJsonDocument doc = json_body::parse(body, &error);
+    if (!doc.isObject())
         throw ApiError::auth(400, QStringLiteral("bad_json"),
                              QStringLiteral("Could not parse request body as JSON"));
     return doc.object();

@@ -2,6 +2,7 @@
 
 #include "catalogue/rpc_registry.h"
 #include "front/api_error.h"
+#include "front/json_body.h"
 #include "front/server_options.h"
 #include "rest/json_row_writer.h"
 #include "sql/database.h"
@@ -30,11 +31,11 @@ QJsonValue parseBody(const QByteArray &body, bool allowEmpty)
         throw ApiError::rest(400, QStringLiteral("PGRST102"),
                              QStringLiteral("Empty or invalid json"));
     }
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
+    QString error;
+    const QJsonDocument doc = json_body::parse(body, &error);
+    if (doc.isNull())
         throw ApiError::rest(400, QStringLiteral("PGRST102"),
-                             QStringLiteral("Empty or invalid json"), error.errorString());
+                             QStringLiteral("Empty or invalid json"), error);
     return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
 }
 
@@ -44,6 +45,17 @@ ApiError notOneRow(qsizetype count)
                           QStringLiteral("JSON object requested, multiple (or no) rows returned"),
                           count < 0 ? QString()
                                     : QStringLiteral("The result contains %1 rows").arg(count));
+}
+
+// A change that names no row reaches every row the caller may change: a client that lost its
+// filter would wipe a board. Refused as the hosted platform refuses it.
+void requireFilter(const RestQuery &query, const char *verb)
+{
+    if (!query.hasFilters())
+        throw ApiError::rest(400, QStringLiteral("21000"),
+                             QStringLiteral("%1 requires a WHERE clause").arg(QLatin1String(verb)),
+                             QString(),
+                             QStringLiteral("Name the rows with a filter, such as id=eq.<id>"));
 }
 
 ApiError notFoundTable(const QString &name)
@@ -154,7 +166,8 @@ ApiReply DataApi::read(const ApiRequest &request, const Caller &caller, const Ta
     if (!query.orderSql().isEmpty())
         sql += QStringLiteral(" ORDER BY ") + query.orderSql();
     QVariantList binds = where.binds;
-    if (query.limit() || query.offset() > 0) {
+    const ComputedTerms &computed = query.computed();
+    if ((query.limit() || query.offset() > 0) && !computed.active()) {
         sql += QStringLiteral(" LIMIT ? OFFSET ?");
         binds << query.limit().value_or(std::numeric_limits<qint64>::max()) << query.offset();
     }
@@ -164,7 +177,13 @@ ApiReply DataApi::read(const ApiRequest &request, const Caller &caller, const Ta
         rows.append(row_reader::values(q, table));
     table.decorate(rows, ViewContext{_db, caller, _options.now()});
     QByteArray total = "*";
-    if (query.countExact())
+    if (computed.active()) {
+        computed.apply(rows);
+        if (query.countExact())
+            total = QByteArray::number(rows.size());
+        const qint64 from = std::min<qint64>(query.offset(), rows.size());
+        rows = rows.mid(from, query.limit() ? std::min<qint64>(*query.limit(), rows.size()) : -1);
+    } else if (query.countExact())
         total = QByteArray::number(_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
                                                   .arg(table.source(), where.sql),
                                               where.binds)
@@ -419,6 +438,7 @@ ApiReply DataApi::update(const ApiRequest &request, const Caller &caller, const 
     if (!body.isObject())
         throw ApiError::rest(400, QStringLiteral("PGRST102"),
                              QStringLiteral("An update takes one JSON object"));
+    requireFilter(query, "UPDATE");
     const QJsonObject object = body.toObject();
     SqlFragment set;
     for (auto it = object.begin(); it != object.end(); ++it) {
@@ -471,6 +491,7 @@ ApiReply DataApi::remove(const ApiRequest &request, const Caller &caller, const 
 {
     const RestQuery query(request, table);
     requireVerb(caller, table, RowAccess::Delete);
+    requireFilter(query, "DELETE");
     Transaction tx(_db);
     const QList<QVariantList> keys = matchingKeys(caller, table, query, RowAccess::Delete);
     QList<QVariantList> rows;

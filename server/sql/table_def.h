@@ -47,7 +47,8 @@ public:
     // Fills a view's computed columns into a page of rows after the query, so aggregates over
     // more than one row are computed once per page. Each row holds its values by the position
     // of their column in columns(); computed ones start as an invalid QVariant, which a reply
-    // leaves out. Computed columns are not filterable or orderable.
+    // leaves out. A query filtering or ordering by a computed column
+    // is answered over the decorated rows (see ComputedTerms).
     using Decorator = std::function<void(QList<QVariantList> &rows, const ViewContext &)>;
 
     explicit TableDef(QString name);
