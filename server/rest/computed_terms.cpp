@@ -96,23 +96,24 @@ void ComputedTerms::apply(QList<QVariantList> &rows) const
         });
     if (!_orderInMemory)
         return;
-    std::stable_sort(rows.begin(), rows.end(), [this](const QVariantList &a, const QVariantList &b) {
-        for (const Order &term : _order) {
-            const QVariant &x = a.at(term.column);
-            const QVariant &y = b.at(term.column);
-            const bool xNull = isNull(x);
-            const bool yNull = isNull(y);
-            if (xNull || yNull) {
-                if (xNull == yNull)
-                    continue;
-                return xNull == term.nullsFirst;
-            }
-            const int c = compare(x, y);
-            if (c != 0)
-                return term.descending ? c > 0 : c < 0;
-        }
-        return false;
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [this](const QVariantList &a, const QVariantList &b) {
+                         for (const Order &term : _order) {
+                             const QVariant &x = a.at(term.column);
+                             const QVariant &y = b.at(term.column);
+                             const bool xNull = isNull(x);
+                             const bool yNull = isNull(y);
+                             if (xNull || yNull) {
+                                 if (xNull == yNull)
+                                     continue;
+                                 return xNull == term.nullsFirst;
+                             }
+                             const int c = compare(x, y);
+                             if (c != 0)
+                                 return term.descending ? c > 0 : c < 0;
+                         }
+                         return false;
+                     });
 }
 
 } // namespace wexo::server

@@ -327,6 +327,7 @@ std::optional<QVariantList> DataApi::writeRow(const Caller &caller, const TableD
                                  QStringLiteral("new row violates row-level security policy for "
                                                 "table \"%1\"")
                                      .arg(table.name()));
+        const QStringList changed = changedReferences(table, existing, values);
         SqlFragment set;
         for (auto it = values.begin(); it != values.end(); ++it)
             set.append({quoted(it.key()) + QStringLiteral(" = ?"), {it.value()}},
@@ -342,6 +343,7 @@ std::optional<QVariantList> DataApi::writeRow(const Caller &caller, const TableD
                     key[i] = values.value(table.key().at(i));
         }
         checkWritten(caller, table, RowAccess::Update, key);
+        checkReferences(caller, table, key, changed);
         return key;
     }
 
@@ -368,6 +370,7 @@ std::optional<QVariantList> DataApi::writeRow(const Caller &caller, const TableD
             .arg(table.quotedName(), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
         binds);
     checkWritten(caller, table, RowAccess::Insert, key);
+    checkReferences(caller, table, key, changedReferences(table, std::nullopt, values));
     return key;
 }
 
@@ -408,6 +411,60 @@ void DataApi::checkWritten(const Caller &caller, const TableDef &table, RowAcces
                                  .arg(table.name()));
 }
 
+QStringList DataApi::changedReferences(const TableDef &table,
+                                       const std::optional<QVariantList> &key,
+                                       const QHash<QString, QVariant> &values)
+{
+    QStringList named;
+    for (const Reference &reference : table.references())
+        for (const QString &column : reference.columns)
+            if (values.contains(column) && !named.contains(column))
+                named.append(column);
+    if (!key || named.isEmpty())
+        return named;
+    // A value already stored stays acceptable: the row it named may have gone since, or the
+    // server itself may have written it.
+    QStringList columns;
+    for (const QString &column : named)
+        columns.append(quoted(column));
+    const SqlFragment where = keyCondition(table, *key);
+    QSqlQuery q = _db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                               .arg(columns.join(QLatin1Char(',')), table.quotedName(), where.sql),
+                           where.binds);
+    if (!q.next())
+        return named;
+    QStringList changed;
+    for (int i = 0; i < named.size(); ++i) {
+        const QVariant stored = q.value(i);
+        const QVariant next = values.value(named.at(i));
+        if (stored.isNull() != next.isNull() || stored.toString() != next.toString())
+            changed.append(named.at(i));
+    }
+    return changed;
+}
+
+void DataApi::checkReferences(const Caller &caller, const TableDef &table, const QVariantList &key,
+                              const QStringList &changed)
+{
+    for (const Reference &reference : table.references()) {
+        if (std::none_of(reference.columns.cbegin(), reference.columns.cend(),
+                         [&](const QString &c) { return changed.contains(c); }))
+            continue;
+        SqlFragment where = keyCondition(table, key);
+        where.append(reference.condition(caller, table.quotedName()));
+        if (_db.scalar(
+                   QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table.quotedName(), where.sql),
+                   where.binds)
+                .isValid())
+            continue;
+        throw ApiError::rest(400, QStringLiteral("23503"),
+                             QStringLiteral("%1 of table \"%2\" names no row within reach")
+                                 .arg(reference.columns.join(QStringLiteral(", ")), table.name()),
+                             QStringLiteral("A reference may only name rows of the same "
+                                            "workspace that the caller can reach."));
+    }
+}
+
 QList<QVariantList> DataApi::matchingKeys(const Caller &caller, const TableDef &table,
                                           const RestQuery &query, RowAccess::Verb verb)
 {
@@ -441,6 +498,7 @@ ApiReply DataApi::update(const ApiRequest &request, const Caller &caller, const 
     requireFilter(query, "UPDATE");
     const QJsonObject object = body.toObject();
     SqlFragment set;
+    QHash<QString, QVariant> values;
     for (auto it = object.begin(); it != object.end(); ++it) {
         const ColumnDef *column = table.findColumn(it.key());
         if (!column || table.isComputed(it.key()))
@@ -448,8 +506,8 @@ ApiReply DataApi::update(const ApiRequest &request, const Caller &caller, const 
                                  QStringLiteral("Could not find the '%1' column of '%2' in the "
                                                 "schema cache")
                                      .arg(it.key().left(80), table.name()));
-        set.append({quoted(it.key()) + QStringLiteral(" = ?"),
-                    {value_codec::fromJson(*column, it.value())}},
+        values.insert(it.key(), value_codec::fromJson(*column, it.value()));
+        set.append({quoted(it.key()) + QStringLiteral(" = ?"), {values.value(it.key())}},
                    QStringLiteral(", "));
     }
 
@@ -457,6 +515,7 @@ ApiReply DataApi::update(const ApiRequest &request, const Caller &caller, const 
     const QList<QVariantList> keys = matchingKeys(caller, table, query, RowAccess::Update);
     QList<QVariantList> rows;
     for (QVariantList key : keys) {
+        const QStringList changed = changedReferences(table, key, values);
         if (!set.sql.isEmpty()) {
             const SqlFragment where = keyCondition(table, key);
             _db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
@@ -464,10 +523,10 @@ ApiReply DataApi::update(const ApiRequest &request, const Caller &caller, const 
                      set.binds + where.binds);
         }
         for (int i = 0; i < table.key().size(); ++i)
-            if (object.contains(table.key().at(i)))
-                key[i] = value_codec::fromJson(*table.findColumn(table.key().at(i)),
-                                               object.value(table.key().at(i)));
+            if (values.contains(table.key().at(i)))
+                key[i] = values.value(table.key().at(i));
         checkWritten(caller, table, RowAccess::Update, key);
+        checkReferences(caller, table, key, changed);
         if (query.returnRepresentation()) {
             if (auto row = fetchRow(caller, table, key))
                 rows.append(*row);

@@ -24,6 +24,17 @@ struct ViewContext
     QDateTime now;
 };
 
+// Columns that name other rows, and the condition on a written row under which the rows they
+// name are ones the writer may point at (the same workspace, the writer's own account). Tested
+// whenever one of the columns gets a new value, so a row can never lead out of its workspace.
+struct Reference
+{
+    // (caller, quoted table name qualifying the written row's columns) → condition.
+    using Condition = std::function<SqlFragment(const Caller &, const QString &table)>;
+    QStringList columns;
+    Condition condition;
+};
+
 enum class ColumnType { Text, Integer, Real, Boolean, Json, Timestamp, Date };
 
 // One declared column. Defaults that depend on the request (now, a new id, the caller) are
@@ -60,6 +71,7 @@ public:
     TableDef &primaryKey(const QStringList &columns);
     TableDef &unique(const QStringList &columns);
     TableDef &access(RowAccess rule);
+    TableDef &reference(const QStringList &columns, Reference::Condition condition);
     // A view: rows come from this SELECT instead of a table of the same name; never written.
     TableDef &view(const QString &selectSql);
     TableDef &computed(const QString &name, ColumnType type);
@@ -72,6 +84,7 @@ public:
     const QStringList &key() const { return _key; }
     const QList<QStringList> &uniques() const { return _uniques; }
     const RowAccess &rowAccess() const { return _access; }
+    const QList<Reference> &references() const { return _references; }
     bool isView() const { return !_viewSql.isEmpty(); }
     // What a query selects from, qualified by the quoted table name.
     QString source() const;
@@ -85,6 +98,7 @@ private:
     QStringList _key;
     QList<QStringList> _uniques;
     RowAccess _access;
+    QList<Reference> _references;
     QString _viewSql;
     QList<Decorator> _decorators;
 };
