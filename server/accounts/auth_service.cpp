@@ -70,13 +70,13 @@ QString formEncode(const QList<QPair<QString, QString>> &items)
 } // namespace
 
 AuthService::AuthService(Database &db, SessionIssuer &sessions, const ServerOptions &options,
-                         const QString &outboxDir)
+                         SignInLimiter &limiter, MailOutbox &outbox)
     : _db(db)
     , _sessions(sessions)
     , _options(options)
     , _hasher(options.kdfOpsLimit, options.kdfMemLimit)
-    , _limiter(options.failedSignInLimit, options.failedSignInWindowSeconds)
-    , _outbox(outboxDir)
+    , _limiter(limiter)
+    , _outbox(outbox)
     , _dummyHash(_hasher.hash(SessionIssuer::randomToken(12)))
 {}
 
@@ -224,6 +224,8 @@ ApiReply AuthService::signUp(const ApiRequest &request)
     const QString email = checkedEmail(body.value(QStringLiteral("email")));
     const QString password = text(body, "password");
     checkPassword(password);
+    // Hashed before the transaction: other writers do not wait for the slow hash.
+    const QString passwordHash = _hasher.hash(password);
 
     Transaction tx(_db);
     if (auto existing = UserRecord::find(_db, "email", email)) {
@@ -238,7 +240,7 @@ ApiReply AuthService::signUp(const ApiRequest &request)
         return ApiReply::json(200, existing->toJson());
     }
     user.email = email;
-    user.passwordHash = _hasher.hash(password);
+    user.passwordHash = passwordHash;
     user.appMetadata =
         QJsonObject{{QStringLiteral("provider"), QStringLiteral("email")},
                     {QStringLiteral("providers"), QJsonArray{QStringLiteral("email")}}};
@@ -481,6 +483,13 @@ ApiReply AuthService::verify(const ApiRequest &request)
 ApiReply AuthService::updateUser(const ApiRequest &request, const Caller &caller)
 {
     const QJsonObject body = parseBody(request.body);
+    // Hashed before the transaction: other writers do not wait for the slow hash.
+    std::optional<QString> passwordHash;
+    if (body.contains(QStringLiteral("password"))) {
+        const QString password = text(body, "password");
+        checkPassword(password);
+        passwordHash = _hasher.hash(password);
+    }
     Transaction tx(_db);
     UserRecord user = requireUser(caller);
     const QString now = value_codec::timestampText(_options.now());
@@ -497,11 +506,8 @@ ApiReply AuthService::updateUser(const ApiRequest &request, const Caller &caller
                 user.userMetadata.insert(it.key(), it.value());
         }
     }
-    if (body.contains(QStringLiteral("password"))) {
-        const QString password = text(body, "password");
-        checkPassword(password);
-        user.passwordHash = _hasher.hash(password);
-    }
+    if (passwordHash)
+        user.passwordHash = *passwordHash;
     if (body.contains(QStringLiteral("email"))) {
         const QString email = checkedEmail(body.value(QStringLiteral("email")));
         if (email != user.email) {
