@@ -53,9 +53,9 @@ void endExchange(void *, MHD_Connection *, void **context, MHD_RequestTerminatio
     *context = nullptr;
 }
 
-MHD_Result dispatchRequest(void *front, MHD_Connection *connection, const char *, const char *method,
-                           const char *, const char *uploadData, size_t *uploadSize,
-                           void **context)
+MHD_Result dispatchRequest(void *front, MHD_Connection *connection, const char *,
+                           const char *method, const char *, const char *uploadData,
+                           size_t *uploadSize, void **context)
 {
     return static_cast<HttpFront *>(front)->onRequest(connection, method, uploadData, uploadSize,
                                                       context) == MHD_YES
@@ -154,10 +154,10 @@ quint16 HttpFront::listen(QString *error)
     _daemon = MHD_start_daemon(
         flags, options.port, nullptr, nullptr, &dispatchRequest, this, MHD_OPTION_SOCK_ADDR,
         reinterpret_cast<sockaddr *>(&address), MHD_OPTION_URI_LOG_CALLBACK, &startExchange,
-        nullptr, MHD_OPTION_NOTIFY_COMPLETED, &endExchange, nullptr,
-        MHD_OPTION_CONNECTION_TIMEOUT, unsigned(options.idleTimeoutSeconds),
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, connectionBytes, MHD_OPTION_CONNECTION_LIMIT,
-        maxConnections, MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_END);
+        nullptr, MHD_OPTION_NOTIFY_COMPLETED, &endExchange, nullptr, MHD_OPTION_CONNECTION_TIMEOUT,
+        unsigned(options.idleTimeoutSeconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT, connectionBytes,
+        MHD_OPTION_CONNECTION_LIMIT, maxConnections, MHD_OPTION_STRICT_FOR_CLIENT, 1,
+        MHD_OPTION_END);
     if (!_daemon) {
         *error = QStringLiteral("cannot listen on %1:%2")
                      .arg(options.address.toString())

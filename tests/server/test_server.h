@@ -26,7 +26,7 @@ public:
         QByteArray header(const QByteArray &name) const { return headers.value(name); }
     };
 
-    explicit TestServer(bool autoConfirm = true);
+    explicit TestServer(bool autoConfirm = true, int idleTimeoutSeconds = 30);
 
     QString anonKey() const { return _server->anonKey(); }
     QString url() const { return _server->url().toString(); }
