@@ -190,7 +190,7 @@ int HttpFront::onRequest(MHD_Connection *connection, const char *method, const c
         // Headers are in, the body (if any) not yet read.
         exchange->started = true;
         request.method = QByteArray(method);
-        const QUrl url = QUrl::fromEncoded(exchange->target, QUrl::StrictMode);
+        const QUrl url = QUrl::fromEncoded(exchange->target);
         if (!url.isValid() || !exchange->target.startsWith('/'))
             return queue(connection, badRequest(QStringLiteral("malformed request target")), true);
         request.path = url.path(QUrl::FullyDecoded);

@@ -67,9 +67,8 @@ public:
 private:
     bool read(int waitMs)
     {
-        if (_socket.bytesAvailable() == 0 &&
-            (_socket.state() != QAbstractSocket::ConnectedState ||
-             !_socket.waitForReadyRead(waitMs)))
+        if (_socket.bytesAvailable() == 0 && (_socket.state() != QAbstractSocket::ConnectedState ||
+                                              !_socket.waitForReadyRead(waitMs)))
             return false;
         _buffer += _socket.readAll();
         return true;
@@ -134,8 +133,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("closed");
         const QByteArray auth = "apikey: {key}\r\nAuthorization: Bearer {token}\r\n";
-        const QByteArray smuggled = "GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\n" + auth +
-                                    "\r\n";
+        const QByteArray smuggled =
+            "GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\n" + auth + "\r\n";
 
         // Sizes: refused by the announced length, before the body is read.
         QTest::newRow("huge announced body, no key")
@@ -152,10 +151,9 @@ private slots:
                    "Transfer-Encoding: chunked\r\n\r\n11170\r\n" + QByteArray(70000, ' ') +
                    "\r\n0\r\n\r\n"
             << 413 << true;
-        QTest::newRow("huge header")
-            << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth + "X-Big: " +
-                   QByteArray(1024 * 1024, 'a') + "\r\n\r\n"
-            << 431 << true;
+        QTest::newRow("huge header") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
+                                            "X-Big: " + QByteArray(1024 * 1024, 'a') + "\r\n\r\n"
+                                     << 431 << true;
 
         // Framing: nothing after a doubtful head may be read as a second request.
         QTest::newRow("two lengths")
@@ -168,19 +166,18 @@ private slots:
                    "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n" +
                    smuggled
             << 400 << true;
-        QTest::newRow("header line without colon")
-            << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth + "no colon here\r\n\r\n" +
-                   smuggled
-            << 400 << true;
+        QTest::newRow("header line without colon") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" +
+                                                          auth + "no colon here\r\n\r\n" + smuggled
+                                                   << 400 << true;
         QTest::newRow("bare CR in a value")
             << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth + "X-A: a\rb\r\n\r\n" + smuggled
             << 400 << true;
-        QTest::newRow("NUL in a value")
-            << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth + QByteArray("X-A: a\0b\r\n\r\n", 11) +
-                   smuggled
-            << 400 << true;
+        QTest::newRow("NUL in a value") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
+                                               QByteArray("X-A: a\0b\r\n\r\n", 11) + smuggled
+                                        << 400 << true;
         QTest::newRow("unknown version")
-            << "GET /rest/v1/nodes HTTP/9.9\r\nHost: x\r\n" + auth + "\r\n" << 505 << true;
+            << "GET /rest/v1/nodes HTTP/9.9\r\nHost: x\r\n" + auth + "\r\n"
+            << 505 << true;
         QTest::newRow("no version") << QByteArray("GET /rest/v1/nodes\r\n\r\n") << 400 << true;
 
         // The connection's end as the client asks for it.
@@ -199,11 +196,12 @@ private slots:
         QTest::newRow("change without filter")
             << withBody("PATCH /rest/v1/nodes HTTP/1.1", "{\"title\":\"gone\"}") << 400 << false;
         QTest::newRow("delete without filter")
-            << "DELETE /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth + "\r\n" << 400 << false;
+            << "DELETE /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth + "\r\n"
+            << 400 << false;
         QTest::newRow("lone surrogate")
-            << withBody("POST /rest/v1/nodes HTTP/1.1",
-                        "{\"id\":\"n2\",\"workspace_id\":\"" + _workspace.toLatin1() +
-                            "\",\"title\":\"x\\udc00\"}")
+            << withBody("POST /rest/v1/nodes HTTP/1.1", "{\"id\":\"n2\",\"workspace_id\":\"" +
+                                                            _workspace.toLatin1() +
+                                                            "\",\"title\":\"x\\udc00\"}")
             << 400 << false;
     }
 
