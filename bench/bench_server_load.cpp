@@ -45,9 +45,9 @@ public:
     {
         if (_fd < 0 && !open())
             return 0;
-        QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " +
-                             _key + "\r\nAuthorization: Bearer " +
-                             (token.isEmpty() ? _key : token) +
+        QByteArray request = method + ' ' + path +
+                             " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + _key +
+                             "\r\nAuthorization: Bearer " + (token.isEmpty() ? _key : token) +
                              "\r\nContent-Type: application/json\r\n" + extra;
         if (!payload.isEmpty() || method != "GET")
             request += "Content-Length: " + QByteArray::number(payload.size()) + "\r\n";
@@ -65,7 +65,8 @@ public:
             if (end < 0 && (end = in.indexOf("\r\n\r\n")) >= 0) {
                 const QByteArray head = in.left(end).toLower();
                 const qsizetype at = head.indexOf("content-length:");
-                length = at < 0 ? 0 : head.mid(at + 15, 20).trimmed().split('\r').first().toLongLong();
+                length =
+                    at < 0 ? 0 : head.mid(at + 15, 20).trimmed().split('\r').first().toLongLong();
                 if (head.contains("connection: close"))
                     _closeAfter = true;
             }
@@ -123,14 +124,15 @@ struct User
 
 QByteArray nodeJson(const QByteArray &id, const QByteArray &workspace, int n)
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
-                                     {QStringLiteral("workspace_id"), QString::fromLatin1(workspace)},
-                                     {QStringLiteral("title"), QStringLiteral("Task %1").arg(n)},
-                                     {QStringLiteral("kind"), QStringLiteral("task")},
-                                     {QStringLiteral("status"), QStringLiteral("open")},
-                                     {QStringLiteral("stars"), n % 4},
-                                     {QStringLiteral("estimate_min"), 15 + n % 60},
-                                     {QStringLiteral("sort_order"), n}})
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
+                           {QStringLiteral("workspace_id"), QString::fromLatin1(workspace)},
+                           {QStringLiteral("title"), QStringLiteral("Task %1").arg(n)},
+                           {QStringLiteral("kind"), QStringLiteral("task")},
+                           {QStringLiteral("status"), QStringLiteral("open")},
+                           {QStringLiteral("stars"), n % 4},
+                           {QStringLiteral("estimate_min"), 15 + n % 60},
+                           {QStringLiteral("sort_order"), n}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -140,8 +142,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
-    const QString program = argc > 2 ? QString::fromLocal8Bit(argv[2])
-                                     : QStringLiteral(WEXO_SERVER_PROGRAM);
+    const QString program =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(WEXO_SERVER_PROGRAM);
     QTemporaryDir dir;
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -175,11 +177,13 @@ int main(int argc, char *argv[])
                          .toLatin1();
         c.token = user.token;
         c.send("POST", "/rest/v1/rpc/ensure_personal_workspace", "{}", {}, &body);
-        user.workspace = QJsonDocument::fromJson("[" + body + "]").array().first().toString().toLatin1();
+        user.workspace =
+            QJsonDocument::fromJson("[" + body + "]").array().first().toString().toLatin1();
         QByteArray rows = "[";
         for (int n = 0; n < boardNodes; ++n)
-            rows += (n ? "," : "") + nodeJson("u" + QByteArray::number(u) + "-" + QByteArray::number(n),
-                                              user.workspace, n);
+            rows +=
+                (n ? "," : "") + nodeJson("u" + QByteArray::number(u) + "-" + QByteArray::number(n),
+                                          user.workspace, n);
         if (c.send("POST", "/rest/v1/nodes", rows + "]") != 201) {
             std::fprintf(stderr, "seeding failed\n");
             return 1;
@@ -216,16 +220,16 @@ int main(int argc, char *argv[])
                                     "{\"title\":\"Edited " + QByteArray::number(i) + "\"}");
                     break;
                 case 5: // the scored board, one page
-                    status = c.send("GET", "/rest/v1/node_scores?select=id,score,lane&workspace_id=eq." +
-                                               user.workspace + "&order=sort_order&limit=100");
+                    status =
+                        c.send("GET", "/rest/v1/node_scores?select=id,score,lane&workspace_id=eq." +
+                                          user.workspace + "&order=sort_order&limit=100");
                     break;
                 default: // filtered reads
-                    status = c.send("GET", "/rest/v1/nodes?select=id,title,status,sort_order"
-                                           "&workspace_id=eq." +
-                                               user.workspace +
-                                               "&status=eq.open&stars=gte." +
-                                               QByteArray::number(i % 3) +
-                                               "&order=sort_order&limit=50");
+                    status =
+                        c.send("GET", "/rest/v1/nodes?select=id,title,status,sort_order"
+                                      "&workspace_id=eq." +
+                                          user.workspace + "&status=eq.open&stars=gte." +
+                                          QByteArray::number(i % 3) + "&order=sort_order&limit=50");
                     break;
                 }
                 latencies[size_t(t)].push_back(

@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include <sodium.h>
+#include <sqlite3.h>
 
 namespace wexo::server {
 
@@ -53,6 +54,10 @@ bool ServerCore::open(QString *error)
     _signer = std::make_unique<JwtSigner>(secrets.jwtKey());
     _outbox =
         std::make_unique<MailOutbox>(QDir(_options.dataDir).filePath(QStringLiteral("outbox")));
+    // SQLite counts every allocation under one process-wide lock unless told not to before its
+    // first connection; with a connection per thread, that lock rather than the store would
+    // bound how many requests run at once. Refused harmlessly when SQLite already runs.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     // Migrated once, on a connection of its own that closes again; the workers open theirs.
     Database db;
     if (!db.open(storePath(), error))
