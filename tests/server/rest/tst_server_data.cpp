@@ -341,6 +341,62 @@ private slots:
             401);
     }
 
+    void filterlessChangesAndAlteredTextAreRefused()
+    {
+        const QString prefs = QStringLiteral("/rest/v1/user_preferences");
+        QCOMPARE(_server
+                     ->post(prefs, QJsonObject{{QStringLiteral("display_name"), "Ann"}}, _ann.token,
+                            {{"Prefer", "resolution=merge-duplicates"}})
+                     .status,
+                 201);
+        // A change that names no row would reach every row; paging does not name rows.
+        for (const QByteArray &method : {QByteArray("PATCH"), QByteArray("DELETE")}) {
+            for (const QString &query : {QString(), QStringLiteral("?limit=1")}) {
+                const auto reply =
+                    _server->send(method, prefs + query, "{\"display_name\":\"Bob\"}", _ann.token);
+                QCOMPARE(reply.status, 400);
+                QCOMPARE(reply.object().value(QStringLiteral("code")).toString(), "21000");
+                QVERIFY(reply.object()
+                            .value(QStringLiteral("message"))
+                            .toString()
+                            .contains(QStringLiteral("WHERE")));
+            }
+        }
+        const auto stored = [&] {
+            return _server->get(prefs + QStringLiteral("?select=display_name"), _ann.token)
+                .array()
+                .first()
+                .toObject()
+                .value(QStringLiteral("display_name"))
+                .toString();
+        };
+        QCOMPARE(stored(), QStringLiteral("Ann"));
+
+        // An escaped pair is one character; a lone half would be stored as something else.
+        const QString filter = QStringLiteral("?user_id=eq.") + _ann.id;
+        QCOMPARE(_server
+                     ->send("PATCH", prefs + filter, "{\"display_name\":\"A\\ud83d\\ude00\"}",
+                            _ann.token)
+                     .status,
+                 204);
+        QCOMPARE(stored(), QStringLiteral("A") + QString::fromUcs4(U"\U0001F600"));
+        for (const QByteArray &text :
+             {QByteArray("\"x\\udc00y\""), QByteArray("\"\\ud800\""),
+              QByteArray("\"\\ud800\\u0041\""), QByteArray("\"\\\\\\ud83dx\"")}) {
+            const auto reply = _server->send("PATCH", prefs + filter,
+                                             "{\"display_name\":" + text + "}", _ann.token);
+            QVERIFY2(reply.status == 400, text);
+            QCOMPARE(reply.object().value(QStringLiteral("code")).toString(), "PGRST102");
+        }
+        QCOMPARE(stored(), QStringLiteral("A") + QString::fromUcs4(U"\U0001F600"));
+        QCOMPARE(_server
+                     ->send("POST", QStringLiteral("/auth/v1/signup"),
+                            "{\"email\":\"x@example.com\",\"password\":\"secret-pw\","
+                            "\"data\":{\"name\":\"\\udfff\"}}")
+                     .status,
+                 400);
+    }
+
     void badRequestsGetClearRefusals_data()
     {
         QTest::addColumn<QByteArray>("method");
