@@ -94,9 +94,15 @@ ApiReply ServerCore::handle(const ApiRequest &request)
     try {
         return dispatch(request, domain);
     } catch (const ApiError &e) {
-        if (domain == Domain::Auth)
-            return ApiReply::json(
-                e.status(), e.authBody(request.header("x-supabase-api-version") >= "2024-01-01"));
+        if (domain == Domain::Auth) {
+            const bool versioned = request.header("x-supabase-api-version") >= "2024-01-01";
+            ApiReply reply = ApiReply::json(e.status(), e.authBody(versioned));
+            // A client reads the versioned error shape only from an answer that names it.
+            if (versioned)
+                reply.headers.append(
+                    qMakePair(QByteArray("X-Supabase-Api-Version"), QByteArray("2024-01-01")));
+            return reply;
+        }
         return ApiReply::json(e.status(), e.restBody());
     } catch (const std::exception &e) {
         qWarning() << "request failed:" << e.what();

@@ -50,6 +50,40 @@ QStringList splitList(const QString &text)
     return items;
 }
 
+// Splits the inside of a logic tree, "a.eq.1,and(b.in.(1,2),c.is.null)", at the commas that
+// are neither quoted nor inside parentheses.
+QStringList splitTerms(const QString &text)
+{
+    QStringList items;
+    qsizetype start = 0;
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\\') && quoted)
+            ++i;
+        else if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')') && --depth < 0)
+            parseError(QStringLiteral("logic tree"), text);
+        else if (c == QLatin1Char(',') && depth == 0) {
+            items.append(text.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (quoted || depth != 0)
+        parseError(QStringLiteral("logic tree"), text);
+    items.append(text.mid(start));
+    return items;
+}
+
+// A nested "and(...)" deeper than this is refused like an overlong condition.
+constexpr int maxTreeDepth = 8;
+
 QString qualified(const TableDef &table, const QString &column)
 {
     return table.quotedName() + QStringLiteral(".\"") + column + QLatin1Char('"');
@@ -80,10 +114,14 @@ RestQuery::RestQuery(const ApiRequest &request, const TableDef &table)
             for (const QString &name : splitList(value))
                 _onConflict.append(storedColumn(name).name);
         } else if (key == QLatin1String("columns")) {
-            parseError(QStringLiteral("columns parameter"), value);
+            _columns.clear();
+            for (const QString &name : splitList(value))
+                _columns.append(storedColumn(name).name);
+            if (_columns.isEmpty())
+                parseError(QStringLiteral("columns parameter"), value);
         } else if (key == QLatin1String("or") || key == QLatin1String("and") ||
-                   key == QLatin1String("not")) {
-            parseError(QStringLiteral("logic tree"), value);
+                   key == QLatin1String("not.or") || key == QLatin1String("not.and")) {
+            _filters.append(logicTree(key, value, 0));
         } else {
             readFilter(key, value);
         }
@@ -144,8 +182,48 @@ void RestQuery::readSelect(const QString &text)
 
 void RestQuery::readFilter(const QString &name, const QString &text)
 {
+    _filters.append(condition(name, text));
+}
+
+SqlFragment RestQuery::logicTree(const QString &op, const QString &text, int depth)
+{
+    const bool negated = op.startsWith(QLatin1String("not."));
+    const QString joiner =
+        op.endsWith(QLatin1String("or")) ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
+    if (depth > maxTreeDepth || !text.startsWith(QLatin1Char('(')) ||
+        !text.endsWith(QLatin1Char(')')))
+        parseError(QStringLiteral("logic tree"), text);
+    SqlFragment tree;
+    for (const QString &raw : splitTerms(text.mid(1, text.size() - 2))) {
+        const QString term = raw.trimmed();
+        static const QRegularExpression nested(QStringLiteral("^((?:not\\.)?(?:and|or))(\\(.*)$"));
+        const auto match = nested.match(term);
+        SqlFragment part;
+        if (match.hasMatch()) {
+            part = logicTree(match.captured(1), match.captured(2), depth + 1);
+        } else {
+            const qsizetype dot = term.indexOf(QLatin1Char('.'));
+            if (dot <= 0)
+                parseError(QStringLiteral("logic tree"), text);
+            part = condition(term.left(dot), term.mid(dot + 1), true);
+        }
+        tree.append({QLatin1Char('(') + part.sql + QLatin1Char(')'), part.binds}, joiner);
+    }
+    if (tree.sql.isEmpty())
+        parseError(QStringLiteral("logic tree"), text);
+    tree.sql =
+        (negated ? QStringLiteral("NOT (") : QStringLiteral("(")) + tree.sql + QLatin1Char(')');
+    return tree;
+}
+
+SqlFragment RestQuery::condition(const QString &name, const QString &text, bool inTree)
+{
     if (++_filterCount > maxTerms)
         parseError(QStringLiteral("filters"), QStringLiteral("more than %1").arg(maxTerms));
+    if (text.startsWith(QLatin1String("not."))) {
+        const SqlFragment inner = condition(name, text.mid(4), inTree);
+        return {QStringLiteral("NOT (") + inner.sql + QLatin1Char(')'), inner.binds};
+    }
     const ColumnDef &column = storedColumn(name);
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
     const QString op = dot < 0 ? text : text.left(dot);
@@ -157,34 +235,39 @@ void RestQuery::readFilter(const QString &name, const QString &text)
         {QStringLiteral("gt"), QStringLiteral(">")}, {QStringLiteral("gte"), QStringLiteral(">=")},
         {QStringLiteral("lt"), QStringLiteral("<")}, {QStringLiteral("lte"), QStringLiteral("<=")}};
     if (dot >= 0 && comparisons.contains(op)) {
-        _filters.append({lhs + QLatin1Char(' ') + comparisons.value(op) + QStringLiteral(" ?"),
-                         {value_codec::fromText(column, operand)}});
-    } else if (dot >= 0 && op == QLatin1String("in")) {
+        // Inside a logic tree a value with a comma or parenthesis comes quoted.
+        const QString value = inTree && operand.size() >= 2 &&
+                                      operand.startsWith(QLatin1Char('"')) &&
+                                      operand.endsWith(QLatin1Char('"'))
+                                  ? splitList(operand).value(0)
+                                  : operand;
+        return {lhs + QLatin1Char(' ') + comparisons.value(op) + QStringLiteral(" ?"),
+                {value_codec::fromText(column, value)}};
+    }
+    if (dot >= 0 && op == QLatin1String("in")) {
         if (!operand.startsWith(QLatin1Char('(')) || !operand.endsWith(QLatin1Char(')')))
             parseError(QStringLiteral("filter"), text);
         const QStringList items = splitList(operand.mid(1, operand.size() - 2));
-        if (items.isEmpty()) {
-            _filters.append({QStringLiteral("1 = 0"), {}});
-            return;
-        }
+        if (items.isEmpty())
+            return {QStringLiteral("1 = 0"), {}};
         SqlFragment in{lhs + QStringLiteral(" IN ("), {}};
         for (int i = 0; i < items.size(); ++i) {
             in.sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
             in.binds.append(value_codec::fromText(column, items.at(i)));
         }
         in.sql += QLatin1Char(')');
-        _filters.append(in);
-    } else if (dot >= 0 && op == QLatin1String("is")) {
+        return in;
+    }
+    if (dot >= 0 && op == QLatin1String("is")) {
         static const QHash<QString, QString> tests{
             {QStringLiteral("null"), QStringLiteral("NULL")},
             {QStringLiteral("true"), QStringLiteral("TRUE")},
             {QStringLiteral("false"), QStringLiteral("FALSE")}};
         if (!tests.contains(operand))
             parseError(QStringLiteral("filter"), text);
-        _filters.append({lhs + QStringLiteral(" IS ") + tests.value(operand), {}});
-    } else {
-        parseError(QStringLiteral("filter"), text);
+        return {lhs + QStringLiteral(" IS ") + tests.value(operand), {}};
     }
+    parseError(QStringLiteral("filter"), text);
 }
 
 void RestQuery::readOrder(const QString &text)
@@ -251,6 +334,8 @@ void RestQuery::readPrefer(const QByteArray &header)
             _resolution = Resolution::Ignore;
         else if (token == "count=exact")
             _countExact = true;
+        else if (token == "missing=default")
+            _missingDefault = true;
     }
 }
 
