@@ -89,10 +89,15 @@ ApiReply ServerCore::tooLarge(const ApiRequest &request) const
 
 ApiReply ServerCore::render(const ApiRequest &request, const ApiError &error)
 {
-    if (request.path.startsWith(QLatin1String("/auth/v1/")))
-        return ApiReply::json(
-            error.status(),
-            error.authBody(request.header("x-supabase-api-version") >= "2024-01-01"));
+    if (request.path.startsWith(QLatin1String("/auth/v1/"))) {
+        const bool versioned = request.header("x-supabase-api-version") >= "2024-01-01";
+        ApiReply reply = ApiReply::json(error.status(), error.authBody(versioned));
+        // A client reads the versioned error shape only from an answer that names it.
+        if (versioned)
+            reply.headers.append(
+                qMakePair(QByteArray("X-Supabase-Api-Version"), QByteArray("2024-01-01")));
+        return reply;
+    }
     return ApiReply::json(error.status(), error.restBody());
 }
 

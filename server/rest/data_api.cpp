@@ -23,6 +23,20 @@ QString quoted(const QString &name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+// An object of a body with named columns: only those keys, and each one it lacks as null, or
+// left out to take the column's default when the client asks for that.
+QJsonObject projected(const QJsonObject &object, const RestQuery &query)
+{
+    QJsonObject out;
+    for (const QString &column : query.columns()) {
+        if (object.contains(column))
+            out.insert(column, object.value(column));
+        else if (!query.missingTakesDefault())
+            out.insert(column, QJsonValue::Null);
+    }
+    return out;
+}
+
 QJsonValue parseBody(const QByteArray &body, bool allowEmpty)
 {
     if (body.trimmed().isEmpty()) {
@@ -218,6 +232,10 @@ ApiReply DataApi::insert(const ApiRequest &request, const Caller &caller, const 
         if (!objects.at(i).isObject())
             throw ApiError::rest(400, QStringLiteral("PGRST102"),
                                  QStringLiteral("All items must be JSON objects"));
+        if (!query.columns().isEmpty()) {
+            objects[i] = projected(objects.at(i).toObject(), query);
+            continue;
+        }
         const QStringList keys = objects.at(i).toObject().keys();
         if (i == 0)
             firstKeys = keys;
@@ -225,6 +243,8 @@ ApiReply DataApi::insert(const ApiRequest &request, const Caller &caller, const 
             throw ApiError::rest(400, QStringLiteral("PGRST102"),
                                  QStringLiteral("All object keys must match"));
     }
+    if (!query.columns().isEmpty())
+        firstKeys = query.columns();
     for (const QString &key : firstKeys)
         if (!table.findColumn(key) || table.isComputed(key))
             throw ApiError::rest(400, QStringLiteral("PGRST204"),

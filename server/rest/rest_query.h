@@ -30,6 +30,10 @@ public:
     std::optional<qint64> limit() const { return _limit; }
     qint64 offset() const { return _offset; }
     const QStringList &onConflict() const { return _onConflict; }
+    // The body's keys to write ("columns"), empty when the body's own keys count.
+    const QStringList &columns() const { return _columns; }
+    // A key the body leaves out takes the column's default instead of null.
+    bool missingTakesDefault() const { return _missingDefault; }
     bool returnRepresentation() const { return _representation; }
     Resolution resolution() const { return _resolution; }
     bool countExact() const { return _countExact; }
@@ -42,6 +46,9 @@ public:
 private:
     void readSelect(const QString &text);
     void readFilter(const QString &column, const QString &text);
+    // One condition; a computed column's goes to computed() and gives an empty fragment.
+    SqlFragment condition(const QString &column, const QString &text, bool inTree);
+    SqlFragment logicTree(const QString &op, const QString &text, int depth);
     void readOrder(const QString &text);
     void readRange(const ApiRequest &request);
     void readPrefer(const QByteArray &header);
@@ -60,6 +67,8 @@ private:
     std::optional<qint64> _limit;
     qint64 _offset = 0;
     QStringList _onConflict;
+    QStringList _columns;
+    bool _missingDefault = false;
     bool _representation = false;
     Resolution _resolution = Resolution::None;
     bool _countExact = false;

@@ -117,6 +117,19 @@ private slots:
                                          << QStringList{"Gamma,x", "Beta", "Alpha", "Delta"};
         QTest::newRow("limit offset")
             << base + "order=created_at&limit=2&offset=1" << QStringList{"Beta", "Gamma,x"};
+        QTest::newRow("not") << base + "name=not.eq.Beta&order=name"
+                             << QStringList{"Alpha", "Delta", "Gamma,x"};
+        QTest::newRow("not is null") << base + "work_start_hour=not.is.null&order=name"
+                                     << QStringList{"Alpha", "Beta", "Gamma,x"};
+        QTest::newRow("or") << base + "or=(name.eq.Alpha,work_start_hour.gte.10)&order=name"
+                            << QStringList{"Alpha", "Gamma,x"};
+        QTest::newRow("or quoted and nested")
+            << base + "or=(name.eq.\"Gamma,x\",and(work_start_hour.gt.7,work_start_hour.lt.10))"
+                      "&order=name"
+            << QStringList{"Beta", "Gamma,x"};
+        QTest::newRow("not.and with in")
+            << base + "not.and=(name.in.(Alpha,Beta),work_start_hour.lt.9)&order=name"
+            << QStringList{"Beta", "Delta", "Gamma,x"};
     }
 
     void filtersOrderAndPaging()
@@ -408,6 +421,15 @@ private slots:
             << QByteArray("GET") << "/rest/v1/secrets" << QByteArray() << 404 << "PGRST205";
         QTest::newRow("internal table")
             << QByteArray("GET") << "/rest/v1/auth_users" << QByteArray() << 404 << "PGRST205";
+        QTest::newRow("logic tree unclosed")
+            << QByteArray("GET") << "/rest/v1/workspaces?or=(name.eq.a" << QByteArray() << 400
+            << "PGRST100";
+        QTest::newRow("logic tree unknown column")
+            << QByteArray("GET") << "/rest/v1/workspaces?or=(secret.eq.a,name.eq.b)" << QByteArray()
+            << 400 << "42703";
+        QTest::newRow("columns unknown")
+            << QByteArray("POST") << "/rest/v1/workspaces?columns=\"name\",\"secret\""
+            << QByteArray("[{\"name\":\"x\"}]") << 400 << "42703";
         QTest::newRow("unknown filter column")
             << QByteArray("GET") << "/rest/v1/workspaces?secret=eq.1" << QByteArray() << 400
             << "42703";
@@ -423,8 +445,6 @@ private slots:
                                      << QByteArray() << 400 << "PGRST100";
         QTest::newRow("bad is") << QByteArray("GET") << "/rest/v1/workspaces?name=is.maybe"
                                 << QByteArray() << 400 << "PGRST100";
-        QTest::newRow("logic tree") << QByteArray("GET") << "/rest/v1/workspaces?or=(name.eq.A)"
-                                    << QByteArray() << 400 << "PGRST100";
         QTest::newRow("bad order") << QByteArray("GET") << "/rest/v1/workspaces?order=name.sideways"
                                    << QByteArray() << 400 << "PGRST100";
         QTest::newRow("bad limit") << QByteArray("GET") << "/rest/v1/workspaces?limit=-1"
