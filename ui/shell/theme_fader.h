@@ -1,0 +1,11 @@
+#pragma once
+
+class QWidget;
+
+namespace theme_fader {
+
+// Shows a picture of the window as it looks now on top of it and fades the picture out, so a
+// new theme blends in instead of flashing. Does nothing for a hidden window or a zero duration.
+void crossFade(QWidget *window, int durationMs = 200);
+
+} // namespace theme_fader
