@@ -2,7 +2,9 @@
 #
 #   wexo_add_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [INCLUDE_DIRS ...])
 #   wexo_add_executable(<name> SOURCES ... [DEPS ...])
-#   wexo_add_test(<name> SOURCES ... [DEPS ...] [LABELS unit|widget|e2e] [TIMEOUT s])
+#   wexo_add_test(<name> SOURCES ... [DEPS ...] [GUI] [LABELS unit|widget|e2e] [TIMEOUT s])
+#     GUI: a widget test; links the widget-test environment (WEXO_WIDGET_TEST_MAIN) and is
+#     labelled "widget" unless LABELS says otherwise.
 #   wexo_add_bench(<name> SOURCES ... [DEPS ...])
 #
 # A library's include path is its own folder (plus INCLUDE_DIRS), and it reaches other
@@ -28,11 +30,17 @@ function(wexo_add_executable name)
 endfunction()
 
 function(wexo_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_DEPS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   wexo_set_warnings(${name})
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE wexo_testlib)
+    if(NOT ARG_LABELS)
+      set(ARG_LABELS widget)
+    endif()
+  endif()
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()

@@ -1,13 +1,32 @@
 #include "qt_file_dialogs.h"
 
+#include <QCoro/QCoroSignal>
 #include <QFileDialog>
+
+#include <memory>
 
 namespace {
 
-// Runs the dialog and gives the chosen path; empty when cancelled, or when the dialog went away
-// with its window while it was shown.
-QString runDialog(QWidget *window, QFileDialog::AcceptMode mode, const QString &suggestedName,
-                  const std::optional<FileDialogs::TypeGroup> &types)
+// Settles once: with the dialog's result, or as cancelled when the dialog goes away with its window
+// while it is shown, so the awaiting coroutine always resumes.
+class DialogOutcome : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DialogOutcome(QDialog *dialog)
+    {
+        connect(dialog, &QDialog::finished, this, &DialogOutcome::settled);
+        connect(dialog, &QObject::destroyed, this, [this] { emit settled(QDialog::Rejected); });
+    }
+
+signals:
+    void settled(int result);
+};
+
+// Shows the dialog without a nested event loop and gives the chosen path; empty when cancelled.
+QCoro::Task<QString> runDialog(QWidget *window, QFileDialog::AcceptMode mode, QString suggestedName,
+                               std::optional<FileDialogs::TypeGroup> types)
 {
     QPointer<QFileDialog> dialog = new QFileDialog(window);
     dialog->setAcceptMode(mode);
@@ -17,12 +36,15 @@ QString runDialog(QWidget *window, QFileDialog::AcceptMode mode, const QString &
         dialog->setNameFilter(QtFileDialogs::nameFilter(*types));
     if (!suggestedName.isEmpty())
         dialog->selectFile(suggestedName);
-    const bool accepted = dialog->exec() == QDialog::Accepted;
+    const std::unique_ptr<DialogOutcome> outcome = std::make_unique<DialogOutcome>(dialog.data());
+    dialog->open();
+    const int result = co_await qCoro(outcome.get(), &DialogOutcome::settled);
     if (!dialog)
-        return {};
+        co_return QString();
     const QStringList files = dialog->selectedFiles();
-    delete dialog;
-    return accepted && !files.isEmpty() ? files.first() : QString();
+    dialog->deleteLater();
+    QString path = result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString();
+    co_return path;
 }
 
 } // namespace
@@ -43,7 +65,7 @@ QString QtFileDialogs::nameFilter(const TypeGroup &group)
 QCoro::Task<std::optional<FileDialogs::OpenedFile>>
 QtFileDialogs::openFile(std::optional<TypeGroup> types)
 {
-    const QString path = runDialog(_window, QFileDialog::AcceptOpen, {}, types);
+    const QString path = co_await runDialog(_window, QFileDialog::AcceptOpen, QString(), types);
     if (path.isEmpty())
         co_return std::nullopt;
     // The toolkit's dialog reports no MIME type; the caller takes it from the name.
@@ -53,6 +75,8 @@ QtFileDialogs::openFile(std::optional<TypeGroup> types)
 
 QCoro::Task<QString> QtFileDialogs::saveFile(QString suggestedName, std::optional<TypeGroup> types)
 {
-    const QString path = runDialog(_window, QFileDialog::AcceptSave, suggestedName, types);
+    QString path = co_await runDialog(_window, QFileDialog::AcceptSave, suggestedName, types);
     co_return path;
 }
+
+#include "qt_file_dialogs.moc"

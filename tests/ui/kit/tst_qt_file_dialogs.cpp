@@ -4,6 +4,7 @@
 #include "files/file_save_stub.h"
 #include "qt_file_dialogs.h"
 #include "test_files.h"
+#include "widget_test_environment.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -105,5 +106,5 @@ void TestQtFileDialogs::saveWritesTheText()
     QCOMPARE(test_support::readTestFile(path), text.toUtf8());
 }
 
-QTEST_MAIN(TestQtFileDialogs)
+WEXO_WIDGET_TEST_MAIN(TestQtFileDialogs)
 #include "tst_qt_file_dialogs.moc"

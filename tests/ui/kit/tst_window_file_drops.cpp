@@ -2,6 +2,7 @@
 #include "await_task.h"
 #include "drop_recorder.h"
 #include "test_files.h"
+#include "widget_test_environment.h"
 #include "window_file_drops.h"
 
 #include <QApplication>
@@ -99,5 +100,5 @@ void TestWindowFileDrops::dragWithoutLocalFilesIsNotTaken()
     QVERIFY(recorder.calls.isEmpty());
 }
 
-QTEST_MAIN(TestWindowFileDrops)
+WEXO_WIDGET_TEST_MAIN(TestWindowFileDrops)
 #include "tst_window_file_drops.moc"
