@@ -66,7 +66,8 @@ int main(int argc, char *argv[])
             window.setPage(screen.build(state, router));
             window.show();
             settle();
-            const QString file = folder.filePath(screen.name + QLatin1Char('-') + language + ".png");
+            const QString file =
+                folder.filePath(screen.name + QLatin1Char('-') + language + ".png");
             if (!window.grab().save(file)) {
                 std::fprintf(stderr, "wexo-screens: cannot write %s\n", qPrintable(file));
                 return 1;

@@ -120,11 +120,10 @@ void Program::_fail(const QString &detail)
     qWarning().noquote() << "Cannot start:" << detail;
     _exitCode = 1;
     const bool german = QLocale::system().language() == QLocale::German;
-    auto *box = new QMessageBox(
-        QMessageBox::Critical, QStringLiteral("Wexo"),
-        AppTranslations::t(QStringLiteral("app_backend_start_failed"), german,
-                           {{QStringLiteral("detail"), detail}}),
-        QMessageBox::Close);
+    auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Wexo"),
+                                AppTranslations::t(QStringLiteral("app_backend_start_failed"),
+                                                   german, {{QStringLiteral("detail"), detail}}),
+                                QMessageBox::Close);
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, qApp, &QCoreApplication::quit);

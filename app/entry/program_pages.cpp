@@ -44,11 +44,13 @@ QCoro::Task<> signOut()
 QWidget *pageFor(const QString &path, AppState &state, AppRouter &router)
 {
     if (path == QLatin1String("/home-page"))
-        return new HomePlaceholderPage(state, new HomePlaceholderModel(router, loadSummary, signOut));
+        return new HomePlaceholderPage(state,
+                                       new HomePlaceholderModel(router, loadSummary, signOut));
     if (path == QLatin1String("/auth"))
         return new AuthPlaceholderPage(state, router);
     if (path == QLatin1String("/demo"))
-        return new GuestStartPage(state, router, new GuestStartModel(state, router, startGuestSession));
+        return new GuestStartPage(state, router,
+                                  new GuestStartModel(state, router, startGuestSession));
     if (path == QLatin1String("/m365-connected") || path == QLatin1String("/google-connected"))
         return new ConnectionReturnPage(state, router);
     return nullptr;

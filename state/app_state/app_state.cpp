@@ -132,7 +132,8 @@ QString AppState::_userPrefix() const
 
 QString AppState::_wsPrefix() const
 {
-    return _workspaceId.isEmpty() ? QString() : QStringLiteral("ws_") + _workspaceId + QLatin1Char('_');
+    return _workspaceId.isEmpty() ? QString()
+                                  : QStringLiteral("ws_") + _workspaceId + QLatin1Char('_');
 }
 
 void AppState::dispose()

@@ -3,8 +3,7 @@
 AppLinkSource::AppLinkSource(std::optional<QUrl> launchLink, QObject *parent)
     : DeepLinkSource(parent)
     , _launchLink(std::move(launchLink))
-{
-}
+{}
 
 QCoro::Task<std::optional<QUrl>> AppLinkSource::initialLink()
 {

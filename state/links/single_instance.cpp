@@ -8,8 +8,7 @@
 SingleInstance::SingleInstance(QString socketPath, QObject *parent)
     : QObject(parent)
     , _socketPath(std::move(socketPath))
-{
-}
+{}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -60,8 +59,7 @@ void SingleInstance::_accept()
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine() && socket->bytesAvailable() < maxMessageBytes)
                 return;
-            const QString link =
-                QString::fromUtf8(socket->readLine(maxMessageBytes)).trimmed();
+            const QString link = QString::fromUtf8(socket->readLine(maxMessageBytes)).trimmed();
             socket->write("ok\n");
             socket->flush();
             socket->disconnectFromServer();

@@ -9,14 +9,15 @@ AppRouter *s_router = nullptr;
 AppRouter::AppRouter(SessionProbe hasSession, QObject *parent)
     : QObject(parent)
     , _hasSession(std::move(hasSession))
-{
-}
+{}
 
 const QStringList &AppRouter::routes()
 {
     static const QStringList paths = {
-        QStringLiteral("/home-page"),      QStringLiteral("/auth"),
-        QStringLiteral("/demo"),           QStringLiteral("/m365-connected"),
+        QStringLiteral("/home-page"),
+        QStringLiteral("/auth"),
+        QStringLiteral("/demo"),
+        QStringLiteral("/m365-connected"),
         QStringLiteral("/google-connected"),
     };
     return paths;

@@ -23,7 +23,8 @@ QStringList filesOf(const QString &stem)
 {
     QStringList files;
     for (const char *weight : {"400", "500", "600", "700"})
-        files << QStringLiteral(":/fonts/%1-latin-%2-normal.woff2").arg(stem, QLatin1String(weight));
+        files
+            << QStringLiteral(":/fonts/%1-latin-%2-normal.woff2").arg(stem, QLatin1String(weight));
     return files;
 }
 

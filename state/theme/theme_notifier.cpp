@@ -3,8 +3,7 @@
 ThemeNotifier::ThemeNotifier(AppTheme value, QObject *parent)
     : QObject(parent)
     , _value(std::move(value))
-{
-}
+{}
 
 void ThemeNotifier::setValue(const AppTheme &value)
 {

@@ -21,8 +21,8 @@ public:
         for (const char *sub : {"config", "data", "runtime", "cache"})
             QDir(_dir.path()).mkpath(QString::fromLatin1(sub));
         QFile::setPermissions(_dir.filePath("runtime"), QFileDevice::ReadOwner |
-                                                             QFileDevice::WriteOwner |
-                                                             QFileDevice::ExeOwner);
+                                                            QFileDevice::WriteOwner |
+                                                            QFileDevice::ExeOwner);
     }
 
     QProcessEnvironment environment() const
@@ -30,7 +30,7 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", _dir.path());
         env.insert("XDG_CONFIG_HOME", _dir.filePath("config"));
-        env.insert("XDG_DATA_HOME", _dir.filePath("data"));
+        env.insert("XDG_DATA_HOME", _dir.filePath(_dataIsAFile ? "config/not-a-folder" : "data"));
         env.insert("XDG_CACHE_HOME", _dir.filePath("cache"));
         env.insert("XDG_RUNTIME_DIR", _dir.filePath("runtime"));
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -39,8 +39,17 @@ public:
         return env;
     }
 
+    // The data folder cannot be made: the embedded backend has nowhere to keep its store.
+    void blockDataFolder()
+    {
+        QFile file(_dir.filePath("config/not-a-folder"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        _dataIsAFile = true;
+    }
+
 private:
     QTemporaryDir _dir;
+    bool _dataIsAFile = false;
 };
 
 QString program()
@@ -127,6 +136,16 @@ private slots:
         QVERIFY2(second.waitFor("Showing /home-page"), qPrintable(second.log()));
         QVERIFY(!second.log().contains("Showing /auth"));
         QCOMPARE(second.terminate(), 0);
+    }
+
+    void backendThatCannotStartIsShownAndEndsNonZero()
+    {
+        Profile profile;
+        profile.blockDataFolder();
+        Run run(profile, {});
+        QVERIFY2(run.waitFor("Cannot start:"), qPrintable(run.log()));
+        QVERIFY(!run.log().contains("Showing"));
+        QCOMPARE(run.terminate(), 1);
     }
 
     void secondStartHandsItsLinkOver()

@@ -14,9 +14,8 @@ AuthPlaceholderPage::AuthPlaceholderPage(AppState &state, AppRouter &router, QWi
 {
     _tryDemo->setObjectName(QStringLiteral("tryDemo"));
     connect(&_state, &AppState::changed, this, &AuthPlaceholderPage::_refresh);
-    connect(_tryDemo, &QPushButton::clicked, this, [this, &router] {
-        router.go(QStringLiteral("/demo?lang=") + _state.language());
-    });
+    connect(_tryDemo, &QPushButton::clicked, this,
+            [this, &router] { router.go(QStringLiteral("/demo?lang=") + _state.language()); });
     _refresh();
 }
 

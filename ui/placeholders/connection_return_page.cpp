@@ -20,7 +20,7 @@ QUrl ConnectionReturnPage::linkFor(const QUrl &location)
     QUrl link;
     link.setScheme(QStringLiteral("wexo"));
     link.setHost(location.path() == QLatin1String("/google-connected") ? QStringLiteral("google")
-                                                                      : QStringLiteral("m365"));
+                                                                       : QStringLiteral("m365"));
     link.setQuery(location.query(QUrl::FullyEncoded), QUrl::StrictMode);
     return link;
 }

@@ -13,8 +13,7 @@ GuestStartModel::GuestStartModel(AppState &state, AppRouter &router, StartSessio
     , _router(router)
     , _startSession(std::move(startSession))
     , _platformLocale(std::move(platformLocale))
-{
-}
+{}
 
 QString GuestStartModel::demoLanguage(const QUrl &location, const QLocale &platformLocale)
 {

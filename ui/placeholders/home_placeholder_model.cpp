@@ -10,8 +10,7 @@ HomePlaceholderModel::HomePlaceholderModel(AppRouter &router, LoadSummary load, 
     , _router(router)
     , _load(std::move(load))
     , _signOut(std::move(signOut))
-{
-}
+{}
 
 QCoro::Task<> HomePlaceholderModel::load()
 {

@@ -45,15 +45,18 @@ QString styleSheetFor(const AppTheme &t, double uiScale)
                "QLabel[role=\"title\"] { color: %2; font-size: %3px; font-weight: 600; }"
                "QLabel[role=\"body\"] { color: %4; font-size: %5px; }"
                "QLabel[role=\"muted\"] { color: %6; font-size: %7px; }"
-               "QFrame[role=\"card\"] { background: %8; border: %9px solid %10; border-radius: %11px; }"
-               "QPushButton { background: %8; color: %2; border: 1px solid %10; border-radius: %12px;"
+               "QFrame[role=\"card\"] { background: %8; border: %9px solid %10; border-radius: "
+               "%11px; }"
+               "QPushButton { background: %8; color: %2; border: 1px solid %10; border-radius: "
+               "%12px;"
                " padding: %13px %14px; font-size: %15px; font-weight: 600; }"
                "QPushButton:hover { border-color: %16; }"
                "QPushButton:focus { border: 2px solid %16; }"
                "QPushButton[role=\"primary\"] { background: %16; color: %17; border: none; }")
-        .arg(css(t.pageBackground), css(t.titleLarge.color), QString::number(px(t.titleLarge.size, uiScale)),
-             css(t.bodyMedium.color), QString::number(px(t.bodyMedium.size, uiScale)),
-             css(t.bodySmall.color), QString::number(px(t.bodySmall.size, uiScale)), css(t.cardColor),
+        .arg(css(t.pageBackground), css(t.titleLarge.color),
+             QString::number(px(t.titleLarge.size, uiScale)), css(t.bodyMedium.color),
+             QString::number(px(t.bodyMedium.size, uiScale)), css(t.bodySmall.color),
+             QString::number(px(t.bodySmall.size, uiScale)), css(t.cardColor),
              QString::number(t.cardBorderWidth))
         .arg(css(t.dividerColor), QString::number(px(t.cardRadius, uiScale)), radius,
              QString::number(px(6, uiScale)), QString::number(px(14, uiScale)),

@@ -1,5 +1,6 @@
 #include "shell/theme_fader.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -9,7 +10,8 @@ namespace theme_fader {
 
 void crossFade(QWidget *window, int durationMs)
 {
-    if (!window || !window->isVisible() || durationMs <= 0)
+    if (!window || !window->isVisible() || durationMs <= 0 ||
+        !QApplication::isEffectEnabled(Qt::UI_General))
         return;
     auto *cover = new QLabel(window);
     cover->setObjectName(QStringLiteral("themeFade"));

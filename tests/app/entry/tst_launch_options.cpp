@@ -13,7 +13,8 @@ private slots:
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("openUrl");
         QTest::addColumn<bool>("problem");
-        QTest::newRow("nothing") << QStringList{"wexo"} << "" << "" << false;
+        QTest::newRow("nothing") << QStringList{"wexo"} << ""
+                                 << "" << false;
         QTest::newRow("route") << QStringList{"wexo", "--route", "/demo?lang=en"} << "/demo?lang=en"
                                << "" << false;
         QTest::newRow("link") << QStringList{"wexo", "--open-url", "wexo://m365?status=ok"} << ""
@@ -21,8 +22,10 @@ private slots:
         QTest::newRow("desktop start without link") << QStringList{"wexo", "--open-url"} << ""
                                                     << "" << false;
         QTest::newRow("web address refused")
-            << QStringList{"wexo", "--open-url", "https://example.org"} << "" << "" << true;
-        QTest::newRow("unknown option") << QStringList{"wexo", "--debug"} << "" << "" << true;
+            << QStringList{"wexo", "--open-url", "https://example.org"} << ""
+            << "" << true;
+        QTest::newRow("unknown option") << QStringList{"wexo", "--debug"} << ""
+                                        << "" << true;
     }
 
     void parse()

@@ -7,6 +7,8 @@
 #include "shell/snack_bar_host.h"
 #include "theme/build_app_theme.h"
 #include "theme/theme_notifier.h"
+#include "theme/themes.h"
+#include "widget_test_environment.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -41,10 +43,18 @@ private slots:
         QTest::addColumn<QString>("userId");
         QTest::addColumn<QString>("platformRoute");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("fresh profile") << "" << "" << "/auth";
-        QTest::newRow("restored session") << "u1" << "" << "/home-page";
-        QTest::newRow("named route, no session") << "" << "/demo?lang=en" << "/demo";
-        QTest::newRow("named route, signed in") << "u1" << "/demo?lang=en" << "/home-page";
+        QTest::newRow("fresh profile") << ""
+                                       << ""
+                                       << "/auth";
+        QTest::newRow("restored session") << "u1"
+                                          << ""
+                                          << "/home-page";
+        QTest::newRow("named route, no session") << ""
+                                                 << "/demo?lang=en"
+                                                 << "/demo";
+        QTest::newRow("named route, signed in") << "u1"
+                                                << "/demo?lang=en"
+                                                << "/home-page";
     }
 
     void startLandsWhereTheSessionSays()
@@ -92,8 +102,16 @@ private slots:
         app.start(QString());
         QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
         const AppTheme dark = build_app_theme::buildAppTheme("default", true, 0xFF0284C7);
+        // Effects are off in tests: the new theme is in place at once.
         app.state().themeNotifier().setValue(dark);
         QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(dark.pageBackground));
+        QVERIFY(!app.window().findChild<QLabel *>(QStringLiteral("themeFade")));
+        // With effects on, a picture of the old look fades out over the new one.
+        QApplication::setEffectEnabled(Qt::UI_General, true);
+        app.state().themeNotifier().setValue(themes::lightTheme());
+        QApplication::setEffectEnabled(Qt::UI_General, false);
+        QCOMPARE(QApplication::palette().color(QPalette::Window),
+                 QColor(themes::lightTheme().pageBackground));
         QVERIFY(app.window().findChild<QLabel *>(QStringLiteral("themeFade")));
         QTRY_VERIFY(!app.window().findChild<QLabel *>(QStringLiteral("themeFade")));
     }
@@ -108,5 +126,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMyApp)
+WEXO_WIDGET_TEST_MAIN(TestMyApp)
 #include "tst_my_app.moc"

@@ -125,15 +125,18 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString known = QStringLiteral("google_connected");
         QTest::newRow("unknown with fallback, de")
-            << "de" << "no_such_key" << std::optional<QString>("Hello") << "no_such_key";
+            << "de"
+            << "no_such_key" << std::optional<QString>("Hello") << "no_such_key";
         QTest::newRow("unknown with fallback, en")
-            << "en" << "no_such_key" << std::optional<QString>("Hello") << "Hello";
+            << "en"
+            << "no_such_key" << std::optional<QString>("Hello") << "Hello";
         QTest::newRow("unknown without fallback")
-            << "en" << "no_such_key" << std::optional<QString>() << "no_such_key";
-        QTest::newRow("known with fallback, en")
-            << "en" << known << std::optional<QString>("Hello") << AppTranslations::get(known, "en");
-        QTest::newRow("known, de") << "de" << known << std::optional<QString>()
-                                   << AppTranslations::get(known, "de");
+            << "en"
+            << "no_such_key" << std::optional<QString>() << "no_such_key";
+        QTest::newRow("known with fallback, en") << "en" << known << std::optional<QString>("Hello")
+                                                 << AppTranslations::get(known, "en");
+        QTest::newRow("known, de")
+            << "de" << known << std::optional<QString>() << AppTranslations::get(known, "de");
     }
 
     void translate()

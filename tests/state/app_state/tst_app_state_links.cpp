@@ -82,9 +82,9 @@ private slots:
         QTest::newRow("m365 admin consent")
             << "wexo://m365?status=error&reason=admin_consent_required" << QStringList()
             << QStringList() << en("app_state_administrator_needs_consent_app") << true;
-        QTest::newRow("m365 expired") << "wexo://m365?status=error&reason=invalid_state"
-                                      << QStringList() << QStringList()
-                                      << en("app_state_login_session_expired_try") << true;
+        QTest::newRow("m365 expired")
+            << "wexo://m365?status=error&reason=invalid_state" << QStringList() << QStringList()
+            << en("app_state_login_session_expired_try") << true;
         QTest::newRow("m365 error without reason")
             << "wexo://m365?status=error" << QStringList() << QStringList()
             << en("app_state_connection_failed", {{"detail", en("app_state_unknown_error")}})
@@ -92,12 +92,12 @@ private slots:
         QTest::newRow("m365 error, reason decoded")
             << "wexo://m365?status=error&reason=token%20lost" << QStringList() << QStringList()
             << en("app_state_connection_failed", {{"detail", "token lost"}}) << true;
-        QTest::newRow("pending status") << "wexo://google?status=pending" << two << QStringList()
-                                        << QString() << false;
-        QTest::newRow("other host") << "wexo://login-callback?code=1" << two << QStringList()
-                                    << QString() << false;
-        QTest::newRow("other scheme") << "https://google?status=ok" << two << QStringList()
-                                      << QString() << false;
+        QTest::newRow("pending status")
+            << "wexo://google?status=pending" << two << QStringList() << QString() << false;
+        QTest::newRow("other host")
+            << "wexo://login-callback?code=1" << two << QStringList() << QString() << false;
+        QTest::newRow("other scheme")
+            << "https://google?status=ok" << two << QStringList() << QString() << false;
     }
 
     void links()

@@ -12,10 +12,14 @@ private slots:
     {
         QTest::addColumn<QString>("platformRoute");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("none") << "" << "/home-page";
-        QTest::newRow("root") << "/" << "/home-page";
-        QTest::newRow("named") << "/demo?lang=en" << "/demo?lang=en";
-        QTest::newRow("unknown stays for the redirect") << "/settings" << "/settings";
+        QTest::newRow("none") << ""
+                              << "/home-page";
+        QTest::newRow("root") << "/"
+                              << "/home-page";
+        QTest::newRow("named") << "/demo?lang=en"
+                               << "/demo?lang=en";
+        QTest::newRow("unknown stays for the redirect") << "/settings"
+                                                        << "/settings";
     }
 
     void startLocation()
@@ -31,19 +35,29 @@ private slots:
         QTest::addColumn<QString>("requested");
         QTest::addColumn<QString>("landed");
         QTest::addColumn<bool>("found");
-        QTest::newRow("first start lands on sign-in") << false << "/home-page" << "/auth" << true;
-        QTest::newRow("sign-in stays") << false << "/auth" << "/auth" << true;
-        QTest::newRow("guest start keeps its query") << false << "/demo?lang=en" << "/demo?lang=en" << true;
+        QTest::newRow("first start lands on sign-in") << false << "/home-page"
+                                                      << "/auth" << true;
+        QTest::newRow("sign-in stays") << false << "/auth"
+                                       << "/auth" << true;
+        QTest::newRow("guest start keeps its query") << false << "/demo?lang=en"
+                                                     << "/demo?lang=en" << true;
         QTest::newRow("query dropped on the way to sign-in")
-            << false << "/google-connected?status=ok&reason=x" << "/auth" << true;
-        QTest::newRow("root without session") << false << "/" << "/auth" << true;
-        QTest::newRow("restored session shows the board") << true << "/home-page" << "/home-page" << true;
-        QTest::newRow("sign-in while signed in") << true << "/auth" << "/home-page" << true;
-        QTest::newRow("guest start while signed in") << true << "/demo?lang=de" << "/home-page" << true;
-        QTest::newRow("connection return keeps its query")
-            << true << "/m365-connected?status=ok" << "/m365-connected?status=ok" << true;
-        QTest::newRow("root with session is not found") << true << "/" << "/" << false;
-        QTest::newRow("unknown path with session") << true << "/nowhere" << "/nowhere" << false;
+            << false << "/google-connected?status=ok&reason=x"
+            << "/auth" << true;
+        QTest::newRow("root without session") << false << "/"
+                                              << "/auth" << true;
+        QTest::newRow("restored session shows the board") << true << "/home-page"
+                                                          << "/home-page" << true;
+        QTest::newRow("sign-in while signed in") << true << "/auth"
+                                                 << "/home-page" << true;
+        QTest::newRow("guest start while signed in") << true << "/demo?lang=de"
+                                                     << "/home-page" << true;
+        QTest::newRow("connection return keeps its query") << true << "/m365-connected?status=ok"
+                                                           << "/m365-connected?status=ok" << true;
+        QTest::newRow("root with session is not found") << true << "/"
+                                                        << "/" << false;
+        QTest::newRow("unknown path with session") << true << "/nowhere"
+                                                   << "/nowhere" << false;
     }
 
     void go()

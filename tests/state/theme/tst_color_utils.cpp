@@ -14,7 +14,8 @@ private slots:
         const quint32 fallback = 0xFF0284C7;
         QTest::newRow("six digits") << std::optional<QString>("#0284C7") << 0xFF0284C7u;
         QTest::newRow("no hash, lower case") << std::optional<QString>("ff8800") << 0xFFFF8800u;
-        QTest::newRow("eight digits keep alpha") << std::optional<QString>("#80FF0000") << 0x80FF0000u;
+        QTest::newRow("eight digits keep alpha")
+            << std::optional<QString>("#80FF0000") << 0x80FF0000u;
         QTest::newRow("every hash removed") << std::optional<QString>("#12#34#56") << 0xFF123456u;
         QTest::newRow("nothing") << std::optional<QString>() << fallback;
         QTest::newRow("empty") << std::optional<QString>("") << fallback;

@@ -17,12 +17,24 @@ private slots:
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("platform");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("asked for English") << "/demo?lang=en" << "de_DE" << "en";
-        QTest::newRow("asked for German") << "/demo?lang=de" << "en_GB" << "de";
-        QTest::newRow("other value, German desktop") << "/demo?lang=fr" << "de_AT" << "de";
-        QTest::newRow("none, English desktop") << "/demo" << "en_US" << "en";
-        QTest::newRow("none, French desktop") << "/demo" << "fr_FR" << "en";
-        QTest::newRow("case matters") << "/demo?lang=EN" << "de_DE" << "de";
+        QTest::newRow("asked for English") << "/demo?lang=en"
+                                           << "de_DE"
+                                           << "en";
+        QTest::newRow("asked for German") << "/demo?lang=de"
+                                          << "en_GB"
+                                          << "de";
+        QTest::newRow("other value, German desktop") << "/demo?lang=fr"
+                                                     << "de_AT"
+                                                     << "de";
+        QTest::newRow("none, English desktop") << "/demo"
+                                               << "en_US"
+                                               << "en";
+        QTest::newRow("none, French desktop") << "/demo"
+                                              << "fr_FR"
+                                              << "en";
+        QTest::newRow("case matters") << "/demo?lang=EN"
+                                      << "de_DE"
+                                      << "de";
     }
 
     void demoLanguage()

@@ -8,7 +8,9 @@
 #include "placeholders/home_placeholder_page.h"
 #include "placeholders/not_found_page.h"
 #include "router/app_router.h"
+#include "widget_test_environment.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -95,7 +97,10 @@ private slots:
         AppRouter router([&session] { return session; });
         router.go(QStringLiteral("/home-page"));
         auto *model = new HomePlaceholderModel(
-            router, []() -> QCoro::Task<HomeSummary> { co_return HomeSummary{"Personal", 5}; },
+            router,
+            []() -> QCoro::Task<HomeSummary> {
+                co_return HomeSummary{"Personal", 5};
+            },
             [&session]() -> QCoro::Task<> {
                 session = false;
                 co_return;
@@ -131,9 +136,10 @@ private slots:
         QTest::addColumn<QString>("link");
         QTest::newRow("google") << "/google-connected?status=error&reason=access_denied"
                                 << "wexo://google?status=error&reason=access_denied";
-        QTest::newRow("m365") << "/m365-connected?status=ok" << "wexo://m365?status=ok";
-        QTest::newRow("encoded reason kept")
-            << "/m365-connected?status=error&reason=a%20b" << "wexo://m365?status=error&reason=a%20b";
+        QTest::newRow("m365") << "/m365-connected?status=ok"
+                              << "wexo://m365?status=ok";
+        QTest::newRow("encoded reason kept") << "/m365-connected?status=error&reason=a%20b"
+                                             << "wexo://m365?status=error&reason=a%20b";
     }
 
     void connectionRouteStandsForItsLink()
@@ -172,5 +178,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPlaceholderPages)
+WEXO_WIDGET_TEST_MAIN(TestPlaceholderPages)
 #include "tst_placeholder_pages.moc"

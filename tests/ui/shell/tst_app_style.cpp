@@ -1,5 +1,6 @@
 #include "shell/app_style.h"
 #include "theme/build_app_theme.h"
+#include "widget_test_environment.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -45,5 +46,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppStyle)
+WEXO_WIDGET_TEST_MAIN(TestAppStyle)
 #include "tst_app_style.moc"

@@ -1,5 +1,7 @@
 #include "shell/snack_bar_host.h"
+#include "widget_test_environment.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -29,5 +31,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSnackBarHost)
+WEXO_WIDGET_TEST_MAIN(TestSnackBarHost)
 #include "tst_snack_bar_host.moc"
