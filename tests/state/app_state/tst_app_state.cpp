@@ -1,9 +1,11 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "fake_links.h"
+#include "settings/preferences.h"
 #include "time/scoped_clock.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -185,6 +187,17 @@ private slots:
     {
         AppState state({});
         QCOMPARE(state._userPrefix(), QStringLiteral("u_anon_"));
+    }
+
+    void preferencesStoreOrNone()
+    {
+        QTemporaryDir dir;
+        Preferences prefs(dir.filePath(QStringLiteral("prefs.ini")));
+        AppState given({.preferences = &prefs});
+        QCOMPARE(given._prefsOrNull(), &prefs);
+        // Without one of its own the state takes the shared store, which is not set here.
+        AppState shared({});
+        QCOMPARE(shared._prefsOrNull(), nullptr);
     }
 
     void theFirstStateIsTheInstance()
