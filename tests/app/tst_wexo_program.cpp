@@ -148,6 +148,15 @@ private slots:
         QCOMPARE(run.terminate(), 1);
     }
 
+    void desktopEntryDeclaresTheLinkScheme()
+    {
+        QFile entry(qEnvironmentVariable("WEXO_BINARY_DIR") + QStringLiteral("/app/wexo.desktop"));
+        QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString text = QString::fromUtf8(entry.readAll());
+        QVERIFY(text.contains("\nMimeType=x-scheme-handler/wexo;\n"));
+        QVERIFY(text.contains("\nExec=" + program() + " --open-url %u\n"));
+    }
+
     void secondStartHandsItsLinkOver()
     {
         Profile profile;
