@@ -4,6 +4,7 @@
 #include "app_state/backend_facade.h"
 #include "placeholders/not_found_page.h"
 #include "router/app_router.h"
+#include "services/backend.h"
 #include "shell/app_style.h"
 #include "shell/main_window.h"
 #include "shell/snack_bar_host.h"
@@ -16,8 +17,9 @@
 #include <QDebug>
 #include <QLocale>
 
-MyApp::MyApp(AppStateSeams seams, QObject *parent)
+MyApp::MyApp(std::unique_ptr<Backend> backend, AppStateSeams seams, QObject *parent)
     : QObject(parent)
+    , _backend(std::move(backend))
     , _state(std::make_unique<AppState>(seams))
     , _router(new AppRouter(
           [backend = seams.backend] {
@@ -42,6 +44,10 @@ MyApp::~MyApp()
     if (router::appRouter() == _router)
         router::setAppRouter(nullptr);
     _window.reset();
+    _state.reset();
+    if (Backend::instance() == _backend.get())
+        Backend::setInstance(nullptr);
+    _backend.reset();
 }
 
 void MyApp::start(const QString &platformRoute)

@@ -11,20 +11,23 @@
 
 class AppRouter;
 class AppState;
+class Backend;
 class MainWindow;
 class QWidget;
 
-// The root view: makes the one AppState and the router, and keeps the window in step with the
-// state: the theme (cross-faded), the language (locale and the toolkit's own texts), the text
-// scale and font family, the routed page and the snack bars.
+// The root view: owns the program's backend (none in tests), makes the one AppState and the
+// router, and keeps the window in step with the state: the theme (cross-faded), the language
+// (locale and the toolkit's own texts), the text scale and font family, the routed page and the
+// snack bars.
 class MyApp : public QObject
 {
     Q_OBJECT
 
 public:
-    MyApp(AppStateSeams seams, QObject *parent = nullptr);
+    MyApp(std::unique_ptr<Backend> backend, AppStateSeams seams, QObject *parent = nullptr);
     ~MyApp() override;
 
+    Backend *backend() const { return _backend.get(); }
     AppState &state() const { return *_state; }
     AppRouter &router() const { return *_router; }
     MainWindow &window() const { return *_window; }
@@ -46,6 +49,8 @@ private:
     void _showPage();
     void _showSnack(const QString &text, SnackTone tone);
 
+    // The state goes before the backend it works through.
+    std::unique_ptr<Backend> _backend;
     std::unique_ptr<AppState> _state;
     AppRouter *_router;
     std::unique_ptr<MainWindow> _window;

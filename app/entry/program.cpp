@@ -7,12 +7,12 @@
 #include "entry/my_app.h"
 #include "entry/program_pages.h"
 #include "entry/quit_signals.h"
-#include "entry/supabase_backend_facade.h"
+#include "entry/service_session.h"
 #include "front/local_backend.h"
 #include "links/app_link_source.h"
 #include "links/single_instance.h"
 #include "qt_file_dialogs.h"
-#include "services/supabase_service.h"
+#include "services/backend.h"
 #include "settings/preferences.h"
 #include "settings/shared_prefs.h"
 #include "shell/main_window.h"
@@ -80,32 +80,31 @@ QCoro::Task<> Program::_start()
         BackendConfig::setEmbeddedBackend(_localBackend->url(), _localBackend->anonKey());
     }
 
-    QString failure;
-    try {
-        co_await SupabaseService::instance().initialize();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (!failure.isEmpty()) {
-        _fail(failure);
+    // The session stored by the last run is restored before any view exists.
+    auto backend = std::make_unique<Backend>(BackendConfig::current(), app_main::sharedPrefs());
+    Backend::setInstance(backend.get());
+    const Result<void> started = co_await backend->start();
+    if (!started) {
+        Backend::setInstance(nullptr);
+        _fail(started.error().text.isEmpty() ? started.error().message : started.error().text);
         co_return;
     }
 
     _links = std::make_unique<AppLinkSource>(_options.openUrl);
-    _backend = std::make_unique<SupabaseBackendFacade>();
-    _nodeStore = std::make_unique<WriteTrackingNodeStore>(SupabaseService::instance());
+    _backend = std::make_unique<ServiceSession>(backend->service());
     _urlOpener = std::make_unique<DesktopUrlOpener>();
     AppStateSeams seams;
     seams.backend = _backend.get();
-    seams.nodeStore = _nodeStore.get();
+    seams.nodeStore = &backend->nodeStore();
     seams.preferences = app_main::sharedPrefsOrNull();
-    seams.syncCoordinator = &SyncCoordinator::instance();
+    seams.syncCoordinator = &backend->sync();
     seams.deepLinks = _links.get();
     seams.urlOpener = _urlOpener.get();
-    _app = std::make_unique<MyApp>(seams);
+    Backend &running = *backend;
+    _app = std::make_unique<MyApp>(std::move(backend), seams);
     _fileDialogs = std::make_unique<QtFileDialogs>(&_app->window());
     FileDialogs::setShared(_fileDialogs.get());
-    _app->setPageFactory(program_pages::pageFor);
+    _app->setPageFactory(program_pages::pagesOver(running));
     connect(_instance.get(), &SingleInstance::activated, this, [this](const QString &link) {
         _app->raiseWindow();
         if (!link.isEmpty())

@@ -14,7 +14,6 @@ class MyApp;
 class QtFileDialogs;
 class SingleInstance;
 class UrlOpener;
-class WriteTrackingNodeStore;
 namespace wexo::server {
 class LocalBackend;
 }
@@ -46,7 +45,6 @@ private:
     std::unique_ptr<wexo::server::LocalBackend> _localBackend;
     std::unique_ptr<AppLinkSource> _links;
     std::unique_ptr<BackendFacade> _backend;
-    std::unique_ptr<WriteTrackingNodeStore> _nodeStore;
     std::unique_ptr<UrlOpener> _urlOpener;
     std::unique_ptr<QtFileDialogs> _fileDialogs;
     std::unique_ptr<MyApp> _app;

@@ -6,54 +6,71 @@
 #include "placeholders/guest_start_page.h"
 #include "placeholders/home_placeholder_model.h"
 #include "placeholders/home_placeholder_page.h"
+#include "records/workspace.h"
+#include "services/backend.h"
 #include "services/supabase_service.h"
 
 namespace program_pages {
 
 namespace {
 
-QCoro::Task<> startGuestSession()
+QCoro::Task<Result<void>> startGuestSession(SupabaseService *service)
 {
-    co_await SupabaseService::instance().signInAsGuest();
+    const Result<AuthResponse> signedIn = co_await service->signInAsGuest();
+    if (!signedIn)
+        co_return signedIn.error();
+    co_return Result<void>();
 }
 
-QCoro::Task<HomeSummary> loadSummary()
+QCoro::Task<Result<HomeSummary>> loadSummary(SupabaseService *service)
 {
-    SupabaseService &service = SupabaseService::instance();
-    const std::optional<QString> id = co_await service.ensurePersonalWorkspace();
-    HomeSummary summary;
+    const Result<std::optional<QString>> id = co_await service->ensurePersonalWorkspace();
     if (!id)
+        co_return id.error();
+    HomeSummary summary;
+    if (!id.value())
         co_return summary;
-    const QList<QJsonObject> workspaces = co_await service.loadWorkspaces();
-    for (const QJsonObject &row : workspaces) {
-        if (row.value(QStringLiteral("id")).toString() == *id)
-            summary.workspaceName = row.value(QStringLiteral("name")).toString();
+    const QString workspaceId = *id.value();
+    const Result<QList<Workspace>> workspaces = co_await service->loadWorkspaces();
+    if (!workspaces)
+        co_return workspaces.error();
+    for (const Workspace &workspace : workspaces.value()) {
+        if (workspace.id == workspaceId)
+            summary.workspaceName = workspace.name;
     }
-    const QList<QJsonObject> nodes = co_await service.loadNodes(*id);
-    summary.nodeCount = static_cast<int>(nodes.size());
+    const Result<QList<Node>> nodes = co_await service->loadNodes(workspaceId);
+    if (!nodes)
+        co_return nodes.error();
+    summary.nodeCount = static_cast<int>(nodes.value().size());
     co_return summary;
 }
 
-QCoro::Task<> signOut()
+QCoro::Task<Result<void>> signOut(SupabaseService *service)
 {
-    co_await SupabaseService::instance().signOut();
+    co_return co_await service->signOut();
 }
 
 } // namespace
 
-QWidget *pageFor(const QString &path, AppState &state, AppRouter &router)
+MyApp::PageFactory pagesOver(Backend &backend)
 {
-    if (path == QLatin1String("/home-page"))
-        return new HomePlaceholderPage(state,
-                                       new HomePlaceholderModel(router, loadSummary, signOut));
-    if (path == QLatin1String("/auth"))
-        return new AuthPlaceholderPage(state, router);
-    if (path == QLatin1String("/demo"))
-        return new GuestStartPage(state, router,
-                                  new GuestStartModel(state, router, startGuestSession));
-    if (path == QLatin1String("/m365-connected") || path == QLatin1String("/google-connected"))
-        return new ConnectionReturnPage(state, router);
-    return nullptr;
+    SupabaseService *service = &backend.service();
+    return [service](const QString &path, AppState &state, AppRouter &router) -> QWidget * {
+        if (path == QLatin1String("/home-page"))
+            return new HomePlaceholderPage(state,
+                                           new HomePlaceholderModel(
+                                               router, [service] { return loadSummary(service); },
+                                               [service] { return signOut(service); }));
+        if (path == QLatin1String("/auth"))
+            return new AuthPlaceholderPage(state, router);
+        if (path == QLatin1String("/demo"))
+            return new GuestStartPage(state, router, new GuestStartModel(state, router, [service] {
+                                          return startGuestSession(service);
+                                      }));
+        if (path == QLatin1String("/m365-connected") || path == QLatin1String("/google-connected"))
+            return new ConnectionReturnPage(state, router);
+        return nullptr;
+    };
 }
 
 } // namespace program_pages

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QString>
+#include "entry/my_app.h"
 
-class AppRouter;
-class AppState;
-class QWidget;
+class Backend;
 
 namespace program_pages {
 
-// The pages of the routes, working through the backend service of the process; nullptr for a
-// path no route has.
-QWidget *pageFor(const QString &path, AppState &state, AppRouter &router);
+// The pages of the routes, working through the program's backend (which outlives them).
+MyApp::PageFactory pagesOver(Backend &backend);
 
 } // namespace program_pages

@@ -18,27 +18,27 @@ namespace screen_catalogue {
 namespace {
 
 // A guest session that is still opening while the picture is taken.
-QCoro::Task<> openingSession()
+QCoro::Task<Result<void>> openingSession()
 {
     QTimer never;
     never.start(std::chrono::hours(1));
     co_await never;
+    co_return Result<void>();
 }
 
-QCoro::Task<> failingSession()
+QCoro::Task<Result<void>> failingSession()
 {
-    throw std::runtime_error("Connection refused");
-    co_return;
+    co_return BackendFailure::local(QStringLiteral("Connection refused"));
 }
 
-QCoro::Task<HomeSummary> fixtureSummary()
+QCoro::Task<Result<HomeSummary>> fixtureSummary()
 {
     co_return HomeSummary{QStringLiteral("Wexo"), 12};
 }
 
-QCoro::Task<> noSignOut()
+QCoro::Task<Result<void>> noSignOut()
 {
-    co_return;
+    co_return Result<void>();
 }
 
 QList<ScreenEntry> placeholders()

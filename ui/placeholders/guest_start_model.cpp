@@ -33,19 +33,14 @@ QCoro::Task<> GuestStartModel::start()
     emit changed();
     _state.setLanguage(demoLanguage(_router.location(), _platformLocale));
     QPointer<GuestStartModel> self(this);
-    QString failure;
-    try {
-        co_await _startSession();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    const Result<void> started = co_await _startSession();
     if (!self)
         co_return;
     _running = false;
-    if (failure.isEmpty()) {
+    if (started) {
         _router.go(QStringLiteral("/home-page"));
         co_return;
     }
-    _error = failure;
+    _error = started.error().message.isEmpty() ? started.error().text : started.error().message;
     emit changed();
 }

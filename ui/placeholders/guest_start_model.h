@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/result.h"
+
 #include <QCoro/QCoroTask>
 #include <QLocale>
 #include <QObject>
@@ -17,7 +19,7 @@ class GuestStartModel : public QObject
     Q_OBJECT
 
 public:
-    using StartSession = std::function<QCoro::Task<>()>;
+    using StartSession = std::function<QCoro::Task<Result<void>>()>;
 
     GuestStartModel(AppState &state, AppRouter &router, StartSession startSession,
                     QLocale platformLocale = QLocale::system(), QObject *parent = nullptr);

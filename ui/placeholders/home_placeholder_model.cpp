@@ -15,27 +15,18 @@ HomePlaceholderModel::HomePlaceholderModel(AppRouter &router, LoadSummary load, 
 QCoro::Task<> HomePlaceholderModel::load()
 {
     QPointer<HomePlaceholderModel> self(this);
-    std::optional<HomeSummary> summary;
-    QString failure;
-    try {
-        summary = co_await _load();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    const Result<HomeSummary> loaded = co_await _load();
     if (!self)
         co_return;
-    _summary = summary;
-    _error = failure;
+    _summary = loaded ? std::optional<HomeSummary>(loaded.value()) : std::nullopt;
+    _error = loaded ? QString() : loaded.error().message;
     emit changed();
 }
 
 QCoro::Task<> HomePlaceholderModel::signOut()
 {
     AppRouter *router = &_router;
-    try {
-        co_await _signOut();
-    } catch (const std::exception &) {
-        // The device's session is gone either way; the server forgets it on its own.
-    }
+    // The device's session is gone even when the backend was not told; it forgets it later.
+    [[maybe_unused]] const Result<void> told = co_await _signOut();
     router->go(QStringLiteral("/auth"));
 }

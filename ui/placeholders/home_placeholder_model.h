@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/result.h"
 #include "placeholders/home_summary.h"
 
 #include <QCoro/QCoroTask>
@@ -16,8 +17,8 @@ class HomePlaceholderModel : public QObject
     Q_OBJECT
 
 public:
-    using LoadSummary = std::function<QCoro::Task<HomeSummary>()>;
-    using SignOut = std::function<QCoro::Task<>()>;
+    using LoadSummary = std::function<QCoro::Task<Result<HomeSummary>>()>;
+    using SignOut = std::function<QCoro::Task<Result<void>>()>;
 
     HomePlaceholderModel(AppRouter &router, LoadSummary load, SignOut signOut,
                          QObject *parent = nullptr);

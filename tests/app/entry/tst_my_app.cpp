@@ -3,6 +3,7 @@
 #include "entry/my_app.h"
 #include "placeholders/not_found_page.h"
 #include "router/app_router.h"
+#include "services/backend.h"
 #include "shell/main_window.h"
 #include "shell/snack_bar_host.h"
 #include "theme/build_app_theme.h"
@@ -64,7 +65,7 @@ private slots:
         QFETCH(QString, shown);
         FixedSession session;
         session.userId = userId;
-        MyApp app({.backend = &session});
+        MyApp app(nullptr, {.backend = &session});
         app.setPageFactory(labelPage);
         app.start(platformRoute);
         QVERIFY(app.window().isVisible());
@@ -77,7 +78,7 @@ private slots:
     {
         FixedSession session;
         session.userId = QStringLiteral("u1");
-        MyApp app({.backend = &session});
+        MyApp app(nullptr, {.backend = &session});
         app.setPageFactory(labelPage);
         app.start(QStringLiteral("/")); // the desktop's "/" starts on the board
         QCOMPARE(app.window().page()->objectName(), QStringLiteral("/home-page"));
@@ -89,7 +90,7 @@ private slots:
 
     void languageSetsTheLocale()
     {
-        MyApp app({});
+        MyApp app(nullptr, {});
         QCOMPARE(QLocale().name(), QStringLiteral("de_DE"));
         app.state().setLanguage(QStringLiteral("en"));
         QTRY_COMPARE(QLocale().name(), QStringLiteral("en_GB"));
@@ -97,7 +98,7 @@ private slots:
 
     void themeChangeFadesAndRepaints()
     {
-        MyApp app({});
+        MyApp app(nullptr, {});
         app.setPageFactory(labelPage);
         app.start(QString());
         QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
@@ -118,7 +119,7 @@ private slots:
 
     void messagesReachTheSnackBar()
     {
-        MyApp app({});
+        MyApp app(nullptr, {});
         app.start(QString());
         app.state().setLanguage(QStringLiteral("en"));
         app.state()._showInfo(QStringLiteral("Saved"));

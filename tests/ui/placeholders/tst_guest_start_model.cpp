@@ -51,9 +51,9 @@ private slots:
         AppState state({});
         AppRouter router([&session] { return session; });
         router.go(QStringLiteral("/demo?lang=en"));
-        GuestStartModel model(state, router, [&session]() -> QCoro::Task<> {
+        GuestStartModel model(state, router, [&session]() -> QCoro::Task<Result<void>> {
             session = true;
-            co_return;
+            co_return Result<void>();
         });
         test_support::awaitTask(model.start());
         QCOMPARE(state.language(), QStringLiteral("en"));
@@ -67,10 +67,9 @@ private slots:
         AppState state({});
         AppRouter router([] { return false; });
         router.go(QStringLiteral("/demo?lang=de"));
-        GuestStartModel model(state, router, [&attempts]() -> QCoro::Task<> {
+        GuestStartModel model(state, router, [&attempts]() -> QCoro::Task<Result<void>> {
             ++attempts;
-            throw std::runtime_error("backend unreachable");
-            co_return;
+            co_return BackendFailure::local(QStringLiteral("backend unreachable"));
         });
         test_support::awaitTask(model.start());
         QCOMPARE(model.error(), QStringLiteral("backend unreachable"));

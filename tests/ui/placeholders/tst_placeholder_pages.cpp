@@ -55,11 +55,11 @@ private slots:
         AppRouter router([] { return false; });
         router.go(QStringLiteral("/demo?lang=en"));
         int attempts = 0;
-        auto *model = new GuestStartModel(state, router, [&attempts]() -> QCoro::Task<> {
-            ++attempts;
-            throw std::runtime_error("no backend");
-            co_return;
-        });
+        auto *model =
+            new GuestStartModel(state, router, [&attempts]() -> QCoro::Task<Result<void>> {
+                ++attempts;
+                co_return BackendFailure::local(QStringLiteral("no backend"));
+            });
         GuestStartPage page(state, router, model);
         QCOMPARE(attempts, 0); // not before the first frame
         page.show();
@@ -98,12 +98,12 @@ private slots:
         router.go(QStringLiteral("/home-page"));
         auto *model = new HomePlaceholderModel(
             router,
-            []() -> QCoro::Task<HomeSummary> {
+            []() -> QCoro::Task<Result<HomeSummary>> {
                 co_return HomeSummary{"Personal", 5};
             },
-            [&session]() -> QCoro::Task<> {
+            [&session]() -> QCoro::Task<Result<void>> {
                 session = false;
-                co_return;
+                co_return Result<void>();
             });
         HomePlaceholderPage page(state, model);
         page.show();
@@ -120,11 +120,10 @@ private slots:
         AppRouter router([] { return true; });
         auto *model = new HomePlaceholderModel(
             router,
-            []() -> QCoro::Task<HomeSummary> {
-                throw std::runtime_error("HTTP 503");
-                co_return HomeSummary{};
+            []() -> QCoro::Task<Result<HomeSummary>> {
+                co_return BackendFailure::local(QStringLiteral("HTTP 503"));
             },
-            []() -> QCoro::Task<> { co_return; });
+            []() -> QCoro::Task<Result<void>> { co_return Result<void>(); });
         HomePlaceholderPage page(state, model);
         page.show();
         QTRY_COMPARE(page.findChild<QLabel *>("nodeCount")->text(), QStringLiteral("HTTP 503"));
