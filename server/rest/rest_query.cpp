@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace wexo::server {
 
 namespace {
@@ -68,14 +70,13 @@ RestQuery::RestQuery(const ApiRequest &request, const TableDef &table)
         } else if (key == QLatin1String("order")) {
             readOrder(value);
         } else if (key == QLatin1String("limit") || key == QLatin1String("offset")) {
-            bool ok = false;
-            const qint64 n = value.toLongLong(&ok);
-            if (!ok || n < 0)
+            const std::optional<qint64> n = value_codec::integerOf(value);
+            if (!n || *n < 0)
                 parseError(key, value);
             if (key == QLatin1String("limit"))
-                _limit = n;
+                _limit = *n;
             else
-                _offset = n;
+                _offset = *n;
         } else if (key == QLatin1String("on_conflict")) {
             for (const QString &name : splitList(value))
                 _onConflict.append(storedColumn(name).name);
@@ -88,7 +89,7 @@ RestQuery::RestQuery(const ApiRequest &request, const TableDef &table)
             readFilter(key, value);
         }
     }
-    if (_filters.binds.size() > maxValues)
+    if (_filters.binds.size() + _memoryValues > maxValues)
         parseError(QStringLiteral("filters"),
                    QStringLiteral("more than %1 values in all").arg(maxValues));
     if (!selectGiven)
@@ -142,46 +143,74 @@ void RestQuery::readSelect(const QString &text)
     }
 }
 
+const ColumnDef &RestQuery::queryColumn(const QString &name) const
+{
+    const ColumnDef *column = _table.findColumn(name);
+    if (!column)
+        throw ApiError::rest(
+            400, QStringLiteral("42703"),
+            QStringLiteral("column %1.%2 does not exist").arg(_table.name(), name.left(80)));
+    return *column;
+}
+
 void RestQuery::readFilter(const QString &name, const QString &text)
 {
     if (++_filterCount > maxTerms)
         parseError(QStringLiteral("filters"), QStringLiteral("more than %1").arg(maxTerms));
-    const ColumnDef &column = storedColumn(name);
+    const ColumnDef &column = queryColumn(name);
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
     const QString op = dot < 0 ? text : text.left(dot);
     const QString operand = dot < 0 ? QString() : text.mid(dot + 1);
     const QString lhs = qualified(_table, column.name);
+    using Op = ComputedTerms::Op;
+    const bool computed = column.computed;
 
-    static const QHash<QString, QString> comparisons{
-        {QStringLiteral("eq"), QStringLiteral("=")}, {QStringLiteral("neq"), QStringLiteral("<>")},
-        {QStringLiteral("gt"), QStringLiteral(">")}, {QStringLiteral("gte"), QStringLiteral(">=")},
-        {QStringLiteral("lt"), QStringLiteral("<")}, {QStringLiteral("lte"), QStringLiteral("<=")}};
+    static const QHash<QString, std::pair<QString, Op>> comparisons{
+        {QStringLiteral("eq"), {QStringLiteral("="), Op::Eq}},
+        {QStringLiteral("neq"), {QStringLiteral("<>"), Op::Neq}},
+        {QStringLiteral("gt"), {QStringLiteral(">"), Op::Gt}},
+        {QStringLiteral("gte"), {QStringLiteral(">="), Op::Gte}},
+        {QStringLiteral("lt"), {QStringLiteral("<"), Op::Lt}},
+        {QStringLiteral("lte"), {QStringLiteral("<="), Op::Lte}}};
     if (dot >= 0 && comparisons.contains(op)) {
-        _filters.append({lhs + QLatin1Char(' ') + comparisons.value(op) + QStringLiteral(" ?"),
-                         {value_codec::fromText(column, operand)}});
+        const auto &[sql, memoryOp] = comparisons.value(op);
+        const QVariant value = value_codec::fromText(column, operand);
+        if (computed)
+            _computed.addTest(columnIndex(column), memoryOp, {value});
+        else
+            _filters.append({lhs + QLatin1Char(' ') + sql + QStringLiteral(" ?"), {value}});
     } else if (dot >= 0 && op == QLatin1String("in")) {
         if (!operand.startsWith(QLatin1Char('(')) || !operand.endsWith(QLatin1Char(')')))
             parseError(QStringLiteral("filter"), text);
         const QStringList items = splitList(operand.mid(1, operand.size() - 2));
+        QVariantList values;
+        for (const QString &item : items)
+            values.append(value_codec::fromText(column, item));
+        if (computed) {
+            _computed.addTest(columnIndex(column), Op::In, values);
+            _memoryValues += values.size();
+            return;
+        }
         if (items.isEmpty()) {
             _filters.append({QStringLiteral("1 = 0"), {}});
             return;
         }
-        SqlFragment in{lhs + QStringLiteral(" IN ("), {}};
-        for (int i = 0; i < items.size(); ++i) {
+        SqlFragment in{lhs + QStringLiteral(" IN ("), values};
+        for (int i = 0; i < items.size(); ++i)
             in.sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
-            in.binds.append(value_codec::fromText(column, items.at(i)));
-        }
         in.sql += QLatin1Char(')');
         _filters.append(in);
     } else if (dot >= 0 && op == QLatin1String("is")) {
-        static const QHash<QString, QString> tests{
-            {QStringLiteral("null"), QStringLiteral("NULL")},
-            {QStringLiteral("true"), QStringLiteral("TRUE")},
-            {QStringLiteral("false"), QStringLiteral("FALSE")}};
+        static const QHash<QString, std::pair<QString, Op>> tests{
+            {QStringLiteral("null"), {QStringLiteral("NULL"), Op::IsNull}},
+            {QStringLiteral("true"), {QStringLiteral("TRUE"), Op::IsTrue}},
+            {QStringLiteral("false"), {QStringLiteral("FALSE"), Op::IsFalse}}};
         if (!tests.contains(operand))
             parseError(QStringLiteral("filter"), text);
-        _filters.append({lhs + QStringLiteral(" IS ") + tests.value(operand), {}});
+        if (computed)
+            _computed.addTest(columnIndex(column), tests.value(operand).second, {});
+        else
+            _filters.append({lhs + QStringLiteral(" IS ") + tests.value(operand).first, {}});
     } else {
         parseError(QStringLiteral("filter"), text);
     }
@@ -196,7 +225,7 @@ void RestQuery::readOrder(const QString &text)
     QStringList terms;
     for (const QString &item : items) {
         const QStringList parts = item.trimmed().split(QLatin1Char('.'));
-        const ColumnDef &column = storedColumn(parts.first());
+        const ColumnDef &column = queryColumn(parts.first());
         QString direction = QStringLiteral("ASC");
         QString nulls;
         for (int i = 1; i < parts.size(); ++i) {
@@ -210,15 +239,24 @@ void RestQuery::readOrder(const QString &text)
             else
                 parseError(QStringLiteral("order parameter"), text);
         }
+        const bool descending = direction == QLatin1String("DESC");
+        _computed.addOrder(columnIndex(column), descending,
+                           nulls.isEmpty() ? descending : nulls == QLatin1String("NULLS FIRST"));
+        if (column.computed)
+            _computed.orderInMemory();
         // Without an explicit choice nulls sort as large values, as in the hosted database. A
         // column that never holds null needs no placement, which lets the store follow an index.
         if (nulls.isEmpty() && !column.notNull)
-            nulls = direction == QLatin1String("ASC") ? QStringLiteral("NULLS LAST")
-                                                      : QStringLiteral("NULLS FIRST");
+            nulls = descending ? QStringLiteral("NULLS FIRST") : QStringLiteral("NULLS LAST");
         terms.append(qualified(_table, column.name) + QLatin1Char(' ') + direction +
                      (nulls.isEmpty() ? QString() : QLatin1Char(' ') + nulls));
     }
     _orderSql = terms.join(QStringLiteral(", "));
+}
+
+qsizetype RestQuery::columnIndex(const ColumnDef &column) const
+{
+    return &column - _table.columns().constData();
 }
 
 void RestQuery::readRange(const ApiRequest &request)
@@ -227,13 +265,20 @@ void RestQuery::readRange(const ApiRequest &request)
     const auto match = range.match(QString::fromLatin1(request.header("range")).trimmed());
     if (!match.hasMatch())
         return;
-    const qint64 first = match.captured(1).toLongLong();
+    const auto unsatisfiable = [] {
+        return ApiError::rest(416, QStringLiteral("PGRST103"),
+                              QStringLiteral("Requested range not satisfiable"));
+    };
+    bool ok = false;
+    const qint64 first = match.captured(1).toLongLong(&ok);
+    if (!ok)
+        throw unsatisfiable();
     _offset = first;
     if (!match.captured(2).isEmpty()) {
-        const qint64 last = match.captured(2).toLongLong();
-        if (last < first)
-            throw ApiError::rest(416, QStringLiteral("PGRST103"),
-                                 QStringLiteral("Requested range not satisfiable"));
+        const qint64 last = match.captured(2).toLongLong(&ok);
+        // A span that does not fit would wrap negative, which the store reads as no limit.
+        if (!ok || last < first || last - first == std::numeric_limits<qint64>::max())
+            throw unsatisfiable();
         const qint64 span = last - first + 1;
         _limit = _limit ? std::min(*_limit, span) : span;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "front/api_request.h"
+#include "rest/computed_terms.h"
 #include "sql/sql_fragment.h"
 #include "sql/table_def.h"
 
@@ -20,8 +21,12 @@ public:
     RestQuery(const ApiRequest &request, const TableDef &table);
 
     const QList<const ColumnDef *> &selected() const { return _selected; }
+    // The filters on stored columns; the ones on computed columns are in computed().
     const SqlFragment &filters() const { return _filters; }
-    const QString &orderSql() const { return _orderSql; }
+    bool hasFilters() const { return _filterCount > 0; }
+    // Empty when the order names a computed column: computed() then sorts the rows.
+    QString orderSql() const { return _computed.ordersInMemory() ? QString() : _orderSql; }
+    const ComputedTerms &computed() const { return _computed; }
     std::optional<qint64> limit() const { return _limit; }
     qint64 offset() const { return _offset; }
     const QStringList &onConflict() const { return _onConflict; }
@@ -41,11 +46,16 @@ private:
     void readRange(const ApiRequest &request);
     void readPrefer(const QByteArray &header);
     const ColumnDef &storedColumn(const QString &name) const;
+    // A column to filter or order by: computed ones included.
+    const ColumnDef &queryColumn(const QString &name) const;
+    qsizetype columnIndex(const ColumnDef &column) const;
 
     const TableDef &_table;
     QList<const ColumnDef *> _selected;
     SqlFragment _filters;
     int _filterCount = 0;
+    ComputedTerms _computed;
+    qsizetype _memoryValues = 0;
     QString _orderSql;
     std::optional<qint64> _limit;
     qint64 _offset = 0;

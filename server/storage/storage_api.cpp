@@ -2,6 +2,7 @@
 
 #include "accounts/jwt_signer.h"
 #include "front/api_error.h"
+#include "front/json_body.h"
 #include "front/server_options.h"
 #include "sql/database.h"
 #include "storage/file_store.h"
@@ -36,9 +37,9 @@ QJsonObject jsonBody(const ApiRequest &request, qint64 limit)
                            QStringLiteral("Request body larger than %1 bytes").arg(limit));
     if (request.body.trimmed().isEmpty())
         return {};
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(request.body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    QString error;
+    const QJsonDocument doc = json_body::parse(request.body, &error);
+    if (!doc.isObject())
         throw storageError(400, QStringLiteral("InvalidRequest"),
                            QStringLiteral("The body must be one JSON object"));
     return doc.object();

@@ -1,3 +1,4 @@
+#include "scoped_process_zone.h"
 #include "test_server.h"
 
 #include <QJsonDocument>
@@ -136,6 +137,34 @@ private slots:
                          _ann.token, {{"Range", "1-2"}, {"Prefer", "count=exact"}});
         QCOMPARE(names(reply.array()), (QStringList{"Alpha", "Beta"}));
         QCOMPARE(reply.header("content-range"), QByteArray("1-2/5"));
+    }
+
+    void rangeThatDoesNotFitIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("range");
+        QTest::newRow("span beyond 64 bits") << QByteArray("0-9223372036854775807");
+        QTest::newRow("first beyond 64 bits") << QByteArray("99999999999999999999-");
+        QTest::newRow("last beyond 64 bits") << QByteArray("1-99999999999999999999");
+    }
+    void rangeThatDoesNotFitIsRefused()
+    {
+        QFETCH(QByteArray, range);
+        const auto reply = _server->get(QStringLiteral("/rest/v1/workspaces?select=name"),
+                                        _ann.token, {{"Range", range}});
+        QCOMPARE(reply.status, 416);
+        QCOMPARE(reply.object().value(QStringLiteral("code")).toString(), "PGRST103");
+    }
+
+    // A zone-less instant is UTC whatever the server's own zone, even at an hour that zone skips.
+    void zonelessInstantIgnoresTheServersZone()
+    {
+        const ScopedProcessZone berlin("Europe/Berlin");
+        const auto reply =
+            _server->get(QStringLiteral("/rest/v1/workspaces?select=name&is_personal=is.false&"
+                                        "created_at=lt.2025-03-30T02:30:00&order=created_at"),
+                         _ann.token);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(names(reply.array()), (QStringList{"Alpha", "Beta", "Gamma,x", "Delta"}));
     }
 
     void singleObjectOrNotAcceptable()
@@ -312,6 +341,62 @@ private slots:
             401);
     }
 
+    void filterlessChangesAndAlteredTextAreRefused()
+    {
+        const QString prefs = QStringLiteral("/rest/v1/user_preferences");
+        QCOMPARE(_server
+                     ->post(prefs, QJsonObject{{QStringLiteral("display_name"), "Ann"}}, _ann.token,
+                            {{"Prefer", "resolution=merge-duplicates"}})
+                     .status,
+                 201);
+        // A change that names no row would reach every row; paging does not name rows.
+        for (const QByteArray &method : {QByteArray("PATCH"), QByteArray("DELETE")}) {
+            for (const QString &query : {QString(), QStringLiteral("?limit=1")}) {
+                const auto reply =
+                    _server->send(method, prefs + query, "{\"display_name\":\"Bob\"}", _ann.token);
+                QCOMPARE(reply.status, 400);
+                QCOMPARE(reply.object().value(QStringLiteral("code")).toString(), "21000");
+                QVERIFY(reply.object()
+                            .value(QStringLiteral("message"))
+                            .toString()
+                            .contains(QStringLiteral("WHERE")));
+            }
+        }
+        const auto stored = [&] {
+            return _server->get(prefs + QStringLiteral("?select=display_name"), _ann.token)
+                .array()
+                .first()
+                .toObject()
+                .value(QStringLiteral("display_name"))
+                .toString();
+        };
+        QCOMPARE(stored(), QStringLiteral("Ann"));
+
+        // An escaped pair is one character; a lone half would be stored as something else.
+        const QString filter = QStringLiteral("?user_id=eq.") + _ann.id;
+        QCOMPARE(_server
+                     ->send("PATCH", prefs + filter, "{\"display_name\":\"A\\ud83d\\ude00\"}",
+                            _ann.token)
+                     .status,
+                 204);
+        QCOMPARE(stored(), QStringLiteral("A") + QString::fromUcs4(U"\U0001F600"));
+        for (const QByteArray &text :
+             {QByteArray("\"x\\udc00y\""), QByteArray("\"\\ud800\""),
+              QByteArray("\"\\ud800\\u0041\""), QByteArray("\"\\\\\\ud83dx\"")}) {
+            const auto reply = _server->send("PATCH", prefs + filter,
+                                             "{\"display_name\":" + text + "}", _ann.token);
+            QVERIFY2(reply.status == 400, text);
+            QCOMPARE(reply.object().value(QStringLiteral("code")).toString(), "PGRST102");
+        }
+        QCOMPARE(stored(), QStringLiteral("A") + QString::fromUcs4(U"\U0001F600"));
+        QCOMPARE(_server
+                     ->send("POST", QStringLiteral("/auth/v1/signup"),
+                            "{\"email\":\"x@example.com\",\"password\":\"secret-pw\","
+                            "\"data\":{\"name\":\"\\udfff\"}}")
+                     .status,
+                 400);
+    }
+
     void badRequestsGetClearRefusals_data()
     {
         QTest::addColumn<QByteArray>("method");
@@ -362,6 +447,19 @@ private slots:
         QTest::newRow("instant operand")
             << QByteArray("GET") << "/rest/v1/workspaces?created_at=gt.yesterday" << QByteArray()
             << 400 << "22P02";
+        // Qt reads a number up to a NUL and calls that a success.
+        QTest::newRow("NUL in limit") << QByteArray("GET") << "/rest/v1/workspaces?limit=5%00abc"
+                                      << QByteArray() << 400 << "PGRST100";
+        QTest::newRow("NUL in integer operand")
+            << QByteArray("GET") << "/rest/v1/workspaces?work_start_hour=eq.9%00x" << QByteArray()
+            << 400 << "22P02";
+        // Stored instants are UTC text of four-digit years; others would break their order.
+        QTest::newRow("instant before year 1 in UTC")
+            << QByteArray("GET") << "/rest/v1/workspaces?created_at=gt.0001-01-01T00:00:00%2B01:00"
+            << QByteArray() << 400 << "22P02";
+        QTest::newRow("instant after year 9999 in UTC")
+            << QByteArray("GET") << "/rest/v1/workspaces?created_at=lt.9999-12-31T23:00:00-05:00"
+            << QByteArray() << 400 << "22P02";
         QTest::newRow("bad json") << QByteArray("POST") << "/rest/v1/user_preferences"
                                   << QByteArray("{\"language\":") << 400 << "PGRST102";
         QTest::newRow("empty body") << QByteArray("POST") << "/rest/v1/user_preferences"
