@@ -53,12 +53,14 @@ QList<ScreenEntry> placeholders()
         list.append({QStringLiteral("demo") + mode, QStringLiteral("/demo"), dark,
                      [](AppState &state, AppRouter &router) -> QWidget * {
                          return new GuestStartPage(
-                             state, router, new GuestStartModel(state, router, openingSession));
+                             state, router,
+                             new GuestStartModel(state, router, openingSession, QLocale()));
                      }});
         list.append({QStringLiteral("demo-failed") + mode, QStringLiteral("/demo"), dark,
                      [](AppState &state, AppRouter &router) -> QWidget * {
                          return new GuestStartPage(
-                             state, router, new GuestStartModel(state, router, failingSession));
+                             state, router,
+                             new GuestStartModel(state, router, failingSession, QLocale()));
                      }});
         list.append({QStringLiteral("home") + mode, QStringLiteral("/home-page"), dark,
                      [](AppState &state, AppRouter &router) -> QWidget * {
