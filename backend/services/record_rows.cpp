@@ -91,6 +91,20 @@ Page<Workspace> workspaces(const QByteArray &page)
                            [](const QJsonObject &row) { return always(Workspace::fromJson(row)); });
 }
 
+Page<CalendarAccount> calendarAccounts(const QByteArray &page)
+{
+    return read<CalendarAccount>(
+        page, QStringLiteral("calendar_accounts"),
+        [](const QJsonObject &row) { return always(CalendarAccount::fromJson(row)); });
+}
+
+Page<EmailAccount> emailAccounts(const QByteArray &page)
+{
+    return read<EmailAccount>(page, QStringLiteral("email_accounts"), [](const QJsonObject &row) {
+        return always(EmailAccount::fromJson(row));
+    });
+}
+
 Page<Node> completionTombstones(const QByteArray &page)
 {
     const QString table = QStringLiteral("task_completions");
