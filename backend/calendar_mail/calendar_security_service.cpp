@@ -31,8 +31,7 @@ struct WipedBytes
 
 QByteArray CalendarSecurityService::_deriveKey(const QString &ownerId, const QString &salt)
 {
-    return QCryptographicHash::hash((ownerId + u':' + salt).toUtf8(),
-                                    QCryptographicHash::Sha256);
+    return QCryptographicHash::hash((ownerId + u':' + salt).toUtf8(), QCryptographicHash::Sha256);
 }
 
 QByteArray CalendarSecurityService::_deriveIV(const QString &ownerId, const QString &salt)
@@ -57,8 +56,8 @@ Result<QString> CalendarSecurityService::decryptPassword(const QString &encrypte
 
     WipedBytes key{_deriveKey(ownerId, salt)};
     const QByteArray iv = _deriveIV(ownerId, salt);
-    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(
-        EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                              &EVP_CIPHER_CTX_free);
     WipedBytes plain{QByteArray(cipher.size() + blockSize, '\0')};
     int written = 0;
     int last = 0;

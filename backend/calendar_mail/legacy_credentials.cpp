@@ -73,8 +73,7 @@ QCoro::Task<Migrated> migrate(std::optional<QString> userId, QList<CalendarAccou
     Migrated result{calendars, mailboxes, {}, {}};
     if (!userId)
         co_return result;
-    const bool anyCandidate =
-        hasCandidate(calendars, *userId) || hasCandidate(mailboxes, *userId);
+    const bool anyCandidate = hasCandidate(calendars, *userId) || hasCandidate(mailboxes, *userId);
     if (salt.isEmpty()) {
         if (anyCandidate)
             qCDebug(lcBackend) << "Legacy credential migration skipped: no "

@@ -105,6 +105,13 @@ Page<EmailAccount> emailAccounts(const QByteArray &page)
     });
 }
 
+Page<EmailMessage> emailMessages(const QByteArray &page)
+{
+    return read<EmailMessage>(page, QStringLiteral("email_messages"), [](const QJsonObject &row) {
+        return always(EmailMessage::fromJson(row));
+    });
+}
+
 Page<Node> completionTombstones(const QByteArray &page)
 {
     const QString table = QStringLiteral("task_completions");

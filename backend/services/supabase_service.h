@@ -4,6 +4,7 @@
 #include "client/result.h"
 #include "records/calendar_account.h"
 #include "records/email_account.h"
+#include "records/email_message.h"
 #include "records/node_comment.h"
 #include "records/project.h"
 #include "records/workspace.h"
@@ -175,6 +176,9 @@ public:
     // vault, which records the secret's id in the row; gives that id. Failures reach the
     // caller unlogged, and the password never reaches a log line.
     QCoro::Task<Result<QString>> setAccountSecret(QString accountId, QString kind, QString secret);
+    // The stored messages of those accounts, newest first (read kind); none, without a request,
+    // for no ids.
+    QCoro::Task<Result<QList<EmailMessage>>> loadEmailMessagesForAccounts(QStringList accountIds);
 
 private:
     QCoro::Task<Result<void>> _guarded(QString kind, SyncCoordinator::Write write,

@@ -5,6 +5,8 @@
 #include "client/log.h"
 #include "services/record_rows.h"
 
+#include <QJsonArray>
+
 #include <functional>
 
 namespace {
@@ -126,5 +128,23 @@ QCoro::Task<Result<QString>> SupabaseService::setAccountSecret(QString accountId
         co_return secretId;
     } catch (const std::exception &error) {
         co_return BackendFailure::of(error);
+    }
+}
+
+QCoro::Task<Result<QList<EmailMessage>>>
+SupabaseService::loadEmailMessagesForAccounts(QStringList accountIds)
+{
+    if (accountIds.isEmpty())
+        co_return QList<EmailMessage>();
+    try {
+        const QByteArray page =
+            co_await QueryBuilder::from(QStringLiteral("email_messages"))
+                .select()
+                .in(QStringLiteral("account_id"), QJsonArray::fromStringList(accountIds))
+                .order(QStringLiteral("received_at"), false, false)
+                .executeText(_client);
+        co_return record_rows::emailMessages(page).records;
+    } catch (const std::exception &error) {
+        co_return logFailure(lcBackend(), QStringLiteral("Error loading email messages: "), error);
     }
 }

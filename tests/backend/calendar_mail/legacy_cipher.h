@@ -14,8 +14,8 @@ namespace test_support {
 inline QByteArray aesCbc(const QByteArray &plain, const QByteArray &key, const QByteArray &iv,
                          bool pad = true)
 {
-    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(
-        EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                              &EVP_CIPHER_CTX_free);
     QByteArray out(plain.size() + 32, '\0');
     int written = 0;
     int last = 0;

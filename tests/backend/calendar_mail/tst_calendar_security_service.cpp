@@ -24,8 +24,8 @@ private slots:
         QCOMPARE(iv.size(), 16);
         QCOMPARE(key, QCryptographicHash::hash((owner + ":" + salt).toUtf8(),
                                                QCryptographicHash::Sha256));
-        QCOMPARE(iv, QCryptographicHash::hash((salt + ":" + owner).toUtf8(),
-                                              QCryptographicHash::Md5));
+        QCOMPARE(iv,
+                 QCryptographicHash::hash((salt + ":" + owner).toUtf8(), QCryptographicHash::Md5));
     }
 
     void roundTrips_data()
@@ -71,8 +71,8 @@ private slots:
         QTest::addColumn<QString>("readSalt");
         QTest::addColumn<QString>("why");
 
-        QTest::newRow("wrong salt") << good << owner << QString(salt).replace(0, 1, "X")
-                                    << "padding";
+        QTest::newRow("wrong salt")
+            << good << owner << QString(salt).replace(0, 1, "X") << "padding";
         QTest::newRow("wrong owner") << good << "someone-else" << salt << "padding";
         QTest::newRow("invalid base64") << "not*base64!" << owner << salt << "Base64";
         QTest::newRow("non-latin text") << QStringLiteral("AAAA密") << owner << salt << "Base64";

@@ -78,7 +78,8 @@ private slots:
                                      test_support::legacyValue(password, "user-other", salt)),
             account<CalendarAccount>("c-migrated", me, mine, "secret-old"),
             account<CalendarAccount>("c-empty", me, ""),
-            account<CalendarAccount>("c-damaged", me, QString::fromLatin1(QByteArray(20, 'a').toBase64())),
+            account<CalendarAccount>("c-damaged", me,
+                                     QString::fromLatin1(QByteArray(20, 'a').toBase64())),
         };
         CalendarAccount noId = account<CalendarAccount>("", me, mine);
         noId.id.reset();
@@ -86,9 +87,9 @@ private slots:
                                             account<EmailAccount>("e-own", me, mine)};
         _refuse = {"e-refused"};
 
-        const legacy_credentials::Migrated done = test_support::awaitTask(
-            legacy_credentials::migrate(me, calendars + QList<CalendarAccount>{noId}, mailboxes,
-                                        salt, vault()));
+        const legacy_credentials::Migrated done =
+            test_support::awaitTask(legacy_credentials::migrate(
+                me, calendars + QList<CalendarAccount>{noId}, mailboxes, salt, vault()));
 
         QCOMPARE(done.calendarIds, QStringList{"c-own"});
         QCOMPARE(done.mailboxIds, QStringList{"e-own"});
