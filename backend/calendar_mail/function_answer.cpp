@@ -8,8 +8,8 @@ namespace function_answer {
 
 std::optional<QJsonObject> objectOf(const FunctionResponse &response)
 {
-    if (!response.data.canConvert<QJsonValue>() || response.data.metaType() !=
-                                                       QMetaType::fromType<QJsonValue>())
+    if (!response.data.canConvert<QJsonValue>() ||
+        response.data.metaType() != QMetaType::fromType<QJsonValue>())
         return std::nullopt;
     const QJsonValue value = response.data.value<QJsonValue>();
     if (!value.isObject())
@@ -33,9 +33,9 @@ ConnectionTestResult testResult(const QJsonObject &answer)
 {
     ConnectionTestResult result;
     result.success = succeeded(answer);
-    result.message = json_read::text(answer, QLatin1String("message"))
-                         .value_or(result.success ? QStringLiteral("conn_ok")
-                                                  : QStringLiteral("conn_error"));
+    result.message =
+        json_read::text(answer, QLatin1String("message"))
+            .value_or(result.success ? QStringLiteral("conn_ok") : QStringLiteral("conn_error"));
     result.detail = json_read::text(answer, QLatin1String("detail"));
     return result;
 }

@@ -16,6 +16,14 @@
 
 namespace test_support {
 
+// A function answer: {"success": success} with the other keys given.
+inline QJsonObject functionAnswer(const QJsonValue &success, const QJsonObject &more = {})
+{
+    QJsonObject object = more;
+    object.insert(QStringLiteral("success"), success);
+    return object;
+}
+
 class FunctionStub
 {
 public:

@@ -7,6 +7,7 @@
 #include <QTest>
 
 using test_support::awaitTask;
+using test_support::functionAnswer;
 
 Q_DECLARE_METATYPE(QJsonValue)
 
@@ -22,13 +23,6 @@ EmailAccount mailbox()
     a.emailAddress = "me@example.org";
     a.passwordSecretId = "secret-1";
     return a;
-}
-
-QJsonObject answer(const QJsonValue &success, const QJsonObject &more = {})
-{
-    QJsonObject object = more;
-    object.insert("success", success);
-    return object;
 }
 
 } // namespace
@@ -48,25 +42,27 @@ private slots:
         QTest::addColumn<QString>("failure"); // empty: no failure
 
         const QJsonArray one{QJsonObject{{"id", "m1"}, {"subject", "Hi"}}};
-        QTest::newRow("messages") << QJsonValue(answer(true, {{"messages", one}})) << 1 << "";
-        QTest::newRow("success without messages") << QJsonValue(answer(true)) << 0 << "";
+        QTest::newRow("messages") << QJsonValue(functionAnswer(true, {{"messages", one}})) << 1
+                                  << "";
+        QTest::newRow("success without messages") << QJsonValue(functionAnswer(true)) << 0 << "";
         QTest::newRow("messages no list")
-            << QJsonValue(answer(true, {{"messages", "none"}})) << 0 << "";
-        QTest::newRow("success as text") << QJsonValue(answer("true", {{"messages", one}})) << 0
-                                         << "";
+            << QJsonValue(functionAnswer(true, {{"messages", "none"}})) << 0 << "";
+        QTest::newRow("success as text")
+            << QJsonValue(functionAnswer("true", {{"messages", one}})) << 0 << "";
         QTest::newRow("failure without message")
-            << QJsonValue(answer(false)) << 0 << "conn_fetch_emails_failed";
+            << QJsonValue(functionAnswer(false)) << 0 << "conn_fetch_emails_failed";
         QTest::newRow("failure with message")
-            << QJsonValue(answer(false, {{"message", "conn_auth_failed_401"}})) << 0
+            << QJsonValue(functionAnswer(false, {{"message", "conn_auth_failed_401"}})) << 0
             << "conn_auth_failed_401";
         QTest::newRow("no object") << QJsonValue(QJsonArray{1}) << 0 << "conn_service_unavailable";
-        QTest::newRow("no success") << QJsonValue(QJsonObject{{"messages", one}}) << 0
-                                    << "conn_service_unavailable";
+        QTest::newRow("no success")
+            << QJsonValue(QJsonObject{{"messages", one}}) << 0 << "conn_service_unavailable";
         QTest::newRow("wrong-typed element")
-            << QJsonValue(answer(true, {{"messages", QJsonArray{QJsonObject{{"subject", 5}}}}}))
+            << QJsonValue(
+                   functionAnswer(true, {{"messages", QJsonArray{QJsonObject{{"subject", 5}}}}}))
             << 0 << "subject";
         QTest::newRow("element no object")
-            << QJsonValue(answer(true, {{"messages", QJsonArray{"x"}}})) << 0 << "messages";
+            << QJsonValue(functionAnswer(true, {{"messages", QJsonArray{"x"}}})) << 0 << "messages";
     }
 
     void inboxAnswers()
@@ -79,9 +75,8 @@ private slots:
             QTest::ignoreMessage(QtDebugMsg, "Email proxy error detail: null");
         const auto read = awaitTask(EmailService::fetchInbox(*_fx.client, mailbox()));
         QCOMPARE(_fx.path(), QByteArray("/functions/v1/email-proxy"));
-        QCOMPARE(_fx.sent(), (QJsonObject{{"action", "fetch_inbox"},
-                                          {"accountId", "acc-1"},
-                                          {"limit", 25}}));
+        QCOMPARE(_fx.sent(),
+                 (QJsonObject{{"action", "fetch_inbox"}, {"accountId", "acc-1"}, {"limit", 25}}));
         if (failure.isEmpty()) {
             QVERIFY(read);
             QCOMPARE(read.value().size(), count);
@@ -93,7 +88,8 @@ private slots:
 
     void fetchedMessagesTakeTheAccountsLabels()
     {
-        _fx.answerJson(answer(true, {{"messages", QJsonArray{QJsonObject{}, QJsonObject{}}}}));
+        _fx.answerJson(
+            functionAnswer(true, {{"messages", QJsonArray{QJsonObject{}, QJsonObject{}}}}));
         const auto read = test_support::awaitTask(EmailService::fetchInbox(*_fx.client, mailbox()));
         QVERIFY(read);
         const EmailMessage m = read.value().first();
@@ -132,15 +128,18 @@ private slots:
     {
         QTest::addColumn<QJsonValue>("reply");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("messages")
-            << QJsonValue(answer(true, {{"messages", QJsonArray{QJsonObject{}}}})) << "";
-        QTest::newRow("success without messages") << QJsonValue(answer(true)) << "m365_mail_failed";
+        QTest::newRow("messages") << QJsonValue(functionAnswer(
+                                         true, {{"messages", QJsonArray{QJsonObject{}}}}))
+                                  << "";
+        QTest::newRow("success without messages")
+            << QJsonValue(functionAnswer(true)) << "m365_mail_failed";
         QTest::newRow("failure with message")
-            << QJsonValue(answer(false, {{"message", "m365_not_connected"}}))
+            << QJsonValue(functionAnswer(false, {{"message", "m365_not_connected"}}))
             << "m365_not_connected";
         QTest::newRow("no object") << QJsonValue("text") << "m365_mail_failed";
         QTest::newRow("wrong-typed element")
-            << QJsonValue(answer(true, {{"messages", QJsonArray{QJsonObject{{"is_read", "no"}}}}}))
+            << QJsonValue(
+                   functionAnswer(true, {{"messages", QJsonArray{QJsonObject{{"is_read", "no"}}}}}))
             << "is_read";
     }
 
@@ -171,16 +170,23 @@ private slots:
         QTest::addColumn<bool>("success");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("ok") << QJsonValue(answer(true)) << true << "conn_ok" << "";
-        QTest::newRow("failed") << QJsonValue(answer(false)) << false << "conn_error" << "";
+        QTest::newRow("ok") << QJsonValue(functionAnswer(true)) << true << "conn_ok"
+                            << "";
+        QTest::newRow("failed") << QJsonValue(functionAnswer(false)) << false << "conn_error"
+                                << "";
         QTest::newRow("own message")
-            << QJsonValue(answer(false, {{"message", "conn_http_status"}, {"detail", "503"}}))
-            << false << "conn_http_status" << "503";
-        QTest::newRow("success as text") << QJsonValue(answer("true")) << false << "conn_error"
-                                         << "";
+            << QJsonValue(
+                   functionAnswer(false, {{"message", "conn_http_status"}, {"detail", "503"}}))
+            << false << "conn_http_status"
+            << "503";
+        QTest::newRow("success as text")
+            << QJsonValue(functionAnswer("true")) << false << "conn_error"
+            << "";
         QTest::newRow("message no text")
-            << QJsonValue(answer(true, {{"message", 5}})) << false << "conn_error" << "";
-        QTest::newRow("no object") << QJsonValue(7) << false << "conn_service_unavailable" << "";
+            << QJsonValue(functionAnswer(true, {{"message", 5}})) << false << "conn_error"
+            << "";
+        QTest::newRow("no object") << QJsonValue(7) << false << "conn_service_unavailable"
+                                   << "";
     }
 
     void testAnswers()
@@ -218,11 +224,16 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("cleaned");
-        QTest::newRow("imaps") << " imaps://mail.x " << "mail.x";
-        QTest::newRow("imap") << "imap://mail.x" << "mail.x";
-        QTest::newRow("upper case") << "IMAPS://mail.x" << "mail.x";
-        QTest::newRow("once only") << "imap://imap://mail.x" << "imap://mail.x";
-        QTest::newRow("other scheme kept") << "https://mail.x" << "https://mail.x";
+        QTest::newRow("imaps") << " imaps://mail.x "
+                               << "mail.x";
+        QTest::newRow("imap") << "imap://mail.x"
+                              << "mail.x";
+        QTest::newRow("upper case") << "IMAPS://mail.x"
+                                    << "mail.x";
+        QTest::newRow("once only") << "imap://imap://mail.x"
+                                   << "imap://mail.x";
+        QTest::newRow("other scheme kept") << "https://mail.x"
+                                           << "https://mail.x";
     }
 
     void cleanHost()

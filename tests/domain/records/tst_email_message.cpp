@@ -35,10 +35,23 @@ private slots:
         QTest::addColumn<QString>("recipient");
         QTest::addColumn<QString>("accountName");
         QTest::addColumn<QString>("color");
-        QTest::newRow("row") << "row" << "Unbekannt" << "" << "" << "Inbox" << "#38BDF8";
-        QTest::newRow("imap") << "imap" << "Absender" << "me" << "me@example.org" << "Work"
+        QTest::newRow("row") << "row"
+                             << "Unbekannt"
+                             << ""
+                             << ""
+                             << "Inbox"
+                             << "#38BDF8";
+        QTest::newRow("imap") << "imap"
+                              << "Absender"
+                              << "me"
+                              << "me@example.org"
+                              << "Work"
                               << "#38BDF8";
-        QTest::newRow("m365") << "m365" << "Absender" << "box@corp" << "box@corp" << "Box"
+        QTest::newRow("m365") << "m365"
+                              << "Absender"
+                              << "box@corp"
+                              << "box@corp"
+                              << "Box"
                               << "#0078D4";
     }
 
@@ -53,10 +66,10 @@ private slots:
         ScopedClock clock(now, berlin);
         // The fetch readers never take the labels from the answer.
         const QJsonObject row{{"id", "m1"}, {"account_name", "Theirs"}, {"received_at", "bad"}};
-        const EmailMessage m = reader == "row"    ? EmailMessage::fromJson(row)
-                               : reader == "imap" ? EmailMessage::fromImapFetch(row, mailbox())
-                                                  : EmailMessage::fromM365Fetch(row, "box@corp",
-                                                                                "Box");
+        const EmailMessage m = reader == "row" ? EmailMessage::fromJson(row)
+                               : reader == "imap"
+                                   ? EmailMessage::fromImapFetch(row, mailbox())
+                                   : EmailMessage::fromM365Fetch(row, "box@corp", "Box");
         QCOMPARE(m.id, QStringLiteral("m1"));
         QCOMPARE(m.senderName, sender);
         QCOMPARE(m.senderEmail, senderEmail);
