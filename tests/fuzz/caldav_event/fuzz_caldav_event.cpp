@@ -1,0 +1,37 @@
+// One event element of the calendar function's answer, and its "start_time" alone through the
+// iCalendar date reader. Whatever is read is a valid instant in local time, the window edges
+// stand in for what cannot be read, and a text that names a whole day starts at local midnight.
+#include "calendar_mail/caldav_service.h"
+#include "fuzz_input.h"
+#include "records/json_type_error.h"
+#include "time/scoped_clock.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const QTimeZone berlin("Europe/Berlin");
+    static const QDateTime now(QDate(2026, 3, 29), QTime(1, 30), berlin);
+    static const QRegularExpression wholeDay(QStringLiteral("^\\s*\\d{8}\\s*$"));
+    const ScopedClock clock(now, berlin);
+    const QDateTime start = now.addSecs(-CaldavService::windowBeforeSecs);
+    const QDateTime end = now.addSecs(CaldavService::windowAfterSecs);
+
+    const QString text = fuzz_input::textOf(data, size);
+    const QDateTime read = CaldavService::_parseDateTime(QJsonValue(text), start);
+    fuzz_input::require(read.isValid() && read.timeZone() == berlin, "a valid local instant");
+    if (wholeDay.match(text).hasMatch() && read != start)
+        fuzz_input::require(read.time() == QTime(0, 0) || read.time() == QTime(1, 0),
+                            "a day starts at local midnight (or the hour a change skips)");
+
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    try {
+        const CaldavEventItem item = CaldavService::_eventOf(document.object(), start, end);
+        fuzz_input::require(item.startTime.isValid() && item.endTime.isValid(), "valid times");
+        fuzz_input::require(!item.uid.isEmpty(), "an event has a uid");
+    } catch (const JsonTypeError &) {
+    }
+    return 0;
+}
