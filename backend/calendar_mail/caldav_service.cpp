@@ -99,7 +99,7 @@ std::optional<CaldavConnectionTestResult> readTest(const Result<FunctionResponse
 } // namespace
 
 QCoro::Task<Result<QList<CaldavEventItem>>> CaldavService::fetchEvents(BackendClient &client,
-                                                                      QString accountId)
+                                                                       QString accountId)
 {
     const QDateTime now = DomainClock::now();
     const QDateTime start = now.addSecs(-windowBeforeSecs);
@@ -122,8 +122,8 @@ CaldavService::testConnectionDetailed(BackendClient &client, QString serverUrl, 
     const QString secret = _cleanPassword(password);
     const QString url = _cleanUrl(serverUrl);
     if (user.isEmpty() || secret.isEmpty()) {
-        const CaldavConnectionTestResult missing{
-            false, QStringLiteral("conn_missing_credentials"), std::nullopt};
+        const CaldavConnectionTestResult missing{false, QStringLiteral("conn_missing_credentials"),
+                                                 std::nullopt};
         co_return missing;
     }
     const QJsonObject body{{QStringLiteral("action"), QStringLiteral("test")},
@@ -140,9 +140,8 @@ CaldavService::testConnectionDetailed(BackendClient &client, QString serverUrl, 
     co_return direct;
 }
 
-QCoro::Task<CaldavConnectionTestResult> CaldavService::_propfind(QUrl url, QString username,
-                                                                 QString password,
-                                                                 DirectTimeouts timeouts)
+QCoro::Task<CaldavConnectionTestResult>
+CaldavService::_propfind(QUrl url, QString username, QString password, DirectTimeouts timeouts)
 {
     QNetworkAccessManager network;
     QNetworkRequest request(url);

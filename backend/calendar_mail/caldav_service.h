@@ -40,7 +40,7 @@ public:
     // fails (with the answer's "message" when it has one), so a transient failure is never
     // taken for an empty calendar; an unreadable event is skipped with a debug line.
     static QCoro::Task<Result<QList<CaldavEventItem>>> fetchEvents(BackendClient &client,
-                                                                  QString accountId);
+                                                                   QString accountId);
     // Never fails: every failure is a result.
     static QCoro::Task<CaldavConnectionTestResult>
     testConnectionDetailed(BackendClient &client, QString serverUrl, QString username,
@@ -48,9 +48,8 @@ public:
 
     // The direct test alone: PROPFIND to the address with Basic authentication, following no
     // redirect. 2xx is "conn_ok", another status "conn_failed_caldav", no answer "conn_error".
-    static QCoro::Task<CaldavConnectionTestResult> _propfind(QUrl url, QString username,
-                                                             QString password,
-                                                             DirectTimeouts timeouts);
+    static QCoro::Task<CaldavConnectionTestResult>
+    _propfind(QUrl url, QString username, QString password, DirectTimeouts timeouts);
 
     // An iCalendar date-time ("20260301T093000" with an optional "Z" for UTC), an iCalendar date
     // (local midnight) or ISO-8601; the fallback for none, blank or unreadable text.

@@ -20,7 +20,6 @@ const QTimeZone berlin("Europe/Berlin");
 const QDateTime now(QDate(2026, 3, 10), QTime(12, 0), berlin);
 const QDateTime fallback(QDate(2000, 1, 1), QTime(0, 0), berlin);
 
-
 } // namespace
 
 class TestCaldavService : public QObject
@@ -37,16 +36,16 @@ private slots:
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QDateTime>("expected");
         QTest::newRow("date-time with Z is UTC")
-            << QJsonValue("20260301T093000Z") << QDateTime(QDate(2026, 3, 1), QTime(10, 30), berlin);
+            << QJsonValue("20260301T093000Z")
+            << QDateTime(QDate(2026, 3, 1), QTime(10, 30), berlin);
         QTest::newRow("date-time without Z is local")
             << QJsonValue("20260301T093000") << QDateTime(QDate(2026, 3, 1), QTime(9, 30), berlin);
         QTest::newRow("date is local midnight")
             << QJsonValue(" 20260301 ") << QDateTime(QDate(2026, 3, 1), QTime(0, 0), berlin);
-        QTest::newRow("date as number") << QJsonValue(20260301)
-                                        << QDateTime(QDate(2026, 3, 1), QTime(0, 0), berlin);
-        QTest::newRow("iso with offset")
-            << QJsonValue("2026-03-01T09:30:00+02:00")
-            << QDateTime(QDate(2026, 3, 1), QTime(8, 30), berlin);
+        QTest::newRow("date as number")
+            << QJsonValue(20260301) << QDateTime(QDate(2026, 3, 1), QTime(0, 0), berlin);
+        QTest::newRow("iso with offset") << QJsonValue("2026-03-01T09:30:00+02:00")
+                                         << QDateTime(QDate(2026, 3, 1), QTime(8, 30), berlin);
         QTest::newRow("impossible date") << QJsonValue("20261340T093000Z") << fallback;
         QTest::newRow("garbage") << QJsonValue("soon") << fallback;
         QTest::newRow("blank") << QJsonValue("  ") << fallback;
@@ -88,13 +87,20 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("cleaned");
-        QTest::newRow("webcal") << " webcal://cal.x/a " << "https://cal.x/a";
-        QTest::newRow("webcals") << "webcals://cal.x" << "https://cal.x";
-        QTest::newRow("http") << "http://cal.x" << "https://cal.x";
-        QTest::newRow("upper-case http") << "HTTP://cal.x" << "https://cal.x";
-        QTest::newRow("https kept") << "https://cal.x" << "https://cal.x";
-        QTest::newRow("no scheme") << "cal.x/dav" << "https://cal.x/dav";
-        QTest::newRow("empty") << "" << "https://";
+        QTest::newRow("webcal") << " webcal://cal.x/a "
+                                << "https://cal.x/a";
+        QTest::newRow("webcals") << "webcals://cal.x"
+                                 << "https://cal.x";
+        QTest::newRow("http") << "http://cal.x"
+                              << "https://cal.x";
+        QTest::newRow("upper-case http") << "HTTP://cal.x"
+                                         << "https://cal.x";
+        QTest::newRow("https kept") << "https://cal.x"
+                                    << "https://cal.x";
+        QTest::newRow("no scheme") << "cal.x/dav"
+                                   << "https://cal.x/dav";
+        QTest::newRow("empty") << ""
+                               << "https://";
     }
 
     void cleaning()
@@ -112,20 +118,20 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("failure");
         const QJsonArray events{QJsonObject{{"uid", "u1"}, {"title", "Review"}}};
-        QTest::newRow("events") << QJsonValue(functionAnswer(true, {{"events", events}})) << 1 << "";
-        QTest::newRow("empty list") << QJsonValue(functionAnswer(true, {{"events", QJsonArray()}})) << 0
-                                    << "";
+        QTest::newRow("events") << QJsonValue(functionAnswer(true, {{"events", events}})) << 1
+                                << "";
+        QTest::newRow("empty list")
+            << QJsonValue(functionAnswer(true, {{"events", QJsonArray()}})) << 0 << "";
         QTest::newRow("wrong-typed element skipped")
-            << QJsonValue(
-                   functionAnswer(true, {{"events", QJsonArray{QJsonObject{{"title", 5}}, events.at(0),
-                                                       "x"}}}))
+            << QJsonValue(functionAnswer(
+                   true, {{"events", QJsonArray{QJsonObject{{"title", 5}}, events.at(0), "x"}}}))
             << 1 << "";
         QTest::newRow("no events") << QJsonValue(functionAnswer(true)) << 0 << "conn_error";
         QTest::newRow("failure with message")
             << QJsonValue(functionAnswer(false, {{"message", "conn_auth_failed_401"}})) << 0
             << "conn_auth_failed_401";
-        QTest::newRow("failure without message") << QJsonValue(functionAnswer(false)) << 0
-                                                 << "conn_error";
+        QTest::newRow("failure without message")
+            << QJsonValue(functionAnswer(false)) << 0 << "conn_error";
         QTest::newRow("success as text")
             << QJsonValue(functionAnswer("true", {{"events", events}})) << 0 << "conn_error";
         QTest::newRow("no object") << QJsonValue("ok") << 0 << "conn_error";
@@ -164,7 +170,8 @@ private slots:
     void eventsFallBackToTheWindow()
     {
         ScopedClock clock(now, berlin);
-        _fx.answerJson(functionAnswer(true, {{"events", QJsonArray{QJsonObject{}, QJsonObject{}}}}));
+        _fx.answerJson(
+            functionAnswer(true, {{"events", QJsonArray{QJsonObject{}, QJsonObject{}}}}));
         const QList<CaldavEventItem> events =
             awaitTask(CaldavService::fetchEvents(*_fx.client, "acc-1")).value();
         const CaldavEventItem &e = events.first();
@@ -192,7 +199,8 @@ private slots:
         QTest::newRow("own message")
             << QJsonValue(functionAnswer(false, {{"message", "conn_server_not_allowed"}})) << false
             << "conn_server_not_allowed";
-        QTest::newRow("success as text") << QJsonValue(functionAnswer("true")) << false << "conn_error";
+        QTest::newRow("success as text")
+            << QJsonValue(functionAnswer("true")) << false << "conn_error";
         // These go on to the direct test, here against a closed port.
         QTest::newRow("no object, direct") << QJsonValue(3) << false << "conn_error";
         QTest::newRow("detail no text, direct")
@@ -234,8 +242,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("207") << test_support::StubServer::http("207 Multi-Status", "", "<x/>")
                              << true << "conn_ok";
-        QTest::newRow("401") << test_support::StubServer::http("401 Unauthorized", "", "")
-                             << false << "conn_failed_caldav";
+        QTest::newRow("401") << test_support::StubServer::http("401 Unauthorized", "", "") << false
+                             << "conn_failed_caldav";
         QTest::newRow("redirect not followed")
             << test_support::StubServer::http("301 Moved Permanently",
                                               "Location: http://127.0.0.1:1/\r\n", "")
@@ -272,7 +280,8 @@ private slots:
         QVERIFY(took.elapsed() < 5000);
 
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^CalDAV test connection error: "));
-        result = awaitTask(CaldavService::_propfind(QUrl("http://127.0.0.1:1/"), "me", "pw", _short));
+        result =
+            awaitTask(CaldavService::_propfind(QUrl("http://127.0.0.1:1/"), "me", "pw", _short));
         QCOMPARE(result.message, QStringLiteral("conn_error"));
         QVERIFY(!result.success);
     }
