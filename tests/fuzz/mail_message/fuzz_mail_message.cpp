@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const QTimeZone berlin("Europe/Berlin");
     const ScopedClock clock(QDateTime(QDate(2026, 10, 25), QTime(2, 30), berlin), berlin);
-    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromRawData(
-                                                           reinterpret_cast<const char *>(data),
-                                                           qsizetype(size)))
-                                   .object();
+    const QJsonObject object =
+        QJsonDocument::fromJson(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)))
+            .object();
     EmailAccount account;
     account.id = QStringLiteral("acc");
     account.name = QStringLiteral("Work");
@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz_input::require(imap.accountId == *account.id && imap.accountName == account.name,
                             "labelled with the account");
         roundTrips(imap);
-        const EmailMessage m365 = EmailMessage::fromM365Fetch(object, QStringLiteral("a@b"),
-                                                              QStringLiteral("Box"));
+        const EmailMessage m365 =
+            EmailMessage::fromM365Fetch(object, QStringLiteral("a@b"), QStringLiteral("Box"));
         fuzz_input::require(m365.accountId == QLatin1String("m365"), "labelled m365");
         roundTrips(m365);
     } catch (const JsonTypeError &) {
