@@ -2,6 +2,8 @@
 #include "backend_fixture.h"
 #include "client/query_builder.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 using test_support::awaitTask;
@@ -71,6 +73,42 @@ private slots:
 
         ok(awaitTask(service().deleteCalendarAccount(*added.id)));
         QVERIFY(ok(awaitTask(service().loadOwnCalendarAccounts(_user))).isEmpty());
+    }
+
+    void storedMessagesNewestFirst()
+    {
+        const QString account = QStringLiteral("mail-acc");
+        // The mail functions write these rows; the API lets their owner only read and mark.
+        {
+            auto db = QSqlDatabase::addDatabase("QSQLITE", "plant");
+            db.setDatabaseName(_fx->server.databasePath());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            const QString insert = QStringLiteral(
+                "INSERT INTO email_messages (id, user_id, account_id, subject, received_at, "
+                "created_at) VALUES (?, ?, ?, 'x', ?, '2026-01-01T00:00:00.000Z')");
+            const QList<QPair<QString, QVariant>> rows{{"old", "2026-01-01T08:00:00.000Z"},
+                                                       {"undated", QVariant()},
+                                                       {"new", "2026-02-01T08:00:00.000Z"}};
+            for (const auto &[id, received] : rows) {
+                QVERIFY(q.prepare(insert));
+                q.addBindValue(id);
+                q.addBindValue(_user);
+                q.addBindValue(account);
+                q.addBindValue(received);
+                QVERIFY(q.exec());
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("plant");
+
+        QVERIFY(ok(awaitTask(service().loadEmailMessagesForAccounts({}))).isEmpty());
+        const QList<EmailMessage> messages =
+            ok(awaitTask(service().loadEmailMessagesForAccounts({account, "other"})));
+        QStringList ids;
+        for (const EmailMessage &m : messages)
+            ids.append(m.id);
+        QCOMPARE(ids, (QStringList{"new", "old", "undated"}));
     }
 
     void secretReplacesTheLegacyPassword()
