@@ -91,6 +91,27 @@ Page<Workspace> workspaces(const QByteArray &page)
                            [](const QJsonObject &row) { return always(Workspace::fromJson(row)); });
 }
 
+Page<CalendarAccount> calendarAccounts(const QByteArray &page)
+{
+    return read<CalendarAccount>(
+        page, QStringLiteral("calendar_accounts"),
+        [](const QJsonObject &row) { return always(CalendarAccount::fromJson(row)); });
+}
+
+Page<EmailAccount> emailAccounts(const QByteArray &page)
+{
+    return read<EmailAccount>(page, QStringLiteral("email_accounts"), [](const QJsonObject &row) {
+        return always(EmailAccount::fromJson(row));
+    });
+}
+
+Page<EmailMessage> emailMessages(const QByteArray &page)
+{
+    return read<EmailMessage>(page, QStringLiteral("email_messages"), [](const QJsonObject &row) {
+        return always(EmailMessage::fromJson(row));
+    });
+}
+
 Page<Node> completionTombstones(const QByteArray &page)
 {
     const QString table = QStringLiteral("task_completions");

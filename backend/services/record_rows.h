@@ -1,6 +1,9 @@
 #pragma once
 
+#include "records/calendar_account.h"
 #include "records/edge.h"
+#include "records/email_account.h"
+#include "records/email_message.h"
 #include "records/node.h"
 #include "records/node_comment.h"
 #include "records/project.h"
@@ -39,6 +42,9 @@ Page<Edge> edges(const QByteArray &page);
 Page<Project> projects(const QByteArray &page);
 Page<NodeComment> comments(const QByteArray &page);
 Page<Workspace> workspaces(const QByteArray &page);
+Page<CalendarAccount> calendarAccounts(const QByteArray &page);
+Page<EmailAccount> emailAccounts(const QByteArray &page);
+Page<EmailMessage> emailMessages(const QByteArray &page);
 // Finished tasks of "task_completions" as tombstones; rows without a node or a readable
 // completion instant are left out.
 Page<Node> completionTombstones(const QByteArray &page);

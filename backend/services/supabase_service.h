@@ -2,6 +2,9 @@
 
 #include "client/query_builder.h"
 #include "client/result.h"
+#include "records/calendar_account.h"
+#include "records/email_account.h"
+#include "records/email_message.h"
 #include "records/node_comment.h"
 #include "records/project.h"
 #include "records/workspace.h"
@@ -155,6 +158,27 @@ public:
     // The sample items of a guest board in "de" or "en"; the number made (0 for an answer that
     // is no number). Failures reach the caller unlogged.
     QCoro::Task<Result<int>> seedGuestBoard(QString language);
+
+    // --- Calendar and mail accounts ----------------------------------------------------------
+    // The user's accounts, oldest first (read kind); a row its record refuses is left out.
+    QCoro::Task<Result<QList<CalendarAccount>>> loadOwnCalendarAccounts(QString userId);
+    QCoro::Task<Result<QList<EmailAccount>>> loadOwnEmailAccounts(QString userId);
+    // Merges the record's toJson into the row of its id, or adds one; gives the stored row, or
+    // nothing when the backend answered none (write kind).
+    QCoro::Task<Result<std::optional<QJsonObject>>> upsertCalendarAccount(QJsonObject row);
+    QCoro::Task<Result<std::optional<QJsonObject>>> upsertEmailAccount(QJsonObject row);
+    // Write kind; the account's secret goes with it.
+    QCoro::Task<Result<void>> deleteCalendarAccount(QString id);
+    QCoro::Task<Result<void>> deleteEmailAccount(QString id);
+    // The only write of "use_for_availability". Failures reach the caller unlogged.
+    QCoro::Task<Result<void>> setCalendarAvailability(QString id, bool useForAvailability);
+    // Hands the password of the user's account of that kind ("calendar" or "email") to the
+    // vault, which records the secret's id in the row; gives that id. Failures reach the
+    // caller unlogged, and the password never reaches a log line.
+    QCoro::Task<Result<QString>> setAccountSecret(QString accountId, QString kind, QString secret);
+    // The stored messages of those accounts, newest first (read kind); none, without a request,
+    // for no ids.
+    QCoro::Task<Result<QList<EmailMessage>>> loadEmailMessagesForAccounts(QStringList accountIds);
 
 private:
     QCoro::Task<Result<void>> _guarded(QString kind, SyncCoordinator::Write write,

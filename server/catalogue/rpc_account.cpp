@@ -69,17 +69,22 @@ QJsonValue setAccountSecret(RpcCall &call)
         table = QStringLiteral("email_accounts");
     else
         throw invalid(QStringLiteral("p_kind must be \"calendar\" or \"email\""));
+    // An empty secret would leave the account unusable while looking stored.
+    const QJsonValue secret = call.param(QStringLiteral("p_secret"));
+    if (!secret.isString() || secret.toString().isEmpty())
+        throw invalid(QStringLiteral("p_secret must be a non-empty text"));
     if (!call.db
              .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE id = ? AND user_id = ?").arg(table),
                      {accountId, user})
              .isValid())
         throw notFound(QStringLiteral("account"));
-    const QString secretId =
-        AccountVault(call.db, call.options.dataDir)
-            .store(user, kind, accountId, call.param(QStringLiteral("p_secret")).toString(),
-                   call.now);
-    call.db.exec(QStringLiteral("UPDATE %1 SET password_secret_id = ? WHERE id = ?").arg(table),
-                 {secretId, accountId});
+    const QString secretId = AccountVault(call.db, call.options.dataDir)
+                                 .store(user, kind, accountId, secret.toString(), call.now);
+    // In the same transaction: a legacy ciphertext must not outlive its move into the vault.
+    call.db.exec(
+        QStringLiteral("UPDATE %1 SET password_secret_id = ?, encrypted_password = '' WHERE id = ?")
+            .arg(table),
+        {secretId, accountId});
     return secretId;
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "calendar_mail/connection_test_result.h"
+#include "client/function_response.h"
+
+#include <QJsonObject>
+
+#include <optional>
+
+// Reading the answers of the calendar and mail server functions.
+namespace function_answer {
+
+// The decoded answer when it is a JSON object.
+std::optional<QJsonObject> objectOf(const FunctionResponse &response);
+
+// Whether "success" is exactly the JSON value true (the text "true" is not).
+bool succeeded(const QJsonObject &answer);
+
+// The answer's "message" when it is a text, else the fallback.
+QString messageOr(const QJsonObject &answer, const QString &fallback);
+
+// A test answer read into its result: "message" or "conn_ok"/"conn_error" by "success",
+// "detail" or none. Throws JsonTypeError when "message" or "detail" is present but no text.
+ConnectionTestResult testResult(const QJsonObject &answer);
+
+} // namespace function_answer

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "client/result.h"
+#include "records/calendar_account.h"
+#include "records/email_account.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Moves the passwords that earlier versions kept in the account rows into the vault, once per
+// account: the part of every full load that runs right after the accounts are loaded. The
+// application state notifies and syncs the migrated accounts itself.
+namespace legacy_credentials {
+
+// Hands a password to the vault (account id, "calendar" or "email", password): the secret id.
+using SetSecret = std::function<QCoro::Task<Result<QString>>(QString, QString, QString)>;
+
+struct Migrated
+{
+    // The lists with every migrated account replaced by its copy (legacy column empty, the new
+    // secret id); the others as they were.
+    QList<CalendarAccount> calendars;
+    QList<EmailAccount> mailboxes;
+    QStringList calendarIds;
+    QStringList mailboxIds;
+};
+
+// Without a user nothing happens. Visits the calendars, then the mailboxes, in list order,
+// skipping accounts without id, of another user, with a vault secret or without a legacy
+// value. A failure (unreadable value, refused secret) writes one debug line and leaves that
+// account as it was. Without a salt nothing is migrated and one debug line says so.
+QCoro::Task<Migrated> migrate(std::optional<QString> userId, QList<CalendarAccount> calendars,
+                              QList<EmailAccount> mailboxes, QString salt, SetSecret setSecret);
+
+} // namespace legacy_credentials

@@ -1,0 +1,109 @@
+#include "records/email_message.h"
+
+#include "records/json_read.h"
+#include "records/made_up_id.h"
+#include "time/domain_clock.h"
+#include "time/instants.h"
+
+namespace {
+
+// The fields every reader takes from the message alike, over the reader's own defaults.
+void readCommon(EmailMessage &m, const QJsonObject &row)
+{
+    using json_read::flag;
+    using json_read::text;
+    m.senderName = text(row, QLatin1String("sender_name")).value_or(m.senderName);
+    m.senderEmail = text(row, QLatin1String("sender_email")).value_or(m.senderEmail);
+    m.recipient = text(row, QLatin1String("recipient")).value_or(m.recipient);
+    m.subject = text(row, QLatin1String("subject")).value_or(m.subject);
+    m.snippet = text(row, QLatin1String("snippet")).value_or(QString());
+    m.bodyText = text(row, QLatin1String("body_text"));
+    m.receivedAt =
+        instants::fromJson(row.value(QLatin1String("received_at"))).value_or(DomainClock::now());
+    m.isRead = flag(row, QLatin1String("is_read")).value_or(false);
+    m.isStarred = flag(row, QLatin1String("is_starred")).value_or(false);
+    m.hasAttachments = flag(row, QLatin1String("has_attachments")).value_or(false);
+    m.relatedNodeId = text(row, QLatin1String("related_node_id"));
+}
+
+} // namespace
+
+EmailMessage EmailMessage::fromJson(const QJsonObject &row)
+{
+    using json_read::text;
+    EmailMessage m;
+    m.id = json_read::requiredText(row, QLatin1String("id"));
+    m.accountId = text(row, QLatin1String("account_id")).value_or(QString());
+    m.accountName = text(row, QLatin1String("account_name")).value_or(m.accountName);
+    m.accountColor = text(row, QLatin1String("account_color")).value_or(m.accountColor);
+    readCommon(m, row);
+    return m;
+}
+
+EmailMessage EmailMessage::fromImapFetch(const QJsonObject &message, const EmailAccount &account)
+{
+    EmailMessage m;
+    m.accountId = account.id.value_or(QString());
+    m.accountName = account.name;
+    m.accountColor = account.color;
+    m.senderName = QStringLiteral("Absender");
+    m.senderEmail = account.username.trimmed();
+    m.recipient = account.emailAddress;
+    readCommon(m, message);
+    m.id = json_read::text(message, QLatin1String("id"))
+               .value_or(made_up_id::next(QStringLiteral("mail-") + m.accountId + u'-'));
+    return m;
+}
+
+EmailMessage EmailMessage::fromM365Fetch(const QJsonObject &message, const QString &address,
+                                         const QString &displayName)
+{
+    EmailMessage m;
+    m.accountId = QStringLiteral("m365");
+    m.accountName = displayName;
+    m.accountColor = QStringLiteral("#0078D4");
+    m.senderName = QStringLiteral("Absender");
+    m.senderEmail = address;
+    m.recipient = address;
+    readCommon(m, message);
+    m.id = json_read::text(message, QLatin1String("id"))
+               .value_or(made_up_id::next(QStringLiteral("m365mail-")));
+    return m;
+}
+
+QJsonObject EmailMessage::toJson() const
+{
+    QJsonObject json{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("account_id"), accountId},
+        {QStringLiteral("account_name"), accountName},
+        {QStringLiteral("account_color"), accountColor},
+        {QStringLiteral("sender_name"), senderName},
+        {QStringLiteral("sender_email"), senderEmail},
+        {QStringLiteral("recipient"), recipient},
+        {QStringLiteral("subject"), subject},
+        {QStringLiteral("snippet"), snippet},
+        {QStringLiteral("received_at"),
+         instants::toLocal(receivedAt).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"))},
+        {QStringLiteral("is_read"), isRead},
+        {QStringLiteral("is_starred"), isStarred},
+        {QStringLiteral("has_attachments"), hasAttachments},
+    };
+    if (bodyText)
+        json.insert(QStringLiteral("body_text"), *bodyText);
+    if (relatedNodeId)
+        json.insert(QStringLiteral("related_node_id"), *relatedNodeId);
+    return json;
+}
+
+EmailMessage EmailMessage::copyWith(const Changes &c) const
+{
+    EmailMessage m = *this;
+    m.isRead = c.isRead.value_or(isRead);
+    m.isStarred = c.isStarred.value_or(isStarred);
+    if (c.relatedNodeId)
+        m.relatedNodeId = c.relatedNodeId;
+    if (c.unsetRelatedNodeId)
+        m.relatedNodeId.reset();
+    return m;
+}
