@@ -15,7 +15,7 @@ QRegularExpression compile(const QString &pattern, Lines lines)
 {
     const QString blanks = QString::fromUtf16(kBlanks);
     const QString notLineEnd = QString::fromUtf16(kNotLineEnd);
-    // Multiline edges as look-arounds: no character but a line end may stand before "^" or after "$".
+    // Multiline "^" and "$": no character but a line end before, or after, the position.
     const bool multiline = lines == Lines::Multiline;
     const QString lineStart = multiline ? "(?<!" + notLineEnd + ')' : QStringLiteral("\\A");
     const QString lineEnd = multiline ? "(?!" + notLineEnd + ')' : QStringLiteral("\\z");
@@ -62,8 +62,8 @@ QString matchable(const QString &text)
         const QChar c = text.at(i);
         if (!c.isSurrogate())
             continue;
-        const bool paired = c.isHighSurrogate() ? i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
-                                                : false;
+        const bool paired =
+            c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
         if (paired) {
             ++i;
             continue;

@@ -2,6 +2,7 @@
 
 #include "markdown/ecma_pattern.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -13,7 +14,8 @@ using ecma_pattern::compile;
 
 struct LinePatterns
 {
-    QRegularExpression imageLine = compile(QStringLiteral("^\\s*!\\[[^\\]\\n]*\\]\\([^)\\n]*\\)\\s*$"));
+    QRegularExpression imageLine =
+        compile(QStringLiteral("^\\s*!\\[[^\\]\\n]*\\]\\([^)\\n]*\\)\\s*$"));
     QRegularExpression heading = compile(QStringLiteral("^\\s{0,3}(#{1,6})\\s+"));
     QRegularExpression quote = compile(QStringLiteral("^\\s*>\\s?"));
     QRegularExpression ordered = compile(QStringLiteral("^\\s*(\\d+)\\.\\s+"));
@@ -30,6 +32,7 @@ enum Style { Bold, Italic, Underline, Strikethrough, Code, StyleCount };
 
 struct InlineFormat
 {
+    QChar marker; // a line without it cannot match: most lines skip most patterns
     QRegularExpression pattern;
     qsizetype opening;
     qsizetype closing;
@@ -40,13 +43,13 @@ struct InlineFormat
 const std::array<InlineFormat, 6> &inlineFormats()
 {
     static const std::array<InlineFormat, 6> formats{{
-        {compile(QStringLiteral("\\*\\*(?=\\S)(.+?)(?<=\\S)\\*\\*")), 2, 2, Bold},
-        {compile(QStringLiteral("__(?=\\S)(.+?)(?<=\\S)__")), 2, 2, Bold},
-        {compile(QStringLiteral("(?<!\\*)\\*(?!\\*|\\s)([^*\\n]+?)(?<!\\s)\\*(?!\\*)")), 1, 1,
+        {u'*', compile(QStringLiteral("\\*\\*(?=\\S)(.+?)(?<=\\S)\\*\\*")), 2, 2, Bold},
+        {u'_', compile(QStringLiteral("__(?=\\S)(.+?)(?<=\\S)__")), 2, 2, Bold},
+        {u'*', compile(QStringLiteral("(?<!\\*)\\*(?!\\*|\\s)([^*\\n]+?)(?<!\\s)\\*(?!\\*)")), 1, 1,
          Italic},
-        {compile(QStringLiteral("<u>(.+?)<\\/u>")), 3, 4, Underline},
-        {compile(QStringLiteral("~~(?=\\S)(.+?)(?<=\\S)~~")), 2, 2, Strikethrough},
-        {compile(QStringLiteral("`([^`\\n]+)`")), 1, 1, Code},
+        {u'<', compile(QStringLiteral("<u>(.+?)<\\/u>")), 3, 4, Underline},
+        {u'~', compile(QStringLiteral("~~(?=\\S)(.+?)(?<=\\S)~~")), 2, 2, Strikethrough},
+        {u'`', compile(QStringLiteral("`([^`\\n]+)`")), 1, 1, Code},
     }};
     return formats;
 }
@@ -80,20 +83,26 @@ QList<FormattedLine> parseFormattedText(const QString &text)
     const LinePatterns &patterns = linePatterns();
     for (const QString &line : text.split(u'\n')) {
         const QString matchable = ecma_pattern::matchable(line);
-        if (patterns.imageLine.match(matchable).hasMatch())
+        // A pattern runs only when the line holds its marker character.
+        const auto lineMatch = [&](const QRegularExpression &pattern, QStringView markers) {
+            const bool marked = std::any_of(markers.begin(), markers.end(),
+                                            [&](QChar c) { return line.contains(c); });
+            return marked ? pattern.match(matchable) : QRegularExpressionMatch();
+        };
+        if (lineMatch(patterns.imageLine, u"!").hasMatch())
             continue;
         FormattedLine parsed;
         qsizetype contentStart = 0;
-        if (const auto m = patterns.heading.match(matchable); m.hasMatch()) {
+        if (const auto m = lineMatch(patterns.heading, u"#"); m.hasMatch()) {
             parsed.headingLevel = int(m.capturedLength(1));
             contentStart = m.capturedEnd();
-        } else if (const auto m = patterns.quote.match(matchable); m.hasMatch()) {
+        } else if (const auto m = lineMatch(patterns.quote, u">"); m.hasMatch()) {
             parsed.isQuote = true;
             contentStart = m.capturedEnd();
-        } else if (const auto m = patterns.ordered.match(matchable); m.hasMatch()) {
+        } else if (const auto m = lineMatch(patterns.ordered, u"."); m.hasMatch()) {
             parsed.orderedNumber = m.captured(1);
             contentStart = m.capturedEnd();
-        } else if (const auto m = patterns.bullet.match(matchable); m.hasMatch()) {
+        } else if (const auto m = lineMatch(patterns.bullet, u"-*+"); m.hasMatch()) {
             parsed.isBullet = true;
             contentStart = m.capturedEnd();
         }
@@ -108,6 +117,16 @@ QList<FormattedSpan> parseInlineFormatting(const QString &line)
     QList<FormattedSpan> spans;
     if (line.isEmpty())
         return spans;
+    // Most lines of a description carry no inline markup at all.
+    if (std::none_of(line.begin(), line.end(), [](QChar c) {
+            return c == u'[' || c == u'!' || c == u'*' || c == u'_' || c == u'<' || c == u'~' ||
+                   c == u'`';
+        })) {
+        FormattedSpan plain;
+        plain.text = line;
+        spans.append(std::move(plain));
+        return spans;
+    }
     const qsizetype n = line.size();
     std::array<QList<bool>, StyleCount> styles;
     for (QList<bool> &flags : styles)
@@ -115,11 +134,15 @@ QList<FormattedSpan> parseInlineFormatting(const QString &line)
     QList<bool> hidden(n, false);
     QList<std::optional<QString>> linkTargets(n);
 
-    applyInlineLinks(line, linkTargets, hidden);
-    applyInlineImages(line, hidden);
-    for (const InlineFormat &format : inlineFormats())
-        applyInlineFormat(line, format.pattern, format.opening, format.closing,
-                          styles[format.style], hidden);
+    if (line.contains(u'['))
+        applyInlineLinks(line, linkTargets, hidden);
+    if (line.contains(u'!'))
+        applyInlineImages(line, hidden);
+    for (const InlineFormat &format : inlineFormats()) {
+        if (line.contains(format.marker))
+            applyInlineFormat(line, format.pattern, format.opening, format.closing,
+                              styles[format.style], hidden);
+    }
 
     const auto sameRun = [&](qsizetype a, qsizetype b) {
         for (const QList<bool> &flags : styles) {
@@ -139,9 +162,16 @@ QList<FormattedSpan> parseInlineFormatting(const QString &line)
         return span;
     };
 
-    // Hidden markers do not end a run; only a change of style or link target does.
+    // Hidden markers do not end a run; only a change of style or link target does. A run's text
+    // is gathered in pieces of consecutive visible positions.
     qsizetype runStart = -1;
+    qsizetype pieceStart = -1;
     QString runText;
+    const auto endPiece = [&](qsizetype end) {
+        if (pieceStart >= 0)
+            runText.append(QStringView(line).mid(pieceStart, end - pieceStart));
+        pieceStart = -1;
+    };
     const auto endRun = [&] {
         FormattedSpan span = spanAt(runStart);
         span.text = std::exchange(runText, {});
@@ -149,14 +179,20 @@ QList<FormattedSpan> parseInlineFormatting(const QString &line)
         runStart = -1;
     };
     for (qsizetype p = 0; p < n; ++p) {
-        if (hidden[p])
+        if (hidden[p]) {
+            endPiece(p);
             continue;
-        if (runStart >= 0 && !sameRun(runStart, p))
+        }
+        if (runStart >= 0 && !sameRun(runStart, p)) {
+            endPiece(p);
             endRun();
+        }
         if (runStart < 0)
             runStart = p;
-        runText += line.at(p);
+        if (pieceStart < 0)
+            pieceStart = p;
     }
+    endPiece(n);
     if (runStart >= 0)
         endRun();
     return spans;
@@ -216,9 +252,9 @@ QString normalizeLinkUrl(const QString &target)
     if (trimmed.isEmpty())
         return {};
     // Only these schemes pass as typed, compared in ASCII so that no look-alike letter slips by.
-    for (const QLatin1StringView scheme : {QLatin1StringView("http://"),
-                                           QLatin1StringView("https://"),
-                                           QLatin1StringView("mailto:")}) {
+    for (const QLatin1StringView scheme :
+         {QLatin1StringView("http://"), QLatin1StringView("https://"),
+          QLatin1StringView("mailto:")}) {
         if (startsWithAscii(trimmed, scheme))
             return trimmed;
     }

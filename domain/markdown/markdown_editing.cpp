@@ -79,8 +79,8 @@ MarkdownEdit toggleInlineFormat(const QString &text, int selectionStart, int sel
         const QString inner = selected.mid(k, selected.size() - 2 * k);
         return {text.left(lo) + inner + text.mid(hi), lo, lo + int(inner.size())};
     }
-    if (lo >= k && hi + k <= text.size() && QStringView(text).mid(lo - k, k) == marker
-        && QStringView(text).mid(hi, k) == marker) {
+    if (lo >= k && hi + k <= text.size() && QStringView(text).mid(lo - k, k) == marker &&
+        QStringView(text).mid(hi, k) == marker) {
         return {text.left(lo - k) + selected + text.mid(hi + k), lo - k, hi - k};
     }
     return {text.left(lo) + marker + selected + marker + text.mid(hi), lo + k, hi + k};

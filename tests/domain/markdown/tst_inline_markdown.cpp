@@ -95,8 +95,7 @@ void TestInlineMarkdown::parsesText_data()
     row("bold star line is no bullet", "**a** b", {": {b}a| b"});
 
     // Inline styles.
-    row("five styles and the blanks between",
-        "**bold** *italic* <u>under</u> ~~struck~~ `code`",
+    row("five styles and the blanks between", "**bold** *italic* <u>under</u> ~~struck~~ `code`",
         {": {b}bold| |{i}italic| |{u}under| |{s}struck| |{c}code"});
     row("unpartnered double star", "**open", {": **open"});
     row("star at end of word", "word*", {": word*"});
@@ -145,8 +144,8 @@ void TestInlineMarkdown::parsesText()
 // Whatever the markup, runs are never empty and, outside markers, keep the text's characters.
 void TestInlineMarkdown::runsNeverEmptyAndKeepVisibleText()
 {
-    const QStringList lines{"plain", "**a**b*c*", "[x](y)[](z)", "`a` ``", "~~ ~~ ~~a~~",
-                            "<u>a</u><u>b", "***a***", "*a**b*"};
+    const QStringList lines{"plain",       "**a**b*c*",    "[x](y)[](z)", "`a` ``",
+                            "~~ ~~ ~~a~~", "<u>a</u><u>b", "***a***",     "*a**b*"};
     for (const QString &line : lines) {
         QString visible;
         for (const FormattedSpan &span : parseInlineFormatting(line)) {
@@ -163,20 +162,31 @@ void TestInlineMarkdown::normalizesLinkUrl_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("url");
 
-    QTest::newRow("blanks") << "   " << "";
-    QTest::newRow("trimmed web address") << "  https://x.org " << "https://x.org";
-    QTest::newRow("http kept") << "http://x" << "http://x";
-    QTest::newRow("mail address") << "a@b" << "mailto:a@b";
-    QTest::newRow("mailto kept") << "mailto:a@b" << "mailto:a@b";
-    QTest::newRow("at sign with slash") << "x/@y" << "https://x/@y";
-    QTest::newRow("relative path") << "docs/x" << "https://docs/x";
-    QTest::newRow("bare host") << "example.org" << "https://example.org";
+    QTest::newRow("blanks") << "   "
+                            << "";
+    QTest::newRow("trimmed web address") << "  https://x.org "
+                                         << "https://x.org";
+    QTest::newRow("http kept") << "http://x"
+                               << "http://x";
+    QTest::newRow("mail address") << "a@b"
+                                  << "mailto:a@b";
+    QTest::newRow("mailto kept") << "mailto:a@b"
+                                 << "mailto:a@b";
+    QTest::newRow("at sign with slash") << "x/@y"
+                                        << "https://x/@y";
+    QTest::newRow("relative path") << "docs/x"
+                                   << "https://docs/x";
+    QTest::newRow("bare host") << "example.org"
+                               << "https://example.org";
     // Schemes in any case are recognised and kept as typed.
-    QTest::newRow("scheme in capitals") << "HTTPS://x" << "HTTPS://x";
-    QTest::newRow("mailto capitalised") << "Mailto:a@b" << "Mailto:a@b";
+    QTest::newRow("scheme in capitals") << "HTTPS://x"
+                                        << "HTTPS://x";
+    QTest::newRow("mailto capitalised") << "Mailto:a@b"
+                                        << "Mailto:a@b";
     // Only ASCII letters count: the long s folds to "s" in Unicode case rules.
     QTest::newRow("look-alike scheme") << u"http\u017F://x"_qs << u"https://http\u017F://x"_qs;
-    QTest::newRow("other scheme") << "ftp://x" << "https://ftp://x";
+    QTest::newRow("other scheme") << "ftp://x"
+                                  << "https://ftp://x";
 }
 
 void TestInlineMarkdown::normalizesLinkUrl()
@@ -191,12 +201,14 @@ void TestInlineMarkdown::previewsPlainText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("preview");
 
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("empty") << ""
+                           << "";
     QTest::newRow("five lines") << "# Plan\n\n- milk\n2. eggs\n> quoted"
                                 << "Plan\n• milk\n2. eggs\nquoted";
-    QTest::newRow("markers gone, blanks trimmed")
-        << "  **bold** and [link](x)  \n![img](y)\n- " << "bold and link";
-    QTest::newRow("blank-only runs left out") << "**a**\n   \n__b__" << "a\nb";
+    QTest::newRow("markers gone, blanks trimmed") << "  **bold** and [link](x)  \n![img](y)\n- "
+                                                  << "bold and link";
+    QTest::newRow("blank-only runs left out") << "**a**\n   \n__b__"
+                                              << "a\nb";
 }
 
 void TestInlineMarkdown::previewsPlainText()

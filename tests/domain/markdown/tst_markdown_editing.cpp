@@ -100,20 +100,32 @@ void TestMarkdownEditing::convertsToPlainText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("plain");
 
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("heading, empty line, ticked box") << "# Title\n\n- [x] done" << "Title done";
-    QTest::newRow("link gives its text") << "see [docs](https://x.org)" << "see docs";
-    QTest::newRow("image gives its alt text") << "![chart](c.png) below" << "chart below";
-    QTest::newRow("table row disappears") << "a\n| x | y |\nb" << "a b";
-    QTest::newRow("blanks around words on two lines") << "  one  \n  two  " << "one two";
-    QTest::newRow("fenced code becomes one blank") << "a\n```\nlet x;\n```\nb" << "a b";
-    QTest::newRow("line markers")
-        << "> quote\n1. first\n* star\n+ plus\n   ## deep" << "quote first star plus deep";
-    QTest::newRow("inline markup") << "**b** __u__ ~~s~~ <u>t</u> `c`" << "b u s t c";
-    QTest::newRow("single underscores stay") << "_x_ and __y__" << "_x_ and y";
-    QTest::newRow("single stars of emphasis") << "*word* here" << "word here";
-    QTest::newRow("star between blanks stays") << "2 * 3" << "2 * 3";
-    QTest::newRow("star inside a word stays") << "a*b" << "a*b";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("heading, empty line, ticked box") << "# Title\n\n- [x] done"
+                                                     << "Title done";
+    QTest::newRow("link gives its text") << "see [docs](https://x.org)"
+                                         << "see docs";
+    QTest::newRow("image gives its alt text") << "![chart](c.png) below"
+                                              << "chart below";
+    QTest::newRow("table row disappears") << "a\n| x | y |\nb"
+                                          << "a b";
+    QTest::newRow("blanks around words on two lines") << "  one  \n  two  "
+                                                      << "one two";
+    QTest::newRow("fenced code becomes one blank") << "a\n```\nlet x;\n```\nb"
+                                                   << "a b";
+    QTest::newRow("line markers") << "> quote\n1. first\n* star\n+ plus\n   ## deep"
+                                  << "quote first star plus deep";
+    QTest::newRow("inline markup") << "**b** __u__ ~~s~~ <u>t</u> `c`"
+                                   << "b u s t c";
+    QTest::newRow("single underscores stay") << "_x_ and __y__"
+                                             << "_x_ and y";
+    QTest::newRow("single stars of emphasis") << "*word* here"
+                                              << "word here";
+    QTest::newRow("star between blanks stays") << "2 * 3"
+                                               << "2 * 3";
+    QTest::newRow("star inside a word stays") << "a*b"
+                                              << "a*b";
     QTest::newRow("unicode blanks collapse") << u"a\u00A0\u3000b\r\nc"_qs << "a b c";
 }
 
