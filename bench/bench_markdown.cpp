@@ -21,10 +21,14 @@ QStringList makeDescriptions()
         QStringLiteral("Waiting for Anna's answer (anna@example.org) before the next step."),
     };
     const QStringList items{
-        QStringLiteral("- [ ] book the room"), QStringLiteral("- [x] send the invitation"),
-        QStringLiteral("* check the **catering** order"), QStringLiteral("1. collect receipts"),
-        QStringLiteral("2. fill in the form"), QStringLiteral("> Keep it short."),
-        QStringLiteral("## Next steps"), QStringLiteral("![plan](wexo-file://ws/plan.png)"),
+        QStringLiteral("- [ ] book the room"),
+        QStringLiteral("- [x] send the invitation"),
+        QStringLiteral("* check the **catering** order"),
+        QStringLiteral("1. collect receipts"),
+        QStringLiteral("2. fill in the form"),
+        QStringLiteral("> Keep it short."),
+        QStringLiteral("## Next steps"),
+        QStringLiteral("![plan](wexo-file://ws/plan.png)"),
     };
     QStringList descriptions;
     for (int i = 0; i < 1'000; ++i) {
