@@ -93,9 +93,8 @@ public:
         title->setFont(titleFont);
         auto *titleRow = new QHBoxLayout;
         titleRow->setSpacing(kTitleGap);
-        titleRow->addWidget(new LinkGlyph(look.accent.isValid() ? look.accent
-                                                                : palette.color(QPalette::Link),
-                                          this));
+        titleRow->addWidget(new LinkGlyph(
+            look.accent.isValid() ? look.accent : palette.color(QPalette::Link), this));
         titleRow->addWidget(title, 1);
 
         _text = new QLineEdit(selectedText, this);
@@ -182,7 +181,8 @@ QCoro::Task<std::optional<QString>> showMarkdownLinkDialog(QWidget *context, QSt
     co_await qCoro(outcome.get(), &Outcome::settled);
     if (!dialog)
         co_return std::nullopt;
-    std::optional<QString> link = dialog->result() == QDialog::Accepted ? dialog->link() : std::nullopt;
+    std::optional<QString> link =
+        dialog->result() == QDialog::Accepted ? dialog->link() : std::nullopt;
     dialog->deleteLater();
     co_return link;
 }

@@ -95,7 +95,7 @@ void UiFormattedText::setText(const QString &text)
     if (text == _text)
         return;
     _text = text;
-    _relayout();
+    _contentChanged();
 }
 
 void UiFormattedText::setBaseFontSize(qreal size)
@@ -103,13 +103,13 @@ void UiFormattedText::setBaseFontSize(qreal size)
     if (qFuzzyCompare(size, _baseFontSize))
         return;
     _baseFontSize = size;
-    _relayout();
+    _contentChanged();
 }
 
 void UiFormattedText::setLook(const FormattedTextLook &look)
 {
     _look = look;
-    _relayout();
+    _contentChanged();
 }
 
 void UiFormattedText::setUrlOpener(OpenUrl openUrl)
@@ -144,7 +144,11 @@ QFont UiFormattedText::_fontOfSize(qreal pixels, int weight) const
 
 int UiFormattedText::heightForWidth(int width) const
 {
-    return int(std::ceil(_build(width).height));
+    if (width != _measuredWidth) {
+        _measuredHeight = int(std::ceil(_build(width).height));
+        _measuredWidth = width;
+    }
+    return _measuredHeight;
 }
 
 QSize UiFormattedText::sizeHint() const
@@ -188,7 +192,9 @@ UiFormattedText::Layout UiFormattedText::_build(qreal width) const
         }
         const bool listItem = line.isBullet || line.orderedNumber.has_value();
         laid->isQuote = line.isQuote && !listItem;
-        const qreal indent = listItem ? kLabelWidth : laid->isQuote ? kQuoteBarWidth + kQuoteInset : 0;
+        const qreal indent = listItem        ? kLabelWidth
+                             : laid->isQuote ? kQuoteBarWidth + kQuoteInset
+                                             : 0;
 
         qreal labelHeight = 0;
         if (listItem) {
@@ -207,8 +213,8 @@ UiFormattedText::Layout UiFormattedText::_build(qreal width) const
         for (const FormattedSpan &span : line.spans) {
             const int start = int(paragraphText.size());
             paragraphText += span.text;
-            formats.append({start, int(span.text.size()),
-                            _spanFor(span, paragraphFont, colour, accent)});
+            formats.append(
+                {start, int(span.text.size()), _spanFor(span, paragraphFont, colour, accent)});
             if (span.linkUrl)
                 layout.recognizers.append({qsizetype(layout.lines.size()), start,
                                            int(paragraphText.size()), *span.linkUrl});
@@ -252,16 +258,19 @@ QTextCharFormat UiFormattedText::_spanFor(const FormattedSpan &span, const QFont
     return format;
 }
 
+void UiFormattedText::_contentChanged()
+{
+    _measuredWidth = -1;
+    updateGeometry();
+    _relayout();
+}
+
 void UiFormattedText::_relayout()
 {
     _disposeRecognizers();
     Layout layout = _build(width());
     _lines = std::move(layout.lines);
     _recognizers = std::move(layout.recognizers);
-    if (!qFuzzyCompare(layout.height + 1, _height + 1)) {
-        _height = layout.height;
-        updateGeometry();
-    }
     update();
 }
 
@@ -335,7 +344,7 @@ void UiFormattedText::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     const QEvent::Type type = event->type();
     if (type == QEvent::FontChange || type == QEvent::PaletteChange || type == QEvent::StyleChange)
-        _relayout();
+        _contentChanged();
 }
 
 void UiFormattedText::mouseMoveEvent(QMouseEvent *event)
@@ -357,8 +366,8 @@ void UiFormattedText::mousePressEvent(QMouseEvent *event)
 void UiFormattedText::mouseReleaseEvent(QMouseEvent *event)
 {
     const qsizetype pressed = std::exchange(_pressed, -1);
-    if (pressed >= 0 && event->button() == Qt::LeftButton
-        && _recognizerAt(event->position()) == pressed) {
+    if (pressed >= 0 && event->button() == Qt::LeftButton &&
+        _recognizerAt(event->position()) == pressed) {
         _openLink(_recognizers.at(pressed).target);
         return;
     }

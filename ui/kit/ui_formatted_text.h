@@ -89,6 +89,8 @@ private:
     };
     struct Layout;
 
+    void _contentChanged();
+    // Lays the text out again at the current width; the previous link areas go.
     void _relayout();
     Layout _build(qreal width) const;
     QTextCharFormat _spanFor(const FormattedSpan &span, const QFont &lineFont, const QColor &color,
@@ -105,6 +107,8 @@ private:
     OpenUrl _openUrl;
     std::vector<std::unique_ptr<LaidLine>> _lines;
     QList<Recognizer> _recognizers;
-    qreal _height = 0;
+    // Layouts ask for the height at a width many times between changes.
+    mutable int _measuredWidth = -1;
+    mutable int _measuredHeight = 0;
     qsizetype _pressed = -1;
 };

@@ -85,14 +85,23 @@ void TestShowMarkdownLinkDialog::insertsLink_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<Link>("link");
 
-    QTest::newRow("target left at https://") << "Docs" << "Docs" << "https://" << Link();
-    QTest::newRow("blank target") << "Docs" << "Docs" << "   " << Link();
+    QTest::newRow("target left at https://") << "Docs"
+                                             << "Docs"
+                                             << "https://" << Link();
+    QTest::newRow("blank target") << "Docs"
+                                  << "Docs"
+                                  << "   " << Link();
     QTest::newRow("relative target, empty text")
-        << "" << "" << "docs/x" << Link("[https://docs/x](https://docs/x)");
+        << ""
+        << ""
+        << "docs/x" << Link("[https://docs/x](https://docs/x)");
     QTest::newRow("text and address trimmed")
-        << "" << "  Handbuch " << " https://x.org/a " << Link("[Handbuch](https://x.org/a)");
-    QTest::newRow("mail address") << "" << "Anna" << "anna@example.org"
-                                  << Link("[Anna](mailto:anna@example.org)");
+        << ""
+        << "  Handbuch "
+        << " https://x.org/a " << Link("[Handbuch](https://x.org/a)");
+    QTest::newRow("mail address") << ""
+                                  << "Anna"
+                                  << "anna@example.org" << Link("[Anna](mailto:anna@example.org)");
     // The selection is the prefilled text; brackets stay as typed.
     QTest::newRow("selection kept with its bracket")
         << "a]b" << QString() << "x.org" << Link("[a]b](https://x.org)");
@@ -132,8 +141,8 @@ void TestShowMarkdownLinkDialog::showsItsTextsInTheLanguage()
         awaitTask(std::move(task));
         return texts;
     };
-    QCOMPARE(labelsOf(true), (QStringList{"Link einfügen", "Linktext", "URL", "Abbrechen",
-                                          "Einfügen"}));
+    QCOMPARE(labelsOf(true),
+             (QStringList{"Link einfügen", "Linktext", "URL", "Abbrechen", "Einfügen"}));
     QCOMPARE(labelsOf(false), (QStringList{"Insert link", "Link text", "URL", "Cancel", "Insert"}));
 }
 

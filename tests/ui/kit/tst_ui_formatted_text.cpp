@@ -143,6 +143,9 @@ void TestUiFormattedText::nothingToShow()
     UiFormattedText &view = show(text);
     QCOMPARE(view.entryCount(), 0);
     QCOMPARE(view.heightForWidth(400), 0);
+    // A new text is measured anew: one body line of 14 x 1.5 px and the 2 px below it.
+    view.setText(QStringLiteral("Plan"));
+    QCOMPARE(view.heightForWidth(400), 23);
 }
 
 void TestUiFormattedText::listLabelsAndQuotes()
