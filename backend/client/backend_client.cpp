@@ -1,11 +1,11 @@
 #include "client/backend_client.h"
 
+#include "client/log.h"
 #include "client/pkce.h"
 #include "settings/preferences.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
-#include <QDebug>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -15,8 +15,6 @@
 const QString BackendClient::verifierKey = QStringLiteral("supabase.auth.token-code-verifier");
 
 namespace {
-
-BackendClient *g_shared = nullptr;
 
 // The verifier of a recovery flow is stored with this suffix, so that its completion is told
 // to the listeners as a password recovery.
@@ -54,21 +52,7 @@ BackendClient::BackendClient(const BackendConfig &config, Preferences &prefs, QO
     connect(&_refreshTimer, &QTimer::timeout, this, [this] { _runDetachedRefresh(); });
 }
 
-BackendClient::~BackendClient()
-{
-    if (g_shared == this)
-        g_shared = nullptr;
-}
-
-BackendClient *BackendClient::shared()
-{
-    return g_shared;
-}
-
-void BackendClient::setShared(BackendClient *client)
-{
-    g_shared = client;
-}
+BackendClient::~BackendClient() = default;
 
 QString BackendClient::sessionKey() const
 {
@@ -100,10 +84,11 @@ QCoro::Task<> BackendClient::start()
             const QJsonDocument doc = QJsonDocument::fromJson(stored->toUtf8(), &parseError);
             restored = AuthSession::fromJson(doc.object(), _nowSecs());
             if (!restored)
-                qDebug().noquote() << "Dropping the stored session: it cannot be read";
+                qCDebug(lcBackend).noquote() << "Dropping the stored session: it cannot be read";
         }
     } catch (const std::exception &error) {
-        qDebug().noquote() << "Dropping the stored session: " + QString::fromUtf8(error.what());
+        qCDebug(lcBackend).noquote()
+            << "Dropping the stored session: " + QString::fromUtf8(error.what());
     }
     if (!restored && _prefs.containsKey(sessionKey()))
         _prefs.remove(sessionKey());
@@ -404,7 +389,8 @@ QCoro::Task<> BackendClient::refreshIfExpiring()
     try {
         co_await refreshSession();
     } catch (const std::exception &error) {
-        qDebug().noquote() << "Session refresh failed: " + QString::fromUtf8(error.what());
+        qCDebug(lcBackend).noquote()
+            << "Session refresh failed: " + QString::fromUtf8(error.what());
     }
 }
 

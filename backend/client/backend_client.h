@@ -42,9 +42,9 @@ public:
     BackendClient(const BackendConfig &config, Preferences &prefs, QObject *parent = nullptr);
     ~BackendClient() override;
 
-    // The client of the process, set by SupabaseService::initialize; nullptr before.
+    // The program's client (Backend::instance()->client()), nullptr without one; nothing in the
+    // backend calls it.
     static BackendClient *shared();
-    static void setShared(BackendClient *client);
 
     void setClock(Clock clock) { _clock = std::move(clock); }
     const BackendConfig &config() const { return _config; }

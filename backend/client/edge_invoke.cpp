@@ -32,16 +32,10 @@ std::optional<QVariant> decode(const HttpResponse &response)
 
 } // namespace
 
-QCoro::Task<FunctionResponse> invokeEdgeFunction(QString name, std::optional<QJsonObject> body)
-{
-    BackendClient *client = BackendClient::shared();
-    if (!client)
-        throw BackendError(QStringLiteral("The backend client is not initialised"));
-    co_return co_await invokeEdgeFunction(*client, std::move(name), std::move(body));
-}
+namespace {
 
-QCoro::Task<FunctionResponse> invokeEdgeFunction(BackendClient &client, QString name,
-                                                 std::optional<QJsonObject> body)
+QCoro::Task<FunctionResponse> invoke(BackendClient &client, QString name,
+                                     std::optional<QJsonObject> body)
 {
     HttpRequest request;
     request.method = "POST";
@@ -68,6 +62,19 @@ QCoro::Task<FunctionResponse> invokeEdgeFunction(BackendClient &client, QString 
         throw BackendError(QStringLiteral("The answer of %1 is not valid JSON").arg(name),
                            response.status);
     co_return FunctionResponse{response.status, *data};
+}
+
+} // namespace
+
+QCoro::Task<Result<FunctionResponse>> invokeEdgeFunction(BackendClient &client, QString name,
+                                                         std::optional<QJsonObject> body)
+{
+    try {
+        const FunctionResponse response = co_await invoke(client, name, std::move(body));
+        co_return response;
+    } catch (const std::exception &error) {
+        co_return BackendFailure::of(error);
+    }
 }
 
 } // namespace edge_invoke

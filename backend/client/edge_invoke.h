@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/function_response.h"
+#include "client/result.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -13,13 +14,12 @@ class BackendClient;
 namespace edge_invoke {
 
 // Calls the server function `name` with a POST, carrying the client's headers and "x-region".
-// With a body, it is sent as JSON; without one nothing is sent. Throws EdgeFunctionError (fetch,
-// status or relay) and, for a success whose JSON does not decode, BackendError; catching is left
-// to each caller.
-QCoro::Task<FunctionResponse> invokeEdgeFunction(QString name,
-                                                 std::optional<QJsonObject> body = std::nullopt);
-// The same on a given client (the process's client above).
-QCoro::Task<FunctionResponse> invokeEdgeFunction(BackendClient &client, QString name,
-                                                 std::optional<QJsonObject> body = std::nullopt);
+// With a body, it is sent as JSON; without one nothing is sent. A failure is a fetch error (no
+// answer: noResponse), a status error (a status outside 200..299) or a relay error (relayError),
+// with the decoded body as details, or, for a success whose JSON does not decode, a failure with
+// the success status. Nothing is logged: each caller decides.
+QCoro::Task<Result<FunctionResponse>>
+invokeEdgeFunction(BackendClient &client, QString name,
+                   std::optional<QJsonObject> body = std::nullopt);
 
 } // namespace edge_invoke

@@ -244,20 +244,37 @@ HttpRequest QueryBuilder::request() const
     return request;
 }
 
-QCoro::Task<QJsonValue> QueryBuilder::execute(BackendClient &client) const
+namespace {
+
+void throwUnlessOk(const HttpResponse &response)
 {
-    const bool maybeSingle = _maybeSingle;
-    const HttpResponse response = co_await client.send(request());
     if (!response.arrived)
         throw DataApiError(response.errorText, 0, {});
     if (!response.ok())
         throw DataApiError::fromResponse(response.status, response.body, response.reason);
-    if (response.body.trimmed().isEmpty())
+}
+
+} // namespace
+
+QCoro::Task<QByteArray> QueryBuilder::executeText(BackendClient &client) const
+{
+    const HttpResponse response = co_await client.send(request());
+    throwUnlessOk(response);
+    co_return response.body;
+}
+
+QCoro::Task<QJsonValue> QueryBuilder::execute(BackendClient &client) const
+{
+    const bool maybeSingle = _maybeSingle;
+    const HttpResponse response = co_await client.send(request());
+    throwUnlessOk(response);
+    const QByteArray &body = response.body;
+    if (body.trimmed().isEmpty())
         co_return QJsonValue(QJsonValue::Null);
 
     QJsonParseError parseError;
     // Wrapped so that a bare scalar answer (a procedure's number or text) decodes too.
-    const QJsonDocument doc = QJsonDocument::fromJson("[" + response.body + "]", &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + body + "]", &parseError);
     // Two values side by side wrap into a list of two: that is no JSON answer either.
     if (parseError.error != QJsonParseError::NoError || doc.array().size() != 1)
         throw DataApiError(QStringLiteral("The backend sent an answer that is not JSON"),

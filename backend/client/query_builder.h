@@ -66,6 +66,9 @@ public:
 
     HttpRequest request() const;
     QCoro::Task<QJsonValue> execute(BackendClient &client) const;
+    // The answer's body as the backend sent it (a success status checked), for readers that
+    // parse rows straight from the text; throws as execute() does.
+    QCoro::Task<QByteArray> executeText(BackendClient &client) const;
 
 private:
     enum class Action { Select, Insert, Upsert, Update, Delete, Rpc };

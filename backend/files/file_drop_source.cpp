@@ -1,7 +1,13 @@
 #include "files/file_drop_source.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 FileDropSource &FileDropSource::instance()
 {
-    static FileDropSource source;
-    return source;
+    // Owned by the application object, so it ends with it; made again for a later one.
+    static QPointer<FileDropSource> source;
+    if (!source)
+        source = new FileDropSource(QCoreApplication::instance());
+    return *source;
 }

@@ -14,6 +14,7 @@ class FileDropSource : public QObject
     Q_OBJECT
 
 public:
+    // The source of the application; it lives as a child of the application object.
     static FileDropSource &instance();
 
     void dragMoved(QPointF location) { emit hovered(location); }
@@ -26,5 +27,5 @@ signals:
     void dropped(QPointF location, const QList<DropItem> &items);
 
 private:
-    FileDropSource() = default;
+    using QObject::QObject;
 };

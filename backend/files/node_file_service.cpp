@@ -1,8 +1,8 @@
 #include "files/node_file_service.h"
 
+#include "client/log.h"
 #include "files/storage_bucket.h"
 #include "rules/file_utils.h"
-#include "services/supabase_service.h"
 #include "time/domain_clock.h"
 
 #include <QCoro/QCoroFuture>
@@ -10,24 +10,12 @@
 
 #include <memory>
 
-namespace {
+NodeFileService::NodeFileService(BackendClient &client)
+    : _client(client)
+{}
 
-StorageBucket nodeFiles()
-{
-    return StorageBucket(SupabaseService::instance().client(),
-                         QString::fromLatin1(NodeFileService::bucketName));
-}
-
-} // namespace
-
-NodeFileService &NodeFileService::instance()
-{
-    static NodeFileService service;
-    return service;
-}
-
-QCoro::Task<QString> NodeFileService::upload(PickedAttachment attachment, QString nodeId,
-                                             QString workspaceId)
+QCoro::Task<Result<QString>> NodeFileService::upload(PickedAttachment attachment, QString nodeId,
+                                                     QString workspaceId)
 {
     const QString stamp = QString::number(DomainClock::now().toMSecsSinceEpoch(), 36);
     const QString path = workspaceId + u'/' + nodeId + u'/' +
@@ -35,8 +23,12 @@ QCoro::Task<QString> NodeFileService::upload(PickedAttachment attachment, QStrin
     const QString givenType = attachment.mimeType.trimmed();
     const QString contentType =
         givenType.isEmpty() ? file_utils::attachmentMimeFor(attachment.name) : givenType;
-    StorageBucket bucket = nodeFiles();
-    co_await bucket.upload(path, attachment.bytes, contentType, QStringLiteral("3600"), false);
+    try {
+        StorageBucket bucket(_client, QString::fromLatin1(bucketName));
+        co_await bucket.upload(path, attachment.bytes, contentType, QStringLiteral("3600"), false);
+    } catch (const std::exception &error) {
+        co_return BackendFailure::of(error);
+    }
     co_return path;
 }
 
@@ -69,13 +61,12 @@ QCoro::Task<> NodeFileService::_sign(QString path,
 {
     std::optional<QString> url;
     try {
-        StorageBucket bucket = nodeFiles();
+        StorageBucket bucket(_client, QString::fromLatin1(bucketName));
         url = co_await bucket.createSignedUrl(path, signedUrlLifetimeSecs);
         _signedUrls.insert(path, *url);
         _expiry.insert(path, DomainClock::now().addSecs(reuseWindowSecs));
     } catch (const std::exception &error) {
-        SupabaseService::debugLine(QStringLiteral("Error creating signed url for node file: "),
-                                   error);
+        logFailure(lcFiles(), QStringLiteral("Error creating signed url for node file: "), error);
     }
     _inFlight.remove(path);
     promise->addResult(url);
@@ -105,9 +96,9 @@ QCoro::Task<> NodeFileService::remove(QStringList paths)
     if (kept.isEmpty())
         co_return;
     try {
-        StorageBucket bucket = nodeFiles();
+        StorageBucket bucket(_client, QString::fromLatin1(bucketName));
         co_await bucket.remove(kept);
     } catch (const std::exception &error) {
-        SupabaseService::debugLine(QStringLiteral("Error removing node files: "), error);
+        logFailure(lcFiles(), QStringLiteral("Error removing node files: "), error);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/result.h"
 #include "files/picked_attachment.h"
 
 #include <QCoro/QCoroTask>
@@ -13,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+class BackendClient;
+
 // The files of the board in the storage bucket "node-files": file nodes and note pictures. Each
 // upload gets a path of its own, "<workspace id>/<node id>/<storage name>", and is never
 // overwritten. Signed addresses are valid for an hour and handed out again for 55 minutes, so a
@@ -25,12 +28,16 @@ public:
     static constexpr qint64 signedUrlLifetimeSecs = 3600;
     static constexpr qint64 reuseWindowSecs = 3300;
 
+    // The program's file service (Backend::instance()->files()); nothing in the backend calls it.
     static NodeFileService &instance();
 
+    explicit NodeFileService(BackendClient &client);
+
     // Uploads the bytes and gives the new object's path. The content type is the attachment's
-    // when it holds more than blanks, else the one its name implies. Errors reach the caller
-    // unchanged (DataApiError; an existing object at the path is refused).
-    QCoro::Task<QString> upload(PickedAttachment attachment, QString nodeId, QString workspaceId);
+    // when it holds more than blanks, else the one its name implies. A failure (an existing
+    // object at the path is refused) reaches the caller unlogged.
+    QCoro::Task<Result<QString>> upload(PickedAttachment attachment, QString nodeId,
+                                        QString workspaceId);
     // A signed address of the (trimmed) path, or nothing for a blank path or a failed signing
     // (which writes one debug line and caches nothing). Never throws.
     QCoro::Task<std::optional<QString>> signedUrl(QString path);
@@ -41,10 +48,10 @@ public:
     QCoro::Task<> remove(QStringList paths);
 
 private:
-    NodeFileService() = default;
     QFuture<std::optional<QString>> _startSigning(const QString &path);
     QCoro::Task<> _sign(QString path, std::shared_ptr<QPromise<std::optional<QString>>> promise);
 
+    BackendClient &_client;
     QHash<QString, QString> _signedUrls;
     QHash<QString, QDateTime> _expiry;
     QHash<QString, QFuture<std::optional<QString>>> _inFlight;

@@ -1,31 +1,17 @@
 #include "services/app_info_service.h"
 
 #include "client/backend_client.h"
-#include "client/backend_error.h"
+#include "client/log.h"
 #include "client/query_builder.h"
 #include "records/json_read.h"
-#include "services/supabase_service.h"
 #include "time/instants.h"
 
 #include <QJsonArray>
 
-namespace {
-
-BackendClient &sharedClient()
-{
-    BackendClient *client = BackendClient::shared();
-    if (!client)
-        throw BackendError(QStringLiteral("The backend client is not initialised"));
-    return *client;
-}
-
-} // namespace
-
-ListenableValue<QString> &AppInfoService::version()
-{
-    static ListenableValue<QString> value;
-    return value;
-}
+AppInfoService::AppInfoService(BackendClient &client, QObject *parent)
+    : QObject(parent)
+    , _client(client)
+{}
 
 QCoro::Task<> AppInfoService::loadVersion()
 {
@@ -33,14 +19,17 @@ QCoro::Task<> AppInfoService::loadVersion()
         const QJsonValue row = co_await QueryBuilder::from(QStringLiteral("app_settings"))
                                    .select(QStringLiteral("app_version"))
                                    .maybeSingle()
-                                   .execute(sharedClient());
+                                   .execute(_client);
         const QJsonValue published = row.toObject().value(u"app_version");
         QString text;
         if (!published.isNull() && !published.isUndefined())
-            text = json_read::textOf(published);
-        version().setValue(text.trimmed());
+            text = json_read::textOf(published).trimmed();
+        if (text != _version) {
+            _version = text;
+            emit versionChanged(_version);
+        }
     } catch (const std::exception &error) {
-        SupabaseService::debugLine(QStringLiteral("AppInfoService.loadVersion: "), error);
+        logFailure(lcBackend(), QStringLiteral("AppInfoService.loadVersion: "), error);
     }
 }
 
@@ -48,13 +37,13 @@ QCoro::Task<std::optional<AppAnnouncement>> AppInfoService::nextAnnouncement()
 {
     try {
         const QJsonValue answer =
-            co_await QueryBuilder::rpc(QStringLiteral("next_announcement")).execute(sharedClient());
+            co_await QueryBuilder::rpc(QStringLiteral("next_announcement")).execute(_client);
         const QJsonArray rows = answer.toArray();
         if (rows.isEmpty() || !rows.first().isObject())
             co_return std::nullopt;
         co_return AppAnnouncement::fromJson(rows.first().toObject());
     } catch (const std::exception &error) {
-        SupabaseService::debugLine(QStringLiteral("AppInfoService.nextAnnouncement: "), error);
+        logFailure(lcBackend(), QStringLiteral("AppInfoService.nextAnnouncement: "), error);
         co_return std::nullopt;
     }
 }
@@ -64,8 +53,8 @@ QCoro::Task<> AppInfoService::markAnnouncementsSeen(QDateTime until)
     try {
         const QJsonObject params{{QStringLiteral("p_until"), instants::toUtcIso(until)}};
         co_await QueryBuilder::rpc(QStringLiteral("mark_announcements_seen"), params)
-            .execute(sharedClient());
+            .execute(_client);
     } catch (const std::exception &error) {
-        SupabaseService::debugLine(QStringLiteral("AppInfoService.markAnnouncementsSeen: "), error);
+        logFailure(lcBackend(), QStringLiteral("AppInfoService.markAnnouncementsSeen: "), error);
     }
 }

@@ -1,30 +1,42 @@
 #pragma once
 
 #include "services/app_announcement.h"
-#include "sync/listenable_value.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 
 #include <optional>
 
-// The published application version and the in-app announcements, read through the shared
-// backend client. None of the operations throws: a failure writes one debug line
+class BackendClient;
+
+// The published application version and the in-app announcements, read through the backend
+// client. None of the operations fails toward its caller: a failure writes one debug line
 // ("AppInfoService.<operation>: " and the error) and leaves the version unchanged, gives no
 // announcement, or drops the seen mark.
-class AppInfoService
+class AppInfoService : public QObject
 {
-public:
-    AppInfoService() = delete;
-
+    Q_OBJECT
     // The version the operators published, trimmed; empty until loaded or when none is set.
-    static ListenableValue<QString> &version();
+    Q_PROPERTY(QString version READ version NOTIFY versionChanged)
+
+public:
+    explicit AppInfoService(BackendClient &client, QObject *parent = nullptr);
+
+    QString version() const { return _version; }
 
     // Reads "app_version" of "app_settings" into version().
-    static QCoro::Task<> loadVersion();
+    QCoro::Task<> loadVersion();
     // The next announcement the signed-in user has not seen, or nothing.
-    static QCoro::Task<std::optional<AppAnnouncement>> nextAnnouncement();
+    QCoro::Task<std::optional<AppAnnouncement>> nextAnnouncement();
     // Marks every announcement published up to `until` as seen by the user.
-    static QCoro::Task<> markAnnouncementsSeen(QDateTime until);
+    QCoro::Task<> markAnnouncementsSeen(QDateTime until);
+
+signals:
+    void versionChanged(const QString &version);
+
+private:
+    BackendClient &_client;
+    QString _version;
 };

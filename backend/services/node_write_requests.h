@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync/sync_coordinator.h"
+
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QStringList>
@@ -21,5 +23,10 @@ QCoro::Task<> deleteNode(BackendClient &client, QString id);
 // Walks the ids from the start in slices; an empty list sends nothing.
 QCoro::Task<> deleteNodes(BackendClient &client, QStringList ids);
 QCoro::Task<> deleteNodeComment(BackendClient &client, QString id);
+
+// The replays of stored writes over the client: "upsertNode", "deleteNode", "deleteNodes" and
+// "deleteNodeComment"; any other kind has none. Each run reads its payload when it is sent, so a
+// damaged payload fails that attempt.
+SyncCoordinator::ReplayFactory replays(BackendClient &client);
 
 } // namespace node_write_requests

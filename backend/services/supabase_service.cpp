@@ -1,56 +1,44 @@
 #include "services/supabase_service.h"
 
 #include "client/backend_client.h"
-#include "client/backend_config.h"
-#include "client/backend_error.h"
-#include "settings/shared_prefs.h"
+#include "client/log.h"
 
-#include <QCoreApplication>
-#include <QDebug>
+namespace {
 
-SupabaseService &SupabaseService::instance()
+QCoro::Task<> sendQuery(BackendClient *client, QueryBuilder query)
 {
-    static SupabaseService service;
-    return service;
+    co_await query.execute(*client);
 }
 
-QCoro::Task<> SupabaseService::initialize()
-{
-    if (BackendClient::shared())
-        co_return;
-    const BackendConfig config = BackendConfig::current();
-    const QString problem = config.problem();
-    if (!problem.isEmpty())
-        throw BackendError(QStringLiteral("The backend cannot be reached: ") + problem);
-    // Lives until the process ends; the application object removes it at exit.
-    auto *client = new BackendClient(config, app_main::sharedPrefs(), QCoreApplication::instance());
-    BackendClient::setShared(client);
-    co_await client->start();
-}
+} // namespace
 
-BackendClient &SupabaseService::client() const
-{
-    BackendClient *client = BackendClient::shared();
-    if (!client)
-        throw BackendError(QStringLiteral("The backend client is not initialised"));
-    return *client;
-}
+SupabaseService::SupabaseService(BackendClient &client, SyncCoordinator &sync)
+    : _client(client)
+    , _sync(sync)
+{}
 
 std::optional<AuthUser> SupabaseService::currentUser() const
 {
-    BackendClient *client = BackendClient::shared();
-    return client ? client->currentUser() : std::nullopt;
+    return _client.currentUser();
 }
 
-AuthUser SupabaseService::_requireUser() const
+QCoro::Task<Result<void>> SupabaseService::_guarded(QString kind, SyncCoordinator::Write write,
+                                                    QString failurePrefix, SyncGuardOptions options)
 {
-    const auto user = currentUser();
-    if (!user)
-        throw BackendError(QStringLiteral("User is not logged in"));
-    return *user;
+    const Result<void> result =
+        co_await _sync.guard(std::move(write), std::move(kind), std::move(options));
+    if (!result)
+        co_return logFailure(lcBackend(), failurePrefix, result.error());
+    co_return Result<void>();
 }
 
-void SupabaseService::debugLine(const QString &prefix, const std::exception &error)
+QCoro::Task<Result<void>> SupabaseService::_guardedQuery(QString kind, QueryBuilder query,
+                                                         QString failurePrefix,
+                                                         SyncGuardOptions options)
 {
-    qDebug().noquote() << prefix + QString::fromUtf8(error.what());
+    // The write owns copies of what it sends, since a queued one may run again later.
+    BackendClient *client = &_client;
+    SyncCoordinator::Write write = [client, query] { return sendQuery(client, query); };
+    return _guarded(std::move(kind), std::move(write), std::move(failurePrefix),
+                    std::move(options));
 }

@@ -3,7 +3,7 @@
 
 #include "client/backend_client.h"
 #include "client/backend_error.h"
-#include "client/query_builder.h"
+#include "client/log.h"
 #include "files/storage_bucket.h"
 #include "time/domain_clock.h"
 
@@ -30,40 +30,73 @@ QString avatarContentType(const QString &extension)
     return QStringLiteral("image/jpeg");
 }
 
+// A call of the sign-in service as a Result; its failure is not logged.
+template<typename T> QCoro::Task<Result<T>> answered(QCoro::Task<T> call)
+{
+    try {
+        T value = co_await std::move(call);
+        co_return value;
+    } catch (const std::exception &error) {
+        co_return BackendFailure::of(error);
+    }
+}
+
+QCoro::Task<Result<void>> answered(QCoro::Task<> call)
+{
+    try {
+        co_await std::move(call);
+        co_return Result<void>();
+    } catch (const std::exception &error) {
+        co_return BackendFailure::of(error);
+    }
+}
+
+// The user's new record is not read by these callers.
+QCoro::Task<> dropValue(QCoro::Task<AuthUser> call)
+{
+    co_await std::move(call);
+}
+
+BackendError notLoggedIn()
+{
+    return BackendError(QStringLiteral("User is not logged in"));
+}
+
 } // namespace
 
-QCoro::Task<AuthResponse> SupabaseService::signIn(QString email, QString password)
+QCoro::Task<Result<AuthResponse>> SupabaseService::signIn(QString email, QString password)
 {
-    co_return co_await client().signInWithPassword(email, password);
+    return answered(_client.signInWithPassword(email, password));
 }
 
-QCoro::Task<AuthResponse> SupabaseService::signUp(QString email, QString password, QString language)
+QCoro::Task<Result<AuthResponse>> SupabaseService::signUp(QString email, QString password,
+                                                          QString language)
 {
     const QJsonObject metadata{{"language", language}};
-    co_return co_await client().signUp(email, password, metadata, kRedirect);
+    return answered(_client.signUp(email, password, metadata, kRedirect));
 }
 
-QCoro::Task<> SupabaseService::resendSignupConfirmation(QString email)
+QCoro::Task<Result<void>> SupabaseService::resendSignupConfirmation(QString email)
 {
-    co_await client().resend(QStringLiteral("signup"), email, kRedirect);
+    return answered(_client.resend(QStringLiteral("signup"), email, kRedirect));
 }
 
-QCoro::Task<AuthResponse> SupabaseService::signInAsGuest()
+QCoro::Task<Result<AuthResponse>> SupabaseService::signInAsGuest()
 {
-    co_return co_await client().signInAnonymously();
+    return answered(_client.signInAnonymously());
 }
 
-QCoro::Task<> SupabaseService::linkGuestEmail(QString email)
+QCoro::Task<Result<void>> SupabaseService::linkGuestEmail(QString email)
 {
     const QJsonObject attributes{{"email", email}, {"data", QJsonObject{{"needs_password", true}}}};
-    co_await client().updateUser(attributes, kRedirect);
+    return answered(dropValue(_client.updateUser(attributes, kRedirect)));
 }
 
-QCoro::Task<> SupabaseService::setPasswordAfterGuestLink(QString password)
+QCoro::Task<Result<void>> SupabaseService::setPasswordAfterGuestLink(QString password)
 {
     const QJsonObject attributes{{"password", password},
                                  {"data", QJsonObject{{"needs_password", false}}}};
-    co_await client().updateUser(attributes);
+    return answered(dropValue(_client.updateUser(attributes)));
 }
 
 bool SupabaseService::isGuestSession() const
@@ -72,98 +105,114 @@ bool SupabaseService::isGuestSession() const
     return user && user->isAnonymous;
 }
 
-QCoro::Task<> SupabaseService::resetPasswordForEmail(QString email)
+QCoro::Task<Result<void>> SupabaseService::resetPasswordForEmail(QString email)
 {
-    co_await client().resetPasswordForEmail(email, kRedirect);
+    return answered(_client.resetPasswordForEmail(email, kRedirect));
 }
 
-QCoro::Task<AuthUser> SupabaseService::updatePassword(QString password)
+QCoro::Task<Result<AuthUser>> SupabaseService::updatePassword(QString password)
 {
     const QJsonObject attributes{{"password", password}};
-    co_return co_await client().updateUser(attributes);
+    return answered(_client.updateUser(attributes));
 }
 
-QCoro::Task<> SupabaseService::signOut()
+QCoro::Task<Result<void>> SupabaseService::signOut()
 {
-    co_await client().signOut();
+    return answered(_client.signOut());
 }
 
-QCoro::Task<AuthUser> SupabaseService::updateAccountData(QString displayName, QString email)
+QCoro::Task<Result<AuthUser>> SupabaseService::updateAccountData(QString displayName, QString email)
 {
+    const QString prefix = QStringLiteral("Error updating account data: ");
     try {
-        const AuthUser user = _requireUser();
+        const auto user = currentUser();
+        if (!user)
+            throw notLoggedIn();
         QJsonObject attributes{{"data", QJsonObject{{"display_name", displayName},
                                                     {"name", displayName},
                                                     {"full_name", displayName}}}};
-        if (!email.isEmpty() && email != user.email)
+        if (!email.isEmpty() && email != user->email)
             attributes.insert(u"email", email);
-        const AuthUser updated = co_await client().updateUser(attributes);
+        const AuthUser updated = co_await _client.updateUser(attributes);
         const QJsonObject columns{{"display_name", displayName}};
-        co_await saveUserPreferences(columns);
+        const Result<void> saved = co_await saveUserPreferences(columns);
+        if (!saved)
+            co_return logFailure(lcBackend(), prefix, saved.error());
         co_return updated;
     } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error updating account data: "), error);
-        throw;
+        co_return logFailure(lcBackend(), prefix, error);
     }
 }
 
-QCoro::Task<QString> SupabaseService::uploadAvatar(QByteArray bytes, QString fileName,
-                                                   QString contentType)
+QCoro::Task<Result<QString>> SupabaseService::uploadAvatar(QByteArray bytes, QString fileName,
+                                                           QString contentType)
 {
+    const QString prefix = QStringLiteral("Error uploading avatar: ");
     try {
-        const AuthUser user = _requireUser();
+        const auto user = currentUser();
+        if (!user)
+            throw notLoggedIn();
         const qsizetype dot = fileName.lastIndexOf(u'.');
         const QString extension =
             dot >= 0 ? fileName.mid(dot + 1).toLower() : QStringLiteral("jpg");
         if (contentType.isEmpty())
             contentType = avatarContentType(extension);
-        const QString path = user.id + QStringLiteral("/avatar_") +
+        const QString path = user->id + QStringLiteral("/avatar_") +
                              QString::number(DomainClock::now().toMSecsSinceEpoch()) + u'.' +
                              extension;
 
-        StorageBucket bucket(client(), QString::fromLatin1(avatarsBucket));
+        StorageBucket bucket(_client, QString::fromLatin1(avatarsBucket));
         co_await bucket.upload(path, bytes, contentType, QStringLiteral("3600"), true);
         const QJsonObject columns{{"avatar_path", path}};
-        co_await saveUserPreferences(columns);
+        const Result<void> saved = co_await saveUserPreferences(columns);
+        if (!saved)
+            co_return logFailure(lcBackend(), prefix, saved.error());
         const QJsonObject attributes{{"data", columns}};
-        co_await client().updateUser(attributes);
-        co_return co_await bucket.createSignedUrl(path, avatarUrlLifetimeSecs);
+        co_await _client.updateUser(attributes);
+        const QString address = co_await bucket.createSignedUrl(path, avatarUrlLifetimeSecs);
+        co_return address;
     } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error uploading avatar: "), error);
-        throw;
+        co_return logFailure(lcBackend(), prefix, error);
     }
 }
 
-QCoro::Task<> SupabaseService::removeAvatar(QString path)
+QCoro::Task<Result<void>> SupabaseService::removeAvatar(QString path)
 {
+    const QString prefix = QStringLiteral("Error removing avatar: ");
     try {
         if (!path.isEmpty() && !isOutsideAddress(path)) {
-            StorageBucket bucket(client(), QString::fromLatin1(avatarsBucket));
+            StorageBucket bucket(_client, QString::fromLatin1(avatarsBucket));
             const QStringList paths{path};
             co_await bucket.remove(paths);
         }
         const QJsonObject columns{{"avatar_path", QJsonValue::Null}};
-        co_await saveUserPreferences(columns);
+        const Result<void> saved = co_await saveUserPreferences(columns);
+        if (!saved)
+            co_return logFailure(lcBackend(), prefix, saved.error());
         const QJsonObject attributes{{"data", columns}};
-        co_await client().updateUser(attributes);
+        co_await _client.updateUser(attributes);
+        co_return Result<void>();
     } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error removing avatar: "), error);
-        throw;
+        co_return logFailure(lcBackend(), prefix, error);
     }
 }
 
-QCoro::Task<std::optional<QString>> SupabaseService::getAvatarSignedUrl(QString path)
+QCoro::Task<Result<std::optional<QString>>> SupabaseService::getAvatarSignedUrl(QString path)
 {
+    std::optional<QString> address;
     if (path.isEmpty())
-        co_return std::nullopt;
-    if (isOutsideAddress(path))
-        co_return path;
+        co_return address;
+    if (isOutsideAddress(path)) {
+        address = path;
+        co_return address;
+    }
     try {
-        StorageBucket bucket(client(), QString::fromLatin1(avatarsBucket));
-        co_return co_await bucket.createSignedUrl(path, avatarUrlLifetimeSecs);
+        StorageBucket bucket(_client, QString::fromLatin1(avatarsBucket));
+        address = co_await bucket.createSignedUrl(path, avatarUrlLifetimeSecs);
+        co_return address;
     } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error getting avatar signed url: "), error);
-        co_return std::nullopt;
+        co_return logFailure(lcBackend(), QStringLiteral("Error getting avatar signed url: "),
+                             error);
     }
 }
 
@@ -173,7 +222,7 @@ QCoro::Task<> SupabaseService::deleteAvatarFolder()
         const auto user = currentUser();
         if (!user)
             co_return;
-        StorageBucket bucket(client(), QString::fromLatin1(avatarsBucket));
+        StorageBucket bucket(_client, QString::fromLatin1(avatarsBucket));
         const QJsonArray entries = co_await bucket.list(user->id, 100, 0);
         QStringList paths;
         for (const QJsonValue &entry : entries)
@@ -181,17 +230,22 @@ QCoro::Task<> SupabaseService::deleteAvatarFolder()
         if (!paths.isEmpty())
             co_await bucket.remove(paths);
     } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error deleting avatar folder: "), error);
+        logFailure(lcBackend(), QStringLiteral("Error deleting avatar folder: "), error);
     }
 }
 
-QCoro::Task<> SupabaseService::deleteAccount()
+QCoro::Task<Result<void>> SupabaseService::deleteAccount()
 {
     co_await deleteAvatarFolder();
-    co_await QueryBuilder::rpc(QStringLiteral("delete_user_account")).execute(client());
     try {
-        co_await client().signOut();
+        co_await QueryBuilder::rpc(QStringLiteral("delete_user_account")).execute(_client);
+    } catch (const std::exception &error) {
+        co_return BackendFailure::of(error);
+    }
+    try {
+        co_await _client.signOut();
     } catch (const std::exception &) {
         // The account is gone; a refused sign-out changes nothing for the user.
     }
+    co_return Result<void>();
 }

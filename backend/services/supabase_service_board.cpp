@@ -4,16 +4,10 @@
 
 #include "client/backend_client.h"
 #include "client/backend_error.h"
-#include "client/query_builder.h"
-#include "insights/completion_history.h"
-#include "records/edge.h"
+#include "client/log.h"
 #include "records/json_read.h"
-#include "records/node.h"
-#include "records/node_comment.h"
-#include "records/project.h"
-#include "services/checked_rows.h"
 #include "services/node_write_requests.h"
-#include "sync/sync_coordinator.h"
+#include "services/record_rows.h"
 #include "time/instants.h"
 
 #include <QJsonArray>
@@ -22,38 +16,7 @@
 
 namespace {
 
-using Rows = QList<QJsonObject>;
-using RowsResult = LoadResult<Rows>;
-
 const QString kWorkspaceId = QStringLiteral("workspace_id");
-
-QCoro::Task<> send(QueryBuilder query)
-{
-    co_await query.execute(SupabaseService::instance().client());
-}
-
-// Runs a write inside the coordinator's guard; a failure that outlives the retry is logged and
-// thrown. The write owns copies of what it sends, since a queued one may run again later.
-QCoro::Task<> guardedWrite(QString kind, SyncCoordinator::Write write, QString failurePrefix,
-                           SyncGuardOptions options = {})
-{
-    try {
-        co_await SyncCoordinator::instance().guard(std::move(write), std::move(kind),
-                                                   std::move(options));
-    } catch (const std::exception &error) {
-        SupabaseService::debugLine(failurePrefix, error);
-        throw;
-    }
-}
-
-// One data API request as a guarded write.
-QCoro::Task<> guarded(QString kind, QueryBuilder query, QString failurePrefix,
-                      SyncGuardOptions options = {})
-{
-    SyncCoordinator::Write write = [query] { return send(query); };
-    return guardedWrite(std::move(kind), std::move(write), std::move(failurePrefix),
-                        std::move(options));
-}
 
 // The payload a queued write of one node or comment id reads back.
 SyncGuardOptions byId(const QString &id)
@@ -64,48 +27,43 @@ SyncGuardOptions byId(const QString &id)
     return options;
 }
 
-// An upsert that answers the stored row.
-QCoro::Task<QJsonObject> upsertReturningRow(QString table, QJsonObject row, QString failurePrefix)
+// An upsert that answers the stored row, read into its record.
+template<typename T>
+QCoro::Task<Result<T>> upsertReturningRecord(BackendClient *client, QString table, QJsonObject row,
+                                             QString failurePrefix)
 {
     try {
         const QJsonValue answer =
-            co_await QueryBuilder::from(table).upsert(row).select().single().execute(
-                SupabaseService::instance().client());
+            co_await QueryBuilder::from(table).upsert(row).select().single().execute(*client);
         if (!answer.isObject())
             throw BackendError(QStringLiteral("The backend answered no row for ") + table);
-        co_return answer.toObject();
+        co_return T::fromJson(answer.toObject());
     } catch (const std::exception &error) {
-        SupabaseService::debugLine(failurePrefix, error);
-        throw;
+        co_return logFailure(lcBackend(), failurePrefix, error);
     }
 }
 
-QCoro::Task<RowsResult> loadChecked(QueryBuilder query, QString table, checked_rows::Reader reader,
-                                    QString failurePrefix)
+// A read of one page of records; a failure is logged with the operation's text.
+template<typename T>
+QCoro::Task<Result<QList<T>>>
+loadRecords(BackendClient *client, QueryBuilder query,
+            std::function<record_rows::Page<T>(const QByteArray &)> read, QString failurePrefix)
 {
     try {
-        const QJsonValue answer = co_await query.execute(SupabaseService::instance().client());
-        Rows rows = checked_rows::readable(answer, table, reader);
-        co_return RowsResult::loaded(std::move(rows));
+        const QByteArray page = co_await query.executeText(*client);
+        co_return read(page).records;
     } catch (const std::exception &error) {
-        SupabaseService::debugLine(failurePrefix, error);
-        co_return RowsResult::failed(QString::fromUtf8(error.what()));
+        co_return logFailure(lcBackend(), failurePrefix, error);
     }
 }
 
 } // namespace
 
-QCoro::Task<QList<QJsonObject>> SupabaseService::loadNodes(QString workspaceId)
-{
-    co_return (co_await loadNodesResult(workspaceId)).takeValue();
-}
-
-QCoro::Task<LoadResult<QList<QJsonObject>>> SupabaseService::loadNodesResult(QString workspaceId)
+QCoro::Task<Result<QList<Node>>> SupabaseService::loadNodes(QString workspaceId)
 {
     const QString table = QStringLiteral("node_scores");
-    const checked_rows::Reader reader = [](const QJsonObject &row) { Node::fromJson(row); };
     try {
-        Rows all;
+        QList<Node> all;
         for (int first = 0;; first += nodePageSize) {
             QueryBuilder page = QueryBuilder::from(table);
             page.select()
@@ -113,112 +71,83 @@ QCoro::Task<LoadResult<QList<QJsonObject>>> SupabaseService::loadNodesResult(QSt
                 .order(QStringLiteral("sort_order"), true, false)
                 .order(QStringLiteral("created_at"), true, false)
                 .range(first, first + nodePageSize - 1);
-            const QJsonValue answer = co_await page.execute(client());
-            all.append(checked_rows::readable(answer, table, reader));
+            const QByteArray text = co_await page.executeText(_client);
+            record_rows::Page<Node> read = record_rows::nodes(text, table);
+            all.append(std::move(read.records));
             // Skipped rows still count: the backend sent a full page, so more may follow.
-            if (answer.toArray().size() < nodePageSize)
+            if (read.rowCount < nodePageSize)
                 break;
         }
-        co_return RowsResult::loaded(std::move(all));
+        co_return all;
     } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error loading nodes: "), error);
-        co_return RowsResult::failed(QString::fromUtf8(error.what()));
+        co_return logFailure(lcBackend(), QStringLiteral("Error loading nodes: "), error);
     }
 }
 
-QCoro::Task<QList<QJsonObject>> SupabaseService::loadEdges(QString workspaceId)
+QCoro::Task<Result<QList<Edge>>> SupabaseService::loadEdges(QString workspaceId)
 {
-    co_return (co_await loadEdgesResult(workspaceId)).takeValue();
-}
-
-QCoro::Task<LoadResult<QList<QJsonObject>>> SupabaseService::loadEdgesResult(QString workspaceId)
-{
-    const QString table = QStringLiteral("edges");
-    QueryBuilder query = QueryBuilder::from(table);
+    QueryBuilder query = QueryBuilder::from(QStringLiteral("edges"));
     query.select().eq(kWorkspaceId, workspaceId);
-    co_return co_await loadChecked(
-        query, table, [](const QJsonObject &row) { Edge::fromJson(row); },
-        QStringLiteral("Error loading edges: "));
+    return loadRecords<Edge>(&_client, query, &record_rows::edges,
+                             QStringLiteral("Error loading edges: "));
 }
 
-QCoro::Task<QList<QJsonObject>> SupabaseService::loadProjects(QString workspaceId)
+QCoro::Task<Result<QList<Project>>> SupabaseService::loadProjects(QString workspaceId)
 {
-    co_return (co_await loadProjectsResult(workspaceId)).takeValue();
-}
-
-QCoro::Task<LoadResult<QList<QJsonObject>>> SupabaseService::loadProjectsResult(QString workspaceId)
-{
-    const QString table = QStringLiteral("projects");
-    QueryBuilder query = QueryBuilder::from(table);
+    QueryBuilder query = QueryBuilder::from(QStringLiteral("projects"));
     query.select().eq(kWorkspaceId, workspaceId).order(QStringLiteral("created_at"), true, false);
-    co_return co_await loadChecked(
-        query, table, [](const QJsonObject &row) { Project::fromJson(row); },
-        QStringLiteral("Error loading projects from Supabase: "));
+    return loadRecords<Project>(&_client, query, &record_rows::projects,
+                                QStringLiteral("Error loading projects from Supabase: "));
 }
 
-QCoro::Task<QStringList> SupabaseService::loadAreas(QString workspaceId)
+QCoro::Task<Result<QStringList>> SupabaseService::loadAreas(QString workspaceId)
 {
-    co_return (co_await loadAreasResult(workspaceId)).takeValue();
+    try {
+        const QJsonValue answer = co_await QueryBuilder::from(QStringLiteral("areas"))
+                                      .select(QStringLiteral("name"))
+                                      .eq(kWorkspaceId, workspaceId)
+                                      .execute(_client);
+        if (!answer.isArray())
+            throw BackendError(QStringLiteral("The backend answered no list of rows for areas"));
+        QStringList names;
+        for (const QJsonValue &row : answer.toArray())
+            names.append(json_read::textOf(row.toObject().value(u"name")));
+        co_return names;
+    } catch (const std::exception &error) {
+        co_return logFailure(lcBackend(), QStringLiteral("Error loading areas: "), error);
+    }
 }
 
-QCoro::Task<LoadResult<QStringList>> SupabaseService::loadAreasResult(QString workspaceId)
+QCoro::Task<Result<QList<NodeComment>>> SupabaseService::loadNodeComments(QString workspaceId)
 {
-    const QString table = QStringLiteral("areas");
-    QueryBuilder query = QueryBuilder::from(table);
-    query.select(QStringLiteral("name")).eq(kWorkspaceId, workspaceId);
-    const RowsResult rows = co_await loadChecked(
-        query, table, [](const QJsonObject &) {}, QStringLiteral("Error loading areas: "));
-    if (rows.isFailed())
-        co_return LoadResult<QStringList>::failed(rows.error());
-    QStringList names;
-    for (const QJsonObject &row : rows.value())
-        names.append(json_read::textOf(row.value(u"name")));
-    co_return LoadResult<QStringList>::loaded(std::move(names));
-}
-
-QCoro::Task<QList<QJsonObject>> SupabaseService::loadNodeComments(QString workspaceId)
-{
-    co_return (co_await loadNodeCommentsResult(workspaceId)).takeValue();
-}
-
-QCoro::Task<LoadResult<QList<QJsonObject>>>
-SupabaseService::loadNodeCommentsResult(QString workspaceId)
-{
-    const QString table = QStringLiteral("node_comments");
-    QueryBuilder query = QueryBuilder::from(table);
+    QueryBuilder query = QueryBuilder::from(QStringLiteral("node_comments"));
     query.select().eq(kWorkspaceId, workspaceId).order(QStringLiteral("created_at"), true, false);
-    co_return co_await loadChecked(
-        query, table, [](const QJsonObject &row) { NodeComment::fromJson(row); },
-        QStringLiteral("Error loading node comments: "));
+    return loadRecords<NodeComment>(&_client, query, &record_rows::comments,
+                                    QStringLiteral("Error loading node comments: "));
 }
 
-QCoro::Task<std::optional<QList<QJsonObject>>>
-SupabaseService::loadTaskCompletions(QString workspaceId, QDateTime since)
+QCoro::Task<Result<QList<Node>>> SupabaseService::loadTaskCompletions(QString workspaceId,
+                                                                      QDateTime since)
 {
-    const QString table = QStringLiteral("task_completions");
-    QueryBuilder query = QueryBuilder::from(table);
+    QueryBuilder query = QueryBuilder::from(QStringLiteral("task_completions"));
     query
         .select(QStringLiteral(
             "node_id,completed_at,created_at,estimate_min,is_root,project_id,deadline"))
         .eq(kWorkspaceId, workspaceId)
         .gte(QStringLiteral("completed_at"), instants::toUtcIso(since));
-    RowsResult rows = co_await loadChecked(
-        query, table, [](const QJsonObject &row) { completion_history::tombstoneFromRow(row); },
-        QStringLiteral("Error loading task completions: "));
-    if (rows.isFailed())
-        co_return std::nullopt;
-    co_return rows.takeValue();
+    return loadRecords<Node>(&_client, query, &record_rows::completionTombstones,
+                             QStringLiteral("Error loading task completions: "));
 }
 
-QCoro::Task<std::optional<QMap<QString, int>>>
-SupabaseService::loadWorkdayCapacity(QString workspaceId, QString firstDay)
+QCoro::Task<Result<QMap<QString, int>>> SupabaseService::loadWorkdayCapacity(QString workspaceId,
+                                                                             QString firstDay)
 {
     try {
         const QJsonValue answer = co_await QueryBuilder::from(QStringLiteral("workday_capacity"))
                                       .select(QStringLiteral("day,free_minutes"))
                                       .eq(kWorkspaceId, workspaceId)
                                       .gte(QStringLiteral("day"), firstDay)
-                                      .execute(client());
+                                      .execute(_client);
         if (!answer.isArray())
             throw BackendError(QStringLiteral("The backend answered no list of days"));
         QMap<QString, int> minutes;
@@ -231,12 +160,12 @@ SupabaseService::loadWorkdayCapacity(QString workspaceId, QString firstDay)
         }
         co_return minutes;
     } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error loading workday capacity: "), error);
-        co_return std::nullopt;
+        co_return logFailure(lcBackend(), QStringLiteral("Error loading workday capacity: "),
+                             error);
     }
 }
 
-QCoro::Task<> SupabaseService::upsertNode(QJsonObject node)
+QCoro::Task<Result<void>> SupabaseService::upsertNode(QJsonObject node)
 {
     const QString prefix = QStringLiteral("Error upserting node: ");
     SyncGuardOptions options;
@@ -244,57 +173,71 @@ QCoro::Task<> SupabaseService::upsertNode(QJsonObject node)
         // Read first: an id of the wrong type fails before anything is sent.
         options.dedupeKey = json_read::text(node, QLatin1String("id"));
     } catch (const std::exception &error) {
-        debugLine(prefix, error);
-        throw;
+        co_return logFailure(lcBackend(), prefix, error);
     }
     options.persistPayload = node;
-    SyncCoordinator::Write write = [node] {
-        return node_write_requests::upsertNode(SupabaseService::instance().client(), node);
+    BackendClient *client = &_client;
+    SyncCoordinator::Write write = [client, node] {
+        return node_write_requests::upsertNode(*client, node);
     };
-    co_await guardedWrite(QStringLiteral("upsertNode"), std::move(write), prefix,
-                          std::move(options));
+    co_return co_await _guarded(QStringLiteral("upsertNode"), std::move(write), prefix,
+                                std::move(options));
 }
 
-QCoro::Task<> SupabaseService::deleteNode(QString id)
+QCoro::Task<Result<void>> SupabaseService::deleteNode(QString id)
 {
-    SyncCoordinator::Write write = [id] {
-        return node_write_requests::deleteNode(SupabaseService::instance().client(), id);
+    BackendClient *client = &_client;
+    SyncCoordinator::Write write = [client, id] {
+        return node_write_requests::deleteNode(*client, id);
     };
-    co_await guardedWrite(QStringLiteral("deleteNode"), std::move(write),
-                          QStringLiteral("Error deleting node: "), byId(id));
+    return _guarded(QStringLiteral("deleteNode"), std::move(write),
+                    QStringLiteral("Error deleting node: "), byId(id));
 }
 
-QCoro::Task<> SupabaseService::deleteNodes(QStringList ids)
+namespace {
+
+QCoro::Task<Result<void>> nothingToSend()
+{
+    co_return Result<void>();
+}
+
+} // namespace
+
+QCoro::Task<Result<void>> SupabaseService::deleteNodes(QStringList ids)
 {
     if (ids.isEmpty())
-        co_return;
+        return nothingToSend();
     SyncGuardOptions options;
     options.persistPayload = QJsonObject{{QStringLiteral("ids"), QJsonArray::fromStringList(ids)}};
-    SyncCoordinator::Write write = [ids] {
-        return node_write_requests::deleteNodes(SupabaseService::instance().client(), ids);
+    BackendClient *client = &_client;
+    SyncCoordinator::Write write = [client, ids] {
+        return node_write_requests::deleteNodes(*client, ids);
     };
-    co_await guardedWrite(QStringLiteral("deleteNodes"), std::move(write),
-                          QStringLiteral("Error deleting nodes: "), std::move(options));
+    return _guarded(QStringLiteral("deleteNodes"), std::move(write),
+                    QStringLiteral("Error deleting nodes: "), std::move(options));
 }
 
-QCoro::Task<> SupabaseService::insertEdge(QJsonObject edge)
+QCoro::Task<Result<void>> SupabaseService::insertEdge(QJsonObject edge)
 {
     QueryBuilder query = QueryBuilder::from(QStringLiteral("edges"));
     query.upsert(edge, QStringLiteral("workspace_id,from_node,to_node"), true);
-    co_await guarded(QStringLiteral("insertEdge"), query, QStringLiteral("Error inserting edge: "));
+    return _guardedQuery(QStringLiteral("insertEdge"), query,
+                         QStringLiteral("Error inserting edge: "));
 }
 
-QCoro::Task<> SupabaseService::deleteEdge(QString fromNodeId, QString toNodeId, QString workspaceId)
+QCoro::Task<Result<void>> SupabaseService::deleteEdge(QString fromNodeId, QString toNodeId,
+                                                      QString workspaceId)
 {
     QueryBuilder query = QueryBuilder::from(QStringLiteral("edges"));
     query.remove()
         .eq(kWorkspaceId, workspaceId)
         .eq(QStringLiteral("from_node"), fromNodeId)
         .eq(QStringLiteral("to_node"), toNodeId);
-    co_await guarded(QStringLiteral("deleteEdge"), query, QStringLiteral("Error deleting edge: "));
+    return _guardedQuery(QStringLiteral("deleteEdge"), query,
+                         QStringLiteral("Error deleting edge: "));
 }
 
-QCoro::Task<std::optional<QJsonObject>>
+QCoro::Task<Result<std::optional<QJsonObject>>>
 SupabaseService::completeNode(QString id, bool cascadeChildren, QString timeZone)
 {
     try {
@@ -302,86 +245,92 @@ SupabaseService::completeNode(QString id, bool cascadeChildren, QString timeZone
                                  {QStringLiteral("p_tz"), timeZone},
                                  {QStringLiteral("p_cascade_children"), cascadeChildren}};
         const QJsonValue answer =
-            co_await QueryBuilder::rpc(QStringLiteral("complete_node"), params).execute(client());
-        if (!answer.isObject())
-            co_return std::nullopt;
-        co_return answer.toObject();
+            co_await QueryBuilder::rpc(QStringLiteral("complete_node"), params).execute(_client);
+        std::optional<QJsonObject> object;
+        if (answer.isObject())
+            object = answer.toObject();
+        co_return object;
     } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error completing node: "), error);
-        throw;
+        co_return logFailure(lcBackend(), QStringLiteral("Error completing node: "), error);
     }
 }
 
-QCoro::Task<> SupabaseService::reopenNode(QString id)
+QCoro::Task<Result<void>> SupabaseService::reopenNode(QString id)
 {
     try {
         const QJsonObject params{{QStringLiteral("p_id"), id}};
-        co_await QueryBuilder::rpc(QStringLiteral("reopen_node"), params).execute(client());
+        co_await QueryBuilder::rpc(QStringLiteral("reopen_node"), params).execute(_client);
+        co_return Result<void>();
     } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error reopening node: "), error);
-        throw;
+        co_return logFailure(lcBackend(), QStringLiteral("Error reopening node: "), error);
     }
 }
 
-QCoro::Task<QJsonObject> SupabaseService::upsertProject(QJsonObject project)
+QCoro::Task<Result<Project>> SupabaseService::upsertProject(QJsonObject project)
 {
-    return upsertReturningRow(QStringLiteral("projects"), std::move(project),
-                              QStringLiteral("Error upserting project in Supabase: "));
+    return upsertReturningRecord<Project>(&_client, QStringLiteral("projects"), std::move(project),
+                                          QStringLiteral("Error upserting project in Supabase: "));
 }
 
-QCoro::Task<> SupabaseService::deleteProject(QString id)
+QCoro::Task<Result<void>> SupabaseService::deleteProject(QString id)
 {
     QueryBuilder query = QueryBuilder::from(QStringLiteral("projects"));
     query.remove().eq(QStringLiteral("id"), id);
     SyncGuardOptions options;
     options.dedupeKey = id;
-    co_await guarded(QStringLiteral("deleteProject"), query,
-                     QStringLiteral("Error deleting project from Supabase: "), options);
+    return _guardedQuery(QStringLiteral("deleteProject"), query,
+                         QStringLiteral("Error deleting project from Supabase: "), options);
 }
 
-QCoro::Task<> SupabaseService::insertArea(QString workspaceId, QString name)
+QCoro::Task<Result<void>> SupabaseService::insertArea(QString workspaceId, QString name)
 {
     const QJsonObject row{{kWorkspaceId, workspaceId}, {QStringLiteral("name"), name}};
     QueryBuilder query = QueryBuilder::from(QStringLiteral("areas"));
     query.upsert(row, QStringLiteral("workspace_id,name"), true);
-    co_await guarded(QStringLiteral("insertArea"), query, QStringLiteral("Error inserting area: "));
+    return _guardedQuery(QStringLiteral("insertArea"), query,
+                         QStringLiteral("Error inserting area: "));
 }
 
-QCoro::Task<> SupabaseService::updateArea(QString newName, QString currentName, QString workspaceId)
+QCoro::Task<Result<void>> SupabaseService::updateArea(QString newName, QString currentName,
+                                                      QString workspaceId)
 {
     const QJsonObject values{{QStringLiteral("name"), newName}};
     QueryBuilder query = QueryBuilder::from(QStringLiteral("areas"));
     query.update(values).eq(kWorkspaceId, workspaceId).eq(QStringLiteral("name"), currentName);
-    co_await guarded(QStringLiteral("updateArea"), query, QStringLiteral("Error updating area: "));
+    return _guardedQuery(QStringLiteral("updateArea"), query,
+                         QStringLiteral("Error updating area: "));
 }
 
-QCoro::Task<> SupabaseService::deleteArea(QString workspaceId, QString name)
+QCoro::Task<Result<void>> SupabaseService::deleteArea(QString workspaceId, QString name)
 {
     QueryBuilder query = QueryBuilder::from(QStringLiteral("areas"));
     query.remove().eq(kWorkspaceId, workspaceId).eq(QStringLiteral("name"), name);
-    co_await guarded(QStringLiteral("deleteArea"), query, QStringLiteral("Error deleting area: "));
+    return _guardedQuery(QStringLiteral("deleteArea"), query,
+                         QStringLiteral("Error deleting area: "));
 }
 
-QCoro::Task<QJsonObject> SupabaseService::upsertNodeComment(QJsonObject comment)
+QCoro::Task<Result<NodeComment>> SupabaseService::upsertNodeComment(QJsonObject comment)
 {
-    return upsertReturningRow(QStringLiteral("node_comments"), std::move(comment),
-                              QStringLiteral("Error upserting node comment: "));
+    return upsertReturningRecord<NodeComment>(&_client, QStringLiteral("node_comments"),
+                                              std::move(comment),
+                                              QStringLiteral("Error upserting node comment: "));
 }
 
-QCoro::Task<> SupabaseService::deleteNodeComment(QString id)
+QCoro::Task<Result<void>> SupabaseService::deleteNodeComment(QString id)
 {
-    SyncCoordinator::Write write = [id] {
-        return node_write_requests::deleteNodeComment(SupabaseService::instance().client(), id);
+    BackendClient *client = &_client;
+    SyncCoordinator::Write write = [client, id] {
+        return node_write_requests::deleteNodeComment(*client, id);
     };
-    co_await guardedWrite(QStringLiteral("deleteNodeComment"), std::move(write),
-                          QStringLiteral("Error deleting node comment: "), byId(id));
+    return _guarded(QStringLiteral("deleteNodeComment"), std::move(write),
+                    QStringLiteral("Error deleting node comment: "), byId(id));
 }
 
-QCoro::Task<bool> SupabaseService::saveWorkdayCapacity(QString workspaceId,
-                                                       QMap<QString, int> minutesByDay)
+QCoro::Task<Result<void>> SupabaseService::saveWorkdayCapacity(QString workspaceId,
+                                                               QMap<QString, int> minutesByDay)
 {
     if (minutesByDay.isEmpty())
-        co_return true;
+        co_return Result<void>();
     try {
         QJsonArray rows;
         for (auto it = minutesByDay.cbegin(); it != minutesByDay.cend(); ++it)
@@ -391,10 +340,9 @@ QCoro::Task<bool> SupabaseService::saveWorkdayCapacity(QString workspaceId,
         // A day already recorded keeps its minutes: the past is written once.
         co_await QueryBuilder::from(QStringLiteral("workday_capacity"))
             .upsert(rows, QStringLiteral("workspace_id,user_id,day"), true)
-            .execute(client());
-        co_return true;
+            .execute(_client);
+        co_return Result<void>();
     } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error saving workday capacity: "), error);
-        co_return false;
+        co_return logFailure(lcBackend(), QStringLiteral("Error saving workday capacity: "), error);
     }
 }

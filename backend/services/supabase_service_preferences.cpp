@@ -2,55 +2,41 @@
 #include "services/supabase_service.h"
 
 #include "client/backend_client.h"
-#include "client/query_builder.h"
-#include "sync/sync_coordinator.h"
+#include "client/log.h"
 #include "time/domain_clock.h"
 #include "time/instants.h"
 
-namespace {
-
-QCoro::Task<> upsertPreferences(QJsonObject columns)
-{
-    co_await QueryBuilder::from(QStringLiteral("user_preferences"))
-        .upsert(columns)
-        .execute(SupabaseService::instance().client());
-}
-
-} // namespace
-
-QCoro::Task<std::optional<QJsonObject>> SupabaseService::loadUserPreferences(QString userId)
+QCoro::Task<Result<std::optional<QJsonObject>>> SupabaseService::loadUserPreferences(QString userId)
 {
     try {
         const QJsonValue row = co_await QueryBuilder::from(QStringLiteral("user_preferences"))
                                    .select()
                                    .eq(QStringLiteral("user_id"), userId)
                                    .maybeSingle()
-                                   .execute(client());
-        if (!row.isObject())
-            co_return std::nullopt;
-        co_return row.toObject();
+                                   .execute(_client);
+        std::optional<QJsonObject> found;
+        if (row.isObject())
+            found = row.toObject();
+        co_return found;
     } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error loading user preferences: "), error);
-        co_return std::nullopt;
+        co_return logFailure(lcBackend(), QStringLiteral("Error loading user preferences: "),
+                             error);
     }
 }
 
-QCoro::Task<> SupabaseService::saveUserPreferences(QJsonObject columns)
+QCoro::Task<Result<void>> SupabaseService::saveUserPreferences(QJsonObject columns)
 {
     const auto user = currentUser();
     if (!user)
-        co_return;
+        co_return Result<void>();
     columns.insert(u"user_id", user->id);
     // UTC with "Z", like every other instant this program sends.
     columns.insert(u"updated_at", instants::toUtcIso(DomainClock::now()));
-    try {
-        SyncGuardOptions options;
-        options.dedupeKey = QStringLiteral("prefs");
-        SyncCoordinator::Write write = [columns] { return upsertPreferences(columns); };
-        co_await SyncCoordinator::instance().guard(
-            std::move(write), QStringLiteral("saveUserPreferences"), std::move(options));
-    } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error saving user preferences to Supabase: "), error);
-        throw;
-    }
+    QueryBuilder query = QueryBuilder::from(QStringLiteral("user_preferences"));
+    query.upsert(columns);
+    SyncGuardOptions options;
+    options.dedupeKey = QStringLiteral("prefs");
+    co_return co_await _guardedQuery(QStringLiteral("saveUserPreferences"), query,
+                                     QStringLiteral("Error saving user preferences to Supabase: "),
+                                     options);
 }

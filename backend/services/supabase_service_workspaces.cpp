@@ -3,11 +3,9 @@
 
 #include "client/backend_client.h"
 #include "client/backend_error.h"
-#include "client/query_builder.h"
+#include "client/log.h"
 #include "records/json_read.h"
-#include "records/json_type_error.h"
-#include "records/workspace.h"
-#include "services/checked_rows.h"
+#include "services/record_rows.h"
 
 #include <QJsonArray>
 
@@ -20,89 +18,90 @@ const QString kWorkspaces = QStringLiteral("workspaces");
 
 } // namespace
 
-QCoro::Task<QList<QJsonObject>> SupabaseService::loadWorkspaces()
+QCoro::Task<Result<QList<Workspace>>> SupabaseService::loadWorkspaces()
 {
     try {
         const auto user = currentUser();
         if (!user)
-            co_return QList<QJsonObject>();
+            co_return QList<Workspace>();
         const QJsonValue memberships = co_await QueryBuilder::from(kMembers)
                                            .select(QStringLiteral("workspace_id"))
                                            .eq(QStringLiteral("user_id"), user->id)
-                                           .execute(client());
+                                           .execute(_client);
         QJsonArray ids;
         for (const QJsonValue &row : memberships.toArray())
             ids.append(json_read::textOf(row.toObject().value(u"workspace_id")));
         if (ids.isEmpty())
-            co_return QList<QJsonObject>();
-        const QJsonValue answer = co_await QueryBuilder::from(kWorkspaces)
-                                      .select()
-                                      .in(QStringLiteral("id"), ids)
-                                      .order(QStringLiteral("created_at"), true, false)
-                                      .execute(client());
-        co_return checked_rows::readable(answer, kWorkspaces,
-                                         [](const QJsonObject &row) { Workspace::fromJson(row); });
+            co_return QList<Workspace>();
+        const QByteArray page = co_await QueryBuilder::from(kWorkspaces)
+                                    .select()
+                                    .in(QStringLiteral("id"), ids)
+                                    .order(QStringLiteral("created_at"), true, false)
+                                    .executeText(_client);
+        co_return record_rows::workspaces(page).records;
     } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error loading workspaces from Supabase: "), error);
-        co_return QList<QJsonObject>();
+        co_return logFailure(lcBackend(),
+                             QStringLiteral("Error loading workspaces from Supabase: "), error);
     }
 }
 
-QCoro::Task<std::optional<QString>> SupabaseService::ensurePersonalWorkspace()
+QCoro::Task<Result<std::optional<QString>>> SupabaseService::ensurePersonalWorkspace()
 {
     try {
+        std::optional<QString> id;
         const auto user = currentUser();
         if (!user)
-            co_return std::nullopt;
+            co_return id;
         const QJsonValue oldest = co_await QueryBuilder::from(kMembers)
                                       .select(QStringLiteral("workspace_id"))
                                       .eq(QStringLiteral("user_id"), user->id)
                                       .order(QStringLiteral("created_at"), true)
                                       .limit(1)
-                                      .execute(client());
+                                      .execute(_client);
         const QJsonArray rows = oldest.toArray();
-        if (!rows.isEmpty())
-            co_return json_read::requiredText(rows.first().toObject(),
-                                              QLatin1String("workspace_id"));
+        if (!rows.isEmpty()) {
+            id = json_read::requiredText(rows.first().toObject(), QLatin1String("workspace_id"));
+            co_return id;
+        }
         const QJsonValue made =
             co_await QueryBuilder::rpc(QStringLiteral("ensure_personal_workspace"))
-                .execute(client());
-        if (made.isNull() || made.isUndefined())
-            co_return std::nullopt;
-        co_return json_read::textOf(made);
+                .execute(_client);
+        if (!made.isNull() && !made.isUndefined())
+            id = json_read::textOf(made);
+        co_return id;
     } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error ensuring personal workspace: "), error);
-        throw;
+        co_return logFailure(lcBackend(), QStringLiteral("Error ensuring personal workspace: "),
+                             error);
     }
 }
 
-QCoro::Task<std::optional<QJsonObject>> SupabaseService::createWorkspace(QString color,
-                                                                         QString name)
+QCoro::Task<Result<std::optional<Workspace>>> SupabaseService::createWorkspace(QString color,
+                                                                               QString name)
 {
     try {
         const QJsonObject params{{QStringLiteral("p_name"), name},
                                  {QStringLiteral("p_color"), color},
                                  {QStringLiteral("p_icon"), QJsonValue::Null}};
-        QJsonValue answer = co_await QueryBuilder::rpc(QStringLiteral("create_workspace"), params)
-                                .execute(client());
+        QJsonValue answer =
+            co_await QueryBuilder::rpc(QStringLiteral("create_workspace"), params).execute(_client);
+        std::optional<Workspace> made;
         if (answer.isArray()) {
             const QJsonArray rows = answer.toArray();
-            if (rows.isEmpty())
-                co_return std::nullopt;
-            answer = rows.first();
+            answer = rows.isEmpty() ? QJsonValue(QJsonValue::Null) : rows.first();
         }
         if (answer.isNull() || answer.isUndefined())
-            co_return std::nullopt;
+            co_return made;
         if (!answer.isObject())
             throw BackendError(QStringLiteral("The backend answered no workspace row"));
-        co_return answer.toObject();
+        made = Workspace::fromJson(answer.toObject());
+        co_return made;
     } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error creating workspace in Supabase: "), error);
-        throw;
+        co_return logFailure(lcBackend(), QStringLiteral("Error creating workspace in Supabase: "),
+                             error);
     }
 }
 
-QCoro::Task<> SupabaseService::updateWorkspace(QJsonObject workspace)
+QCoro::Task<Result<void>> SupabaseService::updateWorkspace(QJsonObject workspace)
 {
     try {
         const QString id = json_read::textOf(workspace.value(u"id"));
@@ -110,28 +109,34 @@ QCoro::Task<> SupabaseService::updateWorkspace(QJsonObject workspace)
         co_await QueryBuilder::from(kWorkspaces)
             .update(workspace)
             .eq(QStringLiteral("id"), id)
-            .execute(client());
+            .execute(_client);
+        co_return Result<void>();
     } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error updating workspace in Supabase: "), error);
-        throw;
+        co_return logFailure(lcBackend(), QStringLiteral("Error updating workspace in Supabase: "),
+                             error);
     }
 }
 
-QCoro::Task<> SupabaseService::deleteWorkspace(QString id)
+QCoro::Task<Result<void>> SupabaseService::deleteWorkspace(QString id)
 {
     try {
         const QJsonObject params{{QStringLiteral("p_id"), id}};
-        co_await QueryBuilder::rpc(QStringLiteral("delete_workspace"), params).execute(client());
+        co_await QueryBuilder::rpc(QStringLiteral("delete_workspace"), params).execute(_client);
+        co_return Result<void>();
     } catch (const std::exception &error) {
-        debugLine(QStringLiteral("Error deleting workspace in Supabase: "), error);
-        throw;
+        co_return logFailure(lcBackend(), QStringLiteral("Error deleting workspace in Supabase: "),
+                             error);
     }
 }
 
-QCoro::Task<int> SupabaseService::seedGuestBoard(QString language)
+QCoro::Task<Result<int>> SupabaseService::seedGuestBoard(QString language)
 {
-    const QJsonObject params{{QStringLiteral("p_lang"), language}};
-    const QJsonValue answer =
-        co_await QueryBuilder::rpc(QStringLiteral("seed_guest_board"), params).execute(client());
-    co_return answer.isDouble() ? int(std::trunc(answer.toDouble())) : 0;
+    try {
+        const QJsonObject params{{QStringLiteral("p_lang"), language}};
+        const QJsonValue answer =
+            co_await QueryBuilder::rpc(QStringLiteral("seed_guest_board"), params).execute(_client);
+        co_return answer.isDouble() ? int(std::trunc(answer.toDouble())) : 0;
+    } catch (const std::exception &error) {
+        co_return BackendFailure::of(error);
+    }
 }

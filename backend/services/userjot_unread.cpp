@@ -1,11 +1,9 @@
 #include "services/userjot_unread.h"
 
-namespace userjot_unread {
-
-ListenableValue<bool> &userjotUnreadUpdates()
+void UserjotUnread::setValue(bool value)
 {
-    static ListenableValue<bool> flag(false);
-    return flag;
+    if (value == _value)
+        return;
+    _value = value;
+    emit changed(value);
 }
-
-} // namespace userjot_unread

@@ -1,41 +1,33 @@
 #include "sync/pending_writes_store.h"
 
-#include "settings/shared_prefs.h"
+#include "client/log.h"
+#include "settings/preferences.h"
 
-#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <exception>
 #include <stdexcept>
 
-PendingWritesStore &PendingWritesStore::instance()
-{
-    static PendingWritesStore store;
-    return store;
-}
+PendingWritesStore::PendingWritesStore(Preferences &prefs)
+    : _prefs(prefs)
+{}
 
 void PendingWritesStore::saveAll(const QList<PersistedWrite> &writes)
 {
-    Preferences *prefs = app_main::sharedPrefsOrNull();
-    if (!prefs)
-        return;
     QJsonArray list;
     for (const PersistedWrite &write : writes)
         list.append(write.toJson());
-    prefs->setString(QString::fromLatin1(storageKey),
+    _prefs.setString(QString::fromLatin1(storageKey),
                      QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
 }
 
 QList<PersistedWrite> PendingWritesStore::loadAll() const
 {
     QList<PersistedWrite> writes;
-    const Preferences *prefs = app_main::sharedPrefsOrNull();
-    if (!prefs)
-        return writes;
     std::optional<QString> text;
     try {
-        text = prefs->getString(QString::fromLatin1(storageKey));
+        text = _prefs.getString(QString::fromLatin1(storageKey));
     } catch (const std::exception &) {
         return writes; // the key holds another type: nothing readable is stored
     }
@@ -52,9 +44,9 @@ QList<PersistedWrite> PendingWritesStore::loadAll() const
                 throw std::runtime_error("not a JSON object");
             writes.append(PersistedWrite::fromJson(list.at(i).toObject()));
         } catch (const std::exception &error) {
-            qDebug().noquote() << QStringLiteral("Skipping stored pending write %1: %2")
-                                      .arg(i)
-                                      .arg(QString::fromUtf8(error.what()));
+            qCDebug(lcSync).noquote() << QStringLiteral("Skipping stored pending write %1: %2")
+                                             .arg(i)
+                                             .arg(QString::fromUtf8(error.what()));
         }
     }
     return writes;

@@ -4,17 +4,22 @@
 
 #include <QList>
 
+class Preferences;
+
 // Keeps the queue of unsent writes across program runs, as one JSON array under one key of the
-// shared preferences store. It holds no state of its own and never fails toward its caller.
+// preferences store it is given. It holds no state of its own and never fails toward its caller.
 class PendingWritesStore
 {
 public:
     static constexpr const char *storageKey = "offline_pending_writes_v1";
 
+    // The program's store (Backend::instance()->pendingWrites()); nothing in the backend calls it.
     static PendingWritesStore &instance();
 
+    explicit PendingWritesStore(Preferences &prefs);
+
     // Replaces the stored queue with these writes, in order; an empty list stores "[]". Returns
-    // at once (the store writes to disk later); without the shared store nothing happens.
+    // at once (the store writes to disk later).
     void saveAll(const QList<PersistedWrite> &writes);
 
     // The stored queue, in order. Nothing stored, an empty text or a text that is not a JSON
@@ -23,5 +28,5 @@ public:
     QList<PersistedWrite> loadAll() const;
 
 private:
-    PendingWritesStore() = default;
+    Preferences &_prefs;
 };

@@ -3,6 +3,8 @@
 #include "records/json_read.h"
 #include "records/json_type_error.h"
 
+#include <QJsonArray>
+
 PersistedWrite::PersistedWrite(QString id, QString kind, QJsonObject payload, QString userId)
     : _id(std::move(id))
     , _kind(std::move(kind))
@@ -26,4 +28,26 @@ PersistedWrite PersistedWrite::fromJson(const QJsonObject &json)
     return PersistedWrite(json_read::requiredText(json, QLatin1String("id")),
                           json_read::requiredText(json, QLatin1String("kind")), payload.toObject(),
                           json_read::requiredText(json, QLatin1String("user_id")));
+}
+
+QString PersistedWrite::payloadId(const QJsonObject &payload)
+{
+    const QJsonValue id = payload.value(u"id");
+    if (!id.isString())
+        throw JsonTypeError(QStringLiteral("id"), QStringLiteral("text"));
+    return id.toString();
+}
+
+QStringList PersistedWrite::payloadIds(const QJsonObject &payload)
+{
+    const QJsonValue ids = payload.value(u"ids");
+    if (!ids.isArray())
+        throw JsonTypeError(QStringLiteral("ids"), QStringLiteral("list"));
+    QStringList result;
+    for (const QJsonValue &id : ids.toArray()) {
+        if (!id.isString())
+            throw JsonTypeError(QStringLiteral("ids"), QStringLiteral("list of texts"));
+        result.append(id.toString());
+    }
+    return result;
 }

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 // One queued write kept across program runs: its operation id, its kind ("upsertNode",
 // "deleteNode", "deleteNodes", "deleteNodeComment", ...), the payload its replay reads, and the
@@ -21,6 +22,11 @@ public:
     // Throws JsonTypeError when "id", "kind" or "user_id" is missing or not text, or "payload"
     // is missing or not an object.
     static PersistedWrite fromJson(const QJsonObject &json);
+
+    // What replays of the node and comment kinds read from a payload: the text "id", the list
+    // of texts "ids". Throw JsonTypeError when it is missing or of another type.
+    static QString payloadId(const QJsonObject &payload);
+    static QStringList payloadIds(const QJsonObject &payload);
 
 private:
     QString _id;

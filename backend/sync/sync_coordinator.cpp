@@ -1,12 +1,6 @@
 #include "sync/sync_coordinator.h"
 
-#include "client/backend_client.h"
-#include "client/data_api_error.h"
 #include "records/json_type_error.h"
-#include "services/node_write_requests.h"
-#include "services/supabase_service.h"
-#include "session/auth_error.h"
-#include "sync/app_state_sync_host.h"
 #include "sync/pending_writes_store.h"
 #include "sync/persisted_write.h"
 
@@ -14,36 +8,12 @@
 #include <QPointer>
 #include <QUuid>
 
-#include <stdexcept>
-
 namespace {
 
 const QString kUpsertNode = QStringLiteral("upsertNode");
 const QString kDeleteNode = QStringLiteral("deleteNode");
 const QString kDeleteNodes = QStringLiteral("deleteNodes");
 const QString kDeleteNodeComment = QStringLiteral("deleteNodeComment");
-
-QString payloadId(const QJsonObject &payload)
-{
-    const QJsonValue id = payload.value(u"id");
-    if (!id.isString())
-        throw JsonTypeError(QStringLiteral("id"), QStringLiteral("text"));
-    return id.toString();
-}
-
-QStringList payloadIds(const QJsonObject &payload)
-{
-    const QJsonValue ids = payload.value(u"ids");
-    if (!ids.isArray())
-        throw JsonTypeError(QStringLiteral("ids"), QStringLiteral("list"));
-    QStringList result;
-    for (const QJsonValue &id : ids.toArray()) {
-        if (!id.isString())
-            throw JsonTypeError(QStringLiteral("ids"), QStringLiteral("list of texts"));
-        result.append(id.toString());
-    }
-    return result;
-}
 
 // The key a stored write is superseded by: the payload's text "id", else the write's own id.
 QString storedDedupeKey(const QJsonObject &payload, const QString &writeId)
@@ -54,69 +24,19 @@ QString storedDedupeKey(const QJsonObject &payload, const QString &writeId)
 
 } // namespace
 
-SyncCoordinator &SyncCoordinator::instance()
-{
-    static SyncCoordinator coordinator;
-    return coordinator;
-}
-
-SyncCoordinator::SyncCoordinator(std::unique_ptr<SyncTimers> timers, ReplayFactory replayFactory,
-                                 UserIdSource currentUserId, QObject *parent)
+SyncCoordinator::SyncCoordinator(PendingWritesStore &store, ReplayFactory replayFactory,
+                                 UserIdSource currentUserId, std::unique_ptr<SyncTimers> timers,
+                                 QObject *parent)
     : QObject(parent)
+    , _store(store)
     , _timers(timers ? std::move(timers) : std::make_unique<SyncTimers>())
-    , _replayFactory(replayFactory ? std::move(replayFactory) : &SyncCoordinator::_replayFor)
-    , _currentUserId(currentUserId ? std::move(currentUserId) : &SyncCoordinator::_signedInUserId)
+    , _replayFactory(std::move(replayFactory))
+    , _currentUserId(std::move(currentUserId))
 {}
 
 SyncCoordinator::~SyncCoordinator()
 {
     dispose();
-}
-
-QString SyncCoordinator::_signedInUserId()
-{
-    const auto user = SupabaseService::instance().currentUser();
-    return user ? user->id : QString();
-}
-
-SyncCoordinator::Write SyncCoordinator::_replayFor(const QString &kind, const QJsonObject &payload)
-{
-    // Each run reads its payload when it is sent, so a damaged payload fails that attempt.
-    if (kind == kUpsertNode)
-        return [payload]() -> QCoro::Task<> {
-            co_await node_write_requests::upsertNode(SupabaseService::instance().client(), payload);
-        };
-    if (kind == kDeleteNode)
-        return [payload]() -> QCoro::Task<> {
-            co_await node_write_requests::deleteNode(SupabaseService::instance().client(),
-                                                     payloadId(payload));
-        };
-    if (kind == kDeleteNodes)
-        return [payload]() -> QCoro::Task<> {
-            co_await node_write_requests::deleteNodes(SupabaseService::instance().client(),
-                                                      payloadIds(payload));
-        };
-    if (kind == kDeleteNodeComment)
-        return [payload]() -> QCoro::Task<> {
-            co_await node_write_requests::deleteNodeComment(SupabaseService::instance().client(),
-                                                            payloadId(payload));
-        };
-    return {};
-}
-
-bool SyncCoordinator::isNoResponse(const std::exception_ptr &failure)
-{
-    // The client's requests report a missing answer as status 0; other errors with status 0
-    // (no session, no client) are local and say nothing about the connection.
-    try {
-        std::rethrow_exception(failure);
-    } catch (const DataApiError &error) {
-        return error.status() == 0;
-    } catch (const AuthError &error) {
-        return error.status() == 0;
-    } catch (...) {
-        return false;
-    }
 }
 
 bool SyncCoordinator::_isMine(const PendingOp &op, const QString &userId) const
@@ -135,19 +55,34 @@ int SyncCoordinator::_mineCount() const
     return count;
 }
 
-QCoro::Task<> SyncCoordinator::guard(Write write, QString kind, GuardOptions options)
+namespace {
+
+// Runs one attempt; a failure comes back as a value, whatever the write threw.
+QCoro::Task<Result<void>> attempt(const SyncCoordinator::Write &write)
+{
+    try {
+        co_await write();
+    } catch (const std::exception &error) {
+        co_return BackendFailure::of(error);
+    } catch (...) {
+        co_return BackendFailure::local(QStringLiteral("The write failed"));
+    }
+    co_return Result<void>();
+}
+
+} // namespace
+
+QCoro::Task<Result<void>> SyncCoordinator::guard(Write write, QString kind, GuardOptions options)
 {
     QPointer<SyncCoordinator> self(this);
-    std::exception_ptr failure;
-    for (int attempt = 1; attempt <= 2; ++attempt) {
-        if (attempt == 2)
+    std::optional<BackendFailure> failure;
+    for (int round = 1; round <= 2; ++round) {
+        if (round == 2)
             co_await _timers->sleep(retryDelay);
-        failure = nullptr;
-        try {
-            co_await write();
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        const Result<void> result = co_await attempt(write);
+        failure.reset();
+        if (!result)
+            failure = result.error();
         if (!self)
             break;
         if (!failure) {
@@ -161,22 +96,40 @@ QCoro::Task<> SyncCoordinator::guard(Write write, QString kind, GuardOptions opt
                 else if (kind == QLatin1String("deleteNode"))
                     _drop(QStringLiteral("upsertNode"), *options.dedupeKey);
             }
-            co_return;
+            co_return Result<void>();
         }
     }
+    if (!failure) // the coordinator went away during a successful attempt
+        co_return Result<void>();
     if (self) {
-        if (isNoResponse(failure))
-            _isOffline.setValue(true);
+        if (failure->noResponse)
+            _setOffline(true);
         if (options.persistPayload)
             _enqueue(std::move(write), kind, options);
     }
-    if (failure)
-        std::rethrow_exception(failure);
+    const BackendFailure last = *failure;
+    co_return last;
 }
 
 void SyncCoordinator::_markOnline()
 {
-    _isOffline.setValue(false);
+    _setOffline(false);
+}
+
+void SyncCoordinator::_setOffline(bool offline)
+{
+    if (_isOffline == offline)
+        return;
+    _isOffline = offline;
+    emit offlineChanged(offline);
+}
+
+void SyncCoordinator::_setPendingCount(int count)
+{
+    if (_pendingCount == count)
+        return;
+    _pendingCount = count;
+    emit pendingCountChanged(count);
 }
 
 void SyncCoordinator::_drop(const QString &kind, const QString &dedupeKey)
@@ -213,7 +166,7 @@ void SyncCoordinator::_enqueue(Write write, const QString &kind, const GuardOpti
 void SyncCoordinator::_publish()
 {
     const int mine = _mineCount();
-    _pendingCount.setValue(mine);
+    _setPendingCount(mine);
     _persistPersistable();
     _cancelRetryTimerIfIdle();
     if (mine > 0) {
@@ -225,8 +178,8 @@ void SyncCoordinator::_publish()
     _draining = false;
     const int count = _replayedCount;
     _replayedCount = 0;
-    if (count > 0 && onDrained)
-        onDrained(count);
+    if (count > 0)
+        emit drained(count);
 }
 
 void SyncCoordinator::_persistPersistable()
@@ -236,7 +189,7 @@ void SyncCoordinator::_persistPersistable()
         if (op->payload)
             writes.append(PersistedWrite(op->id, op->kind, *op->payload, op->userId));
     }
-    PendingWritesStore::instance().saveAll(writes);
+    _store.saveAll(writes);
 }
 
 void SyncCoordinator::_cancelRetryTimerIfIdle()
@@ -268,57 +221,31 @@ QCoro::Task<> SyncCoordinator::_retryAll()
     _replayRunning = true;
     QPointer<SyncCoordinator> self(this);
     const QList<OpPtr> snapshot = _queue;
-    std::exception_ptr escaped;
-    try {
-        for (const OpPtr &op : snapshot) {
-            // A guarded write may have superseded it, or the user changed, while a run awaited.
-            if (!_queue.contains(op) || !_isMine(*op, _currentUserId()))
-                continue;
-            std::exception_ptr failure;
-            try {
-                co_await op->run();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (!self)
-                co_return;
-            if (!failure) {
-                _markOnline();
-                // A write superseded while it ran was counted by _drop already, or was replaced
-                // by a newer queued one that counts when it is sent: count each write once.
-                if (_queue.removeOne(op))
-                    ++_replayedCount;
-                continue;
-            }
-            if (isNoResponse(failure))
-                _isOffline.setValue(true);
-            if (++op->attempts < maxReplays)
-                continue;
-            // Superseded during its last run: a newer write already succeeded.
+    for (const OpPtr &op : snapshot) {
+        // A guarded write may have superseded it, or the user changed, while a run awaited.
+        if (!_queue.contains(op) || !_isMine(*op, _currentUserId()))
+            continue;
+        const Result<void> result = co_await attempt(op->run);
+        if (!self)
+            co_return;
+        if (result) {
+            _markOnline();
+            // A write superseded while it ran was counted by _drop already, or was replaced
+            // by a newer queued one that counts when it is sent: count each write once.
             if (_queue.removeOne(op))
-                _reportPermanentFailure(op->kind, failure);
+                ++_replayedCount;
+            continue;
         }
-    } catch (...) {
-        escaped = std::current_exception();
+        if (result.error().noResponse)
+            _setOffline(true);
+        if (++op->attempts < maxReplays)
+            continue;
+        // Superseded during its last run: a newer write already succeeded.
+        if (_queue.removeOne(op))
+            emit permanentFailure(op->kind, result.error());
     }
     _replayRunning = false;
     _publish();
-    if (escaped)
-        std::rethrow_exception(escaped);
-}
-
-void SyncCoordinator::_reportPermanentFailure(const QString &kind,
-                                              const std::exception_ptr &failure)
-{
-    if (!onPermanentFailure)
-        return;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-        onPermanentFailure(kind, error);
-    } catch (...) {
-        onPermanentFailure(kind, std::runtime_error("The write failed"));
-    }
 }
 
 void SyncCoordinator::start()
@@ -334,13 +261,11 @@ void SyncCoordinator::start()
     } catch (...) {
         // The program goes on with whatever was restored.
     }
-    if (BackendClient *client = BackendClient::shared())
-        connect(client, &BackendClient::authStateChanged, this, [this] { currentUserChanged(); });
 }
 
 void SyncCoordinator::_restorePersisted()
 {
-    for (const PersistedWrite &write : PendingWritesStore::instance().loadAll()) {
+    for (const PersistedWrite &write : _store.loadAll()) {
         Write run = _replayFactory(write.kind(), write.payload());
         if (!run)
             continue;
@@ -349,7 +274,7 @@ void SyncCoordinator::_restorePersisted()
             write.payload(), write.userId(), 0}));
     }
     const int mine = _mineCount();
-    _pendingCount.setValue(mine);
+    _setPendingCount(mine);
     _draining = mine > 0;
 }
 
@@ -361,7 +286,7 @@ void SyncCoordinator::dispose()
 void SyncCoordinator::currentUserChanged()
 {
     const int mine = _mineCount();
-    _pendingCount.setValue(mine);
+    _setPendingCount(mine);
     if (mine > 0) {
         _draining = true;
         _ensureRetryTimer();
@@ -389,19 +314,11 @@ QSet<QString> SyncCoordinator::pendingNodeDeletes() const
         if (!op->payload || !_isMine(*op, userId))
             continue;
         if (op->kind == kDeleteNode && op->payload->contains(u"id"))
-            ids.insert(payloadId(*op->payload));
+            ids.insert(PersistedWrite::payloadId(*op->payload));
         else if (op->kind == kDeleteNodes && op->payload->value(u"ids").isArray()) {
-            const QStringList listed = payloadIds(*op->payload);
+            const QStringList listed = PersistedWrite::payloadIds(*op->payload);
             ids.unite(QSet<QString>(listed.begin(), listed.end()));
         }
     }
     return ids;
-}
-
-void SyncCoordinator::reportTo(AppStateSyncHost &host)
-{
-    onPermanentFailure = [&host](const QString &kind, const std::exception &error) {
-        host.handlePermanentSyncFailure(kind, error);
-    };
-    onDrained = [&host](int count) { host._showSyncedConfirmation(count); };
 }

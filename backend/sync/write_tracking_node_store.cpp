@@ -2,36 +2,29 @@
 
 #include "records/json_read.h"
 
-#include <exception>
 #include <type_traits>
 
 WriteTrackingNodeStore::WriteTrackingNodeStore(NodeStore &service)
     : _service(service)
 {}
 
-QCoro::Task<QList<QJsonObject>> WriteTrackingNodeStore::loadNodes(QString workspaceId)
+QCoro::Task<Result<QList<Node>>> WriteTrackingNodeStore::loadNodes(QString workspaceId)
 {
     return _service.loadNodes(std::move(workspaceId));
 }
 
-QCoro::Task<LoadResult<QList<QJsonObject>>>
-WriteTrackingNodeStore::loadNodesResult(QString workspaceId)
-{
-    return _service.loadNodesResult(std::move(workspaceId));
-}
-
-QCoro::Task<QList<QJsonObject>> WriteTrackingNodeStore::loadEdges(QString workspaceId)
+QCoro::Task<Result<QList<Edge>>> WriteTrackingNodeStore::loadEdges(QString workspaceId)
 {
     return _service.loadEdges(std::move(workspaceId));
 }
 
-QCoro::Task<> WriteTrackingNodeStore::insertEdge(QJsonObject edge)
+QCoro::Task<Result<void>> WriteTrackingNodeStore::insertEdge(QJsonObject edge)
 {
     return _service.insertEdge(std::move(edge));
 }
 
-QCoro::Task<> WriteTrackingNodeStore::deleteEdge(QString fromNodeId, QString toNodeId,
-                                                 QString workspaceId)
+QCoro::Task<Result<void>> WriteTrackingNodeStore::deleteEdge(QString fromNodeId, QString toNodeId,
+                                                             QString workspaceId)
 {
     return _service.deleteEdge(std::move(fromNodeId), std::move(toNodeId), std::move(workspaceId));
 }
@@ -39,15 +32,14 @@ QCoro::Task<> WriteTrackingNodeStore::deleteEdge(QString fromNodeId, QString toN
 namespace {
 
 // A failure found before anything was counted, handed over the way a failed write is.
-QCoro::Task<> failedBeforeSending(std::exception_ptr failure)
+QCoro::Task<Result<void>> failedBeforeSending(BackendFailure failure)
 {
-    std::rethrow_exception(failure);
-    co_return;
+    co_return failure;
 }
 
 } // namespace
 
-QCoro::Task<> WriteTrackingNodeStore::upsertNode(QJsonObject node)
+QCoro::Task<Result<void>> WriteTrackingNodeStore::upsertNode(QJsonObject node)
 {
     // Not a coroutine itself: the compiler mishandles closures made inside one.
     QStringList ids;
@@ -55,23 +47,23 @@ QCoro::Task<> WriteTrackingNodeStore::upsertNode(QJsonObject node)
         const std::optional<QString> id = json_read::text(node, QLatin1String("id"));
         if (id && !id->isEmpty())
             ids.append(*id);
-    } catch (...) {
-        return failedBeforeSending(std::current_exception());
+    } catch (const std::exception &error) {
+        return failedBeforeSending(BackendFailure::of(error));
     }
-    return _tracked(ids, [this, node] { return _service.upsertNode(node); });
+    return _tracked<void>(ids, [this, node] { return _service.upsertNode(node); });
 }
 
-QCoro::Task<> WriteTrackingNodeStore::deleteNode(QString id)
+QCoro::Task<Result<void>> WriteTrackingNodeStore::deleteNode(QString id)
 {
-    return _tracked({id}, [this, id] { return _service.deleteNode(id); });
+    return _tracked<void>({id}, [this, id] { return _service.deleteNode(id); });
 }
 
-QCoro::Task<> WriteTrackingNodeStore::deleteNodes(QStringList ids)
+QCoro::Task<Result<void>> WriteTrackingNodeStore::deleteNodes(QStringList ids)
 {
-    return _tracked(ids, [this, ids] { return _service.deleteNodes(ids); });
+    return _tracked<void>(ids, [this, ids] { return _service.deleteNodes(ids); });
 }
 
-QCoro::Task<std::optional<QJsonObject>>
+QCoro::Task<Result<std::optional<QJsonObject>>>
 WriteTrackingNodeStore::completeNode(QString id, bool cascadeChildren, QString timeZone)
 {
     Q_UNUSED(cascadeChildren) // every caller wants the children completed too
@@ -79,39 +71,26 @@ WriteTrackingNodeStore::completeNode(QString id, bool cascadeChildren, QString t
         {id}, [this, id, timeZone] { return _service.completeNode(id, true, timeZone); });
 }
 
-QCoro::Task<> WriteTrackingNodeStore::reopenNode(QString id)
+QCoro::Task<Result<void>> WriteTrackingNodeStore::reopenNode(QString id)
 {
-    return _tracked({id}, [this, id] { return _service.reopenNode(id); });
+    return _tracked<void>({id}, [this, id] { return _service.reopenNode(id); });
 }
 
 template<typename T>
-QCoro::Task<T>
-WriteTrackingNodeStore::_tracked(QStringList ids,
-                                 std::type_identity_t<std::function<QCoro::Task<T>()>> write)
+QCoro::Task<Result<T>> WriteTrackingNodeStore::_tracked(
+    QStringList ids, std::type_identity_t<std::function<QCoro::Task<Result<T>>()>> write)
 {
     _begin(ids);
-    std::exception_ptr failure;
-    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
-    try {
-        if constexpr (std::is_void_v<T>)
-            co_await write();
-        else
-            result = co_await write();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    Result<T> result = co_await write();
     _end(ids);
-    if (failure)
-        std::rethrow_exception(failure);
-    if constexpr (!std::is_void_v<T>)
-        co_return std::move(*result);
+    co_return result;
 }
 
 void WriteTrackingNodeStore::_begin(const QStringList &ids)
 {
     for (const QString &id : ids)
         _inFlight[id] += 1;
-    for (const Recording &recording : std::as_const(_recordings)) {
+    for (const auto &recording : std::as_const(_recordings)) {
         for (const QString &id : ids)
             recording->insert(id);
     }
@@ -128,16 +107,49 @@ void WriteTrackingNodeStore::_end(const QStringList &ids)
     }
 }
 
-WriteTrackingNodeStore::Recording WriteTrackingNodeStore::startRecording()
+WriteTrackingNodeStore::Recording WriteTrackingNodeStore::record()
 {
-    auto recording = std::make_shared<QSet<QString>>();
+    auto ids = std::make_shared<QSet<QString>>();
     for (auto it = _inFlight.cbegin(); it != _inFlight.cend(); ++it)
-        recording->insert(it.key());
-    _recordings.append(recording);
-    return recording;
+        ids->insert(it.key());
+    _recordings.append(ids);
+    return Recording(this, ids);
 }
 
-void WriteTrackingNodeStore::stopRecording(const Recording &recording)
+void WriteTrackingNodeStore::_stop(const std::shared_ptr<QSet<QString>> &ids)
 {
-    _recordings.removeOne(recording);
+    _recordings.removeOne(ids);
+}
+
+WriteTrackingNodeStore::Recording::Recording(WriteTrackingNodeStore *store,
+                                             std::shared_ptr<QSet<QString>> ids)
+    : _store(store)
+    , _ids(std::move(ids))
+{}
+
+WriteTrackingNodeStore::Recording::Recording(Recording &&other) noexcept
+    : _store(std::exchange(other._store, nullptr))
+    , _ids(other._ids) // the moved-from recording keeps its (stopped) ids readable
+{}
+
+WriteTrackingNodeStore::Recording &
+WriteTrackingNodeStore::Recording::operator=(Recording &&other) noexcept
+{
+    if (this != &other) {
+        stop();
+        _store = std::exchange(other._store, nullptr);
+        _ids = other._ids;
+    }
+    return *this;
+}
+
+WriteTrackingNodeStore::Recording::~Recording()
+{
+    stop();
+}
+
+void WriteTrackingNodeStore::Recording::stop()
+{
+    if (_store)
+        std::exchange(_store, nullptr)->_stop(_ids);
 }

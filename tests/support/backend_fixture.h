@@ -1,17 +1,18 @@
 #pragma once
 
-// The backend client of the test process, started against a fresh wexo-server the way the
-// program entry starts it: configuration from the environment, the shared preferences store in
-// a temporary folder, then SupabaseService::initialize. It also records what the sign-in
-// listeners hear. With throughProxy the client speaks to the server through a CountingProxy, so
-// a test can count the requests it sent.
+// A Backend of the test process, started against a fresh wexo-server the way the program entry
+// starts one: configuration from the environment, the preferences store in a temporary folder,
+// then Backend::start. It also records what the sign-in listeners hear. With throughProxy the
+// client speaks to the server through a CountingProxy, so a test can count the requests it sent.
 
 #include "await_task.h"
 #include "client/backend_client.h"
 #include "counting_proxy.h"
+#include "result_value.h"
 #include "server_process.h"
+#include "services/backend.h"
 #include "services/supabase_service.h"
-#include "settings/shared_prefs.h"
+#include "settings/preferences.h"
 
 #include <QList>
 #include <QStandardPaths>
@@ -31,14 +32,15 @@ public:
         const QUrl address = proxy ? proxy->url() : server.url();
         qputenv("WEXO_BACKEND_URL", address.toString().toUtf8());
         qputenv("WEXO_ANON_KEY", server.anonKey().toUtf8());
-        app_main::setSharedPrefs(std::make_unique<Preferences>(_dir.filePath("prefs.ini")));
-        test_support::awaitTask(SupabaseService::instance().initialize());
+        _prefs = std::make_unique<Preferences>(_dir.filePath("prefs.ini"));
+        backend = std::make_unique<Backend>(BackendConfig::current(), *_prefs);
+        test_support::ok(test_support::awaitTask(backend->start()));
         client().listen(&_context, [this](const AuthState &state) { heard.append(state); });
     }
 
-    static SupabaseService &service() { return SupabaseService::instance(); }
-    static BackendClient &client() { return SupabaseService::instance().client(); }
-    static Preferences &prefs() { return app_main::sharedPrefs(); }
+    SupabaseService &service() const { return backend->service(); }
+    BackendClient &client() const { return backend->client(); }
+    Preferences &prefs() const { return *_prefs; }
 
     static QString uniqueEmail(const QString &tag)
     {
@@ -75,5 +77,10 @@ public:
 
 private:
     QTemporaryDir _dir;
+    std::unique_ptr<Preferences> _prefs;
     QObject _context;
+
+public:
+    // Declared last: it goes first, before the preferences it was handed.
+    std::unique_ptr<Backend> backend;
 };

@@ -2,6 +2,7 @@
 #include "client/backend_client.h"
 #include "client/edge_function_error.h"
 #include "client/edge_invoke.h"
+#include "result_value.h"
 #include "settings/preferences.h"
 #include "stub_server.h"
 
@@ -81,8 +82,8 @@ void TestEdgeInvoke::answers()
     QFETCH(QByteArray, answer);
     QFETCH(QVariant, data);
     _stub.answer = answer;
-    const FunctionResponse response =
-        awaitTask(edge_invoke::invokeEdgeFunction(*_client, QStringLiteral("caldav-proxy")));
+    const FunctionResponse response = test_support::ok(
+        awaitTask(edge_invoke::invokeEdgeFunction(*_client, QStringLiteral("caldav-proxy"))));
     QCOMPARE(response.data.metaType(), data.metaType());
     QCOMPARE(response.data, data);
     QVERIFY(response.status == 200 || response.status == 201);
@@ -133,28 +134,27 @@ void TestEdgeInvoke::errors()
     QFETCH(QString, details);
     QFETCH(QString, reason);
     _stub.answer = answer;
-    try {
-        awaitTask(edge_invoke::invokeEdgeFunction(*_client, QStringLiteral("google-sync"),
-                                                  QJsonObject{{"connection_id", "c1"}}));
-        QFAIL("no error was raised");
-    } catch (const EdgeFunctionError &error) {
-        QCOMPARE(int(error.kind()), kind);
-        QCOMPARE(error.status(), status);
-        QCOMPARE(EdgeFunctionError::detailsText(error.details()), details);
-        QCOMPARE(error.reasonPhrase(), reason);
-        const QString text = QString::fromUtf8(error.what());
-        QVERIFY2(text.contains(EdgeFunctionError::kindName(error.kind())) &&
-                     text.contains(QString::number(status)) && text.contains(details) &&
-                     text.contains(reason),
-                 qPrintable(text));
-    }
+    const BackendFailure error = test_support::failureOf(awaitTask(edge_invoke::invokeEdgeFunction(
+        *_client, QStringLiteral("google-sync"), QJsonObject{{"connection_id", "c1"}})));
+    const auto errorKind =
+        error.relayError ? EdgeFunctionError::Kind::Relay : EdgeFunctionError::Kind::Status;
+    QVERIFY(!error.noResponse);
+    QCOMPARE(int(errorKind), kind);
+    QCOMPARE(error.status, status);
+    QCOMPARE(EdgeFunctionError::detailsText(error.details), details);
+    QCOMPARE(error.message, reason);
+    QVERIFY2(error.text.contains(EdgeFunctionError::kindName(errorKind)) &&
+                 error.text.contains(QString::number(status)) && error.text.contains(details) &&
+                 error.text.contains(reason),
+             qPrintable(error.text));
 }
 
 void TestEdgeInvoke::requestWithAndWithoutBody()
 {
     _stub.answer = StubServer::http("200 OK", "Content-Type: application/json\r\n", "{}");
 
-    awaitTask(edge_invoke::invokeEdgeFunction(*_client, QStringLiteral("m365-sync")));
+    test_support::ok(
+        awaitTask(edge_invoke::invokeEdgeFunction(*_client, QStringLiteral("m365-sync"))));
     QVERIFY(_stub.requestHead.startsWith("POST /functions/v1/m365-sync HTTP/1.1"));
     QCOMPARE(_stub.requestHeader("x-region"), QByteArray("eu-central-1"));
     QCOMPARE(_stub.requestHeader("apikey"), QByteArray("anon-key"));
@@ -162,9 +162,9 @@ void TestEdgeInvoke::requestWithAndWithoutBody()
     QCOMPARE(_stub.requestHeader("content-type"), QByteArray());
     QCOMPARE(_stub.requestBody, QByteArray());
 
-    awaitTask(
+    test_support::ok(awaitTask(
         edge_invoke::invokeEdgeFunction(*_client, QStringLiteral("email-proxy"),
-                                        QJsonObject{{"action", "fetch_inbox"}, {"limit", 25}}));
+                                        QJsonObject{{"action", "fetch_inbox"}, {"limit", 25}})));
     QVERIFY(_stub.requestHead.startsWith("POST /functions/v1/email-proxy HTTP/1.1"));
     QCOMPARE(_stub.requestHeader("x-region"), QByteArray("eu-central-1"));
     QCOMPARE(_stub.requestHeader("content-type"), QByteArray("application/json"));
@@ -183,14 +183,11 @@ void TestEdgeInvoke::successWithBrokenJsonFails()
 {
     QFETCH(QByteArray, body);
     _stub.answer = StubServer::http("200 OK", "Content-Type: application/json\r\n", body);
-    try {
-        awaitTask(edge_invoke::invokeEdgeFunction(*_client, QStringLiteral("admin-dashboard")));
-        QFAIL("no error was raised");
-    } catch (const EdgeFunctionError &) {
-        QFAIL("a decoding failure is not an answer of the function");
-    } catch (const BackendError &error) {
-        QCOMPARE(error.status(), 200);
-    }
+    // A decoding failure is not an answer of the function: it carries the success status.
+    const BackendFailure error = test_support::failureOf(
+        awaitTask(edge_invoke::invokeEdgeFunction(*_client, QStringLiteral("admin-dashboard"))));
+    QCOMPARE(error.status, 200);
+    QVERIFY(!error.details.isValid());
 }
 
 void TestEdgeInvoke::noAnswerIsAFetchError()
@@ -202,15 +199,11 @@ void TestEdgeInvoke::noAnswerIsAFetchError()
     probe.close();
 
     BackendClient client(configFor(closed), *_prefs);
-    try {
-        awaitTask(edge_invoke::invokeEdgeFunction(client, QStringLiteral("userjot"),
-                                                  QJsonObject{{"action", "identify"}}));
-        QFAIL("no error was raised");
-    } catch (const EdgeFunctionError &error) {
-        QCOMPARE(error.kind(), EdgeFunctionError::Kind::Fetch);
-        QCOMPARE(error.status(), 0);
-        QVERIFY(!error.message().isEmpty());
-    }
+    const BackendFailure error = test_support::failureOf(awaitTask(edge_invoke::invokeEdgeFunction(
+        client, QStringLiteral("userjot"), QJsonObject{{"action", "identify"}})));
+    QVERIFY(error.noResponse);
+    QCOMPARE(error.status, 0);
+    QVERIFY(error.text.contains(EdgeFunctionError::kindName(EdgeFunctionError::Kind::Fetch)));
 }
 
 QTEST_GUILESS_MAIN(TestEdgeInvoke)

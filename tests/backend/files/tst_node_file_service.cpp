@@ -13,6 +13,8 @@
 #include <QTest>
 
 using test_support::awaitTask;
+using test_support::failureOf;
+using test_support::ok;
 
 namespace {
 
@@ -54,7 +56,7 @@ private:
     std::unique_ptr<BackendFixture> _fx;
     QString _workspace;
 
-    static NodeFileService &files() { return NodeFileService::instance(); }
+    NodeFileService &files() { return _fx->backend->files(); }
     int sent(const QByteArray &prefix) const { return _fx->proxy->count(prefix); }
 
     // An object of its own for each test: the clock's instant makes its stamp.
@@ -62,7 +64,7 @@ private:
     {
         ScopedClock clock(at, QTimeZone::utc());
         const PickedAttachment attachment{QStringLiteral("photo.png"), {}, QByteArray("png!")};
-        return awaitTask(files().upload(attachment, nodeId, _workspace));
+        return ok(awaitTask(files().upload(attachment, nodeId, _workspace)));
     }
 
 private slots:
@@ -82,8 +84,8 @@ void TestNodeFileService::initTestCase()
 {
     try {
         _fx = std::make_unique<BackendFixture>(true, true);
-        awaitTask(_fx->service().signUp(BackendFixture::uniqueEmail("files"),
-                                        QStringLiteral("files-pass-1"), QStringLiteral("en")));
+        ok(awaitTask(_fx->service().signUp(BackendFixture::uniqueEmail("files"),
+                                           QStringLiteral("files-pass-1"), QStringLiteral("en"))));
         _workspace =
             awaitTask(QueryBuilder::rpc("ensure_personal_workspace").execute(_fx->client()))
                 .toString();
@@ -99,7 +101,7 @@ void TestNodeFileService::uploadStoresUnderItsOwnPath()
     const QByteArray bytes("%PDF-1.4 quarterly report");
     const PickedAttachment attachment{QStringLiteral("Report.pdf"), {}, bytes};
     const QString path =
-        awaitTask(files().upload(attachment, QStringLiteral("node-1"), _workspace));
+        ok(awaitTask(files().upload(attachment, QStringLiteral("node-1"), _workspace)));
     QCOMPARE(path, _workspace + QStringLiteral("/node-1/report-loyw3v28.pdf"));
 
     const std::optional<QString> url = awaitTask(files().signedUrl(path));
@@ -115,8 +117,8 @@ void TestNodeFileService::secondUploadOfTheSamePathIsRefused()
     // Same instant, same name, same node: the same path as the test before.
     ScopedClock clock(uploadInstant(), QTimeZone::utc());
     const PickedAttachment attachment{QStringLiteral("Report.pdf"), {}, QByteArray("other")};
-    QVERIFY_THROWS_EXCEPTION(
-        DataApiError, awaitTask(files().upload(attachment, QStringLiteral("node-1"), _workspace)));
+    QVERIFY(failureOf(awaitTask(files().upload(attachment, QStringLiteral("node-1"), _workspace)))
+                .status >= 400);
 
     const QString path = _workspace + QStringLiteral("/node-1/report-loyw3v28.pdf");
     const std::optional<QString> url = awaitTask(files().signedUrl(path));
@@ -130,7 +132,7 @@ void TestNodeFileService::givenContentTypeIsTrimmed()
     const PickedAttachment attachment{QStringLiteral("data.csv"), QStringLiteral("  text/x-log "),
                                       QByteArray("a,b")};
     const QString path =
-        awaitTask(files().upload(attachment, QStringLiteral("node-2"), _workspace));
+        ok(awaitTask(files().upload(attachment, QStringLiteral("node-2"), _workspace)));
     const std::optional<QString> url = awaitTask(files().signedUrl(path));
     QVERIFY(url);
     QCOMPARE(awaitTask(fetch(QUrl(*url))).contentType, QByteArray("text/x-log"));

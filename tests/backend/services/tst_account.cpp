@@ -9,6 +9,8 @@
 #include <QTest>
 
 using test_support::awaitTask;
+using test_support::failureOf;
+using test_support::ok;
 using Event = AuthState::Event;
 
 class TestAccount : public QObject
@@ -33,10 +35,8 @@ private:
     void ensureSignedIn()
     {
         if (!_fx->client().currentSession())
-            awaitTask(_fx->service().signIn(_email, _password));
+            ok(awaitTask(_fx->service().signIn(_email, _password)));
     }
-
-    static bool storageMissing(const DataApiError &error) { return error.status() == 404; }
 
 private slots:
     void initTestCase();
@@ -62,7 +62,7 @@ void TestAccount::initTestCase()
 
 void TestAccount::signUpSignsInAtOnce()
 {
-    const AuthResponse answer = awaitTask(_fx->service().signUp(_email, _password, "en"));
+    const AuthResponse answer = ok(awaitTask(_fx->service().signUp(_email, _password, "en")));
     QVERIFY(answer.session);
     QCOMPARE(answer.user->email, _email);
     QTRY_VERIFY(_fx->heardEvent(Event::SignedIn));
@@ -76,7 +76,7 @@ void TestAccount::secondInitializeChangesNothing()
 {
     BackendClient *before = &_fx->client();
     const QString token = _fx->client().currentSession()->accessToken;
-    awaitTask(_fx->service().initialize());
+    ok(awaitTask(_fx->backend->start()));
     QCOMPARE(&_fx->client(), before);
     QCOMPARE(_fx->client().currentSession()->accessToken, token);
 }
@@ -96,19 +96,19 @@ void TestAccount::signOutClearsTheStoredKeys()
 {
     _fx->prefs().setString(BackendClient::verifierKey, "pending-verifier");
     _fx->heard.clear();
-    awaitTask(_fx->service().signOut());
+    ok(awaitTask(_fx->service().signOut()));
     QVERIFY(_fx->heardEvent(Event::SignedOut));
     QVERIFY(!_fx->client().currentSession());
     QVERIFY(!_fx->prefs().containsKey(_fx->client().sessionKey()));
     QVERIFY(!_fx->prefs().containsKey(BackendClient::verifierKey));
     // Signing out twice is harmless.
-    awaitTask(_fx->service().signOut());
+    ok(awaitTask(_fx->service().signOut()));
 }
 
 void TestAccount::accountData()
 {
     ensureSignedIn();
-    AuthUser user = awaitTask(_fx->service().updateAccountData("Ada Lovelace", _email));
+    AuthUser user = ok(awaitTask(_fx->service().updateAccountData("Ada Lovelace", _email)));
     for (const char *key : {"display_name", "name", "full_name"})
         QCOMPARE(user.userMetadata.value(QLatin1String(key)).toString(),
                  QStringLiteral("Ada Lovelace"));
@@ -119,7 +119,7 @@ void TestAccount::accountData()
 
     // A new address is sent; this server confirms it at once.
     const QString newEmail = BackendFixture::uniqueEmail("renamed");
-    user = awaitTask(_fx->service().updateAccountData("Ada", newEmail));
+    user = ok(awaitTask(_fx->service().updateAccountData("Ada", newEmail)));
     QCOMPARE(user.email, newEmail);
     _email = newEmail;
     QCOMPARE(preferencesRow().value(u"display_name").toString(), QStringLiteral("Ada"));
@@ -127,21 +127,18 @@ void TestAccount::accountData()
 
 void TestAccount::accountCallsWithoutAUser()
 {
-    awaitTask(_fx->service().signOut());
+    ok(awaitTask(_fx->service().signOut()));
     QTest::ignoreMessage(QtDebugMsg, "Error updating account data: User is not logged in");
-    try {
-        awaitTask(_fx->service().updateAccountData("X", ""));
-        QFAIL("no error without a user");
-    } catch (const BackendError &error) {
-        QCOMPARE(error.message(), QStringLiteral("User is not logged in"));
-    }
+    QCOMPARE(failureOf(awaitTask(_fx->service().updateAccountData("X", ""))).message,
+             QStringLiteral("User is not logged in"));
     QTest::ignoreMessage(QtDebugMsg, "Error uploading avatar: User is not logged in");
-    QVERIFY_THROWS_EXCEPTION(BackendError,
-                             awaitTask(_fx->service().uploadAvatar("x", "a.png", "")));
+    QCOMPARE(failureOf(awaitTask(_fx->service().uploadAvatar("x", "a.png", ""))).message,
+             QStringLiteral("User is not logged in"));
     // A preference write without a user writes nothing and succeeds.
-    awaitTask(_fx->service().saveUserPreferences(QJsonObject{{"display_name", "nobody"}}));
+    ok(awaitTask(_fx->service().saveUserPreferences(QJsonObject{{"display_name", "nobody"}})));
     // Sign-in calls need a session and log nothing.
-    QVERIFY_THROWS_EXCEPTION(AuthError, awaitTask(_fx->service().updatePassword("whatever-1")));
+    QCOMPARE(failureOf(awaitTask(_fx->service().updatePassword("whatever-1"))).code,
+             QStringLiteral("session_missing"));
 }
 
 void TestAccount::avatarUploadSignedAddressAndRemoval()
@@ -149,14 +146,7 @@ void TestAccount::avatarUploadSignedAddressAndRemoval()
     ensureSignedIn();
     const QString userId = _fx->client().currentUser()->id;
     const QByteArray picture("\x89PNG\r\n\x1a\nnot really a picture", 28);
-    QString address;
-    try {
-        address = awaitTask(_fx->service().uploadAvatar(picture, "Me.PNG", ""));
-    } catch (const DataApiError &error) {
-        if (storageMissing(error))
-            QSKIP("the local backend does not serve storage yet");
-        throw;
-    }
+    const QString address = ok(awaitTask(_fx->service().uploadAvatar(picture, "Me.PNG", "")));
     const QString path = _fx->client().currentUser()->userMetadata.value(u"avatar_path").toString();
     QVERIFY2(QRegularExpression("^" + userId + "/avatar_\\d+\\.png$").match(path).hasMatch(),
              qPrintable(path));
@@ -171,45 +161,38 @@ void TestAccount::avatarUploadSignedAddressAndRemoval()
     QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(),
              QStringLiteral("image/png"));
 
-    const auto again = awaitTask(_fx->service().getAvatarSignedUrl(path));
+    const auto again = ok(awaitTask(_fx->service().getAvatarSignedUrl(path)));
     QVERIFY(again && again->contains("/storage/v1/object/sign/avatars/"));
 
-    awaitTask(_fx->service().removeAvatar(path));
+    ok(awaitTask(_fx->service().removeAvatar(path)));
     QVERIFY(!_fx->client().currentUser()->userMetadata.contains(u"avatar_path") ||
             _fx->client().currentUser()->userMetadata.value(u"avatar_path").isNull());
     QVERIFY(preferencesRow().value(u"avatar_path").isNull());
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error getting avatar signed url: "));
-    QCOMPARE(awaitTask(_fx->service().getAvatarSignedUrl(path)), std::nullopt);
+    QCOMPARE(failureOf(awaitTask(_fx->service().getAvatarSignedUrl(path))).status, 404);
 }
 
 void TestAccount::avatarAddressesThatNeedNoRequest()
 {
-    QCOMPARE(awaitTask(_fx->service().getAvatarSignedUrl("")), std::nullopt);
-    QCOMPARE(awaitTask(_fx->service().getAvatarSignedUrl("https://cdn.example.org/me.png")),
+    QCOMPARE(ok(awaitTask(_fx->service().getAvatarSignedUrl(""))), std::nullopt);
+    QCOMPARE(ok(awaitTask(_fx->service().getAvatarSignedUrl("https://cdn.example.org/me.png"))),
              std::optional<QString>("https://cdn.example.org/me.png"));
 
     // An outside address is never removed from storage, but the stored path is cleared.
     ensureSignedIn();
-    awaitTask(
-        _fx->service().saveUserPreferences(QJsonObject{{"avatar_path", "https://x.org/a.png"}}));
-    awaitTask(_fx->service().removeAvatar("https://x.org/a.png"));
+    ok(awaitTask(
+        _fx->service().saveUserPreferences(QJsonObject{{"avatar_path", "https://x.org/a.png"}})));
+    ok(awaitTask(_fx->service().removeAvatar("https://x.org/a.png")));
     QVERIFY(preferencesRow().value(u"avatar_path").isNull());
 }
 
 void TestAccount::deleteAccount()
 {
     ensureSignedIn();
-    try {
-        awaitTask(_fx->service().deleteAccount());
-    } catch (const DataApiError &error) {
-        // The procedure's error reaches the caller and the user stays signed in.
-        QVERIFY(_fx->client().currentSession());
-        if (error.status() == 404)
-            QSKIP("the local backend has no \"delete_user_account\" yet");
-        throw;
-    }
+    ok(awaitTask(_fx->service().deleteAccount()));
     QVERIFY(!_fx->client().currentSession());
-    QVERIFY_THROWS_EXCEPTION(AuthError, awaitTask(_fx->service().signIn(_email, _password)));
+    QCOMPARE(failureOf(awaitTask(_fx->service().signIn(_email, _password))).code,
+             QStringLiteral("invalid_credentials"));
 }
 
 QTEST_GUILESS_MAIN(TestAccount)

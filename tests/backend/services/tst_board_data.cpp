@@ -1,7 +1,6 @@
 // The board's tables through the backend service, against a real local backend.
 #include "backend_fixture.h"
 #include "client/query_builder.h"
-#include "records/json_type_error.h"
 
 #include <QJsonArray>
 #include <QSqlDatabase>
@@ -11,6 +10,8 @@
 #include <algorithm>
 
 using test_support::awaitTask;
+using test_support::failureOf;
+using test_support::ok;
 
 class TestBoardData : public QObject
 {
@@ -43,12 +44,12 @@ private:
         awaitTask(QueryBuilder::from("nodes").insert(rows).execute(_fx->client()));
     }
 
-    QStringList nodeIds(const QList<QJsonObject> &rows, const QString &prefix)
+    QStringList nodeIds(const Result<QList<Node>> &loaded, const QString &prefix)
     {
         QStringList ids;
-        for (const QJsonObject &row : rows)
-            if (row.value("id").toString().startsWith(prefix))
-                ids.append(row.value("id").toString());
+        for (const Node &node : loaded.value())
+            if (node.id.startsWith(prefix))
+                ids.append(node.id);
         return ids;
     }
 
@@ -95,8 +96,8 @@ void TestBoardData::initTestCase()
 {
     try {
         _fx = std::make_unique<BackendFixture>(true);
-        awaitTask(service().signUp(BackendFixture::uniqueEmail("board"), "board-pass-1", "en"));
-        _ws = awaitTask(service().ensurePersonalWorkspace()).value_or(QString());
+        ok(awaitTask(service().signUp(BackendFixture::uniqueEmail("board"), "board-pass-1", "en")));
+        _ws = ok(awaitTask(service().ensurePersonalWorkspace())).value_or(QString());
     } catch (const std::exception &error) {
         QFAIL(error.what());
     }
@@ -106,19 +107,19 @@ void TestBoardData::initTestCase()
 void TestBoardData::nodesArePagedPastAThousand()
 {
     insertNodes("page-", 2001);
-    const QList<QJsonObject> rows = awaitTask(service().loadNodes(_ws));
+    const Result<QList<Node>> rows = awaitTask(service().loadNodes(_ws));
     const QStringList ids = nodeIds(rows, "page-");
     QCOMPARE(ids.size(), 2001);
     // In "sort_order": no page was skipped or read twice.
     for (int i = 0; i < ids.size(); ++i)
         QCOMPARE(ids.at(i), QStringLiteral("page-") + QString::number(i));
     // Rows of the scoring view carry the server's score.
-    QVERIFY(rows.first().contains("score"));
+    QVERIFY(rows.value().first().dbScore.has_value());
 
-    awaitTask(service().deleteNodes(ids));
-    const auto result = awaitTask(service().loadNodesResult(_ws));
-    QVERIFY(result.isLoaded());
-    QVERIFY(nodeIds(result.value(), "page-").isEmpty());
+    ok(awaitTask(service().deleteNodes(ids)));
+    const auto result = awaitTask(service().loadNodes(_ws));
+    QVERIFY(result);
+    QVERIFY(nodeIds(result, "page-").isEmpty());
 }
 
 void TestBoardData::malformedRowIsSkipped()
@@ -127,43 +128,42 @@ void TestBoardData::malformedRowIsSkipped()
     insertNodes("comment-host-", 1);
     const QJsonObject comment{
         {"id", "c-bad"}, {"workspace_id", _ws}, {"node_id", "comment-host-0"}, {"content", "x"}};
-    awaitTask(service().upsertNodeComment(comment));
+    ok(awaitTask(service().upsertNodeComment(comment)));
     plant({"UPDATE nodes SET id = NULL WHERE id = 'bad-1'",
            "UPDATE node_comments SET id = NULL WHERE id = 'c-bad'"});
 
     QTest::ignoreMessage(QtDebugMsg,
                          QRegularExpression("^Skipping a malformed row of node_scores: .*id"));
-    const QList<QJsonObject> rows = awaitTask(service().loadNodes(_ws));
-    QCOMPARE(nodeIds(rows, "bad-"), (QStringList{"bad-0", "bad-2"}));
+    QCOMPARE(nodeIds(awaitTask(service().loadNodes(_ws)), "bad-"), (QStringList{"bad-0", "bad-2"}));
 
     QTest::ignoreMessage(QtDebugMsg,
                          QRegularExpression("^Skipping a malformed row of node_comments: "));
-    const auto comments = awaitTask(service().loadNodeCommentsResult(_ws));
-    QVERIFY(comments.isLoaded());
+    const auto comments = awaitTask(service().loadNodeComments(_ws));
+    QVERIFY(comments);
     QVERIFY(comments.value().isEmpty());
 }
 
 void TestBoardData::nodeWrites()
 {
-    awaitTask(service().upsertNode(node("n-1", "First")));
-    awaitTask(service().upsertNode(node("n-1", "Renamed")));
-    QList<QJsonObject> rows = awaitTask(service().loadNodes(_ws));
-    auto found = std::find_if(rows.cbegin(), rows.cend(),
-                              [](const QJsonObject &r) { return r.value("id") == "n-1"; });
+    ok(awaitTask(service().upsertNode(node("n-1", "First"))));
+    ok(awaitTask(service().upsertNode(node("n-1", "Renamed"))));
+    const QList<Node> rows = ok(awaitTask(service().loadNodes(_ws)));
+    auto found =
+        std::find_if(rows.cbegin(), rows.cend(), [](const Node &n) { return n.id == "n-1"; });
     QVERIFY(found != rows.cend());
-    QCOMPARE(found->value("title").toString(), QStringLiteral("Renamed"));
+    QCOMPARE(found->title, QStringLiteral("Renamed"));
 
-    awaitTask(service().deleteNode("n-1"));
+    ok(awaitTask(service().deleteNode("n-1")));
     QVERIFY(nodeIds(awaitTask(service().loadNodes(_ws)), "n-1").isEmpty());
 
     // An id of the wrong type fails before any request.
     QJsonObject bad = node("x", "Bad");
     bad.insert("id", 5);
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error upserting node: "));
-    QVERIFY_THROWS_EXCEPTION(JsonTypeError, awaitTask(service().upsertNode(bad)));
+    QVERIFY(failureOf(awaitTask(service().upsertNode(bad))).text.contains("id"));
 
     // Without a list nothing is sent and nothing fails.
-    awaitTask(service().deleteNodes({}));
+    ok(awaitTask(service().deleteNodes({})));
 }
 
 void TestBoardData::deleteOfTwoHundredIdsGoesInChunks()
@@ -172,7 +172,7 @@ void TestBoardData::deleteOfTwoHundredIdsGoesInChunks()
     QStringList ids;
     for (int i = 0; i < 200; ++i)
         ids.append(QStringLiteral("chunk-") + QString::number(i));
-    awaitTask(service().deleteNodes(ids));
+    ok(awaitTask(service().deleteNodes(ids)));
     QCOMPARE(nodeIds(awaitTask(service().loadNodes(_ws)), "chunk-"),
              QStringList{QStringLiteral("chunk-200")});
 }
@@ -182,34 +182,34 @@ void TestBoardData::retriedInsertsDoNotDuplicate()
     // The second call is what the guard's retry sends after an answer that got lost.
     const QJsonObject edge{
         {"from_node", "r-a"}, {"to_node", "r-b"}, {"type", "blocks"}, {"workspace_id", _ws}};
-    awaitTask(service().insertEdge(edge));
-    awaitTask(service().insertEdge(edge));
-    QCOMPARE(awaitTask(service().loadEdges(_ws)).size(), 1);
+    ok(awaitTask(service().insertEdge(edge)));
+    ok(awaitTask(service().insertEdge(edge)));
+    QCOMPARE(ok(awaitTask(service().loadEdges(_ws))).size(), 1);
 
-    awaitTask(service().insertArea(_ws, "Inbox"));
-    awaitTask(service().insertArea(_ws, "Inbox"));
-    QCOMPARE(awaitTask(service().loadAreas(_ws)), QStringList{"Inbox"});
+    ok(awaitTask(service().insertArea(_ws, "Inbox")));
+    ok(awaitTask(service().insertArea(_ws, "Inbox")));
+    QCOMPARE(ok(awaitTask(service().loadAreas(_ws))), QStringList{"Inbox"});
 
-    awaitTask(service().deleteEdge("r-a", "r-b", _ws));
-    awaitTask(service().deleteArea(_ws, "Inbox"));
-    QVERIFY(awaitTask(service().loadEdges(_ws)).isEmpty());
-    QVERIFY(awaitTask(service().loadAreas(_ws)).isEmpty());
+    ok(awaitTask(service().deleteEdge("r-a", "r-b", _ws)));
+    ok(awaitTask(service().deleteArea(_ws, "Inbox")));
+    QVERIFY(ok(awaitTask(service().loadEdges(_ws))).isEmpty());
+    QVERIFY(ok(awaitTask(service().loadAreas(_ws))).isEmpty());
 }
 
 void TestBoardData::edgesProjectsAndComments()
 {
     const QJsonObject project{
         {"id", "proj-1"}, {"workspace_id", _ws}, {"name", "Launch"}, {"color", "#112233"}};
-    const QJsonObject savedProject = awaitTask(service().upsertProject(project));
-    QCOMPARE(savedProject.value("name").toString(), QStringLiteral("Launch"));
-    QVERIFY(!savedProject.value("created_at").toString().isEmpty());
+    const Project savedProject = ok(awaitTask(service().upsertProject(project)));
+    QCOMPARE(savedProject.name, QStringLiteral("Launch"));
+    QCOMPARE(savedProject.id, QStringLiteral("proj-1"));
     const QJsonObject second{{"id", "proj-2"}, {"workspace_id", _ws}, {"name", "Later"}};
-    awaitTask(service().upsertProject(second));
-    QList<QJsonObject> projects = awaitTask(service().loadProjects(_ws));
+    ok(awaitTask(service().upsertProject(second)));
+    QList<Project> projects = ok(awaitTask(service().loadProjects(_ws)));
     QCOMPARE(projects.size(), 2);
-    QCOMPARE(projects.first().value("id").toString(), QStringLiteral("proj-1"));
-    awaitTask(service().deleteProject("proj-1"));
-    projects = awaitTask(service().loadProjectsResult(_ws)).takeValue();
+    QCOMPARE(projects.first().id, QStringLiteral("proj-1"));
+    ok(awaitTask(service().deleteProject("proj-1")));
+    projects = ok(awaitTask(service().loadProjects(_ws)));
     QCOMPARE(projects.size(), 1);
 
     insertNodes("talk-", 1);
@@ -218,62 +218,60 @@ void TestBoardData::edgesProjectsAndComments()
                               {"node_id", "talk-0"},
                               {"content", "Looks good"},
                               {"author_name", "Ann"}};
-    const QJsonObject savedComment = awaitTask(service().upsertNodeComment(comment));
-    QCOMPARE(savedComment.value("content").toString(), QStringLiteral("Looks good"));
-    QCOMPARE(savedComment.value("user_id").toString(), _fx->client().currentUser()->id);
-    QList<QJsonObject> comments = awaitTask(service().loadNodeComments(_ws));
+    const NodeComment savedComment = ok(awaitTask(service().upsertNodeComment(comment)));
+    QCOMPARE(savedComment.content, QStringLiteral("Looks good"));
+    QCOMPARE(savedComment.userId, _fx->client().currentUser()->id);
+    QList<NodeComment> comments = ok(awaitTask(service().loadNodeComments(_ws)));
     QVERIFY(std::any_of(comments.cbegin(), comments.cend(),
-                        [](const QJsonObject &c) { return c.value("id") == "comm-1"; }));
-    awaitTask(service().deleteNodeComment("comm-1"));
-    comments = awaitTask(service().loadNodeComments(_ws));
+                        [](const NodeComment &c) { return c.id == "comm-1"; }));
+    ok(awaitTask(service().deleteNodeComment("comm-1")));
+    comments = ok(awaitTask(service().loadNodeComments(_ws)));
     QVERIFY(std::none_of(comments.cbegin(), comments.cend(),
-                         [](const QJsonObject &c) { return c.value("id") == "comm-1"; }));
+                         [](const NodeComment &c) { return c.id == "comm-1"; }));
 
     const QJsonObject edge{
         {"from_node", "talk-0"}, {"to_node", "x"}, {"type", "related"}, {"workspace_id", _ws}};
-    awaitTask(service().insertEdge(edge));
-    const QList<QJsonObject> edges = awaitTask(service().loadEdgesResult(_ws)).takeValue();
+    ok(awaitTask(service().insertEdge(edge)));
+    const QList<Edge> edges = ok(awaitTask(service().loadEdges(_ws)));
     QCOMPARE(edges.size(), 1);
-    QCOMPARE(edges.first().value("type").toString(), QStringLiteral("related"));
+    QCOMPARE(edges.first().type, QStringLiteral("related"));
 }
 
 void TestBoardData::foldersRenameAndDelete()
 {
-    awaitTask(service().insertArea(_ws, "Ideas"));
-    awaitTask(service().insertArea(_ws, "Work"));
-    awaitTask(service().updateArea("Thoughts", "Ideas", _ws));
-    QStringList names = awaitTask(service().loadAreasResult(_ws)).takeValue();
+    ok(awaitTask(service().insertArea(_ws, "Ideas")));
+    ok(awaitTask(service().insertArea(_ws, "Work")));
+    ok(awaitTask(service().updateArea("Thoughts", "Ideas", _ws)));
+    QStringList names = ok(awaitTask(service().loadAreas(_ws)));
     names.sort();
     QCOMPARE(names, (QStringList{"Thoughts", "Work"}));
-    awaitTask(service().deleteArea(_ws, "Work"));
-    QCOMPARE(awaitTask(service().loadAreas(_ws)), QStringList{"Thoughts"});
+    ok(awaitTask(service().deleteArea(_ws, "Work")));
+    QCOMPARE(ok(awaitTask(service().loadAreas(_ws))), QStringList{"Thoughts"});
 }
 
 void TestBoardData::completeAndReopen()
 {
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
-    awaitTask(service().upsertNode(node("parent", "Parent")));
+    ok(awaitTask(service().upsertNode(node("parent", "Parent"))));
     QJsonObject child = node("child", "Child");
     child.insert("parent_id", "parent");
-    awaitTask(service().upsertNode(child));
+    ok(awaitTask(service().upsertNode(child)));
 
-    const auto answer = awaitTask(service().completeNode("child", true, "Europe/Berlin"));
+    const auto answer = ok(awaitTask(service().completeNode("child", true, "Europe/Berlin")));
     QVERIFY(answer);
     QCOMPARE(answer->value("parent_now_complete"), QJsonValue(true));
     QCOMPARE(answer->value("parent_id").toString(), QStringLiteral("parent"));
 
-    auto completions = awaitTask(service().loadTaskCompletions(_ws, before));
-    QVERIFY(completions);
-    QCOMPARE(completions->size(), 1);
-    QCOMPARE(completions->first().value("node_id").toString(), QStringLiteral("child"));
-    QVERIFY(completions->first().contains("is_root"));
+    QList<Node> completions = ok(awaitTask(service().loadTaskCompletions(_ws, before)));
+    QCOMPARE(completions.size(), 1);
+    QCOMPARE(completions.first().id, QStringLiteral("child"));
+    QVERIFY(completions.first().completedAt.has_value());
     // Completions before the given instant are left out.
-    QVERIFY(awaitTask(service().loadTaskCompletions(_ws, before.addDays(1)))->isEmpty());
+    QVERIFY(ok(awaitTask(service().loadTaskCompletions(_ws, before.addDays(1)))).isEmpty());
 
-    awaitTask(service().reopenNode("child"));
-    completions = awaitTask(service().loadTaskCompletions(_ws, before));
-    QVERIFY(completions);
-    QVERIFY(completions->isEmpty());
+    ok(awaitTask(service().reopenNode("child")));
+    completions = ok(awaitTask(service().loadTaskCompletions(_ws, before)));
+    QVERIFY(completions.isEmpty());
 }
 
 void TestBoardData::workdayCapacityKeepsRecordedDays()
@@ -286,43 +284,45 @@ void TestBoardData::workdayCapacityKeepsRecordedDays()
         _ws, QMap<QString, int>{{"2025-03-03", 10}, {"2025-03-05", 0}})));
     const auto minutes = awaitTask(service().loadWorkdayCapacity(_ws, "2025-03-03"));
     QVERIFY(minutes);
-    QCOMPARE(*minutes,
+    QCOMPARE(minutes.value(),
              (QMap<QString, int>{{"2025-03-03", 90}, {"2025-03-04", 30}, {"2025-03-05", 0}}));
     const auto later = awaitTask(service().loadWorkdayCapacity(_ws, "2025-03-04"));
-    QCOMPARE(later->keys(), (QStringList{"2025-03-04", "2025-03-05"}));
+    QCOMPARE(later.value().keys(), (QStringList{"2025-03-04", "2025-03-05"}));
 
     // A day without a number is left out rather than read as no free time.
     plant({"UPDATE workday_capacity SET free_minutes = NULL WHERE day = '2025-03-04'"});
     const auto withoutMinutes = awaitTask(service().loadWorkdayCapacity(_ws, "2025-03-03"));
     QVERIFY(withoutMinutes);
-    QCOMPARE(*withoutMinutes, (QMap<QString, int>{{"2025-03-03", 90}, {"2025-03-05", 0}}));
+    QCOMPARE(withoutMinutes.value(), (QMap<QString, int>{{"2025-03-03", 90}, {"2025-03-05", 0}}));
 }
 
 void TestBoardData::failedReadsAreToldFromEmptyOnes()
 {
     // An empty workspace loads as loaded and empty.
-    const QString empty =
-        awaitTask(service().createWorkspace("#123456", "Empty"))->value("id").toString();
-    const auto none = awaitTask(service().loadNodesResult(empty));
-    QVERIFY(none.isLoaded());
+    const QString empty = ok(awaitTask(service().createWorkspace("#123456", "Empty")))->id;
+    const auto none = awaitTask(service().loadNodes(empty));
+    QVERIFY(none);
     QVERIFY(none.value().isEmpty());
 
     _fx->server.stop();
     const QRegularExpression nodesLine("^Error loading nodes: ");
     QTest::ignoreMessage(QtDebugMsg, nodesLine);
-    const auto failed = awaitTask(service().loadNodesResult(empty));
-    QVERIFY(failed.isFailed());
-    QVERIFY(!failed.error().isEmpty());
-    // The plain form keeps its empty answer for the callers that want one.
+    const auto failed = awaitTask(service().loadNodes(empty));
+    QVERIFY(!failed);
+    QVERIFY(failed.error().noResponse);
+    QVERIFY(!failed.error().text.isEmpty());
+    // A caller that shows nothing for a failed read says so, from the result.
     QTest::ignoreMessage(QtDebugMsg, nodesLine);
-    QVERIFY(awaitTask(service().loadNodes(_ws)).isEmpty());
+    QVERIFY(awaitTask(service().loadNodes(_ws)).valueOr({}).isEmpty());
 
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error loading edges: "));
-    QVERIFY(awaitTask(service().loadEdgesResult(_ws)).isFailed());
+    QVERIFY(!awaitTask(service().loadEdges(_ws)));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error loading projects from Supabase: "));
-    QVERIFY(awaitTask(service().loadProjectsResult(_ws)).isFailed());
+    QVERIFY(!awaitTask(service().loadProjects(_ws)));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error loading areas: "));
-    QVERIFY(awaitTask(service().loadAreasResult(_ws)).isFailed());
+    QVERIFY(!awaitTask(service().loadAreas(_ws)));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error loading node comments: "));
+    QVERIFY(!awaitTask(service().loadNodeComments(_ws)));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error loading task completions: "));
     QVERIFY(!awaitTask(service().loadTaskCompletions(_ws, QDateTime::currentDateTimeUtc())));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error loading workday capacity: "));
@@ -330,9 +330,9 @@ void TestBoardData::failedReadsAreToldFromEmptyOnes()
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error saving workday capacity: "));
     QVERIFY(!awaitTask(service().saveWorkdayCapacity(_ws, QMap<QString, int>{{"2025-01-01", 5}})));
 
-    // A guarded write gives up after its retry, logs once and throws.
+    // A guarded write gives up after its retry, logs once and answers the failure.
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error deleting edge: "));
-    QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(service().deleteEdge("a", "b", _ws)));
+    QVERIFY(failureOf(awaitTask(service().deleteEdge("a", "b", _ws))).noResponse);
 }
 
 QTEST_GUILESS_MAIN(TestBoardData)

@@ -13,6 +13,8 @@
 #include <QTimeZone>
 
 using test_support::awaitTask;
+using test_support::failureOf;
+using test_support::ok;
 
 class TestWorkspacesAppInfo : public QObject
 {
@@ -31,8 +33,8 @@ private:
         if (_fx->client().currentUser() && _fx->client().currentUser()->email == email)
             return;
         if (_fx->client().currentSession())
-            awaitTask(service().signOut());
-        awaitTask(service().signIn(email, _password));
+            ok(awaitTask(service().signOut()));
+        ok(awaitTask(service().signIn(email, _password)));
     }
 
     QJsonValue asAdmin(const QueryBuilder &query)
@@ -58,11 +60,11 @@ void TestWorkspacesAppInfo::initTestCase()
     try {
         _fx = std::make_unique<BackendFixture>(true, false, _admin);
         // Even with auto-confirm the administrator's address is confirmed by its mailed link.
-        awaitTask(service().signUp(_admin, _password, "en"));
+        ok(awaitTask(service().signUp(_admin, _password, "en")));
         QVERIFY(_fx->openLatestMail(_admin, "signup"));
         _user = BackendFixture::uniqueEmail("member");
-        awaitTask(service().signOut());
-        awaitTask(service().signUp(_user, _password, "de"));
+        ok(awaitTask(service().signOut()));
+        ok(awaitTask(service().signUp(_user, _password, "de")));
     } catch (const std::exception &error) {
         QFAIL(error.what());
     }
@@ -71,65 +73,63 @@ void TestWorkspacesAppInfo::initTestCase()
 void TestWorkspacesAppInfo::workspacesOldestFirst()
 {
     signInAs(_user);
-    QVERIFY(awaitTask(service().loadWorkspaces()).isEmpty());
-    const auto personal = awaitTask(service().ensurePersonalWorkspace());
+    QVERIFY(ok(awaitTask(service().loadWorkspaces())).isEmpty());
+    const auto personal = ok(awaitTask(service().ensurePersonalWorkspace()));
     QVERIFY(personal);
-    const QString second =
-        awaitTask(service().createWorkspace("#AA0000", "Second"))->value("id").toString();
-    const QString third =
-        awaitTask(service().createWorkspace("#00AA00", "Third"))->value("id").toString();
+    const QString second = ok(awaitTask(service().createWorkspace("#AA0000", "Second")))->id;
+    const QString third = ok(awaitTask(service().createWorkspace("#00AA00", "Third")))->id;
     // The personal workspace stays the oldest membership's, without the procedure.
-    QCOMPARE(awaitTask(service().ensurePersonalWorkspace()), personal);
+    QCOMPARE(ok(awaitTask(service().ensurePersonalWorkspace())), personal);
 
-    const QList<QJsonObject> rows = awaitTask(service().loadWorkspaces());
+    const QList<Workspace> rows = ok(awaitTask(service().loadWorkspaces()));
     QStringList ids;
-    for (const QJsonObject &row : rows)
-        ids.append(row.value("id").toString());
+    for (const Workspace &row : rows)
+        ids.append(row.id);
     QCOMPARE(ids, (QStringList{*personal, second, third}));
 }
 
 void TestWorkspacesAppInfo::createUpdateAndDeleteWorkspace()
 {
     signInAs(_user);
-    const auto made = awaitTask(service().createWorkspace("#123456", "Project X"));
+    const auto made = ok(awaitTask(service().createWorkspace("#123456", "Project X")));
     QVERIFY(made);
-    QCOMPARE(made->value("name").toString(), QStringLiteral("Project X"));
-    QCOMPARE(made->value("color").toString(), QStringLiteral("#123456"));
-    const QString id = made->value("id").toString();
+    QCOMPARE(made->name, QStringLiteral("Project X"));
+    QCOMPARE(made->toJson().value("color").toString(), QStringLiteral("#123456"));
+    const QString id = made->id;
 
     const QJsonObject changes{{"id", id}, {"name", "Project Y"}, {"color", "#654321"}};
-    awaitTask(service().updateWorkspace(changes));
-    QList<QJsonObject> rows = awaitTask(service().loadWorkspaces());
-    auto row = std::find_if(rows.cbegin(), rows.cend(),
-                            [&](const QJsonObject &r) { return r.value("id") == id; });
+    ok(awaitTask(service().updateWorkspace(changes)));
+    QList<Workspace> rows = ok(awaitTask(service().loadWorkspaces()));
+    auto row =
+        std::find_if(rows.cbegin(), rows.cend(), [&](const Workspace &r) { return r.id == id; });
     QVERIFY(row != rows.cend());
-    QCOMPARE(row->value("name").toString(), QStringLiteral("Project Y"));
-    QCOMPARE(row->value("color").toString(), QStringLiteral("#654321"));
+    QCOMPARE(row->name, QStringLiteral("Project Y"));
+    QCOMPARE(row->toJson().value("color").toString(), QStringLiteral("#654321"));
 
-    awaitTask(service().deleteWorkspace(id));
-    rows = awaitTask(service().loadWorkspaces());
-    QVERIFY(std::none_of(rows.cbegin(), rows.cend(),
-                         [&](const QJsonObject &r) { return r.value("id") == id; }));
+    ok(awaitTask(service().deleteWorkspace(id)));
+    rows = ok(awaitTask(service().loadWorkspaces()));
+    QVERIFY(
+        std::none_of(rows.cbegin(), rows.cend(), [&](const Workspace &r) { return r.id == id; }));
 
     // The personal workspace cannot go: the error reaches the caller after its debug line.
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error deleting workspace in Supabase: "));
-    const QString personal = *awaitTask(service().ensurePersonalWorkspace());
-    QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(service().deleteWorkspace(personal)));
+    const QString personal = *ok(awaitTask(service().ensurePersonalWorkspace()));
+    QVERIFY(!awaitTask(service().deleteWorkspace(personal)));
 }
 
 void TestWorkspacesAppInfo::preferencesRow()
 {
     signInAs(_user);
     const QString userId = _fx->client().currentUser()->id;
-    QVERIFY(!awaitTask(service().loadUserPreferences(userId)));
+    QVERIFY(!ok(awaitTask(service().loadUserPreferences(userId))));
 
     // A zone ahead of UTC shows whether "updated_at" goes out in UTC.
     const QTimeZone berlin("Europe/Berlin");
     ScopedClock clock(QDateTime(QDate(2025, 3, 5), QTime(10, 0), berlin), berlin);
-    awaitTask(service().saveUserPreferences(QJsonObject{{"display_name", "Ann"}}));
-    awaitTask(service().saveUserPreferences(QJsonObject{{"language", "de"}}));
+    ok(awaitTask(service().saveUserPreferences(QJsonObject{{"display_name", "Ann"}})));
+    ok(awaitTask(service().saveUserPreferences(QJsonObject{{"language", "de"}})));
 
-    const auto row = awaitTask(service().loadUserPreferences(userId));
+    const auto row = ok(awaitTask(service().loadUserPreferences(userId)));
     QVERIFY(row);
     // Two writes of different columns both stay.
     QCOMPARE(row->value("display_name").toString(), QStringLiteral("Ann"));
@@ -141,44 +141,45 @@ void TestWorkspacesAppInfo::preferencesRow()
 
 void TestWorkspacesAppInfo::preferencesWithoutUserWriteNothing()
 {
-    awaitTask(service().signOut());
-    awaitTask(service().saveUserPreferences(QJsonObject{{"display_name", "Nobody"}}));
-    QVERIFY(awaitTask(service().loadWorkspaces()).isEmpty());
-    QVERIFY(!awaitTask(service().ensurePersonalWorkspace()));
+    ok(awaitTask(service().signOut()));
+    ok(awaitTask(service().saveUserPreferences(QJsonObject{{"display_name", "Nobody"}})));
+    QVERIFY(ok(awaitTask(service().loadWorkspaces())).isEmpty());
+    QVERIFY(!ok(awaitTask(service().ensurePersonalWorkspace())));
 }
 
 void TestWorkspacesAppInfo::guestBoardIsSeeded()
 {
     if (_fx->client().currentSession())
-        awaitTask(service().signOut());
-    awaitTask(service().signInAsGuest());
-    const QString ws = *awaitTask(service().ensurePersonalWorkspace());
-    QCOMPARE(awaitTask(service().seedGuestBoard("en")), 5);
-    QCOMPARE(awaitTask(service().loadNodes(ws)).size(), 5);
-    awaitTask(service().signOut());
+        ok(awaitTask(service().signOut()));
+    ok(awaitTask(service().signInAsGuest()));
+    const QString ws = *ok(awaitTask(service().ensurePersonalWorkspace()));
+    QCOMPARE(ok(awaitTask(service().seedGuestBoard("en"))), 5);
+    QCOMPARE(ok(awaitTask(service().loadNodes(ws))).size(), 5);
+    ok(awaitTask(service().signOut()));
 }
 
 void TestWorkspacesAppInfo::versionIsReadTrimmed()
 {
     signInAs(_user);
-    QSignalSpy changed(&AppInfoService::version(), &Listenable::changed);
+    AppInfoService &info = _fx->backend->appInfo();
+    QSignalSpy changed(&info, &AppInfoService::versionChanged);
     // No row yet: the version stays empty and nobody is told.
-    awaitTask(AppInfoService::loadVersion());
-    QCOMPARE(AppInfoService::version().value(), QString());
+    awaitTask(info.loadVersion());
+    QCOMPARE(info.version(), QString());
     QCOMPARE(changed.count(), 0);
 
     asAdmin(QueryBuilder::from("app_settings")
                 .upsert(QJsonObject{{"id", 1}, {"app_version", " 2.4.1 "}}));
     signInAs(_user);
-    awaitTask(AppInfoService::loadVersion());
-    QCOMPARE(AppInfoService::version().value(), QStringLiteral("2.4.1"));
+    awaitTask(info.loadVersion());
+    QCOMPARE(info.version(), QStringLiteral("2.4.1"));
     QCOMPARE(changed.count(), 1);
 }
 
 void TestWorkspacesAppInfo::announcementShownUntilSeen()
 {
     signInAs(_user);
-    QVERIFY(!awaitTask(AppInfoService::nextAnnouncement()));
+    QVERIFY(!awaitTask(_fx->backend->appInfo().nextAnnouncement()));
 
     const QDateTime published = QDateTime::currentDateTimeUtc().addSecs(-3600);
     asAdmin(QueryBuilder::from("announcements")
@@ -188,20 +189,20 @@ void TestWorkspacesAppInfo::announcementShownUntilSeen()
                                     {"is_active", true},
                                     {"published_at", instants::toUtcIso(published)}}));
     signInAs(_user);
-    const auto next = awaitTask(AppInfoService::nextAnnouncement());
+    const auto next = awaitTask(_fx->backend->appInfo().nextAnnouncement());
     QVERIFY(next);
     QCOMPARE(next->id, QStringLiteral("ann-1"));
     QCOMPARE(next->titleFor(false), QStringLiteral("New"));
     QVERIFY(next->isActive);
     QCOMPARE(next->publishedAt->toMSecsSinceEpoch(), published.toMSecsSinceEpoch());
 
-    awaitTask(AppInfoService::markAnnouncementsSeen(*next->publishedAt));
-    QVERIFY(!awaitTask(AppInfoService::nextAnnouncement()));
+    awaitTask(_fx->backend->appInfo().markAnnouncementsSeen(*next->publishedAt));
+    QVERIFY(!awaitTask(_fx->backend->appInfo().nextAnnouncement()));
 }
 
 void TestWorkspacesAppInfo::feedbackFlagStartsFalse()
 {
-    QCOMPARE(userjot_unread::userjotUnreadUpdates().value(), false);
+    QCOMPARE(_fx->backend->userjotUnread().value(), false);
 }
 
 QTEST_GUILESS_MAIN(TestWorkspacesAppInfo)

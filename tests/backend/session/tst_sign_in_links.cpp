@@ -5,6 +5,8 @@
 #include <QTest>
 
 using test_support::awaitTask;
+using test_support::failureOf;
+using test_support::ok;
 using Event = AuthState::Event;
 
 class TestSignInLinks : public QObject
@@ -31,7 +33,7 @@ private slots:
 
 void TestSignInLinks::initTestCase()
 {
-    QVERIFY(!SupabaseService::instance().isGuestSession()); // before start-up
+    QCOMPARE(Backend::instance(), nullptr); // the test registers no program backend
     try {
         _fx = std::make_unique<BackendFixture>(false);
     } catch (const std::exception &error) {
@@ -43,24 +45,23 @@ void TestSignInLinks::initTestCase()
 
 void TestSignInLinks::signUpWaitsForTheMailedLink()
 {
-    const AuthResponse answer = awaitTask(_fx->service().signUp(_email, "first-pass-1", "de"));
+    const AuthResponse answer = ok(awaitTask(_fx->service().signUp(_email, "first-pass-1", "de")));
     QVERIFY(!answer.session);
     QVERIFY(answer.user);
     QCOMPARE(answer.user->email, _email);
     QVERIFY(_fx->prefs().containsKey(BackendClient::verifierKey));
 
-    try {
-        awaitTask(_fx->service().signIn(_email, "first-pass-1"));
-        QFAIL("an unconfirmed address signed in");
-    } catch (const AuthError &error) {
-        QCOMPARE(error.code(), QStringLiteral("email_not_confirmed"));
-        QCOMPARE(error.status(), 400);
+    {
+        const BackendFailure error =
+            failureOf(awaitTask(_fx->service().signIn(_email, "first-pass-1")));
+        QCOMPARE(error.code, QStringLiteral("email_not_confirmed"));
+        QCOMPARE(error.status, 400);
     }
 
     // A resend replaces the first link: the first one now fails and the error reaches the
     // listeners; the new one signs the user in.
     const QString firstLink = _fx->server.latestMail(_email, "signup").value(u"link").toString();
-    awaitTask(_fx->service().resendSignupConfirmation(_email));
+    ok(awaitTask(_fx->service().resendSignupConfirmation(_email)));
     QTRY_VERIFY(_fx->server.latestMail(_email, "signup").value(u"link").toString() != firstLink);
 
     _fx->heard.clear();
@@ -82,31 +83,30 @@ void TestSignInLinks::signUpWaitsForTheMailedLink()
 
 void TestSignInLinks::wrongPasswordKeepsThePlatformsCode()
 {
-    awaitTask(_fx->service().signOut());
-    try {
-        awaitTask(_fx->service().signIn(_email, "not-the-password"));
-        QFAIL("a wrong password signed in");
-    } catch (const AuthError &error) {
-        QCOMPARE(error.code(), QStringLiteral("invalid_credentials"));
-        QCOMPARE(error.status(), 400);
-        QVERIFY(!error.message().isEmpty());
+    ok(awaitTask(_fx->service().signOut()));
+    {
+        const BackendFailure error =
+            failureOf(awaitTask(_fx->service().signIn(_email, "not-the-password")));
+        QCOMPARE(error.code, QStringLiteral("invalid_credentials"));
+        QCOMPARE(error.status, 400);
+        QVERIFY(!error.message.isEmpty());
     }
     QVERIFY(!_fx->client().currentSession());
-    const AuthResponse answer = awaitTask(_fx->service().signIn(_email, "first-pass-1"));
+    const AuthResponse answer = ok(awaitTask(_fx->service().signIn(_email, "first-pass-1")));
     QVERIFY(answer.session);
 }
 
 void TestSignInLinks::guestTurnsIntoAnAccountThroughTheMail()
 {
-    awaitTask(_fx->service().signOut());
-    const AuthResponse guest = awaitTask(_fx->service().signInAsGuest());
+    ok(awaitTask(_fx->service().signOut()));
+    const AuthResponse guest = ok(awaitTask(_fx->service().signInAsGuest()));
     QVERIFY(guest.session);
     QVERIFY(guest.session->user.isAnonymous);
     QVERIFY(_fx->service().isGuestSession());
     const QString guestId = guest.session->user.id;
 
     const QString email = BackendFixture::uniqueEmail("guest");
-    awaitTask(_fx->service().linkGuestEmail(email));
+    ok(awaitTask(_fx->service().linkGuestEmail(email)));
     QVERIFY(_fx->service().isGuestSession()); // until the link is opened
     QVERIFY(_fx->client().currentUser()->userMetadata.value(u"needs_password").toBool());
 
@@ -120,29 +120,29 @@ void TestSignInLinks::guestTurnsIntoAnAccountThroughTheMail()
     QVERIFY(!_fx->service().isGuestSession());
     QVERIFY(linked->userMetadata.value(u"needs_password").toBool());
 
-    awaitTask(_fx->service().setPasswordAfterGuestLink("guest-pass-1"));
+    ok(awaitTask(_fx->service().setPasswordAfterGuestLink("guest-pass-1")));
     QCOMPARE(_fx->client().currentUser()->userMetadata.value(u"needs_password"), QJsonValue(false));
 
-    awaitTask(_fx->service().signOut());
-    const AuthResponse again = awaitTask(_fx->service().signIn(email, "guest-pass-1"));
+    ok(awaitTask(_fx->service().signOut()));
+    const AuthResponse again = ok(awaitTask(_fx->service().signIn(email, "guest-pass-1")));
     QCOMPARE(again.session->user.id, guestId);
 }
 
 void TestSignInLinks::passwordRecoveryThroughTheMail()
 {
-    awaitTask(_fx->service().signOut());
-    awaitTask(_fx->service().resetPasswordForEmail(_email));
+    ok(awaitTask(_fx->service().signOut()));
+    ok(awaitTask(_fx->service().resetPasswordForEmail(_email)));
 
     _fx->heard.clear();
     openLatestMail(_email, "recovery");
     QTRY_VERIFY(_fx->heardEvent(Event::PasswordRecovery));
     QVERIFY(_fx->client().currentSession());
 
-    const AuthUser user = awaitTask(_fx->service().updatePassword("second-pass-2"));
+    const AuthUser user = ok(awaitTask(_fx->service().updatePassword("second-pass-2")));
     QCOMPARE(user.email, _email);
-    awaitTask(_fx->service().signOut());
-    QVERIFY_THROWS_EXCEPTION(AuthError, awaitTask(_fx->service().signIn(_email, "first-pass-1")));
-    QVERIFY(awaitTask(_fx->service().signIn(_email, "second-pass-2")).session);
+    ok(awaitTask(_fx->service().signOut()));
+    QCOMPARE(failureOf(awaitTask(_fx->service().signIn(_email, "first-pass-1"))).status, 400);
+    QVERIFY(ok(awaitTask(_fx->service().signIn(_email, "second-pass-2"))).session);
 }
 
 void TestSignInLinks::aLinkThatIsNotASignInResultIsLeftAlone()

@@ -8,6 +8,7 @@
 #include "services/node_write_requests.h"
 #include "sync/pending_writes_store.h"
 #include "sync/sync_coordinator.h"
+#include "sync/sync_timers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +17,8 @@
 
 using namespace std::chrono_literals;
 using test_support::awaitTask;
+using test_support::failureOf;
+using test_support::ok;
 
 class TestOfflineSync : public QObject
 {
@@ -25,25 +28,37 @@ private:
     std::unique_ptr<BackendFixture> _fx;
     QString _workspaceId;
 
-    static QJsonArray storedQueue()
+    QJsonArray storedQueue() const
     {
-        const auto text = BackendFixture::prefs().getString(PendingWritesStore::storageKey);
+        const auto text = _fx->prefs().getString(PendingWritesStore::storageKey);
         return text ? QJsonDocument::fromJson(text->toUtf8()).array() : QJsonArray();
     }
 
     // The board tables come with their own part of the local backend; until then the replay has
     // nowhere to land.
-    static bool backendHasNodes()
+    bool backendHasNodes() const
     {
         try {
-            awaitTask(QueryBuilder::from("nodes").select("id").limit(1).execute(
-                BackendFixture::client()));
+            awaitTask(QueryBuilder::from("nodes").select("id").limit(1).execute(_fx->client()));
             return true;
         } catch (const DataApiError &error) {
             if (error.code() == "PGRST205")
                 return false;
             throw;
         }
+    }
+
+    // A coordinator as the program's backend makes one, with time driven by hand.
+    std::unique_ptr<SyncCoordinator> makeSync(ManualSyncTimers *timers)
+    {
+        BackendClient *client = &_fx->client();
+        auto userId = [client] {
+            const auto user = client->currentUser();
+            return user ? user->id : QString();
+        };
+        return std::make_unique<SyncCoordinator>(_fx->backend->pendingWrites(),
+                                                 node_write_requests::replays(*client), userId,
+                                                 std::unique_ptr<SyncTimers>(timers));
     }
 
 private slots:
@@ -55,8 +70,8 @@ void TestOfflineSync::initTestCase()
 {
     try {
         _fx = std::make_unique<BackendFixture>(true);
-        awaitTask(
-            _fx->service().signUp(BackendFixture::uniqueEmail("offline"), "offline-pass-1", "en"));
+        ok(awaitTask(
+            _fx->service().signUp(BackendFixture::uniqueEmail("offline"), "offline-pass-1", "en")));
         _workspaceId =
             awaitTask(QueryBuilder::rpc("ensure_personal_workspace").execute(_fx->client()))
                 .toString();
@@ -69,7 +84,7 @@ void TestOfflineSync::initTestCase()
 void TestOfflineSync::offlineEditIsQueuedAndStoredOnceBack()
 {
     auto *timers = new ManualSyncTimers;
-    auto sync = std::make_unique<SyncCoordinator>(std::unique_ptr<SyncTimers>(timers));
+    auto sync = makeSync(timers);
     sync->start();
 
     _fx->server.stop();
@@ -77,43 +92,43 @@ void TestOfflineSync::offlineEditIsQueuedAndStoredOnceBack()
         Node(QUuid::createUuid().toString(QUuid::WithoutBraces), "Offline edit").toJson();
     node.insert("workspace_id", _workspaceId);
     const QString nodeId = node.value("id").toString();
-    try {
-        awaitTask(sync->guard(
-            [node]() { return node_write_requests::upsertNode(BackendFixture::client(), node); },
-            "upsertNode", {.dedupeKey = nodeId, .persistPayload = node}));
-        QFAIL("the write succeeded without a backend");
-    } catch (const DataApiError &error) {
-        QCOMPARE(error.status(), 0);
-    }
+    BackendClient *client = &_fx->client();
+    const Result<void> written = awaitTask(
+        sync->guard([client, node]() { return node_write_requests::upsertNode(*client, node); },
+                    "upsertNode", {.dedupeKey = nodeId, .persistPayload = node}));
+    QVERIFY(!written);
+    QCOMPARE(written.error().status, 0);
+    QVERIFY(written.error().noResponse);
     QCOMPARE(timers->sleeps, QList<std::chrono::milliseconds>{400ms});
-    QVERIFY(sync->isOffline().value());
-    QCOMPARE(sync->pendingCount().value(), 1);
+    QVERIFY(sync->isOffline());
+    QCOMPARE(sync->pendingCount(), 1);
     const QJsonObject stored = storedQueue().first().toObject();
     QCOMPARE(stored.value("payload").toObject(), node);
     QCOMPARE(stored.value("user_id").toString(), _fx->client().currentUser()->id);
 
     // The program is closed and opened again, still offline.
     timers = new ManualSyncTimers;
-    sync = std::make_unique<SyncCoordinator>(std::unique_ptr<SyncTimers>(timers));
+    sync = makeSync(timers);
     QList<int> drained;
-    sync->onDrained = [&drained](int count) { drained.append(count); };
+    connect(sync.get(), &SyncCoordinator::drained, this,
+            [&drained](int count) { drained.append(count); });
     sync->start();
-    QCOMPARE(sync->pendingCount().value(), 1);
+    QCOMPARE(sync->pendingCount(), 1);
     QCOMPARE(sync->pendingNodeUpserts(), QList<QJsonObject>{node});
-    QSignalSpy offline(&sync->isOffline(), &Listenable::changed);
+    QSignalSpy offline(sync.get(), &SyncCoordinator::offlineChanged);
     timers->tick();
     QVERIFY(offline.wait(10000));
-    QVERIFY(sync->isOffline().value());
-    QCOMPARE(sync->pendingCount().value(), 1);
+    QVERIFY(sync->isOffline());
+    QCOMPARE(sync->pendingCount(), 1);
 
     _fx->server.restart();
     if (!backendHasNodes())
         QSKIP("the local backend has no \"nodes\" table yet");
-    QSignalSpy pending(&sync->pendingCount(), &Listenable::changed);
+    QSignalSpy pending(sync.get(), &SyncCoordinator::pendingCountChanged);
     timers->tick();
     QVERIFY(pending.wait(10000));
-    QCOMPARE(sync->pendingCount().value(), 0);
-    QVERIFY(!sync->isOffline().value());
+    QCOMPARE(sync->pendingCount(), 0);
+    QVERIFY(!sync->isOffline());
     QCOMPARE(drained, QList<int>{1});
     QCOMPARE(storedQueue(), QJsonArray());
     QVERIFY(!timers->periodicActive());

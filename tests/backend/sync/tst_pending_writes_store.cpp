@@ -1,4 +1,4 @@
-#include "settings/shared_prefs.h"
+#include "settings/preferences.h"
 #include "sync/pending_writes_store.h"
 
 #include <QJsonArray>
@@ -12,9 +12,11 @@ class TestPendingWritesStore : public QObject
 
 private:
     QTemporaryDir _dir;
-    static Preferences &prefs() { return app_main::sharedPrefs(); }
+    std::unique_ptr<Preferences> _prefs;
+    std::unique_ptr<PendingWritesStore> _store;
+    Preferences &prefs() { return *_prefs; }
     static const QString key() { return QString::fromLatin1(PendingWritesStore::storageKey); }
-    static PendingWritesStore &store() { return PendingWritesStore::instance(); }
+    PendingWritesStore &store() { return *_store; }
 
 private slots:
     void initTestCase();
@@ -29,7 +31,8 @@ private slots:
 void TestPendingWritesStore::initTestCase()
 {
     QVERIFY(_dir.isValid());
-    app_main::setSharedPrefs(std::make_unique<Preferences>(_dir.filePath("prefs.ini")));
+    _prefs = std::make_unique<Preferences>(_dir.filePath("prefs.ini"));
+    _store = std::make_unique<PendingWritesStore>(*_prefs);
 }
 
 void TestPendingWritesStore::unreadableOrEmptyQueueLoadsEmpty_data()

@@ -2,8 +2,7 @@
 #include "client/data_api_error.h"
 #include "manual_sync_timers.h"
 #include "records/json_type_error.h"
-#include "settings/shared_prefs.h"
-#include "sync/app_state_sync_host.h"
+#include "settings/preferences.h"
 #include "sync/pending_writes_store.h"
 #include "sync/sync_coordinator.h"
 
@@ -59,34 +58,15 @@ SyncCoordinator::Write scripted(std::shared_ptr<Script> script)
     };
 }
 
-QString messageOf(const std::exception &error)
+// The message of the failure the guard answered; empty when it succeeded.
+QString errorOf(const Result<void> &result)
 {
-    const auto *backendError = dynamic_cast<const BackendError *>(&error);
-    return backendError ? backendError->message() : QString::fromUtf8(error.what());
+    return result ? QString() : result.error().message;
 }
 
-// The message of the failure the call throws; empty when it succeeds.
-QString runError(const std::function<void()> &call)
+// What the application state hears from the coordinator's signals.
+struct Reports
 {
-    try {
-        call();
-    } catch (const std::exception &error) {
-        return messageOf(error);
-    }
-    return {};
-}
-
-class RecordingHost : public AppStateSyncHost
-{
-public:
-    void handlePermanentSyncFailure(const QString &kind, const std::exception &error) override
-    {
-        failures.append(kind + u' ' + messageOf(error));
-    }
-    void _showSyncedConfirmation(int count) override { confirmations.append(count); }
-    QCoro::Task<> _reloadNodesFromServer() override { co_return; }
-    void _applyPendingNodeWrites() override {}
-
     QStringList failures;
     QList<int> confirmations;
 };
@@ -104,8 +84,10 @@ private:
     QHash<QString, std::shared_ptr<Script>> _scripts;
     QStringList _replayed;
     ManualSyncTimers *_timers = nullptr;
+    std::unique_ptr<Preferences> _prefs;
+    std::unique_ptr<PendingWritesStore> _store;
     std::unique_ptr<SyncCoordinator> _sync;
-    RecordingHost _host;
+    Reports _host;
 
     std::shared_ptr<Script> &script(const QString &key)
     {
@@ -134,20 +116,22 @@ private:
                 return run();
             });
         };
-        _sync =
-            std::make_unique<SyncCoordinator>(std::move(timers), replay, [this] { return _user; });
-        _host = RecordingHost();
-        _sync->reportTo(_host);
+        _sync = std::make_unique<SyncCoordinator>(
+            *_store, replay, [this] { return _user; }, std::move(timers));
+        _host = Reports();
+        connect(_sync.get(), &SyncCoordinator::permanentFailure, this,
+                [this](const QString &kind, const BackendFailure &failure) {
+                    _host.failures.append(kind + u' ' + failure.message);
+                });
+        connect(_sync.get(), &SyncCoordinator::drained, this,
+                [this](int count) { _host.confirmations.append(count); });
         return *_sync;
     }
 
-    static void storeQueue(const QList<PersistedWrite> &writes)
+    void storeQueue(const QList<PersistedWrite> &writes) { _store->saveAll(writes); }
+    QJsonArray storedQueue() const
     {
-        PendingWritesStore::instance().saveAll(writes);
-    }
-    static QJsonArray storedQueue()
-    {
-        const auto text = app_main::sharedPrefs().getString(PendingWritesStore::storageKey);
+        const auto text = _prefs->getString(PendingWritesStore::storageKey);
         return text ? QJsonDocument::fromJson(text->toUtf8()).array() : QJsonArray();
     }
     static PersistedWrite upsert(const QString &nodeId, const QString &user = "u1")
@@ -157,7 +141,7 @@ private:
     }
 
     // A guarded write the way the service's node writes make one.
-    QCoro::Task<> guardedUpsert(const QJsonObject &node, std::shared_ptr<Script> s)
+    QCoro::Task<Result<void>> guardedUpsert(const QJsonObject &node, std::shared_ptr<Script> s)
     {
         return _sync->guard(scripted(std::move(s)), "upsertNode",
                             {.dedupeKey = node.value("id").toString(), .persistPayload = node});
@@ -186,12 +170,13 @@ private slots:
 void TestSyncCoordinator::initTestCase()
 {
     QVERIFY(_dir.isValid());
-    app_main::setSharedPrefs(std::make_unique<Preferences>(_dir.filePath("prefs.ini")));
+    _prefs = std::make_unique<Preferences>(_dir.filePath("prefs.ini"));
+    _store = std::make_unique<PendingWritesStore>(*_prefs);
 }
 
 void TestSyncCoordinator::init()
 {
-    app_main::sharedPrefs().remove(PendingWritesStore::storageKey);
+    _prefs->remove(PendingWritesStore::storageKey);
     _user = "u1";
     _scripts.clear();
     _replayed.clear();
@@ -218,13 +203,13 @@ void TestSyncCoordinator::guardRetriesOnceAfter400ms()
     auto s = std::make_shared<Script>(Script{failures, false, 0});
 
     // Without a payload a failed write never joins the queue.
-    QCOMPARE(runError([&] { awaitTask(_sync->guard(scripted(s), "upsertNode")); }), error);
+    QCOMPARE(errorOf(awaitTask(_sync->guard(scripted(s), "upsertNode"))), error);
     QCOMPARE(s->runs, runs);
     QCOMPARE(_timers->sleeps, failures > 0 ? QList<std::chrono::milliseconds>{400ms}
                                            : QList<std::chrono::milliseconds>{});
-    QCOMPARE(_sync->pendingCount().value(), 1);
+    QCOMPARE(_sync->pendingCount(), 1);
     QCOMPARE(storedQueue().size(), 1);
-    QVERIFY(!_sync->isOffline().value()); // refused, not unreachable
+    QVERIFY(!_sync->isOffline()); // refused, not unreachable
 }
 
 void TestSyncCoordinator::failedWriteJoinsQueueOnlyWhenReplayable_data()
@@ -250,16 +235,16 @@ void TestSyncCoordinator::failedWriteJoinsQueueOnlyWhenReplayable()
     QFETCH(bool, queued);
     _user = user;
     _sync->start();
-    QSignalSpy offline(&_sync->isOffline(), &Listenable::changed);
+    QSignalSpy offline(_sync.get(), &SyncCoordinator::offlineChanged);
     auto s = std::make_shared<Script>(Script{2, true, 0});
 
     const QString error =
-        runError([&] { awaitTask(_sync->guard(scripted(s), kind, {.persistPayload = payload})); });
+        errorOf(awaitTask(_sync->guard(scripted(s), kind, {.persistPayload = payload})));
     // The caller hears the failure either way.
     QCOMPARE(error, "Connection refused");
-    QVERIFY(_sync->isOffline().value());
+    QVERIFY(_sync->isOffline());
     QCOMPARE(offline.count(), 1);
-    QCOMPARE(_sync->pendingCount().value(), queued ? 1 : 0);
+    QCOMPARE(_sync->pendingCount(), queued ? 1 : 0);
     QCOMPARE(_timers->periodicActive(), queued);
     const QJsonArray stored = storedQueue();
     QCOMPARE(stored.size(), queued ? 1 : 0);
@@ -276,17 +261,16 @@ void TestSyncCoordinator::queuedWriteSurvivesRestartAndReplaysOnTicks()
 {
     _sync->start();
     const QJsonObject node{{"id", "n1"}, {"title", "offline edit"}};
-    QVERIFY(!runError([&] {
-                 awaitTask(guardedUpsert(node, std::make_shared<Script>(Script{2, true, 0})));
-             }).isEmpty());
-    QCOMPARE(_sync->pendingCount().value(), 1);
+    QVERIFY(!errorOf(awaitTask(guardedUpsert(node, std::make_shared<Script>(Script{2, true, 0}))))
+                 .isEmpty());
+    QCOMPARE(_sync->pendingCount(), 1);
 
     // The program ends while still offline; the next run finds the write in storage.
     script("n1")->failures = 2;
     script("n1")->noResponse = true;
     SyncCoordinator &sync = restart();
     sync.start();
-    QCOMPARE(sync.pendingCount().value(), 1);
+    QCOMPARE(sync.pendingCount(), 1);
     QCOMPARE(sync.pendingNodeUpserts(), QList<QJsonObject>{node});
     QVERIFY(_timers->periodicActive());
     QCOMPARE(_timers->periodicInterval, 25000ms);
@@ -295,14 +279,14 @@ void TestSyncCoordinator::queuedWriteSurvivesRestartAndReplaysOnTicks()
     _timers->tick(); // 25 s
     _timers->tick(); // 50 s
     QCOMPARE(_replayed, QStringList({"n1", "n1"}));
-    QCOMPARE(sync.pendingCount().value(), 1);
-    QVERIFY(sync.isOffline().value());
+    QCOMPARE(sync.pendingCount(), 1);
+    QVERIFY(sync.isOffline());
     QVERIFY(_host.confirmations.isEmpty());
 
     _timers->tick(); // 75 s: the backend answers again
     QCOMPARE(_replayed.size(), 3);
-    QCOMPARE(sync.pendingCount().value(), 0);
-    QVERIFY(!sync.isOffline().value());
+    QCOMPARE(sync.pendingCount(), 0);
+    QVERIFY(!sync.isOffline());
     QCOMPARE(storedQueue(), QJsonArray());
     QVERIFY(!_timers->periodicActive());
     QCOMPARE(_host.confirmations, QList<int>{1});
@@ -329,10 +313,10 @@ void TestSyncCoordinator::sixthFailedReplayGivesUp()
     storeQueue(stored);
     script("bad")->failures = 100;
     restart().start();
-    QCOMPARE(_sync->pendingCount().value(), oneReplays ? 2 : 1);
+    QCOMPARE(_sync->pendingCount(), oneReplays ? 2 : 1);
 
     _timers->tick();
-    QCOMPARE(_sync->pendingCount().value(), 1);
+    QCOMPARE(_sync->pendingCount(), 1);
     // The write without a replay leaves storage at the first publication.
     QCOMPARE(storedQueue().size(), 1);
     QCOMPARE(storedQueue().first().toObject().value("id").toString(), "w2");
@@ -343,7 +327,7 @@ void TestSyncCoordinator::sixthFailedReplayGivesUp()
     _timers->tick(); // the sixth replay
     QCOMPARE(script("bad")->runs, 6);
     QCOMPARE(_host.failures, QStringList{"deleteNode refused run 6"});
-    QCOMPARE(_sync->pendingCount().value(), 0);
+    QCOMPARE(_sync->pendingCount(), 0);
     QCOMPARE(storedQueue(), QJsonArray());
     QVERIFY(!_timers->periodicActive());
     QCOMPARE(_host.confirmations, confirmations);
@@ -356,7 +340,7 @@ void TestSyncCoordinator::otherUsersWritesWaitForTheirUser()
 {
     storeQueue({upsert("mine", "u1"), upsert("theirs", "u2")});
     _sync->start();
-    QCOMPARE(_sync->pendingCount().value(), 1);
+    QCOMPARE(_sync->pendingCount(), 1);
     QCOMPARE(_sync->pendingNodeUpserts().size(), 1);
     QCOMPARE(_sync->pendingNodeUpserts().first().value("id").toString(), "mine");
 
@@ -371,11 +355,11 @@ void TestSyncCoordinator::otherUsersWritesWaitForTheirUser()
     _user.clear();
     _sync->currentUserChanged();
     QVERIFY(!_timers->periodicActive());
-    QCOMPARE(_sync->pendingCount().value(), 0);
+    QCOMPARE(_sync->pendingCount(), 0);
 
     _user = "u2";
     _sync->currentUserChanged();
-    QCOMPARE(_sync->pendingCount().value(), 1);
+    QCOMPARE(_sync->pendingCount(), 1);
     QVERIFY(_timers->periodicActive());
     _timers->tick();
     QCOMPARE(_replayed, QStringList({"mine", "theirs"}));
@@ -388,21 +372,21 @@ void TestSyncCoordinator::newerWriteSupersedesQueuedOne()
     _sync->start();
 
     // A write of another kind under the same key leaves the queued upsert alone.
-    awaitTask(_sync->guard(scripted(std::make_shared<Script>()), "deleteNodeComment",
-                           {.dedupeKey = QStringLiteral("n1")}));
-    QCOMPARE(_sync->pendingCount().value(), 1);
+    QVERIFY(awaitTask(_sync->guard(scripted(std::make_shared<Script>()), "deleteNodeComment",
+                                   {.dedupeKey = QStringLiteral("n1")})));
+    QCOMPARE(_sync->pendingCount(), 1);
 
     // Written again while the backend refuses: the newer payload replaces the queued one.
     const QJsonObject newer{{"id", "n1"}, {"title", "newer"}};
-    runError([&] { awaitTask(guardedUpsert(newer, std::make_shared<Script>(Script{2}))); });
+    errorOf(awaitTask(guardedUpsert(newer, std::make_shared<Script>(Script{2}))));
     QCOMPARE(_sync->pendingNodeUpserts(), QList<QJsonObject>{newer});
     QCOMPARE(storedQueue().size(), 1);
     QCOMPARE(storedQueue().first().toObject().value("payload").toObject(), newer);
 
     // A later successful write of the node makes the queued one needless: it counts as synced.
     const QJsonObject latest{{"id", "n1"}, {"title", "latest"}};
-    awaitTask(guardedUpsert(latest, std::make_shared<Script>()));
-    QCOMPARE(_sync->pendingCount().value(), 0);
+    QVERIFY(awaitTask(guardedUpsert(latest, std::make_shared<Script>())));
+    QCOMPARE(_sync->pendingCount(), 0);
     QCOMPARE(storedQueue(), QJsonArray());
     QCOMPARE(_host.confirmations, QList<int>{1});
     QVERIFY(!_timers->periodicActive());
@@ -428,13 +412,13 @@ void TestSyncCoordinator::latestNodeWriteSupersedesTheOtherKind()
                                     : QJsonObject{{"id", "n1"}};
     storeQueue({PersistedWrite("op-n1", queuedKind, payload, "u1")});
     _sync->start();
-    QCOMPARE(_sync->pendingCount().value(), 1);
+    QCOMPARE(_sync->pendingCount(), 1);
 
     // Back online, the user's next write of the node succeeds; replaying the older queued one
     // afterwards would undo it.
-    awaitTask(_sync->guard(scripted(std::make_shared<Script>()), laterKind,
-                           {.dedupeKey = QStringLiteral("n1")}));
-    QCOMPARE(_sync->pendingCount().value(), 0);
+    QVERIFY(awaitTask(_sync->guard(scripted(std::make_shared<Script>()), laterKind,
+                                   {.dedupeKey = QStringLiteral("n1")})));
+    QCOMPARE(_sync->pendingCount(), 0);
     QCOMPARE(storedQueue(), QJsonArray());
     QCOMPARE(_host.confirmations, QList<int>{1});
     _timers->tick();
@@ -462,21 +446,17 @@ void TestSyncCoordinator::replayOvertakenByNewerWriteCountsOnce()
     QCOMPARE(_replayed, QStringList{"n1"});
 
     const QJsonObject newer{{"id", "n1"}, {"title", "newer"}};
-    runError([&] {
-        awaitTask(guardedUpsert(newer, std::make_shared<Script>(Script{newerSent ? 0 : 2})));
-    });
+    errorOf(awaitTask(guardedUpsert(newer, std::make_shared<Script>(Script{newerSent ? 0 : 2}))));
     emit gate.opened(); // the old replay lands as well
     QTRY_COMPARE(script("n1")->passedGate, 1);
     QCOMPARE(script("n1")->runs, 1);
 
     if (newerSent) {
-        runError([&] {
-            awaitTask(
-                guardedUpsert(QJsonObject{{"id", "n2"}}, std::make_shared<Script>(Script{2})));
-        });
+        errorOf(awaitTask(
+            guardedUpsert(QJsonObject{{"id", "n2"}}, std::make_shared<Script>(Script{2}))));
     }
     _timers->tick();
-    QCOMPARE(_sync->pendingCount().value(), 0);
+    QCOMPARE(_sync->pendingCount(), 0);
     QCOMPARE(_host.confirmations, confirmations);
 }
 
@@ -498,12 +478,12 @@ void TestSyncCoordinator::pendingNodeWritesForTheOverlay()
 void TestSyncCoordinator::startRunsOnceAndEmptyQueueStaysIdle()
 {
     _sync->start();
-    QCOMPARE(_sync->pendingCount().value(), 0);
+    QCOMPARE(_sync->pendingCount(), 0);
     QVERIFY(!_timers->periodicActive());
 
     storeQueue({upsert("n1")});
     _sync->start();
-    QCOMPARE(_sync->pendingCount().value(), 0);
+    QCOMPARE(_sync->pendingCount(), 0);
     QVERIFY(!_timers->periodicActive());
     QVERIFY(_host.confirmations.isEmpty());
 }

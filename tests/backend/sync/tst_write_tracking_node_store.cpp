@@ -32,50 +32,59 @@ public:
     // Ends the n-th call made so far, with a failure when asked.
     void release(int call, bool fail = false) { emit _gates.at(call)->opened(fail); }
 
-    QCoro::Task<QList<QJsonObject>> loadNodes(QString workspaceId) override
+    QCoro::Task<Result<QList<Node>>> loadNodes(QString workspaceId) override
     {
-        co_await _held("loadNodes " + workspaceId);
-        co_return QList<QJsonObject>{QJsonObject{{"id", "n1"}}};
+        const Result<void> held = co_await _held("loadNodes " + workspaceId);
+        if (!held)
+            co_return held.error();
+        co_return QList<Node>{Node("n1", "one")};
     }
-    QCoro::Task<QList<QJsonObject>> loadEdges(QString workspaceId) override
+    QCoro::Task<Result<QList<Edge>>> loadEdges(QString workspaceId) override
     {
-        co_await _held("loadEdges " + workspaceId);
-        co_return QList<QJsonObject>{};
+        const Result<void> held = co_await _held("loadEdges " + workspaceId);
+        if (!held)
+            co_return held.error();
+        co_return QList<Edge>{};
     }
-    QCoro::Task<> insertEdge(QJsonObject edge) override
+    QCoro::Task<Result<void>> insertEdge(QJsonObject edge) override
     {
         return _held("insertEdge " + edge.value("from_node").toString());
     }
-    QCoro::Task<> deleteEdge(QString from, QString to, QString workspaceId) override
+    QCoro::Task<Result<void>> deleteEdge(QString from, QString to, QString workspaceId) override
     {
         return _held(QStringList{"deleteEdge", from, to, workspaceId}.join(' '));
     }
-    QCoro::Task<> upsertNode(QJsonObject node) override
+    QCoro::Task<Result<void>> upsertNode(QJsonObject node) override
     {
         return _held("upsertNode " + node.value("title").toString());
     }
-    QCoro::Task<> deleteNode(QString id) override { return _held("deleteNode " + id); }
-    QCoro::Task<> deleteNodes(QStringList ids) override
+    QCoro::Task<Result<void>> deleteNode(QString id) override { return _held("deleteNode " + id); }
+    QCoro::Task<Result<void>> deleteNodes(QStringList ids) override
     {
         return _held("deleteNodes " + ids.join(','));
     }
-    QCoro::Task<std::optional<QJsonObject>> completeNode(QString id, bool cascade,
-                                                         QString timeZone) override
+    QCoro::Task<Result<std::optional<QJsonObject>>> completeNode(QString id, bool cascade,
+                                                                 QString timeZone) override
     {
-        co_await _held(QStringLiteral("completeNode %1 %2 %3")
-                           .arg(id, cascade ? "cascade" : "alone", timeZone));
-        co_return QJsonObject{{"parent_now_complete", false}};
+        const Result<void> held =
+            co_await _held(QStringLiteral("completeNode %1 %2 %3")
+                               .arg(id, cascade ? "cascade" : "alone", timeZone));
+        if (!held)
+            co_return held.error();
+        co_return std::optional<QJsonObject>(QJsonObject{{"parent_now_complete", false}});
     }
-    QCoro::Task<> reopenNode(QString id) override { return _held("reopenNode " + id); }
+    QCoro::Task<Result<void>> reopenNode(QString id) override { return _held("reopenNode " + id); }
 
 private:
-    QCoro::Task<> _held(QString call)
+    QCoro::Task<Result<void>> _held(QString call)
     {
         calls.append(call);
         _gates.append(std::make_shared<Gate>());
         const bool fail = co_await qCoro(_gates.last().get(), &Gate::opened);
         if (fail)
-            throw DataApiError(QStringLiteral("refused"), 500, QStringLiteral("XX000"));
+            co_return BackendFailure::of(
+                DataApiError(QStringLiteral("refused"), 500, QStringLiteral("XX000")));
+        co_return Result<void>();
     }
 
     QList<std::shared_ptr<Gate>> _gates;
@@ -83,6 +92,13 @@ private:
 
 using Counts = QHash<QString, int>;
 using Start = std::function<QCoro::Task<>(WriteTrackingNodeStore &)>;
+
+// Starts a call of the store and awaits its answer, whatever it is.
+template<typename T> QCoro::Task<> settled(QCoro::Task<Result<T>> call)
+{
+    const Result<T> answer = co_await std::move(call);
+    Q_UNUSED(answer)
+}
 
 } // namespace
 
@@ -109,6 +125,7 @@ private slots:
     void overlappingWritesOfOneNodeAndFailures();
     void upsertWithNonTextIdFailsBeforeAnything();
     void recordingsCollectIdsByIdentity();
+    void recordingStopsWhenItGoes();
 };
 
 void TestWriteTrackingNodeStore::countsIdsWhileInFlight_data()
@@ -118,33 +135,32 @@ void TestWriteTrackingNodeStore::countsIdsWhileInFlight_data()
     QTest::addColumn<QString>("forwarded");
 
     QTest::newRow("upsert with id") << Start([](auto &s) {
-        return s.upsertNode(QJsonObject{{"id", "n1"}, {"title", "a"}});
+        return settled(s.upsertNode(QJsonObject{{"id", "n1"}, {"title", "a"}}));
     }) << Counts{{"n1", 1}} << "upsertNode a";
     QTest::newRow("upsert without id still writes") << Start([](auto &s) {
-        return s.upsertNode(QJsonObject{{"title", "b"}});
+        return settled(s.upsertNode(QJsonObject{{"title", "b"}}));
     }) << Counts{} << "upsertNode b";
     QTest::newRow("upsert with empty id") << Start([](auto &s) {
-        return s.upsertNode(QJsonObject{{"id", ""}, {"title", "c"}});
+        return settled(s.upsertNode(QJsonObject{{"id", ""}, {"title", "c"}}));
     }) << Counts{} << "upsertNode c";
-    QTest::newRow("delete") << Start([](auto &s) { return s.deleteNode("n1"); })
+    QTest::newRow("delete") << Start([](auto &s) { return settled(s.deleteNode("n1")); })
                             << Counts{{"n1", 1}} << "deleteNode n1";
     QTest::newRow("delete many, one id twice") << Start([](auto &s) {
-        return s.deleteNodes({"n1", "n2", "n1"});
+        return settled(s.deleteNodes({"n1", "n2", "n1"}));
     }) << Counts{{"n1", 2}, {"n2", 1}} << "deleteNodes n1,n2,n1";
-    QTest::newRow("complete always cascades") << Start([](auto &s) -> QCoro::Task<> {
-        co_await s.completeNode("n1", false, "Europe/Berlin");
-    }) << Counts{{"n1", 1}} << "completeNode n1 cascade Europe/Berlin";
-    QTest::newRow("reopen") << Start([](auto &s) { return s.reopenNode("n1"); })
+    QTest::newRow("complete always cascades")
+        << Start([](auto &s) { return settled(s.completeNode("n1", false, "Europe/Berlin")); })
+        << Counts{{"n1", 1}} << "completeNode n1 cascade Europe/Berlin";
+    QTest::newRow("reopen") << Start([](auto &s) { return settled(s.reopenNode("n1")); })
                             << Counts{{"n1", 1}} << "reopenNode n1";
     QTest::newRow("relation insert is not counted") << Start([](auto &s) {
-        return s.insertEdge(QJsonObject{{"from_node", "n1"}});
+        return settled(s.insertEdge(QJsonObject{{"from_node", "n1"}}));
     }) << Counts{} << "insertEdge n1";
     QTest::newRow("relation delete is not counted")
-        << Start([](auto &s) { return s.deleteEdge("n1", "n2", "w1"); }) << Counts{}
+        << Start([](auto &s) { return settled(s.deleteEdge("n1", "n2", "w1")); }) << Counts{}
         << "deleteEdge n1 n2 w1";
     QTest::newRow("load is not counted")
-        << Start([](auto &s) -> QCoro::Task<> { co_await s.loadNodes("w1"); }) << Counts{}
-        << "loadNodes w1";
+        << Start([](auto &s) { return settled(s.loadNodes("w1")); }) << Counts{} << "loadNodes w1";
 }
 
 void TestWriteTrackingNodeStore::countsIdsWhileInFlight()
@@ -172,24 +188,21 @@ void TestWriteTrackingNodeStore::overlappingWritesOfOneNodeAndFailures()
     QCOMPARE(store.inFlightCount("n1"), 2);
 
     service.release(0);
-    awaitTask(std::move(first));
+    QVERIFY(awaitTask(std::move(first)));
     QCOMPARE(store.inFlightCount("n1"), 1);
 
     // A failed write ends its count too, and its failure reaches the caller unchanged.
     service.release(1, true);
-    try {
-        awaitTask(std::move(second));
-        QFAIL("the failure did not reach the caller");
-    } catch (const DataApiError &error) {
-        QCOMPARE(error.message(), "refused");
-        QCOMPARE(error.status(), 500);
-    }
+    const Result<void> failed = awaitTask(std::move(second));
+    QVERIFY(!failed);
+    QCOMPARE(failed.error().message, "refused");
+    QCOMPARE(failed.error().status, 500);
     QVERIFY(!store.anyInFlight());
 
     // The completion's answer comes back through the store.
     auto complete = store.completeNode("n1", true, "UTC");
     service.release(2);
-    QCOMPARE(awaitTask(std::move(complete)),
+    QCOMPARE(awaitTask(std::move(complete)).value(),
              std::optional<QJsonObject>(QJsonObject{{"parent_now_complete", false}}));
 }
 
@@ -197,11 +210,13 @@ void TestWriteTrackingNodeStore::upsertWithNonTextIdFailsBeforeAnything()
 {
     HeldService service;
     WriteTrackingNodeStore store(service);
-    auto recording = store.startRecording();
-    QVERIFY_THROWS_EXCEPTION(JsonTypeError, awaitTask(store.upsertNode(QJsonObject{{"id", 5}})));
+    const auto recording = store.record();
+    const Result<void> refused = awaitTask(store.upsertNode(QJsonObject{{"id", 5}}));
+    QVERIFY(!refused);
+    QVERIFY(refused.error().text.contains("id"));
     QVERIFY(service.calls.isEmpty());
     QVERIFY(!store.anyInFlight());
-    QVERIFY(recording->isEmpty());
+    QVERIFY(recording.ids().isEmpty());
 }
 
 void TestWriteTrackingNodeStore::recordingsCollectIdsByIdentity()
@@ -209,41 +224,70 @@ void TestWriteTrackingNodeStore::recordingsCollectIdsByIdentity()
     HeldService service;
     WriteTrackingNodeStore store(service);
 
-    auto early = store.startRecording();
-    QVERIFY(early->isEmpty());
+    auto early = store.record();
+    QVERIFY(early.ids().isEmpty());
     auto w1 = store.deleteNode("n1");
     service.release(0);
-    awaitTask(std::move(w1));
+    QVERIFY(awaitTask(std::move(w1)));
     // The write has ended, but the reload that opened the recording must keep n1's local copy.
-    QCOMPARE(*early, QSet<QString>{"n1"});
+    QCOMPARE(early.ids(), QSet<QString>{"n1"});
 
     auto w2 = store.reopenNode("n2");
-    auto late = store.startRecording();
-    QCOMPARE(*late, QSet<QString>{"n2"}); // in flight when it opened
+    std::optional<WriteTrackingNodeStore::Recording> late = store.record();
+    QCOMPARE(late->ids(), QSet<QString>{"n2"}); // in flight when it opened
     auto w3 = store.deleteNodes({"n3"});
-    QCOMPARE(*early, (QSet<QString>{"n1", "n2", "n3"}));
-    QCOMPARE(*late, (QSet<QString>{"n2", "n3"}));
+    QCOMPARE(early.ids(), (QSet<QString>{"n1", "n2", "n3"}));
+    QCOMPARE(late->ids(), (QSet<QString>{"n2", "n3"}));
 
-    // An equal set is not the open recording: closing it changes nothing.
-    store.stopRecording(std::make_shared<QSet<QString>>(*early));
+    // Another recording with equal contents is not this one: stopping it changes nothing here.
+    {
+        auto twin = store.record();
+        QCOMPARE(twin.ids(), late->ids());
+    }
     auto w4 = store.deleteNode("n4");
-    QVERIFY(early->contains("n4"));
+    QVERIFY(early.contains("n4"));
+    QVERIFY(late->contains("n4"));
 
-    store.stopRecording(early);
+    // Stopped and moved on: the ids stay readable, no later write joins them.
+    early.stop();
+    WriteTrackingNodeStore::Recording moved = std::move(*late);
     auto w5 = store.deleteNode("n5");
-    QVERIFY(!early->contains("n5"));
-    QVERIFY(late->contains("n5"));
-    store.stopRecording(late);
-    store.stopRecording(late); // closing twice is harmless
+    QVERIFY(!early.contains("n5"));
+    QVERIFY(moved.contains("n5"));
+    early.stop(); // stopping twice is harmless
+    late.reset(); // a moved-from recording closes nothing
+    auto w6 = store.deleteNode("n6");
+    QVERIFY(moved.contains("n6"));
 
-    for (int call = 1; call <= 4; ++call)
+    for (int call = 1; call <= 5; ++call)
         service.release(call);
-    awaitTask(std::move(w2));
-    awaitTask(std::move(w3));
-    awaitTask(std::move(w4));
-    awaitTask(std::move(w5));
+    QVERIFY(awaitTask(std::move(w2)));
+    QVERIFY(awaitTask(std::move(w3)));
+    QVERIFY(awaitTask(std::move(w4)));
+    QVERIFY(awaitTask(std::move(w5)));
+    QVERIFY(awaitTask(std::move(w6)));
     QVERIFY(!store.anyInFlight());
-    QCOMPARE(late->size(), 4);
+    QCOMPARE(moved.ids().size(), 5);
+}
+
+void TestWriteTrackingNodeStore::recordingStopsWhenItGoes()
+{
+    HeldService service;
+    WriteTrackingNodeStore store(service);
+    QSet<QString> seen;
+    {
+        const auto recording = store.record();
+        auto w1 = store.deleteNode("n1");
+        service.release(0);
+        QVERIFY(awaitTask(std::move(w1)));
+        seen = recording.ids();
+    } // a reload that failed half-way leaves its scope the same way
+    auto w2 = store.deleteNode("n2");
+    auto fresh = store.record();
+    QCOMPARE(fresh.ids(), QSet<QString>{"n2"});
+    QCOMPARE(seen, QSet<QString>{"n1"});
+    service.release(1);
+    QVERIFY(awaitTask(std::move(w2)));
 }
 
 QTEST_GUILESS_MAIN(TestWriteTrackingNodeStore)

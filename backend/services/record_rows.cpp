@@ -1,0 +1,99 @@
+#include "services/record_rows.h"
+
+#include "client/backend_error.h"
+#include "client/log.h"
+#include "insights/completion_history.h"
+#include "records/json_type_error.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace record_rows {
+
+namespace {
+
+// Throws BackendError when the text is no JSON array.
+QJsonArray rowsOf(const QByteArray &page, const QString &table)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(page, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        throw BackendError(QStringLiteral("The backend answered no list of rows for ") + table);
+    return doc.array();
+}
+
+template<typename T> std::optional<T> always(T record)
+{
+    return std::optional<T>(std::move(record));
+}
+
+} // namespace
+
+template<typename T>
+Page<T> read(const QByteArray &page, const QString &table, const Reader<T> &reader)
+{
+    const QJsonArray rows = rowsOf(page, table);
+    const QString prefix = QStringLiteral("Skipping a malformed row of %1: ").arg(table);
+    Page<T> result;
+    result.rowCount = rows.size();
+    result.records.reserve(rows.size());
+    for (const QJsonValue &value : rows) {
+        if (!value.isObject()) {
+            qCDebug(lcBackend).noquote() << prefix + QStringLiteral("not an object");
+            continue;
+        }
+        try {
+            if (std::optional<T> record = reader(value.toObject()))
+                result.records.append(std::move(*record));
+        } catch (const JsonTypeError &error) {
+            qCDebug(lcBackend).noquote() << prefix + QString::fromUtf8(error.what());
+        }
+    }
+    return result;
+}
+
+Page<Node> nodes(const QByteArray &page, const QString &table)
+{
+    return read<Node>(page, table,
+                      [](const QJsonObject &row) { return always(Node::fromJson(row)); });
+}
+
+Page<Edge> edges(const QByteArray &page)
+{
+    return read<Edge>(page, QStringLiteral("edges"),
+                      [](const QJsonObject &row) { return always(Edge::fromJson(row)); });
+}
+
+Page<Project> projects(const QByteArray &page)
+{
+    return read<Project>(page, QStringLiteral("projects"),
+                         [](const QJsonObject &row) { return always(Project::fromJson(row)); });
+}
+
+Page<NodeComment> comments(const QByteArray &page)
+{
+    return read<NodeComment>(page, QStringLiteral("node_comments"), [](const QJsonObject &row) {
+        return always(NodeComment::fromJson(row));
+    });
+}
+
+Page<Workspace> workspaces(const QByteArray &page)
+{
+    return read<Workspace>(page, QStringLiteral("workspaces"),
+                           [](const QJsonObject &row) { return always(Workspace::fromJson(row)); });
+}
+
+Page<Node> completionTombstones(const QByteArray &page)
+{
+    const QString table = QStringLiteral("task_completions");
+    return read<Node>(page, table, [table](const QJsonObject &row) {
+        std::optional<Node> tombstone = completion_history::tombstoneFromRow(row);
+        if (!tombstone)
+            qCDebug(lcBackend).noquote()
+                << QStringLiteral("Skipping a malformed row of %1: no node or completion instant")
+                       .arg(table);
+        return tombstone;
+    });
+}
+
+} // namespace record_rows
