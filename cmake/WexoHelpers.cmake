@@ -10,8 +10,13 @@
 # A library's include path is its own folder (plus INCLUDE_DIRS), and it reaches other
 # layers only through DEPS, so a lower layer cannot include a higher one.
 
+# The plain (GCC) build keeps the code free of warnings; the clang fuzz build does not stop on
+# clang's own.
 function(wexo_set_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(NOT WEXO_FUZZ)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 function(wexo_add_library name)

@@ -67,10 +67,36 @@ QString AppTranslations::get(const QString &key, const QString &languageCode)
 
 QString AppTranslations::t(const QString &key, bool german, const Args &args)
 {
-    QString text = get(key, german ? QStringLiteral("de") : QStringLiteral("en"));
+    const QString text = get(key, german ? QStringLiteral("de") : QStringLiteral("en"));
+    if (args.isEmpty())
+        return text;
+    // One pass over the catalogue text: a value's own text is never searched again, so values
+    // cannot multiply one another. Where several entries fit, the earlier one wins, as it would
+    // if each entry were replaced in turn.
+    QList<QString> patterns;
+    patterns.reserve(args.size());
     for (const auto &[name, value] : args)
-        text.replace(QLatin1Char('{') + name + QLatin1Char('}'), valueText(value));
-    return text;
+        patterns.append(QLatin1Char('{') + name + QLatin1Char('}'));
+    QString filled;
+    filled.reserve(text.size());
+    qsizetype done = 0;
+    for (qsizetype at = text.indexOf(QLatin1Char('{')); at >= 0;
+         at = text.indexOf(QLatin1Char('{'), at)) {
+        const QStringView rest = QStringView(text).sliced(at);
+        qsizetype match = 0;
+        while (match < patterns.size() && !rest.startsWith(patterns.at(match)))
+            ++match;
+        if (match == patterns.size()) {
+            ++at;
+            continue;
+        }
+        filled += QStringView(text).sliced(done, at - done);
+        filled += valueText(args.at(match).second);
+        at += patterns.at(match).size();
+        done = at;
+    }
+    filled += QStringView(text).sliced(done);
+    return filled;
 }
 
 QString AppTranslations::valueText(const QVariant &value)

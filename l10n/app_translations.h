@@ -21,8 +21,8 @@ public:
     // An unknown key (or one whose texts are not written yet) comes back as itself.
     static QString get(const QString &key, const QString &languageCode);
 
-    // Looks the key up and fills the placeholders one entry after the other, so a value that
-    // contains a later entry's pattern is filled too; a placeholder without a value stays visible.
+    // Looks the key up and fills its placeholders, each from the first entry of its name; text
+    // that came from a value is never filled again. A placeholder without a value stays visible.
     static QString t(const QString &key, bool german, const Args &args = {});
 
     // The key carried by an error: its text with one leading "Exception: " removed.

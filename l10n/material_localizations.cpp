@@ -165,7 +165,8 @@ std::optional<std::array<int, 3>> MaterialLocalizations::_threeNumbers(const QSt
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
         numbers[i] = parts.at(i).toInt(&ok, 10);
-        if (!ok)
+        // Qt's conversion stops at a NUL and still reports success.
+        if (!ok || parts.at(i).contains(QChar(0)))
             return std::nullopt;
     }
     return numbers;

@@ -1,6 +1,6 @@
 #include "rules/file_utils.h"
 
-#include <QRegularExpression>
+#include <QStringList>
 
 #include <array>
 #include <cmath>
@@ -57,6 +57,28 @@ Preview previewOf(const QString &name)
 {
     const FileType *type = typeOf(name);
     return type ? type->preview : Preview::None;
+}
+
+// Lower case, then every run of characters other than a-z and 0-9 as one "-", none at either
+// end. Written out rather than as a pattern: a pattern refuses to match text that holds a lone
+// surrogate, which would leave such a name as it came.
+QString storageNamePart(const QString &text)
+{
+    QString part;
+    part.reserve(text.size());
+    bool separator = false;
+    for (const QChar c : text.toLower()) {
+        const char16_t u = c.unicode();
+        if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')) {
+            if (separator && !part.isEmpty())
+                part += u'-';
+            part += c;
+            separator = false;
+        } else {
+            separator = true;
+        }
+    }
+    return part;
 }
 
 } // namespace
@@ -128,18 +150,18 @@ QString formatFileSize(qint64 bytes)
 
 QString sanitizeStorageFileName(const QString &name, const QString &stamp)
 {
-    static const QRegularExpression kSeparators(QStringLiteral("[^a-z0-9]+"));
-    static const QRegularExpression kEdgeHyphens(QStringLiteral("^-+|-+$"));
-
-    const QString extension = fileExtensionOf(name);
+    // The extension is cut at the name's own last dot: lower-casing may change its length.
     const QString trimmed = name.trimmed();
-    QString stem =
-        extension.isEmpty() ? trimmed : trimmed.left(trimmed.size() - extension.size() - 1);
-    stem = stem.toLower().replace(kSeparators, QStringLiteral("-")).remove(kEdgeHyphens);
+    const bool hasExtension = !fileExtensionOf(name).isEmpty();
+    const qsizetype dot = hasExtension ? trimmed.lastIndexOf(u'.') : trimmed.size();
+    QString stem = storageNamePart(trimmed.left(dot));
     stem.truncate(40);
+    while (stem.endsWith(u'-'))
+        stem.chop(1);
     if (stem.isEmpty())
         stem = QStringLiteral("file");
     QString result = stem + u'-' + stamp;
+    const QString extension = hasExtension ? storageNamePart(trimmed.mid(dot + 1)) : QString();
     if (!extension.isEmpty())
         result += u'.' + extension;
     return result;

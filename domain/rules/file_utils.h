@@ -47,8 +47,8 @@ bool fitsAttachmentLimit(qint64 bytes);
 QString formatFileSize(qint64 bytes);
 
 // A storage name for an upload: the name's stem reduced to a-z, 0-9 and single hyphens, at most
-// 40 characters ("file" when nothing is left), then "-", the stamp, and "." with the extension
-// when there is one.
+// 40 characters and never ending in "-" ("file" when nothing is left), then "-", the stamp, and
+// "." with the extension reduced the same way when anything of it is left.
 QString sanitizeStorageFileName(const QString &name, const QString &stamp);
 
 } // namespace file_utils

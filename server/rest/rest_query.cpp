@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace wexo::server {
 
 namespace {
@@ -68,14 +70,13 @@ RestQuery::RestQuery(const ApiRequest &request, const TableDef &table)
         } else if (key == QLatin1String("order")) {
             readOrder(value);
         } else if (key == QLatin1String("limit") || key == QLatin1String("offset")) {
-            bool ok = false;
-            const qint64 n = value.toLongLong(&ok);
-            if (!ok || n < 0)
+            const std::optional<qint64> n = value_codec::integerOf(value);
+            if (!n || *n < 0)
                 parseError(key, value);
             if (key == QLatin1String("limit"))
-                _limit = n;
+                _limit = *n;
             else
-                _offset = n;
+                _offset = *n;
         } else if (key == QLatin1String("on_conflict")) {
             for (const QString &name : splitList(value))
                 _onConflict.append(storedColumn(name).name);
@@ -227,13 +228,20 @@ void RestQuery::readRange(const ApiRequest &request)
     const auto match = range.match(QString::fromLatin1(request.header("range")).trimmed());
     if (!match.hasMatch())
         return;
-    const qint64 first = match.captured(1).toLongLong();
+    const auto unsatisfiable = [] {
+        return ApiError::rest(416, QStringLiteral("PGRST103"),
+                              QStringLiteral("Requested range not satisfiable"));
+    };
+    bool ok = false;
+    const qint64 first = match.captured(1).toLongLong(&ok);
+    if (!ok)
+        throw unsatisfiable();
     _offset = first;
     if (!match.captured(2).isEmpty()) {
-        const qint64 last = match.captured(2).toLongLong();
-        if (last < first)
-            throw ApiError::rest(416, QStringLiteral("PGRST103"),
-                                 QStringLiteral("Requested range not satisfiable"));
+        const qint64 last = match.captured(2).toLongLong(&ok);
+        // A span that does not fit would wrap negative, which the store reads as no limit.
+        if (!ok || last < first || last - first == std::numeric_limits<qint64>::max())
+            throw unsatisfiable();
         const qint64 span = last - first + 1;
         _limit = _limit ? std::min(*_limit, span) : span;
     }

@@ -46,14 +46,23 @@ QString typeName(ColumnType type)
 
 QVariant parseInstant(const ColumnDef &column, const QString &text)
 {
-    QDateTime instant = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!instant.isValid())
-        instant = QDateTime::fromString(text, Qt::ISODate);
-    if (!instant.isValid())
-        refuse(column, text);
-    // A zone-less instant counts as UTC, as the hosted database's sessions do.
-    if (instant.timeSpec() == Qt::LocalTime)
+    // A zone-less instant (a date alone is its midnight) counts as UTC, as the hosted database's
+    // sessions do. It is read with the zone added, never in the server's own zone, where it could
+    // fall into a daylight-saving gap.
+    QDateTime instant;
+    for (const QString &candidate : {text + u'Z', text + QStringLiteral("T00:00:00Z"), text}) {
+        instant = QDateTime::fromString(candidate, Qt::ISODateWithMs);
+        if (!instant.isValid())
+            instant = QDateTime::fromString(candidate, Qt::ISODate);
+        if (instant.isValid())
+            break;
+    }
+    if (instant.isValid() && instant.timeSpec() == Qt::LocalTime)
         instant.setTimeSpec(Qt::UTC);
+    // Stored text sorts as time only for four-digit years, and only those are read back.
+    const int year = instant.toUTC().date().year();
+    if (!instant.isValid() || year < 1 || year > 9999)
+        refuse(column, text);
     return timestampText(instant);
 }
 
@@ -125,17 +134,26 @@ QVariant fromJson(const ColumnDef &column, const QJsonValue &value)
     return QVariant();
 }
 
+std::optional<qint64> integerOf(const QString &text)
+{
+    // Qt's conversion stops at a NUL and still reports success.
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    if (!ok || text.contains(QChar(0)))
+        return std::nullopt;
+    return n;
+}
+
 QVariant fromText(const ColumnDef &column, const QString &text)
 {
     switch (column.type) {
     case ColumnType::Text:
         return text;
     case ColumnType::Integer: {
-        bool ok = false;
-        const qint64 n = text.toLongLong(&ok);
-        if (!ok)
+        const std::optional<qint64> n = integerOf(text);
+        if (!n)
             refuse(column, text);
-        return n;
+        return *n;
     }
     case ColumnType::Real: {
         bool ok = false;

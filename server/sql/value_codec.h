@@ -5,6 +5,8 @@
 #include <QJsonValue>
 #include <QVariant>
 
+#include <optional>
+
 namespace wexo::server {
 
 // Conversions between JSON, query-string text and stored values for each column type.
@@ -13,6 +15,8 @@ namespace value_codec {
 
 // A JSON value for a column; throws ApiError 400 (22P02) when the type does not fit.
 QVariant fromJson(const ColumnDef &column, const QJsonValue &value);
+// A whole number written in decimal as Qt reads it, or nullopt; text holding a NUL is refused.
+std::optional<qint64> integerOf(const QString &text);
 // A filter operand from the query string; throws ApiError 400 (22P02) when it does not parse.
 QVariant fromText(const ColumnDef &column, const QString &text);
 QJsonValue toJson(ColumnType type, const QVariant &stored);

@@ -104,10 +104,17 @@ private slots:
         QTest::newRow("unused entry changes nothing")
             << "sync_queue_drained" << false << AppTranslations::Args{{"other", "x"}}
             << "{count} changes synced";
-        QTest::newRow("sequential: earlier value filled by later entry")
+        QTest::newRow("value never filled by a later entry")
             << "app_state_connection_failed" << false
             << AppTranslations::Args{{"detail", "{count} left"}, {"count", 2}}
-            << "Connection failed (2 left).";
+            << "Connection failed ({count} left).";
+        QTest::newRow("first entry of a name wins")
+            << "sync_queue_drained" << false << AppTranslations::Args{{"count", 1}, {"count", 2}}
+            << "1 changes synced";
+        // Each value naming the next placeholder twice once doubled the text at every level.
+        QTest::newRow("values naming placeholders do not multiply")
+            << "{a}" << false
+            << AppTranslations::Args{{"a", "{b}{b}"}, {"b", "{c}{c}"}, {"c", "{d}{d}"}} << "{b}{b}";
         QTest::newRow("order matters: later value not refilled")
             << "app_state_connection_failed" << false
             << AppTranslations::Args{{"count", 2}, {"detail", "{count} left"}}

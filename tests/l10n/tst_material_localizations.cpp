@@ -103,6 +103,8 @@ private slots:
         QTest::newRow("non-numeric part") << "a.1.2026" << DateOrNone();
         QTest::newRow("empty part") << "1..2026" << DateOrNone();
         QTest::newRow("slashes") << "01/05/2026" << DateOrNone();
+        QTest::newRow("NUL inside a number")
+            << QString::fromUtf16(u"1\0x.2.2026", 10) << DateOrNone();
         QTest::newRow("empty") << "" << DateOrNone();
         QTest::newRow("none") << QString() << DateOrNone();
     }

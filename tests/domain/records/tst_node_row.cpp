@@ -1,4 +1,5 @@
 #include "node_fixtures.h"
+#include "node_row_of.h"
 #include "records/json_type_error.h"
 #include "records/node.h"
 #include "records/node_row.h"
@@ -142,17 +143,7 @@ private slots:
         QFETCH(QByteArray, json);
         const QJsonObject object = QJsonDocument::fromJson(json).object();
         QVERIFY(!object.isEmpty());
-        // Texts as the store gives them; everything else as its JSON value.
-        NodeRow row;
-        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-            const int key = NodeRow::keyOf(it.key());
-            if (key < 0)
-                continue;
-            if (it.value().isString())
-                row.setText(NodeRow::Key(key), it.value().toString());
-            else
-                row.setValue(NodeRow::Key(key), it.value());
-        }
+        const NodeRow row = nodeRowOf(object);
         QCOMPARE(readOrError([&] { return Node::fromRow(row); }),
                  readOrError([&] { return Node::fromJson(object); }));
     }

@@ -147,8 +147,16 @@ private slots:
                                        << "quartalsbericht-q3-final-lx2k9a.pdf";
         QTest::newRow("fifty letters")
             << QString(50, u'a') + ".txt" << QString(40, u'a') + "-lx2k9a.txt";
-        QTest::newRow("cut leaves a hyphen")
-            << QString(39, u'a') + " b.txt" << QString(39, u'a') + "--lx2k9a.txt";
+        QTest::newRow("hyphen at the cut is dropped")
+            << QString(39, u'a') + " b.txt" << QString(39, u'a') + "-lx2k9a.txt";
+        QTest::newRow("lone surrogate")
+            << QString::fromUtf16(u"../A b\xD800.png") << "a-b-lx2k9a.png";
+        QTest::newRow("extension reduced too") << "a.b/c"
+                                               << "a-lx2k9a.b-c";
+        QTest::newRow("extension longer in lower case")
+            << QString::fromUtf16(u"Report.\u0130") << "report-lx2k9a.i";
+        QTest::newRow("extension of separators only") << "notes.~~"
+                                                      << "notes-lx2k9a";
         QTest::newRow("dot file") << ".env"
                                   << "env-lx2k9a";
         QTest::newRow("empty") << ""

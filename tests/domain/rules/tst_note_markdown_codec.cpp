@@ -1,5 +1,6 @@
 #include "rules/note_markdown_codec.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 class TestNoteMarkdownCodec : public QObject
@@ -42,12 +43,39 @@ private slots:
             << u"![a](wexo-file://p/1\uFEFF.png)"_qs << QStringList();
         QTest::newRow("order of lines")
             << "![z](wexo-file://z)\nx\n![a](wexo-file://a)" << QStringList{"z", "a"};
+        QTest::newRow("alt text across a carriage return")
+            << "![a\rb](wexo-file://p/1.png)" << QStringList();
+        QTest::newRow("alt text across a line separator")
+            << u"![a\u2028b](wexo-file://p/1.png)"_qs << QStringList();
+        QTest::newRow("lone surrogate elsewhere")
+            << QString::fromUtf16(u"Intro \xD800\n![a](wexo-file://p/1.png)")
+            << QStringList{"p/1.png"};
+        QTest::newRow("lone surrogate in alt text")
+            << QString::fromUtf16(u"![\xDC00](wexo-file://p/1.png)") << QStringList{"p/1.png"};
     }
     void imagePaths()
     {
         QFETCH(QString, body);
         QFETCH(QStringList, paths);
         QCOMPARE(note_markdown_codec::noteImagePathsIn(body), paths);
+    }
+
+    // Unclosed images on many short lines once took time growing with the square of the length.
+    void manyUnclosedImagesStayFast_data()
+    {
+        QTest::addColumn<QString>("lineEnd");
+        QTest::newRow("carriage return") << "\r";
+        QTest::newRow("line separator") << u"\u2028"_qs;
+        QTest::newRow("paragraph separator") << u"\u2029"_qs;
+    }
+    void manyUnclosedImagesStayFast()
+    {
+        QFETCH(QString, lineEnd);
+        const QString body = "![a" + (lineEnd + "![a").repeated(64000) + ")";
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(note_markdown_codec::noteImagePathsIn(body), QStringList());
+        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
     }
 };
 

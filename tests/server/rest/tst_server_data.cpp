@@ -1,3 +1,4 @@
+#include "scoped_process_zone.h"
 #include "test_server.h"
 
 #include <QJsonDocument>
@@ -136,6 +137,34 @@ private slots:
                          _ann.token, {{"Range", "1-2"}, {"Prefer", "count=exact"}});
         QCOMPARE(names(reply.array()), (QStringList{"Alpha", "Beta"}));
         QCOMPARE(reply.header("content-range"), QByteArray("1-2/5"));
+    }
+
+    void rangeThatDoesNotFitIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("range");
+        QTest::newRow("span beyond 64 bits") << QByteArray("0-9223372036854775807");
+        QTest::newRow("first beyond 64 bits") << QByteArray("99999999999999999999-");
+        QTest::newRow("last beyond 64 bits") << QByteArray("1-99999999999999999999");
+    }
+    void rangeThatDoesNotFitIsRefused()
+    {
+        QFETCH(QByteArray, range);
+        const auto reply = _server->get(QStringLiteral("/rest/v1/workspaces?select=name"),
+                                        _ann.token, {{"Range", range}});
+        QCOMPARE(reply.status, 416);
+        QCOMPARE(reply.object().value(QStringLiteral("code")).toString(), "PGRST103");
+    }
+
+    // A zone-less instant is UTC whatever the server's own zone, even at an hour that zone skips.
+    void zonelessInstantIgnoresTheServersZone()
+    {
+        const ScopedProcessZone berlin("Europe/Berlin");
+        const auto reply =
+            _server->get(QStringLiteral("/rest/v1/workspaces?select=name&is_personal=is.false&"
+                                        "created_at=lt.2025-03-30T02:30:00&order=created_at"),
+                         _ann.token);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(names(reply.array()), (QStringList{"Alpha", "Beta", "Gamma,x", "Delta"}));
     }
 
     void singleObjectOrNotAcceptable()
@@ -362,6 +391,19 @@ private slots:
         QTest::newRow("instant operand")
             << QByteArray("GET") << "/rest/v1/workspaces?created_at=gt.yesterday" << QByteArray()
             << 400 << "22P02";
+        // Qt reads a number up to a NUL and calls that a success.
+        QTest::newRow("NUL in limit") << QByteArray("GET") << "/rest/v1/workspaces?limit=5%00abc"
+                                      << QByteArray() << 400 << "PGRST100";
+        QTest::newRow("NUL in integer operand")
+            << QByteArray("GET") << "/rest/v1/workspaces?work_start_hour=eq.9%00x" << QByteArray()
+            << 400 << "22P02";
+        // Stored instants are UTC text of four-digit years; others would break their order.
+        QTest::newRow("instant before year 1 in UTC")
+            << QByteArray("GET") << "/rest/v1/workspaces?created_at=gt.0001-01-01T00:00:00%2B01:00"
+            << QByteArray() << 400 << "22P02";
+        QTest::newRow("instant after year 9999 in UTC")
+            << QByteArray("GET") << "/rest/v1/workspaces?created_at=lt.9999-12-31T23:00:00-05:00"
+            << QByteArray() << 400 << "22P02";
         QTest::newRow("bad json") << QByteArray("POST") << "/rest/v1/user_preferences"
                                   << QByteArray("{\"language\":") << 400 << "PGRST102";
         QTest::newRow("empty body") << QByteArray("POST") << "/rest/v1/user_preferences"
