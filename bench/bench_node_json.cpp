@@ -1,4 +1,6 @@
+#include "board_fixture.h"
 #include "records/node.h"
+#include "records/node_rows.h"
 #include "time/scoped_clock.h"
 
 #include <QJsonArray>
@@ -80,6 +82,28 @@ private slots:
         {
             const QList<Node> nodes = parse(_text);
             QCOMPARE(nodes.size(), kRows);
+        }
+    }
+
+    // The same text through the streaming reader: no JSON document, rows straight into nodes.
+    void readNodeRows10k()
+    {
+        QBENCHMARK
+        {
+            const NodeRowsRead read = node_rows::readNodeRows(_text);
+            QCOMPARE(read.nodes.size(), kRows);
+        }
+    }
+
+    // The streaming reader on the board's own payloads (Node::toJson, nulls included), the form
+    // bench_board_load reads.
+    void readPayloads10k()
+    {
+        const QByteArray text = boardPayloads();
+        QBENCHMARK
+        {
+            const NodeRowsRead read = node_rows::readNodeRows(text);
+            QCOMPARE(read.nodes.size(), boardSize);
         }
     }
 

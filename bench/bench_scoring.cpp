@@ -1,3 +1,4 @@
+#include "board_fixture.h"
 #include "records/node.h"
 #include "time/domain_clock.h"
 #include "time/scoped_clock.h"
@@ -13,69 +14,9 @@
 #include <memory>
 #include <vector>
 
-// A board of 10,000 nodes as the application state holds it: a flat list in which every node
-// names its parent. About 300 containers over three levels, the rest leaves; a mix of dates,
-// stars, deferrals, holds, finished items and notes.
 namespace {
 
-constexpr int boardSize = 10'000;
-constexpr int rootContainers = 200;
-constexpr int innerContainers = 100;
-constexpr int rootLeaves = 2'000;
-
 using ChildIndex = QHash<QString, QList<Node>>;
-
-QList<Node> makeBoard()
-{
-    QRandomGenerator random(42);
-    const QDateTime now = DomainClock::now();
-    const auto dressUp = [&](Node &node) {
-        const int roll = int(random.bounded(100));
-        if (roll < 30)
-            node.deadline = now.addDays(random.bounded(-12, 30));
-        if (roll >= 20 && roll < 70)
-            node.dueDate = now.addDays(random.bounded(-20, 30));
-        if (roll % 7 == 0)
-            node.deadlineTime = QStringLiteral("%1:30").arg(random.bounded(24));
-        node.stars = random.bounded(4);
-        node.deferCount = random.bounded(5) == 0 ? random.bounded(8) : 0;
-        node.touchedAt = now.addSecs(-qint64(random.bounded(60 * 86400)));
-        node.hold = random.bounded(40) == 0;
-        node.hardStart = random.bounded(30) == 0;
-        if (random.bounded(3) == 0)
-            node.estimateMin = random.bounded(5, 180);
-        if (random.bounded(6) == 0)
-            node.status = QStringLiteral("done");
-        if (random.bounded(20) == 0) {
-            node.kind = QStringLiteral("note");
-            node.facets = {node.kind};
-        }
-    };
-
-    QList<Node> board;
-    board.reserve(boardSize);
-    QStringList containers;
-    const auto add = [&](const QString &id, const std::optional<QString> &parent) {
-        Node node(id, QStringLiteral("Item %1").arg(id));
-        node.parentId = parent;
-        dressUp(node);
-        board.append(node);
-    };
-    for (int i = 0; i < rootContainers; ++i) {
-        containers.append(QStringLiteral("r%1").arg(i));
-        add(containers.last(), std::nullopt);
-    }
-    for (int i = 0; i < innerContainers; ++i) {
-        const QString parent = containers[int(random.bounded(containers.size()))];
-        containers.append(QStringLiteral("i%1").arg(i));
-        add(containers.last(), parent);
-    }
-    for (int i = 0; i < rootLeaves; ++i)
-        add(QStringLiteral("l%1").arg(i), std::nullopt);
-    for (int i = int(board.size()); i < boardSize; ++i)
-        add(QStringLiteral("n%1").arg(i), containers[int(random.bounded(containers.size()))]);
-    return board;
-}
 
 // Nodes are large values, so every list is reserved before it is filled: growing a list of
 // them copies them again and, at this size, costs fresh pages each time.
@@ -164,9 +105,7 @@ class BenchScoring : public QObject
 private slots:
     void initTestCase()
     {
-        const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
-        _clock = std::make_unique<ScopedClock>(QDateTime(QDate(2025, 3, 12), QTime(10, 0), berlin),
-                                               berlin);
+        _clock = pinBenchClock();
         _board = makeBoard();
         _index = childIndex(_board);
         _inputs = prepare(_index);

@@ -14,6 +14,9 @@ int main(int argc, char *argv[])
     // Each request frees a few hundred KiB; glibc would hand that back to the kernel every time,
     // and on virtual machines that unmapping costs more than the request itself.
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+    // Setting the trim threshold freezes glibc's mmap threshold at 128 KiB: every scored board
+    // (a few hundred KiB of nodes) would then be mapped and unmapped again, page by page.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("wexo-server"));
 

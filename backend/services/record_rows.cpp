@@ -4,6 +4,7 @@
 #include "client/log.h"
 #include "insights/completion_history.h"
 #include "records/json_type_error.h"
+#include "records/node_rows.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,8 +55,15 @@ Page<T> read(const QByteArray &page, const QString &table, const Reader<T> &read
 
 Page<Node> nodes(const QByteArray &page, const QString &table)
 {
-    return read<Node>(page, table,
-                      [](const QJsonObject &row) { return always(Node::fromJson(row)); });
+    NodeRowsRead read = node_rows::readNodeRows(page);
+    // A damaged page fails the load as a whole: a reload must not replace the board with the
+    // rows before the damage.
+    if (!read.error.isEmpty())
+        throw BackendError(QStringLiteral("The backend answered no list of rows for ") + table);
+    Page<Node> result;
+    result.rowCount = read.nodes.size() + read.skipped;
+    result.records = std::move(read.nodes);
+    return result;
 }
 
 Page<Edge> edges(const QByteArray &page)

@@ -96,6 +96,8 @@ public:
     }
     std::optional<QStringList> textList(RowKey key) const
     {
+        if (_row.isTextList(key))
+            return _row.textList(key);
         return json_read::textList(_row.value(key), name(key));
     }
     std::optional<QDateTime> instant(RowKey key) const

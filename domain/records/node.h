@@ -135,6 +135,10 @@ private:
     explicit Node(Unstamped) {}
 };
 
+// Every member moves by its bytes, so a growing list of nodes moves its memory in one piece
+// instead of move-constructing a thousand-byte value per node.
+Q_DECLARE_TYPEINFO(Node, Q_RELOCATABLE_TYPE);
+
 namespace node {
 
 // The local calendar date of the instant as year-MM-dd (the year as a plain number); absent

@@ -1,6 +1,9 @@
 #include "records/node_row.h"
 
 #include <QHash>
+#include <QJsonArray>
+
+#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,21 +44,118 @@ int NodeRow::keyOf(const QString &name)
     return index.value(name, -1);
 }
 
+namespace {
+
+// An open-addressing table of the key names, for the reader of JSON text: it looks a name up
+// for every member of every row, and a text to hash would cost more than the lookup.
+class KeyTable
+{
+public:
+    KeyTable()
+    {
+        _slots.fill(-1);
+        for (int k = 0; k < NodeRow::KeyCount; ++k) {
+            size_t slot = hash(QByteArrayView(kNames[k].data(), kNames[k].size()));
+            while (_slots[slot] >= 0)
+                slot = (slot + 1) % _slots.size();
+            _slots[slot] = qint8(k);
+        }
+    }
+
+    int find(QByteArrayView name) const
+    {
+        for (size_t slot = hash(name);; slot = (slot + 1) % _slots.size()) {
+            const int k = _slots[slot];
+            if (k < 0)
+                return -1;
+            if (kNames[k].size() == name.size() &&
+                std::memcmp(kNames[k].data(), name.data(), size_t(name.size())) == 0)
+                return k;
+        }
+    }
+
+private:
+    static size_t hash(QByteArrayView name)
+    {
+        if (name.isEmpty())
+            return 0;
+        const auto at = [&](qsizetype i) { return size_t(uchar(name[i])); };
+        return (size_t(name.size()) * 31 + at(0) * 7 + at(name.size() / 2) * 3 +
+                at(name.size() - 1)) %
+               kSlots;
+    }
+
+    static constexpr size_t kSlots = 256;
+    std::array<qint8, kSlots> _slots;
+};
+
+} // namespace
+
+int NodeRow::keyOf(QByteArrayView utf8Name)
+{
+    static const KeyTable table;
+    return table.find(utf8Name);
+}
+
+// A cleared key keeps its old value, text or list in place, to be overwritten: the flags say
+// whether the key is set and which of the three holds its value, so clearing a row for the
+// next one is three flag resets.
 void NodeRow::setText(Key key, const QString &text)
 {
     _texts[key] = text;
-    _values[key] = QJsonValue();
+    _isSet.set(key);
     _isText.set(key);
+    _isTextList.reset(key);
 }
 
 void NodeRow::setValue(Key key, const QJsonValue &value)
 {
     _values[key] = value;
-    _texts[key] = QString();
+    _isSet.set(key);
     _isText.reset(key);
+    _isTextList.reset(key);
+}
+
+void NodeRow::setTextList(Key key, const QStringList &texts)
+{
+    _textLists[key] = texts;
+    _isSet.set(key);
+    _isText.reset(key);
+    _isTextList.set(key);
+}
+
+void NodeRow::clear()
+{
+    _isSet.reset();
+    _isText.reset();
+    _isTextList.reset();
+}
+
+const QString &NodeRow::text(Key key) const
+{
+    static const QString none;
+    return _isText[key] ? _texts[key] : none;
+}
+
+const QStringList &NodeRow::textList(Key key) const
+{
+    static const QStringList none;
+    return _isTextList[key] ? _textLists[key] : none;
+}
+
+QJsonValue NodeRow::value(Key key) const
+{
+    if (!_isSet[key])
+        return QJsonValue(QJsonValue::Undefined);
+    if (_isText[key])
+        return QJsonValue(_texts[key]);
+    if (_isTextList[key])
+        return QJsonValue(QJsonArray::fromStringList(_textLists[key]));
+    return _values[key];
 }
 
 bool NodeRow::isAbsent(Key key) const
 {
-    return !_isText[key] && (_values[key].isUndefined() || _values[key].isNull());
+    return !_isSet[key] || (!_isText[key] && !_isTextList[key] &&
+                            (_values[key].isUndefined() || _values[key].isNull()));
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QJsonValue>
 #include <QLatin1String>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -33,24 +35,33 @@ public:
     static QLatin1String name(Key key);
     // The key a row names `name`, or -1 for a name Node::fromJson does not read.
     static int keyOf(const QString &name);
+    // The same for a name in UTF-8, as a streaming reader meets it.
+    static int keyOf(QByteArrayView utf8Name);
 
     void setText(Key key, const QString &text);
     // Any JSON value; null and undefined read as a missing key.
     void setValue(Key key, const QJsonValue &value);
+    // A JSON list of texts, given as its texts.
+    void setTextList(Key key, const QStringList &texts);
+    // Every key back to never set, keeping the storage for the next row.
+    void clear();
 
     bool isText(Key key) const { return _isText[key]; }
+    bool isTextList(Key key) const { return _isTextList[key]; }
+    // The texts set under the key; empty unless isTextList.
+    const QStringList &textList(Key key) const;
     // The text set under the key; empty unless isText.
-    const QString &text(Key key) const { return _texts[key]; }
+    const QString &text(Key key) const;
     // The value as a JSON object would hold it.
-    QJsonValue value(Key key) const
-    {
-        return _isText[key] ? QJsonValue(_texts[key]) : _values[key];
-    }
+    QJsonValue value(Key key) const;
     // Never set, or null.
     bool isAbsent(Key key) const;
 
 private:
     std::array<QJsonValue, KeyCount> _values{};
     std::array<QString, KeyCount> _texts{};
+    std::array<QStringList, KeyCount> _textLists{};
     std::bitset<KeyCount> _isText;
+    std::bitset<KeyCount> _isTextList;
+    std::bitset<KeyCount> _isSet;
 };

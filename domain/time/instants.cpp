@@ -144,26 +144,49 @@ std::optional<IsoFields> scanCommonShape(QStringView t)
 constexpr qint64 kUnixEpochJulianDay = 2440588;
 constexpr qint64 kMsecsPerDay = 86'400'000;
 
+// Whether the zone is UTC under one of its names. Local time in UTC is held as a plain UTC
+// value: the same instant, date and time, which Qt keeps inline instead of in a heap block
+// with a zone lookup per value.
+bool isUtc(const QTimeZone &zone)
+{
+    static const QList<QByteArray> names{"UTC",           "Etc/UTC",   "Etc/UCT",  "UCT",
+                                         "Etc/Universal", "Universal", "Etc/Zulu", "Zulu"};
+    static thread_local QTimeZone last;
+    static thread_local bool lastIsUtc = false;
+    if (!(zone == last)) {
+        last = zone;
+        lastIsUtc = zone.isValid() && names.contains(zone.id());
+    }
+    return lastIsUtc;
+}
+
 std::optional<QDateTime> instantOf(const IsoFields &f)
 {
     const QDate date(f.year, f.month, f.day);
     const QTime time(f.hour, f.minute, f.second, f.msec);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
+    const QTimeZone zone = DomainClock::timeZone();
+    const bool utc = isUtc(zone);
     if (!f.zoned)
-        return fromLocal(date, time);
+        return utc ? QDateTime(date, time, Qt::UTC) : fromLocal(date, time);
     // Straight to the epoch count: the same instant as building it in UTC and converting,
     // without the detour through a UTC QDateTime.
     const qint64 msecs = (date.toJulianDay() - kUnixEpochJulianDay) * kMsecsPerDay +
                          time.msecsSinceStartOfDay() - qint64(f.offsetSeconds) * 1000;
-    return QDateTime::fromMSecsSinceEpoch(msecs, DomainClock::timeZone());
+    return utc ? QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC)
+               : QDateTime::fromMSecsSinceEpoch(msecs, zone);
 }
 
 } // namespace
 
 QDateTime toLocal(const QDateTime &instant)
 {
-    return instant.toTimeZone(DomainClock::timeZone());
+    const QTimeZone zone = DomainClock::timeZone();
+    // Already local: a plain UTC value read in UTC (see instantOf).
+    if (instant.timeSpec() == Qt::UTC && isUtc(zone))
+        return instant;
+    return instant.toTimeZone(zone);
 }
 
 QDateTime fromLocal(const QDate &date, const QTime &time)

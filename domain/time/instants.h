@@ -8,7 +8,8 @@
 
 // Instants on the wire: read in any zone into local time (the domain clock's zone), written as
 // UTC in ISO-8601 extended form with milliseconds and "Z". Reading never fails: what cannot be
-// read is absent. Precision is milliseconds; finer fractions are cut off when read.
+// read is absent. Precision is milliseconds; finer fractions are cut off when read. When the
+// domain clock's zone is UTC, instants read are plain UTC values (timeSpec Qt::UTC).
 namespace instants {
 
 // The same instant expressed in the domain clock's zone.

@@ -232,30 +232,43 @@ QList<Node> rankRootNodes(const QString &facet, const QSet<QString> &projectFilt
                           const std::function<double(const Node &)> &scoreOf,
                           const QString &searchText)
 {
-    // Ranked by index into `roots`, so each kept node is copied once, into the result.
+    const QList<const Node *> order =
+        rankRootNodeRefs(facet, projectFilters, addressesOf(roots), scoreOf, searchText);
+    QList<Node> ranked;
+    ranked.reserve(order.size());
+    for (const Node *node : order)
+        ranked.append(*node);
+    return ranked;
+}
+
+QList<const Node *> rankRootNodeRefs(const QString &facet, const QSet<QString> &projectFilters,
+                                     const QList<const Node *> &roots,
+                                     const std::function<double(const Node &)> &scoreOf,
+                                     const QString &searchText)
+{
     struct Ranked
     {
         double score;
-        qsizetype index;
+        const Node *node;
     };
     std::vector<Ranked> order;
-    for (qsizetype i = 0; i < roots.size(); ++i) {
-        if (rootPassesFilters(roots[i], facet, projectFilters, searchText))
-            order.push_back({0.0, i});
+    for (const Node *root : roots) {
+        if (rootPassesFilters(*root, facet, projectFilters, searchText))
+            order.push_back({0.0, root});
     }
     QHash<QString, double> scoreById;
     scoreById.reserve(qsizetype(order.size()));
     for (const Ranked &r : order)
-        scoreById.insert(roots[r.index].id, scoreOf(roots[r.index]));
+        scoreById.insert(r.node->id, scoreOf(*r.node));
     for (Ranked &r : order)
-        r.score = scoreById.value(roots[r.index].id, 0.0);
+        r.score = scoreById.value(r.node->id, 0.0);
     std::stable_sort(order.begin(), order.end(),
                      [](const Ranked &a, const Ranked &b) { return a.score > b.score; });
 
-    QList<Node> ranked;
+    QList<const Node *> ranked;
     ranked.reserve(qsizetype(order.size()));
     for (const Ranked &r : order)
-        ranked.append(roots[r.index]);
+        ranked.append(r.node);
     return ranked;
 }
 

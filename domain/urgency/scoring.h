@@ -45,6 +45,11 @@ QList<Node> rankRootNodes(const QString &facet, const QSet<QString> &projectFilt
                           const QList<Node> &roots,
                           const std::function<double(const Node &)> &scoreOf,
                           const QString &searchText);
+// The same over nodes the caller keeps: nothing is copied, the result points into them.
+QList<const Node *> rankRootNodeRefs(const QString &facet, const QSet<QString> &projectFilters,
+                                     const QList<const Node *> &roots,
+                                     const std::function<double(const Node &)> &scoreOf,
+                                     const QString &searchText);
 
 // An open task or goal of the facet ("all", "task", "goal") and projects, matching the search.
 bool rootPassesFilters(const Node &node, const QString &facet, const QSet<QString> &projectFilters,

@@ -3,6 +3,7 @@
 #include "accounts/session_issuer.h"
 #include "accounts/user_record.h"
 #include "front/api_error.h"
+#include "front/json_body.h"
 #include "front/server_options.h"
 #include "sql/database.h"
 #include "sql/value_codec.h"
@@ -69,13 +70,13 @@ QString formEncode(const QList<QPair<QString, QString>> &items)
 } // namespace
 
 AuthService::AuthService(Database &db, SessionIssuer &sessions, const ServerOptions &options,
-                         const QString &outboxDir)
+                         SignInLimiter &limiter, MailOutbox &outbox)
     : _db(db)
     , _sessions(sessions)
     , _options(options)
     , _hasher(options.kdfOpsLimit, options.kdfMemLimit)
-    , _limiter(options.failedSignInLimit, options.failedSignInWindowSeconds)
-    , _outbox(outboxDir)
+    , _limiter(limiter)
+    , _outbox(outbox)
     , _dummyHash(_hasher.hash(SessionIssuer::randomToken(12)))
 {}
 
@@ -83,9 +84,9 @@ QJsonObject AuthService::parseBody(const QByteArray &body)
 {
     if (body.trimmed().isEmpty())
         return {};
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    QString error;
+    const QJsonDocument doc = json_body::parse(body, &error);
+    if (!doc.isObject())
         throw ApiError::auth(400, QStringLiteral("bad_json"),
                              QStringLiteral("Could not parse request body as JSON"));
     return doc.object();
@@ -223,6 +224,8 @@ ApiReply AuthService::signUp(const ApiRequest &request)
     const QString email = checkedEmail(body.value(QStringLiteral("email")));
     const QString password = text(body, "password");
     checkPassword(password);
+    // Hashed before the transaction: other writers do not wait for the slow hash.
+    const QString passwordHash = _hasher.hash(password);
 
     Transaction tx(_db);
     if (auto existing = UserRecord::find(_db, "email", email)) {
@@ -237,7 +240,7 @@ ApiReply AuthService::signUp(const ApiRequest &request)
         return ApiReply::json(200, existing->toJson());
     }
     user.email = email;
-    user.passwordHash = _hasher.hash(password);
+    user.passwordHash = passwordHash;
     user.appMetadata =
         QJsonObject{{QStringLiteral("provider"), QStringLiteral("email")},
                     {QStringLiteral("providers"), QJsonArray{QStringLiteral("email")}}};
@@ -480,6 +483,13 @@ ApiReply AuthService::verify(const ApiRequest &request)
 ApiReply AuthService::updateUser(const ApiRequest &request, const Caller &caller)
 {
     const QJsonObject body = parseBody(request.body);
+    // Hashed before the transaction: other writers do not wait for the slow hash.
+    std::optional<QString> passwordHash;
+    if (body.contains(QStringLiteral("password"))) {
+        const QString password = text(body, "password");
+        checkPassword(password);
+        passwordHash = _hasher.hash(password);
+    }
     Transaction tx(_db);
     UserRecord user = requireUser(caller);
     const QString now = value_codec::timestampText(_options.now());
@@ -496,11 +506,8 @@ ApiReply AuthService::updateUser(const ApiRequest &request, const Caller &caller
                 user.userMetadata.insert(it.key(), it.value());
         }
     }
-    if (body.contains(QStringLiteral("password"))) {
-        const QString password = text(body, "password");
-        checkPassword(password);
-        user.passwordHash = _hasher.hash(password);
-    }
+    if (passwordHash)
+        user.passwordHash = *passwordHash;
     if (body.contains(QStringLiteral("email"))) {
         const QString email = checkedEmail(body.value(QStringLiteral("email")));
         if (email != user.email) {

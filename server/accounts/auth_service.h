@@ -22,8 +22,9 @@ struct UserRecord;
 class AuthService
 {
 public:
+    // limiter and outbox are shared with the other threads' services.
     AuthService(Database &db, SessionIssuer &sessions, const ServerOptions &options,
-                const QString &outboxDir);
+                SignInLimiter &limiter, MailOutbox &outbox);
 
     // path: what follows "/auth/v1/"; caller: the verified bearer (empty for the anonymous key).
     ApiReply handle(const ApiRequest &request, const Caller &caller, const QString &path);
@@ -55,8 +56,8 @@ private:
     SessionIssuer &_sessions;
     const ServerOptions &_options;
     PasswordHasher _hasher;
-    SignInLimiter _limiter;
-    MailOutbox _outbox;
+    SignInLimiter &_limiter;
+    MailOutbox &_outbox;
     QString _baseUrl;
     QString _dummyHash;
 };

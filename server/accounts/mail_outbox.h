@@ -3,10 +3,13 @@
 #include <QDateTime>
 #include <QString>
 
+#include <atomic>
+
 namespace wexo::server {
 
 // Mail the server would send. There is no mail server, so each message becomes one JSON file
 // (owner-only) in <data>/outbox and one log line naming the file; the link stays in the file.
+// Shared by the threads that serve requests; the sequence keeps their file names apart.
 class MailOutbox
 {
 public:
@@ -18,7 +21,7 @@ public:
 
 private:
     QString _dir;
-    int _sequence = 0;
+    std::atomic<int> _sequence = 0;
 };
 
 } // namespace wexo::server

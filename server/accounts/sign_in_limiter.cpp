@@ -20,18 +20,21 @@ void SignInLimiter::prune(const QString &key, const QDateTime &now)
 
 bool SignInLimiter::blocked(const QString &key, const QDateTime &now)
 {
+    const std::lock_guard lock(_mutex);
     prune(key, now);
     return _failures.value(key).size() >= _limit;
 }
 
 void SignInLimiter::recordFailure(const QString &key, const QDateTime &now)
 {
+    const std::lock_guard lock(_mutex);
     prune(key, now);
     _failures[key].append(now);
 }
 
 void SignInLimiter::clear(const QString &key)
 {
+    const std::lock_guard lock(_mutex);
     _failures.remove(key);
 }
 

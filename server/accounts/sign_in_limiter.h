@@ -5,10 +5,13 @@
 #include <QList>
 #include <QString>
 
+#include <mutex>
+
 namespace wexo::server {
 
 // Counts failed password sign-ins per address and client within a sliding window; once the
-// limit is reached further attempts are refused until the window has passed.
+// limit is reached further attempts are refused until the window has passed. Shared by the
+// threads that serve requests.
 class SignInLimiter
 {
 public:
@@ -23,6 +26,7 @@ private:
 
     int _limit;
     int _windowSeconds;
+    std::mutex _mutex;
     QHash<QString, QList<QDateTime>> _failures;
 };
 

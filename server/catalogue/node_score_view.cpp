@@ -225,10 +225,14 @@ void NodeScoreView::decorate(QList<QVariantList> &rows, const ViewContext &conte
                     maxScore = at("max_score"), path = at("path");
     const QVariant null = QVariant::fromValue(nullptr);
     const auto number = [&](const std::optional<double> &v) { return v ? QVariant(*v) : null; };
-    // Any write anywhere moves the connection's change count, so a cached board is only reused
-    // while nothing was written since it was scored, and within the same minute. Nothing is
-    // written while a page is answered, so the count is read once for the page.
-    const qint64 changes = context.db.scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+    // A write through this connection moves its change count, one committed through another
+    // connection the store's data version; a cached board is only reused while neither moved
+    // since it was scored, and within the same minute. Both are read once for the page.
+    const qint64 changes =
+        context.db
+            .scalar(QStringLiteral("SELECT total_changes() * 4294967296 + data_version "
+                                   "FROM pragma_data_version"))
+            .toLongLong();
     for (QVariantList &row : rows) {
         for (const auto &[to, from] : copies)
             row[to] = row.at(from);

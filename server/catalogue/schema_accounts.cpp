@@ -191,8 +191,24 @@ void addAccountSchema(Schema &schema)
         .access(RowAccess::owner(QStringLiteral("user_id"), connectionVerbs));
     schema.addTable(m365);
 
-    schema.addTable(TableDef(QStringLiteral("workspace_account_links"))
-                        .column(QStringLiteral("workspace_id"), T::Text)
+    // A link never names another user's account of its kind.
+    TableDef links(QStringLiteral("workspace_account_links"));
+    links.reference(
+        {QStringLiteral("account_kind"), QStringLiteral("account_id")},
+        [](const Caller &, const QString &table) {
+            QStringList kinds;
+            for (const auto &[kind, accounts] :
+                 {std::pair{"calendar", "calendar_accounts"}, std::pair{"email", "email_accounts"},
+                  std::pair{"google", "google_connections"}, std::pair{"m365", "m365_connections"}})
+                kinds.append(QStringLiteral("WHEN '%1' THEN NOT EXISTS (SELECT 1 FROM %2 AS a "
+                                            "WHERE a.id = %3.\"account_id\" AND a.user_id <> "
+                                            "%3.\"user_id\")")
+                                 .arg(QLatin1String(kind), QLatin1String(accounts), table));
+            return SqlFragment{QStringLiteral("(CASE %1.\"account_kind\" %2 ELSE 1 END)")
+                                   .arg(table, kinds.join(QLatin1Char(' '))),
+                               {}};
+        });
+    schema.addTable(links.column(QStringLiteral("workspace_id"), T::Text)
                         .column(QStringLiteral("account_kind"), T::Text)
                         .column(QStringLiteral("account_id"), T::Text)
                         .column(QStringLiteral("user_id"), T::Text, D::Caller)

@@ -9,6 +9,33 @@ namespace {
 using T = ColumnType;
 using D = ColumnDef::Default;
 
+QString valueOf(const QString &table, const QString &column)
+{
+    return table + QStringLiteral(".\"") + column + QLatin1Char('"');
+}
+
+// The value names no row of target outside the written row's own workspace. A value naming no
+// row at all is kept: a client writes a child and its new parent at the same time, and keeps
+// references to rows deleted since.
+Reference::Condition inWorkspace(const QString &column, const QString &target)
+{
+    return [column, target](const Caller &, const QString &table) {
+        return SqlFragment{QStringLiteral("NOT EXISTS (SELECT 1 FROM %2 AS r WHERE r.id = %1 AND "
+                                          "r.workspace_id <> %3)")
+                               .arg(valueOf(table, column), target,
+                                    valueOf(table, QStringLiteral("workspace_id"))),
+                           {}};
+    };
+}
+
+void referNodes(TableDef &table, std::initializer_list<const char *> columns)
+{
+    for (const char *name : columns) {
+        const QString column = QString::fromLatin1(name);
+        table.reference({column}, inWorkspace(column, QStringLiteral("nodes")));
+    }
+}
+
 // The columns of a node row, shared by the table and the scoring view.
 void addNodeColumns(TableDef &table)
 {
@@ -122,6 +149,24 @@ void addBoardSchema(Schema &schema)
 
     TableDef nodes(QStringLiteral("nodes"));
     addNodeColumns(nodes);
+    referNodes(nodes, {"parent_id", "group_id", "goal_id"});
+    nodes.reference({QStringLiteral("project_id")},
+                    inWorkspace(QStringLiteral("project_id"), QStringLiteral("projects")));
+    nodes.reference({QStringLiteral("area_id")},
+                    inWorkspace(QStringLiteral("area_id"), QStringLiteral("areas")));
+    // Neither another workspace's meeting nor another user's calendar event, which a task
+    // made from an event names.
+    const Reference::Condition meeting =
+        inWorkspace(QStringLiteral("meeting_id"), QStringLiteral("meetings"));
+    nodes.reference(
+        {QStringLiteral("meeting_id")}, [meeting](const Caller &caller, const QString &table) {
+            SqlFragment either = meeting(caller, table);
+            either.sql = QStringLiteral("(%1 AND NOT EXISTS (SELECT 1 FROM calendar_events AS e "
+                                        "WHERE e.id = %2 AND e.user_id <> ?))")
+                             .arg(either.sql, valueOf(table, QStringLiteral("meeting_id")));
+            either.binds.append(caller.userId);
+            return either;
+        });
     schema.addTable(nodes.primaryKey({QStringLiteral("id")})
                         .access(RowAccess::members(QStringLiteral("workspace_id"))));
 
@@ -133,8 +178,9 @@ void addBoardSchema(Schema &schema)
             .view(QStringLiteral("SELECT * FROM nodes"))
             .access(RowAccess::members(QStringLiteral("workspace_id"), RowAccess::Select)));
 
-    schema.addTable(TableDef(QStringLiteral("edges"))
-                        .column(QStringLiteral("workspace_id"), T::Text)
+    TableDef edges(QStringLiteral("edges"));
+    referNodes(edges, {"from_node", "to_node"});
+    schema.addTable(edges.column(QStringLiteral("workspace_id"), T::Text)
                         .column(QStringLiteral("from_node"), T::Text)
                         .column(QStringLiteral("to_node"), T::Text)
                         .column(QStringLiteral("type"), T::Text)
@@ -164,8 +210,9 @@ void addBoardSchema(Schema &schema)
                         .unique({QStringLiteral("workspace_id"), QStringLiteral("name")})
                         .access(RowAccess::members(QStringLiteral("workspace_id"))));
 
-    schema.addTable(TableDef(QStringLiteral("node_comments"))
-                        .column(QStringLiteral("id"), T::Text, D::Uuid)
+    TableDef comments(QStringLiteral("node_comments"));
+    referNodes(comments, {"node_id"});
+    schema.addTable(comments.column(QStringLiteral("id"), T::Text, D::Uuid)
                         .column(QStringLiteral("workspace_id"), T::Text)
                         .column(QStringLiteral("node_id"), T::Text)
                         .column(QStringLiteral("user_id"), T::Text, D::Caller)

@@ -2,8 +2,6 @@
 
 #include "front/wexo_server.h"
 
-#include <QThread>
-
 namespace wexo::server {
 
 LocalBackend::LocalBackend(ServerOptions options, QObject *parent)
@@ -28,52 +26,24 @@ ServerOptions LocalBackend::embeddedOptions(const QString &dataDir)
 
 bool LocalBackend::start(QString *error)
 {
-    if (_thread)
+    if (_server)
         return true;
-    _thread = new QThread;
-    _thread->setObjectName(QStringLiteral("wexo-local-backend"));
-    _context = new QObject;
-    _context->moveToThread(_thread);
-    _thread->start();
-    bool ok = false;
+    auto server = std::make_unique<WexoServer>(_options);
     QString message;
-    // The server and everything it owns are made and live on the backend thread.
-    QMetaObject::invokeMethod(
-        _context,
-        [&] {
-            _server = new WexoServer(_options);
-            ok = _server->start(&message);
-            if (ok) {
-                _url = _server->url();
-                _anonKey = _server->anonKey();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (!ok) {
+    if (!server->start(&message)) {
         if (error)
             *error = message;
-        stop();
+        return false;
     }
-    return ok;
+    _url = server->url();
+    _anonKey = server->anonKey();
+    _server = std::move(server);
+    return true;
 }
 
 void LocalBackend::stop()
 {
-    if (!_thread)
-        return;
-    QMetaObject::invokeMethod(
-        _context,
-        [this] {
-            delete _server;
-            _server = nullptr;
-            delete _context;
-        },
-        Qt::BlockingQueuedConnection);
-    _context = nullptr;
-    _thread->quit();
-    _thread->wait();
-    delete _thread;
-    _thread = nullptr;
+    _server.reset();
 }
 
 } // namespace wexo::server

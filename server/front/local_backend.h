@@ -5,14 +5,15 @@
 #include <QObject>
 #include <QUrl>
 
-class QThread;
+#include <memory>
 
 namespace wexo::server {
 
 class WexoServer;
 
-// The backend inside the application: the same server on its own thread, on a loopback port,
-// with its data in the given folder. New accounts are confirmed at once unless told otherwise.
+// The backend inside the application: the same server, answering on threads of its own (never
+// the caller's), on a loopback port, with its data in the given folder. New accounts are
+// confirmed at once unless told otherwise.
 class LocalBackend : public QObject
 {
     Q_OBJECT
@@ -33,9 +34,7 @@ public:
 
 private:
     ServerOptions _options;
-    QThread *_thread = nullptr;
-    QObject *_context = nullptr;
-    WexoServer *_server = nullptr;
+    std::unique_ptr<WexoServer> _server;
     QUrl _url;
     QString _anonKey;
 };

@@ -1,52 +1,57 @@
 #pragma once
 
+#include "accounts/mail_outbox.h"
+#include "accounts/sign_in_limiter.h"
 #include "front/api_reply.h"
 #include "front/api_request.h"
 #include "front/server_options.h"
 
 #include <memory>
+#include <mutex>
 
 namespace wexo::server {
 
-class AuthService;
-class DataApi;
-class Database;
+class ApiError;
 class JwtSigner;
-class RpcRegistry;
-class Schema;
-class SessionIssuer;
-class StorageApi;
 
-// The whole backend behind one call: request in, answer out. It checks size, keys and bearer,
-// routes to sign-in or the data API, and turns every refusal into the platform's JSON error.
-// Lives on one thread; not thread-safe.
+// What every serving thread of one backend shares: the options, the signing key, the store's
+// path and writer lock, the sign-in limits and the outbox. Each thread serves through its own
+// CoreWorker over this.
 class ServerCore
 {
 public:
     explicit ServerCore(ServerOptions options);
     ~ServerCore();
 
-    // Opens the data folder, secrets and store, runs migrations; false with a message on failure.
+    // Opens the data folder and secrets and migrates the store; false with a message on failure.
     bool open(QString *error);
-    void setBaseUrl(const QString &baseUrl);
+    // Set once, before any worker is made.
+    void setBaseUrl(const QString &baseUrl) { _baseUrl = baseUrl; }
+    const QString &baseUrl() const { return _baseUrl; }
 
-    ApiReply handle(const ApiRequest &request);
-    QString anonKey() const;
+    QString anonKey() const { return _anonKey; }
     const ServerOptions &options() const { return _options; }
+    const JwtSigner &signer() const { return *_signer; }
+    QString storePath() const;
+    std::mutex &writer() { return _writer; }
+    SignInLimiter &limiter() { return _limiter; }
+    MailOutbox &outbox() { return *_outbox; }
+
+    // The largest body a request to path may carry: files may be larger than other requests.
+    qint64 bodyLimit(const QString &path) const;
+    // The refusal of a request too large for its path, before its body is read.
+    ApiReply tooLarge(const ApiRequest &request) const;
+    // A refusal in the shape of the part of the API the request went to.
+    static ApiReply render(const ApiRequest &request, const ApiError &error);
 
 private:
-    enum class Domain { Rest, Auth };
-    ApiReply dispatch(const ApiRequest &request, Domain domain);
-
     ServerOptions _options;
-    std::unique_ptr<Database> _db;
     std::unique_ptr<JwtSigner> _signer;
-    std::unique_ptr<Schema> _schema;
-    std::unique_ptr<RpcRegistry> _rpc;
-    std::unique_ptr<SessionIssuer> _sessions;
-    std::unique_ptr<AuthService> _auth;
-    std::unique_ptr<DataApi> _data;
-    std::unique_ptr<StorageApi> _storage;
+    std::unique_ptr<MailOutbox> _outbox;
+    SignInLimiter _limiter;
+    std::mutex _writer;
+    QString _anonKey;
+    QString _baseUrl;
 };
 
 } // namespace wexo::server

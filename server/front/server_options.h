@@ -21,6 +21,10 @@ struct ServerOptions
     unsigned long long kdfOpsLimit = 0;
     size_t kdfMemLimit = 0;
     qint64 maxBodyBytes = 1024 * 1024;
+    // Threads answering requests, each with its own connection to the store; 0: one per core.
+    int threads = 0;
+    // A connection silent this long (a body that never comes, an idle keep-alive) is closed.
+    int idleTimeoutSeconds = 30;
     int accessTokenSeconds = 3600;
     int failedSignInLimit = 5;
     int failedSignInWindowSeconds = 15 * 60;

@@ -1,10 +1,11 @@
 #include "front/wexo_server.h"
 
+#include "front/http_front.h"
 #include "front/server_core.h"
-#include "front/wexo_http_server.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 
 namespace wexo::server {
 
@@ -15,8 +16,7 @@ WexoServer::WexoServer(ServerOptions options, QObject *parent)
 
 WexoServer::~WexoServer()
 {
-    delete _http;
-    _http = nullptr;
+    _http.reset();
 }
 
 bool WexoServer::start(QString *error)
@@ -24,20 +24,17 @@ bool WexoServer::start(QString *error)
     _core = std::make_unique<ServerCore>(_options);
     if (!_core->open(error))
         return false;
-    _http = new WexoHttpServer(*_core);
-    const quint16 port = _http->listen(_options.address, _options.port);
-    if (port == 0) {
-        *error = QStringLiteral("cannot listen on %1:%2")
-                     .arg(_options.address.toString())
-                     .arg(_options.port);
+    _http = std::make_unique<HttpFront>(*_core);
+    const quint16 port = _http->listen(error);
+    if (port == 0)
         return false;
-    }
     QString host = _options.address.toString();
     if (_options.address.protocol() == QAbstractSocket::IPv6Protocol)
         host = QLatin1Char('[') + host + QLatin1Char(']');
     _url = QUrl(QStringLiteral("http://%1:%2").arg(host).arg(port));
     _core->setBaseUrl(_url.toString());
-    return true;
+    return _http->startWorkers(
+        _options.threads > 0 ? _options.threads : std::max(2, QThread::idealThreadCount()), error);
 }
 
 QString WexoServer::anonKey() const

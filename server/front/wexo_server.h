@@ -10,11 +10,11 @@
 
 namespace wexo::server {
 
+class HttpFront;
 class ServerCore;
-class WexoHttpServer;
 
-// One running backend: the core plus its listening HTTP front. Used by the wexo-server program,
-// by LocalBackend on its own thread and by tests on theirs.
+// One running backend: the core plus its listening HTTP front, served by threads of its own.
+// Used by the wexo-server program, by LocalBackend and by tests.
 class WexoServer : public QObject
 {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
 private:
     ServerOptions _options;
     std::unique_ptr<ServerCore> _core;
-    WexoHttpServer *_http = nullptr;
+    std::unique_ptr<HttpFront> _http;
     QUrl _url;
 };
 

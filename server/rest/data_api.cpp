@@ -2,6 +2,7 @@
 
 #include "catalogue/rpc_registry.h"
 #include "front/api_error.h"
+#include "front/json_body.h"
 #include "front/server_options.h"
 #include "rest/json_row_writer.h"
 #include "sql/database.h"
@@ -22,6 +23,20 @@ QString quoted(const QString &name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+// An object of a body with named columns: only those keys, and each one it lacks as null, or
+// left out to take the column's default when the client asks for that.
+QJsonObject projected(const QJsonObject &object, const RestQuery &query)
+{
+    QJsonObject out;
+    for (const QString &column : query.columns()) {
+        if (object.contains(column))
+            out.insert(column, object.value(column));
+        else if (!query.missingTakesDefault())
+            out.insert(column, QJsonValue::Null);
+    }
+    return out;
+}
+
 QJsonValue parseBody(const QByteArray &body, bool allowEmpty)
 {
     if (body.trimmed().isEmpty()) {
@@ -30,11 +45,11 @@ QJsonValue parseBody(const QByteArray &body, bool allowEmpty)
         throw ApiError::rest(400, QStringLiteral("PGRST102"),
                              QStringLiteral("Empty or invalid json"));
     }
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
+    QString error;
+    const QJsonDocument doc = json_body::parse(body, &error);
+    if (doc.isNull())
         throw ApiError::rest(400, QStringLiteral("PGRST102"),
-                             QStringLiteral("Empty or invalid json"), error.errorString());
+                             QStringLiteral("Empty or invalid json"), error);
     return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
 }
 
@@ -44,6 +59,17 @@ ApiError notOneRow(qsizetype count)
                           QStringLiteral("JSON object requested, multiple (or no) rows returned"),
                           count < 0 ? QString()
                                     : QStringLiteral("The result contains %1 rows").arg(count));
+}
+
+// A change that names no row reaches every row the caller may change: a client that lost its
+// filter would wipe a board. Refused as the hosted platform refuses it.
+void requireFilter(const RestQuery &query, const char *verb)
+{
+    if (!query.hasFilters())
+        throw ApiError::rest(400, QStringLiteral("21000"),
+                             QStringLiteral("%1 requires a WHERE clause").arg(QLatin1String(verb)),
+                             QString(),
+                             QStringLiteral("Name the rows with a filter, such as id=eq.<id>"));
 }
 
 ApiError notFoundTable(const QString &name)
@@ -154,7 +180,8 @@ ApiReply DataApi::read(const ApiRequest &request, const Caller &caller, const Ta
     if (!query.orderSql().isEmpty())
         sql += QStringLiteral(" ORDER BY ") + query.orderSql();
     QVariantList binds = where.binds;
-    if (query.limit() || query.offset() > 0) {
+    const ComputedTerms &computed = query.computed();
+    if ((query.limit() || query.offset() > 0) && !computed.active()) {
         sql += QStringLiteral(" LIMIT ? OFFSET ?");
         binds << query.limit().value_or(std::numeric_limits<qint64>::max()) << query.offset();
     }
@@ -164,7 +191,13 @@ ApiReply DataApi::read(const ApiRequest &request, const Caller &caller, const Ta
         rows.append(row_reader::values(q, table));
     table.decorate(rows, ViewContext{_db, caller, _options.now()});
     QByteArray total = "*";
-    if (query.countExact())
+    if (computed.active()) {
+        computed.apply(rows);
+        if (query.countExact())
+            total = QByteArray::number(rows.size());
+        const qint64 from = std::min<qint64>(query.offset(), rows.size());
+        rows = rows.mid(from, query.limit() ? std::min<qint64>(*query.limit(), rows.size()) : -1);
+    } else if (query.countExact())
         total = QByteArray::number(_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
                                                   .arg(table.source(), where.sql),
                                               where.binds)
@@ -199,6 +232,10 @@ ApiReply DataApi::insert(const ApiRequest &request, const Caller &caller, const 
         if (!objects.at(i).isObject())
             throw ApiError::rest(400, QStringLiteral("PGRST102"),
                                  QStringLiteral("All items must be JSON objects"));
+        if (!query.columns().isEmpty()) {
+            objects[i] = projected(objects.at(i).toObject(), query);
+            continue;
+        }
         const QStringList keys = objects.at(i).toObject().keys();
         if (i == 0)
             firstKeys = keys;
@@ -206,6 +243,8 @@ ApiReply DataApi::insert(const ApiRequest &request, const Caller &caller, const 
             throw ApiError::rest(400, QStringLiteral("PGRST102"),
                                  QStringLiteral("All object keys must match"));
     }
+    if (!query.columns().isEmpty())
+        firstKeys = query.columns();
     for (const QString &key : firstKeys)
         if (!table.findColumn(key) || table.isComputed(key))
             throw ApiError::rest(400, QStringLiteral("PGRST204"),
@@ -308,6 +347,7 @@ std::optional<QVariantList> DataApi::writeRow(const Caller &caller, const TableD
                                  QStringLiteral("new row violates row-level security policy for "
                                                 "table \"%1\"")
                                      .arg(table.name()));
+        const QStringList changed = changedReferences(table, existing, values);
         SqlFragment set;
         for (auto it = values.begin(); it != values.end(); ++it)
             set.append({quoted(it.key()) + QStringLiteral(" = ?"), {it.value()}},
@@ -323,6 +363,7 @@ std::optional<QVariantList> DataApi::writeRow(const Caller &caller, const TableD
                     key[i] = values.value(table.key().at(i));
         }
         checkWritten(caller, table, RowAccess::Update, key);
+        checkReferences(caller, table, key, changed);
         return key;
     }
 
@@ -349,6 +390,7 @@ std::optional<QVariantList> DataApi::writeRow(const Caller &caller, const TableD
             .arg(table.quotedName(), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
         binds);
     checkWritten(caller, table, RowAccess::Insert, key);
+    checkReferences(caller, table, key, changedReferences(table, std::nullopt, values));
     return key;
 }
 
@@ -389,6 +431,60 @@ void DataApi::checkWritten(const Caller &caller, const TableDef &table, RowAcces
                                  .arg(table.name()));
 }
 
+QStringList DataApi::changedReferences(const TableDef &table,
+                                       const std::optional<QVariantList> &key,
+                                       const QHash<QString, QVariant> &values)
+{
+    QStringList named;
+    for (const Reference &reference : table.references())
+        for (const QString &column : reference.columns)
+            if (values.contains(column) && !named.contains(column))
+                named.append(column);
+    if (!key || named.isEmpty())
+        return named;
+    // A value already stored stays acceptable: the row it named may have gone since, or the
+    // server itself may have written it.
+    QStringList columns;
+    for (const QString &column : named)
+        columns.append(quoted(column));
+    const SqlFragment where = keyCondition(table, *key);
+    QSqlQuery q = _db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                               .arg(columns.join(QLatin1Char(',')), table.quotedName(), where.sql),
+                           where.binds);
+    if (!q.next())
+        return named;
+    QStringList changed;
+    for (int i = 0; i < named.size(); ++i) {
+        const QVariant stored = q.value(i);
+        const QVariant next = values.value(named.at(i));
+        if (stored.isNull() != next.isNull() || stored.toString() != next.toString())
+            changed.append(named.at(i));
+    }
+    return changed;
+}
+
+void DataApi::checkReferences(const Caller &caller, const TableDef &table, const QVariantList &key,
+                              const QStringList &changed)
+{
+    for (const Reference &reference : table.references()) {
+        if (std::none_of(reference.columns.cbegin(), reference.columns.cend(),
+                         [&](const QString &c) { return changed.contains(c); }))
+            continue;
+        SqlFragment where = keyCondition(table, key);
+        where.append(reference.condition(caller, table.quotedName()));
+        if (_db.scalar(
+                   QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table.quotedName(), where.sql),
+                   where.binds)
+                .isValid())
+            continue;
+        throw ApiError::rest(400, QStringLiteral("23503"),
+                             QStringLiteral("%1 of table \"%2\" names no row within reach")
+                                 .arg(reference.columns.join(QStringLiteral(", ")), table.name()),
+                             QStringLiteral("A reference may only name rows of the same "
+                                            "workspace that the caller can reach."));
+    }
+}
+
 QList<QVariantList> DataApi::matchingKeys(const Caller &caller, const TableDef &table,
                                           const RestQuery &query, RowAccess::Verb verb)
 {
@@ -419,8 +515,10 @@ ApiReply DataApi::update(const ApiRequest &request, const Caller &caller, const 
     if (!body.isObject())
         throw ApiError::rest(400, QStringLiteral("PGRST102"),
                              QStringLiteral("An update takes one JSON object"));
+    requireFilter(query, "UPDATE");
     const QJsonObject object = body.toObject();
     SqlFragment set;
+    QHash<QString, QVariant> values;
     for (auto it = object.begin(); it != object.end(); ++it) {
         const ColumnDef *column = table.findColumn(it.key());
         if (!column || table.isComputed(it.key()))
@@ -428,8 +526,8 @@ ApiReply DataApi::update(const ApiRequest &request, const Caller &caller, const 
                                  QStringLiteral("Could not find the '%1' column of '%2' in the "
                                                 "schema cache")
                                      .arg(it.key().left(80), table.name()));
-        set.append({quoted(it.key()) + QStringLiteral(" = ?"),
-                    {value_codec::fromJson(*column, it.value())}},
+        values.insert(it.key(), value_codec::fromJson(*column, it.value()));
+        set.append({quoted(it.key()) + QStringLiteral(" = ?"), {values.value(it.key())}},
                    QStringLiteral(", "));
     }
 
@@ -437,6 +535,7 @@ ApiReply DataApi::update(const ApiRequest &request, const Caller &caller, const 
     const QList<QVariantList> keys = matchingKeys(caller, table, query, RowAccess::Update);
     QList<QVariantList> rows;
     for (QVariantList key : keys) {
+        const QStringList changed = changedReferences(table, key, values);
         if (!set.sql.isEmpty()) {
             const SqlFragment where = keyCondition(table, key);
             _db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
@@ -444,10 +543,10 @@ ApiReply DataApi::update(const ApiRequest &request, const Caller &caller, const 
                      set.binds + where.binds);
         }
         for (int i = 0; i < table.key().size(); ++i)
-            if (object.contains(table.key().at(i)))
-                key[i] = value_codec::fromJson(*table.findColumn(table.key().at(i)),
-                                               object.value(table.key().at(i)));
+            if (values.contains(table.key().at(i)))
+                key[i] = values.value(table.key().at(i));
         checkWritten(caller, table, RowAccess::Update, key);
+        checkReferences(caller, table, key, changed);
         if (query.returnRepresentation()) {
             if (auto row = fetchRow(caller, table, key))
                 rows.append(*row);
@@ -471,6 +570,7 @@ ApiReply DataApi::remove(const ApiRequest &request, const Caller &caller, const 
 {
     const RestQuery query(request, table);
     requireVerb(caller, table, RowAccess::Delete);
+    requireFilter(query, "DELETE");
     Transaction tx(_db);
     const QList<QVariantList> keys = matchingKeys(caller, table, query, RowAccess::Delete);
     QList<QVariantList> rows;

@@ -48,6 +48,13 @@ private:
     // Refuses (and so rolls back) when the row at key no longer satisfies the verb's rule.
     void checkWritten(const Caller &caller, const TableDef &table, RowAccess::Verb verb,
                       const QVariantList &key);
+    // The reference columns among values' keys that would change the row at key (all of them
+    // for a row not stored yet).
+    QStringList changedReferences(const TableDef &table, const std::optional<QVariantList> &key,
+                                  const QHash<QString, QVariant> &values);
+    // Refuses (and so rolls back) when a changed reference of the row at key leads out of reach.
+    void checkReferences(const Caller &caller, const TableDef &table, const QVariantList &key,
+                         const QStringList &changed);
     // The row at key as the caller may read it, with the view's columns filled in.
     std::optional<QVariantList> fetchRow(const Caller &caller, const TableDef &table,
                                          const QVariantList &key);

@@ -52,6 +52,40 @@ QStringList splitList(const QString &text)
     return items;
 }
 
+// Splits the inside of a logic tree, "a.eq.1,and(b.in.(1,2),c.is.null)", at the commas that
+// are neither quoted nor inside parentheses.
+QStringList splitTerms(const QString &text)
+{
+    QStringList items;
+    qsizetype start = 0;
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\\') && quoted)
+            ++i;
+        else if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')') && --depth < 0)
+            parseError(QStringLiteral("logic tree"), text);
+        else if (c == QLatin1Char(',') && depth == 0) {
+            items.append(text.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (quoted || depth != 0)
+        parseError(QStringLiteral("logic tree"), text);
+    items.append(text.mid(start));
+    return items;
+}
+
+// A nested "and(...)" deeper than this is refused like an overlong condition.
+constexpr int maxTreeDepth = 8;
+
 QString qualified(const TableDef &table, const QString &column)
 {
     return table.quotedName() + QStringLiteral(".\"") + column + QLatin1Char('"');
@@ -81,15 +115,19 @@ RestQuery::RestQuery(const ApiRequest &request, const TableDef &table)
             for (const QString &name : splitList(value))
                 _onConflict.append(storedColumn(name).name);
         } else if (key == QLatin1String("columns")) {
-            parseError(QStringLiteral("columns parameter"), value);
+            _columns.clear();
+            for (const QString &name : splitList(value))
+                _columns.append(storedColumn(name).name);
+            if (_columns.isEmpty())
+                parseError(QStringLiteral("columns parameter"), value);
         } else if (key == QLatin1String("or") || key == QLatin1String("and") ||
-                   key == QLatin1String("not")) {
-            parseError(QStringLiteral("logic tree"), value);
+                   key == QLatin1String("not.or") || key == QLatin1String("not.and")) {
+            _filters.append(logicTree(key, value, 0));
         } else {
             readFilter(key, value);
         }
     }
-    if (_filters.binds.size() > maxValues)
+    if (_filters.binds.size() + _memoryValues > maxValues)
         parseError(QStringLiteral("filters"),
                    QStringLiteral("more than %1 values in all").arg(maxValues));
     if (!selectGiven)
@@ -143,49 +181,130 @@ void RestQuery::readSelect(const QString &text)
     }
 }
 
+const ColumnDef &RestQuery::queryColumn(const QString &name) const
+{
+    const ColumnDef *column = _table.findColumn(name);
+    if (!column)
+        throw ApiError::rest(
+            400, QStringLiteral("42703"),
+            QStringLiteral("column %1.%2 does not exist").arg(_table.name(), name.left(80)));
+    return *column;
+}
+
 void RestQuery::readFilter(const QString &name, const QString &text)
+{
+    _filters.append(condition(name, text, false));
+}
+
+SqlFragment RestQuery::logicTree(const QString &op, const QString &text, int depth)
+{
+    const bool negated = op.startsWith(QLatin1String("not."));
+    const QString joiner =
+        op.endsWith(QLatin1String("or")) ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
+    if (depth > maxTreeDepth || !text.startsWith(QLatin1Char('(')) ||
+        !text.endsWith(QLatin1Char(')')))
+        parseError(QStringLiteral("logic tree"), text);
+    SqlFragment tree;
+    for (const QString &raw : splitTerms(text.mid(1, text.size() - 2))) {
+        const QString term = raw.trimmed();
+        static const QRegularExpression nested(QStringLiteral("^((?:not\\.)?(?:and|or))(\\(.*)$"));
+        const auto match = nested.match(term);
+        SqlFragment part;
+        if (match.hasMatch()) {
+            part = logicTree(match.captured(1), match.captured(2), depth + 1);
+        } else {
+            const qsizetype dot = term.indexOf(QLatin1Char('.'));
+            if (dot <= 0)
+                parseError(QStringLiteral("logic tree"), text);
+            part = condition(term.left(dot), term.mid(dot + 1), true);
+        }
+        tree.append({QLatin1Char('(') + part.sql + QLatin1Char(')'), part.binds}, joiner);
+    }
+    if (tree.sql.isEmpty())
+        parseError(QStringLiteral("logic tree"), text);
+    tree.sql =
+        (negated ? QStringLiteral("NOT (") : QStringLiteral("(")) + tree.sql + QLatin1Char(')');
+    return tree;
+}
+
+SqlFragment RestQuery::condition(const QString &name, const QString &text, bool inTree)
 {
     if (++_filterCount > maxTerms)
         parseError(QStringLiteral("filters"), QStringLiteral("more than %1").arg(maxTerms));
-    const ColumnDef &column = storedColumn(name);
-    const qsizetype dot = text.indexOf(QLatin1Char('.'));
-    const QString op = dot < 0 ? text : text.left(dot);
-    const QString operand = dot < 0 ? QString() : text.mid(dot + 1);
+    const bool negated = text.startsWith(QLatin1String("not."));
+    const QString test = negated ? text.mid(4) : text;
+    const ColumnDef &column = queryColumn(name);
+    const bool computed = column.computed;
+    // Computed columns are tested on the scored rows, one plain condition after another.
+    if (computed && (negated || inTree))
+        throw ApiError::rest(400, QStringLiteral("PGRST100"),
+                             QStringLiteral("\"failed to parse filter (%1)\": the computed column "
+                                            "%2 takes no not. and stands in no logic tree")
+                                 .arg(text.left(120), column.name));
+    const qsizetype dot = test.indexOf(QLatin1Char('.'));
+    const QString op = dot < 0 ? test : test.left(dot);
+    QString operand = dot < 0 ? QString() : test.mid(dot + 1);
     const QString lhs = qualified(_table, column.name);
+    using Op = ComputedTerms::Op;
 
-    static const QHash<QString, QString> comparisons{
-        {QStringLiteral("eq"), QStringLiteral("=")}, {QStringLiteral("neq"), QStringLiteral("<>")},
-        {QStringLiteral("gt"), QStringLiteral(">")}, {QStringLiteral("gte"), QStringLiteral(">=")},
-        {QStringLiteral("lt"), QStringLiteral("<")}, {QStringLiteral("lte"), QStringLiteral("<=")}};
+    static const QHash<QString, std::pair<QString, Op>> comparisons{
+        {QStringLiteral("eq"), {QStringLiteral("="), Op::Eq}},
+        {QStringLiteral("neq"), {QStringLiteral("<>"), Op::Neq}},
+        {QStringLiteral("gt"), {QStringLiteral(">"), Op::Gt}},
+        {QStringLiteral("gte"), {QStringLiteral(">="), Op::Gte}},
+        {QStringLiteral("lt"), {QStringLiteral("<"), Op::Lt}},
+        {QStringLiteral("lte"), {QStringLiteral("<="), Op::Lte}}};
+    SqlFragment out;
     if (dot >= 0 && comparisons.contains(op)) {
-        _filters.append({lhs + QLatin1Char(' ') + comparisons.value(op) + QStringLiteral(" ?"),
-                         {value_codec::fromText(column, operand)}});
+        // Inside a logic tree a value with a comma or parenthesis comes quoted.
+        if (inTree && operand.size() >= 2 && operand.startsWith(QLatin1Char('"')) &&
+            operand.endsWith(QLatin1Char('"')))
+            operand = splitList(operand).value(0);
+        const auto &[sql, memoryOp] = comparisons.value(op);
+        const QVariant value = value_codec::fromText(column, operand);
+        if (computed) {
+            _computed.addTest(columnIndex(column), memoryOp, {value});
+            return {};
+        }
+        out = {lhs + QLatin1Char(' ') + sql + QStringLiteral(" ?"), {value}};
     } else if (dot >= 0 && op == QLatin1String("in")) {
         if (!operand.startsWith(QLatin1Char('(')) || !operand.endsWith(QLatin1Char(')')))
             parseError(QStringLiteral("filter"), text);
         const QStringList items = splitList(operand.mid(1, operand.size() - 2));
+        QVariantList values;
+        for (const QString &item : items)
+            values.append(value_codec::fromText(column, item));
+        if (computed) {
+            _computed.addTest(columnIndex(column), Op::In, values);
+            _memoryValues += values.size();
+            return {};
+        }
         if (items.isEmpty()) {
-            _filters.append({QStringLiteral("1 = 0"), {}});
-            return;
+            out = {QStringLiteral("1 = 0"), {}};
+        } else {
+            out = {lhs + QStringLiteral(" IN ("), values};
+            for (int i = 0; i < items.size(); ++i)
+                out.sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
+            out.sql += QLatin1Char(')');
         }
-        SqlFragment in{lhs + QStringLiteral(" IN ("), {}};
-        for (int i = 0; i < items.size(); ++i) {
-            in.sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
-            in.binds.append(value_codec::fromText(column, items.at(i)));
-        }
-        in.sql += QLatin1Char(')');
-        _filters.append(in);
     } else if (dot >= 0 && op == QLatin1String("is")) {
-        static const QHash<QString, QString> tests{
-            {QStringLiteral("null"), QStringLiteral("NULL")},
-            {QStringLiteral("true"), QStringLiteral("TRUE")},
-            {QStringLiteral("false"), QStringLiteral("FALSE")}};
+        static const QHash<QString, std::pair<QString, Op>> tests{
+            {QStringLiteral("null"), {QStringLiteral("NULL"), Op::IsNull}},
+            {QStringLiteral("true"), {QStringLiteral("TRUE"), Op::IsTrue}},
+            {QStringLiteral("false"), {QStringLiteral("FALSE"), Op::IsFalse}}};
         if (!tests.contains(operand))
             parseError(QStringLiteral("filter"), text);
-        _filters.append({lhs + QStringLiteral(" IS ") + tests.value(operand), {}});
+        if (computed) {
+            _computed.addTest(columnIndex(column), tests.value(operand).second, {});
+            return {};
+        }
+        out = {lhs + QStringLiteral(" IS ") + tests.value(operand).first, {}};
     } else {
         parseError(QStringLiteral("filter"), text);
     }
+    if (negated)
+        out.sql = QStringLiteral("NOT (") + out.sql + QLatin1Char(')');
+    return out;
 }
 
 void RestQuery::readOrder(const QString &text)
@@ -197,7 +316,7 @@ void RestQuery::readOrder(const QString &text)
     QStringList terms;
     for (const QString &item : items) {
         const QStringList parts = item.trimmed().split(QLatin1Char('.'));
-        const ColumnDef &column = storedColumn(parts.first());
+        const ColumnDef &column = queryColumn(parts.first());
         QString direction = QStringLiteral("ASC");
         QString nulls;
         for (int i = 1; i < parts.size(); ++i) {
@@ -211,15 +330,24 @@ void RestQuery::readOrder(const QString &text)
             else
                 parseError(QStringLiteral("order parameter"), text);
         }
+        const bool descending = direction == QLatin1String("DESC");
+        _computed.addOrder(columnIndex(column), descending,
+                           nulls.isEmpty() ? descending : nulls == QLatin1String("NULLS FIRST"));
+        if (column.computed)
+            _computed.orderInMemory();
         // Without an explicit choice nulls sort as large values, as in the hosted database. A
         // column that never holds null needs no placement, which lets the store follow an index.
         if (nulls.isEmpty() && !column.notNull)
-            nulls = direction == QLatin1String("ASC") ? QStringLiteral("NULLS LAST")
-                                                      : QStringLiteral("NULLS FIRST");
+            nulls = descending ? QStringLiteral("NULLS FIRST") : QStringLiteral("NULLS LAST");
         terms.append(qualified(_table, column.name) + QLatin1Char(' ') + direction +
                      (nulls.isEmpty() ? QString() : QLatin1Char(' ') + nulls));
     }
     _orderSql = terms.join(QStringLiteral(", "));
+}
+
+qsizetype RestQuery::columnIndex(const ColumnDef &column) const
+{
+    return &column - _table.columns().constData();
 }
 
 void RestQuery::readRange(const ApiRequest &request)
@@ -259,6 +387,8 @@ void RestQuery::readPrefer(const QByteArray &header)
             _resolution = Resolution::Ignore;
         else if (token == "count=exact")
             _countExact = true;
+        else if (token == "missing=default")
+            _missingDefault = true;
     }
 }
 

@@ -23,8 +23,9 @@ Database::~Database()
     QSqlDatabase::removeDatabase(_connection);
 }
 
-bool Database::open(const QString &path, QString *error)
+bool Database::open(const QString &path, QString *error, std::mutex *writer)
 {
+    _writer = writer;
     _db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _connection);
     _db.setDatabaseName(path);
     _db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
@@ -97,6 +98,10 @@ static ApiError sqlRefusal(const QSqlError &error)
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &binds)
 {
+    // A statement that may write, outside a transaction, holds the writer lock while it runs.
+    std::unique_lock<std::mutex> statement;
+    if (_writer && _depth == 0 && !sql.startsWith(QLatin1String("SELECT")))
+        statement = std::unique_lock(*_writer);
     QSqlQuery q(_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -117,30 +122,58 @@ QVariant Database::scalar(const QString &sql, const QVariantList &binds)
 // Nested transactions become savepoints, so a procedure may call helpers that open their own.
 void Database::begin()
 {
-    exec(_depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT sp%1").arg(_depth));
+    if (_depth == 0) {
+        // IMMEDIATE takes the store's write lock at once: a transaction that read first and
+        // wrote later could otherwise find its snapshot outdated by another connection.
+        if (_writer)
+            _writing = std::unique_lock(*_writer);
+        ++_depth;
+        try {
+            exec(QStringLiteral("BEGIN IMMEDIATE"));
+        } catch (...) {
+            --_depth;
+            if (_writing.owns_lock())
+                _writing.unlock();
+            throw;
+        }
+        return;
+    }
+    exec(QStringLiteral("SAVEPOINT sp%1").arg(_depth));
     ++_depth;
 }
 
 void Database::commit()
 {
-    --_depth;
-    exec(_depth == 0 ? QStringLiteral("COMMIT")
-                     : QStringLiteral("RELEASE SAVEPOINT sp%1").arg(_depth));
+    if (_depth > 1) {
+        --_depth;
+        exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(_depth));
+        return;
+    }
+    // Still inside the transaction while COMMIT runs, so the statement does not take the lock
+    // again; a failed commit stays open for the rollback that follows it.
+    exec(QStringLiteral("COMMIT"));
+    _depth = 0;
+    if (_writing.owns_lock())
+        _writing.unlock();
 }
 
 void Database::rollback()
 {
-    --_depth;
+    if (_depth == 0)
+        return;
     try {
-        if (_depth == 0)
+        if (_depth == 1) {
             exec(QStringLiteral("ROLLBACK"));
-        else {
-            exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(_depth));
-            exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(_depth));
+        } else {
+            exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(_depth - 1));
+            exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(_depth - 1));
         }
     } catch (const ApiError &) {
         qWarning("rollback failed");
     }
+    --_depth;
+    if (_depth == 0 && _writing.owns_lock())
+        _writing.unlock();
 }
 
 } // namespace wexo::server

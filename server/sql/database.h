@@ -6,10 +6,15 @@
 #include <QSqlQuery>
 #include <QVariantList>
 
+#include <mutex>
+
 namespace wexo::server {
 
-// The server's SQLite store (WAL mode), used from the one thread that opened it. Every
-// statement binds its values; a failing statement throws ApiError with the platform's code.
+// One connection to the server's SQLite store (WAL mode), used from the one thread that opened
+// it. Every statement binds its values; a failing statement throws ApiError with the
+// platform's code. Each serving thread has its own connection: readers run side by side, and
+// writers take the writer lock shared by all connections for a whole transaction (or one
+// statement outside one), so two writers never meet inside the store.
 class Database
 {
 public:
@@ -18,7 +23,8 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    bool open(const QString &path, QString *error);
+    // writer: shared by every connection to the same store; none for a store used alone.
+    bool open(const QString &path, QString *error, std::mutex *writer = nullptr);
     bool migrate(QList<Migration> migrations, QString *error);
     int schemaVersion();
 
@@ -34,6 +40,8 @@ private:
     QString _connection;
     QSqlDatabase _db;
     int _depth = 0;
+    std::mutex *_writer = nullptr;
+    std::unique_lock<std::mutex> _writing;
 };
 
 // Rolls back unless committed, so a thrown refusal leaves no partial write.

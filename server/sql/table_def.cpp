@@ -39,6 +39,12 @@ TableDef &TableDef::access(RowAccess rule)
     return *this;
 }
 
+TableDef &TableDef::reference(const QStringList &columns, Reference::Condition condition)
+{
+    _references.append(Reference{columns, std::move(condition)});
+    return *this;
+}
+
 TableDef &TableDef::view(const QString &selectSql)
 {
     _viewSql = selectSql;

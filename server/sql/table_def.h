@@ -24,6 +24,17 @@ struct ViewContext
     QDateTime now;
 };
 
+// Columns that name other rows, and the condition on a written row under which the rows they
+// name are ones the writer may point at (the same workspace, the writer's own account). Tested
+// whenever one of the columns gets a new value, so a row can never lead out of its workspace.
+struct Reference
+{
+    // (caller, quoted table name qualifying the written row's columns) → condition.
+    using Condition = std::function<SqlFragment(const Caller &, const QString &table)>;
+    QStringList columns;
+    Condition condition;
+};
+
 enum class ColumnType { Text, Integer, Real, Boolean, Json, Timestamp, Date };
 
 // One declared column. Defaults that depend on the request (now, a new id, the caller) are
@@ -47,7 +58,8 @@ public:
     // Fills a view's computed columns into a page of rows after the query, so aggregates over
     // more than one row are computed once per page. Each row holds its values by the position
     // of their column in columns(); computed ones start as an invalid QVariant, which a reply
-    // leaves out. Computed columns are not filterable or orderable.
+    // leaves out. A query filtering or ordering by a computed column
+    // is answered over the decorated rows (see ComputedTerms).
     using Decorator = std::function<void(QList<QVariantList> &rows, const ViewContext &)>;
 
     explicit TableDef(QString name);
@@ -59,6 +71,7 @@ public:
     TableDef &primaryKey(const QStringList &columns);
     TableDef &unique(const QStringList &columns);
     TableDef &access(RowAccess rule);
+    TableDef &reference(const QStringList &columns, Reference::Condition condition);
     // A view: rows come from this SELECT instead of a table of the same name; never written.
     TableDef &view(const QString &selectSql);
     TableDef &computed(const QString &name, ColumnType type);
@@ -71,6 +84,7 @@ public:
     const QStringList &key() const { return _key; }
     const QList<QStringList> &uniques() const { return _uniques; }
     const RowAccess &rowAccess() const { return _access; }
+    const QList<Reference> &references() const { return _references; }
     bool isView() const { return !_viewSql.isEmpty(); }
     // What a query selects from, qualified by the quoted table name.
     QString source() const;
@@ -84,6 +98,7 @@ private:
     QStringList _key;
     QList<QStringList> _uniques;
     RowAccess _access;
+    QList<Reference> _references;
     QString _viewSql;
     QList<Decorator> _decorators;
 };

@@ -2,9 +2,11 @@
 
 #include "accounts/jwt_signer.h"
 #include "front/api_error.h"
+#include "front/json_body.h"
 #include "front/server_options.h"
 #include "sql/database.h"
 #include "storage/file_store.h"
+#include "storage/multipart_form.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,9 +38,9 @@ QJsonObject jsonBody(const ApiRequest &request, qint64 limit)
                            QStringLiteral("Request body larger than %1 bytes").arg(limit));
     if (request.body.trimmed().isEmpty())
         return {};
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(request.body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    QString error;
+    const QJsonDocument doc = json_body::parse(request.body, &error);
+    if (!doc.isObject())
         throw storageError(400, QStringLiteral("InvalidRequest"),
                            QStringLiteral("The body must be one JSON object"));
     return doc.object();
@@ -116,6 +118,11 @@ ApiReply StorageApi::dispatch(const ApiRequest &request, const Caller &caller, c
             const auto [bucket, name] = bucketAndPath(tail);
             return upload(request, caller, bucket, name);
         }
+        if (method == "GET" || method == "HEAD") {
+            const auto [bucket, name] = bucketAndPath(tail);
+            requireReach(caller, bucket, name);
+            return serveObject(request, bucket, name);
+        }
     } else {
         throw storageError(404, QStringLiteral("not_found"), QStringLiteral("No such route"));
     }
@@ -148,19 +155,36 @@ ApiReply StorageApi::upload(const ApiRequest &request, const Caller &caller, con
         throw storageError(413, QStringLiteral("Payload too large"),
                            QStringLiteral("The object exceeded the maximum allowed size"));
     // PUT replaces, as the platform's update does; POST replaces only when asked.
-    const bool overwrite =
-        request.method == "PUT" || request.header("x-upsert").trimmed().toLower() == "true";
+    QString upsert = QString::fromUtf8(request.header("x-upsert"));
     QString mimetype = QString::fromUtf8(request.header("content-type")).trimmed();
+    QString cacheControl = QString::fromUtf8(request.header("cache-control")).trimmed();
+    QByteArray content = request.body;
+    // A form upload carries the file as one part beside its settings; only the file is stored.
+    if (const auto boundary = MultipartForm::boundaryOf(request.header("content-type"))) {
+        const auto form = MultipartForm::parse(request.body, *boundary);
+        const MultipartForm::Part *file = form ? form->file() : nullptr;
+        if (!file)
+            throw storageError(400, QStringLiteral("InvalidRequest"),
+                               QStringLiteral("The multipart body holds no readable file"));
+        content = file->data;
+        mimetype = QString::fromUtf8(file->contentType).trimmed();
+        if (const auto seconds = form->field(QStringLiteral("cacheControl")))
+            cacheControl = QStringLiteral("max-age=") + seconds->trimmed();
+        if (const auto field = form->field(QStringLiteral("x-upsert")))
+            upsert = *field;
+    }
+    const bool overwrite =
+        request.method == "PUT" ||
+        upsert.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     if (mimetype.isEmpty())
         mimetype = QStringLiteral("application/octet-stream");
-    QString cacheControl = QString::fromUtf8(request.header("cache-control")).trimmed();
     if (cacheControl.isEmpty())
         cacheControl = QStringLiteral("max-age=3600");
 
     Transaction tx(_db);
     FileStore store(_db, _options.dataDir);
-    const QString id = store.put(bucket, name, request.body, mimetype.left(255),
-                                 cacheControl.left(255), caller.userId, overwrite, _options.now());
+    const QString id = store.put(bucket, name, content, mimetype.left(255), cacheControl.left(255),
+                                 caller.userId, overwrite, _options.now());
     tx.commit();
     return ApiReply::json(200,
                           QJsonObject{{QStringLiteral("Key"), bucket + QLatin1Char('/') + name},
@@ -204,6 +228,12 @@ ApiReply StorageApi::download(const ApiRequest &request, const QString &bucket, 
     if (claims->value(QStringLiteral("url")).toString() != bucket + QLatin1Char('/') + name)
         throw storageError(400, QStringLiteral("InvalidSignature"),
                            QStringLiteral("The url does not match the signature"));
+    return serveObject(request, bucket, name);
+}
+
+ApiReply StorageApi::serveObject(const ApiRequest &request, const QString &bucket,
+                                 const QString &name)
+{
     FileStore store(_db, _options.dataDir);
     const auto object = store.find(bucket, name);
     if (!object)

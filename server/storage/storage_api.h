@@ -30,7 +30,10 @@ private:
                     const QString &name);
     ApiReply sign(const ApiRequest &request, const Caller &caller, const QString &bucket,
                   const QString &name);
+    // By signed address: the token names the object.
     ApiReply download(const ApiRequest &request, const QString &bucket, const QString &name);
+    // The object's bytes (none for HEAD) with its type; the caller's right is already checked.
+    ApiReply serveObject(const ApiRequest &request, const QString &bucket, const QString &name);
     ApiReply remove(const ApiRequest &request, const Caller &caller, const QString &bucket);
     ApiReply list(const ApiRequest &request, const Caller &caller, const QString &bucket);
     // Refuses unless the caller may reach the folder the path lies in.

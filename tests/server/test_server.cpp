@@ -11,7 +11,7 @@
 
 using namespace wexo::server;
 
-TestServer::TestServer(bool autoConfirm)
+TestServer::TestServer(bool autoConfirm, int idleTimeoutSeconds)
     : _now(std::make_shared<QDateTime>(QDateTime(QDate(2025, 3, 10), QTime(9, 0), Qt::UTC)))
 {
     ServerOptions options;
@@ -20,6 +20,7 @@ TestServer::TestServer(bool autoConfirm)
     options.kdfOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
     options.kdfMemLimit = crypto_pwhash_MEMLIMIT_MIN;
     options.maxBodyBytes = 64 * 1024;
+    options.idleTimeoutSeconds = idleTimeoutSeconds;
     options.adminEmail = QStringLiteral("admin@example.com");
     options.clock = [now = _now] { return *now; };
     _server = std::make_unique<WexoServer>(options);

@@ -11,8 +11,9 @@
 
 #include <memory>
 
-// A real server on a free loopback port in this thread, with a temporary data folder, cheap
-// password hashing and a clock the test moves by hand; plus a small blocking HTTP client.
+// A real server on a free loopback port, answering on threads of its own, with a temporary
+// data folder, cheap password hashing and a clock the test moves by hand; plus a small
+// blocking HTTP client.
 class TestServer
 {
 public:
@@ -26,7 +27,7 @@ public:
         QByteArray header(const QByteArray &name) const { return headers.value(name); }
     };
 
-    explicit TestServer(bool autoConfirm = true);
+    explicit TestServer(bool autoConfirm = true, int idleTimeoutSeconds = 30);
 
     QString anonKey() const { return _server->anonKey(); }
     QString url() const { return _server->url().toString(); }

@@ -16,7 +16,8 @@ private slots:
         const QString home = qEnvironmentVariable("HOME");
         QVERIFY(!home.isEmpty());
         QVERIFY(home.startsWith(QDir::tempPath()));
-        QVERIFY2(Preferences::defaultFilePath().startsWith(home), qPrintable(Preferences::defaultFilePath()));
+        QVERIFY2(Preferences::defaultFilePath().startsWith(home),
+                 qPrintable(Preferences::defaultFilePath()));
     }
     void localeStyleAndPlatformArePinned()
     {

@@ -4,7 +4,6 @@
 #include <QTemporaryDir>
 #include <QtTest/qtestcase.h>
 
-
 namespace test_support {
 
 // Pins what a widget test's outcome must not depend on: the offscreen platform, home folders
@@ -39,7 +38,7 @@ private:
     {                                                                                              \
         test_support::WidgetTestEnvironment environment;                                           \
         QApplication app(argc, argv);                                                              \
-        environment.apply();                                                                    \
+        environment.apply();                                                                       \
         TestObject test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&test, argc, argv);                                                    \

@@ -32,27 +32,32 @@ void TestBackendFailure::readsEachKindOfError_data()
 
     QTest::newRow("refused by the data API") << Thrown([] {
         return std::make_unique<DataApiError>("JSON object requested", 406, "PGRST116");
-    }) << 406 << "PGRST116" << "JSON object requested" << false;
-    QTest::newRow("data API out of reach") << Thrown([] {
-        return std::make_unique<DataApiError>("Connection refused", 0, "");
-    }) << 0 << "" << "Connection refused" << true;
+    }) << 406 << "PGRST116"
+                                             << "JSON object requested" << false;
+    QTest::newRow("data API out of reach")
+        << Thrown([] { return std::make_unique<DataApiError>("Connection refused", 0, ""); }) << 0
+        << ""
+        << "Connection refused" << true;
     QTest::newRow("sign-in refused") << Thrown([] {
         return std::make_unique<AuthError>("Invalid login credentials", 400, "invalid_credentials");
-    }) << 400 << "invalid_credentials" << "Invalid login credentials" << false;
-    QTest::newRow("sign-in out of reach") << Thrown([] {
-        return std::make_unique<AuthError>("Host not found", 0, "");
-    }) << 0 << "" << "Host not found" << true;
+    }) << 400 << "invalid_credentials"
+                                     << "Invalid login credentials" << false;
+    QTest::newRow("sign-in out of reach")
+        << Thrown([] { return std::make_unique<AuthError>("Host not found", 0, ""); }) << 0 << ""
+        << "Host not found" << true;
     // Found before sending: status 0 says nothing about the connection.
     QTest::newRow("no user") << Thrown([] {
         return std::make_unique<BackendError>("User is not logged in");
-    }) << 0 << "" << "User is not logged in" << false;
+    }) << 0 << ""
+                             << "User is not logged in" << false;
     QTest::newRow("server function unreachable") << Thrown([] {
         return std::make_unique<EdgeFunctionError>(EdgeFunctionError::Kind::Fetch, 0,
                                                    QVariant(QStringLiteral("refused")), "");
-    }) << 0 << "" << "refused" << true;
-    QTest::newRow("malformed row") << Thrown([] {
-        return std::make_unique<JsonTypeError>("id", "text");
-    }) << 0 << "" << "JSON key \"id\": expected text" << false;
+    }) << 0 << ""
+                                                 << "refused" << true;
+    QTest::newRow("malformed row")
+        << Thrown([] { return std::make_unique<JsonTypeError>("id", "text"); }) << 0 << ""
+        << "JSON key \"id\": expected text" << false;
 }
 
 void TestBackendFailure::readsEachKindOfError()

@@ -132,8 +132,7 @@ void TestBoardData::malformedRowIsSkipped()
     plant({"UPDATE nodes SET id = NULL WHERE id = 'bad-1'",
            "UPDATE node_comments SET id = NULL WHERE id = 'c-bad'"});
 
-    QTest::ignoreMessage(QtDebugMsg,
-                         QRegularExpression("^Skipping a malformed row of node_scores: .*id"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^row \\d+ skipped: \"id\" must be"));
     QCOMPARE(nodeIds(awaitTask(service().loadNodes(_ws)), "bad-"), (QStringList{"bad-0", "bad-2"}));
 
     QTest::ignoreMessage(QtDebugMsg,

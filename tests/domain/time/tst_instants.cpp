@@ -74,6 +74,34 @@ private slots:
         QCOMPARE(instants::toUtcIso(*read), expectedUtc);
     }
 
+    // In UTC local time is UTC: read instants are plain UTC values with the same date and time
+    // as values in the zone.
+    void utcZoneGivesPlainUtcValues_data()
+    {
+        QTest::addColumn<QByteArray>("zoneName");
+        QTest::newRow("Etc/UTC") << QByteArray("Etc/UTC");
+        QTest::newRow("UTC") << QByteArray("UTC");
+    }
+    void utcZoneGivesPlainUtcValues()
+    {
+        QFETCH(QByteArray, zoneName);
+        const QTimeZone zone(zoneName);
+        ScopedClock clock(QDateTime(QDate(2025, 1, 1), QTime(), zone), zone);
+        for (const char *text :
+             {"2025-03-05T10:00:00.123+02:00", "2025-03-05", "2025-03-05 10:00"}) {
+            const std::optional<QDateTime> read = instants::parse(QString::fromLatin1(text));
+            QVERIFY(read);
+            QCOMPARE(read->timeSpec(), Qt::UTC);
+            const QDateTime inZone = read->toTimeZone(zone);
+            QCOMPARE(read->date(), inZone.date());
+            QCOMPARE(read->time(), inZone.time());
+            QCOMPARE(instants::toLocal(*read), inZone);
+        }
+        const QTimeZone berlin("Europe/Berlin");
+        ScopedClock elsewhere(QDateTime(QDate(2025, 1, 1), QTime(), berlin), berlin);
+        QCOMPARE(instants::parse(u"2025-03-05")->timeZone(), berlin);
+    }
+
     // The hand scan of the usual shapes must read every text exactly as the pattern does:
     // a table of odd texts, then every one-character change of a few well-formed ones.
     void fastScanMatchesPattern_data()

@@ -443,6 +443,142 @@ private slots:
         QCOMPARE(_bob->send("POST", QStringLiteral("/rest/v1/node_scores"), "{}").status, 405);
     }
 
+    void referencesStayInsideTheWorkspace_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("parent") << "nodes"
+                                << "parent_id"
+                                << "node";
+        QTest::newRow("goal") << "nodes"
+                              << "goal_id"
+                              << "node";
+        QTest::newRow("group") << "nodes"
+                               << "group_id"
+                               << "node";
+        QTest::newRow("project") << "nodes"
+                                 << "project_id"
+                                 << "project";
+        QTest::newRow("area") << "nodes"
+                              << "area_id"
+                              << "area";
+        QTest::newRow("meeting") << "nodes"
+                                 << "meeting_id"
+                                 << "meeting";
+        QTest::newRow("edge start") << "edges"
+                                    << "from_node"
+                                    << "node";
+        QTest::newRow("edge end") << "edges"
+                                  << "to_node"
+                                  << "node";
+        QTest::newRow("comment") << "node_comments"
+                                 << "node_id"
+                                 << "node";
+        QTest::newRow("account link") << "workspace_account_links"
+                                      << "account_id"
+                                      << "account";
+    }
+
+    void referencesStayInsideTheWorkspace()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, target);
+        // Each user has one row of every kind a reference can name, and Bob a second node.
+        QHash<QString, QString> mine;
+        QHash<QString, QString> theirs;
+        for (BoardClient *user : {_bob.get(), _ann.get()}) {
+            QHash<QString, QString> &ids = user == _bob.get() ? mine : theirs;
+            const QString prefix = user == _bob.get() ? QStringLiteral("b-") : QStringLiteral("a-");
+            ids.insert(QStringLiteral("node"), prefix + QStringLiteral("node"));
+            QCOMPARE(user->insert(QStringLiteral("nodes"), user->node(prefix + "node")), 201);
+            const auto made = [&](const QString &kind, const QString &tableName,
+                                  const QJsonObject &row) {
+                const auto reply =
+                    _server->post(QStringLiteral("/rest/v1/") + tableName, row, user->token,
+                                  {{"Prefer", "return=representation"}});
+                QCOMPARE(reply.status, 201);
+                ids.insert(kind, reply.array().first().toObject().value("id").toString());
+            };
+            const QJsonObject inWorkspace{{QStringLiteral("workspace_id"), user->workspace}};
+            made(QStringLiteral("project"), QStringLiteral("projects"),
+                 {{"workspace_id", user->workspace}, {"name", "P"}});
+            made(QStringLiteral("area"), QStringLiteral("areas"),
+                 {{"workspace_id", user->workspace}, {"name", "A"}});
+            made(QStringLiteral("meeting"), QStringLiteral("meetings"),
+                 {{"id", prefix + "meeting"}, {"workspace_id", user->workspace}, {"title", "M"}});
+            made(QStringLiteral("account"), QStringLiteral("email_accounts"), {{"name", "Mail"}});
+        }
+        QCOMPARE(_bob->insert(QStringLiteral("nodes"), _bob->node(QStringLiteral("b-other"))), 201);
+        const QHash<QString, QJsonObject> bases{
+            {QStringLiteral("nodes"), _bob->node(QStringLiteral("b-new"))},
+            {QStringLiteral("edges"),
+             {{"workspace_id", _bob->workspace}, {"from_node", "b-node"}, {"to_node", "b-other"}}},
+            {QStringLiteral("node_comments"),
+             {{"id", "b-comment"}, {"workspace_id", _bob->workspace}, {"node_id", "b-node"}}},
+            {QStringLiteral("workspace_account_links"),
+             {{"workspace_id", _bob->workspace},
+              {"account_kind", "email"},
+              {"account_id", mine.value("account")}}}};
+        const auto with = [&](const QString &value) {
+            QJsonObject row = bases.value(table);
+            row.insert(column, value);
+            return row;
+        };
+        const auto count = [&] { return _bob->rows(table + QStringLiteral("?select=*")).size(); };
+
+        // Another user's row is refused without being named, and nothing is stored.
+        const qsizetype before = count();
+        const auto reply = _server->post(QStringLiteral("/rest/v1/") + table,
+                                         with(theirs.value(target)), _bob->token);
+        QCOMPARE(reply.status, 400);
+        QCOMPARE(reply.object().value("code").toString(), QStringLiteral("23503"));
+        QVERIFY(!reply.body.contains(theirs.value(target).toUtf8()));
+        QCOMPARE(count(), before);
+
+        // The caller's own row is taken; changing it to point away is refused, by an upsert
+        // and by a change alike, and leaves the row as it was.
+        QCOMPARE(_bob->insert(table, with(mine.value(target))), 201);
+        const auto merged =
+            _server->post(QStringLiteral("/rest/v1/") + table, with(theirs.value(target)),
+                          _bob->token, {{"Prefer", "resolution=merge-duplicates"}});
+        QCOMPARE(merged.status, 400);
+        if (table == QLatin1String("nodes")) {
+            const QJsonObject change{{column, theirs.value(target)}};
+            QCOMPARE(_bob->send("PATCH", QStringLiteral("/rest/v1/nodes?id=eq.b-new"),
+                                QJsonDocument(change).toJson())
+                         .status,
+                     400);
+            QCOMPARE(_bob->row(QStringLiteral("nodes"), QStringLiteral("b-new")).value(column),
+                     QJsonValue(mine.value(target)));
+        }
+        QCOMPARE(count(), before + 1);
+    }
+
+    void proceduresStayInsideTheWorkspace()
+    {
+        // Rows that point across workspaces, as a store written before references were checked
+        // may hold them: Bob's child under Ann's node, Ann's node under Bob's.
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"), _ann->node(QStringLiteral("a-top"))), 201);
+        QCOMPARE(_bob->insert(QStringLiteral("nodes"), _bob->node(QStringLiteral("b-top"))), 201);
+        QCOMPARE(_bob->insert(QStringLiteral("nodes"), _bob->node(QStringLiteral("b-child"))), 201);
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"), _ann->node(QStringLiteral("a-child"))), 201);
+        execInStore(*_server,
+                    QStringLiteral("UPDATE nodes SET parent_id = 'a-top' WHERE id = 'b-child'"));
+        execInStore(*_server,
+                    QStringLiteral("UPDATE nodes SET parent_id = 'b-top' WHERE id = 'a-child'"));
+
+        const QJsonObject answer =
+            _bob->rpc(QStringLiteral("complete_node"), {{QStringLiteral("p_id"), "b-child"}})
+                .toObject();
+        QCOMPARE(answer.value(QStringLiteral("parent_now_complete")), QJsonValue(false));
+        _bob->rpc(QStringLiteral("complete_node"), {{QStringLiteral("p_id"), "b-top"},
+                                                    {QStringLiteral("p_cascade_children"), true}});
+        QCOMPARE(_ann->row(QStringLiteral("nodes"), QStringLiteral("a-child")).value("status"),
+                 QJsonValue(QStringLiteral("open")));
+    }
+
     void workspaceProceduresCreateAndDeleteWithEverything()
     {
         int status = 0;

@@ -191,12 +191,68 @@ private slots:
             _ann->rows(QStringLiteral("node_scores?id=eq.leaf")).first().toObject();
         QCOMPARE(leaf.value(QStringLiteral("score")).toDouble(), before + 36);
 
-        // Computed columns cannot be filtered on, and the view is never written.
-        QCOMPARE(_ann->send("GET", QStringLiteral("/rest/v1/node_scores?score=gt.0")).status, 400);
+        // The view is never written.
         QCOMPARE(
             _ann->send("PATCH", QStringLiteral("/rest/v1/node_scores?id=eq.leaf"), R"({"stars":1})")
                 .status,
             405);
+    }
+
+    void computedColumnsFilterOrderAndPage()
+    {
+        // The expected answer from the plain read: active rows with a positive score, highest
+        // first, ties by id; rows without a percentile last when ordered by it.
+        QList<std::pair<double, QString>> ranked;
+        QStringList withoutPercentile;
+        QStringList shortLane;
+        for (const QJsonValue &value : _ann->rows(QStringLiteral("node_scores"))) {
+            const QJsonObject row = value.toObject();
+            const QString id = row.value(QStringLiteral("id")).toString();
+            if (row.value(QStringLiteral("score")).toDouble() > 0)
+                ranked.append({-row.value(QStringLiteral("score")).toDouble(), id});
+            if (row.value(QStringLiteral("lane")) == QStringLiteral("s"))
+                shortLane.append(id);
+            if (row.value(QStringLiteral("score_percentile")).isNull())
+                withoutPercentile.append(id);
+        }
+        std::sort(ranked.begin(), ranked.end());
+        QStringList expected;
+        for (const auto &[score, id] : ranked)
+            expected.append(id);
+        QVERIFY(expected.size() >= 3);
+        QVERIFY(!withoutPercentile.isEmpty());
+        const auto ids = [](const QJsonArray &rows) {
+            QStringList out;
+            for (const QJsonValue &row : rows)
+                out.append(row.toObject().value(QStringLiteral("id")).toString());
+            return out;
+        };
+        const QString ranking =
+            QStringLiteral("/rest/v1/node_scores?select=id&score=gt.0&order=score.desc,id");
+        QCOMPARE(ids(_ann->rows(ranking.mid(9))), expected);
+
+        // Paged after the filter and the order, counted after the filter.
+        const auto page = _ann->send("GET", ranking + QStringLiteral("&offset=1&limit=2"), {},
+                                     {{"Prefer", "count=exact"}});
+        QCOMPARE(ids(page.array()), expected.mid(1, 2));
+        QCOMPARE(page.header("content-range"), "1-2/" + QByteArray::number(expected.size()));
+
+        // Stored and computed filters together, a list test, and nulls placed by the order.
+        QCOMPARE(ids(_ann->rows(QStringLiteral("node_scores?select=id&score=gt.0&id=neq.") +
+                                expected.first() + QStringLiteral("&order=score.desc,id"))),
+                 expected.mid(1));
+        QVERIFY(shortLane.contains(QStringLiteral("leaf")));
+        QCOMPARE(ids(_ann->rows(QStringLiteral("node_scores?select=id&lane=in.(s,none)"))),
+                 shortLane);
+        const QStringList byPercentile =
+            ids(_ann->rows(QStringLiteral("node_scores?select=id&order=score_percentile.asc,id")));
+        QCOMPARE(byPercentile.mid(byPercentile.size() - withoutPercentile.size()).size(),
+                 withoutPercentile.size());
+        for (const QString &id : withoutPercentile)
+            QVERIFY2(byPercentile.indexOf(id) >= byPercentile.size() - withoutPercentile.size(),
+                     qPrintable(id));
+        QCOMPARE(_ann->send("GET", QStringLiteral("/rest/v1/node_scores?score=gt.high")).status,
+                 400);
     }
 };
 

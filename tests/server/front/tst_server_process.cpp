@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -27,6 +28,41 @@ int getStatus(const QString &url, const QString &anonKey)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     delete reply;
     return status;
+}
+
+// A wexo-server program over the given data folder; its start line, or an empty object.
+QJsonObject startServer(QProcess &server, const QString &dataDir)
+{
+    server.start(qEnvironmentVariable("WEXO_BINARY_DIR") + QStringLiteral("/server/wexo-server"),
+                 {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataDir,
+                  QStringLiteral("--auto-confirm"), QStringLiteral("--kdf-ops"),
+                  QStringLiteral("1"), QStringLiteral("--kdf-mem-kib"), QStringLiteral("8")});
+    if (!server.waitForStarted())
+        return {};
+    while (!server.canReadLine())
+        if (!server.waitForReadyRead(10000))
+            return {};
+    return QJsonDocument::fromJson(server.readLine()).object();
+}
+
+QNetworkRequest apiRequest(const QJsonObject &start, const QString &path, const QString &token)
+{
+    QNetworkRequest request(QUrl(start.value(QStringLiteral("url")).toString() + path));
+    const QByteArray key = start.value(QStringLiteral("anon_key")).toString().toLatin1();
+    request.setRawHeader("apikey", key);
+    request.setRawHeader("Authorization", "Bearer " + (token.isEmpty() ? key : token.toLatin1()));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    return request;
+}
+
+QByteArray await(QNetworkReply *reply)
+{
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!reply->isFinished())
+        finished.wait(10000);
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return body;
 }
 
 } // namespace
@@ -99,6 +135,76 @@ private slots:
         LocalBackend again(LocalBackend::embeddedOptions(data.path()));
         QVERIFY(again.start());
         QCOMPARE(again.anonKey(), anonKey);
+    }
+
+    void acknowledgedWritesSurviveAKill()
+    {
+        QTemporaryDir data;
+        QProcess server;
+        QJsonObject start = startServer(server, data.path());
+        QVERIFY(!start.isEmpty());
+        QNetworkAccessManager network;
+        const QJsonObject session =
+            QJsonDocument::fromJson(
+                await(network.post(apiRequest(start, QStringLiteral("/auth/v1/signup"), {}),
+                                   "{\"email\":\"kill@example.com\",\"password\":\"pw-123456\"}")))
+                .object();
+        const QString token = session.value(QStringLiteral("access_token")).toString();
+        QVERIFY(!token.isEmpty());
+        const QString workspace =
+            QJsonDocument::fromJson(
+                "[" +
+                await(network.post(
+                    apiRequest(start, QStringLiteral("/rest/v1/rpc/ensure_personal_workspace"),
+                               token),
+                    "{}")) +
+                "]")
+                .array()
+                .first()
+                .toString();
+        QVERIFY(!workspace.isEmpty());
+
+        // A burst of inserts, six at a time; the server is killed once a third are answered.
+        constexpr int burst = 150;
+        QStringList acknowledged;
+        int finished = 0;
+        QSignalSpy killed(&server, &QProcess::finished);
+        for (int i = 0; i < burst; ++i) {
+            const QString id = QStringLiteral("k%1").arg(i);
+            const QJsonObject node{{QStringLiteral("id"), id},
+                                   {QStringLiteral("workspace_id"), workspace},
+                                   {QStringLiteral("title"), id}};
+            QNetworkReply *reply =
+                network.post(apiRequest(start, QStringLiteral("/rest/v1/nodes"), token),
+                             QJsonDocument(node).toJson(QJsonDocument::Compact));
+            connect(reply, &QNetworkReply::finished, this, [&, reply, id] {
+                ++finished;
+                if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 201)
+                    acknowledged.append(id);
+                if (acknowledged.size() == burst / 3 && server.state() != QProcess::NotRunning)
+                    server.kill();
+                reply->deleteLater();
+            });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(finished, burst, 20000);
+        QVERIFY(killed.count() == 1 || killed.wait(5000));
+        QVERIFY(acknowledged.size() >= burst / 3);
+
+        // Started again over the same folder, every acknowledged row is there.
+        QProcess again;
+        start = startServer(again, data.path());
+        QVERIFY(!start.isEmpty());
+        const QJsonArray rows =
+            QJsonDocument::fromJson(await(network.get(apiRequest(
+                                        start, QStringLiteral("/rest/v1/nodes?select=id"), token))))
+                .array();
+        QStringList stored;
+        for (const QJsonValue &row : rows)
+            stored.append(row.toObject().value(QStringLiteral("id")).toString());
+        for (const QString &id : std::as_const(acknowledged))
+            QVERIFY2(stored.contains(id), qPrintable(id));
+        again.terminate();
+        QVERIFY(again.waitForFinished());
     }
 };
 

@@ -117,6 +117,19 @@ private slots:
                                          << QStringList{"Gamma,x", "Beta", "Alpha", "Delta"};
         QTest::newRow("limit offset")
             << base + "order=created_at&limit=2&offset=1" << QStringList{"Beta", "Gamma,x"};
+        QTest::newRow("not") << base + "name=not.eq.Beta&order=name"
+                             << QStringList{"Alpha", "Delta", "Gamma,x"};
+        QTest::newRow("not is null") << base + "work_start_hour=not.is.null&order=name"
+                                     << QStringList{"Alpha", "Beta", "Gamma,x"};
+        QTest::newRow("or") << base + "or=(name.eq.Alpha,work_start_hour.gte.10)&order=name"
+                            << QStringList{"Alpha", "Gamma,x"};
+        QTest::newRow("or quoted and nested")
+            << base + "or=(name.eq.\"Gamma,x\",and(work_start_hour.gt.7,work_start_hour.lt.10))"
+                      "&order=name"
+            << QStringList{"Beta", "Gamma,x"};
+        QTest::newRow("not.and with in")
+            << base + "not.and=(name.in.(Alpha,Beta),work_start_hour.lt.9)&order=name"
+            << QStringList{"Beta", "Delta", "Gamma,x"};
     }
 
     void filtersOrderAndPaging()
@@ -341,6 +354,62 @@ private slots:
             401);
     }
 
+    void filterlessChangesAndAlteredTextAreRefused()
+    {
+        const QString prefs = QStringLiteral("/rest/v1/user_preferences");
+        QCOMPARE(_server
+                     ->post(prefs, QJsonObject{{QStringLiteral("display_name"), "Ann"}}, _ann.token,
+                            {{"Prefer", "resolution=merge-duplicates"}})
+                     .status,
+                 201);
+        // A change that names no row would reach every row; paging does not name rows.
+        for (const QByteArray &method : {QByteArray("PATCH"), QByteArray("DELETE")}) {
+            for (const QString &query : {QString(), QStringLiteral("?limit=1")}) {
+                const auto reply =
+                    _server->send(method, prefs + query, "{\"display_name\":\"Bob\"}", _ann.token);
+                QCOMPARE(reply.status, 400);
+                QCOMPARE(reply.object().value(QStringLiteral("code")).toString(), "21000");
+                QVERIFY(reply.object()
+                            .value(QStringLiteral("message"))
+                            .toString()
+                            .contains(QStringLiteral("WHERE")));
+            }
+        }
+        const auto stored = [&] {
+            return _server->get(prefs + QStringLiteral("?select=display_name"), _ann.token)
+                .array()
+                .first()
+                .toObject()
+                .value(QStringLiteral("display_name"))
+                .toString();
+        };
+        QCOMPARE(stored(), QStringLiteral("Ann"));
+
+        // An escaped pair is one character; a lone half would be stored as something else.
+        const QString filter = QStringLiteral("?user_id=eq.") + _ann.id;
+        QCOMPARE(_server
+                     ->send("PATCH", prefs + filter, "{\"display_name\":\"A\\ud83d\\ude00\"}",
+                            _ann.token)
+                     .status,
+                 204);
+        QCOMPARE(stored(), QStringLiteral("A") + QString::fromUcs4(U"\U0001F600"));
+        for (const QByteArray &text :
+             {QByteArray("\"x\\udc00y\""), QByteArray("\"\\ud800\""),
+              QByteArray("\"\\ud800\\u0041\""), QByteArray("\"\\\\\\ud83dx\"")}) {
+            const auto reply = _server->send("PATCH", prefs + filter,
+                                             "{\"display_name\":" + text + "}", _ann.token);
+            QVERIFY2(reply.status == 400, text);
+            QCOMPARE(reply.object().value(QStringLiteral("code")).toString(), "PGRST102");
+        }
+        QCOMPARE(stored(), QStringLiteral("A") + QString::fromUcs4(U"\U0001F600"));
+        QCOMPARE(_server
+                     ->send("POST", QStringLiteral("/auth/v1/signup"),
+                            "{\"email\":\"x@example.com\",\"password\":\"secret-pw\","
+                            "\"data\":{\"name\":\"\\udfff\"}}")
+                     .status,
+                 400);
+    }
+
     void badRequestsGetClearRefusals_data()
     {
         QTest::addColumn<QByteArray>("method");
@@ -352,6 +421,15 @@ private slots:
             << QByteArray("GET") << "/rest/v1/secrets" << QByteArray() << 404 << "PGRST205";
         QTest::newRow("internal table")
             << QByteArray("GET") << "/rest/v1/auth_users" << QByteArray() << 404 << "PGRST205";
+        QTest::newRow("logic tree unclosed")
+            << QByteArray("GET") << "/rest/v1/workspaces?or=(name.eq.a" << QByteArray() << 400
+            << "PGRST100";
+        QTest::newRow("logic tree unknown column")
+            << QByteArray("GET") << "/rest/v1/workspaces?or=(secret.eq.a,name.eq.b)" << QByteArray()
+            << 400 << "42703";
+        QTest::newRow("columns unknown")
+            << QByteArray("POST") << "/rest/v1/workspaces?columns=\"name\",\"secret\""
+            << QByteArray("[{\"name\":\"x\"}]") << 400 << "42703";
         QTest::newRow("unknown filter column")
             << QByteArray("GET") << "/rest/v1/workspaces?secret=eq.1" << QByteArray() << 400
             << "42703";
@@ -367,8 +445,6 @@ private slots:
                                      << QByteArray() << 400 << "PGRST100";
         QTest::newRow("bad is") << QByteArray("GET") << "/rest/v1/workspaces?name=is.maybe"
                                 << QByteArray() << 400 << "PGRST100";
-        QTest::newRow("logic tree") << QByteArray("GET") << "/rest/v1/workspaces?or=(name.eq.A)"
-                                    << QByteArray() << 400 << "PGRST100";
         QTest::newRow("bad order") << QByteArray("GET") << "/rest/v1/workspaces?order=name.sideways"
                                    << QByteArray() << 400 << "PGRST100";
         QTest::newRow("bad limit") << QByteArray("GET") << "/rest/v1/workspaces?limit=-1"

@@ -1,0 +1,133 @@
+#include "front/core_worker.h"
+
+#include "accounts/auth_service.h"
+#include "accounts/jwt_signer.h"
+#include "accounts/session_issuer.h"
+#include "catalogue/rpc_registry.h"
+#include "catalogue/server_catalogue.h"
+#include "front/api_error.h"
+#include "front/server_core.h"
+#include "rest/data_api.h"
+#include "sql/database.h"
+#include "sql/schema.h"
+#include "storage/storage_api.h"
+
+#include <QtDebug>
+
+#include <exception>
+
+namespace wexo::server {
+
+namespace {
+
+ApiError unauthorized(const QString &authCode, const QString &restCode, const QString &message,
+                      bool auth, int status = 401)
+{
+    return auth ? ApiError::auth(status, authCode, message)
+                : ApiError::rest(status, restCode, message);
+}
+
+} // namespace
+
+CoreWorker::CoreWorker(ServerCore &core)
+    : _core(core)
+{}
+
+CoreWorker::~CoreWorker() = default;
+
+bool CoreWorker::open(QString *error)
+{
+    const ServerOptions &options = _core.options();
+    _db = std::make_unique<Database>();
+    if (!_db->open(_core.storePath(), error, &_core.writer()))
+        return false;
+    // Each thread has its own catalogue: the scoring view keeps a per-connection cache.
+    _schema = std::make_unique<Schema>();
+    _rpc = std::make_unique<RpcRegistry>();
+    buildCatalogue(*_schema, *_rpc);
+    _sessions = std::make_unique<SessionIssuer>(*_db, _core.signer(), options);
+    _auth =
+        std::make_unique<AuthService>(*_db, *_sessions, options, _core.limiter(), _core.outbox());
+    _auth->setBaseUrl(_core.baseUrl());
+    _data = std::make_unique<DataApi>(*_db, *_schema, *_rpc, options);
+    _storage = std::make_unique<StorageApi>(*_db, _core.signer(), options);
+    return true;
+}
+
+ApiReply CoreWorker::handle(const ApiRequest &request)
+{
+    const Domain domain =
+        request.path.startsWith(QLatin1String("/auth/v1/")) ? Domain::Auth : Domain::Rest;
+    try {
+        return dispatch(request, domain);
+    } catch (const ApiError &e) {
+        return ServerCore::render(request, e);
+    } catch (const std::exception &e) {
+        qWarning() << "request failed:" << e.what();
+        return ApiReply::json(
+            500, ApiError::rest(500, QStringLiteral("XX000"), QStringLiteral("internal error"))
+                     .restBody());
+    }
+}
+
+ApiReply CoreWorker::dispatch(const ApiRequest &request, Domain domain)
+{
+    const bool auth = domain == Domain::Auth;
+    const bool storage = request.path.startsWith(QLatin1String("/storage/v1/"));
+    if (request.body.size() > _core.bodyLimit(request.path))
+        return _core.tooLarge(request);
+    const bool rest = request.path.startsWith(QLatin1String("/rest/v1/"));
+    if (!auth && !rest && !storage)
+        throw ApiError::rest(404, QStringLiteral("PGRST125"),
+                             QStringLiteral("no route matched %1").arg(request.path.left(120)));
+    const QString path = request.path.mid(storage ? 12 : 9);
+    // A signed address is opened without keys, by whoever holds it.
+    if (storage && StorageApi::isSignedDownload(request))
+        return _storage->handle(request, Caller{}, path);
+    // The mailed link is opened without keys, like the hosted service's.
+    if (auth && path == QLatin1String("verify"))
+        return _auth->handle(request, Caller{}, path);
+
+    Caller apiKeyCaller;
+    const QByteArray apiKey = request.header("apikey");
+    if (apiKey.isEmpty())
+        throw unauthorized(QStringLiteral("no_api_key"), QStringLiteral("PGRST301"),
+                           QStringLiteral("No API key found in request"), auth);
+    if (_sessions->check(QString::fromLatin1(apiKey), &apiKeyCaller) !=
+        SessionIssuer::BearerState::AnonKey)
+        throw unauthorized(QStringLiteral("invalid_api_key"), QStringLiteral("PGRST301"),
+                           QStringLiteral("Invalid API key"), auth);
+
+    Caller caller;
+    const QByteArray authorization = request.header("authorization");
+    if (!authorization.isEmpty()) {
+        if (!authorization.startsWith("Bearer ") && !authorization.startsWith("bearer "))
+            throw unauthorized(QStringLiteral("bad_jwt"), QStringLiteral("PGRST301"),
+                               QStringLiteral("Authorization must be a Bearer token"), auth);
+        switch (_sessions->check(QString::fromLatin1(authorization.mid(7).trimmed()), &caller)) {
+        case SessionIssuer::BearerState::User:
+        case SessionIssuer::BearerState::AnonKey:
+            break;
+        case SessionIssuer::BearerState::Expired:
+            throw unauthorized(QStringLiteral("bad_jwt"), QStringLiteral("PGRST303"),
+                               QStringLiteral("JWT expired"), auth, auth ? 403 : 401);
+        case SessionIssuer::BearerState::SessionEnded:
+            throw unauthorized(
+                QStringLiteral("session_not_found"), QStringLiteral("PGRST303"),
+                QStringLiteral("Session from session_id claim in JWT does not exist"), auth,
+                auth ? 403 : 401);
+        case SessionIssuer::BearerState::Malformed:
+        case SessionIssuer::BearerState::BadSignature:
+            throw unauthorized(QStringLiteral("bad_jwt"), QStringLiteral("PGRST301"),
+                               QStringLiteral("invalid JWT: unable to parse or verify signature"),
+                               auth, auth ? 403 : 401);
+        }
+    }
+    if (auth)
+        return _auth->handle(request, caller, path);
+    if (storage)
+        return _storage->handle(request, caller, path);
+    return _data->handle(request, caller, path);
+}
+
+} // namespace wexo::server

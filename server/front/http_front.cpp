@@ -1,0 +1,265 @@
+#include "front/http_front.h"
+
+#include "front/api_error.h"
+#include "front/core_worker.h"
+#include "front/server_core.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <atomic>
+#include <cstring>
+#include <microhttpd.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace wexo::server {
+
+namespace {
+
+// What the library may hold per connection: the request line, headers and query (refused with
+// 431 beyond), and the read buffer. Bounds the memory of all connections to 128 MiB.
+constexpr size_t connectionBytes = 256 * 1024;
+constexpr unsigned maxConnections = 512;
+
+// One request on its way through the front: made when its request line arrives, freed when
+// the library is done with it.
+struct Exchange
+{
+    QByteArray target; // as sent, still percent-encoded
+    ApiRequest request;
+    bool started = false;
+    bool dispatched = false;
+    qint64 limit = 0;
+    // A body over the limit is refused before it is read; it is still received (and
+    // dropped) up to the limit again, so that a client busy sending it can read the answer
+    // rather than have its connection reset under it.
+    bool tooLarge = false;
+    qint64 dropped = 0;
+    std::atomic<bool> answered = false;
+    ApiReply reply;
+};
+
+void *startExchange(void *, const char *uri, MHD_Connection *)
+{
+    auto *exchange = new Exchange;
+    exchange->target = QByteArray(uri);
+    return exchange;
+}
+
+void endExchange(void *, MHD_Connection *, void **context, MHD_RequestTerminationCode)
+{
+    delete static_cast<Exchange *>(*context);
+    *context = nullptr;
+}
+
+MHD_Result dispatchRequest(void *front, MHD_Connection *connection, const char *,
+                           const char *method, const char *, const char *uploadData,
+                           size_t *uploadSize, void **context)
+{
+    return static_cast<HttpFront *>(front)->onRequest(connection, method, uploadData, uploadSize,
+                                                      context) == MHD_YES
+               ? MHD_YES
+               : MHD_NO;
+}
+
+// Reads the header fields, refusing what could frame a request two ways.
+struct HeadReader
+{
+    ApiRequest &request;
+    int lengths = 0;
+    bool chunked = false;
+    QString problem;
+
+    static MHD_Result field(void *self, MHD_ValueKind, const char *key, size_t keySize,
+                            const char *value, size_t valueSize)
+    {
+        auto *reader = static_cast<HeadReader *>(self);
+        const QByteArray name = QByteArray(key, qsizetype(keySize)).toLower();
+        const QByteArray text(value ? value : "", value ? qsizetype(valueSize) : 0);
+        if (text.contains('\0') || text.contains('\r') || text.contains('\n')) {
+            reader->problem = QStringLiteral("control character in header %1")
+                                  .arg(QString::fromLatin1(name.left(60)));
+            return MHD_NO;
+        }
+        if (name == "content-length")
+            ++reader->lengths;
+        if (name == "transfer-encoding")
+            reader->chunked = true;
+        reader->request.headers.insert(name, text);
+        return MHD_YES;
+    }
+};
+
+MHD_Result queue(MHD_Connection *connection, const ApiReply &reply, bool close)
+{
+    MHD_Response *response = MHD_create_response_from_buffer(
+        size_t(reply.body.size()), const_cast<char *>(reply.body.constData()),
+        MHD_RESPMEM_MUST_COPY);
+    if (!response)
+        return MHD_NO;
+    for (const auto &[key, value] : reply.headers)
+        MHD_add_response_header(response, key.constData(), value.constData());
+    if (!reply.contentType.isEmpty() && !reply.body.isEmpty())
+        MHD_add_response_header(response, "Content-Type", reply.contentType.constData());
+    if (close)
+        MHD_add_response_header(response, "Connection", "close");
+    const MHD_Result result = MHD_queue_response(connection, unsigned(reply.status), response);
+    MHD_destroy_response(response);
+    return result;
+}
+
+ApiReply badRequest(const QString &message)
+{
+    return ApiReply::json(400, ApiError::rest(400, QStringLiteral("PGRST100"), message).restBody());
+}
+
+ApiReply unavailable()
+{
+    return ApiReply::json(
+        503, ApiError::rest(503, QStringLiteral("PGRST001"), QStringLiteral("server stopping"))
+                 .restBody());
+}
+
+} // namespace
+
+HttpFront::HttpFront(ServerCore &core)
+    : _core(core)
+    , _workers(core)
+{}
+
+HttpFront::~HttpFront()
+{
+    stop();
+}
+
+quint16 HttpFront::listen(QString *error)
+{
+    const ServerOptions &options = _core.options();
+    sockaddr_storage address{};
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
+    if (options.address.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto *v6 = reinterpret_cast<sockaddr_in6 *>(&address);
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(options.port);
+        const Q_IPV6ADDR bytes = options.address.toIPv6Address();
+        std::memcpy(&v6->sin6_addr, bytes.c, sizeof bytes.c);
+        flags |= MHD_USE_IPv6;
+    } else {
+        auto *v4 = reinterpret_cast<sockaddr_in *>(&address);
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(options.port);
+        v4->sin_addr.s_addr = htonl(options.address.toIPv4Address());
+    }
+    _daemon = MHD_start_daemon(
+        flags, options.port, nullptr, nullptr, &dispatchRequest, this, MHD_OPTION_SOCK_ADDR,
+        reinterpret_cast<sockaddr *>(&address), MHD_OPTION_URI_LOG_CALLBACK, &startExchange,
+        nullptr, MHD_OPTION_NOTIFY_COMPLETED, &endExchange, nullptr, MHD_OPTION_CONNECTION_TIMEOUT,
+        unsigned(options.idleTimeoutSeconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT, connectionBytes,
+        MHD_OPTION_CONNECTION_LIMIT, maxConnections, MHD_OPTION_STRICT_FOR_CLIENT, 1,
+        MHD_OPTION_END);
+    if (!_daemon) {
+        *error = QStringLiteral("cannot listen on %1:%2")
+                     .arg(options.address.toString())
+                     .arg(options.port);
+        return 0;
+    }
+    return MHD_get_daemon_info(_daemon, MHD_DAEMON_INFO_BIND_PORT)->port;
+}
+
+bool HttpFront::startWorkers(int count, QString *error)
+{
+    return _workers.start(count, error);
+}
+
+void HttpFront::stop()
+{
+    // Answers what was handed on before the library lets its connections go.
+    _workers.stop();
+    if (_daemon)
+        MHD_stop_daemon(_daemon);
+    _daemon = nullptr;
+}
+
+int HttpFront::onRequest(MHD_Connection *connection, const char *method, const char *uploadData,
+                         size_t *uploadSize, void **context)
+{
+    auto *exchange = static_cast<Exchange *>(*context);
+    ApiRequest &request = exchange->request;
+    if (!exchange->started) {
+        // Headers are in, the body (if any) not yet read.
+        exchange->started = true;
+        request.method = QByteArray(method);
+        const QUrl url = QUrl::fromEncoded(exchange->target);
+        if (!url.isValid() || !exchange->target.startsWith('/'))
+            return queue(connection, badRequest(QStringLiteral("malformed request target")), true);
+        request.path = url.path(QUrl::FullyDecoded);
+        for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+            request.query.append({key, value});
+        HeadReader reader{request, 0, false, {}};
+        MHD_get_connection_values_n(connection, MHD_HEADER_KIND, &HeadReader::field, &reader);
+        if (reader.problem.isEmpty() && reader.lengths > 1)
+            reader.problem = QStringLiteral("more than one Content-Length");
+        if (reader.problem.isEmpty() && reader.lengths > 0 && reader.chunked)
+            reader.problem = QStringLiteral("both Content-Length and Transfer-Encoding");
+        if (!reader.problem.isEmpty())
+            return queue(connection, badRequest(reader.problem), true);
+        if (const MHD_ConnectionInfo *info =
+                MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+            request.remote = QHostAddress(info->client_addr);
+        exchange->limit = _core.bodyLimit(request.path);
+        bool ok = false;
+        const qint64 announced = request.header("content-length").toLongLong(&ok);
+        if (ok && announced > exchange->limit) {
+            // A client waiting for "100 Continue" sends nothing; one announcing far more than
+            // the limit is not waited for.
+            if (request.header("expect").toLower() == "100-continue" ||
+                announced > 2 * exchange->limit)
+                return queue(connection, _core.tooLarge(request), true);
+            exchange->tooLarge = true;
+        }
+        return MHD_YES;
+    }
+    if (*uploadSize > 0) {
+        const qint64 size = qint64(*uploadSize);
+        *uploadSize = 0;
+        // A chunked body announces no length: it is measured as it comes.
+        if (!exchange->tooLarge && request.body.size() + size > exchange->limit) {
+            exchange->tooLarge = true;
+            exchange->dropped = request.body.size();
+            request.body.clear();
+        }
+        if (!exchange->tooLarge) {
+            request.body.append(uploadData, qsizetype(size));
+            return MHD_YES;
+        }
+        exchange->dropped += size;
+        if (exchange->dropped > 2 * exchange->limit)
+            return queue(connection, _core.tooLarge(request), true);
+        return MHD_YES;
+    }
+    if (exchange->tooLarge)
+        return queue(connection, _core.tooLarge(request), true);
+    if (exchange->answered)
+        return queue(connection, exchange->reply, false);
+    if (exchange->dispatched)
+        return MHD_YES;
+    exchange->dispatched = true;
+    if (!_workers.accepting())
+        return queue(connection, unavailable(), true);
+    // The connection waits, without holding a library thread, until a worker has answered.
+    MHD_suspend_connection(connection);
+    const bool posted = _workers.post([exchange, connection](CoreWorker *worker) {
+        exchange->reply = worker ? worker->handle(exchange->request) : unavailable();
+        exchange->answered = true;
+        MHD_resume_connection(connection);
+    });
+    if (!posted) {
+        exchange->reply = unavailable();
+        exchange->answered = true;
+        MHD_resume_connection(connection);
+    }
+    return MHD_YES;
+}
+
+} // namespace wexo::server

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "front/request_workers.h"
+
+#include <QString>
+
+struct MHD_Connection;
+struct MHD_Daemon;
+
+namespace wexo::server {
+
+class ServerCore;
+
+// The HTTP front: GNU libmicrohttpd reads and frames requests, strictly, on its own threads;
+// each whole request is handed to the request workers and its answer written back. Size limits
+// are checked against the announced length before a body is read; a framing the standard
+// leaves ambiguous (two lengths, a length with chunks, control characters in a header) is
+// refused and the connection closed, so no byte of a body can be read as a request.
+class HttpFront
+{
+public:
+    explicit HttpFront(ServerCore &core);
+    ~HttpFront();
+    HttpFront(const HttpFront &) = delete;
+    HttpFront &operator=(const HttpFront &) = delete;
+
+    // Listens on the options' address and port; the port bound, or 0 with a message.
+    quint16 listen(QString *error);
+    // Starts the request workers; requests arriving before wait for them.
+    bool startWorkers(int count, QString *error);
+    void stop();
+
+    // libmicrohttpd's callbacks.
+    int onRequest(MHD_Connection *connection, const char *method, const char *uploadData,
+                  size_t *uploadSize, void **context);
+
+private:
+    ServerCore &_core;
+    RequestWorkers _workers;
+    MHD_Daemon *_daemon = nullptr;
+};
+
+} // namespace wexo::server

@@ -1,0 +1,78 @@
+#include "records/node.h"
+#include "time/scoped_clock.h"
+#include "urgency/node_tree.h"
+#include "urgency/scoring.h"
+
+#include <QTest>
+
+namespace {
+
+Node child(const char *id, const char *parent, const char *status = "open")
+{
+    Node node{QString::fromLatin1(id), QString::fromLatin1(id)};
+    if (parent)
+        node.parentId = QString::fromLatin1(parent);
+    node.status = QString::fromLatin1(status);
+    return node;
+}
+
+QStringList idsOf(const QList<const Node *> &nodes)
+{
+    QStringList ids;
+    for (const Node *node : nodes)
+        ids.append(node->id);
+    return ids;
+}
+
+} // namespace
+
+class TestNodeTree : public QObject
+{
+    Q_OBJECT
+
+    ScopedClock _clock{QDateTime(QDate(2025, 3, 12), QTime(10, 0), QTimeZone::utc()),
+                       QTimeZone::utc()};
+
+private slots:
+    void childrenAndDescendantsPointIntoTheList()
+    {
+        // A has B and C, B has D, D has E, C has F; G's parent is not in the list.
+        const QList<Node> nodes{child("A", nullptr),     child("B", "A"),    child("D", "B"),
+                                child("C", "A", "done"), child("E", "D"),    child("F", "C"),
+                                child("G", "missing"),   child("R", nullptr)};
+        const NodeTree tree(nodes);
+        QCOMPARE(idsOf(tree.roots()), (QStringList{"A", "R"}));
+        QCOMPARE(idsOf(tree.children(QStringLiteral("A"))), (QStringList{"B", "C"}));
+        QCOMPARE(idsOf(tree.children(QStringLiteral("missing"))), QStringList{"G"});
+        QVERIFY(tree.children(QStringLiteral("E")).isEmpty());
+        QCOMPARE(idsOf(tree.descendants(QStringLiteral("A"))),
+                 (QStringList{"B", "C", "D", "E", "F"}));
+        QCOMPARE(idsOf(tree.openDescendants(QStringLiteral("A"))),
+                 (QStringList{"B", "D", "E", "F"}));
+        QCOMPARE(tree.children(QStringLiteral("A")).first(), &nodes[1]);
+        QVERIFY(!tree.roots().contains(nullptr));
+    }
+
+    void cyclicParentsEnd()
+    {
+        const QList<Node> nodes{child("A", "C"), child("B", "A"), child("C", "B")};
+        const NodeTree tree(nodes);
+        QVERIFY(tree.roots().isEmpty());
+        QCOMPARE(idsOf(tree.descendants(QStringLiteral("A"))), (QStringList{"B", "C", "A"}));
+    }
+
+    void rankingByReference()
+    {
+        QList<Node> nodes{child("a", nullptr), child("b", nullptr), child("c", nullptr, "done")};
+        nodes[0].stars = 1;
+        nodes[1].stars = 3;
+        const NodeTree tree(nodes);
+        const QList<const Node *> ranked = scoring::rankRootNodeRefs(
+            QStringLiteral("all"), {}, tree.roots(),
+            [](const Node &node) { return double(node.stars); }, QString());
+        QCOMPARE(ranked, (QList<const Node *>{&nodes[1], &nodes[0]}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNodeTree)
+#include "tst_node_tree.moc"

@@ -1,0 +1,259 @@
+#include "test_server.h"
+
+#include <QJsonDocument>
+#include <QTcpSocket>
+#include <QTest>
+
+// Raw requests over a socket: what a hostile or broken client may send, each answered once
+// with the right refusal, the connection closed where the standard says, nothing stored, and
+// the server still serving.
+namespace {
+
+struct Answer
+{
+    int status = 0;
+    QByteArray head;
+    QByteArray body;
+};
+
+class RawClient
+{
+public:
+    explicit RawClient(const QUrl &url)
+    {
+        _socket.connectToHost(url.host(), quint16(url.port()));
+        if (!_socket.waitForConnected(5000))
+            qFatal("cannot connect to the test server");
+    }
+
+    void send(const QByteArray &bytes)
+    {
+        _socket.write(bytes);
+        _socket.waitForBytesWritten(5000);
+    }
+
+    // The next whole answer, or none when the connection closes (or stays silent) first.
+    std::optional<Answer> next(int waitMs = 5000)
+    {
+        for (;;) {
+            const qsizetype end = _buffer.indexOf("\r\n\r\n");
+            if (end >= 0) {
+                Answer answer;
+                answer.head = _buffer.left(end);
+                answer.status = answer.head.mid(9, 3).toInt();
+                qsizetype length = 0;
+                for (const QByteArray &line : answer.head.split('\n'))
+                    if (line.toLower().startsWith("content-length:"))
+                        length = line.mid(15).trimmed().toLongLong();
+                if (_buffer.size() >= end + 4 + length) {
+                    answer.body = _buffer.mid(end + 4, length);
+                    _buffer.remove(0, end + 4 + length);
+                    return answer;
+                }
+            }
+            if (!read(waitMs))
+                return std::nullopt;
+        }
+    }
+
+    // True when the server closes the connection with nothing more to say.
+    bool closes(int waitMs = 5000)
+    {
+        while (read(waitMs)) {
+        }
+        return _socket.state() == QAbstractSocket::UnconnectedState && _buffer.isEmpty();
+    }
+
+private:
+    bool read(int waitMs)
+    {
+        if (_socket.bytesAvailable() == 0 && (_socket.state() != QAbstractSocket::ConnectedState ||
+                                              !_socket.waitForReadyRead(waitMs)))
+            return false;
+        _buffer += _socket.readAll();
+        return true;
+    }
+
+    QTcpSocket _socket;
+    QByteArray _buffer;
+};
+
+} // namespace
+
+class TestHttpFront : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestServer> _server;
+    QString _token;
+    QString _workspace;
+
+    // Fills in the keys of a request written with placeholders.
+    QByteArray request(QByteArray text) const
+    {
+        return text.replace("{key}", _server->anonKey().toLatin1())
+            .replace("{token}", _token.toLatin1());
+    }
+
+    int nodeCount() const
+    {
+        return int(_server->get(QStringLiteral("/rest/v1/nodes?select=id"), _token).array().size());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // A short idle time-out, so that a body that never comes is given up quickly.
+        _server = std::make_unique<TestServer>(true, 1);
+        const QJsonObject session = _server->signUp(QStringLiteral("ann@example.com"));
+        _token = session.value(QStringLiteral("access_token")).toString();
+        QJsonDocument result = QJsonDocument::fromJson(
+            "[" +
+            _server
+                ->post(QStringLiteral("/rest/v1/rpc/ensure_personal_workspace"), QJsonObject(),
+                       _token)
+                .body +
+            "]");
+        _workspace = result.array().first().toString();
+        QVERIFY(!_workspace.isEmpty());
+        QCOMPARE(_server
+                     ->post(QStringLiteral("/rest/v1/nodes"),
+                            QJsonObject{{QStringLiteral("id"), QStringLiteral("n1")},
+                                        {QStringLiteral("workspace_id"), _workspace},
+                                        {QStringLiteral("title"), QStringLiteral("kept")}},
+                            _token)
+                     .status,
+                 201);
+    }
+
+    void hostileRequestsAreAnsweredOnce_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("closed");
+        const QByteArray auth = "apikey: {key}\r\nAuthorization: Bearer {token}\r\n";
+        const QByteArray smuggled =
+            "GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\n" + auth + "\r\n";
+
+        // Sizes: refused by the announced length, before the body is read.
+        QTest::newRow("huge announced body, no key")
+            << QByteArray("POST /auth/v1/signup HTTP/1.1\r\nHost: x\r\n"
+                          "Content-Type: application/json\r\n"
+                          "Content-Length: 107374182400\r\n\r\n{\"email\":")
+            << 413 << true;
+        QTest::newRow("body over the limit")
+            << "POST /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
+                   "Content-Length: 70000\r\n\r\n" + QByteArray(70000, ' ')
+            << 413 << true;
+        QTest::newRow("chunked body over the limit")
+            << "POST /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
+                   "Transfer-Encoding: chunked\r\n\r\n11170\r\n" + QByteArray(70000, ' ') +
+                   "\r\n0\r\n\r\n"
+            << 413 << true;
+        QTest::newRow("huge header") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
+                                            "X-Big: " + QByteArray(1024 * 1024, 'a') + "\r\n\r\n"
+                                     << 431 << true;
+
+        // Framing: nothing after a doubtful head may be read as a second request.
+        QTest::newRow("two lengths")
+            << "POST /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth + "Content-Length: 2\r\n" +
+                   "Content-Length: " + QByteArray::number(2 + smuggled.size()) + "\r\n\r\n{}" +
+                   smuggled
+            << 400 << true;
+        QTest::newRow("length and chunks")
+            << "POST /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
+                   "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n" +
+                   smuggled
+            << 400 << true;
+        QTest::newRow("header line without colon") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" +
+                                                          auth + "no colon here\r\n\r\n" + smuggled
+                                                   << 400 << true;
+        QTest::newRow("bare CR in a value")
+            << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth + "X-A: a\rb\r\n\r\n" + smuggled
+            << 400 << true;
+        QTest::newRow("NUL in a value") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
+                                               QByteArray("X-A: a\0b\r\n\r\n", 11) + smuggled
+                                        << 400 << true;
+        QTest::newRow("unknown version")
+            << "GET /rest/v1/nodes HTTP/9.9\r\nHost: x\r\n" + auth + "\r\n"
+            << 505 << true;
+        QTest::newRow("no version") << QByteArray("GET /rest/v1/nodes\r\n\r\n") << 400 << true;
+
+        // The connection's end as the client asks for it.
+        QTest::newRow("Connection: close")
+            << "GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\n" + auth +
+                   "Connection: close\r\n\r\n"
+            << 200 << true;
+        QTest::newRow("HTTP/1.0") << "GET /rest/v1/nodes?select=id HTTP/1.0\r\n" + auth + "\r\n"
+                                  << 200 << true;
+
+        // Refusals of the data API keep the connection.
+        const auto withBody = [&](const QByteArray &head, const QByteArray &body) {
+            return head + "\r\nHost: x\r\n" + auth +
+                   "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        };
+        QTest::newRow("change without filter")
+            << withBody("PATCH /rest/v1/nodes HTTP/1.1", "{\"title\":\"gone\"}") << 400 << false;
+        QTest::newRow("delete without filter")
+            << "DELETE /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth + "\r\n"
+            << 400 << false;
+        QTest::newRow("lone surrogate")
+            << withBody("POST /rest/v1/nodes HTTP/1.1", "{\"id\":\"n2\",\"workspace_id\":\"" +
+                                                            _workspace.toLatin1() +
+                                                            "\",\"title\":\"x\\udc00\"}")
+            << 400 << false;
+    }
+
+    void hostileRequestsAreAnsweredOnce()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(int, status);
+        QFETCH(bool, closed);
+        RawClient client(QUrl(_server->url()));
+        client.send(request(raw));
+        const auto answer = client.next();
+        QVERIFY(answer);
+        QCOMPARE(answer->status, status);
+        if (closed) {
+            QVERIFY2(client.closes(), "a second answer or an open connection");
+        } else {
+            // Kept open, and nothing of the refused request is left on it.
+            client.send(request("GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\n"
+                                "apikey: {key}\r\nAuthorization: Bearer {token}\r\n\r\n"));
+            const auto next = client.next();
+            QVERIFY(next);
+            QCOMPARE(next->status, 200);
+        }
+        // Nothing stored or changed, and others are still served.
+        const QJsonArray nodes =
+            _server->get(QStringLiteral("/rest/v1/nodes?select=id,title"), _token).array();
+        QCOMPARE(nodes.size(), 1);
+        QCOMPARE(nodes.first().toObject().value(QStringLiteral("title")).toString(),
+                 QStringLiteral("kept"));
+    }
+
+    void aBodyThatNeverComesIsGivenUp()
+    {
+        RawClient client(QUrl(_server->url()));
+        client.send(request("POST /rest/v1/nodes HTTP/1.1\r\nHost: x\r\napikey: {key}\r\n"
+                            "Authorization: Bearer {token}\r\nContent-Length: 100\r\n\r\n{"));
+        QVERIFY(!client.next(4000));
+        QVERIFY(client.closes(100));
+        QCOMPARE(nodeCount(), 1);
+    }
+
+    void keepAliveAnswersInOrder()
+    {
+        RawClient client(QUrl(_server->url()));
+        const QByteArray one = "GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\n"
+                               "apikey: {key}\r\nAuthorization: Bearer {token}\r\n\r\n";
+        client.send(request(one + "GET /rest/v1/nothing HTTP/1.1\r\nHost: x\r\n"
+                                  "apikey: {key}\r\nAuthorization: Bearer {token}\r\n\r\n"));
+        QCOMPARE(client.next()->status, 200);
+        QCOMPARE(client.next()->status, 404);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttpFront)
+#include "tst_http_front.moc"
