@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+// What a start of the program was asked for on its command line.
+struct LaunchOptions
+{
+    // The start route the desktop would name: "--route PATH"; empty for none.
+    QString route;
+    // "--open-url URL": a "wexo://" link the desktop hands over.
+    std::optional<QUrl> openUrl;
+    // Text for the user when the arguments cannot be read; empty when they can.
+    QString problem;
+
+    static LaunchOptions parse(const QStringList &arguments);
+};

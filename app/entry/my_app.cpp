@@ -1,0 +1,110 @@
+#include "entry/my_app.h"
+
+#include "app_state/app_state.h"
+#include "app_state/backend_facade.h"
+#include "placeholders/not_found_page.h"
+#include "router/app_router.h"
+#include "services/backend.h"
+#include "shell/app_style.h"
+#include "shell/main_window.h"
+#include "shell/snack_bar_host.h"
+#include "shell/theme_fader.h"
+#include "theme/font_manager.h"
+#include "theme/theme_notifier.h"
+#include "toolkit_translator.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QLocale>
+
+MyApp::MyApp(std::unique_ptr<Backend> backend, AppStateSeams seams, QObject *parent)
+    : QObject(parent)
+    , _backend(std::move(backend))
+    , _state(std::make_unique<AppState>(seams))
+    , _router(new AppRouter(
+          [backend = seams.backend] {
+              // Read at every navigation; the router never listens to the session.
+              return backend && !backend->currentUserId().isEmpty();
+          },
+          this))
+    , _window(std::make_unique<MainWindow>())
+{
+    router::setAppRouter(_router);
+    connect(&_state->themeNotifier(), &ThemeNotifier::valueChanged, this,
+            [this] { _applyLook(true); });
+    connect(_state.get(), &AppState::changed, this, &MyApp::_applyStateSettings);
+    connect(_state.get(), &AppState::snackBar, this, &MyApp::_showSnack);
+    connect(_router, &AppRouter::locationChanged, this, &MyApp::_showPage);
+    _applyStateSettings();
+}
+
+MyApp::~MyApp()
+{
+    _state->dispose();
+    if (router::appRouter() == _router)
+        router::setAppRouter(nullptr);
+    _window.reset();
+    _state.reset();
+    if (Backend::instance() == _backend.get())
+        Backend::setInstance(nullptr);
+    _backend.reset();
+}
+
+void MyApp::start(const QString &platformRoute)
+{
+    _router->go(AppRouter::startLocation(platformRoute));
+    _window->show();
+}
+
+void MyApp::raiseWindow()
+{
+    _window->show();
+    _window->setWindowState((_window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    _window->raise();
+    _window->activateWindow();
+}
+
+void MyApp::_applyLook(bool fade)
+{
+    if (fade)
+        theme_fader::crossFade(_window.get(), _themeFadeMs);
+    FontManager::ensureFontLoaded(_state->fontFamily());
+    app_style::applyToApplication(_state->themeNotifier().value(),
+                                  FontManager::reportedFamily(_state->fontFamily()),
+                                  _state->uiScale());
+}
+
+void MyApp::_applyStateSettings()
+{
+    if (_state->language() != _appliedLanguage) {
+        _appliedLanguage = _state->language();
+        QLocale::setDefault(_state->isGerman() ? QLocale(QLocale::German, QLocale::Germany)
+                                               : QLocale(QLocale::English, QLocale::UnitedKingdom));
+        ToolkitTranslator::install(qApp, _appliedLanguage);
+    }
+    // Scale and family reach every text through the application's font and style sheet.
+    if (_state->uiScale() != _appliedScale || _state->fontFamily() != _appliedFamily) {
+        _appliedScale = _state->uiScale();
+        _appliedFamily = _state->fontFamily();
+        _applyLook(false);
+    }
+}
+
+void MyApp::_showPage()
+{
+    qInfo().noquote() << "Showing" << _router->location().toString();
+    QWidget *page = _router->matched() && _pageFactory
+                        ? _pageFactory(_router->path(), *_state, *_router)
+                        : nullptr;
+    _window->setPage(page ? page : new NotFoundPage(*_state, *_router));
+}
+
+void MyApp::_showSnack(const QString &text, SnackTone tone)
+{
+    const AppTheme &theme = _state->themeNotifier().value();
+    // The success green of the appearance settings, by mode.
+    const quint32 success = theme.dark ? 0xFF34D399 : 0xFF059669;
+    const quint32 background = tone == SnackTone::Danger ? theme.error : success;
+    _window->snackBars().showMessage(text, QColor::fromRgba(background),
+                                     QColor::fromRgba(theme.onError));
+}

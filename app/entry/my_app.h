@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app_state/app_state_seams.h"
+#include "app_state/snack_tone.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class AppRouter;
+class AppState;
+class Backend;
+class MainWindow;
+class QWidget;
+
+// The root view: owns the program's backend (none in tests), makes the one AppState and the
+// router, and keeps the window in step with the state: the theme (cross-faded), the language
+// (locale and the toolkit's own texts), the text scale and font family, the routed page and the
+// snack bars.
+class MyApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    MyApp(std::unique_ptr<Backend> backend, AppStateSeams seams, QObject *parent = nullptr);
+    ~MyApp() override;
+
+    Backend *backend() const { return _backend.get(); }
+    AppState &state() const { return *_state; }
+    AppRouter &router() const { return *_router; }
+    MainWindow &window() const { return *_window; }
+
+    // Goes to the start location for the route the desktop named and shows the window.
+    void start(const QString &platformRoute);
+    // Brings the window to the front (another start of the program asked for it).
+    void raiseWindow();
+    // Theme fades last this long; 0 switches at once (screenshots, tests).
+    void setThemeFadeMs(int ms) { _themeFadeMs = ms; }
+
+    // Builds the page for a routed path (nullptr: the not-found page).
+    using PageFactory = std::function<QWidget *(const QString &path, AppState &, AppRouter &)>;
+    void setPageFactory(PageFactory factory) { _pageFactory = std::move(factory); }
+
+private:
+    void _applyLook(bool fade);
+    void _applyStateSettings();
+    void _showPage();
+    void _showSnack(const QString &text, SnackTone tone);
+
+    // The state goes before the backend it works through.
+    std::unique_ptr<Backend> _backend;
+    std::unique_ptr<AppState> _state;
+    AppRouter *_router;
+    std::unique_ptr<MainWindow> _window;
+    QString _appliedLanguage;
+    double _appliedScale = 0;
+    QString _appliedFamily;
+    int _themeFadeMs = 200;
+    PageFactory _pageFactory;
+};

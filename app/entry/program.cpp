@@ -1,0 +1,143 @@
+#include "entry/program.h"
+
+#include "app_state/app_state.h"
+#include "app_state/desktop_url_opener.h"
+#include "app_translations.h"
+#include "client/backend_config.h"
+#include "entry/my_app.h"
+#include "entry/program_pages.h"
+#include "entry/quit_signals.h"
+#include "entry/service_session.h"
+#include "front/local_backend.h"
+#include "links/app_link_source.h"
+#include "links/single_instance.h"
+#include "qt_file_dialogs.h"
+#include "services/backend.h"
+#include "settings/preferences.h"
+#include "settings/shared_prefs.h"
+#include "shell/main_window.h"
+#include "sync/sync_coordinator.h"
+#include "sync/write_tracking_node_store.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QLocale>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTimer>
+
+Program::Program(LaunchOptions options, QObject *parent)
+    : QObject(parent)
+    , _options(std::move(options))
+{
+    _sinceStart.start();
+}
+
+Program::~Program()
+{
+    _shutDown();
+}
+
+int Program::run()
+{
+    const QString socketPath = SingleInstance::defaultSocketPath();
+    const QString link = _options.openUrl ? _options.openUrl->toString() : QString();
+    if (SingleInstance::sendToRunning(socketPath, link)) {
+        qInfo().noquote() << "Handed over to the running Wexo";
+        return 0;
+    }
+    _instance = std::make_unique<SingleInstance>(socketPath);
+    QString error;
+    if (!_instance->listen(&error))
+        qWarning().noquote() << "No single-instance socket:" << error;
+
+    QuitSignals quitSignals;
+    connect(&quitSignals, &QuitSignals::quitRequested, qApp, &QCoreApplication::quit);
+    QTimer::singleShot(0, this, [this] { _start(); });
+    const int code = QApplication::exec();
+    _shutDown();
+    return code != 0 ? code : _exitCode;
+}
+
+QCoro::Task<> Program::_start()
+{
+    app_main::setSharedPrefs(std::make_unique<Preferences>(Preferences::defaultFilePath()));
+
+    if (!BackendConfig::current().hasAddress()) {
+        const QString dataDir =
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+            QStringLiteral("/wexo");
+        QDir().mkpath(dataDir);
+        _localBackend = std::make_unique<wexo::server::LocalBackend>(
+            wexo::server::LocalBackend::embeddedOptions(dataDir));
+        QString error;
+        if (!_localBackend->start(&error)) {
+            _localBackend.reset();
+            _fail(error);
+            co_return;
+        }
+        BackendConfig::setEmbeddedBackend(_localBackend->url(), _localBackend->anonKey());
+    }
+
+    // The session stored by the last run is restored before any view exists.
+    auto backend = std::make_unique<Backend>(BackendConfig::current(), app_main::sharedPrefs());
+    Backend::setInstance(backend.get());
+    const Result<void> started = co_await backend->start();
+    if (!started) {
+        Backend::setInstance(nullptr);
+        _fail(started.error().text.isEmpty() ? started.error().message : started.error().text);
+        co_return;
+    }
+
+    _links = std::make_unique<AppLinkSource>(_options.openUrl);
+    _backend = std::make_unique<ServiceSession>(backend->service());
+    _urlOpener = std::make_unique<DesktopUrlOpener>();
+    AppStateSeams seams;
+    seams.backend = _backend.get();
+    seams.nodeStore = &backend->nodeStore();
+    seams.preferences = app_main::sharedPrefsOrNull();
+    seams.syncCoordinator = &backend->sync();
+    seams.deepLinks = _links.get();
+    seams.urlOpener = _urlOpener.get();
+    Backend &running = *backend;
+    _app = std::make_unique<MyApp>(std::move(backend), seams);
+    _fileDialogs = std::make_unique<QtFileDialogs>(&_app->window());
+    FileDialogs::setShared(_fileDialogs.get());
+    _app->setPageFactory(program_pages::pagesOver(running));
+    connect(_instance.get(), &SingleInstance::activated, this, [this](const QString &link) {
+        _app->raiseWindow();
+        if (!link.isEmpty())
+            _links->deliver(link);
+    });
+    _app->start(_options.route);
+    qInfo().noquote() << "First window after" << _sinceStart.elapsed() << "ms";
+}
+
+void Program::_fail(const QString &detail)
+{
+    qWarning().noquote() << "Cannot start:" << detail;
+    _exitCode = 1;
+    const bool german = QLocale::system().language() == QLocale::German;
+    auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Wexo"),
+                                AppTranslations::t(QStringLiteral("app_backend_start_failed"),
+                                                   german, {{QStringLiteral("detail"), detail}}),
+                                QMessageBox::Close);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, qApp, &QCoreApplication::quit);
+    box->show();
+}
+
+void Program::_shutDown()
+{
+    FileDialogs::setShared(nullptr);
+    _fileDialogs.reset();
+    _app.reset();
+    if (_localBackend)
+        _localBackend->stop();
+    _localBackend.reset();
+    if (Preferences *prefs = app_main::sharedPrefsOrNull())
+        prefs->sync();
+    _instance.reset();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "entry/launch_options.h"
+
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <memory>
+
+class AppLinkSource;
+class BackendFacade;
+class MyApp;
+class QtFileDialogs;
+class SingleInstance;
+class UrlOpener;
+namespace wexo::server {
+class LocalBackend;
+}
+
+// The run of the program, strictly in order: one instance per user, the preferences store, the
+// backend (the embedded one when no address is configured), the backend client with the stored
+// session, then the root view. A backend that cannot start is shown in a window and the run
+// ends with a non-zero code; SIGTERM and SIGINT end it like closing the window.
+class Program : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Program(LaunchOptions options, QObject *parent = nullptr);
+    ~Program() override;
+
+    // Runs the event loop; the exit code.
+    int run();
+
+private:
+    QCoro::Task<> _start();
+    void _fail(const QString &detail);
+    void _shutDown();
+
+    LaunchOptions _options;
+    QElapsedTimer _sinceStart;
+    int _exitCode = 0;
+    std::unique_ptr<SingleInstance> _instance;
+    std::unique_ptr<wexo::server::LocalBackend> _localBackend;
+    std::unique_ptr<AppLinkSource> _links;
+    std::unique_ptr<BackendFacade> _backend;
+    std::unique_ptr<UrlOpener> _urlOpener;
+    std::unique_ptr<QtFileDialogs> _fileDialogs;
+    std::unique_ptr<MyApp> _app;
+};

@@ -1,0 +1,149 @@
+#include "app_state/app_state.h"
+
+#include "app_state/backend_facade.h"
+#include "app_translations.h"
+#include "settings/shared_prefs.h"
+#include "sync/sync_coordinator.h"
+#include "theme/theme_notifier.h"
+#include "theme/themes.h"
+#include "time/domain_clock.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace {
+AppState *s_instance = nullptr;
+}
+
+AppState::AppState(AppStateSeams seams, QObject *parent)
+    : QObject(parent)
+    , _seams(seams)
+    , _themeNotifier(new ThemeNotifier(themes::lightTheme(), this))
+{
+    if (!s_instance)
+        s_instance = this;
+    _initOfflineSync();
+    _loadCustomFolders();
+    _loadProjects();
+    _loadGroupTitles();
+    _loadThemePreferences();
+    _initSupabaseAuth();
+    _initDeepLinks();
+}
+
+AppState::~AppState()
+{
+    dispose();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+AppState *AppState::instance()
+{
+    return s_instance;
+}
+
+void AppState::_notify()
+{
+    if (_notifyScheduled || _isDisposed)
+        return;
+    _notifyScheduled = true;
+    QMetaObject::invokeMethod(this, &AppState::_deliverNotification, Qt::QueuedConnection);
+}
+
+void AppState::_deliverNotification()
+{
+    _notifyScheduled = false;
+    if (!_isDisposed)
+        emit changed();
+}
+
+void AppState::_reportError(const QString &context, const QString &error,
+                            const std::optional<QString> &userKey)
+{
+    const QString stamp = DomainClock::now().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    if (_errorLog.size() >= errorLogLimit)
+        _errorLog.removeFirst();
+    _errorLog.append(stamp + QLatin1Char(' ') + context + QStringLiteral(": ") + error);
+    qDebug().noquote() << "Error " + context + ": " + error;
+    if (userKey) {
+        _lastError(userKey);
+        _notify();
+    }
+}
+
+void AppState::_reportError(const QString &context, const std::exception &error,
+                            const std::optional<QString> &userKey)
+{
+    _reportError(context, QString::fromUtf8(error.what()), userKey);
+}
+
+void AppState::_lastError(const std::optional<QString> &value)
+{
+    _lastErrorValue = value;
+    if (value && !value->trimmed().isEmpty())
+        _show(AppTranslations::t(*value, isGerman()), SnackTone::Danger);
+}
+
+void AppState::_showInfo(const QString &text)
+{
+    _show(text, SnackTone::Success);
+}
+
+void AppState::_show(const QString &text, SnackTone tone)
+{
+    if (!_isDisposed)
+        emit snackBar(text, tone);
+}
+
+QString AppState::tr(const QString &key, const std::optional<QString> &fallback) const
+{
+    if (fallback && !AppTranslations::contains(key))
+        return isGerman() ? key : *fallback;
+    return AppTranslations::get(key, _language);
+}
+
+void AppState::setLanguage(const QString &language)
+{
+    if (language != QLatin1String("de") && language != QLatin1String("en"))
+        return;
+    if (language == _language)
+        return;
+    _language = language;
+    _notify();
+}
+
+Preferences *AppState::_prefsOrNull() const
+{
+    return _seams.preferences ? _seams.preferences : app_main::sharedPrefsOrNull();
+}
+
+QString AppState::_userPrefix() const
+{
+    QString id;
+    try {
+        if (_seams.backend)
+            id = _seams.backend->currentUserId();
+    } catch (const std::exception &) {
+        id.clear();
+    }
+    return id.isEmpty() ? QStringLiteral("u_anon_") : QStringLiteral("u_") + id + QLatin1Char('_');
+}
+
+QString AppState::_wsPrefix() const
+{
+    return _workspaceId.isEmpty() ? QString()
+                                  : QStringLiteral("ws_") + _workspaceId + QLatin1Char('_');
+}
+
+void AppState::dispose()
+{
+    if (_isDisposed)
+        return;
+    _isDisposed = true;
+    QObject::disconnect(_deepLinkSubscription);
+    QObject::disconnect(_deepLinkErrors);
+    if (_seams.syncCoordinator)
+        _seams.syncCoordinator->dispose();
+    _themeNotifier->disconnect();
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "app_state/url_opener.h"
+
+// Hands allowed addresses to the desktop's default handler.
+class DesktopUrlOpener : public UrlOpener
+{
+public:
+    bool open(const QUrl &url) override;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QUrl>
+
+// Opens outside addresses (authorisation pages, links in texts, stored files). Only http, https
+// and mailto addresses are opened: a link taken from stored text must not start a local program
+// or open a local file. A failure to open is ignored by every caller.
+class UrlOpener
+{
+public:
+    virtual ~UrlOpener() = default;
+
+    // False when the address is refused or could not be handed on.
+    virtual bool open(const QUrl &url) = 0;
+
+    static bool isAllowed(const QUrl &url);
+};

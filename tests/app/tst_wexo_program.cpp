@@ -1,0 +1,180 @@
+// Starts the built program offscreen as a person would, each time in a fresh set of home
+// folders, with its embedded backend.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int startTimeoutMs = 60000;
+
+// One person's folders: configuration, data and the runtime folder of the single-instance socket.
+class Profile
+{
+public:
+    Profile()
+    {
+        for (const char *sub : {"config", "data", "runtime", "cache"})
+            QDir(_dir.path()).mkpath(QString::fromLatin1(sub));
+        QFile::setPermissions(_dir.filePath("runtime"), QFileDevice::ReadOwner |
+                                                            QFileDevice::WriteOwner |
+                                                            QFileDevice::ExeOwner);
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", _dir.path());
+        env.insert("XDG_CONFIG_HOME", _dir.filePath("config"));
+        env.insert("XDG_DATA_HOME", _dir.filePath(_dataIsAFile ? "config/not-a-folder" : "data"));
+        env.insert("XDG_CACHE_HOME", _dir.filePath("cache"));
+        env.insert("XDG_RUNTIME_DIR", _dir.filePath("runtime"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("WEXO_BACKEND_URL");
+        env.remove("WEXO_ANON_KEY");
+        return env;
+    }
+
+    // The data folder cannot be made: the embedded backend has nowhere to keep its store.
+    void blockDataFolder()
+    {
+        QFile file(_dir.filePath("config/not-a-folder"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        _dataIsAFile = true;
+    }
+
+private:
+    QTemporaryDir _dir;
+    bool _dataIsAFile = false;
+};
+
+QString program()
+{
+    return qEnvironmentVariable("WEXO_BINARY_DIR") + QStringLiteral("/app/wexo");
+}
+
+// A running program whose log the test reads as it comes.
+class Run
+{
+public:
+    Run(const Profile &profile, const QStringList &args)
+    {
+        _process.setProcessEnvironment(profile.environment());
+        _process.setProcessChannelMode(QProcess::MergedChannels);
+        _process.start(program(), args);
+    }
+
+    ~Run()
+    {
+        if (_process.state() != QProcess::NotRunning) {
+            _process.kill();
+            _process.waitForFinished();
+        }
+    }
+
+    // Waits until the log holds the text; false on timeout or exit.
+    bool waitFor(const QString &text)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!_log.contains(text)) {
+            if (timer.elapsed() > startTimeoutMs || _process.state() == QProcess::NotRunning)
+                return false;
+            _process.waitForReadyRead(500);
+            _log += QString::fromUtf8(_process.readAll());
+        }
+        return true;
+    }
+
+    // SIGTERM, then the exit code (-1 when it crashed or hung).
+    int terminate()
+    {
+        _process.terminate();
+        if (!_process.waitForFinished(startTimeoutMs))
+            return -1;
+        _log += QString::fromUtf8(_process.readAll());
+        return _process.exitStatus() == QProcess::NormalExit ? _process.exitCode() : -1;
+    }
+
+    const QString &log() const { return _log; }
+
+private:
+    QProcess _process;
+    QString _log;
+};
+
+} // namespace
+
+class TestWexoProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void freshProfileLandsOnSignIn()
+    {
+        Profile profile;
+        Run run(profile, {});
+        QVERIFY2(run.waitFor("Showing /auth"), qPrintable(run.log()));
+        QVERIFY(!run.log().contains("Showing /home-page"));
+        QCOMPARE(run.terminate(), 0);
+    }
+
+    void guestDemoIsRestoredOnTheNextStart()
+    {
+        Profile profile;
+        {
+            Run first(profile, {"--route", "/demo?lang=en"});
+            QVERIFY2(first.waitFor("Showing /demo?lang=en"), qPrintable(first.log()));
+            QVERIFY2(first.waitFor("Showing /home-page"), qPrintable(first.log()));
+            QCOMPARE(first.terminate(), 0);
+        }
+        Run second(profile, {});
+        QVERIFY2(second.waitFor("Showing /home-page"), qPrintable(second.log()));
+        QVERIFY(!second.log().contains("Showing /auth"));
+        QCOMPARE(second.terminate(), 0);
+    }
+
+    void backendThatCannotStartIsShownAndEndsNonZero()
+    {
+        Profile profile;
+        profile.blockDataFolder();
+        Run run(profile, {});
+        QVERIFY2(run.waitFor("Cannot start:"), qPrintable(run.log()));
+        QVERIFY(!run.log().contains("Showing"));
+        QCOMPARE(run.terminate(), 1);
+    }
+
+    void desktopEntryDeclaresTheLinkScheme()
+    {
+        QFile entry(qEnvironmentVariable("WEXO_BINARY_DIR") + QStringLiteral("/app/wexo.desktop"));
+        QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString text = QString::fromUtf8(entry.readAll());
+        QVERIFY(text.contains("\nMimeType=x-scheme-handler/wexo;\n"));
+        QVERIFY(text.contains("\nExec=" + program() + " --open-url %u\n"));
+    }
+
+    void secondStartHandsItsLinkOver()
+    {
+        Profile profile;
+        Run running(profile, {});
+        QVERIFY2(running.waitFor("Showing /auth"), qPrintable(running.log()));
+
+        QProcess second;
+        second.setProcessEnvironment(profile.environment());
+        second.start(program(), {"--open-url", "wexo://m365?status=ok"});
+        QVERIFY(second.waitForFinished(startTimeoutMs));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+
+        QVERIFY2(running.waitFor("Incoming deep link: wexo://m365?status=ok"),
+                 qPrintable(running.log()));
+        QCOMPARE(running.terminate(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWexoProgram)
+#include "tst_wexo_program.moc"

@@ -1,0 +1,216 @@
+#include "app_state/app_state.h"
+#include "app_translations.h"
+#include "fake_links.h"
+#include "settings/preferences.h"
+#include "time/scoped_clock.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Snack
+{
+    QString text;
+    SnackTone tone;
+};
+
+} // namespace
+
+class TestAppState : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void burstOfNotifiesGivesOneChange()
+    {
+        AppState state({});
+        QSignalSpy changed(&state, &AppState::changed);
+        state._notify();
+        state._notify();
+        state._notify();
+        QVERIFY(state.notifyScheduled());
+        QCOMPARE(changed.count(), 0); // never inside the mutator
+        QVERIFY(changed.wait(1000));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!state.notifyScheduled());
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.count(), 1);
+        state._notify(); // a later turn notifies again
+        QVERIFY(changed.wait(1000));
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void nothingAfterDispose()
+    {
+        AppState state({});
+        QSignalSpy changed(&state, &AppState::changed);
+        QSignalSpy snacks(&state, &AppState::snackBar);
+        state._notify(); // pending when disposed
+        state.dispose();
+        state._notify();
+        state._showInfo(QStringLiteral("saved"));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(snacks.count(), 0);
+        QVERIFY(state.isDisposed());
+    }
+
+    void errorLogKeepsTheLastFifty()
+    {
+        const QTimeZone berlin("Europe/Berlin");
+        ScopedClock clock(QDateTime(QDate(2025, 3, 5), QTime(9, 30, 15, 250), berlin), berlin);
+        AppState state({});
+        QSignalSpy snacks(&state, &AppState::snackBar);
+        for (int i = 1; i <= 51; ++i)
+            state._reportError(QStringLiteral("saving item %1").arg(i), QStringLiteral("timeout"));
+        QCOMPARE(state.errorLog().size(), 50);
+        QCOMPARE(state.errorLog().first(),
+                 QStringLiteral("2025-03-05T09:30:15.250 saving item 2: timeout"));
+        QCOMPARE(state.errorLog().last(),
+                 QStringLiteral("2025-03-05T09:30:15.250 saving item 51: timeout"));
+        // Without a message key the user is told nothing.
+        QCOMPARE(snacks.count(), 0);
+        QVERIFY(!state.lastError());
+    }
+
+    void reportWithKeyShowsItOnDanger()
+    {
+        AppState state({});
+        state.setLanguage(QStringLiteral("en"));
+        QSignalSpy snacks(&state, &AppState::snackBar);
+        QSignalSpy changed(&state, &AppState::changed);
+        state._reportError(QStringLiteral("updating node"), std::runtime_error("HTTP 500"),
+                           QStringLiteral("app_state_error_update_item"));
+        QCOMPARE(snacks.count(), 1);
+        QCOMPARE(snacks.first().at(0).toString(),
+                 AppTranslations::get(QStringLiteral("app_state_error_update_item"), "en"));
+        QCOMPARE(snacks.first().at(1).value<SnackTone>(), SnackTone::Danger);
+        QCOMPARE(state.lastError(), std::optional<QString>("app_state_error_update_item"));
+        QVERIFY(state.errorLog().last().endsWith(QStringLiteral(" updating node: HTTP 500")));
+        QVERIFY(changed.wait(1000));
+    }
+
+    void lastErrorShowsOnlyText()
+    {
+        AppState state({});
+        QSignalSpy snacks(&state, &AppState::snackBar);
+        state._lastError(QStringLiteral("   "));
+        QCOMPARE(state.lastError(), std::optional<QString>("   "));
+        state._lastError(std::nullopt);
+        QVERIFY(!state.lastError());
+        QCOMPARE(snacks.count(), 0);
+        // A ready text passes unchanged; the same value twice shows twice.
+        state._lastError(QStringLiteral("Disk full"));
+        state._lastError(QStringLiteral("Disk full"));
+        QCOMPARE(snacks.count(), 2);
+        QCOMPARE(snacks.at(1).at(0).toString(), QStringLiteral("Disk full"));
+    }
+
+    void showInfoUsesSuccessTone()
+    {
+        AppState state({});
+        QSignalSpy snacks(&state, &AppState::snackBar);
+        state._showInfo(QStringLiteral("Gespeichert"));
+        QCOMPARE(snacks.count(), 1);
+        QCOMPARE(snacks.first().at(0).toString(), QStringLiteral("Gespeichert"));
+        QCOMPARE(snacks.first().at(1).value<SnackTone>(), SnackTone::Success);
+    }
+
+    void translate_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<std::optional<QString>>("fallback");
+        QTest::addColumn<QString>("expected");
+        const QString known = QStringLiteral("google_connected");
+        QTest::newRow("unknown with fallback, de")
+            << "de"
+            << "no_such_key" << std::optional<QString>("Hello") << "no_such_key";
+        QTest::newRow("unknown with fallback, en")
+            << "en"
+            << "no_such_key" << std::optional<QString>("Hello") << "Hello";
+        QTest::newRow("unknown without fallback")
+            << "en"
+            << "no_such_key" << std::optional<QString>() << "no_such_key";
+        QTest::newRow("known with fallback, en") << "en" << known << std::optional<QString>("Hello")
+                                                 << AppTranslations::get(known, "en");
+        QTest::newRow("known, de")
+            << "de" << known << std::optional<QString>() << AppTranslations::get(known, "de");
+    }
+
+    void translate()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, key);
+        QFETCH(std::optional<QString>, fallback);
+        QFETCH(QString, expected);
+        AppState state({});
+        state.setLanguage(language);
+        QCOMPARE(state.isGerman(), language == QLatin1String("de"));
+        QCOMPARE(state.tr(key, fallback), expected);
+    }
+
+    void unknownLanguageIsIgnored()
+    {
+        AppState state({});
+        state.setLanguage(QStringLiteral("fr"));
+        QCOMPARE(state.language(), QStringLiteral("de"));
+    }
+
+    void prefixes_data()
+    {
+        QTest::addColumn<QString>("userId");
+        QTest::addColumn<bool>("throws");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("signed in") << "user-7" << false << "u_user-7_onboarding_hints_seen";
+        QTest::newRow("no user") << "" << false << "u_anon_onboarding_hints_seen";
+        QTest::newRow("session unreadable") << "user-7" << true << "u_anon_onboarding_hints_seen";
+    }
+
+    void prefixes()
+    {
+        QFETCH(QString, userId);
+        QFETCH(bool, throws);
+        QFETCH(QString, expected);
+        FakeBackend backend;
+        backend.userId = userId;
+        backend.throws = throws;
+        AppState state({.backend = &backend});
+        QCOMPARE(state._userKey(QStringLiteral("onboarding_hints_seen")), expected);
+        QCOMPARE(state._wsPrefix(), QString()); // no active workspace
+    }
+
+    void withoutBackendTheUserIsAnonymous()
+    {
+        AppState state({});
+        QCOMPARE(state._userPrefix(), QStringLiteral("u_anon_"));
+    }
+
+    void preferencesStoreOrNone()
+    {
+        QTemporaryDir dir;
+        Preferences prefs(dir.filePath(QStringLiteral("prefs.ini")));
+        AppState given({.preferences = &prefs});
+        QCOMPARE(given._prefsOrNull(), &prefs);
+        // Without one of its own the state takes the shared store, which is not set here.
+        AppState shared({});
+        QCOMPARE(shared._prefsOrNull(), nullptr);
+    }
+
+    void theFirstStateIsTheInstance()
+    {
+        QVERIFY(!AppState::instance());
+        {
+            AppState first({});
+            AppState second({});
+            QCOMPARE(AppState::instance(), &first);
+        }
+        QVERIFY(!AppState::instance());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppState)
+#include "tst_app_state.moc"

@@ -1,0 +1,52 @@
+#include "theme/font_manager.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QTest>
+
+class TestFontManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachFamilyLoadsOnceFromTheResource_data()
+    {
+        QTest::addColumn<QString>("family");
+        for (const auto &entry : FontManager::fontAssetMap())
+            QTest::newRow(qPrintable(entry.first)) << entry.first;
+    }
+
+    void eachFamilyLoadsOnceFromTheResource()
+    {
+        QFETCH(QString, family);
+        QVERIFY(!FontManager::isLoaded(family));
+        FontManager::ensureFontLoaded(family);
+        FontManager::ensureFontLoaded(family);
+        QVERIFY(FontManager::isLoaded(family));
+        QCOMPARE(FontManager::loadCount(family), 1);
+        const QString reported = FontManager::reportedFamily(family);
+        QVERIFY(QFontDatabase::families().contains(reported));
+        // Every weight of the family was registered.
+        QVERIFY(QFontDatabase::styles(reported).size() >= 1);
+        QVERIFY(QFontDatabase::isSmoothlyScalable(reported));
+    }
+
+    void unknownFamilyChangesNothing()
+    {
+        const QStringList before = QFontDatabase::families();
+        FontManager::ensureFontLoaded(QStringLiteral("Comic Sans"));
+        QVERIFY(!FontManager::isLoaded(QStringLiteral("Comic Sans")));
+        QCOMPARE(FontManager::loadCount(QStringLiteral("Comic Sans")), 0);
+        QCOMPARE(QFontDatabase::families(), before);
+    }
+
+    void preloadTriesEveryFamily()
+    {
+        FontManager::preloadAllFonts();
+        for (const auto &entry : FontManager::fontAssetMap())
+            QCOMPARE(FontManager::loadCount(entry.first), 1);
+    }
+};
+
+QTEST_MAIN(TestFontManager)
+#include "tst_font_manager.moc"

@@ -1,0 +1,181 @@
+#include "app_state/app_state.h"
+#include "app_translations.h"
+#include "placeholders/auth_placeholder_page.h"
+#include "placeholders/connection_return_page.h"
+#include "placeholders/guest_start_model.h"
+#include "placeholders/guest_start_page.h"
+#include "placeholders/home_placeholder_model.h"
+#include "placeholders/home_placeholder_page.h"
+#include "placeholders/not_found_page.h"
+#include "router/app_router.h"
+#include "widget_test_environment.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QStringList visibleTexts(const QWidget &page)
+{
+    QStringList texts;
+    for (const QLabel *label : page.findChildren<QLabel *>())
+        if (label->isVisible() && !label->text().isEmpty())
+            texts << label->text();
+    for (const QPushButton *button : page.findChildren<QPushButton *>())
+        if (button->isVisible())
+            texts << button->text();
+    return texts;
+}
+
+QPushButton *buttonWith(const QWidget &page, const QString &text)
+{
+    for (QPushButton *button : page.findChildren<QPushButton *>())
+        if (button->isVisible() && button->text() == text)
+            return button;
+    return nullptr;
+}
+
+QString en(const char *key)
+{
+    return AppTranslations::get(QString::fromLatin1(key), QStringLiteral("en"));
+}
+
+} // namespace
+
+class TestPlaceholderPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void guestStartShowsProgressThenFailureWithChoices()
+    {
+        AppState state({});
+        AppRouter router([] { return false; });
+        router.go(QStringLiteral("/demo?lang=en"));
+        int attempts = 0;
+        auto *model =
+            new GuestStartModel(state, router, [&attempts]() -> QCoro::Task<Result<void>> {
+                ++attempts;
+                co_return BackendFailure::local(QStringLiteral("no backend"));
+            });
+        GuestStartPage page(state, router, model);
+        QCOMPARE(attempts, 0); // not before the first frame
+        page.show();
+        QTRY_COMPARE(attempts, 1);
+        QTRY_VERIFY(visibleTexts(page).contains(en("guest_start_failed")));
+        QVERIFY(visibleTexts(page).contains(QStringLiteral("no backend")));
+        QPushButton *retry = buttonWith(page, en("guest_start_retry"));
+        QVERIFY(retry);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(attempts, 2);
+        QTest::mouseClick(buttonWith(page, en("guest_start_to_sign_in")), Qt::LeftButton);
+        QCOMPARE(router.path(), QStringLiteral("/auth"));
+    }
+
+    void authLeadsToTheDemoInTheCurrentLanguage()
+    {
+        AppState state({});
+        AppRouter router([] { return false; });
+        AuthPlaceholderPage page(state, router);
+        page.show();
+        QPushButton *demo = page.findChild<QPushButton *>(QStringLiteral("tryDemo"));
+        QCOMPARE(demo->text(), AppTranslations::get("auth_try_without_account", "de"));
+        state.setLanguage(QStringLiteral("en"));
+        QTRY_COMPARE(demo->text(), en("auth_try_without_account"));
+        demo->setFocus();
+        QTest::keyClick(demo, Qt::Key_Space);
+        QCOMPARE(router.location().toString(), QStringLiteral("/demo?lang=en"));
+    }
+
+    void homeShowsWorkspaceAndCountAndSignsOut()
+    {
+        AppState state({});
+        state.setLanguage(QStringLiteral("en"));
+        bool session = true;
+        AppRouter router([&session] { return session; });
+        router.go(QStringLiteral("/home-page"));
+        auto *model = new HomePlaceholderModel(
+            router,
+            []() -> QCoro::Task<Result<HomeSummary>> {
+                co_return HomeSummary{"Personal", 5};
+            },
+            [&session]() -> QCoro::Task<Result<void>> {
+                session = false;
+                co_return Result<void>();
+            });
+        HomePlaceholderPage page(state, model);
+        page.show();
+        QTRY_COMPARE(page.findChild<QLabel *>("workspace")->text(), QStringLiteral("Personal"));
+        QCOMPARE(page.findChild<QLabel *>("nodeCount")->text(),
+                 AppTranslations::t("detail_subnodes_count", false, {{"count", 5}}));
+        QTest::mouseClick(buttonWith(page, en("home_user_menu_sign_out")), Qt::LeftButton);
+        QTRY_COMPARE(router.path(), QStringLiteral("/auth"));
+    }
+
+    void homeLoadFailureIsShown()
+    {
+        AppState state({});
+        AppRouter router([] { return true; });
+        auto *model = new HomePlaceholderModel(
+            router,
+            []() -> QCoro::Task<Result<HomeSummary>> {
+                co_return BackendFailure::local(QStringLiteral("HTTP 503"));
+            },
+            []() -> QCoro::Task<Result<void>> { co_return Result<void>(); });
+        HomePlaceholderPage page(state, model);
+        page.show();
+        QTRY_COMPARE(page.findChild<QLabel *>("nodeCount")->text(), QStringLiteral("HTTP 503"));
+    }
+
+    void connectionRouteStandsForItsLink_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("google") << "/google-connected?status=error&reason=access_denied"
+                                << "wexo://google?status=error&reason=access_denied";
+        QTest::newRow("m365") << "/m365-connected?status=ok"
+                              << "wexo://m365?status=ok";
+        QTest::newRow("encoded reason kept") << "/m365-connected?status=error&reason=a%20b"
+                                             << "wexo://m365?status=error&reason=a%20b";
+    }
+
+    void connectionRouteStandsForItsLink()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, link);
+        QCOMPARE(ConnectionReturnPage::linkFor(QUrl(location)).toString(QUrl::FullyEncoded), link);
+    }
+
+    void connectionReturnEndsOnTheBoard()
+    {
+        AppState state({});
+        state.setLanguage(QStringLiteral("en"));
+        AppRouter router([] { return true; });
+        router.go(QStringLiteral("/google-connected?status=error&reason=access_denied"));
+        QStringList shown;
+        connect(&state, &AppState::snackBar, this,
+                [&shown](const QString &text) { shown << text; });
+        ConnectionReturnPage page(state, router);
+        page.show();
+        QTRY_COMPARE(router.path(), QStringLiteral("/home-page"));
+        QCOMPARE(shown, QStringList{en("google_connect_cancelled")});
+    }
+
+    void notFoundOffersTheStartPage()
+    {
+        AppState state({});
+        AppRouter router([] { return true; });
+        router.go(QStringLiteral("/nowhere"));
+        NotFoundPage page(state, router);
+        page.show();
+        QVERIFY(visibleTexts(page).contains(AppTranslations::get("router_page_not_found", "de")));
+        QTest::mouseClick(buttonWith(page, AppTranslations::get("router_to_start_page", "de")),
+                          Qt::LeftButton);
+        QCOMPARE(router.path(), QStringLiteral("/home-page"));
+    }
+};
+
+WEXO_WIDGET_TEST_MAIN(TestPlaceholderPages)
+#include "tst_placeholder_pages.moc"

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class QVBoxLayout;
+class SnackBarHost;
+
+// The program's one window: the routed page fills it, the snack-bar strip floats above.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+
+    // Shows the page instead of the current one, which is deleted.
+    void setPage(QWidget *page);
+    QWidget *page() const { return _page; }
+    SnackBarHost &snackBars() const { return *_snackBars; }
+
+private:
+    QVBoxLayout *_layout;
+    QWidget *_page = nullptr;
+    SnackBarHost *_snackBars;
+};
