@@ -1,6 +1,7 @@
 #include "dialog_markdown_link_prompt.h"
 
-DialogMarkdownLinkPrompt::DialogMarkdownLinkPrompt(QWidget *context, MarkdownLinkDialogLook look)
+DialogMarkdownLinkPrompt::DialogMarkdownLinkPrompt(QWidget *context,
+                                                   std::optional<MarkdownLinkDialogLook> look)
     : _context(context)
     , _look(look)
 {}

@@ -10,12 +10,13 @@
 class DialogMarkdownLinkPrompt : public MarkdownLinkPrompt
 {
 public:
-    explicit DialogMarkdownLinkPrompt(QWidget *context, MarkdownLinkDialogLook look = {});
+    // Without a look the dialog reads the application state's each time it shows.
+    explicit DialogMarkdownLinkPrompt(QWidget *context,
+                                      std::optional<MarkdownLinkDialogLook> look = std::nullopt);
 
-    void setLook(const MarkdownLinkDialogLook &look) { _look = look; }
     QCoro::Task<std::optional<QString>> askForLink(QString selectedText) override;
 
 private:
     QPointer<QWidget> _context;
-    MarkdownLinkDialogLook _look;
+    std::optional<MarkdownLinkDialogLook> _look;
 };

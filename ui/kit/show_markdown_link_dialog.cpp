@@ -1,7 +1,9 @@
 #include "show_markdown_link_dialog.h"
 
+#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "markdown/inline_markdown.h"
+#include "theme/theme_notifier.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDialog>
@@ -52,6 +54,17 @@ protected:
 private:
     QColor _colour;
 };
+
+MarkdownLinkDialogLook lookOfTheApp()
+{
+    MarkdownLinkDialogLook look;
+    if (const AppState *state = AppState::instance()) {
+        const AppTheme &theme = state->themeNotifier().value();
+        look = {state->isGerman(), QColor::fromRgba(theme.primary),
+                QColor::fromRgba(theme.surface)};
+    }
+    return look;
+}
 
 // The Markdown link for what the user typed, or none when there is no real target.
 std::optional<QString> linkFor(const QString &text, const QString &target)
@@ -171,10 +184,12 @@ signals:
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> showMarkdownLinkDialog(QWidget *context, QString selectedText,
-                                                           MarkdownLinkDialogLook look)
+QCoro::Task<std::optional<QString>>
+showMarkdownLinkDialog(QWidget *context, QString selectedText,
+                       std::optional<MarkdownLinkDialogLook> look)
 {
-    QPointer<LinkDialog> dialog = new LinkDialog(context, selectedText, look);
+    QPointer<LinkDialog> dialog =
+        new LinkDialog(context, selectedText, look ? *look : lookOfTheApp());
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     const auto outcome = std::make_unique<Outcome>(dialog.data());
     dialog->open();

@@ -1,6 +1,9 @@
 #include "ui_formatted_text.h"
 
+#include "app_state/app_state.h"
+#include "app_state/url_opener.h"
 #include "markdown/inline_markdown.h"
+#include "theme/theme_notifier.h"
 
 #include <QFontDatabase>
 #include <QMouseEvent>
@@ -83,6 +86,8 @@ UiFormattedText::UiFormattedText(const QString &text, qreal baseFontSize, QWidge
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     _relayout();
+    if (AppState *state = AppState::instance())
+        _followAppState(*state);
 }
 
 UiFormattedText::~UiFormattedText()
@@ -115,6 +120,30 @@ void UiFormattedText::setLook(const FormattedTextLook &look)
 void UiFormattedText::setUrlOpener(OpenUrl openUrl)
 {
     _openUrl = std::move(openUrl);
+}
+
+void UiFormattedText::setUrlOpener(UrlOpener *opener)
+{
+    if (opener)
+        _openUrl = [opener](const QUrl &url) { opener->open(url); };
+    else
+        _openUrl = nullptr;
+}
+
+// Lays out again whenever the state notifies or its theme changes.
+void UiFormattedText::_followAppState(AppState &state)
+{
+    const auto apply = [this, &state] {
+        const AppTheme &theme = state.themeNotifier().value();
+        // The theme has no on-surface-variant, so quotes use on-surface; the accent is the primary
+        // colour the theme was built from.
+        setLook({QColor::fromRgba(theme.onSurface), QColor::fromRgba(theme.onSurface),
+                 QColor::fromRgba(theme.primary), _look.monospaceFamily});
+    };
+    apply();
+    connect(&state, &AppState::changed, this, apply);
+    connect(&state.themeNotifier(), &ThemeNotifier::valueChanged, this, apply);
+    setUrlOpener(state.seams().urlOpener);
 }
 
 qsizetype UiFormattedText::entryCount() const

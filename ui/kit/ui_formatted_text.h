@@ -15,6 +15,9 @@
 #include <memory>
 #include <vector>
 
+class AppState;
+class UrlOpener;
+
 // The colours and code family formatted text is drawn with, fed from the theme: text is the
 // on-surface colour, muted the on-surface-variant one (quotes), accent the primary accent (links,
 // list labels, the quote bar). An invalid colour falls back to the widget's palette, an empty
@@ -30,7 +33,8 @@ struct FormattedTextLook
 // Shows a Markdown text read-only, as the parser reads it: headings larger and bold, bullets and
 // numbers with an accent label, quotes behind a bar, inline styles and links that open through the
 // URL opener. Each parsed line is laid out as one paragraph (one QTextLayout); sizes are logical
-// pixels.
+// pixels. With an application state alive it follows its theme and opens links through its
+// opener; the setters below serve views without one.
 class UiFormattedText : public QWidget
 {
     Q_OBJECT
@@ -57,6 +61,7 @@ public:
     void setLook(const FormattedTextLook &look);
     // Links do nothing until an opener is set; what it reports is ignored.
     void setUrlOpener(OpenUrl openUrl);
+    void setUrlOpener(UrlOpener *opener);
 
     // The column of the last layout and its live link areas.
     qsizetype entryCount() const;
@@ -89,6 +94,7 @@ private:
     };
     struct Layout;
 
+    void _followAppState(AppState &state);
     void _contentChanged();
     // Lays the text out again at the current width; the previous link areas go.
     void _relayout();

@@ -1,4 +1,5 @@
 // The link dialog answered as a user would: typing, clicking and pressing keys.
+#include "app_state/app_state.h"
 #include "await_task.h"
 #include "dialog_markdown_link_prompt.h"
 #include "show_markdown_link_dialog.h"
@@ -76,6 +77,7 @@ private slots:
     void enterNeverSubmits();
     void closingTheWindowCancels();
     void promptAsksThroughTheDialog();
+    void readsTheLanguageOfTheApplication();
 };
 
 void TestShowMarkdownLinkDialog::insertsLink_data()
@@ -130,7 +132,8 @@ void TestShowMarkdownLinkDialog::insertsLink()
 void TestShowMarkdownLinkDialog::showsItsTextsInTheLanguage()
 {
     const auto labelsOf = [this](bool german) {
-        auto task = showMarkdownLinkDialog(_window.get(), {}, {german, {}, {}});
+        auto task =
+            showMarkdownLinkDialog(_window.get(), {}, MarkdownLinkDialogLook{german, {}, {}});
         QDialog *dialog = openDialog(_window.get());
         QStringList texts;
         for (const QLabel *label : dialog->findChildren<QLabel *>())
@@ -178,13 +181,25 @@ void TestShowMarkdownLinkDialog::closingTheWindowCancels()
 
 void TestShowMarkdownLinkDialog::promptAsksThroughTheDialog()
 {
-    DialogMarkdownLinkPrompt prompt(_window.get(), {false, {}, {}});
+    DialogMarkdownLinkPrompt prompt(_window.get(), MarkdownLinkDialogLook{false, {}, {}});
     auto task = prompt.askForLink(QStringLiteral("Docs"));
     QDialog *dialog = openDialog(_window.get());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Insert link"));
     typeInto(field(dialog, "linkTarget"), QStringLiteral("a@b"));
     click(dialog, "insert");
     QCOMPARE(awaitTask(std::move(task)), Link("[Docs](mailto:a@b)"));
+}
+
+void TestShowMarkdownLinkDialog::readsTheLanguageOfTheApplication()
+{
+    AppState state({});
+    state.setLanguage(QStringLiteral("en"));
+    DialogMarkdownLinkPrompt prompt(_window.get());
+    auto task = prompt.askForLink(QStringLiteral("Docs"));
+    QDialog *dialog = openDialog(_window.get());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Insert link"));
+    click(dialog, "cancel");
+    QCOMPARE(awaitTask(std::move(task)), Link());
 }
 
 WEXO_WIDGET_TEST_MAIN(TestShowMarkdownLinkDialog)
