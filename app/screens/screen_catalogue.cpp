@@ -7,9 +7,11 @@
 #include "placeholders/home_placeholder_model.h"
 #include "placeholders/home_placeholder_page.h"
 #include "placeholders/not_found_page.h"
+#include "ui_formatted_text.h"
 
 #include <QCoro/QCoroTimer>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <chrono>
 
@@ -75,11 +77,47 @@ QList<ScreenEntry> placeholders()
     return list;
 }
 
+// The UI kit's formatted text with every kind of line, in the language of the picture.
+QWidget *formattedTextPage(AppState &state)
+{
+    const QString sample =
+        state.isGerman()
+            ? QStringLiteral(
+                  "# Umzug planen\nDie **Kartons** kommen am *Freitag*, die <u>Schlüssel</u> "
+                  "am Montag.\n\n## Vorher erledigen\n- Strom ~~kündigen~~ ummelden\n"
+                  "- Nachsendeauftrag bei der [Post](www.deutschepost.de)\n2. `Router` "
+                  "einpacken\n> Nichts Schweres in die oberen Kisten.")
+            : QStringLiteral(
+                  "# Plan the move\nThe **boxes** arrive on *Friday*, the <u>keys</u> on "
+                  "Monday.\n\n## Before that\n- ~~Cancel~~ Move the power contract\n"
+                  "- Mail forwarding at the [post office](www.usps.com)\n2. Pack the "
+                  "`router`\n> Nothing heavy in the top boxes.");
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("page"));
+    page->setAttribute(Qt::WA_StyledBackground);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(32, 32, 32, 32);
+    column->addWidget(new UiFormattedText(sample, 14, page));
+    column->addStretch();
+    return page;
+}
+
+QList<ScreenEntry> kitPages()
+{
+    QList<ScreenEntry> list;
+    for (bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        list.append({QStringLiteral("kit-formatted-text") + mode, QStringLiteral("/home-page"),
+                     dark, [](AppState &state, AppRouter &) { return formattedTextPage(state); }});
+    }
+    return list;
+}
+
 } // namespace
 
 const QList<ScreenEntry> &screens()
 {
-    static const QList<ScreenEntry> list = placeholders();
+    static const QList<ScreenEntry> list = placeholders() + kitPages();
     return list;
 }
 

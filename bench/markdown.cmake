@@ -1,0 +1,1 @@
+wexo_add_bench(bench_markdown SOURCES bench_markdown.cpp DEPS wexo_domain Qt6::Test)

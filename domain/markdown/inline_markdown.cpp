@@ -1,0 +1,286 @@
+#include "markdown/inline_markdown.h"
+
+#include "markdown/ecma_pattern.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace inline_markdown {
+
+namespace {
+
+using ecma_pattern::compile;
+
+struct LinePatterns
+{
+    QRegularExpression imageLine =
+        compile(QStringLiteral("^\\s*!\\[[^\\]\\n]*\\]\\([^)\\n]*\\)\\s*$"));
+    QRegularExpression heading = compile(QStringLiteral("^\\s{0,3}(#{1,6})\\s+"));
+    QRegularExpression quote = compile(QStringLiteral("^\\s*>\\s?"));
+    QRegularExpression ordered = compile(QStringLiteral("^\\s*(\\d+)\\.\\s+"));
+    QRegularExpression bullet = compile(QStringLiteral("^\\s*[-*+]\\s+"));
+};
+
+const LinePatterns &linePatterns()
+{
+    static const LinePatterns patterns;
+    return patterns;
+}
+
+enum Style { Bold, Italic, Underline, Strikethrough, Code, StyleCount };
+
+struct InlineFormat
+{
+    QChar marker; // a line without it cannot match: most lines skip most patterns
+    QRegularExpression pattern;
+    qsizetype opening;
+    qsizetype closing;
+    Style style;
+};
+
+// In the order they mark; each runs over the raw line.
+const std::array<InlineFormat, 6> &inlineFormats()
+{
+    static const std::array<InlineFormat, 6> formats{{
+        {u'*', compile(QStringLiteral("\\*\\*(?=\\S)(.+?)(?<=\\S)\\*\\*")), 2, 2, Bold},
+        {u'_', compile(QStringLiteral("__(?=\\S)(.+?)(?<=\\S)__")), 2, 2, Bold},
+        {u'*', compile(QStringLiteral("(?<!\\*)\\*(?!\\*|\\s)([^*\\n]+?)(?<!\\s)\\*(?!\\*)")), 1, 1,
+         Italic},
+        {u'<', compile(QStringLiteral("<u>(.+?)<\\/u>")), 3, 4, Underline},
+        {u'~', compile(QStringLiteral("~~(?=\\S)(.+?)(?<=\\S)~~")), 2, 2, Strikethrough},
+        {u'`', compile(QStringLiteral("`([^`\\n]+)`")), 1, 1, Code},
+    }};
+    return formats;
+}
+
+void hide(QList<bool> &hidden, qsizetype from, qsizetype to)
+{
+    for (qsizetype p = std::max<qsizetype>(from, 0); p < to && p < hidden.size(); ++p)
+        hidden[p] = true;
+}
+
+bool startsWithAscii(const QString &text, QLatin1StringView prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const char16_t lower = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        if (lower != prefix.at(i).unicode())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<FormattedLine> parseFormattedText(const QString &text)
+{
+    QList<FormattedLine> lines;
+    if (text.isEmpty())
+        return lines;
+    const LinePatterns &patterns = linePatterns();
+    for (const QString &line : text.split(u'\n')) {
+        const QString matchable = ecma_pattern::matchable(line);
+        // A pattern runs only when the line holds its marker character.
+        const auto lineMatch = [&](const QRegularExpression &pattern, QStringView markers) {
+            const bool marked = std::any_of(markers.begin(), markers.end(),
+                                            [&](QChar c) { return line.contains(c); });
+            return marked ? pattern.match(matchable) : QRegularExpressionMatch();
+        };
+        if (lineMatch(patterns.imageLine, u"!").hasMatch())
+            continue;
+        FormattedLine parsed;
+        qsizetype contentStart = 0;
+        if (const auto m = lineMatch(patterns.heading, u"#"); m.hasMatch()) {
+            parsed.headingLevel = int(m.capturedLength(1));
+            contentStart = m.capturedEnd();
+        } else if (const auto m = lineMatch(patterns.quote, u">"); m.hasMatch()) {
+            parsed.isQuote = true;
+            contentStart = m.capturedEnd();
+        } else if (const auto m = lineMatch(patterns.ordered, u"."); m.hasMatch()) {
+            parsed.orderedNumber = m.captured(1);
+            contentStart = m.capturedEnd();
+        } else if (const auto m = lineMatch(patterns.bullet, u"-*+"); m.hasMatch()) {
+            parsed.isBullet = true;
+            contentStart = m.capturedEnd();
+        }
+        parsed.spans = parseInlineFormatting(line.mid(contentStart));
+        lines.append(std::move(parsed));
+    }
+    return lines;
+}
+
+QList<FormattedSpan> parseInlineFormatting(const QString &line)
+{
+    QList<FormattedSpan> spans;
+    if (line.isEmpty())
+        return spans;
+    // Most lines of a description carry no inline markup at all.
+    if (std::none_of(line.begin(), line.end(), [](QChar c) {
+            return c == u'[' || c == u'!' || c == u'*' || c == u'_' || c == u'<' || c == u'~' ||
+                   c == u'`';
+        })) {
+        FormattedSpan plain;
+        plain.text = line;
+        spans.append(std::move(plain));
+        return spans;
+    }
+    const qsizetype n = line.size();
+    std::array<QList<bool>, StyleCount> styles;
+    for (QList<bool> &flags : styles)
+        flags.resize(n, false);
+    QList<bool> hidden(n, false);
+    QList<std::optional<QString>> linkTargets(n);
+
+    if (line.contains(u'['))
+        applyInlineLinks(line, linkTargets, hidden);
+    if (line.contains(u'!'))
+        applyInlineImages(line, hidden);
+    for (const InlineFormat &format : inlineFormats()) {
+        if (line.contains(format.marker))
+            applyInlineFormat(line, format.pattern, format.opening, format.closing,
+                              styles[format.style], hidden);
+    }
+
+    const auto sameRun = [&](qsizetype a, qsizetype b) {
+        for (const QList<bool> &flags : styles) {
+            if (flags[a] != flags[b])
+                return false;
+        }
+        return linkTargets[a] == linkTargets[b];
+    };
+    const auto spanAt = [&](qsizetype p) {
+        FormattedSpan span;
+        span.bold = styles[Bold][p];
+        span.italic = styles[Italic][p];
+        span.underline = styles[Underline][p];
+        span.strikethrough = styles[Strikethrough][p];
+        span.code = styles[Code][p];
+        span.linkUrl = linkTargets[p];
+        return span;
+    };
+
+    // Hidden markers do not end a run; only a change of style or link target does. A run's text
+    // is gathered in pieces of consecutive visible positions.
+    qsizetype runStart = -1;
+    qsizetype pieceStart = -1;
+    QString runText;
+    const auto endPiece = [&](qsizetype end) {
+        if (pieceStart >= 0)
+            runText.append(QStringView(line).mid(pieceStart, end - pieceStart));
+        pieceStart = -1;
+    };
+    const auto endRun = [&] {
+        FormattedSpan span = spanAt(runStart);
+        span.text = std::exchange(runText, {});
+        spans.append(std::move(span));
+        runStart = -1;
+    };
+    for (qsizetype p = 0; p < n; ++p) {
+        if (hidden[p]) {
+            endPiece(p);
+            continue;
+        }
+        if (runStart >= 0 && !sameRun(runStart, p)) {
+            endPiece(p);
+            endRun();
+        }
+        if (runStart < 0)
+            runStart = p;
+        if (pieceStart < 0)
+            pieceStart = p;
+    }
+    endPiece(n);
+    if (runStart >= 0)
+        endRun();
+    return spans;
+}
+
+void applyInlineLinks(const QString &line, QList<std::optional<QString>> &linkTargets,
+                      QList<bool> &hidden)
+{
+    static const QRegularExpression pattern =
+        compile(QStringLiteral("(?<!!)\\[([^\\]\\n]*)\\]\\(([^)\\n]*)\\)"));
+    auto it = pattern.globalMatch(ecma_pattern::matchable(line));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        hide(hidden, m.capturedStart(), m.capturedStart() + 1);
+        hide(hidden, m.capturedEnd(1), m.capturedEnd());
+        // The target is read from the line itself: the matched copy may hold replaced surrogates.
+        const QString target = line.mid(m.capturedStart(2), m.capturedLength(2)).trimmed();
+        if (target.isEmpty())
+            continue;
+        for (qsizetype p = m.capturedStart(1); p < m.capturedEnd(1) && p < linkTargets.size(); ++p)
+            linkTargets[p] = target;
+    }
+}
+
+void applyInlineImages(const QString &line, QList<bool> &hidden)
+{
+    static const QRegularExpression pattern =
+        compile(QStringLiteral("!\\[([^\\]\\n]*)\\]\\(([^)\\n]*)\\)"));
+    auto it = pattern.globalMatch(ecma_pattern::matchable(line));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        hide(hidden, m.capturedStart(), m.capturedStart() + 2);
+        hide(hidden, m.capturedEnd(1), m.capturedEnd());
+    }
+}
+
+void applyInlineFormat(const QString &line, const QRegularExpression &pattern,
+                       qsizetype openingLength, qsizetype closingLength, QList<bool> &styleFlags,
+                       QList<bool> &hidden)
+{
+    auto it = pattern.globalMatch(ecma_pattern::matchable(line));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype start = m.capturedStart();
+        const qsizetype end = std::min(m.capturedEnd(), line.size());
+        hide(hidden, start, start + openingLength);
+        hide(hidden, end - closingLength, end);
+        for (qsizetype p = start + openingLength; p < end - closingLength && p < styleFlags.size();
+             ++p)
+            styleFlags[p] = true;
+    }
+}
+
+QString normalizeLinkUrl(const QString &target)
+{
+    const QString trimmed = target.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    // Only these schemes pass as typed, compared in ASCII so that no look-alike letter slips by.
+    for (const QLatin1StringView scheme :
+         {QLatin1StringView("http://"), QLatin1StringView("https://"),
+          QLatin1StringView("mailto:")}) {
+        if (startsWithAscii(trimmed, scheme))
+            return trimmed;
+    }
+    if (trimmed.contains(u'@') && !trimmed.contains(u'/'))
+        return QStringLiteral("mailto:") + trimmed;
+    return QStringLiteral("https://") + trimmed;
+}
+
+QString plainTextPreview(const QString &text)
+{
+    QStringList out;
+    for (const FormattedLine &line : parseFormattedText(text)) {
+        QString joined;
+        for (const FormattedSpan &span : line.spans)
+            joined += span.text;
+        joined = joined.trimmed();
+        if (joined.isEmpty())
+            continue;
+        if (line.isBullet)
+            out.append(QStringLiteral("• ") + joined);
+        else if (line.orderedNumber)
+            out.append(*line.orderedNumber + QStringLiteral(". ") + joined);
+        else
+            out.append(joined);
+    }
+    return out.join(u'\n');
+}
+
+} // namespace inline_markdown

@@ -1,0 +1,108 @@
+#include "markdown/markdown_editing.h"
+
+#include "markdown/ecma_pattern.h"
+
+#include <QList>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace markdown_editing {
+
+namespace {
+
+struct Range
+{
+    int lo;
+    int hi;
+};
+
+Range selectionIn(const QString &text, int start, int end)
+{
+    const int length = int(text.size());
+    start = start < 0 ? length : std::min(start, length);
+    end = end < 0 ? start : std::min(end, length);
+    return {std::min(start, end), std::max(start, end)};
+}
+
+struct Replacement
+{
+    QRegularExpression pattern;
+    QString with;
+};
+
+// In the order they apply; the line-anchored steps see "^" at the start of every line.
+const QList<Replacement> &plainTextSteps()
+{
+    using ecma_pattern::compile;
+    using ecma_pattern::Lines;
+    static const QList<Replacement> steps{
+        // Fenced code, across lines, shortest span ("[\s\S]" reads the same in PCRE).
+        {QRegularExpression(QStringLiteral("```[\\s\\S]*?```")), QStringLiteral(" ")},
+        {compile(QStringLiteral("!\\[([^\\]]*)\\]\\([^)]*\\)")), QStringLiteral("\\1")},
+        {compile(QStringLiteral("\\[([^\\]]*)\\]\\([^)]*\\)")), QStringLiteral("\\1")},
+        {compile(QStringLiteral("^\\s{0,3}#{1,6}\\s+"), Lines::Multiline), {}},
+        {compile(QStringLiteral("^\\s{0,3}>\\s?"), Lines::Multiline), {}},
+        {compile(QStringLiteral("^\\s*[-*]\\s+\\[[ xX]\\]\\s+"), Lines::Multiline), {}},
+        {compile(QStringLiteral("^\\s*[-*+]\\s+"), Lines::Multiline), {}},
+        {compile(QStringLiteral("^\\s*\\d+\\.\\s+"), Lines::Multiline), {}},
+        {compile(QStringLiteral("^\\s*\\|.*\\|\\s*$"), Lines::Multiline), {}},
+        {compile(QStringLiteral("<\\/?u>")), {}},
+        {compile(QStringLiteral("\\*\\*|__|~~|`")), {}},
+        // A star opening emphasis, or closing it after a word; "2 * 3" keeps its star.
+        {compile(QStringLiteral("(?<![\\w*])\\*(?![\\s*])|(?<![\\s*])\\*(?![\\w*])")), {}},
+        {compile(QStringLiteral("\\s+")), QStringLiteral(" ")},
+    };
+    return steps;
+}
+
+} // namespace
+
+MarkdownEdit insertSnippet(const QString &text, int selectionStart, int selectionEnd,
+                           const QString &snippet)
+{
+    const auto [lo, hi] = selectionIn(text, selectionStart, selectionEnd);
+    const int caret = lo + int(snippet.size());
+    return {text.left(lo) + snippet + text.mid(hi), caret, caret};
+}
+
+MarkdownEdit toggleInlineFormat(const QString &text, int selectionStart, int selectionEnd,
+                                const QString &marker)
+{
+    const auto [lo, hi] = selectionIn(text, selectionStart, selectionEnd);
+    const int k = int(marker.size());
+    if (lo == hi)
+        return {text.left(lo) + marker + marker + text.mid(lo), lo + k, lo + k};
+
+    const QString selected = text.mid(lo, hi - lo);
+    if (selected.size() >= 2 * k && selected.startsWith(marker) && selected.endsWith(marker)) {
+        const QString inner = selected.mid(k, selected.size() - 2 * k);
+        return {text.left(lo) + inner + text.mid(hi), lo, lo + int(inner.size())};
+    }
+    if (lo >= k && hi + k <= text.size() && QStringView(text).mid(lo - k, k) == marker &&
+        QStringView(text).mid(hi, k) == marker) {
+        return {text.left(lo - k) + selected + text.mid(hi + k), lo - k, hi - k};
+    }
+    return {text.left(lo) + marker + selected + marker + text.mid(hi), lo + k, hi + k};
+}
+
+QString markdownToPlainText(const QString &text)
+{
+    // A lone surrogate would stop every pattern; it shows as U+FFFD here, as it would on screen.
+    QString plain = ecma_pattern::matchable(text);
+    for (const Replacement &step : plainTextSteps())
+        plain.replace(step.pattern, step.with);
+    // White space is single blanks by now; ECMAScript's trim would take just those.
+    if (plain.startsWith(u' '))
+        plain.remove(0, 1);
+    if (plain.endsWith(u' '))
+        plain.chop(1);
+    return plain;
+}
+
+int countMarkdownWords(const QString &text)
+{
+    return int(markdownToPlainText(text).split(u' ', Qt::SkipEmptyParts).size());
+}
+
+} // namespace markdown_editing

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// What the link dialog reads from the application: its language and colours (the theme's accent
+// and surface). Invalid colours fall back to the context's palette.
+struct MarkdownLinkDialogLook
+{
+    bool german = true;
+    QColor accent;
+    QColor surface;
+};
+
+namespace show_markdown_link_dialog {
+
+// Shows the modal link dialog over `context`, its text field prefilled with the selection, and
+// completes with "[text](target)" or none: on cancel, Escape, a blank target or one left at
+// "https://". Enter submits nothing. Resumes as cancelled when the context goes away. Without a
+// look it reads the application state's language and theme once (German without a state).
+QCoro::Task<std::optional<QString>>
+showMarkdownLinkDialog(QWidget *context, QString selectedText,
+                       std::optional<MarkdownLinkDialogLook> look = std::nullopt);
+
+} // namespace show_markdown_link_dialog

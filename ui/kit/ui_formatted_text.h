@@ -1,0 +1,120 @@
+#pragma once
+
+#include "markdown/formatted_span.h"
+
+#include <QColor>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextLayout>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AppState;
+class UrlOpener;
+
+// The colours and code family formatted text is drawn with, fed from the theme: text is the
+// on-surface colour, muted the on-surface-variant one (quotes), accent the primary accent (links,
+// list labels, the quote bar). An invalid colour falls back to the widget's palette, an empty
+// family to the system's fixed-pitch font.
+struct FormattedTextLook
+{
+    QColor text;
+    QColor muted;
+    QColor accent;
+    QString monospaceFamily;
+};
+
+// Shows a Markdown text read-only, as the parser reads it: headings larger and bold, bullets and
+// numbers with an accent label, quotes behind a bar, inline styles and links that open through the
+// URL opener. Each parsed line is laid out as one paragraph (one QTextLayout); sizes are logical
+// pixels. With an application state alive it follows its theme and opens links through its
+// opener; the setters below serve views without one.
+class UiFormattedText : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using OpenUrl = std::function<void(const QUrl &)>;
+
+    // One entry of the laid-out column: a gap (no paragraph) or a line with its optional label.
+    struct Entry
+    {
+        QRectF box; // the line's own box, without the 2 px below it
+        const QTextLayout *paragraph = nullptr;
+        const QTextLayout *label = nullptr;
+        bool isQuote = false;
+    };
+
+    UiFormattedText(const QString &text, qreal baseFontSize, QWidget *parent = nullptr);
+    ~UiFormattedText() override;
+
+    const QString &text() const { return _text; }
+    void setText(const QString &text);
+    qreal baseFontSize() const { return _baseFontSize; }
+    void setBaseFontSize(qreal size);
+    void setLook(const FormattedTextLook &look);
+    // Links do nothing until an opener is set; what it reports is ignored.
+    void setUrlOpener(OpenUrl openUrl);
+    void setUrlOpener(UrlOpener *opener);
+
+    // The column of the last layout and its live link areas.
+    qsizetype entryCount() const;
+    Entry entry(qsizetype index) const;
+    qsizetype linkCount() const { return _recognizers.size(); }
+    // A font's size in logical pixels on this widget (fonts carry fractional sizes in points).
+    qreal pixelSizeOf(const QFont &font) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    struct LaidLine;
+    struct Recognizer
+    {
+        qsizetype line;
+        int start;
+        int end;
+        QString target;
+    };
+    struct Layout;
+
+    void _followAppState(AppState &state);
+    void _contentChanged();
+    // Lays the text out again at the current width; the previous link areas go.
+    void _relayout();
+    Layout _build(qreal width) const;
+    QTextCharFormat _spanFor(const FormattedSpan &span, const QFont &lineFont, const QColor &color,
+                             const QColor &accent) const;
+    void _openLink(const QString &target) const;
+    void _disposeRecognizers();
+    // The index of the link area under the point, or -1.
+    qsizetype _recognizerAt(const QPointF &point) const;
+    QFont _fontOfSize(qreal pixels, int weight) const;
+
+    QString _text;
+    qreal _baseFontSize;
+    FormattedTextLook _look;
+    OpenUrl _openUrl;
+    std::vector<std::unique_ptr<LaidLine>> _lines;
+    QList<Recognizer> _recognizers;
+    // Layouts ask for the height at a width many times between changes.
+    mutable int _measuredWidth = -1;
+    mutable int _measuredHeight = 0;
+    qsizetype _pressed = -1;
+};
