@@ -16,7 +16,9 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <bitset>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -29,12 +31,14 @@ Q_LOGGING_CATEGORY(lcNodeRows, "wexo.node_rows")
 // Two to the 63rd: the first double that no longer fits in a qint64.
 constexpr double kInt64Limit = 9223372036854775808.0;
 
-// Full precision: a number must come out as the same double Qt's reader makes of it.
+// Numbers as their text: converted here, so a number comes out as the same value Qt's reader
+// makes of it, and RapidJSON 1.1.0's own conversion (which overflows on hostile exponents)
+// never runs.
 // In place: texts are unescaped inside a copy of the page instead of on a stack of their own.
 // Iterative: deep nesting in a damaged or hostile page must not exhaust the stack.
 // The encoding is checked per text (see textOf), far cheaper than RapidJSON's check per byte.
-constexpr unsigned kParseFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseInsituFlag |
-                                 rapidjson::kParseIterativeFlag;
+constexpr unsigned kParseFlags = rapidjson::kParseNumbersAsStringsFlag |
+                                 rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag;
 
 bool isAscii(const char *text, size_t length)
 {
@@ -138,7 +142,24 @@ public:
             return scalar(QJsonValue(qint64(d)));
         return scalar(QJsonValue(d));
     }
-    bool RawNumber(const char *, rapidjson::SizeType, bool) { return false; }
+    bool RawNumber(const char *text, rapidjson::SizeType length, bool)
+    {
+        // The grammar is already checked; a whole number that fits is an integer, as in Qt.
+        const char *end = text + length;
+        if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) ==
+            end) {
+            qint64 whole = 0;
+            const auto [stop, failure] = std::from_chars(text, end, whole);
+            if (failure == std::errc() && stop == end)
+                return Int64(whole);
+        }
+        bool ok = false;
+        const double d = QByteArray::fromRawData(text, qsizetype(length)).toDouble(&ok);
+        // Beyond a double either way: Qt's reader calls the number illegal, so the page is damaged.
+        if (!ok)
+            return false;
+        return Double(d);
+    }
     bool String(const char *text, rapidjson::SizeType length, bool)
     {
         const bool member = _depth == 2 && _key >= 0;
@@ -367,9 +388,11 @@ bool readRestWithQt(QByteArrayView rest, int firstIndex, NodeRowsRead &read)
 NodeRowsRead readNodeRows(QByteArrayView jsonArray)
 {
     NodeRowsRead read;
-    // A QByteArray ends in a NUL, which ends the reading as a NUL in the page would: Qt's
-    // reader refuses both.
-    QByteArray page = jsonArray.toByteArray();
+    // A NUL ends the reading as a NUL in the page would: Qt's reader refuses both. The scan
+    // reads aligned blocks of sixteen bytes that can reach past the text's last byte; the zeros
+    // behind it keep every read inside the copy.
+    QByteArray page(jsonArray.size() + 16, '\0');
+    std::memcpy(page.data(), jsonArray.data(), size_t(jsonArray.size()));
     rapidjson::InsituStringStream stream(page.data());
     RowsHandler handler(jsonArray, stream, read);
     rapidjson::Reader reader;

@@ -42,6 +42,10 @@ inline const QList<OddNodeRow> &oddNodeRows()
 
          R"({"id":"n1","title":"x","sort_order":-0.0,"file_size":1e300,"reminder_days":-2.7,)"
          R"("goal_current":-0.0,"defer_count":9007199254740992})"},
+        {"numbers of many digits and far exponents",
+         R"({"id":"n1","title":"x","sort_order":0.000000000000000000000000000000000000000,)"
+         R"("goal_current":1e-300,"goal_target":123456789012345678901234567890e-20,)"
+         R"("stars":99999999999999999999,"file_size":-9223372036854775808})"},
         {"text stars", R"({"id":"n1","title":"x","stars":"3"})"},
         {"text hold", R"({"id":"n1","title":"x","hold":"true"})"},
         {"text facets", R"({"id":"n1","title":"x","facets":"task"})"},
