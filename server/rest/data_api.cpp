@@ -347,24 +347,11 @@ std::optional<QVariantList> DataApi::writeRow(const Caller &caller, const TableD
                                  QStringLiteral("new row violates row-level security policy for "
                                                 "table \"%1\"")
                                      .arg(table.name()));
-        const QStringList changed = changedReferences(table, existing, values);
         SqlFragment set;
         for (auto it = values.begin(); it != values.end(); ++it)
             set.append({quoted(it.key()) + QStringLiteral(" = ?"), {it.value()}},
                        QStringLiteral(", "));
-        QVariantList key = *existing;
-        if (!set.sql.isEmpty()) {
-            SqlFragment where = keyCondition(table, *existing);
-            _db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                         .arg(table.quotedName(), set.sql, where.sql),
-                     set.binds + where.binds);
-            for (int i = 0; i < table.key().size(); ++i)
-                if (values.contains(table.key().at(i)))
-                    key[i] = values.value(table.key().at(i));
-        }
-        checkWritten(caller, table, RowAccess::Update, key);
-        checkReferences(caller, table, key, changed);
-        return key;
+        return updateRow(caller, table, *existing, set, values);
     }
 
     values = proposed;
@@ -534,25 +521,32 @@ ApiReply DataApi::update(const ApiRequest &request, const Caller &caller, const 
     Transaction tx(_db);
     const QList<QVariantList> keys = matchingKeys(caller, table, query, RowAccess::Update);
     QList<QVariantList> rows;
-    for (QVariantList key : keys) {
-        const QStringList changed = changedReferences(table, key, values);
-        if (!set.sql.isEmpty()) {
-            const SqlFragment where = keyCondition(table, key);
-            _db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                         .arg(table.quotedName(), set.sql, where.sql),
-                     set.binds + where.binds);
-        }
-        for (int i = 0; i < table.key().size(); ++i)
-            if (values.contains(table.key().at(i)))
-                key[i] = values.value(table.key().at(i));
-        checkWritten(caller, table, RowAccess::Update, key);
-        checkReferences(caller, table, key, changed);
+    for (const QVariantList &matched : keys) {
+        const QVariantList key = updateRow(caller, table, matched, set, values);
         if (query.returnRepresentation()) {
             if (auto row = fetchRow(caller, table, key))
                 rows.append(*row);
         }
     }
     return finishChange(tx, rows, keys.size(), table, query);
+}
+
+QVariantList DataApi::updateRow(const Caller &caller, const TableDef &table, QVariantList key,
+                                const SqlFragment &set, const QHash<QString, QVariant> &values)
+{
+    const QStringList changed = changedReferences(table, key, values);
+    if (!set.sql.isEmpty()) {
+        const SqlFragment where = keyCondition(table, key);
+        _db.exec(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table.quotedName(), set.sql, where.sql),
+            set.binds + where.binds);
+    }
+    for (int i = 0; i < table.key().size(); ++i)
+        if (values.contains(table.key().at(i)))
+            key[i] = values.value(table.key().at(i));
+    checkWritten(caller, table, RowAccess::Update, key);
+    checkReferences(caller, table, key, changed);
+    return key;
 }
 
 ApiReply DataApi::finishChange(Transaction &tx, const QList<QVariantList> &rows, qsizetype matched,

@@ -41,6 +41,9 @@ private:
     std::optional<QVariantList> writeRow(const Caller &caller, const TableDef &table,
                                          const RestQuery &query, const QStringList &target,
                                          const QJsonObject &object);
+    // Sets the columns of the row at key and checks what it became; gives its key afterwards.
+    QVariantList updateRow(const Caller &caller, const TableDef &table, QVariantList key,
+                           const SqlFragment &set, const QHash<QString, QVariant> &values);
     void requireVerb(const Caller &caller, const TableDef &table, RowAccess::Verb verb) const;
     // Refuses an insert whose proposed row the caller could not own.
     void checkProposed(const Caller &caller, const TableDef &table,
