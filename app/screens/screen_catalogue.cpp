@@ -89,7 +89,7 @@ QWidget *formattedTextPage(AppState &state)
                   "einpacken\n> Nichts Schweres in die oberen Kisten.")
             : QStringLiteral(
                   "# Plan the move\nThe **boxes** arrive on *Friday*, the <u>keys</u> on "
-                  "Monday.\n\n## Before that\n- ~~Cancel~~ Move the power contract\n"
+                  "Monday.\n\n## Before that\n- Move the power contract, ~~cancel~~ nothing\n"
                   "- Mail forwarding at the [post office](www.usps.com)\n2. Pack the "
                   "`router`\n> Nothing heavy in the top boxes.");
     auto *page = new QWidget;
