@@ -13,9 +13,33 @@
 # The plain (GCC) build keeps the code free of warnings; the clang fuzz build does not stop on
 # clang's own.
 function(wexo_set_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Winvalid-pch)
   if(NOT WEXO_FUZZ)
     target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# Precompiled Qt Core and standard headers: a cold build on a small machine spends most of its
+# time parsing them again for every file. Each library precompiles its own copy; all tests share
+# one, owned by wexo_test_pch.
+option(WEXO_PCH "Precompile the common Qt and standard headers" ON)
+set(WEXO_PCH_HEADER ${CMAKE_CURRENT_LIST_DIR}/pch/wexo_pch.h)
+
+function(wexo_use_pch target)
+  if(WEXO_PCH AND NOT WEXO_FUZZ)
+    target_precompile_headers(${target} PRIVATE ${WEXO_PCH_HEADER})
+  endif()
+endfunction()
+
+function(wexo_reuse_test_pch target)
+  if(WEXO_PCH AND NOT WEXO_FUZZ)
+    if(NOT TARGET wexo_test_pch)
+      add_executable(wexo_test_pch ${CMAKE_SOURCE_DIR}/cmake/pch/pch_main.cpp)
+      target_link_libraries(wexo_test_pch PRIVATE Qt6::Core)
+      wexo_set_warnings(wexo_test_pch)
+      wexo_use_pch(wexo_test_pch)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM wexo_test_pch)
   endif()
 endfunction()
 
@@ -25,6 +49,7 @@ function(wexo_add_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_INCLUDE_DIRS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   wexo_set_warnings(${name})
+  wexo_use_pch(${name})
 endfunction()
 
 function(wexo_add_executable name)
@@ -40,6 +65,7 @@ function(wexo_add_test name)
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_DEPS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   wexo_set_warnings(${name})
+  wexo_reuse_test_pch(${name})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE wexo_testlib)
     if(NOT ARG_LABELS)
