@@ -3,6 +3,7 @@
 #include "records/json_write.h"
 #include "time/instants.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace caldav_meeting_rows {
@@ -35,6 +36,23 @@ QList<QJsonObject> rowsFor(const CalendarAccount &account, const QList<CaldavEve
         });
     }
     return rows;
+}
+
+QList<QJsonObject> collapsedById(const QList<QJsonObject> &rows)
+{
+    QList<QJsonObject> collapsed;
+    QHash<QString, qsizetype> placeOf;
+    for (const QJsonObject &row : rows) {
+        const QString id = row.value(QLatin1String("id")).toString();
+        const auto at = placeOf.constFind(id);
+        if (at == placeOf.constEnd()) {
+            placeOf.insert(id, collapsed.size());
+            collapsed.append(row);
+        } else {
+            collapsed[*at] = row;
+        }
+    }
+    return collapsed;
 }
 
 } // namespace caldav_meeting_rows

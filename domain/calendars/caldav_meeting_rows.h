@@ -14,4 +14,8 @@ namespace caldav_meeting_rows {
 // repeated uid does not swallow an occurrence.
 QList<QJsonObject> rowsFor(const CalendarAccount &account, const QList<CaldavEventItem> &events);
 
+// One row per "id": a later row of an id replaces the earlier one's content in the earlier
+// one's place.
+QList<QJsonObject> collapsedById(const QList<QJsonObject> &rows);
+
 } // namespace caldav_meeting_rows

@@ -57,7 +57,8 @@ void GoogleCalendars::replaceAll(QList<GoogleConnection> newConnections,
     eventsByConnection = std::move(groups);
 }
 
-QList<CalendarEventItem> GoogleCalendars::latestPerOccurrence(const QList<CalendarEventItem> &events)
+QList<CalendarEventItem>
+GoogleCalendars::latestPerOccurrence(const QList<CalendarEventItem> &events)
 {
     QList<CalendarEventItem> kept;
     QHash<QString, qsizetype> placeOf;

@@ -19,8 +19,7 @@ bool hasLinkOf(const QList<WorkspaceAccountLink> &links, const QString &kind, co
 } // namespace
 
 WorkspaceAccountLinks::WorkspaceAccountLinks(HomeWorkspaceOf homeWorkspaceOf,
-                                             CurrentUserId currentUserId,
-                                             WorkspaceIds workspaceIds)
+                                             CurrentUserId currentUserId, WorkspaceIds workspaceIds)
     : _homeWorkspaceOf(std::move(homeWorkspaceOf))
     , _currentUserId(std::move(currentUserId))
     , _workspaceIds(std::move(workspaceIds))
@@ -36,8 +35,7 @@ bool WorkspaceAccountLinks::showsIn(const WorkspaceAccountLink &link, bool calen
 }
 
 WorkspaceAccountLink WorkspaceAccountLinks::_linkShowingBoth(const QString &workspaceId,
-                                                             const QString &kind,
-                                                             const QString &id,
+                                                             const QString &kind, const QString &id,
                                                              const QString &userId) const
 {
     WorkspaceAccountLink link;

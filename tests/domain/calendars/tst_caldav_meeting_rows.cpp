@@ -43,6 +43,19 @@ private slots:
         QCOMPARE(first["title"].toString(), QStringLiteral("Kalendertermin"));
         QCOMPARE(first.size(), 12);
     }
+
+    void collapsedByIdKeepsTheFirstPlaceAndTheLastContent()
+    {
+        const QList<QJsonObject> rows{{{"id", "a"}, {"n", 1}},
+                                      {{"id", "b"}, {"n", 2}},
+                                      {{"id", "a"}, {"n", 3}},
+                                      {{"id", "c"}, {"n", 4}},
+                                      {{"id", "a"}, {"n", 5}}};
+        QStringList seen;
+        for (const QJsonObject &row : caldav_meeting_rows::collapsedById(rows))
+            seen.append(row["id"].toString() + QString::number(row["n"].toInt()));
+        QCOMPARE(seen, (QStringList{"a5", "b2", "c4"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCaldavMeetingRows)

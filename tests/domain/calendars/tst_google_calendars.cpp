@@ -54,8 +54,9 @@ private slots:
         GoogleCalendars holder;
         holder.syncingIds.insert("a");
         holder.replaceAll({connection("a"), connection("b"), connection("c")},
-                          {googleEvent("b1", "b:1", 11), m365, cancelled, none, googleEvent("colon", ":x"),
-                           googleEvent("nocolon", "a"), googleEvent("other", "z:1"), googleEvent("a1", "a:x:y"),
+                          {googleEvent("b1", "b:1", 11), m365, cancelled, none,
+                           googleEvent("colon", ":x"), googleEvent("nocolon", "a"),
+                           googleEvent("other", "z:1"), googleEvent("a1", "a:x:y"),
                            googleEvent("b0", "b:0", 10)});
         QCOMPARE(holder.eventsByConnection.size(), 2);
         QCOMPARE(holder.eventsByConnection[0].first, QStringLiteral("b"));

@@ -12,7 +12,8 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("german");
-        QTest::newRow("cancelled") << "access_denied" << "Google connection cancelled."
+        QTest::newRow("cancelled") << "access_denied"
+                                   << "Google connection cancelled."
                                    << "Verbindung mit Google abgebrochen.";
         QTest::newRow("scope")
             << "calendar_scope_missing"
@@ -23,15 +24,18 @@ private slots:
         QTest::newRow("admin") << "admin_policy_enforced"
                                << "Your Google Workspace admin has not approved Wexo yet."
                                << "Dein Google-Workspace-Admin hat Wexo noch nicht freigegeben.";
-        QTest::newRow("expired") << "invalid_state"
-                                 << "The sign-in took too long. Please try again."
-                                 << "Die Anmeldung hat zu lange gedauert. Bitte versuche es erneut.";
-        QTest::newRow("other") << "server_error" << "Connecting Google failed: server_error"
+        QTest::newRow("expired")
+            << "invalid_state"
+            << "The sign-in took too long. Please try again."
+            << "Die Anmeldung hat zu lange gedauert. Bitte versuche es erneut.";
+        QTest::newRow("other") << "server_error"
+                               << "Connecting Google failed: server_error"
                                << "Verbindung mit Google fehlgeschlagen: server_error";
         QTest::newRow("case matters") << "ACCESS_DENIED"
                                       << "Connecting Google failed: ACCESS_DENIED"
                                       << "Verbindung mit Google fehlgeschlagen: ACCESS_DENIED";
-        QTest::newRow("empty") << "" << "Connecting Google failed: "
+        QTest::newRow("empty") << ""
+                               << "Connecting Google failed: "
                                << "Verbindung mit Google fehlgeschlagen: ";
     }
 

@@ -19,7 +19,10 @@ struct Fixture
                 return QStringLiteral("A");
             return std::nullopt;
         },
-        [this] { return user; }, [] { return QStringList{"A", "B", "C"}; }};
+        [this] { return user; },
+        [] {
+            return QStringList{"A", "B", "C"};
+        }};
 };
 
 WorkspaceAccountLink link(const QString &workspace, const QString &kind, const QString &id,
@@ -70,12 +73,18 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QStringList>("showing");
-        QTest::newRow("email") << "email" << "mail" << QStringList{"A"};
-        QTest::newRow("calendar") << "calendar" << "cal" << QStringList{"A"};
-        QTest::newRow("no home") << "email" << "homeless" << QStringList{};
-        QTest::newRow("unknown home") << "calendar" << "gone" << QStringList{};
-        QTest::newRow("google") << "google" << "g" << QStringList{"A", "B", "C"};
-        QTest::newRow("m365") << "m365" << "m" << QStringList{"A", "B", "C"};
+        QTest::newRow("email") << "email"
+                               << "mail" << QStringList{"A"};
+        QTest::newRow("calendar") << "calendar"
+                                  << "cal" << QStringList{"A"};
+        QTest::newRow("no home") << "email"
+                                 << "homeless" << QStringList{};
+        QTest::newRow("unknown home") << "calendar"
+                                      << "gone" << QStringList{};
+        QTest::newRow("google") << "google"
+                                << "g" << QStringList{"A", "B", "C"};
+        QTest::newRow("m365") << "m365"
+                              << "m" << QStringList{"A", "B", "C"};
     }
 
     void defaults()
@@ -95,10 +104,9 @@ private slots:
     void viewRuleAndLoadedRows()
     {
         Fixture f;
-        const QList<WorkspaceAccountLink> rows{link("A", "email", "mail", true, false),
-                                               link("A", "calendar", "cal", false, true),
-                                               link("A", "google", "g", false, true),
-                                               link("B", "google", "g", true, true)};
+        const QList<WorkspaceAccountLink> rows{
+            link("A", "email", "mail", true, false), link("A", "calendar", "cal", false, true),
+            link("A", "google", "g", false, true), link("B", "google", "g", true, true)};
         f.links.links = rows;
         // Rows count only once loaded.
         QVERIFY(f.links.isShown("google", "g", true, QString("C")));
@@ -160,8 +168,8 @@ private slots:
     void googleLinksKeepFlagsOffOnlyWhenAlone()
     {
         Fixture f;
-        f.links.replaceAll(QList<WorkspaceAccountLink>{link("A", "google", "g"),
-                                                       link("B", "google", "g")});
+        f.links.replaceAll(
+            QList<WorkspaceAccountLink>{link("A", "google", "g"), link("B", "google", "g")});
         // Calendar off in A: A keeps its link for the inbox.
         auto change = f.links.planVisibilityChange("google", "g", "A", false, true);
         QVERIFY(change && !change->removed);

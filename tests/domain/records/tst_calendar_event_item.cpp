@@ -105,10 +105,10 @@ private slots:
         QTest::newRow("no id") << QByteArray("{'user_id':'u'}") << "id";
         QTest::newRow("no user") << QByteArray("{'id':'e'}") << "user_id";
         QTest::newRow("numeric user") << QByteArray("{'id':'e','user_id':4}") << "user_id";
-        QTest::newRow("text flag") << QByteArray("{'id':'e','user_id':'u','is_cancelled':'no'}")
-                                   << "is_cancelled";
-        QTest::newRow("numeric subject") << QByteArray("{'id':'e','user_id':'u','subject':1}")
-                                         << "subject";
+        QTest::newRow("text flag")
+            << QByteArray("{'id':'e','user_id':'u','is_cancelled':'no'}") << "is_cancelled";
+        QTest::newRow("numeric subject")
+            << QByteArray("{'id':'e','user_id':'u','subject':1}") << "subject";
     }
 
     void wrongTypesFail()

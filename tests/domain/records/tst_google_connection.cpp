@@ -16,8 +16,8 @@ private slots:
         QTest::newRow("missing") << QByteArray("{'id':'g'}") << QStringList{"primary"};
         QTest::newRow("a text") << QByteArray("{'id':'g','calendar_ids':'work'}")
                                 << QStringList{"primary"};
-        QTest::newRow("empty list stays empty") << QByteArray("{'id':'g','calendar_ids':[]}")
-                                                << QStringList{};
+        QTest::newRow("empty list stays empty")
+            << QByteArray("{'id':'g','calendar_ids':[]}") << QStringList{};
         QTest::newRow("numbers as text") << QByteArray("{'id':'g','calendar_ids':['a',7,true]}")
                                          << QStringList{"a", "7", "true"};
     }
@@ -39,9 +39,8 @@ private slots:
         QVERIFY(!c.lastSyncAt);
         QCOMPARE(c.createdAt->time(), QTime(9, 0));
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, GoogleConnection::fromMap(jsonRow("{'id':3}")));
-        QVERIFY_THROWS_EXCEPTION(
-            JsonTypeError,
-            GoogleConnection::fromMap(jsonRow("{'id':'g','use_for_availability':'yes'}")));
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, GoogleConnection::fromMap(jsonRow(
+                                                    "{'id':'g','use_for_availability':'yes'}")));
     }
 
     void displayNameAndReauth_data()
@@ -49,14 +48,15 @@ private slots:
         QTest::addColumn<QByteArray>("row");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("reauth");
-        QTest::newRow("e-mail") << QByteArray("{'id':'g','account_email':'a@x','hosted_domain':'x'}")
+        QTest::newRow("e-mail") << QByteArray(
+                                       "{'id':'g','account_email':'a@x','hosted_domain':'x'}")
                                 << "a@x" << false;
         QTest::newRow("empty e-mail, domain")
             << QByteArray("{'id':'g','account_email':'','hosted_domain':'x.org',"
                           "'last_sync_error':'401: reauth_required by Google'}")
             << "x.org" << true;
-        QTest::newRow("neither") << QByteArray("{'id':'g','last_sync_error':'timeout'}")
-                                 << "Google" << false;
+        QTest::newRow("neither") << QByteArray("{'id':'g','last_sync_error':'timeout'}") << "Google"
+                                 << false;
     }
 
     void displayNameAndReauth()

@@ -13,12 +13,13 @@ private slots:
         QTest::addColumn<QByteArray>("row");
         QTest::addColumn<bool>("mail");
         QTest::newRow("none") << QByteArray("{'id':'m','user_id':'u'}") << false;
-        QTest::newRow("mixed case") << QByteArray(
-            "{'id':'m','user_id':'u','scope_granted':'Mail.Read offline_access'}") << true;
-        QTest::newRow("upper case") << QByteArray(
-            "{'id':'m','user_id':'u','scope_granted':'openid MAIL.READ'}") << true;
-        QTest::newRow("calendar only") << QByteArray(
-            "{'id':'m','user_id':'u','scope_granted':'Calendars.Read'}") << false;
+        QTest::newRow("mixed case")
+            << QByteArray("{'id':'m','user_id':'u','scope_granted':'Mail.Read offline_access'}")
+            << true;
+        QTest::newRow("upper case")
+            << QByteArray("{'id':'m','user_id':'u','scope_granted':'openid MAIL.READ'}") << true;
+        QTest::newRow("calendar only")
+            << QByteArray("{'id':'m','user_id':'u','scope_granted':'Calendars.Read'}") << false;
     }
 
     void hasMailScope()
