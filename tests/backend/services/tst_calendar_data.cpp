@@ -3,6 +3,7 @@
 #include "backend_fixture.h"
 #include "calendars/caldav_meeting_rows.h"
 #include "calendars/workspace_account_links.h"
+#include "stub_server.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -353,6 +354,35 @@ private slots:
         }
         // Hiding the calendar of the last workspace that shows it is refused before any write.
         QVERIFY(!mine.planVisibilityChange("google", "g-new", shared.id, false, true));
+    }
+
+    // When the server cannot even be read back, the links go back to what they were.
+    void visibilityRestoredWhenTheReloadFailsToo()
+    {
+        test_support::StubServer stub;
+        stub.answer = test_support::StubServer::http(
+            "503 Service Unavailable", "Content-Type: application/json\r\n",
+            "{\"code\":\"PGRST000\",\"message\":\"down\"}");
+        QTemporaryDir dir;
+        Preferences prefs(dir.filePath("prefs.ini"));
+        BackendConfig config;
+        config.backendUrl = stub.url();
+        config.anonKey = QStringLiteral("anon-key");
+        Backend down(config, prefs);
+        ok(awaitTask(down.start()));
+
+        WorkspaceAccountLinks links([](const QString &, const QString &) { return std::nullopt; },
+                                    [] { return QStringLiteral("u"); },
+                                    [] {
+                                        return QStringList{"A", "B"};
+                                    });
+        links.replaceAll(QList<WorkspaceAccountLink>{});
+        const auto change = links.planVisibilityChange("m365", "m", "A", false, true);
+        QVERIFY(change);
+        QCOMPARE(links.links.size(), 2);
+        QCOMPARE(failureOf(awaitTask(down.service().saveAccountVisibility(&links, *change))).status,
+                 503);
+        QVERIFY(links.links.isEmpty());
     }
 
     // Deleting an account, also with the user, takes its meetings along, in workspaces shared

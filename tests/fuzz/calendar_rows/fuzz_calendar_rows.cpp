@@ -22,8 +22,7 @@ const QTimeZone berlin("Europe/Berlin");
 
 void requireLocal(const QDateTime &instant)
 {
-    fuzz_input::require(instant.isValid() && instant.timeZone() == berlin,
-                        "a valid local instant");
+    fuzz_input::require(instant.isValid() && instant.timeZone() == berlin, "a valid local instant");
 }
 
 template<typename Read> void readRow(Read read)
