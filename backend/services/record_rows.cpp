@@ -112,6 +112,33 @@ Page<EmailMessage> emailMessages(const QByteArray &page)
     });
 }
 
+Page<Meeting> meetings(const QByteArray &page)
+{
+    return read<Meeting>(page, QStringLiteral("meetings"),
+                         [](const QJsonObject &row) { return always(Meeting::fromJson(row)); });
+}
+
+Page<CalendarEventItem> calendarEvents(const QByteArray &page)
+{
+    return read<CalendarEventItem>(
+        page, QStringLiteral("calendar_events"),
+        [](const QJsonObject &row) { return always(CalendarEventItem::fromMap(row)); });
+}
+
+Page<GoogleConnection> googleConnections(const QByteArray &page)
+{
+    return read<GoogleConnection>(
+        page, QStringLiteral("google_connections"),
+        [](const QJsonObject &row) { return always(GoogleConnection::fromMap(row)); });
+}
+
+Page<WorkspaceAccountLink> accountLinks(const QByteArray &page)
+{
+    return read<WorkspaceAccountLink>(
+        page, QStringLiteral("workspace_account_links"),
+        [](const QJsonObject &row) { return always(WorkspaceAccountLink::fromJson(row)); });
+}
+
 Page<Node> completionTombstones(const QByteArray &page)
 {
     const QString table = QStringLiteral("task_completions");

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "records/calendar_account.h"
+#include "records/calendar_event_item.h"
 #include "records/edge.h"
 #include "records/email_account.h"
 #include "records/email_message.h"
+#include "records/google_connection.h"
+#include "records/meeting.h"
 #include "records/node.h"
 #include "records/node_comment.h"
 #include "records/project.h"
 #include "records/workspace.h"
+#include "records/workspace_account_link.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -45,6 +49,10 @@ Page<Workspace> workspaces(const QByteArray &page);
 Page<CalendarAccount> calendarAccounts(const QByteArray &page);
 Page<EmailAccount> emailAccounts(const QByteArray &page);
 Page<EmailMessage> emailMessages(const QByteArray &page);
+Page<Meeting> meetings(const QByteArray &page);
+Page<CalendarEventItem> calendarEvents(const QByteArray &page);
+Page<GoogleConnection> googleConnections(const QByteArray &page);
+Page<WorkspaceAccountLink> accountLinks(const QByteArray &page);
 // Finished tasks of "task_completions" as tombstones; rows without a node or a readable
 // completion instant are left out.
 Page<Node> completionTombstones(const QByteArray &page);

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "calendars/workspace_account_links.h"
 #include "client/query_builder.h"
 #include "client/result.h"
 #include "records/calendar_account.h"
+#include "records/calendar_event_item.h"
 #include "records/email_account.h"
 #include "records/email_message.h"
+#include "records/google_connection.h"
+#include "records/m365_connection.h"
+#include "records/meeting.h"
 #include "records/node_comment.h"
 #include "records/project.h"
 #include "records/workspace.h"
@@ -179,6 +184,57 @@ public:
     // The stored messages of those accounts, newest first (read kind); none, without a request,
     // for no ids.
     QCoro::Task<Result<QList<EmailMessage>>> loadEmailMessagesForAccounts(QStringList accountIds);
+
+    // --- Meetings, calendar events and connected accounts ------------------------------------
+    // The reads tell failure from empty so that a failed read never empties the time rail; a
+    // row its record refuses is left out with a debug line.
+
+    // "meetings" of the workspace (read kind).
+    QCoro::Task<Result<QList<Meeting>>> loadMeetings(QString workspaceId);
+    // "meetings" of those calendar accounts; none, without a request, for no ids (read kind).
+    QCoro::Task<Result<QList<Meeting>>> loadMeetingsForCalendarAccounts(QStringList accountIds);
+    // Replaces the account's meetings in the workspace with the rows in one transaction on the
+    // backend (procedure "replace_calendar_meetings"); rows of the same "id" are sent once,
+    // with the later one's content in the earlier one's place. Pass only the rows of a
+    // successful fetch: an empty list removes the account's meetings (write kind).
+    QCoro::Task<Result<void>> replaceCalendarMeetings(QString workspaceId,
+                                                      QString calendarAccountId,
+                                                      QList<QJsonObject> rows);
+    // The user's events that are not cancelled and start from 30 days ago to 90 days ahead,
+    // by start (read kind).
+    QCoro::Task<Result<QList<CalendarEventItem>>> loadCalendarEvents(QString userId);
+    // The new task's id, or nothing when the backend answered null (write kind).
+    QCoro::Task<Result<std::optional<QString>>> createTaskFromEvent(QString eventId,
+                                                                    QString workspaceId);
+
+    // The user's Google connections, oldest first. Failures reach the caller unlogged.
+    QCoro::Task<Result<QList<GoogleConnection>>> loadGoogleConnections(QString userId);
+    // Writes the values given; sends nothing when neither is. Failures reach the caller
+    // unlogged.
+    QCoro::Task<Result<void>> updateGoogleConnection(QString id,
+                                                     std::optional<QStringList> calendarIds,
+                                                     std::optional<bool> useForAvailability);
+
+    // The user's Microsoft 365 connection, or nothing when there is none (read kind; more than
+    // one row is a failure).
+    QCoro::Task<Result<std::optional<M365Connection>>> loadM365Connection(QString userId);
+    // Failures reach the caller unlogged.
+    QCoro::Task<Result<void>> setM365Availability(QString id, bool useForAvailability);
+    // Write kind.
+    QCoro::Task<Result<void>> deleteM365Connection(QString id);
+
+    // The user's rows of "workspace_account_links" (read kind).
+    QCoro::Task<Result<QList<WorkspaceAccountLink>>> loadAccountLinks(QString userId);
+    // Merges on workspace, kind and account. Failures reach the caller unlogged.
+    QCoro::Task<Result<void>> upsertAccountLink(QJsonObject link);
+    QCoro::Task<Result<void>> deleteAccountLink(QString workspaceId, QString accountKind,
+                                                QString accountId);
+    // Saves a planned visibility change: the materialised links of the other workspaces, then
+    // the workspace's link (or its delete), one after the other; marks the links loaded. When
+    // a write fails the held links become the server's rows again (or, when that reload fails
+    // too, the plan's before) and the first failure is answered.
+    QCoro::Task<Result<void>> saveAccountVisibility(WorkspaceAccountLinks *links,
+                                                    AccountLinkChange change);
 
 private:
     QCoro::Task<Result<void>> _guarded(QString kind, SyncCoordinator::Write write,

@@ -99,6 +99,17 @@ void addAccountSchema(Schema &schema)
              "CREATE TRIGGER email_account_secret_gone AFTER DELETE ON email_accounts BEGIN"
              " DELETE FROM account_secrets WHERE kind = 'email' AND account_id = old.id;"
              " END")}});
+    // A deleted calendar account takes its meetings along, also those in workspaces shared
+    // with others and those of an account deleted with its user.
+    schema.addMigration(Migration{
+        14,
+        QStringLiteral("meetings_follow_their_account"),
+        {QStringLiteral("CREATE TRIGGER calendar_account_meetings_gone AFTER DELETE ON "
+                        "calendar_accounts BEGIN"
+                        " DELETE FROM meetings WHERE calendar_account_id = old.id; END"),
+         // Meetings of accounts deleted before this step.
+         QStringLiteral("DELETE FROM meetings WHERE calendar_account_id IS NOT NULL AND"
+                        " calendar_account_id NOT IN (SELECT id FROM calendar_accounts)")}});
 
     TableDef calendars(QStringLiteral("calendar_accounts"));
     calendars.column(QStringLiteral("id"), T::Text, D::Uuid)

@@ -16,6 +16,7 @@ void buildCatalogue(Schema &schema, RpcRegistry &rpc)
     addStorageSchema(schema);
     addNodeProcedures(rpc);
     addAccountProcedures(rpc);
+    addMeetingProcedures(rpc);
     addAnnouncementProcedures(rpc);
 }
 

@@ -18,6 +18,7 @@ void addAppInfoSchema(Schema &schema);
 void addStorageSchema(Schema &schema);
 void addNodeProcedures(RpcRegistry &rpc);
 void addAccountProcedures(RpcRegistry &rpc);
+void addMeetingProcedures(RpcRegistry &rpc);
 void addAnnouncementProcedures(RpcRegistry &rpc);
 
 class TableDef;
