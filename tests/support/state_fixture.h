@@ -139,14 +139,16 @@ class StateFixture
 public:
     static constexpr const char *password = "state-pass-1";
 
-    StateFixture()
+    // With a server, every fixture of a test class shares it (each signs up its own user);
+    // without one the fixture starts its own.
+    explicit StateFixture(wexo::server::LocalBackend *sharedServer = nullptr)
     {
         QStandardPaths::setTestModeEnabled(true);
-        server = std::make_unique<wexo::server::LocalBackend>(
-            wexo::server::LocalBackend::embeddedOptions(_dir.filePath(QStringLiteral("server"))));
-        QString error;
-        if (!server->start(&error))
-            throw std::runtime_error(error.toStdString());
+        if (!sharedServer) {
+            _ownServer = startServer(_dir.filePath(QStringLiteral("server")));
+            sharedServer = _ownServer.get();
+        }
+        server = sharedServer;
         BackendConfig config;
         config.backendUrl = server->url();
         config.anonKey = server->anonKey();
@@ -166,7 +168,18 @@ public:
         nodeStore.reset();
         gate.reset();
         backend.reset();
-        server->stop();
+        if (_ownServer)
+            _ownServer->stop();
+    }
+
+    static std::unique_ptr<wexo::server::LocalBackend> startServer(const QString &dataDir)
+    {
+        auto started = std::make_unique<wexo::server::LocalBackend>(
+            wexo::server::LocalBackend::embeddedOptions(dataDir));
+        QString error;
+        if (!started->start(&error))
+            throw std::runtime_error(error.toStdString());
+        return started;
     }
 
     SupabaseService &service() const { return backend->service(); }
@@ -206,13 +219,30 @@ public:
         return QTest::qWaitFor([&state] { return !state.isLoadingUserData(); }, timeoutMs);
     }
 
-    std::unique_ptr<wexo::server::LocalBackend> server;
+    wexo::server::LocalBackend *server = nullptr;
     std::unique_ptr<Preferences> prefs;
     ManualSyncTimers *timers = nullptr;
     std::unique_ptr<Backend> backend;
     std::unique_ptr<GatedNodeStore> gate;
     std::unique_ptr<WriteTrackingNodeStore> nodeStore;
     std::unique_ptr<AppState> state;
+
+private:
+    std::unique_ptr<wexo::server::LocalBackend> _ownServer;
+};
+
+// One server for every fixture of a test class: started in initTestCase, stopped in
+// cleanupTestCase. Each fixture signs up its own user on it.
+class SharedServer
+{
+public:
+    void start() { _server = StateFixture::startServer(_data.path()); }
+    void stop() { _server.reset(); }
+    wexo::server::LocalBackend *get() const { return _server.get(); }
+
+private:
+    QTemporaryDir _data;
+    std::unique_ptr<wexo::server::LocalBackend> _server;
 };
 
 } // namespace test_support

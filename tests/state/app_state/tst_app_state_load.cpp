@@ -26,10 +26,15 @@ class TestAppStateLoad : public QObject
 {
     Q_OBJECT
 
+    test_support::SharedServer _server;
+
 private slots:
+    void initTestCase() { _server.start(); }
+    void cleanupTestCase() { _server.stop(); }
+
     void restoredSessionLoadsOnceAndRefreshesDoNot()
     {
-        StateFixture fx;
+        StateFixture fx(_server.get());
         const QString userId = fx.signUp("restored");
         const QString personal = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
         ok(awaitTask(fx.nodeStore->upsertNode(nodeRow("node-1", personal))));
@@ -59,7 +64,7 @@ private slots:
 
     void anotherUserReloadsAndSignOutKeepsTheList()
     {
-        StateFixture fx;
+        StateFixture fx(_server.get());
         const QString first = fx.signUp("first");
         AppState &state = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(state));
@@ -83,7 +88,7 @@ private slots:
 
     void signOutDuringTheNodeReadLeavesAnEmptyBoard()
     {
-        StateFixture fx;
+        StateFixture fx(_server.get());
         fx.signUp("leaving");
         const QString personal = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
         ok(awaitTask(fx.nodeStore->upsertNode(nodeRow("node-old", personal))));
@@ -104,7 +109,7 @@ private slots:
 
     void failedNodeReadIsNoEmptyBoard()
     {
-        StateFixture fx;
+        StateFixture fx(_server.get());
         fx.signUp("refused");
         fx.gate->failNodeReads = true;
         AppState &state = fx.makeState();
@@ -116,7 +121,7 @@ private slots:
 
     void rowAppliesAndSignUpLanguageIsStored()
     {
-        StateFixture fx;
+        StateFixture fx(_server.get());
         fx.signUp("english", "en");
         QJsonObject columns;
         columns.insert("language", "de");
@@ -150,7 +155,7 @@ private slots:
 
     void deviceProjectsAreUploadedWhenTheServerHasNone()
     {
-        StateFixture fx;
+        StateFixture fx(_server.get());
         fx.signUp("projects");
         QStringList stored;
         for (const char *id : {"proj-a", "proj-b"}) {

@@ -45,7 +45,12 @@ class TestAppStateWorkspaces : public QObject
 {
     Q_OBJECT
 
+    test_support::SharedServer _server;
+
 private slots:
+    void initTestCase() { _server.start(); }
+    void cleanupTestCase() { _server.stop(); }
+
     void switchDuringEachLoadStage_data()
     {
         QTest::addColumn<QString>("stage");
@@ -57,7 +62,7 @@ private slots:
     void switchDuringEachLoadStage()
     {
         QFETCH(QString, stage);
-        StateFixture fx;
+        StateFixture fx(_server.get());
         TwoWorkspaces ws(fx);
         AppState &state = fx.makeState();
         QList<QString> seenNodes;
@@ -91,7 +96,7 @@ private slots:
 
     void deviceProjectsStayWithTheirWorkspace()
     {
-        StateFixture fx;
+        StateFixture fx(_server.get());
         fx.signUp("device");
         const QString a = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
         const QString b =
@@ -113,7 +118,7 @@ private slots:
 
     void storedIdRepairOverlaysAndSwitchRules()
     {
-        StateFixture fx;
+        StateFixture fx(_server.get());
         TwoWorkspaces ws(fx);
         fx.prefs->setString("active_workspace_id", "ws-gone");
         fx.prefs->setInt("workspace_" + ws.b + "_work_start_hour", 6);
@@ -146,7 +151,7 @@ private slots:
 
     void createUpdateAndDelete()
     {
-        StateFixture fx;
+        StateFixture fx(_server.get());
         TwoWorkspaces ws(fx);
         AppState &state = fx.makeState();
         QVERIFY(QTest::qWaitFor([&] { return settled(state); }, 30000));
@@ -157,8 +162,7 @@ private slots:
                  std::optional<QString>("app_state_personal_workspace_cannot_deleted"));
         QCOMPARE(state.workspaces().size(), 2);
 
-        const std::optional<Workspace> made =
-            awaitTask(state.createWorkspace("#F59E0B", "Third"));
+        const std::optional<Workspace> made = awaitTask(state.createWorkspace("#F59E0B", "Third"));
         QVERIFY(made);
         QCOMPARE(state.workspaceId(), made->id);
         QCOMPARE(state.workspaces().size(), 3);
