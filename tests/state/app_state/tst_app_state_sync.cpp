@@ -67,16 +67,26 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("key");
-        QTest::newRow("upsert") << "upsertNode" << "app_state_error_update_item";
-        QTest::newRow("delete") << "deleteNode" << "app_state_error_update_item";
-        QTest::newRow("deletes") << "deleteNodes" << "app_state_error_update_item";
-        QTest::newRow("comment") << "deleteNodeComment" << "app_state_error_delete_comment";
-        QTest::newRow("folder") << "insertArea" << "app_state_error_create_folder";
-        QTest::newRow("rename") << "updateArea" << "app_state_error_rename_folder";
-        QTest::newRow("folder gone") << "deleteArea" << "app_state_error_delete_folder";
-        QTest::newRow("project") << "deleteProject" << "app_state_error_delete_project";
-        QTest::newRow("settings") << "saveUserPreferences" << "app_state_error_saving_settings";
-        QTest::newRow("other") << "insertEdge" << "sync_error_permanent";
+        QTest::newRow("upsert") << "upsertNode"
+                                << "app_state_error_update_item";
+        QTest::newRow("delete") << "deleteNode"
+                                << "app_state_error_update_item";
+        QTest::newRow("deletes") << "deleteNodes"
+                                 << "app_state_error_update_item";
+        QTest::newRow("comment") << "deleteNodeComment"
+                                 << "app_state_error_delete_comment";
+        QTest::newRow("folder") << "insertArea"
+                                << "app_state_error_create_folder";
+        QTest::newRow("rename") << "updateArea"
+                                << "app_state_error_rename_folder";
+        QTest::newRow("folder gone") << "deleteArea"
+                                     << "app_state_error_delete_folder";
+        QTest::newRow("project") << "deleteProject"
+                                 << "app_state_error_delete_project";
+        QTest::newRow("settings") << "saveUserPreferences"
+                                  << "app_state_error_saving_settings";
+        QTest::newRow("other") << "insertEdge"
+                               << "sync_error_permanent";
     }
 
     void errorKeysByKind()
@@ -233,8 +243,8 @@ private slots:
         QCOMPARE(state.completionTombstones().first().id, QStringLiteral("t-done"));
         QVERIFY(state.nodeGeneration() > generation);
         // Adding nodes adds none.
-        state._nodes(NodeList::fromNodes({Node("a", "open"), Node("b", "new"), Node("c", "new"),
-                                          Node("d", "new")}));
+        state._nodes(NodeList::fromNodes(
+            {Node("a", "open"), Node("b", "new"), Node("c", "new"), Node("d", "new")}));
         QCOMPARE(state.completionTombstones().size(), 1);
     }
 };

@@ -45,8 +45,7 @@ private slots:
             << current << loaded << QStringList{"n1"}
             << QStringList{"n1:local edit", "n2:server", "n3:being deleted"};
         QTest::newRow("delete in flight does not come back")
-            << current << loaded << QStringList{"n3"}
-            << QStringList{"n2:server", "n1:server copy"};
+            << current << loaded << QStringList{"n3"} << QStringList{"n2:server", "n1:server copy"};
         QTest::newRow("created during the read stays, first")
             << current << loaded << QStringList{"n4", "n1"}
             << QStringList{"n1:local edit", "n4:made locally", "n2:server", "n3:being deleted"};
@@ -63,8 +62,8 @@ private slots:
         QCOMPARE(shown(merged), expected);
         // Records are shared, never copied.
         for (const NodePtr &node : merged) {
-            const NodePtr from = recorded.contains(node->id) ? current.find(node->id)
-                                                             : loaded.find(node->id);
+            const NodePtr from =
+                recorded.contains(node->id) ? current.find(node->id) : loaded.find(node->id);
             QCOMPARE(node.get(), from.get());
         }
     }
