@@ -17,6 +17,27 @@
 #include <QDebug>
 #include <QLocale>
 
+namespace {
+
+// The window system's application state as the life cycle the state knows; only an active
+// application counts as resumed.
+AppLifecycleState lifecycleOf(Qt::ApplicationState state)
+{
+    switch (state) {
+    case Qt::ApplicationActive:
+        return AppLifecycleState::Resumed;
+    case Qt::ApplicationInactive:
+        return AppLifecycleState::Inactive;
+    case Qt::ApplicationHidden:
+        return AppLifecycleState::Hidden;
+    case Qt::ApplicationSuspended:
+        return AppLifecycleState::Paused;
+    }
+    return AppLifecycleState::Inactive;
+}
+
+} // namespace
+
 MyApp::MyApp(std::unique_ptr<Backend> backend, AppStateSeams seams, QObject *parent)
     : QObject(parent)
     , _backend(std::move(backend))
@@ -35,6 +56,10 @@ MyApp::MyApp(std::unique_ptr<Backend> backend, AppStateSeams seams, QObject *par
     connect(_state.get(), &AppState::changed, this, &MyApp::_applyStateSettings);
     connect(_state.get(), &AppState::snackBar, this, &MyApp::_showSnack);
     connect(_router, &AppRouter::locationChanged, this, &MyApp::_showPage);
+    connect(qApp, &QGuiApplication::applicationStateChanged, _state.get(),
+            [state = _state.get()](Qt::ApplicationState applicationState) {
+                state->didChangeAppLifecycleState(lifecycleOf(applicationState));
+            });
     _applyStateSettings();
 }
 

@@ -1,0 +1,147 @@
+// The staged load of a signed-in user, measured from the start of the load to "board
+// complete" (projects, nodes, edges and folders in), against the backend run in-process.
+//
+//   bench_state_load [nodes...]     default: 1000 10000; three loads of each board
+
+#include "app_state/app_state.h"
+#include "client/backend_client.h"
+#include "client/query_builder.h"
+#include "front/local_backend.h"
+#include "services/backend.h"
+#include "services/supabase_service.h"
+#include "settings/preferences.h"
+#include "sync/write_tracking_node_store.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Runs the task in a nested loop; false when it threw or did not end in time.
+template<typename T> bool run(QCoro::Task<T> task, std::optional<T> &result)
+{
+    QEventLoop loop;
+    bool done = false;
+    auto runner = [](QCoro::Task<T> inner, std::optional<T> *out, bool *finished,
+                     QEventLoop *waiting) -> QCoro::Task<> {
+        try {
+            out->emplace(co_await std::move(inner));
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "failed: %s\n", error.what());
+        }
+        *finished = true;
+        waiting->quit();
+    }(std::move(task), &result, &done, &loop);
+    QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
+    if (!done)
+        loop.exec();
+    return done && result;
+}
+
+// Rows of a board: a tenth are roots, the rest their children.
+QJsonArray boardRows(int count, const QString &workspaceId)
+{
+    QJsonArray rows;
+    for (int i = 0; i < count; ++i) {
+        Node node(QStringLiteral("node-%1").arg(i), QStringLiteral("Task %1").arg(i));
+        node.estimateMin = 30;
+        if (i % 10 != 0)
+            node.parentId = QStringLiteral("node-%1").arg(i - i % 10);
+        QJsonObject row = node.toJson();
+        row.insert(QStringLiteral("workspace_id"), workspaceId);
+        rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
+    if (sizes.isEmpty())
+        sizes = {1000, 10000};
+
+    QTemporaryDir dir;
+    wexo::server::LocalBackend server(
+        wexo::server::LocalBackend::embeddedOptions(dir.filePath(QStringLiteral("server"))));
+    QString error;
+    if (!server.start(&error)) {
+        std::fprintf(stderr, "server: %s\n", qPrintable(error));
+        return 1;
+    }
+    for (int size : sizes) {
+        Preferences prefs(dir.filePath(QStringLiteral("prefs-%1.ini").arg(size)));
+        BackendConfig config;
+        config.backendUrl = server.url();
+        config.anonKey = server.anonKey();
+        config.region = QString::fromLatin1(BackendConfig::defaultRegion);
+        Backend backend(config, prefs);
+        std::optional<Result<void>> started;
+        run(backend.start(), started);
+        std::optional<Result<AuthResponse>> signedUp;
+        run(backend.service().signUp(QStringLiteral("bench-%1@example.org").arg(size),
+                                     QStringLiteral("bench-pass-1"), QStringLiteral("en")),
+            signedUp);
+        std::optional<Result<std::optional<QString>>> personal;
+        run(backend.service().ensurePersonalWorkspace(), personal);
+        if (!personal || !*personal || !personal->value()) {
+            std::fprintf(stderr, "no workspace\n");
+            return 1;
+        }
+        const QString workspaceId = *personal->value();
+        const QJsonArray rows = boardRows(size, workspaceId);
+        for (qsizetype from = 0; from < rows.size(); from += 500) {
+            QJsonArray batch;
+            for (qsizetype i = from; i < std::min(rows.size(), from + 500); ++i)
+                batch.append(rows.at(i));
+            QueryBuilder query = QueryBuilder::from(QStringLiteral("nodes"));
+            query.upsert(batch);
+            std::optional<QJsonValue> answer;
+            if (!run(query.execute(backend.client()), answer)) {
+                std::fprintf(stderr, "writing rows failed\n");
+                return 1;
+            }
+        }
+        for (int round = 0; round < 3; ++round) {
+            AppStateSeams seams;
+            seams.service = &backend.service();
+            seams.nodeStore = &backend.nodeStore();
+            seams.preferences = &prefs;
+            seams.syncCoordinator = &backend.sync();
+            QElapsedTimer timer;
+            timer.start();
+            AppState state(seams);
+            QEventLoop loop;
+            qint64 boardMs = -1;
+            QObject::connect(&state, &AppState::loadStage, &loop, [&](const QString &stage) {
+                if (stage == QLatin1String("board complete")) {
+                    boardMs = timer.elapsed();
+                    loop.quit();
+                }
+            });
+            QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
+            loop.exec();
+            std::printf("%6d nodes: board complete after %5lld ms (%lld nodes shown)\n", size,
+                        static_cast<long long>(boardMs),
+                        static_cast<long long>(state.nodes().size()));
+            std::fflush(stdout);
+            while (state.isLoadingUserData())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+    server.stop();
+    return 0;
+}

@@ -1,0 +1,1 @@
+wexo_add_bench(bench_state_load SOURCES bench_state_load.cpp DEPS wexo_state wexo_server)
