@@ -27,9 +27,8 @@ enum class Shortcut { None, Bold, Italic, Underline, Link };
 // Exactly Ctrl or exactly Meta (Cmd and Ctrl on a Mac) with B, I, U or K.
 Shortcut shortcutOf(const QKeyEvent &event)
 {
-    const Qt::KeyboardModifiers held =
-        event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier |
-                             Qt::ShiftModifier);
+    const Qt::KeyboardModifiers held = event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier |
+                                                            Qt::AltModifier | Qt::ShiftModifier);
     if (held != Qt::ControlModifier && held != Qt::MetaModifier)
         return Shortcut::None;
     switch (event.key()) {
@@ -48,8 +47,7 @@ Shortcut shortcutOf(const QKeyEvent &event)
 
 } // namespace
 
-DescriptionEditorField::DescriptionEditorField(MarkdownLiveController &controller,
-                                               QWidget *parent)
+DescriptionEditorField::DescriptionEditorField(MarkdownLiveController &controller, QWidget *parent)
     : QWidget(parent)
     , _controller(controller)
     , _edit(new QTextEdit(this))
@@ -83,9 +81,8 @@ DescriptionEditorField::DescriptionEditorField(MarkdownLiveController &controlle
         if (!_settingText)
             _selectionValid = true;
     });
-    connect(_edit->document()->documentLayout(),
-            &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this] { updateGeometry(); });
+    connect(_edit->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+            this, [this] { updateGeometry(); });
     _applyLineHeights();
     _lastText = _edit->toPlainText();
 }

@@ -98,8 +98,8 @@ DescriptionFormatToolbar::DescriptionFormatToolbar(Actions actions, QWidget *par
     }
     row->addStretch(1);
     if (actions.onExpand) {
-        auto *expand = new DescriptionFormatButton(kExpandButton.icon, {}, {}, actions.onExpand,
-                                                   this);
+        auto *expand =
+            new DescriptionFormatButton(kExpandButton.icon, {}, {}, actions.onExpand, this);
         _buttons.append(expand);
         row->addWidget(expand);
     }

@@ -90,8 +90,8 @@ DescriptionReadingView::DescriptionReadingView(std::function<void()> onTap,
     , _body(new QWidget)
     , _formatted(new UiFormattedText(QString(), 13, _body))
     , _placeholder(new PlaceholderRow(_body))
-    , _expand(new DescriptionFormatButton(DescriptionIcon::Expand, {}, {}, std::move(onExpand),
-                                          this))
+    , _expand(
+          new DescriptionFormatButton(DescriptionIcon::Expand, {}, {}, std::move(onExpand), this))
 {
     setObjectName(QStringLiteral("descriptionReading"));
     setFocusPolicy(Qt::TabFocus);
@@ -110,8 +110,7 @@ DescriptionReadingView::DescriptionReadingView(std::function<void()> onTap,
     _scroll->setWidget(_body);
     // The box's own fill shows through.
     _body->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(this);
-    column->addWidget(_scroll);
+    // No layout: the parent's layout then asks this view itself for its height at a width.
     _expand->setGeometryOf(kExpandIconSize,
                            QMargins(kExpandInset, kExpandInset, kExpandInset, kExpandInset),
                            kExpandRadius);
@@ -135,8 +134,6 @@ void DescriptionReadingView::setContent(const Content &content)
     _expand->setToolTip(tooltip);
     _expand->setAccessibleName(tooltip);
     _expand->setVisible(content.allowExpand && !blank);
-    const int inset = _inset();
-    layout()->setContentsMargins(inset, inset, inset, inset);
     QSizePolicy policy(QSizePolicy::Preferred,
                        content.expands ? QSizePolicy::Expanding : QSizePolicy::Preferred);
     policy.setHeightForWidth(!content.expands);
@@ -145,9 +142,9 @@ void DescriptionReadingView::setContent(const Content &content)
     setMaximumHeight(content.expands || !content.maximumHeight
                          ? QWIDGETSIZE_MAX
                          : int(std::ceil(*content.maximumHeight)));
-    _scroll->setVerticalScrollBarPolicy(content.expands || content.maximumHeight
-                                            ? Qt::ScrollBarAsNeeded
-                                            : Qt::ScrollBarAlwaysOff);
+    _scroll->setVerticalScrollBarPolicy(
+        content.expands || content.maximumHeight ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    _placeScroll();
     _placeExpandButton();
     updateGeometry();
     update();
@@ -222,7 +219,14 @@ void DescriptionReadingView::paintEvent(QPaintEvent *)
 void DescriptionReadingView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    _placeScroll();
     _placeExpandButton();
+}
+
+void DescriptionReadingView::_placeScroll()
+{
+    const int inset = _inset();
+    _scroll->setGeometry(rect().adjusted(inset, inset, -inset, -inset));
 }
 
 void DescriptionReadingView::_placeExpandButton()

@@ -66,6 +66,7 @@ protected:
 private:
     int _inset() const;
     int _clamped(int height) const;
+    void _placeScroll();
     void _placeExpandButton();
 
     std::function<void()> _onTap;

@@ -153,8 +153,8 @@ bool applyLineStyles(QStringView line, const LiveStyle &passStyle, bool fenceOpe
 
     if (const auto m = patterns.heading.match(text); m.hasMatch()) {
         LiveStyle heading = passStyle;
-        heading.size = passStyle.size *
-                       kHeadingFactors[std::min<qsizetype>(m.capturedLength(1), 4) - 1];
+        heading.size =
+            passStyle.size * kHeadingFactors[std::min<qsizetype>(m.capturedLength(1), 4) - 1];
         heading.weight = 700;
         fill(styles, 0, m.capturedEnd(), muted(heading));
         fill(styles, m.capturedEnd(), n, heading);

@@ -130,8 +130,8 @@ void RichDescriptionField::_followLook()
     _look = descriptionLookOf(AppState::instance());
     const qreal fontSize = _params.fontSize * _look.textScale;
     _state->setFontSize(fontSize);
-    _textController->setLook({_look.text, _look.muted, _look.marker, _look.accent,
-                              _look.monospaceFamily});
+    _textController->setLook(
+        {_look.text, _look.muted, _look.marker, _look.accent, _look.monospaceFamily});
     _editorField->setLook({_look.text, _look.muted, _look.border, _look.fill, _look.accent});
     _editorField->setLines(_params.expands, _params.minLines, _params.maxLines, fontSize);
     _readingView->setLook({_look.muted, _look.border, _look.fill, _look.accent});
@@ -149,9 +149,9 @@ void RichDescriptionField::_rebuild()
     _readingView->setVisible(!editing);
     if (!editing) {
         _readingView->setContent({_editorField->text(), _params.placeholder,
-                                  _state->options().fontSize, _params.expands,
-                                  _params.allowExpand, _params.framed, _state->minimumHeight(),
-                                  _state->maximumHeight(), _look.german});
+                                  _state->options().fontSize, _params.expands, _params.allowExpand,
+                                  _params.framed, _state->minimumHeight(), _state->maximumHeight(),
+                                  _look.german});
     }
     updateGeometry();
 }
@@ -176,8 +176,8 @@ void RichDescriptionField::_openExpanded()
     _state->setDialogOpen(true);
     auto *dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("descriptionExpanded"));
-    dialog->setWindowTitle(AppTranslations::t(QStringLiteral("create_node_description_notes"),
-                                              _look.german));
+    dialog->setWindowTitle(
+        AppTranslations::t(QStringLiteral("create_node_description_notes"), _look.german));
     QPalette palette = dialog->palette();
     palette.setColor(QPalette::Window, _look.surface);
     dialog->setPalette(palette);

@@ -11,9 +11,10 @@ constexpr qreal kInsets = 24;
 
 } // namespace
 
-RichDescriptionFieldState::RichDescriptionFieldState(
-    DescriptionEditorPort &editor, Options options, SingleShot singleShot,
-    std::function<void()> rebuild, std::function<void(const QString &)> onChanged)
+RichDescriptionFieldState::RichDescriptionFieldState(DescriptionEditorPort &editor, Options options,
+                                                     SingleShot singleShot,
+                                                     std::function<void()> rebuild,
+                                                     std::function<void(const QString &)> onChanged)
     : _editor(editor)
     , _options(options)
     , _singleShot(std::move(singleShot))
@@ -21,8 +22,7 @@ RichDescriptionFieldState::RichDescriptionFieldState(
     , _onChanged(std::move(onChanged))
     , _outsideText(editor.text())
     , _editing(options.initiallyEditing)
-{
-}
+{}
 
 qreal RichDescriptionFieldState::minimumHeight() const
 {

@@ -2,9 +2,9 @@
 // only what it can change: its own block, or with a fence line every block below.
 #include "markdown_live_controller.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QTest>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>

@@ -91,21 +91,19 @@ void TestMarkdownLiveStyles::stylesLines_data()
         << " # Word" << 15.0 << QStringList{"« # Word» 15 w400 text"} << false;
     QTest::newRow("seven hashes") << "####### Word" << 15.0
                                   << QStringList{"«####### Word» 15 w400 text"} << false;
-    QTest::newRow("hash without blank") << "#Word" << 15.0 << QStringList{"«#Word» 15 w400 text"}
-                                        << false;
+    QTest::newRow("hash without blank")
+        << "#Word" << 15.0 << QStringList{"«#Word» 15 w400 text"} << false;
     QTest::newRow("levels 4 to 6 share 1.1")
         << "#### a\n##### b\n###### c" << 10.0
-        << QStringList{"«#### » 11 w400 muted@0.6", "«a» 11 w700 text",
-                       "|",
-                       "«##### » 11 w400 muted@0.6", "«b» 11 w700 text",
-                       "|",
+        << QStringList{"«#### » 11 w400 muted@0.6",   "«a» 11 w700 text", "|",
+                       "«##### » 11 w400 muted@0.6",  "«b» 11 w700 text", "|",
                        "«###### » 11 w400 muted@0.6", "«c» 11 w700 text"}
         << false;
-    QTest::newRow("levels 2 and 3") << "## a\n### b" << 10.0
-                                    << QStringList{"«## » 14 w400 muted@0.6", "«a» 14 w700 text",
-                                                   "|", "«### » 12 w400 muted@0.6",
-                                                   "«b» 12 w700 text"}
-                                    << false;
+    QTest::newRow("levels 2 and 3")
+        << "## a\n### b" << 10.0
+        << QStringList{"«## » 14 w400 muted@0.6", "«a» 14 w700 text", "|",
+                       "«### » 12 w400 muted@0.6", "«b» 12 w700 text"}
+        << false;
     QTest::newRow("ticked check box")
         << "- [x] done" << 15.0
         << QStringList{"«- [x] » 15 w600 marker", "«done» 15 w400 muted@0.6 s"} << false;
@@ -116,8 +114,7 @@ void TestMarkdownLiveStyles::stylesLines_data()
         << "  - [ ] open" << 15.0
         << QStringList{"«  - [ ] » 15 w600 muted@0.6", "«open» 15 w400 text"} << false;
     QTest::newRow("plus with brackets is a plain bullet")
-        << "+ [x] a" << 15.0 << QStringList{"«+ » 15 w700 marker", "«[x] a» 15 w400 text"}
-        << false;
+        << "+ [x] a" << 15.0 << QStringList{"«+ » 15 w700 marker", "«[x] a» 15 w400 text"} << false;
     QTest::newRow("ordered item") << "12. a" << 15.0
                                   << QStringList{"«12. » 15 w600 marker", "«a» 15 w400 text"}
                                   << false;
@@ -130,15 +127,19 @@ void TestMarkdownLiveStyles::stylesLines_data()
                        "«b» 13.8 w700 text mono", "«**» 13.8 w400 muted@0.6 mono"}
         << true;
     QTest::newRow("unclosed fence keeps every later line")
-        << "  ```js\n# not\n\n- no" << 10.0
-        << QStringList{"«  ```js» 10 w400 muted@0.6 mono", "|", "«# not» 9.2 w400 text mono", "|",
-                       "|", "«- no» 9.2 w400 text mono"}
+        << "  ```js\n# not\n\n- no" << 10.0 << QStringList{"«  ```js» 10 w400 muted@0.6 mono",
+                                                           "|",
+                                                           "«# not» 9.2 w400 text mono",
+                                                           "|",
+                                                           "|",
+                                                           "«- no» 9.2 w400 text mono"}
         << true;
     QTest::newRow("closed fence ends the block")
         << "```\nx\n```\n# h" << 10.0
-        << QStringList{"«```» 10 w400 muted@0.6 mono", "|", "«x» 9.2 w400 text mono", "|",
-                       "«```» 10 w400 muted@0.6 mono", "|", "«# » 17 w400 muted@0.6",
-                       "«h» 17 w700 text"}
+        << QStringList{"«```» 10 w400 muted@0.6 mono", "|",
+                       "«x» 9.2 w400 text mono",       "|",
+                       "«```» 10 w400 muted@0.6 mono", "|",
+                       "«# » 17 w400 muted@0.6",       "«h» 17 w700 text"}
         << false;
     QTest::newRow("double underscores stay plain")
         << "__x__" << 15.0 << QStringList{"«__x__» 15 w400 text"} << false;
@@ -152,10 +153,10 @@ void TestMarkdownLiveStyles::stylesLines_data()
                            << false;
     QTest::newRow("italic, strike, underline")
         << "*i* ~~s~~ <u>u</u>" << 15.0
-        << QStringList{"«*» 15 w400 muted@0.6", "«i» 15 w400 text i",
-                       "«*» 15 w400 muted@0.6", "« » 15 w400 text",
-                       "«~~» 15 w400 muted@0.6", "«s» 15 w400 text s",
-                       "«~~» 15 w400 muted@0.6", "« » 15 w400 text",
+        << QStringList{"«*» 15 w400 muted@0.6",   "«i» 15 w400 text i",
+                       "«*» 15 w400 muted@0.6",   "« » 15 w400 text",
+                       "«~~» 15 w400 muted@0.6",  "«s» 15 w400 text s",
+                       "«~~» 15 w400 muted@0.6",  "« » 15 w400 text",
                        "«<u>» 15 w400 muted@0.6", "«u» 15 w400 text u:text",
                        "«</u>» 15 w400 muted@0.6"}
         << false;
@@ -164,8 +165,8 @@ void TestMarkdownLiveStyles::stylesLines_data()
         << QStringList{"«# `» 17 w400 muted@0.6", "«c» 15.64 w700 marker mono",
                        "«`» 17 w400 muted@0.6"}
         << false;
-    QTest::newRow("no base size styles at 15") << "x" << 0.0 << QStringList{"«x» 15 w400 text"}
-                                               << false;
+    QTest::newRow("no base size styles at 15")
+        << "x" << 0.0 << QStringList{"«x» 15 w400 text"} << false;
 }
 
 void TestMarkdownLiveStyles::stylesLines()

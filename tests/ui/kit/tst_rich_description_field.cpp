@@ -100,6 +100,7 @@ private slots:
     void focusElsewhereReturnsToReading();
     void expandedDialogEditsReachTheField();
     void blankShowsPlaceholderWithoutExpand();
+    void longTextStopsAtTheMaximum();
 };
 
 void TestRichDescriptionField::clickOpensTheEditorWithTheFocus()
@@ -269,6 +270,14 @@ void TestRichDescriptionField::blankShowsPlaceholderWithoutExpand()
     QVERIFY(!field.readingView()->expandButton()->isVisible());
     // Two lines at 13 px: 2 x 13 x 1.5 + 24.
     QCOMPARE(field.readingView()->height(), 63);
+}
+
+void TestRichDescriptionField::longTextStopsAtTheMaximum()
+{
+    RichDescriptionField &field = show(QStringLiteral("line\n").repeated(12));
+    // Four lines at 13 px: 4 x 13 x 1.5 + 24; the rest scrolls.
+    QCOMPARE(field.readingView()->height(), 102);
+    QVERIFY(field.readingView()->formattedText()->height() > 102);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestRichDescriptionField)
