@@ -21,6 +21,8 @@ struct DescriptionLook
     QString monospaceFamily;
     double textScale = 1.0;
     bool german = true;
+
+    bool operator==(const DescriptionLook &) const = default;
 };
 
 // The state's look, or the default light look (German, scale 1) without a state.

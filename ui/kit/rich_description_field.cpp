@@ -89,7 +89,7 @@ RichDescriptionField::RichDescriptionField(Params params, QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred,
                   _params.expands ? QSizePolicy::Expanding : QSizePolicy::Maximum);
 
-    _followLook();
+    _applyLook();
     if (AppState *app = AppState::instance()) {
         connect(app, &AppState::changed, this, &RichDescriptionField::_followLook);
         connect(&app->themeNotifier(), &ThemeNotifier::valueChanged, this,
@@ -127,7 +127,16 @@ bool RichDescriptionField::isEditing() const
 
 void RichDescriptionField::_followLook()
 {
-    _look = descriptionLookOf(AppState::instance());
+    // The state notifies for every change; restyling is only needed when the look changed.
+    DescriptionLook look = descriptionLookOf(AppState::instance());
+    if (look == _look)
+        return;
+    _look = std::move(look);
+    _applyLook();
+}
+
+void RichDescriptionField::_applyLook()
+{
     const qreal fontSize = _params.fontSize * _look.textScale;
     _state->setFontSize(fontSize);
     _textController->setLook(

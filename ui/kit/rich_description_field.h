@@ -63,6 +63,7 @@ public:
 private:
     void _rebuild();
     void _followLook();
+    void _applyLook();
     QCoro::Task<> _insertLink();
     void _openExpanded();
 

@@ -93,6 +93,7 @@ private slots:
 
     void clickOpensTheEditorWithTheFocus();
     void boldWithoutSelection();
+    void keyboardAndDoneButton();
     void shortcutsNeedExactlyOneModifier();
     void linkThroughThePrompt();
     void cancelledLinkGivesTheFocusBack();
@@ -149,6 +150,20 @@ void TestRichDescriptionField::boldWithoutSelection()
     QTest::keyClicks(editor(), QStringLiteral("x"));
     QCOMPARE(_changes.last(), QStringLiteral("*<u>x</u>*****b"));
     QCOMPARE(_changes.size(), 4);
+}
+
+void TestRichDescriptionField::keyboardAndDoneButton()
+{
+    RichDescriptionField &field = show(QStringLiteral("Notes"));
+    field.readingView()->setFocus();
+    QTest::keyClick(field.readingView(), Qt::Key_Return);
+    QTRY_VERIFY(editor()->hasFocus());
+
+    QTest::mouseClick(field.toolbar()->doneButton(), Qt::LeftButton);
+    QVERIFY(!field.isEditing());
+    QVERIFY(field.readingView()->isVisible());
+    QVERIFY(!editor()->hasFocus());
+    QVERIFY(_changes.isEmpty());
 }
 
 void TestRichDescriptionField::shortcutsNeedExactlyOneModifier()
