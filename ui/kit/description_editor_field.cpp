@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -70,7 +71,7 @@ DescriptionEditorField::DescriptionEditorField(MarkdownLiveController &controlle
     connect(_edit, &QTextEdit::textChanged, this, [this] {
         if (_settingText)
             return;
-        QString now = _edit->toPlainText();
+        QString now = text();
         if (now == _lastText)
             return;
         _lastText = std::move(now);
@@ -84,7 +85,7 @@ DescriptionEditorField::DescriptionEditorField(MarkdownLiveController &controlle
     connect(_edit->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
             this, [this] { updateGeometry(); });
     _applyLineHeights();
-    _lastText = _edit->toPlainText();
+    _lastText = text();
 }
 
 void DescriptionEditorField::setLines(bool expands, int minLines, std::optional<int> maxLines,
@@ -157,15 +158,33 @@ void DescriptionEditorField::_applyLineHeights()
 
 QString DescriptionEditorField::text() const
 {
-    return _edit->toPlainText();
+    // The raw text: toPlainText() would turn no-break spaces into blanks.
+    QString raw = _edit->document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, u'\n');
+    return raw;
 }
 
+// Replaces only what differs, as one step the user can undo; new blocks take the line height of
+// the block they split.
 void DescriptionEditorField::setText(const QString &text)
 {
+    const QString old = this->text();
     _settingText = true;
-    _edit->setPlainText(text);
-    _applyLineHeights();
-    _lastText = _edit->toPlainText();
+    if (old != text) {
+        const qsizetype shorter = std::min(old.size(), text.size());
+        qsizetype prefix = 0;
+        while (prefix < shorter && old[prefix] == text[prefix])
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < shorter - prefix &&
+               old[old.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+            ++suffix;
+        QTextCursor cursor(_edit->document());
+        cursor.setPosition(int(prefix));
+        cursor.setPosition(int(old.size() - suffix), QTextCursor::KeepAnchor);
+        cursor.insertText(text.mid(prefix, text.size() - prefix - suffix));
+    }
+    _lastText = this->text();
     _selectionValid = false;
     _settingText = false;
 }

@@ -31,7 +31,7 @@ class MarkdownLiveController : public QSyntaxHighlighter
     Q_OBJECT
 
 public:
-    // Styles `document`, which it does not own; none until setDocument().
+    // Styles `document`, which it does not own.
     explicit MarkdownLiveController(QTextDocument *document);
 
     void setLook(const MarkdownLiveLook &look);

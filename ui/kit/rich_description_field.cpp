@@ -76,7 +76,6 @@ RichDescriptionField::RichDescriptionField(Params params, QWidget *parent)
     _editorField->onChanged = [this] { _state->typed(); };
     _editorField->onFocusChanged = [this] { _state->_onFocusChanged(); };
     _editorField->setPlaceholder(_params.placeholder);
-    _editorField->setText(_params.text);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

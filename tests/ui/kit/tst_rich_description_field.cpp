@@ -146,10 +146,22 @@ void TestRichDescriptionField::boldWithoutSelection()
     QCOMPARE(editor()->textCursor().selectedText(), QStringLiteral("a"));
     QCOMPARE(_changes.size(), 3);
 
+    // A formatting action is one step to undo.
+    QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor()->toPlainText(), QStringLiteral("*a*****b"));
+    QCOMPARE(_changes.last(), QStringLiteral("*a*****b"));
+    QTest::keyClick(editor(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(editor()->toPlainText(), QStringLiteral("*<u>a</u>*****b"));
+    QCOMPARE(_changes.size(), 5);
+    QTextCursor select = editor()->textCursor();
+    select.setPosition(4);
+    select.setPosition(5, QTextCursor::KeepAnchor);
+    editor()->setTextCursor(select);
+
     // Typing reports every new text.
     QTest::keyClicks(editor(), QStringLiteral("x"));
     QCOMPARE(_changes.last(), QStringLiteral("*<u>x</u>*****b"));
-    QCOMPARE(_changes.size(), 4);
+    QCOMPARE(_changes.size(), 6);
 }
 
 void TestRichDescriptionField::keyboardAndDoneButton()
@@ -239,14 +251,17 @@ void TestRichDescriptionField::ctrlKBelongsToTheEditor()
 
 void TestRichDescriptionField::focusElsewhereReturnsToReading()
 {
-    RichDescriptionField &field = show(QStringLiteral("a"));
+    // A no-break space stays what it is through the editor.
+    const QString start = QStringLiteral("a\u00A0b\n");
+    RichDescriptionField &field = show(start);
     QVERIFY(startEditing());
-    QTest::keyClicks(editor(), QStringLiteral("b"));
+    QTest::keyClicks(editor(), QStringLiteral("c"));
+    QCOMPARE(_changes, QStringList{start + u'c'});
     _other->setFocus();
     QVERIFY(field.isEditing());
     QTRY_VERIFY(!field.isEditing());
     QVERIFY(field.readingView()->isVisible());
-    QCOMPARE(field.readingView()->formattedText()->text(), QStringLiteral("ab"));
+    QCOMPARE(field.readingView()->formattedText()->text(), start + u'c');
 }
 
 void TestRichDescriptionField::expandedDialogEditsReachTheField()
