@@ -7,6 +7,7 @@
 #include "placeholders/home_placeholder_model.h"
 #include "placeholders/home_placeholder_page.h"
 #include "placeholders/not_found_page.h"
+#include "rich_description_field.h"
 #include "ui_formatted_text.h"
 
 #include <QCoro/QCoroTimer>
@@ -102,6 +103,46 @@ QWidget *formattedTextPage(AppState &state)
     return page;
 }
 
+// The description field at rest (with its expand button) and while editing, as the detail
+// sidebar shows it at 13 px.
+QWidget *descriptionFieldPage(AppState &state)
+{
+    const QString sample =
+        state.isGerman()
+            ? QStringLiteral("## Angebot abstimmen\nMit **Lena** den Preis *vor* Freitag klären, "
+                             "die <u>Fristen</u> stehen im [Vertrag](example.com/vertrag).\n"
+                             "- [x] Entwurf ~~drucken~~ senden\n- [ ] Rückmeldung einholen\n"
+                             "> Rabatt nur bei `Jahresabo`")
+            : QStringLiteral("## Agree on the offer\nSettle the price with **Lena** *before* "
+                             "Friday; the <u>deadlines</u> are in the [contract](example.com/c).\n"
+                             "- [x] ~~Print~~ send the draft\n- [ ] Ask for feedback\n"
+                             "> Discount only with a `yearly plan`");
+    const QString placeholder = state.tr(QStringLiteral("desc_placeholder"));
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("page"));
+    page->setAttribute(Qt::WA_StyledBackground);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(32, 32, 32, 32);
+    column->setSpacing(24);
+    for (bool editing : {false, true}) {
+        RichDescriptionField::Params params;
+        params.text = sample;
+        params.placeholder = placeholder;
+        params.minLines = 2;
+        params.maxLines = 12;
+        params.allowExpand = true;
+        params.initiallyEditing = editing;
+        column->addWidget(new RichDescriptionField(params, page));
+    }
+    RichDescriptionField::Params blank;
+    blank.placeholder = placeholder;
+    blank.minLines = 2;
+    blank.allowExpand = true;
+    column->addWidget(new RichDescriptionField(blank, page));
+    column->addStretch();
+    return page;
+}
+
 QList<ScreenEntry> kitPages()
 {
     QList<ScreenEntry> list;
@@ -109,6 +150,9 @@ QList<ScreenEntry> kitPages()
         const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         list.append({QStringLiteral("kit-formatted-text") + mode, QStringLiteral("/home-page"),
                      dark, [](AppState &state, AppRouter &) { return formattedTextPage(state); }});
+        list.append({QStringLiteral("kit-description-field") + mode, QStringLiteral("/home-page"),
+                     dark,
+                     [](AppState &state, AppRouter &) { return descriptionFieldPage(state); }});
     }
     return list;
 }

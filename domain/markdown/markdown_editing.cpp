@@ -56,6 +56,30 @@ const QList<Replacement> &plainTextSteps()
     return steps;
 }
 
+// Adds or removes the pair around the selection: a caret gets the empty pair with the caret
+// inside; a selection that holds the pair, or sits right inside it, loses it; anything else is
+// wrapped. The same words stay selected.
+MarkdownEdit toggleWrap(const QString &text, int selectionStart, int selectionEnd,
+                        const QString &open, const QString &close)
+{
+    const auto [lo, hi] = selectionIn(text, selectionStart, selectionEnd);
+    const int k = int(open.size());
+    const int c = int(close.size());
+    if (lo == hi)
+        return {text.left(lo) + open + close + text.mid(lo), lo + k, lo + k};
+
+    const QString selected = text.mid(lo, hi - lo);
+    if (selected.size() >= k + c && selected.startsWith(open) && selected.endsWith(close)) {
+        const QString inner = selected.mid(k, selected.size() - k - c);
+        return {text.left(lo) + inner + text.mid(hi), lo, lo + int(inner.size())};
+    }
+    if (lo >= k && hi + c <= text.size() && QStringView(text).mid(lo - k, k) == open &&
+        QStringView(text).mid(hi, c) == close) {
+        return {text.left(lo - k) + selected + text.mid(hi + c), lo - k, hi - k};
+    }
+    return {text.left(lo) + open + selected + close + text.mid(hi), lo + k, hi + k};
+}
+
 } // namespace
 
 MarkdownEdit insertSnippet(const QString &text, int selectionStart, int selectionEnd,
@@ -69,21 +93,13 @@ MarkdownEdit insertSnippet(const QString &text, int selectionStart, int selectio
 MarkdownEdit toggleInlineFormat(const QString &text, int selectionStart, int selectionEnd,
                                 const QString &marker)
 {
-    const auto [lo, hi] = selectionIn(text, selectionStart, selectionEnd);
-    const int k = int(marker.size());
-    if (lo == hi)
-        return {text.left(lo) + marker + marker + text.mid(lo), lo + k, lo + k};
+    return toggleWrap(text, selectionStart, selectionEnd, marker, marker);
+}
 
-    const QString selected = text.mid(lo, hi - lo);
-    if (selected.size() >= 2 * k && selected.startsWith(marker) && selected.endsWith(marker)) {
-        const QString inner = selected.mid(k, selected.size() - 2 * k);
-        return {text.left(lo) + inner + text.mid(hi), lo, lo + int(inner.size())};
-    }
-    if (lo >= k && hi + k <= text.size() && QStringView(text).mid(lo - k, k) == marker &&
-        QStringView(text).mid(hi, k) == marker) {
-        return {text.left(lo - k) + selected + text.mid(hi + k), lo - k, hi - k};
-    }
-    return {text.left(lo) + marker + selected + marker + text.mid(hi), lo + k, hi + k};
+MarkdownEdit toggleUnderline(const QString &text, int selectionStart, int selectionEnd)
+{
+    return toggleWrap(text, selectionStart, selectionEnd, QStringLiteral("<u>"),
+                      QStringLiteral("</u>"));
 }
 
 QString markdownToPlainText(const QString &text)

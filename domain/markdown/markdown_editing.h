@@ -18,6 +18,11 @@ MarkdownEdit insertSnippet(const QString &text, int selectionStart, int selectio
 MarkdownEdit toggleInlineFormat(const QString &text, int selectionStart, int selectionEnd,
                                 const QString &marker);
 
+// The same with the unequal tags "<u>" and "</u>": a caret gets "<u></u>" with the caret between;
+// a selection of at least seven characters that begins and ends with the tags, or one right
+// between them, loses them; anything else is wrapped.
+MarkdownEdit toggleUnderline(const QString &text, int selectionStart, int selectionEnd);
+
 // One line of plain text: markup, code blocks, images and table rows gone, links as their text,
 // white space collapsed to single blanks.
 QString markdownToPlainText(const QString &text);

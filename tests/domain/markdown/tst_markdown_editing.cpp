@@ -13,6 +13,8 @@ private slots:
     void insertsSnippet();
     void togglesInlineFormat_data();
     void togglesInlineFormat();
+    void togglesUnderline_data();
+    void togglesUnderline();
     void convertsToPlainText_data();
     void convertsToPlainText();
     void countsWords_data();
@@ -93,6 +95,32 @@ void TestMarkdownEditing::togglesInlineFormat_data()
 void TestMarkdownEditing::togglesInlineFormat()
 {
     checkEdit(toggleInlineFormat);
+}
+
+void TestMarkdownEditing::togglesUnderline_data()
+{
+    editColumns();
+    // Rule 1: a caret gets the empty pair, the caret between the tags.
+    editRow("caret", "ab", 1, 1, {}, "a<u></u>b", 4, 4);
+    editRow("no selection appends", "ab", -1, -1, {}, "ab<u></u>", 5, 5);
+    // Rule 2: the selection holds both tags; seven characters is the shortest it takes.
+    editRow("one wrapped character", "<u>a</u>", 0, 8, {}, "a", 0, 1);
+    editRow("the empty pair goes", "x<u></u>y", 1, 8, {}, "xy", 1, 1);
+    editRow("six characters are too short", "<u></u", 0, 6, {}, "<u><u></u</u>", 3, 9);
+    // Rule 3: the tags sit right outside the selection.
+    editRow("character between the tags", "<u>a</u>", 3, 4, {}, "a", 0, 1);
+    editRow("backwards between the tags", "x <u>ab</u>", 7, 5, {}, "x ab", 2, 4);
+    editRow("closing tag cut off", "<u>a</u", 3, 4, {}, "<u><u>a</u></u", 6, 7);
+    // Rule 4: anything else is wrapped, the same words selected.
+    editRow("wraps a word", "a word b", 2, 6, {}, "a <u>word</u> b", 5, 9);
+    editRow("equal markers do not count", "**w**", 2, 3, {}, "**<u>w</u>**", 5, 6);
+}
+
+void TestMarkdownEditing::togglesUnderline()
+{
+    checkEdit([](const QString &text, int start, int end, const QString &) {
+        return toggleUnderline(text, start, end);
+    });
 }
 
 void TestMarkdownEditing::convertsToPlainText_data()

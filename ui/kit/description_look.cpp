@@ -1,0 +1,40 @@
+#include "description_look.h"
+
+#include "app_state/app_state.h"
+#include "theme/font_manager.h"
+#include "theme/theme_notifier.h"
+#include "theme/themes.h"
+
+namespace {
+
+constexpr qreal kDarkFillAlpha = 0.35;
+
+QString monospaceFamily()
+{
+    const QString family = QStringLiteral("JetBrains Mono");
+    FontManager::ensureFontLoaded(family);
+    return FontManager::isLoaded(family) ? FontManager::reportedFamily(family) : QString();
+}
+
+} // namespace
+
+DescriptionLook descriptionLookOf(const AppState *state)
+{
+    const AppTheme &theme = state ? state->themeNotifier().value() : themes::lightTheme();
+    DescriptionLook look;
+    look.text = QColor::fromRgba(theme.onSurface);
+    look.muted = QColor::fromRgba(theme.bodySmall.color);
+    look.border = QColor::fromRgba(theme.outline);
+    look.surface = QColor::fromRgba(theme.surface);
+    look.fill = look.surface;
+    if (theme.dark)
+        look.fill.setAlphaF(kDarkFillAlpha);
+    look.accent = QColor::fromRgba(theme.primary);
+    look.marker = QColor::fromRgba(theme.primary);
+    look.monospaceFamily = monospaceFamily();
+    if (state) {
+        look.textScale = state->uiScale();
+        look.german = state->isGerman();
+    }
+    return look;
+}
