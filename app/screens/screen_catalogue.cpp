@@ -7,6 +7,7 @@
 #include "placeholders/home_placeholder_model.h"
 #include "placeholders/home_placeholder_page.h"
 #include "placeholders/not_found_page.h"
+#include "screens/kit_controls_gallery.h"
 #include "ui_formatted_text.h"
 
 #include <QCoro/QCoroTimer>
@@ -109,6 +110,9 @@ QList<ScreenEntry> kitPages()
         const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         list.append({QStringLiteral("kit-formatted-text") + mode, QStringLiteral("/home-page"),
                      dark, [](AppState &state, AppRouter &) { return formattedTextPage(state); }});
+        list.append(
+            {QStringLiteral("kit-controls") + mode, QStringLiteral("/home-page"), dark,
+             [](AppState &state, AppRouter &) { return kit_controls_gallery::build(state); }});
     }
     return list;
 }
