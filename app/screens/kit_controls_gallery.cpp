@@ -73,16 +73,16 @@ QWidget *editingColumn(AppState &state, const KitLook &look)
     column->addWidget(new UiInlineTitle(de ? QStringLiteral("Angebot verschicken")
                                            : QStringLiteral("Send the quote"),
                                         {}, t("create_node_item_title"), 17, true));
-    auto *deadline = new UiInlineEditRow(KitIcon::Calendar, de ? QStringLiteral("Frist")
-                                                               : QStringLiteral("Deadline"));
+    auto *deadline = new UiInlineEditRow(KitIcon::Calendar,
+                                         de ? QStringLiteral("Frist") : QStringLiteral("Deadline"));
     deadline->setValue(QStringLiteral("12.3.2026"));
     deadline->setPlaceholder(t("detail_prop_add"));
     deadline->setValueColor(look.danger);
     deadline->setOnClear([] {});
     deadline->setEditor(new QLabel);
     column->addWidget(deadline);
-    auto *effort = new UiInlineEditRow(KitIcon::Clock, de ? QStringLiteral("Aufwand")
-                                                          : QStringLiteral("Effort"));
+    auto *effort = new UiInlineEditRow(KitIcon::Clock,
+                                       de ? QStringLiteral("Aufwand") : QStringLiteral("Effort"));
     effort->setPlaceholder(t("detail_prop_add"));
     auto *field = new QLineEdit(de ? QStringLiteral("90 Minuten") : QStringLiteral("90 minutes"));
     effort->setEditor(field);
@@ -95,10 +95,10 @@ QWidget *editingColumn(AppState &state, const KitLook &look)
 
     header(column, de ? QStringLiteral("AUSWAHL") : QStringLiteral("SELECTION"), look);
     auto *tabs = row(column, 4);
-    tabs->addWidget(new UiSegmentTab(de ? QStringLiteral("Offen") : QStringLiteral("Open"), true,
-                                     [] {}, look.dark));
-    tabs->addWidget(new UiSegmentTab(de ? QStringLiteral("Erledigt") : QStringLiteral("Done"),
-                                     false, [] {}, look.dark));
+    tabs->addWidget(new UiSegmentTab(
+        de ? QStringLiteral("Offen") : QStringLiteral("Open"), true, [] {}, look.dark));
+    tabs->addWidget(new UiSegmentTab(
+        de ? QStringLiteral("Erledigt") : QStringLiteral("Done"), false, [] {}, look.dark));
     tabs->addStretch();
     auto *track = row(column);
     track->addWidget(new UiSegmentedTrack(
@@ -110,9 +110,12 @@ QWidget *editingColumn(AppState &state, const KitLook &look)
         {12, 0}));
     track->addStretch();
     auto *pills = row(column);
-    pills->addWidget(new UiPillButton(QStringLiteral("XS"), false, [] {}, look.dark));
-    pills->addWidget(new UiPillButton(QStringLiteral("M"), true, [] {}, look.dark));
-    pills->addWidget(new UiPillButton(QStringLiteral("XL"), true, [] {}, look.dark, look.warning));
+    pills->addWidget(new UiPillButton(
+        QStringLiteral("XS"), false, [] {}, look.dark));
+    pills->addWidget(new UiPillButton(
+        QStringLiteral("M"), true, [] {}, look.dark));
+    pills->addWidget(new UiPillButton(
+        QStringLiteral("XL"), true, [] {}, look.dark, look.warning));
     pills->addSpacing(12);
     pills->addWidget(new UiPriorityStarsInline(2, {}));
     pills->addStretch();
@@ -124,14 +127,15 @@ QWidget *editingColumn(AppState &state, const KitLook &look)
     chips->addWidget(new UiProjectChip(Node(QStringLiteral("node-2")), {}, projects));
     chips->addStretch();
     auto *quick = row(column, 6);
-    quick->addWidget(new UiQuickChip(KitIcon::Calendar, de ? QStringLiteral("Morgen")
-                                                           : QStringLiteral("Tomorrow"),
-                                     true));
-    quick->addWidget(new UiQuickChip(KitIcon::Flag, de ? QStringLiteral("Ziel") : QStringLiteral("Goal"),
-                                     true, look.goal));
-    quick->addWidget(new UiQuickChip(KitIcon::Bolt, de ? QStringLiteral("Ein sehr langer Name eines Projekts mit Überlänge")
-                                                       : QStringLiteral("A very long project name that runs on and on"),
-                                     false));
+    quick->addWidget(new UiQuickChip(
+        KitIcon::Calendar, de ? QStringLiteral("Morgen") : QStringLiteral("Tomorrow"), true));
+    quick->addWidget(new UiQuickChip(
+        KitIcon::Flag, de ? QStringLiteral("Ziel") : QStringLiteral("Goal"), true, look.goal));
+    quick->addWidget(
+        new UiQuickChip(KitIcon::Bolt,
+                        de ? QStringLiteral("Ein sehr langer Name eines Projekts mit Überlänge")
+                           : QStringLiteral("A very long project name that runs on and on"),
+                        false));
     quick->addStretch();
     column->addStretch();
     return box;
@@ -150,19 +154,23 @@ QWidget *framingColumn(AppState &state, const KitLook &look)
     auto *buttons = row(column);
     buttons->addWidget(new UiCompactButton(de ? QStringLiteral("Neu") : QStringLiteral("New"),
                                            KitIcon::Add, [] {}));
-    buttons->addWidget(new UiCompactButton(de ? QStringLiteral("Neu") : QStringLiteral("New"),
-                                           KitIcon::Add, {}));
+    buttons->addWidget(
+        new UiCompactButton(de ? QStringLiteral("Neu") : QStringLiteral("New"), KitIcon::Add, {}));
     buttons->addWidget(new UiGhostIconButton(KitIcon::Filter, QString(), [] {}));
-    buttons->addWidget(new UiGhostIconButton(KitIcon::Note, QString(), [] {}, {}, 12));
+    buttons->addWidget(new UiGhostIconButton(
+        KitIcon::Note, QString(), [] {}, {}, 12));
     buttons->addWidget(new UiGhostIconButton(KitIcon::Bolt, QString(), {}, {}, 3));
     buttons->addStretch();
     auto *toggles = row(column);
-    toggles->addWidget(new UiBarToggle(KitIcon::Bolt, de ? QStringLiteral("Fokus") : QStringLiteral("Focus"),
-                                       true, look.accent, [] {}, 4, {}, true));
-    toggles->addWidget(new UiBarToggle(KitIcon::Clock, de ? QStringLiteral("Heute") : QStringLiteral("Today"),
-                                       false, look.accent, [] {}, {}, {}, true));
-    toggles->addWidget(new UiBarToggle(KitIcon::Flag, de ? QStringLiteral("Ziele") : QStringLiteral("Goals"),
-                                       false, look.goal, [] {}, 2));
+    toggles->addWidget(new UiBarToggle(
+        KitIcon::Bolt, de ? QStringLiteral("Fokus") : QStringLiteral("Focus"), true, look.accent,
+        [] {}, 4, {}, true));
+    toggles->addWidget(new UiBarToggle(
+        KitIcon::Clock, de ? QStringLiteral("Heute") : QStringLiteral("Today"), false, look.accent,
+        [] {}, {}, {}, true));
+    toggles->addWidget(new UiBarToggle(
+        KitIcon::Flag, de ? QStringLiteral("Ziele") : QStringLiteral("Goals"), false, look.goal,
+        [] {}, 2));
     toggles->addStretch();
     column->addWidget(new UiSectionDivider);
 
@@ -181,18 +189,16 @@ QWidget *framingColumn(AppState &state, const KitLook &look)
     column->addWidget(new UiSubtaskProgressBar(3, 7, look.dark));
     column->addWidget(new UiSubtaskProgressBar(4, 4, look.dark));
     auto *badges = row(column);
-    badges->addWidget(new UiGoalLinkBadge(de ? QStringLiteral("Marathon laufen")
-                                             : QStringLiteral("Run a marathon"),
-                                          160));
-    badges->addWidget(new UiGoalLinkBadge(de ? QStringLiteral("Marathon laufen")
-                                             : QStringLiteral("Run a marathon"),
-                                          120, true));
+    badges->addWidget(new UiGoalLinkBadge(
+        de ? QStringLiteral("Marathon laufen") : QStringLiteral("Run a marathon"), 160));
+    badges->addWidget(new UiGoalLinkBadge(
+        de ? QStringLiteral("Marathon laufen") : QStringLiteral("Run a marathon"), 120, true));
     auto *hatch = new UiHatchPattern(kit_look::withAlpha(look.muted, 0.5));
     hatch->setFixedSize(120, 24);
     badges->addWidget(hatch);
     badges->addStretch();
-    column->addWidget(new UiGoalWindowFields(QDate(2026, 3, 1), std::nullopt, look.dark, de, {},
-                                             {}, {}, {}));
+    column->addWidget(
+        new UiGoalWindowFields(QDate(2026, 3, 1), std::nullopt, look.dark, de, {}, {}, {}, {}));
 
     auto *content = new QWidget;
     auto *inner = new QVBoxLayout(content);
@@ -201,8 +207,8 @@ QWidget *framingColumn(AppState &state, const KitLook &look)
                                : QStringLiteral("  What comes next?"));
     inner->addWidget(text);
     inner->addStretch();
-    inner->addWidget(new UiDialogFooter(t("create_node_create"), [] {},
-                                        t("create_node_submit_shortcut"), [] {}));
+    inner->addWidget(new UiDialogFooter(
+        t("create_node_create"), [] {}, t("create_node_submit_shortcut"), [] {}));
     column->addWidget(new UiModalCard(400, 110, content), 0, Qt::AlignLeft);
     column->addStretch();
     return box;

@@ -12,9 +12,8 @@
 
 void CalendarDatePicker::pickDate(QWidget *parent, const DatePickRequest &request, Answer answer)
 {
-    const MaterialLocalizations &texts =
-        AppMaterialLocalizationsDelegate::load(request.german ? QStringLiteral("de")
-                                                              : QStringLiteral("en"));
+    const MaterialLocalizations &texts = AppMaterialLocalizationsDelegate::load(
+        request.german ? QStringLiteral("de") : QStringLiteral("en"));
     auto *dialog = new QDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(texts.datePickerHelpText());

@@ -46,9 +46,9 @@ DatePickRequest _GoalDateField::requestFor(const std::optional<QDate> &date, QDa
     return request;
 }
 
-_GoalDateField::_GoalDateField(const QString &label, const std::optional<QDate> &date,
-                               bool isDark, bool isGerman, Picked onPicked,
-                               std::function<void()> onCleared, QWidget *parent)
+_GoalDateField::_GoalDateField(const QString &label, const std::optional<QDate> &date, bool isDark,
+                               bool isGerman, Picked onPicked, std::function<void()> onCleared,
+                               QWidget *parent)
     : KitWidget(parent)
     , _label(label)
     , _date(date)
@@ -137,18 +137,18 @@ void _GoalDateField::paintEvent(QPaintEvent *)
 
     const QRectF clear = clearButtonBox();
     const qreal textRight = _date ? clear.left() - clearGap : box.right() - padX;
-    const QRectF text(box.left() + padX, box.top(), std::max<qreal>(0, textRight - box.left() - padX),
-                      box.height());
+    const QRectF text(box.left() + padX, box.top(),
+                      std::max<qreal>(0, textRight - box.left() - padX), box.height());
     const QFont font = look().font(textPx, 500);
     painter.setFont(font);
     painter.setPen(_date ? kit_look::argb(_isDark ? 0xFFE2E8F0 : 0xFF0F172A) : k);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(font).elidedText(boxText(), Qt::ElideRight, text.width()));
     if (_date)
-        kit_icon::paint(painter, KitIcon::Close,
-                        QRectF(clear.center() - QPointF(clearPx / 2, clearPx / 2),
-                               QSizeF(clearPx, clearPx)),
-                        k);
+        kit_icon::paint(
+            painter, KitIcon::Close,
+            QRectF(clear.center() - QPointF(clearPx / 2, clearPx / 2), QSizeF(clearPx, clearPx)),
+            k);
 }
 
 void _GoalDateField::tapped(const QPointF &point)
@@ -185,8 +185,8 @@ void _GoalDateField::_openPicker()
 }
 
 UiGoalWindowFields::UiGoalWindowFields(const std::optional<QDate> &start,
-                                       const std::optional<QDate> &end, bool isDark,
-                                       bool isGerman, _GoalDateField::Picked onStartPicked,
+                                       const std::optional<QDate> &end, bool isDark, bool isGerman,
+                                       _GoalDateField::Picked onStartPicked,
                                        _GoalDateField::Picked onEndPicked,
                                        std::function<void()> onStartCleared,
                                        std::function<void()> onEndCleared, QWidget *parent)

@@ -77,23 +77,24 @@ void InlineRowLine::paintEvent(QPaintEvent *)
     painter.setFont(valueFont);
     painter.setPen(parts.valueColour);
     const qreal valueWidth = std::max<qreal>(0, valueRight - x);
-    painter.drawText(QRectF(x, 0, valueWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(valueFont).elidedText(parts.shownValue, Qt::ElideRight,
-                                                         valueWidth));
+    painter.drawText(
+        QRectF(x, 0, valueWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(valueFont).elidedText(parts.shownValue, Qt::ElideRight, valueWidth));
     if (parts.showClear)
-        kit_icon::paint(painter, KitIcon::Close, clear.adjusted(clearInset, clearInset, -clearInset,
-                                                                -clearInset),
+        kit_icon::paint(painter, KitIcon::Close,
+                        clear.adjusted(clearInset, clearInset, -clearInset, -clearInset),
                         parts.muted);
     const qreal opacity = _row->_indicator->value();
     if (opacity > 0) {
         painter.setOpacity(opacity);
-        const KitIcon icon = parts.indicator == UiInlineEditRow::Indicator::ArrowUp ? KitIcon::ChevronUp
-                             : parts.indicator == UiInlineEditRow::Indicator::ArrowDown
-                                 ? KitIcon::ChevronDown
-                                 : KitIcon::Edit;
-        kit_icon::paint(painter, icon,
-                        QRectF(indicatorLeft, mid - indicatorSize / 2, indicatorSize, indicatorSize),
-                        parts.muted);
+        const KitIcon icon =
+            parts.indicator == UiInlineEditRow::Indicator::ArrowUp     ? KitIcon::ChevronUp
+            : parts.indicator == UiInlineEditRow::Indicator::ArrowDown ? KitIcon::ChevronDown
+                                                                       : KitIcon::Edit;
+        kit_icon::paint(
+            painter, icon,
+            QRectF(indicatorLeft, mid - indicatorSize / 2, indicatorSize, indicatorSize),
+            parts.muted);
     }
 }
 
@@ -114,8 +115,8 @@ UiInlineEditRow::Parts UiInlineEditRow::partsFor(const Input &input, const KitLo
     parts.indicator = !input.hasEditor ? Indicator::Pencil
                       : input.expanded ? Indicator::ArrowUp
                                        : Indicator::ArrowDown;
-    const bool shown = input.hovered || input.expanded ||
-                       (input.hasEditor && !input.value.isEmpty());
+    const bool shown =
+        input.hovered || input.expanded || (input.hasEditor && !input.value.isEmpty());
     parts.indicatorOpacity = shown ? 1 : 0;
     return parts;
 }
@@ -127,10 +128,12 @@ UiInlineEditRow::UiInlineEditRow(KitIcon icon, const QString &label, QWidget *pa
     , _line(new InlineRowLine(this))
     , _editorArea(new QWidget(this))
     , _editorLayout(new QVBoxLayout(_editorArea))
-    , _fill(new KitTween(0, kit_motion::frameMs, [this] { update(); }, this))
-    , _indicator(new KitTween(0, kit_motion::hintMs, [this] { _line->update(); }, this))
-    , _open(new KitTween(0, kit_motion::openMs, [this] { _placeEditor(); }, this,
-                         QEasingCurve::OutCubic))
+    , _fill(new KitTween(
+          0, kit_motion::frameMs, [this] { update(); }, this))
+    , _indicator(new KitTween(
+          0, kit_motion::hintMs, [this] { _line->update(); }, this))
+    , _open(new KitTween(
+          0, kit_motion::openMs, [this] { _placeEditor(); }, this, QEasingCurve::OutCubic))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *column = new QVBoxLayout(this);

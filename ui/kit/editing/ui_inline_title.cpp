@@ -46,8 +46,7 @@ UiInlineTitle::Parts UiInlineTitle::partsFor(const QString &value, const QString
 }
 
 UiInlineTitle::UiInlineTitle(const QString &value, std::function<void(const QString &)> onChanged,
-                             const QString &placeholder, qreal fontSize, bool done,
-                             QWidget *parent)
+                             const QString &placeholder, qreal fontSize, bool done, QWidget *parent)
     : KitWidget(parent)
     , _value(value)
     , _onChanged(std::move(onChanged))
@@ -55,7 +54,8 @@ UiInlineTitle::UiInlineTitle(const QString &value, std::function<void(const QStr
     , _fontSize(fontSize)
     , _done(done)
     , _field(new QLineEdit(this))
-    , _hoverFill(new KitTween(0, kit_motion::frameMs, [this] { update(); }, this))
+    , _hoverFill(new KitTween(
+          0, kit_motion::frameMs, [this] { update(); }, this))
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -65,7 +65,6 @@ UiInlineTitle::UiInlineTitle(const QString &value, std::function<void(const QStr
     _field->setPlaceholderText(placeholder);
     _field->setVisible(false);
     _field->installEventFilter(this);
-    connect(_field, &QLineEdit::returnPressed, this, [this] { _finish(true); });
     _styleField();
 }
 
@@ -200,6 +199,12 @@ bool UiInlineTitle::eventFilter(QObject *watched, QEvent *event)
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress: {
             auto *key = static_cast<QKeyEvent *>(event);
+            const bool submit = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            // Enter ends here: the field passes it on, and the title would start again.
+            if (submit && _editing && event->type() == QEvent::KeyPress) {
+                _finish(true);
+                return true;
+            }
             if (key->key() != Qt::Key_Escape || !_editing)
                 break;
             if (event->type() == QEvent::ShortcutOverride) {
@@ -213,8 +218,7 @@ bool UiInlineTitle::eventFilter(QObject *watched, QEvent *event)
         case QEvent::FocusOut: {
             // The field's own context menu and a switch to another window keep the edit open.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (_editing && reason != Qt::PopupFocusReason &&
-                reason != Qt::ActiveWindowFocusReason)
+            if (_editing && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
                 _finish(true);
             break;
         }

@@ -29,8 +29,8 @@ public:
                           const KitLook &look);
 
     UiInlineTitle(const QString &value, std::function<void(const QString &)> onChanged,
-                  const QString &placeholder, qreal fontSize = defaultFontSize,
-                  bool done = false, QWidget *parent = nullptr);
+                  const QString &placeholder, qreal fontSize = defaultFontSize, bool done = false,
+                  QWidget *parent = nullptr);
 
     // A new value while editing leaves the text being edited alone.
     void setValue(const QString &value);

@@ -29,7 +29,8 @@ UiBarToggle::Parts UiBarToggle::partsFor(bool active, const QColor &colour,
     using kit_look::withAlpha;
     Parts parts;
     parts.foreground = active ? colour : look.muted;
-    parts.background = active ? withAlpha(colour, look.dark ? 0.2 : 0.1) : withAlpha(look.muted, 0.09);
+    parts.background =
+        active ? withAlpha(colour, look.dark ? 0.2 : 0.1) : withAlpha(look.muted, 0.09);
     parts.label = active ? colour : look.onSurface;
     parts.labelWeight = active ? 600 : 500;
     parts.showCount = count.value_or(0) > 0;
@@ -52,7 +53,8 @@ UiBarToggle::UiBarToggle(KitIcon icon, const QString &label, bool active, const 
     , _onTap(std::move(onTap))
     , _count(count)
     , _showSwitch(showSwitch)
-    , _share(new KitTween(active ? 1 : 0, kit_motion::frameMs, [this] { update(); }, this))
+    , _share(new KitTween(
+          active ? 1 : 0, kit_motion::frameMs, [this] { update(); }, this))
 {
     setToolTip(tooltip);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -72,8 +74,8 @@ QSize UiBarToggle::sizeHint() const
 {
     const Parts parts = partsFor(_active, _colour, _count, look());
     // Measured at the heavier weight so that the width does not jump when the state flips.
-    qreal width = 2 * padX + iconPx + iconGap +
-                  QFontMetricsF(look().font(12, 600)).horizontalAdvance(_label);
+    qreal width =
+        2 * padX + iconPx + iconGap + QFontMetricsF(look().font(12, 600)).horizontalAdvance(_label);
     if (parts.showCount)
         width += countGap + QFontMetricsF(look().font(11, 600)).horizontalAdvance(parts.countText);
     if (_showSwitch)
@@ -123,8 +125,8 @@ void UiBarToggle::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(track, 8, 8);
         const qreal travel = track.width() - 4 - disc;
         painter.setBrush(Qt::white);
-        painter.drawEllipse(QRectF(track.left() + 2 + travel * share,
-                                   track.center().y() - disc / 2, disc, disc));
+        painter.drawEllipse(
+            QRectF(track.left() + 2 + travel * share, track.center().y() - disc / 2, disc, disc));
     }
 }
 

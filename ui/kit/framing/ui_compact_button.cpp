@@ -59,8 +59,7 @@ void UiCompactButton::paintEvent(QPaintEvent *)
     paintFocusFrame(painter, box, 8);
     qreal x = padX;
     if (_icon != KitIcon::None) {
-        kit_icon::paint(painter, _icon,
-                        QRectF(x, box.center().y() - iconPx / 2, iconPx, iconPx),
+        kit_icon::paint(painter, _icon, QRectF(x, box.center().y() - iconPx / 2, iconPx, iconPx),
                         colours.foreground);
         x += iconPx + iconGap;
     }

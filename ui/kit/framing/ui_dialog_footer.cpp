@@ -14,8 +14,7 @@ namespace {
 class FooterButton : public KitWidget
 {
 public:
-    FooterButton(bool primary, const QString &label, std::function<void()> action,
-                 QWidget *parent)
+    FooterButton(bool primary, const QString &label, std::function<void()> action, QWidget *parent)
         : KitWidget(parent)
         , _primary(primary)
         , _label(label)
@@ -97,9 +96,8 @@ UiDialogFooter::UiDialogFooter(const QString &primaryLabel, std::function<void()
                                const QString &primaryTooltip, std::function<void()> onCancel,
                                QWidget *parent)
     : KitWidget(parent)
-    , _cancel(new FooterButton(
-          false, AppTranslations::t(QStringLiteral("cancel"), look().german), std::move(onCancel),
-          this))
+    , _cancel(new FooterButton(false, AppTranslations::t(QStringLiteral("cancel"), look().german),
+                               std::move(onCancel), this))
     , _primary(new FooterButton(true, primaryLabel, std::move(onPrimary), this))
 {
     _primary->setToolTip(primaryTooltip);

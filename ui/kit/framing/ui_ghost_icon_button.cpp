@@ -13,13 +13,13 @@ constexpr qreal countGap = 5;
 } // namespace
 
 UiGhostIconButton::Parts UiGhostIconButton::partsFor(bool hasAction,
-                                                     const std::optional<QColor> &colour,
-                                                     int count, const KitLook &look)
+                                                     const std::optional<QColor> &colour, int count,
+                                                     const KitLook &look)
 {
     Parts parts;
     parts.reacts = hasAction;
-    parts.icon = !hasAction ? kit_look::withAlpha(look.muted, 0.35)
-                            : colour.value_or(look.onSurface);
+    parts.icon =
+        !hasAction ? kit_look::withAlpha(look.muted, 0.35) : colour.value_or(look.onSurface);
     parts.showCount = count > 0;
     if (parts.showCount)
         parts.countText = QString::number(count);
@@ -29,8 +29,8 @@ UiGhostIconButton::Parts UiGhostIconButton::partsFor(bool hasAction,
 }
 
 UiGhostIconButton::UiGhostIconButton(KitIcon icon, const QString &tooltip,
-                                     std::function<void()> onPressed,
-                                     std::optional<QColor> colour, int count, QWidget *parent)
+                                     std::function<void()> onPressed, std::optional<QColor> colour,
+                                     int count, QWidget *parent)
     : KitWidget(parent)
     , _icon(icon)
     , _onPressed(std::move(onPressed))

@@ -26,8 +26,7 @@ public:
                           const KitLook &look);
 
     UiGhostIconButton(KitIcon icon, const QString &tooltip, std::function<void()> onPressed = {},
-                      std::optional<QColor> colour = {}, int count = 0,
-                      QWidget *parent = nullptr);
+                      std::optional<QColor> colour = {}, int count = 0, QWidget *parent = nullptr);
 
     void setCount(int count);
     const Parts &parts() const { return _parts; }

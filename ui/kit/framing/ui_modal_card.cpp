@@ -78,9 +78,9 @@ void UiModalCard::_grabBackdrop()
     }
     if (picture.isNull())
         return;
-    const QImage small = picture.toImage().scaled(
-        std::max(1, area.width() / blurShrink), std::max(1, area.height() / blurShrink),
-        Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage small = picture.toImage().scaled(std::max(1, area.width() / blurShrink),
+                                                  std::max(1, area.height() / blurShrink),
+                                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     _backdrop = small.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 

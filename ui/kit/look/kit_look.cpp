@@ -24,7 +24,9 @@ QColor shifted(const QColor &primary, qreal hueShift, qreal satLow, qreal satHig
     hue = std::fmod(hue + hueShift, 360.0);
     const qreal sat = std::clamp<qreal>(s, satLow, satHigh);
     const qreal light = std::clamp<qreal>(l + lightAdd, lightLow, lightHigh);
-    return QColor::fromHslF(float(hue / 360.0), float(sat), float(light), 1.0f).toRgb();
+    // Held in 8-bit channels, as colours are stored.
+    return QColor::fromRgba(
+        QColor::fromHslF(float(hue / 360.0), float(sat), float(light), 1.0f).rgba());
 }
 
 } // namespace
@@ -54,8 +56,7 @@ KitLook lookFor(const AppTheme &theme, quint32 primary, bool grayscale, bool ger
         look.warning = argb(dark ? 0xFF94A3B8 : 0xFF64748B);
         look.goal = argb(dark ? 0xFFA1A1AA : 0xFF52525B);
     } else {
-        look.accent =
-            dark ? shifted(look.primary, 0, 0.6, 0.95, 0.16, 0.55, 0.75) : look.primary;
+        look.accent = dark ? shifted(look.primary, 0, 0.6, 0.95, 0.16, 0.55, 0.75) : look.primary;
         look.danger = argb(dark ? 0xFFF87171 : 0xFFDC2626);
         look.success = argb(dark ? 0xFF34D399 : 0xFF059669);
         look.warning = argb(dark ? 0xFFFBBF24 : 0xFFD97706);

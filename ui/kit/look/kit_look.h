@@ -19,17 +19,17 @@ struct KitLook
     double textScale = 1.0;
     QString fontFamily;
 
-    QColor primary;   // the user's chosen colour itself
-    QColor accent;    // the primary accent (lightened in dark mode)
-    QColor muted;     // small body text
+    QColor primary; // the user's chosen colour itself
+    QColor accent;  // the primary accent (lightened in dark mode)
+    QColor muted;   // small body text
     QColor warning;
     QColor success;
     QColor danger;
-    QColor goal;      // the colour of the "goal" kind
+    QColor goal; // the colour of the "goal" kind
     QColor onSurface;
     QColor card;
     QColor divider;
-    QColor scaffold;  // the page background
+    QColor scaffold; // the page background
 
     // The shared neutrals of the controls, light / dark.
     QColor secondaryText() const;

@@ -25,12 +25,11 @@ void UiDeferArrows::paintInto(QPainter &painter, const QPointF &topLeft, qint64 
 {
     const Parts parts = partsFor(deferCount, colour, warning, size);
     for (qreal left : parts.lefts)
-        kit_icon::paint(painter, KitIcon::Play,
-                        QRectF(topLeft.x() + left, topLeft.y(), size, size), parts.colour);
+        kit_icon::paint(painter, KitIcon::Play, QRectF(topLeft.x() + left, topLeft.y(), size, size),
+                        parts.colour);
 }
 
-UiDeferArrows::UiDeferArrows(qint64 deferCount, const QColor &colour, qreal size,
-                             QWidget *parent)
+UiDeferArrows::UiDeferArrows(qint64 deferCount, const QColor &colour, qreal size, QWidget *parent)
     : KitWidget(parent)
     , _deferCount(deferCount)
     , _colour(colour)

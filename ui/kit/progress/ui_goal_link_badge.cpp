@@ -48,9 +48,8 @@ QSizeF UiGoalLinkBadge::sizeFor(const QString &goalTitle, qreal maxWidth, bool p
     return QSizeF(std::min(natural, maxWidth), height);
 }
 
-void UiGoalLinkBadge::paintInto(QPainter &painter, const QPointF &topLeft,
-                                const QString &goalTitle, qreal maxWidth, bool plain,
-                                const KitLook &look)
+void UiGoalLinkBadge::paintInto(QPainter &painter, const QPointF &topLeft, const QString &goalTitle,
+                                qreal maxWidth, bool plain, const KitLook &look)
 {
     const Parts parts = partsFor(goalTitle, plain, look);
     const QSizeF size = sizeFor(goalTitle, maxWidth, plain, look);
@@ -63,10 +62,10 @@ void UiGoalLinkBadge::paintInto(QPainter &painter, const QPointF &topLeft,
         painter.drawRoundedRect(box.adjusted(0.4, 0.4, -0.4, -0.4), 4, 4);
     }
     const QRectF inner = box.adjusted(parts.padX, parts.padY, -parts.padX, -parts.padY);
-    kit_icon::paint(painter, KitIcon::Flag,
-                    QRectF(inner.left(), inner.center().y() - parts.iconPx / 2, parts.iconPx,
-                           parts.iconPx),
-                    parts.colour);
+    kit_icon::paint(
+        painter, KitIcon::Flag,
+        QRectF(inner.left(), inner.center().y() - parts.iconPx / 2, parts.iconPx, parts.iconPx),
+        parts.colour);
     const QFont font = look.font(parts.textPx, parts.weight);
     const QRectF text(inner.left() + parts.iconPx + iconGap, inner.top(),
                       std::max<qreal>(0, inner.width() - parts.iconPx - iconGap), inner.height());

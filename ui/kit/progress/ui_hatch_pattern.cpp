@@ -31,8 +31,8 @@ void HatchPainter::paint(QPainter &painter, const QSizeF &size) const
     painter.restore();
 }
 
-UiHatchPattern::UiHatchPattern(const QColor &color, qreal spacing, qreal strokeWidth,
-                               qreal radius, QWidget *parent)
+UiHatchPattern::UiHatchPattern(const QColor &color, qreal spacing, qreal strokeWidth, qreal radius,
+                               QWidget *parent)
     : QWidget(parent)
     , _painter{color, spacing, strokeWidth, radius}
 {

@@ -9,8 +9,7 @@ using kit_look::argb;
 using kit_look::withAlpha;
 
 UiPillButton::Parts UiPillButton::partsFor(bool selected, bool isDark,
-                                           const std::optional<QColor> &colour,
-                                           const KitLook &look)
+                                           const std::optional<QColor> &colour, const KitLook &look)
 {
     const QColor c = colour.value_or(look.accent);
     if (selected)

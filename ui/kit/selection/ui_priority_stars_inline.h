@@ -22,8 +22,7 @@ public:
     // What a tap on star n (1..3) reports for the current value.
     static int tapResult(int value, int n);
 
-    UiPriorityStarsInline(int value, std::function<void(int)> onChanged,
-                          QWidget *parent = nullptr);
+    UiPriorityStarsInline(int value, std::function<void(int)> onChanged, QWidget *parent = nullptr);
 
     void setValue(int value);
     // Star n's box (1..3).

@@ -54,16 +54,17 @@ protected:
         }
         const qreal checkRoom = _entry.current ? 15 + 8 : 0;
         if (_entry.current)
-            kit_icon::paint(painter, KitIcon::Check, QRectF(right - 15, height() / 2.0 - 7.5, 15, 15),
-                            look().accent);
+            kit_icon::paint(painter, KitIcon::Check,
+                            QRectF(right - 15, height() / 2.0 - 7.5, 15, 15), look().accent);
         const QFont font = look().font(13, _entry.value.isEmpty() ? 400
-                                           : _entry.current        ? 700
-                                                                   : 500);
+                                           : _entry.current       ? 700
+                                                                  : 500);
         painter.setFont(font);
         painter.setPen(_entry.value.isEmpty() ? look().muted : look().onSurface);
         const QRectF text(x, 0, std::max<qreal>(0, right - checkRoom - x), height());
-        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(font).elidedText(_entry.label, Qt::ElideRight, text.width()));
+        painter.drawText(
+            text, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(font).elidedText(_entry.label, Qt::ElideRight, text.width()));
     }
 
     void tapped(const QPointF &) override
@@ -123,9 +124,8 @@ UiProjectChip::Parts UiProjectChip::partsFor(const Node &node, const QList<Proje
     return parts;
 }
 
-QList<UiProjectChip::MenuEntry> UiProjectChip::menuFor(const Node &node,
-                                                       const QList<Project> &projects,
-                                                       const KitLook &look)
+QList<UiProjectChip::MenuEntry>
+UiProjectChip::menuFor(const Node &node, const QList<Project> &projects, const KitLook &look)
 {
     const std::optional<Project> current = projectById(projects, projectKeyOf(node));
     QList<MenuEntry> entries;
@@ -133,8 +133,11 @@ QList<UiProjectChip::MenuEntry> UiProjectChip::menuFor(const Node &node,
         entries.append({project.id, project.name, projectColour(project, look),
                         current && current->id == project.id, false});
     entries.append({{}, {}, {}, false, true});
-    entries.append({{}, AppTranslations::t(QStringLiteral("detail_no_project"), look.german),
-                    look.muted, false, false});
+    entries.append({{},
+                    AppTranslations::t(QStringLiteral("detail_no_project"), look.german),
+                    look.muted,
+                    false,
+                    false});
     return entries;
 }
 

@@ -10,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-
 // The project of an item as a coloured chip; a click opens a menu of the projects (built each
 // time it opens) and "no project". A choice reports a copy of the item with the new project;
 // the chip writes nothing itself. Projects come from the owner, looked up each time they are

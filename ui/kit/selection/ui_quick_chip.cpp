@@ -57,7 +57,7 @@ void UiQuickChip::paintEvent(QPaintEvent *)
                     parts.foreground);
     painter.setFont(look().font(12, 600));
     painter.setPen(parts.foreground);
-    painter.drawText(QRectF(padX + iconPx + iconGap, 0, width() - 2 * padX - iconPx - iconGap + 1,
-                            height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, shownLabel());
+    painter.drawText(
+        QRectF(padX + iconPx + iconGap, 0, width() - 2 * padX - iconPx - iconGap + 1, height()),
+        Qt::AlignLeft | Qt::AlignVCenter, shownLabel());
 }

@@ -21,8 +21,8 @@ public:
     };
     static Parts partsFor(bool active, const std::optional<QColor> &colour, const KitLook &look);
 
-    UiQuickChip(KitIcon icon, const QString &label, bool active,
-                std::optional<QColor> colour = {}, QWidget *parent = nullptr);
+    UiQuickChip(KitIcon icon, const QString &label, bool active, std::optional<QColor> colour = {},
+                QWidget *parent = nullptr);
 
     // The label as drawn: cut with an ellipsis at 170 px.
     QString shownLabel() const;

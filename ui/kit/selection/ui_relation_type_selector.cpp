@@ -61,8 +61,9 @@ QList<UiRelationTypeSelector::Chip> UiRelationTypeSelector::chipsFor(const QStri
     for (const QString &type : types()) {
         Chip chip;
         chip.type = type;
-        chip.label = AppTranslations::get(QStringLiteral("relation_") + type,
-                                          look.german ? QStringLiteral("de") : QStringLiteral("en"));
+        chip.label =
+            AppTranslations::get(QStringLiteral("relation_") + type,
+                                 look.german ? QStringLiteral("de") : QStringLiteral("en"));
         chip.selected = type == selected;
         chip.fill = chip.selected ? withAlpha(look.accent, 0.14) : QColor(Qt::transparent);
         chip.border = chip.selected ? look.accent : withAlpha(look.muted, 0.35);
@@ -117,7 +118,8 @@ QList<qreal> UiRelationTypeSelector::_chipWidths() const
     const QFontMetricsF metrics(look().font(12, 600));
     QList<qreal> widths;
     for (const Chip &chip : chipsFor(_type, look()))
-        widths.append(std::ceil(2 * padX + iconPx + iconGap + metrics.horizontalAdvance(chip.label)));
+        widths.append(
+            std::ceil(2 * padX + iconPx + iconGap + metrics.horizontalAdvance(chip.label)));
     return widths;
 }
 

@@ -21,7 +21,7 @@ public:
         QString type;
         QString label;
         bool selected = false;
-        QColor fill;   // transparent when not selected
+        QColor fill; // transparent when not selected
         QColor border;
         QColor icon;
         QColor text;

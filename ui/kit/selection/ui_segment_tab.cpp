@@ -11,8 +11,8 @@ UiSegmentTab::Parts UiSegmentTab::partsFor(bool selected, bool isDark, const Kit
 {
     if (!selected)
         return {Qt::transparent, Qt::transparent, argb(isDark ? 0xFF94A3B8 : 0xFF64748B)};
-    return {isDark ? argb(0xFF282A3A) : QColor(Qt::white),
-            isDark ? look.accent : argb(0xFFCBD5E1), look.accent};
+    return {isDark ? argb(0xFF282A3A) : QColor(Qt::white), isDark ? look.accent : argb(0xFFCBD5E1),
+            look.accent};
 }
 
 UiSegmentTab::UiSegmentTab(const QString &label, bool selected, std::function<void()> onTap,

@@ -99,8 +99,10 @@ void UiSegmentedTrack::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track(0, (height() - trackHeight) / 2, sizeHint().width(), trackHeight);
-    paintFrame(painter, track, 10, look().dark ? kit_look::withAlpha(Qt::white, 0.04)
-                                 : kit_look::withAlpha(Qt::black, 0.03), look().divider);
+    paintFrame(painter, track, 10,
+               look().dark ? kit_look::withAlpha(Qt::white, 0.04)
+                           : kit_look::withAlpha(Qt::black, 0.03),
+               look().divider);
     paintFocusFrame(painter, track, 10);
 
     const QList<Segment> segments = segmentsFor(_input, look());

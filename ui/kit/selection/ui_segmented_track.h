@@ -44,10 +44,10 @@ public:
     static QList<Segment> segmentsFor(const Input &input, const KitLook &look);
 
     using Changed = std::function<void(const QString &key)>;
-    UiSegmentedTrack(const QStringList &keys, const QStringList &labels,
-                     const QString &selectedKey, Changed onChanged,
-                     const QList<KitIcon> &icons = {}, const QList<QColor> &iconColors = {},
-                     const QVariantList &counts = {}, QWidget *parent = nullptr);
+    UiSegmentedTrack(const QStringList &keys, const QStringList &labels, const QString &selectedKey,
+                     Changed onChanged, const QList<KitIcon> &icons = {},
+                     const QList<QColor> &iconColors = {}, const QVariantList &counts = {},
+                     QWidget *parent = nullptr);
 
     void setSelectedKey(const QString &key);
     // Each segment's box, in key order.

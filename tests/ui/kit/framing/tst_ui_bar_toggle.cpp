@@ -34,8 +34,8 @@ private slots:
         const auto parts = UiBarToggle::partsFor(active, colour, count, look);
         QCOMPARE(parts.showCount, showCount);
         QCOMPARE(parts.foreground, active ? colour : look.muted);
-        QCOMPARE(parts.background, active ? kit_look::withAlpha(colour, 0.1)
-                                          : kit_look::withAlpha(look.muted, 0.09));
+        QCOMPARE(parts.background,
+                 active ? kit_look::withAlpha(colour, 0.1) : kit_look::withAlpha(look.muted, 0.09));
         QCOMPARE(parts.label, active ? colour : look.onSurface);
         QCOMPARE(parts.labelWeight, active ? 600 : 500);
         QCOMPARE(parts.discRight, active);
@@ -45,8 +45,9 @@ private slots:
     void switchingSlidesTheDisc()
     {
         int taps = 0;
-        UiBarToggle toggle(KitIcon::Bolt, QStringLiteral("Focus"), false, Qt::darkGreen,
-                           [&] { ++taps; }, std::nullopt, QStringLiteral("Only focus"), true);
+        UiBarToggle toggle(
+            KitIcon::Bolt, QStringLiteral("Focus"), false, Qt::darkGreen, [&] { ++taps; },
+            std::nullopt, QStringLiteral("Only focus"), true);
         QCOMPARE(toggle.activeShare(), 0.0);
         toggle.setActive(true);
         QCOMPARE(toggle.activeShare(), 1.0);

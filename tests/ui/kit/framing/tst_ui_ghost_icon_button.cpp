@@ -37,7 +37,7 @@ private slots:
         QCOMPARE(parts.countText, shownCount);
         QCOMPARE(parts.count, ownColour ? QColor(Qt::magenta) : look.accent);
         QCOMPARE(parts.reacts, hasAction);
-        QCOMPARE(parts.icon, !hasAction ? kit_look::withAlpha(look.muted, 0.35)
+        QCOMPARE(parts.icon, !hasAction  ? kit_look::withAlpha(look.muted, 0.35)
                              : ownColour ? QColor(Qt::magenta)
                                          : look.onSurface);
     }

@@ -19,7 +19,8 @@ private slots:
         // Content that would like 1000 px but can shrink, as a scroll area does.
         auto *content = new QWidget;
         auto *inner = new QVBoxLayout(content);
-        inner->addSpacerItem(new QSpacerItem(10, 1000, QSizePolicy::Minimum, QSizePolicy::Preferred));
+        inner->addSpacerItem(
+            new QSpacerItem(10, 1000, QSizePolicy::Minimum, QSizePolicy::Preferred));
         QCOMPARE(content->sizeHint().height() > 900, true);
         auto *card = new UiModalCard(420, 300, content);
         column->addWidget(card, 0, Qt::AlignCenter);

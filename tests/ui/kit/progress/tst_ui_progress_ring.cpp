@@ -23,9 +23,12 @@ private slots:
 
         QTest::newRow("beyond full shows full and complete") << 1.2 << false << 1.0 << "success"
                                                              << "muted";
-        QTest::newRow("below zero shows empty") << -0.1 << false << 0.0 << "accent" << "muted";
-        QTest::newRow("on track") << 0.4 << false << 0.4 << "accent" << "muted";
-        QTest::newRow("behind warns") << 0.4 << true << 0.4 << "warning" << "warning";
+        QTest::newRow("below zero shows empty") << -0.1 << false << 0.0 << "accent"
+                                                << "muted";
+        QTest::newRow("on track") << 0.4 << false << 0.4 << "accent"
+                                  << "muted";
+        QTest::newRow("behind warns") << 0.4 << true << 0.4 << "warning"
+                                      << "warning";
         QTest::newRow("behind but complete is plain success") << 1.0 << true << 1.0 << "success"
                                                               << "muted";
     }
@@ -39,9 +42,10 @@ private slots:
         QFETCH(QString, label);
         const KitLook look = kit_looks::light();
         const auto colour = [&](const QString &word) {
-            return word == "success" ? look.success : word == "warning" ? look.warning
-                                                  : word == "accent"    ? look.accent
-                                                                        : look.muted;
+            return word == "success"   ? look.success
+                   : word == "warning" ? look.warning
+                   : word == "accent"  ? look.accent
+                                       : look.muted;
         };
         const UiProgressRing::Parts parts = UiProgressRing::partsFor(progress, behind, look);
         QCOMPARE(parts.progress, shown);

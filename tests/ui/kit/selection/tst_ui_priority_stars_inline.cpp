@@ -32,8 +32,7 @@ private slots:
         QList<int> seen;
         UiPriorityStarsInline stars(value, [&](int n) { seen.append(n); });
         stars.resize(stars.sizeHint());
-        QTest::mouseClick(&stars, Qt::LeftButton, {},
-                          stars.starBox(star).center().toPoint());
+        QTest::mouseClick(&stars, Qt::LeftButton, {}, stars.starBox(star).center().toPoint());
         QCOMPARE(seen, QList<int>{reported});
     }
 

@@ -65,7 +65,8 @@ private slots:
         QVERIFY(menu[3].value.isEmpty());
 
         QList<Node> reported;
-        UiProjectChip chip(node, [&](const Node &n) { reported.append(n); }, projects);
+        UiProjectChip chip(
+            node, [&](const Node &n) { reported.append(n); }, projects);
         entry(chip, QStringLiteral("proj-1"))->trigger();
         QCOMPARE(reported.size(), 1);
         QCOMPARE(reported[0].projectId, std::optional<QString>("proj-1"));
@@ -88,7 +89,8 @@ private slots:
             QVERIFY(!e.current);
 
         QList<Node> reported;
-        UiProjectChip chip(node, [&](const Node &n) { reported.append(n); }, projects);
+        UiProjectChip chip(
+            node, [&](const Node &n) { reported.append(n); }, projects);
         entry(chip, QString())->trigger();
         QCOMPARE(reported.size(), 1);
         QVERIFY(!reported[0].projectId);
@@ -100,7 +102,8 @@ private slots:
         Node node(QStringLiteral("node-2"));
         node.projectId = QStringLiteral("proj-2");
         int reports = 0;
-        UiProjectChip chip(node, [&](const Node &) { ++reports; }, projects);
+        UiProjectChip chip(
+            node, [&](const Node &) { ++reports; }, projects);
         entry(chip, QStringLiteral("proj-2"))->trigger();
         QCOMPARE(reports, 1);
     }

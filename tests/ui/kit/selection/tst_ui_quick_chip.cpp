@@ -32,8 +32,9 @@ private slots:
                              QStringLiteral("A very long label that will not fit in the chip"),
                              false);
         QVERIFY(longChip.shownLabel().endsWith(QChar(0x2026)));
-        QVERIFY(QFontMetricsF(longChip.look().font(12, 600))
-                    .horizontalAdvance(longChip.shownLabel()) <= UiQuickChip::maxLabelWidth);
+        QVERIFY(
+            QFontMetricsF(longChip.look().font(12, 600)).horizontalAdvance(longChip.shownLabel()) <=
+            UiQuickChip::maxLabelWidth);
         QVERIFY(longChip.sizeHint().width() <= 9 + 13 + 5 + 170 + 9 + 1);
     }
 };
