@@ -39,8 +39,7 @@ private slots:
         CalendarDatePicker picker;
         const DatePickRequest request{QDate(2026, 3, 1), QDate(2021, 3, 11), QDate(2036, 3, 7),
                                       german};
-        picker.pickDate(&parent, request,
-                        [&](std::optional<QDate> day) { answers.append(day); });
+        picker.pickDate(&parent, request, [&](std::optional<QDate> day) { answers.append(day); });
         QDialog *dialog = openDialog(parent);
         QVERIFY(dialog);
         auto *calendar = dialog->findChild<QCalendarWidget *>();
@@ -52,12 +51,11 @@ private slots:
         QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(),
                  german ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel"));
         calendar->setSelectedDate(QDate(2026, 3, 20));
-        QTest::mouseClick(buttons->button(accept ? QDialogButtonBox::Ok
-                                                 : QDialogButtonBox::Cancel),
+        QTest::mouseClick(buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
                           Qt::LeftButton);
         QCOMPARE(answers.size(), 1);
-        QCOMPARE(answers.first(), accept ? std::optional<QDate>(QDate(2026, 3, 20))
-                                         : std::optional<QDate>());
+        QCOMPARE(answers.first(),
+                 accept ? std::optional<QDate>(QDate(2026, 3, 20)) : std::optional<QDate>());
     }
 };
 

@@ -30,20 +30,16 @@ private:
     void build(Scene &scene, std::optional<QDate> start, bool german = true)
     {
         scene.fields = std::make_unique<UiGoalWindowFields>(
-            start, std::nullopt, false, german,
-            [&scene](QDate d) { scene.startPicked.append(d); },
-            [&scene](QDate d) { scene.endPicked.append(d); },
-            [&scene] { ++scene.startCleared; }, [] {});
+            start, std::nullopt, false, german, [&scene](QDate d) { scene.startPicked.append(d); },
+            [&scene](QDate d) { scene.endPicked.append(d); }, [&scene] { ++scene.startCleared; },
+            [] {});
         scene.fields->setDatePicker(&scene.picker);
         scene.fields->resize(420, scene.fields->sizeHint().height());
         scene.fields->show();
         QVERIFY(QTest::qWaitForWindowExposed(scene.fields.get()));
     }
 
-    static QPoint boxPoint(_GoalDateField *field)
-    {
-        return QPoint(20, field->height() - 12);
-    }
+    static QPoint boxPoint(_GoalDateField *field) { return QPoint(20, field->height() - 12); }
 
 private slots:
     void initTestCase() { kit_motion::setEnabled(false); }
@@ -56,8 +52,7 @@ private slots:
         QCOMPARE(start->boxText(), QStringLiteral("1.3.2026"));
         QCOMPARE(scene.fields->endField()->boxText(), QStringLiteral("Ende"));
         QVERIFY(scene.fields->endField()->clearButtonBox().isEmpty());
-        QTest::mouseClick(start, Qt::LeftButton, {},
-                          start->clearButtonBox().center().toPoint());
+        QTest::mouseClick(start, Qt::LeftButton, {}, start->clearButtonBox().center().toPoint());
         QCOMPARE(scene.startCleared, 1);
         QVERIFY(scene.picker.asked.isEmpty());
         // The owner passes the cleared date back.

@@ -99,16 +99,15 @@ private slots:
         QTest::newRow("empty with editor shows its arrow on hover only")
             << in("", false, true, false, true) << true << false << int(Indicator::ArrowDown)
             << 1.0;
-        QTest::newRow("expanded points up") << in("3 h", true, true, false, false) << false
-                                            << false << int(Indicator::ArrowUp) << 1.0;
+        QTest::newRow("expanded points up") << in("3 h", true, true, false, false) << false << false
+                                            << int(Indicator::ArrowUp) << 1.0;
         QTest::newRow("without editor the pencil hides until hovered")
             << in("3 h", false, false, false, false) << false << false << int(Indicator::Pencil)
             << 0.0;
         QTest::newRow("without editor, hovered") << in("3 h", false, false, false, true) << false
                                                  << false << int(Indicator::Pencil) << 1.0;
         QTest::newRow("without editor, expanded passed in")
-            << in("", true, false, false, false) << true << false << int(Indicator::Pencil)
-            << 1.0;
+            << in("", true, false, false, false) << true << false << int(Indicator::Pencil) << 1.0;
     }
 
     void line()
@@ -169,8 +168,7 @@ private slots:
         QWidget *line = scene.row->line();
         QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(20, line->height() / 2));
         QCOMPARE(scene.taps, 1);
-        QTest::mouseClick(line, Qt::LeftButton, {},
-                          scene.row->clearButtonBox().center().toPoint());
+        QTest::mouseClick(line, Qt::LeftButton, {}, scene.row->clearButtonBox().center().toPoint());
         QCOMPARE(clears, 1);
         QCOMPARE(scene.taps, 1);
         // Enter on the focused line taps it, for keyboard users.

@@ -39,7 +39,8 @@ private slots:
     {
         int steps = 0;
         kit_motion::setEnabled(false);
-        KitTween tween(0, kit_motion::frameMs, [&] { ++steps; }, nullptr);
+        KitTween tween(
+            0, kit_motion::frameMs, [&] { ++steps; }, nullptr);
         tween.setTarget(1);
         QCOMPARE(tween.value(), 1.0);
         QCOMPARE(steps, 1);
