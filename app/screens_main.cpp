@@ -1,6 +1,7 @@
 // Renders the registered screens with fixture data offscreen into <out>/<name>-<de|en>.png:
 //   wexo-screens [--out DIR] [NAME...]
 #include "app_state/app_state.h"
+#include "look/kit_motion.h"
 #include "router/app_router.h"
 #include "screens/screen_catalogue.h"
 #include "shell/app_style.h"
@@ -44,6 +45,8 @@ int main(int argc, char *argv[])
     const QDir folder(parser.value(out));
     folder.mkpath(QStringLiteral("."));
 
+    // Pictures show every control settled.
+    kit_motion::setEnabled(false);
     FontManager::ensureFontLoaded(QStringLiteral("Inter"));
     int written = 0;
     for (const ScreenEntry &screen : screen_catalogue::screens()) {

@@ -8,6 +8,7 @@
 #include "placeholders/home_placeholder_page.h"
 #include "placeholders/not_found_page.h"
 #include "rich_description_field.h"
+#include "screens/kit_controls_gallery.h"
 #include "ui_formatted_text.h"
 
 #include <QCoro/QCoroTimer>
@@ -153,6 +154,9 @@ QList<ScreenEntry> kitPages()
         list.append({QStringLiteral("kit-description-field") + mode, QStringLiteral("/home-page"),
                      dark,
                      [](AppState &state, AppRouter &) { return descriptionFieldPage(state); }});
+        list.append(
+            {QStringLiteral("kit-controls") + mode, QStringLiteral("/home-page"), dark,
+             [](AppState &state, AppRouter &) { return kit_controls_gallery::build(state); }});
     }
     return list;
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDate>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// What a date field asks the picker for: the day it opens on and the selectable days.
+struct DatePickRequest
+{
+    QDate initial;
+    QDate first;
+    QDate last;
+    bool german = true;
+};
+
+// Asks the user for one day. The answer comes once: the picked day, or none when the user
+// cancels. Screens take a picker so that tests can answer for the user.
+class DatePicker
+{
+public:
+    using Answer = std::function<void(std::optional<QDate>)>;
+
+    virtual ~DatePicker() = default;
+    virtual void pickDate(QWidget *parent, const DatePickRequest &request, Answer answer) = 0;
+};
+
+// A calendar in a window-modal dialog, in the language of the request (German: Monday first,
+// German names and buttons).
+class CalendarDatePicker : public DatePicker
+{
+public:
+    void pickDate(QWidget *parent, const DatePickRequest &request, Answer answer) override;
+
+    // The one picker the controls use unless they are given another.
+    static DatePicker &shared();
+};

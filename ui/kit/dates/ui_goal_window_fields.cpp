@@ -1,0 +1,219 @@
+#include "dates/ui_goal_window_fields.h"
+
+#include "app_translations.h"
+#include "look/kit_icon.h"
+#include "time/domain_clock.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace {
+constexpr qreal captionPx = 11;
+constexpr qreal captionGap = 4;
+constexpr qreal textPx = 12.5;
+constexpr qreal padX = 10;
+constexpr qreal padY = 7;
+constexpr qreal clearPx = 14;
+constexpr qreal clearGap = 4;
+
+QColor neutral(bool dark)
+{
+    return kit_look::argb(dark ? 0xFF94A3B8 : 0xFF64748B);
+}
+} // namespace
+
+QString _GoalDateField::shownDate(QDate date)
+{
+    return QStringLiteral("%1.%2.%3").arg(date.day()).arg(date.month()).arg(date.year());
+}
+
+DatePickRequest _GoalDateField::requestFor(const std::optional<QDate> &date, QDate today,
+                                           bool german)
+{
+    DatePickRequest request;
+    request.first = today.addDays(-daysBack);
+    request.last = today.addDays(daysAhead);
+    const QDate initial = date && date->isValid() ? *date : today;
+    request.initial = std::clamp(initial, request.first, request.last);
+    request.german = german;
+    return request;
+}
+
+_GoalDateField::_GoalDateField(const QString &label, const std::optional<QDate> &date, bool isDark,
+                               bool isGerman, Picked onPicked, std::function<void()> onCleared,
+                               QWidget *parent)
+    : KitWidget(parent)
+    , _label(label)
+    , _date(date)
+    , _isDark(isDark)
+    , _isGerman(isGerman)
+    , _onPicked(std::move(onPicked))
+    , _onCleared(std::move(onCleared))
+{
+    setTappable(true);
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void _GoalDateField::setDate(const std::optional<QDate> &date)
+{
+    _date = date;
+    update();
+}
+
+QString _GoalDateField::boxText() const
+{
+    return _date ? shownDate(*_date) : _label;
+}
+
+qreal _GoalDateField::_captionHeight() const
+{
+    return std::ceil(QFontMetricsF(look().font(captionPx, 600)).height());
+}
+
+QRectF _GoalDateField::_box() const
+{
+    const qreal top = _captionHeight() + captionGap;
+    return QRectF(0, top, width(), height() - top);
+}
+
+QRectF _GoalDateField::clearButtonBox() const
+{
+    if (!_date)
+        return {};
+    const QRectF box = _box();
+    const qreal side = clearPx + 4;
+    return QRectF(box.right() - padX - side + 2, box.center().y() - side / 2, side, side);
+}
+
+QSize _GoalDateField::sizeHint() const
+{
+    const qreal text = QFontMetricsF(look().font(textPx, 500)).height();
+    const qreal box = 2 * padY + std::max(text, clearPx) + 2;
+    return QSize(150, int(std::ceil(_captionHeight() + captionGap + box)));
+}
+
+QSize _GoalDateField::minimumSizeHint() const
+{
+    return QSize(int(2 * padX + clearPx + clearGap + 30), sizeHint().height());
+}
+
+bool _GoalDateField::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        if (clearButtonBox().contains(help->pos()))
+            QToolTip::showText(help->globalPos(),
+                               AppTranslations::t(QStringLiteral("goal_clear_date"), _isGerman),
+                               this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return KitWidget::event(event);
+}
+
+void _GoalDateField::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor k = neutral(_isDark);
+    const QFont caption = look().font(captionPx, 600);
+    painter.setFont(caption);
+    painter.setPen(k);
+    painter.drawText(QRectF(0, 0, width(), _captionHeight()), Qt::AlignLeft | Qt::AlignVCenter,
+                     _label);
+
+    const QRectF box = _box();
+    paintFrame(painter, box, 8, Qt::transparent, kit_look::argb(_isDark ? 0xFF252A3D : 0xFFE2E8F0));
+    paintFocusFrame(painter, box, 8);
+
+    const QRectF clear = clearButtonBox();
+    const qreal textRight = _date ? clear.left() - clearGap : box.right() - padX;
+    const QRectF text(box.left() + padX, box.top(),
+                      std::max<qreal>(0, textRight - box.left() - padX), box.height());
+    const QFont font = look().font(textPx, 500);
+    painter.setFont(font);
+    painter.setPen(_date ? kit_look::argb(_isDark ? 0xFFE2E8F0 : 0xFF0F172A) : k);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(font).elidedText(boxText(), Qt::ElideRight, text.width()));
+    if (_date)
+        kit_icon::paint(
+            painter, KitIcon::Close,
+            QRectF(clear.center() - QPointF(clearPx / 2, clearPx / 2), QSizeF(clearPx, clearPx)),
+            k);
+}
+
+void _GoalDateField::tapped(const QPointF &point)
+{
+    if (_date && clearButtonBox().contains(point)) {
+        if (_onCleared)
+            _onCleared();
+        return;
+    }
+    if (_box().contains(point))
+        _openPicker();
+}
+
+void _GoalDateField::keyPressEvent(QKeyEvent *event)
+{
+    if (_date && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
+        event->accept();
+        if (_onCleared)
+            _onCleared();
+        return;
+    }
+    KitWidget::keyPressEvent(event);
+}
+
+void _GoalDateField::_openPicker()
+{
+    DatePicker &picker = _picker ? *_picker : CalendarDatePicker::shared();
+    QPointer<_GoalDateField> self(this);
+    picker.pickDate(this, requestFor(_date, DomainClock::now().date(), _isGerman),
+                    [self](std::optional<QDate> picked) {
+                        if (self && picked && self->_onPicked)
+                            self->_onPicked(*picked);
+                    });
+}
+
+UiGoalWindowFields::UiGoalWindowFields(const std::optional<QDate> &start,
+                                       const std::optional<QDate> &end, bool isDark, bool isGerman,
+                                       _GoalDateField::Picked onStartPicked,
+                                       _GoalDateField::Picked onEndPicked,
+                                       std::function<void()> onStartCleared,
+                                       std::function<void()> onEndCleared, QWidget *parent)
+    : QWidget(parent)
+    , _start(new _GoalDateField(AppTranslations::t(QStringLiteral("goal_start_label"), isGerman),
+                                start, isDark, isGerman, std::move(onStartPicked),
+                                std::move(onStartCleared), this))
+    , _end(new _GoalDateField(AppTranslations::t(QStringLiteral("goal_end_label"), isGerman), end,
+                              isDark, isGerman, std::move(onEndPicked), std::move(onEndCleared),
+                              this))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(_start, 1);
+    row->addWidget(_end, 1);
+}
+
+void UiGoalWindowFields::setDates(const std::optional<QDate> &start,
+                                  const std::optional<QDate> &end)
+{
+    _start->setDate(start);
+    _end->setDate(end);
+}
+
+void UiGoalWindowFields::setDatePicker(DatePicker *picker)
+{
+    _start->setDatePicker(picker);
+    _end->setDatePicker(picker);
+}

@@ -1,0 +1,137 @@
+#include "framing/ui_bar_toggle.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr qreal boxHeight = 32;
+constexpr qreal padX = 10;
+constexpr qreal iconPx = 14;
+constexpr qreal iconGap = 5;
+constexpr qreal countGap = 6;
+constexpr qreal switchGap = 8;
+constexpr QSizeF switchSize(26, 15);
+constexpr qreal disc = 11;
+
+QColor mix(const QColor &from, const QColor &to, qreal share)
+{
+    const auto lerp = [share](float a, float b) { return a + (b - a) * float(share); };
+    return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
+                            lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
+}
+} // namespace
+
+UiBarToggle::Parts UiBarToggle::partsFor(bool active, const QColor &colour,
+                                         std::optional<int> count, const KitLook &look)
+{
+    using kit_look::withAlpha;
+    Parts parts;
+    parts.foreground = active ? colour : look.muted;
+    parts.background =
+        active ? withAlpha(colour, look.dark ? 0.2 : 0.1) : withAlpha(look.muted, 0.09);
+    parts.label = active ? colour : look.onSurface;
+    parts.labelWeight = active ? 600 : 500;
+    parts.showCount = count.value_or(0) > 0;
+    if (parts.showCount)
+        parts.countText = QString::number(*count);
+    parts.count = active ? colour : withAlpha(look.muted, 0.8);
+    parts.switchFill = active ? colour : withAlpha(look.muted, 0.35);
+    parts.discRight = active;
+    return parts;
+}
+
+UiBarToggle::UiBarToggle(KitIcon icon, const QString &label, bool active, const QColor &colour,
+                         std::function<void()> onTap, std::optional<int> count,
+                         const QString &tooltip, bool showSwitch, QWidget *parent)
+    : KitWidget(parent)
+    , _icon(icon)
+    , _label(label)
+    , _active(active)
+    , _colour(colour)
+    , _onTap(std::move(onTap))
+    , _count(count)
+    , _showSwitch(showSwitch)
+    , _share(new KitTween(
+          active ? 1 : 0, kit_motion::frameMs, [this] { update(); }, this))
+{
+    setToolTip(tooltip);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setTappable(true);
+}
+
+void UiBarToggle::setActive(bool active)
+{
+    if (active == _active)
+        return;
+    _active = active;
+    _share->setTarget(active ? 1 : 0);
+    updateGeometry();
+}
+
+QSize UiBarToggle::sizeHint() const
+{
+    const Parts parts = partsFor(_active, _colour, _count, look());
+    // Measured at the heavier weight so that the width does not jump when the state flips.
+    qreal width =
+        2 * padX + iconPx + iconGap + QFontMetricsF(look().font(12, 600)).horizontalAdvance(_label);
+    if (parts.showCount)
+        width += countGap + QFontMetricsF(look().font(11, 600)).horizontalAdvance(parts.countText);
+    if (_showSwitch)
+        width += switchGap + switchSize.width();
+    return QSize(int(std::ceil(width)), int(boxHeight));
+}
+
+void UiBarToggle::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal share = _share->value();
+    const Parts off = partsFor(false, _colour, _count, look());
+    const Parts on = partsFor(true, _colour, _count, look());
+    const Parts &now = _active ? on : off;
+    const QRectF box(0, (height() - boxHeight) / 2, width(), boxHeight);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(mix(off.background, on.background, share));
+    painter.drawRoundedRect(box, 9, 9);
+    paintFocusFrame(painter, box, 9);
+
+    qreal x = padX;
+    kit_icon::paint(painter, _icon, QRectF(x, box.center().y() - iconPx / 2, iconPx, iconPx),
+                    mix(off.foreground, on.foreground, share));
+    x += iconPx + iconGap;
+    const QFont labelFont = look().font(12, now.labelWeight);
+    const qreal labelWidth = QFontMetricsF(labelFont).horizontalAdvance(_label);
+    painter.setFont(labelFont);
+    painter.setPen(mix(off.label, on.label, share));
+    painter.drawText(QRectF(x, box.top(), labelWidth + 1, boxHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, _label);
+    x += labelWidth;
+    if (now.showCount) {
+        x += countGap;
+        const QFont countFont = look().font(11, 600);
+        const qreal countWidth = QFontMetricsF(countFont).horizontalAdvance(now.countText);
+        painter.setFont(countFont);
+        painter.setPen(mix(off.count, on.count, share));
+        painter.drawText(QRectF(x, box.top(), countWidth + 1, boxHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, now.countText);
+        x += countWidth;
+    }
+    if (_showSwitch) {
+        x += switchGap;
+        const QRectF track(QPointF(x, box.center().y() - switchSize.height() / 2), switchSize);
+        painter.setBrush(mix(off.switchFill, on.switchFill, share));
+        painter.drawRoundedRect(track, 8, 8);
+        const qreal travel = track.width() - 4 - disc;
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(
+            QRectF(track.left() + 2 + travel * share, track.center().y() - disc / 2, disc, disc));
+    }
+}
+
+void UiBarToggle::tapped(const QPointF &)
+{
+    if (_onTap)
+        _onTap();
+}

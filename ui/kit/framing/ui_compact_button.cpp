@@ -1,0 +1,76 @@
+#include "framing/ui_compact_button.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr qreal buttonHeight = 28;
+constexpr qreal padX = 10;
+constexpr qreal iconPx = 14;
+constexpr qreal iconGap = 6;
+} // namespace
+
+UiCompactButton::Colours UiCompactButton::coloursFor(const KitLook &look)
+{
+    return {look.primary, look.grayscale && look.dark ? look.scaffold : QColor(Qt::white)};
+}
+
+UiCompactButton::UiCompactButton(const QString &label, KitIcon icon,
+                                 std::function<void()> onPressed, QWidget *parent)
+    : KitWidget(parent)
+    , _label(label)
+    , _icon(icon)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setOnPressed(std::move(onPressed));
+}
+
+void UiCompactButton::setOnPressed(std::function<void()> onPressed)
+{
+    _onPressed = std::move(onPressed);
+    setTappable(bool(_onPressed));
+    setEnabled(bool(_onPressed));
+    update();
+}
+
+QSize UiCompactButton::sizeHint() const
+{
+    const qreal text = QFontMetricsF(look().font(11, 600)).horizontalAdvance(_label);
+    const qreal icon = _icon == KitIcon::None ? 0 : iconPx + (_label.isEmpty() ? 0 : iconGap);
+    return QSize(int(std::ceil(2 * padX + icon + text)), int(buttonHeight));
+}
+
+void UiCompactButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Colours colours = coloursFor(look());
+    if (!_onPressed) {
+        // The disabled look: the control's colours faded onto its surroundings.
+        colours.background = kit_look::withAlpha(look().onSurface, 0.12);
+        colours.foreground = kit_look::withAlpha(look().onSurface, 0.38);
+    }
+    const QRectF box(0, (height() - buttonHeight) / 2, width(), buttonHeight);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colours.background);
+    painter.drawRoundedRect(box, 8, 8);
+    paintFocusFrame(painter, box, 8);
+    qreal x = padX;
+    if (_icon != KitIcon::None) {
+        kit_icon::paint(painter, _icon, QRectF(x, box.center().y() - iconPx / 2, iconPx, iconPx),
+                        colours.foreground);
+        x += iconPx + iconGap;
+    }
+    painter.setFont(look().font(11, 600));
+    painter.setPen(colours.foreground);
+    painter.drawText(QRectF(x, box.top(), std::max<qreal>(0, width() - x - padX), box.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, _label);
+}
+
+void UiCompactButton::tapped(const QPointF &)
+{
+    if (_onPressed)
+        _onPressed();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "look/kit_icon.h"
+#include "look/kit_widget.h"
+
+#include <functional>
+
+// A compact filled button, 28 px high, in the user's primary colour.
+class UiCompactButton : public KitWidget
+{
+    Q_OBJECT
+
+public:
+    struct Colours
+    {
+        QColor background;
+        QColor foreground;
+    };
+    // The primary colour itself (not the lightened accent); under the monochrome preset in dark
+    // mode the text takes the page background so that it stays readable on the light grey.
+    static Colours coloursFor(const KitLook &look);
+
+    UiCompactButton(const QString &label, KitIcon icon, std::function<void()> onPressed,
+                    QWidget *parent = nullptr);
+
+    void setOnPressed(std::function<void()> onPressed);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void tapped(const QPointF &point) override;
+
+private:
+    QString _label;
+    KitIcon _icon;
+    std::function<void()> _onPressed;
+};

@@ -1,0 +1,98 @@
+#include "framing/ui_ghost_icon_button.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr qreal boxHeight = 34;
+constexpr qreal padX = 8;
+constexpr qreal iconPx = 18;
+constexpr qreal countGap = 5;
+} // namespace
+
+UiGhostIconButton::Parts UiGhostIconButton::partsFor(bool hasAction,
+                                                     const std::optional<QColor> &colour, int count,
+                                                     const KitLook &look)
+{
+    Parts parts;
+    parts.reacts = hasAction;
+    parts.icon =
+        !hasAction ? kit_look::withAlpha(look.muted, 0.35) : colour.value_or(look.onSurface);
+    parts.showCount = count > 0;
+    if (parts.showCount)
+        parts.countText = QString::number(count);
+    parts.count = colour.value_or(look.accent);
+    parts.hover = kit_look::withAlpha(look.muted, 0.1);
+    return parts;
+}
+
+UiGhostIconButton::UiGhostIconButton(KitIcon icon, const QString &tooltip,
+                                     std::function<void()> onPressed, std::optional<QColor> colour,
+                                     int count, QWidget *parent)
+    : KitWidget(parent)
+    , _icon(icon)
+    , _onPressed(std::move(onPressed))
+    , _colour(colour)
+    , _count(count)
+{
+    setToolTip(tooltip);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setTappable(bool(_onPressed));
+    lookChanged();
+}
+
+void UiGhostIconButton::setCount(int count)
+{
+    _count = count;
+    lookChanged();
+    updateGeometry();
+    update();
+}
+
+void UiGhostIconButton::lookChanged()
+{
+    _parts = partsFor(bool(_onPressed), _colour, _count, look());
+}
+
+QSize UiGhostIconButton::sizeHint() const
+{
+    qreal content = iconPx;
+    if (_parts.showCount)
+        content +=
+            countGap + QFontMetricsF(look().font(11, 700)).horizontalAdvance(_parts.countText);
+    return QSize(int(std::ceil(std::max(boxHeight, content + 2 * padX))), int(boxHeight));
+}
+
+void UiGhostIconButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(rect());
+    if (_parts.reacts && isHovered()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(_parts.hover);
+        painter.drawRoundedRect(box, 8, 8);
+    }
+    paintFocusFrame(painter, box, 8);
+    const QFont font = look().font(11, 700);
+    const qreal countWidth =
+        _parts.showCount ? countGap + QFontMetricsF(font).horizontalAdvance(_parts.countText) : 0;
+    qreal x = (width() - iconPx - countWidth) / 2;
+    kit_icon::paint(painter, _icon, QRectF(x, (height() - iconPx) / 2, iconPx, iconPx),
+                    _parts.icon);
+    if (_parts.showCount) {
+        x += iconPx + countGap;
+        painter.setFont(font);
+        painter.setPen(_parts.count);
+        painter.drawText(QRectF(x, 0, countWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         _parts.countText);
+    }
+}
+
+void UiGhostIconButton::tapped(const QPointF &)
+{
+    if (_onPressed)
+        _onPressed();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "look/kit_icon.h"
+#include "look/kit_widget.h"
+
+#include <functional>
+#include <optional>
+
+// A flat icon button with an optional count after the icon; without an action it is faint
+// and inert.
+class UiGhostIconButton : public KitWidget
+{
+    Q_OBJECT
+
+public:
+    struct Parts
+    {
+        QColor icon;
+        bool showCount = false;
+        QString countText;
+        QColor count;
+        QColor hover;
+        bool reacts = false;
+    };
+    static Parts partsFor(bool hasAction, const std::optional<QColor> &colour, int count,
+                          const KitLook &look);
+
+    UiGhostIconButton(KitIcon icon, const QString &tooltip, std::function<void()> onPressed = {},
+                      std::optional<QColor> colour = {}, int count = 0, QWidget *parent = nullptr);
+
+    void setCount(int count);
+    const Parts &parts() const { return _parts; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void tapped(const QPointF &point) override;
+    void lookChanged() override;
+
+private:
+    KitIcon _icon;
+    std::function<void()> _onPressed;
+    std::optional<QColor> _colour;
+    int _count;
+    Parts _parts;
+};

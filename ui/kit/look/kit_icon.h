@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+
+class QPainter;
+
+// The small line icons of the shared controls, drawn from paths so that they take any colour
+// and size without image files. Screens pass these to the controls as their `icon`.
+enum class KitIcon {
+    None,
+    Close,
+    ChevronUp,
+    ChevronDown,
+    DropDown,
+    Edit,
+    Flag,
+    Play,
+    Star,
+    StarOutline,
+    Block,
+    Hourglass,
+    Link,
+    Check,
+    Calendar,
+    Clock,
+    Bolt,
+    Add,
+    Filter,
+    Note,
+    Repeat,
+};
+
+namespace kit_icon {
+
+// Draws the icon to fill a square of `size` logical pixels centred in the box.
+void paint(QPainter &painter, KitIcon icon, const QRectF &box, const QColor &colour);
+
+} // namespace kit_icon

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class AppState;
+struct AppTheme;
+
+// Everything the shared controls take from the application's appearance, as one value: the
+// colour words of the controls (accent, muted, warning, ...), dark mode, the monochrome preset,
+// the language and the text scale. Built in one place (kitLookOf) so that the controls never
+// reach into the state or the theme themselves.
+struct KitLook
+{
+    bool dark = false;
+    bool grayscale = false;
+    bool german = true;
+    double textScale = 1.0;
+    QString fontFamily;
+
+    QColor primary; // the user's chosen colour itself
+    QColor accent;  // the primary accent (lightened in dark mode)
+    QColor muted;   // small body text
+    QColor warning;
+    QColor success;
+    QColor danger;
+    QColor goal; // the colour of the "goal" kind
+    QColor onSurface;
+    QColor card;
+    QColor divider;
+    QColor scaffold; // the page background
+
+    // The shared neutrals of the controls, light / dark.
+    QColor secondaryText() const;
+    QColor track() const;
+    QColor border() const;
+
+    // A font of the given logical pixel size (before the text scale) and weight 100..900.
+    QFont font(qreal pixels, int weight) const;
+};
+
+namespace kit_look {
+
+// The colour with its opacity replaced by alpha (0..1).
+QColor withAlpha(const QColor &colour, qreal alpha);
+inline QColor argb(quint32 value)
+{
+    return QColor::fromRgba(value);
+}
+
+// The look for a theme, a primary colour and the monochrome preset, in the given language.
+KitLook lookFor(const AppTheme &theme, quint32 primary, bool grayscale, bool german,
+                double textScale, const QString &fontFamily);
+
+// The look of the running application: its state's theme, language and text scale; the initial
+// light theme in German without a state.
+KitLook lookOf(const AppState *state);
+
+} // namespace kit_look

@@ -1,0 +1,132 @@
+#include "look/kit_widget.h"
+
+#include "app_state/app_state.h"
+#include "theme/theme_notifier.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+KitWidget::KitWidget(QWidget *parent)
+    : QWidget(parent)
+    , _look(kit_look::lookOf(AppState::instance()))
+{
+    if (AppState *state = AppState::instance()) {
+        connect(state, &AppState::changed, this, &KitWidget::_refreshLook);
+        connect(&state->themeNotifier(), &ThemeNotifier::valueChanged, this,
+                &KitWidget::_refreshLook);
+    }
+}
+
+void KitWidget::setLook(const KitLook &look)
+{
+    _following = false;
+    _look = look;
+    lookChanged();
+    updateGeometry();
+    update();
+}
+
+void KitWidget::_refreshLook()
+{
+    if (!_following)
+        return;
+    _look = kit_look::lookOf(AppState::instance());
+    lookChanged();
+    updateGeometry();
+    update();
+}
+
+void KitWidget::setTappable(bool on)
+{
+    _tappable = on;
+    setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void KitWidget::paintFocusFrame(QPainter &painter, const QRectF &box, qreal radius) const
+{
+    if (!hasFocus() || !_tappable)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(kit_look::withAlpha(_look.accent, 0.6), 1.5));
+    painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
+    painter.restore();
+}
+
+void KitWidget::paintFrame(QPainter &painter, const QRectF &box, qreal radius, const QColor &fill,
+                           const QColor &border, qreal borderWidth)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool bordered = border.alpha() > 0 && borderWidth > 0;
+    painter.setPen(bordered ? QPen(border, borderWidth) : Qt::NoPen);
+    painter.setBrush(fill);
+    const qreal half = bordered ? borderWidth / 2 : 0;
+    painter.drawRoundedRect(box.adjusted(half, half, -half, -half), radius, radius);
+    painter.restore();
+}
+
+void KitWidget::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    _hovered = true;
+    hoverChanged();
+    update();
+}
+
+void KitWidget::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    _hovered = false;
+    hoverChanged();
+    update();
+}
+
+void KitWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (_tappable && event->button() == Qt::LeftButton) {
+        _pressed = true;
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void KitWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (_tappable && _pressed && event->button() == Qt::LeftButton) {
+        _pressed = false;
+        event->accept();
+        if (rect().contains(event->position().toPoint()))
+            tapped(event->position());
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void KitWidget::keyPressEvent(QKeyEvent *event)
+{
+    const bool activates = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+                           event->key() == Qt::Key_Enter;
+    if (_tappable && activates && !event->isAutoRepeat()) {
+        event->accept();
+        tapped(QRectF(rect()).center());
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void KitWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void KitWidget::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "look/kit_look.h"
+
+#include <QWidget>
+
+// The base of the painted shared controls: it follows the application's look (theme, language,
+// text scale) while an application state is alive, tracks the pointer, and turns a click or
+// Enter/Space into tapped(). The controls paint from look() and lay out from pure functions.
+class KitWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit KitWidget(QWidget *parent = nullptr);
+
+    const KitLook &look() const { return _look; }
+    // Replaces the look the control was following; it no longer follows the state.
+    void setLook(const KitLook &look);
+    bool isHovered() const { return _hovered; }
+
+    // A rounded box with its border drawn inside the box (a transparent border draws nothing).
+    static void paintFrame(QPainter &painter, const QRectF &box, qreal radius, const QColor &fill,
+                           const QColor &border, qreal borderWidth = 1);
+
+protected:
+    // A tap at a point of the control (keyboard taps come at the centre).
+    virtual void tapped(const QPointF &point) { Q_UNUSED(point); }
+    // Called after the look changed, before the repaint.
+    virtual void lookChanged() {}
+    virtual void hoverChanged() {}
+    // Whether the control reacts to taps at all (tap handling, cursor and focus follow it).
+    void setTappable(bool on);
+    bool isTappable() const { return _tappable; }
+    // A thin accent frame when the control has keyboard focus.
+    void paintFocusFrame(QPainter &painter, const QRectF &box, qreal radius) const;
+
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void _refreshLook();
+
+    KitLook _look;
+    bool _following = true;
+    bool _hovered = false;
+    bool _pressed = false;
+    bool _tappable = false;
+};

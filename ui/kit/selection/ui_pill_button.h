@@ -1,0 +1,42 @@
+#pragma once
+
+#include "look/kit_widget.h"
+
+#include <functional>
+#include <optional>
+
+// A pill that can be selected, in the accent or a given colour. Its owner rebuilds it; it does
+// not follow the state by itself.
+class UiPillButton : public KitWidget
+{
+    Q_OBJECT
+
+public:
+    struct Parts
+    {
+        QColor fill;
+        QColor border;
+        qreal borderWidth = 1;
+        QColor text;
+        int weight = 500;
+    };
+    static Parts partsFor(bool selected, bool isDark, const std::optional<QColor> &colour,
+                          const KitLook &look);
+
+    UiPillButton(const QString &label, bool selected, std::function<void()> onTap, bool isDark,
+                 std::optional<QColor> colour = {}, QWidget *parent = nullptr);
+
+    void setSelected(bool selected);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void tapped(const QPointF &point) override;
+
+private:
+    QString _label;
+    bool _selected;
+    std::function<void()> _onTap;
+    bool _isDark;
+    std::optional<QColor> _colour;
+};

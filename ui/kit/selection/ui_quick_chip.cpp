@@ -1,0 +1,63 @@
+#include "selection/ui_quick_chip.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr qreal padX = 9;
+constexpr qreal padY = 4;
+constexpr qreal iconPx = 13;
+constexpr qreal iconGap = 5;
+} // namespace
+
+UiQuickChip::Parts UiQuickChip::partsFor(bool active, const std::optional<QColor> &colour,
+                                         const KitLook &look)
+{
+    using kit_look::withAlpha;
+    const QColor c = colour.value_or(look.accent);
+    if (active)
+        return {c, withAlpha(c, look.dark ? 0.2 : 0.12), Qt::transparent};
+    return {look.muted, Qt::transparent, withAlpha(look.muted, 0.35)};
+}
+
+UiQuickChip::UiQuickChip(KitIcon icon, const QString &label, bool active,
+                         std::optional<QColor> colour, QWidget *parent)
+    : KitWidget(parent)
+    , _icon(icon)
+    , _label(label)
+    , _active(active)
+    , _colour(colour)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QString UiQuickChip::shownLabel() const
+{
+    return QFontMetricsF(look().font(12, 600)).elidedText(_label, Qt::ElideRight, maxLabelWidth);
+}
+
+QSize UiQuickChip::sizeHint() const
+{
+    const QFontMetricsF metrics(look().font(12, 600));
+    const qreal text = std::min(maxLabelWidth, metrics.horizontalAdvance(shownLabel()));
+    return QSize(int(std::ceil(2 * padX + iconPx + iconGap + text)),
+                 int(std::ceil(2 * padY + std::max(iconPx, metrics.height()))));
+}
+
+void UiQuickChip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Parts parts = partsFor(_active, _colour, look());
+    const QRectF box(rect());
+    paintFrame(painter, box, box.height() / 2, parts.fill, parts.border);
+    kit_icon::paint(painter, _icon, QRectF(padX, box.center().y() - iconPx / 2, iconPx, iconPx),
+                    parts.foreground);
+    painter.setFont(look().font(12, 600));
+    painter.setPen(parts.foreground);
+    painter.drawText(
+        QRectF(padX + iconPx + iconGap, 0, width() - 2 * padX - iconPx - iconGap + 1, height()),
+        Qt::AlignLeft | Qt::AlignVCenter, shownLabel());
+}

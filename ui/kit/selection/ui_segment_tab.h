@@ -1,0 +1,36 @@
+#pragma once
+
+#include "look/kit_widget.h"
+
+#include <functional>
+
+// One tab pill: framed and in the accent colour while selected, bare text otherwise.
+class UiSegmentTab : public KitWidget
+{
+    Q_OBJECT
+
+public:
+    struct Parts
+    {
+        QColor fill;   // transparent when not selected
+        QColor border; // transparent when not selected
+        QColor text;
+    };
+    static Parts partsFor(bool selected, bool isDark, const KitLook &look);
+
+    UiSegmentTab(const QString &label, bool selected, std::function<void()> onTap, bool isDark,
+                 QWidget *parent = nullptr);
+
+    void setSelected(bool selected);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void tapped(const QPointF &point) override;
+
+private:
+    QString _label;
+    bool _selected;
+    std::function<void()> _onTap;
+    bool _isDark;
+};

@@ -1,0 +1,175 @@
+#include "selection/ui_segmented_track.h"
+
+#include "app_translations.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr qreal trackHeight = 32;
+constexpr qreal inset = 2;
+constexpr qreal gap = 2;
+constexpr qreal padX = 11;
+constexpr qreal iconPx = 13.5;
+constexpr qreal iconGap = 5;
+constexpr qreal countGap = 6;
+} // namespace
+
+QList<UiSegmentedTrack::Segment> UiSegmentedTrack::segmentsFor(const Input &input,
+                                                               const KitLook &look)
+{
+    QList<Segment> segments;
+    for (qsizetype i = 0; i < input.keys.size(); ++i) {
+        Segment s;
+        s.selected = input.keys[i] == input.selectedKey;
+        s.showIcon = i < input.icons.size();
+        if (s.showIcon)
+            s.icon = input.icons[i];
+        s.iconColour = s.selected && i < input.iconColors.size() ? input.iconColors[i] : look.muted;
+        s.label = input.labels.value(i);
+        s.labelColour = s.selected ? look.accent : look.muted;
+        s.showCount = i < input.counts.size();
+        if (s.showCount)
+            s.countText = AppTranslations::valueText(input.counts[i]);
+        s.countColour = s.selected ? look.accent : kit_look::withAlpha(look.muted, 0.7);
+        s.fill = s.selected ? look.card : QColor(Qt::transparent);
+        s.border = !s.selected ? QColor(Qt::transparent) : look.dark ? look.accent : look.divider;
+        segments.append(s);
+    }
+    return segments;
+}
+
+UiSegmentedTrack::UiSegmentedTrack(const QStringList &keys, const QStringList &labels,
+                                   const QString &selectedKey, Changed onChanged,
+                                   const QList<KitIcon> &icons, const QList<QColor> &iconColors,
+                                   const QVariantList &counts, QWidget *parent)
+    : KitWidget(parent)
+    , _input{keys, labels, selectedKey, icons, iconColors, counts}
+    , _onChanged(std::move(onChanged))
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setTappable(true);
+}
+
+void UiSegmentedTrack::setSelectedKey(const QString &key)
+{
+    _input.selectedKey = key;
+    update();
+}
+
+QList<qreal> UiSegmentedTrack::_segmentWidths() const
+{
+    QList<qreal> widths;
+    const QFontMetricsF label(look().font(12, 600));
+    const QFontMetricsF count(look().font(11, 600));
+    for (const Segment &s : segmentsFor(_input, look())) {
+        qreal w = 2 * padX + label.horizontalAdvance(s.label);
+        if (s.showIcon)
+            w += iconPx + iconGap;
+        if (s.showCount)
+            w += countGap + count.horizontalAdvance(s.countText);
+        widths.append(std::ceil(w));
+    }
+    return widths;
+}
+
+QList<QRectF> UiSegmentedTrack::segmentBoxes() const
+{
+    QList<QRectF> boxes;
+    qreal x = inset;
+    for (qreal w : _segmentWidths()) {
+        boxes.append(QRectF(x, inset, w, trackHeight - 2 * inset));
+        x += w + gap;
+    }
+    return boxes;
+}
+
+QSize UiSegmentedTrack::sizeHint() const
+{
+    const QList<QRectF> boxes = segmentBoxes();
+    const qreal right = boxes.isEmpty() ? inset : boxes.last().right();
+    return QSize(int(std::ceil(right + inset)), int(trackHeight));
+}
+
+void UiSegmentedTrack::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track(0, (height() - trackHeight) / 2, sizeHint().width(), trackHeight);
+    paintFrame(painter, track, 10,
+               look().dark ? kit_look::withAlpha(Qt::white, 0.04)
+                           : kit_look::withAlpha(Qt::black, 0.03),
+               look().divider);
+    paintFocusFrame(painter, track, 10);
+
+    const QList<Segment> segments = segmentsFor(_input, look());
+    const QList<QRectF> boxes = segmentBoxes();
+    const QFont labelFont = look().font(12, 600);
+    const QFont countFont = look().font(11, 600);
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const Segment &s = segments[i];
+        const QRectF box = boxes[i].translated(0, track.top());
+        if (s.selected) {
+            paintFrame(painter, box, 8, s.fill, s.border);
+        }
+        qreal x = box.left() + padX;
+        if (s.showIcon) {
+            kit_icon::paint(painter, s.icon,
+                            QRectF(x, box.center().y() - iconPx / 2, iconPx, iconPx), s.iconColour);
+            x += iconPx + iconGap;
+        }
+        const qreal labelWidth = QFontMetricsF(labelFont).horizontalAdvance(s.label);
+        painter.setFont(labelFont);
+        painter.setPen(s.labelColour);
+        painter.drawText(QRectF(x, box.top(), labelWidth + 1, box.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, s.label);
+        x += labelWidth;
+        if (s.showCount) {
+            x += countGap;
+            painter.setFont(countFont);
+            painter.setPen(s.countColour);
+            painter.drawText(QRectF(x, box.top(), box.right() - x + 1, box.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter, s.countText);
+        }
+    }
+}
+
+void UiSegmentedTrack::tapped(const QPointF &point)
+{
+    const QList<QRectF> boxes = segmentBoxes();
+    const qreal top = (height() - trackHeight) / 2;
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        // The whole height of the track counts, so the segment's empty parts react too.
+        const QRectF box = boxes[i].translated(0, top).adjusted(-gap / 2, -inset, gap / 2, inset);
+        if (box.contains(point)) {
+            if (_onChanged)
+                _onChanged(_input.keys[i]);
+            return;
+        }
+    }
+}
+
+void UiSegmentedTrack::keyPressEvent(QKeyEvent *event)
+{
+    // Left and right move the choice; Enter and Space report the selected key again.
+    const qsizetype at = _input.keys.indexOf(_input.selectedKey);
+    qsizetype next = -1;
+    if (event->key() == Qt::Key_Left)
+        next = at <= 0 ? 0 : at - 1;
+    else if (event->key() == Qt::Key_Right)
+        next = std::min(at + 1, _input.keys.size() - 1);
+    else if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+              event->key() == Qt::Key_Enter) &&
+             at >= 0)
+        next = at;
+    if (next >= 0 && next < _input.keys.size()) {
+        event->accept();
+        if (_onChanged)
+            _onChanged(_input.keys[next]);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

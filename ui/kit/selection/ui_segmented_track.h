@@ -1,0 +1,67 @@
+#pragma once
+
+#include "look/kit_icon.h"
+#include "look/kit_widget.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+// A track of segments, one per key, the selected one raised on a card-coloured box. The
+// optional lists may be shorter than the keys: a segment shows an icon, an icon colour or a
+// count only when its position has one.
+class UiSegmentedTrack : public KitWidget
+{
+    Q_OBJECT
+
+public:
+    struct Segment
+    {
+        bool selected = false;
+        bool showIcon = false;
+        KitIcon icon = KitIcon::None;
+        QColor iconColour;
+        QString label;
+        QColor labelColour;
+        bool showCount = false;
+        QString countText;
+        QColor countColour;
+        QColor fill;   // transparent when not selected
+        QColor border; // transparent when not selected
+    };
+
+    struct Input
+    {
+        QStringList keys;
+        QStringList labels;
+        QString selectedKey;
+        QList<KitIcon> icons;
+        QList<QColor> iconColors;
+        QVariantList counts;
+    };
+    static QList<Segment> segmentsFor(const Input &input, const KitLook &look);
+
+    using Changed = std::function<void(const QString &key)>;
+    UiSegmentedTrack(const QStringList &keys, const QStringList &labels, const QString &selectedKey,
+                     Changed onChanged, const QList<KitIcon> &icons = {},
+                     const QList<QColor> &iconColors = {}, const QVariantList &counts = {},
+                     QWidget *parent = nullptr);
+
+    void setSelectedKey(const QString &key);
+    // Each segment's box, in key order.
+    QList<QRectF> segmentBoxes() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void tapped(const QPointF &point) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QList<qreal> _segmentWidths() const;
+
+    Input _input;
+    Changed _onChanged;
+};
