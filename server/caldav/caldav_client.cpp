@@ -25,8 +25,7 @@ const QByteArray listCalendars =
 bool holdsEvents(const DavResource &resource)
 {
     return resource.isCalendar &&
-           (resource.components.isEmpty() ||
-            resource.components.contains(QLatin1String("VEVENT")));
+           (resource.components.isEmpty() || resource.components.contains(QLatin1String("VEVENT")));
 }
 
 QString utcBasic(const QDateTime &instant)
@@ -36,9 +35,8 @@ QString utcBasic(const QDateTime &instant)
 
 } // namespace
 
-CaldavClient::CaldavClient(const QUrl &server, const QString &username,
-                           const QString &password, const OutboundOptions &options,
-                           QDeadlineTimer deadline)
+CaldavClient::CaldavClient(const QUrl &server, const QString &username, const QString &password,
+                           const OutboundOptions &options, QDeadlineTimer deadline)
     : _server(server)
     , _http(options, deadline, server, username, password)
 {
@@ -49,11 +47,11 @@ CaldavClient::CaldavClient(const QUrl &server, const QString &username,
 QList<DavResource> CaldavClient::request(const QByteArray &method, const QUrl &url, int depth,
                                          const QByteArray &body, QUrl *answeredFrom)
 {
-    HttpRequest request{method,
-                        url,
-                        {{"Depth", QByteArray::number(depth)},
-                         {"Content-Type", "application/xml; charset=utf-8"}},
-                        body};
+    HttpRequest request{
+        method,
+        url,
+        {{"Depth", QByteArray::number(depth)}, {"Content-Type", "application/xml; charset=utf-8"}},
+        body};
     const HttpResponse response = _http.send(request);
     if (response.status == 401)
         throw OutboundError{QStringLiteral("conn_auth_failed_401"), QString()};
@@ -101,9 +99,8 @@ QList<CaldavClient::Calendar> CaldavClient::discover()
     return calendars;
 }
 
-QList<CaldavClient::Resource> CaldavClient::eventsBetween(const Calendar &calendar,
-                                                          const QDateTime &start,
-                                                          const QDateTime &end)
+QList<CaldavClient::Resource>
+CaldavClient::eventsBetween(const Calendar &calendar, const QDateTime &start, const QDateTime &end)
 {
     const QByteArray body =
         xmlHead +
@@ -116,8 +113,8 @@ QList<CaldavClient::Resource> CaldavClient::eventsBetween(const Calendar &calend
     QList<Resource> resources;
     for (const DavResource &resource : request("REPORT", calendar.url, 1, body))
         if (!resource.calendarData.isEmpty())
-            resources.append(Resource{calendar.url.resolved(QUrl(resource.href)),
-                                      resource.calendarData});
+            resources.append(
+                Resource{calendar.url.resolved(QUrl(resource.href)), resource.calendarData});
     return resources;
 }
 

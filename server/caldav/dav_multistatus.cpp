@@ -45,12 +45,11 @@ QList<DavResource> parse(const QByteArray &xml, int maxResources)
                     found.isCalendar = true;
             } else if (name.is(caldav, "comp") &&
                        parent.is(caldav, "supported-calendar-component-set")) {
-                found.components.append(reader.attributes().value(QStringLiteral("name"))
-                                            .toString()
-                                            .toUpper());
+                found.components.append(
+                    reader.attributes().value(QStringLiteral("name")).toString().toUpper());
             } else if (name.is(dav, "href") && path.size() >= 2) {
-                const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements)
-                                         .trimmed();
+                const QString text =
+                    reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
                 if (parent.is(dav, "response"))
                     current.href = text;
                 else if (parent.is(dav, "current-user-principal"))

@@ -126,7 +126,8 @@ public:
     {
         std::map<QString, Series> series;
         int anonymous = 0;
-        for (icalcomponent *event = icalcomponent_get_first_component(_calendar, ICAL_VEVENT_COMPONENT);
+        for (icalcomponent *event =
+                 icalcomponent_get_first_component(_calendar, ICAL_VEVENT_COMPONENT);
              event; event = icalcomponent_get_next_component(_calendar, ICAL_VEVENT_COMPONENT)) {
             QString uid = text(icalcomponent_get_uid(event));
             if (uid.isEmpty()) {
@@ -136,8 +137,7 @@ public:
                     QCryptographicHash::Sha256);
                 uid = QStringLiteral("caldav-") + QString::fromLatin1(hash.toHex().left(24));
             }
-            icalproperty *rid =
-                icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
+            icalproperty *rid = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
             Series &entry = series[uid];
             if (rid)
                 entry.overrides[basicForm(
@@ -242,18 +242,18 @@ private:
         else if (icalproperty *duration =
                      icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY))
             end = icaltime_add(*start, icalproperty_get_duration(duration));
-        *length = icaltime_is_null_time(end)
-                      ? (start->is_date ? 24 * 3600 : 0)
-                      : qMax<qint64>(0, secondsOf(end) - secondsOf(*start));
+        *length = icaltime_is_null_time(end) ? (start->is_date ? 24 * 3600 : 0)
+                                             : qMax<qint64>(0, secondsOf(end) - secondsOf(*start));
         return true;
     }
 
     bool add(const QString &id, icalcomponent *event, const icaltimetype &start, qint64 length,
-              QJsonArray &out) const
+             QJsonArray &out) const
     {
         const qint64 from = secondsOf(start);
         // An event of no length still shows when it starts inside the window.
-        if (from >= _windowEnd || (length > 0 ? from + length <= _windowStart : from < _windowStart))
+        if (from >= _windowEnd ||
+            (length > 0 ? from + length <= _windowStart : from < _windowStart))
             return false;
         icaltimetype end = toUtc(start);
         end = start.is_date ? icaltime_add(start, icaldurationtype_from_int(int(length)))
@@ -309,8 +309,8 @@ private:
 
 } // namespace
 
-QJsonArray expand(const QByteArray &calendarData, const QString &resourceUrl,
-                  const Window &window, const QStringList &userAddresses)
+QJsonArray expand(const QByteArray &calendarData, const QString &resourceUrl, const Window &window,
+                  const QStringList &userAddresses)
 {
     QJsonArray out;
     const std::lock_guard lock(icalLock);

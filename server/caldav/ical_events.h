@@ -22,8 +22,8 @@ constexpr int maxOccurrences = 1000;
 
 // resourceUrl names events without a UID; userAddresses ("mailto:…") find the user's own
 // participation status among the attendees.
-QJsonArray expand(const QByteArray &calendarData, const QString &resourceUrl,
-                  const Window &window, const QStringList &userAddresses);
+QJsonArray expand(const QByteArray &calendarData, const QString &resourceUrl, const Window &window,
+                  const QStringList &userAddresses);
 
 } // namespace ical_events
 

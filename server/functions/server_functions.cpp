@@ -3,6 +3,7 @@
 #include "caldav/caldav_function.h"
 #include "front/api_error.h"
 #include "functions/function_reply.h"
+#include "imap/email_function.h"
 
 #include <QJsonDocument>
 
@@ -17,7 +18,8 @@ ApiReply ServerFunctions::handle(const ApiRequest &request, const Caller &caller
                                  const QString &name)
 {
     const bool caldav = name == QLatin1String("caldav-proxy");
-    if (!caldav)
+    const bool email = name == QLatin1String("email-proxy");
+    if (!caldav && !email)
         throw ApiError::rest(404, QStringLiteral("NOT_FOUND"),
                              QStringLiteral("Requested function was not found"));
     if (request.method != "POST")
@@ -31,7 +33,8 @@ ApiReply ServerFunctions::handle(const ApiRequest &request, const Caller &caller
     if (!caller.signedIn())
         return function_reply::failure(QStringLiteral("conn_not_signed_in"));
     const QJsonObject body = document.object();
-    return caldav_function::prepare(_db, _options, caller, body);
+    return caldav ? caldav_function::prepare(_db, _options, caller, body)
+                  : email_function::prepare(_db, _options, caller, body);
 }
 
 } // namespace wexo::server

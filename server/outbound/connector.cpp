@@ -36,7 +36,7 @@ QString socketCause(const QSslSocket &socket)
     case QAbstractSocket::SslInvalidUserDataError: {
         const auto errors = socket.sslHandshakeErrors();
         return QStringLiteral("TLS: %1").arg(errors.isEmpty() ? socket.errorString()
-                                                               : errors.first().errorString());
+                                                              : errors.first().errorString());
     }
     default:
         return socket.errorString();
@@ -54,6 +54,10 @@ public:
 
     void startTls(const QString &peerName) override
     {
+        // Bytes the server sent before the handshake could have been put there by anyone on
+        // the way; they must not be read as if they came over TLS.
+        if (!_buffer.isEmpty() || _socket->bytesAvailable() > 0)
+            throw OutboundError::connection(QStringLiteral("unexpected data before TLS"));
         _socket->setPeerVerifyName(peerName);
         _socket->startClientEncryption();
         if (!_socket->waitForEncrypted(remainingMs(_deadline)))

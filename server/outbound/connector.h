@@ -24,9 +24,8 @@ class Connector
 {
 public:
     virtual ~Connector() = default;
-    virtual std::unique_ptr<OutboundStream> open(const Endpoint &endpoint,
-                                                 const OutboundOptions &options,
-                                                 QDeadlineTimer deadline) = 0;
+    virtual std::unique_ptr<OutboundStream>
+    open(const Endpoint &endpoint, const OutboundOptions &options, QDeadlineTimer deadline) = 0;
 
     // Resolves the host, refuses it when any of its addresses may not be reached, and connects
     // to the first checked address that answers.

@@ -34,8 +34,7 @@ qint64 chunkSize(const QByteArray &line)
 } // namespace
 
 HttpClient::HttpClient(const OutboundOptions &options, QDeadlineTimer deadline,
-                       const QUrl &credentialsFor, const QString &username,
-                       const QString &password)
+                       const QUrl &credentialsFor, const QString &username, const QString &password)
     : _options(options)
     , _deadline(deadline)
     , _credentialsFor(credentialsFor)
@@ -58,8 +57,8 @@ HttpResponse HttpClient::send(HttpRequest request)
             target = "/";
         if (url.hasQuery())
             target += '?' + url.query(QUrl::FullyEncoded).toUtf8();
-        QByteArray head = request.method + ' ' + target + " HTTP/1.1\r\nHost: " +
-                          url.host(QUrl::FullyEncoded).toUtf8();
+        QByteArray head = request.method + ' ' + target +
+                          " HTTP/1.1\r\nHost: " + url.host(QUrl::FullyEncoded).toUtf8();
         if (port != 443)
             head += ':' + QByteArray::number(port);
         head += "\r\nUser-Agent: wexo-server\r\nConnection: close\r\nAccept-Encoding: identity\r\n";

@@ -26,8 +26,8 @@ RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU
 END:STANDARD
 END:VTIMEZONE
 )";
-    QByteArray text = "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//wexo tests//EN\n" + berlin +
-                      events + "END:VCALENDAR\n";
+    QByteArray text = "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//wexo tests//EN\n" + berlin + events +
+                      "END:VCALENDAR\n";
     return text.replace("\n", "\r\n");
 }
 

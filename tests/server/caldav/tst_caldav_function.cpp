@@ -59,15 +59,15 @@ void TestCaldavFunction::initTestCase()
     try {
         _tls = std::make_unique<TlsCertificate>();
         _radicale = std::make_unique<RadicaleServer>(
-        *_tls, user, password,
-        QList<RadicaleServer::Item>{{QStringLiteral("weekly.ics"), weekly},
-                                    {QStringLiteral("all-day.ics"), allDay},
-                                    {QStringLiteral("night.ics"), acrossChange},
-                                    {QStringLiteral("floating.ics"), floating},
-                                    {QStringLiteral("tentative.ics"), tentative},
-                                    {QStringLiteral("invited.ics"), invited},
-                                    {QStringLiteral("cancelled.ics"), cancelled},
-                                    {QStringLiteral("old.ics"), outOfWindow}});
+            *_tls, user, password,
+            QList<RadicaleServer::Item>{{QStringLiteral("weekly.ics"), weekly},
+                                        {QStringLiteral("all-day.ics"), allDay},
+                                        {QStringLiteral("night.ics"), acrossChange},
+                                        {QStringLiteral("floating.ics"), floating},
+                                        {QStringLiteral("tentative.ics"), tentative},
+                                        {QStringLiteral("invited.ics"), invited},
+                                        {QStringLiteral("cancelled.ics"), cancelled},
+                                        {QStringLiteral("old.ics"), outOfWindow}});
     } catch (const std::exception &e) {
         QFAIL(e.what());
     }
@@ -77,9 +77,7 @@ void TestCaldavFunction::initTestCase()
     outbound.connectTimeoutMs = 2000;
     outbound.overallTimeoutMs = 3000;
     _server = std::make_unique<TestServer>(true, 30, outbound);
-    _token = _server->signUp(QStringLiteral("owner@example.com"))
-                 .value(u"access_token")
-                 .toString();
+    _token = _server->signUp(QStringLiteral("owner@example.com")).value(u"access_token").toString();
     _accountId = addAccount(_token, _radicale->url(), user, password);
     const QJsonObject answer = fetch(_accountId, _token);
     QCOMPARE(answer.value(u"success"), QJsonValue(true));
@@ -98,22 +96,23 @@ QJsonObject TestCaldavFunction::call(const QJsonObject &body, const QString &tok
 
 QJsonObject TestCaldavFunction::fetch(const QString &accountId, const QString &token)
 {
-    return call(QJsonObject{{QStringLiteral("action"), QStringLiteral("fetch_events")},
-                            {QStringLiteral("accountId"), accountId},
-                            {QStringLiteral("startDate"), QStringLiteral("2026-03-01T00:00:00.000Z")},
-                            {QStringLiteral("endDate"), QStringLiteral("2026-05-01T00:00:00.000Z")}},
-                token);
+    return call(
+        QJsonObject{{QStringLiteral("action"), QStringLiteral("fetch_events")},
+                    {QStringLiteral("accountId"), accountId},
+                    {QStringLiteral("startDate"), QStringLiteral("2026-03-01T00:00:00.000Z")},
+                    {QStringLiteral("endDate"), QStringLiteral("2026-05-01T00:00:00.000Z")}},
+        token);
 }
 
 QString TestCaldavFunction::addAccount(const QString &token, const QString &url,
                                        const QString &username, const QString &secret)
 {
-    const TestServer::Reply row = _server->post(
-        QStringLiteral("/rest/v1/calendar_accounts"),
-        QJsonObject{{QStringLiteral("name"), QStringLiteral("Work")},
-                    {QStringLiteral("server_url"), url},
-                    {QStringLiteral("username"), username}},
-        token, {{"Prefer", "return=representation"}});
+    const TestServer::Reply row =
+        _server->post(QStringLiteral("/rest/v1/calendar_accounts"),
+                      QJsonObject{{QStringLiteral("name"), QStringLiteral("Work")},
+                                  {QStringLiteral("server_url"), url},
+                                  {QStringLiteral("username"), username}},
+                      token, {{"Prefer", "return=representation"}});
     const QString id = row.array().first()[u"id"].toString();
     if (!secret.isEmpty())
         _server->post(QStringLiteral("/rest/v1/rpc/set_account_secret"),
@@ -133,31 +132,46 @@ void TestCaldavFunction::fetchedOccurrence_data()
     QTest::addColumn<bool>("allDay");
     QTest::addColumn<bool>("tentative");
     // Winter time: 10:00 Berlin is 09:00 UTC; summer time from 29 March: 08:00 UTC.
-    QTest::newRow("first of series") << "standup-20260302T090000Z" << "Standup"
-                                     << "20260302T090000Z" << "20260302T100000Z" << false << false;
-    QTest::newRow("second of series") << "standup-20260309T090000Z" << "Standup"
-                                      << "20260309T090000Z" << "20260309T100000Z" << false
-                                      << false;
-    QTest::newRow("moved instance keeps its original id")
-        << "standup-20260323T090000Z" << "Standup (moved)" << "20260324T130000Z"
-        << "20260324T140000Z" << false << false;
-    QTest::newRow("series after the change to summer time")
-        << "standup-20260330T080000Z" << "Standup" << "20260330T080000Z" << "20260330T090000Z"
-        << false << false;
-    QTest::newRow("last of series") << "standup-20260406T080000Z" << "Standup"
-                                    << "20260406T080000Z" << "20260406T090000Z" << false << false;
-    QTest::newRow("all day") << "holiday" << "Holiday" << "20260310" << "20260311" << true
-                             << false;
-    QTest::newRow("across the change: eleven hours")
-        << "night-shift" << "Night shift" << "20260328T210000Z" << "20260329T080000Z" << false
-        << false;
-    QTest::newRow("floating keeps its wall time") << "floating" << "Wherever I am"
-                                                  << "20260312T090000" << "20260312T093000"
-                                                  << false << false;
-    QTest::newRow("tentative by status") << "maybe" << "Maybe lunch" << "20260313T120000Z"
+    QTest::newRow("first of series") << "standup-20260302T090000Z"
+                                     << "Standup"
+                                     << "20260302T090000Z"
+                                     << "20260302T100000Z" << false << false;
+    QTest::newRow("second of series") << "standup-20260309T090000Z"
+                                      << "Standup"
+                                      << "20260309T090000Z"
+                                      << "20260309T100000Z" << false << false;
+    QTest::newRow("moved instance keeps its original id") << "standup-20260323T090000Z"
+                                                          << "Standup (moved)"
+                                                          << "20260324T130000Z"
+                                                          << "20260324T140000Z" << false << false;
+    QTest::newRow("series after the change to summer time") << "standup-20260330T080000Z"
+                                                            << "Standup"
+                                                            << "20260330T080000Z"
+                                                            << "20260330T090000Z" << false << false;
+    QTest::newRow("last of series") << "standup-20260406T080000Z"
+                                    << "Standup"
+                                    << "20260406T080000Z"
+                                    << "20260406T090000Z" << false << false;
+    QTest::newRow("all day") << "holiday"
+                             << "Holiday"
+                             << "20260310"
+                             << "20260311" << true << false;
+    QTest::newRow("across the change: eleven hours") << "night-shift"
+                                                     << "Night shift"
+                                                     << "20260328T210000Z"
+                                                     << "20260329T080000Z" << false << false;
+    QTest::newRow("floating keeps its wall time") << "floating"
+                                                  << "Wherever I am"
+                                                  << "20260312T090000"
+                                                  << "20260312T093000" << false << false;
+    QTest::newRow("tentative by status") << "maybe"
+                                         << "Maybe lunch"
+                                         << "20260313T120000Z"
                                          << "20260313T130000Z" << false << true;
-    QTest::newRow("tentative by the user's own answer")
-        << "invite" << "Review" << "20260314T120000Z" << "20260314T130000Z" << false << true;
+    QTest::newRow("tentative by the user's own answer") << "invite"
+                                                        << "Review"
+                                                        << "20260314T120000Z"
+                                                        << "20260314T130000Z" << false << true;
 }
 
 void TestCaldavFunction::fetchedOccurrence()
@@ -209,15 +223,18 @@ void TestCaldavFunction::handledFailures_data()
                            {QStringLiteral("startDate"), QStringLiteral("2026-03-01T00:00:00Z")},
                            {QStringLiteral("endDate"), QStringLiteral("2026-04-01T00:00:00Z")}};
     };
-    QTest::newRow("another user's account") << "stranger" << fetchOf(QStringLiteral("<account>"))
-                                            << "conn_calendar_account_not_found" << "";
-    QTest::newRow("no account id") << "owner" << fetchOf(QString())
-                                   << "conn_missing_account_id" << "";
-    QTest::newRow("not signed in") << "nobody" << fetchOf(QStringLiteral("<account>"))
-                                   << "conn_not_signed_in" << "";
+    QTest::newRow("another user's account")
+        << "stranger" << fetchOf(QStringLiteral("<account>")) << "conn_calendar_account_not_found"
+        << "";
+    QTest::newRow("no account id") << "owner" << fetchOf(QString()) << "conn_missing_account_id"
+                                   << "";
+    QTest::newRow("not signed in")
+        << "nobody" << fetchOf(QStringLiteral("<account>")) << "conn_not_signed_in"
+        << "";
     QTest::newRow("unknown action")
         << "owner" << QJsonObject{{QStringLiteral("action"), QStringLiteral("sync_all")}}
-        << "conn_unknown_action" << "sync_all";
+        << "conn_unknown_action"
+        << "sync_all";
     QJsonObject tooWide = fetchOf(QStringLiteral("<account>"));
     tooWide.insert(QStringLiteral("endDate"), QStringLiteral("2027-04-10T00:00:00Z"));
     QTest::newRow("window over 400 days") << "owner" << tooWide << "conn_error"
@@ -248,25 +265,31 @@ void TestCaldavFunction::testAction_data()
     QTest::addColumn<bool>("success");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("detail");
-    QTest::newRow("discovered from the bare address") << "/" << password << true << "" << "";
+    QTest::newRow("discovered from the bare address") << "/" << password << true << ""
+                                                      << "";
     QTest::newRow("the calendar's own address")
-        << "/alice@example.org/calendar/" << password << true << "" << "";
-    QTest::newRow("wrong password") << "/" << "guess" << false << "conn_auth_failed_401" << "";
+        << "/alice@example.org/calendar/" << password << true << ""
+        << "";
+    QTest::newRow("wrong password") << "/"
+                                    << "guess" << false << "conn_auth_failed_401"
+                                    << "";
     QTest::newRow("wrong path") << "/alice@example.org/nowhere/" << password << false
-                                << "conn_http_status" << "404";
-    QTest::newRow("no password") << "/" << "" << false << "conn_missing_credentials" << "";
+                                << "conn_http_status"
+                                << "404";
+    QTest::newRow("no password") << "/"
+                                 << "" << false << "conn_missing_credentials"
+                                 << "";
 }
 
 void TestCaldavFunction::testAction()
 {
     QFETCH(QString, path);
     QFETCH(QString, password);
-    const QJsonObject answer = call(
-        QJsonObject{{QStringLiteral("action"), QStringLiteral("test")},
-                    {QStringLiteral("serverUrl"), _radicale->url(path)},
-                    {QStringLiteral("username"), user},
-                    {QStringLiteral("password"), password}},
-        _token);
+    const QJsonObject answer = call(QJsonObject{{QStringLiteral("action"), QStringLiteral("test")},
+                                                {QStringLiteral("serverUrl"), _radicale->url(path)},
+                                                {QStringLiteral("username"), user},
+                                                {QStringLiteral("password"), password}},
+                                    _token);
     QTEST(answer.value(u"success").toBool(), "success");
     QTEST(answer.value(u"message").toString(), "message");
     QTEST(answer.value(u"detail").toString(), "detail");
@@ -280,7 +303,8 @@ void TestCaldavFunction::unreachableServerFailsWithinTheTimeOutWhileOthersAreSer
     const quint16 closed = test_support::freePort();
     QNetworkAccessManager network;
     const auto start = [&](quint16 port) {
-        QNetworkRequest request(QUrl(_server->url() + QStringLiteral("/functions/v1/caldav-proxy")));
+        QNetworkRequest request(
+            QUrl(_server->url() + QStringLiteral("/functions/v1/caldav-proxy")));
         request.setRawHeader("apikey", _server->anonKey().toLatin1());
         request.setRawHeader("Authorization", "Bearer " + _token.toLatin1());
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
@@ -296,7 +320,8 @@ void TestCaldavFunction::unreachableServerFailsWithinTheTimeOutWhileOthersAreSer
     std::unique_ptr<QNetworkReply> slow(start(silent.serverPort()));
     std::unique_ptr<QNetworkReply> refused(start(closed));
     // Served while the silent server is still being waited for.
-    const TestServer::Reply other = _server->get(QStringLiteral("/rest/v1/calendar_accounts"), _token);
+    const TestServer::Reply other =
+        _server->get(QStringLiteral("/rest/v1/calendar_accounts"), _token);
     QCOMPARE(other.status, 200);
     QVERIFY(!slow->isFinished());
     QTRY_VERIFY_WITH_TIMEOUT(slow->isFinished() && refused->isFinished(), 10000);

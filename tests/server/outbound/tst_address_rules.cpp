@@ -76,12 +76,13 @@ void TestAddressRules::initTestCase()
 QJsonObject TestAddressRules::test(const QString &host)
 {
     return _server
-        ->post(QStringLiteral("/functions/v1/caldav-proxy"),
-               QJsonObject{{QStringLiteral("action"), QStringLiteral("test")},
-                           {QStringLiteral("serverUrl"), QStringLiteral("https://%1/dav/").arg(host)},
-                           {QStringLiteral("username"), QStringLiteral("alice")},
-                           {QStringLiteral("password"), QStringLiteral("pw")}},
-               _token)
+        ->post(
+            QStringLiteral("/functions/v1/caldav-proxy"),
+            QJsonObject{{QStringLiteral("action"), QStringLiteral("test")},
+                        {QStringLiteral("serverUrl"), QStringLiteral("https://%1/dav/").arg(host)},
+                        {QStringLiteral("username"), QStringLiteral("alice")},
+                        {QStringLiteral("password"), QStringLiteral("pw")}},
+            _token)
         .object();
 }
 
@@ -90,7 +91,8 @@ void TestAddressRules::refusesInwardAddresses_data()
     QTest::addColumn<QStringList>("addresses");
     QTest::newRow("private") << QStringList{QStringLiteral("10.0.0.1")};
     QTest::newRow("cloud metadata") << QStringList{QStringLiteral("169.254.169.254")};
-    QTest::newRow("loopback as IPv4-mapped IPv6") << QStringList{QStringLiteral("::ffff:127.0.0.1")};
+    QTest::newRow("loopback as IPv4-mapped IPv6")
+        << QStringList{QStringLiteral("::ffff:127.0.0.1")};
     QTest::newRow("loopback") << QStringList{QStringLiteral("127.0.0.1")};
     QTest::newRow("IPv6 loopback") << QStringList{QStringLiteral("::1")};
     QTest::newRow("unspecified") << QStringList{QStringLiteral("0.0.0.0")};
