@@ -226,6 +226,9 @@ void TestCaldavFunction::handledFailures_data()
     QTest::newRow("another user's account")
         << "stranger" << fetchOf(QStringLiteral("<account>")) << "conn_calendar_account_not_found"
         << "";
+    QTest::newRow("no password in the vault")
+        << "owner" << fetchOf(QStringLiteral("<no secret>")) << "conn_missing_credentials"
+        << "";
     QTest::newRow("no account id") << "owner" << fetchOf(QString()) << "conn_missing_account_id"
                                    << "";
     QTest::newRow("not signed in")
@@ -247,6 +250,9 @@ void TestCaldavFunction::handledFailures()
     QFETCH(QJsonObject, body);
     if (body.value(u"accountId") == QLatin1String("<account>"))
         body.insert(QStringLiteral("accountId"), _accountId);
+    if (body.value(u"accountId") == QLatin1String("<no secret>"))
+        body.insert(QStringLiteral("accountId"),
+                    addAccount(_token, _radicale->url(), user, QString()));
     QString token = _token;
     if (who == QLatin1String("stranger"))
         token = _server->signUp(QStringLiteral("stranger@example.com"))[u"access_token"].toString();
