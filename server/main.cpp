@@ -45,7 +45,25 @@ int main(int argc, char *argv[])
         QStringLiteral("kdf-mem-kib"),
         QStringLiteral("Argon2id memory in KiB (default: interactive)."), QStringLiteral("n"),
         QStringLiteral("0"));
-    parser.addOptions({listen, port, data, admin, autoConfirm, kdfOps, kdfMem});
+    const QCommandLineOption trustedCa(
+        QStringLiteral("trusted-ca"),
+        QStringLiteral("A PEM file of authorities trusted for users' calendar and mail servers, "
+                       "besides the system's."),
+        QStringLiteral("file"));
+    const QCommandLineOption allowPrivate(
+        QStringLiteral("allow-private-servers"),
+        QStringLiteral("Let users' calendar and mail servers be on loopback or private "
+                       "addresses (a server for one person, or tests)."));
+    const QCommandLineOption connectTimeout(
+        QStringLiteral("outbound-connect-timeout"),
+        QStringLiteral("Seconds to wait for a calendar or mail server to accept a connection."),
+        QStringLiteral("seconds"), QStringLiteral("10"));
+    const QCommandLineOption overallTimeout(
+        QStringLiteral("outbound-timeout"),
+        QStringLiteral("Seconds one call to a calendar or mail server may take in all."),
+        QStringLiteral("seconds"), QStringLiteral("30"));
+    parser.addOptions({listen, port, data, admin, autoConfirm, kdfOps, kdfMem, trustedCa,
+                       allowPrivate, connectTimeout, overallTimeout});
     parser.process(app);
 
     ServerOptions options;
@@ -65,6 +83,20 @@ int main(int argc, char *argv[])
     options.autoConfirm = parser.isSet(autoConfirm);
     options.kdfOpsLimit = parser.value(kdfOps).toULongLong();
     options.kdfMemLimit = size_t(parser.value(kdfMem).toULongLong()) * 1024;
+    options.outbound.trustedCaFile = parser.value(trustedCa);
+    options.outbound.allowPrivateAddresses = parser.isSet(allowPrivate);
+    for (const auto &[option, target] :
+         {std::pair{&connectTimeout, &options.outbound.connectTimeoutMs},
+          std::pair{&overallTimeout, &options.outbound.overallTimeoutMs}}) {
+        bool ok = false;
+        const double seconds = parser.value(*option).toDouble(&ok);
+        if (!ok || seconds <= 0 || seconds > 3600) {
+            std::fprintf(stderr, "wexo-server: not a time-out: %s\n",
+                         qPrintable(parser.value(*option)));
+            return 2;
+        }
+        *target = int(seconds * 1000);
+    }
 
     WexoServer server(options);
     QString error;

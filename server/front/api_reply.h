@@ -7,7 +7,11 @@
 #include <QList>
 #include <QPair>
 
+#include <functional>
+
 namespace wexo::server {
+
+class Database;
 
 // One HTTP answer: status, extra headers and body (JSON unless a handler says otherwise).
 struct ApiReply
@@ -16,6 +20,9 @@ struct ApiReply
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     QByteArray contentType = "application/json; charset=utf-8";
+    // Work that waits on a remote server: it runs off the request threads, and what it gives
+    // back runs on a request thread again, with that thread's store, to make the answer.
+    std::function<std::function<ApiReply(Database &)>()> outbound = {};
 
     static ApiReply json(int status, const QJsonObject &object)
     {

@@ -7,6 +7,7 @@
 #include "catalogue/server_catalogue.h"
 #include "front/api_error.h"
 #include "front/server_core.h"
+#include "functions/server_functions.h"
 #include "rest/data_api.h"
 #include "sql/database.h"
 #include "sql/schema.h"
@@ -51,6 +52,7 @@ bool CoreWorker::open(QString *error)
     _auth->setBaseUrl(_core.baseUrl());
     _data = std::make_unique<DataApi>(*_db, *_schema, *_rpc, options);
     _storage = std::make_unique<StorageApi>(*_db, _core.signer(), options);
+    _functions = std::make_unique<ServerFunctions>(*_db, options);
     return true;
 }
 
@@ -58,8 +60,19 @@ ApiReply CoreWorker::handle(const ApiRequest &request)
 {
     const Domain domain =
         request.path.startsWith(QLatin1String("/auth/v1/")) ? Domain::Auth : Domain::Rest;
+    return guarded(request, [&] { return dispatch(request, domain); });
+}
+
+ApiReply CoreWorker::finish(const ApiRequest &request,
+                            const std::function<ApiReply(Database &)> &finish)
+{
+    return guarded(request, [&] { return finish(*_db); });
+}
+
+ApiReply CoreWorker::guarded(const ApiRequest &request, const std::function<ApiReply()> &work)
+{
     try {
-        return dispatch(request, domain);
+        return work();
     } catch (const ApiError &e) {
         return ServerCore::render(request, e);
     } catch (const std::exception &e) {
@@ -77,10 +90,11 @@ ApiReply CoreWorker::dispatch(const ApiRequest &request, Domain domain)
     if (request.body.size() > _core.bodyLimit(request.path))
         return _core.tooLarge(request);
     const bool rest = request.path.startsWith(QLatin1String("/rest/v1/"));
-    if (!auth && !rest && !storage)
+    const bool functions = request.path.startsWith(QLatin1String("/functions/v1/"));
+    if (!auth && !rest && !storage && !functions)
         throw ApiError::rest(404, QStringLiteral("PGRST125"),
                              QStringLiteral("no route matched %1").arg(request.path.left(120)));
-    const QString path = request.path.mid(storage ? 12 : 9);
+    const QString path = request.path.mid(functions ? 14 : storage ? 12 : 9);
     // A signed address is opened without keys, by whoever holds it.
     if (storage && StorageApi::isSignedDownload(request))
         return _storage->handle(request, Caller{}, path);
@@ -127,6 +141,8 @@ ApiReply CoreWorker::dispatch(const ApiRequest &request, Domain domain)
         return _auth->handle(request, caller, path);
     if (storage)
         return _storage->handle(request, caller, path);
+    if (functions)
+        return _functions->handle(request, caller, path);
     return _data->handle(request, caller, path);
 }
 

@@ -3,6 +3,7 @@
 #include "front/api_reply.h"
 #include "front/api_request.h"
 
+#include <functional>
 #include <memory>
 
 namespace wexo::server {
@@ -13,6 +14,7 @@ class Database;
 class RpcRegistry;
 class Schema;
 class ServerCore;
+class ServerFunctions;
 class SessionIssuer;
 class StorageApi;
 
@@ -28,9 +30,12 @@ public:
 
     bool open(QString *error);
     ApiReply handle(const ApiRequest &request);
+    // Makes the answer of deferred work with this thread's store.
+    ApiReply finish(const ApiRequest &request, const std::function<ApiReply(Database &)> &finish);
 
 private:
     enum class Domain { Rest, Auth };
+    ApiReply guarded(const ApiRequest &request, const std::function<ApiReply()> &work);
     ApiReply dispatch(const ApiRequest &request, Domain domain);
 
     ServerCore &_core;
@@ -41,6 +46,7 @@ private:
     std::unique_ptr<AuthService> _auth;
     std::unique_ptr<DataApi> _data;
     std::unique_ptr<StorageApi> _storage;
+    std::unique_ptr<ServerFunctions> _functions;
 };
 
 } // namespace wexo::server

@@ -121,11 +121,22 @@ ApiReply unavailable()
                  .restBody());
 }
 
+void deliver(Exchange *exchange, MHD_Connection *connection, ApiReply reply)
+{
+    exchange->reply = std::move(reply);
+    exchange->answered = true;
+    MHD_resume_connection(connection);
+}
+
+// Enough for several slow servers at once; each job ends at its own time-out.
+constexpr int outboundThreads = 16;
+
 } // namespace
 
 HttpFront::HttpFront(ServerCore &core)
     : _core(core)
     , _workers(core)
+    , _outbound(outboundThreads)
 {}
 
 HttpFront::~HttpFront()
@@ -175,6 +186,7 @@ bool HttpFront::startWorkers(int count, QString *error)
 void HttpFront::stop()
 {
     // Answers what was handed on before the library lets its connections go.
+    _outbound.stop();
     _workers.stop();
     if (_daemon)
         MHD_stop_daemon(_daemon);
@@ -249,16 +261,26 @@ int HttpFront::onRequest(MHD_Connection *connection, const char *method, const c
         return queue(connection, unavailable(), true);
     // The connection waits, without holding a library thread, until a worker has answered.
     MHD_suspend_connection(connection);
-    const bool posted = _workers.post([exchange, connection](CoreWorker *worker) {
-        exchange->reply = worker ? worker->handle(exchange->request) : unavailable();
-        exchange->answered = true;
-        MHD_resume_connection(connection);
+    const bool posted = _workers.post([this, exchange, connection](CoreWorker *worker) {
+        ApiReply reply = worker ? worker->handle(exchange->request) : unavailable();
+        if (!reply.outbound)
+            return deliver(exchange, connection, std::move(reply));
+        // A remote server is waited for on the outbound threads, not on this one.
+        auto work = std::move(reply.outbound);
+        const bool deferred = _outbound.post([this, exchange, connection, work] {
+            auto finish = work();
+            const bool queued = _workers.post([exchange, connection, finish](CoreWorker *worker) {
+                deliver(exchange, connection,
+                        worker ? worker->finish(exchange->request, finish) : unavailable());
+            });
+            if (!queued)
+                deliver(exchange, connection, unavailable());
+        });
+        if (!deferred)
+            deliver(exchange, connection, unavailable());
     });
-    if (!posted) {
-        exchange->reply = unavailable();
-        exchange->answered = true;
-        MHD_resume_connection(connection);
-    }
+    if (!posted)
+        deliver(exchange, connection, unavailable());
     return MHD_YES;
 }
 

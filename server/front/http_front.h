@@ -1,6 +1,7 @@
 #pragma once
 
 #include "front/request_workers.h"
+#include "outbound/outbound_jobs.h"
 
 #include <QString>
 
@@ -37,6 +38,7 @@ public:
 private:
     ServerCore &_core;
     RequestWorkers _workers;
+    OutboundJobs _outbound;
     MHD_Daemon *_daemon = nullptr;
 };
 

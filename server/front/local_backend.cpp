@@ -21,6 +21,8 @@ ServerOptions LocalBackend::embeddedOptions(const QString &dataDir)
     options.port = 0;
     options.dataDir = dataDir;
     options.autoConfirm = true;
+    // It acts for its one local user, whose calendar or mail server may well be on the LAN.
+    options.outbound.allowPrivateAddresses = true;
     return options;
 }
 

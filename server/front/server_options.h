@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outbound/outbound_options.h"
+
 #include <QDateTime>
 #include <QHostAddress>
 #include <QString>
@@ -29,6 +31,7 @@ struct ServerOptions
     int failedSignInLimit = 5;
     int failedSignInWindowSeconds = 15 * 60;
     std::function<QDateTime()> clock;
+    OutboundOptions outbound;
 
     QDateTime now() const { return clock ? clock().toUTC() : QDateTime::currentDateTimeUtc(); }
 };

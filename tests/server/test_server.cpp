@@ -11,7 +11,7 @@
 
 using namespace wexo::server;
 
-TestServer::TestServer(bool autoConfirm, int idleTimeoutSeconds)
+TestServer::TestServer(bool autoConfirm, int idleTimeoutSeconds, const OutboundOptions &outbound)
     : _now(std::make_shared<QDateTime>(QDateTime(QDate(2025, 3, 10), QTime(9, 0), Qt::UTC)))
 {
     ServerOptions options;
@@ -23,6 +23,7 @@ TestServer::TestServer(bool autoConfirm, int idleTimeoutSeconds)
     options.idleTimeoutSeconds = idleTimeoutSeconds;
     options.adminEmail = QStringLiteral("admin@example.com");
     options.clock = [now = _now] { return *now; };
+    options.outbound = outbound;
     _server = std::make_unique<WexoServer>(options);
     QString error;
     if (!_server->start(&error))

@@ -27,7 +27,9 @@ public:
         QByteArray header(const QByteArray &name) const { return headers.value(name); }
     };
 
-    explicit TestServer(bool autoConfirm = true, int idleTimeoutSeconds = 30);
+    // outbound: how it reaches users' calendar and mail servers.
+    explicit TestServer(bool autoConfirm = true, int idleTimeoutSeconds = 30,
+                        const wexo::server::OutboundOptions &outbound = {});
 
     QString anonKey() const { return _server->anonKey(); }
     QString url() const { return _server->url().toString(); }

@@ -23,8 +23,8 @@ class BackendFixture
 {
 public:
     explicit BackendFixture(bool autoConfirm, bool throughProxy = false,
-                            const QString &adminEmail = {})
-        : server(autoConfirm, adminEmail)
+                            const QString &adminEmail = {}, const QStringList &serverArgs = {})
+        : server(autoConfirm, adminEmail, serverArgs)
     {
         QStandardPaths::setTestModeEnabled(true);
         if (throughProxy)

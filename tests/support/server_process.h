@@ -30,9 +30,12 @@ public:
     // With autoConfirm, new accounts other than the administrator's are confirmed at once
     // instead of by a mailed link; the account of adminEmail (when given) may write the
     // operators' tables.
-    explicit ServerProcess(bool autoConfirm = false, const QString &adminEmail = {})
+    // extraArgs: further options of wexo-server (a trusted authority, private servers).
+    explicit ServerProcess(bool autoConfirm = false, const QString &adminEmail = {},
+                           const QStringList &extraArgs = {})
         : _autoConfirm(autoConfirm)
         , _adminEmail(adminEmail)
+        , _extraArgs(extraArgs)
     {
         _launch(0);
     }
@@ -104,6 +107,7 @@ private:
             args << QStringLiteral("--auto-confirm");
         if (!_adminEmail.isEmpty())
             args << QStringLiteral("--admin-email") << _adminEmail;
+        args << _extraArgs;
         _process.setProgram(program);
         _process.setArguments(args);
         _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -127,6 +131,7 @@ private:
 
     bool _autoConfirm;
     QString _adminEmail;
+    QStringList _extraArgs;
     QTemporaryDir _data;
     QProcess _process;
     QUrl _url;

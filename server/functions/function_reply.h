@@ -1,0 +1,44 @@
+#pragma once
+
+#include "front/api_reply.h"
+#include "outbound/outbound_error.h"
+
+namespace wexo::server::function_reply {
+
+// A handled failure: status 200, so the client shows the message instead of trying on its own.
+inline ApiReply failure(const QString &message, const QString &detail = {})
+{
+    QJsonObject body{{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
+    if (!detail.isEmpty())
+        body.insert(QStringLiteral("detail"), detail.left(190));
+    return ApiReply::json(200, body);
+}
+
+inline ApiReply failure(const OutboundError &error)
+{
+    return failure(error.message, error.detail);
+}
+
+using Finish = std::function<ApiReply(Database &)>;
+
+// An answer made without the store.
+inline Finish answer(ApiReply reply)
+{
+    return [reply = std::move(reply)](Database &) { return reply; };
+}
+
+// Defers work on a remote server; its handled failures become answers.
+inline ApiReply deferred(std::function<Finish()> work)
+{
+    ApiReply reply;
+    reply.outbound = [work = std::move(work)]() -> Finish {
+        try {
+            return work();
+        } catch (const OutboundError &e) {
+            return answer(failure(e));
+        }
+    };
+    return reply;
+}
+
+} // namespace wexo::server::function_reply

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "accounts/caller.h"
+#include "front/api_reply.h"
+#include "front/server_options.h"
+
+#include <QJsonObject>
+
+namespace wexo::server {
+
+class Database;
+
+// "email-proxy": "test" checks a typed IMAP server and login; "fetch_inbox" reads the newest
+// messages of a stored account's INBOX with its vault password and keeps them in
+// "email_messages", where what the user marked (read, starred, linked) stays theirs.
+namespace email_function {
+
+constexpr int defaultLimit = 25;
+constexpr int maxLimit = 100;
+
+ApiReply prepare(Database &db, const ServerOptions &options, const Caller &caller,
+                 const QJsonObject &body);
+
+// "imap-<account>-<UIDVALIDITY>-<UID>": the same message keeps its id from fetch to fetch.
+QString messageId(const QString &accountId, const QByteArray &uidValidity, quint32 uid);
+
+} // namespace email_function
+
+} // namespace wexo::server
