@@ -1,7 +1,6 @@
 #include "appearance/appearance_colors.h"
 
 #include "appearance/hsl_color.h"
-#include "theme/color_utils.h"
 
 #include <algorithm>
 
@@ -132,14 +131,4 @@ quint32 AppearanceColors::facetColor(const QString &kind) const
     hsl.lightness = _dark ? std::clamp(hsl.lightness + 0.18, 0.58, 0.72)
                           : std::clamp(hsl.lightness, 0.32, 0.46);
     return hsl.toArgb();
-}
-
-quint32 AppearanceColors::workspaceColor(const QList<Workspace> &workspaces, const QString &id,
-                                         quint32 accent)
-{
-    const auto found = std::find_if(workspaces.cbegin(), workspaces.cend(),
-                                    [&id](const Workspace &workspace) { return workspace.id == id; });
-    if (found == workspaces.cend())
-        return accent;
-    return color_utils::hexToColor(found->color, accent);
 }

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "records/workspace.h"
-
-#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -35,11 +32,6 @@ public:
     // One colour per node kind ("goal", "note", "link", "file"; any other like "task"), the
     // kind compared lower-cased and trimmed.
     quint32 facetColor(const QString &kind) const;
-
-    // The workspace's colour text read as a colour; the accent when the text does not parse or
-    // no workspace has the id.
-    static quint32 workspaceColor(const QList<Workspace> &workspaces, const QString &id,
-                                  quint32 accent);
 
 private:
     quint32 _turnedGlow(std::optional<quint32> glow1, double degrees) const;

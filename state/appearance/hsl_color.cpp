@@ -70,8 +70,8 @@ quint32 HslColor::toArgb() const
         red = chroma;
         blue = second;
     }
-    return byte(alpha) << 24 | byte(red + match) << 16 | byte(green + match) << 8
-           | byte(blue + match);
+    return byte(alpha) << 24 | byte(red + match) << 16 | byte(green + match) << 8 |
+           byte(blue + match);
 }
 
 HslColor HslColor::turned(double degrees) const

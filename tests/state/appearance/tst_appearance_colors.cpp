@@ -64,14 +64,14 @@ private slots:
         QTest::addColumn<quint32>("danger");
         QTest::addColumn<quint32>("success");
         QTest::addColumn<quint32>("warning");
-        QTest::newRow("colour, light") << false << false << sky << 0xFFDC2626u << 0xFF059669u
-                                       << 0xFFD97706u;
-        QTest::newRow("colour, dark") << false << true << 0xFF21B0F9u << 0xFFF87171u
-                                      << 0xFF34D399u << 0xFFFBBF24u;
-        QTest::newRow("mono, light") << true << false << 0xFF1E293Bu << 0xFF1E293Bu
-                                     << 0xFF64748Bu << 0xFF64748Bu;
-        QTest::newRow("mono, dark") << true << true << 0xFFE2E8F0u << 0xFFE2E8F0u << 0xFF94A3B8u
-                                    << 0xFF94A3B8u;
+        QTest::newRow("colour, light")
+            << false << false << sky << 0xFFDC2626u << 0xFF059669u << 0xFFD97706u;
+        QTest::newRow("colour, dark")
+            << false << true << 0xFF21B0F9u << 0xFFF87171u << 0xFF34D399u << 0xFFFBBF24u;
+        QTest::newRow("mono, light")
+            << true << false << 0xFF1E293Bu << 0xFF1E293Bu << 0xFF64748Bu << 0xFF64748Bu;
+        QTest::newRow("mono, dark")
+            << true << true << 0xFFE2E8F0u << 0xFFE2E8F0u << 0xFF94A3B8u << 0xFF94A3B8u;
     }
 
     void fixedColours()
@@ -121,13 +121,13 @@ private slots:
         QTest::newRow("the first chosen is turned instead")
             << false << false << Glow(rose) << none << none << rose << 0xFFE1641Du << 0xFFE1D71Du;
         QTest::newRow("chosen colours are used as they are")
-            << false << false << none << Glow(0xFF112233) << Glow(0x80445566) << sky
-            << 0xFF112233u << 0x80445566u;
+            << false << false << none << Glow(0xFF112233) << Glow(0x80445566) << sky << 0xFF112233u
+            << 0x80445566u;
         QTest::newRow("mono, light ignores the chosen")
-            << true << false << Glow(rose) << Glow(rose) << Glow(rose) << 0xFFCBD5E1u
-            << 0xFFE4E4E7u << 0xFFF4F4F5u;
-        QTest::newRow("mono, dark") << true << true << none << none << none << 0xFF3F3F46u
-                                    << 0xFF27272Au << 0xFF18181Bu;
+            << true << false << Glow(rose) << Glow(rose) << Glow(rose) << 0xFFCBD5E1u << 0xFFE4E4E7u
+            << 0xFFF4F4F5u;
+        QTest::newRow("mono, dark")
+            << true << true << none << none << none << 0xFF3F3F46u << 0xFF27272Au << 0xFF18181Bu;
     }
 
     void glowColours()
@@ -155,12 +155,12 @@ private slots:
         QTest::newRow("note +24") << false << sky << "note" << 0xFF1C42ADu << 0xFF476FE1u;
         QTest::newRow("link +36") << false << sky << "link" << 0xFF1C25ADu << 0xFF4750E1u;
         QTest::newRow("file +48") << false << sky << "file" << 0xFF301CADu << 0xFF5C47E1u;
-        QTest::newRow("unknown kind as a task") << false << sky << "meeting" << 0xFF1C7CADu
-                                                << 0xFF47ADE1u;
-        QTest::newRow("capitals and blanks") << false << sky << "  GoAl \t" << 0xFF1C5FADu
-                                             << 0xFF478EE1u;
-        QTest::newRow("hue wraps past 360") << false << rose << "file" << 0xFFCA8321u
-                                            << 0xFFE8B672u;
+        QTest::newRow("unknown kind as a task")
+            << false << sky << "meeting" << 0xFF1C7CADu << 0xFF47ADE1u;
+        QTest::newRow("capitals and blanks")
+            << false << sky << "  GoAl \t" << 0xFF1C5FADu << 0xFF478EE1u;
+        QTest::newRow("hue wraps past 360")
+            << false << rose << "file" << 0xFFCA8321u << 0xFFE8B672u;
         QTest::newRow("mono task") << true << sky << "task" << 0xFF334155u << 0xFFE2E8F0u;
         QTest::newRow("mono goal") << true << sky << "goal" << 0xFF52525Bu << 0xFFA1A1AAu;
         QTest::newRow("mono note") << true << sky << "note" << 0xFF475569u << 0xFFCBD5E1u;
@@ -181,23 +181,6 @@ private slots:
     void facetColoursAreOpaque()
     {
         QCOMPARE(AppearanceColors(false, false, 0x400284C7).facetColor("task"), 0xFF1C7CADu);
-    }
-
-    void workspaceColour_data()
-    {
-        QTest::addColumn<QString>("id");
-        QTest::addColumn<quint32>("expected");
-        QTest::newRow("its colour") << "ws-a" << 0xFF10B981u;
-        QTest::newRow("colour text not hexadecimal") << "ws-b" << 0xFF21B0F9u;
-        QTest::newRow("unknown id") << "ws-x" << 0xFF21B0F9u;
-    }
-
-    void workspaceColour()
-    {
-        QFETCH(QString, id);
-        const QList<Workspace> workspaces{Workspace("ws-a", "A", "#10B981"),
-                                          Workspace("ws-b", "B", "green")};
-        QTEST(AppearanceColors::workspaceColor(workspaces, id, 0xFF21B0F9), "expected");
     }
 };
 
