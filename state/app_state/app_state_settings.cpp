@@ -139,7 +139,7 @@ QCoro::Task<> AppState::_saveSettingsRow(RowSaveQueue::Scope scope)
 void AppState::toggleLanguage()
 {
     setLanguage(_settings.language == QLatin1String("de") ? QStringLiteral("en")
-                                                            : QStringLiteral("de"));
+                                                          : QStringLiteral("de"));
 }
 
 void AppState::setEnableCalendar(bool enabled)

@@ -1,4 +1,5 @@
 // The look: its setters, the theme they publish and the colours the views read.
+#include "device_state.h"
 #include "state_fixture.h"
 #include "theme/build_app_theme.h"
 #include "theme/theme_notifier.h"
@@ -6,6 +7,7 @@
 #include <QSignalSpy>
 
 using test_support::awaitTask;
+using test_support::DeviceState;
 using test_support::ok;
 using test_support::StateFixture;
 
@@ -16,19 +18,19 @@ class TestAppStateAppearance : public QObject
 private slots:
     void themeChangesArePublished()
     {
-        StateFixture fx;
-        AppState &state = fx.makeState();
+        DeviceState device;
+        AppState &state = *device.state;
         QSignalSpy theme(&state.themeNotifier(), &ThemeNotifier::valueChanged);
         QSignalSpy changed(&state, &AppState::changed);
 
         state.setDarkMode(false); // unchanged: no rebuild, no save
         QCOMPARE(theme.count(), 0);
-        QVERIFY(!fx.prefs->containsKey("theme_dark"));
+        QVERIFY(!device.prefs.containsKey("theme_dark"));
 
         state.setDarkMode(true);
         QCOMPARE(theme.count(), 1);
         QVERIFY(state.themeNotifier().value().dark);
-        QCOMPARE(fx.prefs->getBool("theme_dark"), std::optional<bool>(true));
+        QCOMPARE(device.prefs.getBool("theme_dark"), std::optional<bool>(true));
 
         // Scale and glow reach the views with the next change notice, not as a new theme.
         state.setUiScale(2.0);
@@ -41,8 +43,8 @@ private slots:
 
     void coloursFollowTheLook()
     {
-        StateFixture fx;
-        AppState &state = fx.makeState();
+        DeviceState device;
+        AppState &state = *device.state;
         QCOMPARE(state.primaryAccentColor(), QRgb(0xFF0284C7));
         QCOMPARE(state.getFacetColor("goal"), QRgb(0xFF1C5FAD));
         QCOMPARE(state.effectiveGlowColor2(), QRgb(0xFF0211C7));
@@ -79,15 +81,15 @@ private slots:
 
     void glowPresetSetsAllFour()
     {
-        StateFixture fx;
-        AppState &state = fx.makeState();
+        DeviceState device;
+        AppState &state = *device.state;
         state.setGlowPreset(0xFF112233, std::nullopt, 0xFF445566, 9);
         QCOMPARE(state.glowStopsCount(), 3);
         QCOMPARE(state.effectiveGlowColor1(), QRgb(0xFF112233));
         QCOMPARE(state.glowColor2(), std::nullopt);
         QCOMPARE(state.effectiveGlowColor3(), QRgb(0xFF445566));
-        QCOMPARE(fx.prefs->getInt64("theme_glow_c3"), std::optional<qint64>(0xFF445566));
-        QVERIFY(!fx.prefs->containsKey("theme_glow_c2"));
+        QCOMPARE(device.prefs.getInt64("theme_glow_c3"), std::optional<qint64>(0xFF445566));
+        QVERIFY(!device.prefs.containsKey("theme_glow_c2"));
     }
 
     // The reset ends once its save has reached the row.
@@ -113,8 +115,8 @@ private slots:
         QCOMPARE(state.glowStopsCount(), 1);
         QCOMPARE(state.glowColor1(), std::nullopt);
         QVERIFY(!state.enableEmail()); // not part of the look
-        QCOMPARE(state.themeNotifier().value(), build_app_theme::buildAppTheme("default", false,
-                                                                               0xFF0284C7));
+        QCOMPARE(state.themeNotifier().value(),
+                 build_app_theme::buildAppTheme("default", false, 0xFF0284C7));
         for (const char *key : {"theme_glow_c1", "theme_glow_c2", "theme_glow_c3"})
             QVERIFY2(!fx.prefs->containsKey(key), key);
         const std::optional<QJsonObject> row =

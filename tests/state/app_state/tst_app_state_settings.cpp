@@ -1,5 +1,6 @@
 // The user's settings and look: read from the device at start, saved to the device and to the
 // user's preferences row, against the backend.
+#include "device_state.h"
 #include "state_fixture.h"
 #include "theme/theme_notifier.h"
 
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 
 using test_support::awaitTask;
+using test_support::DeviceState;
 using test_support::ok;
 using test_support::StateFixture;
 
@@ -97,17 +99,18 @@ class TestAppStateSettings : public QObject
 private slots:
     void mirrorIsReadWithinLimits()
     {
-        StateFixture fx;
-        fx.prefs->setString("app_language", "en");
-        fx.prefs->setBool("theme_dark", true);
-        fx.prefs->setDouble("theme_ui_scale", 2.0);
-        fx.prefs->setInt("theme_glow_count", 7);
-        fx.prefs->setInt("theme_glow_c2", 0xFF112233);
-        fx.prefs->setString("theme_font_family", "");
-        fx.prefs->setInt("work_start_hour", -2);
-        fx.prefs->setInt("work_end_hour", 30);
-        fx.prefs->setBool("feature_enable_email", false);
-        AppState &state = fx.makeState();
+        DeviceState device([](Preferences &prefs) {
+            prefs.setString("app_language", "en");
+            prefs.setBool("theme_dark", true);
+            prefs.setDouble("theme_ui_scale", 2.0);
+            prefs.setInt("theme_glow_count", 7);
+            prefs.setInt("theme_glow_c2", 0xFF112233);
+            prefs.setString("theme_font_family", "");
+            prefs.setInt("work_start_hour", -2);
+            prefs.setInt("work_end_hour", 30);
+            prefs.setBool("feature_enable_email", false);
+        });
+        const AppState &state = *device.state;
         QCOMPARE(state.language(), "en");
         QVERIFY(state.isDark());
         QCOMPARE(state.uiScale(), 1.4);
@@ -311,14 +314,14 @@ private slots:
 
     void countingTentativeMeetingsDropsTheRanking()
     {
-        StateFixture fx;
-        AppState &state = fx.makeState();
+        DeviceState device;
+        AppState &state = *device.state;
         const quint64 before = state.nodeGeneration();
         state.setCountTentativeMeetings(true); // the default
         QCOMPARE(state.nodeGeneration(), before);
         state.setCountTentativeMeetings(false);
         QVERIFY(state.nodeGeneration() > before);
-        QCOMPARE(fx.prefs->getBool("count_tentative_meetings"), std::optional<bool>(false));
+        QCOMPARE(device.prefs.getBool("count_tentative_meetings"), std::optional<bool>(false));
     }
 };
 

@@ -1,11 +1,13 @@
 // The working day per workspace (kept on the device), the user's own hours before any workspace
 // is loaded, and the day the rail shows.
+#include "device_state.h"
 #include "state_fixture.h"
 #include "time/scoped_clock.h"
 
 #include <QSignalSpy>
 
 using test_support::awaitTask;
+using test_support::DeviceState;
 using test_support::ok;
 using test_support::StateFixture;
 
@@ -40,8 +42,8 @@ class TestAppStateWorkHours : public QObject
 private slots:
     void withoutAWorkspace()
     {
-        StateFixture fx;
-        AppState &state = fx.makeState();
+        DeviceState device;
+        AppState &state = *device.state;
         QCOMPARE(state.workStartHour(), 8);
         QCOMPARE(state.workEndHour(), 18);
         QCOMPARE(state.workDays(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
@@ -60,8 +62,8 @@ private slots:
         QCOMPARE(state.workStartHour(), 9);
         QCOMPARE(state.workEndHour(), 17);
         QCOMPARE(state.workDayMinutes(), 480);
-        QCOMPARE(fx.prefs->getInt("work_start_hour"), std::optional<int>(9));
-        QCOMPARE(fx.prefs->getInt("work_day_minutes"), std::optional<int>(480));
+        QCOMPARE(device.prefs.getInt("work_start_hour"), std::optional<int>(9));
+        QCOMPARE(device.prefs.getInt("work_day_minutes"), std::optional<int>(480));
         QVERIFY(changed.wait(1000));
 
         // The rail range only notifies.
@@ -69,7 +71,7 @@ private slots:
         QVERIFY(changed.wait(1000));
         QCOMPARE(state.railStartHour(), 0);
         QCOMPARE(state.railEndHour(), 24);
-        for (const QString &stored : fx.prefs->keys())
+        for (const QString &stored : device.prefs.keys())
             QVERIFY2(!stored.startsWith("workspace_"), qPrintable(stored));
     }
 
@@ -132,8 +134,8 @@ private slots:
 
     void startAndEndHourSettersKeepTheOtherEnd()
     {
-        StateFixture fx;
-        AppState &state = fx.makeState();
+        DeviceState device;
+        AppState &state = *device.state;
         state.setWorkStartHour(10);
         QCOMPARE(state.workEndHour(), 18);
         state.setWorkEndHour(9); // before the start: one hour after it
@@ -157,11 +159,8 @@ private slots:
     {
         QFETCH(QDateTime, start);
         ScopedClock clock(start, start.timeZone());
-        AppStateSeams deviceOnly;
-        QTemporaryDir dir;
-        Preferences prefs(dir.filePath("prefs.ini"));
-        deviceOnly.preferences = &prefs;
-        AppState state(deviceOnly);
+        DeviceState device;
+        AppState &state = *device.state;
         QCOMPARE(state.selectedDay(), start);
 
         for (int step = 1; step <= 2; ++step) {
