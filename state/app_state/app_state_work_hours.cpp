@@ -10,6 +10,16 @@ namespace {
 
 const QList<int> kEveryDay{1, 2, 3, 4, 5, 6, 7};
 
+// The pair's two device keys of the workspace, start first.
+void storeHourPair(Preferences *prefs, const QString &workspaceId, const QString &startSuffix,
+                   const QString &endSuffix, const work_time::HourRange &range)
+{
+    if (!prefs)
+        return;
+    prefs->setInt(work_time::workspaceKey(workspaceId, startSuffix), range.start);
+    prefs->setInt(work_time::workspaceKey(workspaceId, endSuffix), range.end);
+}
+
 } // namespace
 
 int AppState::workStartHour() const
@@ -73,12 +83,8 @@ void AppState::setWorkspaceWorkHours(int start, int end)
         changes.workEndHour = hours.end;
         _replaceActiveWorkspace(changes);
         try {
-            if (Preferences *prefs = _prefsOrNull()) {
-                prefs->setInt(work_time::workspaceKey(_workspaceId, work_time::workStartHourSuffix),
-                              hours.start);
-                prefs->setInt(work_time::workspaceKey(_workspaceId, work_time::workEndHourSuffix),
-                              hours.end);
-            }
+            storeHourPair(_prefsOrNull(), _workspaceId, work_time::workStartHourSuffix,
+                          work_time::workEndHourSuffix, hours);
         } catch (const std::exception &error) {
             _reportError(QStringLiteral("saving workspace work hours to prefs"), error);
         }
@@ -131,12 +137,8 @@ void AppState::setWorkspaceRailRange(int start, int end)
         changes.railEndHour = range.end;
         _replaceActiveWorkspace(changes);
         try {
-            if (Preferences *prefs = _prefsOrNull()) {
-                prefs->setInt(work_time::workspaceKey(_workspaceId, work_time::railStartHourSuffix),
-                              range.start);
-                prefs->setInt(work_time::workspaceKey(_workspaceId, work_time::railEndHourSuffix),
-                              range.end);
-            }
+            storeHourPair(_prefsOrNull(), _workspaceId, work_time::railStartHourSuffix,
+                          work_time::railEndHourSuffix, range);
         } catch (const std::exception &error) {
             _reportError(QStringLiteral("saving workspace rail range to prefs"), error);
         }
