@@ -51,6 +51,18 @@ void readMirrored(const setting_table::Setting &setting, const Preferences &pref
         setting.field);
 }
 
+// The user the backend would write the row for; the session may have moved on before the
+// state heard of it.
+QString signedInUserId(const SupabaseService &service)
+{
+    try {
+        const std::optional<AuthUser> user = service.currentUser();
+        return user ? user->id : QString();
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
 } // namespace
 
 void AppState::_loadThemePreferences()
@@ -102,7 +114,7 @@ QCoro::Task<> AppState::_persistLanguage()
 QCoro::Task<> AppState::_saveSettingsRow(RowSaveQueue::Scope scope)
 {
     SupabaseService *service = _service();
-    if (!service || !_mayWritePreferencesRow())
+    if (!service || !_mayWritePreferencesRow() || signedInUserId(*service) != _sessionUserId)
         co_return;
     QJsonObject columns;
     if (scope == RowSaveQueue::Scope::All) {
