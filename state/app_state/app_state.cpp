@@ -110,6 +110,7 @@ void AppState::setLanguage(const QString &language)
     if (language == _settings.language)
         return;
     _settings.language = language;
+    _persistLanguage();
     _notify();
 }
 

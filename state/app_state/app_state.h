@@ -12,7 +12,9 @@
 #include "records/project.h"
 #include "records/workspace.h"
 #include "session/auth_user.h"
+#include "settings_sync/row_save_queue.h"
 #include "sync/app_state_sync_host.h"
+#include "time/domain_clock.h"
 #include "user_settings/user_settings.h"
 
 #include <QCoro/QCoroTask>
@@ -101,6 +103,96 @@ public:
     // A row upload of the settings is allowed only over the row the last load read for the
     // signed-in user (or found missing), never over one that could not be read.
     bool _mayWritePreferencesRow() const;
+
+    // --- Appearance (colours are ARGB) -------------------------------------------------------
+    bool isDark() const { return _settings.isDark; }
+    const QString &themePreset() const { return _settings.themePreset; }
+    QRgb primaryColor() const { return _settings.primaryColor; }
+    const QString &bgStyle() const { return _settings.bgStyle; }
+    int glowStopsCount() const { return _settings.glowStopsCount; }
+    std::optional<QRgb> glowColor1() const { return _settings.glowColor1; }
+    std::optional<QRgb> glowColor2() const { return _settings.glowColor2; }
+    std::optional<QRgb> glowColor3() const { return _settings.glowColor3; }
+    void setDarkMode(bool dark);
+    void setBgStyle(const QString &style);
+    // The monochrome look: preset "grayscale" with a zinc primary colour.
+    void setThemePreset();
+    // A chosen primary colour; leaves the monochrome look ("custom").
+    void setPrimaryColor(QRgb color);
+    void setFontFamily(const QString &family);
+    // Limited to 0.8..1.4.
+    void setUiScale(double scale);
+    void setGlowColor1(std::optional<QRgb> color);
+    void setGlowColor2(std::optional<QRgb> color);
+    void setGlowColor3(std::optional<QRgb> color);
+    // Limited to 0..3.
+    void setGlowStopsCount(int count);
+    void setGlowPreset(std::optional<QRgb> color1, std::optional<QRgb> color2,
+                       std::optional<QRgb> color3, int count);
+    // Completes once the defaults are saved.
+    QCoro::Task<> resetAppearanceToDefaults();
+    QRgb dangerColor() const;
+    QRgb successColor() const;
+    QRgb warningColor() const;
+    QRgb effectiveGlowColor1() const;
+    QRgb effectiveGlowColor2() const;
+    QRgb effectiveGlowColor3() const;
+    QRgb textPrimaryColor() const;
+    QRgb textMutedColor() const;
+    QRgb customBorderColor() const;
+    QRgb customCardColor() const;
+    QRgb customBgColor() const;
+    // The colour of a node kind ("task", "goal", "note", "link", "file"), case and blanks ignored.
+    QRgb getFacetColor(const QString &kind) const;
+    QRgb noteColor() const { return getFacetColor(QStringLiteral("note")); }
+    QRgb fileColor() const { return getFacetColor(QStringLiteral("file")); }
+
+    // --- Settings and their persistence ------------------------------------------------------
+    // Device mirror at once, then the row (one save at a time, see RowSaveQueue); completes
+    // once a save carrying the current values has finished.
+    QCoro::Task<> _saveThemePreferences();
+    void toggleLanguage();
+    QCoro::Task<> _persistLanguage();
+    bool enableCalendar() const { return _settings.enableCalendar; }
+    bool enableEmail() const { return _settings.enableEmail; }
+    bool enableNotesStudio() const { return _settings.enableNotesStudio; }
+    bool emailTaskReminders() const { return _settings.emailTaskReminders; }
+    bool emailOverdueDigest() const { return _settings.emailOverdueDigest; }
+    int emailNotifyHour() const { return _settings.emailNotifyHour; }
+    bool countTentativeMeetings() const { return _settings.countTentativeMeetings; }
+    void setEnableCalendar(bool enabled);
+    void setEnableEmail(bool enabled);
+    void setEnableNotesStudio(bool enabled);
+    void setEmailTaskReminders(bool enabled);
+    void setEmailOverdueDigest(bool enabled);
+    // Limited to 0..23.
+    void setEmailNotifyHour(int hour);
+    void setCountTentativeMeetings(bool count);
+
+    // --- Work hours, work days, rail range and the viewed day --------------------------------
+    // The active workspace's values; without any workspace the user's hours, every day and the
+    // whole day for the rail.
+    int workStartHour() const;
+    int workEndHour() const;
+    QList<int> workDays() const;
+    // Whether the weekday of the instant's own date is a work day.
+    bool isWorkDay(const QDateTime &day) const;
+    int railStartHour() const;
+    int railEndHour() const;
+    int userWorkStartHour() const { return _settings.userWorkStartHour; }
+    int userWorkEndHour() const { return _settings.userWorkEndHour; }
+    int workDayMinutes() const { return _settings.workDayMinutes; }
+    void setWorkspaceWorkHours(int start, int end);
+    void setWorkStartHour(int hour);
+    void setWorkEndHour(int hour);
+    void toggleWorkDay(int isoWeekday);
+    void setWorkspaceWorkDays(const QList<int> &days);
+    void setWorkspaceRailRange(int start, int end);
+    // The day the rail and the capacity show; moves by calendar days, keeping the local time.
+    const QDateTime &selectedDay() const { return _selectedDay; }
+    void nextDay();
+    void prevDay();
+    void resetToToday();
 
     // --- Session and staged load -------------------------------------------------------------
     const QString &sessionUserId() const { return _sessionUserId; }
@@ -248,7 +340,7 @@ private:
     void _loadCustomFolders() {}
     void _loadProjects() {}
     void _loadGroupTitles() {}
-    void _loadThemePreferences() {}
+    void _loadThemePreferences();
     void _initSupabaseAuth();
     void _initDeepLinks();
 
@@ -268,6 +360,10 @@ private:
     QCoro::Task<> _reloadAfterFailedWrite();
     QCoro::Task<> _reloadOnResume();
     SupabaseService *_service() const;
+    // Writes the settings row with the values of the moment; run by _rowSaves, one at a time.
+    QCoro::Task<> _saveSettingsRow(RowSaveQueue::Scope scope);
+    // Replaces the workspace of the active id in a copy of the list; false when it is not there.
+    bool _replaceActiveWorkspace(const Workspace::Changes &changes);
 
     void _deliverNotification();
     void _show(const QString &text, SnackTone tone);
@@ -280,6 +376,9 @@ private:
     UserSettings _settings = UserSettings::defaults();
     QStringList _customFolders{QStringLiteral("General Notes")};
     QMap<QString, QString> _groupTitles;
+    RowSaveQueue *_rowSaves = new RowSaveQueue(
+        [this](RowSaveQueue::Scope scope) { return _saveSettingsRow(scope); }, this);
+    QDateTime _selectedDay = DomainClock::now();
 
     QString _sessionUserId;
     int _loadEpoch = 0;

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHash>
 
 namespace {
@@ -46,7 +47,9 @@ const QList<QPair<QString, QStringList>> &FontManager::fontAssetMap()
 
 void FontManager::ensureFontLoaded(const QString &family)
 {
-    if (isLoaded(family))
+    // The font database exists only in a GUI application; without one (the state's logic under
+    // test, tools) there is nothing to load into, and a later call in a GUI tries again.
+    if (isLoaded(family) || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
     const auto &map = fontAssetMap();
     const auto entry = std::find_if(map.begin(), map.end(),

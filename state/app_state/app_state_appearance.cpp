@@ -1,0 +1,192 @@
+// The look the user chose and the colours every view takes from it.
+#include "app_state/app_state.h"
+
+#include "appearance/appearance_colors.h"
+#include "theme/font_manager.h"
+#include "theme/theme_notifier.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+AppearanceColors colorsOf(const UserSettings &settings)
+{
+    return AppearanceColors(settings.themePreset == QLatin1String("grayscale"), settings.isDark,
+                            settings.primaryColor);
+}
+
+} // namespace
+
+void AppState::setDarkMode(bool dark)
+{
+    if (dark == _settings.isDark)
+        return;
+    _settings.isDark = dark;
+    _recalculateTheme();
+    _saveThemePreferences();
+}
+
+void AppState::setBgStyle(const QString &style)
+{
+    _settings.bgStyle = style;
+    _recalculateTheme();
+    _saveThemePreferences();
+}
+
+void AppState::setThemePreset()
+{
+    _settings.themePreset = QStringLiteral("grayscale");
+    _settings.primaryColor = AppearanceColors::grayscalePrimaryColor;
+    _recalculateTheme();
+    _saveThemePreferences();
+}
+
+void AppState::setPrimaryColor(QRgb color)
+{
+    _settings.primaryColor = color;
+    _settings.themePreset = QStringLiteral("custom");
+    _recalculateTheme();
+    _saveThemePreferences();
+}
+
+void AppState::setFontFamily(const QString &family)
+{
+    _settings.fontFamily = family;
+    FontManager::ensureFontLoaded(family);
+    _recalculateTheme();
+    _saveThemePreferences();
+}
+
+void AppState::setUiScale(double scale)
+{
+    _settings.uiScale = std::clamp(scale, 0.8, 1.4);
+    _notify();
+    _saveThemePreferences();
+}
+
+void AppState::setGlowColor1(std::optional<QRgb> color)
+{
+    _settings.glowColor1 = color;
+    _notify();
+    _saveThemePreferences();
+}
+
+void AppState::setGlowColor2(std::optional<QRgb> color)
+{
+    _settings.glowColor2 = color;
+    _notify();
+    _saveThemePreferences();
+}
+
+void AppState::setGlowColor3(std::optional<QRgb> color)
+{
+    _settings.glowColor3 = color;
+    _notify();
+    _saveThemePreferences();
+}
+
+void AppState::setGlowStopsCount(int count)
+{
+    _settings.glowStopsCount = std::clamp(count, 0, 3);
+    _notify();
+    _saveThemePreferences();
+}
+
+void AppState::setGlowPreset(std::optional<QRgb> color1, std::optional<QRgb> color2,
+                             std::optional<QRgb> color3, int count)
+{
+    _settings.glowColor1 = color1;
+    _settings.glowColor2 = color2;
+    _settings.glowColor3 = color3;
+    _settings.glowStopsCount = std::clamp(count, 0, 3);
+    _notify();
+    _saveThemePreferences();
+}
+
+QCoro::Task<> AppState::resetAppearanceToDefaults()
+{
+    const UserSettings defaults = UserSettings::defaults();
+    _settings.isDark = defaults.isDark;
+    _settings.themePreset = defaults.themePreset;
+    _settings.primaryColor = defaults.primaryColor;
+    _settings.fontFamily = defaults.fontFamily;
+    _settings.bgStyle = defaults.bgStyle;
+    _settings.uiScale = defaults.uiScale;
+    _settings.glowStopsCount = defaults.glowStopsCount;
+    _settings.glowColor1.reset();
+    _settings.glowColor2.reset();
+    _settings.glowColor3.reset();
+    FontManager::ensureFontLoaded(_settings.fontFamily);
+    _recalculateTheme();
+    QPointer<AppState> self(this);
+    co_await _saveThemePreferences();
+    if (self)
+        self->_notify();
+}
+
+QRgb AppState::primaryAccentColor() const
+{
+    return colorsOf(_settings).primaryAccentColor();
+}
+
+QRgb AppState::dangerColor() const
+{
+    return colorsOf(_settings).dangerColor();
+}
+
+QRgb AppState::successColor() const
+{
+    return colorsOf(_settings).successColor();
+}
+
+QRgb AppState::warningColor() const
+{
+    return colorsOf(_settings).warningColor();
+}
+
+QRgb AppState::effectiveGlowColor1() const
+{
+    return colorsOf(_settings).effectiveGlowColor1(_settings.glowColor1);
+}
+
+QRgb AppState::effectiveGlowColor2() const
+{
+    return colorsOf(_settings).effectiveGlowColor2(_settings.glowColor1, _settings.glowColor2);
+}
+
+QRgb AppState::effectiveGlowColor3() const
+{
+    return colorsOf(_settings).effectiveGlowColor3(_settings.glowColor1, _settings.glowColor3);
+}
+
+QRgb AppState::textPrimaryColor() const
+{
+    return _themeNotifier->value().onSurface;
+}
+
+QRgb AppState::textMutedColor() const
+{
+    return _themeNotifier->value().bodySmall.color;
+}
+
+QRgb AppState::customBorderColor() const
+{
+    return _themeNotifier->value().dividerColor;
+}
+
+QRgb AppState::customCardColor() const
+{
+    return _themeNotifier->value().cardColor;
+}
+
+QRgb AppState::customBgColor() const
+{
+    return _themeNotifier->value().pageBackground;
+}
+
+QRgb AppState::getFacetColor(const QString &kind) const
+{
+    return colorsOf(_settings).facetColor(kind);
+}

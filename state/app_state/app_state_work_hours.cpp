@@ -1,0 +1,168 @@
+// The working day of the active workspace (device settings per workspace), the user's own hours
+// used before any workspace is loaded, and the day the rail shows.
+#include "app_state/app_state.h"
+
+#include "settings/preferences.h"
+#include "time/domain_clock.h"
+#include "work_time/work_time.h"
+
+namespace {
+
+const QList<int> kEveryDay{1, 2, 3, 4, 5, 6, 7};
+
+// The pair's two device keys of the workspace, start first.
+void storeHourPair(Preferences *prefs, const QString &workspaceId, const QString &startSuffix,
+                   const QString &endSuffix, const work_time::HourRange &range)
+{
+    if (!prefs)
+        return;
+    prefs->setInt(work_time::workspaceKey(workspaceId, startSuffix), range.start);
+    prefs->setInt(work_time::workspaceKey(workspaceId, endSuffix), range.end);
+}
+
+} // namespace
+
+int AppState::workStartHour() const
+{
+    const std::optional<Workspace> active = activeWorkspace();
+    return active ? active->workStartHour : _settings.userWorkStartHour;
+}
+
+int AppState::workEndHour() const
+{
+    const std::optional<Workspace> active = activeWorkspace();
+    return active ? active->workEndHour : _settings.userWorkEndHour;
+}
+
+QList<int> AppState::workDays() const
+{
+    const std::optional<Workspace> active = activeWorkspace();
+    return active ? active->workDays : kEveryDay;
+}
+
+bool AppState::isWorkDay(const QDateTime &day) const
+{
+    return work_time::isWorkDay(day.date(), workDays());
+}
+
+int AppState::railStartHour() const
+{
+    const std::optional<Workspace> active = activeWorkspace();
+    return active ? active->railStartHour : 0;
+}
+
+int AppState::railEndHour() const
+{
+    const std::optional<Workspace> active = activeWorkspace();
+    return active ? active->railEndHour : 24;
+}
+
+// Replaces the workspace of the active id in a copy of the list; false when it is not there.
+bool AppState::_replaceActiveWorkspace(const Workspace::Changes &changes)
+{
+    QList<Workspace> workspaces = _workspaces;
+    for (Workspace &workspace : workspaces) {
+        if (workspace.id == _workspaceId) {
+            workspace = workspace.copyWith(changes);
+            _workspaces = workspaces;
+            return true;
+        }
+    }
+    return false;
+}
+
+void AppState::setWorkspaceWorkHours(int start, int end)
+{
+    const work_time::HourRange hours = work_time::clampHourPair(start, end);
+    _settings.userWorkStartHour = hours.start;
+    _settings.userWorkEndHour = hours.end;
+    _settings.workDayMinutes = work_time::workDayMinutes(hours);
+    if (!_workspaceId.isEmpty()) {
+        Workspace::Changes changes;
+        changes.workStartHour = hours.start;
+        changes.workEndHour = hours.end;
+        _replaceActiveWorkspace(changes);
+        try {
+            storeHourPair(_prefsOrNull(), _workspaceId, work_time::workStartHourSuffix,
+                          work_time::workEndHourSuffix, hours);
+        } catch (const std::exception &error) {
+            _reportError(QStringLiteral("saving workspace work hours to prefs"), error);
+        }
+    }
+    _notify();
+    _saveThemePreferences();
+}
+
+void AppState::setWorkStartHour(int hour)
+{
+    setWorkspaceWorkHours(hour, workEndHour());
+}
+
+void AppState::setWorkEndHour(int hour)
+{
+    setWorkspaceWorkHours(workStartHour(), hour);
+}
+
+void AppState::toggleWorkDay(int isoWeekday)
+{
+    setWorkspaceWorkDays(work_time::toggledWorkDay(workDays(), isoWeekday));
+}
+
+void AppState::setWorkspaceWorkDays(const QList<int> &days)
+{
+    const QList<int> normalised = work_time::normaliseWorkDays(days);
+    if (normalised.isEmpty() || _workspaceId.isEmpty())
+        return;
+    Workspace::Changes changes;
+    changes.workDays = normalised;
+    if (!_replaceActiveWorkspace(changes))
+        return;
+    _invalidateNodeDerived();
+    _notify();
+    try {
+        if (Preferences *prefs = _prefsOrNull())
+            prefs->setStringList(work_time::workspaceKey(_workspaceId, work_time::workDaysSuffix),
+                                 work_time::storedWorkDays(normalised));
+    } catch (const std::exception &error) {
+        _reportError(QStringLiteral("saving workspace work days to prefs"), error);
+    }
+}
+
+void AppState::setWorkspaceRailRange(int start, int end)
+{
+    const work_time::HourRange range = work_time::clampHourPair(start, end);
+    if (!_workspaceId.isEmpty()) {
+        Workspace::Changes changes;
+        changes.railStartHour = range.start;
+        changes.railEndHour = range.end;
+        _replaceActiveWorkspace(changes);
+        try {
+            storeHourPair(_prefsOrNull(), _workspaceId, work_time::railStartHourSuffix,
+                          work_time::railEndHourSuffix, range);
+        } catch (const std::exception &error) {
+            _reportError(QStringLiteral("saving workspace rail range to prefs"), error);
+        }
+    }
+    _notify();
+}
+
+void AppState::nextDay()
+{
+    _selectedDay = work_time::nextDay(_selectedDay);
+    _invalidateNodeDerived();
+    _notify();
+}
+
+void AppState::prevDay()
+{
+    _selectedDay = work_time::prevDay(_selectedDay);
+    _invalidateNodeDerived();
+    _notify();
+}
+
+void AppState::resetToToday()
+{
+    _selectedDay = DomainClock::now();
+    _invalidateNodeDerived();
+    _notify();
+}
