@@ -75,6 +75,9 @@ QCoro::Task<Result<void>> attempt(const SyncCoordinator::Write &write)
 QCoro::Task<Result<void>> SyncCoordinator::guard(Write write, QString kind, GuardOptions options)
 {
     QPointer<SyncCoordinator> self(this);
+    // The write belongs to whoever was signed in when it began, also when the session has
+    // ended by the time it fails (a flush at sign-out).
+    const QString userId = _currentUserId();
     std::optional<BackendFailure> failure;
     for (int round = 1; round <= 2; ++round) {
         if (round == 2)
@@ -105,7 +108,7 @@ QCoro::Task<Result<void>> SyncCoordinator::guard(Write write, QString kind, Guar
         if (failure->noResponse)
             _setOffline(true);
         if (options.persistPayload)
-            _enqueue(std::move(write), kind, options);
+            _enqueue(std::move(write), kind, options, userId);
     }
     const BackendFailure last = *failure;
     co_return last;
@@ -143,9 +146,9 @@ void SyncCoordinator::_drop(const QString &kind, const QString &dedupeKey)
     _publish();
 }
 
-void SyncCoordinator::_enqueue(Write write, const QString &kind, const GuardOptions &options)
+void SyncCoordinator::_enqueue(Write write, const QString &kind, const GuardOptions &options,
+                               const QString &userId)
 {
-    const QString userId = _currentUserId();
     const QJsonObject &payload = *options.persistPayload;
     // Without a session the write could never be sent again; a kind without a replay could not
     // come back after a restart.
@@ -160,7 +163,8 @@ void SyncCoordinator::_enqueue(Write write, const QString &kind, const GuardOpti
     _queue.append(std::make_shared<PendingOp>(
         PendingOp{id, kind, std::move(write), dedupeKey, payload, userId, 0}));
     _publish();
-    _ensureRetryTimer();
+    if (_mineCount() > 0)
+        _ensureRetryTimer();
 }
 
 void SyncCoordinator::_publish()

@@ -158,6 +158,7 @@ private slots:
     void sixthFailedReplayGivesUp_data();
     void sixthFailedReplayGivesUp();
     void otherUsersWritesWaitForTheirUser();
+    void writeWaitsForTheUserItBeganUnder();
     void newerWriteSupersedesQueuedOne();
     void latestNodeWriteSupersedesTheOtherKind_data();
     void latestNodeWriteSupersedesTheOtherKind();
@@ -363,6 +364,35 @@ void TestSyncCoordinator::otherUsersWritesWaitForTheirUser()
     QVERIFY(_timers->periodicActive());
     _timers->tick();
     QCOMPARE(_replayed, QStringList({"mine", "theirs"}));
+    QCOMPARE(storedQueue(), QJsonArray());
+}
+
+void TestSyncCoordinator::writeWaitsForTheUserItBeganUnder()
+{
+    _sync->start();
+    Gate gate;
+    auto s = std::make_shared<Script>(Script{2, true, 0, &gate});
+    const QJsonObject node{{"id", "n1"}};
+    auto write = guardedUpsert(node, s);
+    // Signed out while the write is on its way; it fails after the session ended.
+    _user.clear();
+    _sync->currentUserChanged();
+    emit gate.opened();
+    QTRY_COMPARE(s->runs, 2);
+    emit gate.opened();
+    QCOMPARE(errorOf(awaitTask(std::move(write))), "Connection refused");
+    QCOMPARE(storedQueue().size(), 1);
+    QCOMPARE(storedQueue().first().toObject().value("user_id").toString(), "u1");
+    QCOMPARE(_sync->pendingCount(), 0);
+    QVERIFY(!_timers->periodicActive());
+
+    _user = "u1";
+    _sync->currentUserChanged();
+    QCOMPARE(_sync->pendingCount(), 1);
+    _timers->tick();
+    emit gate.opened();
+    QTRY_COMPARE(s->runs, 3);
+    QTRY_COMPARE(_sync->pendingCount(), 0);
     QCOMPARE(storedQueue(), QJsonArray());
 }
 
