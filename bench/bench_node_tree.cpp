@@ -64,7 +64,8 @@ private slots:
         const Held held = hold(makeBoard());
         NodeTreeIndex index;
         qsizetype ranked = 0;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             index.install(addressesOf(held));
             for (const Node *root : index.rankedRoots({}))
                 ranked += index.containerScore(*root).openChildren.size();
@@ -82,7 +83,8 @@ private slots:
         readBoard(index);
         const qsizetype edited = held.size() - 1;
         qint64 read = 0;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             Held next = held;
             const QList<const Node *> before = addressesOf(next);
             next[edited] = std::make_shared<const Node>(

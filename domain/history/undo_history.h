@@ -8,8 +8,7 @@
 
 // The board's bounded history of states: each step is the state before a change. Generic over
 // the snapshot, which should share its records so that a step costs a copy of two lists.
-template <typename Snapshot>
-class UndoHistory
+template<typename Snapshot> class UndoHistory
 {
 public:
     static constexpr qsizetype limit = 20;

@@ -59,8 +59,8 @@ const Node *NodeTreeIndex::findNodeById(const std::optional<QString> &id)
 QList<const Node *> NodeTreeIndex::childNodes(const QString &id)
 {
     const Node *node = findNodeById(id);
-    QList<const Node *> sorted = node && node->isGoal() ? goalChildren().value(id)
-                                                        : children().children(id);
+    QList<const Node *> sorted =
+        node && node->isGoal() ? goalChildren().value(id) : children().children(id);
     std::stable_sort(sorted.begin(), sorted.end(), [](const Node *a, const Node *b) {
         if (a->sortOrder != b->sortOrder)
             return a->sortOrder < b->sortOrder;
@@ -177,17 +177,16 @@ GoalProgress NodeTreeIndex::goalProgress(const Node &goal)
     if (mode == QLatin1String("subtasks")) {
         const QList<const Node *> subtasks = subtaskDescendants(goal.id);
         total = subtasks.size();
-        done = std::count_if(subtasks.cbegin(), subtasks.cend(), [](const Node *n) {
-            return n->status == QLatin1String("done");
-        });
+        done = std::count_if(subtasks.cbegin(), subtasks.cend(),
+                             [](const Node *n) { return n->status == QLatin1String("done"); });
     }
-    const GoalProgress progress = goal_progress::computeGoalProgress(
-        goal.goalCurrent, mode, goal.goalTarget,
-        {.start = goal.goalStart,
-         .end = goal.goalEnd,
-         .doneSubtasks = done,
-         .totalSubtasks = total,
-         .now = DomainClock::now()});
+    const GoalProgress progress =
+        goal_progress::computeGoalProgress(goal.goalCurrent, mode, goal.goalTarget,
+                                           {.start = goal.goalStart,
+                                            .end = goal.goalEnd,
+                                            .doneSubtasks = done,
+                                            .totalSubtasks = total,
+                                            .now = DomainClock::now()});
     _goalProgress.insert(goal.id, progress);
     return progress;
 }

@@ -63,8 +63,7 @@ private slots:
         QFETCH(NodeChanges, change);
         const QList<Node> before{make("n"), make("same")};
         const QList<Node> after{before[0].copyWith(change), make("same")};
-        const UndoWritePlan plan =
-            undo_diff::plan(addressesOf(before), {}, addressesOf(after), {});
+        const UndoWritePlan plan = undo_diff::plan(addressesOf(before), {}, addressesOf(after), {});
         QCOMPARE(idsOf(plan.upsertNodes), QStringList{"n"});
         QCOMPARE(plan.upsertNodes.first(), &before[0]);
     }
@@ -100,8 +99,8 @@ private slots:
 
     void depthStopsAtMissingParentsAndLoops()
     {
-        const QList<Node> nodes{make("a"), make("b", "a"), make("c", "b"), make("x", "y"),
-                                make("y", "x"), make("o", "gone")};
+        const QList<Node> nodes{make("a"),      make("b", "a"), make("c", "b"),
+                                make("x", "y"), make("y", "x"), make("o", "gone")};
         QHash<QString, const Node *> index;
         for (const Node &node : nodes)
             index.insert(node.id, &node);

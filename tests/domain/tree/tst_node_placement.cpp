@@ -44,9 +44,9 @@ private slots:
         QFETCH(std::optional<QString>, group);
         QFETCH(double, given);
         QFETCH(double, stored);
-        const QList<Node> nodes{make("p", {}, {}, 0),       make("a", "p", {}, 2.5),
-                                make("b", "p", {}, 7),      make("c", "p", "g1", 3),
-                                make("r", {}, {}, 12),      make("d", "other", {}, 40)};
+        const QList<Node> nodes{make("p", {}, {}, 0),  make("a", "p", {}, 2.5),
+                                make("b", "p", {}, 7), make("c", "p", "g1", 3),
+                                make("r", {}, {}, 12), make("d", "other", {}, 40)};
         QList<const Node *> held;
         for (const Node &node : nodes)
             held.append(&node);
