@@ -2,15 +2,13 @@
 
 #include <QPointer>
 
-NodeWriteQueue::NodeWriteQueue(Send send, QObject *parent)
+NodeWriteQueue::NodeWriteQueue(QObject *parent)
     : QObject(parent)
-    , _send(std::move(send))
-{
-}
+{}
 
 NodeWriteQueue::~NodeWriteQueue() = default;
 
-QCoro::Task<Result<void>> NodeWriteQueue::write(QString nodeId, QJsonObject payload)
+QCoro::Task<Result<void>> NodeWriteQueue::write(QString nodeId, Write write)
 {
     QPointer<NodeWriteQueue> self(this);
     std::shared_ptr<Lane> lane = _lanes.value(nodeId);
@@ -26,7 +24,7 @@ QCoro::Task<Result<void>> NodeWriteQueue::write(QString nodeId, QJsonObject payl
             co_return Result<void>();
     }
     lane->busy = true;
-    const Result<void> result = co_await _send(payload);
+    const Result<void> result = co_await write();
     if (!self)
         co_return result;
     lane->busy = false;

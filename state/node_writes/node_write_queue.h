@@ -5,7 +5,6 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QList>
-#include <QJsonObject>
 #include <QObject>
 #include <QString>
 
@@ -21,14 +20,15 @@ class NodeWriteQueue : public QObject
     Q_OBJECT
 
 public:
-    using Send = std::function<QCoro::Task<Result<void>>(QJsonObject payload)>;
+    // One write of a node (an upsert of one version, a delete), sent when its turn comes.
+    using Write = std::function<QCoro::Task<Result<void>>()>;
 
-    explicit NodeWriteQueue(Send send, QObject *parent = nullptr);
+    explicit NodeWriteQueue(QObject *parent = nullptr);
     ~NodeWriteQueue() override;
 
-    // Completes with the result of sending this version, or at once with success when a newer
-    // version of the node replaced it while it waited (the newer one reports its own result).
-    QCoro::Task<Result<void>> write(QString nodeId, QJsonObject payload);
+    // Completes with the result of this write, or with success as soon as a newer write of the
+    // node replaced it while it waited (the newer one reports its own result).
+    QCoro::Task<Result<void>> write(QString nodeId, Write write);
 
     // No write in flight or waiting.
     bool isIdle() const { return _lanes.isEmpty(); }
@@ -53,7 +53,6 @@ private:
         void await_resume() const {}
     };
 
-    Send _send;
     QHash<QString, std::shared_ptr<Lane>> _lanes;
     quint64 _tickets = 0;
 };

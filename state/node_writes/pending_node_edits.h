@@ -16,8 +16,7 @@
 // once. Pending edits can be taken out at once (a switch, sign-out, quit) or cancelled (the node
 // is about to be completed, reopened or deleted). `Value` is whatever the flush needs, usually
 // the edited node. UI thread only.
-template<typename Value>
-class PendingNodeEdits
+template<typename Value> class PendingNodeEdits
 {
 public:
     static constexpr std::chrono::milliseconds quietTime{600};
@@ -26,8 +25,7 @@ public:
     PendingNodeEdits(SyncTimers &timers, Flush flush)
         : _timers(timers)
         , _flush(std::move(flush))
-    {
-    }
+    {}
     ~PendingNodeEdits() { *_alive = false; }
     PendingNodeEdits(const PendingNodeEdits &) = delete;
     PendingNodeEdits &operator=(const PendingNodeEdits &) = delete;

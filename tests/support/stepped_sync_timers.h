@@ -26,9 +26,9 @@ public:
     {
         const qint64 until = _now + by.count();
         for (;;) {
-            const auto next = std::min_element(
-                _sleepers.begin(), _sleepers.end(),
-                [](const Sleeper &a, const Sleeper &b) { return a.due < b.due; });
+            const auto next =
+                std::min_element(_sleepers.begin(), _sleepers.end(),
+                                 [](const Sleeper &a, const Sleeper &b) { return a.due < b.due; });
             if (next == _sleepers.end() || next->due > until)
                 break;
             const Sleeper sleeper = *next;

@@ -2,6 +2,7 @@
 #include "node_writes/node_write_queue.h"
 #include "stepped_sync_timers.h"
 
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -17,9 +18,9 @@ struct SlowBackend
     QStringList sent;
     QHash<QString, QString> stored;
 
-    NodeWriteQueue::Send send()
+    NodeWriteQueue::Write send(QJsonObject payload)
     {
-        return [this](QJsonObject payload) -> QCoro::Task<Result<void>> {
+        return [this, payload]() -> QCoro::Task<Result<void>> {
             const QString id = payload.value("id").toString();
             const QString version = payload.value("v").toString();
             sent.append(id + u'/' + version);
@@ -45,9 +46,9 @@ private slots:
     void aSlowFirstWriteCannotOvertakeTheSecond()
     {
         SlowBackend backend;
-        NodeWriteQueue queue(backend.send());
-        auto first = queue.write("n", version("n", "1", 1000));
-        auto second = queue.write("n", version("n", "2", 10));
+        NodeWriteQueue queue;
+        auto first = queue.write("n", backend.send(version("n", "1", 1000)));
+        auto second = queue.write("n", backend.send(version("n", "2", 10)));
         backend.timers.advance(1000ms);
         QCOMPARE(backend.stored.value("n"), "1");
         QCOMPARE(backend.sent.size(), 2);
@@ -60,12 +61,12 @@ private slots:
     void onlyTheNewestWaitingVersionFollows()
     {
         SlowBackend backend;
-        NodeWriteQueue queue(backend.send());
+        NodeWriteQueue queue;
         QSignalSpy idle(&queue, &NodeWriteQueue::idle);
-        auto v1 = queue.write("n", version("n", "1", 100));
-        auto v2 = queue.write("n", version("n", "2", 100));
-        auto v3 = queue.write("n", version("n", "3", 100));
-        auto other = queue.write("m", version("m", "1", 50));
+        auto v1 = queue.write("n", backend.send(version("n", "1", 100)));
+        auto v2 = queue.write("n", backend.send(version("n", "2", 100)));
+        auto v3 = queue.write("n", backend.send(version("n", "3", 100)));
+        auto other = queue.write("m", backend.send(version("m", "1", 50)));
         QCOMPARE(backend.sent, (QStringList{"n/1", "m/1"}));
         backend.timers.advance(100ms);
         QCOMPARE(backend.sent, (QStringList{"n/1", "m/1", "n/3"}));

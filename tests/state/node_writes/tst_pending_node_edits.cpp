@@ -56,8 +56,8 @@ private slots:
         _timers.advance(1000ms);
         QVERIFY(_flushed.isEmpty());
         {
-            PendingNodeEdits<QString> gone(_timers,
-                                           [this](const QString &value) { _flushed.append(value); });
+            PendingNodeEdits<QString> gone(
+                _timers, [this](const QString &value) { _flushed.append(value); });
             gone.schedule("d", "d1");
         }
         _timers.advance(1000ms);
