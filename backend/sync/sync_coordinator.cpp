@@ -78,6 +78,20 @@ QCoro::Task<Result<void>> SyncCoordinator::guard(Write write, QString kind, Guar
     // The write belongs to whoever was signed in when it began, also when the session has
     // ended by the time it fails (a flush at sign-out).
     const QString userId = _currentUserId();
+    // Known while it runs, so that a quit before its answer can keep it for the next start.
+    const quint64 flight = ++_flights;
+    if (options.persistPayload)
+        _inFlight.insert(flight, {write, kind, options, userId});
+    const struct Landed
+    {
+        QPointer<SyncCoordinator> self;
+        quint64 flight;
+        ~Landed()
+        {
+            if (self)
+                self->_inFlight.remove(flight);
+        }
+    } landed{self, flight};
     std::optional<BackendFailure> failure;
     for (int round = 1; round <= 2; ++round) {
         if (round == 2)
@@ -280,6 +294,13 @@ void SyncCoordinator::_restorePersisted()
     const int mine = _mineCount();
     _setPendingCount(mine);
     _draining = mine > 0;
+}
+
+void SyncCoordinator::persistUnconfirmed()
+{
+    const QList<InFlight> flying = _inFlight.values();
+    for (const InFlight &write : flying)
+        _enqueue(write.run, write.kind, write.options, write.userId);
 }
 
 void SyncCoordinator::dispose()

@@ -5,6 +5,7 @@
 #include "sync/sync_timers.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -75,6 +76,9 @@ public:
     void start();
     // Stops the replay timer.
     void dispose();
+    // The writes still waiting for an answer join the stored queue under their users, to be
+    // sent again at the next start unless an answer arrives first (the program is quitting).
+    void persistUnconfirmed();
     // The signed-in user changed: republishes the count and arms or stops the replay. The
     // Backend calls it on every sign-in event; tests call it directly.
     void currentUserChanged();
@@ -124,6 +128,17 @@ private:
     QCoro::Task<> _tick();
     QCoro::Task<> _retryAll();
     void _restorePersisted();
+
+    struct InFlight
+    {
+        Write run;
+        QString kind;
+        GuardOptions options;
+        QString userId;
+    };
+    // Guarded writes with a replayable payload whose answer has not come yet.
+    QHash<quint64, InFlight> _inFlight;
+    quint64 _flights = 0;
 
     PendingWritesStore &_store;
     std::unique_ptr<SyncTimers> _timers;

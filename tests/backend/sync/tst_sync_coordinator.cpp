@@ -159,6 +159,7 @@ private slots:
     void sixthFailedReplayGivesUp();
     void otherUsersWritesWaitForTheirUser();
     void writeWaitsForTheUserItBeganUnder();
+    void unansweredWriteIsKeptAtQuit();
     void newerWriteSupersedesQueuedOne();
     void latestNodeWriteSupersedesTheOtherKind_data();
     void latestNodeWriteSupersedesTheOtherKind();
@@ -394,6 +395,27 @@ void TestSyncCoordinator::writeWaitsForTheUserItBeganUnder()
     QTRY_COMPARE(s->runs, 3);
     QTRY_COMPARE(_sync->pendingCount(), 0);
     QCOMPARE(storedQueue(), QJsonArray());
+}
+
+void TestSyncCoordinator::unansweredWriteIsKeptAtQuit()
+{
+    _sync->start();
+    Gate gate;
+    auto hanging = std::make_shared<Script>(Script{0, false, 0, &gate});
+    auto write = guardedUpsert(QJsonObject{{"id", "n1"}}, hanging);
+    auto answered = guardedUpsert(QJsonObject{{"id", "n2"}}, std::make_shared<Script>());
+    QVERIFY(!errorOf(awaitTask(std::move(answered))).size());
+    _sync->persistUnconfirmed();
+    QCOMPARE(storedQueue().size(), 1);
+    QCOMPARE(storedQueue().first().toObject().value("user_id").toString(), "u1");
+
+    // The next start sends it again.
+    restart().start();
+    QCOMPARE(_sync->pendingCount(), 1);
+    _timers->tick();
+    QCOMPARE(_replayed, QStringList{"n1"});
+    QCOMPARE(storedQueue(), QJsonArray());
+    emit gate.opened();
 }
 
 void TestSyncCoordinator::newerWriteSupersedesQueuedOne()
