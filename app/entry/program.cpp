@@ -95,6 +95,7 @@ QCoro::Task<> Program::_start()
     _urlOpener = std::make_unique<DesktopUrlOpener>();
     AppStateSeams seams;
     seams.backend = _backend.get();
+    seams.service = &backend->service();
     seams.nodeStore = &backend->nodeStore();
     seams.preferences = app_main::sharedPrefsOrNull();
     seams.syncCoordinator = &backend->sync();

@@ -100,16 +100,16 @@ QString AppState::tr(const QString &key, const std::optional<QString> &fallback)
 {
     if (fallback && !AppTranslations::contains(key))
         return isGerman() ? key : *fallback;
-    return AppTranslations::get(key, _language);
+    return AppTranslations::get(key, _settings.language);
 }
 
 void AppState::setLanguage(const QString &language)
 {
     if (language != QLatin1String("de") && language != QLatin1String("en"))
         return;
-    if (language == _language)
+    if (language == _settings.language)
         return;
-    _language = language;
+    _settings.language = language;
     _notify();
 }
 
@@ -141,6 +141,9 @@ void AppState::dispose()
     if (_isDisposed)
         return;
     _isDisposed = true;
+    // A load or reload still under way finds itself overtaken and changes nothing.
+    ++_loadEpoch;
+    QObject::disconnect(_authSubscription);
     QObject::disconnect(_deepLinkSubscription);
     QObject::disconnect(_deepLinkErrors);
     if (_seams.syncCoordinator)

@@ -1,12 +1,29 @@
 #pragma once
 
+#include "app_state/app_lifecycle_state.h"
 #include "app_state/app_state_seams.h"
 #include "app_state/snack_tone.h"
+#include "board_data/node_list.h"
+#include "records/calendar_account.h"
+#include "records/edge.h"
+#include "records/email_account.h"
+#include "records/email_message.h"
+#include "records/node_comment.h"
+#include "records/project.h"
+#include "records/workspace.h"
+#include "session/auth_user.h"
+#include "sync/app_state_sync_host.h"
+#include "user_settings/user_settings.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
 #include <QMetaObject>
 #include <QObject>
+#include <QRgb>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -14,6 +31,8 @@
 #include <exception>
 #include <optional>
 
+struct AuthState;
+class SupabaseService;
 class ThemeNotifier;
 
 // The one object that holds what the screens show and every action they can take. This file is
@@ -22,7 +41,7 @@ class ThemeNotifier;
 //
 // Everything runs on the UI thread. Screens connect to changed() and rebuild from the state;
 // messages reach the window through snackBar(), which the window's snack-bar host shows.
-class AppState : public QObject
+class AppState : public QObject, public AppStateSyncHost
 {
     Q_OBJECT
 
@@ -58,14 +77,100 @@ public:
     // The key's text in the current language; with a fallback and a key the catalogue lacks,
     // the key itself in German and the fallback in English.
     QString tr(const QString &key, const std::optional<QString> &fallback = std::nullopt) const;
-    const QString &language() const { return _language; }
-    bool isGerman() const { return _language == QLatin1String("de"); }
+    const QString &language() const { return _settings.language; }
+    bool isGerman() const { return _settings.language == QLatin1String("de"); }
     // "de" or "en"; any other code is ignored.
     void setLanguage(const QString &language);
     // Text scale of every text, 0.8 to 1.4.
-    double uiScale() const { return _uiScale; }
-    const QString &fontFamily() const { return _fontFamily; }
+    double uiScale() const { return _settings.uiScale; }
+    const QString &fontFamily() const { return _settings.fontFamily; }
+
+    // --- Settings and appearance values (setting_table.h describes each field) ---------------
+    const UserSettings &settings() const { return _settings; }
+    // Note folder names of the active workspace; "General Notes" first.
+    const QStringList &customFolders() const { return _customFolders; }
+    // Board group id to its title.
+    const QMap<QString, QString> &groupTitles() const { return _groupTitles; }
+    // Stores one title on the device ("group_title_" + id).
+    QCoro::Task<> _saveGroupTitleToPrefs(QString groupId, QString title);
+    // Builds the theme from the appearance settings, publishes it and notifies.
+    void _recalculateTheme();
+    bool isGrayscale() const { return _settings.themePreset == QLatin1String("grayscale"); }
+    // The accent (ARGB): the primary colour, lightened for dark mode, grey when monochrome.
+    QRgb primaryAccentColor() const;
+    // A row upload of the settings is allowed only over the row the last load read for the
+    // signed-in user (or found missing), never over one that could not be read.
+    bool _mayWritePreferencesRow() const;
+
+    // --- Session and staged load -------------------------------------------------------------
+    const QString &sessionUserId() const { return _sessionUserId; }
+    int loadEpoch() const { return _loadEpoch; }
+    bool isLoading() const { return _isLoading; }
+    bool isLoadingUserData() const { return _isLoadingUserData; }
+    const QString &profileEmail() const { return _profileEmail; }
+    const QString &displayName() const { return _displayName; }
+    const std::optional<QString> &avatarPath() const { return _avatarPath; }
+    // Loads the signed-in user's data for the active (or the chosen) workspace in stages; a
+    // silent load keeps the shown message and does not notify at its start and end.
+    QCoro::Task<> _loadUserData(bool silent = false);
+    // Everything of the signed-in user leaves memory (sign-out, account deletion).
+    void _clearLocalData();
+
+    // --- Workspaces --------------------------------------------------------------------------
+    const QList<Workspace> &workspaces() const { return _workspaces; }
     const QString &workspaceId() const { return _workspaceId; }
+    bool isSwitchingWorkspace() const { return _isSwitchingWorkspace; }
+    std::optional<Workspace> activeWorkspace() const;
+    std::optional<QString> personalWorkspaceId() const;
+    std::optional<Workspace> getWorkspaceById(const QString &id) const;
+    // The workspace's colour (ARGB); the accent colour for an unknown id or unreadable colour.
+    QRgb getWorkspaceColor(const QString &workspaceId) const;
+    QCoro::Task<> _loadWorkspaces();
+    std::optional<QString> _readStoredWorkspaceId() const;
+    QCoro::Task<> _storeActiveWorkspaceId();
+    QCoro::Task<> switchWorkspace(QString id);
+    void _clearWorkspaceScopedState();
+    QCoro::Task<> _reloadAccountsAndLinks();
+    QCoro::Task<std::optional<Workspace>> createWorkspace(QString color, QString name);
+    QCoro::Task<> updateWorkspace(Workspace workspace);
+    QCoro::Task<> deleteWorkspace(QString id);
+
+    // --- Board data held for the active workspace -------------------------------------------
+    const NodeList &nodes() const { return _nodeList; }
+    // The workspace whose nodes the list holds; empty before a load installed any.
+    const QString &nodesWorkspaceId() const { return _nodesWorkspaceId; }
+    // Replaces the node list: keeps the tombstones of finished tasks that leave it, re-points
+    // selection and zoom, drops what was derived from nodes. Does not notify.
+    void _nodes(NodeList nodes);
+    void _invalidateNodeDerived();
+    // Advances whenever the node list is replaced; caches built from nodes remember it.
+    quint64 nodeGeneration() const { return _nodeGeneration; }
+    const QList<Node> &completionTombstones() const { return _completionTombstones; }
+    const NodePtr &selectedNode() const { return _selectedNode; }
+    const NodePtr &zoomedNode() const { return _zoomedNode; }
+    const QList<Edge> &edges() const { return _edges; }
+    const QList<Project> &projects() const { return _projects; }
+    const QList<NodeComment> &comments() const { return _comments; }
+    const QList<CalendarAccount> &allCalendarAccounts() const { return _allCalendarAccounts; }
+    const QList<EmailAccount> &allEmailAccounts() const { return _allEmailAccounts; }
+    const QList<EmailMessage> &allEmailMessages() const { return _allEmailMessages; }
+
+    // --- Write failures, node reload and resume ----------------------------------------------
+    bool isReloadingNodes() const { return _isReloadingNodes; }
+    const std::optional<QDateTime> &lastResumeReloadAt() const { return _lastResumeReloadAt; }
+    void handlePermanentSyncFailure(const QString &kind, const QString &error);
+    static QString _errorKeyForSyncKind(const QString &kind);
+    void _showSyncedConfirmation(int count);
+    void _recoverFromFailedNodeWrite(const QString &context, const QString &error,
+                                     const QString &key);
+    // Answers the failure of the read (nothing changes then); a result read for a workspace or
+    // session that is no longer current is dropped.
+    QCoro::Task<Result<void>> _reloadNodesFromServer() override;
+    void _applyPendingNodeWrites() override;
+    void didChangeAppLifecycleState(AppLifecycleState state);
+    // The write coordinator itself: its offline and pendingCount properties notify.
+    SyncCoordinator *syncIsOfflineListenable() const { return _seams.syncCoordinator; }
+    SyncCoordinator *syncPendingCountListenable() const { return _seams.syncCoordinator; }
 
     Preferences *_prefsOrNull() const;
     QString _userPrefix() const;
@@ -85,6 +190,10 @@ public:
 signals:
     void changed();
     void snackBar(const QString &text, SnackTone tone);
+    // A load reached a stage and waits for it: "workspace", "preferences", "projects", "nodes",
+    // "edges", "folders", "board complete" (nothing awaited), "comments", "accounts",
+    // "messages". For progress logs and measurements; it changes nothing.
+    void loadStage(const QString &stage);
 
 protected:
     // The loads a returning connection link awaits; the calendar and mail area fills them.
@@ -95,15 +204,70 @@ protected:
     // Ids of the user's Google connections, in backend order.
     virtual QStringList googleConnectionIds() const;
 
+    // --- Hooks the later areas fill (each a no-op until its area exists) --------------------
+    // Load stages after the board is complete.
+    QCoro::Task<> _loadAccountLinks() { co_return; }
+    QCoro::Task<> _migrateLegacyAccountSecrets() { co_return; }
+    QCoro::Task<> _reloadMeetings() { co_return; }
+    QCoro::Task<> syncAllCalendars(bool silent)
+    {
+        Q_UNUSED(silent)
+        co_return;
+    }
+    QCoro::Task<> syncAllEmails(bool silent)
+    {
+        Q_UNUSED(silent)
+        co_return;
+    }
+    QCoro::Task<> _loadVelocityHistory(int epoch)
+    {
+        Q_UNUSED(epoch)
+        co_return;
+    }
+    QCoro::Task<> _loadAvatarSignedUrl(int epoch)
+    {
+        Q_UNUSED(epoch)
+        co_return;
+    }
+    bool hasM365Mailbox() const { return false; }
+    // The e-mail accounts shown in the active workspace.
+    QList<EmailAccount> emailAccounts() const { return _allEmailAccounts; }
+    // What belongs to other areas and goes at a switch or sign-out.
+    void _cancelNodeUpsertTimers() {}
+    void _cancelSearchDebounce() {}
+    void _clearUndoHistory() {}
+    void _clearCapacityAndMeetings() {}
+    // Project filter and search query; at sign-out also the facet filter.
+    void _clearFilters(bool alsoFacetFilter) { Q_UNUSED(alsoFacetFilter) }
+    // Sign-out only: connections, the cached velocity switch, outline and sync busy flags.
+    void _clearSignedOutExtras() {}
+
 private:
     // Start-up steps of the areas, in the order the constructor runs them.
-    void _initOfflineSync() {}
+    void _initOfflineSync();
     void _loadCustomFolders() {}
     void _loadProjects() {}
     void _loadGroupTitles() {}
     void _loadThemePreferences() {}
-    void _initSupabaseAuth() {}
+    void _initSupabaseAuth();
     void _initDeepLinks();
+
+    void _onAuthState(const AuthState &state);
+    // A load that began at `epoch` for `workspaceId` has been overtaken (sign-out, switch, or
+    // the state went away).
+    bool _loadIsStale(int epoch, const QString &workspaceId) const;
+    // Ends a load (the last step, in every case).
+    void _endLoad(int epoch, bool silent);
+    // The stages after the first checks; they stop when the load has been overtaken.
+    QCoro::Task<> _loadStages(int epoch, AuthUser user);
+    QCoro::Task<> _applyPreferencesRow(std::optional<QJsonObject> row, QJsonObject metadata,
+                                       QString loadingWorkspaceId, int epoch);
+    QCoro::Task<> _uploadDeviceProjects(QString workspaceId);
+    QCoro::Task<> _applyLoadedFolders(std::optional<QStringList> names, QString workspaceId);
+    QCoro::Task<std::optional<QStringList>> _loadAreasOrNull(QString workspaceId);
+    QCoro::Task<> _reloadAfterFailedWrite();
+    QCoro::Task<> _reloadOnResume();
+    SupabaseService *_service() const;
 
     void _deliverNotification();
     void _show(const QString &text, SnackTone tone);
@@ -113,11 +277,46 @@ private:
     bool _isDisposed = false;
     QStringList _errorLog;
     std::optional<QString> _lastErrorValue;
-    QString _language = QStringLiteral("de");
-    double _uiScale = 1.0;
-    QString _fontFamily = QStringLiteral("Inter");
+    UserSettings _settings = UserSettings::defaults();
+    QStringList _customFolders{QStringLiteral("General Notes")};
+    QMap<QString, QString> _groupTitles;
+
+    QString _sessionUserId;
+    int _loadEpoch = 0;
+    bool _isLoadingUserData = false;
+    bool _isLoading = false;
+    QString _profileEmail;
+    QString _displayName;
+    std::optional<QString> _avatarPath;
+    // The user whose preferences row the last load read (or found missing); empty when the
+    // read failed or nobody is signed in.
+    QString _preferencesRowUserId;
+
+    QList<Workspace> _workspaces;
     QString _workspaceId;
+    QString _personalWorkspaceId;
+    bool _isSwitchingWorkspace = false;
+
+    NodeList _nodeList;
+    QString _nodesWorkspaceId;
+    quint64 _nodeGeneration = 0;
+    QList<Node> _completionTombstones;
+    NodePtr _selectedNode;
+    NodePtr _zoomedNode;
+    QList<Edge> _edges;
+    QList<Project> _projects;
+    // The workspace the projects in memory belong to: the device list of a workspace may only
+    // be uploaded into, or mirrored for, that workspace.
+    QString _projectsWorkspaceId;
+    QList<NodeComment> _comments;
+    QList<CalendarAccount> _allCalendarAccounts;
+    QList<EmailAccount> _allEmailAccounts;
+    QList<EmailMessage> _allEmailMessages;
+
+    bool _isReloadingNodes = false;
+    std::optional<QDateTime> _lastResumeReloadAt;
     ThemeNotifier *_themeNotifier = nullptr;
     QMetaObject::Connection _deepLinkSubscription;
     QMetaObject::Connection _deepLinkErrors;
+    QMetaObject::Connection _authSubscription;
 };

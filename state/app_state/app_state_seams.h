@@ -3,18 +3,20 @@
 class BackendFacade;
 class DeepLinkSource;
 class FileDialogs;
-class NodeStore;
 class Preferences;
+class SupabaseService;
 class SyncCoordinator;
 class SyncTimers;
 class UrlOpener;
+class WriteTrackingNodeStore;
 
 // What the application state works through. None is owned: the program (or a test) keeps them
 // alive for the state's life. A missing preferences store means the shared one of the process.
 struct AppStateSeams
 {
     BackendFacade *backend = nullptr;
-    NodeStore *nodeStore = nullptr;
+    SupabaseService *service = nullptr;
+    WriteTrackingNodeStore *nodeStore = nullptr;
     Preferences *preferences = nullptr;
     SyncCoordinator *syncCoordinator = nullptr;
     DeepLinkSource *deepLinks = nullptr;

@@ -1,0 +1,405 @@
+// The staged load of the signed-in user's data and the preferences row it applies.
+#include "app_state/app_state.h"
+
+#include "services/supabase_service.h"
+#include "settings/preferences.h"
+#include "sync/write_tracking_node_store.h"
+#include "theme/font_manager.h"
+#include "user_settings/preference_row_applier.h"
+#include "user_settings/setting_table.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+
+namespace {
+
+const QString kGeneralNotes = QStringLiteral("General Notes");
+
+QString workspacePrefix(const QString &workspaceId)
+{
+    return workspaceId.isEmpty() ? QString()
+                                 : QStringLiteral("ws_") + workspaceId + QLatin1Char('_');
+}
+
+} // namespace
+
+SupabaseService *AppState::_service() const
+{
+    return _seams.service;
+}
+
+bool AppState::_loadIsStale(int epoch, const QString &workspaceId) const
+{
+    return _isDisposed || _loadEpoch != epoch || _workspaceId != workspaceId;
+}
+
+bool AppState::_mayWritePreferencesRow() const
+{
+    return !_preferencesRowUserId.isEmpty() && _preferencesRowUserId == _sessionUserId;
+}
+
+void AppState::_endLoad(int epoch, bool silent)
+{
+    if (_loadEpoch != epoch)
+        return;
+    _isLoadingUserData = false;
+    _isLoading = false;
+    if (!silent)
+        _notify();
+}
+
+QCoro::Task<> AppState::_loadUserData(bool silent)
+{
+    if (_isLoadingUserData)
+        co_return;
+    _isLoadingUserData = true;
+    _isLoading = true;
+    const int epoch = _loadEpoch;
+    SupabaseService *service = _service();
+    std::optional<AuthUser> user;
+    try {
+        if (service)
+            user = service->currentUser();
+    } catch (const std::exception &) {
+        user.reset();
+    }
+    if (!user) {
+        _isLoadingUserData = false;
+        _isLoading = false;
+        co_return;
+    }
+    if (!silent) {
+        _lastError(std::nullopt);
+        _notify();
+    }
+    _profileEmail = user->email;
+    QPointer<AppState> self(this);
+    try {
+        co_await _loadStages(epoch, *user);
+    } catch (const std::exception &error) {
+        if (self && !self->_isDisposed)
+            self->_reportError(QStringLiteral("loading Supabase user data"), error);
+    }
+    if (self)
+        self->_endLoad(epoch, silent);
+}
+
+QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
+{
+    SupabaseService *service = _service();
+    NodeStore *store = _seams.nodeStore ? static_cast<NodeStore *>(_seams.nodeStore) : service;
+    QPointer<AppState> self(this);
+    const QString userId = user.id;
+    // Started now, read after the workspace stage.
+    QCoro::Task<Result<std::optional<QJsonObject>>> rowRead = service->loadUserPreferences(userId);
+
+    // The workspace stage.
+    emit loadStage(QStringLiteral("workspace"));
+    const Result<std::optional<QString>> personal = co_await service->ensurePersonalWorkspace();
+    if (!self || self->_loadEpoch != epoch)
+        co_return;
+    if (!personal) {
+        _reportError(QStringLiteral("ensuring the personal workspace"), personal.error().text,
+                     QStringLiteral("app_state_error_workspace_load"));
+        _isLoadingUserData = false;
+        _isLoading = false;
+        _notify();
+        co_return;
+    }
+    _personalWorkspaceId = personal.value().value_or(QString());
+    if (_workspaceId.isEmpty())
+        _workspaceId = _readStoredWorkspaceId().value_or(_personalWorkspaceId);
+    co_await _loadWorkspaces();
+    if (!self || self->_loadEpoch != epoch)
+        co_return;
+    co_await _storeActiveWorkspaceId();
+    if (!self || self->_loadEpoch != epoch)
+        co_return;
+    // Every later check also asks whether this is still the active workspace.
+    const QString chosen = _workspaceId;
+
+    emit loadStage(QStringLiteral("preferences"));
+    const Result<std::optional<QJsonObject>> row = co_await std::move(rowRead);
+    if (!self || self->_loadIsStale(epoch, chosen))
+        co_return;
+    _preferencesRowUserId = row ? userId : QString();
+    // Built before the await: GCC 12 destroys such a temporary twice inside co_await.
+    std::optional<QJsonObject> rowFound;
+    if (row)
+        rowFound = row.value();
+    co_await _applyPreferencesRow(rowFound, user.userMetadata, chosen, epoch);
+    if (!self || self->_loadIsStale(epoch, chosen))
+        co_return;
+    if (chosen.isEmpty())
+        co_return;
+
+    QCoro::Task<Result<QList<Project>>> projectsRead = service->loadProjects(chosen);
+    QCoro::Task<Result<QList<Node>>> nodesRead = store->loadNodes(chosen);
+    QCoro::Task<Result<QList<Edge>>> edgesRead = store->loadEdges(chosen);
+    QCoro::Task<std::optional<QStringList>> areasRead = _loadAreasOrNull(chosen);
+    QCoro::Task<Result<QList<NodeComment>>> commentsRead = service->loadNodeComments(chosen);
+    QCoro::Task<Result<QList<CalendarAccount>>> calendarsRead =
+        service->loadOwnCalendarAccounts(userId);
+    QCoro::Task<Result<QList<EmailAccount>>> mailAccountsRead =
+        service->loadOwnEmailAccounts(userId);
+    QCoro::Task<> linksRead = _loadAccountLinks();
+
+    emit loadStage(QStringLiteral("projects"));
+    const Result<QList<Project>> projects = co_await std::move(projectsRead);
+    if (!self || self->_loadIsStale(epoch, chosen))
+        co_return;
+    if (projects && !projects.value().isEmpty()) {
+        _projects = projects.value();
+        _projectsWorkspaceId = chosen;
+    } else if (projects) {
+        co_await _uploadDeviceProjects(chosen);
+    }
+
+    emit loadStage(QStringLiteral("nodes"));
+    Result<QList<Node>> nodes = co_await std::move(nodesRead);
+    if (!self || self->_loadIsStale(epoch, chosen))
+        co_return;
+    if (!nodes) {
+        // An empty board would pass for the user's own.
+        _reportError(QStringLiteral("loading Supabase user data"), nodes.error().text,
+                     QStringLiteral("app_state_error_workspace_load"));
+        co_return;
+    }
+    _nodes(NodeList::fromNodes(std::move(nodes).value()));
+    _nodesWorkspaceId = chosen;
+    _applyPendingNodeWrites();
+
+    emit loadStage(QStringLiteral("edges"));
+    const Result<QList<Edge>> edges = co_await std::move(edgesRead);
+    if (!self || self->_loadIsStale(epoch, chosen))
+        co_return;
+    if (!edges) {
+        _reportError(QStringLiteral("loading Supabase user data"), edges.error().text,
+                     QStringLiteral("app_state_error_workspace_load"));
+        co_return;
+    }
+    _edges = edges.value();
+
+    emit loadStage(QStringLiteral("folders"));
+    const std::optional<QStringList> areas = co_await std::move(areasRead);
+    if (!self || self->_loadIsStale(epoch, chosen))
+        co_return;
+    co_await _applyLoadedFolders(areas, chosen);
+    if (!self || self->_loadIsStale(epoch, chosen))
+        co_return;
+
+    _isLoading = false;
+    _notify();
+    emit loadStage(QStringLiteral("board complete"));
+
+    emit loadStage(QStringLiteral("comments"));
+    const Result<QList<NodeComment>> comments = co_await std::move(commentsRead);
+    if (!self || self->_loadIsStale(epoch, chosen))
+        co_return;
+    if (comments)
+        _comments = comments.value();
+    emit loadStage(QStringLiteral("accounts"));
+    const Result<QList<CalendarAccount>> calendars = co_await std::move(calendarsRead);
+    if (!self || self->_loadIsStale(epoch, chosen))
+        co_return;
+    if (calendars)
+        _allCalendarAccounts = calendars.value();
+    const Result<QList<EmailAccount>> mailAccounts = co_await std::move(mailAccountsRead);
+    if (!self || self->_loadIsStale(epoch, chosen))
+        co_return;
+    if (mailAccounts)
+        _allEmailAccounts = mailAccounts.value();
+    co_await std::move(linksRead);
+    if (!self || self->_loadIsStale(epoch, chosen))
+        co_return;
+    co_await _migrateLegacyAccountSecrets();
+    if (!self || self->_loadIsStale(epoch, chosen))
+        co_return;
+
+    QStringList mailAccountIds;
+    for (const EmailAccount &account : emailAccounts()) {
+        if (account.id)
+            mailAccountIds.append(*account.id);
+    }
+    QCoro::Task<Result<QList<EmailMessage>>> messagesRead =
+        service->loadEmailMessagesForAccounts(mailAccountIds);
+    QCoro::Task<> meetingsRead = _reloadMeetings();
+    QCoro::Task<> m365Read = loadM365Data();
+    QCoro::Task<> googleRead = loadGoogleData();
+    emit loadStage(QStringLiteral("messages"));
+    const Result<QList<EmailMessage>> messages = co_await std::move(messagesRead);
+    if (!self || self->_loadIsStale(epoch, chosen))
+        co_return;
+    if (messages)
+        _allEmailMessages = messages.value();
+    co_await std::move(meetingsRead);
+    if (!self || self->_loadIsStale(epoch, chosen))
+        co_return;
+    if (!_allCalendarAccounts.isEmpty())
+        syncAllCalendars(true);
+    co_await std::move(m365Read);
+    if (!self || self->_loadIsStale(epoch, chosen))
+        co_return;
+    co_await std::move(googleRead);
+    if (!self || self->_loadIsStale(epoch, chosen))
+        co_return;
+
+    _loadVelocityHistory(epoch);
+    if (!emailAccounts().isEmpty() || hasM365Mailbox())
+        syncAllEmails(true);
+}
+
+QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJsonObject metadata,
+                                             QString loadingWorkspaceId, int epoch)
+{
+    const std::optional<QString> personal = personalWorkspaceId();
+    const bool foldersBelongHere = personal && *personal == loadingWorkspaceId;
+    const PreferenceRowOutcome outcome =
+        PreferenceRowApplier::apply(row, metadata, _settings, foldersBelongHere);
+    if (outcome.displayName)
+        _displayName = *outcome.displayName;
+    if (outcome.avatarPath)
+        _avatarPath = outcome.avatarPath;
+    if (!row) {
+        if (outcome.avatarPath)
+            _loadAvatarSignedUrl(epoch);
+        co_return;
+    }
+    _loadAvatarSignedUrl(epoch);
+
+    _settings = outcome.settings;
+    if (outcome.fontNamed)
+        FontManager::ensureFontLoaded(_settings.fontFamily);
+    QPointer<AppState> self(this);
+    if (outcome.languageToStore) {
+        QJsonObject columns;
+        columns.insert(QStringLiteral("language"), *outcome.languageToStore);
+        const Result<void> written = co_await _service()->saveUserPreferences(columns);
+        if (!self)
+            co_return;
+        if (!written)
+            _reportError(QStringLiteral("writing signup language"), written.error().text);
+    }
+    if (outcome.noteFolders)
+        _customFolders = *outcome.noteFolders;
+    if (!outcome.groupTitles.isEmpty()) {
+        QMap<QString, QString> titles = _groupTitles;
+        for (const auto &[groupId, title] : outcome.groupTitles) {
+            titles.insert(groupId, title);
+            _saveGroupTitleToPrefs(groupId, title);
+        }
+        _groupTitles = titles;
+    }
+    _recalculateTheme();
+
+    try {
+        Preferences *prefs = _prefsOrNull();
+        if (!prefs)
+            co_return;
+        setting_table::writeLocalMirror(_settings, *prefs);
+        const QString prefix = workspacePrefix(loadingWorkspaceId);
+        // Folders and projects of another workspace must not land under this one's keys.
+        if (outcome.noteFolders)
+            prefs->setStringList(prefix + QStringLiteral("note_folders"), _customFolders);
+        if (_projectsWorkspaceId == loadingWorkspaceId) {
+            QStringList entries;
+            for (const Project &project : _projects)
+                entries.append(QString::fromUtf8(
+                    QJsonDocument(project.toJson()).toJson(QJsonDocument::Compact)));
+            prefs->setStringList(prefix + QStringLiteral("user_projects"), entries);
+        }
+    } catch (const std::exception &error) {
+        _reportError(QStringLiteral("_loadUserData"), error);
+    }
+}
+
+QCoro::Task<> AppState::_uploadDeviceProjects(QString workspaceId)
+{
+    Preferences *prefs = _prefsOrNull();
+    if (!prefs)
+        co_return;
+    QList<Project> stored;
+    try {
+        std::optional<QStringList> entries =
+            prefs->getStringList(workspacePrefix(workspaceId) + QStringLiteral("user_projects"));
+        // The bare key predates workspaces; its projects were the personal workspace's.
+        if (!entries && personalWorkspaceId() == workspaceId)
+            entries = prefs->getStringList(QStringLiteral("user_projects"));
+        for (const QString &entry : entries.value_or(QStringList())) {
+            try {
+                stored.append(Project::fromJson(QJsonDocument::fromJson(entry.toUtf8()).object()));
+            } catch (const std::exception &error) {
+                _reportError(QStringLiteral("_loadUserData"), error);
+            }
+        }
+    } catch (const std::exception &error) {
+        _reportError(QStringLiteral("_loadUserData"), error);
+        co_return;
+    }
+    _projects = stored;
+    _projectsWorkspaceId = workspaceId;
+    QPointer<AppState> self(this);
+    for (const Project &project : stored) {
+        QJsonObject row = project.toJson();
+        row.insert(QStringLiteral("workspace_id"), workspaceId);
+        const Result<Project> written = co_await _service()->upsertProject(row);
+        if (!self)
+            co_return;
+        if (!written)
+            _reportError(QStringLiteral("_loadUserData"), written.error().text);
+    }
+}
+
+QCoro::Task<std::optional<QStringList>> AppState::_loadAreasOrNull(QString workspaceId)
+{
+    std::optional<QStringList> names;
+    QPointer<AppState> self(this);
+    const Result<QStringList> loaded = co_await _service()->loadAreas(workspaceId);
+    if (loaded)
+        names = loaded.value();
+    else if (self)
+        self->_reportError(QStringLiteral("loading areas"), loaded.error().text);
+    co_return names;
+}
+
+QCoro::Task<> AppState::_applyLoadedFolders(std::optional<QStringList> names, QString workspaceId)
+{
+    if (!names)
+        co_return;
+    if (!names->isEmpty()) {
+        QStringList folders{kGeneralNotes};
+        for (const QString &name : *names) {
+            if (!folders.contains(name))
+                folders.append(name);
+        }
+        _customFolders = folders;
+        co_return;
+    }
+    if (personalWorkspaceId() != workspaceId) {
+        _customFolders = QStringList{kGeneralNotes};
+        co_return;
+    }
+    const QStringList local = _customFolders;
+    QPointer<AppState> self(this);
+    for (const QString &name : local) {
+        if (name == kGeneralNotes)
+            continue;
+        const Result<void> written = co_await _service()->insertArea(workspaceId, name);
+        if (!self)
+            co_return;
+        if (!written)
+            _reportError(QStringLiteral("_loadUserData"), written.error().text);
+    }
+}
+
+QCoro::Task<> AppState::_saveGroupTitleToPrefs(QString groupId, QString title)
+{
+    try {
+        if (Preferences *prefs = _prefsOrNull())
+            prefs->setString(QStringLiteral("group_title_") + groupId, title);
+    } catch (const std::exception &error) {
+        _reportError(QStringLiteral("saving group title to prefs"), error);
+    }
+    co_return;
+}

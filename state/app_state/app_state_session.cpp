@@ -1,0 +1,82 @@
+// The sign-in listener and the clearing at sign-out.
+#include "app_state/app_state.h"
+
+#include "client/backend_client.h"
+#include "services/supabase_service.h"
+#include "session/auth_state.h"
+
+void AppState::_initSupabaseAuth()
+{
+    SupabaseService *service = _service();
+    if (!service)
+        return;
+    try {
+        const std::optional<AuthSession> session = service->client().currentSession();
+        if (session) {
+            _sessionUserId = session->user.id;
+            _loadUserData();
+        }
+    } catch (const std::exception &error) {
+        _reportError(QStringLiteral("_initSupabaseAuth"), error);
+    }
+    try {
+        _authSubscription = service->client().listen(
+            this, [this](const AuthState &state) { _onAuthState(state); });
+    } catch (const std::exception &error) {
+        _reportError(QStringLiteral("_initSupabaseAuth"), error);
+    }
+}
+
+void AppState::_onAuthState(const AuthState &state)
+{
+    if (_isDisposed || state.event == AuthState::Event::Error)
+        return;
+    if (!state.session) {
+        _sessionUserId.clear();
+        _clearLocalData();
+        return;
+    }
+    if (state.event == AuthState::Event::TokenRefreshed ||
+        state.event == AuthState::Event::UserUpdated)
+        return;
+    if (state.session->user.id == _sessionUserId)
+        return;
+    _sessionUserId = state.session->user.id;
+    _loadUserData();
+}
+
+void AppState::_clearLocalData()
+{
+    ++_loadEpoch;
+    _sessionUserId.clear();
+    _cancelSearchDebounce();
+    _isLoadingUserData = false;
+    _isLoading = false;
+    _preferencesRowUserId.clear();
+
+    _cancelNodeUpsertTimers();
+    _nodes({});
+    _nodesWorkspaceId.clear();
+    _completionTombstones.clear();
+    _clearCapacityAndMeetings();
+    _edges.clear();
+    _comments.clear();
+    _allCalendarAccounts.clear();
+    _allEmailAccounts.clear();
+    _allEmailMessages.clear();
+    _projects.clear();
+    _projectsWorkspaceId.clear();
+    _clearSignedOutExtras();
+    _clearUndoHistory();
+
+    _customFolders = QStringList{QStringLiteral("General Notes")};
+    _selectedNode.reset();
+    _zoomedNode.reset();
+    _workspaceId.clear();
+    _displayName.clear();
+    _profileEmail.clear();
+    _avatarPath.reset();
+    _lastError(std::nullopt);
+    _clearFilters(true);
+    _notify();
+}

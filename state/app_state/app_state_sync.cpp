@@ -1,0 +1,193 @@
+// Write failures, the node reload and its merge with writes under way, and the resume rule.
+#include "app_state/app_state.h"
+
+#include "app_translations.h"
+#include "board_data/node_reload_merge.h"
+#include "insights/completion_history.h"
+#include "sync/sync_coordinator.h"
+#include "sync/write_tracking_node_store.h"
+#include "time/domain_clock.h"
+
+#include <QPointer>
+
+namespace {
+
+constexpr qint64 kResumeReloadPeriodMs = 10'000;
+
+bool isNodeWriteKind(const QString &kind)
+{
+    return kind == QLatin1String("upsertNode") || kind == QLatin1String("deleteNode") ||
+           kind == QLatin1String("deleteNodes");
+}
+
+} // namespace
+
+void AppState::_initOfflineSync()
+{
+    SyncCoordinator *sync = _seams.syncCoordinator;
+    if (!sync)
+        return;
+    try {
+        connect(sync, &SyncCoordinator::permanentFailure, this,
+                [this](const QString &kind, const BackendFailure &failure) {
+                    handlePermanentSyncFailure(kind, failure.text);
+                });
+        connect(sync, &SyncCoordinator::drained, this,
+                [this](int count) { _showSyncedConfirmation(count); });
+        sync->start();
+    } catch (const std::exception &error) {
+        _reportError(QStringLiteral("starting offline sync"), error);
+    }
+}
+
+QString AppState::_errorKeyForSyncKind(const QString &kind)
+{
+    static const QHash<QString, QString> keys{
+        {QStringLiteral("upsertNode"), QStringLiteral("app_state_error_update_item")},
+        {QStringLiteral("deleteNode"), QStringLiteral("app_state_error_update_item")},
+        {QStringLiteral("deleteNodes"), QStringLiteral("app_state_error_update_item")},
+        {QStringLiteral("deleteNodeComment"), QStringLiteral("app_state_error_delete_comment")},
+        {QStringLiteral("insertArea"), QStringLiteral("app_state_error_create_folder")},
+        {QStringLiteral("updateArea"), QStringLiteral("app_state_error_rename_folder")},
+        {QStringLiteral("deleteArea"), QStringLiteral("app_state_error_delete_folder")},
+        {QStringLiteral("deleteProject"), QStringLiteral("app_state_error_delete_project")},
+        {QStringLiteral("saveUserPreferences"), QStringLiteral("app_state_error_saving_settings")},
+    };
+    return keys.value(kind, QStringLiteral("sync_error_permanent"));
+}
+
+void AppState::handlePermanentSyncFailure(const QString &kind, const QString &error)
+{
+    const QString key = _errorKeyForSyncKind(kind);
+    const QString context = QStringLiteral("queued ") + kind;
+    if (isNodeWriteKind(kind))
+        _recoverFromFailedNodeWrite(context, error, key);
+    else
+        _reportError(context, error, key);
+}
+
+void AppState::_showSyncedConfirmation(int count)
+{
+    const AppTranslations::Args args{{QStringLiteral("count"), count}};
+    _showInfo(AppTranslations::t(QStringLiteral("sync_queue_drained"), isGerman(), args));
+}
+
+void AppState::_recoverFromFailedNodeWrite(const QString &context, const QString &error,
+                                           const QString &key)
+{
+    _reportError(context, error, key);
+    if (_isReloadingNodes || _workspaceId.isEmpty())
+        return;
+    _isReloadingNodes = true;
+    QMetaObject::invokeMethod(
+        this, [this] { _reloadAfterFailedWrite(); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> AppState::_reloadAfterFailedWrite()
+{
+    QPointer<AppState> self(this);
+    const Result<void> reloaded = co_await _reloadNodesFromServer();
+    if (!self)
+        co_return;
+    if (!reloaded)
+        _reportError(QStringLiteral("reloading nodes after a failed write"),
+                     reloaded.error().text);
+    _isReloadingNodes = false;
+}
+
+QCoro::Task<Result<void>> AppState::_reloadNodesFromServer()
+{
+    WriteTrackingNodeStore *store = _seams.nodeStore;
+    Result<void> outcome;
+    if (_workspaceId.isEmpty() || !store || _isDisposed)
+        co_return outcome;
+    const QString workspaceId = _workspaceId;
+    const int epoch = _loadEpoch;
+    QPointer<AppState> self(this);
+    WriteTrackingNodeStore::Recording recording = store->record();
+    Result<QList<Node>> loaded = co_await store->loadNodes(workspaceId);
+    recording.stop();
+    if (!loaded) {
+        outcome = loaded.error();
+        co_return outcome;
+    }
+    // Read for a user or workspace that has gone meanwhile.
+    if (!self || self->_loadIsStale(epoch, workspaceId))
+        co_return outcome;
+    _nodes(node_reload_merge::merge(_nodeList, NodeList::fromNodes(std::move(loaded).value()),
+                                    recording.ids()));
+    _nodesWorkspaceId = workspaceId;
+    _applyPendingNodeWrites();
+    _notify();
+    co_return outcome;
+}
+
+void AppState::_applyPendingNodeWrites()
+{
+    SyncCoordinator *sync = _seams.syncCoordinator;
+    if (!sync)
+        return;
+    try {
+        const QSet<QString> deletes = sync->pendingNodeDeletes();
+        const QList<QJsonObject> upserts = sync->pendingNodeUpserts();
+        if (deletes.isEmpty() && upserts.isEmpty())
+            return;
+        _nodes(node_reload_merge::overlayPending(_nodeList, deletes, upserts));
+    } catch (const std::exception &error) {
+        _reportError(QStringLiteral("reapplying pending offline writes"), error);
+    }
+}
+
+void AppState::_nodes(NodeList nodes)
+{
+    // Finished tasks that leave the list stay counted; checked on every replacement, since a
+    // replacement can drop a finished task and add others at once.
+    QList<Node> removed;
+    for (const NodePtr &node : _nodeList) {
+        if (node->status == QLatin1String("done") && !nodes.contains(node->id))
+            removed.append(*node);
+    }
+    if (!removed.isEmpty()) {
+        const QList<Node> tombstones = completion_history::tombstonesOfRemoved(removed, {});
+        if (!tombstones.isEmpty())
+            _completionTombstones =
+                completion_history::withTombstones(_completionTombstones, tombstones);
+    }
+    _nodeList = std::move(nodes);
+    _invalidateNodeDerived();
+    if (_selectedNode) {
+        if (NodePtr fresh = _nodeList.find(_selectedNode->id))
+            _selectedNode = fresh;
+    }
+    if (_zoomedNode) {
+        if (NodePtr fresh = _nodeList.find(_zoomedNode->id))
+            _zoomedNode = fresh;
+    }
+}
+
+void AppState::_invalidateNodeDerived()
+{
+    // Every cache built from nodes remembers the generation it was built at and is rebuilt on
+    // its next read once this moves; areas with eager caches drop them here as well.
+    ++_nodeGeneration;
+}
+
+void AppState::didChangeAppLifecycleState(AppLifecycleState state)
+{
+    if (state != AppLifecycleState::Resumed || _workspaceId.isEmpty() || _isLoadingUserData ||
+        _isLoading || _isSwitchingWorkspace)
+        return;
+    const QDateTime now = DomainClock::now();
+    if (_lastResumeReloadAt && _lastResumeReloadAt->msecsTo(now) < kResumeReloadPeriodMs)
+        return;
+    _lastResumeReloadAt = now;
+    _reloadOnResume();
+}
+
+QCoro::Task<> AppState::_reloadOnResume()
+{
+    QPointer<AppState> self(this);
+    const Result<void> reloaded = co_await _reloadNodesFromServer();
+    if (self && !reloaded)
+        self->_reportError(QStringLiteral("refreshing nodes on resume"), reloaded.error().text);
+}

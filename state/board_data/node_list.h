@@ -1,0 +1,45 @@
+#pragma once
+
+#include "records/node.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+using NodePtr = std::shared_ptr<const Node>;
+
+// The board's nodes, each held once as a shared immutable record, with an index by id. Copying
+// a list, replacing it or keeping a snapshot copies pointers, never nodes. Order is the board's
+// order; of two nodes with one id the index finds the first.
+class NodeList
+{
+public:
+    NodeList() = default;
+    explicit NodeList(QList<NodePtr> nodes);
+    // Takes the loaded records over (each moved into its shared record).
+    static NodeList fromNodes(QList<Node> nodes);
+
+    const QList<NodePtr> &items() const { return _items; }
+    qsizetype size() const { return _items.size(); }
+    bool isEmpty() const { return _items.isEmpty(); }
+    const Node &at(qsizetype index) const { return *_items.at(index); }
+    const NodePtr &ptrAt(qsizetype index) const { return _items.at(index); }
+
+    // The first node with the id, or null.
+    NodePtr find(const QString &id) const;
+    bool contains(const QString &id) const { return _index.contains(id); }
+    // -1 when absent.
+    qsizetype indexOf(const QString &id) const { return _index.value(id, -1); }
+
+    // Copies of the nodes, for rules that take plain lists.
+    QList<Node> toNodes() const;
+
+    QList<NodePtr>::const_iterator begin() const { return _items.cbegin(); }
+    QList<NodePtr>::const_iterator end() const { return _items.cend(); }
+
+private:
+    QList<NodePtr> _items;
+    QHash<QString, qsizetype> _index;
+};

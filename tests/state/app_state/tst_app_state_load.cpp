@@ -1,0 +1,174 @@
+// Signing in fills the board in stages; signing out or in as someone else never mixes data.
+#include "state_fixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+
+using test_support::awaitTask;
+using test_support::nodeRow;
+using test_support::ok;
+using test_support::StateFixture;
+
+namespace {
+
+int loadsStarted(const QSignalSpy &stages)
+{
+    int count = 0;
+    for (const QList<QVariant> &stage : stages)
+        count += stage.at(0).toString() == QLatin1String("preferences") ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class TestAppStateLoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void restoredSessionLoadsOnceAndRefreshesDoNot()
+    {
+        StateFixture fx;
+        const QString userId = fx.signUp("restored");
+        const QString personal = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
+        ok(awaitTask(fx.nodeStore->upsertNode(nodeRow("node-1", personal))));
+
+        AppState &state = fx.makeState();
+        QSignalSpy stages(&state, &AppState::loadStage);
+        QCOMPARE(state.sessionUserId(), userId); // the restored session, read at once
+        QVERIFY(state.isLoading());
+        QVERIFY(StateFixture::waitLoaded(state));
+        QVERIFY(!state.isLoading());
+        QCOMPARE(state.workspaceId(), personal);
+        QCOMPARE(state.nodes().size(), 1);
+        QCOMPARE(state.nodesWorkspaceId(), personal);
+        QCOMPARE(fx.prefs->getString("active_workspace_id"), std::optional<QString>(personal));
+        QCOMPARE(loadsStarted(stages), 1);
+
+        awaitTask(fx.client().refreshSession());
+        QJsonObject data;
+        data.insert("display_name", "Renamed");
+        QJsonObject attributes;
+        attributes.insert("data", data);
+        awaitTask(fx.client().updateUser(attributes));
+        QVERIFY(!state.isLoadingUserData());
+        QCoreApplication::processEvents();
+        QCOMPARE(loadsStarted(stages), 1);
+    }
+
+    void anotherUserReloadsAndSignOutKeepsTheList()
+    {
+        StateFixture fx;
+        const QString first = fx.signUp("first");
+        AppState &state = fx.makeState();
+        QVERIFY(StateFixture::waitLoaded(state));
+        const QString firstWorkspace = state.workspaceId();
+        QCOMPARE(state.workspaces().size(), 1);
+
+        ok(awaitTask(fx.service().signOut()));
+        QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId().isEmpty(); }));
+        QVERIFY(state.workspaceId().isEmpty());
+        QCOMPARE(state.workspaces().size(), 1); // kept until the next load
+
+        const QString second = fx.signUp("second");
+        QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId() == second; }));
+        QVERIFY(StateFixture::waitLoaded(state));
+        QVERIFY(second != first);
+        QVERIFY(!state.workspaceId().isEmpty());
+        QVERIFY(state.workspaceId() != firstWorkspace);
+        QCOMPARE(state.workspaces().size(), 1);
+        QCOMPARE(state.workspaces().first().id, state.workspaceId());
+    }
+
+    void signOutDuringTheNodeReadLeavesAnEmptyBoard()
+    {
+        StateFixture fx;
+        fx.signUp("leaving");
+        const QString personal = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
+        ok(awaitTask(fx.nodeStore->upsertNode(nodeRow("node-old", personal))));
+        fx.gate->holdNodeReads = true;
+        AppState &state = fx.makeState();
+        QVERIFY(QTest::qWaitFor([&] { return fx.gate->heldReads == 1; }, 20000));
+
+        ok(awaitTask(fx.service().signOut()));
+        QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId().isEmpty(); }));
+        fx.gate->release();
+        QVERIFY(StateFixture::waitLoaded(state));
+        QCoreApplication::processEvents();
+        QVERIFY(state.nodes().isEmpty());
+        QVERIFY(!state.isLoading());
+        QVERIFY(!state.isLoadingUserData());
+        QVERIFY(state.workspaceId().isEmpty());
+    }
+
+    void failedNodeReadIsNoEmptyBoard()
+    {
+        StateFixture fx;
+        fx.signUp("refused");
+        fx.gate->failNodeReads = true;
+        AppState &state = fx.makeState();
+        QVERIFY(StateFixture::waitLoaded(state));
+        QCOMPARE(state.lastError(), std::optional<QString>("app_state_error_workspace_load"));
+        QVERIFY(state.nodesWorkspaceId().isEmpty());
+        QVERIFY(!state.isLoading());
+    }
+
+    void rowAppliesAndSignUpLanguageIsStored()
+    {
+        StateFixture fx;
+        fx.signUp("english", "en");
+        QJsonObject columns;
+        columns.insert("language", "de");
+        columns.insert("ui_scale", 3);
+        columns.insert("work_end_hour", 0);
+        columns.insert("glow_c1", 4278190335.0);
+        columns.insert("note_folders", QJsonArray{"General Notes", "Ideas"});
+        columns.insert("group_titles", QJsonObject{{"group-security", "Safety"}});
+        ok(awaitTask(fx.service().saveUserPreferences(columns)));
+
+        AppState &state = fx.makeState();
+        QVERIFY(StateFixture::waitLoaded(state));
+        QCOMPARE(state.language(), QStringLiteral("en"));
+        QCOMPARE(state.settings().uiScale, 1.4);
+        QCOMPARE(state.settings().userWorkEndHour, 1);
+        QCOMPARE(state.settings().glowColor1, std::optional<QRgb>(0xFF0000FF));
+        QVERIFY(!state.settings().glowColor2);
+        QCOMPARE(state.customFolders(), QStringList({"General Notes", "Ideas"}));
+        QCOMPARE(state.groupTitles().value("group-security"), QStringLiteral("Safety"));
+        QVERIFY(state._mayWritePreferencesRow());
+        const QJsonObject row =
+            ok(awaitTask(fx.service().loadUserPreferences(state.sessionUserId()))).value();
+        QCOMPARE(row.value("language").toString(), QStringLiteral("en"));
+        // The device mirror follows the row, under the loaded workspace's prefix for folders.
+        QCOMPARE(fx.prefs->getDouble("theme_ui_scale"), std::optional<double>(1.4));
+        QCOMPARE(fx.prefs->getStringList("ws_" + state.workspaceId() + "_note_folders"),
+                 std::optional<QStringList>({"General Notes", "Ideas"}));
+        QCOMPARE(fx.prefs->getString("group_title_group-security"),
+                 std::optional<QString>("Safety"));
+    }
+
+    void deviceProjectsAreUploadedWhenTheServerHasNone()
+    {
+        StateFixture fx;
+        fx.signUp("projects");
+        QStringList stored;
+        for (const char *id : {"proj-a", "proj-b"}) {
+            const Project project(QString::fromLatin1(id), QStringLiteral("Project ") + id);
+            stored.append(
+                QString::fromUtf8(QJsonDocument(project.toJson()).toJson(QJsonDocument::Compact)));
+        }
+        fx.prefs->setStringList("user_projects", stored); // the legacy key: personal only
+
+        AppState &state = fx.makeState();
+        QVERIFY(StateFixture::waitLoaded(state));
+        const QList<Project> onServer =
+            ok(awaitTask(fx.service().loadProjects(state.workspaceId())));
+        QCOMPARE(onServer.size(), 2);
+        QCOMPARE(state.projects().size(), 2);
+        QCOMPARE(fx.prefs->getStringList("user_projects"), std::optional<QStringList>(stored));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppStateLoad)
+#include "tst_app_state_load.moc"

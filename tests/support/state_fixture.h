@@ -1,0 +1,218 @@
+#pragma once
+
+// An AppState over a Backend that speaks to an in-process LocalBackend: the server answers on
+// its own threads, the write coordinator runs on hand-driven timers, every store lives in a
+// temporary folder. The node store the state uses goes through a GatedNodeStore, so a test can
+// hold a node read open (to write, sign out or switch meanwhile) or make it fail.
+
+#include "app_state/app_state.h"
+#include "await_task.h"
+#include "client/backend_client.h"
+#include "front/local_backend.h"
+#include "manual_sync_timers.h"
+#include "result_value.h"
+#include "services/backend.h"
+#include "services/supabase_service.h"
+#include "settings/preferences.h"
+#include "sync/sync_coordinator.h"
+#include "sync/write_tracking_node_store.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace test_support {
+
+// An open task of the workspace, titled by its id, as the data API takes it.
+inline QJsonObject nodeRow(const QString &id, const QString &workspaceId)
+{
+    QJsonObject row;
+    row.insert(QStringLiteral("id"), id);
+    row.insert(QStringLiteral("workspace_id"), workspaceId);
+    row.insert(QStringLiteral("title"), id);
+    row.insert(QStringLiteral("kind"), QStringLiteral("task"));
+    row.insert(QStringLiteral("status"), QStringLiteral("open"));
+    return row;
+}
+
+// Forwards to the service; node and edge reads can be held until release() or made to fail.
+class GatedNodeStore : public NodeStore
+{
+public:
+    explicit GatedNodeStore(NodeStore &inner)
+        : _inner(inner)
+    {}
+
+    bool holdNodeReads = false;
+    bool failNodeReads = false;
+    bool failEdgeReads = false;
+    int heldReads = 0;
+    int nodeReads = 0;
+
+    // Lets every held read go on.
+    void release()
+    {
+        holdNodeReads = false;
+        const QList<std::coroutine_handle<>> waiting = std::exchange(_waiting, {});
+        for (std::coroutine_handle<> read : waiting)
+            read.resume();
+    }
+
+    QCoro::Task<Result<QList<Node>>> loadNodes(QString workspaceId) override
+    {
+        ++nodeReads;
+        Result<QList<Node>> rows = co_await _inner.loadNodes(workspaceId);
+        if (holdNodeReads) {
+            ++heldReads;
+            Hold hold{this};
+            co_await hold;
+        }
+        if (failNodeReads)
+            rows = _failure();
+        co_return rows;
+    }
+    QCoro::Task<Result<QList<Edge>>> loadEdges(QString workspaceId) override
+    {
+        Result<QList<Edge>> rows = co_await _inner.loadEdges(workspaceId);
+        if (failEdgeReads)
+            rows = _failure();
+        co_return rows;
+    }
+    QCoro::Task<Result<void>> insertEdge(QJsonObject edge) override
+    {
+        return _inner.insertEdge(edge);
+    }
+    QCoro::Task<Result<void>> deleteEdge(QString from, QString to, QString workspaceId) override
+    {
+        return _inner.deleteEdge(from, to, workspaceId);
+    }
+    QCoro::Task<Result<void>> upsertNode(QJsonObject node) override
+    {
+        return _inner.upsertNode(node);
+    }
+    QCoro::Task<Result<void>> deleteNode(QString id) override { return _inner.deleteNode(id); }
+    QCoro::Task<Result<void>> deleteNodes(QStringList ids) override
+    {
+        return _inner.deleteNodes(ids);
+    }
+    QCoro::Task<Result<std::optional<QJsonObject>>> completeNode(QString id, bool cascade,
+                                                                 QString timeZone) override
+    {
+        return _inner.completeNode(id, cascade, timeZone);
+    }
+    QCoro::Task<Result<void>> reopenNode(QString id) override { return _inner.reopenNode(id); }
+
+private:
+    struct Hold
+    {
+        GatedNodeStore *store;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> read) { store->_waiting.append(read); }
+        void await_resume() const noexcept {}
+    };
+
+    static BackendFailure _failure()
+    {
+        BackendFailure failure;
+        failure.status = 503;
+        failure.message = QStringLiteral("node read refused");
+        failure.text = QStringLiteral("HTTP 503: node read refused");
+        return failure;
+    }
+
+    NodeStore &_inner;
+    QList<std::coroutine_handle<>> _waiting;
+};
+
+class StateFixture
+{
+    // First member: the folder outlives everything stored in it.
+    QTemporaryDir _dir;
+
+public:
+    static constexpr const char *password = "state-pass-1";
+
+    StateFixture()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        server = std::make_unique<wexo::server::LocalBackend>(
+            wexo::server::LocalBackend::embeddedOptions(_dir.filePath(QStringLiteral("server"))));
+        QString error;
+        if (!server->start(&error))
+            throw std::runtime_error(error.toStdString());
+        BackendConfig config;
+        config.backendUrl = server->url();
+        config.anonKey = server->anonKey();
+        config.region = QString::fromLatin1(BackendConfig::defaultRegion);
+        prefs = std::make_unique<Preferences>(_dir.filePath(QStringLiteral("prefs.ini")));
+        auto manual = std::make_unique<ManualSyncTimers>();
+        timers = manual.get();
+        backend = std::make_unique<Backend>(config, *prefs, std::move(manual));
+        ok(awaitTask(backend->start()));
+        gate = std::make_unique<GatedNodeStore>(backend->service());
+        nodeStore = std::make_unique<WriteTrackingNodeStore>(*gate);
+    }
+
+    ~StateFixture()
+    {
+        state.reset();
+        nodeStore.reset();
+        gate.reset();
+        backend.reset();
+        server->stop();
+    }
+
+    SupabaseService &service() const { return backend->service(); }
+    BackendClient &client() const { return backend->client(); }
+
+    // The state as the program builds it, over this backend.
+    AppState &makeState()
+    {
+        AppStateSeams seams;
+        seams.service = &backend->service();
+        seams.nodeStore = nodeStore.get();
+        seams.preferences = prefs.get();
+        seams.syncCoordinator = &backend->sync();
+        state = std::make_unique<AppState>(seams);
+        return *state;
+    }
+
+    static QString uniqueEmail(const QString &tag)
+    {
+        return tag + u'-' + QUuid::createUuid().toString(QUuid::Id128).left(12) +
+               QStringLiteral("@example.org");
+    }
+
+    // A new confirmed account, signed in; its id.
+    QString signUp(const QString &tag, const QString &language = QStringLiteral("de"))
+    {
+        const QString email = uniqueEmail(tag);
+        ok(awaitTask(service().signUp(email, QString::fromLatin1(password), language)));
+        if (!client().currentSession())
+            ok(awaitTask(service().signIn(email, QString::fromLatin1(password))));
+        return client().currentSession()->user.id;
+    }
+
+    // Waits (processing events, never a fixed sleep) until the state has no load running.
+    static bool waitLoaded(const AppState &state, int timeoutMs = 20000)
+    {
+        return QTest::qWaitFor([&state] { return !state.isLoadingUserData(); }, timeoutMs);
+    }
+
+    std::unique_ptr<wexo::server::LocalBackend> server;
+    std::unique_ptr<Preferences> prefs;
+    ManualSyncTimers *timers = nullptr;
+    std::unique_ptr<Backend> backend;
+    std::unique_ptr<GatedNodeStore> gate;
+    std::unique_ptr<WriteTrackingNodeStore> nodeStore;
+    std::unique_ptr<AppState> state;
+};
+
+} // namespace test_support
