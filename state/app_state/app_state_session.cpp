@@ -20,8 +20,8 @@ void AppState::_initSupabaseAuth()
         _reportError(QStringLiteral("_initSupabaseAuth"), error);
     }
     try {
-        _authSubscription = service->client().listen(
-            this, [this](const AuthState &state) { _onAuthState(state); });
+        _authSubscription =
+            service->client().listen(this, [this](const AuthState &state) { _onAuthState(state); });
     } catch (const std::exception &error) {
         _reportError(QStringLiteral("_initSupabaseAuth"), error);
     }
@@ -54,7 +54,7 @@ void AppState::_clearLocalData()
     _isLoading = false;
     _preferencesRowUserId.clear();
 
-    _cancelNodeUpsertTimers();
+    _flushPendingNodeEdits();
     _nodes({});
     _nodesWorkspaceId.clear();
     _completionTombstones.clear();

@@ -90,8 +90,7 @@ QCoro::Task<> AppState::_reloadAfterFailedWrite()
     if (!self)
         co_return;
     if (!reloaded)
-        _reportError(QStringLiteral("reloading nodes after a failed write"),
-                     reloaded.error().text);
+        _reportError(QStringLiteral("reloading nodes after a failed write"), reloaded.error().text);
     _isReloadingNodes = false;
 }
 

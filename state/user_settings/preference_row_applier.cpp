@@ -32,8 +32,8 @@ void applyColumn(UserSettings &values, const setting_table::Setting &setting,
             auto &field = values.*member;
             using T = std::decay_t<decltype(field)>;
             if constexpr (std::is_same_v<T, std::optional<QRgb>>) {
-                field = value.isDouble() ? std::optional<QRgb>(QRgb(value.toInteger()))
-                                         : std::nullopt;
+                field =
+                    value.isDouble() ? std::optional<QRgb>(QRgb(value.toInteger())) : std::nullopt;
             } else if constexpr (std::is_same_v<T, bool>) {
                 if (value.isBool())
                     field = value.toBool();

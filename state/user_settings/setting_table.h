@@ -31,7 +31,7 @@ struct Range
 
 struct Setting
 {
-    const char *name;     // the field's name on AppState
+    const char *name; // the field's name on AppState
     Field field;
     const char *localKey; // nullptr: kept only on the row
     const char *column;   // of "user_preferences"

@@ -157,8 +157,7 @@ private slots:
                  std::optional<QString>("app_state_personal_workspace_cannot_deleted"));
         QCOMPARE(state.workspaces().size(), 2);
 
-        const std::optional<Workspace> made =
-            awaitTask(state.createWorkspace("#F59E0B", "Third"));
+        const std::optional<Workspace> made = awaitTask(state.createWorkspace("#F59E0B", "Third"));
         QVERIFY(made);
         QCOMPARE(state.workspaceId(), made->id);
         QCOMPARE(state.workspaces().size(), 3);

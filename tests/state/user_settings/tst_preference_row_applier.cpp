@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-
 class TestPreferenceRowApplier : public QObject
 {
     Q_OBJECT
@@ -78,8 +77,7 @@ private slots:
         QJsonObject row{{"glow_c1", 1}, {"glow_c2", 2}, {"glow_c3", 3}};
         row.remove(column);
         row.insert(column, value);
-        const PreferenceRowOutcome outcome =
-            PreferenceRowApplier::apply(row, {}, glowing(), false);
+        const PreferenceRowOutcome outcome = PreferenceRowApplier::apply(row, {}, glowing(), false);
         const setting_table::Setting *setting = setting_table::byName(field);
         QVERIFY(setting);
         QCOMPARE(setting_table::columnValue(outcome.settings, *setting), expected);
@@ -117,16 +115,24 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("stored");
         QTest::newRow("new account takes the sign-up language")
-            << QJsonObject{{"language", "de"}} << "en" << "en" << "en";
+            << QJsonObject{{"language", "de"}} << "en"
+            << "en"
+            << "en";
         QTest::newRow("new account, row agrees: nothing to store")
-            << QJsonObject{{"language", "en"}} << "en" << "en" << "";
-        QTest::newRow("seeded account: the row wins")
-            << QJsonObject{{"language", "de"}, {"onboarding_demo_seeded", true}} << "en" << "de"
+            << QJsonObject{{"language", "en"}} << "en"
+            << "en"
             << "";
-        QTest::newRow("no sign-up language: the row")
-            << QJsonObject{{"language", "en"}} << "" << "en" << "";
+        QTest::newRow("seeded account: the row wins")
+            << QJsonObject{{"language", "de"}, {"onboarding_demo_seeded", true}} << "en"
+            << "de"
+            << "";
+        QTest::newRow("no sign-up language: the row") << QJsonObject{{"language", "en"}} << ""
+                                                      << "en"
+                                                      << "";
         QTest::newRow("unknown sign-up language is ignored")
-            << QJsonObject{{"language", "en"}} << "fr" << "en" << "";
+            << QJsonObject{{"language", "en"}} << "fr"
+            << "en"
+            << "";
     }
 
     void signUpLanguage()
@@ -146,14 +152,15 @@ private slots:
 
     void foldersOnlyForTheirWorkspaceAndTitles()
     {
-        const QJsonObject row{{"note_folders", QJsonArray{"General Notes", "Ideas", 7}},
-                              {"group_titles", QJsonObject{{"group-security", "Sicherheit"},
-                                                           {"g2", 12}}}};
+        const QJsonObject row{
+            {"note_folders", QJsonArray{"General Notes", "Ideas", 7}},
+            {"group_titles", QJsonObject{{"group-security", "Sicherheit"}, {"g2", 12}}}};
         PreferenceRowOutcome outcome =
             PreferenceRowApplier::apply(row, {}, UserSettings::defaults(), true);
         QCOMPARE(outcome.noteFolders, std::optional<QStringList>({"General Notes", "Ideas", "7"}));
         QCOMPARE(outcome.groupTitles.size(), 2);
-        QCOMPARE(outcome.groupTitles.at(1), (QPair<QString, QString>("group-security", "Sicherheit")));
+        QCOMPARE(outcome.groupTitles.at(1),
+                 (QPair<QString, QString>("group-security", "Sicherheit")));
         QCOMPARE(outcome.groupTitles.at(0), (QPair<QString, QString>("g2", "12")));
         outcome = PreferenceRowApplier::apply(row, {}, UserSettings::defaults(), false);
         QVERIFY(!outcome.noteFolders);
