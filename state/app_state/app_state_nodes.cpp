@@ -1,9 +1,9 @@
 // Adding and editing nodes: the list changes and the screens hear of it first, the write follows
 // (at once for a new node, after 600 ms of quiet for an edit), one write of a node at a time.
 #include "app_state/app_state.h"
+#include "app_translations.h"
 #include "client/backend_client.h"
 #include "client/backend_error.h"
-#include "app_translations.h"
 #include "node_writes/node_write_queue.h"
 #include "node_writes/pending_node_edits.h"
 #include "records/node.h"
@@ -15,14 +15,13 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QThread>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 namespace {
 
 constexpr int spotlightMs = 4000;
-
 
 } // namespace
 
@@ -49,8 +48,7 @@ void AppState::_initNodeWrites()
     });
 }
 
-QCoro::Task<> AppState::addNode(Node node, bool rethrowOnError, bool selectAfterAdd,
-                                bool spotlight)
+QCoro::Task<> AppState::addNode(Node node, bool rethrowOnError, bool selectAfterAdd, bool spotlight)
 {
     saveSnapshot(true);
     NodeChanges changes{.sortOrder = node_placement::sortOrderForNew(node, _tree().nodes())};
@@ -145,16 +143,17 @@ QCoro::Task<> AppState::_persistNodeUpdates(QList<NodePtr> nodes)
         if (!self)
             co_return;
         if (!written)
-            _reportError(QStringLiteral("persisting update to ") + node->id,
-                         written.error().text);
+            _reportError(QStringLiteral("persisting update to ") + node->id, written.error().text);
     }
 }
 
 void AppState::_invalidateAncestorAggregates(QList<NodePtr> &nodes,
                                              const std::optional<QString> &parentId)
 {
-    for (const qsizetype at : node_placement::ancestorPositions(NodeList::addressesOf(nodes), parentId))
-        nodes[at] = std::make_shared<const Node>(node_placement::withoutServerAggregates(*nodes[at]));
+    for (const qsizetype at :
+         node_placement::ancestorPositions(NodeList::addressesOf(nodes), parentId))
+        nodes[at] =
+            std::make_shared<const Node>(node_placement::withoutServerAggregates(*nodes[at]));
 }
 
 void AppState::selectNode(const NodePtr &node)

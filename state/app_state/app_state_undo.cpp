@@ -13,8 +13,9 @@
 
 void AppState::saveSnapshot(bool force)
 {
-    _undoHistory.record(force, DomainClock::now(),
-                        [this] { return BoardSnapshot{_nodeList, _edges}; });
+    _undoHistory.record(force, DomainClock::now(), [this] {
+        return BoardSnapshot{_nodeList, _edges};
+    });
 }
 
 void AppState::undo()

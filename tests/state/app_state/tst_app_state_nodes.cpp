@@ -226,7 +226,8 @@ private slots:
         // Each step: what the board shows is what the backend holds, also after a reload.
         const auto check = [&] {
             QVERIFY(writesDone(state));
-            QVERIFY(QTest::qWaitFor([&] { return storedTitles(fx, workspace) == shownTitles(state); }));
+            QVERIFY(
+                QTest::qWaitFor([&] { return storedTitles(fx, workspace) == shownTitles(state); }));
             const QMap<QString, QString> shown = shownTitles(state);
             QVERIFY(awaitTask(state._reloadNodesFromServer()));
             QCOMPARE(shownTitles(state), shown);
