@@ -20,15 +20,15 @@ inline std::unique_ptr<ScopedClock> pinBenchClock()
                                          berlin);
 }
 
-// A board of 10,000 nodes as the application state holds it: a flat list in which every node
-// names its parent. About 300 containers over three levels, the rest leaves; a mix of dates,
-// stars, deferrals, holds, finished items and notes.
+// A board of 10,000 nodes (or fewer, in the same proportions) as the application state holds
+// it: a flat list in which every node names its parent. About 300 containers over three levels,
+// the rest leaves; a mix of dates, stars, deferrals, holds, finished items and notes.
 inline constexpr int boardSize = 10'000;
 inline constexpr int rootContainers = 200;
 inline constexpr int innerContainers = 100;
 inline constexpr int rootLeaves = 2'000;
 
-inline QList<Node> makeBoard()
+inline QList<Node> makeBoard(int size = boardSize)
 {
     QRandomGenerator random(42);
     const QDateTime now = DomainClock::now();
@@ -63,7 +63,8 @@ inline QList<Node> makeBoard()
     };
 
     QList<Node> board;
-    board.reserve(boardSize);
+    board.reserve(size);
+    const auto scaled = [&](int count) { return count * size / boardSize; };
     QStringList containers;
     const auto add = [&](const QString &id, const std::optional<QString> &parent) {
         Node node(id, QStringLiteral("Item %1").arg(id));
@@ -71,18 +72,18 @@ inline QList<Node> makeBoard()
         dressUp(node);
         board.append(node);
     };
-    for (int i = 0; i < rootContainers; ++i) {
+    for (int i = 0; i < scaled(rootContainers); ++i) {
         containers.append(QStringLiteral("r%1").arg(i));
         add(containers.last(), std::nullopt);
     }
-    for (int i = 0; i < innerContainers; ++i) {
+    for (int i = 0; i < scaled(innerContainers); ++i) {
         const QString parent = containers[int(random.bounded(containers.size()))];
         containers.append(QStringLiteral("i%1").arg(i));
         add(containers.last(), parent);
     }
-    for (int i = 0; i < rootLeaves; ++i)
+    for (int i = 0; i < scaled(rootLeaves); ++i)
         add(QStringLiteral("l%1").arg(i), std::nullopt);
-    for (int i = int(board.size()); i < boardSize; ++i)
+    for (int i = int(board.size()); i < size; ++i)
         add(QStringLiteral("n%1").arg(i), containers[int(random.bounded(containers.size()))]);
     return board;
 }

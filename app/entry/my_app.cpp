@@ -9,6 +9,7 @@
 #include "shell/main_window.h"
 #include "shell/snack_bar_host.h"
 #include "shell/theme_fader.h"
+#include "sync/sync_coordinator.h"
 #include "theme/font_manager.h"
 #include "theme/theme_notifier.h"
 #include "toolkit_translator.h"
@@ -35,6 +36,8 @@ AppLifecycleState lifecycleOf(Qt::ApplicationState state)
     }
     return AppLifecycleState::Inactive;
 }
+
+constexpr int quitWriteWaitMs = 3000;
 
 } // namespace
 
@@ -66,6 +69,10 @@ MyApp::MyApp(std::unique_ptr<Backend> backend, AppStateSeams seams, QObject *par
 MyApp::~MyApp()
 {
     _state->dispose();
+    // The edits just flushed get a moment to arrive; what has no answer by then is kept and
+    // sent again at the next start.
+    if (!_state->waitForNodeWrites(quitWriteWaitMs) && _backend)
+        _backend->sync().persistUnconfirmed();
     if (router::appRouter() == _router)
         router::setAppRouter(nullptr);
     _window.reset();

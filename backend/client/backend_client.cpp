@@ -300,6 +300,8 @@ QCoro::Task<AuthUser> BackendClient::updateUser(QJsonObject attributes, QString 
 
 QCoro::Task<> BackendClient::signOut()
 {
+    if (_session)
+        emit signingOut();
     const QByteArray token = _session ? _session->accessToken.toUtf8() : QByteArray();
     _prefs.remove(verifierKey);
     _setSession(std::nullopt, AuthState::Event::SignedOut);

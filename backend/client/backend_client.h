@@ -96,6 +96,8 @@ public:
 signals:
     void authStateChanged(const AuthState &state);
     void refreshFinished();
+    // A sign-out is about to end the session: the last moment writes still go out as the user.
+    void signingOut();
 
 private:
     qint64 _nowSecs() const;

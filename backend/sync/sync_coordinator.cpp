@@ -75,6 +75,23 @@ QCoro::Task<Result<void>> attempt(const SyncCoordinator::Write &write)
 QCoro::Task<Result<void>> SyncCoordinator::guard(Write write, QString kind, GuardOptions options)
 {
     QPointer<SyncCoordinator> self(this);
+    // The write belongs to whoever was signed in when it began, also when the session has
+    // ended by the time it fails (a flush at sign-out).
+    const QString userId = _currentUserId();
+    // Known while it runs, so that a quit before its answer can keep it for the next start.
+    const quint64 flight = ++_flights;
+    if (options.persistPayload)
+        _inFlight.insert(flight, {write, kind, options, userId});
+    const struct Landed
+    {
+        QPointer<SyncCoordinator> self;
+        quint64 flight;
+        ~Landed()
+        {
+            if (self)
+                self->_inFlight.remove(flight);
+        }
+    } landed{self, flight};
     std::optional<BackendFailure> failure;
     for (int round = 1; round <= 2; ++round) {
         if (round == 2)
@@ -105,7 +122,7 @@ QCoro::Task<Result<void>> SyncCoordinator::guard(Write write, QString kind, Guar
         if (failure->noResponse)
             _setOffline(true);
         if (options.persistPayload)
-            _enqueue(std::move(write), kind, options);
+            _enqueue(std::move(write), kind, options, userId);
     }
     const BackendFailure last = *failure;
     co_return last;
@@ -143,9 +160,9 @@ void SyncCoordinator::_drop(const QString &kind, const QString &dedupeKey)
     _publish();
 }
 
-void SyncCoordinator::_enqueue(Write write, const QString &kind, const GuardOptions &options)
+void SyncCoordinator::_enqueue(Write write, const QString &kind, const GuardOptions &options,
+                               const QString &userId)
 {
-    const QString userId = _currentUserId();
     const QJsonObject &payload = *options.persistPayload;
     // Without a session the write could never be sent again; a kind without a replay could not
     // come back after a restart.
@@ -160,7 +177,8 @@ void SyncCoordinator::_enqueue(Write write, const QString &kind, const GuardOpti
     _queue.append(std::make_shared<PendingOp>(
         PendingOp{id, kind, std::move(write), dedupeKey, payload, userId, 0}));
     _publish();
-    _ensureRetryTimer();
+    if (_mineCount() > 0)
+        _ensureRetryTimer();
 }
 
 void SyncCoordinator::_publish()
@@ -276,6 +294,13 @@ void SyncCoordinator::_restorePersisted()
     const int mine = _mineCount();
     _setPendingCount(mine);
     _draining = mine > 0;
+}
+
+void SyncCoordinator::persistUnconfirmed()
+{
+    const QList<InFlight> flying = _inFlight.values();
+    for (const InFlight &write : flying)
+        _enqueue(write.run, write.kind, write.options, write.userId);
 }
 
 void SyncCoordinator::dispose()

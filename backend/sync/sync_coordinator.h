@@ -5,6 +5,7 @@
 #include "sync/sync_timers.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -23,11 +24,11 @@ class PendingWritesStore;
 // guard() runs a write, retries it once after 400 ms and lets a second failure through to the
 // caller. A write that fails twice and carries a payload of a kind the queue can replay
 // ("upsertNode", "deleteNode", "deleteNodes", "deleteNodeComment") also joins the queue of
-// pending writes, under the signed-in user, so that an edit made offline is not lost. The queue
-// is kept in PendingWritesStore, restored by start(), and replayed every 25 s while the
-// signed-in user has writes in it; a write is given up after its sixth failed replay and
-// reported by permanentFailure(). drained() tells how many writes were sent (or superseded by a
-// newer successful write of the same kind and key) once the user's queue is empty again.
+// pending writes, under the user signed in when it began, so that an edit made offline is not
+// lost. The queue is kept in PendingWritesStore, restored by start(), and replayed every 25 s
+// while the signed-in user has writes in it; a write is given up after its sixth failed replay
+// and reported by permanentFailure(). drained() tells how many writes were sent (or superseded
+// by a newer successful write of the same kind and key) once the user's queue is empty again.
 //
 // Only the signed-in user's writes are replayed, counted and overlaid; the writes of other users
 // wait in storage for their own session, and nothing is replayed without a session.
@@ -66,7 +67,8 @@ public:
     ~SyncCoordinator() override;
 
     // Succeeds when an attempt succeeded; otherwise answers the second attempt's failure. The
-    // write may be run again later from the queue, so it must own everything it uses.
+    // write may be run again later from the queue, so it must own everything it uses; it waits
+    // there for the user signed in when it began.
     QCoro::Task<Result<void>> guard(Write write, QString kind, GuardOptions options = {});
 
     // Restores the stored queue and arms the replay when the signed-in user has writes waiting.
@@ -74,6 +76,9 @@ public:
     void start();
     // Stops the replay timer.
     void dispose();
+    // The writes still waiting for an answer join the stored queue under their users, to be
+    // sent again at the next start unless an answer arrives first (the program is quitting).
+    void persistUnconfirmed();
     // The signed-in user changed: republishes the count and arms or stops the replay. The
     // Backend calls it on every sign-in event; tests call it directly.
     void currentUserChanged();
@@ -114,7 +119,8 @@ private:
     void _setOffline(bool offline);
     void _setPendingCount(int count);
     void _drop(const QString &kind, const QString &dedupeKey);
-    void _enqueue(Write write, const QString &kind, const GuardOptions &options);
+    void _enqueue(Write write, const QString &kind, const GuardOptions &options,
+                  const QString &userId);
     void _publish();
     void _persistPersistable();
     void _cancelRetryTimerIfIdle();
@@ -122,6 +128,17 @@ private:
     QCoro::Task<> _tick();
     QCoro::Task<> _retryAll();
     void _restorePersisted();
+
+    struct InFlight
+    {
+        Write run;
+        QString kind;
+        GuardOptions options;
+        QString userId;
+    };
+    // Guarded writes with a replayable payload whose answer has not come yet.
+    QHash<quint64, InFlight> _inFlight;
+    quint64 _flights = 0;
 
     PendingWritesStore &_store;
     std::unique_ptr<SyncTimers> _timers;

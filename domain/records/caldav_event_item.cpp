@@ -1,7 +1,7 @@
 #include "records/caldav_event_item.h"
 
+#include "records/client_id.h"
 #include "records/json_read.h"
-#include "records/made_up_id.h"
 #include "time/instants.h"
 
 #include <QRegularExpression>
@@ -46,7 +46,7 @@ CaldavEventItem CaldavEventItem::fromJson(const QJsonObject &event, const QDateT
 {
     CaldavEventItem item;
     item.uid = json_read::text(event, QLatin1String("uid"))
-                   .value_or(made_up_id::next(QStringLiteral("evt-")));
+                   .value_or(client_id::next(QStringLiteral("evt-")));
     item.title = json_read::text(event, QLatin1String("title")).value_or(item.title);
     item.startTime = parseDateTime(event.value(QLatin1String("start_time")), windowStart);
     item.endTime = parseDateTime(event.value(QLatin1String("end_time")), windowEnd);

@@ -1,7 +1,7 @@
 #include "records/email_message.h"
 
+#include "records/client_id.h"
 #include "records/json_read.h"
-#include "records/made_up_id.h"
 #include "time/domain_clock.h"
 #include "time/instants.h"
 
@@ -51,7 +51,7 @@ EmailMessage EmailMessage::fromImapFetch(const QJsonObject &message, const Email
     m.recipient = account.emailAddress;
     readCommon(m, message);
     m.id = json_read::text(message, QLatin1String("id"))
-               .value_or(made_up_id::next(QStringLiteral("mail-") + m.accountId + u'-'));
+               .value_or(client_id::next(QStringLiteral("mail-") + m.accountId + u'-'));
     return m;
 }
 
@@ -67,7 +67,7 @@ EmailMessage EmailMessage::fromM365Fetch(const QJsonObject &message, const QStri
     m.recipient = address;
     readCommon(m, message);
     m.id = json_read::text(message, QLatin1String("id"))
-               .value_or(made_up_id::next(QStringLiteral("m365mail-")));
+               .value_or(client_id::next(QStringLiteral("m365mail-")));
     return m;
 }
 

@@ -2,14 +2,24 @@
 
 #include "records/node.h"
 
-#include <vector>
+#include <QSet>
 
 NodeTree::NodeTree(const QList<Node> &nodes)
-    : _nodes(nodes)
 {
-    const QString root = rootKey();
     for (const Node &node : nodes)
-        _children[node.parentId.value_or(root)].append(&node);
+        add(node);
+}
+
+NodeTree::NodeTree(const QList<const Node *> &nodes)
+{
+    for (const Node *node : nodes)
+        add(*node);
+}
+
+void NodeTree::add(const Node &node)
+{
+    static const QString root = rootKey();
+    _children[node.parentId.value_or(root)].append(&node);
 }
 
 QString NodeTree::rootKey()
@@ -26,9 +36,23 @@ const QList<const Node *> &NodeTree::children(const QString &parentKey) const
 
 QList<const Node *> NodeTree::descendants(const QString &id) const
 {
+    // Breadth by generation: all children first, then each child's own descendants in turn.
+    // The visited set ends loops in the parent links, which the data never promises away.
     QList<const Node *> out;
-    std::vector<bool> seen(size_t(_nodes.size()));
-    collect(id, seen, out);
+    QSet<const Node *> seen;
+    const auto collect = [&](const QString &parent, const auto &self) -> void {
+        const qsizetype first = out.size();
+        for (const Node *child : children(parent)) {
+            if (!seen.contains(child)) {
+                seen.insert(child);
+                out.append(child);
+            }
+        }
+        const qsizetype last = out.size();
+        for (qsizetype i = first; i < last; ++i)
+            self(out[i]->id, self);
+    };
+    collect(id, collect);
     return out;
 }
 
@@ -40,19 +64,4 @@ QList<const Node *> NodeTree::openDescendants(const QString &id) const
             open.append(node);
     }
     return open;
-}
-
-void NodeTree::collect(const QString &id, std::vector<bool> &seen, QList<const Node *> &out) const
-{
-    const qsizetype first = out.size();
-    for (const Node *child : children(id)) {
-        const auto index = size_t(child - _nodes.constData());
-        if (seen[index])
-            continue;
-        seen[index] = true;
-        out.append(child);
-    }
-    const qsizetype last = out.size();
-    for (qsizetype i = first; i < last; ++i)
-        collect(out[i]->id, seen, out);
 }

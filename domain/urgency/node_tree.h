@@ -4,17 +4,17 @@
 #include <QList>
 #include <QString>
 
-#include <vector>
-
 class Node;
 
 // The parent links of a flat node list as lists of addresses into it, so a pass over the whole
-// board (next steps, ranking) reads each node where it is held instead of copying it. The list
+// board (next steps, ranking) reads each node where it is held instead of copying it. The nodes
 // must outlive the tree and stay unchanged while the tree is used.
 class NodeTree
 {
 public:
     explicit NodeTree(const QList<Node> &nodes);
+    // The nodes by address, in node-list order, wherever they are held.
+    explicit NodeTree(const QList<const Node *> &nodes);
 
     // The key of the nodes without a parent: one NUL character and "root", which no id is.
     static QString rootKey();
@@ -30,8 +30,7 @@ public:
     QList<const Node *> openDescendants(const QString &id) const;
 
 private:
-    void collect(const QString &id, std::vector<bool> &seen, QList<const Node *> &out) const;
+    void add(const Node &node);
 
-    const QList<Node> &_nodes;
     QHash<QString, QList<const Node *>> _children;
 };

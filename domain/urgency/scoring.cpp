@@ -64,8 +64,12 @@ ContainerScoreInfo computeContainerScoreInfo(const QList<Node> &children, const 
                                              const QList<Node> &openDescendants,
                                              const QDateTime &now)
 {
-    const ContainerScoreRefs refs = computeContainerScoreRefs(addressesOf(children), container,
-                                                              addressesOf(openDescendants), now);
+    return infoFromRefs(computeContainerScoreRefs(addressesOf(children), container,
+                                                  addressesOf(openDescendants), now));
+}
+
+ContainerScoreInfo infoFromRefs(const ContainerScoreRefs &refs)
+{
     QList<Node> openChildren;
     openChildren.reserve(refs.openChildren.size());
     for (const Node *child : refs.openChildren)

@@ -33,6 +33,9 @@ ContainerScoreRefs computeContainerScoreRefs(const QList<const Node *> &children
                                              const QList<const Node *> &openDescendants,
                                              const QDateTime &now);
 
+// The same result with copies of the nodes it points at.
+ContainerScoreInfo infoFromRefs(const ContainerScoreRefs &refs);
+
 // Whether `candidate` replaces `current` when both score the same.
 bool isCandidateMoreUrgent(const Node &candidate, const Node &current, double currentScore,
                            double candidateScore);

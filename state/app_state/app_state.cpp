@@ -22,6 +22,7 @@ AppState::AppState(AppStateSeams seams, QObject *parent)
 {
     if (!s_instance)
         s_instance = this;
+    _initNodeWrites();
     _initOfflineSync();
     _loadCustomFolders();
     _loadProjects();
@@ -142,6 +143,8 @@ void AppState::dispose()
     if (_isDisposed)
         return;
     _isDisposed = true;
+    // Edits still waiting go out now; the program waits for them before it ends.
+    _flushPendingNodeEdits();
     // A load or reload still under way finds itself overtaken and changes nothing.
     ++_loadEpoch;
     QObject::disconnect(_authSubscription);

@@ -4,6 +4,9 @@
 #include "app_state/app_state_seams.h"
 #include "app_state/snack_tone.h"
 #include "board_data/node_list.h"
+#include "history/undo_history.h"
+#include "insights/goal_progress.h"
+#include "node_writes/pending_node_edits.h"
 #include "records/calendar_account.h"
 #include "records/edge.h"
 #include "records/email_account.h"
@@ -15,6 +18,9 @@
 #include "settings_sync/row_save_queue.h"
 #include "sync/app_state_sync_host.h"
 #include "time/domain_clock.h"
+#include "tree/node_tree_index.h"
+#include "urgency/container_score_info.h"
+#include "urgency/container_score_refs.h"
 #include "user_settings/user_settings.h"
 
 #include <QCoro/QCoroTask>
@@ -30,11 +36,16 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <coroutine>
 #include <exception>
+#include <memory>
 #include <optional>
 
 struct AuthState;
 class SupabaseService;
+class NodeWriteQueue;
+class QTimer;
+class SyncTimers;
 class ThemeNotifier;
 
 // The one object that holds what the screens show and every action they can take. This file is
@@ -264,6 +275,77 @@ public:
     SyncCoordinator *syncIsOfflineListenable() const { return _seams.syncCoordinator; }
     SyncCoordinator *syncPendingCountListenable() const { return _seams.syncCoordinator; }
 
+    // --- Tree queries (app_state_tree.cpp); lists point into the held nodes ------------------
+    QList<NodePtr> getChildNodes(const QString &id) const;
+    QList<NodePtr> getDescendants(const QString &id) const;
+    QList<NodePtr> getOpenDescendants(const QString &id) const;
+    qint64 totalEstimateMinutes(const Node &node) const;
+    NodePtr findNodeById(const std::optional<QString> &id) const;
+    ContainerScoreInfo getContainerScoreInfo(const Node &node) const;
+    // The same without copies: valid until the node list is next replaced.
+    ContainerScoreRefs getContainerScoreRefs(const Node &node) const;
+    ContainerScoreInfo _computeContainerScoreInfo(const Node &node) const;
+    QList<NodePtr> rankedRootNodes() const;
+    QList<NodePtr> _computeRankedRootNodes() const;
+    void _invalidateRanking();
+    const QHash<QString, QList<const Node *>> &_goalChildren() const;
+    QList<NodePtr> getSubtaskDescendants(const QString &id) const;
+    GoalProgress getGoalProgress(const Node &goal) const;
+    void linkTaskToGoal(const Node &task, const Node &goal);
+    NodePtr goalLinkedAncestorOf(const Node &node) const;
+    NodePtr linkedGoalOf(const Node &node) const;
+    // The index the reads above share, rebuilt on first use after the node list changed.
+    NodeTreeIndex &_tree() const;
+
+    // --- Board filters (their setters belong to the filters area) ----------------------------
+    const QString &facetFilter() const { return _facetFilter; }
+    const QSet<QString> &projectFilterIds() const { return _projectFilterIds; }
+    const QString &searchQuery() const { return _searchQuery; }
+    const QString &listStatusFilter() const { return _listStatusFilter; }
+    const QString &listSort() const { return _listSort; }
+    bool listSortAscending() const { return _listSortAscending; }
+    bool listReviewAging() const { return _listReviewAging; }
+
+    // --- Adding and editing nodes (app_state_nodes.cpp) --------------------------------------
+    // Shows the node at once (first in the list) and writes it; completes after the write.
+    QCoro::Task<> addNode(Node node, bool rethrowOnError = false, bool selectAfterAdd = true,
+                          bool spotlight = false);
+    // Shows the edit at once; the write follows 600 ms after the node's last edit.
+    void updateNode(const Node &node);
+    QCoro::Task<> _flushNodeUpsert(NodePtr node);
+    QCoro::Task<> _persistNodeUpdates(QList<NodePtr> nodes);
+    // Clears the server aggregates of the ancestors of `parentId` in `nodes`.
+    static void _invalidateAncestorAggregates(QList<NodePtr> &nodes,
+                                              const std::optional<QString> &parentId);
+    void selectNode(const NodePtr &node);
+    void zoomNode(const NodePtr &node);
+    void _spotlight(const Node &node);
+    const std::optional<QString> &spotlightNodeId() const { return _spotlightNodeId; }
+    // Every edit still waiting for its 600 ms is written now (switch, sign-out, quit).
+    void _flushPendingNodeEdits();
+    // The edits waiting are dropped unwritten (the node is about to be completed or deleted).
+    void _cancelNodeUpsertTimer(const QString &nodeId);
+    bool hasPendingNodeEdit(const QString &nodeId) const;
+    // Writes of one node go one at a time, the newest waiting version last.
+    QCoro::Task<Result<void>> _writeNode(QString nodeId, QJsonObject payload);
+    QCoro::Task<Result<void>> _deleteNodeRow(QString nodeId);
+    // True once every node write has ended, false when `timeoutMs` passed first (quit).
+    bool waitForNodeWrites(int timeoutMs);
+
+    // --- Undo and redo (app_state_undo.cpp) ---------------------------------------------------
+    void saveSnapshot(bool force);
+    void undo();
+    void redo();
+    bool canUndo() const { return _undoHistory.canUndo(); }
+    bool canRedo() const { return _undoHistory.canRedo(); }
+    const std::optional<QDateTime> &lastSnapshotAt() const { return _undoHistory.lastSnapshotAt(); }
+    qsizetype undoDepth() const { return _undoHistory.undoCount(); }
+    // Writes what turns the replaced state into the restored one; sequences run one after
+    // another; completes after the last write or the first failure.
+    QCoro::Task<> _syncSnapshotDiff(QList<Edge> restoredEdges, NodeList restoredNodes,
+                                    QList<Edge> replacedEdges, NodeList replacedNodes);
+    static qsizetype _nodeDepth(const Node &node, const QHash<QString, const Node *> &index);
+
     Preferences *_prefsOrNull() const;
     QString _userPrefix() const;
     QString _userKey(const QString &suffix) const { return _userPrefix() + suffix; }
@@ -325,17 +407,19 @@ protected:
     // The e-mail accounts shown in the active workspace.
     QList<EmailAccount> emailAccounts() const { return _allEmailAccounts; }
     // What belongs to other areas and goes at a switch or sign-out.
-    void _cancelNodeUpsertTimers() {}
     void _cancelSearchDebounce() {}
-    void _clearUndoHistory() {}
+    void _clearUndoHistory();
     void _clearCapacityAndMeetings() {}
     // Project filter and search query; at sign-out also the facet filter.
-    void _clearFilters(bool alsoFacetFilter) { Q_UNUSED(alsoFacetFilter) }
+    void _clearFilters(bool alsoFacetFilter);
+    // Onboarding hints ("hint_first_task", "hint_new_subtask", ...).
+    void raiseHint(const QString &hintId) { Q_UNUSED(hintId) }
     // Sign-out only: connections, the cached velocity switch, outline and sync busy flags.
     void _clearSignedOutExtras() {}
 
 private:
     // Start-up steps of the areas, in the order the constructor runs them.
+    void _initNodeWrites();
     void _initOfflineSync();
     void _loadCustomFolders() {}
     void _loadProjects() {}
@@ -418,4 +502,34 @@ private:
     QMetaObject::Connection _deepLinkSubscription;
     QMetaObject::Connection _deepLinkErrors;
     QMetaObject::Connection _authSubscription;
+    QMetaObject::Connection _signingOutSubscription;
+
+    // Tree index over the held nodes, valid for one node generation.
+    mutable NodeTreeIndex _treeIndex;
+    mutable std::optional<quint64> _treeGeneration;
+    QString _facetFilter = QStringLiteral("all");
+    QSet<QString> _projectFilterIds;
+    QString _searchQuery;
+    QString _listStatusFilter = QStringLiteral("open");
+    QString _listSort = QStringLiteral("score");
+    bool _listSortAscending = false;
+    bool _listReviewAging = false;
+    std::optional<QString> _lastCreateMode;
+
+    std::optional<QString> _spotlightNodeId;
+    QTimer *_spotlightTimer = nullptr;
+    NodeWriteQueue *_nodeWrites = nullptr;
+    std::unique_ptr<SyncTimers> _ownTimers;
+    std::unique_ptr<PendingNodeEdits<NodePtr>> _nodeUpsertTimers;
+
+    struct BoardSnapshot
+    {
+        NodeList nodes;
+        QList<Edge> edges;
+    };
+    UndoHistory<BoardSnapshot> _undoHistory;
+    void _restoreSnapshot(const BoardSnapshot &restored, const BoardSnapshot &replaced);
+    // One undo write sequence at a time; the others wait here in order.
+    bool _diffRunning = false;
+    QList<std::coroutine_handle<>> _diffWaiting;
 };

@@ -54,7 +54,7 @@ void AppState::_clearLocalData()
     _isLoading = false;
     _preferencesRowUserId.clear();
 
-    _cancelNodeUpsertTimers();
+    _flushPendingNodeEdits();
     _nodes({});
     _nodesWorkspaceId.clear();
     _completionTombstones.clear();

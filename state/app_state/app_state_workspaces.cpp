@@ -154,7 +154,7 @@ QCoro::Task<> AppState::switchWorkspace(QString id)
 
 void AppState::_clearWorkspaceScopedState()
 {
-    _cancelNodeUpsertTimers();
+    _flushPendingNodeEdits();
     _cancelSearchDebounce();
     _nodes({});
     _nodesWorkspaceId.clear();

@@ -32,3 +32,12 @@ QList<Node> NodeList::toNodes() const
         nodes.append(*node);
     return nodes;
 }
+
+QList<const Node *> NodeList::addressesOf(const QList<NodePtr> &nodes)
+{
+    QList<const Node *> addresses;
+    addresses.reserve(nodes.size());
+    for (const NodePtr &node : nodes)
+        addresses.append(node.get());
+    return addresses;
+}

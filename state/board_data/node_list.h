@@ -35,6 +35,9 @@ public:
 
     // Copies of the nodes, for rules that take plain lists.
     QList<Node> toNodes() const;
+    // The records' addresses in order, for rules that read nodes where they are held.
+    QList<const Node *> addresses() const { return addressesOf(_items); }
+    static QList<const Node *> addressesOf(const QList<NodePtr> &nodes);
 
     QList<NodePtr>::const_iterator begin() const { return _items.cbegin(); }
     QList<NodePtr>::const_iterator end() const { return _items.cend(); }

@@ -93,8 +93,12 @@ public:
     {
         return _inner.deleteEdge(from, to, workspaceId);
     }
+    // The ids of the node upserts sent, in order.
+    QStringList upserts;
+
     QCoro::Task<Result<void>> upsertNode(QJsonObject node) override
     {
+        upserts.append(node.value(QStringLiteral("id")).toString());
         return _inner.upsertNode(node);
     }
     QCoro::Task<Result<void>> deleteNode(QString id) override { return _inner.deleteNode(id); }
@@ -186,9 +190,11 @@ public:
     BackendClient &client() const { return backend->client(); }
 
     // The state as the program builds it, over this backend.
-    AppState &makeState()
+    // `editTimers` drive the 600 ms wait of node edits (real timers when none).
+    AppState &makeState(SyncTimers *editTimers = nullptr)
     {
         AppStateSeams seams;
+        seams.timers = editTimers;
         seams.service = &backend->service();
         seams.nodeStore = nodeStore.get();
         seams.preferences = prefs.get();

@@ -158,6 +158,8 @@ private slots:
     void sixthFailedReplayGivesUp_data();
     void sixthFailedReplayGivesUp();
     void otherUsersWritesWaitForTheirUser();
+    void writeWaitsForTheUserItBeganUnder();
+    void unansweredWriteIsKeptAtQuit();
     void newerWriteSupersedesQueuedOne();
     void latestNodeWriteSupersedesTheOtherKind_data();
     void latestNodeWriteSupersedesTheOtherKind();
@@ -364,6 +366,56 @@ void TestSyncCoordinator::otherUsersWritesWaitForTheirUser()
     _timers->tick();
     QCOMPARE(_replayed, QStringList({"mine", "theirs"}));
     QCOMPARE(storedQueue(), QJsonArray());
+}
+
+void TestSyncCoordinator::writeWaitsForTheUserItBeganUnder()
+{
+    _sync->start();
+    Gate gate;
+    auto s = std::make_shared<Script>(Script{2, true, 0, &gate});
+    const QJsonObject node{{"id", "n1"}};
+    auto write = guardedUpsert(node, s);
+    // Signed out while the write is on its way; it fails after the session ended.
+    _user.clear();
+    _sync->currentUserChanged();
+    emit gate.opened();
+    QTRY_COMPARE(s->runs, 2);
+    emit gate.opened();
+    QCOMPARE(errorOf(awaitTask(std::move(write))), "Connection refused");
+    QCOMPARE(storedQueue().size(), 1);
+    QCOMPARE(storedQueue().first().toObject().value("user_id").toString(), "u1");
+    QCOMPARE(_sync->pendingCount(), 0);
+    QVERIFY(!_timers->periodicActive());
+
+    _user = "u1";
+    _sync->currentUserChanged();
+    QCOMPARE(_sync->pendingCount(), 1);
+    _timers->tick();
+    emit gate.opened();
+    QTRY_COMPARE(s->runs, 3);
+    QTRY_COMPARE(_sync->pendingCount(), 0);
+    QCOMPARE(storedQueue(), QJsonArray());
+}
+
+void TestSyncCoordinator::unansweredWriteIsKeptAtQuit()
+{
+    _sync->start();
+    Gate gate;
+    auto hanging = std::make_shared<Script>(Script{0, false, 0, &gate});
+    auto write = guardedUpsert(QJsonObject{{"id", "n1"}}, hanging);
+    auto answered = guardedUpsert(QJsonObject{{"id", "n2"}}, std::make_shared<Script>());
+    QVERIFY(!errorOf(awaitTask(std::move(answered))).size());
+    _sync->persistUnconfirmed();
+    QCOMPARE(storedQueue().size(), 1);
+    QCOMPARE(storedQueue().first().toObject().value("user_id").toString(), "u1");
+
+    // The next start sends it again.
+    restart().start();
+    QCOMPARE(_sync->pendingCount(), 1);
+    _timers->tick();
+    QCOMPARE(_replayed, QStringList{"n1"});
+    QCOMPARE(storedQueue(), QJsonArray());
+    emit gate.opened();
 }
 
 void TestSyncCoordinator::newerWriteSupersedesQueuedOne()

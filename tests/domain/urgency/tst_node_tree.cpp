@@ -1,3 +1,4 @@
+#include "node_ids.h"
 #include "records/node.h"
 #include "time/scoped_clock.h"
 #include "urgency/node_tree.h"
@@ -14,14 +15,6 @@ Node child(const char *id, const char *parent, const char *status = "open")
         node.parentId = QString::fromLatin1(parent);
     node.status = QString::fromLatin1(status);
     return node;
-}
-
-QStringList idsOf(const QList<const Node *> &nodes)
-{
-    QStringList ids;
-    for (const Node *node : nodes)
-        ids.append(node->id);
-    return ids;
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "records/edge.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class Node;
+
+// The backend writes that turn the replaced state into the restored one, in the order they
+// must run: node deletes, node upserts parents first, relation deletes, relation inserts.
+struct UndoWritePlan
+{
+    QStringList deleteNodeIds = {};
+    QList<const Node *> upsertNodes = {}; // point into the restored nodes
+    QList<Edge> deleteEdges = {};
+    QList<Edge> insertEdges = {};
+
+    // The nodes the plan writes or deletes.
+    QSet<QString> nodeIds() const;
+    bool isEmpty() const;
+};
+
+namespace undo_diff {
+
+// Nodes are compared by their whole payload (a node held by both states is equal without
+// looking); relations are keyed by from, to and type, so a changed type is deleted and then
+// inserted. A pair whose delete removes a relation the restored state keeps gets it back.
+UndoWritePlan plan(const QList<const Node *> &restoredNodes, const QList<Edge> &restoredEdges,
+                   const QList<const Node *> &replacedNodes, const QList<Edge> &replacedEdges);
+
+// The number of the node's ancestors found in the index, at most the index's size.
+qsizetype nodeDepth(const Node &node, const QHash<QString, const Node *> &index);
+
+} // namespace undo_diff

@@ -1,0 +1,225 @@
+#include "tree/node_tree_index.h"
+
+#include "records/node.h"
+#include "time/domain_clock.h"
+#include "time/local_calendar.h"
+#include "urgency/node_match.h"
+#include "urgency/scoring.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+void NodeTreeIndex::install(const QList<const Node *> &nodes)
+{
+    _nodes = nodes;
+    _children.reset();
+    _goalChildren.reset();
+    _byId.reset();
+    _containerScores.clear();
+    _goalProgress.clear();
+    invalidateRanking();
+}
+
+const NodeTree &NodeTreeIndex::children()
+{
+    if (!_children)
+        _children.emplace(_nodes);
+    return *_children;
+}
+
+const QHash<QString, QList<const Node *>> &NodeTreeIndex::goalChildren()
+{
+    if (!_goalChildren) {
+        QHash<QString, QList<const Node *>> linked;
+        for (const Node *node : std::as_const(_nodes)) {
+            if (node->goalId && !node->goalId->isEmpty())
+                linked[*node->goalId].append(node);
+        }
+        _goalChildren = std::move(linked);
+    }
+    return *_goalChildren;
+}
+
+const Node *NodeTreeIndex::findNodeById(const std::optional<QString> &id)
+{
+    if (!id || id->isEmpty())
+        return nullptr;
+    if (!_byId) {
+        QHash<QString, const Node *> byId;
+        byId.reserve(_nodes.size());
+        // Backwards, so a repeated id keeps its first node, as a scan of the list would.
+        for (auto it = _nodes.crbegin(); it != _nodes.crend(); ++it)
+            byId.insert((*it)->id, *it);
+        _byId = std::move(byId);
+    }
+    return _byId->value(*id, nullptr);
+}
+
+QList<const Node *> NodeTreeIndex::childNodes(const QString &id)
+{
+    const Node *node = findNodeById(id);
+    QList<const Node *> sorted =
+        node && node->isGoal() ? goalChildren().value(id) : children().children(id);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Node *a, const Node *b) {
+        if (a->sortOrder != b->sortOrder)
+            return a->sortOrder < b->sortOrder;
+        return a->createdAt < b->createdAt;
+    });
+    return sorted;
+}
+
+QList<const Node *> NodeTreeIndex::descendants(const QString &id)
+{
+    return children().descendants(id);
+}
+
+QList<const Node *> NodeTreeIndex::openDescendants(const QString &id)
+{
+    return children().openDescendants(id);
+}
+
+qint64 NodeTreeIndex::totalEstimateMinutes(const Node &node)
+{
+    qint64 total = node.estimateMin.value_or(0);
+    for (const Node *d : openDescendants(node.id)) {
+        if (node_match::hasFacet(*d, QStringLiteral("task")))
+            total += d->estimateMin.value_or(0);
+    }
+    return total;
+}
+
+ContainerScoreRefs NodeTreeIndex::containerScore(const Node &node)
+{
+    _dropTimedOnNewDay();
+    const Node *held = findNodeById(node.id);
+    if (!held)
+        return computeContainerScore(node);
+    // Scored on the held node, so the next step may point at the container itself.
+    return _cacheScore(*held);
+}
+
+const ContainerScoreRefs &NodeTreeIndex::_cacheScore(const Node &held)
+{
+    const auto cached = _containerScores.constFind(held.id);
+    if (cached != _containerScores.cend())
+        return *cached;
+    return *_containerScores.insert(held.id, computeContainerScore(held));
+}
+
+ContainerScoreRefs NodeTreeIndex::computeContainerScore(const Node &node)
+{
+    return scoring::computeContainerScoreRefs(children().children(node.id), node,
+                                              openDescendants(node.id), DomainClock::now());
+}
+
+const QList<const Node *> &NodeTreeIndex::rankedRoots(const RootFilters &filters)
+{
+    _dropTimedOnNewDay();
+    if (!_rankedRoots)
+        _rankedRoots = computeRankedRoots(filters);
+    return *_rankedRoots;
+}
+
+QList<const Node *> NodeTreeIndex::computeRankedRoots(const RootFilters &filters)
+{
+    _dropTimedOnNewDay();
+    // The roots are held nodes: no lookup by id is needed to score them.
+    const auto scoreOf = [this](const Node &root) {
+        const ContainerScoreRefs &info = _cacheScore(root);
+        return info.critical ? info.score + 1000.0 : info.score;
+    };
+    return scoring::rankRootNodeRefs(filters.facet, filters.projects, children().roots(), scoreOf,
+                                     filters.search);
+}
+
+void NodeTreeIndex::invalidateRanking()
+{
+    _rankedRoots.reset();
+    ++_rankingGeneration;
+}
+
+QList<const Node *> NodeTreeIndex::subtaskDescendants(const QString &id)
+{
+    QList<const Node *> counted;
+    const Node *node = findNodeById(id);
+    if (!node || !node->isGoal()) {
+        for (const Node *d : descendants(id)) {
+            if (d->isTaskOrGoal())
+                counted.append(d);
+        }
+        return counted;
+    }
+    QSet<QString> seen;
+    const auto count = [&](const Node *candidate) {
+        if (candidate->isTaskOrGoal() && !seen.contains(candidate->id)) {
+            seen.insert(candidate->id);
+            counted.append(candidate);
+        }
+    };
+    for (const Node *linked : goalChildren().value(id)) {
+        count(linked);
+        for (const Node *d : descendants(linked->id))
+            count(d);
+    }
+    return counted;
+}
+
+GoalProgress NodeTreeIndex::goalProgress(const Node &goal)
+{
+    _dropTimedOnNewDay();
+    const auto cached = _goalProgress.constFind(goal.id);
+    if (cached != _goalProgress.cend())
+        return *cached;
+    const QString mode = goal.goalModeOrDefault();
+    qint64 done = 0;
+    qint64 total = 0;
+    if (mode == QLatin1String("subtasks")) {
+        const QList<const Node *> subtasks = subtaskDescendants(goal.id);
+        total = subtasks.size();
+        done = std::count_if(subtasks.cbegin(), subtasks.cend(),
+                             [](const Node *n) { return n->status == QLatin1String("done"); });
+    }
+    const GoalProgress progress =
+        goal_progress::computeGoalProgress(goal.goalCurrent, mode, goal.goalTarget,
+                                           {.start = goal.goalStart,
+                                            .end = goal.goalEnd,
+                                            .doneSubtasks = done,
+                                            .totalSubtasks = total,
+                                            .now = DomainClock::now()});
+    _goalProgress.insert(goal.id, progress);
+    return progress;
+}
+
+const Node *NodeTreeIndex::goalLinkedAncestorOf(const Node &node)
+{
+    QSet<QString> seen{node.id};
+    const Node *ancestor = findNodeById(node.parentId);
+    while (ancestor) {
+        if (seen.contains(ancestor->id))
+            return nullptr;
+        seen.insert(ancestor->id);
+        const Node *goal = findNodeById(ancestor->goalId);
+        if (goal && goal->isGoal())
+            return ancestor;
+        ancestor = findNodeById(ancestor->parentId);
+    }
+    return nullptr;
+}
+
+const Node *NodeTreeIndex::linkedGoalOf(const Node &node)
+{
+    const Node *goal = findNodeById(node.goalId);
+    return goal && goal->isGoal() ? goal : nullptr;
+}
+
+void NodeTreeIndex::_dropTimedOnNewDay()
+{
+    const QDate today = local_calendar::today();
+    if (today == _day)
+        return;
+    _day = today;
+    _containerScores.clear();
+    _goalProgress.clear();
+    invalidateRanking();
+}

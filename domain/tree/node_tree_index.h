@@ -1,0 +1,83 @@
+#pragma once
+
+#include "insights/goal_progress.h"
+#include "tree/root_filters.h"
+#include "urgency/container_score_refs.h"
+#include "urgency/node_tree.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Node;
+
+// The structural reads of the board over one installed node list, each built on first use and
+// kept until the next install: child lists, goal links, next steps, the ranked roots and goal
+// progress. Everything works on addresses into the nodes as they are held: the nodes must stay
+// alive and unchanged until the next install(). Next steps, ranked roots and goal progress
+// depend on the time, so they are also dropped at the first read on a new local day.
+// UI thread only.
+class NodeTreeIndex
+{
+public:
+    NodeTreeIndex() = default;
+    NodeTreeIndex(const NodeTreeIndex &) = delete;
+    NodeTreeIndex &operator=(const NodeTreeIndex &) = delete;
+
+    // A new node list (node-list order); drops every cache.
+    void install(const QList<const Node *> &nodes);
+    const QList<const Node *> &nodes() const { return _nodes; }
+
+    // Children by parent id (NodeTree::rootKey() for the roots), in node-list order.
+    const NodeTree &children();
+    // Nodes by the goal id they link to, in node-list order; any non-empty goalId counts.
+    const QHash<QString, QList<const Node *>> &goalChildren();
+
+    // The first node with that id; none for an absent or empty id.
+    const Node *findNodeById(const std::optional<QString> &id);
+    // The node's children by sortOrder, equal ones by createdAt; a goal's are the nodes linked
+    // to it, not its subnodes.
+    QList<const Node *> childNodes(const QString &id);
+    QList<const Node *> descendants(const QString &id);
+    QList<const Node *> openDescendants(const QString &id);
+    // Own estimate plus the estimates of the open task descendants, absent ones as 0.
+    qint64 totalEstimateMinutes(const Node &node);
+
+    // Cached by id for a held node; a node that is not held is scored afresh every time.
+    ContainerScoreRefs containerScore(const Node &node);
+    ContainerScoreRefs computeContainerScore(const Node &node);
+    // Open root tasks and goals passing the filters, highest score first, a critical next step
+    // counting 1000 more. Cached until the next install, invalidateRanking() or day.
+    const QList<const Node *> &rankedRoots(const RootFilters &filters);
+    QList<const Node *> computeRankedRoots(const RootFilters &filters);
+    // After a filter change: the ranking goes, the next steps stay.
+    void invalidateRanking();
+    // Grows whenever the ranked roots are dropped, so caches built on them can tell.
+    quint64 rankingGeneration() const { return _rankingGeneration; }
+
+    // A goal's linked nodes and their task-or-goal descendants, each once; for any other id
+    // the task-or-goal descendants.
+    QList<const Node *> subtaskDescendants(const QString &id);
+    GoalProgress goalProgress(const Node &goal);
+    // The nearest ancestor whose goalId names an existing goal; none on a loop.
+    const Node *goalLinkedAncestorOf(const Node &node);
+    // The node its goalId names when that node is a goal.
+    const Node *linkedGoalOf(const Node &node);
+
+private:
+    void _dropTimedOnNewDay();
+    const ContainerScoreRefs &_cacheScore(const Node &held);
+
+    QList<const Node *> _nodes;
+    std::optional<NodeTree> _children;
+    std::optional<QHash<QString, QList<const Node *>>> _goalChildren;
+    std::optional<QHash<QString, const Node *>> _byId;
+    QHash<QString, ContainerScoreRefs> _containerScores;
+    std::optional<QList<const Node *>> _rankedRoots;
+    QHash<QString, GoalProgress> _goalProgress;
+    QDate _day;
+    quint64 _rankingGeneration = 0;
+};

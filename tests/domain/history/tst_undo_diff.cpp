@@ -1,0 +1,115 @@
+#include "history/undo_diff.h"
+#include "node_ids.h"
+#include "records/node.h"
+
+#include <QTest>
+
+namespace {
+
+Node make(const QString &id, const std::optional<QString> &parent = {})
+{
+    Node node(id, id);
+    node.parentId = parent;
+    return node;
+}
+
+QStringList edgeTexts(const QList<Edge> &edges)
+{
+    QStringList texts;
+    for (const Edge &edge : edges)
+        texts.append(edge.fromNode + u'>' + edge.toNode + u':' + edge.type);
+    return texts;
+}
+
+} // namespace
+
+class TestUndoDiff : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void restoredSubtreeIsWrittenParentsFirst()
+    {
+        // The state before a deletion of "a" and its subtree, restored over the state after it.
+        const QList<Node> before{make("c", "b"), make("b", "a"), make("a"), make("other")};
+        const QList<Node> after{before[3]};
+        const UndoWritePlan plan = undo_diff::plan(
+            addressesOf(before), {Edge("a", "other", "blocks")}, addressesOf(after), {});
+        QVERIFY(plan.deleteNodeIds.isEmpty());
+        QCOMPARE(idsOf(plan.upsertNodes), (QStringList{"a", "b", "c"}));
+        QCOMPARE(edgeTexts(plan.insertEdges), QStringList{"a>other:blocks"});
+        QCOMPARE(plan.nodeIds(), (QSet<QString>{"a", "b", "c"}));
+
+        // Redo: the creation's reverse deletes, in the order the nodes were held.
+        const UndoWritePlan redo = undo_diff::plan(addressesOf(after), {}, addressesOf(before),
+                                                   {Edge("a", "other", "blocks")});
+        QCOMPARE(redo.deleteNodeIds, (QStringList{"c", "b", "a"}));
+        QCOMPARE(edgeTexts(redo.deleteEdges), QStringList{"a>other:blocks"});
+        QVERIFY(redo.upsertNodes.isEmpty());
+    }
+
+    void anyFieldOfTheNodeCounts_data()
+    {
+        QTest::addColumn<NodeChanges>("change");
+        QTest::newRow("hold") << NodeChanges{.hold = true};
+        QTest::newRow("goal link") << NodeChanges{.goalId = QStringLiteral("g")};
+        QTest::newRow("recurrence") << NodeChanges{.recurrenceFreq = QStringLiteral("weekly")};
+        QTest::newRow("hard start") << NodeChanges{.hardStart = true};
+        QTest::newRow("title") << NodeChanges{.title = QStringLiteral("new")};
+    }
+
+    void anyFieldOfTheNodeCounts()
+    {
+        QFETCH(NodeChanges, change);
+        const QList<Node> before{make("n"), make("same")};
+        const QList<Node> after{before[0].copyWith(change), make("same")};
+        const UndoWritePlan plan = undo_diff::plan(addressesOf(before), {}, addressesOf(after), {});
+        QCOMPARE(idsOf(plan.upsertNodes), QStringList{"n"});
+        QCOMPARE(plan.upsertNodes.first(), &before[0]);
+    }
+
+    void equalNodesAreNotWritten()
+    {
+        const QList<Node> held{make("a")};
+        const QList<Node> copies{held[0]};
+        QVERIFY(undo_diff::plan(addressesOf(held), {}, addressesOf(held), {}).isEmpty());
+        QVERIFY(undo_diff::plan(addressesOf(held), {}, addressesOf(copies), {}).isEmpty());
+    }
+
+    void relationsKeyedByEndsAndType()
+    {
+        const QList<Edge> restored{Edge("a", "b", "blocks"), Edge("a", "c", "related"),
+                                   Edge("d", "e", "blocks")};
+        const QList<Edge> replaced{Edge("a", "b", "related"), Edge("a", "c", "related"),
+                                   Edge("x", "y", "blocks")};
+        const UndoWritePlan plan = undo_diff::plan({}, restored, {}, replaced);
+        QCOMPARE(edgeTexts(plan.deleteEdges), (QStringList{"a>b:related", "x>y:blocks"}));
+        QCOMPARE(edgeTexts(plan.insertEdges), (QStringList{"a>b:blocks", "d>e:blocks"}));
+    }
+
+    void clearedPairKeepsARelationBothStatesHold()
+    {
+        // A delete by ends removes both rows of the pair; the one both states hold comes back.
+        const QList<Edge> restored{Edge("a", "b", "blocks")};
+        const QList<Edge> replaced{Edge("a", "b", "blocks"), Edge("a", "b", "related")};
+        const UndoWritePlan plan = undo_diff::plan({}, restored, {}, replaced);
+        QCOMPARE(edgeTexts(plan.deleteEdges), QStringList{"a>b:related"});
+        QCOMPARE(edgeTexts(plan.insertEdges), QStringList{"a>b:blocks"});
+    }
+
+    void depthStopsAtMissingParentsAndLoops()
+    {
+        const QList<Node> nodes{make("a"),      make("b", "a"), make("c", "b"),
+                                make("x", "y"), make("y", "x"), make("o", "gone")};
+        QHash<QString, const Node *> index;
+        for (const Node &node : nodes)
+            index.insert(node.id, &node);
+        QCOMPARE(undo_diff::nodeDepth(nodes[2], index), 2);
+        QCOMPARE(undo_diff::nodeDepth(nodes[0], index), 0);
+        QCOMPARE(undo_diff::nodeDepth(nodes[5], index), 0);
+        QVERIFY(undo_diff::nodeDepth(nodes[3], index) <= index.size() + 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUndoDiff)
+#include "tst_undo_diff.moc"

@@ -1,0 +1,215 @@
+#include "node_ids.h"
+#include "records/node.h"
+#include "scoring_fixture.h"
+#include "tree/node_tree_index.h"
+
+#include <QTest>
+
+using scoring_fixture::day;
+using scoring_fixture::task;
+
+namespace {
+
+Node under(Node node, const char *parent)
+{
+    node.parentId = QString::fromLatin1(parent);
+    return node;
+}
+
+Node withStatus(Node node, const char *status)
+{
+    node.status = QString::fromLatin1(status);
+    return node;
+}
+
+Node estimated(Node node, qint64 minutes)
+{
+    node.estimateMin = minutes;
+    return node;
+}
+
+Node linkedTo(Node node, const char *goal)
+{
+    node.goalId = QString::fromLatin1(goal);
+    return node;
+}
+
+// Three stars, due three weeks ago and put off six times: a high score, but nothing critical.
+Node busyTask()
+{
+    Node busy = task("busy");
+    busy.stars = 3;
+    busy.dueDate = day(-20);
+    busy.deferCount = 6;
+    return busy;
+}
+
+// Holds the nodes and an index over them, as the state does.
+struct Board
+{
+    explicit Board(QList<Node> list)
+        : nodes(std::move(list))
+    {
+        index.install(addressesOf(nodes));
+    }
+    const Node &node(const char *id) const { return *findIn(id); }
+    QList<Node>::const_iterator findIn(const char *id) const
+    {
+        return std::find_if(nodes.cbegin(), nodes.cend(),
+                            [&](const Node &n) { return n.id == QLatin1String(id); });
+    }
+    QList<Node> nodes;
+    NodeTreeIndex index;
+};
+
+} // namespace
+
+class TestNodeTreeIndex : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScopedClock> _clock = scoring_fixture::pinClock();
+
+private slots:
+    void init() { _clock->setNow(day(0, QTime(10, 0))); }
+
+    void parentLoopsAndMissingParentsStayFinite()
+    {
+        // A and B are each other's parent; G's parent is not on the board.
+        Board board({estimated(under(task("A"), "B"), 10), estimated(under(task("B"), "A"), 20),
+                     task("R"), under(task("C"), "R"), under(task("G"), "missing")});
+        NodeTreeIndex &index = board.index;
+        QCOMPARE(idsOf(index.descendants("A")), (QStringList{"B", "A"}));
+        QCOMPARE(index.totalEstimateMinutes(board.node("A")), 40);
+        QCOMPARE(idsOf(index.rankedRoots({})), QStringList{"R"});
+        QCOMPARE(idsOf(index.descendants("R")), QStringList{"C"});
+        QCOMPARE(idsOf(index.children().children("missing")), QStringList{"G"});
+        QVERIFY(index.containerScore(board.node("A")).nextStep != nullptr);
+    }
+
+    void childNodesOfGoalsAndOthers()
+    {
+        Node goal = task("goal", "goal");
+        Node early = under(task("early"), "p");
+        Node late = under(task("late"), "p");
+        Node first = under(task("first"), "p");
+        early.sortOrder = late.sortOrder = 1;
+        early.createdAt = day(-2);
+        late.createdAt = day(-1);
+        first.sortOrder = 0.5;
+        Board board({task("p"), late, early, first, under(task("sub"), "goal"), goal,
+                     linkedTo(task("linked"), "goal"), linkedTo(task("stray"), "gone")});
+        QCOMPARE(idsOf(board.index.childNodes("p")), (QStringList{"first", "early", "late"}));
+        QCOMPARE(idsOf(board.index.childNodes("goal")), QStringList{"linked"});
+        QCOMPARE(idsOf(board.index.goalChildren().value("gone")), QStringList{"stray"});
+        QVERIFY(board.index.childNodes("nobody").isEmpty());
+    }
+
+    void totalsCountOpenTaskDescendants()
+    {
+        Board board({estimated(task("note", "note"), 15), estimated(under(task("a"), "note"), 20),
+                     estimated(under(task("b"), "a"), 10),
+                     estimated(withStatus(under(task("c"), "note"), "done"), 60),
+                     estimated(under(task("idea", "note"), "note"), 30)});
+        QCOMPARE(board.index.totalEstimateMinutes(board.node("note")), 45);
+    }
+
+    void criticalRootsRankAboveHigherScores()
+    {
+        Node critical = task("critical");
+        critical.deadline = day(0);
+        Board board({busyTask(), critical});
+        const ContainerScoreRefs c = board.index.containerScore(board.node("critical"));
+        const ContainerScoreRefs b = board.index.containerScore(board.node("busy"));
+        QVERIFY(c.critical && !b.critical);
+        QVERIFY2(c.score < b.score, qPrintable(QStringLiteral("%1 %2").arg(c.score).arg(b.score)));
+        QCOMPARE(idsOf(board.index.rankedRoots({})), (QStringList{"critical", "busy"}));
+    }
+
+    void filtersRerankWithoutRescoring()
+    {
+        // Due at 01:00 tomorrow: critical once two hours or less are left.
+        Node soon = task("soon");
+        soon.deadline = day(1, QTime(1, 0));
+        soon.deadlineTime = QStringLiteral("01:00");
+        Board board({soon, task("other")});
+        QVERIFY(!board.index.containerScore(board.node("soon")).critical);
+        const quint64 generation = board.index.rankingGeneration();
+        _clock->setNow(day(0, QTime(23, 30)));
+        board.index.invalidateRanking();
+        QVERIFY(board.index.rankingGeneration() > generation);
+        QCOMPARE(idsOf(board.index.rankedRoots({.search = QStringLiteral("oth")})),
+                 QStringList{"other"});
+        QVERIFY(!board.index.containerScore(board.node("soon")).critical);
+        board.index.install(board.index.nodes());
+        QVERIFY(board.index.containerScore(board.node("soon")).critical);
+    }
+
+    void firstReadOnANewDayRecomputes()
+    {
+        Node tomorrow = task("tomorrow");
+        tomorrow.deadline = day(1);
+        Node goal = task("goal", "goal");
+        goal.goalStart = day(-10);
+        goal.goalEnd = day(1);
+        Board board({tomorrow, busyTask(), goal});
+        QVERIFY(!board.index.containerScore(board.node("tomorrow")).critical);
+        QCOMPARE(idsOf(board.index.rankedRoots({})).first(), QStringLiteral("busy"));
+        QCOMPARE(board.index.goalProgress(board.node("goal")).daysLeft, 1);
+        _clock->setNow(day(1, QTime(0, 1)));
+        QVERIFY(board.index.containerScore(board.node("tomorrow")).critical);
+        QCOMPARE(idsOf(board.index.rankedRoots({})).first(), QStringLiteral("tomorrow"));
+        QCOMPARE(board.index.goalProgress(board.node("goal")).daysLeft, 0);
+    }
+
+    void goalSubtasks_data()
+    {
+        QTest::addColumn<QList<Node>>("nodes");
+        QTest::addColumn<QStringList>("counted");
+        QTest::addColumn<qint64>("done");
+        const Node goal = task("g", "goal");
+        QTest::newRow("linked task and its subnodes")
+            << QList<Node>{goal, linkedTo(task("t"), "g"), under(task("a"), "t"),
+                           withStatus(under(task("b"), "t"), "done"), under(task("own"), "g")}
+            << QStringList{"t", "a", "b"} << qint64(1);
+        QTest::newRow("a task reached twice counts once")
+            << QList<Node>{goal, linkedTo(task("t"), "g"), linkedTo(under(task("a"), "t"), "g")}
+            << QStringList{"t", "a"} << qint64(0);
+        QTest::newRow("a linked note leads to its tasks")
+            << QList<Node>{goal, linkedTo(task("n", "note"), "g"), under(task("a"), "n"),
+                           under(task("m", "note"), "n")}
+            << QStringList{"a"} << qint64(0);
+        QTest::newRow("no subtasks") << QList<Node>{goal} << QStringList{} << qint64(0);
+    }
+
+    void goalSubtasks()
+    {
+        QFETCH(QList<Node>, nodes);
+        QFETCH(QStringList, counted);
+        QFETCH(qint64, done);
+        Board board(nodes);
+        QCOMPARE(idsOf(board.index.subtaskDescendants("g")), counted);
+        const GoalProgress progress = board.index.goalProgress(board.node("g"));
+        QCOMPARE(progress.totalSubtasks, counted.size());
+        QCOMPARE(progress.doneSubtasks, done);
+    }
+
+    void goalLinkLookups()
+    {
+        Board board({task("g", "goal"), linkedTo(task("top"), "g"), under(task("mid"), "top"),
+                     linkedTo(under(task("leaf"), "mid"), "g"), linkedTo(task("own"), "g"),
+                     linkedTo(task("dangling"), "deleted"), under(task("x"), "y"),
+                     under(task("y"), "x")});
+        QCOMPARE(board.index.goalLinkedAncestorOf(board.node("leaf"))->id, QStringLiteral("top"));
+        QVERIFY(!board.index.goalLinkedAncestorOf(board.node("own")));
+        QVERIFY(!board.index.goalLinkedAncestorOf(board.node("x")));
+        QCOMPARE(board.index.linkedGoalOf(board.node("own"))->id, QStringLiteral("g"));
+        QVERIFY(!board.index.linkedGoalOf(board.node("dangling")));
+        QCOMPARE(idsOf(board.index.goalChildren().value("deleted")), QStringList{"dangling"});
+        QVERIFY(!board.index.findNodeById(QString()));
+        QVERIFY(!board.index.findNodeById(std::nullopt));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNodeTreeIndex)
+#include "tst_node_tree_index.moc"

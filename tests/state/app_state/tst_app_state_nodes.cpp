@@ -1,0 +1,255 @@
+// Adding and editing nodes, the 600 ms write, undo and redo, against the backend in-process.
+#include "state_fixture.h"
+#include "stepped_sync_timers.h"
+#include "time/scoped_clock.h"
+
+#include <QSignalSpy>
+
+using namespace std::chrono_literals;
+using test_support::awaitTask;
+using test_support::ok;
+using test_support::StateFixture;
+
+namespace {
+
+Node task(const QString &id, const QString &title)
+{
+    return Node(id, title);
+}
+
+// What the backend holds for the workspace, read fresh: id to title.
+QMap<QString, QString> storedTitles(StateFixture &fx, const QString &workspaceId)
+{
+    QMap<QString, QString> titles;
+    for (const Node &node : ok(awaitTask(fx.service().loadNodes(workspaceId))))
+        titles.insert(node.id, node.title);
+    return titles;
+}
+
+QMap<QString, QString> shownTitles(const AppState &state)
+{
+    QMap<QString, QString> titles;
+    for (const NodePtr &node : state.nodes())
+        titles.insert(node->id, node->title);
+    return titles;
+}
+
+// The edits' 600 ms and the undo steps' clock, moved on together by the test.
+struct EditClock
+{
+    ScopedClock clock{QDateTime::currentDateTimeUtc(), QTimeZone::utc()};
+    SteppedSyncTimers timers;
+
+    void advance(std::chrono::milliseconds by)
+    {
+        clock.advance(by.count());
+        timers.advance(by);
+    }
+};
+
+// A signed-in user's loaded board, its edits' clock in the test's hands.
+struct Board
+{
+    explicit Board(const char *tag)
+    {
+        fx.signUp(QString::fromLatin1(tag));
+        state = &fx.makeState(&clock.timers);
+        loaded = StateFixture::waitLoaded(*state);
+    }
+    EditClock clock;
+    StateFixture fx;
+    AppState *state = nullptr;
+    bool loaded = false;
+};
+
+// Waits, processing events, until every node write of the state has ended.
+bool writesDone(AppState &state)
+{
+    return state.waitForNodeWrites(20000);
+}
+
+} // namespace
+
+class TestAppStateNodes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addingWithoutWorkspaceStaysInMemory()
+    {
+        StateFixture fx;
+        AppState &state = fx.makeState();
+        awaitTask(state.addNode(task("node-1", "Offline")));
+        QCOMPARE(state.nodes().size(), 1);
+        QCOMPARE(state.selectedNode()->id, QStringLiteral("node-1"));
+        QCOMPARE(state.lastError(), std::optional<QString>("app_state_no_workspace_not_saved"));
+        QVERIFY(state.canUndo());
+    }
+
+    void aNewChildGoesAfterItsSiblingsAndShowsAtOnce()
+    {
+        StateFixture fx;
+        fx.signUp("child");
+        AppState &state = fx.makeState();
+        QVERIFY(StateFixture::waitLoaded(state));
+        Node parent = task("p", "Parent");
+        awaitTask(state.addNode(parent));
+        Node first = task("a", "A");
+        first.parentId = "p";
+        first.sortOrder = 2.5;
+        awaitTask(state.addNode(first));
+        Node second = task("b", "B");
+        second.parentId = "p";
+        second.sortOrder = 7;
+        awaitTask(state.addNode(second));
+        Node fresh = task("c", "C");
+        fresh.parentId = "p";
+        QSignalSpy changed(&state, &AppState::changed);
+        auto adding = state.addNode(fresh, false, true, true);
+        QCOMPARE(state.nodes().at(0).id, QStringLiteral("c")); // before the write ends
+        QCOMPARE(state.nodes().at(0).sortOrder, 8.0);
+        QCOMPARE(state.spotlightNodeId(), std::optional<QString>("c"));
+        awaitTask(std::move(adding));
+        QCOMPARE(storedTitles(fx, state.workspaceId()).value("c"), QStringLiteral("C"));
+        // Selecting the spotlighted node ends the spotlight.
+        state.selectNode(state.findNodeById(QStringLiteral("c")));
+        QVERIFY(!state.spotlightNodeId());
+        QVERIFY(!changed.isEmpty() || QTest::qWaitFor([&] { return !changed.isEmpty(); }));
+    }
+
+    void editsAreWrittenOnceAfter600msOfQuiet()
+    {
+        Board board("debounce");
+        QVERIFY(board.loaded);
+        StateFixture &fx = board.fx;
+        EditClock &timers = board.clock;
+        AppState &state = *board.state;
+        awaitTask(state.addNode(task("n", "v0")));
+        for (const char *title : {"v1", "v2", "v3"}) {
+            state.updateNode(state.findNodeById(QStringLiteral("n"))->copyWith({.title = title}));
+            QCOMPARE(state.findNodeById(QStringLiteral("n"))->title, QString::fromLatin1(title));
+            timers.advance(200ms);
+        }
+        QVERIFY(state.hasPendingNodeEdit("n"));
+        timers.advance(399ms);
+        QCOMPARE(fx.gate->upserts, QStringList{"n"}); // the creation only
+        timers.advance(1ms);
+        QVERIFY(writesDone(state));
+        QCOMPARE(fx.gate->upserts, (QStringList{"n", "n"}));
+        QCOMPARE(storedTitles(fx, state.workspaceId()).value("n"), QStringLiteral("v3"));
+        // All three edits are one undo step on top of the creation.
+        QCOMPARE(state.undoDepth(), 1);
+    }
+
+    void editPendingAtSignOutIsStoredForTheSameUser()
+    {
+        Board board("leaving");
+        QVERIFY(board.loaded);
+        StateFixture &fx = board.fx;
+        AppState &state = *board.state;
+        const QString email = fx.client().currentSession()->user.email;
+        const QString workspace = state.workspaceId();
+        awaitTask(state.addNode(task("n", "before")));
+        state.updateNode(state.findNodeById(QStringLiteral("n"))->copyWith({.title = "after"}));
+        ok(awaitTask(fx.service().signOut()));
+        QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId().isEmpty(); }));
+        QVERIFY(!state.hasPendingNodeEdit("n"));
+        QVERIFY(writesDone(state));
+
+        ok(awaitTask(fx.service().signIn(email, QString::fromLatin1(StateFixture::password))));
+        QVERIFY(QTest::qWaitFor([&] { return !state.sessionUserId().isEmpty(); }));
+        QVERIFY(StateFixture::waitLoaded(state));
+        fx.timers->tick(); // a write that could not go out is replayed now
+        QVERIFY(QTest::qWaitFor(
+            [&] { return storedTitles(fx, workspace).value("n") == QLatin1String("after"); }));
+    }
+
+    void editPendingAtSwitchIsStoredInItsWorkspace()
+    {
+        Board board("switching");
+        QVERIFY(board.loaded);
+        StateFixture &fx = board.fx;
+        AppState &state = *board.state;
+        const QString home = state.workspaceId();
+        awaitTask(state.addNode(task("n", "before")));
+        const auto other = awaitTask(state.createWorkspace("#123456", "Other"));
+        QVERIFY(other);
+        // createWorkspace switched already; edit, then switch back and forth again.
+        awaitTask(state.switchWorkspace(home));
+        QVERIFY(StateFixture::waitLoaded(state));
+        state.updateNode(state.findNodeById(QStringLiteral("n"))->copyWith({.title = "after"}));
+        awaitTask(state.switchWorkspace(other->id));
+        QVERIFY(writesDone(state));
+        QCOMPARE(storedTitles(fx, home).value("n"), QStringLiteral("after"));
+        QVERIFY(!storedTitles(fx, other->id).contains("n"));
+    }
+
+    void undoOfAHoldOnlyEditIsWritten()
+    {
+        Board board("hold");
+        QVERIFY(board.loaded);
+        StateFixture &fx = board.fx;
+        EditClock &timers = board.clock;
+        AppState &state = *board.state;
+        awaitTask(state.addNode(task("n", "held")));
+        timers.advance(1000ms);
+        state.updateNode(state.findNodeById(QStringLiteral("n"))->copyWith({.hold = true}));
+        timers.advance(600ms);
+        QVERIFY(writesDone(state));
+        state.undo();
+        QVERIFY(!state.findNodeById(QStringLiteral("n"))->hold);
+        QVERIFY(!state.hasPendingNodeEdit("n"));
+        QVERIFY(QTest::qWaitFor([&] {
+            const auto nodes = ok(awaitTask(fx.service().loadNodes(state.workspaceId())));
+            return nodes.size() == 1 && !nodes.first().hold;
+        }));
+    }
+
+    void backendFollowsUndoAndRedo()
+    {
+        Board board("undo");
+        QVERIFY(board.loaded);
+        StateFixture &fx = board.fx;
+        EditClock &timers = board.clock;
+        AppState &state = *board.state;
+        const QString workspace = state.workspaceId();
+        awaitTask(state.addNode(task("a", "A")));
+        timers.advance(1000ms);
+        Node child = task("b", "B");
+        child.parentId = "a";
+        awaitTask(state.addNode(child));
+        timers.advance(1000ms);
+        state.updateNode(state.findNodeById(QStringLiteral("b"))->copyWith({.title = "B2"}));
+        timers.advance(1000ms);
+        QVERIFY(writesDone(state));
+
+        // Each step: what the board shows is what the backend holds, also after a reload.
+        const auto check = [&] {
+            QVERIFY(writesDone(state));
+            QVERIFY(
+                QTest::qWaitFor([&] { return storedTitles(fx, workspace) == shownTitles(state); }));
+            const QMap<QString, QString> shown = shownTitles(state);
+            QVERIFY(awaitTask(state._reloadNodesFromServer()));
+            QCOMPARE(shownTitles(state), shown);
+        };
+        state.undo(); // the edit
+        QCOMPARE(state.findNodeById(QStringLiteral("b"))->title, QStringLiteral("B"));
+        check();
+        state.undo(); // the child's creation
+        QVERIFY(!state.findNodeById(QStringLiteral("b")));
+        state.undo(); // the parent's creation, written right behind the one before
+        QVERIFY(state.nodes().isEmpty());
+        check();
+        state.redo();
+        state.redo();
+        check();
+        QCOMPARE(shownTitles(state).keys(), (QStringList{"a", "b"}));
+        state.redo();
+        check();
+        QCOMPARE(shownTitles(state).value("b"), QStringLiteral("B2"));
+        QVERIFY(!state.canRedo());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppStateNodes)
+#include "tst_app_state_nodes.moc"
