@@ -43,7 +43,6 @@ AdminDialogFrame::AdminDialogFrame(Content content, AppState *state, QWidget *pa
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
-    column->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
     // The leading box is there even when empty, so the title always starts 10 px in.
     QWidget *leading = content.leading ? content.leading : new QWidget;
@@ -80,7 +79,9 @@ AdminDialogFrame::AdminDialogFrame(Content content, AppState *state, QWidget *pa
             actions->addWidget(action);
         column->addLayout(actions);
     }
-    setFixedWidth(content.width);
+    _width = content.width;
+    setFixedWidth(_width);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     if (content.onClose)
         connect(_close, &QToolButton::clicked, this, content.onClose);
@@ -91,6 +92,15 @@ AdminDialogFrame::AdminDialogFrame(Content content, AppState *state, QWidget *pa
         _close->setIcon(kit_icons::icon(KitIcon::Close, 20, colors.muted));
         update();
     });
+}
+
+// As tall as its content at its width.
+QSize AdminDialogFrame::sizeHint() const
+{
+    const QLayout *column = layout();
+    const int height = column->hasHeightForWidth() ? column->totalHeightForWidth(_width)
+                                                   : column->totalSizeHint().height();
+    return {_width, height};
 }
 
 void AdminDialogFrame::paintEvent(QPaintEvent *)

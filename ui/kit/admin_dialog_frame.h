@@ -42,6 +42,9 @@ public:
     AdminErrorBanner *errorBanner() const { return _banner; }
     QToolButton *closeButton() const { return _close; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -51,4 +54,5 @@ private:
     AdminErrorBanner *_banner = nullptr;
     QToolButton *_close;
     KitColors _colors;
+    int _width = 440;
 };

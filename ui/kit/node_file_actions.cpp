@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace node_file_actions {
 
@@ -81,6 +82,22 @@ protected:
         p.setBrush(palette().color(QPalette::Window));
         p.drawRoundedRect(QRectF(rect()), 16, 16);
     }
+};
+
+// Settles once the dialog is closed or gone, whichever comes first.
+class PreviewClosed : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PreviewClosed(QDialog *dialog)
+    {
+        connect(dialog, &QDialog::finished, this, &PreviewClosed::settled);
+        connect(dialog, &QObject::destroyed, this, &PreviewClosed::settled);
+    }
+
+signals:
+    void settled();
 };
 
 } // namespace
@@ -186,9 +203,11 @@ QCoro::Task<> showFilePreview(NodeFileContext context, Node node)
     if (window)
         dialog->move(window->mapToGlobal(QPoint((window->width() - content.width()) / 2,
                                                 (window->height() - content.height()) / 2)));
+    const std::unique_ptr<PreviewClosed> closed = std::make_unique<PreviewClosed>(raw);
     dialog->open();
-    // Closing deletes the dialog, and so does closing the window under it.
-    co_await qCoro(raw, &QObject::destroyed);
+    co_await qCoro(closed.get(), &PreviewClosed::settled);
 }
 
 } // namespace node_file_actions
+
+#include "node_file_actions.moc"

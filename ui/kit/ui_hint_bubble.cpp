@@ -220,8 +220,11 @@ void UiHintBubble::_place()
     const qreal slide = QEasingCurve(QEasingCurve::OutBack).valueForProgress(_progress);
     const int offset = int(std::round((1 - slide) * 0.6 * height));
     _card->setGeometry(shadowRoom / 2, shadowRoom / 2 - 4 + offset, width, height);
-    if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect()))
+    // The fade only while the entry runs: a settled bubble is drawn without the extra pass.
+    if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect())) {
         fade->setOpacity(_progress);
+        fade->setEnabled(_progress < 1);
+    }
 }
 
 void UiHintBubble::resizeEvent(QResizeEvent *event)

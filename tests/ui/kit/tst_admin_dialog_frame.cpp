@@ -71,7 +71,8 @@ void TestAdminDialogFrame::longTitleWrapsBesideTheCloseButton()
     QVERIFY(title->height() > 2 * title->fontMetrics().height());
     QVERIFY(title->geometry().right() < close->geometry().left());
     QCOMPARE(close->geometry().right(), frame.width() - 24 - 1);
-    QCOMPARE(close->geometry().center().y(), title->geometry().center().y());
+    // Centred on the title's height, give or take the rounding of an odd height.
+    QVERIFY(std::abs(close->geometry().center().y() - title->geometry().center().y()) <= 1);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestAdminDialogFrame)

@@ -41,7 +41,7 @@ public:
             co_return std::nullopt;
         Node node(fileNodeId, file.name, QStringLiteral("file"));
         node.facets = {QStringLiteral("file")};
-        node.filePath = *path;
+        node.filePath = path.value();
         node.fileName = file.name;
         node.fileMime = file_utils::attachmentMimeFor(file.name);
         node.fileSize = file.bytes.size();
