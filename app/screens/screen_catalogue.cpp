@@ -1,6 +1,15 @@
 #include "screens/screen_catalogue.h"
 
+#include "admin_dialog_frame.h"
 #include "app_state/app_state.h"
+#include "app_translations.h"
+#include "file_addresses.h"
+#include "file_drop/file_drop_hub.h"
+#include "file_drop_hint.h"
+#include "file_drop_zone.h"
+#include "file_preview_dialog.h"
+#include "files/file_drop_source.h"
+#include "kit_image_loader.h"
 #include "placeholders/auth_placeholder_page.h"
 #include "placeholders/guest_start_model.h"
 #include "placeholders/guest_start_page.h"
@@ -9,7 +18,15 @@
 #include "placeholders/not_found_page.h"
 #include "rich_description_field.h"
 #include "screens/kit_controls_gallery.h"
+#include "rules/file_utils.h"
 #include "ui_formatted_text.h"
+#include "ui_hint_bubble.h"
+#include "wexo_logo.h"
+#include "wexo_mark.h"
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
 
 #include <QCoro/QCoroTimer>
 #include <QTimer>
@@ -140,6 +157,152 @@ QWidget *descriptionFieldPage(AppState &state)
     blank.minLines = 2;
     blank.allowExpand = true;
     column->addWidget(new RichDescriptionField(blank, page));
+// Signed addresses of the fixture files: every path is signed at once.
+class FixtureAddresses : public FileAddresses
+{
+public:
+    std::optional<QString> cachedSignedUrl(const QString &path) const override
+    {
+        return QStringLiteral("http://127.0.0.1/storage/v1/object/sign/node-files/") + path;
+    }
+    QCoro::Task<std::optional<QString>> signedUrl(QString path) override
+    {
+        co_return cachedSignedUrl(path);
+    }
+};
+
+FixtureAddresses &fixtureAddresses()
+{
+    static FixtureAddresses addresses;
+    return addresses;
+}
+
+QWidget *kitPage(QVBoxLayout **column)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("page"));
+    page->setAttribute(Qt::WA_StyledBackground);
+    *column = new QVBoxLayout(page);
+    (*column)->setContentsMargins(32, 32, 32, 32);
+    (*column)->setSpacing(16);
+    return page;
+}
+
+QWidget *taskCard(const QString &title, const QString &line)
+{
+    auto *card = new QLabel(title + QStringLiteral("\n") + line);
+    card->setTextFormat(Qt::PlainText);
+    card->setObjectName(QStringLiteral("card"));
+    card->setMargin(20);
+    card->setMinimumHeight(110);
+    return card;
+}
+
+QWidget *dropZonePage(AppState &state, bool hovered)
+{
+    QVBoxLayout *column = nullptr;
+    QWidget *page = kitPage(&column);
+    const bool de = state.isGerman();
+    const QString title = de ? QStringLiteral("Umzug planen") : QStringLiteral("Plan the move");
+    const QString label = AppTranslations::t(QStringLiteral("file_drop_attach_to"), de,
+                                             {{QStringLiteral("title"), title}});
+    auto *hub = new FileDropHub(page);
+    auto *zone = new FileDropZone(
+        taskCard(title, de ? QStringLiteral("Kartons bestellen, Nachsendeauftrag stellen")
+                           : QStringLiteral("Order boxes, set up mail forwarding")),
+        {}, label, true, 12, &state, hub);
+    auto *other = new FileDropZone(
+        taskCard(de ? QStringLiteral("Steuererklärung") : QStringLiteral("Tax return"),
+                 de ? QStringLiteral("Belege sammeln") : QStringLiteral("Collect receipts")),
+        {}, AppTranslations::t(QStringLiteral("file_drop_attach_here"), de), true, 12, &state, hub);
+    column->addWidget(zone);
+    column->addWidget(other);
+    column->addStretch();
+    auto *hint = new FileDropHint(&state, hub);
+    hint->setMinimumHeight(40);
+    column->addWidget(hint);
+    column->addSpacing(70);
+    FileDropTarget *target = hovered ? zone->target() : nullptr;
+    hub->setHitTest([target](QPointF) { return target; });
+    hub->start();
+    FileDropSource::instance().dragMoved(QPointF(10, 10));
+    return page;
+}
+
+// A picture of a desk lamp at dusk, drawn for the preview.
+QImage fixturePicture()
+{
+    QImage image(1200, 800, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, 0, 800);
+    sky.setColorAt(0, QColor(0xFF1E3A8A));
+    sky.setColorAt(0.6, QColor(0xFFF59E0B));
+    sky.setColorAt(1, QColor(0xFF7C2D12));
+    p.fillRect(image.rect(), sky);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0xFFFDE68A));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(820, 430), 110, 110);
+    p.setBrush(QColor(0xFF0F172A));
+    p.drawRect(0, 600, 1200, 200);
+    return image;
+}
+
+QWidget *previewPage(AppState &state, const QString &name, const QString &path, qint64 size)
+{
+    QVBoxLayout *column = nullptr;
+    QWidget *page = kitPage(&column);
+    Node node(QStringLiteral("node-fixture"), name);
+    node.fileName = name;
+    node.filePath = path;
+    node.fileSize = size;
+    FixtureAddresses &addresses = fixtureAddresses();
+    // The picture is at hand as if it had been fetched: the screen is taken before any load.
+    if (const std::optional<QString> address = addresses.cachedSignedUrl(path);
+        address && file_utils::isPreviewableImage(name))
+        kit_image_loader::remember(QUrl(*address), FilePreviewDialog::decodeBound,
+                                   fixturePicture());
+    auto *preview = new FilePreviewDialog(node, addresses, nullptr, {}, &state);
+    preview->setObjectName(QStringLiteral("card"));
+    preview->setAttribute(Qt::WA_StyledBackground);
+    preview->setAutoFillBackground(true);
+    column->addWidget(preview, 1);
+    return page;
+}
+
+QWidget *hintBubblePage(AppState &state)
+{
+    QVBoxLayout *column = nullptr;
+    QWidget *page = kitPage(&column);
+    column->addStretch();
+    auto *bubble = new UiHintBubble({}, &state);
+    bubble->setShortcutLabel(QStringLiteral("N"));
+    bubble->setHint(QStringLiteral("hint_quick_capture_key"));
+    column->addWidget(bubble, 0, Qt::AlignHCenter);
+    return page;
+}
+
+QWidget *dialogFramePage(AppState &state)
+{
+    QVBoxLayout *column = nullptr;
+    QWidget *page = kitPage(&column);
+    const bool de = state.isGerman();
+    auto *body = new QLabel(de ? QStringLiteral("Das Gastkonto wird in ein Konto mit E-Mail und "
+                                                "Passwort umgewandelt.")
+                               : QStringLiteral("The guest account becomes an account with "
+                                                "e-mail and password."));
+    body->setWordWrap(true);
+    AdminDialogFrame::Content content;
+    content.title = de ? QStringLiteral("Gastkonto sichern") : QStringLiteral("Keep guest account");
+    content.subtitle = QStringLiteral("guest@wexo.local");
+    content.error = de ? QStringLiteral("Diese E-Mail-Adresse wird bereits verwendet.")
+                       : QStringLiteral("This e-mail address is already in use.");
+    content.leading = new WexoMark(28);
+    content.body = {body, new WexoLogo(36)};
+    content.actions = {new QPushButton(AppTranslations::t(QStringLiteral("cancel"), de)),
+                       new QPushButton(de ? QStringLiteral("Sichern") : QStringLiteral("Keep"))};
+    content.width = 460;
+    column->addWidget(new AdminDialogFrame(content, &state), 0, Qt::AlignHCenter);
     column->addStretch();
     return page;
 }
@@ -157,6 +320,27 @@ QList<ScreenEntry> kitPages()
         list.append(
             {QStringLiteral("kit-controls") + mode, QStringLiteral("/home-page"), dark,
              [](AppState &state, AppRouter &) { return kit_controls_gallery::build(state); }});
+        const QString at = QStringLiteral("/home-page");
+        list.append({QStringLiteral("kit-drop-zone") + mode, at, dark,
+                     [](AppState &state, AppRouter &) { return dropZonePage(state, true); }});
+        list.append({QStringLiteral("kit-drop-hint") + mode, at, dark,
+                     [](AppState &state, AppRouter &) { return dropZonePage(state, false); }});
+        list.append({QStringLiteral("kit-file-preview-image") + mode, at, dark,
+                     [](AppState &state, AppRouter &) {
+                         return previewPage(state, QStringLiteral("abendlicht.png"),
+                                            QStringLiteral("ws/node-fixture/abendlicht.png"),
+                                            482304);
+                     }});
+        list.append({QStringLiteral("kit-file-preview-pdf") + mode, at, dark,
+                     [](AppState &state, AppRouter &) {
+                         return previewPage(state, QStringLiteral("mietvertrag.pdf"),
+                                            QStringLiteral("ws/node-fixture/mietvertrag.pdf"),
+                                            1288490);
+                     }});
+        list.append({QStringLiteral("kit-hint-bubble") + mode, at, dark,
+                     [](AppState &state, AppRouter &) { return hintBubblePage(state); }});
+        list.append({QStringLiteral("kit-dialog-frame") + mode, at, dark,
+                     [](AppState &state, AppRouter &) { return dialogFramePage(state); }});
     }
     return list;
 }

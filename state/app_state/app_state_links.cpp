@@ -2,7 +2,7 @@
 
 #include "app_translations.h"
 #include "links/deep_link_source.h"
-#include "links/google_connect_result.h"
+#include "calendars/google_connect_result.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "fake_links.h"
-#include "links/google_connect_result.h"
+#include "calendars/google_connect_result.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,6 @@
 #include "look/kit_motion.h"
 
+#include <QApplication>
 #include <QVariantAnimation>
 
 namespace kit_motion {
@@ -8,9 +9,10 @@ namespace {
 bool s_enabled = true;
 }
 
+// Also off when the application has animated effects off, as the widget tests set it.
 bool enabled()
 {
-    return s_enabled;
+    return s_enabled && QApplication::isEffectEnabled(Qt::UI_General);
 }
 
 void setEnabled(bool on)

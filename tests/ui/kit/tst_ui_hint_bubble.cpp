@@ -1,0 +1,73 @@
+// When the hint bubble replays its entry, and what it says.
+#include "app_state/app_state.h"
+#include "theme/build_app_theme.h"
+#include "theme/theme_notifier.h"
+#include "ui_hint_bubble.h"
+#include "widget_test_environment.h"
+
+#include <QTest>
+#include <QToolButton>
+
+class TestUiHintBubble : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void onlyANewKeyReplaysTheEntry();
+    void fillsTheShortcutAndDismissesTheShownKey();
+    void darkModeChangesColoursWithoutReplay();
+};
+
+void TestUiHintBubble::onlyANewKeyReplaysTheEntry()
+{
+    UiHintBubble bubble({});
+    QCOMPARE(bubble.sizeHint(), QSize(0, 0));
+    bubble.setHint(QStringLiteral("hint_first_task"));
+    QCOMPARE(bubble.entryCount(), 1);
+    QCOMPARE(bubble.progress(), 1.0);
+    // Rebuilds for other reasons keep the hint as it is.
+    bubble.setHint(QStringLiteral("hint_first_task"));
+    bubble.setShortcutLabel(QStringLiteral("Ctrl+K"));
+    QCOMPARE(bubble.entryCount(), 1);
+    // The queued hint after a dismissal.
+    bubble.setHint(QStringLiteral("hint_postpone"));
+    QCOMPARE(bubble.entryCount(), 2);
+    // Cleared and set again: it plays again.
+    bubble.setHint(std::nullopt);
+    QCOMPARE(bubble.progress(), 0.0);
+    QCOMPARE(bubble.sizeHint(), QSize(0, 0));
+    bubble.setHint(QStringLiteral("hint_postpone"));
+    QCOMPARE(bubble.entryCount(), 3);
+}
+
+void TestUiHintBubble::fillsTheShortcutAndDismissesTheShownKey()
+{
+    QStringList dismissed;
+    UiHintBubble bubble([&](const QString &key) { dismissed.append(key); });
+    bubble.setHint(QStringLiteral("hint_quick_capture_key"));
+    QCOMPARE(bubble.text(), QStringLiteral("Mit N öffnest du die Schnellerfassung direkt, ohne "
+                                           "Klick. Die Taste kannst du in den Einstellungen unter "
+                                           "Allgemein ändern."));
+    QCOMPARE(bubble.dismissButton()->toolTip(), QStringLiteral("Verstanden"));
+    bubble.dismissButton()->click();
+    QCOMPARE(dismissed, QStringList{"hint_quick_capture_key"});
+
+    bubble.setHint(QStringLiteral("hint_hold"));
+    QCOMPARE(bubble.text(), QStringLiteral("Pausiert senkt den Score, löscht aber nichts. Der "
+                                           "Marker bleibt sichtbar."));
+}
+
+void TestUiHintBubble::darkModeChangesColoursWithoutReplay()
+{
+    AppState state({});
+    UiHintBubble bubble({}, &state);
+    bubble.setHint(QStringLiteral("hint_hold"));
+    QCOMPARE(bubble.textColor(), QColor(0xFF1E293B));
+    state.themeNotifier().setValue(
+        build_app_theme::buildAppTheme(QStringLiteral("default"), true, 0xFF0284C7));
+    QCOMPARE(bubble.textColor(), QColor(0xFFF8FAFC));
+    QCOMPARE(bubble.entryCount(), 1);
+}
+
+WEXO_WIDGET_TEST_MAIN(TestUiHintBubble)
+#include "tst_ui_hint_bubble.moc"

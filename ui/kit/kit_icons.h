@@ -1,0 +1,39 @@
+#pragma once
+
+#include "rules/file_utils.h"
+
+#include <QColor>
+#include <QRectF>
+
+class QPainter;
+
+// The few line icons of the file views, frame and hint bubble, drawn in one colour.
+enum class KitIcon {
+    AttachFile,
+    CheckCircle,
+    ErrorOutline,
+    Image,
+    BrokenImage,
+    PdfDocument,
+    Document,
+    Close,
+    OpenInNew,
+    LightBulb,
+};
+
+namespace kit_icons {
+
+void paint(QPainter &painter, KitIcon icon, const QRectF &box, const QColor &color);
+// The icon of a file type.
+KitIcon forFile(file_utils::FileIcon icon);
+
+} // namespace kit_icons
+
+class QIcon;
+
+namespace kit_icons {
+
+// The icon drawn at px × px for a tool button.
+QIcon icon(KitIcon icon, int px, const QColor &color);
+
+} // namespace kit_icons
