@@ -17,8 +17,8 @@
 #include "placeholders/home_placeholder_page.h"
 #include "placeholders/not_found_page.h"
 #include "rich_description_field.h"
-#include "screens/kit_controls_gallery.h"
 #include "rules/file_utils.h"
+#include "screens/kit_controls_gallery.h"
 #include "ui_formatted_text.h"
 #include "ui_hint_bubble.h"
 #include "wexo_logo.h"
@@ -157,6 +157,10 @@ QWidget *descriptionFieldPage(AppState &state)
     blank.minLines = 2;
     blank.allowExpand = true;
     column->addWidget(new RichDescriptionField(blank, page));
+    column->addStretch();
+    return page;
+}
+
 // Signed addresses of the fixture files: every path is signed at once.
 class FixtureAddresses : public FileAddresses
 {

@@ -1,8 +1,8 @@
 #include "app_state/app_state.h"
 
 #include "app_translations.h"
-#include "links/deep_link_source.h"
 #include "calendars/google_connect_result.h"
+#include "links/deep_link_source.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -89,7 +89,7 @@ AdminDialogFrame::AdminDialogFrame(Content content, AppState *state, QWidget *pa
         _colors = colors;
         setTextColor(_title, colors.onSurface);
         setTextColor(_subtitle, colors.accent);
-        _close->setIcon(kit_icons::icon(KitIcon::Close, 20, colors.muted));
+        _close->setIcon(kit_icons::icon(ViewIcon::Close, 20, colors.muted));
         update();
     });
 }

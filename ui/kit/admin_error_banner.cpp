@@ -8,7 +8,7 @@
 
 AdminErrorBanner::AdminErrorBanner(const QString &message, AppState *state, QWidget *parent)
     : QWidget(parent)
-    , _icon(new KitIconView(KitIcon::ErrorOutline, 18))
+    , _icon(new KitIconView(ViewIcon::ErrorOutline, 18))
     , _label(new QLabel)
 {
     _label->setTextFormat(Qt::PlainText);

@@ -82,7 +82,7 @@ void FileDropHint::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(_colors.onSurface);
     p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-    kit_icons::paint(p, KitIcon::AttachFile,
+    kit_icons::paint(p, ViewIcon::AttachFile,
                      QRectF(pill.left() + 14, pill.center().y() - 7, 14, 14), _colors.card);
     p.setPen(_colors.card);
     p.setFont(hintFont(font()));

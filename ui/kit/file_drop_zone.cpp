@@ -49,7 +49,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(_colors.accent);
         p.drawRoundedRect(pill, pillHeight / 2, pillHeight / 2);
-        kit_icons::paint(p, KitIcon::AttachFile,
+        kit_icons::paint(p, ViewIcon::AttachFile,
                          QRectF(pill.left() + 10, pill.center().y() - 6.5, 13, 13), Qt::white);
         p.setPen(Qt::white);
         p.drawText(QRectF(pill.left() + 28, pill.top(), pillWidth - 38, pillHeight),

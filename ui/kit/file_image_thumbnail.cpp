@@ -122,7 +122,7 @@ void FileImageThumbnail::paintEvent(QPaintEvent *)
         p.drawImage(box, *_image);
     } else {
         const QRectF icon(box.center() - QPointF(10, 10), QSizeF(20, 20));
-        kit_icons::paint(p, _failed ? KitIcon::BrokenImage : KitIcon::Image, icon,
+        kit_icons::paint(p, _failed ? ViewIcon::BrokenImage : ViewIcon::Image, icon,
                          KitColors::alpha(_colors.muted, 0.6));
     }
     p.restore();

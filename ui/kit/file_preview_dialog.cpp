@@ -104,7 +104,7 @@ FilePreviewDialog::FilePreviewDialog(Node node, FileAddresses &addresses, UrlOpe
     , _closeButton(headerButton())
     , _divider(new QWidget)
     , _body(new QStackedLayout)
-    , _notice(new FilePreviewNotice(KitIcon::Document, QString()))
+    , _notice(new FilePreviewNotice(ViewIcon::Document, QString()))
     , _imageView(new ZoomImageView(_image))
 {
     _nameLabel->setTextFormat(Qt::PlainText);
@@ -231,7 +231,7 @@ QCoro::Task<> FilePreviewDialog::_loadImage()
 
 void FilePreviewDialog::_render()
 {
-    const KitIcon typeIcon = kit_icons::forFile(file_utils::attachmentIcon(_name));
+    const ViewIcon typeIcon = kit_icons::forFile(file_utils::attachmentIcon(_name));
     _typeIcon->setColor(_colors.fileKind);
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, _colors.onSurface);
@@ -243,8 +243,8 @@ void FilePreviewDialog::_render()
     QPalette dividerPalette = palette;
     dividerPalette.setColor(QPalette::Window, _colors.divider);
     _divider->setPalette(dividerPalette);
-    _openButton->setIcon(kit_icons::icon(KitIcon::OpenInNew, 18, _colors.muted));
-    _closeButton->setIcon(kit_icons::icon(KitIcon::Close, 18, _colors.muted));
+    _openButton->setIcon(kit_icons::icon(ViewIcon::OpenInNew, 18, _colors.muted));
+    _closeButton->setIcon(kit_icons::icon(ViewIcon::Close, 18, _colors.muted));
     _openButton->setToolTip(AppTranslations::t(QStringLiteral("file_open_new_tab"), _german));
     _closeButton->setToolTip(AppTranslations::t(QStringLiteral("file_preview_close"), _german));
     _openButton->setEnabled(!_address.value_or(QString()).isEmpty());
@@ -252,14 +252,14 @@ void FilePreviewDialog::_render()
 
     const QString failedText = AppTranslations::t(QStringLiteral("file_preview_failed"), _german);
     if (_failed) {
-        _notice->set(KitIcon::BrokenImage, failedText);
+        _notice->set(ViewIcon::BrokenImage, failedText);
         _body->setCurrentWidget(_notice);
     } else if (!_address) {
         _notice->set(typeIcon, AppTranslations::t(QStringLiteral("file_preview_loading"), _german));
         _body->setCurrentWidget(_notice);
     } else if (file_utils::isPreviewableImage(_name)) {
         if (_imageFailed) {
-            _notice->set(KitIcon::BrokenImage, failedText);
+            _notice->set(ViewIcon::BrokenImage, failedText);
             _body->setCurrentWidget(_notice);
         } else if (_image) {
             _body->setCurrentWidget(_imageView);

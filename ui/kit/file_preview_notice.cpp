@@ -6,7 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-FilePreviewNotice::FilePreviewNotice(KitIcon icon, const QString &text, QWidget *parent)
+FilePreviewNotice::FilePreviewNotice(ViewIcon icon, const QString &text, QWidget *parent)
     : QWidget(parent)
     , _icon(new KitIconView(icon, 18))
     , _label(new QLabel)
@@ -24,7 +24,7 @@ FilePreviewNotice::FilePreviewNotice(KitIcon icon, const QString &text, QWidget 
     set(icon, text);
 }
 
-void FilePreviewNotice::set(KitIcon icon, const QString &text)
+void FilePreviewNotice::set(ViewIcon icon, const QString &text)
 {
     _icon->setIcon(icon);
     _text = text;
@@ -39,7 +39,7 @@ void FilePreviewNotice::setColor(const QColor &color)
     _label->setPalette(palette);
 }
 
-KitIcon FilePreviewNotice::icon() const
+ViewIcon FilePreviewNotice::icon() const
 {
     return _icon->icon();
 }

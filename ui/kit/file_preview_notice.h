@@ -13,12 +13,12 @@ class FilePreviewNotice : public QWidget
     Q_OBJECT
 
 public:
-    FilePreviewNotice(KitIcon icon, const QString &text, QWidget *parent = nullptr);
+    FilePreviewNotice(ViewIcon icon, const QString &text, QWidget *parent = nullptr);
 
-    void set(KitIcon icon, const QString &text);
+    void set(ViewIcon icon, const QString &text);
     // Muted colour of icon (at 0.7) and text.
     void setColor(const QColor &color);
-    KitIcon icon() const;
+    ViewIcon icon() const;
     QString text() const { return _text; }
 
 protected:

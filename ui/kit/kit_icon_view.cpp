@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-KitIconView::KitIconView(KitIcon icon, int px, QColor color, QWidget *parent)
+KitIconView::KitIconView(ViewIcon icon, int px, QColor color, QWidget *parent)
     : QWidget(parent)
     , _icon(icon)
     , _color(std::move(color))
@@ -11,7 +11,7 @@ KitIconView::KitIconView(KitIcon icon, int px, QColor color, QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void KitIconView::setIcon(KitIcon icon)
+void KitIconView::setIcon(ViewIcon icon)
 {
     _icon = icon;
     update();

@@ -10,16 +10,16 @@ class KitIconView : public QWidget
     Q_OBJECT
 
 public:
-    KitIconView(KitIcon icon, int px, QColor color = Qt::black, QWidget *parent = nullptr);
+    KitIconView(ViewIcon icon, int px, QColor color = Qt::black, QWidget *parent = nullptr);
 
-    KitIcon icon() const { return _icon; }
-    void setIcon(KitIcon icon);
+    ViewIcon icon() const { return _icon; }
+    void setIcon(ViewIcon icon);
     void setColor(const QColor &color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    KitIcon _icon;
+    ViewIcon _icon;
     QColor _color;
 };

@@ -40,7 +40,7 @@ void paintPicture(QPainter &p, const QRectF &r, bool broken)
 
 } // namespace
 
-void paint(QPainter &p, KitIcon icon, const QRectF &box, const QColor &color)
+void paint(QPainter &p, ViewIcon icon, const QRectF &box, const QColor &color)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -52,32 +52,32 @@ void paint(QPainter &p, KitIcon icon, const QRectF &box, const QColor &color)
     const QPointF c = r.center();
     const qreal w = r.width();
     switch (icon) {
-    case KitIcon::AttachFile: {
+    case ViewIcon::AttachFile: {
         // A paper clip: two nested rounded loops.
         const QRectF outer(c.x() - w * 0.2, r.top() + w * 0.1, w * 0.4, w * 0.8);
         p.drawRoundedRect(outer, w * 0.2, w * 0.2);
         p.drawLine(QPointF(c.x(), r.top() + w * 0.32), QPointF(c.x(), r.bottom() - w * 0.25));
         break;
     }
-    case KitIcon::CheckCircle:
+    case ViewIcon::CheckCircle:
         p.drawEllipse(r.adjusted(w * 0.08, w * 0.08, -w * 0.08, -w * 0.08));
         p.drawPolyline(QPolygonF({QPointF(r.left() + w * 0.3, c.y()),
                                   QPointF(r.left() + w * 0.45, c.y() + w * 0.15),
                                   QPointF(r.left() + w * 0.72, c.y() - w * 0.15)}));
         break;
-    case KitIcon::ErrorOutline:
+    case ViewIcon::ErrorOutline:
         p.drawEllipse(r.adjusted(w * 0.08, w * 0.08, -w * 0.08, -w * 0.08));
         p.drawLine(QPointF(c.x(), r.top() + w * 0.28), QPointF(c.x(), c.y() + w * 0.06));
         p.drawPoint(QPointF(c.x(), r.bottom() - w * 0.28));
         break;
-    case KitIcon::Image:
-    case KitIcon::BrokenImage:
-        paintPicture(p, r, icon == KitIcon::BrokenImage);
+    case ViewIcon::Image:
+    case ViewIcon::BrokenImage:
+        paintPicture(p, r, icon == ViewIcon::BrokenImage);
         break;
-    case KitIcon::PdfDocument:
-    case KitIcon::Document:
+    case ViewIcon::PdfDocument:
+    case ViewIcon::Document:
         paintDocument(p, r);
-        if (icon == KitIcon::PdfDocument) {
+        if (icon == ViewIcon::PdfDocument) {
             QFont font = p.font();
             font.setPixelSize(std::max(4, int(w * 0.26)));
             font.setBold(true);
@@ -89,13 +89,13 @@ void paint(QPainter &p, KitIcon icon, const QRectF &box, const QColor &color)
                            QPointF(r.right() - w * 0.32, r.top() + w * y));
         }
         break;
-    case KitIcon::Close:
+    case ViewIcon::Close:
         p.drawLine(QPointF(r.left() + w * 0.25, r.top() + w * 0.25),
                    QPointF(r.right() - w * 0.25, r.bottom() - w * 0.25));
         p.drawLine(QPointF(r.right() - w * 0.25, r.top() + w * 0.25),
                    QPointF(r.left() + w * 0.25, r.bottom() - w * 0.25));
         break;
-    case KitIcon::OpenInNew:
+    case ViewIcon::OpenInNew:
         p.drawPolyline(QPolygonF({QPointF(c.x(), r.top() + w * 0.18),
                                   QPointF(r.left() + w * 0.18, r.top() + w * 0.18),
                                   QPointF(r.left() + w * 0.18, r.bottom() - w * 0.18),
@@ -106,7 +106,7 @@ void paint(QPainter &p, KitIcon icon, const QRectF &box, const QColor &color)
                                   QPointF(r.right() - w * 0.12, r.top() + w * 0.12),
                                   QPointF(r.right() - w * 0.12, r.top() + w * 0.4)}));
         break;
-    case KitIcon::LightBulb:
+    case ViewIcon::LightBulb:
         p.drawEllipse(QRectF(c.x() - w * 0.26, r.top() + w * 0.08, w * 0.52, w * 0.52));
         p.drawLine(QPointF(c.x() - w * 0.14, r.bottom() - w * 0.24),
                    QPointF(c.x() + w * 0.14, r.bottom() - w * 0.24));
@@ -117,17 +117,17 @@ void paint(QPainter &p, KitIcon icon, const QRectF &box, const QColor &color)
     p.restore();
 }
 
-KitIcon forFile(file_utils::FileIcon icon)
+ViewIcon forFile(file_utils::FileIcon icon)
 {
     switch (icon) {
     case file_utils::FileIcon::Picture:
-        return KitIcon::Image;
+        return ViewIcon::Image;
     case file_utils::FileIcon::PdfDocument:
-        return KitIcon::PdfDocument;
+        return ViewIcon::PdfDocument;
     case file_utils::FileIcon::PaperClip:
-        return KitIcon::AttachFile;
+        return ViewIcon::AttachFile;
     default:
-        return KitIcon::Document;
+        return ViewIcon::Document;
     }
 }
 
@@ -135,7 +135,7 @@ KitIcon forFile(file_utils::FileIcon icon)
 
 namespace kit_icons {
 
-QIcon icon(KitIcon kind, int px, const QColor &color)
+QIcon icon(ViewIcon kind, int px, const QColor &color)
 {
     QPixmap pixmap(px * 2, px * 2);
     pixmap.setDevicePixelRatio(2);

@@ -8,7 +8,7 @@
 class QPainter;
 
 // The few line icons of the file views, frame and hint bubble, drawn in one colour.
-enum class KitIcon {
+enum class ViewIcon {
     AttachFile,
     CheckCircle,
     ErrorOutline,
@@ -23,9 +23,9 @@ enum class KitIcon {
 
 namespace kit_icons {
 
-void paint(QPainter &painter, KitIcon icon, const QRectF &box, const QColor &color);
+void paint(QPainter &painter, ViewIcon icon, const QRectF &box, const QColor &color);
 // The icon of a file type.
-KitIcon forFile(file_utils::FileIcon icon);
+ViewIcon forFile(file_utils::FileIcon icon);
 
 } // namespace kit_icons
 
@@ -34,6 +34,6 @@ class QIcon;
 namespace kit_icons {
 
 // The icon drawn at px × px for a tool button.
-QIcon icon(KitIcon icon, int px, const QColor &color);
+QIcon icon(ViewIcon icon, int px, const QColor &color);
 
 } // namespace kit_icons

@@ -82,7 +82,7 @@ UiHintBubble::UiHintBubble(OnDismiss onDismiss, AppState *state, QWidget *parent
     , _onDismiss(std::move(onDismiss))
     , _entry(new QVariantAnimation(this))
     , _card(new HintCard(_colors))
-    , _bulb(new KitIconView(KitIcon::LightBulb, 17))
+    , _bulb(new KitIconView(ViewIcon::LightBulb, 17))
     , _label(new QLabel)
     , _dismiss(new QToolButton)
 {
@@ -201,7 +201,7 @@ void UiHintBubble::_render()
     palette.setColor(QPalette::WindowText, textColor());
     _label->setPalette(palette);
     _bulb->setColor(_colors.accent);
-    _dismiss->setIcon(kit_icons::icon(KitIcon::Close, 16,
+    _dismiss->setIcon(kit_icons::icon(ViewIcon::Close, 16,
                                       QColor::fromRgba(_colors.dark ? 0xFF94A3B8 : 0xFF64748B)));
     _dismiss->setToolTip(AppTranslations::t(QStringLiteral("hint_dismiss"), _german));
     if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(_card->graphicsEffect()))

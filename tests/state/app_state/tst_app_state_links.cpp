@@ -1,7 +1,7 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "fake_links.h"
 #include "calendars/google_connect_result.h"
+#include "fake_links.h"
 
 #include <QSignalSpy>
 #include <QTest>
