@@ -17,8 +17,8 @@ bool OutboundJobs::post(Job job)
     if (_stopping)
         return false;
     _jobs.push_back(std::move(job));
-    // Threads start with the first job: a server that never calls out keeps none.
-    if (int(_threads.size()) < _count && _jobs.size() > 0)
+    // Threads start with the first jobs: a server that never calls out keeps none.
+    if (int(_threads.size()) < _count)
         _threads.emplace_back([this] { run(); });
     _wake.notify_one();
     return true;
