@@ -71,8 +71,7 @@ int CapacityMath::unionMinutes(QList<std::pair<int, int>> intervals)
     return total;
 }
 
-int CapacityMath::busyMinutesOnDay(const QList<BusySpan> &spans, const QDate &day, int from,
-                                   int to)
+int CapacityMath::busyMinutesOnDay(const QList<BusySpan> &spans, const QDate &day, int from, int to)
 {
     if (from >= to || spans.isEmpty())
         return 0;

@@ -46,8 +46,7 @@ int AppState::todayEffectiveStartMinute() const
 
 int AppState::todayRemainingMeetingsMinutes() const
 {
-    return busyMinutesOnDay(_selectedDay, todayEffectiveStartMinute(),
-                            dayMinutes(workEndHour()));
+    return busyMinutesOnDay(_selectedDay, todayEffectiveStartMinute(), dayMinutes(workEndHour()));
 }
 
 int AppState::todayMeetingsMinutes() const
@@ -59,9 +58,9 @@ int AppState::totalFreeMinutesToday() const
 {
     if (!isWorkDay(_selectedDay))
         return 0;
-    return CapacityMath::freeMinutesInWindow(busySpansOf(*this),
-                                             local_calendar::dateOf(_selectedDay),
-                                             todayEffectiveStartMinute(), dayMinutes(workEndHour()));
+    return CapacityMath::freeMinutesInWindow(
+        busySpansOf(*this), local_calendar::dateOf(_selectedDay), todayEffectiveStartMinute(),
+        dayMinutes(workEndHour()));
 }
 
 int AppState::todayRemainingWorkMinutes() const

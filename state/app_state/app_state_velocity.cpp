@@ -28,8 +28,8 @@ class WorkWindow
 {
 public:
     explicit WorkWindow(const AppState &state)
-        : _spans(CapacityMath::busySpans(state.availabilityMeetings(),
-                                         state.countTentativeMeetings()))
+        : _spans(
+              CapacityMath::busySpans(state.availabilityMeetings(), state.countTentativeMeetings()))
         , _startHour(state.workStartHour())
         , _endHour(state.workEndHour())
         , _workDays(state.workDays())
@@ -153,14 +153,11 @@ QString AppState::_throughputKeyNow() const
         workDayDigits += QString::number(day);
     const QStringList parts{
         QStringLiteral("%1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day()),
-        QString::number(workStartHour()),
-        QString::number(workEndHour()),
+        QString::number(workStartHour()), QString::number(workEndHour()),
         _settings.countTentativeMeetings ? QStringLiteral("true") : QStringLiteral("false"),
-        QString::number(serverMeetings().size()),
-        QString::number(_m365EventCount()),
+        QString::number(serverMeetings().size()), QString::number(_m365EventCount()),
         // Unlike the bare key, a Google sync also renews the capacity.
-        QString::number(_googleEventCount()),
-        workDayDigits,
+        QString::number(_googleEventCount()), workDayDigits,
         _workspaceId.isEmpty() ? QStringLiteral("null") : _workspaceId,
         // Node-list changes drop the summary.
         QString::number(_nodeGeneration)};

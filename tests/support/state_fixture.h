@@ -199,6 +199,8 @@ public:
         seams.nodeStore = nodeStore.get();
         seams.preferences = prefs.get();
         seams.syncCoordinator = &backend->sync();
+        seams.velocityStore = velocityStore;
+        seams.backend = session;
         state = std::make_unique<AppState>(seams);
         return *state;
     }
@@ -231,6 +233,10 @@ public:
     std::unique_ptr<Backend> backend;
     std::unique_ptr<GatedNodeStore> gate;
     std::unique_ptr<WriteTrackingNodeStore> nodeStore;
+    // The velocity history's calls go here when set (the service's otherwise).
+    VelocityStore *velocityStore = nullptr;
+    // The signed-in user as the state sees it (for user-scoped keys) when set.
+    BackendFacade *session = nullptr;
     std::unique_ptr<AppState> state;
 
 private:

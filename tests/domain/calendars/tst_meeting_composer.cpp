@@ -44,8 +44,8 @@ private slots:
         const QList<Meeting> none;
         const QDateTime ten = nine.addSecs(3600);
         QTest::newRow("order server, Microsoft 365, Google")
-            << QList{meeting("s1"), meeting("s2")} << QList{meeting("m1")}
-            << QList{meeting("g1")} << QStringList{"s1", "s2", "m1", "g1"};
+            << QList{meeting("s1"), meeting("s2")} << QList{meeting("m1")} << QList{meeting("g1")}
+            << QStringList{"s1", "s2", "m1", "g1"};
         QTest::newRow("Microsoft 365 dropped on an equal id")
             << QList{meeting("same")} << QList{meeting("same", "other-uid")} << none
             << QStringList{"same"};
@@ -56,8 +56,8 @@ private slots:
             << QList{meeting("s1", "uid-1")} << QList{meeting("m1", "uid-1", ten)} << none
             << QStringList{"s1", "m1"};
         QTest::newRow("Microsoft 365 against one added before it")
-            << none << QList{meeting("m1", "uid-1"), meeting("m2", "uid-1"), meeting("m1")}
-            << none << QStringList{"m1"};
+            << none << QList{meeting("m1", "uid-1"), meeting("m2", "uid-1"), meeting("m1")} << none
+            << QStringList{"m1"};
         QTest::newRow("empty uids are never equal")
             << QList{meeting("s1", "")} << QList{meeting("m1", "")} << QList{meeting("g1", "")}
             << QStringList{"s1", "m1", "g1"};

@@ -60,9 +60,9 @@ private slots:
             << QList{meeting(at(d, 9), at(d, 10), "Standup"),
                      meeting(at(d, 9), at(d, 10), "  standUP ")}
             << true << d << weekdays << 60 << 540;
-        QTest::newRow("overlapping") << QList{meeting(at(d, 9), at(d, 10), "a"),
-                                              meeting(at(d, 9, 30), at(d, 11), "b")}
-                                     << true << d << weekdays << 120 << 480;
+        QTest::newRow("overlapping")
+            << QList{meeting(at(d, 9), at(d, 10), "a"), meeting(at(d, 9, 30), at(d, 11), "b")}
+            << true << d << weekdays << 120 << 480;
         QTest::newRow("touching") << QList{meeting(at(d, 10), at(d, 11), "b"),
                                            meeting(at(d, 9), at(d, 10), "a")}
                                   << true << d << weekdays << 120 << 480;
@@ -77,14 +77,14 @@ private slots:
         QTest::newRow("from 23:00 of the day before")
             << QList{meeting(at(d.addDays(-1), 23), at(d, 9, 30))} << true << d << weekdays << 90
             << 510;
-        QTest::newRow("into the next day") << QList{meeting(at(d, 17), at(d.addDays(1), 9))}
-                                           << true << d << weekdays << 60 << 540;
+        QTest::newRow("into the next day")
+            << QList{meeting(at(d, 17), at(d.addDays(1), 9))} << true << d << weekdays << 60 << 540;
         QTest::newRow("another day") << QList{meeting(at(d.addDays(1), 9), at(d.addDays(1), 10))}
                                      << true << d << weekdays << 0 << 600;
-        QTest::newRow("outside the window") << QList{meeting(at(d, 6), at(d, 7, 59))} << true << d
-                                            << weekdays << 0 << 600;
-        QTest::newRow("ending before it starts") << QList{meeting(at(d, 10), at(d, 9))} << true
-                                                 << d << weekdays << 0 << 600;
+        QTest::newRow("outside the window")
+            << QList{meeting(at(d, 6), at(d, 7, 59))} << true << d << weekdays << 0 << 600;
+        QTest::newRow("ending before it starts")
+            << QList{meeting(at(d, 10), at(d, 9))} << true << d << weekdays << 0 << 600;
         // Clock minutes: elapsed minutes since midnight would give 0 on both.
         const QDate spring(2026, 3, 29);
         QTest::newRow("spring forward") << QList{meeting(at(spring, 8), at(spring, 9))} << true
@@ -103,7 +103,8 @@ private slots:
         QFETCH(int, busy);
         QFETCH(int, free);
         ScopedClock clock(at(wednesday, 12), berlin);
-        const QList<CapacityMath::BusySpan> spans = CapacityMath::busySpans(meetings, countTentative);
+        const QList<CapacityMath::BusySpan> spans =
+            CapacityMath::busySpans(meetings, countTentative);
         QCOMPARE(CapacityMath::busyMinutesOnDay(spans, day, 8 * 60, 18 * 60), busy);
         QCOMPARE(CapacityMath::freeMinutesOnDay(spans, day, 8, 18, workDays), free);
         QCOMPARE(CapacityMath::busyMinutesOnDay(spans, day, 18 * 60, 8 * 60), 0);
@@ -163,8 +164,8 @@ private slots:
         QTest::addColumn<int>("available");
         QTest::addColumn<QSet<QString>>("fitting");
 
-        QTest::newRow("a smaller one further down") << QList{60, 60, 30} << 100
-                                                    << QSet<QString>{"t0", "t2"};
+        QTest::newRow("a smaller one further down")
+            << QList{60, 60, 30} << 100 << QSet<QString>{"t0", "t2"};
         QTest::newRow("exactly full") << QList{60, 40} << 100 << QSet<QString>{"t0", "t1"};
         QTest::newRow("nothing left") << QList{5} << 0 << QSet<QString>{};
         QTest::newRow("nothing fits") << QList{480} << 479 << QSet<QString>{};

@@ -80,10 +80,10 @@ private slots:
             << QSet<QString>{"a", "c"};
         QTest::newRow("no estimate counts 30")
             << tight << 0 << QList<TaskSpec>{{"a", {}}, {"b", 70}} << QSet<QString>{"a", "b"};
-        QTest::newRow("2 counts 5") << tight << 0 << QList<TaskSpec>{{"a", 2}, {"b", 96}}
-                                    << QSet<QString>{"a"};
-        QTest::newRow("600 counts 480") << morning << 0 << QList<TaskSpec>{{"a", 600}, {"b", 60}}
-                                        << QSet<QString>{"a", "b"};
+        QTest::newRow("2 counts 5")
+            << tight << 0 << QList<TaskSpec>{{"a", 2}, {"b", 96}} << QSet<QString>{"a"};
+        QTest::newRow("600 counts 480")
+            << morning << 0 << QList<TaskSpec>{{"a", 600}, {"b", 60}} << QSet<QString>{"a", "b"};
         QTest::newRow("hold never fits")
             << morning << 0 << QList<TaskSpec>{{"a", 30, true}, {"b", 30}} << QSet<QString>{"b"};
         QTest::newRow("hard start tomorrow, today")
@@ -93,10 +93,10 @@ private slots:
         QTest::newRow("hard start the day after, tomorrow selected")
             << morning << 1 << QList<TaskSpec>{{"a", 30, false, thursday.addDays(1)}}
             << QSet<QString>{};
-        QTest::newRow("no minutes left") << at(wednesday, 18, 30) << 0
-                                         << QList<TaskSpec>{{"a", 5}} << QSet<QString>{};
-        QTest::newRow("a past day") << morning << -1 << QList<TaskSpec>{{"a", 5}}
-                                    << QSet<QString>{};
+        QTest::newRow("no minutes left")
+            << at(wednesday, 18, 30) << 0 << QList<TaskSpec>{{"a", 5}} << QSet<QString>{};
+        QTest::newRow("a past day")
+            << morning << -1 << QList<TaskSpec>{{"a", 5}} << QSet<QString>{};
     }
 
     void fittingTasks()
@@ -138,9 +138,9 @@ private slots:
     void fittingCache_data()
     {
         QTest::addColumn<QString>("change");
-        for (const char *change : {"node list", "ranking", "next day", "previous day",
-                                   "back to today", "tentative meetings", "velocity switch",
-                                   "another remaining minute"})
+        for (const char *change :
+             {"node list", "ranking", "next day", "previous day", "back to today",
+              "tentative meetings", "velocity switch", "another remaining minute"})
             QTest::newRow(change) << QString::fromLatin1(change);
     }
 
