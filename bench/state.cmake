@@ -1,1 +1,2 @@
 wexo_add_bench(bench_state_load SOURCES bench_state_load.cpp DEPS wexo_state wexo_server)
+wexo_add_bench(bench_capacity SOURCES bench_capacity.cpp DEPS wexo_state Qt6::Test)

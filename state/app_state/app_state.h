@@ -475,21 +475,22 @@ protected:
     // Meeting sources of the calendar area, none until it exists: the rows of "meetings",
     // whether an account shows in the active workspace's calendar, and the Microsoft 365 and
     // Google meetings of the connections shown there (for availability, of those whose switch
-    // lets them count), converted to local meetings.
-    QList<Meeting> serverMeetings() const { return {}; }
-    bool isAccountShown(const QString &kind, const QString &id, bool calendar) const
+    // lets them count), converted to local meetings. Virtual so that measurements and tests can
+    // bring their own.
+    virtual QList<Meeting> serverMeetings() const { return {}; }
+    virtual bool isAccountShown(const QString &kind, const QString &id, bool calendar) const
     {
         Q_UNUSED(kind)
         Q_UNUSED(id)
         Q_UNUSED(calendar)
         return true;
     }
-    QList<Meeting> _m365Meetings(bool forAvailability) const
+    virtual QList<Meeting> _m365Meetings(bool forAvailability) const
     {
         Q_UNUSED(forAvailability)
         return {};
     }
-    QList<Meeting> _googleMeetings(bool forAvailability) const
+    virtual QList<Meeting> _googleMeetings(bool forAvailability) const
     {
         Q_UNUSED(forAvailability)
         return {};

@@ -2,9 +2,11 @@
 // shows them, and the outlook of the coming days; on the device alone (no workspace: 8–18,
 // every day a work day).
 #include "device_state.h"
+#include "settings/preferences.h"
 #include "time/scoped_clock.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using test_support::DeviceState;
@@ -54,6 +56,30 @@ NodeList rankedTasks(const QList<TaskSpec> &specs)
     }
     return NodeList::fromNodes(nodes);
 }
+
+Meeting meeting(const QString &id, int startHour, int endHour)
+{
+    Meeting m;
+    m.id = id;
+    m.title = id;
+    m.uid = id;
+    m.startTime = at(wednesday, startHour);
+    m.endTime = at(wednesday, endHour);
+    return m;
+}
+
+// The calendar area's sources, given by the test.
+class MeetingState : public AppState
+{
+public:
+    using AppState::AppState;
+
+    QList<Meeting> server;
+    QList<Meeting> m365;
+
+    QList<Meeting> serverMeetings() const override { return server; }
+    QList<Meeting> _m365Meetings(bool) const override { return m365; }
+};
 
 } // namespace
 
@@ -209,6 +235,38 @@ private slots:
         QVERIFY(!state.showTodayCapacityOutline());
         state.toggleTodayCapacityOutline();
         QVERIFY(state.showTodayCapacityOutline());
+    }
+
+    // The sources reach the time rail and the busy minutes as one list.
+    void meetingsCountAsBusyTime()
+    {
+        ScopedClock clock(at(wednesday, 9), berlin);
+        QTemporaryDir dir;
+        Preferences prefs(dir.filePath("prefs.ini"));
+        AppStateSeams seams;
+        seams.preferences = &prefs;
+        MeetingState state(seams);
+        Meeting elsewhere = meeting("elsewhere", 14, 15);
+        elsewhere.workspaceId = "ws-other";
+        Meeting deletedAccount = meeting("deleted-account", 12, 13);
+        deletedAccount.calendarAccountId = "cal-gone";
+        Meeting tentative = meeting("tentative", 16, 17);
+        tentative.isTentative = true;
+        state.server = {meeting("standup", 10, 11), elsewhere, deletedAccount, tentative};
+        // The same occurrence synced from Microsoft 365, and one of its own.
+        state.m365 = {meeting("standup", 10, 11), meeting("review", 10, 12)};
+
+        QStringList ids;
+        for (const Meeting &m : state.meetings())
+            ids.append(m.id);
+        QCOMPARE(ids, (QStringList{"standup", "deleted-account", "tentative", "review"}));
+        QCOMPARE(state.availabilityMeetings().size(), 4);
+        // 10–12, 12–13 and the tentative 16–17.
+        QCOMPARE(state.todayMeetingsMinutes(), 240);
+        QCOMPARE(state.totalFreeMinutesToday(), 300);
+        state.setCountTentativeMeetings(false);
+        QCOMPARE(state.todayMeetingsMinutes(), 180);
+        QCOMPARE(state.freeMinutesOnDay(at(wednesday, 0)), 420);
     }
 
     void outlook()

@@ -67,7 +67,8 @@ public:
                                                                 QString firstDay) override
     {
         ++capacityReads;
-        Result<QMap<QString, int>> days = co_await _inner.loadWorkdayCapacity(workspaceId, firstDay);
+        Result<QMap<QString, int>> days =
+            co_await _inner.loadWorkdayCapacity(workspaceId, firstDay);
         if (failCapacityReads) {
             BackendFailure failure;
             failure.status = 503;
@@ -141,8 +142,8 @@ public:
         insert.prepare("INSERT INTO task_completions (id, workspace_id, node_id, completed_at, "
                        "created_at, estimate_min, is_root) VALUES (?, ?, ?, ?, ?, ?, 1)");
         for (const QVariant &value :
-             {QVariant("completion-" + workspaceId + "-" + nodeId), QVariant(workspaceId), QVariant(nodeId),
-              QVariant(stamp), QVariant(stamp), QVariant(minutes)})
+             {QVariant("completion-" + workspaceId + "-" + nodeId), QVariant(workspaceId),
+              QVariant(nodeId), QVariant(stamp), QVariant(stamp), QVariant(minutes)})
             insert.addBindValue(value);
         QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
         insert.finish();
