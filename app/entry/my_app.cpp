@@ -2,9 +2,12 @@
 
 #include "app_state/app_state.h"
 #include "app_state/backend_facade.h"
+#include "client/backend_client.h"
+#include "links/deep_link_source.h"
 #include "placeholders/not_found_page.h"
 #include "router/app_router.h"
 #include "services/backend.h"
+#include "services/supabase_service.h"
 #include "shell/app_style.h"
 #include "shell/main_window.h"
 #include "shell/snack_bar_host.h"
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QLocale>
+#include <QPointer>
 
 namespace {
 
@@ -38,6 +42,13 @@ AppLifecycleState lifecycleOf(Qt::ApplicationState state)
 }
 
 constexpr int quitWriteWaitMs = 3000;
+
+// The mails of sign-up, resend and password reset lead back here.
+bool isSignInLink(const QUrl &link)
+{
+    return link.scheme() == QLatin1String("wexo") &&
+           QUrl(QString::fromLatin1(SupabaseService::loginCallback)).host() == link.host();
+}
 
 } // namespace
 
@@ -63,7 +74,48 @@ MyApp::MyApp(std::unique_ptr<Backend> backend, AppStateSeams seams, QObject *par
             [state = _state.get()](Qt::ApplicationState applicationState) {
                 state->didChangeAppLifecycleState(lifecycleOf(applicationState));
             });
+    _listenForSignInLinks(seams);
     _applyStateSettings();
+}
+
+void MyApp::_listenForSignInLinks(const AppStateSeams &seams)
+{
+    if (!seams.service)
+        return;
+    BackendClient *client = &seams.service->client();
+    connect(client, &BackendClient::authStateChanged, this, [this](const AuthState &state) {
+        if (state.event == AuthState::Event::PasswordRecovery)
+            _openRecovery();
+    });
+    DeepLinkSource *links = seams.deepLinks;
+    if (!links)
+        return;
+    connect(links, &DeepLinkSource::linkReceived, client, [client](const QUrl &link) {
+        if (isSignInLink(link))
+            client->handleIncomingLink(link);
+    });
+    _handOverLaunchLink(links, client);
+}
+
+QCoro::Task<> MyApp::_handOverLaunchLink(DeepLinkSource *links, BackendClient *client)
+{
+    QPointer<BackendClient> alive(client);
+    try {
+        const std::optional<QUrl> link = co_await links->initialLink();
+        if (alive && link && isSignInLink(*link))
+            co_await alive->handleIncomingLink(*link);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Reading the launch link failed: " + QString::fromUtf8(error.what());
+    }
+}
+
+void MyApp::_openRecovery()
+{
+    // The reset link signed the user in; the sign-in screen asks for the new password, and the
+    // redirect lets it show although there is a session.
+    _router->setRecoveryPending(true);
+    if (_router->path() != QLatin1String("/auth"))
+        _router->go(QStringLiteral("/auth"));
 }
 
 MyApp::~MyApp()

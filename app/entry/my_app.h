@@ -3,6 +3,7 @@
 #include "app_state/app_state_seams.h"
 #include "app_state/snack_tone.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -12,13 +13,16 @@
 class AppRouter;
 class AppState;
 class Backend;
+class BackendClient;
+class DeepLinkSource;
 class MainWindow;
 class QWidget;
 
 // The root view: owns the program's backend (none in tests), makes the one AppState and the
 // router, and keeps the window in step with the state: the theme (cross-faded), the language
 // (locale and the toolkit's own texts), the text scale and font family, the routed page and the
-// snack bars.
+// snack bars. It hands the sign-in links of mails to the backend client and, when a reset link
+// signs the user in, brings up the new-password step wherever the user is.
 class MyApp : public QObject
 {
     Q_OBJECT
@@ -44,6 +48,9 @@ public:
     void setPageFactory(PageFactory factory) { _pageFactory = std::move(factory); }
 
 private:
+    void _listenForSignInLinks(const AppStateSeams &seams);
+    QCoro::Task<> _handOverLaunchLink(DeepLinkSource *links, BackendClient *client);
+    void _openRecovery();
     void _applyLook(bool fade);
     void _applyStateSettings();
     void _showPage();

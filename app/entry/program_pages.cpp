@@ -1,6 +1,7 @@
 #include "entry/program_pages.h"
 
-#include "placeholders/auth_placeholder_page.h"
+#include "auth/auth_screen.h"
+#include "auth/service_auth_calls.h"
 #include "placeholders/connection_return_page.h"
 #include "placeholders/guest_start_model.h"
 #include "placeholders/guest_start_page.h"
@@ -62,7 +63,8 @@ MyApp::PageFactory pagesOver(Backend &backend)
                                                router, [service] { return loadSummary(service); },
                                                [service] { return signOut(service); }));
         if (path == QLatin1String("/auth"))
-            return new AuthPlaceholderPage(state, router);
+            return new AuthScreen(state, router, std::make_unique<ServiceAuthCalls>(*service),
+                                  &service->client());
         if (path == QLatin1String("/demo"))
             return new GuestStartPage(state, router, new GuestStartModel(state, router, [service] {
                                           return startGuestSession(service);

@@ -3,6 +3,8 @@
 #include "admin_dialog_frame.h"
 #include "app_state/app_state.h"
 #include "app_translations.h"
+#include "auth/auth_calls.h"
+#include "auth/auth_screen.h"
 #include "file_addresses.h"
 #include "file_drop/file_drop_hub.h"
 #include "file_drop_hint.h"
@@ -10,13 +12,13 @@
 #include "file_preview_dialog.h"
 #include "files/file_drop_source.h"
 #include "kit_image_loader.h"
-#include "placeholders/auth_placeholder_page.h"
 #include "placeholders/guest_start_model.h"
 #include "placeholders/guest_start_page.h"
 #include "placeholders/home_placeholder_model.h"
 #include "placeholders/home_placeholder_page.h"
 #include "placeholders/not_found_page.h"
 #include "rich_description_field.h"
+#include "router/app_router.h"
 #include "rules/file_utils.h"
 #include "screens/kit_controls_gallery.h"
 #include "ui_formatted_text.h"
@@ -24,6 +26,7 @@
 #include "wexo_logo.h"
 #include "wexo_mark.h"
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
@@ -67,10 +70,6 @@ QList<ScreenEntry> placeholders()
     QList<ScreenEntry> list;
     for (bool dark : {false, true}) {
         const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        list.append({QStringLiteral("auth") + mode, QStringLiteral("/auth"), dark,
-                     [](AppState &state, AppRouter &router) -> QWidget * {
-                         return new AuthPlaceholderPage(state, router);
-                     }});
         list.append({QStringLiteral("demo") + mode, QStringLiteral("/demo"), dark,
                      [](AppState &state, AppRouter &router) -> QWidget * {
                          return new GuestStartPage(
@@ -92,6 +91,105 @@ QList<ScreenEntry> placeholders()
                      [](AppState &state, AppRouter &router) -> QWidget * {
                          return new NotFoundPage(state, router);
                      }});
+    }
+    return list;
+}
+
+// The sign-in card's calls as the pictures need them: a sign-in is refused as wrong, a sign-up
+// waits for its mail confirmation, a reset never answers (the busy button).
+class FixtureAuthCalls : public AuthCalls
+{
+public:
+    QCoro::Task<Result<AuthResponse>> signIn(QString, QString) override
+    {
+        BackendFailure refused;
+        refused.status = 400;
+        refused.code = QStringLiteral("invalid_credentials");
+        refused.message = QStringLiteral("Invalid login credentials");
+        refused.text = QStringLiteral("AuthError(invalid_credentials)");
+        co_return refused;
+    }
+    QCoro::Task<Result<AuthResponse>> signUp(QString email, QString, QString) override
+    {
+        AuthResponse waiting;
+        waiting.user = AuthUser();
+        waiting.user->email = email;
+        co_return waiting;
+    }
+    QCoro::Task<Result<void>> resendSignupConfirmation(QString) override
+    {
+        co_return Result<void>();
+    }
+    QCoro::Task<Result<void>> resetPasswordForEmail(QString) override
+    {
+        co_return co_await openingSession();
+    }
+    QCoro::Task<Result<void>> updatePassword(QString) override { co_return Result<void>(); }
+};
+
+enum class AuthPicture { signIn, signUp, forgotPassword, setNewPassword, error, info, busy };
+
+QWidget *authPage(AppState &state, AppRouter &router, AuthPicture picture)
+{
+    using Mode = AuthFormController::_AuthMode;
+    router.setRecoveryPending(picture == AuthPicture::setNewPassword);
+    auto *screen = new AuthScreen(state, router, std::make_unique<FixtureAuthCalls>(), nullptr);
+    AuthFormController &form = screen->controller();
+    const QString email = QStringLiteral("lena.berg@example.org");
+    auto fill = [screen](const char *name, const QString &text) {
+        screen->findChild<QLineEdit *>(QString::fromLatin1(name))->setText(text);
+    };
+    switch (picture) {
+    case AuthPicture::signIn:
+    case AuthPicture::setNewPassword:
+        break;
+    case AuthPicture::signUp:
+        form._switchMode(Mode::signUp);
+        fill("email", email);
+        break;
+    case AuthPicture::forgotPassword:
+        form._switchMode(Mode::forgotPassword);
+        break;
+    case AuthPicture::error:
+        fill("email", email);
+        fill("password", QStringLiteral("wrong-password"));
+        form._submit();
+        break;
+    case AuthPicture::info:
+        form._switchMode(Mode::signUp);
+        fill("email", email);
+        fill("password", QStringLiteral("secret-1"));
+        fill("confirmation", QStringLiteral("secret-1"));
+        form._submit();
+        break;
+    case AuthPicture::busy:
+        form._switchMode(Mode::forgotPassword);
+        fill("email", email);
+        form._submit();
+        break;
+    }
+    return screen;
+}
+
+QList<ScreenEntry> authPages()
+{
+    const QList<QPair<QString, AuthPicture>> pictures{
+        {QStringLiteral("auth-sign-in"), AuthPicture::signIn},
+        {QStringLiteral("auth-sign-up"), AuthPicture::signUp},
+        {QStringLiteral("auth-forgot-password"), AuthPicture::forgotPassword},
+        {QStringLiteral("auth-new-password"), AuthPicture::setNewPassword},
+        {QStringLiteral("auth-error"), AuthPicture::error},
+        {QStringLiteral("auth-info"), AuthPicture::info},
+        {QStringLiteral("auth-busy"), AuthPicture::busy},
+    };
+    QList<ScreenEntry> list;
+    for (bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        for (const auto &[name, picture] : pictures)
+            list.append({name + mode, QStringLiteral("/auth"), dark,
+                         [picture](AppState &state, AppRouter &router) -> QWidget * {
+                             return authPage(state, router, picture);
+                         }});
     }
     return list;
 }
@@ -353,7 +451,7 @@ QList<ScreenEntry> kitPages()
 
 const QList<ScreenEntry> &screens()
 {
-    static const QList<ScreenEntry> list = placeholders() + kitPages();
+    static const QList<ScreenEntry> list = authPages() + placeholders() + kitPages();
     return list;
 }
 

@@ -12,6 +12,9 @@ public:
 
     // False when the address is refused or could not be handed on.
     virtual bool open(const QUrl &url) = 0;
+    // Opens the address in the external application (the browser, the mail program) rather
+    // than however the platform would; on the desktop both are the same handler.
+    virtual bool openExternal(const QUrl &url) { return open(url); }
 
     static bool isAllowed(const QUrl &url);
 };

@@ -35,12 +35,15 @@ QString AppRouter::startLocation(const QString &platformRoute)
     return platformRoute;
 }
 
-QString AppRouter::redirect(const QUrl &location, bool hasSession)
+QString AppRouter::redirect(const QUrl &location, bool hasSession, bool recoveryPending)
 {
     const QString path = location.path();
     const bool signInPath = path == QLatin1String("/auth") || path == QLatin1String("/demo");
-    if (hasSession)
+    if (hasSession) {
+        if (recoveryPending && path == QLatin1String("/auth"))
+            return QString();
         return signInPath ? QStringLiteral("/home-page") : QString();
+    }
     return signInPath ? QString() : QStringLiteral("/auth");
 }
 
@@ -48,7 +51,7 @@ void AppRouter::go(const QString &location)
 {
     QUrl target(location.isEmpty() ? QStringLiteral("/") : location);
     for (int hops = 0; hops <= maxRedirects; ++hops) {
-        const QString next = redirect(target, _sessionExists());
+        const QString next = redirect(target, _sessionExists(), _recoveryPending);
         if (next.isEmpty())
             break;
         if (hops == maxRedirects) {
@@ -58,6 +61,8 @@ void AppRouter::go(const QString &location)
         target = QUrl(next);
     }
     _location = target;
+    if (path() != QLatin1String("/auth"))
+        _recoveryPending = false;
     emit locationChanged();
 }
 

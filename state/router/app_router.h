@@ -29,8 +29,9 @@ public:
     // Where the program starts for the route the desktop names: "/home-page" for none, an
     // empty one or "/"; the named route otherwise.
     static QString startLocation(const QString &platformRoute);
-    // The location to go to instead, or the empty text to stay.
-    static QString redirect(const QUrl &location, bool hasSession);
+    // The location to go to instead, or the empty text to stay. While a password recovery is
+    // pending, "/auth" stays open to its session, which the reset link signed in.
+    static QString redirect(const QUrl &location, bool hasSession, bool recoveryPending = false);
 
     // Goes to the location after the redirects (at most maxRedirects in a row).
     void go(const QString &location);
@@ -38,6 +39,11 @@ public:
     QString path() const { return _location.path(); }
     // False when no route matches the location: the not-found page shows.
     bool matched() const { return isRoute(path()); }
+
+    // A reset link was opened: the sign-in screen asks for the new password. Pending until the
+    // password is saved or the router leaves "/auth".
+    bool recoveryPending() const { return _recoveryPending; }
+    void setRecoveryPending(bool pending) { _recoveryPending = pending; }
 
 signals:
     void locationChanged();
@@ -47,6 +53,7 @@ private:
 
     SessionProbe _hasSession;
     QUrl _location;
+    bool _recoveryPending = false;
 };
 
 namespace router {

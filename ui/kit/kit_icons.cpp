@@ -137,11 +137,16 @@ namespace kit_icons {
 
 QIcon icon(ViewIcon kind, int px, const QColor &color)
 {
+    return drawn(px, [kind, color](QPainter &p, const QRectF &box) { paint(p, kind, box, color); });
+}
+
+QIcon drawn(int px, const std::function<void(QPainter &, const QRectF &)> &paint)
+{
     QPixmap pixmap(px * 2, px * 2);
     pixmap.setDevicePixelRatio(2);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    paint(p, kind, QRectF(0, 0, px, px), color);
+    paint(p, QRectF(0, 0, px, px));
     p.end();
     return QIcon(pixmap);
 }

@@ -31,9 +31,13 @@ ViewIcon forFile(file_utils::FileIcon icon);
 
 class QIcon;
 
+#include <functional>
+
 namespace kit_icons {
 
 // The icon drawn at px × px for a tool button.
 QIcon icon(ViewIcon icon, int px, const QColor &color);
+// An icon of px × px logical pixels (drawn at twice the density) from a painting function.
+QIcon drawn(int px, const std::function<void(QPainter &, const QRectF &)> &paint);
 
 } // namespace kit_icons

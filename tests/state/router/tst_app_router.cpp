@@ -94,6 +94,23 @@ private slots:
         router.go(QStringLiteral("/auth"));
         QCOMPARE(router.path(), QStringLiteral("/home-page"));
     }
+
+    void pendingRecoveryKeepsSignInOpenUntilLeft()
+    {
+        AppRouter router([] { return true; });
+        router.go(QStringLiteral("/home-page"));
+        router.setRecoveryPending(true);
+        router.go(QStringLiteral("/demo"));
+        QCOMPARE(router.path(), QStringLiteral("/home-page"));
+        QVERIFY(!router.recoveryPending()); // leaving for the board ends it
+        router.setRecoveryPending(true);
+        router.go(QStringLiteral("/auth"));
+        QCOMPARE(router.path(), QStringLiteral("/auth"));
+        QVERIFY(router.recoveryPending());
+        router.setRecoveryPending(false); // the new password is saved
+        router.go(QStringLiteral("/auth"));
+        QCOMPARE(router.path(), QStringLiteral("/home-page"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppRouter)

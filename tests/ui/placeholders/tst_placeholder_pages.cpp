@@ -1,6 +1,5 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "placeholders/auth_placeholder_page.h"
 #include "placeholders/connection_return_page.h"
 #include "placeholders/guest_start_model.h"
 #include "placeholders/guest_start_page.h"
@@ -72,21 +71,6 @@ private slots:
         QTRY_COMPARE(attempts, 2);
         QTest::mouseClick(buttonWith(page, en("guest_start_to_sign_in")), Qt::LeftButton);
         QCOMPARE(router.path(), QStringLiteral("/auth"));
-    }
-
-    void authLeadsToTheDemoInTheCurrentLanguage()
-    {
-        AppState state({});
-        AppRouter router([] { return false; });
-        AuthPlaceholderPage page(state, router);
-        page.show();
-        QPushButton *demo = page.findChild<QPushButton *>(QStringLiteral("tryDemo"));
-        QCOMPARE(demo->text(), AppTranslations::get("auth_try_without_account", "de"));
-        state.setLanguage(QStringLiteral("en"));
-        QTRY_COMPARE(demo->text(), en("auth_try_without_account"));
-        demo->setFocus();
-        QTest::keyClick(demo, Qt::Key_Space);
-        QCOMPARE(router.location().toString(), QStringLiteral("/demo?lang=en"));
     }
 
     void homeShowsWorkspaceAndCountAndSignsOut()

@@ -1,0 +1,97 @@
+#include "app_state/app_state.h"
+#include "app_state/url_opener.h"
+#include "app_translations.h"
+#include "auth/auth_legal_footer.h"
+#include "auth/auth_legal_link.h"
+#include "auth/open_external_page.h"
+#include "widget_test_environment.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+// Records which way each address was handed on.
+class RecordingOpener : public UrlOpener
+{
+public:
+    QStringList opened;
+    bool succeeds = true;
+
+    bool open(const QUrl &url) override
+    {
+        opened << QStringLiteral("default ") + url.toString();
+        return succeeds;
+    }
+    bool openExternal(const QUrl &url) override
+    {
+        opened << QStringLiteral("external ") + url.toString();
+        return succeeds;
+    }
+};
+
+} // namespace
+
+class TestAuthLegalFooter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void legalUrl_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("German terms") << "terms" << true << "https://wexo.app/de/agb";
+        QTest::newRow("English terms") << "terms" << false << "https://wexo.app/en/terms";
+        QTest::newRow("English privacy") << "privacy" << false << "https://wexo.app/en/privacy";
+        QTest::newRow("German imprint") << "imprint" << true << "https://wexo.app/de/impressum";
+        QTest::newRow("English site") << "site" << false << "https://wexo.app/en";
+        QTest::newRow("missing kind, English") << "pricing" << false << "https://wexo.app/de";
+    }
+
+    void legalUrl()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, german);
+        QFETCH(QString, expected);
+        QCOMPARE(auth_legal_footer::legalUrl(kind, german), expected);
+    }
+
+    void openExternalPageAnswersWhetherItOpened()
+    {
+        RecordingOpener opener;
+        QVERIFY(openExternalPage(&opener, QStringLiteral("mailto:hallo@wexo.app")));
+        QCOMPARE(opener.opened, QStringList{"external mailto:hallo@wexo.app"});
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Could not open http://exa mple"));
+        QVERIFY(!openExternalPage(&opener, QStringLiteral("http://exa mple.org/%zz")));
+        opener.succeeds = false;
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Could not open https://wexo.app"));
+        QVERIFY(!openExternalPage(&opener, QStringLiteral("https://wexo.app"), false));
+        QCOMPARE(opener.opened.size(), 2);
+    }
+
+    void linksFollowTheLanguageAndOpenInTheBrowser()
+    {
+        RecordingOpener opener;
+        AppState state({.urlOpener = &opener});
+        state.setLanguage(QStringLiteral("en"));
+        AuthLegalFooter footer(false, state);
+        footer.show();
+        QStringList labels;
+        for (const AuthLegalLink *link : footer.links())
+            labels << link->label();
+        QCOMPARE(labels, (QStringList{"Terms", "Privacy", "Legal notice"}));
+        QTest::mouseClick(footer.links().first(), Qt::LeftButton);
+        QCOMPARE(opener.opened, QStringList{"external https://wexo.app/en/terms"});
+        state.setLanguage(QStringLiteral("de"));
+        QTRY_COMPARE(footer.links().first()->label(),
+                     AppTranslations::get(QStringLiteral("legal_terms"), QStringLiteral("de")));
+        footer.links().first()->setFocus();
+        QTest::keyClick(footer.links().first(), Qt::Key_Return);
+        QCOMPARE(opener.opened.last(), QStringLiteral("external https://wexo.app/de/agb"));
+    }
+};
+
+WEXO_WIDGET_TEST_MAIN(TestAuthLegalFooter)
+#include "tst_auth_legal_footer.moc"

@@ -1,0 +1,256 @@
+#include "auth/auth_form_controller.h"
+
+#include "app_state/app_state.h"
+#include "app_translations.h"
+#include "auth/auth_calls.h"
+#include "auth/auth_error_utils.h"
+#include "session/auth_state.h"
+
+#include <QPointer>
+
+namespace {
+const QString homeLocation = QStringLiteral("/home-page");
+}
+
+AuthFormController::AuthFormController(AppState &state, AuthCalls &calls, _AuthMode mode,
+                                       QObject *parent)
+    : QObject(parent)
+    , _state(state)
+    , _calls(calls)
+    , _mode(mode)
+{}
+
+void AuthFormController::setEmail(const QString &text)
+{
+    _email = text;
+}
+
+void AuthFormController::setPassword(const QString &text)
+{
+    _password = text;
+}
+
+void AuthFormController::setConfirmation(const QString &text)
+{
+    _confirmation = text;
+}
+
+void AuthFormController::toggleObscurePassword()
+{
+    _obscurePassword = !_obscurePassword;
+    emit changed();
+}
+
+void AuthFormController::toggleObscureConfirmation()
+{
+    _obscureConfirmation = !_obscureConfirmation;
+    emit changed();
+}
+
+void AuthFormController::_switchMode(_AuthMode mode)
+{
+    _mode = mode;
+    _error.clear();
+    _info.clear();
+    emit changed();
+}
+
+QString AuthFormController::_text(const QString &key) const
+{
+    return AppTranslations::t(key, _state.isGerman());
+}
+
+QString AuthFormController::_withEmail(const QString &key, const QString &email) const
+{
+    return AppTranslations::t(key, _state.isGerman(), {{QStringLiteral("email"), email}});
+}
+
+QString AuthFormController::_failureText(const BackendFailure &failure) const
+{
+    return auth_error_utils::authErrorMessage(failure, _state.isGerman());
+}
+
+void AuthFormController::_refuse(const QString &key)
+{
+    _error = _text(key);
+    _info.clear();
+    emit changed();
+}
+
+void AuthFormController::_startRequest()
+{
+    _busy = true;
+    _error.clear();
+    _info.clear();
+    emit changed();
+}
+
+QCoro::Task<> AuthFormController::_submit()
+{
+    if (_busy)
+        co_return;
+    // The trimmed values are checked and sent.
+    const QString email = _email.trimmed();
+    const QString password = _password.trimmed();
+    const QString confirmation = _confirmation.trimmed();
+    QPointer<AuthFormController> self(this);
+
+    if (_mode == _AuthMode::forgotPassword) {
+        if (email.isEmpty()) {
+            _refuse(QStringLiteral("auth_enter_email_address"));
+            co_return;
+        }
+        _startRequest();
+        const Result<void> sent = co_await _calls.resetPasswordForEmail(email);
+        if (!self)
+            co_return;
+        _busy = false;
+        if (sent)
+            _info = _withEmail(QStringLiteral("auth_password_reset_link_sent"), email);
+        else
+            _error = _failureText(sent.error());
+        emit changed();
+        co_return;
+    }
+
+    if (_mode == _AuthMode::setNewPassword) {
+        if (password.isEmpty()) {
+            _refuse(QStringLiteral("settings_account_enter_new_password"));
+        } else if (password.size() < minPasswordLength) {
+            _refuse(QStringLiteral("auth_password_must_at_least"));
+        } else if (password != confirmation) {
+            _refuse(QStringLiteral("settings_account_passwords_match"));
+        } else {
+            _startRequest();
+            const Result<void> updated = co_await _calls.updatePassword(password);
+            if (!self)
+                co_return;
+            _busy = false;
+            if (updated) {
+                _password.clear();
+                _confirmation.clear();
+                _info = _text(QStringLiteral("auth_password_updated_successfully_now"));
+                _mode = _AuthMode::signIn;
+                emit passwordSaved();
+            } else {
+                _error = _failureText(updated.error());
+            }
+            emit changed();
+        }
+        co_return;
+    }
+
+    const bool signUp = _mode == _AuthMode::signUp;
+    if (email.isEmpty() || password.isEmpty()) {
+        _refuse(QStringLiteral("auth_enter_email_password"));
+        co_return;
+    }
+    if (password.size() < minPasswordLength) {
+        _refuse(QStringLiteral("auth_password_must_at_least"));
+        co_return;
+    }
+    if (signUp && confirmation.isEmpty()) {
+        _refuse(QStringLiteral("auth_repeat_password_required"));
+        co_return;
+    }
+    if (signUp && password != confirmation) {
+        _refuse(QStringLiteral("settings_account_passwords_match"));
+        co_return;
+    }
+    _startRequest();
+    const QString language = _state.language();
+    QCoro::Task<Result<AuthResponse>> request =
+        signUp ? _calls.signUp(email, password, language) : _calls.signIn(email, password);
+    const Result<AuthResponse> answer = co_await std::move(request);
+    if (!self)
+        co_return;
+    _busy = false;
+    if (!answer) {
+        _error = _failureText(answer.error());
+        if (auth_error_utils::isEmailNotConfirmed(answer.error()))
+            _awaitingConfirmation = email;
+        emit changed();
+        co_return;
+    }
+    if (!signUp) {
+        _awaitingConfirmation.clear();
+        emit changed();
+        emit navigationRequested(homeLocation);
+        co_return;
+    }
+    if (answer.value().session) {
+        emit changed();
+        emit navigationRequested(homeLocation);
+    } else if (answer.value().user) {
+        // The account waits for its mail confirmation; the sign-in offers to send it again.
+        _info = _withEmail(QStringLiteral("auth_confirm_mail_sent"), email);
+        _awaitingConfirmation = email;
+        _password.clear();
+        _confirmation.clear();
+        _mode = _AuthMode::signIn;
+        emit changed();
+    } else {
+        // An answer with neither must not end in silence.
+        _error = AppTranslations::t(
+            QStringLiteral("auth_error_generic_detail"), _state.isGerman(),
+            {{QStringLiteral("detail"), _text(QStringLiteral("app_state_unknown_error"))}});
+        emit changed();
+    }
+}
+
+QCoro::Task<> AuthFormController::_resendConfirmation()
+{
+    if (_awaitingConfirmation.isEmpty() || _resending)
+        co_return;
+    const QString address = _awaitingConfirmation;
+    _resending = true;
+    _error.clear();
+    _info.clear();
+    emit changed();
+    QPointer<AuthFormController> self(this);
+    const Result<void> sent = co_await _calls.resendSignupConfirmation(address);
+    if (!self)
+        co_return;
+    _resending = false;
+    if (sent)
+        _info = _withEmail(QStringLiteral("auth_confirm_mail_sent"), address);
+    else
+        _error = _failureText(sent.error());
+    emit changed();
+}
+
+AuthFormController::EnterAction AuthFormController::enterAction(Field field) const
+{
+    EnterAction action = EnterAction::submit;
+    if (field == Field::email && _mode != _AuthMode::forgotPassword)
+        action = EnterAction::focusPassword;
+    else if (field == Field::password && _mode == _AuthMode::signUp)
+        action = EnterAction::focusConfirmation;
+    // Moving on to the next input is always allowed; sending is not while a request runs.
+    if (action == EnterAction::submit && _busy)
+        return EnterAction::none;
+    return action;
+}
+
+QString AuthFormController::guestLocation() const
+{
+    return QStringLiteral("/demo?lang=") +
+           (_state.isGerman() ? QStringLiteral("de") : QStringLiteral("en"));
+}
+
+void AuthFormController::tryWithoutAccount()
+{
+    if (!_busy)
+        emit navigationRequested(guestLocation());
+}
+
+void AuthFormController::onAuthState(const AuthState &state)
+{
+    if (state.event == AuthState::Event::PasswordRecovery) {
+        _switchMode(_AuthMode::setNewPassword);
+    } else if (state.event == AuthState::Event::Error && state.error) {
+        _error = auth_error_utils::authErrorMessage(*state.error, _state.isGerman());
+        _info.clear();
+        emit changed();
+    }
+}

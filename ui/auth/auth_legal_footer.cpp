@@ -1,0 +1,107 @@
+#include "auth/auth_legal_footer.h"
+
+#include "app_state/app_state.h"
+#include "auth/auth_legal_link.h"
+#include "auth/auth_wrap_layout.h"
+#include "look/kit_look.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMap>
+#include <QVBoxLayout>
+
+namespace auth_legal_footer {
+
+namespace {
+
+// The product site's pages; the one place these addresses live.
+const QMap<QString, QString> &germanPages()
+{
+    static const QMap<QString, QString> pages{
+        {QStringLiteral("site"), QStringLiteral("https://wexo.app/de")},
+        {QStringLiteral("terms"), QStringLiteral("https://wexo.app/de/agb")},
+        {QStringLiteral("privacy"), QStringLiteral("https://wexo.app/de/datenschutz")},
+        {QStringLiteral("imprint"), QStringLiteral("https://wexo.app/de/impressum")},
+    };
+    return pages;
+}
+
+const QMap<QString, QString> &englishPages()
+{
+    static const QMap<QString, QString> pages{
+        {QStringLiteral("site"), QStringLiteral("https://wexo.app/en")},
+        {QStringLiteral("terms"), QStringLiteral("https://wexo.app/en/terms")},
+        {QStringLiteral("privacy"), QStringLiteral("https://wexo.app/en/privacy")},
+        {QStringLiteral("imprint"), QStringLiteral("https://wexo.app/en/imprint")},
+    };
+    return pages;
+}
+
+const QStringList linkKinds{QStringLiteral("terms"), QStringLiteral("privacy"),
+                            QStringLiteral("imprint")};
+
+} // namespace
+
+QString legalUrl(const QString &kind, bool isGerman)
+{
+    const QMap<QString, QString> &pages = isGerman ? germanPages() : englishPages();
+    return pages.value(kind, germanPages().value(QStringLiteral("site")));
+}
+
+} // namespace auth_legal_footer
+
+AuthLegalFooter::AuthLegalFooter(bool isDark, AppState &state, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _isDark(isDark)
+    , _divider(new QFrame(this))
+    , _intro(new QLabel(this))
+{
+    _divider->setFixedHeight(1);
+    _divider->setAutoFillBackground(true);
+    _intro->setTextFormat(Qt::PlainText);
+    _intro->setWordWrap(true);
+    _intro->setObjectName(QStringLiteral("legalIntro"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(_divider);
+    column->addWidget(_intro);
+    auto *row = new QWidget(this);
+    auto *wrap = new AuthWrapLayout(14, 4, row);
+    for (const QString &kind : auth_legal_footer::linkKinds) {
+        auto *link = new AuthLegalLink({}, {}, _state.seams().urlOpener, row);
+        link->setObjectName(kind);
+        wrap->addWidget(link);
+        _links.append(link);
+    }
+    column->addWidget(row);
+    connect(&_state, &AppState::changed, this, &AuthLegalFooter::_refresh);
+    _refresh();
+}
+
+void AuthLegalFooter::setDark(bool isDark)
+{
+    if (isDark == _isDark)
+        return;
+    _isDark = isDark;
+    _refresh();
+}
+
+void AuthLegalFooter::_refresh()
+{
+    KitLook look = kit_look::lookOf(&_state);
+    look.dark = _isDark;
+    QPalette dividerPalette = _divider->palette();
+    dividerPalette.setColor(QPalette::Window, look.divider);
+    _divider->setPalette(dividerPalette);
+    _intro->setText(_state.tr(QStringLiteral("auth_legal_intro")));
+    _intro->setFont(look.font(11, 400));
+    _intro->setStyleSheet(
+        QStringLiteral("color: %1;").arg(look.secondaryText().name(QColor::HexArgb)));
+    for (int i = 0; i < _links.size(); ++i) {
+        const QString &kind = auth_legal_footer::linkKinds.at(i);
+        _links[i]->setLink(_state.tr(QStringLiteral("legal_") + kind),
+                           auth_legal_footer::legalUrl(kind, _state.isGerman()));
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class AppState;
+class AuthLegalLink;
+class QFrame;
+class QLabel;
+
+namespace auth_legal_footer {
+
+// The address of a page of the product site ("site", "terms", "privacy", "imprint") in German
+// or English; a kind the site lacks gives the German root.
+QString legalUrl(const QString &kind, bool isGerman);
+
+} // namespace auth_legal_footer
+
+// The foot of the sign-in card: a divider, a short introduction of the product and the links to
+// its terms, privacy and imprint pages, in the interface language.
+class AuthLegalFooter : public QWidget
+{
+    Q_OBJECT
+
+public:
+    AuthLegalFooter(bool isDark, AppState &state, QWidget *parent = nullptr);
+
+    // Dark mode only chooses the muted text colour.
+    void setDark(bool isDark);
+    QList<AuthLegalLink *> links() const { return _links; }
+
+private:
+    void _refresh();
+
+    AppState &_state;
+    bool _isDark;
+    QFrame *_divider;
+    QLabel *_intro;
+    QList<AuthLegalLink *> _links;
+};
