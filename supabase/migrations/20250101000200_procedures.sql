@@ -29,11 +29,14 @@ language sql volatile set search_path = '' as $$
          || substr(replace(gen_random_uuid()::text, '-', ''), 1, 8)
 $$;
 
--- The workspace of the caller's oldest membership.
+-- The workspace of the caller's oldest membership; of two made in the same instant, the one
+-- made as personal.
 create or replace function internal.personal_workspace() returns text
 language sql stable security definer set search_path = '' as $$
-  select workspace_id from public.workspace_members where user_id = auth.uid()
-  order by created_at, workspace_id limit 1
+  select m.workspace_id from public.workspace_members m
+  join public.workspaces w on w.id = m.workspace_id
+  where m.user_id = auth.uid()
+  order by m.created_at, w.is_personal desc, m.workspace_id limit 1
 $$;
 
 -- The zone a caller names, when it is one the database knows; null otherwise.
@@ -532,12 +535,9 @@ begin
   if not owned then
     perform internal.refuse('P0002', 'account not found');
   end if;
-  select s.id into v_secret from vault.secrets s where s.name = label;
-  if v_secret is null then
-    v_secret := vault.create_secret(p_secret, label, 'Wexo account password');
-  else
-    perform vault.update_secret(v_secret, p_secret);
-  end if;
+  -- A renewed secret gets a new id; the old one is gone.
+  delete from vault.secrets s where s.name = label;
+  v_secret := vault.create_secret(p_secret, label, 'Wexo account password');
   -- A legacy ciphertext must not outlive its move into the vault.
   execute format('update public.%I set password_secret_id = $1, encrypted_password = '''' '
                  'where id = $2', accounts) using v_secret::text, p_account_id;

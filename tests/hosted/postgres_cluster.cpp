@@ -45,8 +45,8 @@ PostgresCluster::PostgresCluster()
         return;
     const QDir migrations(sourceDir() + QStringLiteral("/supabase/migrations"));
     QStringList files{sourceDir() + QStringLiteral("/tests/hosted/platform.sql")};
-    for (const QString &name : migrations.entryList({QStringLiteral("*.sql")}, QDir::Files,
-                                                    QDir::Name))
+    for (const QString &name :
+         migrations.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
         files.append(migrations.filePath(name));
     for (const QString &file : files) {
         QString output;
@@ -85,14 +85,14 @@ bool PostgresCluster::exec(const QStringList &command, QString *output)
     process.setProcessChannelMode(QProcess::MergedChannels);
     // The server refuses to run as root; it then runs as the packaged server's own user.
     if (_root && !command.first().endsWith(QLatin1String("/psql")))
-        process.start(QStringLiteral("runuser"),
-                      QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
-                                  QStringLiteral("--")} +
-                          command);
+        process.start(
+            QStringLiteral("runuser"),
+            QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} +
+                command);
     else
         process.start(command.first(), command.mid(1));
-    const bool ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-                    process.exitCode() == 0;
+    const bool ok = process.waitForFinished(60000) &&
+                    process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (output)
         *output = QString::fromLocal8Bit(process.readAll());
     return ok;
@@ -110,8 +110,8 @@ bool PostgresCluster::start()
     }
     if (_root) {
         const passwd *user = getpwnam("postgres");
-        if (!user || chown(QFile::encodeName(_dir.path()).constData(), user->pw_uid,
-                           user->pw_gid) != 0) {
+        if (!user ||
+            chown(QFile::encodeName(_dir.path()).constData(), user->pw_uid, user->pw_gid) != 0) {
             _error = QStringLiteral("cannot hand the folder to the user postgres");
             return false;
         }
@@ -207,6 +207,7 @@ void PostgresCluster::pinNow(const QDateTime &now)
 QString PostgresCluster::addUser(const QString &email)
 {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    actAsOwner();
     QSqlQuery q(_db);
     q.prepare(QStringLiteral("insert into auth.users (id, email) values (?::uuid, ?)"));
     q.addBindValue(id);
@@ -214,4 +215,13 @@ QString PostgresCluster::addUser(const QString &email)
     if (!q.exec())
         QTest::qFail(qPrintable(q.lastError().text()), __FILE__, __LINE__);
     return id;
+}
+
+PostgresCluster::Member PostgresCluster::addMember(const QString &email)
+{
+    Member member{addUser(email), {}};
+    actAs(member.id);
+    member.workspace =
+        value(QStringLiteral("select public.ensure_personal_workspace()")).toString();
+    return member;
 }

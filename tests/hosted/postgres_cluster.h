@@ -38,8 +38,15 @@ public:
     // Pins the procedures' and scores' "now" for this session (an invalid instant unpins).
     void pinNow(const QDateTime &now);
 
-    // A user of the platform's auth table; answers its id.
+    // A user of the platform's auth table; answers its id. Leaves the session as the owner.
     QString addUser(const QString &email);
+    // A user with the personal workspace the procedure makes them, acting as them afterwards.
+    struct Member
+    {
+        QString id;
+        QString workspace;
+    };
+    Member addMember(const QString &email);
 
 private:
     bool exec(const QStringList &command, QString *output = nullptr);

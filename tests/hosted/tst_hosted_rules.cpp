@@ -11,24 +11,22 @@ class TestHostedRules : public QObject
 
 private:
     std::unique_ptr<PostgresCluster> _pg;
-    QString _ann;
-    QString _bob;
-    QString _annWs;
-    QString _bobWs;
+    PostgresCluster::Member _ann;
+    PostgresCluster::Member _bob;
 
     QString fill(QString sql) const
     {
-        return sql.replace(QLatin1String("{ws}"), _annWs)
-            .replace(QLatin1String("{bobws}"), _bobWs)
-            .replace(QLatin1String("{ann}"), _ann)
-            .replace(QLatin1String("{bob}"), _bob);
+        return sql.replace(QLatin1String("{ws}"), _ann.workspace)
+            .replace(QLatin1String("{bobws}"), _bob.workspace)
+            .replace(QLatin1String("{ann}"), _ann.id)
+            .replace(QLatin1String("{bob}"), _bob.id);
     }
     // Rows the caller sees; none when the table is closed to them altogether.
     qint64 count(const QString &table, const QString &where)
     {
         QSqlQuery q(_pg->db());
-        if (!q.exec(QStringLiteral("select count(*) from public.%1 where %2")
-                        .arg(table, fill(where))))
+        if (!q.exec(
+                QStringLiteral("select count(*) from public.%1 where %2").arg(table, fill(where))))
             return q.lastError().nativeErrorCode() == QLatin1String("42501") ? 0 : -1;
         return q.next() ? q.value(0).toLongLong() : -1;
     }
@@ -47,13 +45,9 @@ private slots:
     {
         _pg = std::make_unique<PostgresCluster>();
         QVERIFY2(_pg->error().isEmpty(), qPrintable(_pg->error()));
-        _ann = _pg->addUser(QStringLiteral("ann@example.com"));
-        _bob = _pg->addUser(QStringLiteral("bob@example.com"));
-        _pg->actAs(_ann);
-        _annWs = _pg->value(QStringLiteral("select public.ensure_personal_workspace()")).toString();
-        _pg->actAs(_bob);
-        _bobWs = _pg->value(QStringLiteral("select public.ensure_personal_workspace()")).toString();
-        QVERIFY(!_annWs.isEmpty() && _annWs != _bobWs);
+        _ann = _pg->addMember(QStringLiteral("ann@example.com"));
+        _bob = _pg->addMember(QStringLiteral("bob@example.com"));
+        QVERIFY(!_ann.workspace.isEmpty() && _ann.workspace != _bob.workspace);
         // Bob's rows that Ann's references must not reach.
         QCOMPARE(_pg->tryRun(fill(QStringLiteral(
                      "insert into public.nodes (id, workspace_id) values ('bob-node', '{bobws}');"
@@ -77,11 +71,11 @@ private slots:
     void everyTableKeepsItsRowsToItsUsers_data()
     {
         QTest::addColumn<QString>("table");
-        QTest::addColumn<QString>("insert");   // values for the columns before it
-        QTest::addColumn<bool>("annInserts");  // else the server writes the row
-        QTest::addColumn<QString>("key");      // finds the row
-        QTest::addColumn<QString>("change");   // an update's set list
-        QTest::addColumn<bool>("annChanges");  // Ann may update and delete it
+        QTest::addColumn<QString>("insert");  // values for the columns before it
+        QTest::addColumn<bool>("annInserts"); // else the server writes the row
+        QTest::addColumn<QString>("key");     // finds the row
+        QTest::addColumn<QString>("change");  // an update's set list
+        QTest::addColumn<bool>("annChanges"); // Ann may update and delete it
 
         const auto row = [](const char *name, const char *table, const char *insert,
                             bool annInserts, const char *key, const char *change, bool annChanges) {
@@ -103,24 +97,25 @@ private slots:
         row("meetings", "meetings", "(id, workspace_id, title) values ('m1', '{ws}', 'M')", true,
             "id = 'm1'", "title = 'x'", true);
         row("workday_capacity", "workday_capacity",
-            "(workspace_id, user_id, day, free_minutes) values ('{ws}', '{ann}', '2025-03-10', 90)", true,
-            "day = '2025-03-10'", "free_minutes = 1", true);
+            "(workspace_id, user_id, day, free_minutes) values ('{ws}', '{ann}', '2025-03-10', 90)",
+            true, "day = '2025-03-10'", "free_minutes = 1", true);
         row("workspace_account_links", "workspace_account_links",
             "(workspace_id, user_id, account_kind, account_id) values ('{ws}', '{ann}', 'email', "
-            "'a1')", true,
-            "account_id = 'a1'", "show_in_inbox = false", true);
-        row("user_preferences", "user_preferences", "(user_id, display_name) values ('{ann}', 'Ann')", true,
-            "user_id = '{ann}'", "display_name = 'x'", true);
-        row("calendar_accounts", "calendar_accounts", "(id, user_id, name) values ('ca1', '{ann}', 'C')", true,
-            "id = 'ca1'", "name = 'x'", true);
-        row("email_accounts", "email_accounts", "(id, user_id, name) values ('ea1', '{ann}', 'E')", true,
-            "id = 'ea1'", "name = 'x'", true);
+            "'a1')",
+            true, "account_id = 'a1'", "show_in_inbox = false", true);
+        row("user_preferences", "user_preferences",
+            "(user_id, display_name) values ('{ann}', 'Ann')", true, "user_id = '{ann}'",
+            "display_name = 'x'", true);
+        row("calendar_accounts", "calendar_accounts",
+            "(id, user_id, name) values ('ca1', '{ann}', 'C')", true, "id = 'ca1'", "name = 'x'",
+            true);
+        row("email_accounts", "email_accounts", "(id, user_id, name) values ('ea1', '{ann}', 'E')",
+            true, "id = 'ea1'", "name = 'x'", true);
         row("email_messages", "email_messages",
             "(id, user_id, account_id) values ('em1', '{ann}', 'ea1')", false, "id = 'em1'",
             "is_read = true", true);
-        row("google_connections", "google_connections",
-            "(id, user_id) values ('g1', '{ann}')", false, "id = 'g1'",
-            "use_for_availability = false", true);
+        row("google_connections", "google_connections", "(id, user_id) values ('g1', '{ann}')",
+            false, "id = 'g1'", "use_for_availability = false", true);
         row("m365_connections", "m365_connections", "(id, user_id) values ('o1', '{ann}')", false,
             "id = 'o1'", "use_for_availability = false", true);
         row("calendar_events", "calendar_events", "(id, user_id) values ('ev1', '{ann}')", false,
@@ -140,18 +135,18 @@ private slots:
         QFETCH(bool, annChanges);
         const QString insertSql = QStringLiteral("insert into public.%1 %2").arg(table, insert);
 
-        _pg->actAs(_ann);
+        _pg->actAs(_ann.id);
         QCOMPARE(_pg->tryRun(fill(insertSql)).isEmpty(), annInserts);
         if (!annInserts) {
             _pg->actAsOwner();
             _pg->run(fill(insertSql));
-            _pg->actAs(_ann);
+            _pg->actAs(_ann.id);
         }
         QCOMPARE(count(table, key), 1);
 
         // Bob neither reads, changes, deletes nor writes into Ann's rows; no more does a
         // caller with only the anonymous key.
-        for (const QString &other : {_bob, QString()}) {
+        for (const QString &other : {_bob.id, QString()}) {
             _pg->actAs(other);
             QCOMPARE(count(table, key), 0);
             QVERIFY(changed(QStringLiteral("update public.%1 set %2 where %3")
@@ -161,17 +156,18 @@ private slots:
                      QStringLiteral("42501"));
         }
 
-        _pg->actAs(_ann);
+        _pg->actAs(_ann.id);
         QCOMPARE(count(table, key), 1);
-        QCOMPARE(changed(QStringLiteral("update public.%1 set %2 where %3").arg(table, change, key)),
-                 annChanges ? 1 : -1);
+        QCOMPARE(
+            changed(QStringLiteral("update public.%1 set %2 where %3").arg(table, change, key)),
+            annChanges ? 1 : -1);
         QCOMPARE(changed(QStringLiteral("delete from public.%1 where %2").arg(table, key)),
                  annChanges ? 1 : -1);
     }
 
     void workspacesAndMembershipsChangeOnlyThroughProcedures()
     {
-        _pg->actAs(_ann);
+        _pg->actAs(_ann.id);
         QCOMPARE(count(QStringLiteral("workspaces"), QStringLiteral("true")), 1);
         QCOMPARE(count(QStringLiteral("workspace_members"), QStringLiteral("true")), 1);
         QCOMPARE(changed(QStringLiteral("update public.workspaces set name = 'x'")), 1);
@@ -181,7 +177,7 @@ private slots:
                  QStringLiteral("42501"));
         QCOMPARE(_pg->tryRun(QStringLiteral("insert into public.workspaces (name) values ('W')")),
                  QStringLiteral("42501"));
-        _pg->actAs(_bob);
+        _pg->actAs(_bob.id);
         QCOMPARE(changed(fill(QStringLiteral("update public.workspaces set name = 'x' where id = "
                                              "'{ws}'"))),
                  0);
@@ -191,7 +187,7 @@ private slots:
     {
         _pg->run(QStringLiteral("insert into public.app_settings (app_version) values ('1.2.0');"
                                 "insert into public.announcements (id, title) values ('a1', 'A')"));
-        for (const QString &caller : {QString(), _ann}) {
+        for (const QString &caller : {QString(), _ann.id}) {
             _pg->actAs(caller);
             QCOMPARE(_pg->value(QStringLiteral("select app_version from public.app_settings"))
                          .toString(),
@@ -203,9 +199,10 @@ private slots:
         }
         QCOMPARE(_pg->tryRun(QStringLiteral("select * from public.announcement_seen")),
                  QStringLiteral("42501"));
-        _pg->actAs(_ann, {{QStringLiteral("app_metadata"),
-                           QJsonObject{{QStringLiteral("role"), QStringLiteral("admin")}}}});
-        QCOMPARE(changed(QStringLiteral("update public.app_settings set app_version = '1.3.0'")), 1);
+        _pg->actAs(_ann.id, {{QStringLiteral("app_metadata"),
+                              QJsonObject{{QStringLiteral("role"), QStringLiteral("admin")}}}});
+        QCOMPARE(changed(QStringLiteral("update public.app_settings set app_version = '1.3.0'")),
+                 1);
         QCOMPARE(count(QStringLiteral("announcements"), QStringLiteral("true")), 1);
         _pg->actAsOwner();
         _pg->run(QStringLiteral("delete from public.announcements"));
@@ -254,7 +251,7 @@ private slots:
     {
         QFETCH(QString, statement);
         QFETCH(bool, refused);
-        _pg->actAs(_ann);
+        _pg->actAs(_ann.id);
         _pg->run(fill(QStringLiteral("insert into public.nodes (id, workspace_id) values ('own', "
                                      "'{ws}') on conflict do nothing")));
         const QString state = _pg->tryRun(fill(statement));
@@ -271,13 +268,20 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("allowed");
 
-        QTest::newRow("own avatar") << "avatars" << "{ann}/avatar.png" << true;
-        QTest::newRow("another user's avatar") << "avatars" << "{bob}/avatar.png" << false;
-        QTest::newRow("own workspace's file") << "node-files" << "{ws}/n1/a.pdf" << true;
-        QTest::newRow("another workspace's file") << "node-files" << "{bobws}/n1/a.pdf" << false;
-        QTest::newRow("climbing out") << "node-files" << "{ws}/../{bobws}/a.pdf" << false;
-        QTest::newRow("empty segment") << "avatars" << "{ann}//a.png" << false;
-        QTest::newRow("another bucket") << "public" << "{ann}/a.png" << false;
+        QTest::newRow("own avatar") << "avatars"
+                                    << "{ann}/avatar.png" << true;
+        QTest::newRow("another user's avatar") << "avatars"
+                                               << "{bob}/avatar.png" << false;
+        QTest::newRow("own workspace's file") << "node-files"
+                                              << "{ws}/n1/a.pdf" << true;
+        QTest::newRow("another workspace's file") << "node-files"
+                                                  << "{bobws}/n1/a.pdf" << false;
+        QTest::newRow("climbing out") << "node-files"
+                                      << "{ws}/../{bobws}/a.pdf" << false;
+        QTest::newRow("empty segment") << "avatars"
+                                       << "{ann}//a.png" << false;
+        QTest::newRow("another bucket") << "public"
+                                        << "{ann}/a.png" << false;
     }
 
     void storagePathsFollowTheirFolder()
@@ -290,15 +294,15 @@ private slots:
         // Someone's file already at the path, for the reads, changes and deletes.
         _pg->run(QStringLiteral("insert into storage.objects (bucket_id, name) values (?, ?)"),
                  {bucket, fill(name)});
-        _pg->actAs(_ann);
+        _pg->actAs(_ann.id);
         const QString where = QStringLiteral("bucket_id = '%1' and name = '%2'").arg(bucket, name);
-        QCOMPARE(_pg->value(fill(QStringLiteral("select count(*) from storage.objects where ") +
-                                 where))
-                     .toLongLong(),
-                 allowed ? 1 : 0);
-        QCOMPARE(changed(QStringLiteral("update storage.objects set metadata = '{}' where ") +
-                         where),
-                 allowed ? 1 : 0);
+        QCOMPARE(
+            _pg->value(fill(QStringLiteral("select count(*) from storage.objects where ") + where))
+                .toLongLong(),
+            allowed ? 1 : 0);
+        QCOMPARE(
+            changed(QStringLiteral("update storage.objects set metadata = '{}' where ") + where),
+            allowed ? 1 : 0);
         QCOMPARE(changed(QStringLiteral("delete from storage.objects where ") + where),
                  allowed ? 1 : 0);
         QCOMPARE(_pg->tryRun(fill(QStringLiteral("insert into storage.objects (bucket_id, name) "
