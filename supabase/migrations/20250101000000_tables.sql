@@ -1,8 +1,6 @@
 -- Wexo's tables on a hosted project: the same rows the embedded backend keeps, with proper
 -- types. Users are the platform's auth.users; every other id is text, as clients make them.
 
-create extension if not exists pgcrypto with schema extensions;
-
 -- Helpers the rules and procedures share. Not in "public", so the data API does not offer them.
 create schema if not exists internal;
 grant usage on schema internal to anon, authenticated;

@@ -8,7 +8,6 @@ create role authenticated nologin noinherit;
 create role service_role nologin noinherit bypassrls;
 grant anon, authenticated, service_role to current_user;
 
-create schema extensions;
 create schema auth;
 grant usage on schema auth to anon, authenticated, service_role;
 

@@ -1,3 +1,4 @@
+#include "app_translations.h"
 #include "postgres_cluster.h"
 #include "procedure_cases.h"
 
@@ -77,7 +78,8 @@ private slots:
         _pg->pinNow(start);
         _ann = _pg->addMember(QStringLiteral("ann@example.com"));
         _bob = _pg->addMember(QStringLiteral("bob@example.com"));
-        QCOMPARE(json(call(QStringLiteral("ensure_personal_workspace"))).toString(), _bob.workspace);
+        QCOMPARE(json(call(QStringLiteral("ensure_personal_workspace"))).toString(),
+                 _bob.workspace);
         QVERIFY(!_ann.workspace.isEmpty() && _ann.workspace != _bob.workspace);
     }
 
@@ -107,14 +109,14 @@ private slots:
                 {QString::fromLatin1(c.freq), c.interval, QString::fromLatin1(c.anchor),
                  orNull(c.due), orNull(c.deadline), orNull(c.until)});
         _pg->pinNow(QDateTime::fromString(QString::fromLatin1(c.completedAt), Qt::ISODate));
-        QCOMPARE(json(call(QStringLiteral("complete_node"),
-                           {id, QString::fromLatin1(c.zone), true})),
-                 QJsonValue(QJsonObject{{QStringLiteral("parent_now_complete"), false},
-                                        {QStringLiteral("parent_id"), QJsonValue()}}));
+        QCOMPARE(
+            json(call(QStringLiteral("complete_node"), {id, QString::fromLatin1(c.zone), true})),
+            QJsonValue(QJsonObject{{QStringLiteral("parent_now_complete"), false},
+                                   {QStringLiteral("parent_id"), QJsonValue()}}));
 
-        QSqlQuery done = _pg->run(
-            QStringLiteral("select status, %1 from public.nodes where id = ?").arg(iso("completed_at")),
-            {id});
+        QSqlQuery done = _pg->run(QStringLiteral("select status, %1 from public.nodes where id = ?")
+                                      .arg(iso("completed_at")),
+                                  {id});
         QVERIFY(done.next());
         QCOMPARE(done.value(0).toString(), QStringLiteral("done"));
         QCOMPARE(done.value(1).toString(), QString::fromLatin1(c.completedAt));
@@ -188,7 +190,8 @@ private slots:
                 {QStringLiteral("p"), QStringLiteral("done")});
         addNode(QStringLiteral("g1"), QStringLiteral("parent_id"), {QStringLiteral("c2")});
         addNode(QStringLiteral("note"), QStringLiteral("parent_id, kind, status"),
-                {QStringLiteral("p"), QStringLiteral("note"), QVariant(QMetaType::fromType<QString>())});
+                {QStringLiteral("p"), QStringLiteral("note"),
+                 QVariant(QMetaType::fromType<QString>())});
         addNode(QStringLiteral("sibling"), QStringLiteral("parent_id"), {QStringLiteral("goal")});
         const auto answer = [](bool complete, const char *parent) {
             return QJsonValue(QJsonObject{{QStringLiteral("parent_now_complete"), complete},
@@ -196,9 +199,9 @@ private slots:
         };
         const auto doneIds = [&](const QString &table, const QString &where) {
             QStringList found;
-            QSqlQuery q = _pg->run(QStringLiteral("select %1 from public.%2 where %3 order by 1")
-                                       .arg(table == QLatin1String("nodes") ? "id" : "node_id",
-                                            table, where));
+            QSqlQuery q = _pg->run(
+                QStringLiteral("select %1 from public.%2 where %3 order by 1")
+                    .arg(table == QLatin1String("nodes") ? "id" : "node_id", table, where));
             while (q.next())
                 found.append(q.value(0).toString());
             return found.join(QLatin1Char(' '));
@@ -206,8 +209,8 @@ private slots:
 
         // Without the cascade only the node itself is done; its parent has no open child left:
         // the other is done and the note has no status.
-        QCOMPARE(json(call(QStringLiteral("complete_node"), {QStringLiteral("c1"),
-                                                             QStringLiteral("UTC"), false})),
+        QCOMPARE(json(call(QStringLiteral("complete_node"),
+                           {QStringLiteral("c1"), QStringLiteral("UTC"), false})),
                  answer(true, "p"));
         QCOMPARE(doneIds(QStringLiteral("nodes"), QStringLiteral("status = 'done'")),
                  QStringLiteral("c1 c2"));
@@ -243,9 +246,10 @@ private slots:
 
         // Reopening clears the completion and its row.
         QCOMPARE(call(QStringLiteral("reopen_node"), {QStringLiteral("p")}), QString());
-        QCOMPARE(doneIds(QStringLiteral("nodes"), QStringLiteral("completed_at is null and id = 'p' "
-                                                                 "and status = 'open'")),
-                 QStringLiteral("p"));
+        QCOMPARE(
+            doneIds(QStringLiteral("nodes"), QStringLiteral("completed_at is null and id = 'p' "
+                                                            "and status = 'open'")),
+            QStringLiteral("p"));
         QCOMPARE(doneIds(QStringLiteral("task_completions"), QStringLiteral("true")),
                  QStringLiteral("c1 g1 sibling"));
 
@@ -289,9 +293,9 @@ private slots:
         QCOMPARE(made.value(QStringLiteral("owner_id")).toString(), _ann.id);
         QCOMPARE(call(QStringLiteral("create_workspace"), {QStringLiteral(" ")}),
                  QStringLiteral("!22023"));
-        QCOMPARE(call(QStringLiteral("create_workspace"),
-                      {QStringLiteral("W"), QStringLiteral("red")}),
-                 QStringLiteral("!22023"));
+        QCOMPARE(
+            call(QStringLiteral("create_workspace"), {QStringLiteral("W"), QStringLiteral("red")}),
+            QStringLiteral("!22023"));
         QCOMPARE(json(call(QStringLiteral("create_workspace"), {QStringLiteral("Plain")}))
                      .toObject()
                      .value(QStringLiteral("color"))
@@ -307,7 +311,8 @@ private slots:
         _pg->actAs(_bob.id);
         QCOMPARE(call(QStringLiteral("delete_workspace"), {side}), QStringLiteral("!P0002"));
         _pg->actAs(_ann.id);
-        QCOMPARE(call(QStringLiteral("delete_workspace"), {_ann.workspace}), QStringLiteral("!P0001"));
+        QCOMPARE(call(QStringLiteral("delete_workspace"), {_ann.workspace}),
+                 QStringLiteral("!P0001"));
         QCOMPARE(call(QStringLiteral("delete_workspace"), {side}), QString());
         _pg->actAsOwner();
         QCOMPARE(_pg->value(QStringLiteral("select count(*) from public.nodes where workspace_id = "
@@ -328,11 +333,11 @@ private slots:
         const QString cat = _pg->addUser(QStringLiteral("cat@example.com"));
         _pg->actAs(cat);
         const QString own = json(call(QStringLiteral("ensure_personal_workspace"))).toString();
-        const QString shared = json(call(QStringLiteral("create_workspace"),
-                                         {QStringLiteral("Shared")}))
-                                   .toObject()
-                                   .value(QStringLiteral("id"))
-                                   .toString();
+        const QString shared =
+            json(call(QStringLiteral("create_workspace"), {QStringLiteral("Shared")}))
+                .toObject()
+                .value(QStringLiteral("id"))
+                .toString();
         _pg->run(QStringLiteral("insert into public.user_preferences (display_name) values "
                                 "('Cat');"
                                 "insert into public.email_accounts (id) values ('cat-mail')"));
@@ -354,10 +359,10 @@ private slots:
         QCOMPARE(left(QStringLiteral("select count(*) from public.email_accounts where user_id = "
                                      "?::uuid")),
                  0);
-        QCOMPARE(_pg->value(QStringLiteral("select count(*) from public.workspaces where id = ?"),
-                            {own})
-                     .toInt(),
-                 0);
+        QCOMPARE(
+            _pg->value(QStringLiteral("select count(*) from public.workspaces where id = ?"), {own})
+                .toInt(),
+            0);
         // A workspace someone else belongs to stays, with them in it.
         QCOMPARE(_pg->value(QStringLiteral("select count(*) from public.workspace_members where "
                                            "workspace_id = ?"),
@@ -377,8 +382,7 @@ private slots:
         QCOMPARE(call(QStringLiteral("set_account_secret"), params), QStringLiteral("!P0002"));
         _pg->actAs(_ann.id);
         QCOMPARE(call(QStringLiteral("set_account_secret"),
-                      {QStringLiteral("calendar"), QStringLiteral("mail-1"),
-                       QStringLiteral("x")}),
+                      {QStringLiteral("calendar"), QStringLiteral("mail-1"), QStringLiteral("x")}),
                  QStringLiteral("!P0002"));
         QCOMPARE(call(QStringLiteral("set_account_secret"),
                       {QStringLiteral("imap"), QStringLiteral("mail-1"), QStringLiteral("x")}),
@@ -387,7 +391,8 @@ private slots:
                       {QStringLiteral("email"), QStringLiteral("mail-1"), QString()}),
                  QStringLiteral("!22023"));
 
-        const QString secretId = json(call(QStringLiteral("set_account_secret"), params)).toString();
+        const QString secretId =
+            json(call(QStringLiteral("set_account_secret"), params)).toString();
         QVERIFY(!secretId.isEmpty());
         QSqlQuery row = _pg->run(QStringLiteral("select password_secret_id, encrypted_password "
                                                 "from public.email_accounts where id = 'mail-1'"));
@@ -456,7 +461,8 @@ private slots:
         _pg->actAs(_bob.id);
         QCOMPARE(call(QStringLiteral("create_task_from_event"), params), QStringLiteral("!P0002"));
         _pg->actAs(_ann.id);
-        const QString task = json(call(QStringLiteral("create_task_from_event"), params)).toString();
+        const QString task =
+            json(call(QStringLiteral("create_task_from_event"), params)).toString();
         QVERIFY(task.startsWith(QLatin1String("task-")));
         QSqlQuery node = _pg->run(QStringLiteral("select title, %1, estimate_min, meeting_id from "
                                                  "public.nodes where id = ?")
@@ -467,11 +473,13 @@ private slots:
         QCOMPARE(node.value(1).toString(), QStringLiteral("2025-03-11T10:00:00Z"));
         QCOMPARE(node.value(2).toLongLong(), 45);
         QCOMPARE(node.value(3).toString(), QStringLiteral("ev1"));
-        QCOMPARE(_pg->value(QStringLiteral("select task_id from public.calendar_events")).toString(),
-                 task);
+        QCOMPARE(
+            _pg->value(QStringLiteral("select task_id from public.calendar_events")).toString(),
+            task);
         QCOMPARE(json(call(QStringLiteral("create_task_from_event"), params)).toString(), task);
-        QCOMPARE(call(QStringLiteral("create_task_from_event"), {QStringLiteral("ev1"), _bob.workspace}),
-                 QStringLiteral("!P0002"));
+        QCOMPARE(
+            call(QStringLiteral("create_task_from_event"), {QStringLiteral("ev1"), _bob.workspace}),
+            QStringLiteral("!P0002"));
 
         // Dated from today in the guest's zone: 10 March in Berlin, whose midnight is 23:00 UTC.
         _pg->actAs(_bob.id);
@@ -479,28 +487,34 @@ private slots:
                                 "('Europe/Berlin')"));
         QCOMPARE(json(call(QStringLiteral("seed_guest_board"), {QStringLiteral("de")})),
                  QJsonValue(5));
-        QSqlQuery board = _pg->run(QStringLiteral("select title, defer_count, hard_start, hold, "
-                                                  "coalesce(%1, '') from public.nodes order by "
-                                                  "sort_order")
-                                       .arg(iso("due_date")));
-        QStringList rows;
-        while (board.next())
-            rows.append(QStringLiteral("%1|%2|%3|%4|%5")
-                            .arg(board.value(0).toString(), board.value(1).toString(),
-                                 board.value(2).toString(), board.value(3).toString(),
-                                 board.value(4).toString()));
-        QCOMPARE(rows, (QStringList{
-                           QStringLiteral("Vertrag gegenzeichnen|0|false|false|2025-03-08T23:00:00Z"),
-                           QStringLiteral("Rechnung sortieren|3|false|false|2025-03-09T23:00:00Z"),
-                           QStringLiteral("Herrn Becker zurückrufen|0|false|false|2025-03-09T23:00:00Z"),
-                           QStringLiteral("Urlaub buchen|0|true|false|2025-03-16T23:00:00Z"),
-                           QStringLiteral("Keller aufräumen|0|false|true|"),
-                       }));
+        // The sample texts are the client's catalogue entries, in the language asked for.
+        const auto board = [&](int offset, const QString &lang) {
+            QSqlQuery q = _pg->run(QStringLiteral("select title, body, defer_count, hard_start, "
+                                                  "hold, coalesce(%1, '') from public.nodes "
+                                                  "order by sort_order offset ? limit 5")
+                                       .arg(iso("due_date")),
+                                   {offset});
+            QStringList rows;
+            for (const char *key : {"overdue", "deferred", "today", "hardstart", "hold"}) {
+                const QString prefix = QStringLiteral("demo_") + QLatin1String(key);
+                if (!q.next() ||
+                    q.value(0) != AppTranslations::get(prefix + QStringLiteral("_title"), lang) ||
+                    q.value(1) != AppTranslations::get(prefix + QStringLiteral("_body"), lang))
+                    return QStringList{QStringLiteral("texts differ at ") + prefix};
+                rows.append(QStringLiteral("%1|%2|%3|%4")
+                                .arg(q.value(2).toString(), q.value(3).toString(),
+                                     q.value(4).toString(), q.value(5).toString()));
+            }
+            return rows;
+        };
+        const QStringList dated{QStringLiteral("0|false|false|2025-03-08T23:00:00Z"),
+                                QStringLiteral("3|false|false|2025-03-09T23:00:00Z"),
+                                QStringLiteral("0|false|false|2025-03-09T23:00:00Z"),
+                                QStringLiteral("0|true|false|2025-03-16T23:00:00Z"),
+                                QStringLiteral("0|false|true|")};
+        QCOMPARE(board(0, QStringLiteral("de")), dated);
         QCOMPARE(json(call(QStringLiteral("seed_guest_board"))), QJsonValue(5));
-        QCOMPARE(_pg->value(QStringLiteral("select title from public.nodes order by sort_order "
-                                           "offset 5 limit 1"))
-                     .toString(),
-                 QStringLiteral("Countersign the contract"));
+        QCOMPARE(board(5, QStringLiteral("en")), dated);
     }
 
     void replaceCalendarMeetingsSwapsOneAccountsMeetings()
@@ -511,22 +525,24 @@ private slots:
                                 " ('hand', '%1', null, 'By hand')")
                      .arg(_ann.workspace));
         const auto meeting = [&](const char *id, const char *title) {
-            return QJsonObject{{QStringLiteral("id"), QLatin1String(id)},
-                               {QStringLiteral("workspace_id"), _ann.workspace},
-                               {QStringLiteral("calendar_account_id"), QStringLiteral("cal-a")},
-                               {QStringLiteral("title"), QLatin1String(title)},
-                               {QStringLiteral("start_time"), QStringLiteral("2025-03-11T10:00:00Z")}};
+            return QJsonObject{
+                {QStringLiteral("id"), QLatin1String(id)},
+                {QStringLiteral("workspace_id"), _ann.workspace},
+                {QStringLiteral("calendar_account_id"), QStringLiteral("cal-a")},
+                {QStringLiteral("title"), QLatin1String(title)},
+                {QStringLiteral("start_time"), QStringLiteral("2025-03-11T10:00:00Z")}};
         };
         const auto rows = [](const QJsonArray &list) {
             return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
         };
         const auto titles = [&]() {
-            return _pg->value(QStringLiteral("select string_agg(id || '=' || title || '/' || "
-                                             "is_all_day, ',' order by id) from public.meetings"))
+            return _pg
+                ->value(QStringLiteral("select string_agg(id || '=' || title || '/' || "
+                                       "is_all_day, ',' order by id) from public.meetings"))
                 .toString();
         };
-        const QString valid = rows({meeting("m1", "One"), meeting("m2", "Two"),
-                                    meeting("m1", "One again")});
+        const QString valid =
+            rows({meeting("m1", "One"), meeting("m2", "Two"), meeting("m1", "One again")});
         QCOMPARE(call(QStringLiteral("replace_calendar_meetings"),
                       {_ann.workspace, QStringLiteral("cal-a"), valid}),
                  QString());
@@ -537,9 +553,9 @@ private slots:
         stray.insert(QStringLiteral("workspace_id"), _bob.workspace);
         QJsonObject unknown = meeting("m3", "Unknown");
         unknown.insert(QStringLiteral("owner"), QStringLiteral("x"));
-        for (const QString &bad : {rows({meeting("m3", "Three"), stray}), rows({unknown}),
-                                   rows({QJsonObject{{QStringLiteral("title"), 1}}}),
-                                   QStringLiteral("{}")})
+        for (const QString &bad :
+             {rows({meeting("m3", "Three"), stray}), rows({unknown}),
+              rows({QJsonObject{{QStringLiteral("title"), 1}}}), QStringLiteral("{}")})
             QCOMPARE(call(QStringLiteral("replace_calendar_meetings"),
                           {_ann.workspace, QStringLiteral("cal-a"), bad}),
                      QStringLiteral("!22023"));

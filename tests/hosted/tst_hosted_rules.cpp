@@ -208,6 +208,76 @@ private slots:
         _pg->run(QStringLiteral("delete from public.announcements"));
     }
 
+    // The keys the client names as conflict targets of its upserts and ignore-duplicates inserts.
+    void clientsConflictTargetsExist_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("row");     // columns and values, %1 the value written
+        QTest::addColumn<QString>("target");  // the conflict target
+        QTest::addColumn<QString>("merge");   // the column a merge takes, or none to ignore
+        QTest::addColumn<QString>("written"); // the column read back, and the row's filter
+        QTest::addColumn<QString>("kept");    // its value after writing 300, then 10
+
+        QTest::newRow("a day's capacity keeps its first value")
+            << "workday_capacity"
+            << "(workspace_id, day, free_minutes) values ('{ws}', "
+               "'2025-03-04', %1)"
+            << "workspace_id, user_id, day"
+            << ""
+            << "free_minutes::text from "
+               "public.workday_capacity where day = "
+               "'2025-03-04'"
+            << "300";
+        QTest::newRow("a node merges")
+            << "nodes"
+            << "(id, workspace_id, estimate_min) values ('up', '{ws}', %1)"
+            << "id"
+            << "estimate_min"
+            << "estimate_min::text from public.nodes where id = 'up'"
+            << "10";
+        QTest::newRow("the preferences row merges")
+            << "user_preferences"
+            << "(work_day_minutes) values (%1)"
+            << "user_id"
+            << "work_day_minutes"
+            << "work_day_minutes::text from public.user_preferences"
+            << "10";
+        QTest::newRow("a folder once")
+            << "areas"
+            << "(workspace_id, name, created_at) values ('{ws}', 'F', "
+               "to_timestamp(%1))"
+            << "workspace_id, name"
+            << ""
+            << "extract(epoch from created_at)::bigint::text from public.areas where name = 'F'"
+            << "300";
+        QTest::newRow("a relation once")
+            << "edges"
+            << "(workspace_id, from_node, to_node, type) values ('{ws}', 'a', 'b', "
+               "'t%1')"
+            << "workspace_id, from_node, to_node"
+            << ""
+            << "type from public.edges where from_node = 'a'"
+            << "t300";
+    }
+
+    void clientsConflictTargetsExist()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, row);
+        QFETCH(QString, target);
+        QFETCH(QString, merge);
+        QFETCH(QString, written);
+        QFETCH(QString, kept);
+        _pg->actAs(_ann.id);
+        const QString resolution =
+            merge.isEmpty() ? QStringLiteral("do nothing")
+                            : QStringLiteral("do update set %1 = excluded.%1").arg(merge);
+        for (const int value : {300, 10})
+            _pg->run(fill(QStringLiteral("insert into public.%1 %2 on conflict (%3) %4")
+                              .arg(table, row.arg(value), target, resolution)));
+        QCOMPARE(_pg->value(QStringLiteral("select ") + written).toString(), kept);
+    }
+
     void referencesStayInsideTheWorkspace_data()
     {
         QTest::addColumn<QString>("statement");

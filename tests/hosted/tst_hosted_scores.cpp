@@ -37,40 +37,42 @@ QJsonArray fixture(int count)
     QStringList ids;
     for (int i = 0; i < count; ++i) {
         // Mixed case, so the order of equal positions follows the ids' bytes.
-        const QString id = QStringLiteral("%1%2").arg(i % 3 ? QLatin1Char('n') : QLatin1Char('N'))
+        const QString id = QStringLiteral("%1%2")
+                               .arg(i % 3 ? QLatin1Char('n') : QLatin1Char('N'))
                                .arg(rng.bounded(100000));
         if (ids.contains(id)) {
             --i;
             continue;
         }
-        QJsonObject row{{QStringLiteral("id"), id},
-                        {QStringLiteral("title"), id},
-                        {QStringLiteral("kind"),
-                         chance(75) ? QStringLiteral("task")
-                                    : pickOf({QStringLiteral("goal"), QStringLiteral("note"),
-                                              QStringLiteral("link"), QStringLiteral("file")})},
-                        {QStringLiteral("stars"), int(rng.bounded(4))},
-                        {QStringLiteral("defer_count"), chance(70) ? 0 : int(rng.bounded(6))},
-                        {QStringLiteral("hold"), chance(8)},
-                        {QStringLiteral("hard_start"), chance(10)},
-                        {QStringLiteral("recurrence_interval"), 1},
-                        {QStringLiteral("recurrence_anchor"), QStringLiteral("due_date")},
-                        {QStringLiteral("sort_order"), double(rng.bounded(40)) / 2.0},
-                        {QStringLiteral("created_at"),
-                         utc(pinnedNow.addDays(-int(rng.bounded(4))))}};
+        QJsonObject row{
+            {QStringLiteral("id"), id},
+            {QStringLiteral("title"), id},
+            {QStringLiteral("kind"),
+             chance(75) ? QStringLiteral("task")
+                        : pickOf({QStringLiteral("goal"), QStringLiteral("note"),
+                                  QStringLiteral("link"), QStringLiteral("file")})},
+            {QStringLiteral("stars"), int(rng.bounded(4))},
+            {QStringLiteral("defer_count"), chance(70) ? 0 : int(rng.bounded(6))},
+            {QStringLiteral("hold"), chance(8)},
+            {QStringLiteral("hard_start"), chance(10)},
+            {QStringLiteral("recurrence_interval"), 1},
+            {QStringLiteral("recurrence_anchor"), QStringLiteral("due_date")},
+            {QStringLiteral("sort_order"), double(rng.bounded(40)) / 2.0},
+            {QStringLiteral("created_at"), utc(pinnedNow.addDays(-int(rng.bounded(4))))}};
         const int status = int(rng.bounded(100));
         row.insert(QStringLiteral("status"), status < 68   ? QJsonValue(QStringLiteral("open"))
                                              : status < 85 ? QJsonValue(QStringLiteral("done"))
                                              : status < 94 ? QJsonValue(QStringLiteral("dropped"))
                                                            : QJsonValue());
         if (!ids.isEmpty() && chance(65))
-            row.insert(QStringLiteral("parent_id"),
-                       ids.at(int(rng.bounded(int(ids.size())))));
+            row.insert(QStringLiteral("parent_id"), ids.at(int(rng.bounded(int(ids.size())))));
         else if (chance(4))
             row.insert(QStringLiteral("parent_id"), chance(50) ? QStringLiteral("gone") : id);
         const auto instant = [&](int fromDay, int toDay) {
-            return utc(pinnedNow.addSecs(qint64(fromDay) * 86400 +
-                                         qint64(rng.bounded((toDay - fromDay) * 86400))) .addMSecs(rng.bounded(1000)));
+            return utc(pinnedNow
+                           .addSecs(qint64(fromDay) * 86400 +
+                                    qint64(rng.bounded((toDay - fromDay) * 86400)))
+                           .addMSecs(rng.bounded(1000)));
         };
         if (chance(60))
             row.insert(QStringLiteral("due_date"), instant(-20, 20));
@@ -82,10 +84,10 @@ QJsonArray fixture(int count)
                            .arg(rng.bounded(24), 2, 10, QLatin1Char('0'))
                            .arg(rng.bounded(60), 2, 10, QLatin1Char('0')));
         else if (chance(4))
-            row.insert(QStringLiteral("deadline_time"),
-                       pickOf({QStringLiteral("9"), QStringLiteral("ab:cd"),
-                               QStringLiteral("25:70"), QStringLiteral("-1:30"),
-                               QStringLiteral("1:2:3")}));
+            row.insert(
+                QStringLiteral("deadline_time"),
+                pickOf({QStringLiteral("9"), QStringLiteral("ab:cd"), QStringLiteral("25:70"),
+                        QStringLiteral("-1:30"), QStringLiteral("1:2:3")}));
         if (chance(65))
             row.insert(QStringLiteral("estimate_min"),
                        chance(5) ? -int(rng.bounded(10)) : int(rng.bounded(200)));
@@ -150,15 +152,17 @@ private slots:
                 return x.createdAt < y.createdAt;
             return x.id.toUtf8() < y.id.toUtf8();
         });
-        const auto expected = wexo::server::NodeScoreView::score(nodes, pinnedNow.toTimeZone(berlin));
+        const auto expected =
+            wexo::server::NodeScoreView::score(nodes, pinnedNow.toTimeZone(berlin));
 
         pg.pinNow(pinnedNow);
         QElapsedTimer timer;
         timer.start();
-        QSqlQuery q = pg.run(QStringLiteral(
-            "select id, score, container_score, own_score, lane, next_step_estimate, "
-            "total_estimate, score_percentile, min_score, max_score, path, own_stars, title "
-            "from public.node_scores where workspace_id = ?"),
+        QSqlQuery q = pg.run(
+            QStringLiteral(
+                "select id, score, container_score, own_score, lane, next_step_estimate, "
+                "total_estimate, score_percentile, min_score, max_score, path, own_stars, title "
+                "from public.node_scores where workspace_id = ?"),
             {ws});
         qInfo("node_scores answered 1,000 nodes in %lld ms", timer.elapsed());
         const auto same = [](const QVariant &actual, const std::optional<double> &wanted) {
@@ -184,8 +188,8 @@ private slots:
             }
             const auto &want = expected.byId.value(id);
             const auto differ = [&](const char *what, const QString &got, const QString &wanted) {
-                differences.append(QStringLiteral("%1 %2: %3, not %4")
-                                       .arg(id, QLatin1String(what), got, wanted));
+                differences.append(
+                    QStringLiteral("%1 %2: %3, not %4").arg(id, QLatin1String(what), got, wanted));
             };
             const auto optReal = [&](int column) {
                 return q.value(column).isNull() ? std::optional<double>()
@@ -203,7 +207,8 @@ private slots:
             if (next != want.nextStepEstimate)
                 differ("next_step_estimate", whole(next), whole(want.nextStepEstimate));
             if (q.value(6).toLongLong() != want.totalEstimate)
-                differ("total_estimate", q.value(6).toString(), QString::number(want.totalEstimate));
+                differ("total_estimate", q.value(6).toString(),
+                       QString::number(want.totalEstimate));
             if (!same(q.value(7), want.percentile))
                 differ("score_percentile", real(optReal(7)), real(want.percentile));
             if (!same(q.value(8), expected.minScore) || !same(q.value(9), expected.maxScore))
@@ -214,9 +219,9 @@ private slots:
             if (want.active)
                 ++ranked;
         }
-        QVERIFY2(differences.isEmpty(),
-                 qPrintable(QString::number(differences.size()) + QStringLiteral(" differences:\n") +
-                            differences.mid(0, 12).join(QLatin1Char('\n'))));
+        QVERIFY2(differences.isEmpty(), qPrintable(QString::number(differences.size()) +
+                                                   QStringLiteral(" differences:\n") +
+                                                   differences.mid(0, 12).join(QLatin1Char('\n'))));
         QCOMPARE(seen, 1000);
         // The fixture reaches the rules' branches, not only their defaults.
         QVERIFY(ranked > 500 && ranked < 950);
