@@ -14,8 +14,6 @@ language sql stable set search_path = '' as $$
     and not coalesce((auth.jwt() ->> 'is_anonymous')::boolean, false)
 $$;
 
-grant execute on all functions in schema internal to anon, authenticated;
-
 do $$
 declare
   t text;
@@ -212,8 +210,3 @@ create trigger account_link_references before insert or update
   on public.workspace_account_links for each row
   execute function internal.check_account_link();
 
-grant execute on all functions in schema internal to anon, authenticated;
-
--- Tells about rows of other workspaces: only the triggers above call it.
-revoke execute on function internal.names_other_workspace(text, text, text)
-  from public, anon, authenticated;

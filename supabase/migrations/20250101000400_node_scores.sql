@@ -365,6 +365,3 @@ cross join lateral internal.workspace_scores(w.workspace_id) s
 join public.nodes nd on nd.workspace_id = w.workspace_id and nd.id = s.id;
 
 grant select on public.node_scores to authenticated;
-grant execute on all functions in schema internal to anon, authenticated;
-revoke execute on function internal.names_other_workspace(text, text, text)
-  from public, anon, authenticated;

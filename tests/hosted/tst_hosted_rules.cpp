@@ -177,6 +177,9 @@ private slots:
                  QStringLiteral("42501"));
         QCOMPARE(_pg->tryRun(QStringLiteral("insert into public.workspaces (name) values ('W')")),
                  QStringLiteral("42501"));
+        // Nor through the procedures' helpers, which act with the procedures' rights.
+        QCOMPARE(_pg->tryRun(fill(QStringLiteral("select internal.drop_workspace('{bobws}')"))),
+                 QStringLiteral("42501"));
         _pg->actAs(_bob.id);
         QCOMPARE(changed(fill(QStringLiteral("update public.workspaces set name = 'x' where id = "
                                              "'{ws}'"))),
