@@ -1,6 +1,7 @@
 #include "accounts/account_vault.h"
 #include "app_translations.h"
 #include "board_client.h"
+#include "procedure_cases.h"
 #include "sql/database.h"
 
 #include <QDir>
@@ -76,48 +77,13 @@ private slots:
         QTest::addColumn<QDateTime>("nextDue"); // invalid: no occurrence
         QTest::addColumn<QDateTime>("nextDeadline");
 
-        const QDateTime none;
-        const QString utcZone = QStringLiteral("UTC");
-        const QString dueAnchor = QStringLiteral("due_date");
-        QTest::newRow("daily") << "daily" << 1 << dueAnchor << at("2025-03-10T08:00:00Z") << none
-                               << QString() << utcZone << at("2025-03-10T09:00:00Z")
-                               << at("2025-03-11T08:00:00Z") << none;
-        QTest::newRow("weekly with deadline")
-            << "weekly" << 1 << dueAnchor << at("2025-03-10T08:00:00Z")
-            << at("2025-03-12T17:00:00Z") << QString() << utcZone << at("2025-03-10T09:00:00Z")
-            << at("2025-03-17T08:00:00Z") << at("2025-03-19T17:00:00Z");
-        QTest::newRow("every 3 days")
-            << "daily" << 3 << dueAnchor << at("2025-03-10T08:00:00Z") << none << QString()
-            << utcZone << at("2025-03-10T09:00:00Z") << at("2025-03-13T08:00:00Z") << none;
-        QTest::newRow("monthly on the 31st")
-            << "monthly" << 1 << dueAnchor << at("2025-01-31T09:00:00Z") << none << QString()
-            << utcZone << at("2025-03-10T09:00:00Z") << at("2025-02-28T09:00:00Z") << none;
-        QTest::newRow("monthly, 31 March to April")
-            << "monthly" << 1 << dueAnchor << at("2025-03-31T09:00:00Z") << none << QString()
-            << utcZone << at("2025-03-10T09:00:00Z") << at("2025-04-30T09:00:00Z") << none;
-        QTest::newRow("yearly on 29 February")
-            << "yearly" << 1 << dueAnchor << at("2024-02-29T10:00:00Z") << none << QString()
-            << utcZone << at("2025-03-10T09:00:00Z") << at("2025-02-28T10:00:00Z") << none;
-        QTest::newRow("completion anchor keeps the deadline's distance")
-            << "weekly" << 1 << "completion" << at("2025-03-01T09:00:00Z")
-            << at("2025-03-03T17:00:00Z") << QString() << utcZone << at("2025-03-10T15:00:00Z")
-            << at("2025-03-17T09:00:00Z") << at("2025-03-19T17:00:00Z");
-        QTest::newRow("completion anchor, day counted in the zone")
-            << "daily" << 1 << "completion" << at("2025-03-01T08:00:00Z") << none << QString()
-            << "Asia/Tokyo" << at("2025-03-10T20:00:00Z") // already 11 March in Tokyo
-            << at("2025-03-12T08:00:00Z") << none;
-        QTest::newRow("until not yet reached")
-            << "daily" << 1 << dueAnchor << at("2025-03-10T08:00:00Z") << none << "2025-03-11"
-            << utcZone << at("2025-03-10T09:00:00Z") << at("2025-03-11T08:00:00Z") << none;
-        QTest::newRow("until reached")
-            << "daily" << 1 << dueAnchor << at("2025-03-10T08:00:00Z") << none << "2025-03-10"
-            << utcZone << at("2025-03-10T09:00:00Z") << none << none;
-        QTest::newRow("daylight saving starts in Berlin")
-            << "daily" << 1 << dueAnchor << at("2025-03-29T08:00:00Z") << none << QString()
-            << "Europe/Berlin" << at("2025-03-10T09:00:00Z") << at("2025-03-30T07:00:00Z") << none;
-        QTest::newRow("the same day counted in UTC")
-            << "daily" << 1 << dueAnchor << at("2025-03-29T08:00:00Z") << none << QString()
-            << utcZone << at("2025-03-10T09:00:00Z") << at("2025-03-30T08:00:00Z") << none;
+        const auto instant = [](const char *iso) { return *iso ? at(iso) : QDateTime(); };
+        for (const auto &c : procedure_cases::recurrences)
+            QTest::newRow(c.name) << QString::fromLatin1(c.freq) << c.interval
+                                  << QString::fromLatin1(c.anchor) << instant(c.due)
+                                  << instant(c.deadline) << QString::fromLatin1(c.until)
+                                  << QString::fromLatin1(c.zone) << instant(c.completedAt)
+                                  << instant(c.nextDue) << instant(c.nextDeadline);
     }
 
     void completeNodeMovesRecurringDates()
@@ -185,19 +151,10 @@ private slots:
         QTest::addColumn<QString>("nextStart");
         QTest::addColumn<QString>("nextEnd");
 
-        QTest::newRow("fixed schedule steps each day of the window") << "due_date"
-                                                                     << "2025-03-01T09:00:00Z"
-                                                                     << "2025-04-01"
-                                                                     << "2025-04-30";
-        QTest::newRow("after completion, the window keeps its distance from the due date")
-            << "completion"
-            << "2025-03-01T09:00:00Z"
-            << "2025-04-10"
-            << "2025-05-10";
-        QTest::newRow("after completion without dates, the window starts anew") << "completion"
-                                                                                << ""
-                                                                                << "2025-04-10"
-                                                                                << "2025-05-10";
+        for (const auto &c : procedure_cases::goalWindows)
+            QTest::newRow(c.name) << QString::fromLatin1(c.anchor) << QString::fromLatin1(c.due)
+                                  << QString::fromLatin1(c.nextStart)
+                                  << QString::fromLatin1(c.nextEnd);
     }
 
     void completeNodeMovesAGoalsWindow()

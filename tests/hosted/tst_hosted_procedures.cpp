@@ -1,0 +1,580 @@
+#include "app_translations.h"
+#include "postgres_cluster.h"
+#include "procedure_cases.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlError>
+#include <QTest>
+
+namespace {
+
+const QDateTime start(QDate(2025, 3, 10), QTime(9, 0), Qt::UTC);
+
+// An instant as the cases write it.
+QString iso(const QString &column)
+{
+    return QStringLiteral("to_char(%1 at time zone 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')")
+        .arg(column);
+}
+
+QVariant orNull(const char *text)
+{
+    return *text ? QVariant(QString::fromLatin1(text)) : QVariant(QMetaType::fromType<QString>());
+}
+
+} // namespace
+
+// The procedures of the hosted database, run as the platform runs them: by a signed-in user
+// under the "authenticated" role, with "now" pinned.
+class TestHostedProcedures : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PostgresCluster> _pg;
+    PostgresCluster::Member _ann;
+    PostgresCluster::Member _bob;
+    int _count = 0;
+
+    QString nextId() { return QStringLiteral("n%1").arg(++_count); }
+
+    // The procedure's answer as JSON text, or its SQLSTATE prefixed by "!".
+    QString call(const QString &procedure, const QVariantList &args = {})
+    {
+        QStringList marks;
+        for (qsizetype i = 0; i < args.size(); ++i)
+            marks.append(QStringLiteral("?"));
+        QSqlQuery q(_pg->db());
+        // A procedure without an answer (void) answers an empty text.
+        q.prepare(QStringLiteral("select case when pg_typeof(r)::text <> 'void' then "
+                                 "to_jsonb(r)::text end from public.%1(%2) r")
+                      .arg(procedure, marks.join(QLatin1Char(','))));
+        for (const QVariant &arg : args)
+            q.addBindValue(arg);
+        if (!q.exec())
+            return QLatin1Char('!') + q.lastError().nativeErrorCode();
+        return q.next() ? q.value(0).toString() : QString();
+    }
+    QJsonValue json(const QString &text)
+    {
+        return QJsonDocument::fromJson("[" + text.toUtf8() + "]").array().first();
+    }
+    void addNode(const QString &id, const QString &columns = {}, const QVariantList &values = {})
+    {
+        QString marks;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            marks += QStringLiteral(", ?");
+        _pg->run(QStringLiteral("insert into public.nodes (id, workspace_id%1) values (?, ?%2)")
+                     .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns, marks),
+                 QVariantList{id, _ann.workspace} + values);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        _pg = std::make_unique<PostgresCluster>();
+        QVERIFY2(_pg->error().isEmpty(), qPrintable(_pg->error()));
+        _pg->pinNow(start);
+        _ann = _pg->addMember(QStringLiteral("ann@example.com"));
+        _bob = _pg->addMember(QStringLiteral("bob@example.com"));
+        QCOMPARE(json(call(QStringLiteral("ensure_personal_workspace"))).toString(),
+                 _bob.workspace);
+        QVERIFY(!_ann.workspace.isEmpty() && _ann.workspace != _bob.workspace);
+    }
+
+    void cleanupTestCase() { _pg.reset(); }
+
+    void init()
+    {
+        _pg->actAs(_ann.id);
+        _pg->pinNow(start);
+    }
+
+    void completeNodeMovesRecurringDates_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(procedure_cases::recurrences.size()); ++i)
+            QTest::newRow(procedure_cases::recurrences.at(size_t(i)).name) << i;
+    }
+
+    void completeNodeMovesRecurringDates()
+    {
+        QFETCH(int, index);
+        const procedure_cases::Recurrence &c = procedure_cases::recurrences.at(size_t(index));
+        const QString id = nextId();
+        addNode(id,
+                QStringLiteral("recurrence_freq, recurrence_interval, recurrence_anchor, "
+                               "due_date, deadline, recurrence_until"),
+                {QString::fromLatin1(c.freq), c.interval, QString::fromLatin1(c.anchor),
+                 orNull(c.due), orNull(c.deadline), orNull(c.until)});
+        _pg->pinNow(QDateTime::fromString(QString::fromLatin1(c.completedAt), Qt::ISODate));
+        QCOMPARE(
+            json(call(QStringLiteral("complete_node"), {id, QString::fromLatin1(c.zone), true})),
+            QJsonValue(QJsonObject{{QStringLiteral("parent_now_complete"), false},
+                                   {QStringLiteral("parent_id"), QJsonValue()}}));
+
+        QSqlQuery done = _pg->run(QStringLiteral("select status, %1 from public.nodes where id = ?")
+                                      .arg(iso("completed_at")),
+                                  {id});
+        QVERIFY(done.next());
+        QCOMPARE(done.value(0).toString(), QStringLiteral("done"));
+        QCOMPARE(done.value(1).toString(), QString::fromLatin1(c.completedAt));
+
+        QSqlQuery next =
+            _pg->run(QStringLiteral("select id, %1, coalesce(%2, ''), completed_at is null, "
+                                    "recurrence_freq from public.nodes where series_id = ? and "
+                                    "status = 'open'")
+                         .arg(iso("due_date"), iso("deadline")),
+                     {id});
+        if (!*c.nextDue) {
+            QVERIFY(!next.next());
+            return;
+        }
+        QVERIFY(next.next());
+        QVERIFY(next.value(0).toString() != id);
+        QCOMPARE(next.value(1).toString(), QString::fromLatin1(c.nextDue));
+        QCOMPARE(next.value(2).toString(), QString::fromLatin1(c.nextDeadline));
+        QVERIFY(next.value(3).toBool());
+        QCOMPARE(next.value(4).toString(), QString::fromLatin1(c.freq));
+        QVERIFY(!next.next());
+    }
+
+    void completeNodeMovesAGoalsWindow_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(procedure_cases::goalWindows.size()); ++i)
+            QTest::newRow(procedure_cases::goalWindows.at(size_t(i)).name) << i;
+    }
+
+    void completeNodeMovesAGoalsWindow()
+    {
+        QFETCH(int, index);
+        const procedure_cases::GoalWindow &c = procedure_cases::goalWindows.at(size_t(index));
+        const QString id = nextId();
+        addNode(id,
+                QStringLiteral("kind, recurrence_freq, recurrence_anchor, due_date, goal_start, "
+                               "goal_end, goal_mode, goal_current, goal_target"),
+                {QStringLiteral("goal"), QStringLiteral("monthly"), QString::fromLatin1(c.anchor),
+                 orNull(c.due), QStringLiteral("2025-03-01"), QStringLiteral("2025-03-31"),
+                 QStringLiteral("manual"), 50.0, 100.0});
+        QVERIFY(!call(QStringLiteral("complete_node"), {id, QStringLiteral("UTC")})
+                     .startsWith(QLatin1Char('!')));
+        QSqlQuery next = _pg->run(QStringLiteral("select goal_start::text, goal_end::text, "
+                                                 "goal_current, goal_target, goal_mode from "
+                                                 "public.nodes where series_id = ? and status = "
+                                                 "'open'"),
+                                  {id});
+        QVERIFY(next.next());
+        QCOMPARE(next.value(0).toString(), QString::fromLatin1(c.nextStart));
+        QCOMPARE(next.value(1).toString(), QString::fromLatin1(c.nextEnd));
+        // The new occurrence starts without the old one's progress; its target stays.
+        QVERIFY(next.value(2).isNull());
+        QCOMPARE(next.value(3).toDouble(), 100.0);
+        QCOMPARE(next.value(4).toString(), QStringLiteral("manual"));
+    }
+
+    void completeNodeCascadesAndRecordsCompletions()
+    {
+        // Counted over the whole board: the earlier cases' nodes go first.
+        _pg->actAsOwner();
+        _pg->run(QStringLiteral("delete from public.nodes"));
+        _pg->run(QStringLiteral("delete from public.task_completions"));
+        _pg->actAs(_ann.id);
+        addNode(QStringLiteral("goal"), QStringLiteral("kind"), {QStringLiteral("goal")});
+        addNode(QStringLiteral("p"), QStringLiteral("parent_id, estimate_min, project_id"),
+                {QStringLiteral("goal"), 30, QStringLiteral("proj-1")});
+        addNode(QStringLiteral("c1"), QStringLiteral("parent_id, estimate_min"),
+                {QStringLiteral("p"), 15});
+        addNode(QStringLiteral("c2"), QStringLiteral("parent_id, status"),
+                {QStringLiteral("p"), QStringLiteral("done")});
+        addNode(QStringLiteral("g1"), QStringLiteral("parent_id"), {QStringLiteral("c2")});
+        addNode(QStringLiteral("note"), QStringLiteral("parent_id, kind, status"),
+                {QStringLiteral("p"), QStringLiteral("note"),
+                 QVariant(QMetaType::fromType<QString>())});
+        addNode(QStringLiteral("sibling"), QStringLiteral("parent_id"), {QStringLiteral("goal")});
+        const auto answer = [](bool complete, const char *parent) {
+            return QJsonValue(QJsonObject{{QStringLiteral("parent_now_complete"), complete},
+                                          {QStringLiteral("parent_id"), QLatin1String(parent)}});
+        };
+        const auto doneIds = [&](const QString &table, const QString &where) {
+            QStringList found;
+            QSqlQuery q = _pg->run(
+                QStringLiteral("select %1 from public.%2 where %3 order by 1")
+                    .arg(table == QLatin1String("nodes") ? "id" : "node_id", table, where));
+            while (q.next())
+                found.append(q.value(0).toString());
+            return found.join(QLatin1Char(' '));
+        };
+
+        // Without the cascade only the node itself is done; its parent has no open child left:
+        // the other is done and the note has no status.
+        QCOMPARE(json(call(QStringLiteral("complete_node"),
+                           {QStringLiteral("c1"), QStringLiteral("UTC"), false})),
+                 answer(true, "p"));
+        QCOMPARE(doneIds(QStringLiteral("nodes"), QStringLiteral("status = 'done'")),
+                 QStringLiteral("c1 c2"));
+        QCOMPARE(call(QStringLiteral("reopen_node"), {QStringLiteral("c1")}), QString());
+
+        _pg->pinNow(start.addSecs(60));
+        QCOMPARE(json(call(QStringLiteral("complete_node"),
+                           {QStringLiteral("p"), QStringLiteral("UTC"), true})),
+                 answer(false, "goal"));
+        QCOMPARE(doneIds(QStringLiteral("nodes"),
+                         QStringLiteral("completed_at = '2025-03-10T09:01:00Z'")),
+                 QStringLiteral("c1 g1 p"));
+        QVERIFY(_pg->value(QStringLiteral("select status from public.nodes where id = 'note'"))
+                    .isNull());
+        // One completion row per completed task, none from the earlier, reopened completion.
+        QCOMPARE(doneIds(QStringLiteral("task_completions"), QStringLiteral("true")),
+                 QStringLiteral("c1 g1 p"));
+        QSqlQuery p = _pg->run(QStringLiteral("select estimate_min, is_root, project_id, %1 from "
+                                              "public.task_completions where node_id = 'p'")
+                                   .arg(iso("completed_at")));
+        QVERIFY(p.next());
+        QCOMPARE(p.value(0).toLongLong(), 30);
+        QCOMPARE(p.value(1).toBool(), false);
+        QCOMPARE(p.value(2).toString(), QStringLiteral("proj-1"));
+        QCOMPARE(p.value(3).toString(), QStringLiteral("2025-03-10T09:01:00Z"));
+
+        // Completing it again writes nothing more; the last open child completes the parent.
+        call(QStringLiteral("complete_node"), {QStringLiteral("p"), QStringLiteral("UTC"), true});
+        QCOMPARE(_pg->value(QStringLiteral("select count(*) from public.task_completions")).toInt(),
+                 3);
+        QCOMPARE(json(call(QStringLiteral("complete_node"), {QStringLiteral("sibling")})),
+                 answer(true, "goal"));
+
+        // Reopening clears the completion and its row.
+        QCOMPARE(call(QStringLiteral("reopen_node"), {QStringLiteral("p")}), QString());
+        QCOMPARE(
+            doneIds(QStringLiteral("nodes"), QStringLiteral("completed_at is null and id = 'p' "
+                                                            "and status = 'open'")),
+            QStringLiteral("p"));
+        QCOMPARE(doneIds(QStringLiteral("task_completions"), QStringLiteral("true")),
+                 QStringLiteral("c1 g1 sibling"));
+
+        // Bad input and other people's nodes.
+        for (const QString &zone : {QStringLiteral("Mars/Base"), QStringLiteral("../etc/passwd"),
+                                    QStringLiteral("/usr/share/zoneinfo/UTC")})
+            QCOMPARE(call(QStringLiteral("complete_node"), {QStringLiteral("g1"), zone}),
+                     QStringLiteral("!22023"));
+        _pg->actAs(_bob.id);
+        QCOMPARE(call(QStringLiteral("complete_node"), {QStringLiteral("sibling")}),
+                 QStringLiteral("!P0002"));
+        QCOMPARE(call(QStringLiteral("reopen_node"), {QStringLiteral("c1")}),
+                 QStringLiteral("!P0002"));
+        _pg->actAs(QString());
+        QCOMPARE(call(QStringLiteral("reopen_node"), {QStringLiteral("c1")}),
+                 QStringLiteral("!42501"));
+        _pg->actAs(_ann.id);
+        QCOMPARE(_pg->value(QStringLiteral("select status from public.nodes where id = 'c1'"))
+                     .toString(),
+                 QStringLiteral("done"));
+    }
+
+    void completeNodeUnderAFinishedParentOffersNothing()
+    {
+        addNode(QStringLiteral("top"), QStringLiteral("status"), {QStringLiteral("done")});
+        addNode(QStringLiteral("late"), QStringLiteral("parent_id"), {QStringLiteral("top")});
+        QCOMPARE(json(call(QStringLiteral("complete_node"), {QStringLiteral("late")})),
+                 QJsonValue(QJsonObject{{QStringLiteral("parent_now_complete"), false},
+                                        {QStringLiteral("parent_id"), QStringLiteral("top")}}));
+    }
+
+    void workspaceProceduresCreateAndDeleteWithEverything()
+    {
+        const QJsonObject made = json(call(QStringLiteral("create_workspace"),
+                                           {QStringLiteral("  Side  "), QStringLiteral("#12ab34"),
+                                            QStringLiteral("star")}))
+                                     .toObject();
+        const QString side = made.value(QStringLiteral("id")).toString();
+        QCOMPARE(made.value(QStringLiteral("name")).toString(), QStringLiteral("Side"));
+        QCOMPARE(made.value(QStringLiteral("is_personal")).toBool(), false);
+        QCOMPARE(made.value(QStringLiteral("owner_id")).toString(), _ann.id);
+        QCOMPARE(call(QStringLiteral("create_workspace"), {QStringLiteral(" ")}),
+                 QStringLiteral("!22023"));
+        QCOMPARE(
+            call(QStringLiteral("create_workspace"), {QStringLiteral("W"), QStringLiteral("red")}),
+            QStringLiteral("!22023"));
+        QCOMPARE(json(call(QStringLiteral("create_workspace"), {QStringLiteral("Plain")}))
+                     .toObject()
+                     .value(QStringLiteral("color"))
+                     .toString(),
+                 QStringLiteral("#0284C7"));
+
+        _pg->run(QStringLiteral("insert into public.nodes (id, workspace_id) values ('side-n', ?)"),
+                 {side});
+        _pg->actAsOwner();
+        _pg->run(QStringLiteral("insert into storage.objects (bucket_id, name) values "
+                                "('node-files', ? || '/side-n/a.pdf')"),
+                 {side});
+        _pg->actAs(_bob.id);
+        QCOMPARE(call(QStringLiteral("delete_workspace"), {side}), QStringLiteral("!P0002"));
+        _pg->actAs(_ann.id);
+        QCOMPARE(call(QStringLiteral("delete_workspace"), {_ann.workspace}),
+                 QStringLiteral("!P0001"));
+        QCOMPARE(call(QStringLiteral("delete_workspace"), {side}), QString());
+        _pg->actAsOwner();
+        QCOMPARE(_pg->value(QStringLiteral("select count(*) from public.nodes where workspace_id = "
+                                           "? or id = 'side-n'"),
+                            {side})
+                     .toInt(),
+                 0);
+        QCOMPARE(_pg->value(QStringLiteral("select count(*) from storage.objects")).toInt(), 0);
+        QCOMPARE(_pg->value(QStringLiteral("select count(*) from public.workspace_members where "
+                                           "workspace_id = ?"),
+                            {side})
+                     .toInt(),
+                 0);
+    }
+
+    void deleteUserAccountRemovesWhatIsTheirs()
+    {
+        const QString cat = _pg->addUser(QStringLiteral("cat@example.com"));
+        _pg->actAs(cat);
+        const QString own = json(call(QStringLiteral("ensure_personal_workspace"))).toString();
+        const QString shared =
+            json(call(QStringLiteral("create_workspace"), {QStringLiteral("Shared")}))
+                .toObject()
+                .value(QStringLiteral("id"))
+                .toString();
+        _pg->run(QStringLiteral("insert into public.user_preferences (display_name) values "
+                                "('Cat');"
+                                "insert into public.email_accounts (id) values ('cat-mail')"));
+        _pg->actAsOwner();
+        _pg->run(QStringLiteral("insert into public.workspace_members (workspace_id, user_id, "
+                                "role) values (?, ?::uuid, 'member')"),
+                 {shared, _bob.id});
+        _pg->run(QStringLiteral("insert into storage.objects (bucket_id, name) values "
+                                "('avatars', ? || '/a.png'), ('node-files', ? || '/n/f.txt')"),
+                 {cat, own});
+        _pg->actAs(cat);
+        QCOMPARE(call(QStringLiteral("delete_user_account")), QString());
+        _pg->actAsOwner();
+        const auto left = [&](const QString &sql) { return _pg->value(sql, {cat}).toInt(); };
+        QCOMPARE(left(QStringLiteral("select count(*) from auth.users where id = ?::uuid")), 0);
+        QCOMPARE(left(QStringLiteral("select count(*) from public.user_preferences where user_id "
+                                     "= ?::uuid")),
+                 0);
+        QCOMPARE(left(QStringLiteral("select count(*) from public.email_accounts where user_id = "
+                                     "?::uuid")),
+                 0);
+        QCOMPARE(
+            _pg->value(QStringLiteral("select count(*) from public.workspaces where id = ?"), {own})
+                .toInt(),
+            0);
+        // A workspace someone else belongs to stays, with them in it.
+        QCOMPARE(_pg->value(QStringLiteral("select count(*) from public.workspace_members where "
+                                           "workspace_id = ?"),
+                            {shared})
+                     .toInt(),
+                 1);
+        QCOMPARE(_pg->value(QStringLiteral("select count(*) from storage.objects")).toInt(), 0);
+    }
+
+    void accountSecretsGoToTheVaultForOwnAccountsOnly()
+    {
+        _pg->run(QStringLiteral("insert into public.email_accounts (id, encrypted_password) "
+                                "values ('mail-1', 'legacy')"));
+        const QVariantList params{QStringLiteral("email"), QStringLiteral("mail-1"),
+                                  QStringLiteral("hunter2-password")};
+        _pg->actAs(_bob.id);
+        QCOMPARE(call(QStringLiteral("set_account_secret"), params), QStringLiteral("!P0002"));
+        _pg->actAs(_ann.id);
+        QCOMPARE(call(QStringLiteral("set_account_secret"),
+                      {QStringLiteral("calendar"), QStringLiteral("mail-1"), QStringLiteral("x")}),
+                 QStringLiteral("!P0002"));
+        QCOMPARE(call(QStringLiteral("set_account_secret"),
+                      {QStringLiteral("imap"), QStringLiteral("mail-1"), QStringLiteral("x")}),
+                 QStringLiteral("!22023"));
+        QCOMPARE(call(QStringLiteral("set_account_secret"),
+                      {QStringLiteral("email"), QStringLiteral("mail-1"), QString()}),
+                 QStringLiteral("!22023"));
+
+        const QString secretId =
+            json(call(QStringLiteral("set_account_secret"), params)).toString();
+        QVERIFY(!secretId.isEmpty());
+        QSqlQuery row = _pg->run(QStringLiteral("select password_secret_id, encrypted_password "
+                                                "from public.email_accounts where id = 'mail-1'"));
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toString(), secretId);
+        QCOMPARE(row.value(1).toString(), QString());
+        const QString renewed = json(call(QStringLiteral("set_account_secret"),
+                                          {QStringLiteral("email"), QStringLiteral("mail-1"),
+                                           QStringLiteral("correct-horse")}))
+                                    .toString();
+        QVERIFY(renewed != secretId);
+        // Clients never reach the vault; it holds the newest secret alone, until the account goes.
+        QCOMPARE(_pg->tryRun(QStringLiteral("select * from vault.secrets")),
+                 QStringLiteral("42501"));
+        _pg->actAsOwner();
+        QCOMPARE(_pg->value(QStringLiteral("select string_agg(decrypted_secret, ',') from "
+                                           "vault.decrypted_secrets"))
+                     .toString(),
+                 QStringLiteral("correct-horse"));
+        _pg->actAs(_ann.id);
+        _pg->run(QStringLiteral("delete from public.email_accounts where id = 'mail-1'"));
+        _pg->actAsOwner();
+        QCOMPARE(_pg->value(QStringLiteral("select count(*) from vault.secrets")).toInt(), 0);
+    }
+
+    void announcementsComeOneAtATimeUntilSeen()
+    {
+        _pg->actAsOwner();
+        _pg->run(QStringLiteral("insert into public.announcements (id, title, is_active, "
+                                "published_at) values "
+                                "('second', 'second', true, ?), ('first', 'first', true, ?), "
+                                "('off', 'off', false, ?), ('future', 'future', true, ?)"),
+                 {start.addDays(-1), start.addDays(-2), start.addDays(-3), start.addSecs(1800)});
+        const auto next = [&](const QString &user) {
+            _pg->actAs(user);
+            const QJsonArray list = json(call(QStringLiteral("next_announcement"))).toArray();
+            return list.isEmpty() ? QString()
+                                  : list.first().toObject().value(QStringLiteral("id")).toString();
+        };
+        QCOMPARE(next(_ann.id), QStringLiteral("first"));
+        QCOMPARE(call(QStringLiteral("mark_announcements_seen"), {start.addDays(-2)}), QString());
+        QCOMPARE(next(_ann.id), QStringLiteral("second"));
+        QCOMPARE(next(_bob.id), QStringLiteral("first"));
+        _pg->actAs(_ann.id);
+        call(QStringLiteral("mark_announcements_seen"), {start});
+        QCOMPARE(next(_ann.id), QString());
+        _pg->pinNow(start.addSecs(1801));
+        QCOMPARE(next(_ann.id), QStringLiteral("future"));
+        _pg->actAs(_bob.id);
+        QCOMPARE(json(call(QStringLiteral("next_announcement")))
+                     .toArray()
+                     .first()
+                     .toObject()
+                     .value(QStringLiteral("seen_count")),
+                 QJsonValue(1));
+    }
+
+    void taskFromEventAndGuestBoard()
+    {
+        _pg->actAsOwner();
+        _pg->run(QStringLiteral("insert into public.calendar_events (id, user_id, subject, "
+                                "starts_at, ends_at) values ('ev1', ?::uuid, ' Review ', "
+                                "'2025-03-11T10:00:00Z', '2025-03-11T10:45:00Z')"),
+                 {_ann.id});
+        const QVariantList params{QStringLiteral("ev1"), _ann.workspace};
+        _pg->actAs(_bob.id);
+        QCOMPARE(call(QStringLiteral("create_task_from_event"), params), QStringLiteral("!P0002"));
+        _pg->actAs(_ann.id);
+        const QString task =
+            json(call(QStringLiteral("create_task_from_event"), params)).toString();
+        QVERIFY(task.startsWith(QLatin1String("task-")));
+        QSqlQuery node = _pg->run(QStringLiteral("select title, %1, estimate_min, meeting_id from "
+                                                 "public.nodes where id = ?")
+                                      .arg(iso("due_date")),
+                                  {task});
+        QVERIFY(node.next());
+        QCOMPARE(node.value(0).toString(), QStringLiteral("Review"));
+        QCOMPARE(node.value(1).toString(), QStringLiteral("2025-03-11T10:00:00Z"));
+        QCOMPARE(node.value(2).toLongLong(), 45);
+        QCOMPARE(node.value(3).toString(), QStringLiteral("ev1"));
+        QCOMPARE(
+            _pg->value(QStringLiteral("select task_id from public.calendar_events")).toString(),
+            task);
+        QCOMPARE(json(call(QStringLiteral("create_task_from_event"), params)).toString(), task);
+        QCOMPARE(
+            call(QStringLiteral("create_task_from_event"), {QStringLiteral("ev1"), _bob.workspace}),
+            QStringLiteral("!P0002"));
+
+        // Dated from today in the guest's zone: 10 March in Berlin, whose midnight is 23:00 UTC.
+        _pg->actAs(_bob.id);
+        _pg->run(QStringLiteral("insert into public.user_preferences (time_zone) values "
+                                "('Europe/Berlin')"));
+        QCOMPARE(json(call(QStringLiteral("seed_guest_board"), {QStringLiteral("de")})),
+                 QJsonValue(5));
+        // The sample texts are the client's catalogue entries, in the language asked for.
+        const auto board = [&](int offset, const QString &lang) {
+            QSqlQuery q = _pg->run(QStringLiteral("select title, body, defer_count, hard_start, "
+                                                  "hold, coalesce(%1, '') from public.nodes "
+                                                  "order by sort_order offset ? limit 5")
+                                       .arg(iso("due_date")),
+                                   {offset});
+            QStringList rows;
+            for (const char *key : {"overdue", "deferred", "today", "hardstart", "hold"}) {
+                const QString prefix = QStringLiteral("demo_") + QLatin1String(key);
+                if (!q.next() ||
+                    q.value(0) != AppTranslations::get(prefix + QStringLiteral("_title"), lang) ||
+                    q.value(1) != AppTranslations::get(prefix + QStringLiteral("_body"), lang))
+                    return QStringList{QStringLiteral("texts differ at ") + prefix};
+                rows.append(QStringLiteral("%1|%2|%3|%4")
+                                .arg(q.value(2).toString(), q.value(3).toString(),
+                                     q.value(4).toString(), q.value(5).toString()));
+            }
+            return rows;
+        };
+        const QStringList dated{QStringLiteral("0|false|false|2025-03-08T23:00:00Z"),
+                                QStringLiteral("3|false|false|2025-03-09T23:00:00Z"),
+                                QStringLiteral("0|false|false|2025-03-09T23:00:00Z"),
+                                QStringLiteral("0|true|false|2025-03-16T23:00:00Z"),
+                                QStringLiteral("0|false|true|")};
+        QCOMPARE(board(0, QStringLiteral("de")), dated);
+        QCOMPARE(json(call(QStringLiteral("seed_guest_board"))), QJsonValue(5));
+        QCOMPARE(board(5, QStringLiteral("en")), dated);
+    }
+
+    void replaceCalendarMeetingsSwapsOneAccountsMeetings()
+    {
+        _pg->run(QStringLiteral("insert into public.calendar_accounts (id) values ('cal-a');"
+                                "insert into public.meetings (id, workspace_id, "
+                                "calendar_account_id, title) values ('old', '%1', 'cal-a', 'Old'),"
+                                " ('hand', '%1', null, 'By hand')")
+                     .arg(_ann.workspace));
+        const auto meeting = [&](const char *id, const char *title) {
+            return QJsonObject{
+                {QStringLiteral("id"), QLatin1String(id)},
+                {QStringLiteral("workspace_id"), _ann.workspace},
+                {QStringLiteral("calendar_account_id"), QStringLiteral("cal-a")},
+                {QStringLiteral("title"), QLatin1String(title)},
+                {QStringLiteral("start_time"), QStringLiteral("2025-03-11T10:00:00Z")}};
+        };
+        const auto rows = [](const QJsonArray &list) {
+            return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+        };
+        const auto titles = [&]() {
+            return _pg
+                ->value(QStringLiteral("select string_agg(id || '=' || title || '/' || "
+                                       "is_all_day, ',' order by id) from public.meetings"))
+                .toString();
+        };
+        const QString valid =
+            rows({meeting("m1", "One"), meeting("m2", "Two"), meeting("m1", "One again")});
+        QCOMPARE(call(QStringLiteral("replace_calendar_meetings"),
+                      {_ann.workspace, QStringLiteral("cal-a"), valid}),
+                 QString());
+        // Collapsed by id, the later content kept; the defaults filled; other meetings stay.
+        QCOMPARE(titles(), QStringLiteral("hand=By hand/false,m1=One again/false,m2=Two/false"));
+
+        QJsonObject stray = meeting("m3", "Stray");
+        stray.insert(QStringLiteral("workspace_id"), _bob.workspace);
+        QJsonObject unknown = meeting("m3", "Unknown");
+        unknown.insert(QStringLiteral("owner"), QStringLiteral("x"));
+        for (const QString &bad :
+             {rows({meeting("m3", "Three"), stray}), rows({unknown}),
+              rows({QJsonObject{{QStringLiteral("title"), 1}}}), QStringLiteral("{}")})
+            QCOMPARE(call(QStringLiteral("replace_calendar_meetings"),
+                          {_ann.workspace, QStringLiteral("cal-a"), bad}),
+                     QStringLiteral("!22023"));
+        QCOMPARE(titles(), QStringLiteral("hand=By hand/false,m1=One again/false,m2=Two/false"));
+        // Another user's meeting id is never taken over; nor is another user's account used.
+        QCOMPARE(call(QStringLiteral("replace_calendar_meetings"),
+                      {_ann.workspace, QStringLiteral("cal-a"), rows({meeting("hand", "Mine")})}),
+                 QStringLiteral("!23505"));
+        _pg->actAs(_bob.id);
+        QCOMPARE(call(QStringLiteral("replace_calendar_meetings"),
+                      {_bob.workspace, QStringLiteral("cal-a"), QStringLiteral("[]")}),
+                 QStringLiteral("!P0002"));
+        _pg->actAs(_ann.id);
+        QCOMPARE(call(QStringLiteral("replace_calendar_meetings"),
+                      {_ann.workspace, QStringLiteral("cal-a"), QStringLiteral("[]")}),
+                 QString());
+        QCOMPARE(titles(), QStringLiteral("hand=By hand/false"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHostedProcedures)
+#include "tst_hosted_procedures.moc"
