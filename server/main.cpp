@@ -2,12 +2,31 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <cstdio>
 #include <malloc.h>
 
 using namespace wexo::server;
+
+namespace {
+
+// Secrets come from files, so that they never show in the process list.
+bool readSecret(const QString &path, QByteArray *secret)
+{
+    if (path.isEmpty())
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "wexo-server: cannot read %s\n", qPrintable(path));
+        return false;
+    }
+    *secret = file.read(64 * 1024).trimmed();
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -20,6 +39,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("wexo-server"));
 
+    ServerOptions options;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Wexo's local backend"));
     parser.addHelpOption();
@@ -64,9 +84,46 @@ int main(int argc, char *argv[])
         QStringLiteral("seconds"), QStringLiteral("30"));
     parser.addOptions({listen, port, data, admin, autoConfirm, kdfOps, kdfMem, trustedCa,
                        allowPrivate, connectTimeout, overallTimeout});
+
+    // The apps registered with Google, Microsoft and UserJot; every address has a default.
+    ConnectionOptions &connections = options.connections;
+    const auto text = [](const char *name, const char *about, const char *value) {
+        return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(about),
+                                  QString::fromLatin1(value));
+    };
+    const QCommandLineOption publicUrl =
+        text("public-url", "Where browsers reach this server (default: its own address).", "url");
+    const QCommandLineOption googleId = text("google-client-id", "Google OAuth client id.", "id");
+    const QCommandLineOption googleSecret =
+        text("google-client-secret-file", "File holding the Google OAuth client secret.", "file");
+    const QCommandLineOption m365Id =
+        text("m365-client-id", "Microsoft identity platform application id.", "id");
+    const QCommandLineOption m365Secret =
+        text("m365-client-secret-file", "File holding the Microsoft client secret.", "file");
+    const QCommandLineOption userjotProject =
+        text("userjot-project-id", "UserJot project id (the identity token's issuer).", "id");
+    const QCommandLineOption userjotSecret =
+        text("userjot-secret-file", "File holding the UserJot identity secret.", "file");
+    const std::pair<QCommandLineOption, QUrl *> endpoints[] = {
+        {text("google-auth-url", "Google's authorisation endpoint.", "url"),
+         &connections.google.authUrl},
+        {text("google-token-url", "Google's token endpoint.", "url"), &connections.google.tokenUrl},
+        {text("google-userinfo-url", "Google's userinfo endpoint.", "url"),
+         &connections.google.userinfoUrl},
+        {text("google-calendar-url", "Google Calendar API base.", "url"),
+         &connections.google.calendarUrl},
+        {text("google-revoke-url", "Google's token revocation endpoint.", "url"),
+         &connections.google.revokeUrl},
+        {text("m365-authority-url", "Microsoft identity platform v2.0 base (authorize, token).",
+              "url"),
+         &connections.m365.authorityUrl},
+        {text("m365-graph-url", "Microsoft Graph base.", "url"), &connections.m365.graphUrl}};
+    parser.addOptions(
+        {publicUrl, googleId, googleSecret, m365Id, m365Secret, userjotProject, userjotSecret});
+    for (const auto &[option, target] : endpoints)
+        parser.addOption(option);
     parser.process(app);
 
-    ServerOptions options;
     if (!options.address.setAddress(parser.value(listen))) {
         std::fprintf(stderr, "wexo-server: not an address: %s\n", qPrintable(parser.value(listen)));
         return 2;
@@ -96,6 +153,38 @@ int main(int argc, char *argv[])
             return 2;
         }
         *target = int(seconds * 1000);
+    }
+
+    connections.google.clientId = parser.value(googleId);
+    connections.m365.clientId = parser.value(m365Id);
+    connections.userjot.projectId = parser.value(userjotProject);
+    QByteArray googleClientSecret;
+    QByteArray m365ClientSecret;
+    if (!readSecret(parser.value(googleSecret), &googleClientSecret) ||
+        !readSecret(parser.value(m365Secret), &m365ClientSecret) ||
+        !readSecret(parser.value(userjotSecret), &connections.userjot.secret))
+        return 2;
+    connections.google.clientSecret = QString::fromUtf8(googleClientSecret);
+    connections.m365.clientSecret = QString::fromUtf8(m365ClientSecret);
+    if (parser.isSet(publicUrl)) {
+        connections.publicUrl = QUrl(parser.value(publicUrl), QUrl::StrictMode);
+        const QString scheme = connections.publicUrl.scheme();
+        if (!connections.publicUrl.isValid() || connections.publicUrl.host().isEmpty() ||
+            (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+            std::fprintf(stderr, "wexo-server: not an address: %s\n",
+                         qPrintable(parser.value(publicUrl)));
+            return 2;
+        }
+    }
+    for (const auto &[option, target] : endpoints) {
+        if (!parser.isSet(option))
+            continue;
+        *target = QUrl(parser.value(option), QUrl::StrictMode);
+        if (!ConnectionOptions::endpointAllowed(*target)) {
+            std::fprintf(stderr, "wexo-server: %s must be https (or http on loopback): %s\n",
+                         qPrintable(option.names().first()), qPrintable(parser.value(option)));
+            return 2;
+        }
     }
 
     WexoServer server(options);

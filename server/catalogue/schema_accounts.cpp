@@ -111,6 +111,35 @@ void addAccountSchema(Schema &schema)
          QStringLiteral("DELETE FROM meetings WHERE calendar_account_id IS NOT NULL AND"
                         " calendar_account_id NOT IN (SELECT id FROM calendar_accounts)")}});
 
+    // Provider connections: sign-in attempts waiting for their return, one Google row per
+    // Google account, and a deleted connection takes its sealed tokens, events and links along
+    // (the client deletes the Microsoft 365 row itself).
+    schema.addMigration(Migration{
+        15,
+        QStringLiteral("provider_connections"),
+        {QStringLiteral("CREATE TABLE oauth_states (state_hash TEXT PRIMARY KEY,"
+                        " provider TEXT NOT NULL,") +
+             userRef + QStringLiteral(" verifier TEXT NOT NULL, expires_at INTEGER NOT NULL)"),
+         QStringLiteral("CREATE UNIQUE INDEX google_connections_account ON"
+                        " google_connections(user_id, google_sub)"),
+         QStringLiteral("CREATE UNIQUE INDEX m365_connections_user ON m365_connections(user_id)"),
+         QStringLiteral("CREATE TRIGGER google_connection_gone AFTER DELETE ON"
+                        " google_connections BEGIN"
+                        " DELETE FROM account_secrets WHERE kind = 'google' AND"
+                        " account_id = old.id;"
+                        " DELETE FROM calendar_events WHERE user_id = old.user_id AND"
+                        " source = 'google' AND"
+                        " substr(graph_event_id, 1, length(old.id) + 1) = old.id || ':';"
+                        " DELETE FROM workspace_account_links WHERE account_kind = 'google' AND"
+                        " account_id = old.id; END"),
+         QStringLiteral("CREATE TRIGGER m365_connection_gone AFTER DELETE ON m365_connections"
+                        " BEGIN"
+                        " DELETE FROM account_secrets WHERE kind = 'm365' AND account_id = old.id;"
+                        " DELETE FROM calendar_events WHERE user_id = old.user_id AND"
+                        " source = 'm365';"
+                        " DELETE FROM workspace_account_links WHERE account_kind = 'm365' AND"
+                        " account_id = old.id; END")}});
+
     TableDef calendars(QStringLiteral("calendar_accounts"));
     calendars.column(QStringLiteral("id"), T::Text, D::Uuid)
         .column(QStringLiteral("user_id"), T::Text, D::Caller);

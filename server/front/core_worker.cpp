@@ -52,7 +52,7 @@ bool CoreWorker::open(QString *error)
     _auth->setBaseUrl(_core.baseUrl());
     _data = std::make_unique<DataApi>(*_db, *_schema, *_rpc, options);
     _storage = std::make_unique<StorageApi>(*_db, _core.signer(), options);
-    _functions = std::make_unique<ServerFunctions>(*_db, options);
+    _functions = std::make_unique<ServerFunctions>(*_db, options, _core.baseUrl());
     return true;
 }
 
@@ -101,6 +101,9 @@ ApiReply CoreWorker::dispatch(const ApiRequest &request, Domain domain)
     // The mailed link is opened without keys, like the hosted service's.
     if (auth && path == QLatin1String("verify"))
         return _auth->handle(request, Caller{}, path);
+    // So is a provider's return to this server: the browser carries no keys.
+    if (functions && ServerFunctions::isCallback(path))
+        return _functions->callback(request, path);
 
     Caller apiKeyCaller;
     const QByteArray apiKey = request.header("apikey");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connections/connection_options.h"
 #include "outbound/outbound_options.h"
 
 #include <QDateTime>
@@ -32,6 +33,7 @@ struct ServerOptions
     int failedSignInWindowSeconds = 15 * 60;
     std::function<QDateTime()> clock;
     OutboundOptions outbound;
+    ConnectionOptions connections;
 
     QDateTime now() const { return clock ? clock().toUTC() : QDateTime::currentDateTimeUtc(); }
 };

@@ -9,18 +9,28 @@ namespace wexo::server {
 
 class Database;
 
-// The server functions under /functions/v1/<name> that reach a user's own servers.
+// The server functions under /functions/v1/<name>: those that reach a user's own servers, the
+// Google and Microsoft 365 connections and the feedback identity.
 class ServerFunctions
 {
 public:
-    ServerFunctions(Database &db, const ServerOptions &options);
+    // baseUrl: where this server answers; the providers' return addresses lie below it unless
+    // a public address is configured.
+    ServerFunctions(Database &db, const ServerOptions &options, const QString &baseUrl);
 
     // Throws ApiError for a request that is no function call at all (unknown name, bad JSON).
     ApiReply handle(const ApiRequest &request, const Caller &caller, const QString &name);
 
+    // The providers' returns, which a browser opens without any key: the state names the user.
+    static bool isCallback(const QString &name);
+    ApiReply callback(const ApiRequest &request, const QString &name);
+
 private:
+    QString redirectUri(const QString &callback) const;
+
     Database &_db;
     const ServerOptions &_options;
+    QString _baseUrl;
 };
 
 } // namespace wexo::server

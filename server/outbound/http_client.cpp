@@ -52,24 +52,9 @@ HttpResponse HttpClient::send(HttpRequest request)
             throw OutboundError::connection(QStringLiteral("only https addresses are used"));
         const quint16 port = quint16(url.port(443));
         auto stream = Connector::reach(url.host(), port, true, _options, _deadline);
-        QByteArray target = url.path(QUrl::FullyEncoded).toUtf8();
-        if (target.isEmpty())
-            target = "/";
-        if (url.hasQuery())
-            target += '?' + url.query(QUrl::FullyEncoded).toUtf8();
-        QByteArray head = request.method + ' ' + target +
-                          " HTTP/1.1\r\nHost: " + url.host(QUrl::FullyEncoded).toUtf8();
-        if (port != 443)
-            head += ':' + QByteArray::number(port);
-        head += "\r\nUser-Agent: wexo-server\r\nConnection: close\r\nAccept-Encoding: identity\r\n";
-        for (const auto &[name, value] : request.headers)
-            head += name + ": " + value + "\r\n";
-        if (!_authorization.isEmpty() && sameOrigin(url, _credentialsFor))
-            head += "Authorization: " + _authorization + "\r\n";
-        if (!request.body.isEmpty() || request.method != "GET")
-            head += "Content-Length: " + QByteArray::number(request.body.size()) + "\r\n";
-        stream->write(head + "\r\n" + request.body);
-        HttpResponse response = readResponse(*stream, request.method, _options.maxAnswerBytes);
+        const QByteArray authorization =
+            sameOrigin(url, _credentialsFor) ? _authorization : QByteArray();
+        HttpResponse response = exchange(*stream, request, authorization, _options.maxAnswerBytes);
         response.url = url;
         const bool redirect = response.status == 301 || response.status == 302 ||
                               response.status == 303 || response.status == 307 ||
@@ -87,6 +72,32 @@ HttpResponse HttpClient::send(HttpRequest request)
             request.body.clear();
         }
     }
+}
+
+HttpResponse HttpClient::exchange(OutboundStream &stream, const HttpRequest &request,
+                                  const QByteArray &authorization, qint64 maxBody)
+{
+    const QUrl &url = request.url;
+    const quint16 port = quint16(url.port(url.scheme() == QLatin1String("http") ? 80 : 443));
+    const bool defaultPort = port == (url.scheme() == QLatin1String("http") ? 80 : 443);
+    QByteArray target = url.path(QUrl::FullyEncoded).toUtf8();
+    if (target.isEmpty())
+        target = "/";
+    if (url.hasQuery())
+        target += '?' + url.query(QUrl::FullyEncoded).toUtf8();
+    QByteArray head = request.method + ' ' + target +
+                      " HTTP/1.1\r\nHost: " + url.host(QUrl::FullyEncoded).toUtf8();
+    if (!defaultPort)
+        head += ':' + QByteArray::number(port);
+    head += "\r\nUser-Agent: wexo-server\r\nConnection: close\r\nAccept-Encoding: identity\r\n";
+    for (const auto &[name, value] : request.headers)
+        head += name + ": " + value + "\r\n";
+    if (!authorization.isEmpty())
+        head += "Authorization: " + authorization + "\r\n";
+    if (!request.body.isEmpty() || request.method != "GET")
+        head += "Content-Length: " + QByteArray::number(request.body.size()) + "\r\n";
+    stream.write(head + "\r\n" + request.body);
+    return readResponse(stream, request.method, maxBody);
 }
 
 HttpResponse HttpClient::readResponse(OutboundStream &stream, const QByteArray &method,

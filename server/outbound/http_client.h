@@ -40,6 +40,11 @@ public:
 
     HttpResponse send(HttpRequest request);
 
+    // Writes the request on an open stream and reads its answer; authorization, when given,
+    // is sent as that header.
+    static HttpResponse exchange(OutboundStream &stream, const HttpRequest &request,
+                                 const QByteArray &authorization, qint64 maxBody);
+
     // Reads one answer (informational ones skipped) from the stream; the parser of what a
     // remote server sends.
     static HttpResponse readResponse(OutboundStream &stream, const QByteArray &method,

@@ -11,7 +11,8 @@
 
 using namespace wexo::server;
 
-TestServer::TestServer(bool autoConfirm, int idleTimeoutSeconds, const OutboundOptions &outbound)
+TestServer::TestServer(bool autoConfirm, int idleTimeoutSeconds, const OutboundOptions &outbound,
+                       const ConnectionOptions &connections)
     : _now(std::make_shared<QDateTime>(QDateTime(QDate(2025, 3, 10), QTime(9, 0), Qt::UTC)))
 {
     ServerOptions options;
@@ -24,6 +25,7 @@ TestServer::TestServer(bool autoConfirm, int idleTimeoutSeconds, const OutboundO
     options.adminEmail = QStringLiteral("admin@example.com");
     options.clock = [now = _now] { return *now; };
     options.outbound = outbound;
+    options.connections = connections;
     _server = std::make_unique<WexoServer>(options);
     QString error;
     if (!_server->start(&error))

@@ -27,9 +27,11 @@ public:
         QByteArray header(const QByteArray &name) const { return headers.value(name); }
     };
 
-    // outbound: how it reaches users' calendar and mail servers.
+    // outbound: how it reaches users' calendar and mail servers; connections: the provider
+    // apps it may use.
     explicit TestServer(bool autoConfirm = true, int idleTimeoutSeconds = 30,
-                        const wexo::server::OutboundOptions &outbound = {});
+                        const wexo::server::OutboundOptions &outbound = {},
+                        const wexo::server::ConnectionOptions &connections = {});
 
     QString anonKey() const { return _server->anonKey(); }
     QString url() const { return _server->url().toString(); }

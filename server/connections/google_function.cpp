@@ -1,0 +1,376 @@
+#include "connections/google_function.h"
+
+#include "accounts/account_vault.h"
+#include "connections/calendar_rows.h"
+#include "connections/connection_replies.h"
+#include "connections/oauth_client.h"
+#include "connections/oauth_flow.h"
+#include "sql/database.h"
+#include "sql/value_codec.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUuid>
+
+#include <memory>
+
+namespace wexo::server::google_function {
+
+namespace {
+
+using connection_replies::backToApp;
+using connection_replies::deferred;
+using connection_replies::error;
+using connection_replies::Finish;
+
+const QString provider = QStringLiteral("google");
+const QString notConfigured = QStringLiteral("google_not_configured");
+const QString calendarScope = QStringLiteral("https://www.googleapis.com/auth/calendar");
+constexpr int pastDays = 30;
+constexpr int aheadDays = 90;
+constexpr int maxPages = 40;
+
+OAuthApp appOf(const GoogleOptions &google, const QString &redirectUri)
+{
+    return OAuthApp{google.tokenUrl, google.clientId, google.clientSecret, redirectUri, {}};
+}
+
+bool hasCalendarScope(const QString &granted)
+{
+    for (const QString &scope : granted.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (scope.startsWith(calendarScope))
+            return true;
+    return false;
+}
+
+QString encoded(const QString &segment)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(segment));
+}
+
+// What a connection's call needs from the store, read on the request thread.
+struct Connection
+{
+    QString id;
+    QString userId;
+    QStringList calendarIds;
+    std::optional<TokenSet> tokens;
+};
+
+std::optional<Connection> connectionOf(Database &db, const ServerOptions &options,
+                                       const Caller &caller, const QString &id)
+{
+    QSqlQuery row = db.exec(QStringLiteral("SELECT calendar_ids FROM google_connections"
+                                           " WHERE id = ? AND user_id = ?"),
+                            {id, caller.userId});
+    if (id.isEmpty() || !row.next())
+        return std::nullopt;
+    Connection connection{id, caller.userId, {}, std::nullopt};
+    const QJsonDocument ids = QJsonDocument::fromJson(row.value(0).toString().toUtf8());
+    if (ids.isArray()) {
+        for (const QJsonValue &value : ids.array())
+            if (value.isString() && !value.toString().isEmpty())
+                connection.calendarIds.append(value.toString());
+    } else {
+        connection.calendarIds = {QStringLiteral("primary")};
+    }
+    if (const auto sealed =
+            AccountVault(db, options.dataDir).secretFor(caller.userId, provider, id))
+        connection.tokens = TokenSet::fromSealedText(*sealed);
+    return connection;
+}
+
+void keepTokens(Database &db, const ServerOptions &options, const Connection &connection,
+                const std::optional<TokenSet> &renewed, const QDateTime &now)
+{
+    if (renewed)
+        AccountVault(db, options.dataDir)
+            .store(connection.userId, provider, connection.id, renewed->sealedText(), now);
+}
+
+bool stillThere(Database &db, const Connection &connection)
+{
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM google_connections WHERE id = ? AND user_id = ?"),
+                {connection.id, connection.userId})
+        .isValid();
+}
+
+QJsonObject result(const QString &connectionId, const QString &failure, int events = 0)
+{
+    QJsonObject entry{{QStringLiteral("connection_id"), connectionId},
+                      {QStringLiteral("status"),
+                       failure.isEmpty() ? QStringLiteral("ok") : QStringLiteral("error")}};
+    if (failure.isEmpty())
+        entry.insert(QStringLiteral("events"), events);
+    else
+        entry.insert(QStringLiteral("error"), failure);
+    return QJsonObject{{QStringLiteral("results"), QJsonArray{entry}}};
+}
+
+ApiReply syncConnection(Database &db, const ServerOptions &options, const Connection &connection,
+                        const QString &redirectUri)
+{
+    const QDateTime now = options.now();
+    if (!connection.tokens) {
+        db.exec(QStringLiteral("UPDATE google_connections SET last_sync_error = ? WHERE id = ?"),
+                {QStringLiteral("reauth_required"), connection.id});
+        return ApiReply::json(200, result(connection.id, QStringLiteral("reauth_required")));
+    }
+    const QTimeZone zone = calendar_rows::userZone(db, connection.userId);
+    const GoogleOptions google = options.connections.google;
+    const OutboundOptions outbound = options.outbound;
+    // Tokens renewed on the way are kept whether the sync then succeeds or not.
+    auto renewed = std::make_shared<std::optional<TokenSet>>();
+    auto work = [=]() -> Finish {
+        ProviderHttp http(outbound, QDeadlineTimer(outbound.overallTimeoutMs));
+        AuthorizedSession session(http, appOf(google, redirectUri), *connection.tokens, now);
+        QList<EventRow> rows;
+        try {
+            const QString timeMin = now.addDays(-pastDays).toString(Qt::ISODate);
+            const QString timeMax = now.addDays(aheadDays).toString(Qt::ISODate);
+            for (const QString &calendarId : connection.calendarIds) {
+                QString pageToken;
+                for (int page = 0; page < maxPages; ++page) {
+                    QUrl url = ProviderHttp::below(
+                        google.calendarUrl,
+                        QStringLiteral("/calendars/%1/events").arg(encoded(calendarId)));
+                    QUrlQuery query;
+                    query.addQueryItem(QStringLiteral("singleEvents"), QStringLiteral("true"));
+                    query.addQueryItem(QStringLiteral("timeMin"), timeMin);
+                    query.addQueryItem(QStringLiteral("timeMax"), timeMax);
+                    query.addQueryItem(QStringLiteral("maxResults"), QStringLiteral("250"));
+                    if (!pageToken.isEmpty())
+                        query.addQueryItem(QStringLiteral("pageToken"), pageToken);
+                    url.setQuery(query);
+                    const QJsonObject answer = session.get(url);
+                    for (const QJsonValue &item : answer.value(u"items").toArray())
+                        if (auto row = calendar_rows::fromGoogle(item.toObject(), connection.id,
+                                                                 calendarId, zone))
+                            rows.append(*row);
+                    pageToken = answer.value(u"nextPageToken").toString();
+                    if (pageToken.isEmpty())
+                        break;
+                }
+            }
+        } catch (...) {
+            if (session.refreshed())
+                *renewed = session.tokens();
+            throw;
+        }
+        if (session.refreshed())
+            *renewed = session.tokens();
+        return [=](Database &store) {
+            if (!stillThere(store, connection))
+                return error(404, QStringLiteral("connection_not_found"));
+            keepTokens(store, options, connection, *renewed, now);
+            calendar_rows::replace(store, connection.userId, provider, connection.id, rows, now);
+            store.exec(QStringLiteral("UPDATE google_connections SET last_sync_at = ?,"
+                                      " last_sync_error = NULL WHERE id = ?"),
+                       {value_codec::timestampText(now), connection.id});
+            return ApiReply::json(200, result(connection.id, {}, int(rows.size())));
+        };
+    };
+    auto failed = [=](const QString &reason) -> Finish {
+        return [=](Database &store) {
+            if (!stillThere(store, connection))
+                return error(404, QStringLiteral("connection_not_found"));
+            keepTokens(store, options, connection, *renewed, now);
+            store.exec(
+                QStringLiteral("UPDATE google_connections SET last_sync_error = ? WHERE id = ?"),
+                {reason, connection.id});
+            return ApiReply::json(200, result(connection.id, reason));
+        };
+    };
+    return deferred(work, failed);
+}
+
+ApiReply listCalendars(const ServerOptions &options, const Connection &connection,
+                       const QString &redirectUri)
+{
+    if (!connection.tokens)
+        return error(401, QStringLiteral("reauth_required"));
+    const QDateTime now = options.now();
+    const GoogleOptions google = options.connections.google;
+    const OutboundOptions outbound = options.outbound;
+    auto work = [=]() -> Finish {
+        ProviderHttp http(outbound, QDeadlineTimer(outbound.overallTimeoutMs));
+        AuthorizedSession session(http, appOf(google, redirectUri), *connection.tokens, now);
+        const QJsonObject answer = session.get(
+            ProviderHttp::below(google.calendarUrl, QStringLiteral("/users/me/calendarList")));
+        QJsonArray calendars;
+        for (const QJsonValue &item : answer.value(u"items").toArray()) {
+            const QString name = item[u"summaryOverride"].toString();
+            QJsonObject calendar{
+                {QStringLiteral("id"), item[u"id"].toString()},
+                {QStringLiteral("name"), name.isEmpty() ? item[u"summary"].toString() : name},
+                {QStringLiteral("primary"), item[u"primary"].toBool()}};
+            const QJsonValue color = item[u"backgroundColor"];
+            calendar.insert(QStringLiteral("color"), color.isString() ? color : QJsonValue());
+            calendars.append(calendar);
+        }
+        const std::optional<TokenSet> renewed =
+            session.refreshed() ? std::optional(session.tokens()) : std::nullopt;
+        return [=](Database &store) {
+            if (stillThere(store, connection))
+                keepTokens(store, options, connection, renewed, now);
+            return ApiReply::json(200, QJsonObject{{QStringLiteral("calendars"), calendars}});
+        };
+    };
+    auto failed = [=](const QString &reason) -> Finish {
+        return [=](Database &store) {
+            if (reason == QLatin1String("reauth_required"))
+                store.exec(QStringLiteral("UPDATE google_connections SET last_sync_error = ?"
+                                          " WHERE id = ? AND user_id = ?"),
+                           {reason, connection.id, connection.userId});
+            return error(502, reason);
+        };
+    };
+    return deferred(work, failed);
+}
+
+ApiReply disconnect(Database &db, const ServerOptions &options, const Connection &connection)
+{
+    auto removed = [connection](Database &store) {
+        store.exec(QStringLiteral("DELETE FROM google_connections WHERE id = ? AND user_id = ?"),
+                   {connection.id, connection.userId});
+        return ApiReply::json(200, QJsonObject{{QStringLiteral("success"), true}});
+    };
+    const GoogleOptions google = options.connections.google;
+    // Without the app or its tokens there is nothing to revoke: the row just goes.
+    if (!google.configured() || !connection.tokens)
+        return removed(db);
+    const TokenSet tokens = *connection.tokens;
+    const OutboundOptions outbound = options.outbound;
+    auto work = [=]() -> Finish {
+        ProviderHttp http(outbound, QDeadlineTimer(outbound.overallTimeoutMs));
+        QUrlQuery form;
+        form.addQueryItem(QStringLiteral("token"),
+                          tokens.refreshToken.isEmpty() ? tokens.accessToken : tokens.refreshToken);
+        const HttpResponse response = http.postForm(google.revokeUrl, form);
+        // 400 is a token Google no longer knows: already revoked, nothing left to do there.
+        if (response.status != 200 && response.status != 400)
+            throw ProviderFailure{ProviderHttp::errorCode(response), response.status};
+        return removed;
+    };
+    auto failed = [](const QString &reason) -> Finish {
+        return connection_replies::answer(error(502, reason));
+    };
+    return deferred(work, failed);
+}
+
+} // namespace
+
+ApiReply start(Database &db, const ServerOptions &options, const Caller &caller,
+               const QString &redirectUri)
+{
+    const GoogleOptions &google = options.connections.google;
+    if (!google.configured())
+        return error(503, notConfigured);
+    if (!caller.signedIn())
+        return error(401, QStringLiteral("not_signed_in"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("client_id"), google.clientId);
+    query.addQueryItem(QStringLiteral("redirect_uri"), redirectUri);
+    query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
+    query.addQueryItem(QStringLiteral("scope"), QStringLiteral("openid email ") + calendarScope +
+                                                    QStringLiteral(".readonly"));
+    // Offline access with a fresh consent, so that Google hands out a refresh token each time.
+    query.addQueryItem(QStringLiteral("access_type"), QStringLiteral("offline"));
+    query.addQueryItem(QStringLiteral("prompt"), QStringLiteral("consent"));
+    query.addQueryItem(QStringLiteral("include_granted_scopes"), QStringLiteral("true"));
+    return oauth_flow::start(db, provider, caller.userId, google.authUrl, query, options.now());
+}
+
+ApiReply callback(Database &db, const ServerOptions &options, const ApiRequest &request,
+                  const QString &redirectUri)
+{
+    const QDateTime now = options.now();
+    ApiReply refusal;
+    const auto back = oauth_flow::read(
+        db, provider, request, now,
+        [](const QString &error, const QString &) { return connection_replies::reasonOf(error); },
+        &refusal);
+    if (!back)
+        return refusal;
+    const GoogleOptions google = options.connections.google;
+    if (!google.configured())
+        return backToApp(provider, notConfigured);
+    const QString userId = back->userId;
+    auto account = [=](ProviderHttp &http, const TokenSet &tokens) -> Finish {
+        const HttpResponse answer = http.get(google.userinfoUrl, tokens.accessToken.toUtf8());
+        if (answer.status != 200)
+            throw ProviderFailure{ProviderHttp::errorCode(answer), answer.status};
+        const QJsonObject info = ProviderHttp::object(answer);
+        const QString sub = info.value(u"sub").toString();
+        if (sub.isEmpty())
+            throw ProviderFailure{QStringLiteral("provider_bad_answer"), 200};
+        const auto optional = [&info](const char *key) {
+            const QString text = info.value(QLatin1String(key)).toString();
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        };
+        const QVariant email = optional("email");
+        const QVariant domain = optional("hd");
+        return [=](Database &store) {
+            Transaction transaction(store);
+            AccountVault vault(store, options.dataDir);
+            QVariant id = store.scalar(QStringLiteral("SELECT id FROM google_connections WHERE"
+                                                      " user_id = ? AND google_sub = ?"),
+                                       {userId, sub});
+            TokenSet kept = tokens;
+            if (id.isValid()) {
+                // A reconnect without a new refresh token keeps the one it had.
+                if (kept.refreshToken.isEmpty())
+                    if (const auto sealed = vault.secretFor(userId, provider, id.toString()))
+                        if (const auto old = TokenSet::fromSealedText(*sealed))
+                            kept.refreshToken = old->refreshToken;
+                store.exec(QStringLiteral("UPDATE google_connections SET account_email = ?,"
+                                          " hosted_domain = ?, scope_granted = ?,"
+                                          " last_sync_error = NULL WHERE id = ?"),
+                           {email, domain, tokens.scope, id});
+            } else {
+                id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                store.exec(QStringLiteral("INSERT INTO google_connections (id, user_id,"
+                                          " google_sub, account_email, hosted_domain,"
+                                          " scope_granted, calendar_ids, use_for_availability,"
+                                          " created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?)"),
+                           {id, userId, sub, email, domain, tokens.scope,
+                            QStringLiteral("[\"primary\"]"), value_codec::timestampText(now)});
+            }
+            vault.store(userId, provider, id.toString(), kept.sealedText(), now);
+            transaction.commit();
+            return backToApp(provider);
+        };
+    };
+    return oauth_flow::exchange(provider, *back, appOf(google, redirectUri), options.outbound, now,
+                                hasCalendarScope, account);
+}
+
+ApiReply sync(Database &db, const ServerOptions &options, const Caller &caller,
+              const QJsonObject &body)
+{
+    const QString action = body.value(u"action").toString();
+    const bool list = action == QLatin1String("list_calendars");
+    const bool leave = action == QLatin1String("disconnect");
+    if (!action.isEmpty() && !list && !leave)
+        return error(400, QStringLiteral("unknown_action"));
+    const bool configured = options.connections.google.configured();
+    if (!configured && list)
+        return error(503, notConfigured);
+    if (!caller.signedIn())
+        return error(401, QStringLiteral("not_signed_in"));
+    const auto connection =
+        connectionOf(db, options, caller, body.value(u"connection_id").toString());
+    if (!connection)
+        return error(404, QStringLiteral("connection_not_found"));
+    if (leave)
+        return disconnect(db, options, *connection);
+    const QString redirectUri; // not sent with a refresh
+    if (list)
+        return listCalendars(options, *connection, redirectUri);
+    if (!configured)
+        return ApiReply::json(200, result(connection->id, notConfigured));
+    return syncConnection(db, options, *connection, redirectUri);
+}
+
+} // namespace wexo::server::google_function

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "accounts/caller.h"
+#include "front/api_reply.h"
+#include "front/server_options.h"
+
+#include <QJsonObject>
+
+namespace wexo::server {
+
+class Database;
+
+// "userjot" "identify": a short-lived HS256 token that tells the feedback service who the
+// signed-in user is, signed with the project's secret.
+namespace userjot_function {
+
+constexpr int tokenSeconds = 3600;
+
+ApiReply identify(Database &db, const ServerOptions &options, const Caller &caller,
+                  const QJsonObject &body);
+
+} // namespace userjot_function
+
+} // namespace wexo::server
