@@ -6,11 +6,14 @@
 #include "board_data/node_list.h"
 #include "history/undo_history.h"
 #include "insights/goal_progress.h"
+#include "insights/outlook.h"
+#include "insights/throughput_summary.h"
 #include "node_writes/pending_node_edits.h"
 #include "records/calendar_account.h"
 #include "records/edge.h"
 #include "records/email_account.h"
 #include "records/email_message.h"
+#include "records/meeting.h"
 #include "records/node_comment.h"
 #include "records/project.h"
 #include "records/workspace.h"
@@ -47,6 +50,7 @@ class NodeWriteQueue;
 class QTimer;
 class SyncTimers;
 class ThemeNotifier;
+class VelocityStore;
 
 // The one object that holds what the screens show and every action they can take. This file is
 // its frame: construction, the coalesced change signal, error and success reports, texts and the
@@ -204,6 +208,59 @@ public:
     void nextDay();
     void prevDay();
     void resetToToday();
+
+    // --- Day capacity and today's fitting tasks (app_state_capacity.cpp) ---------------------
+    // Minutes are local clock minutes of a day (time/capacity_math.h); the busy time is that of
+    // availabilityMeetings().
+    int busyMinutesOnDay(const QDateTime &day, int fromMinute, int toMinute) const;
+    // The free minutes of the day's whole work window; 0 on a day off.
+    int freeMinutesOnDay(const QDateTime &day) const;
+    // From this minute of the selected day on time still counts (now on today, the window's
+    // end on a past day, its start on a future one).
+    int todayEffectiveStartMinute() const;
+    int todayRemainingMeetingsMinutes() const;
+    int todayMeetingsMinutes() const;
+    int totalFreeMinutesToday() const;
+    // totalFreeMinutesToday, scaled by the measured velocity while its switch is on.
+    int todayRemainingWorkMinutes() const;
+    // The ranked roots that fit greedily into the remaining minutes of the selected day;
+    // computed once per remaining minutes, selected day and node and ranking version.
+    const QSet<QString> &todayFittingNodeIds() const;
+    int todayFittingTasksCount() const { return int(todayFittingNodeIds().size()); }
+    // Only while the outline is shown.
+    bool isNodeFittingToday(const QString &nodeId) const;
+    QSet<QString> _computeTodayFittingNodeIds(int minutes) const;
+    void _invalidateFitting();
+    // How often the fitting set was computed; for tests and measurements.
+    quint64 fittingComputations() const { return _fittingComputations; }
+    // The setting allows the outline; it is shown only after the user asks for it.
+    bool capacityOutlineEnabled() const { return _settings.capacityOutlineEnabled; }
+    bool capacityOutlineShown() const { return _capacityOutlineShown; }
+    bool showTodayCapacityOutline() const
+    {
+        return _settings.capacityOutlineEnabled && _capacityOutlineShown;
+    }
+    void toggleTodayCapacityOutline();
+    void setShowTodayCapacityOutline(bool on);
+
+    // --- Meetings and availability (app_state_meetings.cpp) ----------------------------------
+    // The time rail's meetings, and those that count as busy time; composed anew on each read.
+    QList<Meeting> meetings() const { return _composeMeetings(false); }
+    QList<Meeting> availabilityMeetings() const { return _composeMeetings(true); }
+    QList<Meeting> _composeMeetings(bool forAvailability) const;
+
+    // --- Velocity history, throughput and outlook (app_state_velocity.cpp) -------------------
+    // Free minutes of past work days of the active workspace as first stored, by day key.
+    const QMap<QString, int> &workdayCapacity() const { return _workdayCapacity; }
+    // The stored minutes of a past work day, else its free minutes now; 0 on a day off.
+    int velocityFreeMinutesOn(const QDate &day) const;
+    const ThroughputSummary &throughput() const;
+    bool throughputEnabled() const;
+    // Kept per user on the device.
+    void setThroughputEnabled(bool on);
+    // The free minutes of the day (from now on today) times the velocity's preview factor.
+    qint64 doableMinutesOnDay(const QDate &day) const;
+    Outlook outlook() const;
 
     // --- Session and staged load -------------------------------------------------------------
     const QString &sessionUserId() const { return _sessionUserId; }
@@ -393,11 +450,9 @@ protected:
         Q_UNUSED(silent)
         co_return;
     }
-    QCoro::Task<> _loadVelocityHistory(int epoch)
-    {
-        Q_UNUSED(epoch)
-        co_return;
-    }
+    // Completions of the last 91 days and the stored capacity of past days; writes the
+    // capacity of past work days not stored yet.
+    QCoro::Task<> _loadVelocityHistory(int epoch);
     QCoro::Task<> _loadAvatarSignedUrl(int epoch)
     {
         Q_UNUSED(epoch)
@@ -409,13 +464,39 @@ protected:
     // What belongs to other areas and goes at a switch or sign-out.
     void _cancelSearchDebounce() {}
     void _clearUndoHistory();
-    void _clearCapacityAndMeetings() {}
+    void _clearCapacityAndMeetings();
     // Project filter and search query; at sign-out also the facet filter.
     void _clearFilters(bool alsoFacetFilter);
     // Onboarding hints ("hint_first_task", "hint_new_subtask", ...).
     void raiseHint(const QString &hintId) { Q_UNUSED(hintId) }
     // Sign-out only: connections, the cached velocity switch, outline and sync busy flags.
-    void _clearSignedOutExtras() {}
+    void _clearSignedOutExtras();
+
+    // Meeting sources of the calendar area, none until it exists: the rows of "meetings",
+    // whether an account shows in the active workspace's calendar, and the Microsoft 365 and
+    // Google meetings of the connections shown there (for availability, of those whose switch
+    // lets them count), converted to local meetings.
+    QList<Meeting> serverMeetings() const { return {}; }
+    bool isAccountShown(const QString &kind, const QString &id, bool calendar) const
+    {
+        Q_UNUSED(kind)
+        Q_UNUSED(id)
+        Q_UNUSED(calendar)
+        return true;
+    }
+    QList<Meeting> _m365Meetings(bool forAvailability) const
+    {
+        Q_UNUSED(forAvailability)
+        return {};
+    }
+    QList<Meeting> _googleMeetings(bool forAvailability) const
+    {
+        Q_UNUSED(forAvailability)
+        return {};
+    }
+    // How many Microsoft 365 and Google events are held (the throughput's key counts them).
+    qsizetype _m365EventCount() const { return 0; }
+    qsizetype _googleEventCount() const { return 0; }
 
 private:
     // Start-up steps of the areas, in the order the constructor runs them.
@@ -448,6 +529,12 @@ private:
     QCoro::Task<> _saveSettingsRow(RowSaveQueue::Scope scope);
     // Replaces the workspace of the active id in a copy of the list; false when it is not there.
     bool _replaceActiveWorkspace(const Workspace::Changes &changes);
+
+    VelocityStore *_velocityStore() const;
+    // The key the throughput of the moment is computed for.
+    QString _throughputKeyNow() const;
+    // The node list and the tombstones of finished tasks it lacks.
+    QList<Node> _statNodes() const;
 
     void _deliverNotification();
     void _show(const QString &text, SnackTone tone);
@@ -503,6 +590,24 @@ private:
     QMetaObject::Connection _deepLinkErrors;
     QMetaObject::Connection _authSubscription;
     QMetaObject::Connection _signingOutSubscription;
+
+    bool _capacityOutlineShown = false;
+    struct FittingCache
+    {
+        QSet<QString> ids;
+        int minutes = 0;
+        QDateTime day;
+        quint64 nodeGeneration = 0;
+        quint64 rankingGeneration = 0;
+    };
+    mutable std::optional<FittingCache> _fitting;
+    mutable quint64 _fittingComputations = 0;
+    QMap<QString, int> _workdayCapacity;
+    mutable std::optional<ThroughputSummary> _throughputCache;
+    mutable std::optional<QString> _throughputKey;
+    std::optional<bool> _throughputEnabled;
+    // Over the service when the seams bring no store; made on first use.
+    mutable std::shared_ptr<VelocityStore> _ownVelocityStore;
 
     // Tree index over the held nodes, valid for one node generation.
     mutable NodeTreeIndex _treeIndex;

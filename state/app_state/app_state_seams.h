@@ -8,6 +8,7 @@ class SupabaseService;
 class SyncCoordinator;
 class SyncTimers;
 class UrlOpener;
+class VelocityStore;
 class WriteTrackingNodeStore;
 
 // What the application state works through. None is owned: the program (or a test) keeps them
@@ -23,4 +24,6 @@ struct AppStateSeams
     UrlOpener *urlOpener = nullptr;
     FileDialogs *filePicker = nullptr;
     SyncTimers *timers = nullptr;
+    // The reads and writes of the velocity history; the service's when none.
+    VelocityStore *velocityStore = nullptr;
 };

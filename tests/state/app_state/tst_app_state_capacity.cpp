@@ -1,0 +1,249 @@
+// The minutes left of the selected day, the ranked tasks that fit into them, the outline that
+// shows them, and the outlook of the coming days; on the device alone (no workspace: 8–18,
+// every day a work day).
+#include "device_state.h"
+#include "time/scoped_clock.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using test_support::DeviceState;
+
+namespace {
+
+const QTimeZone berlin("Europe/Berlin");
+const QDate wednesday(2026, 6, 10);
+
+QDateTime at(const QDate &day, int hour, int minute = 0)
+{
+    return QDateTime(day, QTime(hour, minute), berlin);
+}
+
+struct TaskSpec
+{
+    TaskSpec(const char *id = "", std::optional<qint64> estimate = {}, bool hold = false,
+             std::optional<QDate> hardStart = {})
+        : id(QString::fromLatin1(id))
+        , estimate(estimate)
+        , hold(hold)
+        , hardStart(hardStart)
+    {}
+
+    QString id;
+    std::optional<qint64> estimate;
+    bool hold;
+    std::optional<QDate> hardStart;
+};
+
+// Ranked in the given order: earlier tasks carry more stars.
+NodeList rankedTasks(const QList<TaskSpec> &specs)
+{
+    QList<Node> nodes;
+    qint64 stars = 3;
+    for (const TaskSpec &spec : specs) {
+        Node node(spec.id, spec.id);
+        node.estimateMin = spec.estimate;
+        node.stars = std::max<qint64>(stars--, 0);
+        node.hold = spec.hold;
+        if (spec.hardStart) {
+            node.hardStart = true;
+            node.dueDate = at(*spec.hardStart, 0);
+        }
+        node.createdAt = at(wednesday.addDays(-1), 9);
+        nodes.append(node);
+    }
+    return NodeList::fromNodes(nodes);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<TaskSpec>)
+
+class TestAppStateCapacity : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fittingTasks_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<int>("daysAhead");
+        QTest::addColumn<QList<TaskSpec>>("tasks");
+        QTest::addColumn<QSet<QString>>("fitting");
+
+        // 16:20 leaves 100 minutes before 18:00; 09:00 leaves 540.
+        const QDateTime tight = at(wednesday, 16, 20);
+        const QDateTime morning = at(wednesday, 9);
+        const QDate thursday = wednesday.addDays(1);
+        QTest::newRow("a smaller one further down")
+            << tight << 0 << QList<TaskSpec>{{"a", 60}, {"b", 60}, {"c", 30}}
+            << QSet<QString>{"a", "c"};
+        QTest::newRow("no estimate counts 30")
+            << tight << 0 << QList<TaskSpec>{{"a", {}}, {"b", 70}} << QSet<QString>{"a", "b"};
+        QTest::newRow("2 counts 5") << tight << 0 << QList<TaskSpec>{{"a", 2}, {"b", 96}}
+                                    << QSet<QString>{"a"};
+        QTest::newRow("600 counts 480") << morning << 0 << QList<TaskSpec>{{"a", 600}, {"b", 60}}
+                                        << QSet<QString>{"a", "b"};
+        QTest::newRow("hold never fits")
+            << morning << 0 << QList<TaskSpec>{{"a", 30, true}, {"b", 30}} << QSet<QString>{"b"};
+        QTest::newRow("hard start tomorrow, today")
+            << morning << 0 << QList<TaskSpec>{{"a", 30, false, thursday}} << QSet<QString>{};
+        QTest::newRow("hard start tomorrow, tomorrow selected")
+            << morning << 1 << QList<TaskSpec>{{"a", 30, false, thursday}} << QSet<QString>{"a"};
+        QTest::newRow("hard start the day after, tomorrow selected")
+            << morning << 1 << QList<TaskSpec>{{"a", 30, false, thursday.addDays(1)}}
+            << QSet<QString>{};
+        QTest::newRow("no minutes left") << at(wednesday, 18, 30) << 0
+                                         << QList<TaskSpec>{{"a", 5}} << QSet<QString>{};
+        QTest::newRow("a past day") << morning << -1 << QList<TaskSpec>{{"a", 5}}
+                                    << QSet<QString>{};
+    }
+
+    void fittingTasks()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(int, daysAhead);
+        QFETCH(QList<TaskSpec>, tasks);
+        QFETCH(QSet<QString>, fitting);
+        ScopedClock clock(now, berlin);
+        DeviceState device;
+        AppState &state = *device.state;
+        state._nodes(rankedTasks(tasks));
+        for (int i = 0; i < daysAhead; ++i)
+            state.nextDay();
+        for (int i = 0; i > daysAhead; --i)
+            state.prevDay();
+        QCOMPARE(state.todayFittingNodeIds(), fitting);
+        QCOMPARE(state.todayFittingTasksCount(), fitting.size());
+    }
+
+    void remainingMinutes()
+    {
+        ScopedClock clock(at(wednesday, 17, 30), berlin);
+        DeviceState device;
+        AppState &state = *device.state;
+        QCOMPARE(state.todayEffectiveStartMinute(), 1050);
+        QCOMPARE(state.totalFreeMinutesToday(), 30);
+        QCOMPARE(state.todayRemainingWorkMinutes(), 30);
+        QCOMPARE(state.freeMinutesOnDay(state.selectedDay()), 600);
+        QCOMPARE(state.todayMeetingsMinutes(), 0);
+        state.prevDay();
+        QCOMPARE(state.totalFreeMinutesToday(), 0);
+        state.nextDay();
+        state.nextDay();
+        QCOMPARE(state.totalFreeMinutesToday(), 600);
+    }
+
+    // Read twice, computed once; each change that can move the set drops it.
+    void fittingCache_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char *change : {"node list", "ranking", "next day", "previous day",
+                                   "back to today", "tentative meetings", "velocity switch",
+                                   "another remaining minute"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+
+    void fittingCache()
+    {
+        QFETCH(QString, change);
+        ScopedClock clock(at(wednesday, 9), berlin);
+        DeviceState device;
+        AppState &state = *device.state;
+        state._nodes(rankedTasks({{"a", 60}, {"b", 30}}));
+        const QSet<QString> first = state.todayFittingNodeIds();
+        state.todayFittingNodeIds();
+        state.isNodeFittingToday("a");
+        QCOMPARE(state.fittingComputations(), 1u);
+
+        if (change == "node list")
+            state._nodes(rankedTasks({{"a", 60}}));
+        else if (change == "ranking")
+            state._invalidateRanking();
+        else if (change == "next day")
+            state.nextDay();
+        else if (change == "previous day")
+            state.prevDay();
+        else if (change == "back to today")
+            state.resetToToday();
+        else if (change == "tentative meetings")
+            state.setCountTentativeMeetings(!state.countTentativeMeetings());
+        else if (change == "velocity switch")
+            state.setThroughputEnabled(!state.throughputEnabled());
+        else
+            clock.advance(60'000);
+        state.todayFittingNodeIds();
+        QCOMPARE(state.fittingComputations(), 2u);
+    }
+
+    void outlineSwitches()
+    {
+        ScopedClock clock(at(wednesday, 9), berlin);
+        DeviceState device;
+        AppState &state = *device.state;
+        state._nodes(rankedTasks({{"a", 60}}));
+        QVERIFY(state.capacityOutlineEnabled());
+        QVERIFY(!state.showTodayCapacityOutline());
+        // The count is there before the outline is shown; the outline marks nothing yet.
+        QCOMPARE(state.todayFittingTasksCount(), 1);
+        QVERIFY(!state.isNodeFittingToday("a"));
+
+        QTRY_VERIFY(!state.notifyScheduled());
+        QSignalSpy changed(&state, &AppState::changed);
+        state.toggleTodayCapacityOutline();
+        QVERIFY(state.showTodayCapacityOutline());
+        QVERIFY(state.isNodeFittingToday("a"));
+        QVERIFY(!state.isNodeFittingToday("b"));
+        QVERIFY(changed.wait());
+
+        // Switched off, the setting hides the outline and keeps it hidden.
+        state.setShowTodayCapacityOutline(false);
+        QVERIFY(!state.capacityOutlineShown());
+        QVERIFY(!state.isNodeFittingToday("a"));
+        QTRY_VERIFY(!state.notifyScheduled());
+        state.toggleTodayCapacityOutline();
+        QVERIFY(!state.notifyScheduled());
+        QVERIFY(!state.showTodayCapacityOutline());
+
+        state.setShowTodayCapacityOutline(true);
+        QVERIFY(!state.showTodayCapacityOutline());
+        state.toggleTodayCapacityOutline();
+        QVERIFY(state.showTodayCapacityOutline());
+    }
+
+    void outlook()
+    {
+        ScopedClock clock(at(wednesday, 16), berlin);
+        DeviceState device;
+        AppState &state = *device.state;
+        QCOMPARE(state.doableMinutesOnDay(wednesday), 120);
+        QCOMPARE(state.doableMinutesOnDay(wednesday.addDays(1)), 600);
+        QCOMPARE(state.doableMinutesOnDay(wednesday.addDays(-1)), 600);
+
+        const QDateTime due = at(wednesday.addDays(7), 17);
+        Node coveredParent("covered-parent", "Covered parent");
+        coveredParent.deadline = due;
+        Node plainParent("plain-parent", "Plain parent");
+        Node under("under-deadline", "Under a deadline");
+        under.parentId = coveredParent.id;
+        under.deadline = due;
+        under.estimateMin = 100'000;
+        Node underPlain("under-plain", "Under a plain parent");
+        underPlain.parentId = plainParent.id;
+        underPlain.deadline = due;
+        underPlain.estimateMin = 100'000;
+        state._nodes(NodeList::fromNodes({coveredParent, plainParent, under, underPlain}));
+
+        // Far more work than a week holds: every item is a risk, so the risks list the items.
+        QStringList itemIds;
+        const Outlook outlook = state.outlook();
+        for (const OutlookRisk &risk : outlook.risks)
+            itemIds.append(risk.item.id);
+        itemIds.sort();
+        QCOMPARE(itemIds, (QStringList{"covered-parent", "under-plain"}));
+        QCOMPARE(outlook.openTasks, 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppStateCapacity)
+#include "tst_app_state_capacity.moc"
