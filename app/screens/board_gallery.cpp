@@ -39,8 +39,9 @@ QList<Node> fixtureNodes(bool german)
     offer.estimateMin = 45;
     offer.stars = 3;
     offer.deadline = now.addDays(2);
-    offer.body = german ? QStringLiteral("Preise aus dem **Vertrag** übernehmen, Rabatt klären.")
-                        : QStringLiteral("Take the prices from the **contract**, settle the discount.");
+    offer.body =
+        german ? QStringLiteral("Preise aus dem **Vertrag** übernehmen, Rabatt klären.")
+               : QStringLiteral("Take the prices from the **contract**, settle the discount.");
     Node &tax = add("tax", "Umsatzsteuer-Voranmeldung", "VAT return");
     tax.deadline = now;
     tax.estimateMin = 90;

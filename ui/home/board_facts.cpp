@@ -22,11 +22,11 @@ BoardFacts BoardFacts::of(const AppState &state)
     BoardFacts facts;
     facts.isLoading = [s] { return s->isLoading(); };
     facts.hasBoardFilters = [s] {
-        return !s->searchQuery().trimmed().isEmpty() || s->facetFilter() != QLatin1String("all")
-               || !s->projectFilterIds().isEmpty();
+        return !s->searchQuery().trimmed().isEmpty() || s->facetFilter() != QLatin1String("all") ||
+               !s->projectFilterIds().isEmpty();
     };
-    facts.showTodayCapacityOutline = [] { return false; };
-    facts.isNodeFittingToday = [](const QString &) { return false; };
+    facts.showTodayCapacityOutline = [s] { return s->showTodayCapacityOutline(); };
+    facts.isNodeFittingToday = [s](const QString &id) { return s->isNodeFittingToday(id); };
     facts.projectName = [s](const QString &ref) -> std::optional<QString> {
         if (const Project *project = projectByRef(*s, ref))
             return project->name;

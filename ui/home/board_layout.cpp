@@ -21,8 +21,8 @@ BoardSpan spanOfLane(const QString &lane)
 
 qreal rowHeightFor(qreal height)
 {
-    const qreal inner = height > 2 * board_geometry::padY ? height - 2 * board_geometry::padY
-                                                          : height;
+    const qreal inner =
+        height > 2 * board_geometry::padY ? height - 2 * board_geometry::padY : height;
     const qreal rowHeight = (inner - 4 * board_geometry::gap) / board_geometry::rows;
     return std::clamp(rowHeight, board_geometry::minRowHeight, board_geometry::maxRowHeight);
 }
@@ -69,9 +69,9 @@ public:
     int firstOpenColumn() const { return _firstOpen; }
     void advanceFirstOpen()
     {
-        while (_firstOpen < int(_rows[0].size())
-               && std::all_of(_rows.begin(), _rows.end(),
-                              [this](const std::vector<bool> &r) { return r[_firstOpen]; }))
+        while (_firstOpen < int(_rows[0].size()) &&
+               std::all_of(_rows.begin(), _rows.end(),
+                           [this](const std::vector<bool> &r) { return r[_firstOpen]; }))
             ++_firstOpen;
     }
 
@@ -137,8 +137,8 @@ BoardLayout layoutBoard(const QList<BoardLayoutItem> &items, const QSizeF &avail
         if (tile.fitting) {
             for (int y = row; y < row + span.rows; ++y)
                 for (int x = column; x < column + span.columns; ++x)
-                    layout.fittingCells.append(QString::number(y) + QLatin1Char('|')
-                                               + QString::number(x));
+                    layout.fittingCells.append(QString::number(y) + QLatin1Char('|') +
+                                               QString::number(x));
             ++layout.fittingCount;
         }
         layout.usedColumns = std::max(layout.usedColumns, column + span.columns);
@@ -149,8 +149,8 @@ BoardLayout layoutBoard(const QList<BoardLayoutItem> &items, const QSizeF &avail
     const qreal contentWidth = u == 0 ? 0 : u * cellWidth + (u - 1) * gap;
     const qreal width = available.width();
     const qreal availableWidth = width > 2 * padX ? width - 2 * padX : width;
-    const qreal boardWidth = contentWidth >= availableWidth ? contentWidth + rightSlack
-                                                            : availableWidth;
+    const qreal boardWidth =
+        contentWidth >= availableWidth ? contentWidth + rightSlack : availableWidth;
     const qreal boardHeight = std::max(layout.availableHeight, rows * r + 4 * gap);
     layout.boardSize = QSizeF(boardWidth, boardHeight);
     return layout;

@@ -7,7 +7,9 @@
 #include "home/today_capacity_hull.h"
 #include "look/kit_motion.h"
 #include "theme/theme_notifier.h"
+#include "time/domain_clock.h"
 #include "time/local_calendar.h"
+#include "urgency/attention_score.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -100,8 +102,8 @@ public:
 protected:
     void wheelEvent(QWheelEvent *event) override
     {
-        const QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() / 2
-                                                          : event->pixelDelta();
+        const QPoint delta =
+            event->pixelDelta().isNull() ? event->angleDelta() / 2 : event->pixelDelta();
         QScrollBar *h = horizontalScrollBar();
         QScrollBar *v = verticalScrollBar();
         if (delta.x() != 0)
@@ -147,15 +149,16 @@ MurtaGrid::MurtaGrid(AppState &state, Inputs inputs, BoardFacts facts, QWidget *
     _canvas->setCursor(Qt::OpenHandCursor);
     _hull->setOrigin(QPointF(padX, padY));
     _hull->hide();
-    static_cast<BoardCanvas *>(_canvas)->paintBelow = [this](QPainter &painter, const QRect &dirty) {
+    static_cast<BoardCanvas *>(_canvas)->paintBelow = [this](QPainter &painter,
+                                                             const QRect &dirty) {
         for (const Entry &entry : std::as_const(_entries)) {
             const qreal strength = entry.tile->glowStrength();
             const QColor glow = entry.tile->model().border.glowColor;
             if (strength <= 0.001 || glow.alpha() == 0)
                 continue;
             const QRect tile = entry.zone->geometry();
-            const QRect target = tile.adjusted(-glowSpread, -glowSpread + 3, glowSpread,
-                                               glowSpread + 3);
+            const QRect target =
+                tile.adjusted(-glowSpread, -glowSpread + 3, glowSpread, glowSpread + 3);
             if (!target.intersects(dirty))
                 continue;
             painter.save();
@@ -257,10 +260,11 @@ void MurtaGrid::build()
     const bool german = _state.isGerman();
     if (_facts.isLoading()) {
         _view = View::Loading;
-        _card->show(MurtaGridCard::Kind::Loading,
-                    AppTranslations::t(QStringLiteral("murta_grid_loading_dashboard"), german),
-                    AppTranslations::t(QStringLiteral("murta_grid_nodes_workspace_syncing"), german),
-                    {}, _tileLook());
+        _card->show(
+            MurtaGridCard::Kind::Loading,
+            AppTranslations::t(QStringLiteral("murta_grid_loading_dashboard"), german),
+            AppTranslations::t(QStringLiteral("murta_grid_nodes_workspace_syncing"), german), {},
+            _tileLook());
         _stack->setCurrentWidget(_card);
         return;
     }
@@ -291,7 +295,7 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
 {
     const bool outline = _facts.showTodayCapacityOutline();
     const std::optional<QString> selectedId =
-        _inputs.selectedNodeId ? _inputs.selectedNodeId()
+        _inputs.selectedNodeId  ? _inputs.selectedNodeId()
         : _state.selectedNode() ? std::optional<QString>(_state.selectedNode()->id)
                                 : std::nullopt;
 
@@ -316,6 +320,7 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
 
     const NodeTileLook look = _tileLook();
     const std::optional<QString> &spotlightId = _state.spotlightNodeId();
+    const QDateTime now = DomainClock::now(); // one reading for the whole board
     const QHash<QString, int> comments = _facts.commentCounts();
     const bool german = look.german;
     const QString dropLabel = AppTranslations::t(QStringLiteral("file_drop_attach_here"), german);
@@ -335,13 +340,15 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
         NodeTileFacts facts;
         facts.selected = selectedId && *selectedId == node->id;
         facts.spotlight = spotlightId && *spotlightId == node->id;
+        // The count of the state's child nodes, without sorting them.
         facts.childCount = _inputs.childCountOf ? _inputs.childCountOf(node->id)
-                                                : _state._tree().childNodes(node->id).size();
+                           : node->isGoal()     ? _state._goalChildren().value(node->id).size()
+                                            : _state._tree().children().children(node->id).size();
         facts.lane = info.lane;
         facts.scoreCritical = info.critical;
         if (info.nextStep) {
-            facts.nextStepCritical = info.nextStep->isCriticalDeadline();
-            facts.nextStepOverripe = info.nextStep->isAttentionOverripe();
+            facts.nextStepCritical = attention_score::isCriticalDeadline(*info.nextStep, now);
+            facts.nextStepOverripe = attention_score::isAttentionOverripe(*info.nextStep, now);
         }
         facts.nextStepEstimate = info.nextStepEstimate;
         for (const Node *child : info.openChildren)
@@ -590,8 +597,8 @@ void MurtaGrid::_revealRect(const QRectF &rect)
         return;
     const QSize visible = _scroll->viewport()->size();
     const std::pair<QScrollBar *, std::optional<int>> axes[] = {
-        {horizontalBar(), revealTarget(horizontalBar(), rect.left(), rect.right(), padX,
-                                       visible.width())},
+        {horizontalBar(),
+         revealTarget(horizontalBar(), rect.left(), rect.right(), padX, visible.width())},
         {verticalBar(),
          revealTarget(verticalBar(), rect.top(), rect.bottom(), padY, visible.height())}};
     QVariantAnimation *animations[] = {_revealX, _revealY};
@@ -627,7 +634,8 @@ MurtaGridCard::MurtaGridCard(QWidget *parent)
     _spin->setEndValue(360.0);
     _spin->setDuration(1000);
     _spin->setLoopCount(-1);
-    connect(_spin, &QVariantAnimation::valueChanged, this, [this] { update(_panel().toAlignedRect()); });
+    connect(_spin, &QVariantAnimation::valueChanged, this,
+            [this] { update(_panel().toAlignedRect()); });
 }
 
 QWidget *MurtaGridCard::createButton() const
@@ -684,8 +692,8 @@ QRectF MurtaGridCard::_panel() const
     const KitLook kit = node_tile_look::kitLookOf(_look);
     const qreal width = std::min<qreal>(440, std::max<qreal>(0, this->width() - 32));
     const qreal inner = width - 72;
-    qreal height = 44 + 68 + 22 + _textHeight(kit.font(18, 700), _title, inner) + 8
-                   + _textHeight(kit.font(13, 400), _hint, inner) + 44;
+    qreal height = 44 + 68 + 22 + _textHeight(kit.font(18, 700), _title, inner) + 8 +
+                   _textHeight(kit.font(13, 400), _hint, inner) + 44;
     if (_kind == Kind::Empty)
         height += 24 + _button->sizeHint().height();
     return {(this->width() - width) / 2, (this->height() - height) / 2, width, height};
@@ -714,10 +722,10 @@ void MurtaGridCard::paintEvent(QPaintEvent *)
     const KitLook kit = node_tile_look::kitLookOf(_look);
     const QRectF panel = _panel();
     // A soft shadow, then the panel.
-    for (int i = 6; i >= 1; --i) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, _look.dark ? 10 : 6));
-        p.drawRoundedRect(panel.adjusted(-i, -i + 4, i, i + 4), 16 + i, 16 + i);
+    p.setPen(Qt::NoPen);
+    for (int i = 14; i >= 1; --i) {
+        p.setBrush(QColor(0, 0, 0, _look.dark ? 6 : 2));
+        p.drawRoundedRect(panel.adjusted(-i, -i + 8, i, i + 8), 16 + i, 16 + i);
     }
     p.setBrush(_look.card);
     p.setPen(QPen(_look.dark ? argb(0xFF26293C) : argb(0xFFE2E8F0), 1));
@@ -737,8 +745,7 @@ void MurtaGridCard::paintEvent(QPaintEvent *)
         const int start = int(-_spin->currentValue().toReal() * 16) + 90 * 16;
         p.drawArc(spinner.adjusted(1.4, 1.4, -1.4, -1.4), start, -270 * 16);
     } else {
-        tile_icon::paint(p,
-                         _kind == Kind::NoMatches ? TileIcon::SearchOff : TileIcon::Dashboard,
+        tile_icon::paint(p, _kind == Kind::NoMatches ? TileIcon::SearchOff : TileIcon::Dashboard,
                          QRectF(badge.center().x() - 16, badge.center().y() - 16, 32, 32),
                          _look.accent);
     }

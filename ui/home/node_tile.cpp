@@ -58,14 +58,21 @@ KitLook kitLookOf(const NodeTileLook &look)
 
 NodeTile::NodeTile(QWidget *parent)
     : QWidget(parent)
-    , _fade(new KitTween(0, fadeMs, [this] { update(); }, this, QEasingCurve::OutCubic))
-    , _toggleScale(new KitTween(1, 150, [this] { update(); }, this, QEasingCurve::OutBack))
-    , _entrance(new KitTween(1, 380, [this] { update(); }, this, QEasingCurve::OutBack))
-    , _focus(new KitTween(1, 200, [this] { update(); }, this))
-    , _glow(new KitTween(0, 600, [this] {
-          if (onGlowStep)
-              onGlowStep();
-      }, this))
+    , _fade(new KitTween(
+          0, fadeMs, [this] { update(); }, this, QEasingCurve::OutCubic))
+    , _toggleScale(new KitTween(
+          1, 150, [this] { update(); }, this, QEasingCurve::OutBack))
+    , _entrance(new KitTween(
+          1, 380, [this] { update(); }, this, QEasingCurve::OutBack))
+    , _focus(new KitTween(
+          1, 200, [this] { update(); }, this))
+    , _glow(new KitTween(
+          0, 600,
+          [this] {
+              if (onGlowStep)
+                  onGlowStep();
+          },
+          this))
     , _fadeTimer(new QTimer(this))
 {
     setAttribute(Qt::WA_NoSystemBackground);
@@ -78,8 +85,7 @@ NodeTile::NodeTile(QWidget *parent)
 
 NodeTile::~NodeTile() = default;
 
-void NodeTile::setInputs(const NodePtr &node, const NodeTileFacts &facts,
-                         const NodeTileLook &look)
+void NodeTile::setInputs(const NodePtr &node, const NodeTileFacts &facts, const NodeTileLook &look)
 {
     // The same record with the same facts in the same look shows the same: nothing to derive.
     if (_hasModel && node == _node && facts == _facts && look == _look)
@@ -239,8 +245,8 @@ void NodeTile::mousePressEvent(QMouseEvent *event)
 void NodeTile::mouseReleaseEvent(QMouseEvent *event)
 {
     const Target pressed = std::exchange(_pressed, Target::None);
-    if (event->button() != Qt::LeftButton || pressed == Target::None
-        || _targetAt(event->position()) != pressed) {
+    if (event->button() != Qt::LeftButton || pressed == Target::None ||
+        _targetAt(event->position()) != pressed) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
@@ -339,9 +345,9 @@ const NodeTile::Geometry &NodeTile::_geometry() const
         g.childTitles.append(
             childMetrics.elidedText(m.openChildTitles.at(i), Qt::ElideRight, childWidth));
     if (g.lines.previewLines > 0)
-        g.previewLines = wrapTileText(m.preview, _fonts.preview,
-                                      std::max<qreal>(0, content.right() - titleLeft),
-                                      g.lines.previewLines);
+        g.previewLines =
+            wrapTileText(m.preview, _fonts.preview, std::max<qreal>(0, content.right() - titleLeft),
+                         g.lines.previewLines);
     g.valid = true;
     _cache = std::move(g);
     return _cache;
@@ -384,7 +390,8 @@ void NodeTile::_paintCard(QPainter &painter, const Geometry &g)
     painter.setClipPath(shape);
     painter.fillPath(shape, m.fill);
     if (m.projectTint) {
-        QLinearGradient tint(card.topLeft(), QPointF(card.left(), card.top() + card.height() * 0.35));
+        QLinearGradient tint(card.topLeft(),
+                             QPointF(card.left(), card.top() + card.height() * 0.35));
         tint.setColorAt(0, kit_look::withAlpha(m.projectColor, m.dark ? 0.07 : 0.05));
         tint.setColorAt(1, Qt::transparent);
         painter.fillRect(card, tint);
@@ -402,8 +409,9 @@ void NodeTile::_paintCard(QPainter &painter, const Geometry &g)
     {
         const qreal s = _toggleScale->value();
         QRectF icon = g.toggle;
-        icon = QRectF(icon.center().x() - icon.width() * s / 2, icon.center().y() - icon.height() * s / 2,
-                      icon.width() * s, icon.height() * s);
+        icon =
+            QRectF(icon.center().x() - icon.width() * s / 2,
+                   icon.center().y() - icon.height() * s / 2, icon.width() * s, icon.height() * s);
         tile_icon::paint(painter, m.toggleIcon, icon, m.toggleColor);
     }
     painter.setFont(m.shownDone ? _fonts.titleDone : _fonts.title);
@@ -411,8 +419,9 @@ void NodeTile::_paintCard(QPainter &painter, const Geometry &g)
     const QFontMetricsF titleMetrics(_fonts.title);
     const qreal lead = (g.titleLineHeight - titleMetrics.height()) / 2 + titleMetrics.ascent();
     for (int i = 0; i < g.titleLines.size(); ++i)
-        painter.drawText(QPointF(g.titleTopLeft.x(), g.titleTopLeft.y() + i * g.titleLineHeight + lead),
-                         g.titleLines[i]);
+        painter.drawText(
+            QPointF(g.titleTopLeft.x(), g.titleTopLeft.y() + i * g.titleLineHeight + lead),
+            g.titleLines[i]);
     if (m.ringShown)
         UiProgressRing::paintInto(painter, g.ring.topLeft(), m.ringValue, m.ringExpected,
                                   m.ringBehind, m.ringLabel, _kitLook);
@@ -443,8 +452,8 @@ void NodeTile::_paintCard(QPainter &painter, const Geometry &g)
             painter.drawRoundedRect(pill.adjusted(0.4, 0.4, -0.4, -0.4), 4, 4);
             qreal tx = pill.left() + 6;
             if (paused) {
-                tile_icon::paint(painter, TileIcon::Pause, QRectF(tx, pill.center().y() - 5, 10, 10),
-                                 m.tileGrey);
+                tile_icon::paint(painter, TileIcon::Pause,
+                                 QRectF(tx, pill.center().y() - 5, 10, 10), m.tileGrey);
                 tx += 13;
             }
             painter.setFont(_fonts.badge);
@@ -467,8 +476,9 @@ void NodeTile::_paintCard(QPainter &painter, const Geometry &g)
             painter.setBrush(m.tileGrey);
             painter.drawRoundedRect(QRectF(childLeft, top + lineHeight / 2 - 2, 4, 4), 1, 1);
             painter.setPen(m.titleColor);
-            painter.drawText(QRectF(childLeft + 10, top, g.middle.right() - childLeft - 10, lineHeight + 2),
-                             Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, title);
+            painter.drawText(
+                QRectF(childLeft + 10, top, g.middle.right() - childLeft - 10, lineHeight + 2),
+                Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, title);
             y += childPitch;
         }
         if (g.lines.ellipsis) {

@@ -74,8 +74,8 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
     m.shownDone = m.done || facts.completing;
     m.paused = node.hold && !m.shownDone;
     m.spotlight = facts.spotlight;
-    m.goalTile = node.effectiveKind().toLower() == QLatin1String("goal")
-                 || node.kind.toLower() == QLatin1String("goal");
+    m.goalTile = node.effectiveKind().toLower() == QLatin1String("goal") ||
+                 node.kind.toLower() == QLatin1String("goal");
     m.facetColor = m.goalTile ? look.goalFacet : look.taskFacet;
     m.tileGrey = argb(dark ? 0xFF94A3B8 : 0xFF64748B);
     m.labelGrey = argb(dark ? 0xFFCBD5E1 : 0xFF475569);
@@ -89,15 +89,14 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
     m.descendantsTotal = total;
     m.descendantsDone = doneCount;
     const QString mode = node.goalModeOrDefault();
-    const GoalProgress progress = goal_progress::computeGoalProgress(
-        node.goalCurrent, mode, node.goalTarget,
-        {.start = node.goalStart,
-         .end = node.goalEnd,
-         .doneSubtasks = doneCount,
-         .totalSubtasks = total});
-    m.goalRing = m.goalTile
-                 && (progress.hasWindow
-                     || !(mode == QLatin1String("subtasks") && noDescendants));
+    const GoalProgress progress =
+        goal_progress::computeGoalProgress(node.goalCurrent, mode, node.goalTarget,
+                                           {.start = node.goalStart,
+                                            .end = node.goalEnd,
+                                            .doneSubtasks = doneCount,
+                                            .totalSubtasks = total});
+    m.goalRing =
+        m.goalTile && (progress.hasWindow || !(mode == QLatin1String("subtasks") && noDescendants));
     m.critical = facts.nextStepCritical || facts.scoreCritical;
     m.needsAttention = m.critical || facts.nextStepOverripe;
 
@@ -116,8 +115,8 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
     m.ringShown = m.goalTile ? m.goalRing : total > 0;
     if (m.goalTile) {
         m.ringValue = progress.progress;
-        m.ringLabel =
-            tr(QStringLiteral("goal_percent"), german, {{QStringLiteral("count"), percent(progress.progress)}});
+        m.ringLabel = tr(QStringLiteral("goal_percent"), german,
+                         {{QStringLiteral("count"), percent(progress.progress)}});
         m.ringExpected = progress.expected;
         m.ringBehind = progress.behind;
         if (progress.expected)
@@ -141,8 +140,8 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
     m.projectColor = facts.projectColor;
 
     const qint64 watermarkEstimate = facts.nextStepEstimate.value_or(node.estimateMin.value_or(0));
-    m.watermark = !m.shownDone && !m.extraSmall && !m.hasPreview()
-                  && facts.openChildTitles.isEmpty() && watermarkEstimate > 0;
+    m.watermark = !m.shownDone && !m.extraSmall && !m.hasPreview() &&
+                  facts.openChildTitles.isEmpty() && watermarkEstimate > 0;
     if (m.watermark)
         m.watermarkText = date_utils::formatMinutes(watermarkEstimate);
     if (m.extraSmall)
@@ -152,9 +151,9 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
     else
         m.details = !m.compact;
 
-    m.border = _resolveTileBorderStyle(look.danger, m.critical, dark, m.shownDone, m.paused,
-                                       m.selected, m.spotlight, look.accent, look.warning,
-                                       facts.nextStepOverripe);
+    m.border =
+        _resolveTileBorderStyle(look.danger, m.critical, dark, m.shownDone, m.paused, m.selected,
+                                m.spotlight, look.accent, look.warning, facts.nextStepOverripe);
     if (m.shownDone) {
         m.fill = dark ? withAlpha(argb(0xFF10121A), 0.45) : withAlpha(argb(0xFFF8FAFC), 0.65);
         m.titleColor = argb(dark ? 0xFF64748B : 0xFF94A3B8);
@@ -186,7 +185,8 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
     }
 
     if (m.paused)
-        m.badges.append({NodeTileBadge::Kind::Paused, tr(QStringLiteral("node_tile_paused"), german)});
+        m.badges.append(
+            {NodeTileBadge::Kind::Paused, tr(QStringLiteral("node_tile_paused"), german)});
     const std::optional<qint64> breakDownEstimate =
         node.estimateMin ? node.estimateMin : node.nextStepEstimate;
     if (breakDownEstimate && *breakDownEstimate > 240 && !m.shownDone && !m.compact)
@@ -215,9 +215,10 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
             item.secondText = QStringLiteral(" /") + date_utils::formatMinutes(totalEstimate);
         item.iconColor = item.textColor = grey;
         item.weight = 600;
-        item.tooltip = tr(QStringLiteral("node_tile_next_tot"), german,
-                          {{QStringLiteral("next_str"), date_utils::formatMinutes(*step)},
-                           {QStringLiteral("total_str"), date_utils::formatMinutes(totalEstimate)}});
+        item.tooltip =
+            tr(QStringLiteral("node_tile_next_tot"), german,
+               {{QStringLiteral("next_str"), date_utils::formatMinutes(*step)},
+                {QStringLiteral("total_str"), date_utils::formatMinutes(totalEstimate)}});
         m.metadata.append(item);
     } else if (const qint64 value = step.value_or(totalEstimate); value > 0) {
         NodeTileMetaItem item = metaItem(NodeTileMetaItem::Kind::Estimate, TileIcon::Timer);
@@ -252,10 +253,11 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
         const QString base = tr(notStartable ? QStringLiteral("node_tile_cannot_start_before_date")
                                              : QStringLiteral("node_tile_scheduled_work"),
                                 german);
-        item.tooltip = deferred ? tr(QStringLiteral("node_tile_date_deferred"), german,
-                                     {{QStringLiteral("date"), base},
-                                      {QStringLiteral("count"), node.deferCount}})
-                                : base;
+        item.tooltip =
+            deferred
+                ? tr(QStringLiteral("node_tile_date_deferred"), german,
+                     {{QStringLiteral("date"), base}, {QStringLiteral("count"), node.deferCount}})
+                : base;
         m.metadata.append(item);
     }
     if (node.deadline) {
@@ -268,8 +270,9 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
         item.tooltip = tr(QStringLiteral("node_tile_due_deadline"), german);
         m.metadata.append(item);
     }
-    const bool goalItself = node.kind == QLatin1String("goal")
-                            || (!node.facets.isEmpty() && node.facets.first() == QLatin1String("goal"));
+    const bool goalItself =
+        node.kind == QLatin1String("goal") ||
+        (!node.facets.isEmpty() && node.facets.first() == QLatin1String("goal"));
     if (!goalItself && facts.linkedGoalTitle && !m.done) {
         NodeTileMetaItem item = metaItem(NodeTileMetaItem::Kind::LinkedGoal, TileIcon::Flag);
         item.text = *facts.linkedGoalTitle;

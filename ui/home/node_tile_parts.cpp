@@ -131,8 +131,8 @@ void NodeTileIdentityRow::paint(QPainter &painter, const NodeTileModel &model,
         painter.setBrush(model.projectColor);
         painter.drawEllipse(QPointF(x + 3.75, mid), 3.75, 3.75);
         const QFontMetricsF metrics(fonts.bodySemi);
-        const QString name =
-            metrics.elidedText(model.projectName, Qt::ElideRight, std::max<qreal>(0, textRoom - 11.5));
+        const QString name = metrics.elidedText(model.projectName, Qt::ElideRight,
+                                                std::max<qreal>(0, textRoom - 11.5));
         painter.setFont(fonts.bodySemi);
         painter.setPen(model.projectColor);
         painter.drawText(QRectF(x + 11.5, box.top(), textRoom, box.height()),
@@ -225,7 +225,8 @@ void NodeTileMetadataBlock::paint(QPainter &painter, const NodeTileModel &model,
             x += UiDeferArrows::partsFor(item.deferCount, item.iconColor, look.warning, iconPx)
                      .size.width();
         } else {
-            tile_icon::paint(painter, item.icon, QRectF(x, iconTop, iconPx, iconPx), item.iconColor);
+            tile_icon::paint(painter, item.icon, QRectF(x, iconTop, iconPx, iconPx),
+                             item.iconColor);
             x += iconPx;
         }
         if (!item.text.isEmpty()) {
@@ -261,7 +262,8 @@ QRectF NodeTileZoomButton::badgeBox(const QRectF &button, qint64 count, const No
 {
     if (count < 1)
         return {};
-    const qreal textWidth = QFontMetricsF(fonts.zoomCount).horizontalAdvance(QString::number(count));
+    const qreal textWidth =
+        QFontMetricsF(fonts.zoomCount).horizontalAdvance(QString::number(count));
     const qreal width = std::max<qreal>(16, textWidth + 8);
     return {button.right() + 6 - width, button.top() - 6, width, 16};
 }
@@ -287,8 +289,8 @@ void NodeTileZoomButton::paint(QPainter &painter, const NodeTileModel &model,
 }
 
 NodeTileFooterRow::Layout NodeTileFooterRow::layout(const NodeTileModel &model,
-                                                    const NodeTileFonts &fonts,
-                                                    const KitLook &look, const QRectF &content)
+                                                    const NodeTileFonts &fonts, const KitLook &look,
+                                                    const QRectF &content)
 {
     Layout result;
     const QSizeF zoom = NodeTileZoomButton::size();
@@ -296,15 +298,16 @@ NodeTileFooterRow::Layout NodeTileFooterRow::layout(const NodeTileModel &model,
     result.metadata = NodeTileMetadataBlock::layout(model, fonts, look, metadataWidth);
     result.height = std::max(zoom.height(), result.metadata.size.height());
     const qreal bottom = content.bottom();
-    result.zoomButton = QRectF(QPointF(content.right() - zoom.width(), bottom - zoom.height()), zoom);
+    result.zoomButton =
+        QRectF(QPointF(content.right() - zoom.width(), bottom - zoom.height()), zoom);
     result.metadataBox = QRectF(content.left(), bottom - result.metadata.size.height(),
                                 metadataWidth, result.metadata.size.height());
     return result;
 }
 
 void NodeTileFooterRow::paint(QPainter &painter, const NodeTileModel &model,
-                              const NodeTileFonts &fonts, const KitLook &look,
-                              const Layout &layout, QList<NodeTileTip> *tips)
+                              const NodeTileFonts &fonts, const KitLook &look, const Layout &layout,
+                              QList<NodeTileTip> *tips)
 {
     NodeTileMetadataBlock::paint(painter, model, fonts, look, layout.metadata,
                                  layout.metadataBox.topLeft(), tips);

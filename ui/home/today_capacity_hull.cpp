@@ -139,8 +139,8 @@ QList<QPointF> _dropCollinearPoints(const QList<QPointF> &points)
         const QPointF &prev = points[(i + n - 1) % n];
         const QPointF &cur = points[i];
         const QPointF &next = points[(i + 1) % n];
-        const qreal cross =
-            (cur.x() - prev.x()) * (next.y() - cur.y()) - (cur.y() - prev.y()) * (next.x() - cur.x());
+        const qreal cross = (cur.x() - prev.x()) * (next.y() - cur.y()) -
+                            (cur.y() - prev.y()) * (next.x() - cur.x());
         if (std::abs(cross) > 0.001)
             kept.append(cur);
     }

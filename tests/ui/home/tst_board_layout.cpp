@@ -47,13 +47,11 @@ void TestBoardLayout::placesFirstFitColumnByColumn_data()
 {
     QTest::addColumn<QStringList>("lanes");
     QTest::addColumn<QStringList>("places");
-    QTest::newRow("three m then xs")
-        << QStringList{"m", "m", "m", "xs"}
-        << QStringList{"0,0 2x2", "0,2 2x2", "2,0 2x2", "0,4 1x1"};
+    QTest::newRow("three m then xs") << QStringList{"m", "m", "m", "xs"}
+                                     << QStringList{"0,0 2x2", "0,2 2x2", "2,0 2x2", "0,4 1x1"};
     QTest::newRow("l then s") << QStringList{"l", "s"} << QStringList{"0,0 4x2", "0,2 2x1"};
     QTest::newRow("long spellings")
-        << QStringList{"large", "medium", "small"}
-        << QStringList{"0,0 4x2", "0,2 2x2", "0,4 2x1"};
+        << QStringList{"large", "medium", "small"} << QStringList{"0,0 4x2", "0,2 2x2", "0,4 2x1"};
     QTest::newRow("unknown or no lane is 1x1")
         << QStringList{"huge", "", "xs"} << QStringList{"0,0 1x1", "0,1 1x1", "0,2 1x1"};
     // A later small tile fills the hole an earlier column left.
@@ -86,11 +84,9 @@ void TestBoardLayout::rowHeightAndBoardSize_data()
     QTest::addColumn<qreal>("rowHeight");
     QTest::addColumn<QSizeF>("board");
     // H' 568, (568 - 48) / 5 = 104, raised; the board is higher than the view.
-    QTest::newRow("H 600") << QSizeF(1000, 600) << QStringList{"xs"} << 115.0
-                           << QSizeF(960, 623);
+    QTest::newRow("H 600") << QSizeF(1000, 600) << QStringList{"xs"} << 115.0 << QSizeF(960, 623);
     // H' 968, 184 lowered; the board takes the view's height.
-    QTest::newRow("H 1000") << QSizeF(1000, 1000) << QStringList{"xs"} << 160.0
-                            << QSizeF(960, 968);
+    QTest::newRow("H 1000") << QSizeF(1000, 1000) << QStringList{"xs"} << 160.0 << QSizeF(960, 968);
     // Seven columns are 1682 wide, wider than 1560: the slack is added.
     QTest::newRow("wider than the view")
         << QSizeF(1600, 1000) << QStringList{"l", "l", "l", "l", "l", "l", "s"} << 160.0
@@ -122,8 +118,7 @@ void TestBoardLayout::fittingCellsOnlyOfOpenFittingTiles()
                                        {"later", "xs", true, false},
                                        {"s", "s", true, true}};
     const BoardLayout layout = layoutBoard(items, QSizeF(1600, 1000));
-    QCOMPARE(layout.fittingCells,
-             (QStringList{"0|0", "0|1", "1|0", "1|1", "4|0", "4|1"}));
+    QCOMPARE(layout.fittingCells, (QStringList{"0|0", "0|1", "1|0", "1|1", "4|0", "4|1"}));
     QCOMPARE(layout.fittingCount, 2);
     QVERIFY(!layout.tiles[1].fitting);
 }

@@ -1,10 +1,12 @@
 // The board as a user meets it: cards, tiles that keep their widgets, panning, reveals, drops
 // and the outline.
 #include "app_state/app_state.h"
+#include "device_state.h"
 #include "file_drop_zone.h"
 #include "home/murta_grid.h"
 #include "home/node_tile.h"
 #include "home/today_capacity_hull.h"
+#include "time/scoped_clock.h"
 #include "widget_test_environment.h"
 
 #include <QMouseEvent>
@@ -53,6 +55,7 @@ private slots:
     void spotlightRevealsOnce();
     void noDropOnGoals();
     void outlineAndFocusOpacity();
+    void outlineFollowsTheState();
 
 private:
     MurtaGrid &makeGrid(QSize size = QSize(1600, 1000));
@@ -86,7 +89,9 @@ void TestMurtaGrid::init()
     _facts.isLoading = [this] { return _loading; };
     _facts.hasBoardFilters = [this] { return _filters; };
     _facts.showTodayCapacityOutline = [this] { return _outline; };
-    _facts.isNodeFittingToday = [this](const QString &id) { return _outline && _fitting.contains(id); };
+    _facts.isNodeFittingToday = [this](const QString &id) {
+        return _outline && _fitting.contains(id);
+    };
 }
 
 void TestMurtaGrid::cleanup()
@@ -120,8 +125,8 @@ void TestMurtaGrid::cardsInsteadOfTheBoard_data()
     QTest::addColumn<bool>("button");
     const int loadingView = int(MurtaGrid::View::Loading);
     const int emptyView = int(MurtaGrid::View::Empty);
-    QTest::newRow("loading over nodes") << true << 3 << false << loadingView
-                                        << "Loading dashboard…" << false;
+    QTest::newRow("loading over nodes")
+        << true << 3 << false << loadingView << "Loading dashboard…" << false;
     QTest::newRow("no matches") << false << 0 << true << emptyView << "No matches" << false;
     QTest::newRow("empty board") << false << 0 << false << emptyView << "Board is empty" << true;
     QTest::newRow("board") << false << 2 << true << int(MurtaGrid::View::Board) << "" << false;
@@ -314,6 +319,42 @@ void TestMurtaGrid::outlineAndFocusOpacity()
     _fitting.clear();
     _state->_notify();
     QTRY_VERIFY(grid.hull()->isHidden());
+}
+
+void TestMurtaGrid::outlineFollowsTheState()
+{
+    // 16:20 on a work day leaves 100 minutes: the first and the third task fit, in rank order.
+    const QTimeZone berlin("Europe/Berlin");
+    ScopedClock clock(QDateTime(QDate(2026, 6, 10), QTime(16, 20), berlin), berlin);
+    test_support::DeviceState device;
+    AppState &state = *device.state;
+    QList<Node> nodes;
+    const QList<std::pair<QString, qint64>> specs{{"a", 60}, {"b", 60}, {"c", 30}};
+    qint64 stars = 3;
+    for (const auto &[id, estimate] : specs) {
+        Node node(id, id);
+        node.estimateMin = estimate;
+        node.stars = stars--;
+        nodes.append(node);
+    }
+    state._nodes(NodeList::fromNodes(nodes));
+    MurtaGrid grid(state, {});
+    grid.resize(1600, 1000);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QCOMPARE(grid.tileCount(), 3);
+    QVERIFY(grid.hull()->isHidden());
+
+    state.toggleTodayCapacityOutline();
+    QTRY_VERIFY(grid.hull()->isVisible());
+    QCOMPARE(grid.boardLayout().fittingCount, 2);
+    QCOMPARE(grid.tileOf(QStringLiteral("a"))->focusOpacity(), 1.0);
+    QCOMPARE(grid.tileOf(QStringLiteral("b"))->focusOpacity(), 0.5);
+    QCOMPARE(grid.tileOf(QStringLiteral("c"))->focusOpacity(), 1.0);
+
+    state.toggleTodayCapacityOutline();
+    QTRY_VERIFY(grid.hull()->isHidden());
+    QCOMPARE(grid.tileOf(QStringLiteral("b"))->focusOpacity(), 1.0);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestMurtaGrid)

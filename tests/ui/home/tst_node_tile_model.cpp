@@ -83,8 +83,8 @@ private:
 void TestNodeTileModel::init()
 {
     const QTimeZone berlin("Europe/Berlin");
-    _clock = std::make_unique<ScopedClock>(QDateTime(QDate(2025, 3, 12), QTime(10, 0), berlin),
-                                           berlin);
+    _clock =
+        std::make_unique<ScopedClock>(QDateTime(QDate(2025, 3, 12), QTime(10, 0), berlin), berlin);
 }
 
 void TestNodeTileModel::cleanup()
@@ -99,14 +99,22 @@ void TestNodeTileModel::breakDownBadge_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("completing");
     QTest::addColumn<bool>("badge");
-    QTest::newRow("240") << qint64(240) << "m" << "open" << false << false;
-    QTest::newRow("241") << qint64(241) << "m" << "open" << false << true;
-    QTest::newRow("241 large") << qint64(241) << "l" << "open" << false << true;
-    QTest::newRow("241 s") << qint64(241) << "s" << "open" << false << false;
-    QTest::newRow("241 small") << qint64(241) << "small" << "open" << false << false;
-    QTest::newRow("241 xs") << qint64(241) << "xs" << "open" << false << false;
-    QTest::newRow("241 done") << qint64(241) << "m" << "done" << false << false;
-    QTest::newRow("241 completing") << qint64(241) << "m" << "open" << true << false;
+    QTest::newRow("240") << qint64(240) << "m"
+                         << "open" << false << false;
+    QTest::newRow("241") << qint64(241) << "m"
+                         << "open" << false << true;
+    QTest::newRow("241 large") << qint64(241) << "l"
+                               << "open" << false << true;
+    QTest::newRow("241 s") << qint64(241) << "s"
+                           << "open" << false << false;
+    QTest::newRow("241 small") << qint64(241) << "small"
+                               << "open" << false << false;
+    QTest::newRow("241 xs") << qint64(241) << "xs"
+                            << "open" << false << false;
+    QTest::newRow("241 done") << qint64(241) << "m"
+                              << "done" << false << false;
+    QTest::newRow("241 completing") << qint64(241) << "m"
+                                    << "open" << true << false;
 }
 
 void TestNodeTileModel::breakDownBadge()
@@ -230,11 +238,21 @@ void TestNodeTileModel::watermarkExclusions_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<bool>("openChild");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("plain") << "m" << "open" << "" << false << true;
-    QTest::newRow("extra small") << "xs" << "open" << "" << false << false;
-    QTest::newRow("done") << "m" << "done" << "" << false << false;
-    QTest::newRow("preview") << "m" << "open" << "**Call** Anna" << false << false;
-    QTest::newRow("open child") << "m" << "open" << "" << true << false;
+    QTest::newRow("plain") << "m"
+                           << "open"
+                           << "" << false << true;
+    QTest::newRow("extra small") << "xs"
+                                 << "open"
+                                 << "" << false << false;
+    QTest::newRow("done") << "m"
+                          << "done"
+                          << "" << false << false;
+    QTest::newRow("preview") << "m"
+                             << "open"
+                             << "**Call** Anna" << false << false;
+    QTest::newRow("open child") << "m"
+                                << "open"
+                                << "" << true << false;
 }
 
 void TestNodeTileModel::watermarkExclusions()
@@ -268,8 +286,7 @@ void TestNodeTileModel::titleLinesPerLane()
     const QStringList other = wrapTileText(eight, font, width, 6);
     QCOMPARE(other.size(), 6);
     QVERIFY(other.last().endsWith(QChar(0x2026)));
-    QCOMPARE(wrapTileText(QStringLiteral("one two"), font, width, 6),
-             (QStringList{"one", "two"}));
+    QCOMPARE(wrapTileText(QStringLiteral("one two"), font, width, 6), (QStringList{"one", "two"}));
 }
 
 void TestNodeTileModel::middleLines_data()
@@ -280,7 +297,8 @@ void TestNodeTileModel::middleLines_data()
     QTest::addColumn<qreal>("middle");
     QTest::addColumn<NodeTileLines>("lines");
     // 150 > 74: floor(61 / 15) = 4 lines and "..."; floor((80 - 73 - 6) / 13.75) = 0 preview.
-    QTest::newRow("80 high, 10 children") << 10 << false << "m" << 80.0 << NodeTileLines{4, true, 0};
+    QTest::newRow("80 high, 10 children")
+        << 10 << false << "m" << 80.0 << NodeTileLines{4, true, 0};
     QTest::newRow("all fit, preview below")
         << 3 << false << "m" << 120.0 << NodeTileLines{3, false, 5};
     // A badge row takes 21: floor((80 - 21 - 4 - 13) / 15) = 2 on a compact tile.
@@ -348,16 +366,16 @@ void TestNodeTileModel::borderOrder_data()
     QTest::addColumn<QColor>("color");
     QTest::addColumn<qreal>("width");
     QTest::addColumn<bool>("glow");
-    QTest::newRow("spotlight over all") << true << true << true << true << true << false << accent
-                                        << 2.0 << true;
+    QTest::newRow("spotlight over all")
+        << true << true << true << true << true << false << accent << 2.0 << true;
     QTest::newRow("critical") << false << true << true << true << true << false << danger << 1.5
                               << false;
-    QTest::newRow("overripe") << false << false << true << true << true << false << warning
-                              << 1.5 << false;
-    QTest::newRow("selected") << false << false << false << true << true << false << accent
-                              << 1.5 << false;
-    QTest::newRow("done and selected") << true << true << true << true << false << true << accent
-                                       << 1.5 << false;
+    QTest::newRow("overripe") << false << false << true << true << true << false << warning << 1.5
+                              << false;
+    QTest::newRow("selected") << false << false << false << true << true << false << accent << 1.5
+                              << false;
+    QTest::newRow("done and selected")
+        << true << true << true << true << false << true << accent << 1.5 << false;
     QTest::newRow("paused") << false << false << false << false << true << false
                             << QColor(0xFFCBD5E1) << 1.5 << false;
     QTest::newRow("plain") << false << false << false << false << false << false

@@ -48,12 +48,14 @@ void TestTodayCapacityHull::loopsAndCorners_data()
                                      corners({{-6, -6}, {478, -6}, {478, b}, {-6, b}})};
     QTest::newRow("two side by side, two rows")
         << QStringList{"0|0", "1|0", "0|1", "1|1"}
-        << QList<QList<QPointF>>{corners({{-6, -6}, {478, -6}, {478, 2 * r + 18}, {-6, 2 * r + 18}})};
+        << QList<QList<QPointF>>{
+               corners({{-6, -6}, {478, -6}, {478, 2 * r + 18}, {-6, 2 * r + 18}})};
     // Filed first, the corner vertex's first edge closes the first square at once.
     QTest::newRow("corner touch, top left first")
         << QStringList{"0|0", "1|1"}
-        << QList<QList<QPointF>>{corners({{-6, -6}, {236, -6}, {236, b}, {-6, b}}),
-                                 corners({{236, b}, {478, b}, {478, 2 * r + 18}, {236, 2 * r + 18}})};
+        << QList<QList<QPointF>>{
+               corners({{-6, -6}, {236, -6}, {236, b}, {-6, b}}),
+               corners({{236, b}, {478, b}, {478, 2 * r + 18}, {236, 2 * r + 18}})};
     // The other order walks both squares in one loop through the shared corner twice.
     QTest::newRow("corner touch, bottom right first")
         << QStringList{"1|1", "0|0"}
@@ -103,7 +105,7 @@ void TestTodayCapacityHull::holesStayUnfilled()
     QCOMPARE(hull->loops[1].size(), 4);
     QPainterPath filled = hull->path;
     filled.setFillRule(Qt::WindingFill);
-    QVERIFY(filled.contains(QPointF(115, r / 2)));             // cell 0|0
+    QVERIFY(filled.contains(QPointF(115, r / 2)));              // cell 0|0
     QVERIFY(!filled.contains(QPointF(242 + 115, 132 + r / 2))); // the hole
 }
 
