@@ -3,6 +3,7 @@
 class BackendFacade;
 class DeepLinkSource;
 class FileDialogs;
+class NodeFileService;
 class Preferences;
 class SupabaseService;
 class SyncCoordinator;
@@ -23,4 +24,6 @@ struct AppStateSeams
     UrlOpener *urlOpener = nullptr;
     FileDialogs *filePicker = nullptr;
     SyncTimers *timers = nullptr;
+    // Stored files; the registered backend's when none is given.
+    NodeFileService *files = nullptr;
 };

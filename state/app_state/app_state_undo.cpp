@@ -99,7 +99,7 @@ QCoro::Task<> AppState::_syncSnapshotDiff(QList<Edge> restoredEdges, NodeList re
     if (!failure && store && !workspaceId.isEmpty()) {
         for (const Edge &edge : plan.deleteEdges) {
             const Result<void> deleted =
-                co_await store->deleteEdge(edge.fromNode, edge.toNode, workspaceId);
+                co_await store->deleteEdge(edge.fromNode, edge.toNode, edge.type, workspaceId);
             if (!self)
                 co_return;
             if (!deleted) {
