@@ -322,6 +322,7 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
     const std::optional<QString> &spotlightId = _state.spotlightNodeId();
     const QDateTime now = DomainClock::now(); // one reading for the whole board
     const QHash<QString, int> comments = _facts.commentCounts();
+    QHash<QString, std::pair<std::optional<QString>, QColor>> projects;
     const bool german = look.german;
     const QString dropLabel = AppTranslations::t(QStringLiteral("file_drop_attach_here"), german);
 
@@ -363,8 +364,13 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
         if (projectRef.isEmpty())
             projectRef = node->project.value_or(QString());
         if (!projectRef.isEmpty()) {
-            facts.projectName = _facts.projectName(projectRef);
-            facts.projectColor = _facts.projectColor(projectRef);
+            // Many tiles share few projects: each is looked up once per build.
+            auto project = projects.find(projectRef);
+            if (project == projects.end())
+                project = projects.insert(
+                    projectRef, {_facts.projectName(projectRef), _facts.projectColor(projectRef)});
+            facts.projectName = project->first;
+            facts.projectColor = project->second;
         }
         if (const NodePtr goal = _state.linkedGoalOf(*node))
             facts.linkedGoalTitle = goal->title;

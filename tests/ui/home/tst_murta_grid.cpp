@@ -56,6 +56,7 @@ private slots:
     void noDropOnGoals();
     void outlineAndFocusOpacity();
     void outlineFollowsTheState();
+    void noMatchesFollowsTheStateSearch();
 
 private:
     MurtaGrid &makeGrid(QSize size = QSize(1600, 1000));
@@ -355,6 +356,18 @@ void TestMurtaGrid::outlineFollowsTheState()
     state.toggleTodayCapacityOutline();
     QTRY_VERIFY(grid.hull()->isHidden());
     QCOMPARE(grid.tileOf(QStringLiteral("b"))->focusOpacity(), 1.0);
+}
+
+void TestMurtaGrid::noMatchesFollowsTheStateSearch()
+{
+    _state->_nodes(NodeList(tasks(2)));
+    MurtaGrid grid(*_state, {});
+    grid.resize(1600, 1000);
+    QCOMPARE(grid.view(), MurtaGrid::View::Board);
+    _state->setSearchQuery(QStringLiteral("nothing like it"));
+    QTRY_COMPARE(grid.view(), MurtaGrid::View::Empty);
+    QCOMPARE(grid.card()->kind(), MurtaGridCard::Kind::NoMatches);
+    QVERIFY(!grid.card()->createButton());
 }
 
 WEXO_WIDGET_TEST_MAIN(TestMurtaGrid)
