@@ -20,6 +20,7 @@
 #include "rich_description_field.h"
 #include "router/app_router.h"
 #include "rules/file_utils.h"
+#include "screens/board_gallery.h"
 #include "screens/kit_controls_gallery.h"
 #include "ui_formatted_text.h"
 #include "ui_hint_bubble.h"
@@ -447,11 +448,30 @@ QList<ScreenEntry> kitPages()
     return list;
 }
 
+QList<ScreenEntry> boardPages()
+{
+    QList<ScreenEntry> list;
+    const QString at = QStringLiteral("/home-page");
+    for (bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        list.append(
+            {QStringLiteral("board") + mode, at, dark,
+             [dark](AppState &state, AppRouter &) { return board_gallery::board(state, dark); }});
+        list.append(
+            {QStringLiteral("board-loading") + mode, at, dark,
+             [dark](AppState &state, AppRouter &) { return board_gallery::loading(state, dark); }});
+        list.append(
+            {QStringLiteral("board-empty") + mode, at, dark,
+             [dark](AppState &state, AppRouter &) { return board_gallery::empty(state, dark); }});
+    }
+    return list;
+}
+
 } // namespace
 
 const QList<ScreenEntry> &screens()
 {
-    static const QList<ScreenEntry> list = authPages() + placeholders() + kitPages();
+    static const QList<ScreenEntry> list = authPages() + placeholders() + kitPages() + boardPages();
     return list;
 }
 

@@ -3,6 +3,7 @@
 class BackendFacade;
 class DeepLinkSource;
 class FileDialogs;
+class NodeFileService;
 class Preferences;
 class SupabaseService;
 class SyncCoordinator;
@@ -26,4 +27,6 @@ struct AppStateSeams
     SyncTimers *timers = nullptr;
     // The reads and writes of the velocity history; the service's when none.
     VelocityStore *velocityStore = nullptr;
+    // Stored files; the registered backend's when none is given.
+    NodeFileService *files = nullptr;
 };

@@ -1,0 +1,134 @@
+// The board of about a thousand tiles, offscreen at 1600 x 1000: the layout alone, every tile
+// model, the grid's first build and paint, one edited node (the diff and its repaint) and one
+// scroll step. Prints the median of several runs of each.
+//
+//   QT_QPA_PLATFORM=offscreen bench_board_tiles
+
+#include "app_state/app_state.h"
+#include "board_fixture.h"
+#include "home/board_layout.h"
+#include "home/murta_grid.h"
+#include "home/node_tile.h"
+#include "look/kit_motion.h"
+#include "theme/font_manager.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double medianMs(int runs, const std::function<void()> &run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void report(const char *what, double ms)
+{
+    std::printf("%-46s %8.2f ms\n", what, ms);
+}
+
+// Paints what is due now (only the regions marked dirty), as the next frame would.
+void paintNow()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    kit_motion::setEnabled(false);
+    FontManager::ensureFontLoaded(QStringLiteral("Inter"));
+    const auto clock = pinBenchClock();
+
+    // 5,700 nodes of the benchmark board's kind: about a thousand tiles with their subtrees.
+    AppState state({});
+    state.setLanguage(QStringLiteral("en"));
+    state._nodes(NodeList::fromNodes(makeBoard(5700)));
+    const QList<NodePtr> roots = state.rankedRootNodes();
+
+    QList<BoardLayoutItem> items;
+    for (const NodePtr &node : roots)
+        items.append({node->id, state.getContainerScoreRefs(*node).lane,
+                      node->status == QLatin1String("open"), false});
+    report("layoutBoard", medianMs(50, [&] { layoutBoard(items, QSizeF(1600, 1000)); }));
+
+    MurtaGrid::Inputs inputs;
+    const auto makeGrid = [&] { return std::make_unique<MurtaGrid>(state, inputs); };
+    std::unique_ptr<MurtaGrid> grid;
+    const double first = medianMs(5, [&] {
+        grid.reset();
+        grid = makeGrid();
+        grid->resize(1600, 1000);
+        grid->show();
+        grid->repaint();
+    });
+    std::printf("tiles on the board: %d\n", grid->tileCount());
+    report("first build and offscreen paint, 1600 x 1000", first);
+    report("build with nothing changed (every tile model)", medianMs(20, [&] { grid->build(); }));
+
+    NodeTileLook look;
+    NodeTileFacts facts;
+    report("tile models alone (NodeTileModel::build)", medianMs(20, [&] {
+               for (const NodePtr &node : roots) {
+                   facts.lane = QStringLiteral("m");
+                   NodeTileModel::build(*node, facts, look);
+               }
+           }));
+
+    // One edit: the state installs a new list with one title changed and warms its caches (its
+    // own cost, whatever shows the board); then the grid's diff and the repaint of what changed.
+    int edit = 0;
+    const QString editedId = roots.at(std::min<qsizetype>(3, roots.size() - 1))->id;
+    const auto installEdit = [&] {
+        QList<NodePtr> list = state.nodes().items();
+        const qsizetype at = state.nodes().indexOf(editedId);
+        Node changed = *list[at];
+        changed.title = QStringLiteral("Edited %1").arg(++edit);
+        list[at] = std::make_shared<const Node>(changed);
+        state._nodes(NodeList(list));
+        for (const NodePtr &node : state.rankedRootNodes())
+            state.getContainerScoreRefs(*node);
+    };
+    std::vector<double> stateTimes;
+    std::vector<double> gridTimes;
+    for (int i = 0; i < 20; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        installEdit();
+        stateTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        grid->build();
+        paintNow();
+        gridTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(stateTimes.begin(), stateTimes.end());
+    std::sort(gridTimes.begin(), gridTimes.end());
+    report("one edit, the state's new list and caches", stateTimes[10]);
+    report("one edit, the grid's diff and repaint", gridTimes[10]);
+
+    QScrollBar *bar = grid->horizontalBar();
+    int step = 0;
+    report("one scroll step of 40 px and its paint", medianMs(40, [&] {
+               bar->setValue(bar->value() + (++step % 20 < 10 ? 40 : -40));
+               paintNow();
+           }));
+    return 0;
+}

@@ -1,0 +1,374 @@
+// The board as a user meets it: cards, tiles that keep their widgets, panning, reveals, drops
+// and the outline.
+#include "app_state/app_state.h"
+#include "device_state.h"
+#include "file_drop_zone.h"
+#include "home/murta_grid.h"
+#include "home/node_tile.h"
+#include "home/today_capacity_hull.h"
+#include "time/scoped_clock.h"
+#include "widget_test_environment.h"
+
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+NodePtr task(const QString &id, const QString &kind = QStringLiteral("task"))
+{
+    return std::make_shared<const Node>(Node(id, QStringLiteral("Title ") + id, kind));
+}
+
+QList<NodePtr> tasks(int count)
+{
+    QList<NodePtr> list;
+    for (int i = 0; i < count; ++i)
+        list.append(task(QStringLiteral("t%1").arg(i)));
+    return list;
+}
+
+// The pointer at a fixed screen point; the widget under it may have moved meanwhile.
+void sendMouse(QWidget *widget, QEvent::Type type, QPoint global, Qt::MouseButtons buttons)
+{
+    const QPointF local = widget->mapFromGlobal(QPointF(global));
+    QMouseEvent event(type, local, QPointF(global), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class TestMurtaGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void cardsInsteadOfTheBoard_data();
+    void cardsInsteadOfTheBoard();
+    void tilesKeepTheirWidgetsAndRepaintAlone();
+    void panIsClampedAndIsNoTap();
+    void reveal_data();
+    void reveal();
+    void spotlightRevealsOnce();
+    void noDropOnGoals();
+    void outlineAndFocusOpacity();
+    void outlineFollowsTheState();
+    void noMatchesFollowsTheStateSearch();
+
+private:
+    MurtaGrid &makeGrid(QSize size = QSize(1600, 1000));
+
+    std::unique_ptr<AppState> _state;
+    std::unique_ptr<MurtaGrid> _grid;
+    QList<NodePtr> _nodes;
+    BoardFacts _facts;
+    bool _loading = false;
+    bool _filters = false;
+    bool _outline = false;
+    QSet<QString> _fitting;
+    std::optional<QString> _selected;
+    QStringList _selects;
+    int _creates = 0;
+    std::optional<NodeFileContext> _files;
+};
+
+void TestMurtaGrid::init()
+{
+    _state = std::make_unique<AppState>(AppStateSeams{});
+    _state->setLanguage(QStringLiteral("en"));
+    _nodes.clear();
+    _loading = _filters = _outline = false;
+    _fitting.clear();
+    _selected.reset();
+    _selects.clear();
+    _creates = 0;
+    _files.reset();
+    _facts = BoardFacts::of(*_state);
+    _facts.isLoading = [this] { return _loading; };
+    _facts.hasBoardFilters = [this] { return _filters; };
+    _facts.showTodayCapacityOutline = [this] { return _outline; };
+    _facts.isNodeFittingToday = [this](const QString &id) {
+        return _outline && _fitting.contains(id);
+    };
+}
+
+void TestMurtaGrid::cleanup()
+{
+    _grid.reset();
+    _state.reset();
+}
+
+MurtaGrid &TestMurtaGrid::makeGrid(QSize size)
+{
+    MurtaGrid::Inputs inputs;
+    inputs.nodes = [this] { return _nodes; };
+    inputs.selectedNodeId = [this] { return _selected; };
+    inputs.onSelect = [this](const NodePtr &node) { _selects.append(node->id); };
+    inputs.onCreate = [this] { ++_creates; };
+    inputs.files = _files;
+    _grid = std::make_unique<MurtaGrid>(*_state, inputs, _facts);
+    _grid->resize(size);
+    _grid->show();
+    [&] { QVERIFY(QTest::qWaitForWindowExposed(_grid.get())); }();
+    return *_grid;
+}
+
+void TestMurtaGrid::cardsInsteadOfTheBoard_data()
+{
+    QTest::addColumn<bool>("loading");
+    QTest::addColumn<int>("nodes");
+    QTest::addColumn<bool>("filters");
+    QTest::addColumn<int>("view");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("button");
+    const int loadingView = int(MurtaGrid::View::Loading);
+    const int emptyView = int(MurtaGrid::View::Empty);
+    QTest::newRow("loading over nodes")
+        << true << 3 << false << loadingView << "Loading dashboard…" << false;
+    QTest::newRow("no matches") << false << 0 << true << emptyView << "No matches" << false;
+    QTest::newRow("empty board") << false << 0 << false << emptyView << "Board is empty" << true;
+    QTest::newRow("board") << false << 2 << true << int(MurtaGrid::View::Board) << "" << false;
+}
+
+void TestMurtaGrid::cardsInsteadOfTheBoard()
+{
+    QFETCH(bool, loading);
+    QFETCH(int, nodes);
+    QFETCH(bool, filters);
+    QFETCH(int, view);
+    QFETCH(QString, title);
+    QFETCH(bool, button);
+    _loading = loading;
+    _filters = filters;
+    _nodes = tasks(nodes);
+    MurtaGrid &grid = makeGrid();
+    QCOMPARE(int(grid.view()), view);
+    if (grid.view() == MurtaGrid::View::Board) {
+        QCOMPARE(grid.tileCount(), nodes);
+        QVERIFY(grid.viewport()->isVisible());
+        return;
+    }
+    QVERIFY(grid.card()->isVisible());
+    QCOMPARE(grid.card()->title(), title);
+    QCOMPARE(grid.card()->createButton() != nullptr, button);
+    if (button) {
+        auto *create = qobject_cast<QPushButton *>(grid.card()->createButton());
+        QVERIFY(create->isVisible());
+        QCOMPARE(create->text(), QStringLiteral("New task"));
+        QTest::mouseClick(create, Qt::LeftButton);
+        QCOMPARE(_creates, 1);
+    }
+}
+
+void TestMurtaGrid::tilesKeepTheirWidgetsAndRepaintAlone()
+{
+    _nodes = tasks(3);
+    MurtaGrid &grid = makeGrid();
+    NodeTile *first = grid.tileOf(QStringLiteral("t0"));
+    NodeTile *second = grid.tileOf(QStringLiteral("t1"));
+    NodeTile *third = grid.tileOf(QStringLiteral("t2"));
+    QVERIFY(first && second && third);
+    QTRY_VERIFY(first->paintCount() > 0 && third->paintCount() > 0);
+    const QRect firstPlace = grid.dropZoneOf(QStringLiteral("t0"))->geometry();
+
+    // Reordered: the same widgets, moved.
+    _nodes = {_nodes[2], _nodes[0], _nodes[1]};
+    _state->_notify();
+    QTRY_COMPARE(grid.dropZoneOf(QStringLiteral("t2"))->geometry(), firstPlace);
+    QCOMPARE(grid.tileOf(QStringLiteral("t0")), first);
+    QCOMPARE(grid.tileOf(QStringLiteral("t1")), second);
+    QCOMPARE(grid.tileOf(QStringLiteral("t2")), third);
+    QCOMPARE(grid.dropZoneOf(QStringLiteral("t2"))->geometry(), firstPlace);
+    QCOMPARE(grid.tileCount(), 3);
+    QCoreApplication::processEvents();
+
+    // One node edited: only its tile paints.
+    const int firstPaints = first->paintCount();
+    const int secondPaints = second->paintCount();
+    const int thirdPaints = third->paintCount();
+    Node edited = *_nodes[1];
+    edited.title = QStringLiteral("Renamed");
+    _nodes[1] = std::make_shared<const Node>(edited);
+    _state->_notify();
+    QTRY_VERIFY(first->paintCount() > firstPaints);
+    QCoreApplication::processEvents();
+    QCOMPARE(second->paintCount(), secondPaints);
+    QCOMPARE(third->paintCount(), thirdPaints);
+
+    // A node that leaves takes its tile along.
+    _nodes.removeLast();
+    _state->_notify();
+    QTRY_COMPARE(grid.tileCount(), 2);
+    QVERIFY(!grid.tileOf(QStringLiteral("t1")));
+}
+
+void TestMurtaGrid::panIsClampedAndIsNoTap()
+{
+    _nodes = tasks(60); // twelve columns, wider than the view
+    MurtaGrid &grid = makeGrid(QSize(800, 600));
+    QScrollBar *h = grid.horizontalBar();
+    QScrollBar *v = grid.verticalBar();
+    QVERIFY(h->maximum() > 0);
+    QCOMPARE(v->maximum(), 623 + 32 - 600);
+    QWidget *tile = grid.tileOf(QStringLiteral("t0"));
+    const QPoint start = tile->mapToGlobal(QPoint(100, 60));
+
+    sendMouse(tile, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    sendMouse(tile, QEvent::MouseMove, start + QPoint(-5000, -5000), Qt::LeftButton);
+    QVERIFY(grid.isPanning());
+    QCOMPARE(h->value(), h->maximum());
+    QCOMPARE(v->value(), v->maximum());
+    sendMouse(tile, QEvent::MouseMove, start + QPoint(5000, 5000), Qt::LeftButton);
+    QCOMPARE(h->value(), 0);
+    QCOMPARE(v->value(), 0);
+    sendMouse(tile, QEvent::MouseMove, start + QPoint(4900, 4980), Qt::LeftButton);
+    QCOMPARE(h->value(), 100);
+    QCOMPARE(v->value(), 20);
+    sendMouse(tile, QEvent::MouseButtonRelease, start + QPoint(4900, 4980), Qt::NoButton);
+    QVERIFY(!grid.isPanning());
+    QVERIFY(_selects.isEmpty());
+
+    // A click without movement is a tap.
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(100, 60));
+    QCOMPARE(_selects, QStringList{QStringLiteral("t0")});
+}
+
+void TestMurtaGrid::reveal_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<int>("to");
+    // View 800 wide: a tile at 242..472 with 20 padding lies at 262..492.
+    QTest::newRow("inside with room") << 0 << QRectF(242, 0, 230, 115) << 0;
+    QTest::newRow("after the view") << 0 << QRectF(1452, 0, 230, 115) << 1452 + 230 + 20 + 24 - 800;
+    QTest::newRow("before the view") << 1000 << QRectF(726, 0, 230, 115) << 726 + 20 - 24;
+    QTest::newRow("closer than 1 px") << 723 << QRectF(726, 0, 230, 115) << 723;
+    QTest::newRow("within 24 of the start") << 740 << QRectF(726, 0, 230, 115) << 722;
+}
+
+void TestMurtaGrid::reveal()
+{
+    QFETCH(int, from);
+    QFETCH(QRectF, rect);
+    QFETCH(int, to);
+    _nodes = tasks(60);
+    MurtaGrid &grid = makeGrid(QSize(800, 600));
+    grid.horizontalBar()->setValue(from);
+    grid.verticalBar()->setValue(0);
+    grid._revealRect(rect);
+    QCOMPARE(grid.horizontalBar()->value(), to);
+    QCOMPARE(grid.verticalBar()->value(), 0);
+}
+
+void TestMurtaGrid::spotlightRevealsOnce()
+{
+    _nodes = tasks(60);
+    _state->_nodes(NodeList(_nodes));
+    MurtaGrid &grid = makeGrid(QSize(800, 600));
+    QCOMPARE(grid.horizontalBar()->value(), 0);
+    const BoardTilePlacement far = grid.boardLayout().tiles.last();
+    _state->_spotlight(*_nodes.last());
+    _state->_notify();
+    QTRY_COMPARE(grid.lastRevealedId(), std::optional<QString>(far.id));
+    QTRY_COMPARE(grid.horizontalBar()->value(), int(far.rect.right()) + 20 + 24 - 800);
+    // The same spotlight again does not move the view back.
+    grid.horizontalBar()->setValue(0);
+    _state->_notify();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(grid.horizontalBar()->value(), 0);
+}
+
+void TestMurtaGrid::noDropOnGoals()
+{
+    _files = NodeFileContext{};
+    _nodes = {task(QStringLiteral("task")), task(QStringLiteral("goal"), QStringLiteral("goal"))};
+    MurtaGrid &grid = makeGrid();
+    QVERIFY(grid.dropZoneOf(QStringLiteral("task"))->target());
+    QVERIFY(!grid.dropZoneOf(QStringLiteral("goal"))->target());
+    QCOMPARE(grid.dropZoneOf(QStringLiteral("task"))->label(), QStringLiteral("Attach here"));
+}
+
+void TestMurtaGrid::outlineAndFocusOpacity()
+{
+    _nodes = tasks(3);
+    Node done = *_nodes[2];
+    done.status = QStringLiteral("done");
+    _nodes[2] = std::make_shared<const Node>(done);
+    _fitting = {QStringLiteral("t0"), QStringLiteral("t2")};
+    MurtaGrid &grid = makeGrid();
+    QVERIFY(grid.hull()->isHidden());
+
+    _outline = true;
+    _state->_notify();
+    QTRY_VERIFY(grid.hull()->isVisible());
+    QCOMPARE(grid.hull()->painter().cells, grid.boardLayout().fittingCells);
+    QCOMPARE(grid.boardLayout().fittingCount, 1);
+    QCOMPARE(grid.tileOf(QStringLiteral("t0"))->focusOpacity(), 1.0);
+    QCOMPARE(grid.tileOf(QStringLiteral("t1"))->focusOpacity(), 0.5);
+    QCOMPARE(grid.tileOf(QStringLiteral("t2"))->focusOpacity(), 0.5); // done never fits
+
+    _selected = QStringLiteral("t1");
+    _state->_notify();
+    QTRY_COMPARE(grid.tileOf(QStringLiteral("t0"))->focusOpacity(), 0.35);
+    QCOMPARE(grid.tileOf(QStringLiteral("t1"))->focusOpacity(), 0.5);
+
+    // No fitting tile, no outline, though it is switched on.
+    _fitting.clear();
+    _state->_notify();
+    QTRY_VERIFY(grid.hull()->isHidden());
+}
+
+void TestMurtaGrid::outlineFollowsTheState()
+{
+    // 16:20 on a work day leaves 100 minutes: the first and the third task fit, in rank order.
+    const QTimeZone berlin("Europe/Berlin");
+    ScopedClock clock(QDateTime(QDate(2026, 6, 10), QTime(16, 20), berlin), berlin);
+    test_support::DeviceState device;
+    AppState &state = *device.state;
+    QList<Node> nodes;
+    const QList<std::pair<QString, qint64>> specs{{"a", 60}, {"b", 60}, {"c", 30}};
+    qint64 stars = 3;
+    for (const auto &[id, estimate] : specs) {
+        Node node(id, id);
+        node.estimateMin = estimate;
+        node.stars = stars--;
+        nodes.append(node);
+    }
+    state._nodes(NodeList::fromNodes(nodes));
+    MurtaGrid grid(state, {});
+    grid.resize(1600, 1000);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QCOMPARE(grid.tileCount(), 3);
+    QVERIFY(grid.hull()->isHidden());
+
+    state.toggleTodayCapacityOutline();
+    QTRY_VERIFY(grid.hull()->isVisible());
+    QCOMPARE(grid.boardLayout().fittingCount, 2);
+    QCOMPARE(grid.tileOf(QStringLiteral("a"))->focusOpacity(), 1.0);
+    QCOMPARE(grid.tileOf(QStringLiteral("b"))->focusOpacity(), 0.5);
+    QCOMPARE(grid.tileOf(QStringLiteral("c"))->focusOpacity(), 1.0);
+
+    state.toggleTodayCapacityOutline();
+    QTRY_VERIFY(grid.hull()->isHidden());
+    QCOMPARE(grid.tileOf(QStringLiteral("b"))->focusOpacity(), 1.0);
+}
+
+void TestMurtaGrid::noMatchesFollowsTheStateSearch()
+{
+    _state->_nodes(NodeList(tasks(2)));
+    MurtaGrid grid(*_state, {});
+    grid.resize(1600, 1000);
+    QCOMPARE(grid.view(), MurtaGrid::View::Board);
+    _state->setSearchQuery(QStringLiteral("nothing like it"));
+    QTRY_COMPARE(grid.view(), MurtaGrid::View::Empty);
+    QCOMPARE(grid.card()->kind(), MurtaGridCard::Kind::NoMatches);
+    QVERIFY(!grid.card()->createButton());
+}
+
+WEXO_WIDGET_TEST_MAIN(TestMurtaGrid)
+#include "tst_murta_grid.moc"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class AppState;
+
+// What the board reads of the state besides its nodes and their tree: whether filters are set,
+// the today-capacity outline, projects and comments. One seam, so the board can be shown over
+// fixed values as well as over the live state.
+struct BoardFacts
+{
+    std::function<bool()> isLoading;
+    std::function<bool()> hasBoardFilters;
+    std::function<bool()> showTodayCapacityOutline;
+    std::function<bool(const QString &nodeId)> isNodeFittingToday;
+    // By project id or name.
+    std::function<std::optional<QString>(const QString &projectRef)> projectName;
+    std::function<QColor(const QString &projectRef)> projectColor;
+    // Comments per node id, for the whole board at once.
+    std::function<QHash<QString, int>()> commentCounts;
+
+    // The live state's answers.
+    static BoardFacts of(const AppState &state);
+};
