@@ -99,6 +99,7 @@ QCoro::Task<> Program::_start()
     seams.nodeStore = &backend->nodeStore();
     seams.preferences = app_main::sharedPrefsOrNull();
     seams.syncCoordinator = &backend->sync();
+    seams.files = &backend->files();
     seams.deepLinks = _links.get();
     seams.urlOpener = _urlOpener.get();
     Backend &running = *backend;

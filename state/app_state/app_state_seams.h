@@ -3,6 +3,7 @@
 class BackendFacade;
 class DeepLinkSource;
 class FileDialogs;
+class NodeFileService;
 class Preferences;
 class SupabaseService;
 class SyncCoordinator;
@@ -22,5 +23,7 @@ struct AppStateSeams
     DeepLinkSource *deepLinks = nullptr;
     UrlOpener *urlOpener = nullptr;
     FileDialogs *filePicker = nullptr;
+    // The stored files of the board; without it no file can be stored or shown.
+    NodeFileService *files = nullptr;
     SyncTimers *timers = nullptr;
 };

@@ -53,6 +53,8 @@ public:
     bool holdNodeReads = false;
     bool failNodeReads = false;
     bool failEdgeReads = false;
+    // Node upserts answer a refusal without reaching the server.
+    bool failUpserts = false;
     int heldReads = 0;
     int nodeReads = 0;
 
@@ -99,6 +101,8 @@ public:
     QCoro::Task<Result<void>> upsertNode(QJsonObject node) override
     {
         upserts.append(node.value(QStringLiteral("id")).toString());
+        if (failUpserts)
+            return _refused();
         return _inner.upsertNode(node);
     }
     QCoro::Task<Result<void>> deleteNode(QString id) override { return _inner.deleteNode(id); }
@@ -121,6 +125,8 @@ private:
         void await_suspend(std::coroutine_handle<> read) { store->_waiting.append(read); }
         void await_resume() const noexcept {}
     };
+
+    static QCoro::Task<Result<void>> _refused() { co_return _failure(); }
 
     static BackendFailure _failure()
     {
@@ -145,7 +151,9 @@ public:
 
     // With a server, every fixture of a test class shares it (each signs up its own user);
     // without one the fixture starts its own.
-    explicit StateFixture(wexo::server::LocalBackend *sharedServer = nullptr)
+    // `adminEmail` is the configured administrator address.
+    explicit StateFixture(wexo::server::LocalBackend *sharedServer = nullptr,
+                          const QString &adminEmail = {})
     {
         QStandardPaths::setTestModeEnabled(true);
         if (!sharedServer) {
@@ -157,6 +165,7 @@ public:
         config.backendUrl = server->url();
         config.anonKey = server->anonKey();
         config.region = QString::fromLatin1(BackendConfig::defaultRegion);
+        config.adminEmail = adminEmail;
         prefs = std::make_unique<Preferences>(_dir.filePath(QStringLiteral("prefs.ini")));
         auto manual = std::make_unique<ManualSyncTimers>();
         timers = manual.get();
@@ -199,6 +208,7 @@ public:
         seams.nodeStore = nodeStore.get();
         seams.preferences = prefs.get();
         seams.syncCoordinator = &backend->sync();
+        seams.files = &backend->files();
         state = std::make_unique<AppState>(seams);
         return *state;
     }
