@@ -1,7 +1,9 @@
 // Note folders, attachments and note images, against the backend.
 #include "files/node_file_service.h"
 #include "files/storage_bucket.h"
+#include "fake_file_dialogs.h"
 #include "state_fixture.h"
+#include "test_files.h"
 #include "time/scoped_clock.h"
 
 #include <QSignalSpy>
@@ -72,6 +74,7 @@ private slots:
     void attachmentAndNoteImageUploadAndSign();
     void twoAttachmentsInOneMillisecondMakeTwoNodes();
     void failedFileNodeIsTakenOutWithItsFile();
+    void filesComeThroughTheOpenDialog();
 };
 
 void TestAppStateNotes::folderList_data()
@@ -274,6 +277,33 @@ void TestAppStateNotes::failedFileNodeIsTakenOutWithItsFile()
     QCOMPARE(state.undoDepth(), depth + 1);
     StorageBucket bucket(fx.client(), NodeFileService::bucketName);
     QVERIFY(awaitTask(bucket.list(board.workspace + "/" + id)).isEmpty());
+}
+
+void TestAppStateNotes::filesComeThroughTheOpenDialog()
+{
+    StateFixture fx(_server.get());
+    Board board(fx, "dialog");
+    AppState &state = *board.state;
+    FakeFileDialogs dialogs;
+    QTemporaryDir dir;
+    QCOMPARE(awaitTask(state.attachFileToNode(board.parent)), std::nullopt);
+    QCOMPARE(dialogs.lastTypes->extensions.size(), 17);
+
+    dialogs.answerPath = test_support::writeTestFile(dir, "plan.md", "# Plan");
+    QCOMPARE(awaitTask(state.attachFileToNode(board.parent)),
+             std::optional<QString>("file_attached"));
+    QCOMPARE(state.getChildNodes(board.parent).first()->fileMime,
+             std::optional<QString>("text/markdown"));
+
+    bool called = false;
+    const auto uploaded = [&called](const QString &, const QString &) { called = true; };
+    QCOMPARE(awaitTask(state.uploadNoteImage("note-2", uploaded)),
+             std::optional<QString>("note_image_type_not_allowed"));
+    QCOMPARE(dialogs.lastTypes->extensions,
+             (QStringList{"png", "jpg", "jpeg", "webp", "gif"}));
+    dialogs.answerPath.clear();
+    QCOMPARE(awaitTask(state.uploadNoteImage("note-2", uploaded)), std::nullopt);
+    QVERIFY(!called);
 }
 
 QTEST_GUILESS_MAIN(TestAppStateNotes)
