@@ -24,7 +24,8 @@ public:
     virtual QCoro::Task<Result<QList<Node>>> loadNodes(QString workspaceId) = 0;
     virtual QCoro::Task<Result<QList<Edge>>> loadEdges(QString workspaceId) = 0;
     virtual QCoro::Task<Result<void>> insertEdge(QJsonObject edge) = 0;
-    virtual QCoro::Task<Result<void>> deleteEdge(QString fromNodeId, QString toNodeId,
+    // Removes the relation of that type only; another type between the same items stays.
+    virtual QCoro::Task<Result<void>> deleteEdge(QString fromNodeId, QString toNodeId, QString type,
                                                  QString workspaceId) = 0;
     virtual QCoro::Task<Result<void>> upsertNode(QJsonObject node) = 0;
     virtual QCoro::Task<Result<void>> deleteNode(QString id) = 0;

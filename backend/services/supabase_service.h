@@ -117,10 +117,10 @@ public:
     // One request per slice of node_write_requests::deleteSliceSize (80) ids, one after the
     // other; an empty list sends nothing and skips the guard.
     QCoro::Task<Result<void>> deleteNodes(QStringList ids) override;
-    // A relation already stored for the same workspace, source and target is kept as it is, so
-    // a retry after a lost answer stores nothing twice.
+    // A relation already stored for the same workspace, source, target and type is kept as it
+    // is, so a retry after a lost answer stores nothing twice.
     QCoro::Task<Result<void>> insertEdge(QJsonObject edge) override;
-    QCoro::Task<Result<void>> deleteEdge(QString fromNodeId, QString toNodeId,
+    QCoro::Task<Result<void>> deleteEdge(QString fromNodeId, QString toNodeId, QString type,
                                          QString workspaceId) override;
     // Procedures (write kind, not guarded). completeNode gives the answer when it is an object.
     QCoro::Task<Result<std::optional<QJsonObject>>> completeNode(QString id, bool cascadeChildren,

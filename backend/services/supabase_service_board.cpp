@@ -220,19 +220,20 @@ QCoro::Task<Result<void>> SupabaseService::deleteNodes(QStringList ids)
 QCoro::Task<Result<void>> SupabaseService::insertEdge(QJsonObject edge)
 {
     QueryBuilder query = QueryBuilder::from(QStringLiteral("edges"));
-    query.upsert(edge, QStringLiteral("workspace_id,from_node,to_node"), true);
+    query.upsert(edge, QStringLiteral("workspace_id,from_node,to_node,type"), true);
     return _guardedQuery(QStringLiteral("insertEdge"), query,
                          QStringLiteral("Error inserting edge: "));
 }
 
 QCoro::Task<Result<void>> SupabaseService::deleteEdge(QString fromNodeId, QString toNodeId,
-                                                      QString workspaceId)
+                                                      QString type, QString workspaceId)
 {
     QueryBuilder query = QueryBuilder::from(QStringLiteral("edges"));
     query.remove()
         .eq(kWorkspaceId, workspaceId)
         .eq(QStringLiteral("from_node"), fromNodeId)
-        .eq(QStringLiteral("to_node"), toNodeId);
+        .eq(QStringLiteral("to_node"), toNodeId)
+        .eq(QStringLiteral("type"), type);
     return _guardedQuery(QStringLiteral("deleteEdge"), query,
                          QStringLiteral("Error deleting edge: "));
 }

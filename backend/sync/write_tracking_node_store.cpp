@@ -24,9 +24,10 @@ QCoro::Task<Result<void>> WriteTrackingNodeStore::insertEdge(QJsonObject edge)
 }
 
 QCoro::Task<Result<void>> WriteTrackingNodeStore::deleteEdge(QString fromNodeId, QString toNodeId,
-                                                             QString workspaceId)
+                                                             QString type, QString workspaceId)
 {
-    return _service.deleteEdge(std::move(fromNodeId), std::move(toNodeId), std::move(workspaceId));
+    return _service.deleteEdge(std::move(fromNodeId), std::move(toNodeId), std::move(type),
+                               std::move(workspaceId));
 }
 
 namespace {

@@ -51,7 +51,7 @@ public:
     QCoro::Task<Result<QList<Node>>> loadNodes(QString workspaceId) override;
     QCoro::Task<Result<QList<Edge>>> loadEdges(QString workspaceId) override;
     QCoro::Task<Result<void>> insertEdge(QJsonObject edge) override;
-    QCoro::Task<Result<void>> deleteEdge(QString fromNodeId, QString toNodeId,
+    QCoro::Task<Result<void>> deleteEdge(QString fromNodeId, QString toNodeId, QString type,
                                          QString workspaceId) override;
     // Fails, before counting or sending, when "id" is present but not text.
     QCoro::Task<Result<void>> upsertNode(QJsonObject node) override;

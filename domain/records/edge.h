@@ -6,7 +6,8 @@
 // A typed, directed relation between two items of one workspace. Stored types: "blocks" (the
 // from item blocks the to item) and "related"; an older "depends_on" reads like "blocks".
 // No id and no workspace of its own: the writer adds "workspace_id", and a stored edge is
-// addressed by workspace, from item and to item. No value equality: compare the three fields.
+// addressed by workspace, from item, to item and type. No value equality: compare the three
+// fields.
 class Edge
 {
 public:

@@ -1,5 +1,6 @@
 #include "catalogue/server_catalogue.h"
 
+#include "sql/database.h"
 #include "sql/schema.h"
 
 namespace wexo::server {
@@ -81,6 +82,31 @@ void addNodeColumns(TableDef &table)
     table.notNull({QStringLiteral("sort_order"), QStringLiteral("created_at")});
 }
 
+// Deleting a node takes its whole subtree along, with the relations and comments of every node
+// that goes. The walk stays in the row's workspace and visits each node once, so parent links
+// that loop end it too.
+void removeNodeSubtree(Database &db, const QVariantList &key)
+{
+    const QVariant workspace =
+        db.scalar(QStringLiteral("SELECT workspace_id FROM nodes WHERE id = ?"), key);
+    if (!workspace.isValid())
+        return;
+    const QString subtree =
+        QStringLiteral("WITH RECURSIVE subtree(id) AS (SELECT ? UNION SELECT n.id FROM nodes AS n "
+                       "JOIN subtree AS s ON n.parent_id = s.id WHERE n.workspace_id = ?) ");
+    const QVariantList binds{key.value(0), workspace};
+    db.exec(subtree + QStringLiteral("DELETE FROM edges WHERE workspace_id = ? AND (from_node IN "
+                                     "(SELECT id FROM subtree) OR to_node IN (SELECT id FROM "
+                                     "subtree))"),
+            binds + QVariantList{workspace});
+    db.exec(subtree + QStringLiteral("DELETE FROM node_comments WHERE workspace_id = ? AND "
+                                     "node_id IN (SELECT id FROM subtree)"),
+            binds + QVariantList{workspace});
+    db.exec(subtree + QStringLiteral("DELETE FROM nodes WHERE workspace_id = ? AND id <> ? AND id "
+                                     "IN (SELECT id FROM subtree)"),
+            binds + QVariantList{workspace, key.value(0)});
+}
+
 } // namespace
 
 // The board's data: nodes, their relations, projects, note folders, comments, completions
@@ -147,8 +173,23 @@ void addBoardSchema(Schema &schema)
                             " day TEXT NOT NULL, free_minutes BIGINT, created_at TEXT NOT NULL,"
                             " PRIMARY KEY (workspace_id, user_id, day))")}});
 
+    // Two items may be related in more than one way; each type is a row of its own.
+    schema.addMigration(Migration{
+        22,
+        QStringLiteral("typed edges"),
+        {QStringLiteral("CREATE TABLE edges_typed (") + workspaceRef +
+             QStringLiteral(" from_node TEXT NOT NULL, to_node TEXT NOT NULL,"
+                            " type TEXT NOT NULL DEFAULT 'blocks', created_at TEXT NOT NULL,"
+                            " PRIMARY KEY (workspace_id, from_node, to_node, type))"),
+         QStringLiteral("INSERT INTO edges_typed (workspace_id, from_node, to_node, type, "
+                        "created_at) SELECT workspace_id, from_node, to_node, type, created_at "
+                        "FROM edges"),
+         QStringLiteral("DROP TABLE edges"),
+         QStringLiteral("ALTER TABLE edges_typed RENAME TO edges")}});
+
     TableDef nodes(QStringLiteral("nodes"));
     addNodeColumns(nodes);
+    nodes.cascade(removeNodeSubtree);
     referNodes(nodes, {"parent_id", "group_id", "goal_id"});
     nodes.reference({QStringLiteral("project_id")},
                     inWorkspace(QStringLiteral("project_id"), QStringLiteral("projects")));
@@ -185,8 +226,9 @@ void addBoardSchema(Schema &schema)
                         .column(QStringLiteral("to_node"), T::Text)
                         .column(QStringLiteral("type"), T::Text)
                         .column(QStringLiteral("created_at"), T::Timestamp, D::Now)
+                        .constantDefault(QStringLiteral("type"), QStringLiteral("blocks"))
                         .primaryKey({QStringLiteral("workspace_id"), QStringLiteral("from_node"),
-                                     QStringLiteral("to_node")})
+                                     QStringLiteral("to_node"), QStringLiteral("type")})
                         .access(RowAccess::members(QStringLiteral("workspace_id"))));
 
     schema.addTable(TableDef(QStringLiteral("projects"))

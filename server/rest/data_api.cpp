@@ -297,6 +297,9 @@ std::optional<QVariantList> DataApi::writeRow(const Caller &caller, const TableD
             if (caller.signedIn())
                 proposed.insert(c.name, caller.userId);
             break;
+        case ColumnDef::Default::Constant:
+            proposed.insert(c.name, c.constant);
+            break;
         case ColumnDef::Default::None:
             break;
         }
@@ -573,6 +576,7 @@ ApiReply DataApi::remove(const ApiRequest &request, const Caller &caller, const 
             if (auto row = fetchRow(caller, table, key))
                 rows.append(*row);
         }
+        table.removeDependents(_db, key);
         const SqlFragment where = keyCondition(table, key);
         _db.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table.quotedName(), where.sql),
                  where.binds);

@@ -14,6 +14,17 @@ TableDef &TableDef::column(const QString &name, ColumnType type, ColumnDef::Defa
     return *this;
 }
 
+TableDef &TableDef::constantDefault(const QString &column, const QVariant &value)
+{
+    for (ColumnDef &c : _columns) {
+        if (c.name == column) {
+            c.fill = ColumnDef::Default::Constant;
+            c.constant = value;
+        }
+    }
+    return *this;
+}
+
 TableDef &TableDef::notNull(const QStringList &columns)
 {
     for (ColumnDef &c : _columns)
@@ -56,6 +67,18 @@ TableDef &TableDef::computed(const QString &name, ColumnType type)
     _columns.append(ColumnDef{name, type, ColumnDef::Default::None, true});
     _computed.append(name);
     return *this;
+}
+
+TableDef &TableDef::cascade(Cascade cascade)
+{
+    _cascades.append(std::move(cascade));
+    return *this;
+}
+
+void TableDef::removeDependents(Database &db, const QVariantList &key) const
+{
+    for (const Cascade &c : _cascades)
+        c(db, key);
 }
 
 TableDef &TableDef::decorator(Decorator decorator)

@@ -41,13 +41,15 @@ enum class ColumnType { Text, Integer, Real, Boolean, Json, Timestamp, Date };
 // filled in here; constant defaults live in the table's SQL.
 struct ColumnDef
 {
-    enum class Default { None, Now, Uuid, Caller };
+    // Constant: `constant`, for a key column whose SQL default a written row may rely on.
+    enum class Default { None, Now, Uuid, Caller, Constant };
 
     QString name;
     ColumnType type = ColumnType::Text;
     Default fill = Default::None;
     bool computed = false; // filled by a view after the query, never stored
     bool notNull = false;  // NOT NULL in the store
+    QVariant constant = {};
 };
 
 // A table or read-only view the data API may reach. Anything not declared here does not exist
@@ -61,6 +63,9 @@ public:
     // leaves out. A query filtering or ordering by a computed column
     // is answered over the decorated rows (see ComputedTerms).
     using Decorator = std::function<void(QList<QVariantList> &rows, const ViewContext &)>;
+    // Removes what hangs off the row at key; runs in the delete's transaction, just before
+    // the row itself goes.
+    using Cascade = std::function<void(Database &db, const QVariantList &key)>;
 
     explicit TableDef(QString name);
 
@@ -68,6 +73,8 @@ public:
                      ColumnDef::Default fill = ColumnDef::Default::None);
     // Columns declared NOT NULL in the table's SQL; ordering by them then needs no nulls clause.
     TableDef &notNull(const QStringList &columns);
+    // The value a written row that leaves the column out gets (the same as its SQL default).
+    TableDef &constantDefault(const QString &column, const QVariant &value);
     TableDef &primaryKey(const QStringList &columns);
     TableDef &unique(const QStringList &columns);
     TableDef &access(RowAccess rule);
@@ -76,6 +83,7 @@ public:
     TableDef &view(const QString &selectSql);
     TableDef &computed(const QString &name, ColumnType type);
     TableDef &decorator(Decorator decorator);
+    TableDef &cascade(Cascade cascade);
 
     const QString &name() const { return _name; }
     const QList<ColumnDef> &columns() const { return _columns; }
@@ -90,6 +98,7 @@ public:
     QString source() const;
     QString quotedName() const;
     void decorate(QList<QVariantList> &rows, const ViewContext &context) const;
+    void removeDependents(Database &db, const QVariantList &key) const;
 
 private:
     QString _name;
@@ -101,6 +110,7 @@ private:
     QList<Reference> _references;
     QString _viewSql;
     QList<Decorator> _decorators;
+    QList<Cascade> _cascades;
 };
 
 } // namespace wexo::server

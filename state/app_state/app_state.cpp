@@ -148,6 +148,9 @@ void AppState::dispose()
     _isDisposed = true;
     // Edits still waiting go out now; the program waits for them before it ends.
     _flushPendingNodeEdits();
+    // Quitting ends the history: removals that can no longer be undone take their files.
+    _clearUndoHistory();
+    _cancelSearchDebounce();
     // A load or reload still under way finds itself overtaken and changes nothing.
     ++_loadEpoch;
     QObject::disconnect(_authSubscription);

@@ -48,6 +48,7 @@
 struct AuthState;
 class SupabaseService;
 class NodeWriteQueue;
+class NodeFileService;
 class QTimer;
 class SyncTimers;
 class ThemeNotifier;
@@ -309,6 +310,82 @@ public:
     const QString &listSort() const { return _listSort; }
     bool listSortAscending() const { return _listSortAscending; }
     bool listReviewAging() const { return _listReviewAging; }
+    // Filter setters and list settings (app_state_filters.cpp).
+    void setFacetFilter(const QString &facet);
+    void toggleProjectFilter(const QString &projectId);
+    void setProjectFilter();
+    QSet<QString> projectFilters() const { return _projectFilterIds; }
+    std::optional<QString> projectFilter() const;
+    bool hasBoardFilters() const;
+    // Applied after 150 ms without another call.
+    void setSearchQuery(const QString &text);
+    bool searchPending() const;
+    void setListStatusFilter(const QString &status);
+    void setListSort(const QString &key);
+    void setListSortAscending(bool ascending);
+    void setListReviewAging(bool on);
+    QString lastCreateMode() const;
+    QCoro::Task<> setLastCreateMode(QString mode);
+    // The nodes plus the tombstones of finished tasks that left the board.
+    QList<Node> statNodes() const;
+
+    // --- Deleting (app_state_delete.cpp) ----------------------------------------------------
+    // Completes after the backend writes; stored files go only when the step can no longer be
+    // undone.
+    QCoro::Task<> deleteNode(QString id);
+    QStringList _collectNodeSubtreeIds(const QString &rootId) const;
+    QSet<QString> _collectPreservedNoteIds(const QStringList &subtreeIds,
+                                           const QString &rootId) const;
+    // Moves the kept nodes whose parent goes to the top level; installs the list itself.
+    QList<NodePtr> _detachPreservedNotes(const QSet<QString> &keptIds);
+    // Changes `nodes` in place; gives the unlinked copies.
+    static QList<NodePtr> _clearGoalLinksTo(QList<NodePtr> &nodes, const QSet<QString> &removedIds);
+
+    // --- Completing, reopening and postponing (app_state_completion.cpp) -------------------
+    // The procedure's answer, or none; completes after the reload.
+    QCoro::Task<std::optional<QJsonObject>> completeNode(Node node);
+    void _applyLocalDone(const Node &node, const QDateTime &now);
+    static QString _localTimeZone();
+    QCoro::Task<> reopenNode(Node node);
+    // Calendar days at the same local time, or the given instant.
+    void postponeNode(const Node &node,
+                      const std::optional<QDateTime> &customDueDate = std::nullopt, int days = 1);
+    void deferNode(const Node &node) { postponeNode(node); }
+    // Done nodes, newest completion first.
+    QList<NodePtr> completedTasks() const;
+    bool completedTaskHoldsOpenWork(const QString &id) const;
+    QCoro::Task<> clearAllCompletedTasks();
+    QCoro::Task<> reopenAllCompletedTasks();
+
+    // --- Relations and comments (app_state_relations.cpp) -----------------------------------
+    QList<Edge> getEdgesForNode(const QString &nodeId) const;
+    QCoro::Task<> addEdge(Edge edge);
+    QCoro::Task<> removeEdge(Edge edge);
+    // Oldest first.
+    QList<NodeComment> getCommentsForNode(const QString &nodeId) const;
+    QCoro::Task<> addNodeComment(QString content, QString nodeId);
+    QCoro::Task<> updateNodeComment(QString commentId, QString content);
+    QCoro::Task<> deleteNodeComment(QString commentId);
+    bool commentsNewestFirst() const;
+    QCoro::Task<> setCommentsNewestFirst(bool newestFirst);
+
+    // --- Projects (app_state_projects.cpp) --------------------------------------------------
+    QCoro::Task<> addProject(Project project);
+    QCoro::Task<> updateProject(Project project);
+    QCoro::Task<> deleteProject(QString id);
+    QCoro::Task<> _saveProjects();
+    // By exact id or by name ignoring case, whichever comes first in the list.
+    std::optional<Project> getProjectById(const std::optional<QString> &key) const;
+    QRgb getProjectColor(const std::optional<QString> &key) const;
+    // The project of the node or of its nearest ancestor that names one.
+    std::optional<QString> projectKeyOf(const Node &node) const;
+
+    // --- Board groups (app_state_groups.cpp) ------------------------------------------------
+    QString getGroupTitle(const QString &groupId) const;
+    void setGroupTitle(const QString &groupId, const QString &title);
+    // Writes the renumbered members one after the other; an absent group is the ungrouped set.
+    QCoro::Task<> moveNodeToGroup(QString nodeId, std::optional<QString> groupId,
+                                  std::optional<int> insertIndex = std::nullopt);
 
     // --- Adding and editing nodes (app_state_nodes.cpp) --------------------------------------
     // Shows the node at once (first in the list) and writes it; completes after the write.
@@ -487,7 +564,7 @@ protected:
     // The e-mail accounts shown in the active workspace.
     QList<EmailAccount> emailAccounts() const { return _allEmailAccounts; }
     // What belongs to other areas and goes at a switch or sign-out.
-    void _cancelSearchDebounce() {}
+    void _cancelSearchDebounce();
     void _clearUndoHistory();
     void _clearCapacityAndMeetings() {}
     // Project filter and search query; at sign-out also the facet filter.
@@ -500,8 +577,8 @@ private:
     void _initNodeWrites();
     void _initOfflineSync();
     void _loadCustomFolders();
-    void _loadProjects() {}
-    void _loadGroupTitles() {}
+    void _loadProjects();
+    void _loadGroupTitles();
     void _loadThemePreferences();
     void _initSupabaseAuth();
     void _initDeepLinks();
@@ -537,7 +614,9 @@ private:
     std::optional<QString> _lastErrorValue;
     UserSettings _settings = UserSettings::defaults();
     QStringList _customFolders{QStringLiteral("General Notes")};
-    QMap<QString, QString> _groupTitles;
+    QMap<QString, QString> _groupTitles{
+        {QStringLiteral("group-security"), QStringLiteral("Security & BSI Auditing")},
+        {QStringLiteral("group-compliance"), QStringLiteral("Compliance & GoBD")}};
     RowSaveQueue *_rowSaves = new RowSaveQueue(
         [this](RowSaveQueue::Scope scope) { return _saveSettingsRow(scope); }, this);
     QDateTime _selectedDay = DomainClock::now();
@@ -594,6 +673,9 @@ private:
     bool _listSortAscending = false;
     bool _listReviewAging = false;
     std::optional<QString> _lastCreateMode;
+    std::optional<bool> _commentsNewestFirst;
+    QTimer *_searchDebounce = nullptr;
+    QString _pendingSearch;
 
     std::optional<QString> _spotlightNodeId;
     QTimer *_spotlightTimer = nullptr;
@@ -605,8 +687,36 @@ private:
     {
         NodeList nodes;
         QList<Edge> edges;
+        // The stored files the change after this state made unreachable (0: none).
+        quint64 fileRemoval = 0;
     };
     UndoHistory<BoardSnapshot> _undoHistory;
+    // Files of removed nodes wait for their undo step to leave the history for good, and for
+    // the removal's writes to have succeeded.
+    struct DeferredFileRemoval
+    {
+        QStringList paths;
+        bool written = false;
+    };
+    QHash<quint64, DeferredFileRemoval> _deferredFileRemovals;
+    quint64 _lastFileRemoval = 0;
+    // Ties the paths to the newest undo step; gives the token (0 when there is nothing).
+    quint64 _deferFileRemoval(const QStringList &paths);
+    void _fileRemovalWritten(quint64 token, bool succeeded);
+    // Removes the files of finished removals whose undo step has gone.
+    void _settleFileRemovals();
+    NodeFileService *_files() const;
+    // Drops removed nodes from comments, mail links, selection and zoom.
+    void _forgetRemovedNodes(const QSet<QString> &removed);
+    // Without an active workspace (or nothing to write through) the change stays in memory:
+    // says so and answers true.
+    bool _unsavedWithoutWorkspace(bool canWrite);
+    // Writes the project with the active workspace; a failure shows `key`.
+    QCoro::Task<> _upsertProject(Project project, QString context, QString key);
+    // The node's row; the active workspace when the node names none.
+    QJsonObject _rowFor(const Node &node) const;
+    // Puts the node's pending edit out now instead of dropping it; completes when written.
+    QCoro::Task<> _writePendingEdit(QString nodeId);
     void _restoreSnapshot(const BoardSnapshot &restored, const BoardSnapshot &replaced);
     // One undo write sequence at a time; the others wait here in order.
     bool _diffRunning = false;
@@ -624,7 +734,6 @@ private:
     void _storeOnboardingOnDevice(const QString &context, int parts);
     QCoro::Task<> _seedExampleBoard();
     bool _activeNodesRead() const;
-    NodeFileService *_files() const { return _seams.files; }
     void _storeFolders(const QString &context);
     enum class FolderChange { Add, Rename, Delete };
     // Applies the new folder list here, on the device and (with a workspace) to the areas; a

@@ -121,12 +121,18 @@ void AppState::updateNode(const Node &node)
     _nodeUpsertTimers->schedule(stored->id, stored);
 }
 
-QCoro::Task<> AppState::_flushNodeUpsert(NodePtr node)
+QJsonObject AppState::_rowFor(const Node &node) const
 {
-    QJsonObject payload = node->toJson();
+    QJsonObject payload = node.toJson();
     const QJsonValue workspace = payload.value(QStringLiteral("workspace_id"));
     if ((workspace.isUndefined() || workspace.isNull()) && !_workspaceId.isEmpty())
         payload.insert(QStringLiteral("workspace_id"), _workspaceId);
+    return payload;
+}
+
+QCoro::Task<> AppState::_flushNodeUpsert(NodePtr node)
+{
+    const QJsonObject payload = _rowFor(*node);
     QPointer<AppState> self(this);
     const Result<void> written = co_await _writeNode(node->id, payload);
     if (!self || written)

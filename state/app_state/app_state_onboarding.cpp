@@ -306,6 +306,24 @@ bool AppState::demoBoardActive() const
                        [this](const QString &id) { return _nodeList.contains(id); });
 }
 
+QCoro::Task<> AppState::clearDemoBoard()
+{
+    const QStringList ids = _onboardingDemoNodeIds;
+    QPointer<AppState> self(this);
+    for (const QString &id : ids) {
+        // Examples the user deleted already are skipped.
+        if (!_nodeList.contains(id))
+            continue;
+        co_await deleteNode(id);
+        if (!self)
+            co_return;
+    }
+    _onboardingDemoNodeIds.clear();
+    _notify();
+    _storeOnboardingOnDevice(QStringLiteral("clearDemoBoard"), OnboardingDemoIds);
+    co_await _saveOnboardingCloud();
+}
+
 QCoro::Task<> AppState::keepDemoBoard()
 {
     _onboardingDemoNodeIds.clear();

@@ -23,7 +23,7 @@ struct AppStateSeams
     DeepLinkSource *deepLinks = nullptr;
     UrlOpener *urlOpener = nullptr;
     FileDialogs *filePicker = nullptr;
-    // The stored files of the board; without it no file can be stored or shown.
-    NodeFileService *files = nullptr;
     SyncTimers *timers = nullptr;
+    // Stored files; the registered backend's when none is given.
+    NodeFileService *files = nullptr;
 };

@@ -16,13 +16,18 @@ void AppState::saveSnapshot(bool force)
     _undoHistory.record(force, DomainClock::now(), [this] {
         return BoardSnapshot{_nodeList, _edges};
     });
+    // The oldest step may just have fallen off the limit.
+    _settleFileRemovals();
 }
 
 void AppState::undo()
 {
     const BoardSnapshot current{_nodeList, _edges};
-    if (const std::optional<BoardSnapshot> restored = _undoHistory.undo(current))
+    if (const std::optional<BoardSnapshot> restored = _undoHistory.undo(current)) {
+        // An undone removal keeps its files for good, also once its redo step is gone.
+        _deferredFileRemovals.remove(restored->fileRemoval);
         _restoreSnapshot(*restored, current);
+    }
 }
 
 void AppState::redo()
@@ -35,6 +40,7 @@ void AppState::redo()
 void AppState::_clearUndoHistory()
 {
     _undoHistory.clear();
+    _settleFileRemovals();
 }
 
 void AppState::_restoreSnapshot(const BoardSnapshot &restored, const BoardSnapshot &replaced)
@@ -99,7 +105,7 @@ QCoro::Task<> AppState::_syncSnapshotDiff(QList<Edge> restoredEdges, NodeList re
     if (!failure && store && !workspaceId.isEmpty()) {
         for (const Edge &edge : plan.deleteEdges) {
             const Result<void> deleted =
-                co_await store->deleteEdge(edge.fromNode, edge.toNode, workspaceId);
+                co_await store->deleteEdge(edge.fromNode, edge.toNode, edge.type, workspaceId);
             if (!self)
                 co_return;
             if (!deleted) {

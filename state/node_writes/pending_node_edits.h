@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // At most one pending write per node: an edit waits 600 ms, and a newer edit of the same node
 // within that time replaces it and starts the wait again, so only the latest version is written,
@@ -44,6 +45,16 @@ public:
     // The node's pending write is dropped unwritten.
     void cancel(const QString &nodeId) { _pending.remove(nodeId); }
 
+    // The node's pending write taken out of waiting, to be written now.
+    std::optional<Value> take(const QString &nodeId)
+    {
+        const auto found = _pending.constFind(nodeId);
+        if (found == _pending.cend())
+            return std::nullopt;
+        Value value = found->value;
+        _pending.erase(found);
+        return value;
+    }
     // Every pending write, taken out of waiting, in the order they were last edited.
     QList<Value> takeAll()
     {

@@ -17,6 +17,7 @@
 #include "sync/sync_coordinator.h"
 #include "sync/write_tracking_node_store.h"
 
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,31 +92,59 @@ public:
     {
         return _inner.insertEdge(edge);
     }
-    QCoro::Task<Result<void>> deleteEdge(QString from, QString to, QString workspaceId) override
+    QCoro::Task<Result<void>> deleteEdge(QString from, QString to, QString type,
+                                         QString workspaceId) override
     {
-        return _inner.deleteEdge(from, to, workspaceId);
+        return _inner.deleteEdge(from, to, type, workspaceId);
     }
     // The ids of the node upserts sent, in order.
     QStringList upserts;
+    // Every node write sent besides the upserts, in order: "deleteNode <id>",
+    // "deleteNodes <id,id>", "completeNode <id> <cascade> <zone>", "reopenNode <id>".
+    QStringList writes;
+    // Upserts of these ids, and the listed kinds of write, fail without reaching the backend.
+    QSet<QString> failUpsertIds;
+    QSet<QString> failWrites;
 
     QCoro::Task<Result<void>> upsertNode(QJsonObject node) override
     {
-        upserts.append(node.value(QStringLiteral("id")).toString());
-        if (failUpserts)
-            return _refused();
-        return _inner.upsertNode(node);
+        const QString id = node.value(QStringLiteral("id")).toString();
+        upserts.append(id);
+        if (failUpserts || failUpsertIds.contains(id))
+            co_return _failure();
+        co_return co_await _inner.upsertNode(node);
     }
-    QCoro::Task<Result<void>> deleteNode(QString id) override { return _inner.deleteNode(id); }
+    QCoro::Task<Result<void>> deleteNode(QString id) override
+    {
+        writes.append(QStringLiteral("deleteNode ") + id);
+        if (failWrites.contains(QStringLiteral("deleteNode")))
+            co_return _failure();
+        co_return co_await _inner.deleteNode(id);
+    }
     QCoro::Task<Result<void>> deleteNodes(QStringList ids) override
     {
-        return _inner.deleteNodes(ids);
+        writes.append(QStringLiteral("deleteNodes ") + ids.join(u','));
+        if (failWrites.contains(QStringLiteral("deleteNodes")))
+            co_return _failure();
+        co_return co_await _inner.deleteNodes(ids);
     }
     QCoro::Task<Result<std::optional<QJsonObject>>> completeNode(QString id, bool cascade,
                                                                  QString timeZone) override
     {
-        return _inner.completeNode(id, cascade, timeZone);
+        writes.append(
+            QStringLiteral("completeNode %1 %2 %3")
+                .arg(id, cascade ? QStringLiteral("true") : QStringLiteral("false"), timeZone));
+        if (failWrites.contains(QStringLiteral("completeNode")))
+            co_return _failure();
+        co_return co_await _inner.completeNode(id, cascade, timeZone);
     }
-    QCoro::Task<Result<void>> reopenNode(QString id) override { return _inner.reopenNode(id); }
+    QCoro::Task<Result<void>> reopenNode(QString id) override
+    {
+        writes.append(QStringLiteral("reopenNode ") + id);
+        if (failWrites.contains(QStringLiteral("reopenNode")))
+            co_return _failure();
+        co_return co_await _inner.reopenNode(id);
+    }
 
 private:
     struct Hold
@@ -125,8 +154,6 @@ private:
         void await_suspend(std::coroutine_handle<> read) { store->_waiting.append(read); }
         void await_resume() const noexcept {}
     };
-
-    static QCoro::Task<Result<void>> _refused() { co_return _failure(); }
 
     static BackendFailure _failure()
     {

@@ -189,7 +189,7 @@ void TestBoardData::retriedInsertsDoNotDuplicate()
     ok(awaitTask(service().insertArea(_ws, "Inbox")));
     QCOMPARE(ok(awaitTask(service().loadAreas(_ws))), QStringList{"Inbox"});
 
-    ok(awaitTask(service().deleteEdge("r-a", "r-b", _ws)));
+    ok(awaitTask(service().deleteEdge("r-a", "r-b", "blocks", _ws)));
     ok(awaitTask(service().deleteArea(_ws, "Inbox")));
     QVERIFY(ok(awaitTask(service().loadEdges(_ws))).isEmpty());
     QVERIFY(ok(awaitTask(service().loadAreas(_ws))).isEmpty());
@@ -331,7 +331,7 @@ void TestBoardData::failedReadsAreToldFromEmptyOnes()
 
     // A guarded write gives up after its retry, logs once and answers the failure.
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error deleting edge: "));
-    QVERIFY(failureOf(awaitTask(service().deleteEdge("a", "b", _ws))).noResponse);
+    QVERIFY(failureOf(awaitTask(service().deleteEdge("a", "b", "related", _ws))).noResponse);
 }
 
 QTEST_GUILESS_MAIN(TestBoardData)

@@ -50,9 +50,10 @@ public:
     {
         return _held("insertEdge " + edge.value("from_node").toString());
     }
-    QCoro::Task<Result<void>> deleteEdge(QString from, QString to, QString workspaceId) override
+    QCoro::Task<Result<void>> deleteEdge(QString from, QString to, QString type,
+                                         QString workspaceId) override
     {
-        return _held(QStringList{"deleteEdge", from, to, workspaceId}.join(' '));
+        return _held(QStringList{"deleteEdge", from, to, type, workspaceId}.join(' '));
     }
     QCoro::Task<Result<void>> upsertNode(QJsonObject node) override
     {
@@ -157,8 +158,8 @@ void TestWriteTrackingNodeStore::countsIdsWhileInFlight_data()
         return settled(s.insertEdge(QJsonObject{{"from_node", "n1"}}));
     }) << Counts{} << "insertEdge n1";
     QTest::newRow("relation delete is not counted")
-        << Start([](auto &s) { return settled(s.deleteEdge("n1", "n2", "w1")); }) << Counts{}
-        << "deleteEdge n1 n2 w1";
+        << Start([](auto &s) { return settled(s.deleteEdge("n1", "n2", "blocks", "w1")); })
+        << Counts{} << "deleteEdge n1 n2 blocks w1";
     QTest::newRow("load is not counted")
         << Start([](auto &s) { return settled(s.loadNodes("w1")); }) << Counts{} << "loadNodes w1";
 }

@@ -579,6 +579,49 @@ private slots:
                  QJsonValue(QStringLiteral("open")));
     }
 
+    void deletingANodeTakesItsSubtreeAlong()
+    {
+        // a > b > c > d > a: deleting b takes the whole loop along, and the walk ends.
+        const auto child = [&](const char *id, const char *parent) {
+            return _ann->node(QString::fromLatin1(id),
+                              {{QStringLiteral("parent_id"), QString::fromLatin1(parent)}});
+        };
+        QCOMPARE(_ann->insert(
+                     QStringLiteral("nodes"),
+                     QJsonArray{child("a", "d"), child("b", "a"), child("c", "b"), child("d", "c"),
+                                _ann->node(QStringLiteral("keep"),
+                                           {{QStringLiteral("parent_id"), QJsonValue()}})}),
+                 201);
+        const auto edge = [&](const char *from, const char *to, const char *type) {
+            return QJsonObject{{QStringLiteral("workspace_id"), _ann->workspace},
+                               {QStringLiteral("from_node"), QString::fromLatin1(from)},
+                               {QStringLiteral("to_node"), QString::fromLatin1(to)},
+                               {QStringLiteral("type"), QString::fromLatin1(type)}};
+        };
+        // Two types between the same nodes are two rows.
+        QCOMPARE(_ann->insert(QStringLiteral("edges"),
+                              QJsonArray{edge("keep", "c", "blocks"), edge("keep", "c", "related"),
+                                         edge("d", "keep", "blocks")}),
+                 201);
+        const auto comment = [&](const char *id, const char *node) {
+            return QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
+                               {QStringLiteral("workspace_id"), _ann->workspace},
+                               {QStringLiteral("node_id"), QString::fromLatin1(node)},
+                               {QStringLiteral("content"), QStringLiteral("x")}};
+        };
+        QCOMPARE(_ann->insert(QStringLiteral("node_comments"),
+                              QJsonArray{comment("c1", "c"), comment("c2", "keep")}),
+                 201);
+        QCOMPARE(_ann->rows(QStringLiteral("edges")).size(), 3);
+
+        QCOMPARE(_bob->send("DELETE", QStringLiteral("/rest/v1/nodes?id=eq.b")).status, 204);
+        QCOMPARE(ids(_ann->rows(QStringLiteral("nodes"))).size(), 5);
+        QCOMPARE(_ann->send("DELETE", QStringLiteral("/rest/v1/nodes?id=eq.b")).status, 204);
+        QCOMPARE(ids(_ann->rows(QStringLiteral("nodes"))), QStringList{"keep"});
+        QVERIFY(_ann->rows(QStringLiteral("edges")).isEmpty());
+        QCOMPARE(ids(_ann->rows(QStringLiteral("node_comments"))), QStringList{"c2"});
+    }
+
     void workspaceProceduresCreateAndDeleteWithEverything()
     {
         int status = 0;

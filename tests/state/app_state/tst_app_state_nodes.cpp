@@ -1,12 +1,12 @@
 // Adding and editing nodes, the 600 ms write, undo and redo, against the backend in-process.
-#include "state_fixture.h"
-#include "stepped_sync_timers.h"
-#include "time/scoped_clock.h"
+#include "state_board.h"
 
 #include <QSignalSpy>
 
 using namespace std::chrono_literals;
 using test_support::awaitTask;
+using test_support::Board;
+using test_support::EditClock;
 using test_support::ok;
 using test_support::StateFixture;
 
@@ -33,34 +33,6 @@ QMap<QString, QString> shownTitles(const AppState &state)
         titles.insert(node->id, node->title);
     return titles;
 }
-
-// The edits' 600 ms and the undo steps' clock, moved on together by the test.
-struct EditClock
-{
-    ScopedClock clock{QDateTime::currentDateTimeUtc(), QTimeZone::utc()};
-    SteppedSyncTimers timers;
-
-    void advance(std::chrono::milliseconds by)
-    {
-        clock.advance(by.count());
-        timers.advance(by);
-    }
-};
-
-// A signed-in user's loaded board, its edits' clock in the test's hands.
-struct Board
-{
-    explicit Board(const char *tag)
-    {
-        fx.signUp(QString::fromLatin1(tag));
-        state = &fx.makeState(&clock.timers);
-        loaded = StateFixture::waitLoaded(*state);
-    }
-    EditClock clock;
-    StateFixture fx;
-    AppState *state = nullptr;
-    bool loaded = false;
-};
 
 // Waits, processing events, until every node write of the state has ended.
 bool writesDone(AppState &state)

@@ -1,7 +1,7 @@
 // Note folders, attachments and note images, against the backend.
+#include "fake_file_dialogs.h"
 #include "files/node_file_service.h"
 #include "files/storage_bucket.h"
-#include "fake_file_dialogs.h"
 #include "state_fixture.h"
 #include "test_files.h"
 #include "time/scoped_clock.h"
@@ -299,8 +299,7 @@ void TestAppStateNotes::filesComeThroughTheOpenDialog()
     const auto uploaded = [&called](const QString &, const QString &) { called = true; };
     QCOMPARE(awaitTask(state.uploadNoteImage("note-2", uploaded)),
              std::optional<QString>("note_image_type_not_allowed"));
-    QCOMPARE(dialogs.lastTypes->extensions,
-             (QStringList{"png", "jpg", "jpeg", "webp", "gif"}));
+    QCOMPARE(dialogs.lastTypes->extensions, (QStringList{"png", "jpg", "jpeg", "webp", "gif"}));
     dialogs.answerPath.clear();
     QCOMPARE(awaitTask(state.uploadNoteImage("note-2", uploaded)), std::nullopt);
     QVERIFY(!called);

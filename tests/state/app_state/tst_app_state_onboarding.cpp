@@ -46,6 +46,7 @@ private slots:
     void hintsSeenElsewhereStayAway();
     void newAccountGetsFiveExampleTasksOnce();
     void keptExampleBoardStaysKept();
+    void clearingAfterTwoDeletionsRemovesThree();
     void guestGetsTheBackendsBoard();
     void secondUserAfterSignOutGetsTheirOwnCheck();
     void failedNodeReadIsNoEmptyBoard();
@@ -188,6 +189,30 @@ void TestAppStateOnboarding::keptExampleBoardStaysKept()
     awaitTask(restarted.maybeSeedDemoBoard());
     QVERIFY(!restarted.demoBoardActive());
     QCOMPARE(restarted.nodes().size(), 5);
+}
+
+void TestAppStateOnboarding::clearingAfterTwoDeletionsRemovesThree()
+{
+    StateFixture fx(_server.get());
+    const QString user = fx.signUp("clear");
+    AppState &state = fx.makeState();
+    QVERIFY(StateFixture::waitLoaded(state));
+    awaitTask(state.maybeSeedDemoBoard());
+    const QStringList ids = state.onboardingDemoNodeIds();
+    QCOMPARE(ids.size(), 5);
+    awaitTask(state.deleteNode(ids.at(1)));
+    awaitTask(state.deleteNode(ids.at(3)));
+    const QStringList before = fx.gate->writes;
+    awaitTask(state.clearDemoBoard());
+    // Only the three still there are deleted.
+    const QString deleted = fx.gate->writes.mid(before.size()).join(u' ');
+    for (int i = 0; i < ids.size(); ++i)
+        QCOMPARE(deleted.contains(ids.at(i)), i % 2 == 0);
+    QVERIFY(state.nodes().isEmpty());
+    QVERIFY(!state.demoBoardActive());
+    QVERIFY(state.onboardingDemoSeeded());
+    QVERIFY(!fx.prefs->containsKey("u_" + user + "_onboarding_demo_node_ids"));
+    QVERIFY(ok(awaitTask(fx.service().loadNodes(state.workspaceId()))).isEmpty());
 }
 
 void TestAppStateOnboarding::guestGetsTheBackendsBoard()

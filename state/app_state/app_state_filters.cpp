@@ -1,0 +1,153 @@
+// The board's filters (facet, projects, search) and the task list's settings. Only the filters
+// change the ranked board; the list settings are read by the task list on every rebuild.
+#include "app_state/app_state.h"
+
+#include "insights/completion_history.h"
+#include "settings/preferences.h"
+
+#include <QTimer>
+
+namespace {
+
+constexpr int kSearchQuietMs = 150;
+const QString kCreateModeKey = QStringLiteral("last_create_mode");
+
+} // namespace
+
+void AppState::setFacetFilter(const QString &facet)
+{
+    _facetFilter = facet == QLatin1String("task") || facet == QLatin1String("goal")
+                       ? facet
+                       : QStringLiteral("all");
+    _invalidateRanking();
+    _notify();
+}
+
+void AppState::toggleProjectFilter(const QString &projectId)
+{
+    QSet<QString> filters = _projectFilterIds;
+    if (!filters.remove(projectId))
+        filters.insert(projectId);
+    _projectFilterIds = filters;
+    _invalidateRanking();
+    _notify();
+}
+
+void AppState::setProjectFilter()
+{
+    _projectFilterIds = {};
+    _invalidateRanking();
+    _notify();
+}
+
+std::optional<QString> AppState::projectFilter() const
+{
+    if (_projectFilterIds.size() != 1)
+        return std::nullopt;
+    return *_projectFilterIds.cbegin();
+}
+
+bool AppState::hasBoardFilters() const
+{
+    return !_searchQuery.trimmed().isEmpty() || _facetFilter != QLatin1String("all") ||
+           !_projectFilterIds.isEmpty();
+}
+
+void AppState::setSearchQuery(const QString &text)
+{
+    if (!_searchDebounce) {
+        _searchDebounce = new QTimer(this);
+        _searchDebounce->setSingleShot(true);
+        _searchDebounce->setInterval(kSearchQuietMs);
+        connect(_searchDebounce, &QTimer::timeout, this, [this] {
+            _searchQuery = _pendingSearch;
+            _invalidateRanking();
+            _notify();
+        });
+    }
+    _searchDebounce->stop();
+    if (text == _searchQuery)
+        return;
+    _pendingSearch = text;
+    _searchDebounce->start();
+}
+
+bool AppState::searchPending() const
+{
+    return _searchDebounce && _searchDebounce->isActive();
+}
+
+void AppState::_cancelSearchDebounce()
+{
+    if (_searchDebounce)
+        _searchDebounce->stop();
+}
+
+void AppState::setListStatusFilter(const QString &status)
+{
+    _listStatusFilter = status;
+    if (status != QLatin1String("open"))
+        _listReviewAging = false;
+    _notify();
+}
+
+void AppState::setListSort(const QString &key)
+{
+    _listSort = key;
+    _listSortAscending = key == QLatin1String("due") || key == QLatin1String("deadline") ||
+                         key == QLatin1String("title");
+    _notify();
+}
+
+void AppState::setListSortAscending(bool ascending)
+{
+    _listSortAscending = ascending;
+    _notify();
+}
+
+void AppState::setListReviewAging(bool on)
+{
+    _listReviewAging = on;
+    if (on) {
+        _listStatusFilter = QStringLiteral("open");
+        _listSort = QStringLiteral("created");
+        _listSortAscending = true;
+    } else {
+        _listSort = QStringLiteral("score");
+        _listSortAscending = false;
+    }
+    _notify();
+}
+
+QString AppState::lastCreateMode() const
+{
+    if (_lastCreateMode)
+        return *_lastCreateMode;
+    try {
+        if (Preferences *prefs = _prefsOrNull())
+            if (const std::optional<QString> stored = prefs->getString(kCreateModeKey))
+                return *stored;
+    } catch (const std::exception &) {
+        // An unreadable entry reads as the default.
+    }
+    return QStringLiteral("quick");
+}
+
+QCoro::Task<> AppState::setLastCreateMode(QString mode)
+{
+    if (mode == lastCreateMode())
+        co_return;
+    _lastCreateMode = mode;
+    _notify();
+    try {
+        if (Preferences *prefs = _prefsOrNull())
+            prefs->setString(kCreateModeKey, mode);
+    } catch (const std::exception &error) {
+        _reportError(QStringLiteral("saving last create mode"), error);
+    }
+}
+
+QList<Node> AppState::statNodes() const
+{
+    return completion_history::withTombstones(_nodeList.toNodes(), _completionTombstones);
+}

@@ -1,0 +1,61 @@
+#include "board_data/node_removal.h"
+
+#include "rules/note_markdown_codec.h"
+
+#include <QHash>
+
+namespace node_removal {
+
+QStringList subtreeIds(const NodeList &nodes, const QString &rootId)
+{
+    QHash<QString, QList<const Node *>> children;
+    for (const NodePtr &node : nodes)
+        if (node->parentId)
+            children[*node->parentId].append(node.get());
+    QStringList result{rootId};
+    QSet<QString> seen{rootId};
+    for (qsizetype next = 0; next < result.size(); ++next) {
+        for (const Node *child : children.value(result.at(next))) {
+            if (seen.contains(child->id))
+                continue;
+            seen.insert(child->id);
+            result.append(child->id);
+        }
+    }
+    return result;
+}
+
+QSet<QString> preservedNoteIds(const NodeList &nodes, const QStringList &subtree,
+                               const QString &rootId)
+{
+    QSet<QString> kept;
+    for (const QString &id : subtree) {
+        if (id == rootId)
+            continue;
+        const NodePtr node = nodes.find(id);
+        if (!node)
+            continue;
+        if (node->isNote() || (node->parentId && kept.contains(*node->parentId)))
+            kept.insert(id);
+    }
+    return kept;
+}
+
+QStringList storedFilePaths(const QList<NodePtr> &removed)
+{
+    QStringList paths;
+    auto add = [&paths](const QString &path) {
+        if (!path.trimmed().isEmpty())
+            paths.append(path);
+    };
+    for (const NodePtr &node : removed) {
+        if (node->filePath)
+            add(*node->filePath);
+        if (node->isNote() && node->body)
+            for (const QString &path : note_markdown_codec::noteImagePathsIn(*node->body))
+                add(path);
+    }
+    return paths;
+}
+
+} // namespace node_removal

@@ -1,0 +1,284 @@
+// Completing, reopening, postponing and the bulk actions of the completed tasks, against the
+// backend in-process.
+#include "board_items.h"
+#include "node_fixtures.h"
+#include "state_board.h"
+
+using namespace std::chrono_literals;
+using test_support::awaitTask;
+using test_support::Board;
+using test_support::item;
+using test_support::ok;
+using test_support::StateFixture;
+
+namespace {
+
+QCoro::Task<> addAll(AppState &state, QList<Node> nodes)
+{
+    for (const Node &node : nodes)
+        co_await state.addNode(node, false, false);
+}
+
+QMap<QString, QString> storedStatus(StateFixture &fx, const QString &workspaceId)
+{
+    QMap<QString, QString> status;
+    for (const Node &node : ok(awaitTask(fx.service().loadNodes(workspaceId))))
+        status.insert(node.id, node.status);
+    return status;
+}
+
+QString statusOf(const AppState &state, const char *id)
+{
+    return state.findNodeById(QString::fromLatin1(id))->status;
+}
+
+} // namespace
+
+class TestAppStateCompletion : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void completingCascadesToOpenWorkBelow()
+    {
+        Board board("complete");
+        QVERIFY(board.loaded);
+        AppState &state = *board.state;
+        awaitTask(addAll(state, {item("c"), item("o", "c"), item("d", "c", "task", "dropped"),
+                                 item("nn", "c", "note"), item("lk", "c", "link")}));
+        board.clock.advance(1000ms);
+        auto completing = state.completeNode(*state.findNodeById(QStringLiteral("c")));
+        // Shown at once, all with one instant.
+        const QDateTime at = *state.findNodeById(QStringLiteral("c"))->completedAt;
+        for (const char *id : {"c", "o", "d"})
+            QCOMPARE(state.findNodeById(QString::fromLatin1(id))->completedAt, at);
+        QCOMPARE(statusOf(state, "nn"), QStringLiteral("open"));
+        QCOMPARE(statusOf(state, "lk"), QStringLiteral("open"));
+        awaitTask(std::move(completing));
+        QCOMPARE(board.fx.gate->writes.filter("completeNode").size(), 1);
+        QVERIFY(board.fx.gate->writes.first().startsWith("completeNode c true "));
+        QCOMPARE(storedStatus(board.fx, state.workspaceId()).value("c"), QStringLiteral("done"));
+        QCOMPARE(statusOf(state, "o"), QStringLiteral("done"));
+        QVERIFY(state.canUndo());
+    }
+
+    void recurringTaskComesBackAndTheParentReportsCompletion()
+    {
+        Board board("complete-recurring");
+        QVERIFY(board.loaded);
+        AppState &state = *board.state;
+        Node daily = item("r", "p");
+        daily.recurrenceFreq = QStringLiteral("daily");
+        daily.dueDate = DomainClock::now();
+        awaitTask(addAll(state, {item("p"), daily}));
+        const std::optional<QJsonObject> answer =
+            awaitTask(state.completeNode(*state.findNodeById(QStringLiteral("r"))));
+        QVERIFY(answer);
+        QCOMPARE(answer->value("parent_id").toString(), QStringLiteral("p"));
+        // The next occurrence the backend made arrived with the reload.
+        QList<NodePtr> open;
+        for (const NodePtr &node : state.nodes())
+            if (node->id != QLatin1String("r") && node->parentId == QStringLiteral("p"))
+                open.append(node);
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(open.first()->status, QStringLiteral("open"));
+        QVERIFY(*open.first()->dueDate > *daily.dueDate);
+    }
+
+    void failedCompletionPutsBackOnlyItsOwnChange_data()
+    {
+        QTest::addColumn<bool>("recurring");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("recurring") << true << "app_state_could_create_next_occurrence";
+        QTest::newRow("single") << false << "app_state_error_update_item";
+    }
+
+    void failedCompletionPutsBackOnlyItsOwnChange()
+    {
+        QFETCH(bool, recurring);
+        QFETCH(QString, message);
+        Board board("complete-fail");
+        QVERIFY(board.loaded);
+        AppState &state = *board.state;
+        Node task = item("c");
+        if (recurring)
+            task.recurrenceFreq = QStringLiteral("weekly");
+        awaitTask(addAll(state, {task, item("x")}));
+        board.clock.advance(1000ms);
+        // A waiting edit makes the completion write it first, so the test can edit meanwhile.
+        state.updateNode(state.findNodeById(QStringLiteral("c"))->copyWith({.title = "c2"}));
+        board.fx.gate->failWrites = {QStringLiteral("completeNode")};
+        auto completing = state.completeNode(*state.findNodeById(QStringLiteral("c")));
+        state.updateNode(state.findNodeById(QStringLiteral("x"))->copyWith({.title = "x2"}));
+        QVERIFY(!awaitTask(std::move(completing)));
+        QCOMPARE(statusOf(state, "c"), QStringLiteral("open"));
+        QVERIFY(!state.findNodeById(QStringLiteral("c"))->completedAt);
+        QCOMPARE(state.findNodeById(QStringLiteral("c"))->title, QStringLiteral("c2"));
+        QCOMPARE(state.findNodeById(QStringLiteral("x"))->title, QStringLiteral("x2"));
+        QCOMPARE(state.lastError(), std::optional<QString>(message));
+        QVERIFY(state.canUndo());
+    }
+
+    void anEditJustBeforeCompletingIsStored()
+    {
+        Board board("complete-edit");
+        QVERIFY(board.loaded);
+        AppState &state = *board.state;
+        awaitTask(addAll(state, {item("c")}));
+        board.clock.advance(1000ms);
+        state.updateNode(state.findNodeById(QStringLiteral("c"))->copyWith({.title = "edited"}));
+        board.clock.advance(300ms);
+        awaitTask(state.completeNode(*state.findNodeById(QStringLiteral("c"))));
+        const QList<Node> stored = ok(awaitTask(board.fx.service().loadNodes(state.workspaceId())));
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().title, QStringLiteral("edited"));
+        QCOMPARE(stored.first().status, QStringLiteral("done"));
+        QCOMPARE(state.findNodeById(QStringLiteral("c"))->title, QStringLiteral("edited"));
+    }
+
+    void reopeningChangesOnlyTheNodeUntilTheReload()
+    {
+        Board board("reopen");
+        QVERIFY(board.loaded);
+        AppState &state = *board.state;
+        awaitTask(addAll(state, {item("t"), item("s", "t")}));
+        awaitTask(state.completeNode(*state.findNodeById(QStringLiteral("t"))));
+        auto reopening = state.reopenNode(*state.findNodeById(QStringLiteral("t")));
+        QCOMPARE(statusOf(state, "t"), QStringLiteral("open"));
+        QVERIFY(!state.findNodeById(QStringLiteral("t"))->completedAt);
+        QCOMPARE(statusOf(state, "s"), QStringLiteral("done"));
+        awaitTask(std::move(reopening));
+        QVERIFY(board.fx.gate->writes.contains("reopenNode t"));
+        QCOMPARE(storedStatus(board.fx, state.workspaceId()).value("t"), QStringLiteral("open"));
+    }
+
+    void postponing_data()
+    {
+        QTest::addColumn<QDateTime>("due");
+        QTest::addColumn<std::optional<QDateTime>>("custom");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime now(QDate(2026, 3, 20), QTime(12, 0), berlin());
+        // 09:00 before the spring change is 09:00 after it, 23 hours later.
+        QTest::newRow("across daylight saving")
+            << QDateTime(QDate(2026, 3, 28), QTime(9, 0), berlin()) << std::optional<QDateTime>()
+            << 1 << QDateTime(QDate(2026, 3, 29), QTime(9, 0), berlin());
+        QTest::newRow("no due date: from now")
+            << QDateTime() << std::optional<QDateTime>() << 1 << now.addDays(1);
+        QTest::newRow("three days") << now << std::optional<QDateTime>() << 3 << now.addDays(3);
+        QTest::newRow("custom date")
+            << now << std::optional<QDateTime>(now.addDays(10)) << 1 << now.addDays(10);
+    }
+
+    void postponing()
+    {
+        QFETCH(QDateTime, due);
+        QFETCH(std::optional<QDateTime>, custom);
+        QFETCH(int, days);
+        QFETCH(QDateTime, expected);
+        ScopedClock clock(QDateTime(QDate(2026, 3, 20), QTime(12, 0), berlin()), berlin());
+        StateFixture fx;
+        AppState &state = fx.makeState();
+        Node task = item("t");
+        if (due.isValid())
+            task.dueDate = due;
+        task.deferCount = 2;
+        awaitTask(state.addNode(task));
+        state.postponeNode(*state.findNodeById(QStringLiteral("t")), custom, days);
+        const NodePtr moved = state.findNodeById(QStringLiteral("t"));
+        QCOMPARE(moved->dueDate, std::optional<QDateTime>(expected));
+        QCOMPARE(moved->deferDate, std::optional<QDateTime>(expected));
+        QCOMPARE(moved->deferCount, qint64(3));
+        QVERIFY(state.hasPendingNodeEdit("t"));
+    }
+
+    void completedTasksAndTheOpenWorkTheyHold()
+    {
+        ScopedClock clock(QDateTime(QDate(2026, 3, 20), QTime(12, 0), berlin()), berlin());
+        StateFixture fx;
+        AppState &state = fx.makeState();
+        const QDateTime now = DomainClock::now();
+        Node yesterday = item("y", nullptr, "task", "done");
+        yesterday.completedAt = now.addDays(-1);
+        Node lastWeek = item("w", nullptr, "task", "done");
+        lastWeek.completedAt = now.addDays(-7);
+        awaitTask(
+            addAll(state, {lastWeek, yesterday, item("wo", "w"), item("yd", "y", "task", "dropped"),
+                           item("n", nullptr, "note", "done"), item("nc", "n", "note")}));
+        // The note has no completion instant: it sorts by its last update, just now.
+        QStringList order;
+        for (const NodePtr &node : state.completedTasks())
+            order.append(node->id);
+        QCOMPARE(order, (QStringList{"n", "y", "w"}));
+        QVERIFY(state.completedTaskHoldsOpenWork("w"));
+        QVERIFY(state.completedTaskHoldsOpenWork("y"));
+        QVERIFY(!state.completedTaskHoldsOpenWork("n"));
+    }
+
+    void clearingCompletedTasks()
+    {
+        Board board("clear");
+        QVERIFY(board.loaded);
+        AppState &state = *board.state;
+        StateFixture &fx = board.fx;
+        awaitTask(addAll(state, {item("dp", nullptr, "task", "done"),
+                                 item("dc", "dp", "task", "done"), item("dn", "dp", "note"),
+                                 item("busy", nullptr, "task", "done"), item("bo", "busy")}));
+        const qsizetype steps = state.undoDepth();
+        fx.gate->upserts.clear();
+        awaitTask(state.clearAllCompletedTasks());
+        QCOMPARE(fx.gate->writes, QStringList{"deleteNodes dp"});
+        QCOMPARE(fx.gate->upserts, QStringList{"dn"});
+        QVERIFY(!state.findNodeById(QStringLiteral("dn"))->parentId);
+        QVERIFY(!state.findNodeById(QStringLiteral("dc")));
+        QCOMPARE(state.undoDepth(), steps + 1);
+        const QMap<QString, QString> stored = storedStatus(fx, state.workspaceId());
+        QCOMPARE(stored.keys(), (QStringList{"bo", "busy", "dn"}));
+
+        // What is left holds open work: nothing to clear, no step.
+        fx.gate->writes.clear();
+        awaitTask(state.clearAllCompletedTasks());
+        QVERIFY(fx.gate->writes.isEmpty());
+        QCOMPARE(state.undoDepth(), steps + 1);
+    }
+
+    void aFailedClearReloads()
+    {
+        Board board("clear-fail");
+        QVERIFY(board.loaded);
+        AppState &state = *board.state;
+        awaitTask(addAll(state,
+                         {item("a", nullptr, "task", "done"), item("b", nullptr, "task", "done")}));
+        board.fx.gate->failWrites = {QStringLiteral("deleteNodes")};
+        awaitTask(state.clearAllCompletedTasks());
+        QCOMPARE(state.lastError(), std::optional<QString>("app_state_error_clear_completed"));
+        QVERIFY(QTest::qWaitFor([&] { return state.nodes().size() == 2; }, 20000));
+    }
+
+    void reopeningAllKeepsCompletionInstants()
+    {
+        Board board("reopen-all");
+        QVERIFY(board.loaded);
+        AppState &state = *board.state;
+        StateFixture &fx = board.fx;
+        const QDateTime done = DomainClock::now().addDays(-2);
+        Node a = item("a", nullptr, "task", "done");
+        a.completedAt = done;
+        awaitTask(addAll(state, {a, item("n", nullptr, "note", "done"), item("o")}));
+        fx.gate->upserts.clear();
+        awaitTask(state.reopenAllCompletedTasks());
+        QCOMPARE(fx.gate->upserts, (QStringList{"n", "a"}));
+        QCOMPARE(statusOf(state, "a"), QStringLiteral("open"));
+        QCOMPARE(state.findNodeById(QStringLiteral("a"))->completedAt, std::optional(done));
+        for (const Node &node : ok(awaitTask(fx.service().loadNodes(state.workspaceId()))))
+            QCOMPARE(node.status, QStringLiteral("open"));
+
+        // Nothing left to reopen: still a step.
+        const qsizetype steps = state.undoDepth();
+        awaitTask(state.reopenAllCompletedTasks());
+        QCOMPARE(state.undoDepth(), steps + 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppStateCompletion)
+#include "tst_app_state_completion.moc"

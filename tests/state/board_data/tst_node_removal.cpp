@@ -1,0 +1,58 @@
+// What a removal takes along: the subtree walk, the notes it keeps and the files it leaves.
+#include "board_data/node_removal.h"
+#include "board_items.h"
+
+#include <QTest>
+
+using test_support::item;
+
+class TestNodeRemoval : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void subtreeIsBreadthFirstInListOrder()
+    {
+        // c is listed before b, yet b's level comes first; the root need not exist.
+        const NodeList nodes = NodeList::fromNodes(
+            {item("c1", "b"), item("b", "r"), item("x"), item("a", "r"), item("a1", "a")});
+        QCOMPARE(node_removal::subtreeIds(nodes, "r"), (QStringList{"r", "b", "a", "c1", "a1"}));
+        QCOMPARE(node_removal::subtreeIds(nodes, "missing"), QStringList{"missing"});
+    }
+
+    void parentLinksThatLoopEndTheWalk()
+    {
+        const NodeList nodes =
+            NodeList::fromNodes({item("a", "b"), item("b", "a"), item("c", "b")});
+        QCOMPARE(node_removal::subtreeIds(nodes, "a"), (QStringList{"a", "b", "c"}));
+    }
+
+    void notesAndEverythingBelowThemAreKept()
+    {
+        // r (task) > n (note) > t (task) > u (task); r > s (task); the root note is not kept.
+        const NodeList nodes =
+            NodeList::fromNodes({item("r", nullptr, "note"), item("n", "r", "note"), item("t", "n"),
+                                 item("u", "t"), item("s", "r")});
+        const QStringList subtree = node_removal::subtreeIds(nodes, "r");
+        QCOMPARE(node_removal::preservedNoteIds(nodes, subtree, "r"),
+                 (QSet<QString>{"n", "t", "u"}));
+    }
+
+    void filesOfFileItemsAndNotePictures()
+    {
+        Node file = item("f", nullptr, "file");
+        file.filePath = QStringLiteral("ws/f/report.pdf");
+        Node blank = item("g", nullptr, "file");
+        blank.filePath = QStringLiteral("  ");
+        Node note = item("n", nullptr, "note");
+        note.body = QStringLiteral("text\n![a](wexo-file://ws/n/a.png)\n![b](https://x/b.png)");
+        Node task = item("t");
+        task.body = QStringLiteral("![a](wexo-file://ws/t/ignored.png)");
+        const QList<NodePtr> removed = NodeList::fromNodes({file, blank, note, task}).items();
+        QCOMPARE(node_removal::storedFilePaths(removed),
+                 (QStringList{"ws/f/report.pdf", "ws/n/a.png"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNodeRemoval)
+#include "tst_node_removal.moc"
