@@ -200,6 +200,17 @@ void SyncCoordinator::_publish()
         emit drained(count);
 }
 
+void SyncCoordinator::forgetWritesOf(const QString &userId)
+{
+    if (userId.isEmpty())
+        return;
+    if (_queue.removeIf([&](const OpPtr &op) { return op->userId == userId; }) == 0)
+        return;
+    _persistPersistable();
+    _setPendingCount(_mineCount());
+    _cancelRetryTimerIfIdle();
+}
+
 void SyncCoordinator::_persistPersistable()
 {
     QList<PersistedWrite> writes;

@@ -83,6 +83,9 @@ public:
     // Backend calls it on every sign-in event; tests call it directly.
     void currentUserChanged();
 
+    // Drops every queued write of the user, in memory and in storage (the account is gone).
+    void forgetWritesOf(const QString &userId);
+
     // The node maps of the user's queued "upsertNode" writes, in queue order.
     QList<QJsonObject> pendingNodeUpserts() const;
     // The node ids of the user's queued "deleteNode" and "deleteNodes" writes. Throws

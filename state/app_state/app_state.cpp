@@ -2,6 +2,7 @@
 
 #include "app_state/backend_facade.h"
 #include "app_translations.h"
+#include "services/supabase_service.h"
 #include "settings/shared_prefs.h"
 #include "sync/sync_coordinator.h"
 #include "theme/theme_notifier.h"
@@ -126,6 +127,8 @@ QString AppState::_userPrefix() const
     try {
         if (_seams.backend)
             id = _seams.backend->currentUserId();
+        else if (const SupabaseService *service = _service(); service && service->currentUser())
+            id = service->currentUser()->id;
     } catch (const std::exception &) {
         id.clear();
     }

@@ -2,8 +2,11 @@
 
 #include "app_state/app_lifecycle_state.h"
 #include "app_state/app_state_seams.h"
+#include "app_state/export_workspace.h"
 #include "app_state/snack_tone.h"
 #include "board_data/node_list.h"
+#include "client/result.h"
+#include "files/picked_attachment.h"
 #include "history/undo_history.h"
 #include "insights/goal_progress.h"
 #include "insights/outlook.h"
@@ -41,6 +44,7 @@
 
 #include <coroutine>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -488,6 +492,86 @@ public:
     ThemeNotifier &themeNotifier() const { return *_themeNotifier; }
     const AppStateSeams &seams() const { return _seams; }
 
+    // --- Account and profile (app_state_profile.cpp) ------------------------------------------
+    const std::optional<QString> &avatarUrl() const { return _avatarUrl; }
+    // The typed new address at once, else the session's.
+    QString userEmail() const;
+    // Only the session's confirmed address counts: a typed, unconfirmed one never opens the
+    // admin console.
+    bool isAdmin() const;
+    bool needsPasswordAfterGuestLink() const;
+    // Failures are reported and end there.
+    QCoro::Task<> updateProfile(std::optional<QString> email, QString name);
+    // These report and also answer the failure, for the calling screen to show.
+    QCoro::Task<Result<void>> sendPasswordResetEmail(QString email);
+    QCoro::Task<Result<void>> updatePassword(QString password);
+    QCoro::Task<Result<void>> uploadAvatarImage(QByteArray bytes, QString fileName,
+                                                QString contentType);
+    QCoro::Task<Result<void>> removeAvatarImage();
+    // A backend failure changes nothing here; afterwards no key of the user stays on the device.
+    QCoro::Task<Result<void>> deleteAccount();
+
+    // --- Onboarding hints and the example board (app_state_onboarding.cpp) -------------------
+    const std::optional<QString> &activeHint() const { return _activeHint; }
+    const std::optional<QString> &queuedHint() const { return _queuedHint; }
+    const QSet<QString> &seenHints() const { return _seenHints; }
+    bool hintsSuppressed() const { return _hintsSuppressed; }
+    bool onboardingDemoSeeded() const { return _onboardingDemoSeeded; }
+    const QStringList &onboardingDemoNodeIds() const { return _onboardingDemoNodeIds; }
+    bool demoSeedingTried() const { return _demoSeedingTried; }
+    // One hint shown at a time, one waiting; a hint once shown never comes back.
+    void raiseHint(const QString &hintId);
+    void dismissHint(const QString &hintId);
+    void _showHint(const QString &hintId);
+    QCoro::Task<> _saveOnboardingCloud();
+    QCoro::Task<> loadOnboardingState();
+    QCoro::Task<> _mergeCloudOnboardingState();
+    static QStringList _stringList(const QJsonValue &value);
+    // The home board calls it whenever it is built while no load runs.
+    QCoro::Task<> maybeSeedDemoBoard();
+    QCoro::Task<> _seedGuestBoard();
+    bool demoBoardActive() const;
+    QCoro::Task<> clearDemoBoard();
+    QCoro::Task<> keepDemoBoard();
+
+    // --- The quick-capture shortcut (app_state_shortcut.cpp) ---------------------------------
+    // A spec of keyboard_shortcut_utils; per device, "110" (N) by default.
+    QString quickCaptureShortcut() const;
+    // None returns to the default and removes the stored key. Does not validate.
+    QCoro::Task<> setQuickCaptureShortcut(std::optional<QString> spec);
+
+    // --- Note folders, attachments and note images (app_state_notes.cpp) ---------------------
+    static constexpr qint64 maxUploadBytes = 10485760;
+    // "General Notes", the stored folders, then the folders named on nodes.
+    QStringList noteFolders() const;
+    QList<NodePtr> allNotes() const;
+    QCoro::Task<> addNoteFolder(QString name);
+    QCoro::Task<> renameNoteFolder(QString currentName, QString newName);
+    QCoro::Task<> deleteNoteFolder(QString name);
+    // While any attachment is on its way.
+    bool isUploadingFile() const { return _uploadsRunning > 0; }
+    // "file_attached", "file_type_not_allowed", "file_too_large" or "file_upload_failed".
+    QCoro::Task<QString> attachPickedFileToNode(QString parentId, PickedAttachment file,
+                                                std::optional<QString> groupId);
+    // As above; none when the dialog was cancelled.
+    QCoro::Task<std::optional<QString>> attachFileToNode(QString parentId);
+    // Receives the storage path and the file name of an uploaded note image.
+    using NoteImageUploaded = std::function<void(const QString &path, const QString &name)>;
+    // None on success, else "note_image_type_not_allowed", "file_too_large" or
+    // "file_upload_failed".
+    QCoro::Task<std::optional<QString>> uploadPickedNoteImage(QString noteId, PickedAttachment file,
+                                                              NoteImageUploaded onUploaded);
+    // As above; also none when the dialog was cancelled.
+    QCoro::Task<std::optional<QString>> uploadNoteImage(QString noteId,
+                                                        NoteImageUploaded onUploaded);
+    QCoro::Task<std::optional<QString>> fileUrlForNode(Node node);
+
+    // --- Export data (app_state_export.cpp) --------------------------------------------------
+    // Every workspace, or only the active one (none active: an empty list). The active one comes
+    // from memory, the others from the backend; a failed read fails the whole export and names
+    // the workspace.
+    QCoro::Task<Result<QList<ExportWorkspace>>> collectExportWorkspaces(bool allWorkspaces);
+
     // Connection return links ("wexo://google?..." and "wexo://m365?...").
     QCoro::Task<> _readInitialDeepLink();
     QCoro::Task<> _handleIncomingUri(QUrl link);
@@ -530,11 +614,7 @@ protected:
     // Completions of the last 91 days and the stored capacity of past days; writes the
     // capacity of past work days not stored yet.
     QCoro::Task<> _loadVelocityHistory(int epoch);
-    QCoro::Task<> _loadAvatarSignedUrl(int epoch)
-    {
-        Q_UNUSED(epoch)
-        co_return;
-    }
+    QCoro::Task<> _loadAvatarSignedUrl(int epoch);
     bool hasM365Mailbox() const { return false; }
     // The e-mail accounts shown in the active workspace.
     QList<EmailAccount> emailAccounts() const { return _allEmailAccounts; }
@@ -544,8 +624,6 @@ protected:
     void _clearCapacityAndMeetings();
     // Project filter and search query; at sign-out also the facet filter.
     void _clearFilters(bool alsoFacetFilter);
-    // Onboarding hints ("hint_first_task", "hint_new_subtask", ...).
-    void raiseHint(const QString &hintId) { Q_UNUSED(hintId) }
     // Sign-out only: connections, the cached velocity switch, outline and sync busy flags.
     void _clearSignedOutExtras();
 
@@ -580,7 +658,7 @@ private:
     // Start-up steps of the areas, in the order the constructor runs them.
     void _initNodeWrites();
     void _initOfflineSync();
-    void _loadCustomFolders() {}
+    void _loadCustomFolders();
     void _loadProjects();
     void _loadGroupTitles();
     void _loadThemePreferences();
@@ -638,6 +716,7 @@ private:
     QString _profileEmail;
     QString _displayName;
     std::optional<QString> _avatarPath;
+    std::optional<QString> _avatarUrl;
     // The user whose preferences row the last load read (or found missing); empty when the
     // read failed or nobody is signed in.
     QString _preferencesRowUserId;
@@ -748,4 +827,36 @@ private:
     // One undo write sequence at a time; the others wait here in order.
     bool _diffRunning = false;
     QList<std::coroutine_handle<>> _diffWaiting;
+
+    // Onboarding and the files of the board.
+    void _clearOnboardingState();
+    enum OnboardingPart {
+        OnboardingSeenHints = 1,
+        OnboardingDemoSeeded = 2,
+        OnboardingDemoIds = 4
+    };
+    // Writes the parts' current values under the user's keys (no ids: the key goes); a failure
+    // is reported with the context.
+    void _storeOnboardingOnDevice(const QString &context, int parts);
+    QCoro::Task<> _seedExampleBoard();
+    bool _activeNodesRead() const;
+    void _storeFolders(const QString &context);
+    enum class FolderChange { Add, Rename, Delete };
+    // Applies the new folder list here, on the device and (with a workspace) to the areas; a
+    // rename or deletion moves the nodes of `name` to `newName`.
+    QCoro::Task<> _changeFolders(QStringList folders, FolderChange change, QString name,
+                                 QString newName);
+    QCoro::Task<> _moveFolderNodes(QString from, QString to);
+    QCoro::Task<> _dropFailedFileNode(QString id, QString path);
+    QCoro::Task<Result<ExportWorkspace>> _readExportWorkspace(Workspace workspace);
+    ExportWorkspace _activeExportWorkspace(const Workspace &workspace) const;
+    std::optional<QString> _activeHint;
+    std::optional<QString> _queuedHint;
+    QSet<QString> _seenHints;
+    bool _hintsSuppressed = false;
+    bool _onboardingDemoSeeded = false;
+    QStringList _onboardingDemoNodeIds;
+    bool _demoSeedingTried = false;
+    std::optional<QString> _quickCaptureShortcut;
+    int _uploadsRunning = 0;
 };

@@ -382,9 +382,12 @@ QCoro::Task<> AppState::_applyLoadedFolders(std::optional<QStringList> names, QS
     }
     const QStringList local = _customFolders;
     QPointer<AppState> self(this);
+    QStringList sent{kGeneralNotes};
     for (const QString &name : local) {
-        if (name == kGeneralNotes)
+        // A name the device list holds twice would become two rows of one folder.
+        if (sent.contains(name))
             continue;
+        sent.append(name);
         const Result<void> written = co_await _service()->insertArea(workspaceId, name);
         if (!self)
             co_return;

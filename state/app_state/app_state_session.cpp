@@ -76,6 +76,8 @@ void AppState::_clearLocalData()
     _displayName.clear();
     _profileEmail.clear();
     _avatarPath.reset();
+    _avatarUrl.reset();
+    _clearOnboardingState();
     _lastError(std::nullopt);
     _clearFilters(true);
     _notify();

@@ -54,6 +54,8 @@ public:
     bool holdNodeReads = false;
     bool failNodeReads = false;
     bool failEdgeReads = false;
+    // Node upserts answer a refusal without reaching the server.
+    bool failUpserts = false;
     int heldReads = 0;
     int nodeReads = 0;
 
@@ -108,7 +110,7 @@ public:
     {
         const QString id = node.value(QStringLiteral("id")).toString();
         upserts.append(id);
-        if (failUpsertIds.contains(id))
+        if (failUpserts || failUpsertIds.contains(id))
             co_return _failure();
         co_return co_await _inner.upsertNode(node);
     }
@@ -176,7 +178,9 @@ public:
 
     // With a server, every fixture of a test class shares it (each signs up its own user);
     // without one the fixture starts its own.
-    explicit StateFixture(wexo::server::LocalBackend *sharedServer = nullptr)
+    // `adminEmail` is the configured administrator address.
+    explicit StateFixture(wexo::server::LocalBackend *sharedServer = nullptr,
+                          const QString &adminEmail = {})
     {
         QStandardPaths::setTestModeEnabled(true);
         if (!sharedServer) {
@@ -188,6 +192,7 @@ public:
         config.backendUrl = server->url();
         config.anonKey = server->anonKey();
         config.region = QString::fromLatin1(BackendConfig::defaultRegion);
+        config.adminEmail = adminEmail;
         prefs = std::make_unique<Preferences>(_dir.filePath(QStringLiteral("prefs.ini")));
         auto manual = std::make_unique<ManualSyncTimers>();
         timers = manual.get();

@@ -1,10 +1,13 @@
 #include "shell/main_window.h"
 
+#include "file_drop/file_drop_hub.h"
+#include "file_drop_hit_test.h"
 #include "shell/snack_bar_host.h"
+#include "window_file_drops.h"
 
 #include <QVBoxLayout>
 
-MainWindow::MainWindow(QWidget *parent)
+MainWindow::MainWindow(QWidget *parent, FileDropHub *hub)
     : QWidget(parent)
     , _layout(new QVBoxLayout(this))
     , _snackBars(new SnackBarHost(this))
@@ -12,6 +15,8 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Wexo"));
     _layout->setContentsMargins(0, 0, 0, 0);
     resize(1100, 720);
+    WindowFileDrops::install(this);
+    file_drop_hit_test::install(hub ? *hub : FileDropHub::instance(), this);
 }
 
 void MainWindow::setPage(QWidget *page)

@@ -2,16 +2,19 @@
 
 #include <QWidget>
 
+class FileDropHub;
 class QVBoxLayout;
 class SnackBarHost;
 
-// The program's one window: the routed page fills it, the snack-bar strip floats above.
+// The program's one window: the routed page fills it, the snack-bar strip floats above. Files
+// dragged onto it reach the drop hub (the process's one unless another is given), which finds
+// the drop zone under the pointer in this window.
 class MainWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    explicit MainWindow(QWidget *parent = nullptr, FileDropHub *hub = nullptr);
 
     // Shows the page instead of the current one, which is deleted.
     void setPage(QWidget *page);

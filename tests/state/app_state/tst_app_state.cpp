@@ -210,6 +210,26 @@ private slots:
         }
         QVERIFY(!AppState::instance());
     }
+
+    void quickCaptureShortcutIsADeviceSetting()
+    {
+        QTemporaryDir dir;
+        Preferences prefs(dir.filePath(QStringLiteral("prefs.ini")));
+        AppState state({.preferences = &prefs});
+        QCOMPARE(state.quickCaptureShortcut(), QStringLiteral("110"));
+        // Until changed in this run, the stored value is read each time.
+        prefs.setString(QStringLiteral("quick_capture_shortcut"), QStringLiteral("alt+116"));
+        QCOMPARE(state.quickCaptureShortcut(), QStringLiteral("alt+116"));
+        QSignalSpy changed(&state, &AppState::changed);
+        state.setQuickCaptureShortcut(QStringLiteral("ctrl+shift+112"));
+        QCOMPARE(prefs.getString(QStringLiteral("quick_capture_shortcut")),
+                 std::optional<QString>(QStringLiteral("ctrl+shift+112")));
+        QVERIFY(changed.wait());
+        // Back to the default: the key goes.
+        state.setQuickCaptureShortcut(std::nullopt);
+        QCOMPARE(state.quickCaptureShortcut(), QStringLiteral("110"));
+        QVERIFY(!prefs.containsKey(QStringLiteral("quick_capture_shortcut")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppState)

@@ -1,0 +1,333 @@
+// Onboarding: the hint queue, its memory on the device and in the account, and the example
+// board of a new account.
+#include "app_state/app_state.h"
+
+#include "app_translations.h"
+#include "services/supabase_service.h"
+#include "settings/preferences.h"
+#include "time/domain_clock.h"
+#include "time/local_calendar.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+const QString kHintsSeen = QStringLiteral("onboarding_hints_seen");
+const QString kDemoSeeded = QStringLiteral("onboarding_demo_seeded");
+const QString kDemoNodeIds = QStringLiteral("onboarding_demo_node_ids");
+
+QStringList sorted(const QSet<QString> &set)
+{
+    QStringList list(set.cbegin(), set.cend());
+    list.sort();
+    return list;
+}
+
+struct ExampleTask
+{
+    const char *key;
+    qint64 stars;
+    qint64 estimateMin;
+    std::optional<int> dueInDays;
+    bool deadline;
+    qint64 deferCount;
+    bool hold;
+    bool hardStart;
+};
+
+// Overdue, postponed, today, hard start and paused: one task for each ranking rule.
+const ExampleTask kExampleTasks[] = {
+    {"overdue", 2, 30, -1, true, 0, false, false},
+    {"deferred", 1, 45, 0, false, 3, false, false},
+    {"today", 0, 15, 0, false, 0, false, false},
+    {"hardstart", 1, 60, 7, false, 0, false, true},
+    {"hold", 0, 90, std::nullopt, false, 0, true, false},
+};
+
+} // namespace
+
+void AppState::_clearOnboardingState()
+{
+    _activeHint.reset();
+    _queuedHint.reset();
+    _seenHints.clear();
+    _hintsSuppressed = false;
+    _onboardingDemoSeeded = false;
+    _onboardingDemoNodeIds.clear();
+    _demoSeedingTried = false;
+}
+
+void AppState::raiseHint(const QString &hintId)
+{
+    if (_hintsSuppressed || _seenHints.contains(hintId))
+        return;
+    if (!_activeHint) {
+        _showHint(hintId);
+        return;
+    }
+    if (!_queuedHint)
+        _queuedHint = hintId;
+    qDebug().noquote() << "Hint " + hintId + " queued behind " + *_activeHint + ".";
+}
+
+void AppState::_showHint(const QString &hintId)
+{
+    _activeHint = hintId;
+    QSet<QString> seen = _seenHints;
+    seen.insert(hintId);
+    _seenHints = seen;
+    _notify();
+    _storeOnboardingOnDevice(QStringLiteral("_showHint"), OnboardingSeenHints);
+    _saveOnboardingCloud();
+}
+
+void AppState::dismissHint(const QString &hintId)
+{
+    if (_activeHint != hintId)
+        return;
+    _activeHint.reset();
+    const std::optional<QString> next = std::exchange(_queuedHint, std::nullopt);
+    if (next && !_seenHints.contains(*next)) {
+        _showHint(*next);
+        return;
+    }
+    _notify();
+}
+
+void AppState::_storeOnboardingOnDevice(const QString &context, int parts)
+{
+    try {
+        Preferences *prefs = _prefsOrNull();
+        if (!prefs)
+            return;
+        if (parts & OnboardingSeenHints)
+            prefs->setStringList(_userKey(kHintsSeen), sorted(_seenHints));
+        if (parts & OnboardingDemoSeeded)
+            prefs->setBool(_userKey(kDemoSeeded), _onboardingDemoSeeded);
+        if ((parts & OnboardingDemoIds) && !_onboardingDemoNodeIds.isEmpty())
+            prefs->setStringList(_userKey(kDemoNodeIds), _onboardingDemoNodeIds);
+        else if (parts & OnboardingDemoIds)
+            prefs->remove(_userKey(kDemoNodeIds));
+    } catch (const std::exception &error) {
+        _reportError(context, error);
+    }
+}
+
+QCoro::Task<> AppState::_saveOnboardingCloud()
+{
+    if (!_service())
+        co_return;
+    QJsonObject columns;
+    columns.insert(kHintsSeen, QJsonArray::fromStringList(sorted(_seenHints)));
+    columns.insert(kDemoSeeded, _onboardingDemoSeeded);
+    columns.insert(kDemoNodeIds, QJsonArray::fromStringList(_onboardingDemoNodeIds));
+    const Result<void> saved = co_await _service()->saveUserPreferences(columns);
+    if (!saved)
+        qDebug().noquote() << "Onboarding: could not save state to the account (" +
+                                  saved.error().text + ").";
+}
+
+QCoro::Task<> AppState::loadOnboardingState()
+{
+    try {
+        if (Preferences *prefs = _prefsOrNull()) {
+            const QStringList seen =
+                prefs->getStringList(_userKey(kHintsSeen)).value_or(QStringList());
+            _seenHints = QSet<QString>(seen.cbegin(), seen.cend());
+            _onboardingDemoNodeIds =
+                prefs->getStringList(_userKey(kDemoNodeIds)).value_or(QStringList());
+            _onboardingDemoSeeded = prefs->getBool(_userKey(kDemoSeeded)).value_or(false);
+        }
+    } catch (const std::exception &error) {
+        _reportError(QStringLiteral("loadOnboardingState"), error);
+    }
+    co_await _mergeCloudOnboardingState();
+}
+
+QCoro::Task<> AppState::_mergeCloudOnboardingState()
+{
+    SupabaseService *service = _service();
+    const std::optional<AuthUser> user = service ? service->currentUser() : std::nullopt;
+    if (!user)
+        co_return;
+    QPointer<AppState> self(this);
+    const int epoch = _loadEpoch;
+    const Result<std::optional<QJsonObject>> row = co_await service->loadUserPreferences(user->id);
+    if (!self || _loadEpoch != epoch || !row || !row.value())
+        co_return;
+    const QJsonObject &columns = *row.value();
+    QSet<QString> seen = _seenHints;
+    for (const QString &hint : _stringList(columns.value(kHintsSeen)))
+        seen.insert(hint);
+    _seenHints = seen;
+    if (columns.value(kDemoSeeded) == QJsonValue(true))
+        _onboardingDemoSeeded = true;
+    const QStringList cloudIds = _stringList(columns.value(kDemoNodeIds));
+    if (_onboardingDemoNodeIds.isEmpty() && !cloudIds.isEmpty())
+        _onboardingDemoNodeIds = cloudIds;
+}
+
+QStringList AppState::_stringList(const QJsonValue &value)
+{
+    QStringList list;
+    if (!value.isArray())
+        return list;
+    for (const QJsonValue &entry : value.toArray()) {
+        if (entry.isString())
+            list.append(entry.toString());
+        else if (entry.isDouble())
+            list.append(QString::number(entry.toDouble()));
+        else if (entry.isBool())
+            list.append(entry.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+        else
+            list.append(QString());
+    }
+    return list;
+}
+
+bool AppState::_activeNodesRead() const
+{
+    return !_workspaceId.isEmpty() && _nodesWorkspaceId == _workspaceId;
+}
+
+QCoro::Task<> AppState::maybeSeedDemoBoard()
+{
+    if (_demoSeedingTried)
+        co_return;
+    if (_workspaceId.isEmpty()) {
+        qDebug().noquote() << "Onboarding: no active workspace, not seeding.";
+        co_return;
+    }
+    // A board whose nodes could not be read is not an empty board.
+    if (_isLoadingUserData || _isLoading || !_activeNodesRead())
+        co_return;
+    _demoSeedingTried = true;
+    const int epoch = _loadEpoch;
+    QPointer<AppState> self(this);
+    co_await loadOnboardingState();
+    if (!self || _loadEpoch != epoch)
+        co_return;
+    if (!_prefsOrNull())
+        qDebug().noquote() << "Onboarding: preferences unavailable (no store), seeding anyway.";
+    if (_onboardingDemoSeeded) {
+        qDebug().noquote() << "Onboarding: already seeded for this account.";
+        co_return;
+    }
+    SupabaseService *service = _service();
+    if (service && service->isGuestSession() && _nodeList.isEmpty()) {
+        co_await _seedGuestBoard();
+        co_return;
+    }
+    if (!_nodeList.isEmpty()) {
+        qDebug().noquote() << "Onboarding: board is not empty, marking as seeded.";
+        _onboardingDemoSeeded = true;
+        _storeOnboardingOnDevice(QStringLiteral("maybeSeedDemoBoard"), OnboardingDemoSeeded);
+        co_await _saveOnboardingCloud();
+        co_return;
+    }
+    co_await _seedExampleBoard();
+}
+
+QCoro::Task<> AppState::_seedExampleBoard()
+{
+    const QDateTime now = DomainClock::now();
+    const QDateTime today = local_calendar::startOfDay(now);
+    const QString stamp = QString::number(now.toMSecsSinceEpoch());
+    const QString lang = isGerman() ? QStringLiteral("de") : QStringLiteral("en");
+    const int epoch = _loadEpoch;
+    QPointer<AppState> self(this);
+
+    _hintsSuppressed = true;
+    QStringList ids;
+    for (int i = 0; i < 5; ++i) {
+        const ExampleTask &row = kExampleTasks[i];
+        const QString key = QStringLiteral("demo_") + QLatin1String(row.key);
+        Node node(QStringLiteral("node-demo-") + stamp + u'-' + QString::number(i),
+                  AppTranslations::get(key + QStringLiteral("_title"), lang));
+        node.body = AppTranslations::get(key + QStringLiteral("_body"), lang);
+        node.createdAt = node.updatedAt = node.touchedAt = now;
+        node.sortOrder = i;
+        node.stars = row.stars;
+        node.estimateMin = row.estimateMin;
+        if (row.dueInDays)
+            node.dueDate = local_calendar::addDays(today, *row.dueInDays);
+        if (row.deadline)
+            node.deadline = node.dueDate;
+        node.deferCount = row.deferCount;
+        node.hold = row.hold;
+        node.hardStart = row.hardStart;
+        ids.append(node.id);
+        co_await addNode(node, false, false);
+        if (!self)
+            co_return;
+        if (_loadEpoch != epoch) {
+            // Signed out meanwhile: the next account starts afresh.
+            _hintsSuppressed = false;
+            co_return;
+        }
+    }
+    _hintsSuppressed = false;
+    _onboardingDemoNodeIds = ids;
+    _onboardingDemoSeeded = true;
+    qDebug().noquote() << "Onboarding: seeded " + QString::number(ids.size()) + " example tasks.";
+    _storeOnboardingOnDevice(QStringLiteral("maybeSeedDemoBoard"),
+                             OnboardingDemoSeeded | OnboardingDemoIds);
+    co_await _saveOnboardingCloud();
+    if (self)
+        _notify();
+}
+
+QCoro::Task<> AppState::_seedGuestBoard()
+{
+    _hintsSuppressed = true;
+    QPointer<AppState> self(this);
+    const Result<int> made = co_await _service()->seedGuestBoard(isGerman() ? QStringLiteral("de")
+                                                                            : QStringLiteral("en"));
+    if (!self)
+        co_return;
+    if (made) {
+        qDebug().noquote() << "Onboarding: seeded guest board with " +
+                                  QString::number(made.value()) + " items.";
+        _onboardingDemoSeeded = true;
+    } else {
+        _reportError(QStringLiteral("_seedGuestBoard"), made.error().text);
+    }
+    _hintsSuppressed = false;
+    co_await _loadUserData(true);
+}
+
+bool AppState::demoBoardActive() const
+{
+    return std::any_of(_onboardingDemoNodeIds.cbegin(), _onboardingDemoNodeIds.cend(),
+                       [this](const QString &id) { return _nodeList.contains(id); });
+}
+
+QCoro::Task<> AppState::clearDemoBoard()
+{
+    const QStringList ids = _onboardingDemoNodeIds;
+    QPointer<AppState> self(this);
+    for (const QString &id : ids) {
+        // Examples the user deleted already are skipped.
+        if (!_nodeList.contains(id))
+            continue;
+        co_await deleteNode(id);
+        if (!self)
+            co_return;
+    }
+    _onboardingDemoNodeIds.clear();
+    _notify();
+    _storeOnboardingOnDevice(QStringLiteral("clearDemoBoard"), OnboardingDemoIds);
+    co_await _saveOnboardingCloud();
+}
+
+QCoro::Task<> AppState::keepDemoBoard()
+{
+    _onboardingDemoNodeIds.clear();
+    _notify();
+    _storeOnboardingOnDevice(QStringLiteral("keepDemoBoard"), OnboardingDemoIds);
+    co_await _saveOnboardingCloud();
+}

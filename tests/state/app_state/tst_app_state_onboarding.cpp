@@ -1,0 +1,276 @@
+// Onboarding: the hint queue and its memory, and the example board of a new account, against
+// the backend.
+#include "state_fixture.h"
+#include "time/domain_clock.h"
+#include "time/local_calendar.h"
+
+#include <QJsonArray>
+
+using test_support::awaitTask;
+using test_support::nodeRow;
+using test_support::ok;
+using test_support::StateFixture;
+
+namespace {
+
+QStringList demoIds(const AppState &state)
+{
+    QStringList ids;
+    for (const NodePtr &node : state.nodes()) {
+        if (node->id.startsWith("node-demo-"))
+            ids.append(node->id);
+    }
+    ids.sort();
+    return ids;
+}
+
+QJsonObject preferencesRow(StateFixture &fx, const QString &userId)
+{
+    return ok(awaitTask(fx.service().loadUserPreferences(userId))).value_or(QJsonObject());
+}
+
+} // namespace
+
+class TestAppStateOnboarding : public QObject
+{
+    Q_OBJECT
+
+    test_support::SharedServer _server;
+
+private slots:
+    void initTestCase() { _server.start(); }
+    void cleanupTestCase() { _server.stop(); }
+
+    void hintQueue_data();
+    void hintQueue();
+    void hintsSeenElsewhereStayAway();
+    void newAccountGetsFiveExampleTasksOnce();
+    void keptExampleBoardStaysKept();
+    void clearingAfterTwoDeletionsRemovesThree();
+    void guestGetsTheBackendsBoard();
+    void secondUserAfterSignOutGetsTheirOwnCheck();
+    void failedNodeReadIsNoEmptyBoard();
+};
+
+void TestAppStateOnboarding::hintQueue_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("active");
+    QTest::addColumn<QString>("queued");
+
+    QTest::newRow("first shows") << QStringList{"raise a"} << "a"
+                                 << "";
+    QTest::newRow("second waits, third is dropped")
+        << QStringList{"raise a", "raise b", "raise c"} << "a"
+        << "b";
+    QTest::newRow("dismissing shows the waiting one")
+        << QStringList{"raise a", "raise b", "raise c", "dismiss a"} << "b"
+        << "";
+    QTest::newRow("a dropped hint can come later")
+        << QStringList{"raise a", "raise b", "raise c", "dismiss a", "dismiss b", "raise c"} << "c"
+        << "";
+    QTest::newRow("dismissing another key changes nothing")
+        << QStringList{"raise a", "raise b", "dismiss b"} << "a"
+        << "b";
+    QTest::newRow("a shown hint never comes back")
+        << QStringList{"raise a", "dismiss a", "raise a"} << ""
+        << "";
+    QTest::newRow("the shown hint is not queued behind itself")
+        << QStringList{"raise a", "raise a"} << "a"
+        << "";
+}
+
+void TestAppStateOnboarding::hintQueue()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, active);
+    QFETCH(QString, queued);
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath("prefs.ini"));
+    AppState state({.preferences = &prefs});
+    for (const QString &step : steps) {
+        const QString key = step.section(' ', 1);
+        if (step.startsWith("raise"))
+            state.raiseHint(key);
+        else
+            state.dismissHint(key);
+    }
+    QCOMPARE(state.activeHint().value_or(QString()), active);
+    QCOMPARE(state.queuedHint().value_or(QString()), queued);
+    // Every shown hint is remembered on the device at once.
+    QStringList seen(state.seenHints().cbegin(), state.seenHints().cend());
+    seen.sort();
+    QCOMPARE(prefs.getStringList("u_anon_onboarding_hints_seen").value_or(QStringList()), seen);
+}
+
+void TestAppStateOnboarding::hintsSeenElsewhereStayAway()
+{
+    StateFixture fx(_server.get());
+    const QString user = fx.signUp("seen");
+    // Another device showed this one; the device here showed another.
+    ok(awaitTask(fx.service().saveUserPreferences(
+        {{"onboarding_hints_seen", QJsonArray{"hint_zoom_opened"}}})));
+    fx.prefs->setStringList("u_" + user + "_onboarding_hints_seen", {"hint_hold"});
+    AppState &state = fx.makeState();
+    QVERIFY(StateFixture::waitLoaded(state));
+    awaitTask(state.loadOnboardingState());
+    QCOMPARE(state.seenHints(), (QSet<QString>{"hint_zoom_opened", "hint_hold"}));
+    state.raiseHint("hint_zoom_opened");
+    state.raiseHint("hint_hold");
+    QCOMPARE(state.activeHint(), std::nullopt);
+    state.raiseHint("hint_postpone");
+    QCOMPARE(state.activeHint(), std::optional<QString>("hint_postpone"));
+}
+
+void TestAppStateOnboarding::newAccountGetsFiveExampleTasksOnce()
+{
+    StateFixture fx(_server.get());
+    const QString user = fx.signUp("demo", "en");
+    AppState &state = fx.makeState();
+    QVERIFY(StateFixture::waitLoaded(state));
+    QVERIFY(state.nodes().isEmpty());
+    awaitTask(state.maybeSeedDemoBoard());
+
+    const QStringList ids = demoIds(state);
+    QCOMPARE(ids.size(), 5);
+    QCOMPARE(state.onboardingDemoNodeIds().size(), 5);
+    const QString stamp = state.onboardingDemoNodeIds().first().section('-', 2, 2);
+    const QDateTime today = local_calendar::startOfDay(DomainClock::now());
+    for (int i = 0; i < 5; ++i) {
+        const QString id = "node-demo-" + stamp + "-" + QString::number(i);
+        QCOMPARE(state.onboardingDemoNodeIds().at(i), id);
+        const NodePtr node = state.findNodeById(id);
+        QVERIFY(node);
+        QCOMPARE(node->sortOrder, double(i));
+        QVERIFY(!node->title.isEmpty());
+    }
+    const NodePtr overdue = state.findNodeById(state.onboardingDemoNodeIds().at(0));
+    QCOMPARE(overdue->dueDate, local_calendar::addDays(today, -1));
+    QCOMPARE(overdue->deadline, overdue->dueDate);
+    QCOMPARE(state.findNodeById(state.onboardingDemoNodeIds().at(1))->deferCount, qint64(3));
+    QCOMPARE(state.findNodeById(state.onboardingDemoNodeIds().at(3))->dueDate,
+             local_calendar::addDays(today, 7));
+    QVERIFY(state.findNodeById(state.onboardingDemoNodeIds().at(3))->hardStart);
+    QVERIFY(state.findNodeById(state.onboardingDemoNodeIds().at(4))->hold);
+    // No creation hint for the examples.
+    QCOMPARE(state.activeHint(), std::nullopt);
+    QVERIFY(state.seenHints().isEmpty());
+    QVERIFY(state.demoBoardActive());
+    QCOMPARE(fx.prefs->getBool("u_" + user + "_onboarding_demo_seeded"), std::optional(true));
+    QCOMPARE(preferencesRow(fx, user).value("onboarding_demo_node_ids").toArray().size(), 5);
+
+    // Once per run, and once per account after a restart.
+    awaitTask(state.maybeSeedDemoBoard());
+    AppState &restarted = fx.makeState();
+    QVERIFY(StateFixture::waitLoaded(restarted));
+    QCOMPARE(demoIds(restarted), ids);
+    awaitTask(restarted.maybeSeedDemoBoard());
+    QCOMPARE(demoIds(restarted), ids);
+    QCOMPARE(ok(awaitTask(fx.service().loadNodes(restarted.workspaceId()))).size(), 5);
+    QVERIFY(restarted.demoBoardActive());
+}
+
+void TestAppStateOnboarding::keptExampleBoardStaysKept()
+{
+    StateFixture fx(_server.get());
+    const QString user = fx.signUp("keep");
+    AppState &state = fx.makeState();
+    QVERIFY(StateFixture::waitLoaded(state));
+    awaitTask(state.maybeSeedDemoBoard());
+    QVERIFY(state.demoBoardActive());
+    awaitTask(state.keepDemoBoard());
+    QVERIFY(!state.demoBoardActive());
+    QCOMPARE(state.nodes().size(), 5);
+    QVERIFY(!fx.prefs->containsKey("u_" + user + "_onboarding_demo_node_ids"));
+    QCOMPARE(preferencesRow(fx, user).value("onboarding_demo_node_ids").toArray().size(), 0);
+
+    AppState &restarted = fx.makeState();
+    QVERIFY(StateFixture::waitLoaded(restarted));
+    awaitTask(restarted.maybeSeedDemoBoard());
+    QVERIFY(!restarted.demoBoardActive());
+    QCOMPARE(restarted.nodes().size(), 5);
+}
+
+void TestAppStateOnboarding::clearingAfterTwoDeletionsRemovesThree()
+{
+    StateFixture fx(_server.get());
+    const QString user = fx.signUp("clear");
+    AppState &state = fx.makeState();
+    QVERIFY(StateFixture::waitLoaded(state));
+    awaitTask(state.maybeSeedDemoBoard());
+    const QStringList ids = state.onboardingDemoNodeIds();
+    QCOMPARE(ids.size(), 5);
+    awaitTask(state.deleteNode(ids.at(1)));
+    awaitTask(state.deleteNode(ids.at(3)));
+    const QStringList before = fx.gate->writes;
+    awaitTask(state.clearDemoBoard());
+    // Only the three still there are deleted.
+    const QString deleted = fx.gate->writes.mid(before.size()).join(u' ');
+    for (int i = 0; i < ids.size(); ++i)
+        QCOMPARE(deleted.contains(ids.at(i)), i % 2 == 0);
+    QVERIFY(state.nodes().isEmpty());
+    QVERIFY(!state.demoBoardActive());
+    QVERIFY(state.onboardingDemoSeeded());
+    QVERIFY(!fx.prefs->containsKey("u_" + user + "_onboarding_demo_node_ids"));
+    QVERIFY(ok(awaitTask(fx.service().loadNodes(state.workspaceId()))).isEmpty());
+}
+
+void TestAppStateOnboarding::guestGetsTheBackendsBoard()
+{
+    StateFixture fx(_server.get());
+    ok(awaitTask(fx.service().signInAsGuest()));
+    AppState &state = fx.makeState();
+    QVERIFY(StateFixture::waitLoaded(state));
+    QVERIFY(state.nodes().isEmpty());
+    awaitTask(state.maybeSeedDemoBoard());
+    QVERIFY(StateFixture::waitLoaded(state));
+    QVERIFY(!state.nodes().isEmpty());
+    QVERIFY(demoIds(state).isEmpty());
+    QVERIFY(state.onboardingDemoSeeded());
+    QVERIFY(!state.demoBoardActive());
+    QVERIFY(!state.hintsSuppressed());
+}
+
+void TestAppStateOnboarding::secondUserAfterSignOutGetsTheirOwnCheck()
+{
+    StateFixture fx(_server.get());
+    const QString first = fx.signUp("first");
+    const QString personal = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
+    ok(awaitTask(fx.nodeStore->upsertNode(nodeRow("node-own", personal))));
+    AppState &state = fx.makeState();
+    QVERIFY(StateFixture::waitLoaded(state));
+    awaitTask(state.maybeSeedDemoBoard());
+    // A board with tasks gets no examples, but counts as seeded.
+    QCOMPARE(state.nodes().size(), 1);
+    QVERIFY(state.onboardingDemoSeeded());
+    QCOMPARE(preferencesRow(fx, first).value("onboarding_demo_seeded"), QJsonValue(true));
+    state.raiseHint("hint_first_task");
+
+    ok(awaitTask(fx.service().signOut()));
+    QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId().isEmpty(); }));
+    QVERIFY(!state.demoSeedingTried());
+    QVERIFY(state.seenHints().isEmpty());
+    const QString second = fx.signUp("second");
+    QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId() == second; }));
+    QVERIFY(StateFixture::waitLoaded(state));
+    awaitTask(state.maybeSeedDemoBoard());
+    QCOMPARE(demoIds(state).size(), 5);
+    const QJsonObject row = preferencesRow(fx, second);
+    QCOMPARE(row.value("onboarding_hints_seen").toArray().size(), 0);
+}
+
+void TestAppStateOnboarding::failedNodeReadIsNoEmptyBoard()
+{
+    StateFixture fx(_server.get());
+    fx.signUp("unread");
+    fx.gate->failNodeReads = true;
+    AppState &state = fx.makeState();
+    QVERIFY(StateFixture::waitLoaded(state));
+    awaitTask(state.maybeSeedDemoBoard());
+    QVERIFY(!state.demoSeedingTried());
+    QVERIFY(state.nodes().isEmpty());
+    QVERIFY(fx.gate->upserts.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestAppStateOnboarding)
+#include "tst_app_state_onboarding.moc"
