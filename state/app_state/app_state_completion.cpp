@@ -45,12 +45,12 @@ NodeList withStatusBack(const NodeList &nodes, const QHash<QString, StatusBefore
         const auto found = before.constFind(node->id);
         if (found == before.cend())
             continue;
-        node = std::make_shared<const Node>(node->copyWith(
-            NodeChanges{.completedAt = found->completedAt,
-                        .status = found->status,
-                        .touchedAt = found->touchedAt,
-                        .updatedAt = found->updatedAt,
-                        .unsetCompletedAt = !found->completedAt}));
+        node = std::make_shared<const Node>(
+            node->copyWith(NodeChanges{.completedAt = found->completedAt,
+                                       .status = found->status,
+                                       .touchedAt = found->touchedAt,
+                                       .updatedAt = found->updatedAt,
+                                       .unsetCompletedAt = !found->completedAt}));
     }
     return NodeList(items);
 }
@@ -79,9 +79,11 @@ void AppState::_applyLocalDone(const Node &node, const QDateTime &now)
     for (NodePtr &item : items) {
         if (!affected.contains(item->id) || !becomesDone(*item))
             continue;
-        item = std::make_shared<const Node>(item->copyWith(NodeChanges{
-            .completedAt = now, .status = QStringLiteral("done"), .touchedAt = now,
-            .updatedAt = now}));
+        item = std::make_shared<const Node>(
+            item->copyWith(NodeChanges{.completedAt = now,
+                                       .status = QStringLiteral("done"),
+                                       .touchedAt = now,
+                                       .updatedAt = now}));
     }
     _invalidateAncestorAggregates(items, node.parentId);
     _nodes(NodeList(items));

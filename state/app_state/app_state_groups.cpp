@@ -105,8 +105,8 @@ QCoro::Task<> AppState::moveNodeToGroup(QString nodeId, std::optional<QString> g
 
     QList<NodePtr> items = _nodeList.items();
     for (qsizetype i = 0; i < group.size(); ++i) {
-        group[i] = std::make_shared<const Node>(group[i]->copyWith(
-            NodeChanges{.sortOrder = static_cast<double>(i), .updatedAt = now}));
+        group[i] = std::make_shared<const Node>(
+            group[i]->copyWith(NodeChanges{.sortOrder = static_cast<double>(i), .updatedAt = now}));
         items[_nodeList.indexOf(group[i]->id)] = group[i];
         // The renumbered copy carries any edit still waiting; the wait would write an older one.
         _cancelNodeUpsertTimer(group[i]->id);

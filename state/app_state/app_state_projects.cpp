@@ -124,10 +124,9 @@ void AppState::_loadProjects()
     try {
         const QString workspaceId =
             prefs->getString(QStringLiteral("active_workspace_id")).value_or(QString());
-        const QString key = workspaceId.isEmpty()
-                                ? kProjectsKey
-                                : QStringLiteral("ws_") + workspaceId + QLatin1Char('_') +
-                                      kProjectsKey;
+        const QString key = workspaceId.isEmpty() ? kProjectsKey
+                                                  : QStringLiteral("ws_") + workspaceId +
+                                                        QLatin1Char('_') + kProjectsKey;
         std::optional<QStringList> entries = prefs->getStringList(key);
         if (!entries)
             entries = prefs->getStringList(kProjectsKey);
@@ -173,8 +172,8 @@ std::optional<QString> AppState::projectKeyOf(const Node &node) const
     const Node *current = &node;
     NodePtr holder;
     for (int level = 0; level < kProjectKeyDepth && current; ++level) {
-        const QString key = current->projectId ? *current->projectId
-                                               : current->project.value_or(QString());
+        const QString key =
+            current->projectId ? *current->projectId : current->project.value_or(QString());
         if (!key.isEmpty())
             return key;
         if (!current->parentId || current->parentId->isEmpty())

@@ -72,12 +72,12 @@ private slots:
         const std::optional<QString> g = QStringLiteral("g");
         const std::optional<QString> none;
         const QStringList untouchedG{"a=0", "b=1", "c=2", "d=3"};
-        QTest::newRow("reorder b before d") << "b" << g << std::optional<int>(3)
-                                            << QStringList{"a=0", "c=1", "b=2", "d=3"}
-                                            << QStringList{};
-        QTest::newRow("reorder b to the front") << "b" << g << std::optional<int>(0)
-                                                << QStringList{"b=0", "a=1", "c=2", "d=3"}
-                                                << QStringList{};
+        QTest::newRow("reorder b before d")
+            << "b" << g << std::optional<int>(3) << QStringList{"a=0", "c=1", "b=2", "d=3"}
+            << QStringList{};
+        QTest::newRow("reorder b to the front")
+            << "b" << g << std::optional<int>(0) << QStringList{"b=0", "a=1", "c=2", "d=3"}
+            << QStringList{};
         QTest::newRow("same group, no index: to its end")
             << "b" << g << std::optional<int>() << QStringList{"a=0", "c=1", "d=2", "b=3"}
             << QStringList{};
@@ -87,9 +87,9 @@ private slots:
         QTest::newRow("into a group, index beyond its end")
             << "h0" << g << std::optional<int>(10) << (untouchedG + QStringList{"h0=4"})
             << QStringList{};
-        QTest::newRow("into a group at 1") << "u1" << g << std::optional<int>(1)
-                                           << QStringList{"a=0", "u1=1", "b=2", "c=3", "d=4"}
-                                           << QStringList{"u0=0"};
+        QTest::newRow("into a group at 1")
+            << "u1" << g << std::optional<int>(1) << QStringList{"a=0", "u1=1", "b=2", "c=3", "d=4"}
+            << QStringList{"u0=0"};
         QTest::newRow("to the ungrouped set: the group left keeps its gap")
             << "b" << none << std::optional<int>() << QStringList{"u0=0", "u1=1", "b=2"}
             << QStringList{"a=0", "c=2", "d=3"};
@@ -151,7 +151,8 @@ private slots:
         QCOMPARE(state.getGroupTitle("group-security"), QStringLiteral("Sicherheit & BSI-Audit"));
         state.setGroupTitle("group-security", "Audit");
         QCOMPARE(state.getGroupTitle("group-security"), QStringLiteral("Audit"));
-        QCOMPARE(fx.prefs->getString("group_title_group-security"), std::optional<QString>("Audit"));
+        QCOMPARE(fx.prefs->getString("group_title_group-security"),
+                 std::optional<QString>("Audit"));
         // A new state on the device reads the titles back.
         fx.state.reset();
         QCOMPARE(fx.makeState().getGroupTitle("group-security"), QStringLiteral("Audit"));
@@ -163,8 +164,8 @@ private slots:
         QTest::addColumn<QString>("found");
         QTest::addColumn<quint32>("color");
         const quint32 primary = 0; // replaced by the state's primary colour
-        QTest::newRow("name ignoring case") << std::optional<QString>("work") << "p-work"
-                                            << 0xFF00FF00u;
+        QTest::newRow("name ignoring case")
+            << std::optional<QString>("work") << "p-work" << 0xFF00FF00u;
         QTest::newRow("id exactly") << std::optional<QString>("p-half") << "p-half" << 0x80FF0000u;
         QTest::newRow("id in another case") << std::optional<QString>("P-HALF") << "" << primary;
         QTest::newRow("an earlier name wins over a later id")
@@ -197,7 +198,8 @@ private slots:
         QTest::addColumn<QString>("node");
         QTest::addColumn<std::optional<QString>>("key");
         QTest::newRow("from the parent") << "sub" << std::optional<QString>("P");
-        QTest::newRow("empty id passes over the legacy name") << "empty" << std::optional<QString>("P");
+        QTest::newRow("empty id passes over the legacy name")
+            << "empty" << std::optional<QString>("P");
         QTest::newRow("legacy name") << "legacy" << std::optional<QString>("Old");
         QTest::newRow("loop ends without a key") << "loop1" << std::optional<QString>();
     }

@@ -202,10 +202,9 @@ private slots:
         yesterday.completedAt = now.addDays(-1);
         Node lastWeek = item("w", nullptr, "task", "done");
         lastWeek.completedAt = now.addDays(-7);
-        awaitTask(addAll(state, {lastWeek, yesterday, item("wo", "w"),
-                                 item("yd", "y", "task", "dropped"), item("n", nullptr, "note",
-                                                                          "done"),
-                                 item("nc", "n", "note")}));
+        awaitTask(
+            addAll(state, {lastWeek, yesterday, item("wo", "w"), item("yd", "y", "task", "dropped"),
+                           item("n", nullptr, "note", "done"), item("nc", "n", "note")}));
         // The note has no completion instant: it sorts by its last update, just now.
         QStringList order;
         for (const NodePtr &node : state.completedTasks())
@@ -248,8 +247,8 @@ private slots:
         Board board("clear-fail");
         QVERIFY(board.loaded);
         AppState &state = *board.state;
-        awaitTask(addAll(state, {item("a", nullptr, "task", "done"),
-                                 item("b", nullptr, "task", "done")}));
+        awaitTask(addAll(state,
+                         {item("a", nullptr, "task", "done"), item("b", nullptr, "task", "done")}));
         board.fx.gate->failWrites = {QStringLiteral("deleteNodes")};
         awaitTask(state.clearAllCompletedTasks());
         QCOMPARE(state.lastError(), std::optional<QString>("app_state_error_clear_completed"));

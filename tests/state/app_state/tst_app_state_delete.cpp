@@ -56,9 +56,8 @@ QCoro::Task<> buildBoard(AppState &state)
     s.estimateMin = 30;
     Node l = item("l");
     l.goalId = QStringLiteral("g");
-    const QList<Node> nodes{item("p"), item("t", "p"), n, item("nt", "n"), s, item("g", nullptr,
-                                                                                   "goal"),
-                            l};
+    const QList<Node> nodes{
+        item("p"), item("t", "p"), n, item("nt", "n"), s, item("g", nullptr, "goal"), l};
     for (const Node &node : nodes)
         co_await state.addNode(node, false, false);
     for (const auto &[from, to, type] :
@@ -91,21 +90,26 @@ private slots:
 
         const QStringList all{"g", "l", "n", "nt", "p", "s", "t"};
         QTest::newRow("note child kept with its child, relations of removed nodes go")
-            << "t" << "s" << QStringList{"g", "l", "n", "nt", "p"}
-            << QStringList{"nt>l:related"} << QStringList{"n"} << false;
+            << "t"
+            << "s" << QStringList{"g", "l", "n", "nt", "p"} << QStringList{"nt>l:related"}
+            << QStringList{"n"} << false;
         QTest::newRow("a kept node stays selected")
-            << "t" << "nt" << QStringList{"g", "l", "n", "nt", "p"}
-            << QStringList{"nt>l:related"} << QStringList{"n"} << true;
+            << "t"
+            << "nt" << QStringList{"g", "l", "n", "nt", "p"} << QStringList{"nt>l:related"}
+            << QStringList{"n"} << true;
         QTest::newRow("goal links cleared")
-            << "g" << "l" << QStringList{"l", "n", "nt", "p", "s", "t"}
+            << "g"
+            << "l" << QStringList{"l", "n", "nt", "p", "s", "t"}
             << QStringList{"nt>l:related", "s>nt:blocks", "t>l:blocks"}
             << QStringList{"n", "s", "t"} << true;
-        QTest::newRow("ancestor of the selection") << "p" << "s" << QStringList{"g", "l", "n", "nt"}
-                                                   << QStringList{"nt>l:related"}
-                                                   << QStringList{"n"} << false;
-        QTest::newRow("unknown id") << "nope" << "s" << all
-                                    << QStringList{"nt>l:related", "s>nt:blocks", "t>l:blocks"}
-                                    << QStringList{"n", "s", "t"} << true;
+        QTest::newRow("ancestor of the selection")
+            << "p"
+            << "s" << QStringList{"g", "l", "n", "nt"} << QStringList{"nt>l:related"}
+            << QStringList{"n"} << false;
+        QTest::newRow("unknown id")
+            << "nope"
+            << "s" << all << QStringList{"nt>l:related", "s>nt:blocks", "t>l:blocks"}
+            << QStringList{"n", "s", "t"} << true;
     }
 
     void deletingRepairsWhatPointedIntoIt()
@@ -142,7 +146,8 @@ private slots:
         if (deleted == QLatin1String("t")) {
             const NodePtr note = state.findNodeById(QStringLiteral("n"));
             QVERIFY(!note->parentId && !note->groupId);
-            QCOMPARE(state.findNodeById(QStringLiteral("nt"))->parentId, std::optional<QString>("n"));
+            QCOMPARE(state.findNodeById(QStringLiteral("nt"))->parentId,
+                     std::optional<QString>("n"));
             QVERIFY(!state.findNodeById(QStringLiteral("p"))->totalEstimate);
             // The note went out before the row it hung under.
             QCOMPARE(fx.gate->upserts, QStringList{"n"});
@@ -233,10 +238,10 @@ private slots:
         AppState &state = *board.state;
         StateFixture &fx = board.fx;
         NodeFileService &files = fx.backend->files();
-        const QString path =
-            ok(awaitTask(files.upload(PickedAttachment{QStringLiteral("a.txt"),
-                                                       QStringLiteral("text/plain"), QByteArray("a")},
-                                      QStringLiteral("f"), state.workspaceId())));
+        const QString path = ok(
+            awaitTask(files.upload(PickedAttachment{QStringLiteral("a.txt"),
+                                                    QStringLiteral("text/plain"), QByteArray("a")},
+                                   QStringLiteral("f"), state.workspaceId())));
         Node file = item("f", "t", "file");
         file.filePath = path;
         awaitTask(state.addNode(item("t")));

@@ -22,7 +22,8 @@ private slots:
 
     void parentLinksThatLoopEndTheWalk()
     {
-        const NodeList nodes = NodeList::fromNodes({item("a", "b"), item("b", "a"), item("c", "b")});
+        const NodeList nodes =
+            NodeList::fromNodes({item("a", "b"), item("b", "a"), item("c", "b")});
         QCOMPARE(node_removal::subtreeIds(nodes, "a"), (QStringList{"a", "b", "c"}));
     }
 
@@ -30,8 +31,8 @@ private slots:
     {
         // r (task) > n (note) > t (task) > u (task); r > s (task); the root note is not kept.
         const NodeList nodes =
-            NodeList::fromNodes({item("r", nullptr, "note"), item("n", "r", "note"),
-                                 item("t", "n"), item("u", "t"), item("s", "r")});
+            NodeList::fromNodes({item("r", nullptr, "note"), item("n", "r", "note"), item("t", "n"),
+                                 item("u", "t"), item("s", "r")});
         const QStringList subtree = node_removal::subtreeIds(nodes, "r");
         QCOMPARE(node_removal::preservedNoteIds(nodes, subtree, "r"),
                  (QSet<QString>{"n", "t", "u"}));
