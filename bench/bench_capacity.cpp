@@ -81,7 +81,8 @@ private slots:
     // After a node change: the tree index, the ranking and every next step are rebuilt too.
     void fittingAfterNodeChange()
     {
-        QBENCHMARK {
+        QBENCHMARK
+        {
             _state->_invalidateNodeDerived();
             _state->todayFittingNodeIds();
         }
@@ -90,7 +91,8 @@ private slots:
     // Ranking cached; the remaining minutes, the meetings and the greedy pass again.
     void fittingAfterInvalidation()
     {
-        QBENCHMARK {
+        QBENCHMARK
+        {
             _state->_invalidateFitting();
             _state->todayFittingNodeIds();
         }
@@ -100,14 +102,16 @@ private slots:
     void fittingCached()
     {
         _state->todayFittingNodeIds();
-        QBENCHMARK {
+        QBENCHMARK
+        {
             _state->todayFittingNodeIds();
         }
     }
 
     void throughputAfterNodeChange()
     {
-        QBENCHMARK {
+        QBENCHMARK
+        {
             _state->_invalidateNodeDerived();
             _state->throughput();
         }
@@ -117,7 +121,8 @@ private slots:
     void outlook()
     {
         _state->throughput();
-        QBENCHMARK {
+        QBENCHMARK
+        {
             _state->outlook();
         }
     }
