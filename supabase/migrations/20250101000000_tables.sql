@@ -120,7 +120,8 @@ create table public.edges (
   to_node text not null,
   type text not null default 'blocks',
   created_at timestamptz not null default now(),
-  primary key (workspace_id, from_node, to_node)
+  -- Two nodes may be related in more than one way; each type is stored once.
+  primary key (workspace_id, from_node, to_node, type)
 );
 
 create table public.projects (

@@ -85,6 +85,45 @@ private slots:
 
     void cleanupTestCase() { _pg.reset(); }
 
+    // A deleted node takes its subtree, and the relations and comments of every node that
+    // goes; a parent loop ends the walk and nothing outside the subtree is touched.
+    void deletingANodeTakesItsSubtree()
+    {
+        _pg->actAs(_ann.id);
+        addNode(QStringLiteral("del-p"));
+        addNode(QStringLiteral("del-c"), QStringLiteral("parent_id"), {QStringLiteral("del-p")});
+        addNode(QStringLiteral("del-g"), QStringLiteral("parent_id"), {QStringLiteral("del-c")});
+        addNode(QStringLiteral("del-x"), QStringLiteral("parent_id"), {QStringLiteral("del-y")});
+        addNode(QStringLiteral("del-y"), QStringLiteral("parent_id"), {QStringLiteral("del-x")});
+        addNode(QStringLiteral("del-keep"));
+        for (const char *pair : {"del-g,del-keep", "del-keep,del-c", "del-keep,del-x"}) {
+            const QStringList ends = QString::fromLatin1(pair).split(QLatin1Char(','));
+            _pg->run(QStringLiteral("insert into public.edges (workspace_id, from_node, to_node) "
+                                    "values (?, ?, ?)"),
+                     {_ann.workspace, ends[0], ends[1]});
+        }
+        for (const char *node : {"del-g", "del-keep", "del-y"})
+            _pg->run(QStringLiteral("insert into public.node_comments (workspace_id, node_id) "
+                                    "values (?, ?)"),
+                     {_ann.workspace, QString::fromLatin1(node)});
+
+        _pg->run(QStringLiteral("delete from public.nodes where id in ('del-p', 'del-x')"));
+
+        _pg->actAsOwner();
+        QCOMPARE(_pg->value(QStringLiteral("select string_agg(id, ',' order by id) from "
+                                           "public.nodes where id like 'del-%'"))
+                     .toString(),
+                 QStringLiteral("del-keep"));
+        QCOMPARE(_pg->value(QStringLiteral("select count(*) from public.edges where from_node "
+                                           "like 'del-%' or to_node like 'del-%'"))
+                     .toInt(),
+                 0);
+        QCOMPARE(_pg->value(QStringLiteral("select string_agg(node_id, ',') from "
+                                           "public.node_comments where node_id like 'del-%'"))
+                     .toString(),
+                 QStringLiteral("del-keep"));
+    }
+
     void init()
     {
         _pg->actAs(_ann.id);

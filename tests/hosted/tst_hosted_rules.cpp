@@ -253,14 +253,15 @@ private slots:
             << ""
             << "extract(epoch from created_at)::bigint::text from public.areas where name = 'F'"
             << "300";
-        QTest::newRow("a relation once")
+        QTest::newRow("a relation once per type")
             << "edges"
-            << "(workspace_id, from_node, to_node, type) values ('{ws}', 'a', 'b', "
-               "'t%1')"
-            << "workspace_id, from_node, to_node"
+            << "(workspace_id, from_node, to_node, type, created_at) values ('{ws}', 'a', 'b', "
+               "'blocks', to_timestamp(%1))"
+            << "workspace_id, from_node, to_node, type"
             << ""
-            << "type from public.edges where from_node = 'a'"
-            << "t300";
+            << "extract(epoch from created_at)::bigint::text from public.edges where from_node = "
+               "'a'"
+            << "300";
     }
 
     void clientsConflictTargetsExist()
