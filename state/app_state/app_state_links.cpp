@@ -48,7 +48,10 @@ QCoro::Task<> AppState::_readInitialDeepLink()
 
 QCoro::Task<> AppState::_handleIncomingUri(QUrl link)
 {
-    qDebug().noquote() << "Incoming deep link: " + link.toString();
+    // Sign-in and reset links carry one-time codes and tokens in the query or fragment.
+    qDebug().noquote() << "Incoming deep link: " + link.toString(QUrl::RemoveQuery |
+                                                                 QUrl::RemoveFragment |
+                                                                 QUrl::RemoveUserInfo);
     if (link.scheme() != QLatin1String("wexo"))
         co_return;
     const QUrlQuery query(link);

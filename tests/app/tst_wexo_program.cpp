@@ -170,8 +170,9 @@ private slots:
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
 
-        QVERIFY2(running.waitFor("Incoming deep link: wexo://m365?status=ok"),
-                 qPrintable(running.log()));
+        QVERIFY2(running.waitFor("Incoming deep link: wexo://m365"), qPrintable(running.log()));
+        // Links can carry one-time codes: their query never reaches the log.
+        QVERIFY2(!running.log().contains(QStringLiteral("status=ok")), qPrintable(running.log()));
         QCOMPARE(running.terminate(), 0);
     }
 };
