@@ -1,5 +1,7 @@
 #include "home/tile_icon.h"
 
+#include "look/kit_icon.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -24,14 +26,7 @@ void paint(QPainter &painter, TileIcon icon, const QRectF &box, const QColor &co
 {
     if (icon == TileIcon::None)
         return;
-    const qreal side = std::min(box.width(), box.height());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
-    painter.scale(side / 24, side / 24);
-    QPen pen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
+    kit_icon::enterIconGrid(painter, box, colour);
     QPainterPath path;
     switch (icon) {
     case TileIcon::None:

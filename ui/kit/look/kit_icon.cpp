@@ -38,18 +38,22 @@ void chevron(QPainterPath &path, bool up)
 
 } // namespace
 
-void paint(QPainter &painter, KitIcon icon, const QRectF &box, const QColor &colour)
+void enterIconGrid(QPainter &painter, const QRectF &box, const QColor &colour)
 {
-    if (icon == KitIcon::None)
-        return;
     const qreal side = std::min(box.width(), box.height());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
     painter.scale(side / 24.0, side / 24.0);
-    QPen pen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
+    painter.setPen(QPen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
+}
+
+void paint(QPainter &painter, KitIcon icon, const QRectF &box, const QColor &colour)
+{
+    if (icon == KitIcon::None)
+        return;
+    enterIconGrid(painter, box, colour);
     QPainterPath path;
     bool fill = false;
     switch (icon) {
@@ -106,8 +110,7 @@ void paint(QPainter &painter, KitIcon icon, const QRectF &box, const QColor &col
         break;
     case KitIcon::StarOutline:
         path = starPath();
-        pen.setWidthF(1.8);
-        painter.setPen(pen);
+        painter.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         break;
     case KitIcon::Block:
         path.addEllipse(QPointF(12, 12), 8.5, 8.5);
