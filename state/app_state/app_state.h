@@ -535,7 +535,7 @@ public:
     QCoro::Task<> keepDemoBoard();
 
     // --- The quick-capture shortcut (app_state_shortcut.cpp) ---------------------------------
-    // A spec of keyboard_shortcut_utils; per device, "110" (N) by default.
+    // The shortcut text (keyboard_shortcut_utils); per device, "110" (N) by default.
     QString quickCaptureShortcut() const;
     // None returns to the default and removes the stored key. Does not validate.
     QCoro::Task<> setQuickCaptureShortcut(std::optional<QString> spec);

@@ -38,7 +38,7 @@ public:
 // The three keys of quick capture inside one window: Meta+K and Ctrl+K always, and the user's
 // shortcut (the plain N key when it names none), which with neither Ctrl nor Meta leaves a
 // focused text field alone. The keys are taken before the focused widget sees them, so a text
-// field's own Ctrl+K never wins. The spec is read at each key press.
+// field's own Ctrl+K never wins. The shortcut is read at each key press.
 class QuickCaptureKeys : public QObject
 {
     Q_OBJECT
