@@ -1,33 +1,554 @@
 #include "detail/detail_sidebar.h"
 
 #include "app_state/app_state.h"
-#include "records/node.h"
+#include "app_state/url_opener.h"
+#include "app_state_files.h"
+#include "app_translations.h"
+#include "dates/date_picker.h"
+#include "detail/detail_header_block.h"
+#include "detail/detail_icon_button.h"
+#include "detail/detail_parent_crumb.h"
+#include "detail/detail_score_chip.h"
+#include "editing/ui_inline_edit_row.h"
+#include "file_drop_zone.h"
+#include "framing/ui_section_header.h"
+#include "node_file_actions.h"
+#include "rich_description_field.h"
+#include "selection/ui_project_chip.h"
+#include "time/domain_clock.h"
+#include "zoom_origin_capture.h"
 
-#include <QLabel>
+#include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace {
+
+const QString deadlineKey = QStringLiteral("deadline");
+const QString effortKey = QStringLiteral("effort");
+
+struct Palette
+{
+    QColor border;
+    QColor field;
+    QColor text;
+    QColor muted;
+};
+
+Palette paletteOf(bool dark)
+{
+    if (dark)
+        return {QColor(0x26, 0x29, 0x3D), QColor(0x1B, 0x1E, 0x2E), QColor(0xF8, 0xFA, 0xFC),
+                QColor(0x94, 0xA3, 0xB8)};
+    return {QColor(0xE2, 0xE8, 0xF0), Qt::white, QColor(0x0F, 0x17, 0x2A),
+            QColor(0x64, 0x74, 0x8B)};
+}
+
+QString buttonStyle(const QColor &fill, const QColor &border, const QColor &text)
+{
+    return QStringLiteral("QPushButton { background: %1; border: 1px solid %2; color: %3;"
+                          " border-radius: 10px; padding: 8px 16px; font-weight: 600; }"
+                          "QPushButton:focus { border-width: 2px; }")
+        .arg(fill.name(QColor::HexArgb), border.name(QColor::HexArgb), text.name(QColor::HexArgb));
+}
+
+} // namespace
+
+// The header's tint from the project colour, fading out towards the body.
+class DetailSidebar::Wash : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    std::optional<QColor> colour;
+    bool dark = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!colour)
+            return;
+        QPainter painter(this);
+        QLinearGradient gradient(0, 0, 0, height());
+        gradient.setColorAt(0, kit_look::withAlpha(*colour, dark ? 0.16 : 0.12));
+        gradient.setColorAt(0.75, kit_look::withAlpha(*colour, 0.03));
+        gradient.setColorAt(1, Qt::transparent);
+        painter.fillRect(rect(), gradient);
+    }
+};
+
 DetailSidebar::DetailSidebar(AppState &state, Inputs inputs, QWidget *parent)
-    : QWidget(parent), _state(state), _title(new QLabel(this))
+    : QWidget(parent)
+    , _state(state)
+    , _panel(new QWidget)
 {
     setFixedWidth(panelWidth);
-    _title->setTextFormat(Qt::PlainText);
-    _title->setWordWrap(true);
+    _panelLayout = new QVBoxLayout(_panel);
+    _panelLayout->setContentsMargins(1, 0, 0, 0); // room for the left border
+    _panelLayout->setSpacing(0);
+    _dropZone = new FileDropZone(
+        _panel,
+        [this](const QList<DroppedFile> &files) {
+            if (!_inputs.node)
+                return;
+            node_file_actions::dropFilesOnNodeWithFeedback(
+                AppStateFiles::of(_state).context(window()), files, _inputs.node->id);
+        },
+        QString(), false, 0, &_state, nullptr, this);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->addWidget(_title);
-    layout->addStretch(1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_dropZone);
+    connect(&_state, &AppState::changed, this, &DetailSidebar::_refresh);
     setInputs(std::move(inputs));
 }
 
+DetailSidebar::~DetailSidebar() = default;
+
 void DetailSidebar::setInputs(Inputs inputs)
 {
+    const bool sameNode = _inputs.node && inputs.node && _inputs.node->id == inputs.node->id;
     _inputs = std::move(inputs);
-    _title->setText(_inputs.node ? _inputs.node->title : QString());
+    _model.setNode(_inputs.node);
+    const DetailKinds kinds = _inputs.node ? DetailKinds::of(*_inputs.node) : DetailKinds();
+    const bool kindsChanged = kinds.note != _kinds.note || kinds.link != _kinds.link ||
+                              kinds.file != _kinds.file || kinds.goal != _kinds.goal;
+    _kinds = kinds;
+    if (!sameNode || kindsChanged || !_content)
+        _build();
+    else
+        _refresh();
+}
+
+QString DetailSidebar::_t(const QString &key) const
+{
+    return AppTranslations::t(key, _state.isGerman());
+}
+
+DatePicker &DetailSidebar::_picker() const
+{
+    return _datePicker ? *_datePicker : CalendarDatePicker::shared();
+}
+
+void DetailSidebar::_update(const Node &node)
+{
+    if (_inputs.onUpdate)
+        _inputs.onUpdate(node);
+}
+
+void DetailSidebar::_build()
+{
+    delete _content;
+    _rows.clear();
+    _topButtons.clear();
+    _addressField = nullptr;
+    _description = nullptr;
+    _content = new QWidget(_panel);
+    auto *column = new QVBoxLayout(_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _panelLayout->addWidget(_content);
+    if (!_inputs.node) {
+        _crumb = nullptr;
+        _scoreChip = nullptr;
+        _headerBlock = nullptr;
+        _body = nullptr;
+        _deleteButton = _doneButton = nullptr;
+        return;
+    }
+    const Node &node = *_inputs.node;
+    const Palette palette = paletteOf(_state.isDark());
+
+    _wash = new Wash(_content);
+    auto *header = new QVBoxLayout(_wash);
+    header->setContentsMargins(0, 0, 0, 8);
+    header->setSpacing(0);
+    _buildTopBar(header);
+    _headerBlock = new DetailHeaderBlock(
+        _state, node, [this](const Node &changed) { _update(changed); },
+        [this](const Node &shown) { _toggleDone(_state.findNodeById(shown.id)); });
+    auto *block = new QHBoxLayout;
+    block->setContentsMargins(12, 0, 12, 0);
+    block->addWidget(_headerBlock);
+    header->addLayout(block);
+    column->addWidget(_wash);
+
+    _body = new QScrollArea(_content);
+    _body->setFrameShape(QFrame::NoFrame);
+    _body->setWidgetResizable(true);
+    _body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *sections = new QWidget;
+    sections->setObjectName(QStringLiteral("detailSections"));
+    sections->setAutoFillBackground(false);
+    _body->viewport()->setAutoFillBackground(false);
+    auto *body = new QVBoxLayout(sections);
+    body->setContentsMargins(16, 16, 16, 24);
+    body->setSpacing(20);
+    _buildRows(body);
+    const DetailRows rows = this->rows();
+    // Sections whose editors are not part of the panel yet are left out entirely.
+    if (rows.descriptionSection && !rows.fileSection) {
+        body->addWidget(new UiSectionDivider);
+        auto *description = new QVBoxLayout;
+        description->setSpacing(8);
+        description->addWidget(new UiSectionHeader(
+            _t(QStringLiteral("create_node_description_notes")), palette.muted));
+        RichDescriptionField::Params params;
+        params.text = node.body.value_or(QString());
+        params.onChanged = [this](const QString &text) {
+            _model.setBodyText(text);
+            _save();
+        };
+        params.placeholder = _t(QStringLiteral("desc_placeholder"));
+        params.minLines = 5;
+        params.fontSize = 13;
+        params.allowExpand = true;
+        params.framed = false;
+        _description = new RichDescriptionField(params);
+        description->addWidget(_description);
+        body->addLayout(description);
+    }
+    body->addStretch(1);
+    _body->setWidget(sections);
+    column->addWidget(_body, 1);
+    _buildFooter(column);
+    _refresh();
+}
+
+void DetailSidebar::_buildTopBar(QVBoxLayout *header)
+{
+    const Node &node = *_inputs.node;
+    auto *bar = new QWidget;
+    bar->setFixedHeight(48);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 0, 8, 0);
+    row->setSpacing(8);
+    _crumb = new DetailParentCrumb(_state, node, [this](NodePtr parent) {
+        if (_inputs.onSelectNode)
+            _inputs.onSelectNode(parent);
+        else
+            _state.selectNode(parent);
+    });
+    _crumb->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    row->addWidget(_crumb, 1);
+    _scoreChip = new DetailScoreChip(_state, node);
+    row->addWidget(_scoreChip);
+    row->addStretch(0);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    const QColor muted = paletteOf(_state.isDark()).muted;
+    const auto add = [&](DetailIcon icon, QColor colour, const QString &key,
+                         std::function<void()> onTap) {
+        auto *button = new DetailIconButton(icon, colour, _t(key), std::move(onTap));
+        button->setObjectName(key);
+        _topButtons.append(button);
+        buttons->addWidget(button);
+    };
+    const QString id = node.id;
+    // The note window comes with the notes studio; until then the button only shows the kind.
+    if (_kinds.note)
+        add(DetailIcon::Note, QColor::fromRgba(_state.getFacetColor(QStringLiteral("note"))),
+            QStringLiteral("detail_open_notes_studio"), {});
+    if (_kinds.file)
+        add(DetailIcon::PaperClip, QColor::fromRgba(_state.getFacetColor(QStringLiteral("file"))),
+            QStringLiteral("file_open"), [this] {
+                if (_inputs.node)
+                    node_file_actions::openNodeFile(AppStateFiles::of(_state).context(window()),
+                                                    *_inputs.node);
+            });
+    if (_kinds.link)
+        add(DetailIcon::OpenExternal,
+            QColor::fromRgba(_state.getFacetColor(QStringLiteral("link"))),
+            QStringLiteral("detail_open_browser"), [this] {
+                if (_inputs.node)
+                    _openUrlInBrowser(*_inputs.node);
+            });
+    add(DetailIcon::OpenInFull, muted, QStringLiteral("detail_open_zoom_view"),
+        [this] { _handleZoomSubnode(_inputs.node); });
+    add(DetailIcon::Close, muted, QStringLiteral("detail_close_sidebar"), [this] {
+        if (_inputs.onClose)
+            _inputs.onClose();
+    });
+    row->addLayout(buttons);
+    header->addWidget(bar);
+}
+
+void DetailSidebar::_buildRows(QVBoxLayout *body)
+{
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    column->addWidget(new UiSectionHeader(_t(QStringLiteral("create_node_properties")),
+                                          paletteOf(_state.isDark()).muted));
+    column->addSpacing(6);
+    const auto add = [&](const QString &key, KitIcon icon, const QString &labelKey) {
+        auto *row = new UiInlineEditRow(icon, _t(labelKey));
+        row->setObjectName(key);
+        row->setPlaceholder(_t(QStringLiteral("detail_prop_add")));
+        _rows.insert(key, row);
+        column->addWidget(row);
+        return row;
+    };
+    if (_kinds.link) {
+        UiInlineEditRow *link =
+            add(DetailSidebarModel::linkKey, KitIcon::Link, QStringLiteral("detail_prop_link"));
+        link->setOnTap([this] { _toggle(DetailSidebarModel::linkKey); });
+        _addressField = new QPlainTextEdit;
+        _addressField->setObjectName(QStringLiteral("address"));
+        _addressField->setPlaceholderText(_t(QStringLiteral("create_node_link_url_hint")));
+        _addressField->setPlainText(_model.bodyText());
+        _addressField->setTabChangesFocus(true);
+        const int lineHeight = _addressField->fontMetrics().lineSpacing();
+        _addressField->setFixedHeight(2 * lineHeight + 14);
+        connect(_addressField, &QPlainTextEdit::textChanged, this, [this] {
+            _model.setBodyText(_addressField->toPlainText());
+            _save();
+        });
+        link->setEditor(_addressField);
+    }
+    UiInlineEditRow *work =
+        add(DetailSidebarModel::workKey, KitIcon::Calendar, QStringLiteral("detail_prop_work_on"));
+    work->setOnTap([this] {
+        if (_inputs.node && !_inputs.node->dueDate)
+            _pick(true);
+        else
+            _toggle(DetailSidebarModel::workKey);
+    });
+    work->setOnClear([this] {
+        if (!_inputs.node)
+            return;
+        _update(DetailSidebarModel::clearedWorkOn(*_inputs.node));
+        _model.closeEditor(DetailSidebarModel::workKey);
+        _refreshRows();
+    });
+    UiInlineEditRow *deadline =
+        add(deadlineKey, KitIcon::Flag, QStringLiteral("create_node_deadline_2"));
+    deadline->setOnTap([this] { _pick(false); });
+    deadline->setOnClear([this] {
+        if (_inputs.node)
+            _update(DetailSidebarModel::clearedDeadline(*_inputs.node));
+    });
+    // The reminder, effort and repeat editors are not part of the panel yet: their rows show
+    // the values and open nothing.
+    add(DetailSidebarModel::reminderKey, KitIcon::Clock, QStringLiteral("detail_reminder"));
+    add(effortKey, KitIcon::Hourglass, QStringLiteral("create_node_effort"));
+    add(DetailSidebarModel::repeatKey, KitIcon::Repeat, QStringLiteral("detail_repeat"));
+    body->addLayout(column);
+}
+
+void DetailSidebar::_buildFooter(QVBoxLayout *column)
+{
+    const bool dark = _state.isDark();
+    const Palette palette = paletteOf(dark);
+    auto *footer = new QWidget;
+    footer->setObjectName(QStringLiteral("detailFooter"));
+    footer->setAttribute(Qt::WA_StyledBackground);
+    footer->setStyleSheet(
+        QStringLiteral("#detailFooter { background: %1; border-top: 1px solid %2; }")
+            .arg((dark ? QColor(0x13, 0x15, 0x22, 178) : QColor(0xF8, 0xFA, 0xFC, 204))
+                     .name(QColor::HexArgb),
+                 palette.border.name()));
+    auto *row = new QHBoxLayout(footer);
+    row->setContentsMargins(16, 12, 16, 12);
+    const QColor danger = QColor::fromRgba(_state.dangerColor());
+    _deleteButton = new QPushButton(_t(QStringLiteral("detail_comments_delete")));
+    _deleteButton->setObjectName(QStringLiteral("delete"));
+    _deleteButton->setStyleSheet(buttonStyle(Qt::transparent, danger, danger));
+    _deleteButton->setCursor(Qt::PointingHandCursor);
+    {
+        QPixmap icon(32, 32);
+        icon.fill(Qt::transparent);
+        QPainter painter(&icon);
+        detail_icons::paint(painter, DetailIcon::Delete, QRectF(0, 0, 32, 32), danger);
+        _deleteButton->setIcon(QIcon(icon));
+    }
+    connect(_deleteButton, &QPushButton::clicked, this, [this] {
+        if (_inputs.node && _inputs.onDelete)
+            _inputs.onDelete(_inputs.node->id);
+    });
+    row->addWidget(_deleteButton);
+    row->addStretch(1);
+    const QColor primary = QColor::fromRgba(_state.primaryColor());
+    const QColor onPrimary =
+        _state.isGrayscale() && dark ? QColor(0x0F, 0x17, 0x2A) : QColor(Qt::white);
+    _doneButton = new QPushButton(_t(QStringLiteral("detail_done")));
+    _doneButton->setObjectName(QStringLiteral("done"));
+    _doneButton->setStyleSheet(buttonStyle(primary, primary, onPrimary));
+    _doneButton->setCursor(Qt::PointingHandCursor);
+    connect(_doneButton, &QPushButton::clicked, this, [this] {
+        if (_inputs.onClose)
+            _inputs.onClose();
+    });
+    row->addWidget(_doneButton);
+    column->addWidget(footer);
+}
+
+DetailRows DetailSidebar::rows() const
+{
+    if (!_inputs.node)
+        return {};
+    const Node &node = *_inputs.node;
+    const ContainerScoreInfo info = _state.getContainerScoreInfo(node);
+    DetailFacts facts;
+    facts.nextStepEstimate = info.nextStepEstimate;
+    facts.totalEstimate = _state.totalEstimateMinutes(node);
+    facts.edgeCount = _state.getEdgesForNode(node.id).size();
+    facts.today = DomainClock::now().date();
+    facts.german = _state.isGerman();
+    return DetailSidebarModel::rowsFor(node, facts);
+}
+
+void DetailSidebar::_refresh()
+{
+    if (!_inputs.node || !_content)
+        return;
+    const Node &node = *_inputs.node;
+    _crumb->setNode(node);
+    _scoreChip->setNode(node);
+    _headerBlock->setNode(node);
+    if (_description)
+        _description->setText(node.body.value_or(QString()));
+    const std::optional<Project> project =
+        UiProjectChip::projectById(_state.projects(), UiProjectChip::projectKeyOf(node));
+    _wash->colour = project ? std::optional<QColor>(QColor::fromRgba(
+                                  _state.getProjectColor(UiProjectChip::projectKeyOf(node))))
+                            : std::nullopt;
+    _wash->dark = _state.isDark();
+    _wash->update();
+    _dropZone->setDropEnabled(_kinds.drop);
+    _dropZone->setLabel(AppTranslations::t(QStringLiteral("file_drop_attach_to"), _state.isGerman(),
+                                           {{QStringLiteral("title"), node.title}}));
+    _refreshRows();
+}
+
+void DetailSidebar::_refreshRows()
+{
+    const DetailRows rows = this->rows();
+    const auto set = [this](const QString &key, const QString &value) {
+        if (UiInlineEditRow *row = _rows.value(key)) {
+            row->setValue(value);
+            row->setExpanded(_model.isOpen(key) && row->editor());
+        }
+    };
+    set(DetailSidebarModel::linkKey, rows.linkValue);
+    set(DetailSidebarModel::workKey, rows.workOn);
+    set(deadlineKey, rows.deadline);
+    set(DetailSidebarModel::reminderKey, rows.reminder);
+    set(effortKey, rows.effort);
+    set(DetailSidebarModel::repeatKey, rows.repeat);
+    if (UiInlineEditRow *deadline = _rows.value(deadlineKey))
+        deadline->setValueColor(rows.deadlineDanger
+                                    ? std::optional<QColor>(QColor::fromRgba(_state.dangerColor()))
+                                    : std::nullopt);
+    if (UiInlineEditRow *reminder = _rows.value(DetailSidebarModel::reminderKey))
+        reminder->setVisible(rows.reminderRow);
+}
+
+UiInlineEditRow *DetailSidebar::row(const QString &key) const
+{
+    UiInlineEditRow *row = _rows.value(key);
+    return row && !row->isHidden() ? row : nullptr;
+}
+
+DetailIconButton *DetailSidebar::topButton(const QString &tooltipKey) const
+{
+    for (DetailIconButton *button : _topButtons)
+        if (button->objectName() == tooltipKey)
+            return button;
+    return nullptr;
+}
+
+void DetailSidebar::_toggle(const QString &key)
+{
+    _model.toggleEditor(key);
+    _refreshRows();
+    if (key == DetailSidebarModel::linkKey && _model.isOpen(key) && _addressField)
+        _addressField->setFocus();
+}
+
+void DetailSidebar::_save()
+{
+    if (_inputs.node)
+        _update(_model.savedBody(*_inputs.node));
+}
+
+void DetailSidebar::_pick(bool workOn)
+{
+    if (!_inputs.node)
+        return;
+    const QDate today = DomainClock::now().date();
+    const bool german = _state.isGerman();
+    const DatePickRequest request =
+        workOn ? DetailSidebarModel::workOnRequest(today, german)
+               : DetailSidebarModel::deadlineRequest(*_inputs.node, today, german);
+    const QPointer<DetailSidebar> self(this);
+    const QString id = _inputs.node->id;
+    _picker().pickDate(this, request, [self, id, workOn](std::optional<QDate> day) {
+        if (self && day)
+            self->_picked(id, *day, workOn);
+    });
+}
+
+void DetailSidebar::_picked(const QString &id, const QDate &day, bool workOn)
+{
+    // The node may have been reloaded while the picker was open: change the copy held now.
+    const NodePtr current = _state.findNodeById(id);
+    if (!current)
+        return;
+    _update(workOn ? DetailSidebarModel::withWorkOn(*current, day)
+                   : DetailSidebarModel::withDeadline(*current, day));
+    if (workOn && _inputs.node && _inputs.node->id == id) {
+        _model.openEditor(DetailSidebarModel::workKey);
+        _refreshRows();
+    }
+}
+
+void DetailSidebar::_openUrlInBrowser(const Node &node)
+{
+    const std::optional<QUrl> url = DetailSidebarModel::linkAddress(node);
+    if (!url)
+        return;
+    UrlOpener *opener = _urlOpener ? _urlOpener : _state.seams().urlOpener;
+    QString failure;
+    try {
+        if (!opener || !opener->open(*url))
+            failure = QStringLiteral("link_could_not_open");
+    } catch (const std::exception &) {
+        failure = QStringLiteral("link_open_error");
+    }
+    if (!failure.isEmpty())
+        emit _state.snackBar(_t(failure), SnackTone::Danger);
+}
+
+void DetailSidebar::_handleZoomSubnode(const NodePtr &node)
+{
+    if (!node || !_inputs.onZoom)
+        return;
+    captureZoomOrigin(this);
+    _inputs.onZoom(node);
+}
+
+QCoro::Task<> DetailSidebar::_toggleDone(NodePtr node)
+{
+    if (!node)
+        co_return;
+    if (_inputs.onToggleDone) {
+        const std::function<QCoro::Task<>(NodePtr)> callback = _inputs.onToggleDone;
+        co_await callback(node);
+        co_return;
+    }
+    AppState &state = _state;
+    if (node->status == QLatin1String("done"))
+        co_await state.reopenNode(*node);
+    else
+        co_await state.completeNode(*node);
 }
 
 void DetailSidebar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), _state.isDark() ? QColor(0x1E, 0x29, 0x3B) : QColor(Qt::white));
+    const bool dark = _state.isDark();
+    painter.fillRect(rect(), dark ? QColor(0x0F, 0x11, 0x1A, 242) : QColor(255, 255, 255, 250));
+    painter.fillRect(QRect(0, 0, 1, height()), paletteOf(dark).border);
 }

@@ -1,14 +1,28 @@
 #pragma once
 
 #include "board_data/node_list.h"
+#include "detail/detail_sidebar_model.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class AppState;
-class QLabel;
+class DatePicker;
+class DetailHeaderBlock;
+class DetailIconButton;
+class DetailParentCrumb;
+class DetailScoreChip;
+class FileDropZone;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class RichDescriptionField;
+class UiInlineEditRow;
+class UrlOpener;
 
 // Everything about one node beside the board; each change is handed on as it is made.
 class DetailSidebar : public QWidget
@@ -25,21 +39,83 @@ public:
         std::function<void(const Node &node)> onAddNode;
         std::function<void(const NodePtr &node)> onZoom;
         std::function<QCoro::Task<>(NodePtr node)> onToggleDone;
+        // Shows another node in the panel (the parent crumb); the state's selection when unset.
+        std::function<void(const NodePtr &node)> onSelectNode;
     };
 
     static constexpr int panelWidth = 440;
 
     DetailSidebar(AppState &state, Inputs inputs, QWidget *parent = nullptr);
+    ~DetailSidebar() override;
 
     // The owner hands the same node's newer copy on every change of the state.
     void setInputs(Inputs inputs);
     const NodePtr &node() const { return _inputs.node; }
 
+    // Answer for the user in tests and pictures; not owned. The shared ones otherwise.
+    void setDatePicker(DatePicker *picker) { _datePicker = picker; }
+    void setUrlOpener(UrlOpener *opener) { _urlOpener = opener; }
+
+    const DetailSidebarModel &model() const { return _model; }
+    DetailRows rows() const;
+    // The property row of an editor key ("link", "work", "reminder", "repeat") or "deadline"
+    // and "effort"; null when the row is not shown.
+    UiInlineEditRow *row(const QString &key) const;
+    QPlainTextEdit *addressField() const { return _addressField; }
+    RichDescriptionField *description() const { return _description; }
+    DetailHeaderBlock *headerBlock() const { return _headerBlock; }
+    DetailParentCrumb *crumb() const { return _crumb; }
+    DetailScoreChip *scoreChip() const { return _scoreChip; }
+    FileDropZone *dropZone() const { return _dropZone; }
+    QScrollArea *body() const { return _body; }
+    QPushButton *deleteButton() const { return _deleteButton; }
+    QPushButton *doneButton() const { return _doneButton; }
+    // The top bar's button with the tooltip key, or null.
+    DetailIconButton *topButton(const QString &tooltipKey) const;
+
+    void _save();
+    void _openUrlInBrowser(const Node &node);
+    void _handleZoomSubnode(const NodePtr &node);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    class Wash;
+
+    void _build();
+    void _buildTopBar(QVBoxLayout *header);
+    void _buildRows(QVBoxLayout *column);
+    void _buildFooter(QVBoxLayout *panel);
+    void _refresh();
+    void _refreshRows();
+    void _update(const Node &node);
+    void _toggle(const QString &key);
+    void _pick(bool workOn);
+    void _picked(const QString &id, const QDate &day, bool workOn);
+    QCoro::Task<> _toggleDone(NodePtr node);
+    DatePicker &_picker() const;
+    QString _t(const QString &key) const;
+
     AppState &_state;
     Inputs _inputs;
-    QLabel *_title;
+    DetailSidebarModel _model;
+    DetailKinds _kinds;
+    DatePicker *_datePicker = nullptr;
+    UrlOpener *_urlOpener = nullptr;
+    QWidget *_panel;
+    FileDropZone *_dropZone;
+    QVBoxLayout *_panelLayout;
+    QWidget *_content = nullptr;
+    Wash *_wash = nullptr;
+    DetailParentCrumb *_crumb = nullptr;
+    DetailScoreChip *_scoreChip = nullptr;
+    QList<DetailIconButton *> _topButtons;
+    DetailHeaderBlock *_headerBlock = nullptr;
+    QScrollArea *_body = nullptr;
+    QHash<QString, UiInlineEditRow *> _rows;
+    QPlainTextEdit *_addressField = nullptr;
+    RichDescriptionField *_description = nullptr;
+    QPushButton *_deleteButton = nullptr;
+    QPushButton *_doneButton = nullptr;
 };

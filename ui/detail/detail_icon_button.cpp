@@ -1,0 +1,51 @@
+#include "detail/detail_icon_button.h"
+
+#include <QPainter>
+
+DetailIconButton::DetailIconButton(DetailIcon icon, QColor colour, const QString &tooltip,
+                                   std::function<void()> onTap, Style style, QWidget *parent)
+    : KitWidget(parent), _icon(icon), _colour(colour), _onTap(std::move(onTap)), _style(style)
+{
+    setToolTip(tooltip);
+    setAccessibleName(tooltip);
+    setFixedSize(_style.size);
+    setTappable(bool(_onTap));
+}
+
+void DetailIconButton::setIcon(DetailIcon icon, QColor colour, const QString &tooltip)
+{
+    _icon = icon;
+    _colour = colour;
+    setToolTip(tooltip);
+    setAccessibleName(tooltip);
+    update();
+}
+
+void DetailIconButton::setStyle(const Style &style)
+{
+    _style = style;
+    setFixedSize(_style.size);
+    update();
+}
+
+void DetailIconButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect());
+    QColor fill = _style.fill;
+    if (isHovered() && isTappable() && fill.alpha() == 0)
+        fill = kit_look::withAlpha(look().muted, 0.12);
+    KitWidget::paintFrame(painter, box, _style.radius, fill, _style.border);
+    const QRectF iconBox(box.center().x() - _style.iconPx / 2, box.center().y() - _style.iconPx / 2,
+                         _style.iconPx, _style.iconPx);
+    detail_icons::paint(painter, _icon, iconBox, _colour);
+    if (hasFocus())
+        paintFocusFrame(painter, box, _style.radius);
+}
+
+void DetailIconButton::tapped(const QPointF &)
+{
+    if (_onTap)
+        _onTap();
+}

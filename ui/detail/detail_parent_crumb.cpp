@@ -1,0 +1,204 @@
+#include "detail/detail_parent_crumb.h"
+
+#include "app_state/app_state.h"
+#include "app_translations.h"
+#include "detail/detail_icons.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace {
+
+constexpr qreal iconPx = 14;
+constexpr qreal textPx = 12;
+constexpr qreal gap = 2;
+constexpr qreal labelGap = 6;
+constexpr qreal chevronPx = 12;
+constexpr int rowHeight = 24;
+
+} // namespace
+
+struct DetailParentCrumb::Geometry
+{
+    QRectF ellipsis;
+    QRectF ellipsisChevron;
+    QRectF parent;
+    QString parentText; // cut to the room it has
+    QRectF chevron;
+    QRectF ownIcon;
+    QRectF ownText;
+};
+
+DetailParentCrumb::Parts DetailParentCrumb::partsFor(const Node &node, const Find &find,
+                                                     bool german)
+{
+    Parts parts;
+    parts.ownKind = node.effectiveKind();
+    parts.parent = find(node.parentId);
+    const bool subtask =
+        parts.parent && parts.ownKind.trimmed().toLower() == QLatin1String("task");
+    parts.ownLabel = subtask ? AppTranslations::t(QStringLiteral("detail_add_subnode"), german)
+                             : facet_utils::facetLabel(parts.ownKind, german);
+    if (!parts.parent)
+        return parts;
+    parts.parentKind = parts.parent->effectiveKind();
+    parts.parentLabel = parts.parent->title.trimmed().isEmpty()
+                            ? AppTranslations::t(QStringLiteral("zoom_parent_task_fallback"), german)
+                            : parts.parent->title;
+    parts.trail.append(parts.parent->title);
+    NodePtr current = parts.parent;
+    while (parts.trail.size() < maxTrail && current->parentId &&
+           !current->parentId->isEmpty()) {
+        current = find(current->parentId);
+        if (!current)
+            break;
+        parts.trail.prepend(current->title);
+    }
+    parts.ellipsis = parts.trail.size() > 1;
+    parts.tooltip = AppTranslations::t(QStringLiteral("detail_open_parent"), german) +
+                    QLatin1Char('\n') + parts.trail.join(QStringLiteral(" › "));
+    return parts;
+}
+
+DetailParentCrumb::DetailParentCrumb(AppState &state, const Node &node,
+                                     std::function<void(NodePtr)> onOpenParent, QWidget *parent)
+    : KitWidget(parent), _state(state), _node(node), _onOpenParent(std::move(onOpenParent))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setMouseTracking(true);
+    _refresh();
+}
+
+void DetailParentCrumb::setNode(const Node &node)
+{
+    _node = node;
+    _refresh();
+}
+
+void DetailParentCrumb::lookChanged()
+{
+    _refresh();
+}
+
+void DetailParentCrumb::_refresh()
+{
+    AppState *state = &_state;
+    _parts = partsFor(
+        _node, [state](const std::optional<QString> &id) { return state->findNodeById(id); },
+        look().german);
+    setTappable(_parts.parent != nullptr);
+    updateGeometry();
+    update();
+}
+
+DetailParentCrumb::Geometry DetailParentCrumb::_geometry() const
+{
+    Geometry g;
+    const QFontMetricsF metrics(look().font(textPx, 500));
+    const qreal mid = height() / 2.0;
+    const auto square = [mid](qreal x, qreal side) {
+        return QRectF(x, mid - side / 2, side, side);
+    };
+    const qreal ownWidth = iconPx + labelGap + metrics.horizontalAdvance(_parts.ownLabel);
+    qreal x = 0;
+    if (_parts.parent) {
+        if (_parts.ellipsis) {
+            g.ellipsis = QRectF(x, 0, metrics.horizontalAdvance(QStringLiteral("…")), height());
+            x = g.ellipsis.right() + gap;
+            g.ellipsisChevron = square(x, chevronPx);
+            x = g.ellipsisChevron.right() + gap;
+        }
+        const qreal room = std::max<qreal>(
+            0, width() - x - gap - chevronPx - gap - ownWidth - iconPx - labelGap - 4);
+        g.parentText = metrics.elidedText(_parts.parentLabel, Qt::ElideRight, room);
+        g.parent = QRectF(x, 0, iconPx + labelGap + metrics.horizontalAdvance(g.parentText) + 4,
+                          height());
+        x = g.parent.right() + gap;
+        g.chevron = square(x, chevronPx);
+        x = g.chevron.right() + gap;
+    }
+    g.ownIcon = square(x, iconPx);
+    g.ownText = QRectF(g.ownIcon.right() + labelGap, 0,
+                       std::max<qreal>(0, width() - g.ownIcon.right() - labelGap), height());
+    return g;
+}
+
+QRectF DetailParentCrumb::parentBox() const
+{
+    return _parts.parent ? _geometry().parent : QRectF();
+}
+
+QSize DetailParentCrumb::sizeHint() const
+{
+    const QFontMetricsF metrics(look().font(textPx, 500));
+    qreal w = iconPx + labelGap + metrics.horizontalAdvance(_parts.ownLabel);
+    if (_parts.parent) {
+        w += gap + chevronPx + gap + iconPx + labelGap + metrics.horizontalAdvance(_parts.parentLabel) + 4;
+        if (_parts.ellipsis)
+            w += metrics.horizontalAdvance(QStringLiteral("…")) + 2 * gap + chevronPx;
+    }
+    return QSize(int(std::ceil(w)) + 2, rowHeight);
+}
+
+QSize DetailParentCrumb::minimumSizeHint() const
+{
+    return QSize(int(iconPx) * 2, rowHeight);
+}
+
+void DetailParentCrumb::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Geometry g = _geometry();
+    const QFont font = look().font(textPx, 500);
+    painter.setFont(font);
+    const QColor muted = look().muted;
+    if (_parts.parent) {
+        if (_parts.ellipsis) {
+            painter.setPen(muted);
+            painter.drawText(g.ellipsis, Qt::AlignCenter, QStringLiteral("…"));
+            detail_icons::paint(painter, DetailIcon::ChevronRight, g.ellipsisChevron, muted);
+        }
+        const QColor parentColour = QColor::fromRgba(_state.getFacetColor(_parts.parentKind));
+        if (isHovered())
+            KitWidget::paintFrame(painter, g.parent.adjusted(-2, 2, 2, -2), 6,
+                                  kit_look::withAlpha(muted, 0.12), Qt::transparent);
+        detail_icons::paint(painter, detail_icons::forKind(_parts.parentKind),
+                            QRectF(g.parent.left(), height() / 2.0 - iconPx / 2, iconPx, iconPx),
+                            parentColour);
+        painter.setPen(look().onSurface);
+        painter.drawText(g.parent.adjusted(iconPx + labelGap, 0, 0, 0),
+                         Qt::AlignLeft | Qt::AlignVCenter, g.parentText);
+        detail_icons::paint(painter, DetailIcon::ChevronRight, g.chevron, muted);
+        if (hasFocus())
+            paintFocusFrame(painter, g.parent, 6);
+    }
+    detail_icons::paint(painter, detail_icons::forKind(_parts.ownKind), g.ownIcon,
+                        QColor::fromRgba(_state.getFacetColor(_parts.ownKind)));
+    painter.setPen(muted);
+    painter.drawText(g.ownText, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(font).elidedText(_parts.ownLabel, Qt::ElideRight,
+                                                    g.ownText.width()));
+}
+
+void DetailParentCrumb::tapped(const QPointF &point)
+{
+    // Keyboard taps come at the centre: the parent link is the crumb's one action.
+    const bool keyboard = point == QRectF(rect()).center();
+    if (_parts.parent && _onOpenParent && (keyboard || parentBox().contains(point)))
+        _onOpenParent(_parts.parent);
+}
+
+bool DetailParentCrumb::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        if (_parts.parent && parentBox().contains(help->pos()))
+            QToolTip::showText(help->globalPos(), _parts.tooltip, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return KitWidget::event(event);
+}

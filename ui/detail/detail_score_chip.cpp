@@ -1,0 +1,121 @@
+#include "detail/detail_score_chip.h"
+
+#include "app_state/app_state.h"
+#include "app_translations.h"
+#include "detail/detail_icons.h"
+#include "detail/score_why_card.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qreal textPx = 12;
+constexpr qreal iconPx = 13;
+
+} // namespace
+
+ScoreWhyDialog::ScoreWhyDialog(const ContainerScoreInfo &info, QWidget *parent) : QDialog(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlag(Qt::FramelessWindowHint);
+    const KitLook look = kit_look::lookOf(AppState::instance());
+    setWindowTitle(AppTranslations::t(QStringLiteral("score_why_title"), look.german));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 16);
+    layout->setSpacing(12);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("background: transparent"));
+    auto *card = new ScoreWhyCard(info);
+    scroll->setWidget(card);
+    scroll->setFixedWidth(ScoreWhyCard::cardWidth);
+    scroll->setMinimumHeight(std::min(card->sizeHint().height(), 420));
+    layout->addWidget(scroll);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *dismiss =
+        new QPushButton(AppTranslations::t(QStringLiteral("hint_dismiss"), look.german), this);
+    dismiss->setObjectName(QStringLiteral("dismiss"));
+    dismiss->setFlat(true);
+    dismiss->setDefault(true);
+    dismiss->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; padding: 6px 12px")
+                               .arg(look.accent.name()));
+    connect(dismiss, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(dismiss);
+    layout->addLayout(buttons);
+}
+
+void ScoreWhyDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const KitLook look = kit_look::lookOf(AppState::instance());
+    KitWidget::paintFrame(painter, QRectF(rect()), 16, look.card, look.border());
+}
+
+DetailScoreChip::DetailScoreChip(AppState &state, const Node &node, QWidget *parent)
+    : KitWidget(parent), _state(state)
+{
+    setTappable(true);
+    setNode(node);
+}
+
+void DetailScoreChip::setNode(const Node &node)
+{
+    _info = _state.getContainerScoreInfo(node);
+    setToolTip(AppTranslations::t(QStringLiteral("detail_score_why"), look().german));
+    updateGeometry();
+    update();
+}
+
+QString DetailScoreChip::text() const
+{
+    return QString::number(ScoreWhyCard::rounded(_info.score));
+}
+
+QSize DetailScoreChip::sizeHint() const
+{
+    const QFontMetricsF metrics(look().font(textPx, 600));
+    return QSize(int(std::ceil(8 + iconPx + 3 + metrics.horizontalAdvance(text()) + 8)), 22);
+}
+
+void DetailScoreChip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QColor muted = look().muted;
+    KitWidget::paintFrame(painter, box, box.height() / 2,
+                          isHovered() ? kit_look::withAlpha(muted, 0.1) : QColor(Qt::transparent),
+                          kit_look::withAlpha(muted, 0.3));
+    const QRectF iconBox(8, height() / 2.0 - iconPx / 2, iconPx, iconPx);
+    detail_icons::paint(painter, DetailIcon::Bolt, iconBox, muted);
+    painter.setFont(look().font(textPx, 600));
+    painter.setPen(muted);
+    painter.drawText(QRectF(iconBox.right() + 3, 0, width() - iconBox.right() - 3, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, text());
+    if (hasFocus())
+        paintFocusFrame(painter, box, box.height() / 2);
+}
+
+ScoreWhyDialog *DetailScoreChip::openDialog()
+{
+    if (_dialog)
+        return _dialog;
+    _dialog = new ScoreWhyDialog(_info, window());
+    _dialog->setAttribute(Qt::WA_DeleteOnClose);
+    _dialog->setWindowModality(Qt::WindowModal);
+    _dialog->show();
+    return _dialog;
+}
+
+void DetailScoreChip::tapped(const QPointF &)
+{
+    openDialog();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "look/kit_widget.h"
+#include "urgency/container_score_info.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class AppState;
+
+// The explanation of a score in a small dialog with one button that closes it.
+class ScoreWhyDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ScoreWhyDialog(const ContainerScoreInfo &info, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// An item's attention score as a small outlined chip; a tap explains it.
+class DetailScoreChip : public KitWidget
+{
+    Q_OBJECT
+
+public:
+    DetailScoreChip(AppState &state, const Node &node, QWidget *parent = nullptr);
+
+    void setNode(const Node &node);
+    QString text() const;
+    // The dialog while it is open.
+    ScoreWhyDialog *dialog() const { return _dialog; }
+    // Opens the dialog on the score shown now.
+    ScoreWhyDialog *openDialog();
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void tapped(const QPointF &point) override;
+
+private:
+    AppState &_state;
+    ContainerScoreInfo _info;
+    QPointer<ScoreWhyDialog> _dialog;
+};
