@@ -65,13 +65,12 @@ DetailHeaderBlock::DetailHeaderBlock(AppState &state, const Node &node, OnUpdate
     column->setSpacing(8);
     auto *first = new QHBoxLayout;
     first->setSpacing(4);
-    _lead = new DetailIconButton(
-        DetailIcon::Circle, Qt::gray, {},
-        [this] {
-            if (_parts.checkable && _onToggleDone)
-                _onToggleDone(_node);
-        },
-        {QSize(32, 32), togglePx, 16});
+    _lead = new DetailIconButton(DetailIcon::Circle, Qt::gray, {},
+                                 [this] {
+                                     if (_parts.checkable && _onToggleDone)
+                                         _onToggleDone(_node);
+                                 },
+                                 {QSize(32, 32), togglePx, 16});
     first->addWidget(_lead, 0, Qt::AlignTop);
     _title = new UiInlineTitle(
         node.title,
@@ -136,9 +135,9 @@ void DetailHeaderBlock::_refresh()
 
     if (parts.projectChip && _projectChip)
         _projectChip->setNode(_node);
-    const bool rebuild = parts.projectChip != _parts.projectChip ||
-                         parts.holdToggle != _parts.holdToggle ||
-                         parts.linkedGoalTitle != _parts.linkedGoalTitle || _chipLayout->count() == 0;
+    const bool rebuild =
+        parts.projectChip != _parts.projectChip || parts.holdToggle != _parts.holdToggle ||
+        parts.linkedGoalTitle != _parts.linkedGoalTitle || _chipLayout->count() == 0;
     _parts = parts;
     if (!rebuild)
         return;

@@ -4,7 +4,11 @@
 
 DetailIconButton::DetailIconButton(DetailIcon icon, QColor colour, const QString &tooltip,
                                    std::function<void()> onTap, Style style, QWidget *parent)
-    : KitWidget(parent), _icon(icon), _colour(colour), _onTap(std::move(onTap)), _style(style)
+    : KitWidget(parent)
+    , _icon(icon)
+    , _colour(colour)
+    , _onTap(std::move(onTap))
+    , _style(style)
 {
     setToolTip(tooltip);
     setAccessibleName(tooltip);

@@ -36,20 +36,19 @@ DetailParentCrumb::Parts DetailParentCrumb::partsFor(const Node &node, const Fin
     Parts parts;
     parts.ownKind = node.effectiveKind();
     parts.parent = find(node.parentId);
-    const bool subtask =
-        parts.parent && parts.ownKind.trimmed().toLower() == QLatin1String("task");
+    const bool subtask = parts.parent && parts.ownKind.trimmed().toLower() == QLatin1String("task");
     parts.ownLabel = subtask ? AppTranslations::t(QStringLiteral("detail_add_subnode"), german)
                              : facet_utils::facetLabel(parts.ownKind, german);
     if (!parts.parent)
         return parts;
     parts.parentKind = parts.parent->effectiveKind();
-    parts.parentLabel = parts.parent->title.trimmed().isEmpty()
-                            ? AppTranslations::t(QStringLiteral("zoom_parent_task_fallback"), german)
-                            : parts.parent->title;
+    parts.parentLabel =
+        parts.parent->title.trimmed().isEmpty()
+            ? AppTranslations::t(QStringLiteral("zoom_parent_task_fallback"), german)
+            : parts.parent->title;
     parts.trail.append(parts.parent->title);
     NodePtr current = parts.parent;
-    while (parts.trail.size() < maxTrail && current->parentId &&
-           !current->parentId->isEmpty()) {
+    while (parts.trail.size() < maxTrail && current->parentId && !current->parentId->isEmpty()) {
         current = find(current->parentId);
         if (!current)
             break;
@@ -63,7 +62,10 @@ DetailParentCrumb::Parts DetailParentCrumb::partsFor(const Node &node, const Fin
 
 DetailParentCrumb::DetailParentCrumb(AppState &state, const Node &node,
                                      std::function<void(NodePtr)> onOpenParent, QWidget *parent)
-    : KitWidget(parent), _state(state), _node(node), _onOpenParent(std::move(onOpenParent))
+    : KitWidget(parent)
+    , _state(state)
+    , _node(node)
+    , _onOpenParent(std::move(onOpenParent))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setMouseTracking(true);
@@ -109,11 +111,11 @@ DetailParentCrumb::Geometry DetailParentCrumb::_geometry() const
             g.ellipsisChevron = square(x, chevronPx);
             x = g.ellipsisChevron.right() + gap;
         }
-        const qreal room = std::max<qreal>(
-            0, width() - x - gap - chevronPx - gap - ownWidth - iconPx - labelGap - 4);
+        const qreal room = std::max<qreal>(0, width() - x - gap - chevronPx - gap - ownWidth -
+                                                  iconPx - labelGap - 4);
         g.parentText = metrics.elidedText(_parts.parentLabel, Qt::ElideRight, room);
-        g.parent = QRectF(x, 0, iconPx + labelGap + metrics.horizontalAdvance(g.parentText) + 4,
-                          height());
+        g.parent =
+            QRectF(x, 0, iconPx + labelGap + metrics.horizontalAdvance(g.parentText) + 4, height());
         x = g.parent.right() + gap;
         g.chevron = square(x, chevronPx);
         x = g.chevron.right() + gap;
@@ -134,7 +136,8 @@ QSize DetailParentCrumb::sizeHint() const
     const QFontMetricsF metrics(look().font(textPx, 500));
     qreal w = iconPx + labelGap + metrics.horizontalAdvance(_parts.ownLabel);
     if (_parts.parent) {
-        w += gap + chevronPx + gap + iconPx + labelGap + metrics.horizontalAdvance(_parts.parentLabel) + 4;
+        w += gap + chevronPx + gap + iconPx + labelGap +
+             metrics.horizontalAdvance(_parts.parentLabel) + 4;
         if (_parts.ellipsis)
             w += metrics.horizontalAdvance(QStringLiteral("…")) + 2 * gap + chevronPx;
     }
@@ -177,9 +180,9 @@ void DetailParentCrumb::paintEvent(QPaintEvent *)
     detail_icons::paint(painter, detail_icons::forKind(_parts.ownKind), g.ownIcon,
                         QColor::fromRgba(_state.getFacetColor(_parts.ownKind)));
     painter.setPen(muted);
-    painter.drawText(g.ownText, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(font).elidedText(_parts.ownLabel, Qt::ElideRight,
-                                                    g.ownText.width()));
+    painter.drawText(
+        g.ownText, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(font).elidedText(_parts.ownLabel, Qt::ElideRight, g.ownText.width()));
 }
 
 void DetailParentCrumb::tapped(const QPointF &point)

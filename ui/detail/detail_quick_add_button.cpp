@@ -11,8 +11,7 @@ constexpr int iconPx = 14;
 } // namespace
 
 DetailQuickAddButton::DetailQuickAddButton(DetailIcon icon, QColor colour, const QString &tooltip,
-                                           std::function<void()> onTap, bool busy,
-                                           QWidget *parent)
+                                           std::function<void()> onTap, bool busy, QWidget *parent)
     : KitWidget(parent)
     , _icon(icon)
     , _colour(colour)

@@ -16,8 +16,7 @@ public:
     static constexpr int side = 28;
 
     DetailQuickAddButton(DetailIcon icon, QColor colour, const QString &tooltip,
-                         std::function<void()> onTap, bool busy = false,
-                         QWidget *parent = nullptr);
+                         std::function<void()> onTap, bool busy = false, QWidget *parent = nullptr);
 
     void setBusy(bool busy);
     bool isBusy() const { return _busy; }

@@ -18,7 +18,8 @@ constexpr qreal iconPx = 13;
 
 } // namespace
 
-ScoreWhyDialog::ScoreWhyDialog(const ContainerScoreInfo &info, QWidget *parent) : QDialog(parent)
+ScoreWhyDialog::ScoreWhyDialog(const ContainerScoreInfo &info, QWidget *parent)
+    : QDialog(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlag(Qt::FramelessWindowHint);
@@ -44,8 +45,8 @@ ScoreWhyDialog::ScoreWhyDialog(const ContainerScoreInfo &info, QWidget *parent) 
     dismiss->setObjectName(QStringLiteral("dismiss"));
     dismiss->setFlat(true);
     dismiss->setDefault(true);
-    dismiss->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; padding: 6px 12px")
-                               .arg(look.accent.name()));
+    dismiss->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 600; padding: 6px 12px").arg(look.accent.name()));
     connect(dismiss, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(dismiss);
     layout->addLayout(buttons);
@@ -60,7 +61,8 @@ void ScoreWhyDialog::paintEvent(QPaintEvent *)
 }
 
 DetailScoreChip::DetailScoreChip(AppState &state, const Node &node, QWidget *parent)
-    : KitWidget(parent), _state(state)
+    : KitWidget(parent)
+    , _state(state)
 {
     setTappable(true);
     setNode(node);

@@ -87,10 +87,8 @@ Node DetailSidebarModel::savedBody(const Node &current) const
 {
     const QString trimmed = _bodyText.trimmed();
     const QDateTime now = DomainClock::now();
-    return current.copyWith({.body = trimmed,
-                             .touchedAt = now,
-                             .updatedAt = now,
-                             .unsetBody = trimmed.isEmpty()});
+    return current.copyWith(
+        {.body = trimmed, .touchedAt = now, .updatedAt = now, .unsetBody = trimmed.isEmpty()});
 }
 
 QString DetailSidebarModel::workOnText(const Node &node, bool german)

@@ -58,9 +58,9 @@ QList<ScoreWhyLine> ScoreWhyCard::lines(const ContainerScoreInfo &info, bool ger
     };
     QList<ScoreWhyLine> lines;
     if (b.daysToDeadline)
-        lines.append({daysLine(*b.daysToDeadline, QStringLiteral("score_why_deadline_"), german),
-                      b.deadlineDominates ? std::optional<double>(b.deadlinePoints)
-                                          : std::nullopt});
+        lines.append(
+            {daysLine(*b.daysToDeadline, QStringLiteral("score_why_deadline_"), german),
+             b.deadlineDominates ? std::optional<double>(b.deadlinePoints) : std::nullopt});
     if (b.daysToDue)
         lines.append({daysLine(*b.daysToDue, QStringLiteral("score_why_due_"), german),
                       unlessDominated(b.duePoints)});
@@ -73,10 +73,10 @@ QList<ScoreWhyLine> ScoreWhyCard::lines(const ContainerScoreInfo &info, bool ger
                                          {{QStringLiteral("count"), b.deferCount}}),
                       unlessDominated(b.deferPoints)});
     if (b.stalePoints >= 1.0)
-        lines.append({AppTranslations::t(QStringLiteral("score_why_stale"), german,
-                                         {{QStringLiteral("count"),
-                                           qint64(std::floor(b.weeksUntouched))}}),
-                      unlessDominated(b.stalePoints)});
+        lines.append(
+            {AppTranslations::t(QStringLiteral("score_why_stale"), german,
+                                {{QStringLiteral("count"), qint64(std::floor(b.weeksUntouched))}}),
+             unlessDominated(b.stalePoints)});
     if (b.held)
         lines.append({AppTranslations::t(QStringLiteral("score_why_hold"), german), {}});
     if (lines.isEmpty())
@@ -95,7 +95,9 @@ QString ScoreWhyCard::totalText(const ContainerScoreInfo &info, bool german)
 }
 
 ScoreWhyCard::ScoreWhyCard(const ContainerScoreInfo &info, QWidget *parent)
-    : KitWidget(parent), _info(info), _lines(lines(info, look().german))
+    : KitWidget(parent)
+    , _info(info)
+    , _lines(lines(info, look().german))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -113,10 +115,9 @@ ScoreWhyCard::Layout ScoreWhyCard::_layout(qreal available) const
     layout.height = QFontMetricsF(look().font(titlePx, 700)).height() + titleGap;
     for (const ScoreWhyLine &line : _lines) {
         const qreal textWidth = std::max<qreal>(40, available - 48);
-        const qreal h = lineMetrics
-                            .boundingRect(QRectF(0, 0, textWidth, 1000), Qt::TextWordWrap,
-                                          line.text)
-                            .height();
+        const qreal h =
+            lineMetrics.boundingRect(QRectF(0, 0, textWidth, 1000), Qt::TextWordWrap, line.text)
+                .height();
         layout.lineHeights.append(h);
         layout.height += h + lineGap;
     }
