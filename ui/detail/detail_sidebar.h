@@ -40,7 +40,7 @@ public:
         std::function<void(const NodePtr &node)> onZoom;
         std::function<QCoro::Task<>(NodePtr node)> onToggleDone;
         // Shows another node in the panel (the parent crumb); the state's selection when unset.
-        std::function<void(const NodePtr &node)> onSelectNode;
+        std::function<void(const NodePtr &node)> onSelectNode = {};
     };
 
     static constexpr int panelWidth = 440;

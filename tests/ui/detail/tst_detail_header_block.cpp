@@ -28,15 +28,20 @@ void TestDetailHeaderBlock::parts_data()
     QTest::addColumn<bool>("goalBadge");
     QTest::addColumn<bool>("projectChip");
     QTest::newRow("open held task")
-        << "task" << "open" << true << true << true << true << true << true << true;
+        << "task"
+        << "open" << true << true << true << true << true << true << true;
     QTest::newRow("done task: check, no hold")
-        << "task" << "done" << true << true << true << false << false << true << true;
-    QTest::newRow("note: icon only") << "note" << "open" << false << true << false << false
-                                     << false << true << true;
+        << "task"
+        << "done" << true << true << true << false << false << true << true;
+    QTest::newRow("note: icon only")
+        << "note"
+        << "open" << false << true << false << false << false << true << true;
     QTest::newRow("goal: no goal badge")
-        << "goal" << "open" << false << true << true << false << true << false << true;
+        << "goal"
+        << "open" << false << true << true << false << true << false << true;
     QTest::newRow("no projects, no project chip")
-        << "link" << "open" << false << false << false << false << false << true << false;
+        << "link"
+        << "open" << false << false << false << false << false << true << false;
 }
 
 void TestDetailHeaderBlock::parts()

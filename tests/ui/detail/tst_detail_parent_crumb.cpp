@@ -47,9 +47,12 @@ void TestDetailParentCrumb::ownLabel_data()
     QTest::addColumn<int>("depth");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("label");
-    QTest::newRow("subtask") << 2 << "task" << "Subtask";
-    QTest::newRow("note under a task") << 2 << "note" << "NOTE";
-    QTest::newRow("task at the top") << 1 << "task" << "TASK";
+    QTest::newRow("subtask") << 2 << "task"
+                             << "Subtask";
+    QTest::newRow("note under a task") << 2 << "note"
+                                       << "NOTE";
+    QTest::newRow("task at the top") << 1 << "task"
+                                     << "TASK";
 }
 
 void TestDetailParentCrumb::ownLabel()

@@ -83,8 +83,10 @@ void TestDetailSidebarModel::kinds_data()
     QTest::addColumn<bool>("goal");
     QTest::addColumn<bool>("drop");
     QTest::newRow("task takes drops") << "task" << QStringList() << false << false << false << true;
-    QTest::newRow("goal refuses drops") << "goal" << QStringList() << false << false << true << false;
-    QTest::newRow("note refuses drops") << "note" << QStringList() << true << false << false << false;
+    QTest::newRow("goal refuses drops")
+        << "goal" << QStringList() << false << false << true << false;
+    QTest::newRow("note refuses drops")
+        << "note" << QStringList() << true << false << false << false;
     // The note flag reads every facet; drops follow the first kind.
     QTest::newRow("task with a note facet")
         << "task" << QStringList{"task", "note"} << true << false << false << true;
@@ -112,13 +114,27 @@ void TestDetailSidebarModel::linkAddress_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("opened"); // empty: nothing opens
-    QTest::newRow("no scheme gets https") << " example.org/a " << "t" << "https://example.org/a";
-    QTest::newRow("scheme in capitals kept") << "HTTPS://x.org" << "t" << "HTTPS://x.org";
-    QTest::newRow("plain http kept") << "http://x.org" << "t" << "http://x.org";
-    QTest::newRow("mail address kept") << "MAILTO:anna@x.org" << "t" << "MAILTO:anna@x.org";
-    QTest::newRow("no address opens the title") << "  " << " wexo.app " << "https://wexo.app";
-    QTest::newRow("blank everywhere") << "" << "  " << "";
-    QTest::newRow("unreadable") << "exa mple.org" << "t" << "";
+    QTest::newRow("no scheme gets https") << " example.org/a "
+                                          << "t"
+                                          << "https://example.org/a";
+    QTest::newRow("scheme in capitals kept") << "HTTPS://x.org"
+                                             << "t"
+                                             << "HTTPS://x.org";
+    QTest::newRow("plain http kept") << "http://x.org"
+                                     << "t"
+                                     << "http://x.org";
+    QTest::newRow("mail address kept") << "MAILTO:anna@x.org"
+                                       << "t"
+                                       << "MAILTO:anna@x.org";
+    QTest::newRow("no address opens the title") << "  "
+                                                << " wexo.app "
+                                                << "https://wexo.app";
+    QTest::newRow("blank everywhere") << ""
+                                      << "  "
+                                      << "";
+    QTest::newRow("unreadable") << "exa mple.org"
+                                << "t"
+                                << "";
 }
 
 void TestDetailSidebarModel::linkAddress()
@@ -162,9 +178,12 @@ void TestDetailSidebarModel::savedBody_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored"); // "-" for no body
-    QTest::newRow("trimmed") << "  Notes\n\n" << "Notes";
-    QTest::newRow("blanks clear") << " \n\t " << "-";
-    QTest::newRow("inner blanks stay") << "a  b" << "a  b";
+    QTest::newRow("trimmed") << "  Notes\n\n"
+                             << "Notes";
+    QTest::newRow("blanks clear") << " \n\t "
+                                  << "-";
+    QTest::newRow("inner blanks stay") << "a  b"
+                                       << "a  b";
 }
 
 void TestDetailSidebarModel::savedBody()
@@ -354,8 +373,7 @@ void TestDetailSidebarModel::pickerRanges()
     QCOMPARE(DetailSidebarModel::deadlineRequest(node, today, false).initial, today.addDays(10));
     // A deadline older than the range opens the picker on its first day.
     node.deadline = noon.addDays(-400);
-    QCOMPARE(DetailSidebarModel::deadlineRequest(node, today, false).initial,
-             today.addDays(-365));
+    QCOMPARE(DetailSidebarModel::deadlineRequest(node, today, false).initial, today.addDays(-365));
     node.deadline.reset();
     QCOMPARE(DetailSidebarModel::deadlineRequest(node, today, false).initial, today);
 }

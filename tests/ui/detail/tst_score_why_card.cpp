@@ -51,20 +51,18 @@ void TestScoreWhyCard::lines_data()
     QTest::addColumn<ContainerScoreInfo>("info");
     QTest::addColumn<Lines>("expected");
 
-    QTest::newRow("deadline dominating")
-        << infoWith(everything(true))
-        << Lines{{"Deadline passed 3 days ago", 60.4},
-                 {"Work on in 2 days", none},
-                 {"2 priority stars", 8.0},
-                 {"Postponed 1x", none},
-                 {"Not edited for 3 weeks", none}};
-    QTest::newRow("deadline not dominating")
-        << infoWith(everything(false))
-        << Lines{{"Deadline passed 3 days ago", none},
-                 {"Work on in 2 days", 12.0},
-                 {"2 priority stars", 8.0},
-                 {"Postponed 1x", 4.0},
-                 {"Not edited for 3 weeks", 1.5}};
+    QTest::newRow("deadline dominating") << infoWith(everything(true))
+                                         << Lines{{"Deadline passed 3 days ago", 60.4},
+                                                  {"Work on in 2 days", none},
+                                                  {"2 priority stars", 8.0},
+                                                  {"Postponed 1x", none},
+                                                  {"Not edited for 3 weeks", none}};
+    QTest::newRow("deadline not dominating") << infoWith(everything(false))
+                                             << Lines{{"Deadline passed 3 days ago", none},
+                                                      {"Work on in 2 days", 12.0},
+                                                      {"2 priority stars", 8.0},
+                                                      {"Postponed 1x", 4.0},
+                                                      {"Not edited for 3 weeks", 1.5}};
 
     AttentionScoreBreakdown today;
     today.daysToDeadline = 0;
@@ -82,10 +80,9 @@ void TestScoreWhyCard::lines_data()
     ContainerScoreInfo fromSubtask = infoWith({});
     fromSubtask.fromSubtask = true;
     fromSubtask.nextStep = Node(QStringLiteral("s"), QStringLiteral("Belege sammeln"));
-    QTest::newRow("from a subtask")
-        << fromSubtask
-        << Lines{{"No date, no priority", none},
-                 {"Comes from the subtask \"Belege sammeln\"", none}};
+    QTest::newRow("from a subtask") << fromSubtask
+                                    << Lines{{"No date, no priority", none},
+                                             {"Comes from the subtask \"Belege sammeln\"", none}};
 
     AttentionScoreBreakdown terminal = everything(true);
     terminal.inactive = true;

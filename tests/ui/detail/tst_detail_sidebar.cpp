@@ -1,0 +1,287 @@
+// The detail panel offscreen: its inline editor, delete, the link button, the pickers and drops.
+#include "app_state/app_state.h"
+#include "app_state/url_opener.h"
+#include "dates/date_picker.h"
+#include "detail/detail_header_block.h"
+#include "detail/detail_icon_button.h"
+#include "detail/detail_sidebar.h"
+#include "editing/ui_inline_edit_row.h"
+#include "file_drop_zone.h"
+#include "widget_test_environment.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class ScriptedOpener : public UrlOpener
+{
+public:
+    QList<QUrl> opened;
+    bool succeeds = true;
+    bool throws = false;
+
+    bool open(const QUrl &url) override
+    {
+        opened.append(url);
+        if (throws)
+            throw std::runtime_error("no handler");
+        return succeeds;
+    }
+};
+
+// Keeps the question open until the test answers it, as a user would.
+class WaitingPicker : public DatePicker
+{
+public:
+    Answer pending;
+    DatePickRequest asked;
+
+    void pickDate(QWidget *, const DatePickRequest &request, Answer answer) override
+    {
+        asked = request;
+        pending = std::move(answer);
+    }
+    void answer(std::optional<QDate> day) { std::exchange(pending, {})(day); }
+};
+
+NodePtr ptr(Node node)
+{
+    return std::make_shared<const Node>(std::move(node));
+}
+
+Node linkNode()
+{
+    Node node(QStringLiteral("link-1"), QStringLiteral("Docs"), QStringLiteral("link"));
+    node.body = QStringLiteral("docs.example.org");
+    return node;
+}
+
+} // namespace
+
+class TestDetailSidebar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void oneInlineEditorAtATime();
+    void deleteActsAtOnce();
+    void linkButton_data();
+    void linkButton();
+    void pickedDayGoesOntoTheReloadedNode();
+    void pickAnsweredLateChangesNothing();
+    void dropsOnlyOnPlainTasks_data();
+    void dropsOnlyOnPlainTasks();
+    void doneToggleGoesToTheHost();
+
+private:
+    DetailSidebar &show(const Node &node);
+
+    std::unique_ptr<AppState> _state;
+    std::unique_ptr<DetailSidebar> _sidebar;
+    QList<Node> _updates;
+    QStringList _deleted;
+    QList<NodePtr> _toggled;
+};
+
+void TestDetailSidebar::init()
+{
+    _state = std::make_unique<AppState>(AppStateSeams{});
+    _state->setLanguage(QStringLiteral("en"));
+    _updates.clear();
+    _deleted.clear();
+    _toggled.clear();
+}
+
+void TestDetailSidebar::cleanup()
+{
+    _sidebar.reset();
+    _state.reset();
+}
+
+DetailSidebar &TestDetailSidebar::show(const Node &node)
+{
+    _state->_nodes(NodeList::fromNodes({node}));
+    DetailSidebar::Inputs inputs;
+    inputs.node = _state->findNodeById(node.id);
+    inputs.onUpdate = [this](const Node &changed) { _updates.append(changed); };
+    inputs.onDelete = [this](const QString &id) { _deleted.append(id); };
+    inputs.onToggleDone = [this](NodePtr n) -> QCoro::Task<> {
+        _toggled.append(n);
+        co_return;
+    };
+    _sidebar = std::make_unique<DetailSidebar>(*_state, inputs);
+    _sidebar->resize(DetailSidebar::panelWidth, 800);
+    _sidebar->show();
+    if (!QTest::qWaitForWindowExposed(_sidebar.get()))
+        qFatal("the panel was not shown");
+    return *_sidebar;
+}
+
+void TestDetailSidebar::oneInlineEditorAtATime()
+{
+    Node node = linkNode();
+    node.dueDate = QDateTime::currentDateTime();
+    DetailSidebar &sidebar = show(node);
+    UiInlineEditRow *link = sidebar.row(QStringLiteral("link"));
+    QVERIFY(link);
+    QVERIFY(!sidebar.description()); // a link has its address instead
+
+    QTest::mouseClick(link->line(), Qt::LeftButton);
+    QVERIFY(link->isExpanded());
+    QTRY_VERIFY(sidebar.addressField()->hasFocus());
+    sidebar.addressField()->selectAll();
+    QTest::keyClicks(sidebar.addressField(), QStringLiteral(" wexo.app "));
+    QCOMPARE(_updates.last().body, std::optional<QString>(QStringLiteral("wexo.app")));
+
+    // The host hands the saved copy back: the editor stays open with the text as typed.
+    DetailSidebar::Inputs inputs;
+    inputs.node = ptr(_updates.last());
+    inputs.onUpdate = [this](const Node &changed) { _updates.append(changed); };
+    sidebar.setInputs(inputs);
+    QVERIFY(link->isExpanded());
+    QCOMPARE(sidebar.addressField()->toPlainText(), QStringLiteral(" wexo.app "));
+
+    // Opening another editor closes this one.
+    QTest::mouseClick(sidebar.row(QStringLiteral("work"))->line(), Qt::LeftButton);
+    QCOMPARE(sidebar.model().openEditorKey(), std::optional<QString>(QStringLiteral("work")));
+    QVERIFY(!link->isExpanded());
+
+    QTest::mouseClick(link->line(), Qt::LeftButton);
+    QVERIFY(link->isExpanded());
+    QTRY_VERIFY(sidebar.addressField()->hasFocus());
+    QTest::keyClick(sidebar.addressField(), Qt::Key_Escape);
+    QVERIFY(!link->isExpanded());
+    QVERIFY(!sidebar.model().openEditorKey());
+
+    // Another node closes whatever is open.
+    QTest::mouseClick(link->line(), Qt::LeftButton);
+    Node other = linkNode();
+    other.id = QStringLiteral("link-2");
+    inputs.node = ptr(other);
+    sidebar.setInputs(inputs);
+    QVERIFY(!sidebar.model().openEditorKey());
+    QVERIFY(!sidebar.row(QStringLiteral("link"))->isExpanded());
+}
+
+void TestDetailSidebar::deleteActsAtOnce()
+{
+    DetailSidebar &sidebar = show(Node(QStringLiteral("t1"), QStringLiteral("Steuer")));
+    QCOMPARE(sidebar.deleteButton()->text(), QStringLiteral("Delete"));
+    QTest::mouseClick(sidebar.deleteButton(), Qt::LeftButton);
+    QCOMPARE(_deleted, QStringList{QStringLiteral("t1")});
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void TestDetailSidebar::linkButton_data()
+{
+    QTest::addColumn<bool>("succeeds");
+    QTest::addColumn<bool>("throws");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("opened") << true << false << QString();
+    QTest::newRow("refused") << false << false << QStringLiteral("Could not open link.");
+    QTest::newRow("failed") << true << true << QStringLiteral("Error opening link.");
+}
+
+void TestDetailSidebar::linkButton()
+{
+    QFETCH(bool, succeeds);
+    QFETCH(bool, throws);
+    QFETCH(QString, message);
+    ScriptedOpener opener;
+    opener.succeeds = succeeds;
+    opener.throws = throws;
+    DetailSidebar &sidebar = show(linkNode());
+    sidebar.setUrlOpener(&opener);
+    QSignalSpy snacks(_state.get(), &AppState::snackBar);
+    DetailIconButton *button = sidebar.topButton(QStringLiteral("detail_open_browser"));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://docs.example.org"))});
+    QCOMPARE(snacks.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QCOMPARE(snacks.first().first().toString(), message);
+}
+
+void TestDetailSidebar::pickedDayGoesOntoTheReloadedNode()
+{
+    WaitingPicker picker;
+    Node node(QStringLiteral("t1"), QStringLiteral("Steuer"));
+    DetailSidebar &sidebar = show(node);
+    sidebar.setDatePicker(&picker);
+    QTest::mouseClick(sidebar.row(QStringLiteral("deadline"))->line(), Qt::LeftButton);
+    QVERIFY(picker.pending);
+    QCOMPARE(picker.asked.german, false);
+
+    // A reload brings a newer copy while the picker is open.
+    _state->_nodes(NodeList::fromNodes({node.copyWith({.stars = 3})}));
+    const QDate day = QDate::currentDate().addDays(4);
+    picker.answer(day);
+    QCOMPARE(_updates.size(), 1);
+    QCOMPARE(_updates.first().stars, 3);
+    QCOMPARE(_updates.first().deadline->date(), day);
+}
+
+void TestDetailSidebar::pickAnsweredLateChangesNothing()
+{
+    WaitingPicker picker;
+    Node node(QStringLiteral("t1"), QStringLiteral("Steuer"));
+    show(node).setDatePicker(&picker);
+    QTest::mouseClick(_sidebar->row(QStringLiteral("work"))->line(), Qt::LeftButton);
+    QVERIFY(picker.pending);
+    picker.answer(std::nullopt); // cancelled
+    QVERIFY(_updates.isEmpty());
+
+    QTest::mouseClick(_sidebar->row(QStringLiteral("work"))->line(), Qt::LeftButton);
+    _state->_nodes(NodeList()); // deleted meanwhile
+    picker.answer(QDate::currentDate());
+    QVERIFY(_updates.isEmpty());
+
+    _state->_nodes(NodeList::fromNodes({node}));
+    QTest::mouseClick(_sidebar->row(QStringLiteral("work"))->line(), Qt::LeftButton);
+    _sidebar.reset(); // the panel closed
+    picker.answer(QDate::currentDate());
+    QVERIFY(_updates.isEmpty());
+}
+
+void TestDetailSidebar::dropsOnlyOnPlainTasks_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("accepts");
+    QTest::newRow("task") << "task" << true;
+    QTest::newRow("goal") << "goal" << false;
+    QTest::newRow("note") << "note" << false;
+    QTest::newRow("link") << "link" << false;
+    QTest::newRow("file") << "file" << false;
+}
+
+void TestDetailSidebar::dropsOnlyOnPlainTasks()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, accepts);
+    DetailSidebar &sidebar = show(Node(QStringLiteral("n1"), QStringLiteral("Item"), kind));
+    QCOMPARE(sidebar.dropZone()->dropEnabled(), accepts);
+    QCOMPARE(sidebar.dropZone()->target() != nullptr, accepts);
+    if (accepts)
+        QCOMPARE(sidebar.dropZone()->label(), QStringLiteral("Attach to “Item”"));
+}
+
+void TestDetailSidebar::doneToggleGoesToTheHost()
+{
+    DetailSidebar &sidebar = show(Node(QStringLiteral("t1"), QStringLiteral("Steuer")));
+    DetailIconButton *toggle = sidebar.headerBlock()->doneToggle();
+    QCOMPARE(toggle->toolTip(), QStringLiteral("Mark as done"));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(_toggled.size(), 1);
+    QCOMPARE(_toggled.first()->id, QStringLiteral("t1"));
+    QVERIFY(_updates.isEmpty());
+}
+
+WEXO_WIDGET_TEST_MAIN(TestDetailSidebar)
+#include "tst_detail_sidebar.moc"
