@@ -21,6 +21,7 @@
 #include "router/app_router.h"
 #include "rules/file_utils.h"
 #include "screens/board_gallery.h"
+#include "screens/detail_gallery.h"
 #include "screens/kit_controls_gallery.h"
 #include "ui_formatted_text.h"
 #include "ui_hint_bubble.h"
@@ -467,11 +468,31 @@ QList<ScreenEntry> boardPages()
     return list;
 }
 
+QList<ScreenEntry> detailPages()
+{
+    using Build = QWidget *(*)(AppState &, bool);
+    const QList<QPair<QString, Build>> pages{
+        {QStringLiteral("detail-task"), detail_gallery::task},
+        {QStringLiteral("detail-link"), detail_gallery::link},
+        {QStringLiteral("detail-goal"), detail_gallery::goal},
+        {QStringLiteral("detail-score-dialog"), detail_gallery::scoreDialog}};
+    QList<ScreenEntry> list;
+    for (bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        for (const auto &[name, build] : pages)
+            list.append(
+                {name + mode, QStringLiteral("/home-page"), dark,
+                 [dark, build](AppState &state, AppRouter &) { return build(state, dark); }});
+    }
+    return list;
+}
+
 } // namespace
 
 const QList<ScreenEntry> &screens()
 {
-    static const QList<ScreenEntry> list = authPages() + placeholders() + kitPages() + boardPages();
+    static const QList<ScreenEntry> list =
+        authPages() + placeholders() + kitPages() + boardPages() + detailPages();
     return list;
 }
 

@@ -65,6 +65,7 @@ DetailScoreChip::DetailScoreChip(AppState &state, const Node &node, QWidget *par
     , _state(state)
 {
     setTappable(true);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setNode(node);
 }
 

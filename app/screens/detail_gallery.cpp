@@ -1,0 +1,150 @@
+#include "screens/detail_gallery.h"
+
+#include "app_state/app_state.h"
+#include "detail/detail_score_chip.h"
+#include "detail/detail_sidebar.h"
+#include "look/kit_look.h"
+#include "time/domain_clock.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace detail_gallery {
+
+namespace {
+
+// The board's place, left plain so the panel is what the picture shows.
+class Backdrop : public QWidget
+{
+public:
+    explicit Backdrop(AppState &state) : _state(state) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), kit_look::lookOf(&_state).scaffold);
+    }
+
+private:
+    AppState &_state;
+};
+
+QList<Node> fixtureNodes(bool german)
+{
+    const QDateTime now = DomainClock::now();
+    const auto text = [german](const char *de, const char *en) {
+        return QString::fromUtf8(german ? de : en);
+    };
+    QList<Node> nodes;
+    Node year(QStringLiteral("year"), text("Jahresabschluss 2026", "Year-end closing 2026"));
+    nodes.append(year);
+    Node finance(QStringLiteral("finance"), text("Finanzen ordnen", "Sort the finances"));
+    finance.parentId = year.id;
+    nodes.append(finance);
+    Node goal(QStringLiteral("goal"), text("Schuldenfrei bis Sommer", "Debt-free by summer"),
+              QStringLiteral("goal"));
+    goal.goalMode = QStringLiteral("subtasks");
+    goal.goalStart = now.addDays(-20);
+    goal.goalEnd = now.addDays(90);
+    goal.projectId = QStringLiteral("office");
+    goal.stars = 2;
+    goal.body = text("Jeden Monat eine Rate **extra** zahlen.",
+                     "Pay one **extra** instalment every month.");
+    nodes.append(goal);
+    Node tax(QStringLiteral("tax"), text("Steuererklärung abgeben", "File the tax return"));
+    tax.parentId = finance.id;
+    tax.projectId = QStringLiteral("office");
+    tax.goalId = goal.id;
+    tax.stars = 2;
+    tax.deadline = now.addDays(2);
+    tax.reminderDays = 1;
+    tax.dueDate = now.addDays(1);
+    tax.hardStart = true;
+    tax.estimateMin = 90;
+    tax.deferCount = 1;
+    tax.recurrenceFreq = QStringLiteral("yearly");
+    tax.body = text("Belege aus dem **Ordner** nehmen:\n- Spendenquittungen\n- Handwerkerrechnungen",
+                    "Take the receipts from the **folder**:\n- Donation receipts\n- Repair bills");
+    nodes.append(tax);
+    Node receipts(QStringLiteral("receipts"), text("Belege sammeln", "Collect the receipts"));
+    receipts.parentId = tax.id;
+    receipts.estimateMin = 30;
+    receipts.dueDate = now;
+    nodes.append(receipts);
+    Node link(QStringLiteral("link"), text("Elster-Anleitung", "Filing guide"),
+              QStringLiteral("link"));
+    link.body = QStringLiteral("https://wexo.app/docs/steuer");
+    link.parentId = finance.id;
+    nodes.append(link);
+    Node rates(QStringLiteral("rates"), text("Kredit umschulden", "Refinance the loan"));
+    rates.goalId = goal.id;
+    rates.estimateMin = 60;
+    rates.deadline = now.addDays(14);
+    nodes.append(rates);
+    return nodes;
+}
+
+void prepare(AppState &state, bool dark)
+{
+    state.setDarkMode(dark);
+    // The write is refused without a backend; the list is what the picture needs.
+    state.addProject(Project(QStringLiteral("office"),
+                             state.isGerman() ? QStringLiteral("Büro") : QStringLiteral("Office"),
+                             QStringLiteral("#DB2777")));
+    state._nodes(NodeList::fromNodes(fixtureNodes(state.isGerman())));
+}
+
+QWidget *beside(AppState &state, QWidget *panel)
+{
+    auto *page = new Backdrop(state);
+    page->setObjectName(QStringLiteral("page"));
+    auto *row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(panel);
+    return page;
+}
+
+QWidget *panelFor(AppState &state, bool dark, const QString &id)
+{
+    prepare(state, dark);
+    DetailSidebar::Inputs inputs;
+    inputs.node = state.findNodeById(id);
+    return beside(state, new DetailSidebar(state, inputs));
+}
+
+} // namespace
+
+QWidget *task(AppState &state, bool dark)
+{
+    return panelFor(state, dark, QStringLiteral("tax"));
+}
+
+QWidget *link(AppState &state, bool dark)
+{
+    return panelFor(state, dark, QStringLiteral("link"));
+}
+
+QWidget *goal(AppState &state, bool dark)
+{
+    return panelFor(state, dark, QStringLiteral("goal"));
+}
+
+QWidget *scoreDialog(AppState &state, bool dark)
+{
+    prepare(state, dark);
+    const NodePtr tax = state.findNodeById(QStringLiteral("tax"));
+    auto *page = new Backdrop(state);
+    page->setObjectName(QStringLiteral("page"));
+    auto *dialog = new ScoreWhyDialog(state.getContainerScoreInfo(*tax));
+    // Drawn in the page rather than as a window of its own, so the picture holds it.
+    dialog->setWindowFlags(Qt::Widget);
+    auto *row = new QHBoxLayout(page);
+    row->addStretch(1);
+    row->addWidget(dialog, 0, Qt::AlignCenter);
+    row->addStretch(1);
+    return page;
+}
+
+} // namespace detail_gallery

@@ -1,0 +1,15 @@
+#pragma once
+
+class AppState;
+class QWidget;
+
+namespace detail_gallery {
+
+// The detail panel beside a dimmed board: a task with a project, a link, and a goal.
+QWidget *task(AppState &state, bool dark);
+QWidget *link(AppState &state, bool dark);
+QWidget *goal(AppState &state, bool dark);
+// The score explanation of the task, as its dialog shows it.
+QWidget *scoreDialog(AppState &state, bool dark);
+
+} // namespace detail_gallery
