@@ -17,7 +17,9 @@ namespace {
 class Backdrop : public QWidget
 {
 public:
-    explicit Backdrop(AppState &state) : _state(state) {}
+    explicit Backdrop(AppState &state)
+        : _state(state)
+    {}
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -64,8 +66,9 @@ QList<Node> fixtureNodes(bool german)
     tax.estimateMin = 90;
     tax.deferCount = 1;
     tax.recurrenceFreq = QStringLiteral("yearly");
-    tax.body = text("Belege aus dem **Ordner** nehmen:\n- Spendenquittungen\n- Handwerkerrechnungen",
-                    "Take the receipts from the **folder**:\n- Donation receipts\n- Repair bills");
+    tax.body =
+        text("Belege aus dem **Ordner** nehmen:\n- Spendenquittungen\n- Handwerkerrechnungen",
+             "Take the receipts from the **folder**:\n- Donation receipts\n- Repair bills");
     nodes.append(tax);
     Node receipts(QStringLiteral("receipts"), text("Belege sammeln", "Collect the receipts"));
     receipts.parentId = tax.id;

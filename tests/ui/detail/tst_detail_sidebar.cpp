@@ -4,12 +4,17 @@
 #include "dates/date_picker.h"
 #include "detail/detail_header_block.h"
 #include "detail/detail_icon_button.h"
+#include "detail/detail_parent_crumb.h"
+#include "detail/detail_quick_add_button.h"
+#include "detail/detail_score_chip.h"
 #include "detail/detail_sidebar.h"
 #include "editing/ui_inline_edit_row.h"
+#include "editing/ui_inline_title.h"
 #include "file_drop_zone.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -79,6 +84,9 @@ private slots:
     void dropsOnlyOnPlainTasks_data();
     void dropsOnlyOnPlainTasks();
     void doneToggleGoesToTheHost();
+    void headerEditsAndParentCrumb();
+    void scoreChipExplains();
+    void quickAddTakesNoTapWhileBusy();
 
 private:
     DetailSidebar &show(const Node &node);
@@ -281,6 +289,67 @@ void TestDetailSidebar::doneToggleGoesToTheHost()
     QCOMPARE(_toggled.size(), 1);
     QCOMPARE(_toggled.first()->id, QStringLiteral("t1"));
     QVERIFY(_updates.isEmpty());
+}
+
+void TestDetailSidebar::headerEditsAndParentCrumb()
+{
+    Node parent(QStringLiteral("p1"), QStringLiteral("Finanzen"));
+    Node node(QStringLiteral("t1"), QStringLiteral("Steuer"));
+    node.parentId = parent.id;
+    _state->_nodes(NodeList::fromNodes({parent, node}));
+    QList<NodePtr> selected;
+    DetailSidebar::Inputs inputs;
+    inputs.node = _state->findNodeById(node.id);
+    inputs.onUpdate = [this](const Node &changed) { _updates.append(changed); };
+    inputs.onSelectNode = [&selected](const NodePtr &n) { selected.append(n); };
+    DetailSidebar sidebar(*_state, inputs);
+    sidebar.resize(DetailSidebar::panelWidth, 700);
+    sidebar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+
+    DetailParentCrumb *crumb = sidebar.crumb();
+    QCOMPARE(crumb->parts().ownLabel, QStringLiteral("Subtask"));
+    QTest::mouseClick(crumb, Qt::LeftButton, {}, crumb->parentBox().center().toPoint());
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first()->id, parent.id);
+
+    UiInlineTitle *title = sidebar.headerBlock()->title();
+    title->_start();
+    title->field()->setText(QStringLiteral("Steuer 2026"));
+    QTest::keyClick(title->field(), Qt::Key_Return);
+    QCOMPARE(_updates.size(), 1);
+    QCOMPARE(_updates.first().title, QStringLiteral("Steuer 2026"));
+}
+
+void TestDetailSidebar::scoreChipExplains()
+{
+    Node node(QStringLiteral("t1"), QStringLiteral("Steuer"));
+    node.stars = 3;
+    DetailSidebar &sidebar = show(node);
+    DetailScoreChip *chip = sidebar.scoreChip();
+    QCOMPARE(chip->text(),
+             QString::number(qRound64(_state->getContainerScoreInfo(*sidebar.node()).score)));
+    QTest::mouseClick(chip, Qt::LeftButton);
+    QPointer<ScoreWhyDialog> dialog = chip->dialog();
+    QVERIFY(dialog);
+    auto *dismiss = dialog->findChild<QPushButton *>(QStringLiteral("dismiss"));
+    QCOMPARE(dismiss->text(), QStringLiteral("Got it"));
+    QTest::mouseClick(dismiss, Qt::LeftButton);
+    QTRY_VERIFY(!dialog);
+}
+
+void TestDetailSidebar::quickAddTakesNoTapWhileBusy()
+{
+    int taps = 0;
+    DetailQuickAddButton button(
+        DetailIcon::Add, Qt::blue, QStringLiteral("Add"), [&taps] { ++taps; }, true);
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(taps, 0);
+    button.setBusy(false);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(taps, 1);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestDetailSidebar)
