@@ -151,6 +151,7 @@ void DetailSidebar::_build()
     column->setSpacing(0);
     _panelLayout->addWidget(_content);
     if (!_inputs.node) {
+        _wash = nullptr;
         _crumb = nullptr;
         _scoreChip = nullptr;
         _headerBlock = nullptr;
