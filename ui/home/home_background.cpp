@@ -23,8 +23,7 @@ QColor at(QRgb rgb, qreal opacity)
 
 } // namespace
 
-HomeBackground HomeBackground::of(int glowCount, bool dark, QColor base, QRgb c1, QRgb c2,
-                                  QRgb c3)
+HomeBackground HomeBackground::of(int glowCount, bool dark, QColor base, QRgb c1, QRgb c2, QRgb c3)
 {
     HomeBackground background;
     background.base = base;
@@ -32,14 +31,12 @@ HomeBackground HomeBackground::of(int glowCount, bool dark, QColor base, QRgb c1
     const QColor clear = at(c1, 0);
     switch (glowCount) {
     case 1:
-        background.glow = {{0, at(c1, pick(0.38, 0.22))},
-                           {0.45, at(c1, pick(0.12, 0.06))},
-                           {1, clear}};
+        background.glow = {
+            {0, at(c1, pick(0.38, 0.22))}, {0.45, at(c1, pick(0.12, 0.06))}, {1, clear}};
         break;
     case 2:
-        background.glow = {{0, at(c1, pick(0.38, 0.24))},
-                           {0.5, at(c2, pick(0.22, 0.14))},
-                           {1, clear}};
+        background.glow = {
+            {0, at(c1, pick(0.38, 0.24))}, {0.5, at(c2, pick(0.22, 0.14))}, {1, clear}};
         break;
     case 3:
         background.glow = {{0, at(c1, pick(0.38, 0.24))},
@@ -64,7 +61,8 @@ void HomeBackground::paint(QPainter &painter, const QRectF &rect) const
     QRadialGradient radial(centre, radius * std::min(rect.width(), rect.height()));
     radial.setStops(glow);
     painter.fillRect(rect, radial);
-    QLinearGradient tint(rect.topLeft(), QPointF(rect.left(), rect.top() + tintEnd * rect.height()));
+    QLinearGradient tint(rect.topLeft(),
+                         QPointF(rect.left(), rect.top() + tintEnd * rect.height()));
     QColor clear = topTint;
     clear.setAlpha(0);
     tint.setColorAt(0, topTint);

@@ -55,8 +55,8 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
     , _grid(nullptr)
     , _listSlot(new QWidget(_board))
     , _dropHint(new FileDropHint(&state, &FileDropHub::instance(), _board))
-    , _hintBubble(new UiHintBubble(
-          [&state](const QString &key) { state.dismissHint(key); }, &state, _board))
+    , _hintBubble(new UiHintBubble([&state](const QString &key) { state.dismissHint(key); }, &state,
+                                   _board))
     , _sidebar(new SidebarSwitcher(this))
     , _railTimer(new QTimer(this))
 {
@@ -172,9 +172,9 @@ void HomeBoardArea::_refreshRail()
 void HomeBoardArea::_showSidebar()
 {
     const NodePtr &selected = _state.selectedNode();
-    const sidebar_slot::Choice choice = sidebar_slot::choose(
-        selected ? std::optional<QString>(selected->id) : std::nullopt, _inputs.showCompleted,
-        _inputs.viewMode);
+    const sidebar_slot::Choice choice =
+        sidebar_slot::choose(selected ? std::optional<QString>(selected->id) : std::nullopt,
+                             _inputs.showCompleted, _inputs.viewMode);
     AppState &state = _state;
     DetailSidebar::Inputs detail;
     if (choice.content == sidebar_slot::Content::Detail) {
@@ -187,7 +187,9 @@ void HomeBoardArea::_showSidebar()
             if (_inputs.onOpenZoom)
                 _inputs.onOpenZoom(node);
         };
-        detail.onToggleDone = [&state](NodePtr node) { return toggleDone(&state, std::move(node)); };
+        detail.onToggleDone = [&state](NodePtr node) {
+            return toggleDone(&state, std::move(node));
+        };
     }
     const bool switched = _sidebar->show(choice.key, [&]() -> QWidget * {
         switch (choice.content) {

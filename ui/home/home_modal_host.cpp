@@ -42,7 +42,8 @@ void HomeModalLayer::setProgress(qreal progress)
 
 qreal HomeModalLayer::scale() const
 {
-    return startScale + (1 - startScale) * QEasingCurve(QEasingCurve::OutCubic).valueForProgress(_progress);
+    return startScale +
+           (1 - startScale) * QEasingCurve(QEasingCurve::OutCubic).valueForProgress(_progress);
 }
 
 void HomeModalLayer::setAnimating(bool animating)
@@ -100,8 +101,8 @@ void HomeModalLayer::_placeContent()
         return;
     }
     const QSize size = _content->sizeHint().boundedTo(this->size());
-    _content->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
-                                size));
+    _content->setGeometry(
+        QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
 }
 
 HomeModalHost::HomeModalHost(QWidget *page, std::function<bool()> dark)

@@ -26,8 +26,7 @@ QWidget *emptySlot(const char *name, QWidget *parent)
 }
 
 // After the current frame, and only while the page is still shown.
-template<typename Work>
-void afterFrame(QWidget *page, Work work)
+template<typename Work> void afterFrame(QWidget *page, Work work)
 {
     QTimer::singleShot(0, page, [page, work = std::move(work)] {
         if (page->isVisible())
@@ -77,9 +76,8 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
     _body->addWidget(_velocitySlot);
     _body->addWidget(_notesSlot);
 
-    new HomeKeys(
-        this, state, OpenQuickCaptureAction([this] { _openQuickCaptureModal(); }),
-        [this] { return _modals->isOpen(); });
+    new HomeKeys(this, state, OpenQuickCaptureAction([this] { _openQuickCaptureModal(); }),
+                 [this] { return _modals->isOpen(); });
     _controller.onChanged = [this] { _refresh(); };
     connect(&state, &AppState::changed, this, &HomePage::_refresh);
     _services.dropHub->start();

@@ -2,8 +2,7 @@
 
 namespace sidebar_slot {
 
-Choice choose(const std::optional<QString> &selectedId, bool showCompleted,
-              const QString &viewMode)
+Choice choose(const std::optional<QString> &selectedId, bool showCompleted, const QString &viewMode)
 {
     if (selectedId)
         return {Content::Detail, QStringLiteral("sidebar-") + *selectedId};

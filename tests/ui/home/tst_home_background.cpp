@@ -44,13 +44,13 @@ void TestHomeBackground::stops_data()
     QTest::addColumn<qreal>("tint");
     QTest::newRow("one, dark") << 1 << true << QList<qreal>{0, 0.45, 1} << QList<QRgb>{c1, c1, c1}
                                << QList<qreal>{0.38, 0.12, 0} << 0.14;
-    QTest::newRow("one, light") << 1 << false << QList<qreal>{0, 0.45, 1}
-                                << QList<QRgb>{c1, c1, c1} << QList<qreal>{0.22, 0.06, 0} << 0.08;
+    QTest::newRow("one, light") << 1 << false << QList<qreal>{0, 0.45, 1} << QList<QRgb>{c1, c1, c1}
+                                << QList<qreal>{0.22, 0.06, 0} << 0.08;
     QTest::newRow("two, light") << 2 << false << QList<qreal>{0, 0.5, 1} << QList<QRgb>{c1, c2, c1}
                                 << QList<qreal>{0.24, 0.14, 0} << 0.08;
     QTest::newRow("three, dark") << 3 << true << QList<qreal>{0, 0.35, 0.7, 1}
-                                 << QList<QRgb>{c1, c2, c3, c1}
-                                 << QList<qreal>{0.38, 0.22, 0.12, 0} << 0.14;
+                                 << QList<QRgb>{c1, c2, c3, c1} << QList<qreal>{0.38, 0.22, 0.12, 0}
+                                 << 0.14;
     QTest::newRow("three, light") << 3 << false << QList<qreal>{0, 0.35, 0.7, 1}
                                   << QList<QRgb>{c1, c2, c3, c1}
                                   << QList<qreal>{0.24, 0.14, 0.06, 0} << 0.08;
