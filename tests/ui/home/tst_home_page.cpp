@@ -2,15 +2,24 @@
 // undo and redo, and the drop listener that lives as long as the page.
 #include "app_state/app_state.h"
 #include "capture/quick_capture_modal.h"
+#include "client/backend_client.h"
+#include "description_editor_field.h"
 #include "file_drop/file_drop_hub.h"
 #include "home/home_board_area.h"
 #include "home/home_modal_host.h"
 #include "home/home_page.h"
 #include "home/murta_grid.h"
+#include "look/kit_motion.h"
+#include "markdown_live_controller.h"
+#include "services/app_info_service.h"
+#include "settings/preferences.h"
+#include "stub_server.h"
 #include "widget_test_environment.h"
 
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 
 class TestHomePage : public QObject
 {
@@ -20,11 +29,14 @@ private slots:
     void init();
     void cleanup();
     void quickCaptureKeys();
+    void descriptionEditorKeepsItsLinkKey();
+    void windowFadesAndGrowsInAndOut();
     void quickCaptureAddsTheEntry();
     void emptyBoardButtonOpensQuickCapture();
     void undoAndRedo();
     void undoInTextFieldsAndUnderWindows();
     void dropListenerLivesWithThePage();
+    void afterTheFirstFrame();
 
 private:
     HomePage &makePage();
@@ -131,6 +143,50 @@ void TestHomePage::quickCaptureKeys()
     QCOMPARE(page.controller().quickCaptureButtonCount(), 0);
 }
 
+void TestHomePage::descriptionEditorKeepsItsLinkKey()
+{
+    makePage();
+    const std::unique_ptr<MarkdownLiveController> markdown =
+        markdown_live_controller::createMarkdownLiveController(QStringLiteral("Preise klären"));
+    auto *editor = new DescriptionEditorField(*markdown, _page->columnWidget());
+    editor->setGeometry(10, 60, 400, 120);
+    editor->show();
+    int links = 0;
+    editor->onLink = [&links] { ++links; };
+    QTextEdit *text = editor->findChild<QTextEdit *>();
+    press(text, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(links, 1);
+    QVERIFY(!_page->modals().isOpen());
+    delete editor;
+}
+
+void TestHomePage::windowFadesAndGrowsInAndOut()
+{
+    HomePage &page = makePage();
+    QApplication::setEffectEnabled(Qt::UI_General, true);
+    const auto motionOff =
+        qScopeGuard([] { QApplication::setEffectEnabled(Qt::UI_General, false); });
+    QVERIFY(kit_motion::enabled());
+    page._openQuickCaptureModal();
+    HomeModalLayer *layer = page.modals().layer();
+    QVERIFY(layer);
+    QVERIFY(layer->progress() < 0.5);
+    QVERIFY(qAbs(layer->scale() - 0.92) < 0.04);
+    // While it moves the window shows as a picture; its typing already goes to it.
+    QVERIFY(quickCapture()->graphicsEffect());
+    QCOMPARE(QApplication::focusWidget(), quickCapture()->line());
+    QTRY_COMPARE_WITH_TIMEOUT(layer->progress(), 1.0, 2000);
+    QCOMPARE(layer->scale(), 1.0);
+    QVERIFY(!quickCapture()->graphicsEffect());
+
+    // Closed at once for the page's keys; the layer leaves after its fade.
+    QTest::keyClick(quickCapture()->line(), Qt::Key_Escape);
+    QVERIFY(!page.modals().isOpen());
+    QVERIFY(layer->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const QPointer<HomeModalLayer> leaving(layer);
+    QTRY_VERIFY_WITH_TIMEOUT(!leaving, 2000);
+}
+
 void TestHomePage::quickCaptureAddsTheEntry()
 {
     HomePage &page = makePage();
@@ -222,6 +278,37 @@ void TestHomePage::dropListenerLivesWithThePage()
     QVERIFY(_hub->isListening());
     _page.reset();
     QVERIFY(!_hub->isListening());
+}
+
+void TestHomePage::afterTheFirstFrame()
+{
+    test_support::StubServer stub;
+    stub.answer = test_support::StubServer::http("200 OK", "Content-Type: application/json\r\n",
+                                                 "{\"app_version\":\" 2.4.0 \"}");
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath(QStringLiteral("prefs.ini")));
+    BackendConfig config;
+    config.backendUrl = stub.url();
+    config.anonKey = QStringLiteral("anon-key");
+    BackendClient client(config, prefs);
+    AppInfoService info(client);
+
+    // A page gone before its first frame asks for nothing.
+    {
+        HomePage hidden(*_state, {.appInfo = &info, .dropHub = _hub.get()});
+        hidden.show();
+        hidden.hide();
+        QTest::qWait(50);
+    }
+    QVERIFY(stub.requestHead.isEmpty());
+
+    // The example-board check runs once the board is shown (here: without a workspace).
+    QTest::ignoreMessage(QtDebugMsg, "Onboarding: no active workspace, not seeding.");
+    _page = std::make_unique<HomePage>(*_state,
+                                       HomePage::Services{.appInfo = &info, .dropHub = _hub.get()});
+    _page->show();
+    QTRY_COMPARE(info.version(), QStringLiteral("2.4.0"));
+    QVERIFY(stub.requestHead.contains("/rest/v1/app_settings"));
 }
 
 WEXO_WIDGET_TEST_MAIN(TestHomePage)
