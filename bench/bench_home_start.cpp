@@ -38,8 +38,7 @@ double residentMiB(const char *field)
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
         if (line.startsWith(field))
-            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() /
-                   1024;
+            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024;
     }
     return -1;
 }
@@ -60,9 +59,8 @@ MurtaGrid *shownBoard()
 int prepare(int size, int &argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString dataDir =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-        QStringLiteral("/wexo");
+    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                            QStringLiteral("/wexo");
     QDir().mkpath(dataDir);
     wexo::server::LocalBackend server(wexo::server::LocalBackend::embeddedOptions(dataDir));
     QString error;
@@ -106,8 +104,8 @@ int start(const QElapsedTimer &sinceStart, int &argc, char **argv)
             grid->window()->repaint();
             const qint64 shownMs = sinceStart.elapsed();
             std::printf("shown after %4lld ms: %4d tiles; resident %5.1f MiB, peak %5.1f MiB\n",
-                        static_cast<long long>(shownMs), grid->tileCount(),
-                        residentMiB("VmRSS:"), residentMiB("VmHWM:"));
+                        static_cast<long long>(shownMs), grid->tileCount(), residentMiB("VmRSS:"),
+                        residentMiB("VmHWM:"));
             code = 0;
             poll.stop();
             QApplication::quit();
@@ -129,8 +127,7 @@ QProcessEnvironment profileEnvironment(const QTemporaryDir &home)
     for (const char *sub : {"config", "data", "cache", "runtime"})
         QDir(home.path()).mkpath(QString::fromLatin1(sub));
     QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                              QFileDevice::ExeOwner);
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
