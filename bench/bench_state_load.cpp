@@ -4,6 +4,7 @@
 //   bench_state_load [nodes...]     default: 1000 10000; three loads of each board
 
 #include "app_state/app_state.h"
+#include "bench_account.h"
 #include "client/backend_client.h"
 #include "client/query_builder.h"
 #include "front/local_backend.h"
@@ -24,27 +25,6 @@
 #include <cstdio>
 
 namespace {
-
-// Runs the task in a nested loop; false when it threw or did not end in time.
-template<typename T> bool run(QCoro::Task<T> task, std::optional<T> &result)
-{
-    QEventLoop loop;
-    bool done = false;
-    auto runner = [](QCoro::Task<T> inner, std::optional<T> *out, bool *finished,
-                     QEventLoop *waiting) -> QCoro::Task<> {
-        try {
-            out->emplace(co_await std::move(inner));
-        } catch (const std::exception &error) {
-            std::fprintf(stderr, "failed: %s\n", error.what());
-        }
-        *finished = true;
-        waiting->quit();
-    }(std::move(task), &result, &done, &loop);
-    QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
-    if (!done)
-        loop.exec();
-    return done && result;
-}
 
 // Rows of a board: a tenth are roots, the rest their children.
 QJsonArray boardRows(int count, const QString &workspaceId)
@@ -89,32 +69,11 @@ int main(int argc, char **argv)
         config.anonKey = server.anonKey();
         config.region = QString::fromLatin1(BackendConfig::defaultRegion);
         Backend backend(config, prefs);
-        std::optional<Result<void>> started;
-        run(backend.start(), started);
-        std::optional<Result<AuthResponse>> signedUp;
-        run(backend.service().signUp(QStringLiteral("bench-%1@example.org").arg(size),
-                                     QStringLiteral("bench-pass-1"), QStringLiteral("en")),
-            signedUp);
-        std::optional<Result<std::optional<QString>>> personal;
-        run(backend.service().ensurePersonalWorkspace(), personal);
-        if (!personal || !*personal || !personal->value()) {
-            std::fprintf(stderr, "no workspace\n");
+        const std::optional<QString> seeded = signUpWithBoard(
+            backend, QStringLiteral("bench-%1@example.org").arg(size),
+            [size](const QString &workspaceId) { return boardRows(size, workspaceId); });
+        if (!seeded)
             return 1;
-        }
-        const QString workspaceId = *personal->value();
-        const QJsonArray rows = boardRows(size, workspaceId);
-        for (qsizetype from = 0; from < rows.size(); from += 500) {
-            QJsonArray batch;
-            for (qsizetype i = from; i < std::min(rows.size(), from + 500); ++i)
-                batch.append(rows.at(i));
-            QueryBuilder query = QueryBuilder::from(QStringLiteral("nodes"));
-            query.upsert(batch);
-            std::optional<QJsonValue> answer;
-            if (!run(query.execute(backend.client()), answer)) {
-                std::fprintf(stderr, "writing rows failed\n");
-                return 1;
-            }
-        }
         for (int round = 0; round < 3; ++round) {
             AppStateSeams seams;
             seams.service = &backend.service();

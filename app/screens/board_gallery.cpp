@@ -93,11 +93,16 @@ QList<Node> fixtureNodes(bool german)
 
 } // namespace
 
-QWidget *board(AppState &state, bool dark)
+void fill(AppState &state)
 {
     state._nodes(NodeList::fromNodes(fixtureNodes(state.isGerman())));
     if (const NodePtr offer = state.findNodeById(QStringLiteral("offer")))
         state._spotlight(*offer);
+}
+
+QWidget *board(AppState &state, bool dark)
+{
+    fill(state);
     BoardFacts facts = BoardFacts::of(state);
     facts.showTodayCapacityOutline = [] { return true; };
     const QSet<QString> fitting{QStringLiteral("offer"), QStringLiteral("tax"),

@@ -11,11 +11,10 @@
 #include "file_drop_zone.h"
 #include "file_preview_dialog.h"
 #include "files/file_drop_source.h"
+#include "home/home_page.h"
 #include "kit_image_loader.h"
 #include "placeholders/guest_start_model.h"
 #include "placeholders/guest_start_page.h"
-#include "placeholders/home_placeholder_model.h"
-#include "placeholders/home_placeholder_page.h"
 #include "placeholders/not_found_page.h"
 #include "rich_description_field.h"
 #include "router/app_router.h"
@@ -57,16 +56,6 @@ QCoro::Task<Result<void>> failingSession()
     co_return BackendFailure::local(QStringLiteral("Connection refused"));
 }
 
-QCoro::Task<Result<HomeSummary>> fixtureSummary()
-{
-    co_return HomeSummary{QStringLiteral("Wexo"), 12};
-}
-
-QCoro::Task<Result<void>> noSignOut()
-{
-    co_return Result<void>();
-}
-
 QList<ScreenEntry> placeholders()
 {
     QList<ScreenEntry> list;
@@ -83,11 +72,6 @@ QList<ScreenEntry> placeholders()
                          return new GuestStartPage(
                              state, router,
                              new GuestStartModel(state, router, failingSession, QLocale()));
-                     }});
-        list.append({QStringLiteral("home") + mode, QStringLiteral("/home-page"), dark,
-                     [](AppState &state, AppRouter &router) -> QWidget * {
-                         return new HomePlaceholderPage(
-                             state, new HomePlaceholderModel(router, fixtureSummary, noSignOut));
                      }});
         list.append({QStringLiteral("not-found") + mode, QStringLiteral("/settings"), dark,
                      [](AppState &state, AppRouter &router) -> QWidget * {
@@ -464,6 +448,15 @@ QList<ScreenEntry> boardPages()
         list.append(
             {QStringLiteral("board-empty") + mode, at, dark,
              [dark](AppState &state, AppRouter &) { return board_gallery::empty(state, dark); }});
+        // The whole page over the same board, plain and with the full glow.
+        for (int glow : {0, 3})
+            list.append({QStringLiteral("home-glow%1").arg(glow) + mode, at, dark,
+                         [dark, glow](AppState &state, AppRouter &) -> QWidget * {
+                             board_gallery::fill(state);
+                             state.setDarkMode(dark);
+                             state.setGlowStopsCount(glow);
+                             return new HomePage(state, {});
+                         }});
     }
     return list;
 }

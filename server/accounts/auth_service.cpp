@@ -77,8 +77,16 @@ AuthService::AuthService(Database &db, SessionIssuer &sessions, const ServerOpti
     , _hasher(options.kdfOpsLimit, options.kdfMemLimit)
     , _limiter(limiter)
     , _outbox(outbox)
-    , _dummyHash(_hasher.hash(SessionIssuer::randomToken(12)))
 {}
+
+const QString &AuthService::_dummyHash()
+{
+    // Made at the first unknown address, not at start: every worker thread has its own service,
+    // and a hash at the memory cost of a password would hold up and swell each start.
+    if (_dummy.isEmpty())
+        _dummy = _hasher.hash(SessionIssuer::randomToken(12));
+    return _dummy;
+}
 
 QJsonObject AuthService::parseBody(const QByteArray &body)
 {
@@ -299,7 +307,7 @@ ApiReply AuthService::passwordGrant(const ApiRequest &request, const QJsonObject
                              QStringLiteral("Request rate limit reached"));
     auto user = UserRecord::find(_db, "email", email);
     // An unknown address costs the same hash check, so timing does not tell accounts apart.
-    const bool ok = _hasher.verify(password, user ? user->passwordHash : _dummyHash) && user &&
+    const bool ok = _hasher.verify(password, user ? user->passwordHash : _dummyHash()) && user &&
                     !user->passwordHash.isEmpty();
     if (!ok) {
         _limiter.recordFailure(limitKey, now);

@@ -34,6 +34,8 @@ private:
     ApiReply signUp(const ApiRequest &request);
     ApiReply token(const ApiRequest &request);
     ApiReply passwordGrant(const ApiRequest &request, const QJsonObject &body);
+    // The hash an unknown address is checked against, so it costs what a known one does.
+    const QString &_dummyHash();
     ApiReply codeGrant(const QJsonObject &body);
     ApiReply recover(const ApiRequest &request);
     ApiReply resend(const ApiRequest &request);
@@ -59,7 +61,7 @@ private:
     SignInLimiter &_limiter;
     MailOutbox &_outbox;
     QString _baseUrl;
-    QString _dummyHash;
+    QString _dummy;
 };
 
 } // namespace wexo::server

@@ -10,8 +10,6 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-#include <optional>
-
 namespace quick_capture_shortcut {
 
 namespace {
@@ -41,6 +39,33 @@ bool isTypingInTextField()
             return true;
     }
     return false;
+}
+
+bool reachesScope(const QObject *receiver, const QWidget *scope)
+{
+    const auto *target = qobject_cast<const QWidget *>(receiver);
+    if (!scope || !target || !scope->isVisible() || target->window() != scope->window())
+        return false;
+    return target == scope || scope->isAncestorOf(target) || target == scope->window();
+}
+
+QKeyCombination pressedKey(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers held = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier |
+                                                            Qt::ShiftModifier | Qt::MetaModifier);
+    return QKeyCombination(held, Qt::Key(event.key()));
+}
+
+std::optional<OpenQuickCaptureIntent> intentFor(QKeyCombination pressed, const QString &spec)
+{
+    using namespace keyboard_shortcut_utils;
+    if (pressed == QKeyCombination(Qt::MetaModifier, Qt::Key_K) ||
+        pressed == QKeyCombination(Qt::ControlModifier, Qt::Key_K))
+        return OpenQuickCaptureIntent{true};
+    const std::optional<QKeyCombination> own = shortcutActivator(spec);
+    if (pressed == own.value_or(QKeyCombination(Qt::Key_N)))
+        return OpenQuickCaptureIntent{own && shortcutFiresWhileTyping(spec)};
+    return std::nullopt;
 }
 
 } // namespace quick_capture_shortcut
@@ -74,32 +99,13 @@ QuickCaptureKeys *QuickCaptureKeys::install(QWidget *scope, SpecSource spec,
 
 bool QuickCaptureKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || !_scope || !_scope->isVisible())
-        return false;
-    const auto *target = qobject_cast<QWidget *>(watched);
-    if (!target || target->window() != _scope->window())
-        return false;
-    if (target != _scope && !_scope->isAncestorOf(target) && target != _scope->window())
+    if (event->type() != QEvent::KeyPress || !quick_capture_shortcut::reachesScope(watched, _scope))
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
     if (key->isAutoRepeat())
         return false;
-    const Qt::KeyboardModifiers held = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
-                                                           Qt::ShiftModifier | Qt::MetaModifier);
-    const QKeyCombination pressed(held, Qt::Key(key->key()));
-
-    using namespace keyboard_shortcut_utils;
-    std::optional<OpenQuickCaptureIntent> intent;
-    if (pressed == QKeyCombination(Qt::MetaModifier, Qt::Key_K) ||
-        pressed == QKeyCombination(Qt::ControlModifier, Qt::Key_K)) {
-        intent = OpenQuickCaptureIntent{true};
-    } else {
-        const QString spec = _spec ? _spec() : QString();
-        const std::optional<QKeyCombination> own = shortcutActivator(spec);
-        const QKeyCombination bound = own.value_or(QKeyCombination(Qt::Key_N));
-        if (pressed == bound)
-            intent = OpenQuickCaptureIntent{own && shortcutFiresWhileTyping(spec)};
-    }
+    const std::optional<OpenQuickCaptureIntent> intent = quick_capture_shortcut::intentFor(
+        quick_capture_shortcut::pressedKey(*key), _spec ? _spec() : QString());
     if (!intent || !_action.isEnabled(*intent))
         return false;
     _action.invoke(*intent);

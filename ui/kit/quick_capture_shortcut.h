@@ -1,25 +1,36 @@
 #pragma once
 
+#include <QKeyCombination>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
+class QKeyEvent;
 class QWidget;
-
-namespace quick_capture_shortcut {
-
-// The focused widget is, or lies inside, an editable text field.
-bool isTypingInTextField();
-
-} // namespace quick_capture_shortcut
 
 // A request to open quick capture; a plain-key shortcut must not fire while the user types.
 struct OpenQuickCaptureIntent
 {
     bool firesWhileTyping = false;
 };
+
+namespace quick_capture_shortcut {
+
+// The focused widget is, or lies inside, an editable text field.
+bool isTypingInTextField();
+// A key event sent to `receiver` is meant for the shown scope: the receiver is the scope, lies
+// inside it, or is the scope's window itself (no focus).
+bool reachesScope(const QObject *receiver, const QWidget *scope);
+// The key with Ctrl, Alt, Shift and Meta as held; other modifiers (keypad) dropped.
+QKeyCombination pressedKey(const QKeyEvent &event);
+// What the pressed key asks for: Meta+K and Ctrl+K always (also while typing), else the user's
+// shortcut, the plain N key when the text names none; nothing for any other key.
+std::optional<OpenQuickCaptureIntent> intentFor(QKeyCombination pressed, const QString &spec);
+
+} // namespace quick_capture_shortcut
 
 // What opens quick capture for the intent.
 class OpenQuickCaptureAction

@@ -3,8 +3,6 @@
 #include "placeholders/connection_return_page.h"
 #include "placeholders/guest_start_model.h"
 #include "placeholders/guest_start_page.h"
-#include "placeholders/home_placeholder_model.h"
-#include "placeholders/home_placeholder_page.h"
 #include "placeholders/not_found_page.h"
 #include "router/app_router.h"
 #include "widget_test_environment.h"
@@ -71,46 +69,6 @@ private slots:
         QTRY_COMPARE(attempts, 2);
         QTest::mouseClick(buttonWith(page, en("guest_start_to_sign_in")), Qt::LeftButton);
         QCOMPARE(router.path(), QStringLiteral("/auth"));
-    }
-
-    void homeShowsWorkspaceAndCountAndSignsOut()
-    {
-        AppState state({});
-        state.setLanguage(QStringLiteral("en"));
-        bool session = true;
-        AppRouter router([&session] { return session; });
-        router.go(QStringLiteral("/home-page"));
-        auto *model = new HomePlaceholderModel(
-            router,
-            []() -> QCoro::Task<Result<HomeSummary>> {
-                co_return HomeSummary{"Personal", 5};
-            },
-            [&session]() -> QCoro::Task<Result<void>> {
-                session = false;
-                co_return Result<void>();
-            });
-        HomePlaceholderPage page(state, model);
-        page.show();
-        QTRY_COMPARE(page.findChild<QLabel *>("workspace")->text(), QStringLiteral("Personal"));
-        QCOMPARE(page.findChild<QLabel *>("nodeCount")->text(),
-                 AppTranslations::t("detail_subnodes_count", false, {{"count", 5}}));
-        QTest::mouseClick(buttonWith(page, en("home_user_menu_sign_out")), Qt::LeftButton);
-        QTRY_COMPARE(router.path(), QStringLiteral("/auth"));
-    }
-
-    void homeLoadFailureIsShown()
-    {
-        AppState state({});
-        AppRouter router([] { return true; });
-        auto *model = new HomePlaceholderModel(
-            router,
-            []() -> QCoro::Task<Result<HomeSummary>> {
-                co_return BackendFailure::local(QStringLiteral("HTTP 503"));
-            },
-            []() -> QCoro::Task<Result<void>> { co_return Result<void>(); });
-        HomePlaceholderPage page(state, model);
-        page.show();
-        QTRY_COMPARE(page.findChild<QLabel *>("nodeCount")->text(), QStringLiteral("HTTP 503"));
     }
 
     void connectionRouteStandsForItsLink_data()

@@ -1,0 +1,178 @@
+// The board area: its column with the rail's slot, the hints over the board, the deselecting tap
+// and the right-hand panel that follows the selection.
+#include "app_state/app_state.h"
+#include "detail/detail_sidebar.h"
+#include "file_drop_hint.h"
+#include "home/home_board_area.h"
+#include "home/murta_grid.h"
+#include "home/node_tile.h"
+#include "home/sidebar_switcher.h"
+#include "ui_hint_bubble.h"
+#include "widget_test_environment.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+class TestHomeBoardArea : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void railSlotFollowsTheCalendarFeature();
+    void hintsOverTheBoard();
+    void tapOnEmptyBoardDeselects();
+    void panelFollowsSelectionAndCompletedFlag();
+
+private:
+    HomeBoardArea &makeArea(HomeBoardArea::Inputs inputs = {});
+    void settle();
+    NodePtr node(const QString &id) const { return _state->findNodeById(id); }
+
+    std::unique_ptr<AppState> _state;
+    std::unique_ptr<HomeBoardArea> _area;
+};
+
+void TestHomeBoardArea::init()
+{
+    _state = std::make_unique<AppState>(AppStateSeams{});
+    _state->setLanguage(QStringLiteral("en"));
+    _state->_nodes(NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer")),
+                                        Node(QStringLiteral("tax"), QStringLiteral("Tax"))}));
+}
+
+void TestHomeBoardArea::cleanup()
+{
+    _area.reset();
+    _state.reset();
+}
+
+HomeBoardArea &TestHomeBoardArea::makeArea(HomeBoardArea::Inputs inputs)
+{
+    _area = std::make_unique<HomeBoardArea>(*_state, std::move(inputs));
+    _area->resize(1400, 900);
+    _area->show();
+    [&] { QVERIFY(QTest::qWaitForWindowExposed(_area.get())); }();
+    settle();
+    return *_area;
+}
+
+void TestHomeBoardArea::settle()
+{
+    // The state's one coalesced notification of this turn.
+    QSignalSpy changed(_state.get(), &AppState::changed);
+    if (_state->notifyScheduled())
+        QVERIFY(changed.wait(1000));
+    QCoreApplication::processEvents();
+}
+
+void TestHomeBoardArea::railSlotFollowsTheCalendarFeature()
+{
+    _state->setEnableCalendar(false);
+    HomeBoardArea &area = makeArea();
+    QVERIFY(!area.railSlot()->isVisible());
+    QVERIFY(!area.railTimer()->isActive());
+    QCOMPARE(area.board()->y(), 0);
+
+    _state->setEnableCalendar(true);
+    settle();
+    QVERIFY(area.railSlot()->isVisible());
+    QVERIFY(area.railTimer()->isActive());
+    QCOMPARE(area.railTimer()->interval(), 30000);
+    QCOMPARE(area.board()->y(), area.railSlot()->geometry().bottom() + 1);
+    // Rebuilds keep the one timer running.
+    QTimer *timer = area.railTimer();
+    _state->_notify();
+    settle();
+    QVERIFY(timer->isActive());
+    QCOMPARE(area.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+}
+
+void TestHomeBoardArea::hintsOverTheBoard()
+{
+    _state->raiseHint(QStringLiteral("hint_quick_capture_key"));
+    HomeBoardArea &area = makeArea();
+    const QRect board = area.board()->rect();
+    QVERIFY(area.hintBubble()->isVisible());
+    QCOMPARE(area.hintBubble()->hint(), QStringLiteral("hint_quick_capture_key"));
+    QCOMPARE(area.hintBubble()->geometry().bottom() + 1, board.height() - 22);
+    QCOMPARE(area.dropHint()->geometry().bottom() + 1, board.height() - 70);
+    QCOMPARE(area.hintBubble()->geometry().center().x(), board.center().x());
+
+    HomeBoardArea::Inputs list;
+    list.viewMode = QStringLiteral("list");
+    area.setInputs(list);
+    QVERIFY(!area.hintBubble()->isVisible());
+    QVERIFY(!area.grid()->isVisible());
+    QVERIFY(area.listSlot()->isVisible());
+    QVERIFY(area.dropHint()->isVisibleTo(&area));
+}
+
+void TestHomeBoardArea::tapOnEmptyBoardDeselects()
+{
+    HomeBoardArea &area = makeArea();
+    MurtaGrid *grid = area.grid();
+    NodeTile *tile = grid->tileOf(QStringLiteral("tax"));
+    QVERIFY(tile);
+    // An empty spot of the board, left of where the panel opens.
+    const QPoint empty(grid->viewport()->width() / 2, grid->viewport()->height() - 30);
+    QWidget *under = grid->viewport()->childAt(empty);
+    QVERIFY(under == grid->canvas() || under == nullptr);
+
+    QSignalSpy changed(_state.get(), &AppState::changed);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, empty);
+    settle();
+    QCOMPARE(changed.size(), 0);
+
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    settle();
+    QCOMPARE(_state->selectedNode(), node("tax"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, empty);
+    QVERIFY(!_state->selectedNode());
+}
+
+void TestHomeBoardArea::panelFollowsSelectionAndCompletedFlag()
+{
+    HomeBoardArea::Inputs inputs;
+    inputs.showCompleted = true;
+    HomeBoardArea &area = makeArea(inputs);
+    SidebarSwitcher *panel = area.sidebar();
+    QCOMPARE(panel->key(), QStringLiteral("sidebar-completed-tasks"));
+
+    _state->selectNode(node("offer"));
+    settle();
+    QCOMPARE(panel->key(), QStringLiteral("sidebar-offer"));
+    DetailSidebar *detail = area.detailSidebar();
+    QVERIFY(detail);
+    QCOMPARE(panel->geometry(), QRect(area.width() - 440, 0, 440, area.height()));
+    // The board keeps its full width under the panel.
+    QCOMPARE(area.board()->width(), area.width());
+
+    // An edit hands the same panel the newer node.
+    Node renamed = *node("offer");
+    renamed.title = QStringLiteral("Final offer");
+    _state->updateNode(renamed);
+    settle();
+    QCOMPARE(area.detailSidebar(), detail);
+    QCOMPARE(detail->node()->title, QStringLiteral("Final offer"));
+
+    _state->selectNode(node("tax"));
+    settle();
+    QCOMPARE(panel->key(), QStringLiteral("sidebar-tax"));
+
+    _state->selectNode(nullptr);
+    settle();
+    QCOMPARE(panel->key(), QStringLiteral("sidebar-completed-tasks"));
+    inputs.viewMode = QStringLiteral("list");
+    area.setInputs(inputs);
+    QCOMPARE(panel->key(), QStringLiteral("sidebar-panel-hidden"));
+    QCOMPARE(panel->width(), 0);
+    inputs.viewMode = QStringLiteral("canvas");
+    area.setInputs(inputs);
+    QCOMPARE(panel->key(), QStringLiteral("sidebar-completed-tasks"));
+}
+
+WEXO_WIDGET_TEST_MAIN(TestHomeBoardArea)
+#include "tst_home_board_area.moc"

@@ -1,0 +1,315 @@
+// The home page as a user meets it: its keys from every focus, quick capture over the board,
+// undo and redo, and the drop listener that lives as long as the page.
+#include "app_state/app_state.h"
+#include "capture/quick_capture_modal.h"
+#include "client/backend_client.h"
+#include "description_editor_field.h"
+#include "file_drop/file_drop_hub.h"
+#include "home/home_board_area.h"
+#include "home/home_modal_host.h"
+#include "home/home_page.h"
+#include "home/murta_grid.h"
+#include "look/kit_motion.h"
+#include "markdown_live_controller.h"
+#include "services/app_info_service.h"
+#include "settings/preferences.h"
+#include "stub_server.h"
+#include "widget_test_environment.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+class TestHomePage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void quickCaptureKeys();
+    void descriptionEditorKeepsItsLinkKey();
+    void windowFadesAndGrowsInAndOut();
+    void quickCaptureAddsTheEntry();
+    void emptyBoardButtonOpensQuickCapture();
+    void undoAndRedo();
+    void undoInTextFieldsAndUnderWindows();
+    void dropListenerLivesWithThePage();
+    void afterTheFirstFrame();
+
+private:
+    HomePage &makePage();
+    QuickCaptureModal *quickCapture() const;
+    void press(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+    void closeWindow();
+    QString titleOf(const QString &id) const;
+
+    std::unique_ptr<AppState> _state;
+    std::unique_ptr<FileDropHub> _hub;
+    std::unique_ptr<HomePage> _page;
+    QLineEdit *_field = nullptr;
+};
+
+void TestHomePage::init()
+{
+    _state = std::make_unique<AppState>(AppStateSeams{});
+    _state->setLanguage(QStringLiteral("en"));
+    _hub = std::make_unique<FileDropHub>();
+}
+
+void TestHomePage::cleanup()
+{
+    _page.reset();
+    _hub.reset();
+    _state.reset();
+}
+
+HomePage &TestHomePage::makePage()
+{
+    _page = std::make_unique<HomePage>(*_state, HomePage::Services{.dropHub = _hub.get()});
+    // A text field inside the page, as the top bar's search will be.
+    _field = new QLineEdit(_page->columnWidget());
+    _field->setGeometry(10, 10, 200, 30);
+    _page->resize(1200, 800);
+    _page->show();
+    [&] { QVERIFY(QTest::qWaitForWindowActive(_page.get())); }();
+    return *_page;
+}
+
+QuickCaptureModal *TestHomePage::quickCapture() const
+{
+    return qobject_cast<QuickCaptureModal *>(_page->modals().window());
+}
+
+void TestHomePage::press(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    target->setFocus();
+    QTest::keyClick(target, key, modifiers);
+}
+
+void TestHomePage::closeWindow()
+{
+    QVERIFY(quickCapture());
+    QTest::keyClick(quickCapture()->line(), Qt::Key_Escape);
+    QVERIFY(!_page->modals().isOpen());
+}
+
+QString TestHomePage::titleOf(const QString &id) const
+{
+    const NodePtr node = _state->findNodeById(id);
+    return node ? node->title : QString();
+}
+
+void TestHomePage::quickCaptureKeys()
+{
+    HomePage &page = makePage();
+    QCOMPARE(QApplication::focusWidget(), &page);
+
+    // Ctrl+K from a text field, before the field deletes to the line's end.
+    _field->setText(QStringLiteral("miete"));
+    _field->setCursorPosition(0);
+    press(_field, Qt::Key_K, Qt::ControlModifier);
+    QVERIFY(quickCapture());
+    QCOMPARE(_field->text(), QStringLiteral("miete"));
+    QCOMPARE(QApplication::focusWidget(), quickCapture()->line());
+    // The window's own typing is no page key.
+    QTest::keyClicks(quickCapture()->line(), QStringLiteral("nnk"));
+    QCOMPARE(quickCapture()->line()->text(), QStringLiteral("nnk"));
+    closeWindow();
+    QCOMPARE(QApplication::focusWidget(), _field);
+
+    // The plain N key types in a field and opens from anywhere else.
+    _field->clear();
+    press(_field, Qt::Key_N);
+    QCOMPARE(_field->text(), QStringLiteral("n"));
+    QVERIFY(!page.modals().isOpen());
+    press(&page, Qt::Key_N);
+    QVERIFY(quickCapture());
+    closeWindow();
+    press(&page, Qt::Key_K, Qt::MetaModifier);
+    QVERIFY(quickCapture());
+    closeWindow();
+
+    // A new shortcut works at once; with Ctrl it fires from a field too.
+    _state->setQuickCaptureShortcut(QStringLiteral("ctrl+shift+112"));
+    press(&page, Qt::Key_N);
+    QVERIFY(!page.modals().isOpen());
+    press(_field, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(quickCapture());
+    closeWindow();
+    QCOMPARE(_field->text(), QStringLiteral("n"));
+    // Shortcut openings never count toward the hint.
+    QCOMPARE(page.controller().quickCaptureButtonCount(), 0);
+}
+
+void TestHomePage::descriptionEditorKeepsItsLinkKey()
+{
+    makePage();
+    const std::unique_ptr<MarkdownLiveController> markdown =
+        markdown_live_controller::createMarkdownLiveController(QStringLiteral("Preise klären"));
+    auto *editor = new DescriptionEditorField(*markdown, _page->columnWidget());
+    editor->setGeometry(10, 60, 400, 120);
+    editor->show();
+    int links = 0;
+    editor->onLink = [&links] { ++links; };
+    QTextEdit *text = editor->findChild<QTextEdit *>();
+    press(text, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(links, 1);
+    QVERIFY(!_page->modals().isOpen());
+    delete editor;
+}
+
+void TestHomePage::windowFadesAndGrowsInAndOut()
+{
+    HomePage &page = makePage();
+    QApplication::setEffectEnabled(Qt::UI_General, true);
+    const auto motionOff =
+        qScopeGuard([] { QApplication::setEffectEnabled(Qt::UI_General, false); });
+    QVERIFY(kit_motion::enabled());
+    page._openQuickCaptureModal();
+    HomeModalLayer *layer = page.modals().layer();
+    QVERIFY(layer);
+    QVERIFY(layer->progress() < 0.5);
+    QVERIFY(qAbs(layer->scale() - 0.92) < 0.04);
+    // While it moves the window shows as a picture; its typing already goes to it.
+    QVERIFY(quickCapture()->graphicsEffect());
+    QCOMPARE(QApplication::focusWidget(), quickCapture()->line());
+    QTRY_COMPARE_WITH_TIMEOUT(layer->progress(), 1.0, 2000);
+    QCOMPARE(layer->scale(), 1.0);
+    QVERIFY(!quickCapture()->graphicsEffect());
+
+    // Closed at once for the page's keys; the layer leaves after its fade.
+    QTest::keyClick(quickCapture()->line(), Qt::Key_Escape);
+    QVERIFY(!page.modals().isOpen());
+    QVERIFY(layer->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const QPointer<HomeModalLayer> leaving(layer);
+    QTRY_VERIFY_WITH_TIMEOUT(!leaving, 2000);
+}
+
+void TestHomePage::quickCaptureAddsTheEntry()
+{
+    HomePage &page = makePage();
+    page._openQuickCaptureModal(std::nullopt, true);
+    QuickCaptureModal *window = quickCapture();
+    QVERIFY(window);
+    // The window lies over the whole main window.
+    QCOMPARE(page.modals().layer()->geometry(), page.rect());
+    QCOMPARE(window->geometry(), page.rect());
+    QTest::keyClicks(window->line(), QStringLiteral("Call Anna back"));
+    QTest::keyClick(window->line(), Qt::Key_Return);
+    QCOMPARE(_state->nodes().size(), 1);
+    const Node &added = _state->nodes().at(0);
+    QCOMPARE(added.title, QStringLiteral("Call Anna back"));
+    QVERIFY(!_state->selectedNode());
+    QCOMPARE(_state->spotlightNodeId(), added.id);
+    // The window stays for the next entry.
+    QCOMPARE(quickCapture(), window);
+    QCOMPARE(page.controller().quickCaptureButtonCount(), 1);
+}
+
+void TestHomePage::emptyBoardButtonOpensQuickCapture()
+{
+    HomePage &page = makePage();
+    QWidget *button = page.boardArea()->grid()->card()->createButton();
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(quickCapture());
+}
+
+void TestHomePage::undoAndRedo()
+{
+    HomePage &page = makePage();
+    _state->_nodes(NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
+
+    // Nothing to undo: the key changes nothing.
+    press(&page, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(titleOf("offer"), QStringLiteral("Offer"));
+
+    Node renamed = *_state->findNodeById(QStringLiteral("offer"));
+    renamed.title = QStringLiteral("Final offer");
+    _state->updateNode(renamed);
+    press(&page, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(titleOf("offer"), QStringLiteral("Offer"));
+    press(&page, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(titleOf("offer"), QStringLiteral("Final offer"));
+    press(&page, Qt::Key_Z, Qt::MetaModifier);
+    QCOMPARE(titleOf("offer"), QStringLiteral("Offer"));
+    // Another modifier with Z is neither.
+    press(&page, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(titleOf("offer"), QStringLiteral("Offer"));
+    press(&page, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(titleOf("offer"), QStringLiteral("Final offer"));
+}
+
+void TestHomePage::undoInTextFieldsAndUnderWindows()
+{
+    HomePage &page = makePage();
+    _state->_nodes(NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
+    Node renamed = *_state->findNodeById(QStringLiteral("offer"));
+    renamed.title = QStringLiteral("Final offer");
+    _state->updateNode(renamed);
+
+    // In a title field the keys undo the typing; the board keeps its step.
+    _field->clear();
+    _field->setFocus();
+    QTest::keyClicks(_field, QStringLiteral("Final"));
+    QTest::keyClick(_field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(_field->text(), QString());
+    QCOMPARE(titleOf("offer"), QStringLiteral("Final offer"));
+
+    // Over an open window the page's keys do nothing.
+    page._openQuickCaptureModal();
+    QVERIFY(quickCapture());
+    QTest::keyClick(quickCapture(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(quickCapture()->line(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(titleOf("offer"), QStringLiteral("Final offer"));
+    QVERIFY(_state->canUndo());
+    closeWindow();
+    press(&page, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(titleOf("offer"), QStringLiteral("Offer"));
+}
+
+void TestHomePage::dropListenerLivesWithThePage()
+{
+    QVERIFY(!_hub->isListening());
+    makePage();
+    QVERIFY(_hub->isListening());
+    _page.reset();
+    QVERIFY(!_hub->isListening());
+}
+
+void TestHomePage::afterTheFirstFrame()
+{
+    test_support::StubServer stub;
+    stub.answer = test_support::StubServer::http("200 OK", "Content-Type: application/json\r\n",
+                                                 "{\"app_version\":\" 2.4.0 \"}");
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath(QStringLiteral("prefs.ini")));
+    BackendConfig config;
+    config.backendUrl = stub.url();
+    config.anonKey = QStringLiteral("anon-key");
+    BackendClient client(config, prefs);
+    AppInfoService info(client);
+
+    // A page gone before its first frame asks for nothing.
+    {
+        HomePage hidden(*_state, {.appInfo = &info, .dropHub = _hub.get()});
+        hidden.show();
+        hidden.hide();
+        QTest::qWait(50);
+    }
+    QVERIFY(stub.requestHead.isEmpty());
+
+    // The example-board check runs once the board is shown (here: without a workspace).
+    QTest::ignoreMessage(QtDebugMsg, "Onboarding: no active workspace, not seeding.");
+    _page = std::make_unique<HomePage>(*_state,
+                                       HomePage::Services{.appInfo = &info, .dropHub = _hub.get()});
+    _page->show();
+    QTRY_COMPARE(info.version(), QStringLiteral("2.4.0"));
+    QVERIFY(stub.requestHead.contains("/rest/v1/app_settings"));
+}
+
+WEXO_WIDGET_TEST_MAIN(TestHomePage)
+#include "tst_home_page.moc"

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <QGradientStops>
+#include <QRgb>
+
+class QPainter;
+class QRectF;
+
+// The page's background: the scaffold colour, then with glow stops a radial glow from above the
+// top edge, right of centre, and a tint fading out over the top third.
+struct HomeBackground
+{
+    QColor base;
+    // Empty for a glow count of 0 (or out of range): the plain background.
+    QGradientStops glow;
+    // Invalid without glow.
+    QColor topTint;
+
+    static HomeBackground of(int glowCount, bool dark, QColor base, QRgb c1, QRgb c2, QRgb c3);
+    void paint(QPainter &painter, const QRectF &rect) const;
+};

@@ -1,0 +1,232 @@
+#include "home/home_board_area.h"
+
+#include "app_state/app_state.h"
+#include "app_state_files.h"
+#include "detail/detail_sidebar.h"
+#include "file_drop/file_drop_hub.h"
+#include "file_drop_hint.h"
+#include "home/murta_grid.h"
+#include "home/sidebar_slot.h"
+#include "home/sidebar_switcher.h"
+#include "shortcuts/keyboard_shortcut_utils.h"
+#include "ui_hint_bubble.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Above the board's bottom edge.
+constexpr int dropHintLift = 70;
+constexpr int hintBubbleLift = 22;
+
+// Until the completion prompt exists the toggle completes or reopens directly.
+QCoro::Task<> toggleDone(AppState *state, NodePtr node)
+{
+    if (node->status == QLatin1String("done"))
+        co_await state->reopenNode(*node);
+    else
+        co_await state->completeNode(*node);
+}
+
+// An inset slot of the column, empty until its view arrives.
+QWidget *slot(const char *name, int top, int bottom, QWidget *parent)
+{
+    auto *widget = new QWidget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    auto *layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(20, top, 20, bottom);
+    return widget;
+}
+
+} // namespace
+
+HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _inputs(std::move(inputs))
+    , _railSlot(slot("railSlot", 16, 12, this))
+    , _bannerSlot(slot("bannerSlot", 12, 10, this))
+    , _board(new QWidget(this))
+    , _grid(nullptr)
+    , _listSlot(new QWidget(_board))
+    , _dropHint(new FileDropHint(&state, &FileDropHub::instance(), _board))
+    , _hintBubble(new UiHintBubble([&state](const QString &key) { state.dismissHint(key); }, &state,
+                                   _board))
+    , _sidebar(new SidebarSwitcher(this))
+    , _railTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("homeBoardArea"));
+    _board->setObjectName(QStringLiteral("board"));
+    _listSlot->setObjectName(QStringLiteral("listSlot"));
+
+    MurtaGrid::Inputs grid;
+    grid.childCountOf = [&state](const QString &id) {
+        return qint64(state.getChildNodes(id).size());
+    };
+    grid.onSelect = [&state](const NodePtr &node) { state.selectNode(node); };
+    grid.onToggleDone = [&state](NodePtr node) { return toggleDone(&state, std::move(node)); };
+    grid.onZoom = [this](const NodePtr &node) {
+        if (_inputs.onOpenZoom)
+            _inputs.onOpenZoom(node);
+    };
+    grid.onCreate = [this] {
+        if (_inputs.onCreate)
+            _inputs.onCreate();
+    };
+    grid.files = AppStateFiles::of(state).context(this);
+    _grid = new MurtaGrid(state, grid, BoardFacts::of(state), _board);
+    // A tap on empty board space clears the selection; taps on tiles stay the tiles'.
+    _grid->viewport()->installEventFilter(this);
+    _grid->canvas()->installEventFilter(this);
+    _board->installEventFilter(this);
+    // The page's glow shows through the board.
+    _grid->canvas()->setAutoFillBackground(false);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(_railSlot);
+    column->addWidget(_bannerSlot);
+    column->addWidget(_board, 1);
+    _dropHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _sidebar->onWidthChanged = [this] { _placeOverlays(); };
+
+    _railTimer->setInterval(railRefreshMs);
+    connect(_railTimer, &QTimer::timeout, this, &HomeBoardArea::_refreshRail);
+    connect(&state, &AppState::changed, this, &HomeBoardArea::_refresh);
+    _refresh();
+}
+
+void HomeBoardArea::setInputs(Inputs inputs)
+{
+    _inputs = std::move(inputs);
+    _refresh();
+}
+
+DetailSidebar *HomeBoardArea::detailSidebar() const
+{
+    return qobject_cast<DetailSidebar *>(_sidebar->current());
+}
+
+bool HomeBoardArea::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _board && event->type() == QEvent::Resize)
+        _placeOverlays();
+    if (watched != _grid->viewport() && watched != _grid->canvas())
+        return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        _tapPressed = mouse->button() == Qt::LeftButton;
+        _tapStart = mouse->globalPosition().toPoint();
+    } else if (event->type() == QEvent::MouseButtonRelease && _tapPressed) {
+        _tapPressed = false;
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool tap = (mouse->globalPosition().toPoint() - _tapStart).manhattanLength() <
+                         QApplication::startDragDistance();
+        if (tap && _state.selectedNode())
+            _state.selectNode(nullptr);
+    }
+    return false;
+}
+
+void HomeBoardArea::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _placeOverlays();
+}
+
+void HomeBoardArea::_refresh()
+{
+    const bool calendar = _state.enableCalendar();
+    _railSlot->setVisible(calendar);
+    if (calendar && !_railTimer->isActive()) {
+        _railTimer->start();
+        _refreshRail();
+    } else if (!calendar) {
+        _railTimer->stop();
+    }
+    _bannerSlot->setVisible(_state.demoBoardActive());
+
+    const bool list = _inputs.viewMode == QLatin1String("list");
+    _grid->setVisible(!list);
+    _listSlot->setVisible(list);
+    _hintBubble->setVisible(_inputs.viewMode == QLatin1String("canvas"));
+    _hintBubble->setShortcutLabel(keyboard_shortcut_utils::shortcutLabel(
+        _state.quickCaptureShortcut(), false, _state.tr(QStringLiteral("quick_capture_mod_ctrl"))));
+    _hintBubble->setHint(_state.activeHint());
+    _showSidebar();
+    _placeOverlays();
+}
+
+void HomeBoardArea::_refreshRail()
+{
+    // The rail's view fills this slot in its own change; it redraws with the current meetings.
+    _railSlot->update();
+}
+
+void HomeBoardArea::_showSidebar()
+{
+    const NodePtr &selected = _state.selectedNode();
+    const sidebar_slot::Choice choice =
+        sidebar_slot::choose(selected ? std::optional<QString>(selected->id) : std::nullopt,
+                             _inputs.showCompleted, _inputs.viewMode);
+    AppState &state = _state;
+    DetailSidebar::Inputs detail;
+    if (choice.content == sidebar_slot::Content::Detail) {
+        detail.node = selected;
+        detail.onUpdate = [&state](const Node &node) { state.updateNode(node); };
+        detail.onDelete = [&state](const QString &id) { state.deleteNode(id); };
+        detail.onClose = [&state] { state.selectNode(nullptr); };
+        detail.onAddNode = [&state](const Node &node) { state.addNode(node, false, false); };
+        detail.onZoom = [this](const NodePtr &node) {
+            if (_inputs.onOpenZoom)
+                _inputs.onOpenZoom(node);
+        };
+        detail.onToggleDone = [&state](NodePtr node) {
+            return toggleDone(&state, std::move(node));
+        };
+    }
+    const bool switched = _sidebar->show(choice.key, [&]() -> QWidget * {
+        switch (choice.content) {
+        case sidebar_slot::Content::Detail:
+            return new DetailSidebar(state, detail);
+        case sidebar_slot::Content::CompletedTasks:
+        case sidebar_slot::Content::Hidden:
+            break;
+        }
+        // The completed-tasks panel arrives with its own change; until then the slot is empty.
+        auto *empty = new QWidget;
+        empty->setFixedWidth(0);
+        return empty;
+    });
+    if (!switched && choice.content == sidebar_slot::Content::Detail) {
+        if (DetailSidebar *panel = detailSidebar(); panel && panel->node() != selected)
+            panel->setInputs(detail);
+    }
+}
+
+void HomeBoardArea::_placeOverlays()
+{
+    const QRect board = _board->rect();
+    _grid->setGeometry(board);
+    _listSlot->setGeometry(board);
+    const QSize hint = _dropHint->sizeHint();
+    _dropHint->setGeometry((board.width() - hint.width()) / 2,
+                           board.height() - dropHintLift - hint.height(), hint.width(),
+                           hint.height());
+    const int bubbleWidth = std::min(_hintBubble->sizeHint().width(), board.width());
+    const int bubbleHeight = _hintBubble->sizeHint().height();
+    _hintBubble->setGeometry((board.width() - bubbleWidth) / 2,
+                             board.height() - hintBubbleLift - bubbleHeight, bubbleWidth,
+                             bubbleHeight);
+    _dropHint->raise();
+    _hintBubble->raise();
+    const int panel = _sidebar->contentWidth();
+    _sidebar->setGeometry(width() - panel, 0, panel, height());
+    _sidebar->raise();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "board_data/node_list.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class AppState;
+class DetailSidebar;
+class FileDropHint;
+class MurtaGrid;
+class QTimer;
+class SidebarSwitcher;
+class UiHintBubble;
+
+// The body of the home page while the board is shown: a column of the time rail's slot (only
+// with the calendar feature), the example-board banner's slot and the board (card grid, or the
+// list's slot), the drop hint and the onboarding hint over the board, and the right-hand panel
+// over the board's right edge: the selected node's detail panel, else the completed-tasks panel.
+// It keeps no state of its own and follows every change of the application state.
+class HomeBoardArea : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int railRefreshMs = 30000;
+
+    struct Inputs
+    {
+        // "canvas" (card grid) or "list".
+        QString viewMode = QStringLiteral("canvas");
+        bool showCompleted = false;
+        std::function<void()> onCloseCompleted;
+        std::function<void(const NodePtr &node)> onOpenZoom;
+        std::function<void()> onCreate;
+    };
+
+    HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent = nullptr);
+
+    void setInputs(Inputs inputs);
+
+    MurtaGrid *grid() const { return _grid; }
+    QWidget *railSlot() const { return _railSlot; }
+    QWidget *bannerSlot() const { return _bannerSlot; }
+    QWidget *listSlot() const { return _listSlot; }
+    QWidget *board() const { return _board; }
+    FileDropHint *dropHint() const { return _dropHint; }
+    UiHintBubble *hintBubble() const { return _hintBubble; }
+    SidebarSwitcher *sidebar() const { return _sidebar; }
+    // The detail panel when it is the panel shown.
+    DetailSidebar *detailSidebar() const;
+    QTimer *railTimer() const { return _railTimer; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void _refresh();
+    void _refreshRail();
+    void _showSidebar();
+    void _placeOverlays();
+
+    AppState &_state;
+    Inputs _inputs;
+    QWidget *_railSlot;
+    QWidget *_bannerSlot;
+    QWidget *_board;
+    MurtaGrid *_grid;
+    QWidget *_listSlot;
+    FileDropHint *_dropHint;
+    UiHintBubble *_hintBubble;
+    SidebarSwitcher *_sidebar;
+    QTimer *_railTimer;
+    QPoint _tapStart;
+    bool _tapPressed = false;
+};

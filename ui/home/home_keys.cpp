@@ -1,0 +1,80 @@
+#include "home/home_keys.h"
+
+#include "app_state/app_state.h"
+#include "description_editor_field.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+bool inDescriptionEditor()
+{
+    for (const QWidget *widget = QApplication::focusWidget(); widget;
+         widget = widget->parentWidget()) {
+        if (qobject_cast<const DescriptionEditorField *>(widget))
+            return true;
+    }
+    return false;
+}
+
+bool isOneOf(QKeyCombination pressed, Qt::Key key, Qt::KeyboardModifiers extra = {})
+{
+    return pressed == QKeyCombination(Qt::ControlModifier | extra, key) ||
+           pressed == QKeyCombination(Qt::MetaModifier | extra, key);
+}
+
+} // namespace
+
+HomeKeys::HomeKeys(QWidget *page, AppState &state, OpenQuickCaptureAction quickCapture,
+                   std::function<bool()> windowOpen)
+    : QObject(page)
+    , _page(page)
+    , _state(state)
+    , _action(std::move(quickCapture))
+    , _windowOpen(std::move(windowOpen))
+{
+    // Before the focused widget: a line edit would take Ctrl+K and Ctrl+Z for itself.
+    qApp->installEventFilter(this);
+}
+
+bool HomeKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress ||
+        !quick_capture_shortcut::reachesScope(watched, _page) || (_windowOpen && _windowOpen()))
+        return false;
+    const auto &key = static_cast<const QKeyEvent &>(*event);
+    return _quickCapture(key) || _undoOrRedo(key);
+}
+
+bool HomeKeys::_quickCapture(const QKeyEvent &key)
+{
+    if (key.isAutoRepeat())
+        return false;
+    const QKeyCombination pressed = quick_capture_shortcut::pressedKey(key);
+    const std::optional<OpenQuickCaptureIntent> intent =
+        quick_capture_shortcut::intentFor(pressed, _state.quickCaptureShortcut());
+    if (!intent || !_action.isEnabled(*intent))
+        return false;
+    if (inDescriptionEditor() && isOneOf(pressed, pressed.key()) &&
+        QList<Qt::Key>{Qt::Key_B, Qt::Key_I, Qt::Key_U, Qt::Key_K}.contains(pressed.key()))
+        return false;
+    _action.invoke(*intent);
+    return true;
+}
+
+bool HomeKeys::_undoOrRedo(const QKeyEvent &key)
+{
+    const QKeyCombination pressed = quick_capture_shortcut::pressedKey(key);
+    const bool undo = isOneOf(pressed, Qt::Key_Z);
+    const bool redo = isOneOf(pressed, Qt::Key_Y) || isOneOf(pressed, Qt::Key_Z, Qt::ShiftModifier);
+    if ((!undo && !redo) || quick_capture_shortcut::isTypingInTextField())
+        return false;
+    if (undo && _state.canUndo())
+        _state.undo();
+    else if (redo && _state.canRedo())
+        _state.redo();
+    else
+        return false;
+    return true;
+}

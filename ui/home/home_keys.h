@@ -1,0 +1,39 @@
+#pragma once
+
+#include "quick_capture_shortcut.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class AppState;
+class QKeyEvent;
+class QWidget;
+
+// The home page's keys, for any focus inside the page while no window lies over it. Quick
+// capture: Ctrl+K and Meta+K from anywhere, even a text field (taken before a line edit reads
+// Ctrl+K as delete-to-end; only the description editor keeps its own link key), and the user's
+// shortcut, read at each press, which leaves a focused text field alone unless it holds Ctrl or
+// Meta. Undo (Ctrl/Meta+Z) and redo (Ctrl/Meta+Y, Ctrl/Meta+Shift+Z) restore board steps, except
+// in a focused text field, which undoes its own typing; without a step they do nothing.
+class HomeKeys : public QObject
+{
+    Q_OBJECT
+
+public:
+    HomeKeys(QWidget *page, AppState &state, OpenQuickCaptureAction quickCapture,
+             std::function<bool()> windowOpen);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool _quickCapture(const QKeyEvent &key);
+    bool _undoOrRedo(const QKeyEvent &key);
+
+    QPointer<QWidget> _page;
+    AppState &_state;
+    OpenQuickCaptureAction _action;
+    std::function<bool()> _windowOpen;
+};
