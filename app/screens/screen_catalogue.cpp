@@ -21,6 +21,7 @@
 #include "router/app_router.h"
 #include "rules/file_utils.h"
 #include "screens/board_gallery.h"
+#include "screens/capture_gallery.h"
 #include "screens/kit_controls_gallery.h"
 #include "ui_formatted_text.h"
 #include "ui_hint_bubble.h"
@@ -467,11 +468,30 @@ QList<ScreenEntry> boardPages()
     return list;
 }
 
+QList<ScreenEntry> capturePages()
+{
+    QList<ScreenEntry> list;
+    const QString at = QStringLiteral("/home-page");
+    for (bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        list.append({QStringLiteral("quick-capture") + mode, at, dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return capture_gallery::typedLine(state, dark);
+                     }});
+        list.append({QStringLiteral("quick-capture-suggestions") + mode, at, dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return capture_gallery::suggestions(state, dark);
+                     }});
+    }
+    return list;
+}
+
 } // namespace
 
 const QList<ScreenEntry> &screens()
 {
-    static const QList<ScreenEntry> list = authPages() + placeholders() + kitPages() + boardPages();
+    static const QList<ScreenEntry> list =
+        authPages() + placeholders() + kitPages() + boardPages() + capturePages();
     return list;
 }
 

@@ -15,8 +15,7 @@ constexpr int menuRowHeight = 34;
 class CaptureMenuRow : public KitWidget
 {
 public:
-    CaptureMenuRow(const QuickCaptureController::MenuItem &item, QWidgetAction *action,
-                   QMenu *menu)
+    CaptureMenuRow(const QuickCaptureController::MenuItem &item, QWidgetAction *action, QMenu *menu)
         : KitWidget(menu)
         , _item(item)
         , _action(action)

@@ -22,8 +22,9 @@ CreateModeSwitch::CreateModeSwitch(AppState &state, bool quickSelected, const QS
         },
         {KitIcon::Bolt, KitIcon::Add}, {accent, accent}, {}, this);
     _track->setObjectName(QStringLiteral("createModeTrack"));
-    _close = new UiGhostIconButton(KitIcon::Close, state.tr(QStringLiteral("completed_tasks_close")),
-                                   std::move(onClose), std::nullopt, 0, this);
+    _close =
+        new UiGhostIconButton(KitIcon::Close, state.tr(QStringLiteral("completed_tasks_close")),
+                              std::move(onClose), std::nullopt, 0, this);
     _close->setObjectName(QStringLiteral("createModeClose"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -13,10 +13,9 @@ namespace {
 // The parse depends on the projects' ids and names only.
 bool sameParseInput(const QList<Project> &a, const QList<Project> &b)
 {
-    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
-                      [](const Project &x, const Project &y) {
-                          return x.id == y.id && x.name == y.name;
-                      });
+    return std::equal(
+        a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+        [](const Project &x, const Project &y) { return x.id == y.id && x.name == y.name; });
 }
 
 // The menu's efforts, in minutes.
@@ -99,9 +98,9 @@ QuickCaptureController::Effective QuickCaptureController::effective() const
     e.effort = r.effortMinutes ? std::optional<qint64>(*r.effortMinutes) : _effortOverride;
     e.date = r.date ? r.date : _dateOverride;
     if (r.unmatchedProject)
-        e.suggestions = quick_capture_parser::matchQuickCaptureProjects(*r.unmatchedProject,
-                                                                        _state.projects())
-                            .mid(0, maxSuggestions);
+        e.suggestions =
+            quick_capture_parser::matchQuickCaptureProjects(*r.unmatchedProject, _state.projects())
+                .mid(0, maxSuggestions);
     return e;
 }
 
@@ -227,16 +226,14 @@ void QuickCaptureController::overrideStars(int stars)
 
 void QuickCaptureController::overrideEffort(std::optional<qint64> minutes)
 {
-    _override(QuickCaptureTokenKind::effort, [&] {
-        _effortOverride = minutes && *minutes > 0 ? minutes : std::nullopt;
-    });
+    _override(QuickCaptureTokenKind::effort,
+              [&] { _effortOverride = minutes && *minutes > 0 ? minutes : std::nullopt; });
 }
 
 DatePickRequest QuickCaptureController::datePickRequest() const
 {
     const QDate base = _today();
-    return {_dateOverride.value_or(base), base.addDays(-365), base.addDays(730),
-            _state.isGerman()};
+    return {_dateOverride.value_or(base), base.addDays(-365), base.addDays(730), _state.isGerman()};
 }
 
 void QuickCaptureController::_pickDate(const QString &choice)

@@ -22,8 +22,7 @@ QDateTime berlinAt(int y, int m, int d, int h = 0, int min = 0)
 // One window over a state: what it handed to the host, how often it closed, where it focused.
 struct Window
 {
-    explicit Window(AppState &state, std::optional<Node> draft = std::nullopt,
-                    bool withForm = true)
+    explicit Window(AppState &state, std::optional<Node> draft = std::nullopt, bool withForm = true)
         : controller(state,
                      {[this](const Node &node) { created.append(node); }, [this] { ++closes; },
                       withForm ? std::function<void(const Node &)>(
@@ -154,9 +153,8 @@ void TestQuickCaptureController::suggestions_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("ids");
-    QTest::newRow("a lone # offers the first six") << "Buy milk #"
-                                                   << QStringList{"p1", "p2", "p3", "p4", "p5",
-                                                                  "p6"};
+    QTest::newRow("a lone # offers the first six")
+        << "Buy milk #" << QStringList{"p1", "p2", "p3", "p4", "p5", "p6"};
     QTest::newRow("a prefix offers its matches") << "Buy milk #sh" << QStringList{"p1", "p2"};
     QTest::newRow("a matched project offers none") << "Buy #shop" << QStringList{};
     QTest::newRow("only the last word counts") << "#sh milk" << QStringList{};
@@ -180,13 +178,17 @@ void TestQuickCaptureController::suggestionPickWritesTheProjectWord_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("project");
-    QTest::newRow("tab takes the first") << "Buy milk #sh" << "Buy milk #Shopping "
+    QTest::newRow("tab takes the first") << "Buy milk #sh"
+                                         << "Buy milk #Shopping "
                                          << "p1";
-    QTest::newRow("blanks leave the name") << "Call #home  " << "Call #HomeOffice "
+    QTest::newRow("blanks leave the name") << "Call #home  "
+                                           << "Call #HomeOffice "
                                            << "p3";
-    QTest::newRow("an ambiguous full name") << "#shop" << "#Shopping "
+    QTest::newRow("an ambiguous full name") << "#shop"
+                                            << "#Shopping "
                                             << "p1";
-    QTest::newRow("the only word") << "#" << "#Shopping "
+    QTest::newRow("the only word") << "#"
+                                   << "#Shopping "
                                    << "p1";
 }
 
@@ -243,8 +245,8 @@ void TestQuickCaptureController::effortDefaultsAndNone()
     Window w(*_state);
     QCOMPARE(w.controller.effective().effort, std::optional<qint64>(30));
     const auto menu = w.controller.effortMenu();
-    QCOMPARE(valuesOf(menu), (QStringList{"15", "30", "45", "60", "90", "120", "180", "240", "",
-                                          "0"}));
+    QCOMPARE(valuesOf(menu),
+             (QStringList{"15", "30", "45", "60", "90", "120", "180", "240", "", "0"}));
     QStringList labels;
     for (const auto &item : menu)
         labels.append(item.label);
@@ -271,27 +273,34 @@ void TestQuickCaptureController::chipsTakeTypedWordsOutOfTheLine_data()
     QTest::addColumn<bool>("goal");
     QTest::addColumn<std::optional<qint64>>("effort");
     QTest::addColumn<std::optional<QString>>("project");
-    QTest::newRow("!! then one star") << "Pay rent !!" << "stars:1" << "Pay rent " << 1 << false
-                                      << std::optional<qint64>(30) << std::optional<QString>();
+    QTest::newRow("!! then one star")
+        << "Pay rent !!"
+        << "stars:1"
+        << "Pay rent " << 1 << false << std::optional<qint64>(30) << std::optional<QString>();
     QTest::newRow("the kind chip drops goal:")
-        << "goal: Run 5k" << "goal" << "Run 5k " << 0 << false << std::optional<qint64>(30)
-        << std::optional<QString>();
-    QTest::newRow("goal: glued to a word") << "Goal:Run fast" << "goal"
-                                           << "Run fast " << 0 << false
-                                           << std::optional<qint64>(30) << std::optional<QString>();
-    QTest::newRow("the kind chip makes a goal") << "Run 5k" << "goal"
-                                                << "Run 5k" << 0 << true
-                                                << std::optional<qint64>(30)
-                                                << std::optional<QString>();
+        << "goal: Run 5k"
+        << "goal"
+        << "Run 5k " << 0 << false << std::optional<qint64>(30) << std::optional<QString>();
+    QTest::newRow("goal: glued to a word")
+        << "Goal:Run fast"
+        << "goal"
+        << "Run fast " << 0 << false << std::optional<qint64>(30) << std::optional<QString>();
+    QTest::newRow("the kind chip makes a goal")
+        << "Run 5k"
+        << "goal"
+        << "Run 5k" << 0 << true << std::optional<qint64>(30) << std::optional<QString>();
     QTest::newRow("an effort chip over a typed one")
-        << "Plan 2h trip" << "effort:45" << "Plan trip " << 0 << false
-        << std::optional<qint64>(45) << std::optional<QString>();
+        << "Plan 2h trip"
+        << "effort:45"
+        << "Plan trip " << 0 << false << std::optional<qint64>(45) << std::optional<QString>();
     QTest::newRow("no project over a typed one")
-        << "Milk #shop" << "project:" << "Milk " << 0 << false << std::optional<qint64>(30)
-        << std::optional<QString>();
+        << "Milk #shop"
+        << "project:"
+        << "Milk " << 0 << false << std::optional<qint64>(30) << std::optional<QString>();
     QTest::newRow("nothing left leaves an empty line")
-        << "!!!" << "stars:0" << "" << 0 << false << std::optional<qint64>(30)
-        << std::optional<QString>();
+        << "!!!"
+        << "stars:0"
+        << "" << 0 << false << std::optional<qint64>(30) << std::optional<QString>();
 }
 
 void TestQuickCaptureController::chipsTakeTypedWordsOutOfTheLine()
@@ -362,8 +371,8 @@ void TestQuickCaptureController::datesAreCalendarDays_data()
         << berlinAt(2025, 10, 26, 12) << "next_week" << berlinAt(2025, 10, 27);
     QTest::newRow("next week from a Monday is a week on")
         << berlinAt(2025, 3, 24, 8) << "next_week" << berlinAt(2025, 3, 31);
-    QTest::newRow("today, spring change") << berlinAt(2025, 3, 30, 22) << "today"
-                                          << berlinAt(2025, 3, 30);
+    QTest::newRow("today, spring change")
+        << berlinAt(2025, 3, 30, 22) << "today" << berlinAt(2025, 3, 30);
 }
 
 void TestQuickCaptureController::datesAreCalendarDays()

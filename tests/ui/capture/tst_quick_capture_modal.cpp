@@ -74,8 +74,8 @@ private:
 
 void TestQuickCaptureModal::init()
 {
-    _clock = std::make_unique<ScopedClock>(QDateTime(QDate(2025, 3, 12), QTime(9, 30), berlin),
-                                           berlin);
+    _clock =
+        std::make_unique<ScopedClock>(QDateTime(QDate(2025, 3, 12), QTime(9, 30), berlin), berlin);
     _state = std::make_unique<AppState>(AppStateSeams{});
     _state->setLanguage(QStringLiteral("de"));
     _created.clear();
@@ -270,9 +270,8 @@ void TestQuickCaptureModal::shiftEnterOpensTheDetails()
 
 void TestQuickCaptureModal::tabPicksASuggestionOnlyWhileOneShows()
 {
-    for (const Project &project :
-         {Project("p1", "Shopping"), Project("p2", "Shed"), Project("p3", "Home Office"),
-          Project("p4", "Homework")})
+    for (const Project &project : {Project("p1", "Shopping"), Project("p2", "Shed"),
+                                   Project("p3", "Home Office"), Project("p4", "Homework")})
         awaitTask(_state->addProject(project));
     QuickCaptureModal &modal = open();
     QTest::keyClicks(modal.line(), QStringLiteral("Milch #sh"));
@@ -308,8 +307,8 @@ void TestQuickCaptureModal::windowKeys_data()
     const int enter = Qt::Key_Return;
     QTest::newRow("Ctrl+Enter adds and closes") << enter << int(Qt::ControlModifier) << 1 << 1 << 0;
     QTest::newRow("Meta+Enter adds and closes") << enter << int(Qt::MetaModifier) << 1 << 1 << 0;
-    QTest::newRow("keypad Enter adds") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1 << 0
-                                       << 0;
+    QTest::newRow("keypad Enter adds")
+        << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1 << 0 << 0;
     QTest::newRow("Ctrl+Shift+Enter switches")
         << enter << int(Qt::ControlModifier | Qt::ShiftModifier) << 0 << 0 << 1;
     QTest::newRow("Alt+Enter does nothing") << enter << int(Qt::AltModifier) << 0 << 0 << 0;

@@ -62,8 +62,8 @@ void TestQuickCaptureTextController::pieces_data()
         << "Goal:abc morgen" << QStringList{"Goal:|G", "abc|-", " |-", "morgen|A"};
     QTest::newRow("the issue's line")
         << "Steuer machen morgen 30m !!"
-        << QStringList{"Steuer|-", " |-", "machen|-", " |-", "morgen|A",
-                       " |-",      "30m|A", " |-",   "!!|S"};
+        << QStringList{"Steuer|-", " |-",   "machen|-", " |-", "morgen|A",
+                       " |-",      "30m|A", " |-",      "!!|S"};
     QTest::newRow("blanks kept as typed")
         << "  Milk   #shop  " << QStringList{"  |-", "Milk|-", "   |-", "#shop|P", "  |-"};
     QTest::newRow("escaped and unmatched words stay plain")
@@ -78,7 +78,8 @@ void TestQuickCaptureTextController::pieces()
 {
     QFETCH(QString, line);
     QFETCH(QStringList, pieces);
-    const QuickCaptureResult parse = quick_capture_parser::parseQuickCapture(line, projects(), today);
+    const QuickCaptureResult parse =
+        quick_capture_parser::parseQuickCapture(line, projects(), today);
     const QList<QuickCapturePiece> painted =
         quick_capture_text_controller::paintedPieces(line, parse, colours);
     QCOMPARE(described(line, painted), pieces);
@@ -95,7 +96,8 @@ void TestQuickCaptureTextController::projectWordsTakeTheResolvedProjectsColour()
 {
     // Both words are project words; the line resolves to the last, and both show its colour.
     const QString line = QStringLiteral("Seeds #shop #garden");
-    const QuickCaptureResult parse = quick_capture_parser::parseQuickCapture(line, projects(), today);
+    const QuickCaptureResult parse =
+        quick_capture_parser::parseQuickCapture(line, projects(), today);
     QCOMPARE(parse.projectId, std::optional<QString>("p-garden"));
     QuickCaptureColours garden = colours;
     garden.project = QColor(0xFF22C55E);
