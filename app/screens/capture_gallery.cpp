@@ -16,7 +16,8 @@ void addProjects(AppState &state)
     const bool de = state.isGerman();
     // Without a backend or stored preferences the projects are in place at once.
     for (const Project &project :
-         {Project(QStringLiteral("clients"), de ? QStringLiteral("Kunden") : QStringLiteral("Clients"),
+         {Project(QStringLiteral("clients"),
+                  de ? QStringLiteral("Kunden") : QStringLiteral("Clients"),
                   QStringLiteral("#0284C7")),
           Project(QStringLiteral("office"), QStringLiteral("Büro"), QStringLiteral("#DB2777")),
           Project(QStringLiteral("home-office"), QStringLiteral("Home Office"),

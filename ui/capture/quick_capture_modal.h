@@ -24,7 +24,9 @@ class UiPriorityStarsInline;
 class UiProjectChip;
 
 // Quick capture: one line per task, Enter adds it and the window waits for the next. The window
-// fills the layer its host gives it and draws its own barrier; the host removes it on close.
+// fills the layer its host gives it and draws its own barrier; the host removes it on close,
+// with deleteLater(): the close action is called from inside the window's own key and mouse
+// handlers.
 class QuickCaptureModal : public QWidget
 {
     Q_OBJECT
