@@ -20,6 +20,7 @@
 #include "router/app_router.h"
 #include "rules/file_utils.h"
 #include "screens/board_gallery.h"
+#include "screens/capture_gallery.h"
 #include "screens/detail_gallery.h"
 #include "screens/kit_controls_gallery.h"
 #include "ui_formatted_text.h"
@@ -480,12 +481,31 @@ QList<ScreenEntry> detailPages()
     return list;
 }
 
+QList<ScreenEntry> capturePages()
+{
+    QList<ScreenEntry> list;
+    const QString at = QStringLiteral("/home-page");
+    for (bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        list.append({QStringLiteral("quick-capture") + mode, at, dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return capture_gallery::typedLine(state, dark);
+                     }});
+        list.append({QStringLiteral("quick-capture-suggestions") + mode, at, dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return capture_gallery::suggestions(state, dark);
+                     }});
+    }
+    return list;
+}
+
 } // namespace
 
 const QList<ScreenEntry> &screens()
 {
     static const QList<ScreenEntry> list =
-        authPages() + placeholders() + kitPages() + boardPages() + detailPages();
+        authPages() + placeholders() + kitPages() + boardPages() + capturePages() +
+        detailPages();
     return list;
 }
 

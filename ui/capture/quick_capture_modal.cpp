@@ -1,44 +1,551 @@
 #include "capture/quick_capture_modal.h"
 
 #include "app_state/app_state.h"
-#include "records/client_id.h"
+#include "app_translations.h"
+#include "capture/capture_chip_button.h"
+#include "capture/create_mode_switch.h"
+#include "capture/quick_capture_line.h"
+#include "capture/quick_capture_text_controller.h"
+#include "dates/date_picker.h"
+#include "framing/ui_modal_card.h"
+#include "look/kit_icon.h"
+#include "look/kit_look.h"
+#include "rules/facet_utils.h"
+#include "selection/ui_priority_stars_inline.h"
+#include "selection/ui_project_chip.h"
+#include "time/date_utils.h"
+#include "time/local_calendar.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
+#include <QLabel>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int padX = 18;
+constexpr int markPx = 20;
+constexpr int markGap = 10;
+
+// A small painted sign: a kit icon, or an empty circle when there is none.
+class IconMark : public QWidget
+{
+public:
+    IconMark(int size, QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(size, size);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    void show(KitIcon icon, const QColor &colour)
+    {
+        _icon = icon;
+        _colour = colour;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (_icon != KitIcon::None) {
+            kit_icon::paint(painter, _icon, box, _colour);
+            return;
+        }
+        painter.setPen(QPen(_colour, 1.6));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(box.adjusted(1.5, 1.5, -1.5, -1.5));
+    }
+
+private:
+    KitIcon _icon = KitIcon::None;
+    QColor _colour;
+};
+
+KitIcon kitIconOf(facet_utils::FacetIcon icon)
+{
+    switch (icon) {
+    case facet_utils::FacetIcon::FlagOutlined:
+        return KitIcon::Flag;
+    case facet_utils::FacetIcon::DocumentOutlined:
+        return KitIcon::Note;
+    case facet_utils::FacetIcon::LinkRounded:
+        return KitIcon::Link;
+    case facet_utils::FacetIcon::CheckBoxOutlined:
+    case facet_utils::FacetIcon::PaperClipRounded:
+        break;
+    }
+    return KitIcon::CheckBox;
+}
+
+bool isEnter(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+QString textStyle(const KitLook &look)
+{
+    return QStringLiteral("QPlainTextEdit { background: transparent; border: none; color: %1; "
+                          "selection-background-color: %2; }")
+        .arg(look.onSurface.name(QColor::HexArgb),
+             kit_look::withAlpha(look.accent, 0.3).name(QColor::HexArgb));
+}
+
+void setPlaceholderColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::PlaceholderText, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+QuickCaptureModal::CardGeometry QuickCaptureModal::cardGeometry(QSize window)
+{
+    const int w = window.width();
+    const int h = window.height();
+    CardGeometry g;
+    // Below 352 px the lower bound of 320 no longer fits: the card takes what the margins leave.
+    g.width = w - 32 < 320 ? std::max(0, w - 32) : std::clamp(600, 320, w - 32);
+    g.top = std::clamp(int(std::lround(0.16 * h)), 16, 160);
+    g.maxHeight = std::max(0, h - 64);
+    return g;
+}
 
 QuickCaptureModal::QuickCaptureModal(AppState &state, Callbacks callbacks,
                                      std::optional<Node> draft, QWidget *parent)
     : QWidget(parent)
     , _state(state)
     , _callbacks(std::move(callbacks))
-    , _draft(std::move(draft))
-    , _line(new QLineEdit(this))
+    , _datePicker(&CalendarDatePicker::shared())
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch(1);
-    layout->addWidget(_line, 0, Qt::AlignHCenter);
-    layout->addStretch(3);
-    _line->setMinimumWidth(320);
-    if (_draft)
-        _line->setText(_draft->title);
-    connect(_line, &QLineEdit::returnPressed, this, &QuickCaptureModal::_submit);
+    setFocusPolicy(Qt::StrongFocus);
+    _controller = std::make_unique<QuickCaptureController>(
+        state,
+        QuickCaptureController::Actions{_callbacks.onCreate, _callbacks.onClose,
+                                        _callbacks.onSwitchToForm},
+        std::move(draft));
+    _colouring = quick_capture_text_controller::createQuickCaptureController();
+    _colouring->setSource(
+        [this](const QString &line) -> const QuickCaptureResult & {
+            return _controller->parseOf(line);
+        },
+        [this](const QuickCaptureResult &parse) {
+            return quick_capture_text_controller::coloursOf(_state, parse);
+        });
+
+    _content = _buildContent();
+    _scroll = new QScrollArea;
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setWidgetResizable(true);
+    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    _scroll->viewport()->setAutoFillBackground(false);
+    _scroll->setWidget(_content);
+    _content->setAutoFillBackground(false);
+    const CardGeometry g = cardGeometry(parent ? parent->size() : QSize(1280, 800));
+    _card = new UiModalCard(g.width, g.maxHeight, _scroll, this);
+
+    QuickCaptureController::Hooks hooks;
+    hooks.changed = [this] { _refresh(); };
+    hooks.focus = [this](QuickCaptureController::Focus focus) { _focus(focus); };
+    hooks.pickDate = [this](const DatePickRequest &request,
+                            QuickCaptureController::DateAnswer answer) {
+        QPointer<QuickCaptureModal> self(this);
+        _datePicker->pickDate(this, request, [self, answer](std::optional<QDate> day) {
+            if (!self)
+                return;
+            answer(self->isVisible() ? day : std::nullopt);
+        });
+    };
+    _controller->setHooks(std::move(hooks));
+
+    connect(&state, &AppState::changed, this, [this] {
+        _restyle();
+        _refresh();
+    });
+    if (parent) {
+        setGeometry(parent->rect());
+        parent->installEventFilter(this);
+    }
+    _restyle();
+    _refresh();
+}
+
+QuickCaptureModal::~QuickCaptureModal()
+{
+    // The line shows the colouring's document: it goes first.
+    delete _line;
+    _line = nullptr;
+}
+
+QWidget *QuickCaptureModal::_buildContent()
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("quickCaptureContent"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 4, 0, 0);
+    column->setSpacing(0);
+
+    _modeSwitch = new CreateModeSwitch(
+        _state, true, _state.tr(QStringLiteral("create_new_node")),
+        _callbacks.onSwitchToForm ? std::function<void()>([this] { _controller->_switchToForm(); })
+                                  : std::function<void()>(),
+        [this] {
+            if (_callbacks.onClose)
+                _callbacks.onClose();
+        },
+        content);
+    auto *head = new QHBoxLayout;
+    head->setContentsMargins(padX - 4, 0, padX - 8, 0);
+    head->addWidget(_modeSwitch);
+    column->addLayout(head);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(padX, 6, padX, 14);
+    body->setSpacing(10);
+    auto *input = new QHBoxLayout;
+    input->setSpacing(markGap);
+    _kindMark = new IconMark(markPx, content);
+    _line = new QuickCaptureLine(content);
+    _line->setObjectName(QStringLiteral("quickCaptureLine"));
+    _line->showDocument(_colouring->document());
+    input->addWidget(_kindMark, 0, Qt::AlignVCenter);
+    input->addWidget(_line, 1);
+    body->addLayout(input);
+
+    _details = new QPlainTextEdit(content);
+    _details->setObjectName(QStringLiteral("quickCaptureDetails"));
+    _details->setTabChangesFocus(true);
+    _details->setFrameShape(QFrame::NoFrame);
+    _details->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _details->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _details->document()->setDocumentMargin(0);
+    _details->setPlainText(_controller->details());
+    _details->setVisible(_controller->detailsShown());
+    auto *detailsRow = new QHBoxLayout;
+    detailsRow->setContentsMargins(markPx + markGap, 0, 0, 0);
+    detailsRow->addWidget(_details);
+    body->addLayout(detailsRow);
+
+    _suggestions = new QWidget(content);
+    _suggestionRow = new QHBoxLayout(_suggestions);
+    _suggestionRow->setContentsMargins(markPx + markGap, 0, 0, 0);
+    _suggestionRow->setSpacing(6);
+    _suggestionRow->addStretch(1);
+    _suggestions->hide();
+    body->addWidget(_suggestions);
+
+    auto *chips = new QHBoxLayout;
+    chips->setSpacing(6);
+    _kindChip = new CaptureChipButton(content);
+    _kindChip->setObjectName(QStringLiteral("quickCaptureKindChip"));
+    _kindChip->setAction([this] { _controller->overrideGoal(!_controller->effective().goal); });
+    _projectChip = new UiProjectChip(
+        Node(QStringLiteral("quick-capture")),
+        [this](const Node &chosen) { _controller->overrideProject(chosen.projectId); },
+        [this] { return _state.projects(); }, content);
+    _dateChip = new CaptureChipButton(content);
+    _dateChip->setObjectName(QStringLiteral("quickCaptureDateChip"));
+    _dateChip->setMenu([this] { return _controller->dateMenu(); },
+                       [this](const QString &choice) { _controller->_pickDate(choice); });
+    _effortChip = new CaptureChipButton(content);
+    _effortChip->setObjectName(QStringLiteral("quickCaptureEffortChip"));
+    _effortChip->setMenu(
+        [this] { return _controller->effortMenu(); },
+        [this](const QString &minutes) { _controller->overrideEffort(minutes.toLongLong()); });
+    _stars = new UiPriorityStarsInline(
+        0, [this](int stars) { _controller->overrideStars(stars); }, content);
+    for (QWidget *chip : {static_cast<QWidget *>(_kindChip), static_cast<QWidget *>(_projectChip),
+                          static_cast<QWidget *>(_dateChip), static_cast<QWidget *>(_effortChip),
+                          static_cast<QWidget *>(_stars)}) {
+        chips->addWidget(chip, 0, Qt::AlignVCenter);
+        chip->installEventFilter(this);
+    }
+    chips->addStretch(1);
+    body->addLayout(chips);
+    column->addLayout(body);
+
+    _footer = new QWidget(content);
+    _footer->setObjectName(QStringLiteral("quickCaptureFooter"));
+    _footer->setAttribute(Qt::WA_StyledBackground);
+    auto *foot = new QHBoxLayout(_footer);
+    foot->setContentsMargins(padX, 9, padX, 10);
+    foot->setSpacing(6);
+    _footerTick = new IconMark(13, _footer);
+    _footerLeft = new QLabel(_footer);
+    _footerLeft->setTextFormat(Qt::PlainText);
+    _footerLeft->setWordWrap(true);
+    _footerRight = new QLabel(_footer);
+    _footerRight->setTextFormat(Qt::PlainText);
+    _footerRight->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    foot->addWidget(_footerTick, 0, Qt::AlignVCenter);
+    foot->addWidget(_footerLeft, 1);
+    foot->addWidget(_footerRight, 0);
+    column->addWidget(_footer);
+
+    _line->installEventFilter(this);
+    _details->installEventFilter(this);
+    connect(_line, &QPlainTextEdit::textChanged, this, [this] {
+        if (!_syncing)
+            _controller->setLine(_line->text());
+    });
+    connect(_details, &QPlainTextEdit::textChanged, this, [this] {
+        if (!_syncing)
+            _controller->setDetails(_details->toPlainText());
+        _fitDetails();
+    });
+    return content;
+}
+
+void QuickCaptureModal::_restyle()
+{
+    const KitLook look = kit_look::lookOf(&_state);
+    _line->setFont(look.font(17, 600));
+    _line->document()->setDefaultFont(_line->font());
+    _line->setStyleSheet(textStyle(look));
+    setPlaceholderColour(_line, look.muted);
+    _line->setPlaceholderText(_state.tr(QStringLiteral("quick_capture_hint")));
+    _details->setFont(look.font(13, 400));
+    _details->setStyleSheet(textStyle(look));
+    setPlaceholderColour(_details, look.muted);
+    _details->setPlaceholderText(_state.tr(QStringLiteral("quick_capture_details_hint")));
+    _footer->setStyleSheet(
+        QStringLiteral("#quickCaptureFooter { background: %1; border-top: 1px solid %2; }")
+            .arg(
+                kit_look::withAlpha(look.onSurface, look.dark ? 0.03 : 0.025).name(QColor::HexArgb),
+                look.divider.name(QColor::HexArgb)));
+    const QFont footFont = look.font(11, 500);
+    _footerLeft->setFont(footFont);
+    _footerRight->setFont(footFont);
+    QPalette muted = _footerRight->palette();
+    muted.setColor(QPalette::WindowText, look.muted);
+    _footerRight->setPalette(muted);
+    _footerRight->setText(AppTranslations::t(
+        QStringLiteral("quick_capture_keys"), _state.isGerman(),
+        {{QStringLiteral("mod"), _state.tr(QStringLiteral("quick_capture_mod_ctrl"))}}));
+    _colouring->rehighlight();
+    _shownChips.reset();
+    _shownSuggestions.clear();
+    _fitDetails();
+}
+
+void QuickCaptureModal::_refresh()
+{
+    _syncing = true;
+    if (_line->text() != _controller->line())
+        _line->setText(_controller->line(), _controller->cursor());
+    if (_details->toPlainText() != _controller->details())
+        _details->setPlainText(_controller->details());
+    _syncing = false;
+    _details->setVisible(_controller->detailsShown());
+
+    const KitLook look = kit_look::lookOf(&_state);
+    const QuickCaptureController::Effective e = _controller->effective();
+    static_cast<IconMark *>(_kindMark)->show(
+        e.goal ? KitIcon::Flag : KitIcon::None,
+        e.goal ? QColor::fromRgba(_state.getFacetColor(QStringLiteral("goal"))) : look.muted);
+    if (!_shownChips || !(*_shownChips == e))
+        _refreshChips();
+    _refreshSuggestions();
+
+    const int count = _controller->entryCount();
+    const QColor success = QColor::fromRgba(_state.successColor());
+    _footerTick->setVisible(count > 0);
+    static_cast<IconMark *>(_footerTick)->show(KitIcon::Check, success);
+    QPalette left = _footerLeft->palette();
+    left.setColor(QPalette::WindowText, count > 0 ? success : look.muted);
+    _footerLeft->setPalette(left);
+    _footerLeft->setText(count > 0 ? AppTranslations::t(QStringLiteral("quick_capture_count"),
+                                                        _state.isGerman(),
+                                                        {{QStringLiteral("count"), count}})
+                                   : _state.tr(QStringLiteral("quick_capture_syntax")));
+    _place();
+}
+
+void QuickCaptureModal::_refreshChips()
+{
+    const QuickCaptureController::Effective e = _controller->effective();
+    _shownChips = e;
+    _kindChip->setChip(kitIconOf(facet_utils::facetIcon(e.kind)),
+                       _state.tr(QStringLiteral("facet_") + e.kind), true,
+                       QColor::fromRgba(_state.getFacetColor(e.kind)));
+    Node preview(QStringLiteral("quick-capture"));
+    preview.projectId = e.projectId;
+    _projectChip->setNode(preview);
+    _projectChip->setVisible(!_state.projects().isEmpty());
+    if (e.date)
+        _dateChip->setChip(KitIcon::Calendar,
+                           date_utils::formatRelativeDateLabel(local_calendar::startOfDay(*e.date),
+                                                               _state.isGerman()),
+                           true);
+    else
+        _dateChip->setChip(KitIcon::Calendar, _state.tr(QStringLiteral("quick_capture_date")),
+                           false);
+    if (e.effort && *e.effort > 0)
+        _effortChip->setChip(KitIcon::Clock, date_utils::formatMinutes(*e.effort), true);
+    else
+        _effortChip->setChip(KitIcon::Clock, _state.tr(QStringLiteral("create_node_effort")),
+                             false);
+    _stars->setValue(e.stars);
+}
+
+void QuickCaptureModal::_refreshSuggestions()
+{
+    const QList<Project> suggestions = _controller->effective().suggestions;
+    if (QuickCaptureController::sameProjects(suggestions, _shownSuggestions) &&
+        _suggestions->isVisible() == !suggestions.isEmpty())
+        return;
+    _shownSuggestions = suggestions;
+    for (CaptureChipButton *chip : suggestionChips()) {
+        // A tapped chip may be the one reporting: it goes once its tap is over.
+        chip->hide();
+        chip->setParent(nullptr);
+        chip->deleteLater();
+    }
+    for (const Project &project : suggestions) {
+        auto *chip = new CaptureChipButton(_suggestions);
+        chip->setChip(KitIcon::Tag, project.name, true,
+                      QColor::fromRgba(_state.getProjectColor(project.id)));
+        chip->setAction([this, project] { _controller->_pickSuggestion(project); });
+        chip->installEventFilter(this);
+        _suggestionRow->insertWidget(_suggestionRow->count() - 1, chip);
+        // Under a row already shown the layout would show it only on the next turn.
+        chip->show();
+    }
+    _suggestions->setVisible(!suggestions.isEmpty());
+}
+
+QList<CaptureChipButton *> QuickCaptureModal::suggestionChips() const
+{
+    return _suggestions->findChildren<CaptureChipButton *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QString QuickCaptureModal::footerLeftText() const
+{
+    return _footerLeft->text();
+}
+
+QString QuickCaptureModal::footerRightText() const
+{
+    return _footerRight->text();
+}
+
+void QuickCaptureModal::_fitDetails()
+{
+    // One to five lines; the layout counts wrapped lines.
+    const QFontMetricsF metrics(_details->font());
+    const qreal lines =
+        std::clamp<qreal>(_details->document()->documentLayout()->documentSize().height(), 1, 5);
+    _details->setFixedHeight(int(std::ceil(lines * metrics.lineSpacing())) + 6);
+    _place();
+}
+
+QRect QuickCaptureModal::cardRect() const
+{
+    return _card->cardBox().translated(_card->pos());
+}
+
+void QuickCaptureModal::_place()
+{
+    if (!_card)
+        return;
+    const CardGeometry g = cardGeometry(size());
+    const int margin = UiModalCard::shadowMargin;
+    _card->setFixedWidth(g.width + 2 * margin);
+    _card->setMaximumHeight(g.maxHeight + 2 * margin);
+    _content->adjustSize();
+    const int wanted = std::min(_content->sizeHint().height(), g.maxHeight);
+    _card->setGeometry((width() - g.width) / 2 - margin, g.top - (margin - 10),
+                       g.width + 2 * margin, wanted + 2 * margin);
+}
+
+void QuickCaptureModal::_focus(QuickCaptureController::Focus focus)
+{
+    if (focus == QuickCaptureController::Focus::line) {
+        _line->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The field shows on the next frame; focus follows it there.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && _details->isVisible())
+            _details->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+bool QuickCaptureModal::_handleKey(QKeyEvent *event, bool inLine)
+{
+    // The keypad's Enter carries a modifier of its own that chooses nothing.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool command = mods == Qt::ControlModifier || mods == Qt::MetaModifier;
+    const bool commandShift = mods == (Qt::ControlModifier | Qt::ShiftModifier) ||
+                              mods == (Qt::MetaModifier | Qt::ShiftModifier);
+    if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+        if (_callbacks.onClose)
+            _callbacks.onClose();
+        return true;
+    }
+    if (isEnter(event)) {
+        if (mods == Qt::NoModifier) {
+            if (!inLine)
+                return false;
+            _controller->_submit(false);
+            return true;
+        }
+        if (command) {
+            _controller->_submit(true);
+            return true;
+        }
+        if (mods == Qt::ShiftModifier) {
+            _controller->showDetails();
+            return true;
+        }
+        if (commandShift) {
+            _controller->_switchToForm();
+            return true;
+        }
+        return false;
+    }
+    if (event->key() == Qt::Key_Tab && mods == Qt::NoModifier)
+        return _controller->pickFirstSuggestion();
+    return false;
+}
+
+bool QuickCaptureModal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress)
+        return _handleKey(static_cast<QKeyEvent *>(event), watched == _line);
+    return QWidget::eventFilter(watched, event);
 }
 
 void QuickCaptureModal::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && _callbacks.onClose) {
-        _callbacks.onClose();
+    if (_handleKey(event, false))
         return;
-    }
     QWidget::keyPressEvent(event);
 }
 
 void QuickCaptureModal::mousePressEvent(QMouseEvent *event)
 {
-    if (!_line->geometry().contains(event->position().toPoint()) && _callbacks.onClose)
+    event->accept();
+    if (cardRect().contains(event->position().toPoint()))
+        return;
+    if (_callbacks.onClose)
         _callbacks.onClose();
 }
 
@@ -51,17 +558,15 @@ void QuickCaptureModal::paintEvent(QPaintEvent *)
 void QuickCaptureModal::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    _line->setFocus(Qt::OtherFocusReason);
+    _place();
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            _line->setFocus(Qt::OtherFocusReason);
+    });
 }
 
-void QuickCaptureModal::_submit()
+void QuickCaptureModal::resizeEvent(QResizeEvent *event)
 {
-    const QString title = _line->text().trimmed();
-    if (title.isEmpty() || !_callbacks.onCreate)
-        return;
-    Node node = _draft ? *_draft : Node(client_id::next(QStringLiteral("node-")), title);
-    _draft.reset();
-    node.title = title;
-    _line->clear();
-    _callbacks.onCreate(node);
+    QWidget::resizeEvent(event);
+    _place();
 }

@@ -142,6 +142,12 @@ void paint(QPainter &painter, KitIcon icon, const QRectF &box, const QColor &col
         path.lineTo(10, 17.5);
         path.lineTo(19, 7);
         break;
+    case KitIcon::CheckBox:
+        path.addRoundedRect(QRectF(4, 4, 16, 16), 3, 3);
+        path.moveTo(8, 12.5);
+        path.lineTo(11, 15.5);
+        path.lineTo(16.5, 9);
+        break;
     case KitIcon::Calendar:
         path.addRoundedRect(QRectF(4, 5.5, 16, 15), 2.5, 2.5);
         path.moveTo(4, 10);
@@ -180,6 +186,16 @@ void paint(QPainter &painter, KitIcon icon, const QRectF &box, const QColor &col
         path.lineTo(17, 12);
         path.moveTo(10, 18);
         path.lineTo(14, 18);
+        break;
+    case KitIcon::Tag:
+        path.moveTo(3.5, 4.5);
+        path.lineTo(3.5, 11.5);
+        path.lineTo(12.5, 20.5);
+        path.lineTo(20.5, 12.5);
+        path.lineTo(11.5, 3.5);
+        path.lineTo(4.5, 3.5);
+        path.quadTo(3.5, 3.5, 3.5, 4.5);
+        path.addEllipse(QPointF(8, 8), 1.5, 1.5);
         break;
     case KitIcon::Note:
         path.addRoundedRect(QRectF(5, 3.5, 14, 17), 2, 2);

@@ -22,11 +22,13 @@ enum class KitIcon {
     Hourglass,
     Link,
     Check,
+    CheckBox,
     Calendar,
     Clock,
     Bolt,
     Add,
     Filter,
+    Tag,
     Note,
     Repeat,
 };

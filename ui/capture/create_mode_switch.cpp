@@ -1,0 +1,35 @@
+#include "capture/create_mode_switch.h"
+
+#include "app_state/app_state.h"
+#include "framing/ui_ghost_icon_button.h"
+#include "selection/ui_segmented_track.h"
+
+#include <QHBoxLayout>
+
+CreateModeSwitch::CreateModeSwitch(AppState &state, bool quickSelected, const QString &formLabel,
+                                   std::function<void()> onSwitch, std::function<void()> onClose,
+                                   QWidget *parent)
+    : QWidget(parent)
+{
+    const QString selected = quickSelected ? QStringLiteral("quick") : QStringLiteral("form");
+    const QColor accent = QColor::fromRgba(state.primaryAccentColor());
+    _track = new UiSegmentedTrack(
+        {QStringLiteral("quick"), QStringLiteral("form")},
+        {state.tr(QStringLiteral("quick_capture")), formLabel}, selected,
+        [selected, onSwitch = std::move(onSwitch)](const QString &key) {
+            if (key != selected && onSwitch)
+                onSwitch();
+        },
+        {KitIcon::Bolt, KitIcon::Add}, {accent, accent}, {}, this);
+    _track->setObjectName(QStringLiteral("createModeTrack"));
+    _close =
+        new UiGhostIconButton(KitIcon::Close, state.tr(QStringLiteral("completed_tasks_close")),
+                              std::move(onClose), std::nullopt, 0, this);
+    _close->setObjectName(QStringLiteral("createModeClose"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(_track, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    row->addWidget(_close, 0, Qt::AlignVCenter);
+    setFixedHeight(rowHeight);
+}
