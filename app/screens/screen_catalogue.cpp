@@ -504,8 +504,7 @@ QList<ScreenEntry> capturePages()
 const QList<ScreenEntry> &screens()
 {
     static const QList<ScreenEntry> list =
-        authPages() + placeholders() + kitPages() + boardPages() + capturePages() +
-        detailPages();
+        authPages() + placeholders() + kitPages() + boardPages() + capturePages() + detailPages();
     return list;
 }
 
