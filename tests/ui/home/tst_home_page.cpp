@@ -1,6 +1,7 @@
 // The home page as a user meets it: its keys from every focus, quick capture over the board,
 // undo and redo, and the drop listener that lives as long as the page.
 #include "app_state/app_state.h"
+#include "capture/quick_capture_line.h"
 #include "capture/quick_capture_modal.h"
 #include "client/backend_client.h"
 #include "description_editor_field.h"
@@ -112,10 +113,10 @@ void TestHomePage::quickCaptureKeys()
     press(_field, Qt::Key_K, Qt::ControlModifier);
     QVERIFY(quickCapture());
     QCOMPARE(_field->text(), QStringLiteral("miete"));
-    QCOMPARE(QApplication::focusWidget(), quickCapture()->line());
+    QTRY_COMPARE(QApplication::focusWidget(), quickCapture()->line());
     // The window's own typing is no page key.
     QTest::keyClicks(quickCapture()->line(), QStringLiteral("nnk"));
-    QCOMPARE(quickCapture()->line()->text(), QStringLiteral("nnk"));
+    QCOMPARE(quickCapture()->line()->toPlainText(), QStringLiteral("nnk"));
     closeWindow();
     QCOMPARE(QApplication::focusWidget(), _field);
 
@@ -172,9 +173,9 @@ void TestHomePage::windowFadesAndGrowsInAndOut()
     QVERIFY(layer);
     QVERIFY(layer->progress() < 0.5);
     QVERIFY(qAbs(layer->scale() - 0.92) < 0.04);
-    // While it moves the window shows as a picture; its typing already goes to it.
+    // While it moves the window shows as a picture; its line takes the focus once shown.
     QVERIFY(quickCapture()->graphicsEffect());
-    QCOMPARE(QApplication::focusWidget(), quickCapture()->line());
+    QTRY_COMPARE(QApplication::focusWidget(), quickCapture()->line());
     QTRY_COMPARE_WITH_TIMEOUT(layer->progress(), 1.0, 2000);
     QCOMPARE(layer->scale(), 1.0);
     QVERIFY(!quickCapture()->graphicsEffect());
