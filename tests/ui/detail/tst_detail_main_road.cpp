@@ -72,7 +72,7 @@ struct Program
         return made;
     }
 
-    template <typename T> T *page() const { return qobject_cast<T *>(app.window().page()); }
+    template<typename T> T *page() const { return qobject_cast<T *>(app.window().page()); }
 
     void type(const char *name, const QString &text) const
     {
@@ -124,9 +124,9 @@ void TestDetailMainRoad::captureOpenAndComplete()
     program.type("email", StateFixture::uniqueEmail(QStringLiteral("main-road")));
     program.type("password", password);
     program.type("confirmation", password);
-    QTest::mouseClick(program.page<AuthScreen>()->findChild<QPushButton *>(
-                          QStringLiteral("authSubmit")),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        program.page<AuthScreen>()->findChild<QPushButton *>(QStringLiteral("authSubmit")),
+        Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(program.page<HomePage>(), 20000);
     QVERIFY(StateFixture::waitLoaded(state));
     HomePage *home = program.page<HomePage>();
