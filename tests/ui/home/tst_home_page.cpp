@@ -276,7 +276,11 @@ void TestHomePage::dropListenerLivesWithThePage()
     QVERIFY(!_hub->isListening());
     makePage();
     QVERIFY(_hub->isListening());
+    // The window makes the next page before the last one goes.
+    auto next = std::make_unique<HomePage>(*_state, HomePage::Services{.dropHub = _hub.get()});
     _page.reset();
+    QVERIFY(_hub->isListening());
+    next.reset();
     QVERIFY(!_hub->isListening());
 }
 
