@@ -162,6 +162,13 @@ void HomePage::_refresh()
     else
         _body->setCurrentWidget(_boardArea);
 
+    // The area follows the state itself; it needs new inputs only when the page's view changed.
+    const HomeBoardArea::Inputs &shownBoard = _boardArea->inputs();
+    if (shownBoard.onCreate && shownBoard.viewMode == _controller.viewMode() &&
+        shownBoard.showCompleted == _controller.showCompleted()) {
+        update();
+        return;
+    }
     HomeBoardArea::Inputs board;
     board.viewMode = _controller.viewMode();
     board.showCompleted = _controller.showCompleted();

@@ -36,6 +36,7 @@ private slots:
     void undoAndRedo();
     void undoInTextFieldsAndUnderWindows();
     void dropListenerLivesWithThePage();
+    void sectionsReachTheBody();
     void afterTheFirstFrame();
 
 private:
@@ -282,6 +283,30 @@ void TestHomePage::dropListenerLivesWithThePage()
     QVERIFY(_hub->isListening());
     next.reset();
     QVERIFY(!_hub->isListening());
+}
+
+void TestHomePage::sectionsReachTheBody()
+{
+    HomePage &page = makePage();
+    HomePageController &view = page.controller();
+    QCOMPARE(page.shownBody(), page.boardArea());
+    QVERIFY(page.sectionHeaderSlot()->isVisibleTo(&page));
+
+    view.showList();
+    QCOMPARE(page.boardArea()->inputs().viewMode, QStringLiteral("list"));
+    QVERIFY(page.boardArea()->listSlot()->isVisible());
+    view.toggleCompleted();
+    QVERIFY(page.boardArea()->inputs().showCompleted);
+
+    view.showInsights();
+    QVERIFY(page.shownBody() != page.boardArea());
+    QVERIFY(!page.sectionHeaderSlot()->isVisibleTo(&page));
+    // Not the administrator: the board with its header.
+    view.showAdmin();
+    QCOMPARE(page.shownBody(), page.boardArea());
+    QVERIFY(page.columnWidget()->isVisible());
+    QVERIFY(!page.adminSlot()->isVisible());
+    QVERIFY(page.sectionHeaderSlot()->isVisibleTo(&page));
 }
 
 void TestHomePage::afterTheFirstFrame()
