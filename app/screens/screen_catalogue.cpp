@@ -449,15 +449,22 @@ QList<ScreenEntry> boardPages()
         list.append(
             {QStringLiteral("board-empty") + mode, at, dark,
              [dark](AppState &state, AppRouter &) { return board_gallery::empty(state, dark); }});
-        // The whole page over the same board, plain and with the full glow.
+        // The whole page over the same board, plain and with the full glow, and with a node's
+        // detail panel open.
+        const auto home = [dark](int glow, const QString &selected) {
+            return [dark, glow, selected](AppState &state, AppRouter &) -> QWidget * {
+                board_gallery::fill(state);
+                state.setDarkMode(dark);
+                state.setGlowStopsCount(glow);
+                if (!selected.isEmpty())
+                    state.selectNode(state.findNodeById(selected));
+                return new HomePage(state, {});
+            };
+        };
         for (int glow : {0, 3})
-            list.append({QStringLiteral("home-glow%1").arg(glow) + mode, at, dark,
-                         [dark, glow](AppState &state, AppRouter &) -> QWidget * {
-                             board_gallery::fill(state);
-                             state.setDarkMode(dark);
-                             state.setGlowStopsCount(glow);
-                             return new HomePage(state, {});
-                         }});
+            list.append({QStringLiteral("home-glow%1").arg(glow) + mode, at, dark, home(glow, {})});
+        list.append(
+            {QStringLiteral("home-selected") + mode, at, dark, home(3, QStringLiteral("offer"))});
     }
     return list;
 }

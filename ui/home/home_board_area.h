@@ -39,6 +39,7 @@ public:
     HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent = nullptr);
 
     void setInputs(Inputs inputs);
+    const Inputs &inputs() const { return _inputs; }
 
     MurtaGrid *grid() const { return _grid; }
     QWidget *railSlot() const { return _railSlot; }

@@ -10,6 +10,7 @@
 #include "look/kit_look.h"
 #include "services/app_info_service.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPointer>
 #include <QStackedWidget>
@@ -23,6 +24,14 @@ QWidget *emptySlot(const char *name, QWidget *parent)
     auto *widget = new QWidget(parent);
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
+}
+
+// Home pages alive per hub: the window makes the next page before the last one goes, and
+// that one's end must not stop the listening the new one started.
+QHash<FileDropHub *, int> &pagesListening()
+{
+    static QHash<FileDropHub *, int> pages;
+    return pages;
 }
 
 // After the current frame, and only while the page is still shown.
@@ -80,12 +89,16 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
                  [this] { return _modals->isOpen(); });
     _controller.onChanged = [this] { _refresh(); };
     connect(&state, &AppState::changed, this, &HomePage::_refresh);
+    ++pagesListening()[_services.dropHub];
     _services.dropHub->start();
     _refresh();
 }
 
 HomePage::~HomePage()
 {
+    if (--pagesListening()[_services.dropHub] > 0)
+        return;
+    pagesListening().remove(_services.dropHub);
     _services.dropHub->stop();
 }
 
@@ -149,6 +162,13 @@ void HomePage::_refresh()
     else
         _body->setCurrentWidget(_boardArea);
 
+    // The area follows the state itself; it needs new inputs only when the page's view changed.
+    const HomeBoardArea::Inputs &shownBoard = _boardArea->inputs();
+    if (shownBoard.onCreate && shownBoard.viewMode == _controller.viewMode() &&
+        shownBoard.showCompleted == _controller.showCompleted()) {
+        update();
+        return;
+    }
     HomeBoardArea::Inputs board;
     board.viewMode = _controller.viewMode();
     board.showCompleted = _controller.showCompleted();

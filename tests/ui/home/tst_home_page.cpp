@@ -37,6 +37,7 @@ private slots:
     void undoAndRedo();
     void undoInTextFieldsAndUnderWindows();
     void dropListenerLivesWithThePage();
+    void sectionsReachTheBody();
     void afterTheFirstFrame();
 
 private:
@@ -277,8 +278,36 @@ void TestHomePage::dropListenerLivesWithThePage()
     QVERIFY(!_hub->isListening());
     makePage();
     QVERIFY(_hub->isListening());
+    // The window makes the next page before the last one goes.
+    auto next = std::make_unique<HomePage>(*_state, HomePage::Services{.dropHub = _hub.get()});
     _page.reset();
+    QVERIFY(_hub->isListening());
+    next.reset();
     QVERIFY(!_hub->isListening());
+}
+
+void TestHomePage::sectionsReachTheBody()
+{
+    HomePage &page = makePage();
+    HomePageController &view = page.controller();
+    QCOMPARE(page.shownBody(), page.boardArea());
+    QVERIFY(page.sectionHeaderSlot()->isVisibleTo(&page));
+
+    view.showList();
+    QCOMPARE(page.boardArea()->inputs().viewMode, QStringLiteral("list"));
+    QVERIFY(page.boardArea()->listSlot()->isVisible());
+    view.toggleCompleted();
+    QVERIFY(page.boardArea()->inputs().showCompleted);
+
+    view.showInsights();
+    QVERIFY(page.shownBody() != page.boardArea());
+    QVERIFY(!page.sectionHeaderSlot()->isVisibleTo(&page));
+    // Not the administrator: the board with its header.
+    view.showAdmin();
+    QCOMPARE(page.shownBody(), page.boardArea());
+    QVERIFY(page.columnWidget()->isVisible());
+    QVERIFY(!page.adminSlot()->isVisible());
+    QVERIFY(page.sectionHeaderSlot()->isVisibleTo(&page));
 }
 
 void TestHomePage::afterTheFirstFrame()
