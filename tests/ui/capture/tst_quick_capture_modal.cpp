@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -325,8 +326,16 @@ void TestQuickCaptureModal::windowKeys()
     QFETCH(int, closes);
     QFETCH(int, switched);
     QuickCaptureModal &modal = open();
+    // A page shortcut on the same keys: the window's own keys win over it.
+    int pageShortcut = 0;
+    auto *shortcut = new QShortcut(
+        QKeySequence(QKeyCombination(Qt::KeyboardModifiers(modifiers), Qt::Key(key))), _host.get());
+    connect(shortcut, &QShortcut::activated, this, [&] { ++pageShortcut; });
     QTest::keyClicks(modal.line(), QStringLiteral("Bericht 1h"));
     QTest::keyClick(modal.line(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const bool handled = created || closes || switched;
+    if (!(modifiers & Qt::KeypadModifier))
+        QCOMPARE(pageShortcut, handled ? 0 : 1);
     QCOMPARE(_created.size(), created);
     QCOMPARE(_closes, closes);
     QCOMPARE(_switched.size(), switched);
