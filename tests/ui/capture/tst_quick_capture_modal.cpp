@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTest>
 #include <QTextBlock>
@@ -399,6 +400,11 @@ void TestQuickCaptureModal::pastedLineBreaksBecomeBlanks()
     modal.line()->paste();
     QCOMPARE(modal.line()->text(), QStringLiteral("Eins Zwei Drei"));
     QCOMPARE(modal.line()->document()->blockCount(), 1);
+    // A long line stays one line and scrolls to the cursor.
+    const int height = modal.line()->height();
+    QTest::keyClicks(modal.line(), QString(120, u'x'));
+    QCOMPARE(modal.line()->height(), height);
+    QVERIFY(modal.line()->horizontalScrollBar()->value() > 0);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestQuickCaptureModal)
