@@ -484,42 +484,59 @@ void QuickCaptureModal::_focus(QuickCaptureController::Focus focus)
     });
 }
 
-bool QuickCaptureModal::_handleKey(QKeyEvent *event, bool inLine)
+QuickCaptureModal::KeyAction QuickCaptureModal::_keyAction(const QKeyEvent *event,
+                                                           bool inLine) const
 {
     // The keypad's Enter carries a modifier of its own that chooses nothing.
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool command = mods == Qt::ControlModifier || mods == Qt::MetaModifier;
     const bool commandShift = mods == (Qt::ControlModifier | Qt::ShiftModifier) ||
                               mods == (Qt::MetaModifier | Qt::ShiftModifier);
-    if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier)
+        return KeyAction::close;
+    if (isEnter(event)) {
+        if (mods == Qt::NoModifier)
+            return inLine ? KeyAction::add : KeyAction::none;
+        if (command)
+            return KeyAction::addAndClose;
+        if (mods == Qt::ShiftModifier)
+            return KeyAction::details;
+        if (commandShift)
+            return KeyAction::form;
+        return KeyAction::none;
+    }
+    if (event->key() == Qt::Key_Tab && mods == Qt::NoModifier &&
+        !_controller->effective().suggestions.isEmpty())
+        return KeyAction::suggestion;
+    return KeyAction::none;
+}
+
+bool QuickCaptureModal::_handleKey(QKeyEvent *event, bool inLine)
+{
+    switch (_keyAction(event, inLine)) {
+    case KeyAction::none:
+        return false;
+    case KeyAction::close:
         if (_callbacks.onClose)
             _callbacks.onClose();
-        return true;
+        break;
+    case KeyAction::add:
+        _controller->_submit(false);
+        break;
+    case KeyAction::addAndClose:
+        _controller->_submit(true);
+        break;
+    case KeyAction::details:
+        _controller->showDetails();
+        break;
+    case KeyAction::form:
+        _controller->_switchToForm();
+        break;
+    case KeyAction::suggestion:
+        _controller->pickFirstSuggestion();
+        break;
     }
-    if (isEnter(event)) {
-        if (mods == Qt::NoModifier) {
-            if (!inLine)
-                return false;
-            _controller->_submit(false);
-            return true;
-        }
-        if (command) {
-            _controller->_submit(true);
-            return true;
-        }
-        if (mods == Qt::ShiftModifier) {
-            _controller->showDetails();
-            return true;
-        }
-        if (commandShift) {
-            _controller->_switchToForm();
-            return true;
-        }
-        return false;
-    }
-    if (event->key() == Qt::Key_Tab && mods == Qt::NoModifier)
-        return _controller->pickFirstSuggestion();
-    return false;
+    return true;
 }
 
 bool QuickCaptureModal::eventFilter(QObject *watched, QEvent *event)
@@ -530,6 +547,12 @@ bool QuickCaptureModal::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress)
         return _handleKey(static_cast<QKeyEvent *>(event), watched == _line);
+    // The window's keys win over shortcuts of the page below it.
+    if (event->type() == QEvent::ShortcutOverride &&
+        _keyAction(static_cast<QKeyEvent *>(event), watched == _line) != KeyAction::none) {
+        event->accept();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -82,6 +82,8 @@ protected:
 
 private:
     QWidget *_buildContent();
+    enum class KeyAction { none, close, add, addAndClose, details, form, suggestion };
+    KeyAction _keyAction(const QKeyEvent *event, bool inLine) const;
     bool _handleKey(QKeyEvent *event, bool inLine);
     void _refresh();
     void _refreshChips();

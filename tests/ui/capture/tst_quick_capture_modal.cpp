@@ -18,6 +18,8 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -325,8 +327,16 @@ void TestQuickCaptureModal::windowKeys()
     QFETCH(int, closes);
     QFETCH(int, switched);
     QuickCaptureModal &modal = open();
+    // A page shortcut on the same keys: the window's own keys win over it.
+    int pageShortcut = 0;
+    auto *shortcut = new QShortcut(
+        QKeySequence(QKeyCombination(Qt::KeyboardModifiers(modifiers), Qt::Key(key))), _host.get());
+    connect(shortcut, &QShortcut::activated, this, [&] { ++pageShortcut; });
     QTest::keyClicks(modal.line(), QStringLiteral("Bericht 1h"));
     QTest::keyClick(modal.line(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const bool handled = created || closes || switched;
+    if (!(modifiers & Qt::KeypadModifier))
+        QCOMPARE(pageShortcut, handled ? 0 : 1);
     QCOMPARE(_created.size(), created);
     QCOMPARE(_closes, closes);
     QCOMPARE(_switched.size(), switched);
@@ -390,6 +400,11 @@ void TestQuickCaptureModal::pastedLineBreaksBecomeBlanks()
     modal.line()->paste();
     QCOMPARE(modal.line()->text(), QStringLiteral("Eins Zwei Drei"));
     QCOMPARE(modal.line()->document()->blockCount(), 1);
+    // A long line stays one line and scrolls to the cursor.
+    const int height = modal.line()->height();
+    QTest::keyClicks(modal.line(), QString(120, u'x'));
+    QCOMPARE(modal.line()->height(), height);
+    QVERIFY(modal.line()->horizontalScrollBar()->value() > 0);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestQuickCaptureModal)
