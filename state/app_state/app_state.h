@@ -790,6 +790,8 @@ private:
     bool _isSyncingCalendars = false;
     // Shared with the saves in flight, which may outlive the state.
     mutable std::shared_ptr<WorkspaceAccountLinks> _linkRules;
+    // Accounts ("kind/id") whose only link is the home link added in memory, never saved.
+    QSet<QString> _unsavedHomeLinks;
     // Replaces the first account with that id; false when there is none.
     bool _replaceCalendarAccount(const CalendarAccount &account);
     // Upserts the row and reads the stored one; a failure is reported with context and key.

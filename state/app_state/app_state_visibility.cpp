@@ -8,6 +8,15 @@
 
 #include <QPointer>
 
+namespace {
+
+QString linkKey(const QString &kind, const QString &id)
+{
+    return kind + QLatin1Char('/') + id;
+}
+
+} // namespace
+
 WorkspaceAccountLinks &AppState::_links() const
 {
     if (!_linkRules) {
@@ -72,6 +81,7 @@ QCoro::Task<> AppState::_loadAccountLinks()
     if (rows)
         read = std::move(rows).value();
     self->_links().replaceAll(read);
+    self->_unsavedHomeLinks.clear();
 }
 
 bool AppState::isAccountShown(const QString &kind, const QString &id, bool calendar,
@@ -101,6 +111,16 @@ QCoro::Task<> AppState::setAccountShown(QString kind, QString id, QString worksp
     _links();
     // Held by this save as well: the state may go while it writes.
     const std::shared_ptr<WorkspaceAccountLinks> links = _linkRules;
+    if (_unsavedHomeLinks.remove(linkKey(kind, id))) {
+        // The backend has no row of the home link: let the plan write it with the change, or
+        // the account would vanish from its home at the next load.
+        QList<WorkspaceAccountLink> others;
+        for (const WorkspaceAccountLink &link : std::as_const(links->links)) {
+            if (!link.matches(kind, id))
+                others.append(link);
+        }
+        links->links = others;
+    }
     std::optional<AccountLinkChange> plan =
         links->planVisibilityChange(kind, id, workspaceId, show, calendar);
     if (!plan)
@@ -154,5 +174,8 @@ void AppState::_addHomeLink(const QString &kind, const QString &id)
     std::optional<QString> home;
     if (!_workspaceId.isEmpty())
         home = _workspaceId;
+    const qsizetype before = _links().links.size();
     _links().addHomeLink(kind, id, home);
+    if (_links().links.size() > before)
+        _unsavedHomeLinks.insert(linkKey(kind, id));
 }
