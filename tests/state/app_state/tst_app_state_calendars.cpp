@@ -218,8 +218,36 @@ private slots:
         QCOMPARE(heldAccount(state, id).syncStatus, QStringLiteral("ok"));
         QVERIFY(!heldAccount(state, id).errorMessage);
         QVERIFY(meetingIds(state.serverMeetings(), id).isEmpty());
-        QVERIFY(
-            meetingIds(ok(awaitTask(fx.service().loadMeetings(state.workspaceId()))), id).isEmpty());
+        QVERIFY(meetingIds(ok(awaitTask(fx.service().loadMeetings(state.workspaceId()))), id)
+                    .isEmpty());
+    }
+
+    void updateKeepsTheSecretAndDeleteTakesEverything()
+    {
+        const ScopedClock clock(busyNow, QTimeZone("Europe/Berlin"));
+        StateFixture fx(_server.get());
+        AppState &state = loaded(fx);
+        const QString id = addAccount(state);
+        const CalendarAccount added = heldAccount(state, id);
+        awaitTask(state.updateCalendarAccount(QStringLiteral("caldav"), QStringLiteral("#F97316"),
+                                              id, false, QStringLiteral("Renamed"), QString(),
+                                              _radicale->url(), calUser));
+        const CalendarAccount changed = heldAccount(state, id);
+        QCOMPARE(changed.name, QStringLiteral("Renamed"));
+        QCOMPARE(changed.passwordSecretId, added.passwordSecretId);
+        QVERIFY(!changed.isActive);
+        const QString user = added.userId;
+        const CalendarAccount stored =
+            ok(awaitTask(fx.service().loadOwnCalendarAccounts(user))).constFirst();
+        QCOMPARE(stored.name, QStringLiteral("Renamed"));
+        QCOMPARE(stored.passwordSecretId, added.passwordSecretId);
+
+        awaitTask(state.deleteCalendarAccount(id));
+        QVERIFY(state.allCalendarAccounts().isEmpty());
+        QVERIFY(meetingIds(state.serverMeetings(), id).isEmpty());
+        QVERIFY(!state.lastError());
+        QVERIFY(ok(awaitTask(fx.service().loadOwnCalendarAccounts(user))).isEmpty());
+        QVERIFY(ok(awaitTask(fx.service().loadMeetings(state.workspaceId()))).isEmpty());
     }
 
     void refusedPasswordLeavesNoAccount()
@@ -265,8 +293,8 @@ private slots:
         CalendarAccount foreign = heldAccount(state, *inactive.id);
         foreign.isActive = true;
         foreign.userId = QStringLiteral("someone-else");
-        for (const CalendarAccount &account : {heldAccount(state, *inactive.id),
-                                               heldAccount(state, *secretless.id), foreign}) {
+        for (const CalendarAccount &account :
+             {heldAccount(state, *inactive.id), heldAccount(state, *secretless.id), foreign}) {
             awaitTask(state.syncCalendarAccount(account));
             for (const CalendarAccount &held : state.allCalendarAccounts())
                 QCOMPARE(held.syncStatus, QStringLiteral("idle"));
@@ -399,9 +427,8 @@ private slots:
         const QString user = fx.signUp(QStringLiteral("legacy"));
         const QString ws = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
         const QString legacy = test_support::legacyValue(calPassword, user, salt);
-        const CalendarAccount active =
-            storedAccount(fx, ws, {.encryptedPassword = legacy, .name = QStringLiteral("On")},
-                          false);
+        const CalendarAccount active = storedAccount(
+            fx, ws, {.encryptedPassword = legacy, .name = QStringLiteral("On")}, false);
         const CalendarAccount inactive = storedAccount(
             fx, ws, {.encryptedPassword = legacy, .isActive = false, .name = QStringLiteral("Off")},
             false);
