@@ -10,8 +10,11 @@
 
 QuickCaptureModal::QuickCaptureModal(AppState &state, Callbacks callbacks,
                                      std::optional<Node> draft, QWidget *parent)
-    : QWidget(parent), _state(state), _callbacks(std::move(callbacks)), _draft(std::move(draft)),
-      _line(new QLineEdit(this))
+    : QWidget(parent)
+    , _state(state)
+    , _callbacks(std::move(callbacks))
+    , _draft(std::move(draft))
+    , _line(new QLineEdit(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -8,7 +8,9 @@
 #include <QVBoxLayout>
 
 DetailSidebar::DetailSidebar(AppState &state, Inputs inputs, QWidget *parent)
-    : QWidget(parent), _state(state), _title(new QLabel(this))
+    : QWidget(parent)
+    , _state(state)
+    , _title(new QLabel(this))
 {
     setFixedWidth(panelWidth);
     _title->setTextFormat(Qt::PlainText);
