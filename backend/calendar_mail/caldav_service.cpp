@@ -27,11 +27,11 @@ Result<QList<CaldavEventItem>> readEvents(const Result<FunctionResponse> &called
         return logFailure(lcBackend(), prefix, called.error());
     const std::optional<QJsonObject> answer = function_answer::objectOf(called.value());
     if (!answer)
-        return BackendFailure::local(QStringLiteral("conn_error"));
+        return BackendFailure::local(QStringLiteral("conn_failed_caldav"));
     const QJsonValue events = answer->value(QLatin1String("events"));
     if (!function_answer::succeeded(*answer) || !events.isArray())
         return BackendFailure::local(
-            function_answer::messageOr(*answer, QStringLiteral("conn_error")));
+            function_answer::messageOr(*answer, QStringLiteral("conn_failed_caldav")));
     QList<CaldavEventItem> items;
     for (const QJsonValue &element : events.toArray()) {
         try {

@@ -37,8 +37,9 @@ public:
 
     // The account's events from 30 days before now to 60 days after (the domain clock), in the
     // function's order. A failed call, or an answer that is no success with a list of events,
-    // fails (with the answer's "message" when it has one), so a transient failure is never
-    // taken for an empty calendar; an unreadable event is skipped with a debug line.
+    // fails (with the answer's "message" when it has one, else "conn_failed_caldav"), so a
+    // transient failure is never taken for an empty calendar; an unreadable event is skipped
+    // with a debug line.
     static QCoro::Task<Result<QList<CaldavEventItem>>> fetchEvents(BackendClient &client,
                                                                    QString accountId);
     // Never fails: every failure is a result.

@@ -56,6 +56,7 @@ class QTimer;
 class SyncTimers;
 class ThemeNotifier;
 class VelocityStore;
+class WorkspaceAccountLinks;
 
 // The one object that holds what the screens show and every action they can take. This file is
 // its frame: construction, the coalesced change signal, error and success reports, texts and the
@@ -254,6 +255,65 @@ public:
     QList<Meeting> availabilityMeetings() const { return _composeMeetings(true); }
     QList<Meeting> _composeMeetings(bool forAvailability) const;
 
+    // --- Calendar accounts, visibility and meetings (app_state_calendars.cpp) ----------------
+    // The CalDAV accounts shown in the active workspace's calendar, in backend order.
+    QList<CalendarAccount> calendarAccounts() const;
+    // CalDAV accounts, plus the Microsoft 365 connection, plus the Google connections.
+    int connectedCalendarCount() const;
+    bool isSyncingCalendars() const { return _isSyncingCalendars; }
+    QCoro::Task<> addCalendarAccount(QString accountType, QString color, QString name,
+                                     QString password, QString serverUrl, QString username);
+    // An empty or absent password keeps the stored secret.
+    QCoro::Task<> updateCalendarAccount(QString accountType, QString color, QString id,
+                                        bool isActive, QString name,
+                                        std::optional<QString> password, QString serverUrl,
+                                        QString username);
+    QCoro::Task<> deleteCalendarAccount(QString id);
+    // Fetches the account's events and replaces its stored meetings; only an active account of
+    // the signed-in user with a stored secret, while a workspace is active.
+    QCoro::Task<> syncCalendarAccount(CalendarAccount account);
+    // A silent run syncs the CalDAV accounts only and leaves the busy flag alone.
+    QCoro::Task<> syncAllCalendars(bool silent = false);
+    // Refreshes serverMeetings (does not notify); a failed read keeps the held meetings.
+    QCoro::Task<> _reloadMeetings();
+    // Restores the account's switch when the backend refuses it.
+    QCoro::Task<> setCalendarAvailability(QString id, bool use);
+    // The stored meeting rows of the active workspace and of the accounts homed elsewhere that
+    // links may show here. Virtual so that measurements and tests can bring their own.
+    virtual QList<Meeting> serverMeetings() const { return _serverMeetings; }
+    // Moves passwords that earlier versions kept in the account rows into the vault.
+    QCoro::Task<> _migrateLegacyAccountSecrets();
+
+    // Visibility of accounts per workspace (app_state_visibility.cpp); kinds "email",
+    // "calendar", "google", "m365". No workspace given means the active one.
+    QCoro::Task<> _loadAccountLinks();
+    virtual bool isAccountShown(const QString &kind, const QString &id, bool calendar = false,
+                                const std::optional<QString> &workspaceId = std::nullopt) const;
+    bool canHideAccountIn(const QString &kind, const QString &id, const QString &workspaceId,
+                          std::optional<bool> calendar) const;
+    QStringList workspaceIdsShowingAccount(const QString &kind, const QString &id,
+                                           std::optional<bool> calendar = std::nullopt) const;
+    // Hiding an account from the last workspace that shows it changes nothing.
+    QCoro::Task<> setAccountShown(QString kind, QString id, QString workspaceId, bool show,
+                                  std::optional<bool> calendar = std::nullopt);
+    QCoro::Task<> _refreshAfterVisibilityChange(QString kind, QString id);
+    // In memory only: what the backend assumes for an account without rows.
+    void _addHomeLink(const QString &kind, const QString &id);
+    WorkspaceAccountLinks &_links() const;
+    std::optional<QString> _homeWorkspaceOf(const QString &kind, const QString &id) const;
+    QString _currentUserIdOrEmpty() const;
+
+protected:
+    // Filled by the Microsoft 365 and mail areas; no-ops until they exist.
+    virtual bool _hasM365Connection() const { return false; }
+    virtual QCoro::Task<> requestM365SyncManual() { co_return; }
+    virtual QCoro::Task<> syncEmailAccount(EmailAccount account)
+    {
+        Q_UNUSED(account)
+        co_return;
+    }
+
+public:
     // --- Velocity history, throughput and outlook (app_state_velocity.cpp) -------------------
     // Free minutes of past work days of the active workspace as first stored, by day key.
     const QMap<QString, int> &workdayCapacity() const { return _workdayCapacity; }
@@ -598,14 +658,6 @@ protected:
 
     // --- Hooks the later areas fill (each a no-op until its area exists) --------------------
     // Load stages after the board is complete.
-    QCoro::Task<> _loadAccountLinks() { co_return; }
-    QCoro::Task<> _migrateLegacyAccountSecrets() { co_return; }
-    QCoro::Task<> _reloadMeetings() { co_return; }
-    QCoro::Task<> syncAllCalendars(bool silent)
-    {
-        Q_UNUSED(silent)
-        co_return;
-    }
     QCoro::Task<> syncAllEmails(bool silent)
     {
         Q_UNUSED(silent)
@@ -627,19 +679,10 @@ protected:
     // Sign-out only: connections, the cached velocity switch, outline and sync busy flags.
     void _clearSignedOutExtras();
 
-    // Meeting sources of the calendar area, none until it exists: the rows of "meetings",
-    // whether an account shows in the active workspace's calendar, and the Microsoft 365 and
+    // Meeting sources of the connection area, none until it exists: the Microsoft 365 and
     // Google meetings of the connections shown there (for availability, of those whose switch
     // lets them count), converted to local meetings. Virtual so that measurements and tests can
     // bring their own.
-    virtual QList<Meeting> serverMeetings() const { return {}; }
-    virtual bool isAccountShown(const QString &kind, const QString &id, bool calendar) const
-    {
-        Q_UNUSED(kind)
-        Q_UNUSED(id)
-        Q_UNUSED(calendar)
-        return true;
-    }
     virtual QList<Meeting> _m365Meetings(bool forAvailability) const
     {
         Q_UNUSED(forAvailability)
@@ -741,6 +784,19 @@ private:
     QList<CalendarAccount> _allCalendarAccounts;
     QList<EmailAccount> _allEmailAccounts;
     QList<EmailMessage> _allEmailMessages;
+
+    // Calendar accounts, visibility and meetings.
+    QList<Meeting> _serverMeetings;
+    bool _isSyncingCalendars = false;
+    // Shared with the saves in flight, which may outlive the state.
+    mutable std::shared_ptr<WorkspaceAccountLinks> _linkRules;
+    // Accounts ("kind/id") whose only link is the home link added in memory, never saved.
+    QSet<QString> _unsavedHomeLinks;
+    // Replaces the first account with that id; false when there is none.
+    bool _replaceCalendarAccount(const CalendarAccount &account);
+    // Upserts the row and reads the stored one; a failure is reported with context and key.
+    QCoro::Task<std::optional<CalendarAccount>>
+    _storeCalendarAccount(QJsonObject row, QString context, std::optional<QString> key);
 
     bool _isReloadingNodes = false;
     std::optional<QDateTime> _lastResumeReloadAt;

@@ -259,6 +259,7 @@ Outlook AppState::outlook() const
 void AppState::_clearCapacityAndMeetings()
 {
     _workdayCapacity.clear();
+    _serverMeetings.clear();
     _throughputCache.reset();
     _throughputKey.reset();
     _invalidateFitting();
@@ -268,4 +269,5 @@ void AppState::_clearSignedOutExtras()
 {
     _throughputEnabled.reset();
     _capacityOutlineShown = false;
+    _isSyncingCalendars = false;
 }

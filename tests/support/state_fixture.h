@@ -178,9 +178,10 @@ public:
 
     // With a server, every fixture of a test class shares it (each signs up its own user);
     // without one the fixture starts its own.
-    // `adminEmail` is the configured administrator address.
+    // `adminEmail` is the configured administrator address, `legacySalt` the salt of the
+    // passwords earlier versions kept in the account rows.
     explicit StateFixture(wexo::server::LocalBackend *sharedServer = nullptr,
-                          const QString &adminEmail = {})
+                          const QString &adminEmail = {}, const QString &legacySalt = {})
     {
         QStandardPaths::setTestModeEnabled(true);
         if (!sharedServer) {
@@ -193,6 +194,7 @@ public:
         config.anonKey = server->anonKey();
         config.region = QString::fromLatin1(BackendConfig::defaultRegion);
         config.adminEmail = adminEmail;
+        config.legacyCredentialSalt = legacySalt;
         prefs = std::make_unique<Preferences>(_dir.filePath(QStringLiteral("prefs.ini")));
         auto manual = std::make_unique<ManualSyncTimers>();
         timers = manual.get();
@@ -229,6 +231,12 @@ public:
     // `editTimers` drive the 600 ms wait of node edits (real timers when none).
     AppState &makeState(SyncTimers *editTimers = nullptr)
     {
+        return makeStateOf<AppState>(editTimers);
+    }
+
+    // The same with a subclass of the state that brings its own parts.
+    template<typename State> State &makeStateOf(SyncTimers *editTimers = nullptr)
+    {
         AppStateSeams seams;
         seams.timers = editTimers;
         seams.service = &backend->service();
@@ -238,8 +246,10 @@ public:
         seams.velocityStore = velocityStore;
         seams.backend = session;
         seams.files = &backend->files();
-        state = std::make_unique<AppState>(seams);
-        return *state;
+        auto made = std::make_unique<State>(seams);
+        State &held = *made;
+        state = std::move(made);
+        return held;
     }
 
     static QString uniqueEmail(const QString &tag)

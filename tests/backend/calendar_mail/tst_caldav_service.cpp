@@ -126,15 +126,15 @@ private slots:
             << QJsonValue(functionAnswer(
                    true, {{"events", QJsonArray{QJsonObject{{"title", 5}}, events.at(0), "x"}}}))
             << 1 << "";
-        QTest::newRow("no events") << QJsonValue(functionAnswer(true)) << 0 << "conn_error";
+        QTest::newRow("no events") << QJsonValue(functionAnswer(true)) << 0 << "conn_failed_caldav";
         QTest::newRow("failure with message")
             << QJsonValue(functionAnswer(false, {{"message", "conn_auth_failed_401"}})) << 0
             << "conn_auth_failed_401";
         QTest::newRow("failure without message")
-            << QJsonValue(functionAnswer(false)) << 0 << "conn_error";
-        QTest::newRow("success as text")
-            << QJsonValue(functionAnswer("true", {{"events", events}})) << 0 << "conn_error";
-        QTest::newRow("no object") << QJsonValue("ok") << 0 << "conn_error";
+            << QJsonValue(functionAnswer(false)) << 0 << "conn_failed_caldav";
+        QTest::newRow("success as text") << QJsonValue(functionAnswer("true", {{"events", events}}))
+                                         << 0 << "conn_failed_caldav";
+        QTest::newRow("no object") << QJsonValue("ok") << 0 << "conn_failed_caldav";
     }
 
     void fetchAnswers()

@@ -1,0 +1,181 @@
+// In which workspaces each mail account, CalDAV account and connection shows: the rules are
+// WorkspaceAccountLinks'; here they are fed, asked and saved.
+#include "app_state/app_state.h"
+
+#include "app_state/backend_facade.h"
+#include "calendars/workspace_account_links.h"
+#include "services/supabase_service.h"
+
+#include <QPointer>
+
+namespace {
+
+QString linkKey(const QString &kind, const QString &id)
+{
+    return kind + QLatin1Char('/') + id;
+}
+
+} // namespace
+
+WorkspaceAccountLinks &AppState::_links() const
+{
+    if (!_linkRules) {
+        _linkRules = std::make_shared<WorkspaceAccountLinks>(
+            [this](const QString &kind, const QString &id) { return _homeWorkspaceOf(kind, id); },
+            [this] { return _currentUserIdOrEmpty(); },
+            [this] {
+                QStringList ids;
+                for (const Workspace &workspace : _workspaces)
+                    ids.append(workspace.id);
+                return ids;
+            });
+    }
+    return *_linkRules;
+}
+
+std::optional<QString> AppState::_homeWorkspaceOf(const QString &kind, const QString &id) const
+{
+    if (kind == QLatin1String("email")) {
+        for (const EmailAccount &account : _allEmailAccounts) {
+            if (account.id == id)
+                return account.workspaceId;
+        }
+    } else if (kind == QLatin1String("calendar")) {
+        for (const CalendarAccount &account : _allCalendarAccounts) {
+            if (account.id == id)
+                return account.workspaceId;
+        }
+    }
+    return std::nullopt;
+}
+
+QString AppState::_currentUserIdOrEmpty() const
+{
+    try {
+        if (_seams.backend)
+            return _seams.backend->currentUserId();
+        if (const SupabaseService *service = _service()) {
+            if (const std::optional<AuthUser> user = service->currentUser())
+                return user->id;
+        }
+    } catch (const std::exception &) {
+    }
+    return QString();
+}
+
+QCoro::Task<> AppState::_loadAccountLinks()
+{
+    const QString userId = _currentUserIdOrEmpty();
+    SupabaseService *service = _service();
+    if (userId.isEmpty() || !service) {
+        _links().clear();
+        co_return;
+    }
+    const int epoch = _loadEpoch;
+    const QString workspaceId = _workspaceId;
+    QPointer<AppState> self(this);
+    Result<QList<WorkspaceAccountLink>> rows = co_await service->loadAccountLinks(userId);
+    if (!self || self->_loadIsStale(epoch, workspaceId))
+        co_return;
+    std::optional<QList<WorkspaceAccountLink>> read;
+    if (rows)
+        read = std::move(rows).value();
+    self->_links().replaceAll(read);
+    self->_unsavedHomeLinks.clear();
+}
+
+bool AppState::isAccountShown(const QString &kind, const QString &id, bool calendar,
+                              const std::optional<QString> &workspaceId) const
+{
+    std::optional<QString> where = workspaceId;
+    if (!where && !_workspaceId.isEmpty())
+        where = _workspaceId;
+    return _links().isShown(kind, id, calendar, where);
+}
+
+bool AppState::canHideAccountIn(const QString &kind, const QString &id, const QString &workspaceId,
+                                std::optional<bool> calendar) const
+{
+    return _links().canHideIn(kind, id, workspaceId, calendar);
+}
+
+QStringList AppState::workspaceIdsShowingAccount(const QString &kind, const QString &id,
+                                                 std::optional<bool> calendar) const
+{
+    return _links().workspaceIdsShowing(kind, id, calendar);
+}
+
+QCoro::Task<> AppState::setAccountShown(QString kind, QString id, QString workspaceId, bool show,
+                                        std::optional<bool> calendar)
+{
+    _links();
+    // Held by this save as well: the state may go while it writes.
+    const std::shared_ptr<WorkspaceAccountLinks> links = _linkRules;
+    if (_unsavedHomeLinks.remove(linkKey(kind, id))) {
+        // The backend has no row of the home link: let the plan write it with the change, or
+        // the account would vanish from its home at the next load.
+        QList<WorkspaceAccountLink> others;
+        for (const WorkspaceAccountLink &link : std::as_const(links->links)) {
+            if (!link.matches(kind, id))
+                others.append(link);
+        }
+        links->links = others;
+    }
+    std::optional<AccountLinkChange> plan =
+        links->planVisibilityChange(kind, id, workspaceId, show, calendar);
+    if (!plan)
+        co_return;
+    _notify();
+    SupabaseService *service = _service();
+    if (!service)
+        co_return;
+    QPointer<AppState> self(this);
+    AccountLinkChange change = std::move(*plan);
+    const Result<void> saved = co_await service->saveAccountVisibility(links.get(), change);
+    if (!self)
+        co_return;
+    if (!saved) {
+        // The links are the server's again (or those before the change).
+        self->_reportError(QStringLiteral("saving workspace account link"), saved.error().text,
+                           QStringLiteral("app_state_error_account_visibility"));
+        self->_notify();
+        co_return;
+    }
+    if (show && workspaceId == self->_workspaceId) {
+        co_await self->_refreshAfterVisibilityChange(kind, id);
+        co_return;
+    }
+    self->_notify();
+}
+
+QCoro::Task<> AppState::_refreshAfterVisibilityChange(QString kind, QString id)
+{
+    QPointer<AppState> self(this);
+    if (kind == QLatin1String("email")) {
+        const QList<EmailAccount> accounts = _allEmailAccounts;
+        for (const EmailAccount &account : accounts) {
+            if (account.id != id)
+                continue;
+            co_await self->syncEmailAccount(account);
+            if (!self)
+                co_return;
+        }
+    } else if (kind == QLatin1String("m365")) {
+        co_await syncM365Mail();
+    } else {
+        co_await _reloadMeetings();
+    }
+    if (self)
+        self->_notify();
+}
+
+void AppState::_addHomeLink(const QString &kind, const QString &id)
+{
+    std::optional<QString> home;
+    if (!_workspaceId.isEmpty())
+        home = _workspaceId;
+    const qsizetype before = _links().links.size();
+    _links().addHomeLink(kind, id, home);
+    if (_links().links.size() > before)
+        _unsavedHomeLinks.insert(linkKey(kind, id));
+}

@@ -1,0 +1,484 @@
+// CalDAV accounts in the state against wexo-server, which reads a real CalDAV server (Radicale
+// over TLS on loopback): adding and syncing into meetings, the failures of a sync, visibility
+// per workspace, the availability switch and the move of legacy passwords into the vault.
+#include "calendar_items.h"
+#include "calendars/workspace_account_links.h"
+#include "legacy_cipher.h"
+#include "radicale_server.h"
+#include "state_fixture.h"
+#include "time/scoped_clock.h"
+#include "tls_certificate.h"
+
+#include <QTest>
+
+using test_support::awaitTask;
+using test_support::ok;
+using test_support::StateFixture;
+
+namespace {
+
+const QString calUser = QStringLiteral("alice@example.org");
+const QString calPassword = QStringLiteral("open-sesame");
+const QString salt = QStringLiteral("0123456789abcdefghijklmnopqrstu");
+// Five standups, the invitation and the two objects of one uid fall into the window of this
+// moment; nothing falls into the window of the quiet one.
+const QDateTime busyNow(QDate(2026, 3, 20), QTime(12, 0), Qt::UTC);
+const QDateTime quietNow(QDate(2020, 6, 1), QTime(12, 0), Qt::UTC);
+constexpr int busyEvents = 8;
+
+QStringList *captured = nullptr;
+
+void capture(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (captured)
+        captured->append(message);
+}
+
+// The Microsoft 365 and Google parts as a connected user would have them.
+class ConnectedState : public AppState
+{
+public:
+    using AppState::AppState;
+
+    QStringList calls;
+    bool busyWhileConnectionsSync = false;
+
+protected:
+    bool _hasM365Connection() const override { return true; }
+    QStringList googleConnectionIds() const override { return {QStringLiteral("g-1")}; }
+    QCoro::Task<> requestM365SyncManual() override
+    {
+        calls.append(QStringLiteral("m365"));
+        busyWhileConnectionsSync = isSyncingCalendars();
+        co_return;
+    }
+    QCoro::Task<> requestGoogleSync(QString connectionId) override
+    {
+        calls.append(QStringLiteral("google ") + connectionId);
+        co_return;
+    }
+};
+
+QStringList meetingIds(const QList<Meeting> &meetings, const QString &accountId)
+{
+    QStringList ids;
+    for (const Meeting &meeting : meetings) {
+        if (meeting.calendarAccountId == accountId)
+            ids.append(meeting.id);
+    }
+    ids.sort();
+    return ids;
+}
+
+// Throws (and so fails the test) when the state holds no such account.
+CalendarAccount heldAccount(const AppState &state, const QString &id)
+{
+    for (const CalendarAccount &account : state.allCalendarAccounts()) {
+        if (account.id == id)
+            return account;
+    }
+    throw std::runtime_error("no such account held");
+}
+
+// The quiet sync a load starts runs on after it; waits until no account syncs.
+bool syncsSettled(const AppState &state)
+{
+    return QTest::qWaitFor(
+        [&state] {
+            for (const CalendarAccount &account : state.allCalendarAccounts()) {
+                if (account.syncStatus == QLatin1String("syncing"))
+                    return false;
+            }
+            return true;
+        },
+        20000);
+}
+
+} // namespace
+
+class TestAppStateCalendars : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir _data;
+    std::unique_ptr<test_support::TlsCertificate> _tls;
+    std::unique_ptr<test_support::RadicaleServer> _radicale;
+    std::unique_ptr<wexo::server::LocalBackend> _server;
+
+    // A signed-in user's state, loaded, with no account yet.
+    AppState &loaded(StateFixture &fx)
+    {
+        fx.signUp(QStringLiteral("cal"));
+        AppState &state = fx.makeState();
+        StateFixture::waitLoaded(state);
+        return state;
+    }
+
+    QString addAccount(AppState &state, const QString &name = QStringLiteral("Work"))
+    {
+        awaitTask(state.addCalendarAccount(QStringLiteral("caldav"), QStringLiteral("#0EA5E9"),
+                                           name, calPassword, _radicale->url(), calUser));
+        const CalendarAccount added = state.allCalendarAccounts().constLast();
+        return added.id.value_or(QString());
+    }
+
+    // A row written past the state, with a stored password unless told otherwise.
+    CalendarAccount storedAccount(StateFixture &fx, const QString &workspaceId,
+                                  const CalendarAccount::Changes &changes, bool withSecret = true)
+    {
+        CalendarAccount account;
+        account.userId = fx.client().currentSession()->user.id;
+        account.workspaceId = workspaceId;
+        account.serverUrl = _radicale->url();
+        account.username = calUser;
+        account.createdAt = DomainClock::now();
+        account = account.copyWith(changes);
+        const auto row = ok(awaitTask(fx.service().upsertCalendarAccount(account.toJson())));
+        account = CalendarAccount::fromJson(*row);
+        if (withSecret)
+            account.passwordSecretId = ok(awaitTask(fx.service().setAccountSecret(
+                *account.id, QStringLiteral("calendar"), calPassword)));
+        return account;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        try {
+            _tls = std::make_unique<test_support::TlsCertificate>();
+            _radicale = std::make_unique<test_support::RadicaleServer>(
+                *_tls, calUser, calPassword,
+                QList<test_support::RadicaleServer::Item>{
+                    {QStringLiteral("weekly.ics"), calendar_fixtures::weekly},
+                    {QStringLiteral("invited.ics"), calendar_fixtures::invited},
+                    {QStringLiteral("twin-1.ics"), calendar_items::twinFirst},
+                    {QStringLiteral("twin-2.ics"), calendar_items::twinSecond}});
+            wexo::server::ServerOptions options =
+                wexo::server::LocalBackend::embeddedOptions(_data.path());
+            options.outbound.trustedCaFile = _tls->certPath();
+            options.outbound.allowPrivateAddresses = true;
+            _server = std::make_unique<wexo::server::LocalBackend>(options);
+            QString error;
+            QVERIFY2(_server->start(&error), qPrintable(error));
+        } catch (const std::exception &error) {
+            QFAIL(error.what());
+        }
+    }
+
+    void cleanupTestCase()
+    {
+        if (_server)
+            _server->stop();
+    }
+
+    void addSyncsEventsAndKeepsThemThroughAFailedFetch()
+    {
+        const ScopedClock clock(busyNow, QTimeZone("Europe/Berlin"));
+        StateFixture fx(_server.get());
+        AppState &state = loaded(fx);
+        const QString id = addAccount(state);
+        QVERIFY(!id.isEmpty());
+        const CalendarAccount added = heldAccount(state, id);
+        QVERIFY(added.hasVaultSecret());
+        QCOMPARE(added.syncStatus, QStringLiteral("ok"));
+        QVERIFY(!added.errorMessage);
+        QCOMPARE(state.calendarAccounts().size(), 1);
+
+        // Two objects of one uid: the later one keeps its place in the fetch in its id.
+        const QString twin = QStringLiteral("cal-") + id + QStringLiteral("-twin");
+        const QStringList ids = meetingIds(state.serverMeetings(), id);
+        QCOMPARE(ids.size(), busyEvents);
+        QVERIFY(ids.contains(twin));
+        const QStringList longer = ids.filter(QRegularExpression(
+            QStringLiteral("^") + QRegularExpression::escape(twin) + QStringLiteral("-\\d+$")));
+        QCOMPARE(longer.size(), 1);
+        QCOMPARE(meetingIds(ok(awaitTask(fx.service().loadMeetings(state.workspaceId()))), id),
+                 ids);
+        QCOMPARE(meetingIds(state.meetings(), id), ids);
+        QCOMPARE(meetingIds(state.availabilityMeetings(), id), ids);
+
+        // A refused fetch is no empty calendar: the meetings stay, the account says why.
+        ok(awaitTask(fx.service().setAccountSecret(id, QStringLiteral("calendar"),
+                                                   QStringLiteral("wrong-guess"))));
+        awaitTask(state.syncCalendarAccount(heldAccount(state, id)));
+        const CalendarAccount refused = heldAccount(state, id);
+        QCOMPARE(refused.syncStatus, QStringLiteral("error"));
+        QVERIFY2(refused.errorMessage.value_or(QString()).startsWith(QStringLiteral("conn_")),
+                 qPrintable(refused.errorMessage.value_or(QString())));
+        QCOMPARE(meetingIds(state.serverMeetings(), id), ids);
+        QCOMPARE(meetingIds(ok(awaitTask(fx.service().loadMeetings(state.workspaceId()))), id),
+                 ids);
+        const auto storedRows = ok(awaitTask(fx.service().loadOwnCalendarAccounts(added.userId)));
+        QCOMPARE(storedRows.constFirst().syncStatus, QStringLiteral("error"));
+
+        // An empty fetch that succeeds does empty the account's meetings.
+        ok(awaitTask(fx.service().setAccountSecret(id, QStringLiteral("calendar"), calPassword)));
+        const ScopedClock quiet(quietNow, QTimeZone("Europe/Berlin"));
+        awaitTask(state.syncCalendarAccount(heldAccount(state, id)));
+        QCOMPARE(heldAccount(state, id).syncStatus, QStringLiteral("ok"));
+        QVERIFY(!heldAccount(state, id).errorMessage);
+        QVERIFY(meetingIds(state.serverMeetings(), id).isEmpty());
+        QVERIFY(meetingIds(ok(awaitTask(fx.service().loadMeetings(state.workspaceId()))), id)
+                    .isEmpty());
+    }
+
+    void updateKeepsTheSecretAndDeleteTakesEverything()
+    {
+        const ScopedClock clock(busyNow, QTimeZone("Europe/Berlin"));
+        StateFixture fx(_server.get());
+        AppState &state = loaded(fx);
+        const QString id = addAccount(state);
+        const CalendarAccount added = heldAccount(state, id);
+        awaitTask(state.updateCalendarAccount(QStringLiteral("caldav"), QStringLiteral("#F97316"),
+                                              id, false, QStringLiteral("Renamed"), QString(),
+                                              _radicale->url(), calUser));
+        const CalendarAccount changed = heldAccount(state, id);
+        QCOMPARE(changed.name, QStringLiteral("Renamed"));
+        QCOMPARE(changed.passwordSecretId, added.passwordSecretId);
+        QVERIFY(!changed.isActive);
+        const QString user = added.userId;
+        const CalendarAccount stored =
+            ok(awaitTask(fx.service().loadOwnCalendarAccounts(user))).constFirst();
+        QCOMPARE(stored.name, QStringLiteral("Renamed"));
+        QCOMPARE(stored.passwordSecretId, added.passwordSecretId);
+
+        awaitTask(state.deleteCalendarAccount(id));
+        QVERIFY(state.allCalendarAccounts().isEmpty());
+        QVERIFY(meetingIds(state.serverMeetings(), id).isEmpty());
+        QVERIFY(!state.lastError());
+        QVERIFY(ok(awaitTask(fx.service().loadOwnCalendarAccounts(user))).isEmpty());
+        QVERIFY(ok(awaitTask(fx.service().loadMeetings(state.workspaceId()))).isEmpty());
+    }
+
+    void refusedPasswordLeavesNoAccount()
+    {
+        StateFixture fx(_server.get());
+        AppState &state = loaded(fx);
+        // The vault takes no empty password.
+        awaitTask(state.addCalendarAccount(QStringLiteral("caldav"), QStringLiteral("#0EA5E9"),
+                                           QStringLiteral("Work"), QString(), _radicale->url(),
+                                           calUser));
+        QVERIFY(state.allCalendarAccounts().isEmpty());
+        QCOMPARE(state.lastError(), std::optional<QString>("app_state_error_add_calendar_account"));
+        const QString user = fx.client().currentSession()->user.id;
+        QVERIFY(ok(awaitTask(fx.service().loadOwnCalendarAccounts(user))).isEmpty());
+    }
+
+    void failedReplacementEndsInError()
+    {
+        const ScopedClock clock(busyNow, QTimeZone("Europe/Berlin"));
+        StateFixture fx(_server.get());
+        AppState &state = loaded(fx);
+        // Homed in a workspace the user is no member of: the fetch works, the store refuses.
+        const CalendarAccount stray =
+            storedAccount(fx, QStringLiteral("ws-of-nobody"), {.name = QStringLiteral("Stray")});
+        awaitTask(state._reloadAccountsAndLinks());
+        awaitTask(state.syncCalendarAccount(heldAccount(state, *stray.id)));
+        const CalendarAccount after = heldAccount(state, *stray.id);
+        QCOMPARE(after.syncStatus, QStringLiteral("error"));
+        QCOMPARE(after.errorMessage, std::optional<QString>("app_state_error_save_meetings"));
+    }
+
+    void syncLeavesAccountsItMayNotReadAlone()
+    {
+        const ScopedClock clock(busyNow, QTimeZone("Europe/Berlin"));
+        StateFixture fx(_server.get());
+        AppState &state = loaded(fx);
+        const QString ws = state.workspaceId();
+        const CalendarAccount inactive = storedAccount(fx, ws, {.isActive = false});
+        const CalendarAccount secretless = storedAccount(fx, ws, {}, false);
+        awaitTask(state._reloadAccountsAndLinks());
+        const QList<CalendarAccount> before = state.allCalendarAccounts();
+        QCOMPARE(before.size(), 2);
+        CalendarAccount foreign = heldAccount(state, *inactive.id);
+        foreign.isActive = true;
+        foreign.userId = QStringLiteral("someone-else");
+        for (const CalendarAccount &account :
+             {heldAccount(state, *inactive.id), heldAccount(state, *secretless.id), foreign}) {
+            awaitTask(state.syncCalendarAccount(account));
+            for (const CalendarAccount &held : state.allCalendarAccounts())
+                QCOMPARE(held.syncStatus, QStringLiteral("idle"));
+        }
+        QVERIFY(state.serverMeetings().isEmpty());
+        QVERIFY(ok(awaitTask(fx.service().loadMeetings(ws))).isEmpty());
+    }
+
+    void countAndSyncAllCoverEverySource()
+    {
+        const ScopedClock clock(busyNow, QTimeZone("Europe/Berlin"));
+        StateFixture fx(_server.get());
+        fx.signUp(QStringLiteral("connected"));
+        auto &state = fx.makeStateOf<ConnectedState>();
+        StateFixture::waitLoaded(state);
+        // A quiet run syncs CalDAV accounts only: with none it does nothing at all.
+        awaitTask(state.syncAllCalendars(true));
+        QVERIFY(state.calls.isEmpty());
+
+        addAccount(state, QStringLiteral("Work"));
+        addAccount(state, QStringLiteral("Home"));
+        QCOMPARE(state.connectedCalendarCount(), 4);
+        awaitTask(state.syncAllCalendars());
+        QCOMPARE(state.calls, QStringList({"m365", "google g-1"}));
+        QVERIFY(state.busyWhileConnectionsSync);
+        QVERIFY(!state.isSyncingCalendars());
+        QCOMPARE(state.serverMeetings().size(), 2 * busyEvents);
+    }
+
+    void visibilityDefaultsChangesAndRefusal()
+    {
+        const ScopedClock clock(busyNow, QTimeZone("Europe/Berlin"));
+        StateFixture fx(_server.get());
+        fx.signUp(QStringLiteral("links"));
+        const QString a = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
+        const QString b = ok(awaitTask(fx.service().createWorkspace("#10B981", "Second")))->id;
+        fx.prefs->setString("active_workspace_id", a);
+        AppState &state = fx.makeState();
+        StateFixture::waitLoaded(state);
+        QCOMPARE(state.workspaceId(), a);
+        const QString user = fx.client().currentSession()->user.id;
+        const QString id = addAccount(state);
+        const QString calendar = QStringLiteral("calendar");
+
+        // Without rows: a CalDAV account shows at home only, a connection everywhere.
+        QVERIFY(state.isAccountShown(calendar, id, true, a));
+        QVERIFY(!state.isAccountShown(calendar, id, true, b));
+        QVERIFY(state.isAccountShown("google", "g-1", true, a));
+        QVERIFY(state.isAccountShown("google", "g-1", true, b));
+        QCOMPARE(state.workspaceIdsShowingAccount(calendar, id), QStringList{a});
+        QVERIFY(!state.canHideAccountIn(calendar, id, a, true));
+
+        // Hiding it from the last workspace that shows it is refused without a word.
+        awaitTask(state.setAccountShown(calendar, id, a, false, true));
+        QVERIFY(state.isAccountShown(calendar, id, true, a));
+        QVERIFY(!state.lastError());
+        QVERIFY(ok(awaitTask(fx.service().loadAccountLinks(user))).isEmpty());
+
+        // The first change writes the default link of home as a row, then the new one.
+        awaitTask(state.setAccountShown(calendar, id, b, true, true));
+        QList<WorkspaceAccountLink> rows = ok(awaitTask(fx.service().loadAccountLinks(user)));
+        QCOMPARE(rows.size(), 2);
+        QStringList linked;
+        for (const WorkspaceAccountLink &row : rows)
+            linked.append(row.workspaceId);
+        linked.sort();
+        QStringList both{a, b};
+        both.sort();
+        QCOMPARE(linked, both);
+        QVERIFY(state.isAccountShown(calendar, id, true, b));
+
+        // Hidden in the active workspace: its meetings leave the rail, and return with it.
+        QCOMPARE(meetingIds(state.meetings(), id).size(), busyEvents);
+        awaitTask(state.setAccountShown(calendar, id, a, false, true));
+        QVERIFY(!state.isAccountShown(calendar, id, true, a));
+        QVERIFY(state.calendarAccounts().isEmpty());
+        QVERIFY(meetingIds(state.meetings(), id).isEmpty());
+        QVERIFY(meetingIds(state.availabilityMeetings(), id).isEmpty());
+        QCOMPARE(meetingIds(state.serverMeetings(), id).size(), busyEvents);
+        awaitTask(state.setAccountShown(calendar, id, a, true, true));
+        QCOMPARE(meetingIds(state.meetings(), id).size(), busyEvents);
+
+        // Shown in the second workspace, the account's meetings homed in the first come along.
+        awaitTask(state.switchWorkspace(b));
+        QVERIFY(QTest::qWaitFor([&] { return !state.isSwitchingWorkspace(); }, 20000));
+        QVERIFY(syncsSettled(state));
+        QCOMPARE(meetingIds(state.meetings(), id).size(), busyEvents);
+
+        // A save the backend refuses half-way ends with the links the backend holds.
+        const QString stranger = QStringLiteral("ws-of-nobody");
+        awaitTask(state.setAccountShown("google", "g-1", stranger, true, true));
+        QCOMPARE(state.lastError(), std::optional<QString>("app_state_error_account_visibility"));
+        rows = ok(awaitTask(fx.service().loadAccountLinks(user)));
+        QCOMPARE(rows.size(), 4); // the calendar's two and the Google defaults written first
+        QCOMPARE(state._links().links.size(), rows.size());
+        QVERIFY(!state.isAccountShown("google", "g-1", true, stranger));
+        QVERIFY(state.isAccountShown("google", "g-1", true, a));
+        QVERIFY(state.isAccountShown(calendar, id, true, b));
+    }
+
+    void availabilityCountsOnlyWhereSwitchedOn()
+    {
+        const ScopedClock clock(busyNow, QTimeZone("Europe/Berlin"));
+        StateFixture fx(_server.get());
+        AppState &state = loaded(fx);
+        const QString id = addAccount(state);
+        awaitTask(state.setCalendarAvailability(id, false));
+        QVERIFY(!heldAccount(state, id).useForAvailability);
+        QCOMPARE(meetingIds(state.meetings(), id).size(), busyEvents);
+        QVERIFY(meetingIds(state.availabilityMeetings(), id).isEmpty());
+        const QString user = fx.client().currentSession()->user.id;
+        QVERIFY(!ok(awaitTask(fx.service().loadOwnCalendarAccounts(user)))
+                     .constFirst()
+                     .useForAvailability);
+    }
+
+    void migrationMovesLegacyPasswords_data()
+    {
+        QTest::addColumn<QString>("configuredSalt");
+        QTest::newRow("configured salt") << salt;
+        QTest::newRow("wrong salt") << QStringLiteral("another-salt-of-31-characters!!");
+    }
+
+    void migrationMovesLegacyPasswords()
+    {
+        QFETCH(QString, configuredSalt);
+        const bool moves = configuredSalt == salt;
+        const ScopedClock clock(busyNow, QTimeZone("Europe/Berlin"));
+        StateFixture fx(_server.get(), QString(), configuredSalt);
+        const QString user = fx.signUp(QStringLiteral("legacy"));
+        const QString ws = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
+        const QString legacy = test_support::legacyValue(calPassword, user, salt);
+        const CalendarAccount active = storedAccount(
+            fx, ws, {.encryptedPassword = legacy, .name = QStringLiteral("On")}, false);
+        const CalendarAccount inactive = storedAccount(
+            fx, ws, {.encryptedPassword = legacy, .isActive = false, .name = QStringLiteral("Off")},
+            false);
+        EmailAccount mailbox;
+        mailbox.userId = user;
+        mailbox.workspaceId = ws;
+        mailbox.isActive = false;
+        mailbox.encryptedPassword = legacy;
+        ok(awaitTask(fx.service().upsertEmailAccount(mailbox.toJson())));
+
+        QStringList lines;
+        captured = &lines;
+        const QtMessageHandler previous = qInstallMessageHandler(capture);
+        AppState &state = fx.makeState();
+        const bool settled = StateFixture::waitLoaded(state);
+        qInstallMessageHandler(previous);
+        captured = nullptr;
+        QVERIFY(settled);
+        QVERIFY(syncsSettled(state));
+        QVERIFY(!state.isLoading());
+
+        const QList<CalendarAccount> rows =
+            ok(awaitTask(fx.service().loadOwnCalendarAccounts(user)));
+        const QList<EmailAccount> mailRows = ok(awaitTask(fx.service().loadOwnEmailAccounts(user)));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(mailRows.size(), 1);
+        for (const CalendarAccount &row : rows) {
+            const CalendarAccount held = heldAccount(state, *row.id);
+            QCOMPARE(held.hasVaultSecret(), moves);
+            QCOMPARE(row.hasVaultSecret(), moves);
+            // With the salt of the configuration that text would be the password itself.
+            QCOMPARE(held.encryptedPassword.isEmpty(), moves);
+            QCOMPARE(row.encryptedPassword.isEmpty(), moves);
+        }
+        QCOMPARE(mailRows.constFirst().encryptedPassword.isEmpty(), moves);
+        QCOMPARE(state.allEmailAccounts().constFirst().hasVaultSecret(), moves);
+        const QStringList skipped =
+            lines.filter(QRegularExpression(QStringLiteral("^(Calendar|Email) credential "
+                                                           "migration skipped: ")));
+        QCOMPARE(skipped.size(), moves ? 0 : 3);
+        for (const QString &line : lines)
+            QVERIFY2(!line.contains(calPassword), "a password reached the log");
+        if (moves) {
+            // The moved active account is synced; the inactive one is not.
+            QCOMPARE(heldAccount(state, *active.id).syncStatus, QStringLiteral("ok"));
+            QCOMPARE(heldAccount(state, *inactive.id).syncStatus, QStringLiteral("idle"));
+            QCOMPARE(meetingIds(state.serverMeetings(), *active.id).size(), busyEvents);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppStateCalendars)
+#include "tst_app_state_calendars.moc"
