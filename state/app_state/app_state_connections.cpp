@@ -24,11 +24,14 @@ constexpr int kM365Polls = 6;
 constexpr std::chrono::milliseconds kM365PollPause{1200};
 const QString kM365Color = QStringLiteral("#00A4EF");
 
-// The decoded JSON answer of a server function, or undefined.
+// The decoded JSON answer of a server function; a plain-text answer as a JSON text.
 QJsonValue jsonOf(const FunctionResponse &response)
 {
-    return response.data.canConvert<QJsonValue>() ? response.data.value<QJsonValue>()
-                                                   : QJsonValue(QJsonValue::Undefined);
+    if (response.data.metaType() == QMetaType::fromType<QJsonValue>())
+        return response.data.value<QJsonValue>();
+    if (response.data.metaType() == QMetaType::fromType<QString>())
+        return QJsonValue(response.data.toString());
+    return QJsonValue(QJsonValue::Undefined);
 }
 
 } // namespace
@@ -208,8 +211,6 @@ QCoro::Task<> AppState::startM365Auth()
         address = url.toString();
     } else if (data.isString()) {
         address = data.toString();
-    } else if (answer.value().data.typeId() == QMetaType::QString) {
-        address = answer.value().data.toString();
     }
     if (address.trimmed().isEmpty()) {
         _lastError(QStringLiteral("app_state_authorization_url_received_from"));
