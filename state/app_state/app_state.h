@@ -589,8 +589,7 @@ public:
     QCoro::Task<> updateEmailAccount(QString id, QString accountType, QString color,
                                      QString emailAddress, QString name,
                                      std::optional<QString> password, QString serverHost,
-                                     int serverPort, bool useSsl, QString username,
-                                     bool isActive);
+                                     int serverPort, bool useSsl, QString username, bool isActive);
     QCoro::Task<> deleteEmailAccount(QString id);
     QCoro::Task<> syncEmailAccount(EmailAccount account);
     QCoro::Task<> syncAllEmails(bool silent = false);

@@ -67,8 +67,8 @@ bool AppState::_openAuthorisationPage(const QString &address)
         return false;
     const QString scheme = url.scheme().toLower();
     // The page asks for the user's consent: never over plain http to another machine.
-    const bool loopback = url.host() == QLatin1String("localhost") ||
-                          QHostAddress(url.host()).isLoopback();
+    const bool loopback =
+        url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback();
     if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && loopback))
         return false;
     return _seams.urlOpener && _seams.urlOpener->openExternal(url);
@@ -315,10 +315,9 @@ bool AppState::isGoogleShownInCalendar(const QString &connectionId) const
 
 QList<Meeting> AppState::_googleMeetings(bool forAvailability) const
 {
-    return _googleCalendars.meetings(tr(QStringLiteral("app_state_google_event")), forAvailability,
-                                     [this](const QString &id) {
-                                         return isGoogleShownInCalendar(id);
-                                     });
+    return _googleCalendars.meetings(
+        tr(QStringLiteral("app_state_google_event")), forAvailability,
+        [this](const QString &id) { return isGoogleShownInCalendar(id); });
 }
 
 QCoro::Task<> AppState::loadGoogleData()

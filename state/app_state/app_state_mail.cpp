@@ -41,8 +41,9 @@ QString AppState::_mailUserId() const
 void AppState::_replaceEmailAccount(const EmailAccount &account)
 {
     QList<EmailAccount> accounts = _allEmailAccounts;
-    const auto found = std::find_if(accounts.begin(), accounts.end(),
-                                    [&](const EmailAccount &held) { return held.id == account.id; });
+    const auto found =
+        std::find_if(accounts.begin(), accounts.end(),
+                     [&](const EmailAccount &held) { return held.id == account.id; });
     if (found == accounts.end())
         return;
     *found = account;
@@ -158,9 +159,9 @@ void AppState::_mergeMessages(const QList<EmailMessage> &fetched, const QString 
         if (held.accountId != mailboxId)
             merged.append(held);
     }
-    std::stable_sort(merged.begin(), merged.end(), [](const EmailMessage &a, const EmailMessage &b) {
-        return a.receivedAt > b.receivedAt;
-    });
+    std::stable_sort(
+        merged.begin(), merged.end(),
+        [](const EmailMessage &a, const EmailMessage &b) { return a.receivedAt > b.receivedAt; });
     _allEmailMessages = merged;
 }
 
@@ -246,9 +247,8 @@ QCoro::Task<> AppState::updateEmailAccount(QString id, QString accountType, QStr
                                            bool isActive)
 {
     SupabaseService *service = _service();
-    const auto found =
-        std::find_if(_allEmailAccounts.cbegin(), _allEmailAccounts.cend(),
-                     [&](const EmailAccount &account) { return account.id == id; });
+    const auto found = std::find_if(_allEmailAccounts.cbegin(), _allEmailAccounts.cend(),
+                                    [&](const EmailAccount &account) { return account.id == id; });
     if (!service || _mailUserId().isEmpty() || _workspaceId.isEmpty() ||
         found == _allEmailAccounts.cend())
         co_return;

@@ -227,8 +227,7 @@ public:
 
     // The state as the program builds it (or a test's subclass of it), over this backend.
     // `editTimers` drive the 600 ms wait of node edits (real timers when none).
-    template <typename State = AppState>
-    State &makeState(SyncTimers *editTimers = nullptr)
+    template<typename State = AppState> State &makeState(SyncTimers *editTimers = nullptr)
     {
         AppStateSeams seams;
         seams.timers = editTimers;

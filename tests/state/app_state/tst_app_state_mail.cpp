@@ -77,8 +77,9 @@ Result<FunctionResponse> answerOf(const QJsonValue &value)
 
 QJsonObject graphTime(const QDateTime &utc)
 {
-    return QJsonObject{{QStringLiteral("dateTime"), utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))},
-                       {QStringLiteral("timeZone"), QStringLiteral("UTC")}};
+    return QJsonObject{
+        {QStringLiteral("dateTime"), utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))},
+        {QStringLiteral("timeZone"), QStringLiteral("UTC")}};
 }
 
 } // namespace
@@ -180,24 +181,24 @@ void TestAppStateMail::init()
     _fake->grantMail = true;
     _fake->failEvents = false;
     const QDateTime day = _now.addDays(2);
-    _fake->graphEvents = QJsonArray{
-        QJsonObject{{QStringLiteral("id"), QStringLiteral("AAMk-1")},
-                    {QStringLiteral("iCalUId"), QStringLiteral("budget-uid")},
-                    {QStringLiteral("subject"), QStringLiteral("Budget")},
-                    {QStringLiteral("start"), graphTime(day)},
-                    {QStringLiteral("end"), graphTime(day.addSecs(3600))}}};
-    _fake->graphMessages = QJsonArray{QJsonObject{
-        {QStringLiteral("id"), QStringLiteral("msg-1")},
-        {QStringLiteral("subject"), QStringLiteral("Invoice")},
-        {QStringLiteral("bodyPreview"), QStringLiteral("Please find attached")},
-        {QStringLiteral("receivedDateTime"), _now.addDays(-1).toString(Qt::ISODate)},
-        {QStringLiteral("isRead"), false}}};
-    _fake->googleCalendars = QJsonArray{
-        QJsonObject{{QStringLiteral("id"), QStringLiteral("primary")},
-                    {QStringLiteral("summary"), QStringLiteral("ada@example.org")},
-                    {QStringLiteral("primary"), true}},
-        QJsonObject{{QStringLiteral("id"), QStringLiteral("team")},
-                    {QStringLiteral("summary"), QStringLiteral("Team")}}};
+    _fake->graphEvents =
+        QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("AAMk-1")},
+                               {QStringLiteral("iCalUId"), QStringLiteral("budget-uid")},
+                               {QStringLiteral("subject"), QStringLiteral("Budget")},
+                               {QStringLiteral("start"), graphTime(day)},
+                               {QStringLiteral("end"), graphTime(day.addSecs(3600))}}};
+    _fake->graphMessages = QJsonArray{
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("msg-1")},
+                    {QStringLiteral("subject"), QStringLiteral("Invoice")},
+                    {QStringLiteral("bodyPreview"), QStringLiteral("Please find attached")},
+                    {QStringLiteral("receivedDateTime"), _now.addDays(-1).toString(Qt::ISODate)},
+                    {QStringLiteral("isRead"), false}}};
+    _fake->googleCalendars =
+        QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("primary")},
+                               {QStringLiteral("summary"), QStringLiteral("ada@example.org")},
+                               {QStringLiteral("primary"), true}},
+                   QJsonObject{{QStringLiteral("id"), QStringLiteral("team")},
+                               {QStringLiteral("summary"), QStringLiteral("Team")}}};
     _fake->googleEvents.insert(
         QStringLiteral("primary"),
         QJsonArray{QJsonObject{
@@ -263,10 +264,9 @@ void TestAppStateMail::imapSyncMergesMailboxes()
     QCOMPARE(state.emailMessages().size(), 1);
 
     QSignalSpy snacks(&state, &AppState::snackBar);
-    awaitTask(state.addEmailAccount(QStringLiteral("imap"), QStringLiteral("#38BDF8"), mailUser,
-                                    QStringLiteral("Private"), mailPassword,
-                                    QStringLiteral("localhost"), _dovecot->tlsPort(), true,
-                                    mailUser));
+    awaitTask(state.addEmailAccount(
+        QStringLiteral("imap"), QStringLiteral("#38BDF8"), mailUser, QStringLiteral("Private"),
+        mailPassword, QStringLiteral("localhost"), _dovecot->tlsPort(), true, mailUser));
     QCOMPARE(state.allEmailAccounts().size(), 1);
     const EmailAccount account = state.allEmailAccounts().first();
     QVERIFY(account.hasVaultSecret());
@@ -291,7 +291,8 @@ void TestAppStateMail::imapSyncMergesMailboxes()
     for (const EmailMessage &message : state.emailMessages())
         if (message.accountId == QLatin1String("m365"))
             m365Mail = message;
-    const Node note = awaitTask(state.convertEmailToNote(m365Mail, QStringLiteral("General Notes")));
+    const Node note =
+        awaitTask(state.convertEmailToNote(m365Mail, QStringLiteral("General Notes")));
     awaitTask(state.syncEmailAccount(state.allEmailAccounts().first()));
     QHash<QString, EmailMessage> byId;
     for (const EmailMessage &message : state.emailMessages())
@@ -307,10 +308,9 @@ void TestAppStateMail::failedImapFetchKeepsMessages()
 {
     StateFixture fx(_server.get());
     ScriptedState &state = signedIn(fx, QStringLiteral("fail"));
-    awaitTask(state.addEmailAccount(QStringLiteral("imap"), QStringLiteral("#38BDF8"), mailUser,
-                                    QStringLiteral("Private"), mailPassword,
-                                    QStringLiteral("localhost"), _dovecot->tlsPort(), true,
-                                    mailUser));
+    awaitTask(state.addEmailAccount(
+        QStringLiteral("imap"), QStringLiteral("#38BDF8"), mailUser, QStringLiteral("Private"),
+        mailPassword, QStringLiteral("localhost"), _dovecot->tlsPort(), true, mailUser));
     const QList<EmailMessage> before = state.allEmailMessages();
     QCOMPARE(before.size(), 2);
     const EmailAccount account = state.allEmailAccounts().first();
@@ -319,15 +319,14 @@ void TestAppStateMail::failedImapFetchKeepsMessages()
     awaitTask(state.updateEmailAccount(*account.id, account.accountType, account.color,
                                        account.emailAddress, QStringLiteral("Renamed"),
                                        QStringLiteral("wrong"), account.serverHost,
-                                       account.serverPort, account.useSsl, account.username,
-                                       true));
+                                       account.serverPort, account.useSsl, account.username, true));
     const EmailAccount failed = state.allEmailAccounts().first();
     QCOMPARE(failed.name, QStringLiteral("Renamed"));
     QCOMPARE(failed.syncStatus, QStringLiteral("error"));
     QVERIFY(failed.errorMessage && failed.errorMessage->startsWith(QStringLiteral("conn_")));
     QCOMPARE(state.allEmailMessages().size(), before.size());
-    const QList<EmailAccount> stored = ok(awaitTask(fx.service().loadOwnEmailAccounts(
-        fx.client().currentSession()->user.id)));
+    const QList<EmailAccount> stored =
+        ok(awaitTask(fx.service().loadOwnEmailAccounts(fx.client().currentSession()->user.id)));
     QCOMPARE(stored.first().syncStatus, QStringLiteral("error"));
 
     awaitTask(state.deleteEmailAccount(*account.id));
@@ -393,9 +392,9 @@ void TestAppStateMail::mailBecomesNode_data()
         << QStringLiteral("Note from email by Carol") << QStringLiteral("Ideas")
         << QStringLiteral("Short preview");
     QTest::newRow("task of a nameless account in the Inbox")
-        << true << QStringLiteral("Quarterly numbers") << QString()
-        << QStringLiteral("Full text") << QStringLiteral("Quarterly numbers")
-        << QStringLiteral("Inbox") << QStringLiteral("Full text");
+        << true << QStringLiteral("Quarterly numbers") << QString() << QStringLiteral("Full text")
+        << QStringLiteral("Quarterly numbers") << QStringLiteral("Inbox")
+        << QStringLiteral("Full text");
     QTest::newRow("task without subject in its account's area")
         << true << QString() << QStringLiteral("Work") << QString()
         << QStringLiteral("Task from email by Carol") << QStringLiteral("Work")
@@ -427,8 +426,8 @@ void TestAppStateMail::mailBecomesNode()
 
     const Node node = asTask ? awaitTask(state.convertEmailToTask(message, 45))
                              : awaitTask(state.convertEmailToNote(message, area));
-    QVERIFY(node.id.startsWith((asTask ? QStringLiteral("task-email-imap-7-")
-                                       : QStringLiteral("note-email-imap-7-"))));
+    QVERIFY(node.id.startsWith(
+        (asTask ? QStringLiteral("task-email-imap-7-") : QStringLiteral("note-email-imap-7-"))));
     QCOMPARE(node.title, title);
     QCOMPARE(node.area, std::optional<QString>(area));
     QCOMPARE(node.body,
@@ -550,29 +549,32 @@ void TestAppStateMail::authorisationAddresses_data()
     const QString couldNotOpen = QStringLiteral("Could not open Microsoft 365 authorization URL.");
     const QString googleFailed = QStringLiteral("Could not start the Google sign-in.");
     QTest::newRow("https page") << m365
-                                << QJsonValue(QJsonObject{{QStringLiteral("authorize_url"),
-                                                           QStringLiteral("https://login.example/a")}})
+                                << QJsonValue(
+                                       QJsonObject{{QStringLiteral("authorize_url"),
+                                                    QStringLiteral("https://login.example/a")}})
                                 << QStringLiteral("https://login.example/a") << QString();
     QTest::newRow("url key, plain http to this machine")
-        << m365 << QJsonValue(QJsonObject{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:9/a")}})
+        << m365
+        << QJsonValue(QJsonObject{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:9/a")}})
         << QStringLiteral("http://127.0.0.1:9/a") << QString();
     QTest::newRow("plain text answer over http to another host")
-        << m365 << QJsonValue(QStringLiteral("http://login.example/a")) << QString() << couldNotOpen;
-    QTest::newRow("no address")
-        << m365 << QJsonValue(QJsonObject()) << QString()
-        << QStringLiteral("No authorization URL received from edge function.");
+        << m365 << QJsonValue(QStringLiteral("http://login.example/a")) << QString()
+        << couldNotOpen;
+    QTest::newRow("no address") << m365 << QJsonValue(QJsonObject()) << QString()
+                                << QStringLiteral(
+                                       "No authorization URL received from edge function.");
     QTest::newRow("google over https")
         << google
-        << QJsonValue(QJsonObject{{QStringLiteral("authorize_url"),
-                                   QStringLiteral("https://accounts.example/o")}})
+        << QJsonValue(QJsonObject{
+               {QStringLiteral("authorize_url"), QStringLiteral("https://accounts.example/o")}})
         << QStringLiteral("https://accounts.example/o") << QString();
     QTest::newRow("google over http to another host")
         << google
-        << QJsonValue(QJsonObject{{QStringLiteral("authorize_url"),
-                                   QStringLiteral("http://accounts.example/o")}})
+        << QJsonValue(QJsonObject{
+               {QStringLiteral("authorize_url"), QStringLiteral("http://accounts.example/o")}})
         << QString() << googleFailed;
-    QTest::newRow("google without address") << google << QJsonValue(QJsonObject()) << QString()
-                                            << googleFailed;
+    QTest::newRow("google without address")
+        << google << QJsonValue(QJsonObject()) << QString() << googleFailed;
 }
 
 void TestAppStateMail::authorisationAddresses()
@@ -601,14 +603,16 @@ void TestAppStateMail::googleSyncOutcomes_data()
     const auto results = [](const QJsonObject &first) {
         return QJsonValue(QJsonObject{{QStringLiteral("results"), QJsonArray{first}}});
     };
-    QTest::newRow("synced") << results(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}})
+    QTest::newRow("synced") << results(
+                                   QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}})
                             << QStringLiteral("Google Calendar synced");
     QTest::newRow("error without text")
         << results(QJsonObject{{QStringLiteral("status"), QStringLiteral("error")}})
         << QStringLiteral("Google sync failed: error");
     QTest::newRow("reconnect needed")
-        << results(QJsonObject{{QStringLiteral("status"), QStringLiteral("error")},
-                               {QStringLiteral("error"), QStringLiteral("reauth_required: revoked")}})
+        << results(
+               QJsonObject{{QStringLiteral("status"), QStringLiteral("error")},
+                           {QStringLiteral("error"), QStringLiteral("reauth_required: revoked")}})
         << QStringLiteral("Google access has expired. Please reconnect the account.");
 }
 
