@@ -577,7 +577,7 @@ public:
     QCoro::Task<Result<QList<ExportWorkspace>>> collectExportWorkspaces(bool allWorkspaces);
 
     // --- E-mail, Microsoft 365 and Google (app_state_mail.cpp, app_state_connections.cpp) -----
-    // Every e-mail account of the signed-in user, and the messages held, newest first.
+    // While a sync the user started runs, and while the Microsoft 365 mailbox is read.
     bool isSyncingEmails() const { return _isSyncingEmails; }
     bool isSyncingM365Mail() const { return _isSyncingM365Mail; }
     // Creates the account, hands its password to the vault and syncs it; a password that cannot

@@ -253,16 +253,18 @@ QCoro::Task<> AppState::updateEmailAccount(QString id, QString accountType, QStr
         found == _allEmailAccounts.cend())
         co_return;
     QPointer<AppState> self(this);
-    const EmailAccount changed = found->copyWith({.accountType = accountType,
-                                                  .color = color,
-                                                  .emailAddress = emailAddress,
-                                                  .isActive = isActive,
-                                                  .name = name,
-                                                  .serverHost = serverHost,
-                                                  .serverPort = serverPort,
-                                                  .updatedAt = DomainClock::now(),
-                                                  .useSsl = useSsl,
-                                                  .username = username});
+    // A copy: the list may be replaced while the writes are under way.
+    const EmailAccount held = *found;
+    const EmailAccount changed = held.copyWith({.accountType = accountType,
+                                                .color = color,
+                                                .emailAddress = emailAddress,
+                                                .isActive = isActive,
+                                                .name = name,
+                                                .serverHost = serverHost,
+                                                .serverPort = serverPort,
+                                                .updatedAt = DomainClock::now(),
+                                                .useSsl = useSsl,
+                                                .username = username});
     const QString context = QStringLiteral("updating email account");
     const QString failedKey = QStringLiteral("app_state_error_update_email_account");
     const Result<std::optional<QJsonObject>> stored =
@@ -282,8 +284,9 @@ QCoro::Task<> AppState::updateEmailAccount(QString id, QString accountType, QStr
         _reportError(context, error, failedKey);
         co_return;
     }
-    // The row read back does not carry the secret's id; the held one still holds.
-    account = account.copyWith({.passwordSecretId = found->passwordSecretId});
+    // A backend that does not send the secret's id back still keeps it.
+    if (!account.hasVaultSecret() && held.passwordSecretId)
+        account = account.copyWith({.passwordSecretId = held.passwordSecretId});
     if (password && !password->isEmpty()) {
         const Result<QString> secret =
             co_await service->setAccountSecret(id, QStringLiteral("email"), *password);

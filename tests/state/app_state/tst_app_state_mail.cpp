@@ -302,12 +302,25 @@ void TestAppStateMail::imapSyncMergesMailboxes()
     QVERIFY(!byId.value(carol.id).isRead);
     QCOMPARE(byId.value(m365Mail.id).relatedNodeId, std::optional<QString>(note.id));
     QVERIFY(byId.value(m365Mail.id).isRead);
+
+    snacks.clear();
+    QCoro::Task<> all = state.syncAllEmails();
+    QVERIFY(state.isSyncingEmails());
+    awaitTask(std::move(all));
+    QVERIFY(!state.isSyncingEmails());
+    QCOMPARE(texts(snacks), QStringList{QStringLiteral("3 emails loaded.")});
 }
 
 void TestAppStateMail::failedImapFetchKeepsMessages()
 {
     StateFixture fx(_server.get());
     ScriptedState &state = signedIn(fx, QStringLiteral("fail"));
+    // Nothing to sync: no busy mark, no message.
+    QSignalSpy snacks(&state, &AppState::snackBar);
+    QCoro::Task<> nothing = state.syncAllEmails();
+    QVERIFY(!state.isSyncingEmails());
+    awaitTask(std::move(nothing));
+    QVERIFY(snacks.isEmpty());
     awaitTask(state.addEmailAccount(
         QStringLiteral("imap"), QStringLiteral("#38BDF8"), mailUser, QStringLiteral("Private"),
         mailPassword, QStringLiteral("localhost"), _dovecot->tlsPort(), true, mailUser));
