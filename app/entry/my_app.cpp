@@ -188,7 +188,11 @@ void MyApp::_showSnack(const QString &text, SnackTone tone)
     const AppTheme &theme = _state->themeNotifier().value();
     // The success green of the appearance settings, by mode.
     const quint32 success = theme.dark ? 0xFF34D399 : 0xFF059669;
-    const quint32 background = tone == SnackTone::Danger ? theme.error : success;
+    // Slate greys of the kit's neutral palette for news that is neither good nor bad.
+    const quint32 neutral = theme.dark ? 0xFF475569 : 0xFF64748B;
+    const quint32 background = tone == SnackTone::Danger    ? theme.error
+                               : tone == SnackTone::Neutral ? neutral
+                                                            : success;
     _window->snackBars().showMessage(text, QColor::fromRgba(background),
                                      QColor::fromRgba(theme.onError));
 }

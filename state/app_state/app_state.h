@@ -5,6 +5,9 @@
 #include "app_state/export_workspace.h"
 #include "app_state/snack_tone.h"
 #include "board_data/node_list.h"
+#include "calendars/google_calendar_info.h"
+#include "calendars/google_calendars.h"
+#include "client/function_response.h"
 #include "client/result.h"
 #include "files/picked_attachment.h"
 #include "history/undo_history.h"
@@ -16,6 +19,7 @@
 #include "records/edge.h"
 #include "records/email_account.h"
 #include "records/email_message.h"
+#include "records/m365_connection.h"
 #include "records/meeting.h"
 #include "records/node_comment.h"
 #include "records/project.h"
@@ -303,15 +307,7 @@ public:
     std::optional<QString> _homeWorkspaceOf(const QString &kind, const QString &id) const;
     QString _currentUserIdOrEmpty() const;
 
-protected:
-    // Filled by the Microsoft 365 and mail areas; no-ops until they exist.
-    virtual bool _hasM365Connection() const { return false; }
-    virtual QCoro::Task<> requestM365SyncManual() { co_return; }
-    virtual QCoro::Task<> syncEmailAccount(EmailAccount account)
-    {
-        Q_UNUSED(account)
-        co_return;
-    }
+    bool _hasM365Connection() const { return _m365Connection.has_value(); }
 
 public:
     // --- Velocity history, throughput and outlook (app_state_velocity.cpp) -------------------
@@ -632,6 +628,111 @@ public:
     // the workspace.
     QCoro::Task<Result<QList<ExportWorkspace>>> collectExportWorkspaces(bool allWorkspaces);
 
+    // --- E-mail, Microsoft 365 and Google (app_state_mail.cpp, app_state_connections.cpp) -----
+    // While a sync the user started runs, and while the Microsoft 365 mailbox is read.
+    bool isSyncingEmails() const { return _isSyncingEmails; }
+    bool isSyncingM365Mail() const { return _isSyncingM365Mail; }
+    // Creates the account, hands its password to the vault and syncs it; a password that cannot
+    // be stored takes the new row away again.
+    QCoro::Task<> addEmailAccount(QString accountType, QString color, QString emailAddress,
+                                  QString name, QString password, QString serverHost,
+                                  int serverPort, bool useSsl, QString username);
+    // An absent or empty password keeps the stored secret.
+    QCoro::Task<> updateEmailAccount(QString id, QString accountType, QString color,
+                                     QString emailAddress, QString name,
+                                     std::optional<QString> password, QString serverHost,
+                                     int serverPort, bool useSsl, QString username, bool isActive);
+    QCoro::Task<> deleteEmailAccount(QString id);
+    QCoro::Task<> syncEmailAccount(EmailAccount account);
+    QCoro::Task<> syncAllEmails(bool silent = false);
+    // The accounts with an id shown in the active workspace's inbox.
+    QList<EmailAccount> emailAccounts() const;
+    // emailAccounts, plus the Microsoft 365 mailbox where it is shown.
+    QList<EmailAccount> mailboxAccounts() const;
+    QList<EmailMessage> emailMessages() const;
+    int unreadEmailsCount() const;
+    // Read and starred marks live on this device only.
+    void toggleEmailRead(const QString &messageId);
+    void toggleEmailStarred(const QString &messageId);
+    bool hasM365Mailbox() const;
+    bool isM365ShownInInbox() const;
+    // The node is added like any other; the message is then marked read and linked to it.
+    QCoro::Task<Node> convertEmailToNote(EmailMessage message, QString folder);
+    QCoro::Task<Node> convertEmailToTask(EmailMessage message, int minutes);
+    // The new task's id, or none (also on failure, which is shown).
+    QCoro::Task<std::optional<QString>> createTaskFromM365Event(QString eventId);
+
+    const std::optional<M365Connection> &m365Connection() const { return _m365Connection; }
+    // One per occurrence, by start.
+    const QList<CalendarEventItem> &m365Events() const { return _m365Events; }
+    bool isSyncingM365() const { return _isSyncingM365; }
+    const GoogleCalendars &googleCalendars() const { return _googleCalendars; }
+    const QList<GoogleConnection> &googleConnections() const
+    {
+        return _googleCalendars.connections;
+    }
+    std::optional<GoogleConnection> googleConnectionById(const QString &id) const
+    {
+        return _googleCalendars.byId(id);
+    }
+    bool isGoogleSyncing(const QString &id) const { return _googleCalendars.isSyncing(id); }
+    bool isAnyGoogleSyncing() const { return _googleCalendars.isAnySyncing(); }
+    QList<CalendarEventItem> googleCalendarEvents() const { return _googleCalendars.allEvents(); }
+    bool isM365ShownInCalendar() const;
+    bool isGoogleShownInCalendar(const QString &connectionId) const;
+    // The loads a returning connection link awaits; virtual so that tests can record them.
+    virtual QCoro::Task<> loadM365Data();
+    virtual QCoro::Task<> syncM365Mail();
+    virtual QCoro::Task<> loadGoogleData();
+    virtual QCoro::Task<> requestGoogleSync(QString connectionId);
+    // Ids of the user's Google connections, in backend order.
+    virtual QStringList googleConnectionIds() const;
+    // Asks the backend for a sync and reports what the connection row says afterwards.
+    QCoro::Task<> requestM365SyncManual();
+    // True once the row shows an outcome: a newer sync time, or an error that was not there
+    // before the request. Polls six times, 1200 ms apart.
+    QCoro::Task<bool> _awaitM365SyncResult(std::optional<QDateTime> syncedBefore,
+                                           QString errorBefore);
+    QCoro::Task<> startM365Auth();
+    QCoro::Task<> disconnectM365();
+    QCoro::Task<> startGoogleAuth();
+    QCoro::Task<> disconnectGoogle(QString connectionId);
+    // None when the list cannot be read.
+    QCoro::Task<std::optional<QList<GoogleCalendarInfo>>> listGoogleCalendars(QString connectionId);
+    QCoro::Task<> setGoogleCalendars(QString connectionId, QStringList calendarIds);
+    // The switch moves at once and returns when the backend refuses it.
+    QCoro::Task<> setGoogleAvailability(QString connectionId, bool use);
+    QCoro::Task<> setM365Availability(bool use);
+
+protected:
+    // Every server function of this area goes through here; tests script answers.
+    virtual QCoro::Task<Result<FunctionResponse>> _invokeFunction(QString name,
+                                                                  std::optional<QJsonObject> body);
+
+private:
+    // Rule M: the fetched messages replace the mailbox's held ones, keep the held links to
+    // nodes, and the list is sorted newest first.
+    void _mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId);
+    void _replaceEmailAccount(const EmailAccount &account);
+    // The signed-in user of the backend client, empty without one.
+    QString _mailUserId() const;
+    QCoro::Task<Node> _addNodeFromEmail(EmailMessage message, bool asTask, QString folder,
+                                        int minutes);
+    // Authorisation pages only over https (plain http to this machine only).
+    bool _openAuthorisationPage(const QString &address);
+    void _clearConnections();
+    SyncTimers &_pollTimers();
+    // Drops the account's links held in memory; the backend removes its rows with the account.
+    void _removeAccountLinksInMemory(const QString &kind, const QString &id);
+
+    bool _isSyncingEmails = false;
+    bool _isSyncingM365Mail = false;
+    std::optional<M365Connection> _m365Connection;
+    QList<CalendarEventItem> _m365Events;
+    bool _isSyncingM365 = false;
+    GoogleCalendars _googleCalendars;
+
+public:
     // Connection return links ("wexo://google?..." and "wexo://m365?...").
     QCoro::Task<> _readInitialDeepLink();
     QCoro::Task<> _handleIncomingUri(QUrl link);
@@ -648,28 +749,11 @@ signals:
     void loadStage(const QString &stage);
 
 protected:
-    // The loads a returning connection link awaits; the calendar and mail area fills them.
-    virtual QCoro::Task<> loadGoogleData();
-    virtual QCoro::Task<> requestGoogleSync(QString connectionId);
-    virtual QCoro::Task<> loadM365Data();
-    virtual QCoro::Task<> syncM365Mail();
-    // Ids of the user's Google connections, in backend order.
-    virtual QStringList googleConnectionIds() const;
-
-    // --- Hooks the later areas fill (each a no-op until its area exists) --------------------
-    // Load stages after the board is complete.
-    QCoro::Task<> syncAllEmails(bool silent)
-    {
-        Q_UNUSED(silent)
-        co_return;
-    }
+    // --- Loads and clearing shared with other areas ------------------------------------------
     // Completions of the last 91 days and the stored capacity of past days; writes the
     // capacity of past work days not stored yet.
     QCoro::Task<> _loadVelocityHistory(int epoch);
     QCoro::Task<> _loadAvatarSignedUrl(int epoch);
-    bool hasM365Mailbox() const { return false; }
-    // The e-mail accounts shown in the active workspace.
-    QList<EmailAccount> emailAccounts() const { return _allEmailAccounts; }
     // What belongs to other areas and goes at a switch or sign-out.
     void _cancelSearchDebounce();
     void _clearUndoHistory();
@@ -679,23 +763,15 @@ protected:
     // Sign-out only: connections, the cached velocity switch, outline and sync busy flags.
     void _clearSignedOutExtras();
 
-    // Meeting sources of the connection area, none until it exists: the Microsoft 365 and
-    // Google meetings of the connections shown there (for availability, of those whose switch
-    // lets them count), converted to local meetings. Virtual so that measurements and tests can
-    // bring their own.
-    virtual QList<Meeting> _m365Meetings(bool forAvailability) const
-    {
-        Q_UNUSED(forAvailability)
-        return {};
-    }
-    virtual QList<Meeting> _googleMeetings(bool forAvailability) const
-    {
-        Q_UNUSED(forAvailability)
-        return {};
-    }
+    // Meeting sources of the connection area: the Microsoft 365 and Google meetings of the
+    // connections shown in the active workspace (for availability, of those whose switch lets
+    // them count), converted to local meetings. Virtual so that measurements and tests can bring
+    // their own.
+    virtual QList<Meeting> _m365Meetings(bool forAvailability) const;
+    virtual QList<Meeting> _googleMeetings(bool forAvailability) const;
     // How many Microsoft 365 and Google events are held (the throughput's key counts them).
-    qsizetype _m365EventCount() const { return 0; }
-    qsizetype _googleEventCount() const { return 0; }
+    qsizetype _m365EventCount() const { return _m365Events.size(); }
+    qsizetype _googleEventCount() const { return _googleCalendars.allEvents().size(); }
 
 private:
     // Start-up steps of the areas, in the order the constructor runs them.

@@ -103,28 +103,3 @@ QCoro::Task<> AppState::_handleIncomingUri(QUrl link)
         qDebug().noquote() << "Handling deep link failed: " + QString::fromUtf8(error.what());
     }
 }
-
-QCoro::Task<> AppState::loadGoogleData()
-{
-    co_return;
-}
-
-QCoro::Task<> AppState::requestGoogleSync(QString)
-{
-    co_return;
-}
-
-QCoro::Task<> AppState::loadM365Data()
-{
-    co_return;
-}
-
-QCoro::Task<> AppState::syncM365Mail()
-{
-    co_return;
-}
-
-QStringList AppState::googleConnectionIds() const
-{
-    return {};
-}

@@ -67,6 +67,7 @@ void AppState::_clearLocalData()
     _projects.clear();
     _projectsWorkspaceId.clear();
     _clearSignedOutExtras();
+    _clearConnections();
     _clearUndoHistory();
 
     _customFolders = QStringList{QStringLiteral("General Notes")};

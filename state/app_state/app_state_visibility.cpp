@@ -179,3 +179,9 @@ void AppState::_addHomeLink(const QString &kind, const QString &id)
     if (_links().links.size() > before)
         _unsavedHomeLinks.insert(linkKey(kind, id));
 }
+
+void AppState::_removeAccountLinksInMemory(const QString &kind, const QString &id)
+{
+    _links().removeAccount(kind, id);
+    _unsavedHomeLinks.remove(linkKey(kind, id));
+}

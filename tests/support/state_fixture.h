@@ -227,11 +227,11 @@ public:
     SupabaseService &service() const { return backend->service(); }
     BackendClient &client() const { return backend->client(); }
 
-    // The state as the program builds it, over this backend.
+    // The state as the program builds it (or a test's subclass of it), over this backend.
     // `editTimers` drive the 600 ms wait of node edits (real timers when none).
-    AppState &makeState(SyncTimers *editTimers = nullptr)
+    template<typename State = AppState> State &makeState(SyncTimers *editTimers = nullptr)
     {
-        return makeStateOf<AppState>(editTimers);
+        return makeStateOf<State>(editTimers);
     }
 
     // The same with a subclass of the state that brings its own parts.
@@ -246,10 +246,11 @@ public:
         seams.velocityStore = velocityStore;
         seams.backend = session;
         seams.files = &backend->files();
+        seams.urlOpener = urlOpener;
         auto made = std::make_unique<State>(seams);
-        State &held = *made;
+        State &madeRef = *made;
         state = std::move(made);
-        return held;
+        return madeRef;
     }
 
     static QString uniqueEmail(const QString &tag)
@@ -284,6 +285,8 @@ public:
     VelocityStore *velocityStore = nullptr;
     // The signed-in user as the state sees it (for user-scoped keys) when set.
     BackendFacade *session = nullptr;
+    // Where the state opens outside addresses, when set.
+    UrlOpener *urlOpener = nullptr;
     std::unique_ptr<AppState> state;
 
 private:

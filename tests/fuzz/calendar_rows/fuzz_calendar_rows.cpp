@@ -1,7 +1,9 @@
 // A row of "calendar_events", "google_connections", "m365_connections", "meetings" or
-// "workspace_account_links", and the event time rule alone over the whole text. Reading either
+// "workspace_account_links", an entry of a Google calendar list, and the event time rule alone
+// over the whole text. Reading either
 // succeeds or fails with a type error naming a key; every time read is a valid local instant;
 // a zone-less date and time reads as UTC.
+#include "calendars/google_calendar_info.h"
 #include "fuzz_input.h"
 #include "records/calendar_event_item.h"
 #include "records/google_connection.h"
@@ -72,5 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         requireLocal(m.endTime);
     });
     readRow([&] { (void)WorkspaceAccountLink::fromJson(row).toJson(); });
+    // The calendar list is read without throwing, whatever the entries hold.
+    const GoogleCalendarInfo calendar = GoogleCalendarInfo::fromJson(row);
+    fuzz_input::require(calendar.primary == (row.value(u"primary") == QJsonValue(true)),
+                        "only true makes the primary calendar");
+    fuzz_input::require(calendar.color.has_value() == row.value(u"color").isString(),
+                        "a colour only from a text");
     return 0;
 }

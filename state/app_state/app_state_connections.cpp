@@ -1,0 +1,515 @@
+// Microsoft 365 and Google: the backend holds the connections and copies their events; the
+// state starts the authorisations, loads what the backend holds, asks for syncs and reports
+// their outcome, and turns the events into meetings.
+#include "app_state/app_state.h"
+
+#include "app_state/url_opener.h"
+#include "app_translations.h"
+#include "client/backend_failure.h"
+#include "client/edge_invoke.h"
+#include "services/supabase_service.h"
+#include "sync/sync_timers.h"
+#include "time/instants.h"
+
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QPointer>
+
+#include <chrono>
+
+namespace {
+
+constexpr int kM365Polls = 6;
+constexpr std::chrono::milliseconds kM365PollPause{1200};
+const QString kM365Color = QStringLiteral("#00A4EF");
+
+// The decoded JSON answer of a server function; a plain-text answer as a JSON text.
+QJsonValue jsonOf(const FunctionResponse &response)
+{
+    if (response.data.metaType() == QMetaType::fromType<QJsonValue>())
+        return response.data.value<QJsonValue>();
+    if (response.data.metaType() == QMetaType::fromType<QString>())
+        return QJsonValue(response.data.toString());
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+} // namespace
+
+QCoro::Task<Result<FunctionResponse>> AppState::_invokeFunction(QString name,
+                                                                std::optional<QJsonObject> body)
+{
+    SupabaseService *service = _service();
+    if (!service)
+        co_return BackendFailure::local(QStringLiteral("no backend"));
+    co_return co_await edge_invoke::invokeEdgeFunction(service->client(), name, body);
+}
+
+SyncTimers &AppState::_pollTimers()
+{
+    return _seams.timers ? *_seams.timers : *_ownTimers;
+}
+
+void AppState::_clearConnections()
+{
+    _m365Connection.reset();
+    _m365Events.clear();
+    _isSyncingM365 = false;
+    _isSyncingM365Mail = false;
+    _isSyncingEmails = false;
+    _googleCalendars.clear();
+}
+
+bool AppState::_openAuthorisationPage(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    // The page asks for the user's consent: never over plain http to another machine.
+    const bool loopback =
+        url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback();
+    if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && loopback))
+        return false;
+    return _seams.urlOpener && _seams.urlOpener->openExternal(url);
+}
+
+// --- Microsoft 365 ----------------------------------------------------------------------------
+
+QCoro::Task<> AppState::loadM365Data()
+{
+    SupabaseService *service = _service();
+    const QString userId = _mailUserId();
+    if (!service || userId.isEmpty()) {
+        _m365Connection.reset();
+        _m365Events.clear();
+        _notify();
+        co_return;
+    }
+    QPointer<AppState> self(this);
+    const int epoch = _loadEpoch;
+    const QString workspace = _workspaceId;
+    _notify();
+    const Result<std::optional<M365Connection>> row = co_await service->loadM365Connection(userId);
+    if (!self || self->_loadIsStale(epoch, workspace))
+        co_return;
+    if (!row || !row.value()) {
+        _m365Connection.reset();
+        _m365Events.clear();
+        _notify();
+        co_return;
+    }
+    _m365Connection = row.value();
+    co_await _loadAccountLinks();
+    if (!self || self->_loadIsStale(epoch, workspace))
+        co_return;
+    const Result<QList<CalendarEventItem>> events = co_await service->loadCalendarEvents(userId);
+    if (!self || self->_loadIsStale(epoch, workspace))
+        co_return;
+    if (!events) {
+        _reportError(QStringLiteral("loading M365 data"), events.error().text,
+                     QStringLiteral("app_state_error_load_m365"));
+    } else {
+        QList<CalendarEventItem> kept;
+        for (const CalendarEventItem &event : events.value()) {
+            if (!event.isCancelled && event.source == QLatin1String("m365"))
+                kept.append(event);
+        }
+        _m365Events = GoogleCalendars::latestPerOccurrence(kept);
+    }
+    _notify();
+}
+
+QCoro::Task<> AppState::requestM365SyncManual()
+{
+    QPointer<AppState> self(this);
+    _isSyncingM365 = true;
+    _notify();
+    std::optional<QDateTime> syncedBefore;
+    QString errorBefore;
+    if (_m365Connection) {
+        syncedBefore = _m365Connection->lastSyncAt;
+        errorBefore = _m365Connection->lastSyncError.value_or(QString());
+    }
+    const Result<FunctionResponse> answer =
+        co_await _invokeFunction(QStringLiteral("m365-sync"), std::nullopt);
+    if (!self)
+        co_return;
+    if (!answer) {
+        _reportError(QStringLiteral("invoking m365-sync"), answer.error().text);
+        _lastError(AppTranslations::t(QStringLiteral("app_state_sync_failed"), isGerman(),
+                                      {{QStringLiteral("e"), answer.error().text}}));
+    } else {
+        const bool finished = co_await _awaitM365SyncResult(syncedBefore, errorBefore);
+        if (!self)
+            co_return;
+        const QString error =
+            _m365Connection ? _m365Connection->lastSyncError.value_or(QString()) : QString();
+        if (!finished) {
+            _show(tr(QStringLiteral("app_state_m365_sync_pending")), SnackTone::Neutral);
+        } else if (!error.isEmpty()) {
+            _lastError(AppTranslations::t(QStringLiteral("app_state_microsoft_365_sync_failed"),
+                                          isGerman(), {{QStringLiteral("sync_error"), error}}));
+        } else {
+            _showInfo(tr(QStringLiteral("app_state_microsoft_365_calendar_synced")));
+        }
+    }
+    _isSyncingM365 = false;
+    _notify();
+}
+
+QCoro::Task<bool> AppState::_awaitM365SyncResult(std::optional<QDateTime> syncedBefore,
+                                                 QString errorBefore)
+{
+    QPointer<AppState> self(this);
+    for (int pass = 0; pass < kM365Polls; ++pass) {
+        co_await loadM365Data();
+        if (!self)
+            co_return false;
+        if (const std::optional<M365Connection> &held = _m365Connection) {
+            if (held->lastSyncAt && (!syncedBefore || *syncedBefore < *held->lastSyncAt))
+                co_return true;
+            // An error already stored before the request is the last sync's, not this one's.
+            const QString error = held->lastSyncError.value_or(QString());
+            if (!error.isEmpty() && error != errorBefore)
+                co_return true;
+        }
+        co_await _pollTimers().sleep(kM365PollPause);
+        if (!self)
+            co_return false;
+    }
+    co_return false;
+}
+
+QCoro::Task<> AppState::startM365Auth()
+{
+    if (_mailUserId().isEmpty()) {
+        _lastError(QStringLiteral("app_state_sign_first"));
+        _notify();
+        co_return;
+    }
+    QPointer<AppState> self(this);
+    const Result<FunctionResponse> answer =
+        co_await _invokeFunction(QStringLiteral("m365-auth-start"), QJsonObject());
+    if (!self)
+        co_return;
+    if (!answer) {
+        _reportError(QStringLiteral("starting M365 auth"), answer.error().text);
+        _lastError(AppTranslations::t(QStringLiteral("app_state_error_m365_auth_detail"),
+                                      isGerman(),
+                                      {{QStringLiteral("detail"), answer.error().text}}));
+        _notify();
+        co_return;
+    }
+    QString address;
+    const QJsonValue data = jsonOf(answer.value());
+    if (data.isObject()) {
+        const QJsonObject map = data.toObject();
+        const QJsonValue url = map.contains(QLatin1String("authorize_url"))
+                                   ? map.value(QLatin1String("authorize_url"))
+                                   : map.value(QLatin1String("url"));
+        address = url.toString();
+    } else if (data.isString()) {
+        address = data.toString();
+    }
+    if (address.trimmed().isEmpty()) {
+        _lastError(QStringLiteral("app_state_authorization_url_received_from"));
+        _notify();
+    } else if (!_openAuthorisationPage(address.trimmed())) {
+        _lastError(QStringLiteral("app_state_could_open_microsoft_365"));
+        _notify();
+    }
+}
+
+QCoro::Task<> AppState::disconnectM365()
+{
+    SupabaseService *service = _service();
+    if (!_m365Connection || !service)
+        co_return;
+    QPointer<AppState> self(this);
+    const QString id = _m365Connection->id;
+    const Result<void> deleted = co_await service->deleteM365Connection(id);
+    if (!self)
+        co_return;
+    if (!deleted) {
+        _reportError(QStringLiteral("disconnecting M365"), deleted.error().text);
+        _lastError(AppTranslations::t(QStringLiteral("app_state_error_disconnect_detail"),
+                                      isGerman(),
+                                      {{QStringLiteral("detail"), deleted.error().text}}));
+        _notify();
+        co_return;
+    }
+    _m365Connection.reset();
+    _m365Events.clear();
+    _removeAccountLinksInMemory(QStringLiteral("m365"), id);
+    QList<EmailMessage> kept;
+    for (const EmailMessage &message : std::as_const(_allEmailMessages)) {
+        if (message.accountId != QLatin1String("m365"))
+            kept.append(message);
+    }
+    _allEmailMessages = kept;
+    _notify();
+}
+
+QCoro::Task<> AppState::setM365Availability(bool use)
+{
+    SupabaseService *service = _service();
+    if (!_m365Connection || !service)
+        co_return;
+    QPointer<AppState> self(this);
+    const M365Connection previous = *_m365Connection;
+    _m365Connection = previous.withAvailability(use);
+    _notify();
+    const Result<void> saved = co_await service->setM365Availability(previous.id, use);
+    if (!self || saved)
+        co_return;
+    _reportError(QStringLiteral("saving M365 availability"), saved.error().text);
+    _m365Connection = previous;
+    _lastError(QStringLiteral("app_state_error_account_visibility"));
+    _notify();
+}
+
+bool AppState::isM365ShownInCalendar() const
+{
+    return _m365Connection && isAccountShown(QStringLiteral("m365"), _m365Connection->id, true);
+}
+
+QList<Meeting> AppState::_m365Meetings(bool forAvailability) const
+{
+    QList<Meeting> result;
+    if (!isM365ShownInCalendar() || (forAvailability && !_m365Connection->useForAvailability))
+        return result;
+    const QString fallback = tr(QStringLiteral("app_state_m365_event"));
+    for (const CalendarEventItem &event : _m365Events) {
+        Meeting meeting;
+        meeting.id = event.id;
+        // Only a missing subject takes the fallback; an empty one stays empty.
+        meeting.title = event.subject ? *event.subject : fallback;
+        meeting.startTime = instants::toLocal(event.startsAt);
+        meeting.endTime = instants::toLocal(event.endsAt);
+        meeting.description = event.location;
+        meeting.location = event.location;
+        meeting.isAllDay = event.isAllDay;
+        meeting.isTentative = event.isTentative;
+        meeting.uid = event.sourceUid;
+        meeting.color = kM365Color;
+        result.append(meeting);
+    }
+    return result;
+}
+
+// --- Google -----------------------------------------------------------------------------------
+
+QStringList AppState::googleConnectionIds() const
+{
+    QStringList ids;
+    for (const GoogleConnection &connection : _googleCalendars.connections)
+        ids.append(connection.id);
+    return ids;
+}
+
+bool AppState::isGoogleShownInCalendar(const QString &connectionId) const
+{
+    return isAccountShown(QStringLiteral("google"), connectionId, true);
+}
+
+QList<Meeting> AppState::_googleMeetings(bool forAvailability) const
+{
+    return _googleCalendars.meetings(
+        tr(QStringLiteral("app_state_google_event")), forAvailability,
+        [this](const QString &id) { return isGoogleShownInCalendar(id); });
+}
+
+QCoro::Task<> AppState::loadGoogleData()
+{
+    SupabaseService *service = _service();
+    const QString userId = _mailUserId();
+    if (!service || userId.isEmpty()) {
+        _googleCalendars.clear();
+        _notify();
+        co_return;
+    }
+    QPointer<AppState> self(this);
+    const int epoch = _loadEpoch;
+    const QString workspace = _workspaceId;
+    const Result<QList<GoogleConnection>> connections =
+        co_await service->loadGoogleConnections(userId);
+    if (!self || self->_loadIsStale(epoch, workspace))
+        co_return;
+    if (!connections) {
+        _reportError(QStringLiteral("loading Google data"), connections.error().text);
+        _notify();
+        co_return;
+    }
+    QList<CalendarEventItem> events;
+    if (!connections.value().isEmpty()) {
+        co_await _loadAccountLinks();
+        if (!self || self->_loadIsStale(epoch, workspace))
+            co_return;
+        const Result<QList<CalendarEventItem>> read = co_await service->loadCalendarEvents(userId);
+        if (!self || self->_loadIsStale(epoch, workspace))
+            co_return;
+        if (!read) {
+            _reportError(QStringLiteral("loading Google data"), read.error().text);
+            _notify();
+            co_return;
+        }
+        events = read.value();
+    }
+    _googleCalendars.replaceAll(connections.value(), events);
+    _notify();
+}
+
+QCoro::Task<> AppState::requestGoogleSync(QString connectionId)
+{
+    QPointer<AppState> self(this);
+    _googleCalendars.syncingIds.insert(connectionId);
+    _notify();
+    QJsonObject body;
+    body.insert(QStringLiteral("connection_id"), connectionId);
+    const Result<FunctionResponse> answer =
+        co_await _invokeFunction(QStringLiteral("google-sync"), body);
+    if (!self)
+        co_return;
+    QString outcome;
+    if (!answer) {
+        _reportError(QStringLiteral("invoking google-sync"), answer.error().text);
+        outcome = answer.error().text;
+    } else {
+        const QJsonArray results =
+            jsonOf(answer.value()).toObject().value(QLatin1String("results")).toArray();
+        if (!results.isEmpty() && results.first().isObject()) {
+            const QJsonObject first = results.first().toObject();
+            if (first.value(QLatin1String("status")).toString() == QLatin1String("error")) {
+                const QJsonValue error = first.value(QLatin1String("error"));
+                outcome = error.isString() ? error.toString() : QStringLiteral("error");
+            }
+        }
+    }
+    co_await loadGoogleData();
+    if (!self)
+        co_return;
+    _googleCalendars.syncingIds.remove(connectionId);
+    _notify();
+    if (outcome.isEmpty()) {
+        _showInfo(tr(QStringLiteral("app_state_google_calendar_synced")));
+    } else if (outcome.contains(QLatin1String("reauth_required"))) {
+        _lastError(QStringLiteral("app_state_google_reauth"));
+    } else {
+        _lastError(AppTranslations::t(QStringLiteral("app_state_google_sync_failed"), isGerman(),
+                                      {{QStringLiteral("detail"), outcome}}));
+    }
+}
+
+QCoro::Task<> AppState::startGoogleAuth()
+{
+    QPointer<AppState> self(this);
+    const Result<FunctionResponse> answer =
+        co_await _invokeFunction(QStringLiteral("google-auth-start"), QJsonObject());
+    if (!self)
+        co_return;
+    const QString context = QStringLiteral("starting Google auth");
+    if (!answer) {
+        _reportError(context, answer.error().text, QStringLiteral("app_state_error_google_auth"));
+        co_return;
+    }
+    const QString address =
+        jsonOf(answer.value()).toObject().value(QLatin1String("authorize_url")).toString();
+    if (address.isEmpty()) {
+        _reportError(context, QStringLiteral("no authorize_url"),
+                     QStringLiteral("app_state_error_google_auth"));
+    } else if (!_openAuthorisationPage(address)) {
+        _reportError(context, QStringLiteral("could not open ") + QUrl(address).host(),
+                     QStringLiteral("app_state_error_google_auth"));
+    }
+}
+
+QCoro::Task<> AppState::disconnectGoogle(QString connectionId)
+{
+    QPointer<AppState> self(this);
+    QJsonObject body;
+    body.insert(QStringLiteral("action"), QStringLiteral("disconnect"));
+    body.insert(QStringLiteral("connection_id"), connectionId);
+    const Result<FunctionResponse> answer =
+        co_await _invokeFunction(QStringLiteral("google-sync"), body);
+    if (!self)
+        co_return;
+    if (!answer) {
+        _reportError(QStringLiteral("disconnecting Google"), answer.error().text,
+                     QStringLiteral("app_state_error_google_disconnect"));
+        co_return;
+    }
+    _googleCalendars.remove(connectionId);
+    _removeAccountLinksInMemory(QStringLiteral("google"), connectionId);
+    _notify();
+}
+
+QCoro::Task<std::optional<QList<GoogleCalendarInfo>>>
+AppState::listGoogleCalendars(QString connectionId)
+{
+    std::optional<QList<GoogleCalendarInfo>> calendars;
+    QPointer<AppState> self(this);
+    QJsonObject body;
+    body.insert(QStringLiteral("action"), QStringLiteral("list_calendars"));
+    body.insert(QStringLiteral("connection_id"), connectionId);
+    const Result<FunctionResponse> answer =
+        co_await _invokeFunction(QStringLiteral("google-sync"), body);
+    if (!self)
+        co_return calendars;
+    if (!answer) {
+        _reportError(QStringLiteral("listing Google calendars"), answer.error().text);
+        co_return calendars;
+    }
+    const QJsonValue list = jsonOf(answer.value()).toObject().value(QLatin1String("calendars"));
+    if (!list.isArray())
+        co_return calendars;
+    QList<GoogleCalendarInfo> read;
+    for (const QJsonValue &entry : list.toArray()) {
+        if (entry.isObject())
+            read.append(GoogleCalendarInfo::fromJson(entry.toObject()));
+    }
+    calendars = read;
+    co_return calendars;
+}
+
+QCoro::Task<> AppState::setGoogleCalendars(QString connectionId, QStringList calendarIds)
+{
+    SupabaseService *service = _service();
+    const std::optional<GoogleConnection> previous = _googleCalendars.byId(connectionId);
+    if (!service || !previous || calendarIds.isEmpty())
+        co_return;
+    QPointer<AppState> self(this);
+    _googleCalendars.replaceConnection(previous->copyWith(calendarIds));
+    _notify();
+    const Result<void> saved =
+        co_await service->updateGoogleConnection(connectionId, calendarIds, std::nullopt);
+    if (!self)
+        co_return;
+    if (!saved) {
+        _googleCalendars.replaceConnection(*previous);
+        _reportError(QStringLiteral("saving Google calendars"), saved.error().text,
+                     QStringLiteral("app_state_error_google_save"));
+        _notify();
+        co_return;
+    }
+    co_await requestGoogleSync(connectionId);
+}
+
+QCoro::Task<> AppState::setGoogleAvailability(QString connectionId, bool use)
+{
+    SupabaseService *service = _service();
+    const std::optional<GoogleConnection> previous = _googleCalendars.byId(connectionId);
+    if (!service || !previous)
+        co_return;
+    QPointer<AppState> self(this);
+    _googleCalendars.replaceConnection(previous->copyWith(std::nullopt, use));
+    _notify();
+    const Result<void> saved =
+        co_await service->updateGoogleConnection(connectionId, std::nullopt, use);
+    if (!self || saved)
+        co_return;
+    _googleCalendars.replaceConnection(*previous);
+    _reportError(QStringLiteral("saving Google availability"), saved.error().text,
+                 QStringLiteral("app_state_error_google_save"));
+    _notify();
+}

@@ -1,0 +1,549 @@
+// E-mail accounts and the inbox: the accounts' passwords go to the server's vault, their
+// mailboxes are read through the server, and mails become notes and tasks on the board.
+#include "app_state/app_state.h"
+
+#include "app_translations.h"
+#include "calendar_mail/email_service.h"
+#include "records/client_id.h"
+#include "services/supabase_service.h"
+#include "sync/write_tracking_node_store.h"
+#include "time/domain_clock.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+const QString kM365Mailbox = QStringLiteral("m365");
+
+// 5.3.2025 09:07: no leading zeros in the date, two digits for the time.
+QString receivedText(const QDateTime &received)
+{
+    const QDateTime local = received.toTimeZone(DomainClock::timeZone());
+    return QStringLiteral("%1.%2.%3 %4")
+        .arg(local.date().day())
+        .arg(local.date().month())
+        .arg(local.date().year())
+        .arg(local.time().toString(QStringLiteral("HH:mm")));
+}
+
+} // namespace
+
+QString AppState::_mailUserId() const
+{
+    const SupabaseService *service = _service();
+    const std::optional<AuthUser> user = service ? service->currentUser() : std::nullopt;
+    return user ? user->id : QString();
+}
+
+void AppState::_replaceEmailAccount(const EmailAccount &account)
+{
+    QList<EmailAccount> accounts = _allEmailAccounts;
+    const auto found =
+        std::find_if(accounts.begin(), accounts.end(),
+                     [&](const EmailAccount &held) { return held.id == account.id; });
+    if (found == accounts.end())
+        return;
+    *found = account;
+    _allEmailAccounts = accounts;
+}
+
+QList<EmailAccount> AppState::emailAccounts() const
+{
+    QList<EmailAccount> shown;
+    for (const EmailAccount &account : _allEmailAccounts) {
+        if (account.id && isAccountShown(QStringLiteral("email"), *account.id, false))
+            shown.append(account);
+    }
+    return shown;
+}
+
+bool AppState::hasM365Mailbox() const
+{
+    return _m365Connection && _m365Connection->hasMailScope();
+}
+
+bool AppState::isM365ShownInInbox() const
+{
+    return _m365Connection && isAccountShown(QStringLiteral("m365"), _m365Connection->id, false);
+}
+
+QList<EmailAccount> AppState::mailboxAccounts() const
+{
+    QList<EmailAccount> accounts = emailAccounts();
+    if (!hasM365Mailbox() || !isM365ShownInInbox())
+        return accounts;
+    const M365Connection &connection = *_m365Connection;
+    const QString address = connection.accountEmail.value_or(QString());
+    EmailAccount mailbox;
+    mailbox.id = kM365Mailbox;
+    mailbox.userId = connection.userId;
+    mailbox.workspaceId = _workspaceId;
+    mailbox.name = address.isEmpty() ? QStringLiteral("Microsoft 365") : address;
+    mailbox.emailAddress = address;
+    mailbox.username = address;
+    mailbox.accountType = QStringLiteral("m365_graph");
+    mailbox.serverHost.clear();
+    mailbox.serverPort = 993;
+    mailbox.useSsl = true;
+    mailbox.isActive = true;
+    mailbox.encryptedPassword.clear();
+    mailbox.color = QStringLiteral("#0078D4");
+    mailbox.syncStatus = _isSyncingM365Mail ? QStringLiteral("syncing") : QStringLiteral("ok");
+    mailbox.lastSyncedAt = connection.lastSyncAt;
+    accounts.append(mailbox);
+    return accounts;
+}
+
+QList<EmailMessage> AppState::emailMessages() const
+{
+    QSet<QString> mailboxes;
+    for (const EmailAccount &account : mailboxAccounts())
+        mailboxes.insert(account.id.value_or(QString()));
+    QList<EmailMessage> shown;
+    for (const EmailMessage &message : _allEmailMessages) {
+        if (mailboxes.contains(message.accountId))
+            shown.append(message);
+    }
+    return shown;
+}
+
+int AppState::unreadEmailsCount() const
+{
+    const QList<EmailMessage> shown = emailMessages();
+    return int(std::count_if(shown.begin(), shown.end(),
+                             [](const EmailMessage &message) { return !message.isRead; }));
+}
+
+void AppState::toggleEmailRead(const QString &messageId)
+{
+    QList<EmailMessage> messages = _allEmailMessages;
+    const auto found = std::find_if(messages.begin(), messages.end(),
+                                    [&](const EmailMessage &m) { return m.id == messageId; });
+    if (found == messages.end())
+        return;
+    *found = found->copyWith({.isRead = !found->isRead});
+    _allEmailMessages = messages;
+    _notify();
+}
+
+void AppState::toggleEmailStarred(const QString &messageId)
+{
+    QList<EmailMessage> messages = _allEmailMessages;
+    const auto found = std::find_if(messages.begin(), messages.end(),
+                                    [&](const EmailMessage &m) { return m.id == messageId; });
+    if (found == messages.end())
+        return;
+    *found = found->copyWith({.isStarred = !found->isStarred});
+    _allEmailMessages = messages;
+    _notify();
+}
+
+void AppState::_mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId)
+{
+    QHash<QString, QString> links;
+    for (const EmailMessage &held : std::as_const(_allEmailMessages)) {
+        if (held.relatedNodeId)
+            links.insert(held.id, *held.relatedNodeId);
+    }
+    QList<EmailMessage> merged;
+    merged.reserve(fetched.size() + _allEmailMessages.size());
+    for (const EmailMessage &message : fetched) {
+        const auto link = links.constFind(message.id);
+        merged.append(link == links.cend() ? message
+                                           : message.copyWith({.relatedNodeId = link.value()}));
+    }
+    for (const EmailMessage &held : std::as_const(_allEmailMessages)) {
+        if (held.accountId != mailboxId)
+            merged.append(held);
+    }
+    std::stable_sort(
+        merged.begin(), merged.end(),
+        [](const EmailMessage &a, const EmailMessage &b) { return a.receivedAt > b.receivedAt; });
+    _allEmailMessages = merged;
+}
+
+QCoro::Task<> AppState::addEmailAccount(QString accountType, QString color, QString emailAddress,
+                                        QString name, QString password, QString serverHost,
+                                        int serverPort, bool useSsl, QString username)
+{
+    SupabaseService *service = _service();
+    const QString userId = _mailUserId();
+    if (!service || userId.isEmpty() || _workspaceId.isEmpty())
+        co_return;
+    QPointer<AppState> self(this);
+    const QDateTime now = DomainClock::now();
+    EmailAccount draft;
+    draft.userId = userId;
+    draft.workspaceId = _workspaceId;
+    draft.name = name;
+    draft.emailAddress = emailAddress;
+    draft.accountType = accountType;
+    draft.serverHost = serverHost;
+    draft.serverPort = serverPort;
+    draft.useSsl = useSsl;
+    draft.username = username;
+    draft.color = color;
+    draft.encryptedPassword.clear();
+    draft.isActive = true;
+    draft.syncStatus = QStringLiteral("idle");
+    draft.createdAt = now;
+    draft.updatedAt = now;
+
+    const Result<std::optional<QJsonObject>> stored =
+        co_await service->upsertEmailAccount(draft.toJson());
+    if (!self)
+        co_return;
+    if (!stored) {
+        _reportError(QStringLiteral("adding email account"), stored.error().text,
+                     QStringLiteral("app_state_error_add_email_account"));
+        co_return;
+    }
+    if (!stored.value())
+        co_return;
+    EmailAccount account;
+    try {
+        account = EmailAccount::fromJson(*stored.value());
+    } catch (const std::exception &error) {
+        _reportError(QStringLiteral("adding email account"), error,
+                     QStringLiteral("app_state_error_add_email_account"));
+        co_return;
+    }
+    if (!account.id)
+        co_return;
+    const QString id = *account.id;
+    const Result<QString> secret =
+        co_await service->setAccountSecret(id, QStringLiteral("email"), password);
+    if (!self)
+        co_return;
+    if (!secret) {
+        // Never a row the server cannot sync with: it goes again.
+        _reportError(QStringLiteral("storing email credential"), secret.error().text);
+        const Result<void> removed = co_await service->deleteEmailAccount(id);
+        if (!self)
+            co_return;
+        if (!removed)
+            _reportError(QStringLiteral("addEmailAccount"), removed.error().text);
+        _lastError(QStringLiteral("app_state_error_add_email_account"));
+        _notify();
+        co_return;
+    }
+    account = account.copyWith({.passwordSecretId = secret.value()});
+    QList<EmailAccount> accounts = _allEmailAccounts;
+    accounts.append(account);
+    _allEmailAccounts = accounts;
+    _addHomeLink(QStringLiteral("email"), id);
+    _notify();
+    _showInfo(tr(QStringLiteral("app_state_email_account_added")));
+    co_await syncEmailAccount(account);
+}
+
+QCoro::Task<> AppState::updateEmailAccount(QString id, QString accountType, QString color,
+                                           QString emailAddress, QString name,
+                                           std::optional<QString> password, QString serverHost,
+                                           int serverPort, bool useSsl, QString username,
+                                           bool isActive)
+{
+    SupabaseService *service = _service();
+    const auto found = std::find_if(_allEmailAccounts.cbegin(), _allEmailAccounts.cend(),
+                                    [&](const EmailAccount &account) { return account.id == id; });
+    if (!service || _mailUserId().isEmpty() || _workspaceId.isEmpty() ||
+        found == _allEmailAccounts.cend())
+        co_return;
+    QPointer<AppState> self(this);
+    // A copy: the list may be replaced while the writes are under way.
+    const EmailAccount held = *found;
+    const EmailAccount changed = held.copyWith({.accountType = accountType,
+                                                .color = color,
+                                                .emailAddress = emailAddress,
+                                                .isActive = isActive,
+                                                .name = name,
+                                                .serverHost = serverHost,
+                                                .serverPort = serverPort,
+                                                .updatedAt = DomainClock::now(),
+                                                .useSsl = useSsl,
+                                                .username = username});
+    const QString context = QStringLiteral("updating email account");
+    const QString failedKey = QStringLiteral("app_state_error_update_email_account");
+    const Result<std::optional<QJsonObject>> stored =
+        co_await service->upsertEmailAccount(changed.toJson());
+    if (!self)
+        co_return;
+    if (!stored) {
+        _reportError(context, stored.error().text, failedKey);
+        co_return;
+    }
+    if (!stored.value())
+        co_return;
+    EmailAccount account;
+    try {
+        account = EmailAccount::fromJson(*stored.value());
+    } catch (const std::exception &error) {
+        _reportError(context, error, failedKey);
+        co_return;
+    }
+    // A backend that does not send the secret's id back still keeps it.
+    if (!account.hasVaultSecret() && held.passwordSecretId)
+        account = account.copyWith({.passwordSecretId = held.passwordSecretId});
+    if (password && !password->isEmpty()) {
+        const Result<QString> secret =
+            co_await service->setAccountSecret(id, QStringLiteral("email"), *password);
+        if (!self)
+            co_return;
+        if (!secret) {
+            _reportError(context, secret.error().text, failedKey);
+            co_return;
+        }
+        account = account.copyWith({.passwordSecretId = secret.value()});
+    }
+    QList<EmailAccount> accounts = _allEmailAccounts;
+    const auto at = std::find_if(accounts.begin(), accounts.end(),
+                                 [&](const EmailAccount &held) { return held.id == id; });
+    if (at == accounts.end())
+        co_return;
+    *at = account;
+    _allEmailAccounts = accounts;
+    _notify();
+    _showInfo(tr(QStringLiteral("app_state_email_account_updated")));
+    if (isActive)
+        co_await syncEmailAccount(account);
+}
+
+QCoro::Task<> AppState::deleteEmailAccount(QString id)
+{
+    QList<EmailAccount> accounts;
+    for (const EmailAccount &account : std::as_const(_allEmailAccounts)) {
+        if (account.id != id)
+            accounts.append(account);
+    }
+    QList<EmailMessage> messages;
+    for (const EmailMessage &message : std::as_const(_allEmailMessages)) {
+        if (message.accountId != id)
+            messages.append(message);
+    }
+    _allEmailAccounts = accounts;
+    _allEmailMessages = messages;
+    _removeAccountLinksInMemory(QStringLiteral("email"), id);
+    _notify();
+    SupabaseService *service = _service();
+    if (_unsavedWithoutWorkspace(service != nullptr))
+        co_return;
+    QPointer<AppState> self(this);
+    const Result<void> deleted = co_await service->deleteEmailAccount(id);
+    if (self && !deleted)
+        _reportError(QStringLiteral("deleting email account"), deleted.error().text,
+                     QStringLiteral("app_state_error_delete_email_account"));
+}
+
+QCoro::Task<> AppState::syncEmailAccount(EmailAccount account)
+{
+    SupabaseService *service = _service();
+    const QString userId = _mailUserId();
+    if (!service || _workspaceId.isEmpty() || !account.isActive || !account.id ||
+        userId.isEmpty() || account.userId != userId || !account.hasVaultSecret())
+        co_return;
+    QPointer<AppState> self(this);
+    const int epoch = _loadEpoch;
+    _replaceEmailAccount(account.copyWith({.syncStatus = QStringLiteral("syncing")}));
+    _notify();
+    const Result<QList<EmailMessage>> fetched =
+        co_await EmailService::fetchInbox(service->client(), account);
+    // Another user's mail never lands in this session.
+    if (!self || self->_loadEpoch != epoch)
+        co_return;
+    EmailAccount outcome;
+    QString context;
+    if (fetched) {
+        _mergeMessages(fetched.value(), *account.id);
+        const QDateTime now = DomainClock::now();
+        outcome = account.copyWith({.lastSyncedAt = now,
+                                    .syncStatus = QStringLiteral("ok"),
+                                    .updatedAt = now,
+                                    .unsetErrorMessage = true});
+        context = QStringLiteral("updating email account in Supabase");
+    } else {
+        outcome = account.copyWith({.errorMessage = AppTranslations::errorKey(fetched.error().text),
+                                    .syncStatus = QStringLiteral("error"),
+                                    .updatedAt = DomainClock::now()});
+        context = QStringLiteral("syncEmailAccount");
+    }
+    _replaceEmailAccount(outcome);
+    _notify();
+    const Result<std::optional<QJsonObject>> saved =
+        co_await service->upsertEmailAccount(outcome.toJson());
+    if (self && !saved)
+        _reportError(context, saved.error().text);
+}
+
+QCoro::Task<> AppState::syncAllEmails(bool silent)
+{
+    const QList<EmailAccount> accounts = emailAccounts();
+    if (accounts.isEmpty() && !hasM365Mailbox())
+        co_return;
+    QPointer<AppState> self(this);
+    if (!silent) {
+        _isSyncingEmails = true;
+        _notify();
+    }
+    for (const EmailAccount &account : accounts) {
+        if (!account.isActive || !account.id)
+            continue;
+        co_await syncEmailAccount(account);
+        if (!self)
+            co_return;
+    }
+    co_await syncM365Mail();
+    if (!self || silent)
+        co_return;
+    _isSyncingEmails = false;
+    _notify();
+    _showInfo(AppTranslations::t(QStringLiteral("app_state_emails_synced"), isGerman(),
+                                 {{QStringLiteral("count"), emailMessages().size()}}));
+}
+
+QCoro::Task<> AppState::syncM365Mail()
+{
+    SupabaseService *service = _service();
+    if (!service || !_m365Connection || !_settings.enableEmail)
+        co_return;
+    if (!_m365Connection->hasMailScope()) {
+        _notify();
+        co_return;
+    }
+    if (!isM365ShownInInbox())
+        co_return;
+    QPointer<AppState> self(this);
+    const int epoch = _loadEpoch;
+    _isSyncingM365Mail = true;
+    _notify();
+    const QString address = _m365Connection->accountEmail.value_or(QString());
+    const QString mailbox = address.isEmpty() ? QStringLiteral("Microsoft 365") : address;
+    const Result<QList<EmailMessage>> fetched =
+        co_await EmailService::fetchM365Inbox(service->client(), address, mailbox);
+    if (!self)
+        co_return;
+    if (_loadEpoch == epoch) {
+        if (fetched)
+            _mergeMessages(fetched.value(), kM365Mailbox);
+        else
+            _reportError(QStringLiteral("syncing M365 mail"), fetched.error().text);
+    }
+    _isSyncingM365Mail = false;
+    _notify();
+}
+
+// --- Mails into notes and tasks -------------------------------------------------------------
+
+QCoro::Task<Node> AppState::convertEmailToNote(EmailMessage message, QString folder)
+{
+    return _addNodeFromEmail(std::move(message), false, std::move(folder), 0);
+}
+
+QCoro::Task<Node> AppState::convertEmailToTask(EmailMessage message, int minutes)
+{
+    return _addNodeFromEmail(std::move(message), true, QString(), minutes);
+}
+
+QCoro::Task<Node> AppState::_addNodeFromEmail(EmailMessage message, bool asTask, QString folder,
+                                              int minutes)
+{
+    const QDateTime now = DomainClock::now();
+    const bool german = isGerman();
+    const QString body =
+        AppTranslations::t(QStringLiteral("email_convert_sender"), german,
+                           {{QStringLiteral("name"), message.senderName},
+                            {QStringLiteral("address"), message.senderEmail}}) +
+        QLatin1Char('\n') +
+        AppTranslations::t(QStringLiteral("email_convert_received"), german,
+                           {{QStringLiteral("date"), receivedText(message.receivedAt)}}) +
+        QLatin1Char('\n') +
+        AppTranslations::t(QStringLiteral("email_convert_account"), german,
+                           {{QStringLiteral("name"), message.accountName}}) +
+        QStringLiteral("\n\n---\n\n") + message.bodyText.value_or(message.snippet) +
+        QLatin1Char('\n');
+    const QString kind = asTask ? QStringLiteral("task") : QStringLiteral("note");
+    const QString title =
+        !message.subject.isEmpty()
+            ? message.subject
+            : AppTranslations::t(asTask ? QStringLiteral("email_convert_task_title")
+                                        : QStringLiteral("email_convert_note_title"),
+                                 german, {{QStringLiteral("sender"), message.senderName}});
+
+    Node node(client_id::next(kind + QStringLiteral("-email-") + message.id + QLatin1Char('-')),
+              title, kind);
+    node.body = body;
+    node.facets = QStringList{kind};
+    node.stars = asTask ? 1 : 0;
+    node.status = QStringLiteral("open");
+    node.deferCount = 0;
+    node.hold = false;
+    node.hardStart = false;
+    node.sortOrder = 0;
+    node.recurrenceInterval = 1;
+    node.recurrenceAnchor = QStringLiteral("due_date");
+    if (asTask) {
+        node.dueDate = now;
+        node.estimateMin = minutes;
+        node.area = message.accountName.isEmpty() ? QStringLiteral("Inbox") : message.accountName;
+    } else {
+        node.area = folder;
+    }
+    node.createdAt = now;
+    node.updatedAt = now;
+    node.touchedAt = now;
+
+    QPointer<AppState> self(this);
+    co_await addNode(node, false, false, true);
+    if (!self)
+        co_return node;
+    QList<EmailMessage> messages = _allEmailMessages;
+    const auto found = std::find_if(messages.begin(), messages.end(),
+                                    [&](const EmailMessage &m) { return m.id == message.id; });
+    if (found != messages.end()) {
+        *found = found->copyWith({.isRead = true, .relatedNodeId = node.id});
+        _allEmailMessages = messages;
+        _notify();
+    }
+    co_return node;
+}
+
+QCoro::Task<std::optional<QString>> AppState::createTaskFromM365Event(QString eventId)
+{
+    std::optional<QString> taskId;
+    SupabaseService *service = _service();
+    if (_workspaceId.isEmpty() || !service) {
+        _lastError(QStringLiteral("app_state_no_workspace_selected"));
+        _notify();
+        co_return taskId;
+    }
+    QPointer<AppState> self(this);
+    const Result<std::optional<QString>> made =
+        co_await service->createTaskFromEvent(eventId, _workspaceId);
+    if (!self)
+        co_return taskId;
+    if (!made) {
+        _reportError(QStringLiteral("creating task from M365 event"), made.error().text);
+        _lastError(AppTranslations::t(QStringLiteral("app_state_error_create_task_detail"),
+                                      isGerman(), {{QStringLiteral("detail"), made.error().text}}));
+        _notify();
+        co_return taskId;
+    }
+    taskId = made.value();
+    if (!taskId)
+        co_return taskId;
+    co_await loadM365Data();
+    if (!self)
+        co_return taskId;
+    co_await loadGoogleData();
+    if (!self)
+        co_return taskId;
+    // Keeps the edits still on their way, unlike a plain read of the rows.
+    if (!_workspaceId.isEmpty()) {
+        const Result<void> reloaded = co_await _reloadNodesFromServer();
+        if (self && !reloaded)
+            _reportError(QStringLiteral("creating task from M365 event"), reloaded.error().text);
+    }
+    co_return taskId;
+}
