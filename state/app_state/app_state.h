@@ -307,7 +307,7 @@ public:
     std::optional<QString> _homeWorkspaceOf(const QString &kind, const QString &id) const;
     QString _currentUserIdOrEmpty() const;
 
-    bool _hasM365Connection() const { return _m365Connection.has_value(); }
+    virtual bool _hasM365Connection() const { return _m365Connection.has_value(); }
 
 public:
     // --- Velocity history, throughput and outlook (app_state_velocity.cpp) -------------------
@@ -688,7 +688,7 @@ public:
     // Ids of the user's Google connections, in backend order.
     virtual QStringList googleConnectionIds() const;
     // Asks the backend for a sync and reports what the connection row says afterwards.
-    QCoro::Task<> requestM365SyncManual();
+    virtual QCoro::Task<> requestM365SyncManual();
     // True once the row shows an outcome: a newer sync time, or an error that was not there
     // before the request. Polls six times, 1200 ms apart.
     QCoro::Task<bool> _awaitM365SyncResult(std::optional<QDateTime> syncedBefore,

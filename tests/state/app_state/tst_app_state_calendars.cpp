@@ -43,7 +43,6 @@ public:
     QStringList calls;
     bool busyWhileConnectionsSync = false;
 
-protected:
     bool _hasM365Connection() const override { return true; }
     QStringList googleConnectionIds() const override { return {QStringLiteral("g-1")}; }
     QCoro::Task<> requestM365SyncManual() override

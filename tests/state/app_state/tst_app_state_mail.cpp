@@ -41,7 +41,8 @@ public:
     QHash<QString, Result<FunctionResponse>> scripted;
     QStringList calls;
 
-    bool isAccountShown(const QString &kind, const QString &id, bool) const override
+    bool isAccountShown(const QString &kind, const QString &id, bool,
+                        const std::optional<QString> &) const override
     {
         return !hidden.contains(kind + u':' + id);
     }
