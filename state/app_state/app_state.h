@@ -713,6 +713,8 @@ private:
     // Rule M: the fetched messages replace the mailbox's held ones, keep the held links to
     // nodes, and the list is sorted newest first.
     void _mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId);
+    void _changeEmailMessage(const QString &messageId,
+                             const std::function<EmailMessage(const EmailMessage &)> &change);
     void _replaceEmailAccount(const EmailAccount &account);
     // The signed-in user of the backend client, empty without one.
     QString _mailUserId() const;

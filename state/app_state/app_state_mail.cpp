@@ -119,24 +119,25 @@ int AppState::unreadEmailsCount() const
 
 void AppState::toggleEmailRead(const QString &messageId)
 {
-    QList<EmailMessage> messages = _allEmailMessages;
-    const auto found = std::find_if(messages.begin(), messages.end(),
-                                    [&](const EmailMessage &m) { return m.id == messageId; });
-    if (found == messages.end())
-        return;
-    *found = found->copyWith({.isRead = !found->isRead});
-    _allEmailMessages = messages;
-    _notify();
+    _changeEmailMessage(messageId,
+                        [](const EmailMessage &m) { return m.copyWith({.isRead = !m.isRead}); });
 }
 
 void AppState::toggleEmailStarred(const QString &messageId)
+{
+    _changeEmailMessage(
+        messageId, [](const EmailMessage &m) { return m.copyWith({.isStarred = !m.isStarred}); });
+}
+
+void AppState::_changeEmailMessage(const QString &messageId,
+                                   const std::function<EmailMessage(const EmailMessage &)> &change)
 {
     QList<EmailMessage> messages = _allEmailMessages;
     const auto found = std::find_if(messages.begin(), messages.end(),
                                     [&](const EmailMessage &m) { return m.id == messageId; });
     if (found == messages.end())
         return;
-    *found = found->copyWith({.isStarred = !found->isStarred});
+    *found = change(*found);
     _allEmailMessages = messages;
     _notify();
 }
