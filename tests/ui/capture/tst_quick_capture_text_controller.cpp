@@ -60,7 +60,7 @@ void TestQuickCaptureTextController::pieces_data()
     QTest::newRow("ziel: alone, upper case") << "ZIEL:" << QStringList{"ZIEL:|G"};
     QTest::newRow("Goal: glued to a word, next word matched after both")
         << "Goal:abc morgen" << QStringList{"Goal:|G", "abc|-", " |-", "morgen|A"};
-    QTest::newRow("the issue's line")
+    QTest::newRow("a whole entry")
         << "Steuer machen morgen 30m !!"
         << QStringList{"Steuer|-", " |-",   "machen|-", " |-", "morgen|A",
                        " |-",      "30m|A", " |-",      "!!|S"};
