@@ -9,7 +9,9 @@
 #include "sql/value_codec.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
@@ -81,10 +83,20 @@ AuthService::AuthService(Database &db, SessionIssuer &sessions, const ServerOpti
 
 const QString &AuthService::_dummyHash()
 {
-    // Made at the first unknown address, not at start: every worker thread has its own service,
-    // and a hash at the memory cost of a password would hold up and swell each start.
-    if (_dummy.isEmpty())
-        _dummy = _hasher.hash(SessionIssuer::randomToken(12));
+    // Made at the first unknown address, not at start (a hash at the memory cost of a password
+    // on every worker would hold up and swell each start), and once per process and cost
+    // setting: a per-worker hash would make each worker's first unknown address slower, a tell.
+    if (_dummy.isEmpty()) {
+        static QMutex mutex;
+        static QHash<QString, QString> made;
+        const QString key = QString::number(_options.kdfOpsLimit) + QLatin1Char('/') +
+                            QString::number(qulonglong(_options.kdfMemLimit));
+        const QMutexLocker lock(&mutex);
+        QString &hash = made[key];
+        if (hash.isEmpty())
+            hash = _hasher.hash(SessionIssuer::randomToken(12));
+        _dummy = hash;
+    }
     return _dummy;
 }
 

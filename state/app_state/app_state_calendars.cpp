@@ -53,6 +53,27 @@ QList<Meeting> mergedById(const QList<Meeting> &first, const QList<Meeting> &sec
     return merged;
 }
 
+// Puts the moved secret of each migrated account onto its held copy; `changed` gets the results.
+template<typename T>
+void withMigratedSecrets(QList<T> &held, const QList<T> &migrated, const QStringList &ids,
+                         QList<T> &changed)
+{
+    for (const T &account : migrated) {
+        if (!account.id || !ids.contains(*account.id))
+            continue;
+        for (T &current : held) {
+            if (current.id != account.id)
+                continue;
+            typename T::Changes changes;
+            changes.encryptedPassword = account.encryptedPassword;
+            changes.passwordSecretId = account.passwordSecretId;
+            current = current.copyWith(changes);
+            changed.append(current);
+            break;
+        }
+    }
+}
+
 std::optional<CalendarAccount> accountWithId(const QList<CalendarAccount> &accounts,
                                              const QString &id)
 {
@@ -283,7 +304,7 @@ QCoro::Task<> AppState::syncCalendarAccount(CalendarAccount account)
     try {
         const Result<QList<CaldavEventItem>> fetched =
             co_await CaldavService::fetchEvents(service->client(), id);
-        if (!self || self->_loadEpoch != epoch)
+        if (!self || self->_loadEpoch != epoch || !accountWithId(self->_allCalendarAccounts, id))
             co_return;
         if (!fetched) {
             // Nothing is replaced: a failed fetch is no empty calendar.
@@ -307,7 +328,12 @@ QCoro::Task<> AppState::syncCalendarAccount(CalendarAccount account)
             changes.lastSyncedAt = now;
             changes.unsetErrorMessage = true;
             changes.updatedAt = now;
-            const CalendarAccount synced = account.copyWith(changes);
+            // Edits made during the fetch stay; a deleted account is not written back.
+            const std::optional<CalendarAccount> held =
+                accountWithId(self->_allCalendarAccounts, id);
+            if (!held)
+                co_return;
+            const CalendarAccount synced = held->copyWith(changes);
             const QJsonObject row = synced.toJson();
             const QString context = QStringLiteral("updating calendar account in Supabase");
             co_await self->_storeCalendarAccount(row, context, noMessage);
@@ -329,7 +355,10 @@ QCoro::Task<> AppState::syncCalendarAccount(CalendarAccount account)
     changes.syncStatus = QStringLiteral("error");
     changes.errorMessage = *errorKey;
     changes.updatedAt = DomainClock::now();
-    const CalendarAccount failed = account.copyWith(changes);
+    const std::optional<CalendarAccount> held = accountWithId(self->_allCalendarAccounts, id);
+    if (!held)
+        co_return;
+    const CalendarAccount failed = held->copyWith(changes);
     const QJsonObject row = failed.toJson();
     const QString context = QStringLiteral("syncCalendarAccount");
     co_await self->_storeCalendarAccount(row, context, noMessage);
@@ -449,26 +478,16 @@ QCoro::Task<> AppState::_migrateLegacyAccountSecrets()
     if (migrated.calendarIds.isEmpty() && migrated.mailboxIds.isEmpty())
         co_return;
 
+    // Only the secret fields move onto the accounts held now: edits and sync results that
+    // arrived during the migration stay.
     QList<CalendarAccount> calendars;
-    for (const CalendarAccount &account : migrated.calendars) {
-        if (account.id && migrated.calendarIds.contains(*account.id) &&
-            self->_replaceCalendarAccount(account))
-            calendars.append(account);
-    }
+    QList<CalendarAccount> heldNow = self->_allCalendarAccounts;
+    withMigratedSecrets(heldNow, migrated.calendars, migrated.calendarIds, calendars);
+    self->_allCalendarAccounts = heldNow;
     QList<EmailAccount> mailboxes;
-    for (const EmailAccount &account : migrated.mailboxes) {
-        if (!account.id || !migrated.mailboxIds.contains(*account.id))
-            continue;
-        QList<EmailAccount> held = self->_allEmailAccounts;
-        for (EmailAccount &current : held) {
-            if (current.id == account.id) {
-                current = account;
-                mailboxes.append(account);
-                break;
-            }
-        }
-        self->_allEmailAccounts = held;
-    }
+    QList<EmailAccount> mailboxesNow = self->_allEmailAccounts;
+    withMigratedSecrets(mailboxesNow, migrated.mailboxes, migrated.mailboxIds, mailboxes);
+    self->_allEmailAccounts = mailboxesNow;
     self->_notify();
 
     // The legacy text goes from the rows now, also for accounts no sync will save: with the

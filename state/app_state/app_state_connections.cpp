@@ -93,7 +93,12 @@ QCoro::Task<> AppState::loadM365Data()
     const Result<std::optional<M365Connection>> row = co_await service->loadM365Connection(userId);
     if (!self || self->_loadIsStale(epoch, workspace))
         co_return;
-    if (!row || !row.value()) {
+    if (!row) {
+        // A failed read is no removed connection: keep its meetings and mailbox.
+        _reportError(QStringLiteral("loading M365 data"), row.error().text);
+        co_return;
+    }
+    if (!row.value()) {
         _m365Connection.reset();
         _m365Events.clear();
         _notify();

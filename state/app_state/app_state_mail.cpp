@@ -175,6 +175,8 @@ QCoro::Task<> AppState::addEmailAccount(QString accountType, QString color, QStr
     if (!service || userId.isEmpty() || _workspaceId.isEmpty())
         co_return;
     QPointer<AppState> self(this);
+    const int epoch = _loadEpoch;
+    const QString workspaceId = _workspaceId;
     const QDateTime now = DomainClock::now();
     EmailAccount draft;
     draft.userId = userId;
@@ -231,6 +233,10 @@ QCoro::Task<> AppState::addEmailAccount(QString accountType, QString color, QStr
         _notify();
         co_return;
     }
+    // After a switch the account belongs to the workspace it was made in; the next load
+    // shows it there.
+    if (_loadIsStale(epoch, workspaceId))
+        co_return;
     account = account.copyWith({.passwordSecretId = secret.value()});
     QList<EmailAccount> accounts = _allEmailAccounts;
     accounts.append(account);
@@ -354,18 +360,24 @@ QCoro::Task<> AppState::syncEmailAccount(EmailAccount account)
     // Another user's mail never lands in this session.
     if (!self || self->_loadEpoch != epoch)
         co_return;
+    // Edits made during the fetch stay; a deleted account is neither filled nor written back.
+    const auto held = std::find_if(_allEmailAccounts.cbegin(), _allEmailAccounts.cend(),
+                                   [&](const EmailAccount &a) { return a.id == account.id; });
+    if (held == _allEmailAccounts.cend())
+        co_return;
+    const EmailAccount current = *held;
     EmailAccount outcome;
     QString context;
     if (fetched) {
         _mergeMessages(fetched.value(), *account.id);
         const QDateTime now = DomainClock::now();
-        outcome = account.copyWith({.lastSyncedAt = now,
+        outcome = current.copyWith({.lastSyncedAt = now,
                                     .syncStatus = QStringLiteral("ok"),
                                     .updatedAt = now,
                                     .unsetErrorMessage = true});
         context = QStringLiteral("updating email account in Supabase");
     } else {
-        outcome = account.copyWith({.errorMessage = AppTranslations::errorKey(fetched.error().text),
+        outcome = current.copyWith({.errorMessage = AppTranslations::errorKey(fetched.error().text),
                                     .syncStatus = QStringLiteral("error"),
                                     .updatedAt = DomainClock::now()});
         context = QStringLiteral("syncEmailAccount");
@@ -497,7 +509,8 @@ QCoro::Task<Node> AppState::_addNodeFromEmail(EmailMessage message, bool asTask,
 
     QPointer<AppState> self(this);
     co_await addNode(node, false, false, true);
-    if (!self)
+    // A node that could not be added takes no link, and the mail stays unread.
+    if (!self || !findNodeById(node.id))
         co_return node;
     QList<EmailMessage> messages = _allEmailMessages;
     const auto found = std::find_if(messages.begin(), messages.end(),

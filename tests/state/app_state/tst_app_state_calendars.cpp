@@ -249,6 +249,33 @@ private slots:
         QVERIFY(ok(awaitTask(fx.service().loadMeetings(state.workspaceId()))).isEmpty());
     }
 
+    // The sync's outcome goes onto the account as held when the fetch returns: an edit made
+    // meanwhile stays, and an account deleted meanwhile is not written back.
+    void syncKeepsEditsAndDeletionsMadeWhileItFetched()
+    {
+        const ScopedClock clock(busyNow, QTimeZone("Europe/Berlin"));
+        StateFixture fx(_server.get());
+        AppState &state = loaded(fx);
+        const QString id = addAccount(state);
+        const QString user = heldAccount(state, id).userId;
+
+        QCoro::Task<> sync = state.syncCalendarAccount(heldAccount(state, id));
+        awaitTask(state.updateCalendarAccount(QStringLiteral("caldav"), QStringLiteral("#F97316"),
+                                              id, true, QStringLiteral("Renamed"), QString(),
+                                              _radicale->url(), calUser));
+        awaitTask(std::move(sync));
+        QCOMPARE(heldAccount(state, id).name, QStringLiteral("Renamed"));
+        QCOMPARE(heldAccount(state, id).syncStatus, QStringLiteral("ok"));
+        QCOMPARE(ok(awaitTask(fx.service().loadOwnCalendarAccounts(user))).constFirst().name,
+                 QStringLiteral("Renamed"));
+
+        sync = state.syncCalendarAccount(heldAccount(state, id));
+        awaitTask(state.deleteCalendarAccount(id));
+        awaitTask(std::move(sync));
+        QVERIFY(state.allCalendarAccounts().isEmpty());
+        QVERIFY(ok(awaitTask(fx.service().loadOwnCalendarAccounts(user))).isEmpty());
+    }
+
     void refusedPasswordLeavesNoAccount()
     {
         StateFixture fx(_server.get());
