@@ -33,12 +33,6 @@ void paintOwn(QPainter &p, DetailIcon icon, const QRectF &box, const QColor &col
     kit_icon::enterIconGrid(p, box, colour);
     QPainterPath path;
     switch (icon) {
-    case DetailIcon::TaskBox:
-        p.drawRoundedRect(QRectF(4, 4, 16, 16), 3, 3);
-        path.moveTo(8, 12.2);
-        path.lineTo(10.8, 15);
-        path.lineTo(16, 9.5);
-        break;
     case DetailIcon::PaperClip:
         path.moveTo(16.5, 7);
         path.lineTo(16.5, 16.5);
@@ -106,6 +100,8 @@ void paint(QPainter &painter, DetailIcon icon, const QRectF &box, const QColor &
     switch (icon) {
     case DetailIcon::None:
         return;
+    case DetailIcon::TaskBox:
+        return kit_icon::paint(painter, KitIcon::CheckBox, box, colour);
     case DetailIcon::Goal:
     case DetailIcon::Flag:
         return kit_icon::paint(painter, KitIcon::Flag, box, colour);
