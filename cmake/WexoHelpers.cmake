@@ -1,10 +1,17 @@
 # Small helpers so that adding a library, a program, a test or a benchmark is one call.
 #
-#   wexo_add_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [INCLUDE_DIRS ...])
+#   wexo_add_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [INCLUDE_DIRS ...]
+#                    [PCH core|await|widgets])
 #   wexo_add_executable(<name> SOURCES ... [DEPS ...])
-#   wexo_add_test(<name> SOURCES ... [DEPS ...] [GUI] [LABELS unit|widget|e2e] [TIMEOUT s])
-#     GUI: a widget test; links the widget-test environment (WEXO_WIDGET_TEST_MAIN) and is
-#     labelled "widget" unless LABELS says otherwise.
+#   wexo_add_test(<name> SOURCES ... [DEPS ...] [GUI] [LABELS unit|widget|e2e] [TIMEOUT s]
+#                 [NEEDS ...] [DEFINES ...] [INCLUDE_DIRS ...])
+#     One test class, ending in WEXO_TEST_GUILESS_MAIN, WEXO_TEST_MAIN or WEXO_TEST_APPLESS_MAIN
+#     (test_registry.h); it joins its folder's executable. GUI: a widget test; links the
+#     widget-test environment (WEXO_WIDGET_TEST_MAIN) and is labelled "widget" unless LABELS says
+#     otherwise. NEEDS: programs the test starts, built before its folder's executable. DEFINES
+#     and INCLUDE_DIRS apply to the folder's executable, so all its tests share them. A folder
+#     sets WEXO_TEST_PCH (core, await, widgets) before its first test to pick its precompiled
+#     header.
 #   wexo_add_bench(<name> SOURCES ... [DEPS ...])
 #
 # A library's include path is its own folder (plus INCLUDE_DIRS), and it reaches other
@@ -19,37 +26,61 @@ function(wexo_set_warnings target)
   endif()
 endfunction()
 
-# Precompiled Qt Core and standard headers: a cold build on a small machine spends most of its
-# time parsing them again for every file. Each library precompiles its own copy; all tests share
-# one, owned by wexo_test_pch.
+# Precompiled headers: a cold build on a small machine spends most of its time parsing the same
+# Qt and standard headers again for every file. Three kinds, each a superset of the one before:
+# "core" (Qt Core and the standard library), "await" (plus QCoro, for the layers that await the
+# backend) and "widgets" (plus the widget toolkit). Each library precompiles its own copy; the tests
+# of a kind share one, owned by wexo_test_pch_<kind>.
 option(WEXO_PCH "Precompile the common Qt and standard headers" ON)
-set(WEXO_PCH_HEADER ${CMAKE_CURRENT_LIST_DIR}/pch/wexo_pch.h)
+set(WEXO_PCH_DIR ${CMAKE_CURRENT_LIST_DIR}/pch)
 
-function(wexo_use_pch target)
-  if(WEXO_PCH AND NOT WEXO_FUZZ)
-    target_precompile_headers(${target} PRIVATE ${WEXO_PCH_HEADER})
+function(_wexo_pch_header kind out)
+  if(kind STREQUAL "core")
+    set(${out} ${WEXO_PCH_DIR}/wexo_pch.h PARENT_SCOPE)
+  elseif(kind STREQUAL "await" OR kind STREQUAL "widgets")
+    set(${out} ${WEXO_PCH_DIR}/wexo_pch_${kind}.h PARENT_SCOPE)
+  else()
+    message(FATAL_ERROR "unknown precompiled header kind: ${kind}")
   endif()
 endfunction()
 
-function(wexo_reuse_test_pch target)
+function(wexo_use_pch target kind)
   if(WEXO_PCH AND NOT WEXO_FUZZ)
-    if(NOT TARGET wexo_test_pch)
-      add_executable(wexo_test_pch ${CMAKE_SOURCE_DIR}/cmake/pch/pch_main.cpp)
-      target_link_libraries(wexo_test_pch PRIVATE Qt6::Core)
-      wexo_set_warnings(wexo_test_pch)
-      wexo_use_pch(wexo_test_pch)
+    _wexo_pch_header(${kind} header)
+    target_precompile_headers(${target} PRIVATE ${header})
+  endif()
+endfunction()
+
+function(wexo_reuse_test_pch target kind)
+  if(WEXO_PCH AND NOT WEXO_FUZZ)
+    set(owner wexo_test_pch_${kind})
+    if(NOT TARGET ${owner})
+      add_executable(${owner} ${CMAKE_SOURCE_DIR}/cmake/pch/pch_main.cpp)
+      if(kind STREQUAL "core")
+        target_link_libraries(${owner} PRIVATE Qt6::Core)
+      elseif(kind STREQUAL "await")
+        target_link_libraries(${owner} PRIVATE Qt6::Network QCoro6::Core QCoro6::Network)
+      else()
+        target_link_libraries(${owner} PRIVATE Qt6::Widgets Qt6::Network QCoro6::Core
+                                               QCoro6::Network)
+      endif()
+      wexo_set_warnings(${owner})
+      wexo_use_pch(${owner} ${kind})
     endif()
-    target_precompile_headers(${target} REUSE_FROM wexo_test_pch)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
   endif()
 endfunction()
 
 function(wexo_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS;INCLUDE_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH" "SOURCES;DEPS;PRIVATE_DEPS;INCLUDE_DIRS" ${ARGN})
+  if(NOT ARG_PCH)
+    set(ARG_PCH core)
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_INCLUDE_DIRS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   wexo_set_warnings(${name})
-  wexo_use_pch(${name})
+  wexo_use_pch(${name} ${ARG_PCH})
 endfunction()
 
 function(wexo_add_executable name)
@@ -59,15 +90,59 @@ function(wexo_add_executable name)
   wexo_set_warnings(${name})
 endfunction()
 
+# A test folder's classes share one executable (tests_<folder>), so the tree links a few programs
+# instead of one per class, runs moc once per folder, and compiles the test files in unity batches.
+# Each test is one CTest test that runs "tests_<folder> <name>".
+set(WEXO_TEST_UNITY_BATCH 0 CACHE STRING "Test files per unity source (0: no unity build)")
+
+function(_wexo_test_runner out)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" folder "${folder}")
+  set(runner tests_${folder})
+  if(NOT TARGET ${runner})
+    set(main ${CMAKE_SOURCE_DIR}/tests/support/test_runner_main.cpp)
+    add_executable(${runner} ${main})
+    set_source_files_properties(${main} TARGET_DIRECTORY ${runner}
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    target_link_libraries(${runner} PRIVATE Qt6::Test)
+    target_include_directories(${runner} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+    wexo_set_warnings(${runner})
+    if(NOT WEXO_TEST_PCH)
+      set(WEXO_TEST_PCH core)
+    endif()
+    wexo_reuse_test_pch(${runner} ${WEXO_TEST_PCH})
+    if(WEXO_TEST_UNITY_BATCH GREATER 0)
+      set_target_properties(${runner} PROPERTIES UNITY_BUILD ON
+                            UNITY_BUILD_BATCH_SIZE ${WEXO_TEST_UNITY_BATCH})
+    endif()
+  endif()
+  set(${out} ${runner} PARENT_SCOPE)
+endfunction()
+
 function(wexo_add_test name)
-  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_DEPS})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
-  wexo_set_warnings(${name})
-  wexo_reuse_test_pch(${name})
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;DEPS;LABELS;NEEDS;DEFINES;INCLUDE_DIRS"
+                        ${ARGN})
+  # The runner finds a class by its file's name.
+  set(named OFF)
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(base ${source} NAME_WE)
+    if(base STREQUAL name)
+      set(named ON)
+    endif()
+  endforeach()
+  if(NOT named)
+    message(FATAL_ERROR "wexo_add_test(${name}): no source file is named ${name}.cpp")
+  endif()
+  _wexo_test_runner(runner)
+  target_sources(${runner} PRIVATE ${ARG_SOURCES})
+  target_link_libraries(${runner} PRIVATE ${ARG_DEPS})
+  target_compile_definitions(${runner} PRIVATE ${ARG_DEFINES})
+  target_include_directories(${runner} PRIVATE ${ARG_INCLUDE_DIRS})
+  if(ARG_NEEDS)
+    add_dependencies(${runner} ${ARG_NEEDS})
+  endif()
   if(ARG_GUI)
-    target_link_libraries(${name} PRIVATE wexo_testlib)
+    target_link_libraries(${runner} PRIVATE wexo_testlib)
     if(NOT ARG_LABELS)
       set(ARG_LABELS widget)
     endif()
@@ -78,7 +153,7 @@ function(wexo_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name} COMMAND ${runner} ${name})
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}

@@ -177,5 +177,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWexoProgram)
+WEXO_TEST_GUILESS_MAIN(TestWexoProgram)
+#include "test_registry.h"
 #include "tst_wexo_program.moc"

@@ -1,6 +1,7 @@
 #include "app_translations.h"
 #include "postgres_cluster.h"
 #include "procedure_cases.h"
+#include "test_registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -615,5 +616,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHostedProcedures)
+WEXO_TEST_GUILESS_MAIN(TestHostedProcedures)
 #include "tst_hosted_procedures.moc"

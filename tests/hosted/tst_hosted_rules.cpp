@@ -1,4 +1,5 @@
 #include "postgres_cluster.h"
+#include "test_registry.h"
 
 #include <QSqlError>
 #include <QTest>
@@ -397,5 +398,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHostedRules)
+WEXO_TEST_GUILESS_MAIN(TestHostedRules)
 #include "tst_hosted_rules.moc"

@@ -1,6 +1,7 @@
 #include "catalogue/node_score_view.h"
 #include "postgres_cluster.h"
 #include "records/node.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QElapsedTimer>
@@ -233,5 +234,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHostedScores)
+WEXO_TEST_GUILESS_MAIN(TestHostedScores)
 #include "tst_hosted_scores.moc"

@@ -1,4 +1,5 @@
 #include "app_translations.h"
+#include "test_registry.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -227,5 +228,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppTranslations)
+WEXO_TEST_GUILESS_MAIN(TestAppTranslations)
 #include "tst_app_translations.moc"

@@ -16,6 +16,7 @@
 // except tests/, hidden folders and build folders (any folder holding a CMakeCache.txt).
 
 #include "app_translations.h"
+#include "test_registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,5 +196,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCatalogueKeyUsage)
+WEXO_TEST_GUILESS_MAIN(TestCatalogueKeyUsage)
 #include "tst_catalogue_key_usage.moc"

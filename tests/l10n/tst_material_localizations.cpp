@@ -1,5 +1,6 @@
 #include "app_material_localizations_delegate.h"
 #include "german_material_localizations.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -206,5 +207,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMaterialLocalizations)
+WEXO_TEST_GUILESS_MAIN(TestMaterialLocalizations)
 #include "tst_material_localizations.moc"

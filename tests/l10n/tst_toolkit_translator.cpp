@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "toolkit_translator.h"
 
 #include <QCoreApplication>
@@ -42,5 +43,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestToolkitTranslator)
+WEXO_TEST_GUILESS_MAIN(TestToolkitTranslator)
 #include "tst_toolkit_translator.moc"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "test_registry.h"
+
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest/qtestcase.h>
@@ -32,14 +34,7 @@ private:
 
 } // namespace test_support
 
-// QTEST_MAIN for widget tests, inside the pinned environment.
+// WEXO_TEST_MAIN for widget tests, inside the pinned environment.
 #define WEXO_WIDGET_TEST_MAIN(TestObject)                                                          \
-    int main(int argc, char *argv[])                                                               \
-    {                                                                                              \
-        test_support::WidgetTestEnvironment environment;                                           \
-        QApplication app(argc, argv);                                                              \
-        environment.apply();                                                                       \
-        TestObject test;                                                                           \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&test, argc, argv);                                                    \
-    }
+    WEXO_TEST_RUNNER_ID_(__COUNTER__, TestObject, test_support::WidgetTestEnvironment environment; \
+                         QApplication app(argc, argv); environment.apply();)

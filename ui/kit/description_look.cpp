@@ -1,20 +1,13 @@
 #include "description_look.h"
 
 #include "app_state/app_state.h"
-#include "theme/font_manager.h"
+#include "code_font.h"
 #include "theme/theme_notifier.h"
 #include "theme/themes.h"
 
 namespace {
 
 constexpr qreal kDarkFillAlpha = 0.35;
-
-QString monospaceFamily()
-{
-    const QString family = QStringLiteral("JetBrains Mono");
-    FontManager::ensureFontLoaded(family);
-    return FontManager::isLoaded(family) ? FontManager::reportedFamily(family) : QString();
-}
 
 } // namespace
 
@@ -31,7 +24,7 @@ DescriptionLook descriptionLookOf(const AppState *state)
         look.fill.setAlphaF(kDarkFillAlpha);
     look.accent = QColor::fromRgba(theme.primary);
     look.marker = QColor::fromRgba(theme.primary);
-    look.monospaceFamily = monospaceFamily();
+    look.monospaceFamily = codeFontFamily();
     if (state) {
         look.textScale = state->uiScale();
         look.german = state->isGerman();

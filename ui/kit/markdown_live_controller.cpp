@@ -1,6 +1,7 @@
 #include "markdown_live_controller.h"
 
-#include <QFontDatabase>
+#include "code_font.h"
+
 #include <QTextDocument>
 
 using markdown_live_styles::LiveColor;
@@ -85,9 +86,8 @@ QTextCharFormat MarkdownLiveController::formatFor(const LiveStyle &style) const
     }
     format.setFontStrikeOut(style.strike);
     if (style.monospace) {
-        const QString family = _look.monospaceFamily.isEmpty()
-                                   ? QFontDatabase::systemFont(QFontDatabase::FixedFont).family()
-                                   : _look.monospaceFamily;
+        const QString family =
+            _look.monospaceFamily.isEmpty() ? codeFontFamily() : _look.monospaceFamily;
         format.setFontFamilies(QStringList{family});
     }
     return format;

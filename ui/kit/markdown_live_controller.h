@@ -12,7 +12,7 @@
 class QTextDocument;
 
 // The colours and code family the live styling is drawn with. An invalid colour falls back to
-// the document's palette-free default (black), an empty family to the system's fixed-pitch font.
+// the document's palette-free default (black), an empty family to the bundled code font.
 struct MarkdownLiveLook
 {
     QColor textColor;   // on-surface

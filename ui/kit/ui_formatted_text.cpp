@@ -2,10 +2,10 @@
 
 #include "app_state/app_state.h"
 #include "app_state/url_opener.h"
+#include "code_font.h"
 #include "markdown/inline_markdown.h"
 #include "theme/theme_notifier.h"
 
-#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLine>
@@ -272,9 +272,8 @@ QTextCharFormat UiFormattedText::_spanFor(const FormattedSpan &span, const QFont
     if (span.italic)
         format.setFontItalic(true);
     if (span.code) {
-        const QString family = _look.monospaceFamily.isEmpty()
-                                   ? QFontDatabase::systemFont(QFontDatabase::FixedFont).family()
-                                   : _look.monospaceFamily;
+        const QString family =
+            _look.monospaceFamily.isEmpty() ? codeFontFamily() : _look.monospaceFamily;
         format.setFontFamilies(QStringList{family});
         format.setFontPointSize(lineFont.pointSizeF() * kCodeFactor);
     }

@@ -21,7 +21,7 @@ class UrlOpener;
 // The colours and code family formatted text is drawn with, fed from the theme: text is the
 // on-surface colour, muted the on-surface-variant one (quotes), accent the primary accent (links,
 // list labels, the quote bar). An invalid colour falls back to the widget's palette, an empty
-// family to the system's fixed-pitch font.
+// family to the bundled code font.
 struct FormattedTextLook
 {
     QColor text;

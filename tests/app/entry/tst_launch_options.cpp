@@ -1,4 +1,5 @@
 #include "entry/launch_options.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -41,5 +42,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLaunchOptions)
+WEXO_TEST_GUILESS_MAIN(TestLaunchOptions)
 #include "tst_launch_options.moc"

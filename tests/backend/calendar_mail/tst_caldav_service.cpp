@@ -3,6 +3,7 @@
 #include "await_task.h"
 #include "calendar_mail/caldav_service.h"
 #include "function_stub.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QJsonArray>
@@ -287,5 +288,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCaldavService)
+WEXO_TEST_GUILESS_MAIN(TestCaldavService)
 #include "tst_caldav_service.moc"

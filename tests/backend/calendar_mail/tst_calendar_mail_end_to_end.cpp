@@ -7,6 +7,7 @@
 #include "dovecot_server.h"
 #include "imap/mail_fixtures.h"
 #include "radicale_server.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 #include "tls_certificate.h"
 
@@ -133,5 +134,5 @@ private:
     QString _user;
 };
 
-QTEST_GUILESS_MAIN(TestCalendarMailEndToEnd)
+WEXO_TEST_GUILESS_MAIN(TestCalendarMailEndToEnd)
 #include "tst_calendar_mail_end_to_end.moc"

@@ -1,5 +1,6 @@
 #include "calendar_mail/calendar_security_service.h"
 #include "legacy_cipher.h"
+#include "test_registry.h"
 
 #include <QCryptographicHash>
 #include <QTest>
@@ -99,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCalendarSecurityService)
+WEXO_TEST_GUILESS_MAIN(TestCalendarSecurityService)
 #include "tst_calendar_security_service.moc"

@@ -2,6 +2,7 @@
 #include "await_task.h"
 #include "calendar_mail/email_service.h"
 #include "function_stub.h"
+#include "test_registry.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -244,5 +245,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEmailService)
+WEXO_TEST_GUILESS_MAIN(TestEmailService)
 #include "tst_email_service.moc"

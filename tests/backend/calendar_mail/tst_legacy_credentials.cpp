@@ -1,6 +1,7 @@
 #include "await_task.h"
 #include "calendar_mail/legacy_credentials.h"
 #include "legacy_cipher.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -125,5 +126,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLegacyCredentials)
+WEXO_TEST_GUILESS_MAIN(TestLegacyCredentials)
 #include "tst_legacy_credentials.moc"

@@ -1,4 +1,5 @@
 #include "client/backend_config.h"
+#include "test_registry.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -106,5 +107,5 @@ void TestBackendConfig::embeddedBackendFillsAMissingAddress()
     QCOMPARE(config.anonKey, QStringLiteral("configured-key"));
 }
 
-QTEST_GUILESS_MAIN(TestBackendConfig)
+WEXO_TEST_GUILESS_MAIN(TestBackendConfig)
 #include "tst_backend_config.moc"

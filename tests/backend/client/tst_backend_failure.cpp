@@ -3,6 +3,7 @@
 #include "client/result.h"
 #include "records/json_type_error.h"
 #include "session/auth_error.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -93,5 +94,5 @@ void TestBackendFailure::resultHoldsValueOrFailure()
     QVERIFY(!Result<void>(BackendFailure::local("x")));
 }
 
-QTEST_GUILESS_MAIN(TestBackendFailure)
+WEXO_TEST_GUILESS_MAIN(TestBackendFailure)
 #include "tst_backend_failure.moc"

@@ -5,6 +5,7 @@
 #include "result_value.h"
 #include "settings/preferences.h"
 #include "stub_server.h"
+#include "test_registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -206,5 +207,5 @@ void TestEdgeInvoke::noAnswerIsAFetchError()
     QVERIFY(error.text.contains(EdgeFunctionError::kindName(EdgeFunctionError::Kind::Fetch)));
 }
 
-QTEST_GUILESS_MAIN(TestEdgeInvoke)
+WEXO_TEST_GUILESS_MAIN(TestEdgeInvoke)
 #include "tst_edge_invoke.moc"

@@ -1,4 +1,5 @@
 #include "client/pkce.h"
+#include "test_registry.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -25,5 +26,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPkce)
+WEXO_TEST_GUILESS_MAIN(TestPkce)
 #include "tst_pkce.moc"

@@ -4,6 +4,7 @@
 #include "client/query_builder.h"
 #include "settings/preferences.h"
 #include "stub_server.h"
+#include "test_registry.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,5 +188,5 @@ void TestQueryBuilder::answers()
     QCOMPARE(test_support::awaitTask(query.execute(client)), value);
 }
 
-QTEST_GUILESS_MAIN(TestQueryBuilder)
+WEXO_TEST_GUILESS_MAIN(TestQueryBuilder)
 #include "tst_query_builder.moc"

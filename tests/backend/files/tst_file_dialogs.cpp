@@ -5,6 +5,7 @@
 #include "files/file_pick_stub.h"
 #include "files/file_save_stub.h"
 #include "test_files.h"
+#include "test_registry.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -178,5 +179,5 @@ void TestFileDialogs::saveIntoAMissingFolderFails()
                              awaitTask(file_save_stub::saveTextFile("text", "x.txt")));
 }
 
-QTEST_GUILESS_MAIN(TestFileDialogs)
+WEXO_TEST_GUILESS_MAIN(TestFileDialogs)
 #include "tst_file_dialogs.moc"

@@ -4,6 +4,7 @@
 #include "files/file_access_error.h"
 #include "files/file_drop_source.h"
 #include "test_files.h"
+#include "test_registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,5 +170,5 @@ void TestFileDrop::stoppedListenerHearsNothing()
     QVERIFY(recorder.calls.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestFileDrop)
+WEXO_TEST_GUILESS_MAIN(TestFileDrop)
 #include "tst_file_drop.moc"

@@ -4,6 +4,7 @@
 #include "client/data_api_error.h"
 #include "client/query_builder.h"
 #include "files/node_file_service.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -226,5 +227,5 @@ void TestNodeFileService::removeOfNothingSendsNothing()
     QCOMPARE(sent(kDelete), before);
 }
 
-QTEST_GUILESS_MAIN(TestNodeFileService)
+WEXO_TEST_GUILESS_MAIN(TestNodeFileService)
 #include "tst_node_file_service.moc"

@@ -2,6 +2,7 @@
 #include "backend_fixture.h"
 #include "client/data_api_error.h"
 #include "client/query_builder.h"
+#include "test_registry.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -195,5 +196,5 @@ void TestAccount::deleteAccount()
              QStringLiteral("invalid_credentials"));
 }
 
-QTEST_GUILESS_MAIN(TestAccount)
+WEXO_TEST_GUILESS_MAIN(TestAccount)
 #include "tst_account.moc"

@@ -1,6 +1,7 @@
 // The calendar and mail account rows and their vault secrets, against a real local backend.
 #include "backend_fixture.h"
 #include "client/query_builder.h"
+#include "test_registry.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -156,5 +157,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAccountRows)
+WEXO_TEST_GUILESS_MAIN(TestAccountRows)
 #include "tst_account_rows.moc"

@@ -1,5 +1,6 @@
 #include "records/json_type_error.h"
 #include "services/app_announcement.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QJsonDocument>
@@ -125,5 +126,5 @@ void TestAppAnnouncement::saveFormCarriesRepublishAndNoInstants()
     QCOMPARE(a.toSaveJson(false).value("republish"), QJsonValue(false));
 }
 
-QTEST_GUILESS_MAIN(TestAppAnnouncement)
+WEXO_TEST_GUILESS_MAIN(TestAppAnnouncement)
 #include "tst_app_announcement.moc"

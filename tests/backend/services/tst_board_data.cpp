@@ -1,6 +1,7 @@
 // The board's tables through the backend service, against a real local backend.
 #include "backend_fixture.h"
 #include "client/query_builder.h"
+#include "test_registry.h"
 
 #include <QJsonArray>
 #include <QSqlDatabase>
@@ -334,5 +335,5 @@ void TestBoardData::failedReadsAreToldFromEmptyOnes()
     QVERIFY(failureOf(awaitTask(service().deleteEdge("a", "b", "related", _ws))).noResponse);
 }
 
-QTEST_GUILESS_MAIN(TestBoardData)
+WEXO_TEST_GUILESS_MAIN(TestBoardData)
 #include "tst_board_data.moc"

@@ -4,6 +4,7 @@
 #include "calendars/caldav_meeting_rows.h"
 #include "calendars/workspace_account_links.h"
 #include "stub_server.h"
+#include "test_registry.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -403,5 +404,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCalendarData)
+WEXO_TEST_GUILESS_MAIN(TestCalendarData)
 #include "tst_calendar_data.moc"

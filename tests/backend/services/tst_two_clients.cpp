@@ -10,6 +10,7 @@
 #include "settings/preferences.h"
 #include "sync/pending_writes_store.h"
 #include "sync/sync_coordinator.h"
+#include "test_registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -157,5 +158,5 @@ void TestTwoClients::offlineWriteWaitsInItsOwnDevicesQueue()
     QVERIFY(!_bob->nodeTitles(_ann->workspace).contains("Written offline"));
 }
 
-QTEST_GUILESS_MAIN(TestTwoClients)
+WEXO_TEST_GUILESS_MAIN(TestTwoClients)
 #include "tst_two_clients.moc"

@@ -4,6 +4,7 @@
 #include "client/query_builder.h"
 #include "services/app_info_service.h"
 #include "services/userjot_unread.h"
+#include "test_registry.h"
 #include "time/instants.h"
 #include "time/scoped_clock.h"
 
@@ -205,5 +206,5 @@ void TestWorkspacesAppInfo::feedbackFlagStartsFalse()
     QCOMPARE(_fx->backend->userjotUnread().value(), false);
 }
 
-QTEST_GUILESS_MAIN(TestWorkspacesAppInfo)
+WEXO_TEST_GUILESS_MAIN(TestWorkspacesAppInfo)
 #include "tst_workspaces_app_info.moc"

@@ -6,6 +6,7 @@
 #include "server_process.h"
 #include "settings/preferences.h"
 #include "stub_server.h"
+#include "test_registry.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -228,5 +229,5 @@ void TestSessionLifecycle::aRenewalAnsweredAfterSignOutIsDropped()
     QVERIFY(!prefs.containsKey(client.sessionKey()));
 }
 
-QTEST_GUILESS_MAIN(TestSessionLifecycle)
+WEXO_TEST_GUILESS_MAIN(TestSessionLifecycle)
 #include "tst_session_lifecycle.moc"

@@ -1,6 +1,7 @@
 // Sign-in flows that finish through a mailed link, against a server that confirms nothing by
 // itself: sign-up and resend, the guest upgrade, password recovery.
 #include "backend_fixture.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -150,5 +151,5 @@ void TestSignInLinks::aLinkThatIsNotASignInResultIsLeftAlone()
     QVERIFY(!awaitTask(_fx->client().handleIncomingLink(QUrl("wexo://m365-connected?status=ok"))));
 }
 
-QTEST_GUILESS_MAIN(TestSignInLinks)
+WEXO_TEST_GUILESS_MAIN(TestSignInLinks)
 #include "tst_sign_in_links.moc"

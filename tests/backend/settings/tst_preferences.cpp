@@ -1,5 +1,6 @@
 #include "settings/preferences.h"
 #include "settings/shared_prefs.h"
+#include "test_registry.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -142,5 +143,5 @@ void TestPreferences::sharedStoreIsSetOnce()
                              app_main::setSharedPrefs(std::make_unique<Preferences>(freshPath())));
 }
 
-QTEST_GUILESS_MAIN(TestPreferences)
+WEXO_TEST_GUILESS_MAIN(TestPreferences)
 #include "tst_preferences.moc"

@@ -9,6 +9,7 @@
 #include "sync/pending_writes_store.h"
 #include "sync/sync_coordinator.h"
 #include "sync/sync_timers.h"
+#include "test_registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -140,5 +141,5 @@ void TestOfflineSync::offlineEditIsQueuedAndStoredOnceBack()
     QCOMPARE(row.toObject().value("title").toString(), "Offline edit");
 }
 
-QTEST_GUILESS_MAIN(TestOfflineSync)
+WEXO_TEST_GUILESS_MAIN(TestOfflineSync)
 #include "tst_offline_sync.moc"

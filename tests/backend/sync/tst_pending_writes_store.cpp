@@ -1,5 +1,6 @@
 #include "settings/preferences.h"
 #include "sync/pending_writes_store.h"
+#include "test_registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -115,5 +116,5 @@ void TestPendingWritesStore::emptyListIsStoredAsEmptyArray()
     QCOMPARE(prefs().getString(key()), std::optional<QString>(QStringLiteral("[]")));
 }
 
-QTEST_GUILESS_MAIN(TestPendingWritesStore)
+WEXO_TEST_GUILESS_MAIN(TestPendingWritesStore)
 #include "tst_pending_writes_store.moc"

@@ -5,6 +5,7 @@
 #include "settings/preferences.h"
 #include "sync/pending_writes_store.h"
 #include "sync/sync_coordinator.h"
+#include "test_registry.h"
 
 #include <QCoro/QCoroSignal>
 #include <QJsonArray>
@@ -540,5 +541,5 @@ void TestSyncCoordinator::startRunsOnceAndEmptyQueueStaysIdle()
     QVERIFY(_host.confirmations.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestSyncCoordinator)
+WEXO_TEST_GUILESS_MAIN(TestSyncCoordinator)
 #include "tst_sync_coordinator.moc"

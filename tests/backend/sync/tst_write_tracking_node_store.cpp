@@ -2,6 +2,7 @@
 #include "client/data_api_error.h"
 #include "records/json_type_error.h"
 #include "sync/write_tracking_node_store.h"
+#include "test_registry.h"
 
 #include <QCoro/QCoroSignal>
 #include <QJsonArray>
@@ -291,5 +292,5 @@ void TestWriteTrackingNodeStore::recordingStopsWhenItGoes()
     QVERIFY(awaitTask(std::move(w2)));
 }
 
-QTEST_GUILESS_MAIN(TestWriteTrackingNodeStore)
+WEXO_TEST_GUILESS_MAIN(TestWriteTrackingNodeStore)
 #include "tst_write_tracking_node_store.moc"

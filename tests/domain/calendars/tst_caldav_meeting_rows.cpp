@@ -1,4 +1,5 @@
 #include "calendars/caldav_meeting_rows.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
@@ -58,5 +59,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCaldavMeetingRows)
+WEXO_TEST_GUILESS_MAIN(TestCaldavMeetingRows)
 #include "tst_caldav_meeting_rows.moc"

@@ -1,4 +1,5 @@
 #include "calendars/google_calendars.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
@@ -176,5 +177,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGoogleCalendars)
+WEXO_TEST_GUILESS_MAIN(TestGoogleCalendars)
 #include "tst_google_calendars.moc"

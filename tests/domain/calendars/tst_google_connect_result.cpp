@@ -1,4 +1,5 @@
 #include "calendars/google_connect_result.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -49,5 +50,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGoogleConnectResult)
+WEXO_TEST_GUILESS_MAIN(TestGoogleConnectResult)
 #include "tst_google_connect_result.moc"

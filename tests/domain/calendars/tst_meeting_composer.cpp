@@ -1,4 +1,5 @@
 #include "calendars/meeting_composer.h"
+#include "test_registry.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -91,5 +92,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMeetingComposer)
+WEXO_TEST_GUILESS_MAIN(TestMeetingComposer)
 #include "tst_meeting_composer.moc"

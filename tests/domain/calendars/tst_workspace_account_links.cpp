@@ -1,5 +1,6 @@
 #include "calendars/workspace_account_links.h"
 #include "json_row.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -218,5 +219,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorkspaceAccountLinks)
+WEXO_TEST_GUILESS_MAIN(TestWorkspaceAccountLinks)
 #include "tst_workspace_account_links.moc"

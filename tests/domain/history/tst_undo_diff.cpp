@@ -1,6 +1,7 @@
 #include "history/undo_diff.h"
 #include "node_ids.h"
 #include "records/node.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -111,5 +112,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUndoDiff)
+WEXO_TEST_GUILESS_MAIN(TestUndoDiff)
 #include "tst_undo_diff.moc"

@@ -1,4 +1,5 @@
 #include "history/undo_history.h"
+#include "test_registry.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -76,5 +77,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUndoHistory)
+WEXO_TEST_GUILESS_MAIN(TestUndoHistory)
 #include "tst_undo_history.moc"

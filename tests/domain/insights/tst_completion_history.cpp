@@ -1,6 +1,7 @@
 #include "insights/completion_history.h"
 #include "json_row.h"
 #include "node_ids.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
@@ -210,5 +211,5 @@ private:
     std::optional<ScopedClock> _clock;
 };
 
-QTEST_GUILESS_MAIN(TestCompletionHistory)
+WEXO_TEST_GUILESS_MAIN(TestCompletionHistory)
 #include "tst_completion_history.moc"

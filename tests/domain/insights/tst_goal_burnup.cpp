@@ -1,6 +1,7 @@
 #include "insights/goal_burnup.h"
 #include "node_fixtures.h"
 #include "optional_reals.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
@@ -243,5 +244,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGoalBurnup)
+WEXO_TEST_GUILESS_MAIN(TestGoalBurnup)
 #include "tst_goal_burnup.moc"

@@ -1,5 +1,6 @@
 #include "insights/goal_progress.h"
 #include "optional_reals.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
@@ -148,5 +149,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGoalProgress)
+WEXO_TEST_GUILESS_MAIN(TestGoalProgress)
 #include "tst_goal_progress.moc"

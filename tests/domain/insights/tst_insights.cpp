@@ -1,6 +1,7 @@
 #include "insights/insights.h"
 #include "node_fixtures.h"
 #include "optional_reals.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
@@ -346,5 +347,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInsights)
+WEXO_TEST_GUILESS_MAIN(TestInsights)
 #include "tst_insights.moc"

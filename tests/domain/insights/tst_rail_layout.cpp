@@ -1,5 +1,6 @@
 #include "insights/rail_layout.h"
 #include "records/meeting.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
@@ -145,5 +146,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRailLayout)
+WEXO_TEST_GUILESS_MAIN(TestRailLayout)
 #include "tst_rail_layout.moc"

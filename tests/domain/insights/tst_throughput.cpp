@@ -1,5 +1,6 @@
 #include "insights/throughput.h"
 #include "optional_reals.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
@@ -252,5 +253,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestThroughput)
+WEXO_TEST_GUILESS_MAIN(TestThroughput)
 #include "tst_throughput.moc"

@@ -1,4 +1,5 @@
 #include "markdown/inline_markdown.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -218,5 +219,5 @@ void TestInlineMarkdown::previewsPlainText()
     QCOMPARE(plainTextPreview(text), preview);
 }
 
-QTEST_GUILESS_MAIN(TestInlineMarkdown)
+WEXO_TEST_GUILESS_MAIN(TestInlineMarkdown)
 #include "tst_inline_markdown.moc"

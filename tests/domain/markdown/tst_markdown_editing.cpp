@@ -1,4 +1,5 @@
 #include "markdown/markdown_editing.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -184,5 +185,5 @@ void TestMarkdownEditing::countsWords()
     QCOMPARE(countMarkdownWords(text), words);
 }
 
-QTEST_GUILESS_MAIN(TestMarkdownEditing)
+WEXO_TEST_GUILESS_MAIN(TestMarkdownEditing)
 #include "tst_markdown_editing.moc"

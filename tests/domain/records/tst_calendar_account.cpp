@@ -1,6 +1,7 @@
 #include "records/calendar_account.h"
 #include "records/email_account.h"
 #include "records/json_type_error.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QJsonObject>
@@ -142,5 +143,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCalendarAccount)
+WEXO_TEST_GUILESS_MAIN(TestCalendarAccount)
 #include "tst_calendar_account.moc"

@@ -1,6 +1,7 @@
 #include "json_row.h"
 #include "records/calendar_event_item.h"
 #include "records/json_type_error.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
@@ -120,5 +121,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCalendarEventItem)
+WEXO_TEST_GUILESS_MAIN(TestCalendarEventItem)
 #include "tst_calendar_event_item.moc"

@@ -1,4 +1,5 @@
 #include "records/client_id.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QRegularExpression>
@@ -24,5 +25,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClientId)
+WEXO_TEST_GUILESS_MAIN(TestClientId)
 #include "tst_client_id.moc"

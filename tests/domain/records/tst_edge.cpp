@@ -1,6 +1,7 @@
 #include "json_row.h"
 #include "records/edge.h"
 #include "records/edge_relation.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -156,5 +157,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEdge)
+WEXO_TEST_GUILESS_MAIN(TestEdge)
 #include "tst_edge.moc"

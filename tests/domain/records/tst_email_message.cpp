@@ -1,5 +1,6 @@
 #include "records/email_message.h"
 #include "records/json_type_error.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QJsonObject>
@@ -127,5 +128,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEmailMessage)
+WEXO_TEST_GUILESS_MAIN(TestEmailMessage)
 #include "tst_email_message.moc"

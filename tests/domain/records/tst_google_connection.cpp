@@ -1,5 +1,6 @@
 #include "json_row.h"
 #include "records/google_connection.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
@@ -83,5 +84,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGoogleConnection)
+WEXO_TEST_GUILESS_MAIN(TestGoogleConnection)
 #include "tst_google_connection.moc"

@@ -1,5 +1,6 @@
 #include "json_row.h"
 #include "records/m365_connection.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -62,5 +63,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestM365Connection)
+WEXO_TEST_GUILESS_MAIN(TestM365Connection)
 #include "tst_m365_connection.moc"

@@ -1,5 +1,6 @@
 #include "json_row.h"
 #include "records/meeting.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QJsonObject>
@@ -115,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMeeting)
+WEXO_TEST_GUILESS_MAIN(TestMeeting)
 #include "tst_meeting.moc"

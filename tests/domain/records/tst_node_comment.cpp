@@ -1,5 +1,6 @@
 #include "json_row.h"
 #include "records/node_comment.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
@@ -108,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNodeComment)
+WEXO_TEST_GUILESS_MAIN(TestNodeComment)
 #include "tst_node_comment.moc"

@@ -1,5 +1,6 @@
 #include "node_fixtures.h"
 #include "records/node.h"
+#include "test_registry.h"
 #include "time/domain_clock.h"
 #include "time/scoped_clock.h"
 
@@ -312,5 +313,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNodeCopy)
+WEXO_TEST_GUILESS_MAIN(TestNodeCopy)
 #include "tst_node_copy.moc"

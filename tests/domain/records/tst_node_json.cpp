@@ -1,6 +1,7 @@
 #include "node_fixtures.h"
 #include "records/json_type_error.h"
 #include "records/node.h"
+#include "test_registry.h"
 #include "time/domain_clock.h"
 #include "time/scoped_clock.h"
 
@@ -543,5 +544,5 @@ private slots:
     void formatDateOnlyOfAbsent() { QCOMPARE(node::formatDateOnly(std::nullopt), std::nullopt); }
 };
 
-QTEST_GUILESS_MAIN(TestNodeJson)
+WEXO_TEST_GUILESS_MAIN(TestNodeJson)
 #include "tst_node_json.moc"

@@ -5,6 +5,7 @@
 #include "records/json_type_error.h"
 #include "records/node.h"
 #include "records/node_row.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QJsonDocument>
@@ -64,5 +65,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNodeRow)
+WEXO_TEST_GUILESS_MAIN(TestNodeRow)
 #include "tst_node_row.moc"

@@ -3,6 +3,7 @@
 #include "odd_node_rows.h"
 #include "records/node.h"
 #include "records/node_rows.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QJsonArray>
@@ -217,5 +218,5 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNodeRows)
+WEXO_TEST_GUILESS_MAIN(TestNodeRows)
 #include "tst_node_rows.moc"

@@ -1,5 +1,6 @@
 #include "json_row.h"
 #include "records/project.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -80,5 +81,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProject)
+WEXO_TEST_GUILESS_MAIN(TestProject)
 #include "tst_project.moc"

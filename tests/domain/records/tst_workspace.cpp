@@ -1,5 +1,6 @@
 #include "json_row.h"
 #include "records/workspace.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
@@ -153,5 +154,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorkspace)
+WEXO_TEST_GUILESS_MAIN(TestWorkspace)
 #include "tst_workspace.moc"

@@ -1,5 +1,6 @@
 #include "app_translations.h"
 #include "rules/facet_utils.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -46,5 +47,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFacetUtils)
+WEXO_TEST_GUILESS_MAIN(TestFacetUtils)
 #include "tst_facet_utils.moc"

@@ -1,4 +1,5 @@
 #include "rules/file_utils.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -170,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFileUtils)
+WEXO_TEST_GUILESS_MAIN(TestFileUtils)
 #include "tst_file_utils.moc"

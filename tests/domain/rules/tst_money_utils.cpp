@@ -1,4 +1,5 @@
 #include "rules/money_utils.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -42,5 +43,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMoneyUtils)
+WEXO_TEST_GUILESS_MAIN(TestMoneyUtils)
 #include "tst_money_utils.moc"

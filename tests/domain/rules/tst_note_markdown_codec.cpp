@@ -1,4 +1,5 @@
 #include "rules/note_markdown_codec.h"
+#include "test_registry.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -79,5 +80,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNoteMarkdownCodec)
+WEXO_TEST_GUILESS_MAIN(TestNoteMarkdownCodec)
 #include "tst_note_markdown_codec.moc"

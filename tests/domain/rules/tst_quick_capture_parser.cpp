@@ -1,4 +1,5 @@
 #include "rules/quick_capture_parser.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -382,5 +383,5 @@ void TestQuickCaptureParser::stripsKind()
     QCOMPARE(stripQuickCaptureKind(line, projects(), kind, kToday), stripped);
 }
 
-QTEST_GUILESS_MAIN(TestQuickCaptureParser)
+WEXO_TEST_GUILESS_MAIN(TestQuickCaptureParser)
 #include "tst_quick_capture_parser.moc"

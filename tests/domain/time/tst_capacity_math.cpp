@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "time/capacity_math.h"
 #include "time/scoped_clock.h"
 
@@ -183,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCapacityMath)
+WEXO_TEST_GUILESS_MAIN(TestCapacityMath)
 #include "tst_capacity_math.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "time/date_utils.h"
 #include "time/scoped_clock.h"
 
@@ -236,5 +237,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDateUtils)
+WEXO_TEST_GUILESS_MAIN(TestDateUtils)
 #include "tst_date_utils.moc"

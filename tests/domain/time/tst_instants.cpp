@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "time/domain_clock.h"
 #include "time/instants.h"
 #include "time/scoped_clock.h"
@@ -224,5 +225,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInstants)
+WEXO_TEST_GUILESS_MAIN(TestInstants)
 #include "tst_instants.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
 #include "time/scoped_clock.h"
@@ -194,5 +195,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLocalCalendar)
+WEXO_TEST_GUILESS_MAIN(TestLocalCalendar)
 #include "tst_local_calendar.moc"

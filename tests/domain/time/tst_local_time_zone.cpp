@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "time/local_time_zone.h"
 #include "time/timezone_utils.h"
 
@@ -218,5 +219,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLocalTimeZone)
+WEXO_TEST_GUILESS_MAIN(TestLocalTimeZone)
 #include "tst_local_time_zone.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "time/recurrence_utils.h"
 #include "time/scoped_clock.h"
 
@@ -110,5 +111,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecurrenceUtils)
+WEXO_TEST_GUILESS_MAIN(TestRecurrenceUtils)
 #include "tst_recurrence_utils.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "time/reminder_utils.h"
 
 #include <QTest>
@@ -37,5 +38,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReminderUtils)
+WEXO_TEST_GUILESS_MAIN(TestReminderUtils)
 #include "tst_reminder_utils.moc"

@@ -1,4 +1,5 @@
 #include "records/node.h"
+#include "test_registry.h"
 #include "tree/node_placement.h"
 
 #include <QTest>
@@ -84,5 +85,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNodePlacement)
+WEXO_TEST_GUILESS_MAIN(TestNodePlacement)
 #include "tst_node_placement.moc"

@@ -1,6 +1,7 @@
 #include "node_ids.h"
 #include "records/node.h"
 #include "scoring_fixture.h"
+#include "test_registry.h"
 #include "tree/node_tree_index.h"
 
 #include <QTest>
@@ -211,5 +212,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNodeTreeIndex)
+WEXO_TEST_GUILESS_MAIN(TestNodeTreeIndex)
 #include "tst_node_tree_index.moc"

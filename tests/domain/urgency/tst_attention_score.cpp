@@ -1,4 +1,5 @@
 #include "scoring_fixture.h"
+#include "test_registry.h"
 #include "urgency/scoring.h"
 
 #include <QTest>
@@ -467,5 +468,5 @@ private:
     std::unique_ptr<ScopedClock> _clock;
 };
 
-QTEST_GUILESS_MAIN(TestAttentionScore)
+WEXO_TEST_GUILESS_MAIN(TestAttentionScore)
 #include "tst_attention_score.moc"

@@ -1,5 +1,6 @@
 #include "node_ids.h"
 #include "records/node.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 #include "urgency/node_tree.h"
 #include "urgency/scoring.h"
@@ -67,5 +68,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNodeTree)
+WEXO_TEST_GUILESS_MAIN(TestNodeTree)
 #include "tst_node_tree.moc"

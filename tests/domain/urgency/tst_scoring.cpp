@@ -1,5 +1,6 @@
 #include "node_ids.h"
 #include "scoring_fixture.h"
+#include "test_registry.h"
 #include "urgency/scoring.h"
 
 #include <QHash>
@@ -409,5 +410,5 @@ private:
     std::unique_ptr<ScopedClock> _clock;
 };
 
-QTEST_GUILESS_MAIN(TestScoring)
+WEXO_TEST_GUILESS_MAIN(TestScoring)
 #include "tst_scoring.moc"

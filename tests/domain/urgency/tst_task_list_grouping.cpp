@@ -1,4 +1,5 @@
 #include "scoring_fixture.h"
+#include "test_registry.h"
 #include "urgency/task_list_grouping.h"
 
 #include <QTest>
@@ -162,5 +163,5 @@ private:
     std::unique_ptr<ScopedClock> _clock;
 };
 
-QTEST_GUILESS_MAIN(TestTaskListGrouping)
+WEXO_TEST_GUILESS_MAIN(TestTaskListGrouping)
 #include "tst_task_list_grouping.moc"

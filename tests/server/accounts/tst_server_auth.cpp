@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "test_server.h"
 
 #include <QJsonDocument>
@@ -520,5 +521,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerAuth)
+WEXO_TEST_GUILESS_MAIN(TestServerAuth)
 #include "tst_server_auth.moc"

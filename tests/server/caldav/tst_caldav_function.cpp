@@ -1,5 +1,6 @@
 #include "calendar_fixtures.h"
 #include "radicale_server.h"
+#include "test_registry.h"
 #include "test_server.h"
 #include "tls_certificate.h"
 
@@ -339,5 +340,5 @@ void TestCaldavFunction::unreachableServerFailsWithinTheTimeOutWhileOthersAreSer
     }
 }
 
-QTEST_GUILESS_MAIN(TestCaldavFunction)
+WEXO_TEST_GUILESS_MAIN(TestCaldavFunction)
 #include "tst_caldav_function.moc"

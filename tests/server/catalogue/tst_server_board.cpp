@@ -3,6 +3,7 @@
 #include "board_client.h"
 #include "procedure_cases.h"
 #include "sql/database.h"
+#include "test_registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -807,5 +808,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerBoard)
+WEXO_TEST_GUILESS_MAIN(TestServerBoard)
 #include "tst_server_board.moc"

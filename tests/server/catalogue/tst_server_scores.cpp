@@ -1,6 +1,7 @@
 #include "board_client.h"
 #include "catalogue/node_score_view.h"
 #include "records/node.h"
+#include "test_registry.h"
 #include "time/domain_clock.h"
 #include "time/scoped_clock.h"
 #include "urgency/attention_score.h"
@@ -256,5 +257,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerScores)
+WEXO_TEST_GUILESS_MAIN(TestServerScores)
 #include "tst_server_scores.moc"

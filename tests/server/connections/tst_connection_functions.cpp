@@ -2,6 +2,7 @@
 #include "calendars/google_calendars.h"
 #include "fake_oauth_provider.h"
 #include "provider_fixtures.h"
+#include "test_registry.h"
 #include "test_server.h"
 
 #include <QEventLoop>
@@ -693,5 +694,5 @@ void TestConnectionFunctions::userjotToken()
              401);
 }
 
-QTEST_GUILESS_MAIN(TestConnectionFunctions)
+WEXO_TEST_GUILESS_MAIN(TestConnectionFunctions)
 #include "tst_connection_functions.moc"

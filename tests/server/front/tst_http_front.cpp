@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "test_server.h"
 
 #include <QJsonDocument>
@@ -255,5 +256,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHttpFront)
+WEXO_TEST_GUILESS_MAIN(TestHttpFront)
 #include "tst_http_front.moc"

@@ -1,4 +1,5 @@
 #include "front/local_backend.h"
+#include "test_registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,5 +209,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerProcess)
+WEXO_TEST_GUILESS_MAIN(TestServerProcess)
 #include "tst_server_process.moc"

@@ -1,5 +1,6 @@
 #include "dovecot_server.h"
 #include "mail_fixtures.h"
+#include "test_registry.h"
 #include "test_server.h"
 #include "tls_certificate.h"
 
@@ -277,5 +278,5 @@ void TestEmailFunction::anotherUsersAccountIsNotFound()
     QCOMPARE(answer.value(u"message").toString(), QStringLiteral("conn_email_account_not_found"));
 }
 
-QTEST_GUILESS_MAIN(TestEmailFunction)
+WEXO_TEST_GUILESS_MAIN(TestEmailFunction)
 #include "tst_email_function.moc"

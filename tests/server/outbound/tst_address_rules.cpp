@@ -1,6 +1,7 @@
 #include "outbound/connector.h"
 #include "outbound/host_resolver.h"
 #include "outbound/outbound_error.h"
+#include "test_registry.h"
 #include "test_server.h"
 
 #include <QTest>
@@ -145,5 +146,5 @@ void TestAddressRules::connectsToTheCheckedAddressUnderItsName()
     QVERIFY(endpoint.tls);
 }
 
-QTEST_GUILESS_MAIN(TestAddressRules)
+WEXO_TEST_GUILESS_MAIN(TestAddressRules)
 #include "tst_address_rules.moc"

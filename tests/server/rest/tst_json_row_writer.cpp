@@ -1,5 +1,6 @@
 #include "rest/json_row_writer.h"
 #include "sql/value_codec.h"
+#include "test_registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -133,5 +134,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJsonRowWriter)
+WEXO_TEST_GUILESS_MAIN(TestJsonRowWriter)
 #include "tst_json_row_writer.moc"

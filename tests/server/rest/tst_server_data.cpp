@@ -1,4 +1,5 @@
 #include "scoped_process_zone.h"
+#include "test_registry.h"
 #include "test_server.h"
 
 #include <QJsonDocument>
@@ -549,5 +550,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerData)
+WEXO_TEST_GUILESS_MAIN(TestServerData)
 #include "tst_server_data.moc"

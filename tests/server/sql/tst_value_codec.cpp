@@ -1,6 +1,7 @@
 #include "front/api_error.h"
 #include "scoped_process_zone.h"
 #include "sql/value_codec.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -82,5 +83,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestValueCodec)
+WEXO_TEST_GUILESS_MAIN(TestValueCodec)
 #include "tst_value_codec.moc"

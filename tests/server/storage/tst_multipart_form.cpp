@@ -1,6 +1,7 @@
 // Reading a form upload: the stored file must be exactly the file part, and anything that is not
 // a complete form is refused rather than stored.
 #include "storage/multipart_form.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -88,5 +89,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMultipartForm)
+WEXO_TEST_GUILESS_MAIN(TestMultipartForm)
 #include "tst_multipart_form.moc"

@@ -1,6 +1,7 @@
 #include "board_client.h"
 #include "front/api_error.h"
 #include "storage/file_store.h"
+#include "test_registry.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -271,5 +272,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerStorage)
+WEXO_TEST_GUILESS_MAIN(TestServerStorage)
 #include "tst_server_storage.moc"

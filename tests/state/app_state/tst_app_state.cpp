@@ -2,6 +2,7 @@
 #include "app_translations.h"
 #include "fake_links.h"
 #include "settings/preferences.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QSignalSpy>
@@ -232,5 +233,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppState)
+WEXO_TEST_GUILESS_MAIN(TestAppState)
 #include "tst_app_state.moc"

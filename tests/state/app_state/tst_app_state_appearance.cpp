@@ -1,6 +1,7 @@
 // The look: its setters, the theme they publish and the colours the views read.
 #include "device_state.h"
 #include "state_fixture.h"
+#include "test_registry.h"
 #include "theme/build_app_theme.h"
 #include "theme/theme_notifier.h"
 
@@ -127,5 +128,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppStateAppearance)
+WEXO_TEST_GUILESS_MAIN(TestAppStateAppearance)
 #include "tst_app_state_appearance.moc"

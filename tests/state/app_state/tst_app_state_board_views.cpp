@@ -2,6 +2,7 @@
 #include "board_items.h"
 #include "settings/preferences.h"
 #include "state_board.h"
+#include "test_registry.h"
 
 #include <QSignalSpy>
 
@@ -373,5 +374,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppStateBoardViews)
+WEXO_TEST_GUILESS_MAIN(TestAppStateBoardViews)
 #include "tst_app_state_board_views.moc"

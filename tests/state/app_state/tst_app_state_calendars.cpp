@@ -6,6 +6,7 @@
 #include "legacy_cipher.h"
 #include "radicale_server.h"
 #include "state_fixture.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 #include "tls_certificate.h"
 
@@ -506,5 +507,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppStateCalendars)
+WEXO_TEST_GUILESS_MAIN(TestAppStateCalendars)
 #include "tst_app_state_calendars.moc"

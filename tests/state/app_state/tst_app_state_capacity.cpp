@@ -3,6 +3,7 @@
 // every day a work day).
 #include "device_state.h"
 #include "settings/preferences.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QSignalSpy>
@@ -303,5 +304,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppStateCapacity)
+WEXO_TEST_GUILESS_MAIN(TestAppStateCapacity)
 #include "tst_app_state_capacity.moc"

@@ -3,6 +3,7 @@
 #include "board_items.h"
 #include "node_fixtures.h"
 #include "state_board.h"
+#include "test_registry.h"
 
 using namespace std::chrono_literals;
 using test_support::awaitTask;
@@ -280,5 +281,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppStateCompletion)
+WEXO_TEST_GUILESS_MAIN(TestAppStateCompletion)
 #include "tst_app_state_completion.moc"

@@ -3,6 +3,7 @@
 #include "board_items.h"
 #include "files/node_file_service.h"
 #include "state_board.h"
+#include "test_registry.h"
 
 #include <QSignalSpy>
 
@@ -281,5 +282,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppStateDelete)
+WEXO_TEST_GUILESS_MAIN(TestAppStateDelete)
 #include "tst_app_state_delete.moc"

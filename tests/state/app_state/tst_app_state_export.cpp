@@ -1,5 +1,6 @@
 // The data an export writes: the active workspace from memory, the others from the backend.
 #include "state_fixture.h"
+#include "test_registry.h"
 
 using test_support::awaitTask;
 using test_support::nodeRow;
@@ -116,5 +117,5 @@ void TestAppStateExport::failedReadFailsTheExportNamingTheWorkspace()
     QVERIFY2(all.error().message.contains("\"Second\""), qPrintable(all.error().message));
 }
 
-QTEST_GUILESS_MAIN(TestAppStateExport)
+WEXO_TEST_GUILESS_MAIN(TestAppStateExport)
 #include "tst_app_state_export.moc"

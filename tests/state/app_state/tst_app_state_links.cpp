@@ -2,6 +2,7 @@
 #include "app_translations.h"
 #include "calendars/google_connect_result.h"
 #include "fake_links.h"
+#include "test_registry.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -168,5 +169,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppStateLinks)
+WEXO_TEST_GUILESS_MAIN(TestAppStateLinks)
 #include "tst_app_state_links.moc"

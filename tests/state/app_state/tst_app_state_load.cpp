@@ -1,5 +1,6 @@
 // Signing in fills the board in stages; signing out or in as someone else never mixes data.
 #include "state_fixture.h"
+#include "test_registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -175,5 +176,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppStateLoad)
+WEXO_TEST_GUILESS_MAIN(TestAppStateLoad)
 #include "tst_app_state_load.moc"

@@ -6,6 +6,7 @@
 #include "fake_oauth_provider.h"
 #include "imap/mail_fixtures.h"
 #include "state_fixture.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 #include "tls_certificate.h"
 
@@ -698,5 +699,5 @@ void TestAppStateMail::googleConnectionAndCalendars()
     QCOMPARE(texts(snacks), QStringList(2, QStringLiteral("Could not save the setting.")));
 }
 
-QTEST_GUILESS_MAIN(TestAppStateMail)
+WEXO_TEST_GUILESS_MAIN(TestAppStateMail)
 #include "tst_app_state_mail.moc"

@@ -1,5 +1,6 @@
 // Adding and editing nodes, the 600 ms write, undo and redo, against the backend in-process.
 #include "state_board.h"
+#include "test_registry.h"
 
 #include <QSignalSpy>
 
@@ -223,5 +224,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppStateNodes)
+WEXO_TEST_GUILESS_MAIN(TestAppStateNodes)
 #include "tst_app_state_nodes.moc"

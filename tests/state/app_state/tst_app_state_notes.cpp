@@ -4,6 +4,7 @@
 #include "files/storage_bucket.h"
 #include "state_fixture.h"
 #include "test_files.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QSignalSpy>
@@ -305,5 +306,5 @@ void TestAppStateNotes::filesComeThroughTheOpenDialog()
     QVERIFY(!called);
 }
 
-QTEST_GUILESS_MAIN(TestAppStateNotes)
+WEXO_TEST_GUILESS_MAIN(TestAppStateNotes)
 #include "tst_app_state_notes.moc"

@@ -1,6 +1,7 @@
 // Onboarding: the hint queue and its memory, and the example board of a new account, against
 // the backend.
 #include "state_fixture.h"
+#include "test_registry.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
 
@@ -272,5 +273,5 @@ void TestAppStateOnboarding::failedNodeReadIsNoEmptyBoard()
     QVERIFY(fx.gate->upserts.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestAppStateOnboarding)
+WEXO_TEST_GUILESS_MAIN(TestAppStateOnboarding)
 #include "tst_app_state_onboarding.moc"

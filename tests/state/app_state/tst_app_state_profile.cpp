@@ -1,5 +1,6 @@
 // The profile and the account operations, against the backend.
 #include "state_fixture.h"
+#include "test_registry.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -215,5 +216,5 @@ void TestAppStateProfile::deleteAccountLeavesNoneOfTheUsersKeys()
     QVERIFY(!awaitTask(fx.service().signIn(email, StateFixture::password)));
 }
 
-QTEST_GUILESS_MAIN(TestAppStateProfile)
+WEXO_TEST_GUILESS_MAIN(TestAppStateProfile)
 #include "tst_app_state_profile.moc"

@@ -2,6 +2,7 @@
 // user's preferences row, against the backend.
 #include "device_state.h"
 #include "state_fixture.h"
+#include "test_registry.h"
 #include "theme/theme_notifier.h"
 
 #include <QDir>
@@ -325,5 +326,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppStateSettings)
+WEXO_TEST_GUILESS_MAIN(TestAppStateSettings)
 #include "tst_app_state_settings.moc"

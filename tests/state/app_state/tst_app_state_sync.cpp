@@ -2,6 +2,7 @@
 // backend.
 #include "app_translations.h"
 #include "state_fixture.h"
+#include "test_registry.h"
 #include "time/domain_clock.h"
 #include "time/scoped_clock.h"
 
@@ -249,5 +250,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppStateSync)
+WEXO_TEST_GUILESS_MAIN(TestAppStateSync)
 #include "tst_app_state_sync.moc"

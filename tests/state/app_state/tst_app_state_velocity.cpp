@@ -4,6 +4,7 @@
 #include "app_state/backend_facade.h"
 #include "app_state/velocity_store.h"
 #include "state_fixture.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QSignalSpy>
@@ -294,5 +295,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppStateVelocity)
+WEXO_TEST_GUILESS_MAIN(TestAppStateVelocity)
 #include "tst_app_state_velocity.moc"

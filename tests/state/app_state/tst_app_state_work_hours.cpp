@@ -2,6 +2,7 @@
 // is loaded, and the day the rail shows.
 #include "device_state.h"
 #include "state_fixture.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QSignalSpy>
@@ -182,5 +183,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppStateWorkHours)
+WEXO_TEST_GUILESS_MAIN(TestAppStateWorkHours)
 #include "tst_app_state_work_hours.moc"

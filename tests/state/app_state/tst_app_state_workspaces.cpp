@@ -1,6 +1,7 @@
 // Workspaces: the active id, its repair, switching (also in the middle of a load), creating,
 // updating and deleting, against the backend.
 #include "state_fixture.h"
+#include "test_registry.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -191,5 +192,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppStateWorkspaces)
+WEXO_TEST_GUILESS_MAIN(TestAppStateWorkspaces)
 #include "tst_app_state_workspaces.moc"

@@ -1,4 +1,5 @@
 #include "app_state/url_opener.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -31,5 +32,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUrlOpener)
+WEXO_TEST_GUILESS_MAIN(TestUrlOpener)
 #include "tst_url_opener.moc"

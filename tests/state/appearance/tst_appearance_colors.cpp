@@ -1,5 +1,6 @@
 #include "appearance/appearance_colors.h"
 #include "appearance/hsl_color.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -184,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppearanceColors)
+WEXO_TEST_GUILESS_MAIN(TestAppearanceColors)
 #include "tst_appearance_colors.moc"

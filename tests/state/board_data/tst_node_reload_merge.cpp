@@ -1,4 +1,5 @@
 #include "board_data/node_reload_merge.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -93,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNodeReloadMerge)
+WEXO_TEST_GUILESS_MAIN(TestNodeReloadMerge)
 #include "tst_node_reload_merge.moc"

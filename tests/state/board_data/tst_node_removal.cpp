@@ -1,6 +1,7 @@
 // What a removal takes along: the subtree walk, the notes it keeps and the files it leaves.
 #include "board_data/node_removal.h"
 #include "board_items.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -54,5 +55,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNodeRemoval)
+WEXO_TEST_GUILESS_MAIN(TestNodeRemoval)
 #include "tst_node_removal.moc"

@@ -1,6 +1,7 @@
 // The hub between the window's drop feed and the drop zones.
 #include "file_drop/file_drop_hub.h"
 #include "files/file_drop_source.h"
+#include "test_registry.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -184,5 +185,5 @@ void TestFileDropHub::zoneGoneWhileHoveredReadsAsNone()
     hub.stop();
 }
 
-QTEST_GUILESS_MAIN(TestFileDropHub)
+WEXO_TEST_GUILESS_MAIN(TestFileDropHub)
 #include "tst_file_drop_hub.moc"

@@ -1,4 +1,5 @@
 #include "links/single_instance.h"
+#include "test_registry.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -29,5 +30,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+WEXO_TEST_GUILESS_MAIN(TestSingleInstance)
 #include "tst_single_instance.moc"

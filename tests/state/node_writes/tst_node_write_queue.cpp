@@ -1,6 +1,7 @@
 #include "await_task.h"
 #include "node_writes/node_write_queue.h"
 #include "stepped_sync_timers.h"
+#include "test_registry.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -80,5 +81,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNodeWriteQueue)
+WEXO_TEST_GUILESS_MAIN(TestNodeWriteQueue)
 #include "tst_node_write_queue.moc"

@@ -1,5 +1,6 @@
 #include "node_writes/pending_node_edits.h"
 #include "stepped_sync_timers.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -65,5 +66,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPendingNodeEdits)
+WEXO_TEST_GUILESS_MAIN(TestPendingNodeEdits)
 #include "tst_pending_node_edits.moc"

@@ -1,4 +1,5 @@
 #include "router/app_router.h"
+#include "test_registry.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -113,5 +114,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppRouter)
+WEXO_TEST_GUILESS_MAIN(TestAppRouter)
 #include "tst_app_router.moc"

@@ -1,5 +1,6 @@
 #include "await_task.h"
 #include "settings_sync/row_save_queue.h"
+#include "test_registry.h"
 
 #include <QCoro/QCoroSignal>
 #include <QTest>
@@ -189,5 +190,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRowSaveQueue)
+WEXO_TEST_GUILESS_MAIN(TestRowSaveQueue)
 #include "tst_row_save_queue.moc"

@@ -1,5 +1,6 @@
 // Shortcut specs: writing, reading back, validation and labels on this platform.
 #include "shortcuts/keyboard_shortcut_utils.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -157,5 +158,5 @@ void TestKeyboardShortcutUtils::activatorNeedsExactlyTheSpecsModifiers()
              QKeyCombination(Qt::MetaModifier, Qt::Key_K));
 }
 
-QTEST_GUILESS_MAIN(TestKeyboardShortcutUtils)
+WEXO_TEST_GUILESS_MAIN(TestKeyboardShortcutUtils)
 #include "tst_keyboard_shortcut_utils.moc"

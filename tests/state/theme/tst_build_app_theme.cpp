@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "theme/build_app_theme.h"
 #include "theme/themes.h"
 
@@ -115,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBuildAppTheme)
+WEXO_TEST_GUILESS_MAIN(TestBuildAppTheme)
 #include "tst_build_app_theme.moc"

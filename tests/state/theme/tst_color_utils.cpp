@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "theme/color_utils.h"
 
 #include <QTest>
@@ -51,5 +52,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestColorUtils)
+WEXO_TEST_GUILESS_MAIN(TestColorUtils)
 #include "tst_color_utils.moc"

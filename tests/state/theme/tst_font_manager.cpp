@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "theme/font_manager.h"
 
 #include <QFontDatabase>
@@ -48,5 +49,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFontManager)
+WEXO_TEST_MAIN(TestFontManager)
 #include "tst_font_manager.moc"

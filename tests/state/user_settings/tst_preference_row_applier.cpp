@@ -1,4 +1,5 @@
 #include "settings/preferences.h"
+#include "test_registry.h"
 #include "user_settings/preference_row_applier.h"
 #include "user_settings/setting_table.h"
 
@@ -192,5 +193,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPreferenceRowApplier)
+WEXO_TEST_GUILESS_MAIN(TestPreferenceRowApplier)
 #include "tst_preference_row_applier.moc"

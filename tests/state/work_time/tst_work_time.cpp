@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 #include "work_time/work_time.h"
 
@@ -118,5 +119,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorkTime)
+WEXO_TEST_GUILESS_MAIN(TestWorkTime)
 #include "tst_work_time.moc"

@@ -1,6 +1,7 @@
 #include "app_translations.h"
 #include "auth/auth_error_utils.h"
 #include "session/auth_error.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -123,5 +124,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthErrorUtils)
+WEXO_TEST_GUILESS_MAIN(TestAuthErrorUtils)
 #include "tst_auth_error_utils.moc"

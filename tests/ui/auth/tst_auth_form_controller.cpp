@@ -3,6 +3,7 @@
 #include "auth/auth_form_controller.h"
 #include "fake_auth_calls.h"
 #include "session/auth_state.h"
+#include "test_registry.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -340,5 +341,5 @@ private:
     std::unique_ptr<FakeAuthCalls> _calls;
 };
 
-QTEST_GUILESS_MAIN(TestAuthFormController)
+WEXO_TEST_GUILESS_MAIN(TestAuthFormController)
 #include "tst_auth_form_controller.moc"

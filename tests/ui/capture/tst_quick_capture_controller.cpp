@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "await_task.h"
 #include "capture/quick_capture_controller.h"
+#include "test_registry.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
@@ -533,5 +534,5 @@ void TestQuickCaptureController::switchToFormHandsTheDraft()
     QVERIFY(noForm.switched.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestQuickCaptureController)
+WEXO_TEST_GUILESS_MAIN(TestQuickCaptureController)
 #include "tst_quick_capture_controller.moc"

@@ -1,5 +1,6 @@
 // What the detail header offers for each kind and state of an item, and the copies it hands on.
 #include "detail/detail_header_block.h"
+#include "test_registry.h"
 #include "time/domain_clock.h"
 #include "time/scoped_clock.h"
 
@@ -86,5 +87,5 @@ void TestDetailHeaderBlock::copies()
     QVERIFY(!DetailHeaderBlock::holdToggled(DetailHeaderBlock::holdToggled(node)).hold);
 }
 
-QTEST_GUILESS_MAIN(TestDetailHeaderBlock)
+WEXO_TEST_GUILESS_MAIN(TestDetailHeaderBlock)
 #include "tst_detail_header_block.moc"

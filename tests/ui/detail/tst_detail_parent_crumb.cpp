@@ -1,5 +1,6 @@
 // The crumb's own label and the trail of titles above a subnode.
 #include "detail/detail_parent_crumb.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -106,5 +107,5 @@ void TestDetailParentCrumb::missingParent()
     QVERIFY(parts.trail.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestDetailParentCrumb)
+WEXO_TEST_GUILESS_MAIN(TestDetailParentCrumb)
 #include "tst_detail_parent_crumb.moc"

@@ -1,6 +1,7 @@
 // The detail panel's rules without widgets: kinds, row values, the copies it hands on, the link
 // address, the subnode order and the open editor.
 #include "detail/detail_sidebar_model.h"
+#include "test_registry.h"
 #include "time/domain_clock.h"
 #include "time/scoped_clock.h"
 
@@ -378,5 +379,5 @@ void TestDetailSidebarModel::pickerRanges()
     QCOMPARE(DetailSidebarModel::deadlineRequest(node, today, false).initial, today);
 }
 
-QTEST_GUILESS_MAIN(TestDetailSidebarModel)
+WEXO_TEST_GUILESS_MAIN(TestDetailSidebarModel)
 #include "tst_detail_sidebar_model.moc"

@@ -1,5 +1,6 @@
 // The lines that explain a score and the rounding of its figures.
 #include "detail/score_why_card.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -113,5 +114,5 @@ void TestScoreWhyCard::rounding()
     QCOMPARE(ScoreWhyCard::totalText(infoWith({}, score), false), total);
 }
 
-QTEST_GUILESS_MAIN(TestScoreWhyCard)
+WEXO_TEST_GUILESS_MAIN(TestScoreWhyCard)
 #include "tst_score_why_card.moc"

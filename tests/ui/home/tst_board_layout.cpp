@@ -1,5 +1,6 @@
 // Placement, row height, board size, fitting cells and focus opacity of the board.
 #include "home/board_layout.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -148,5 +149,5 @@ void TestBoardLayout::focusOpacity()
     QCOMPARE(board_layout::focusOpacity(selected, QStringLiteral("me"), outline, fitting), opacity);
 }
 
-QTEST_APPLESS_MAIN(TestBoardLayout)
+WEXO_TEST_APPLESS_MAIN(TestBoardLayout)
 #include "tst_board_layout.moc"

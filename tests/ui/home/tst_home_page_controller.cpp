@@ -1,6 +1,7 @@
 // The home page's view state: which section shows, and what the children's callbacks change.
 #include "app_state/app_state.h"
 #include "home/home_page_controller.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -157,5 +158,5 @@ void TestHomePageController::quickCaptureHintAfterSecondButtonOpening()
     QCOMPARE(_state->activeHint(), hint);
 }
 
-QTEST_GUILESS_MAIN(TestHomePageController)
+WEXO_TEST_GUILESS_MAIN(TestHomePageController)
 #include "tst_home_page_controller.moc"

@@ -1,5 +1,6 @@
 // The board's right-hand panel: which content, under which key.
 #include "home/sidebar_slot.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -51,5 +52,5 @@ void TestSidebarSlot::choose()
     QCOMPARE(choice.key, key);
 }
 
-QTEST_APPLESS_MAIN(TestSidebarSlot)
+WEXO_TEST_APPLESS_MAIN(TestSidebarSlot)
 #include "tst_sidebar_slot.moc"

@@ -1,6 +1,7 @@
 // The live styling of raw Markdown, line by line as the editor's highlighter runs it: every row
 // styles a whole text and lists its runs, "|" between lines.
 #include "markdown_live_styles.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -183,5 +184,5 @@ void TestMarkdownLiveStyles::stylesLines()
     QCOMPARE(open, fenceOpen);
 }
 
-QTEST_GUILESS_MAIN(TestMarkdownLiveStyles)
+WEXO_TEST_GUILESS_MAIN(TestMarkdownLiveStyles)
 #include "tst_markdown_live_styles.moc"

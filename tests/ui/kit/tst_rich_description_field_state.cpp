@@ -1,6 +1,7 @@
 // The description field's rules without widgets: a fake editor holds text, selection and focus,
 // and a fake timer runs the 250 ms focus-loss check when the test lets the time pass.
 #include "rich_description_field_state.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -332,5 +333,5 @@ void TestRichDescriptionFieldState::heights()
     QCOMPARE(state.maximumHeight().value_or(0), maximum);
 }
 
-QTEST_GUILESS_MAIN(TestRichDescriptionFieldState)
+WEXO_TEST_GUILESS_MAIN(TestRichDescriptionFieldState)
 #include "tst_rich_description_field_state.moc"

@@ -2,6 +2,7 @@
 #include "await_task.h"
 #include "placeholders/guest_start_model.h"
 #include "router/app_router.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -80,5 +81,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGuestStartModel)
+WEXO_TEST_GUILESS_MAIN(TestGuestStartModel)
 #include "tst_guest_start_model.moc"
