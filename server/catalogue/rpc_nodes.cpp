@@ -133,9 +133,9 @@ struct Below
 // The work below a recurring node that its next occurrence brings along, parents before
 // children: open and done tasks and goals only, and nothing below anything else (a note keeps
 // what lies under it when its parent goes; a link or a file belongs to its parent alone; a
-// dropped task was given up with what lies below it). Of the
-// occurrences of one series below, only the newest comes along with what lies under it, so a
-// subtask that recurred on its own comes back once. A looping parent chain ends the walk.
+// dropped task was given up with what lies below it). Of the occurrences of one series below,
+// only the newest comes along with what lies under it, so a subtask that recurred on its own
+// comes back once. A looping parent chain ends the walk.
 QList<Below> workBelow(Database &db, const QString &workspaceId, const QString &rootId,
                        const QString &nextId)
 {

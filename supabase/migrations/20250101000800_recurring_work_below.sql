@@ -12,9 +12,9 @@ $$;
 -- Copies of the work below a completed recurring node, hung under its next occurrence, parents
 -- before children: open and done tasks and goals only, and nothing below anything else (a note
 -- keeps what lies under it when its parent goes; a link or a file belongs to its parent alone;
--- a dropped task was given up with what lies below it). Of the
--- occurrences of one series below, only the newest comes along with what lies under it, so a
--- subtask that recurred on its own comes back once. A looping parent chain ends the walk.
+-- a dropped task was given up with what lies below it). Of the occurrences of one series
+-- below, only the newest comes along with what lies under it, so a subtask that recurred on its
+-- own comes back once. A looping parent chain ends the walk.
 -- Notes, links, files, relations and comments stay with the old ones: a copied file would
 -- share the stored object that deleting either of them removes.
 create or replace function internal.copy_work_below(p_from public.nodes, p_to text,
