@@ -7,10 +7,13 @@
 #include "front/api_error.h"
 #include "sql/database.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTimeZone>
+
+#include <tuple>
 
 namespace wexo::server {
 
@@ -97,7 +100,122 @@ void markDone(RpcCall &call, const QJsonObject &node)
                     {QStringLiteral("deadline"), node.value(QStringLiteral("deadline"))}});
 }
 
-// The next occurrence of a recurring node, as a new open node of the same series.
+// The same wall-clock time a number of calendar days later in the zone; nothing where the
+// occurrence has no distance to go by.
+std::optional<QDateTime> shifted(const std::optional<QDateTime> &instant,
+                                 const std::optional<qint64> &days, const QTimeZone &zone)
+{
+    if (!instant || !days)
+        return std::nullopt;
+    const QDateTime local = instant->toTimeZone(zone);
+    return QDateTime(local.date().addDays(*days), local.time(), zone).toUTC();
+}
+
+std::optional<QDate> shifted(const std::optional<QDate> &date, const std::optional<qint64> &days)
+{
+    return date && days ? std::optional<QDate>(date->addDays(*days)) : std::nullopt;
+}
+
+bool isTaskOrGoal(const QString &kind)
+{
+    const QString k = kind.toLower();
+    return k == QLatin1String("task") || k == QLatin1String("goal");
+}
+
+struct Below
+{
+    QString id;
+    QString parentId;
+    QString seriesId;
+    QDateTime createdAt;
+};
+
+// The work below a recurring node that its next occurrence brings along, parents before
+// children: open and done tasks and goals only, and nothing below anything else (a note keeps
+// what lies under it when its parent goes; a link or a file belongs to its parent alone; a
+// dropped task was given up with what lies below it). Of the occurrences of one series below,
+// only the newest comes along with what lies under it, so a subtask that recurred on its own
+// comes back once. A looping parent chain ends the walk.
+QList<Below> workBelow(Database &db, const QString &workspaceId, const QString &rootId,
+                       const QString &nextId)
+{
+    QList<Below> found;
+    // The next occurrence hangs where the root did, so in a loop it lies below the root too.
+    QSet<QString> seen{rootId, nextId};
+    QStringList queue{rootId};
+    while (!queue.isEmpty()) {
+        const QString parent = queue.takeFirst();
+        QSqlQuery q = db.exec(QStringLiteral("SELECT id, kind, series_id, created_at FROM nodes "
+                                             "WHERE workspace_id = ? AND parent_id = ? AND "
+                                             "COALESCE(status, '') <> 'dropped' "
+                                             "ORDER BY sort_order, created_at, id"),
+                              {workspaceId, parent});
+        while (q.next()) {
+            const QString id = q.value(0).toString();
+            if (seen.contains(id) || !isTaskOrGoal(q.value(1).toString()))
+                continue;
+            seen.insert(id);
+            queue.append(id);
+            found.append({id, parent, q.value(2).toString(),
+                          instantOf(q.value(3).toString()).value_or(QDateTime())});
+        }
+    }
+
+    QHash<QString, const Below *> newest;
+    for (const Below &node : found) {
+        if (node.seriesId.isEmpty())
+            continue;
+        const Below *&best = newest[node.seriesId];
+        if (!best || std::tie(node.createdAt, node.id) > std::tie(best->createdAt, best->id))
+            best = &node;
+    }
+    QSet<QString> left;
+    QList<Below> kept;
+    for (const Below &node : found) {
+        if (left.contains(node.parentId) ||
+            (!node.seriesId.isEmpty() && newest.value(node.seriesId) != &node))
+            left.insert(node.id);
+        else
+            kept.append(node);
+    }
+    return kept;
+}
+
+// Copies of the work below a completed recurring node, hung under its next occurrence: open
+// again, with new ids, their dates moved as far as the occurrence's own. Their notes, links,
+// files, relations and comments stay with the old ones: a copied file would share the stored
+// object that deleting either of them removes.
+void copyWorkBelow(RpcCall &call, const QString &workspaceId, const QString &fromId,
+                   const QString &toId, const std::optional<qint64> &days, const QTimeZone &zone)
+{
+    const QString now = stamp(call.now);
+    QHash<QString, QString> copies{{fromId, toId}};
+    for (const Below &below : workBelow(call.db, workspaceId, fromId, toId)) {
+        QJsonObject node = call.row(QStringLiteral("nodes"), {below.id});
+        const QString id = newId(QStringLiteral("node-"), call.now);
+        copies.insert(below.id, id);
+        node.insert(QStringLiteral("id"), id);
+        node.insert(QStringLiteral("parent_id"), copies.value(below.parentId));
+        node.insert(QStringLiteral("status"), open);
+        node.insert(QStringLiteral("completed_at"), QJsonValue());
+        node.insert(QStringLiteral("defer_count"), 0);
+        node.insert(QStringLiteral("goal_current"), QJsonValue());
+        for (const char *key : {"defer_date", "due_date", "deadline"}) {
+            const QString name = QString::fromLatin1(key);
+            node.insert(name, stampOrNull(shifted(instantOf(node.value(name)), days, zone)));
+        }
+        for (const char *key : {"goal_start", "goal_end"}) {
+            const QString name = QString::fromLatin1(key);
+            node.insert(name, dateOrNull(shifted(dateOf(node.value(name)), days)));
+        }
+        for (const char *key : {"created_at", "updated_at", "touched_at"})
+            node.insert(QString::fromLatin1(key), now);
+        insertRow(call, QStringLiteral("nodes"), node);
+    }
+}
+
+// The next occurrence of a recurring node, as a new open node of the same series, with the
+// work below it.
 void createNextOccurrence(RpcCall &call, QJsonObject node, const QTimeZone &zone)
 {
     next_occurrence::Series series;
@@ -113,6 +231,15 @@ void createNextOccurrence(RpcCall &call, QJsonObject node, const QTimeZone &zone
     if (!next)
         return;
 
+    // The work below moves by as many calendar days as the occurrence's due date did (its
+    // start where it has none); without either it has nothing to keep its dates by.
+    std::optional<qint64> days;
+    if (series.dueDate && next->dueDate)
+        days =
+            series.dueDate->toTimeZone(zone).date().daysTo(next->dueDate->toTimeZone(zone).date());
+    else if (series.goalStart && next->goalStart)
+        days = series.goalStart->daysTo(*next->goalStart);
+
     const QString id = node.value(QStringLiteral("id")).toString();
     QString seriesId = node.value(QStringLiteral("series_id")).toString();
     if (seriesId.isEmpty()) {
@@ -120,7 +247,8 @@ void createNextOccurrence(RpcCall &call, QJsonObject node, const QTimeZone &zone
         call.db.exec(QStringLiteral("UPDATE nodes SET series_id = ? WHERE id = ?"), {seriesId, id});
     }
     const QString now = stamp(call.now);
-    node.insert(QStringLiteral("id"), newId(QStringLiteral("node-"), call.now));
+    const QString nextId = newId(QStringLiteral("node-"), call.now);
+    node.insert(QStringLiteral("id"), nextId);
     node.insert(QStringLiteral("series_id"), seriesId);
     node.insert(QStringLiteral("status"), open);
     node.insert(QStringLiteral("completed_at"), QJsonValue());
@@ -135,6 +263,8 @@ void createNextOccurrence(RpcCall &call, QJsonObject node, const QTimeZone &zone
     for (const char *key : {"created_at", "updated_at", "touched_at"})
         node.insert(QString::fromLatin1(key), now);
     insertRow(call, QStringLiteral("nodes"), node);
+    copyWorkBelow(call, node.value(QStringLiteral("workspace_id")).toString(), id, nextId, days,
+                  zone);
 }
 
 QJsonValue completeNode(RpcCall &call)

@@ -312,6 +312,55 @@ private slots:
                  QStringLiteral("done"));
     }
 
+    void completeNodeBringsTheWorkBelow_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(procedure_cases::workBelow.size()); ++i)
+            QTest::newRow(procedure_cases::workBelow.at(size_t(i)).name) << i;
+    }
+
+    void completeNodeBringsTheWorkBelow()
+    {
+        QFETCH(int, index);
+        const procedure_cases::WorkBelow &c = procedure_cases::workBelow.at(size_t(index));
+        _pg->actAsOwner();
+        _pg->run(QStringLiteral("delete from public.nodes where workspace_id = ?"),
+                 {_ann.workspace});
+        _pg->run(QStringLiteral("delete from public.task_completions where workspace_id = ?"),
+                 {_ann.workspace});
+        _pg->actAs(_ann.id);
+        _pg->pinNow(QDateTime::fromString(QString::fromLatin1(c.completedAt), Qt::ISODate));
+        const QJsonArray before = procedure_cases::rowsBefore(c);
+        for (const QJsonValue &value : before) {
+            QJsonObject row = value.toObject();
+            row.insert(QStringLiteral("workspace_id"), _ann.workspace);
+            // Only the row's own columns, so the others keep their defaults.
+            const QString columns = row.keys().join(QStringLiteral(", "));
+            _pg->run(QStringLiteral("insert into public.nodes (%1) select %1 from "
+                                    "jsonb_populate_record(null::public.nodes, ?::jsonb)")
+                         .arg(columns),
+                     {QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact))});
+        }
+        for (const QString &id : QString::fromLatin1(c.calls).split(QLatin1Char(' ')))
+            QVERIFY(
+                !call(QStringLiteral("complete_node"), {id, QString::fromLatin1(c.zone), c.cascade})
+                     .startsWith(QLatin1Char('!')));
+        const QJsonArray after =
+            json(_pg->value(QStringLiteral("select coalesce(jsonb_agg(to_jsonb(n)), '[]')::text "
+                                           "from public.nodes n where workspace_id = ?"),
+                            {_ann.workspace})
+                     .toString())
+                .toArray();
+        QCOMPARE(procedure_cases::doneIds(before, after), QString::fromLatin1(c.done));
+        QCOMPARE(_pg->value(QStringLiteral("select count(*) from public.task_completions where "
+                                           "workspace_id = ?"),
+                            {_ann.workspace})
+                     .toInt(),
+                 c.completions);
+        QCOMPARE(procedure_cases::describeMade(before, after).join(QLatin1Char('\n')),
+                 QString::fromLatin1(c.made));
+    }
+
     void completeNodeUnderAFinishedParentOffersNothing()
     {
         addNode(QStringLiteral("top"), QStringLiteral("status"), {QStringLiteral("done")});

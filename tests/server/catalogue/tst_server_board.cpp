@@ -194,6 +194,42 @@ private slots:
         QCOMPARE(goal.value(QStringLiteral("goal_mode")).toString(), QStringLiteral("manual"));
     }
 
+    void completeNodeBringsTheWorkBelow_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(procedure_cases::workBelow.size()); ++i)
+            QTest::newRow(procedure_cases::workBelow.at(size_t(i)).name) << i;
+    }
+
+    void completeNodeBringsTheWorkBelow()
+    {
+        QFETCH(int, index);
+        const procedure_cases::WorkBelow &c = procedure_cases::workBelow.at(size_t(index));
+        setNow(at(c.completedAt));
+        _ann = std::make_unique<BoardClient>(*_server, QStringLiteral("carl@example.com"));
+        const QJsonArray before = procedure_cases::rowsBefore(c);
+        for (const QJsonValue &value : before) {
+            QJsonObject row = value.toObject();
+            row.insert(QStringLiteral("workspace_id"), _ann->workspace);
+            QCOMPARE(_ann->insert(QStringLiteral("nodes"), row), 201);
+        }
+        for (const QString &id : QString::fromLatin1(c.calls).split(QLatin1Char(' '))) {
+            int status = 0;
+            _ann->rpc(QStringLiteral("complete_node"),
+                      {{QStringLiteral("p_id"), id},
+                       {QStringLiteral("p_tz"), QString::fromLatin1(c.zone)},
+                       {QStringLiteral("p_cascade_children"), c.cascade}},
+                      &status);
+            QCOMPARE(status, 200);
+        }
+        const QJsonArray after =
+            _ann->rows(QStringLiteral("nodes?workspace_id=eq.") + _ann->workspace);
+        QCOMPARE(procedure_cases::doneIds(before, after), QString::fromLatin1(c.done));
+        QCOMPARE(_ann->rows(QStringLiteral("task_completions")).size(), c.completions);
+        QCOMPARE(procedure_cases::describeMade(before, after).join(QLatin1Char('\n')),
+                 QString::fromLatin1(c.made));
+    }
+
     void completeNodeUnderAFinishedParentOffersNothing()
     {
         QCOMPARE(_ann->insert(QStringLiteral("nodes"),

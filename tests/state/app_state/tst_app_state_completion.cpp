@@ -2,6 +2,7 @@
 // backend in-process.
 #include "board_items.h"
 #include "node_fixtures.h"
+#include "scoped_process_zone.h"
 #include "state_board.h"
 #include "test_registry.h"
 
@@ -84,6 +85,45 @@ private slots:
         QCOMPARE(open.size(), 1);
         QCOMPARE(open.first()->status, QStringLiteral("open"));
         QVERIFY(*open.first()->dueDate > *daily.dueDate);
+    }
+
+    void aRecurringTaskComesBackWithItsSubtasks()
+    {
+        // The machine's zone goes to the backend: 09:00 on Thursdays in Berlin, across the
+        // change to summer time.
+        const ScopedProcessZone berlin("Europe/Berlin");
+        Board board("complete-subtasks");
+        QVERIFY(board.loaded);
+        AppState &state = *board.state;
+        Node weekly = item("p");
+        weekly.title = QStringLiteral("Clean the flat");
+        weekly.recurrenceFreq = QStringLiteral("weekly");
+        weekly.dueDate = QDateTime(QDate(2025, 3, 27), QTime(8, 0), Qt::UTC);
+        Node vacuum = item("vac", "p");
+        vacuum.title = QStringLiteral("Vacuum");
+        vacuum.dueDate = QDateTime(QDate(2025, 3, 28), QTime(16, 0), Qt::UTC);
+        Node mop = item("mop", "p");
+        mop.title = QStringLiteral("Mop");
+        awaitTask(addAll(state, {weekly, vacuum, mop, item("list", "p", "note")}));
+
+        awaitTask(state.completeNode(*state.findNodeById(QStringLiteral("p"))));
+        QList<NodePtr> next;
+        for (const NodePtr &node : state.rankedRootNodes())
+            if (node->seriesId == QStringLiteral("p") && node->id != QLatin1String("p"))
+                next.append(node);
+        QCOMPARE(next.size(), 1);
+        QCOMPARE(next.first()->status, QStringLiteral("open"));
+        QCOMPARE(*next.first()->dueDate, QDateTime(QDate(2025, 4, 3), QTime(7, 0), Qt::UTC));
+        QStringList subtasks;
+        for (const NodePtr &child : state.getChildNodes(next.first()->id))
+            subtasks.append(child->title + u' ' + child->status + u' ' +
+                            (child->dueDate ? child->dueDate->toUTC().toString(Qt::ISODate)
+                                            : QStringLiteral("-")));
+        subtasks.sort();
+        QCOMPARE(subtasks, (QStringList{QStringLiteral("Mop open -"),
+                                        QStringLiteral("Vacuum open 2025-04-04T15:00:00Z")}));
+        // The old ones stay done below the old occurrence.
+        QCOMPARE(statusOf(state, "vac"), QStringLiteral("done"));
     }
 
     void failedCompletionPutsBackOnlyItsOwnChange_data()
