@@ -67,6 +67,10 @@ int main(int argc, char *argv[])
             router.go(screen.location);
             MainWindow window;
             window.setPage(screen.build(state, router));
+            if (screen.size.isValid()) {
+                window.setMinimumSize(0, 0);
+                window.resize(screen.size);
+            }
             window.show();
             settle();
             const QString file =

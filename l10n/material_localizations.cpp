@@ -115,6 +115,11 @@ QString MaterialLocalizations::cancelButtonLabel() const
     return QStringLiteral("Cancel");
 }
 
+QString MaterialLocalizations::okButtonLabel() const
+{
+    return QStringLiteral("OK");
+}
+
 QString MaterialLocalizations::backButtonTooltip() const
 {
     return QStringLiteral("Back");

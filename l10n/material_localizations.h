@@ -37,6 +37,7 @@ public:
     virtual QString inputDateModeButtonLabel() const;
     virtual QString calendarModeButtonLabel() const;
     virtual QString cancelButtonLabel() const;
+    virtual QString okButtonLabel() const;
     virtual QString backButtonTooltip() const;
     virtual QString modalBarrierDismissLabel() const;
     virtual QString deleteButtonTooltip() const;

@@ -1,6 +1,7 @@
 #include "screens/detail_gallery.h"
 
 #include "app_state/app_state.h"
+#include "dates/date_picker.h"
 #include "detail/detail_score_chip.h"
 #include "detail/detail_sidebar.h"
 #include "look/kit_look.h"
@@ -8,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QTimer>
 
 namespace detail_gallery {
 
@@ -137,16 +139,27 @@ QWidget *goal(AppState &state, bool dark)
 QWidget *scoreDialog(AppState &state, bool dark)
 {
     prepare(state, dark);
-    const NodePtr tax = state.findNodeById(QStringLiteral("tax"));
-    auto *page = new Backdrop(state);
-    page->setObjectName(QStringLiteral("page"));
-    auto *dialog = new ScoreWhyDialog(state.getContainerScoreInfo(*tax));
-    // Drawn in the page rather than as a window of its own, so the picture holds it.
-    dialog->setWindowFlags(Qt::Widget);
-    auto *row = new QHBoxLayout(page);
-    row->addStretch(1);
-    row->addWidget(dialog, 0, Qt::AlignCenter);
-    row->addStretch(1);
+    DetailSidebar::Inputs inputs;
+    inputs.node = state.findNodeById(QStringLiteral("tax"));
+    auto *panel = new DetailSidebar(state, inputs);
+    QWidget *page = beside(state, panel);
+    // Opened as a tap opens it, once the panel lies in the window.
+    QTimer::singleShot(0, panel, [panel] { panel->scoreChip()->openDialog(); });
+    return page;
+}
+
+QWidget *datePicker(AppState &state, bool dark)
+{
+    prepare(state, dark);
+    DetailSidebar::Inputs inputs;
+    inputs.node = state.findNodeById(QStringLiteral("tax"));
+    auto *panel = new DetailSidebar(state, inputs);
+    QWidget *page = beside(state, panel);
+    // The deadline row's picker, over the panel.
+    const DatePickRequest request = DetailSidebarModel::deadlineRequest(
+        *inputs.node, DomainClock::now().date(), state.isGerman());
+    QTimer::singleShot(
+        0, panel, [panel, request] { CalendarDatePicker::shared().pickDate(panel, request, {}); });
     return page;
 }
 

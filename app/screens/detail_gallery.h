@@ -9,7 +9,9 @@ namespace detail_gallery {
 QWidget *task(AppState &state, bool dark);
 QWidget *link(AppState &state, bool dark);
 QWidget *goal(AppState &state, bool dark);
-// The score explanation of the task, as its dialog shows it.
+// The score explanation of the task and the deadline's date picker, each opened from the panel
+// as a window inside the main window.
 QWidget *scoreDialog(AppState &state, bool dark);
+QWidget *datePicker(AppState &state, bool dark);
 
 } // namespace detail_gallery

@@ -177,6 +177,12 @@ QList<ScreenEntry> authPages()
                          [picture](AppState &state, AppRouter &router) -> QWidget * {
                              return authPage(state, router, picture);
                          }});
+        // A window smaller than the card: it scrolls with the kit's indicator.
+        list.append({QStringLiteral("auth-small") + mode, QStringLiteral("/auth"), dark,
+                     [](AppState &state, AppRouter &router) -> QWidget * {
+                         return authPage(state, router, AuthPicture::signIn);
+                     },
+                     QSize(520, 420)});
     }
     return list;
 }
@@ -476,7 +482,8 @@ QList<ScreenEntry> detailPages()
         {QStringLiteral("detail-task"), detail_gallery::task},
         {QStringLiteral("detail-link"), detail_gallery::link},
         {QStringLiteral("detail-goal"), detail_gallery::goal},
-        {QStringLiteral("detail-score-dialog"), detail_gallery::scoreDialog}};
+        {QStringLiteral("detail-score-dialog"), detail_gallery::scoreDialog},
+        {QStringLiteral("detail-date-picker"), detail_gallery::datePicker}};
     QList<ScreenEntry> list;
     for (bool dark : {false, true}) {
         const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -17,6 +18,8 @@ struct ScreenEntry
     QString location;
     bool dark = false;
     std::function<QWidget *(AppState &, AppRouter &)> build;
+    // The window's size when not the program's default; smaller than the program allows, too.
+    QSize size = {};
 };
 
 namespace screen_catalogue {

@@ -7,6 +7,7 @@
 #include "auth/auth_legal_footer.h"
 #include "auth/auth_notice_box.h"
 #include "client/backend_client.h"
+#include "framing/ui_scroll_indicator.h"
 #include "look/kit_look.h"
 #include "router/app_router.h"
 #include "selection/ui_segmented_track.h"
@@ -159,6 +160,8 @@ AuthScreen::AuthScreen(AppState &state, AppRouter &router, std::unique_ptr<AuthC
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
+    // The kit's thin indicator instead of the stock bars when the window is small.
+    new UiScrollIndicator(scroll);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
@@ -368,7 +371,7 @@ void AuthScreen::_applyLook()
             "QLineEdit:focus { border: 1px solid %10; }"
             "QPushButton#authSubmit { background: %11; color: %12; border: none;"
             " border-radius: 10px; font-size: %6px; font-weight: 600; }"
-            "QPushButton#authSubmit:focus { border: 2px solid %3; }"
+            "QPushButton#authSubmit:focus { border: 2px solid %15; }"
             "QPushButton#authSubmit:disabled { background: %13; }"
             "QPushButton[role=\"text\"] { background: transparent; border: none; color: %10;"
             " padding: 4px 6px; font-size: %7px; font-weight: 600; }"
@@ -381,7 +384,9 @@ void AuthScreen::_applyLook()
             .arg(css(look.card), css(look.divider), css(look.onSurface), px(17),
                  css(look.secondaryText()), px(14), px(12), css(look.scaffold))
             .arg(css(look.border()), css(look.accent), css(accentFill), css(onAccent),
-                 css(kit_look::withAlpha(accentFill, 0.6)), css(look.track())));
+                 css(kit_look::withAlpha(accentFill, 0.6)), css(look.track()))
+            // The focus of the filled button: a ring of its own text colour inside its edge.
+            .arg(css(kit_look::withAlpha(onAccent, 0.7))));
     _spinner->setColor(onAccent);
     _refresh();
     update();
@@ -401,6 +406,17 @@ bool AuthScreen::eventFilter(QObject *watched, QEvent *event)
     if (watched == _title && event->type() == QEvent::Resize)
         _elideTitle();
     return QWidget::eventFilter(watched, event);
+}
+
+void AuthScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (_focusedOnce)
+        return;
+    _focusedOnce = true;
+    // Typing right after the start goes into the form's first field.
+    QWidget *first = _emailGroup->isHidden() ? static_cast<QWidget *>(_password) : _email;
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 void AuthScreen::paintEvent(QPaintEvent *)

@@ -37,6 +37,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -84,4 +85,5 @@ private:
     QPushButton *_back;
     QPushButton *_guest;
     AuthLegalFooter *_footer;
+    bool _focusedOnce = false;
 };

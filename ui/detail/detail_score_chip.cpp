@@ -4,6 +4,7 @@
 #include "app_translations.h"
 #include "detail/detail_icons.h"
 #include "detail/score_why_card.h"
+#include "framing/kit_window_host.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -19,10 +20,10 @@ constexpr qreal iconPx = 13;
 } // namespace
 
 ScoreWhyDialog::ScoreWhyDialog(const ContainerScoreInfo &info, QWidget *parent)
-    : QDialog(parent)
+    : QWidget(parent)
 {
+    setObjectName(QStringLiteral("scoreWhyDialog"));
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowFlag(Qt::FramelessWindowHint);
     const KitLook look = kit_look::lookOf(AppState::instance());
     setWindowTitle(AppTranslations::t(QStringLiteral("score_why_title"), look.german));
     auto *layout = new QVBoxLayout(this);
@@ -35,6 +36,7 @@ ScoreWhyDialog::ScoreWhyDialog(const ContainerScoreInfo &info, QWidget *parent)
     scroll->setStyleSheet(QStringLiteral("background: transparent"));
     auto *card = new ScoreWhyCard(info);
     scroll->setWidget(card);
+    card->setAutoFillBackground(false);
     scroll->setFixedWidth(ScoreWhyCard::cardWidth);
     scroll->setMinimumHeight(std::min(card->sizeHint().height(), 420));
     layout->addWidget(scroll);
@@ -47,9 +49,19 @@ ScoreWhyDialog::ScoreWhyDialog(const ContainerScoreInfo &info, QWidget *parent)
     dismiss->setDefault(true);
     dismiss->setStyleSheet(
         QStringLiteral("color: %1; font-weight: 600; padding: 6px 12px").arg(look.accent.name()));
-    connect(dismiss, &QPushButton::clicked, this, &QDialog::accept);
+    connect(dismiss, &QPushButton::clicked, this, &ScoreWhyDialog::_dismiss);
     buttons->addWidget(dismiss);
     layout->addLayout(buttons);
+    setFocusProxy(dismiss);
+    dismiss->setFocus();
+}
+
+void ScoreWhyDialog::_dismiss()
+{
+    if (KitWindowHost *host = KitWindowHost::of(this); host && host->window() == this)
+        host->close(this);
+    else
+        deleteLater();
 }
 
 void ScoreWhyDialog::paintEvent(QPaintEvent *)
@@ -79,6 +91,9 @@ void DetailScoreChip::setNode(const Node &node)
 
 QString DetailScoreChip::text() const
 {
+    // The ranking's marker for "not ranked" is no number a person should read.
+    if (ScoreWhyCard::unranked(_info))
+        return QStringLiteral("–");
     return QString::number(ScoreWhyCard::rounded(_info.score));
 }
 
@@ -111,10 +126,12 @@ ScoreWhyDialog *DetailScoreChip::openDialog()
 {
     if (_dialog)
         return _dialog;
-    _dialog = new ScoreWhyDialog(_info, window());
-    _dialog->setAttribute(Qt::WA_DeleteOnClose);
-    _dialog->setWindowModality(Qt::WindowModal);
-    _dialog->show();
+    KitWindowHost *host = KitWindowHost::of(this);
+    if (!host)
+        return nullptr;
+    auto *dialog = new ScoreWhyDialog(_info);
+    _dialog = dialog;
+    host->open(dialog, {});
     return _dialog;
 }
 

@@ -3,13 +3,14 @@
 #include "look/kit_widget.h"
 #include "urgency/container_score_info.h"
 
-#include <QDialog>
 #include <QPointer>
+#include <QWidget>
 
 class AppState;
 
-// The explanation of a score in a small dialog with one button that closes it.
-class ScoreWhyDialog : public QDialog
+// The explanation of a score in a small window inside the main window, with one button that
+// closes it.
+class ScoreWhyDialog : public QWidget
 {
     Q_OBJECT
 
@@ -18,6 +19,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    void _dismiss();
 };
 
 // An item's attention score as a small outlined chip; a tap explains it.
@@ -29,10 +33,11 @@ public:
     DetailScoreChip(AppState &state, const Node &node, QWidget *parent = nullptr);
 
     void setNode(const Node &node);
+    // The rounded score, or a dash for an item that is not ranked.
     QString text() const;
     // The dialog while it is open.
     ScoreWhyDialog *dialog() const { return _dialog; }
-    // Opens the dialog on the score shown now.
+    // Opens the dialog on the score shown now, over the main window's open windows.
     ScoreWhyDialog *openDialog();
 
     QSize sizeHint() const override;

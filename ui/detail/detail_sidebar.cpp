@@ -182,7 +182,6 @@ void DetailSidebar::_build()
     _body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *sections = new QWidget;
     sections->setObjectName(QStringLiteral("detailSections"));
-    sections->setAutoFillBackground(false);
     _body->viewport()->setAutoFillBackground(false);
     auto *body = new QVBoxLayout(sections);
     body->setContentsMargins(16, 16, 16, 24);
@@ -213,6 +212,9 @@ void DetailSidebar::_build()
     }
     body->addStretch(1);
     _body->setWidget(sections);
+    // After setWidget, which fills the content with the window colour: the panel's own fill
+    // shows through, the same under the header and the body.
+    sections->setAutoFillBackground(false);
     column->addWidget(_body, 1);
     _buildFooter(column);
     _refresh();

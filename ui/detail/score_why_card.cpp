@@ -88,8 +88,17 @@ QList<ScoreWhyLine> ScoreWhyCard::lines(const ContainerScoreInfo &info, bool ger
     return lines;
 }
 
+bool ScoreWhyCard::unranked(const ContainerScoreInfo &info)
+{
+    // Scores at or below -900 are the ranking's markers for inactive and missing items.
+    return info.breakdown.inactive || info.score <= -900;
+}
+
 QString ScoreWhyCard::totalText(const ContainerScoreInfo &info, bool german)
 {
+    if (unranked(info))
+        return AppTranslations::t(QStringLiteral("score_why_total"), german,
+                                  {{QStringLiteral("score"), QStringLiteral("–")}});
     return AppTranslations::t(QStringLiteral("score_why_total"), german,
                               {{QStringLiteral("score"), rounded(info.score)}});
 }

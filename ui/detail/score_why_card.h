@@ -28,6 +28,8 @@ public:
     static QList<ScoreWhyLine> lines(const ContainerScoreInfo &info, bool german);
     // Scores and points are shown as whole numbers, halves away from zero.
     static qint64 rounded(double value);
+    // Not ranked (done, a note, a link): the score is the ranking's marker, not a number.
+    static bool unranked(const ContainerScoreInfo &info);
     static QString totalText(const ContainerScoreInfo &info, bool german);
 
     ScoreWhyCard(const ContainerScoreInfo &info, QWidget *parent = nullptr);

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <numeric>
+#include <tuple>
 #include <vector>
 
 namespace board_layout {
@@ -155,3 +158,46 @@ BoardLayout layoutBoard(const QList<BoardLayoutItem> &items, const QSizeF &avail
     layout.boardSize = QSizeF(boardWidth, boardHeight);
     return layout;
 }
+
+namespace board_layout {
+
+std::optional<qsizetype> focusNeighbour(const QList<QRectF> &tiles, qsizetype from, int key)
+{
+    if (from < 0 || from >= tiles.size())
+        return std::nullopt;
+    const QRectF &here = tiles.at(from);
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        QList<qsizetype> order(tiles.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&tiles](qsizetype a, qsizetype b) {
+            const QRectF &l = tiles.at(a);
+            const QRectF &r = tiles.at(b);
+            return l.top() != r.top() ? l.top() < r.top() : l.left() < r.left();
+        });
+        const qsizetype at = order.indexOf(from) + (key == Qt::Key_Right ? 1 : -1);
+        if (at < 0 || at >= order.size())
+            return std::nullopt;
+        return order.at(at);
+    }
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return std::nullopt;
+    const bool down = key == Qt::Key_Down;
+    std::optional<qsizetype> best;
+    std::tuple<bool, qreal, qreal> bestScore;
+    for (qsizetype i = 0; i < tiles.size(); ++i) {
+        const QRectF &there = tiles.at(i);
+        const qreal gap = down ? there.top() - here.bottom() : here.top() - there.bottom();
+        if (i == from || gap < -0.5)
+            continue;
+        const bool sameColumns = there.left() < here.right() && here.left() < there.right();
+        const std::tuple<bool, qreal, qreal> score{
+            !sameColumns, gap, std::abs(there.center().x() - here.center().x())};
+        if (!best || score < bestScore) {
+            best = i;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+} // namespace board_layout

@@ -70,6 +70,12 @@ qreal rowHeightFor(qreal height);
 qreal focusOpacity(const std::optional<QString> &selectedId, const QString &id, bool outlineShown,
                    bool fitting);
 
+// The tile the focus moves to from tile `from` on an arrow key (Qt::Key_Left .. Key_Down):
+// left and right step through reading order (rows top to bottom, each left to right); up and
+// down go to the nearest tile above or below, one in the same columns first. None at an edge
+// or for another key.
+std::optional<qsizetype> focusNeighbour(const QList<QRectF> &tiles, qsizetype from, int key);
+
 } // namespace board_layout
 
 // Places the items first-fit, column by column, in the order given; an id seen before is

@@ -6,6 +6,7 @@
 #include "file_drop/file_drop_hub.h"
 #include "file_drop_hint.h"
 #include "home/murta_grid.h"
+#include "home/node_tile.h"
 #include "home/sidebar_slot.h"
 #include "home/sidebar_switcher.h"
 #include "shortcuts/keyboard_shortcut_utils.h"
@@ -41,6 +42,12 @@ QWidget *slot(const char *name, int top, int bottom, QWidget *parent)
     auto *layout = new QVBoxLayout(widget);
     layout->setContentsMargins(20, top, 20, bottom);
     return widget;
+}
+
+// An empty slot takes no room: its insets belong to the view it will hold.
+bool holdsView(const QWidget *slot)
+{
+    return slot->layout() && slot->layout()->count() > 0;
 }
 
 } // namespace
@@ -113,6 +120,17 @@ DetailSidebar *HomeBoardArea::detailSidebar() const
     return qobject_cast<DetailSidebar *>(_sidebar->current());
 }
 
+bool HomeBoardArea::closePanel()
+{
+    if (!isVisible() || !detailSidebar() || !_state.selectedNode())
+        return false;
+    const QString id = _state.selectedNode()->id;
+    _state.selectNode(nullptr);
+    if (NodeTile *tile = _grid->tileOf(id); tile && tile->isVisible())
+        tile->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 bool HomeBoardArea::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _board && event->type() == QEvent::Resize)
@@ -143,14 +161,14 @@ void HomeBoardArea::resizeEvent(QResizeEvent *event)
 void HomeBoardArea::_refresh()
 {
     const bool calendar = _state.enableCalendar();
-    _railSlot->setVisible(calendar);
+    _railSlot->setVisible(calendar && holdsView(_railSlot));
     if (calendar && !_railTimer->isActive()) {
         _railTimer->start();
         _refreshRail();
     } else if (!calendar) {
         _railTimer->stop();
     }
-    _bannerSlot->setVisible(_state.demoBoardActive());
+    _bannerSlot->setVisible(_state.demoBoardActive() && holdsView(_bannerSlot));
 
     const bool list = _inputs.viewMode == QLatin1String("list");
     _grid->setVisible(!list);
@@ -213,20 +231,27 @@ void HomeBoardArea::_showSidebar()
 void HomeBoardArea::_placeOverlays()
 {
     const QRect board = _board->rect();
-    _grid->setGeometry(board);
-    _listSlot->setGeometry(board);
+    const int panel = _sidebar->contentWidth();
+    // The panel lies over the board's right edge: what floats over the board centres on the
+    // part left of it.
+    const int shown = std::max(0, board.width() - panel);
     const QSize hint = _dropHint->sizeHint();
-    _dropHint->setGeometry((board.width() - hint.width()) / 2,
+    _dropHint->setGeometry((shown - hint.width()) / 2,
                            board.height() - dropHintLift - hint.height(), hint.width(),
                            hint.height());
-    const int bubbleWidth = std::min(_hintBubble->sizeHint().width(), board.width());
+    const int bubbleWidth = std::min(_hintBubble->sizeHint().width(), shown);
     const int bubbleHeight = _hintBubble->sizeHint().height();
-    _hintBubble->setGeometry((board.width() - bubbleWidth) / 2,
-                             board.height() - hintBubbleLift - bubbleHeight, bubbleWidth,
-                             bubbleHeight);
+    const QRect bubble((shown - bubbleWidth) / 2, board.height() - hintBubbleLift - bubbleHeight,
+                       bubbleWidth, bubbleHeight);
+    _hintBubble->setGeometry(bubble);
+    // While a hint shows, the tiles keep above its card instead of running under it.
+    const bool hinting = !_hintBubble->isHidden() && bubbleHeight > 0;
+    const int gridBottom =
+        hinting ? std::max(0, bubble.top() + UiHintBubble::cardInset) : board.height();
+    _grid->setGeometry(QRect(0, 0, board.width(), gridBottom));
+    _listSlot->setGeometry(board);
     _dropHint->raise();
     _hintBubble->raise();
-    const int panel = _sidebar->contentWidth();
     _sidebar->setGeometry(width() - panel, 0, panel, height());
     _sidebar->raise();
 }

@@ -51,6 +51,8 @@ public:
     SidebarSwitcher *sidebar() const { return _sidebar; }
     // The detail panel when it is the panel shown.
     DetailSidebar *detailSidebar() const;
+    // Closes the detail panel, the focus going back to its node's tile; false when none shows.
+    bool closePanel();
     QTimer *railTimer() const { return _railTimer; }
 
 protected:

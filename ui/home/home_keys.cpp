@@ -27,12 +27,13 @@ bool isOneOf(QKeyCombination pressed, Qt::Key key, Qt::KeyboardModifiers extra =
 } // namespace
 
 HomeKeys::HomeKeys(QWidget *page, AppState &state, OpenQuickCaptureAction quickCapture,
-                   std::function<bool()> windowOpen)
+                   std::function<bool()> windowOpen, std::function<bool()> escape)
     : QObject(page)
     , _page(page)
     , _state(state)
     , _action(std::move(quickCapture))
     , _windowOpen(std::move(windowOpen))
+    , _onEscape(std::move(escape))
 {
     // Before the focused widget: a line edit would take Ctrl+K and Ctrl+Z for itself.
     qApp->installEventFilter(this);
@@ -44,7 +45,16 @@ bool HomeKeys::eventFilter(QObject *watched, QEvent *event)
         !quick_capture_shortcut::reachesScope(watched, _page) || (_windowOpen && _windowOpen()))
         return false;
     const auto &key = static_cast<const QKeyEvent &>(*event);
-    return _quickCapture(key) || _undoOrRedo(key);
+    return _quickCapture(key) || _undoOrRedo(key) || _escape(key);
+}
+
+bool HomeKeys::_escape(const QKeyEvent &key)
+{
+    // A text field's Escape is its own (an inline title discards its edit with it).
+    if (quick_capture_shortcut::pressedKey(key) != QKeyCombination(Qt::Key_Escape) ||
+        quick_capture_shortcut::isTypingInTextField() || !_onEscape)
+        return false;
+    return _onEscape();
 }
 
 bool HomeKeys::_quickCapture(const QKeyEvent &key)

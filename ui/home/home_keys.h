@@ -16,14 +16,16 @@ class QWidget;
 // Ctrl+K as delete-to-end; only the description editor keeps its own link key), and the user's
 // shortcut, read at each press, which leaves a focused text field alone unless it holds Ctrl or
 // Meta. Undo (Ctrl/Meta+Z) and redo (Ctrl/Meta+Y, Ctrl/Meta+Shift+Z) restore board steps, except
-// in a focused text field, which undoes its own typing; without a step they do nothing.
+// in a focused text field, which undoes its own typing; without a step they do nothing. Escape
+// outside a text field hands on to the page (closing the detail panel); a window open over the
+// page takes its keys itself.
 class HomeKeys : public QObject
 {
     Q_OBJECT
 
 public:
     HomeKeys(QWidget *page, AppState &state, OpenQuickCaptureAction quickCapture,
-             std::function<bool()> windowOpen);
+             std::function<bool()> windowOpen, std::function<bool()> escape = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -31,9 +33,12 @@ protected:
 private:
     bool _quickCapture(const QKeyEvent &key);
     bool _undoOrRedo(const QKeyEvent &key);
+    bool _escape(const QKeyEvent &key);
 
     QPointer<QWidget> _page;
     AppState &_state;
     OpenQuickCaptureAction _action;
     std::function<bool()> _windowOpen;
+    // True when it closed something.
+    std::function<bool()> _onEscape;
 };

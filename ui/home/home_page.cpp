@@ -50,7 +50,7 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
     , _state(state)
     , _services(services)
     , _controller(state)
-    , _modals(new HomeModalHost(this, [&state] { return state.isDark(); }))
+    , _modals(new HomeModalHost(this))
     , _railSlot(emptySlot("sectionRailSlot", this))
     , _adminSlot(emptySlot("adminSlot", this))
     , _column(emptySlot("sectionColumn", this))
@@ -85,8 +85,9 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
     _body->addWidget(_velocitySlot);
     _body->addWidget(_notesSlot);
 
-    new HomeKeys(this, state, OpenQuickCaptureAction([this] { _openQuickCaptureModal(); }),
-                 [this] { return _modals->isOpen(); });
+    new HomeKeys(
+        this, state, OpenQuickCaptureAction([this] { _openQuickCaptureModal(); }),
+        [this] { return _modals->isOpen(); }, [this] { return _boardArea->closePanel(); });
     _controller.onChanged = [this] { _refresh(); };
     connect(&state, &AppState::changed, this, &HomePage::_refresh);
     ++pagesListening()[_services.dropHub];
@@ -115,15 +116,19 @@ void HomePage::_openQuickCaptureModal(std::optional<Node> draft, bool fromButton
     AppState &state = _state;
     QuickCaptureModal::Callbacks callbacks;
     callbacks.onCreate = [&state](const Node &node) { state.addNode(node, false, false, true); };
-    callbacks.onClose = [modals = QPointer<HomeModalHost>(_modals)] {
-        if (modals)
-            modals->close();
+    // Closes only this window: one opened over it closes its own way.
+    const auto self = std::make_shared<QPointer<QWidget>>();
+    callbacks.onClose = [modals = QPointer<HomeModalHost>(_modals), self] {
+        if (modals && *self)
+            modals->close(*self);
     };
     // The create form arrives with its own change; until then the switch stays off.
     HomeModalHost::Options options;
     options.ownBarrier = true;
     options.onClosed = [this, fromButton] { _controller.quickCaptureClosed(fromButton); };
-    _modals->open(new QuickCaptureModal(state, callbacks, std::move(draft)), std::move(options));
+    auto *window = new QuickCaptureModal(state, callbacks, std::move(draft));
+    *self = window;
+    _modals->open(window, std::move(options));
 }
 
 void HomePage::paintEvent(QPaintEvent *)

@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "file_drop_zone.h"
+#include "framing/ui_scroll_indicator.h"
 #include "home/node_tile.h"
 #include "home/today_capacity_hull.h"
 #include "look/kit_motion.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -145,6 +147,8 @@ MurtaGrid::MurtaGrid(AppState &state, Inputs inputs, BoardFacts facts, QWidget *
     _scroll->setWidgetResizable(false);
     _scroll->setWidget(_canvas);
     _scroll->viewport()->setAutoFillBackground(false);
+    // Panning has no bars to drag; the thin indicator tells that the board goes on.
+    new UiScrollIndicator(_scroll);
     _canvas->setAutoFillBackground(true);
     _canvas->setCursor(Qt::OpenHandCursor);
     _hull->setOrigin(QPointF(padX, padY));
@@ -527,10 +531,36 @@ void MurtaGrid::_panBy(const QPointF &delta)
     v->setValue(int(std::lround(v->value() - delta.y())));
 }
 
+bool MurtaGrid::_moveFocus(QObject *from, int key)
+{
+    QList<QRectF> rects;
+    QList<NodeTile *> tiles;
+    qsizetype at = -1;
+    for (const Entry &entry : std::as_const(_entries)) {
+        if (entry.tile == from)
+            at = tiles.size();
+        rects.append(entry.rect);
+        tiles.append(entry.tile);
+    }
+    const std::optional<qsizetype> next = board_layout::focusNeighbour(rects, at, key);
+    if (!next)
+        return at >= 0;
+    tiles.at(*next)->setFocus(Qt::OtherFocusReason);
+    _revealRect(rects.at(*next));
+    return true;
+}
+
 bool MurtaGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    Q_UNUSED(watched)
     switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+                           key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+        if (arrow && key->modifiers() == Qt::NoModifier && qobject_cast<NodeTile *>(watched))
+            return _moveFocus(watched, key->key());
+        break;
+    }
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton) {

@@ -96,6 +96,8 @@ private:
     void _dropEntry(const QString &id);
     void _watch(QWidget *widget);
     void _setPanning(bool panning);
+    // Arrow keys from a tile: the focus goes to its neighbour, which scrolls into view.
+    bool _moveFocus(QObject *from, int key);
     NodeTileLook _tileLook() const;
     QSize _available() const;
 

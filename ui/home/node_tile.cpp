@@ -509,8 +509,9 @@ void NodeTile::_paintCard(QPainter &painter, const Geometry &g)
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(card.adjusted(w / 2, w / 2, -w / 2, -w / 2), radius - w / 2,
                             radius - w / 2);
+    // The keyboard's place: the accent along the card's own rounded edge.
     if (hasFocus()) {
-        painter.setPen(QPen(kit_look::withAlpha(m.accent, 0.8), 1.5, Qt::DashLine));
-        painter.drawRoundedRect(card.adjusted(3, 3, -3, -3), radius - 3, radius - 3);
+        painter.setPen(QPen(m.accent, 2));
+        painter.drawRoundedRect(card.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     }
 }

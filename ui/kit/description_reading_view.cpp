@@ -169,6 +169,14 @@ int DescriptionReadingView::_inset() const
     return _content.framed ? kFramedInset : kPlainInset;
 }
 
+int DescriptionReadingView::_rightInset() const
+{
+    // The text keeps clear of the expand button rather than running under it.
+    if (_expand->isHidden())
+        return _inset();
+    return std::max(_inset(), kExpandOffset + _expand->sizeHint().width() + 2);
+}
+
 int DescriptionReadingView::_clamped(int height) const
 {
     return std::clamp(height, minimumHeight(), maximumHeight());
@@ -181,7 +189,7 @@ bool DescriptionReadingView::hasHeightForWidth() const
 
 int DescriptionReadingView::heightForWidth(int width) const
 {
-    const int inner = width - 2 * _inset();
+    const int inner = width - _inset() - _rightInset();
     const int content = _formatted->isHidden() ? _placeholder->sizeHint().height()
                                                : _formatted->heightForWidth(inner);
     return _clamped(content + 2 * _inset());
@@ -226,7 +234,7 @@ void DescriptionReadingView::resizeEvent(QResizeEvent *event)
 void DescriptionReadingView::_placeScroll()
 {
     const int inset = _inset();
-    _scroll->setGeometry(rect().adjusted(inset, inset, -inset, -inset));
+    _scroll->setGeometry(rect().adjusted(inset, inset, -_rightInset(), -inset));
 }
 
 void DescriptionReadingView::_placeExpandButton()

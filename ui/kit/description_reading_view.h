@@ -65,6 +65,7 @@ protected:
 
 private:
     int _inset() const;
+    int _rightInset() const;
     int _clamped(int height) const;
     void _placeScroll();
     void _placeExpandButton();

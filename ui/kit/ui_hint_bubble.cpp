@@ -21,6 +21,7 @@ namespace {
 
 constexpr int maxCardWidth = 440;
 constexpr int shadowRoom = 36; // blur 28, offset 8: the shadow stays inside the bubble
+static_assert(UiHintBubble::cardInset == shadowRoom / 2 - 4);
 
 // The card: card colour, accent border and the accent strip at its left edge.
 class HintCard : public QWidget
@@ -219,7 +220,7 @@ void UiHintBubble::_place()
     // Ease-out-back: slides up from 0.6 of its height below, overshooting a little.
     const qreal slide = QEasingCurve(QEasingCurve::OutBack).valueForProgress(_progress);
     const int offset = int(std::round((1 - slide) * 0.6 * height));
-    _card->setGeometry(shadowRoom / 2, shadowRoom / 2 - 4 + offset, width, height);
+    _card->setGeometry(shadowRoom / 2, cardInset + offset, width, height);
     // The fade only while the entry runs: a settled bubble is drawn without the extra pass.
     if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect())) {
         fade->setOpacity(_progress);

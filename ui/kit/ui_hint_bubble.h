@@ -22,6 +22,8 @@ class UiHintBubble : public QWidget
 
 public:
     using OnDismiss = std::function<void(const QString &key)>;
+    // From the bubble's top to its card's: the rest is room for the shadow.
+    static constexpr int cardInset = 14;
 
     explicit UiHintBubble(OnDismiss onDismiss, AppState *state = nullptr,
                           QWidget *parent = nullptr);

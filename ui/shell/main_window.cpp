@@ -14,6 +14,8 @@ MainWindow::MainWindow(QWidget *parent, FileDropHub *hub)
 {
     setWindowTitle(QStringLiteral("Wexo"));
     _layout->setContentsMargins(0, 0, 0, 0);
+    // Below this the board's panel leaves no room for the board.
+    setMinimumWidth(smallestWidth);
     resize(1100, 720);
     WindowFileDrops::install(this);
     file_drop_hit_test::install(hub ? *hub : FileDropHub::instance(), this);
@@ -29,7 +31,9 @@ void MainWindow::setPage(QWidget *page)
     if (_page) {
         _layout->addWidget(_page);
         _page->show();
-        _page->setFocus();
+        // A page that chose its first field (sign-in) keeps it.
+        if (!_page->focusWidget())
+            _page->setFocus();
     }
     _snackBars->raise();
 }

@@ -14,6 +14,8 @@ class MainWindow : public QWidget
     Q_OBJECT
 
 public:
+    static constexpr int smallestWidth = 720;
+
     explicit MainWindow(QWidget *parent = nullptr, FileDropHub *hub = nullptr);
 
     // Shows the page instead of the current one, which is deleted.

@@ -3,14 +3,18 @@
 #include "auth/auth_notice_box.h"
 #include "auth/auth_screen.h"
 #include "fake_auth_calls.h"
+#include "framing/ui_scroll_indicator.h"
 #include "router/app_router.h"
 #include "selection/ui_segmented_track.h"
+#include "shell/main_window.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -174,6 +178,44 @@ private slots:
         QCOMPARE(submitButton()->text(), AppTranslations::get("auth_sign", "de"));
         QTest::mouseClick(button("tryWithoutAccount"), Qt::LeftButton);
         QCOMPARE(_router->location().toString(), QStringLiteral("/demo?lang=de"));
+    }
+
+    // In the program's window, as it starts: the keys go wherever the focus is, never to a
+    // chosen widget.
+    void typingRightAfterTheStartSignsIn()
+    {
+        auto calls = std::make_unique<FakeAuthCalls>();
+        FakeAuthCalls &fake = *calls;
+        MainWindow window;
+        window.setPage(new AuthScreen(*_state, *_router, std::move(calls), nullptr));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto type = [](const QString &text) {
+            QVERIFY(QApplication::focusWidget());
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("email"));
+        type(QStringLiteral("lena@example.org"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("password"));
+        fake.answer = FakeAuthCalls::signedIn();
+        _session = true;
+        type(QStringLiteral("123456"));
+        QCOMPARE(fake.calls, QStringList{"signIn lena@example.org 123456"});
+    }
+
+    void smallWindowScrollsWithTheKitIndicator()
+    {
+        show();
+        auto *scroll = _screen->findChild<QScrollArea *>(QStringLiteral("authScroll"));
+        auto *indicator = scroll->findChild<UiScrollIndicator *>();
+        QVERIFY(indicator);
+        QVERIFY(!indicator->isVisible());
+        _screen->resize(520, 420);
+        QTRY_VERIFY(indicator->isVisible());
+        QVERIFY(indicator->showsVertical());
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     }
 
 private:

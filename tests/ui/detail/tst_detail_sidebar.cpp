@@ -8,15 +8,18 @@
 #include "detail/detail_quick_add_button.h"
 #include "detail/detail_score_chip.h"
 #include "detail/detail_sidebar.h"
+#include "detail/score_why_card.h"
 #include "editing/ui_inline_edit_row.h"
 #include "editing/ui_inline_title.h"
 #include "file_drop_zone.h"
+#include "framing/kit_window_host.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -86,6 +89,10 @@ private slots:
     void doneToggleGoesToTheHost();
     void headerEditsAndParentCrumb();
     void scoreChipExplains();
+    void unrankedScoreShowsNoNumber_data();
+    void unrankedScoreShowsNoNumber();
+    void bodyHasThePanelsColour_data();
+    void bodyHasThePanelsColour();
     void quickAddTakesNoTapWhileBusy();
 
 private:
@@ -329,13 +336,67 @@ void TestDetailSidebar::scoreChipExplains()
     DetailScoreChip *chip = sidebar.scoreChip();
     QCOMPARE(chip->text(),
              QString::number(qRound64(_state->getContainerScoreInfo(*sidebar.node()).score)));
+    const int windows = QApplication::topLevelWidgets().size();
     QTest::mouseClick(chip, Qt::LeftButton);
     QPointer<ScoreWhyDialog> dialog = chip->dialog();
     QVERIFY(dialog);
+    // Inside the panel's window, over a barrier, not a window of its own.
+    QCOMPARE(dialog->window(), sidebar.window());
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+    QVERIFY(KitWindowHost::of(&sidebar)->isOpen());
     auto *dismiss = dialog->findChild<QPushButton *>(QStringLiteral("dismiss"));
     QCOMPARE(dismiss->text(), QStringLiteral("Got it"));
     QTest::mouseClick(dismiss, Qt::LeftButton);
     QTRY_VERIFY(!dialog);
+    QVERIFY(!KitWindowHost::of(&sidebar)->isOpen());
+
+    // Escape closes it as well.
+    chip->openDialog();
+    dialog = chip->dialog();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!dialog);
+}
+
+void TestDetailSidebar::unrankedScoreShowsNoNumber_data()
+{
+    QTest::addColumn<Node>("node");
+    Node done(QStringLiteral("d1"), QStringLiteral("Filed"));
+    done.status = QStringLiteral("done");
+    done.stars = 3;
+    QTest::newRow("done task") << done;
+    QTest::newRow("link") << linkNode();
+}
+
+void TestDetailSidebar::unrankedScoreShowsNoNumber()
+{
+    QFETCH(Node, node);
+    DetailSidebar &sidebar = show(node);
+    QCOMPARE(sidebar.scoreChip()->text(), QStringLiteral("–"));
+    const ContainerScoreInfo info = _state->getContainerScoreInfo(*sidebar.node());
+    const QList<ScoreWhyLine> why{{QStringLiteral("Not ranked — completed, note or link"), {}}};
+    QCOMPARE(ScoreWhyCard::lines(info, false), why);
+    QCOMPARE(ScoreWhyCard::totalText(info, false), QStringLiteral("Score –"));
+}
+
+void TestDetailSidebar::bodyHasThePanelsColour_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void TestDetailSidebar::bodyHasThePanelsColour()
+{
+    QFETCH(bool, dark);
+    _state->setDarkMode(dark);
+    Node node(QStringLiteral("t1"), QStringLiteral("Steuer"));
+    DetailSidebar &sidebar = show(node);
+    const QImage picture = sidebar.grab().toImage();
+    // Right edge, clear of every control: under the top bar and deep in the body.
+    const QPoint header(DetailSidebar::panelWidth - 4, 2);
+    const QPoint body(DetailSidebar::panelWidth - 4,
+                      sidebar.body()->mapTo(&sidebar, sidebar.body()->rect().center()).y());
+    QCOMPARE(picture.pixelColor(body), picture.pixelColor(header));
 }
 
 void TestDetailSidebar::quickAddTakesNoTapWhileBusy()

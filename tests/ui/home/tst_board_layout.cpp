@@ -42,6 +42,8 @@ private slots:
     void fittingCellsOnlyOfOpenFittingTiles();
     void focusOpacity_data();
     void focusOpacity();
+    void focusNeighbour_data();
+    void focusNeighbour();
 };
 
 void TestBoardLayout::placesFirstFitColumnByColumn_data()
@@ -147,6 +149,38 @@ void TestBoardLayout::focusOpacity()
     QFETCH(bool, fitting);
     QFETCH(qreal, opacity);
     QCOMPARE(board_layout::focusOpacity(selected, QStringLiteral("me"), outline, fitting), opacity);
+}
+
+void TestBoardLayout::focusNeighbour_data()
+{
+    // A wide tile on top (columns 0-1), two below it, one further right in the top row:
+    //   [ wide  ][ d ]
+    //   [ b ][ c ]
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to"); // -1: none
+    QTest::newRow("right in reading order") << 0 << int(Qt::Key_Right) << 3;
+    QTest::newRow("right wraps to the next row") << 3 << int(Qt::Key_Right) << 1;
+    QTest::newRow("left from the first") << 0 << int(Qt::Key_Left) << -1;
+    QTest::newRow("right from the last") << 2 << int(Qt::Key_Right) << -1;
+    QTest::newRow("down under a wide tile, the first of two as close")
+        << 0 << int(Qt::Key_Down) << 1;
+    QTest::newRow("up from the right one") << 2 << int(Qt::Key_Up) << 0;
+    QTest::newRow("down from the top right, no tile under it") << 3 << int(Qt::Key_Down) << 2;
+    QTest::newRow("up from the top row") << 3 << int(Qt::Key_Up) << -1;
+    QTest::newRow("another key") << 0 << int(Qt::Key_Tab) << -1;
+}
+
+void TestBoardLayout::focusNeighbour()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    // In layout order (column by column), not reading order.
+    const QList<QRectF> tiles{QRectF(0, 0, 472, 100), QRectF(0, 112, 230, 100),
+                              QRectF(242, 112, 230, 100), QRectF(484, 0, 230, 100)};
+    const std::optional<qsizetype> next = board_layout::focusNeighbour(tiles, from, key);
+    QCOMPARE(next ? int(*next) : -1, to);
 }
 
 WEXO_TEST_APPLESS_MAIN(TestBoardLayout)

@@ -10,6 +10,7 @@
 #include "ui_hint_bubble.h"
 #include "widget_test_environment.h"
 
+#include <QLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -76,7 +77,16 @@ void TestHomeBoardArea::railSlotFollowsTheCalendarFeature()
     QVERIFY(!area.railTimer()->isActive());
     QCOMPARE(area.board()->y(), 0);
 
+    // The feature on, but no rail yet: the empty slot takes no room.
     _state->setEnableCalendar(true);
+    settle();
+    QVERIFY(area.railTimer()->isActive());
+    QVERIFY(!area.railSlot()->isVisible());
+    QCOMPARE(area.board()->y(), 0);
+
+    // With its view the slot shows.
+    area.railSlot()->layout()->addWidget(new QWidget);
+    _state->_notify();
     settle();
     QVERIFY(area.railSlot()->isVisible());
     QVERIFY(area.railTimer()->isActive());
@@ -100,6 +110,18 @@ void TestHomeBoardArea::hintsOverTheBoard()
     QCOMPARE(area.hintBubble()->geometry().bottom() + 1, board.height() - 22);
     QCOMPARE(area.dropHint()->geometry().bottom() + 1, board.height() - 70);
     QCOMPARE(area.hintBubble()->geometry().center().x(), board.center().x());
+    // The tiles end above the bubble's card.
+    QVERIFY(area.grid()->geometry().bottom() < area.hintBubble()->geometry().top() + 20);
+    QVERIFY(area.grid()->geometry().bottom() > board.height() / 2);
+
+    // With the panel open, on the part of the board left of it.
+    _state->selectNode(node("offer"));
+    settle();
+    const int shown = board.width() - DetailSidebar::panelWidth;
+    QVERIFY(qAbs(area.hintBubble()->geometry().center().x() - shown / 2) <= 1);
+    QVERIFY(area.hintBubble()->geometry().right() < shown);
+    _state->selectNode(nullptr);
+    settle();
 
     HomeBoardArea::Inputs list;
     list.viewMode = QStringLiteral("list");

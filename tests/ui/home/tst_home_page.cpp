@@ -4,12 +4,16 @@
 #include "capture/quick_capture_line.h"
 #include "capture/quick_capture_modal.h"
 #include "client/backend_client.h"
+#include "dates/ui_date_picker.h"
 #include "description_editor_field.h"
+#include "detail/detail_sidebar.h"
 #include "file_drop/file_drop_hub.h"
+#include "framing/kit_window_layer.h"
 #include "home/home_board_area.h"
 #include "home/home_modal_host.h"
 #include "home/home_page.h"
 #include "home/murta_grid.h"
+#include "home/node_tile.h"
 #include "look/kit_motion.h"
 #include "markdown_live_controller.h"
 #include "services/app_info_service.h"
@@ -36,6 +40,9 @@ private slots:
     void emptyBoardButtonOpensQuickCapture();
     void undoAndRedo();
     void undoInTextFieldsAndUnderWindows();
+    void windowsStackAndCloseFromTheTop();
+    void escapeClosesThePanel();
+    void arrowsMoveAlongTheTiles();
     void dropListenerLivesWithThePage();
     void sectionsReachTheBody();
     void afterTheFirstFrame();
@@ -170,7 +177,7 @@ void TestHomePage::windowFadesAndGrowsInAndOut()
         qScopeGuard([] { QApplication::setEffectEnabled(Qt::UI_General, false); });
     QVERIFY(kit_motion::enabled());
     page._openQuickCaptureModal();
-    HomeModalLayer *layer = page.modals().layer();
+    KitWindowLayer *layer = page.modals().layer();
     QVERIFY(layer);
     QVERIFY(layer->progress() < 0.5);
     QVERIFY(qAbs(layer->scale() - 0.92) < 0.04);
@@ -185,7 +192,7 @@ void TestHomePage::windowFadesAndGrowsInAndOut()
     QTest::keyClick(quickCapture()->line(), Qt::Key_Escape);
     QVERIFY(!page.modals().isOpen());
     QVERIFY(layer->testAttribute(Qt::WA_TransparentForMouseEvents));
-    const QPointer<HomeModalLayer> leaving(layer);
+    const QPointer<KitWindowLayer> leaving(layer);
     QTRY_VERIFY_WITH_TIMEOUT(!leaving, 2000);
 }
 
@@ -271,6 +278,102 @@ void TestHomePage::undoInTextFieldsAndUnderWindows()
     closeWindow();
     press(&page, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(titleOf("offer"), QStringLiteral("Offer"));
+}
+
+void TestHomePage::windowsStackAndCloseFromTheTop()
+{
+    HomePage &page = makePage();
+    _state->_nodes(NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
+    page._openQuickCaptureModal();
+    QuickCaptureModal *capture = quickCapture();
+    QTRY_COMPARE(QApplication::focusWidget(), capture->line());
+
+    // The date picker opens over quick capture, in the same window.
+    capture->controller()._pickDate(QStringLiteral("pick"));
+    QCOMPARE(page.modals().depth(), 2);
+    auto *picker = qobject_cast<UiDatePicker *>(page.modals().window());
+    QVERIFY(picker);
+    QCOMPARE(picker->window(), page.window());
+    QCOMPARE(QApplication::focusWidget(), picker);
+    // The page's keys stay silent under both.
+    QTest::keyClick(picker, Qt::Key_N);
+    QTest::keyClick(picker, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(page.modals().depth(), 2);
+
+    // Escape closes only the top one; the focus is back in quick capture's line.
+    QTest::keyClick(picker, Qt::Key_Escape);
+    QCOMPARE(page.modals().depth(), 1);
+    QCOMPARE(quickCapture(), capture);
+    QCOMPARE(QApplication::focusWidget(), capture->line());
+
+    // So does a click on the barrier: the picker's, not quick capture's.
+    capture->controller()._pickDate(QStringLiteral("pick"));
+    QCOMPARE(page.modals().depth(), 2);
+    QTest::mouseClick(page.modals().layer(), Qt::LeftButton, {}, QPoint(4, 4));
+    QCOMPARE(page.modals().depth(), 1);
+
+    QTest::keyClick(capture->line(), Qt::Key_Escape);
+    QVERIFY(!page.modals().isOpen());
+    QCOMPARE(QApplication::focusWidget(), &page);
+}
+
+void TestHomePage::escapeClosesThePanel()
+{
+    HomePage &page = makePage();
+    _state->_nodes(NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
+    _state->selectNode(_state->findNodeById(QStringLiteral("offer")));
+    QTRY_VERIFY(page.boardArea()->detailSidebar());
+
+    // A window over the panel goes first.
+    page._openQuickCaptureModal();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!page.modals().isOpen());
+    QVERIFY(_state->selectedNode());
+
+    // A text field keeps its own Escape.
+    press(_field, Qt::Key_Escape);
+    QVERIFY(_state->selectedNode());
+
+    press(&page, Qt::Key_Escape);
+    QVERIFY(!_state->selectedNode());
+    QTRY_VERIFY(!page.boardArea()->detailSidebar());
+    NodeTile *tile = page.boardArea()->grid()->tileOf(QStringLiteral("offer"));
+    QCOMPARE(QApplication::focusWidget(), tile);
+}
+
+void TestHomePage::arrowsMoveAlongTheTiles()
+{
+    HomePage &page = makePage();
+    _state->_nodes(NodeList::fromNodes({Node(QStringLiteral("a"), QStringLiteral("First")),
+                                        Node(QStringLiteral("b"), QStringLiteral("Second")),
+                                        Node(QStringLiteral("c"), QStringLiteral("Third"))}));
+    _state->_notify();
+    MurtaGrid *grid = page.boardArea()->grid();
+    QTRY_COMPARE(grid->tileCount(), 3);
+    // The tiles in reading order: rows top to bottom, each left to right.
+    QList<NodeTile *> tiles;
+    for (const QString &id : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
+        tiles.append(grid->tileOf(id));
+    std::sort(tiles.begin(), tiles.end(), [](NodeTile *l, NodeTile *r) {
+        const QPoint a = l->mapTo(l->window(), QPoint());
+        const QPoint b = r->mapTo(r->window(), QPoint());
+        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+    });
+    tiles.first()->setFocus();
+    QTest::keyClick(tiles.first(), Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), tiles.at(1));
+    QTest::keyClick(tiles.at(1), Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), tiles.at(2));
+    // At the end the focus stays.
+    QTest::keyClick(tiles.at(2), Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), tiles.at(2));
+    QTest::keyClick(tiles.at(2), Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), tiles.at(1));
+
+    // Enter opens the focused tile.
+    QTest::keyClick(tiles.at(1), Qt::Key_Return);
+    QVERIFY(_state->selectedNode());
+    QCOMPARE(_state->selectedNode()->id, tiles.at(1)->node()->id);
 }
 
 void TestHomePage::dropListenerLivesWithThePage()

@@ -100,6 +100,7 @@ private slots:
     void ctrlKBelongsToTheEditor();
     void focusElsewhereReturnsToReading();
     void expandedDialogEditsReachTheField();
+    void expandButtonLeavesTheTextWhole();
     void blankShowsPlaceholderWithoutExpand();
     void longTextStopsAtTheMaximum();
 };
@@ -290,6 +291,18 @@ void TestRichDescriptionField::expandedDialogEditsReachTheField()
     QTRY_VERIFY(!field.expandedDialog());
     QVERIFY(!field.state().dialogOpen());
     QCOMPARE(field.readingView()->formattedText()->text(), QStringLiteral("Start!"));
+}
+
+void TestRichDescriptionField::expandButtonLeavesTheTextWhole()
+{
+    // A first line long enough to reach the right edge.
+    RichDescriptionField &field = show(
+        QStringLiteral("Belege aus dem Ordner nehmen und die Quittungen der Spenden sortieren"));
+    DescriptionReadingView *reading = field.readingView();
+    const QRect text(reading->formattedText()->mapTo(reading, QPoint()),
+                     reading->formattedText()->size());
+    QVERIFY(reading->expandButton()->isVisible());
+    QVERIFY(!text.intersects(reading->expandButton()->geometry()));
 }
 
 void TestRichDescriptionField::blankShowsPlaceholderWithoutExpand()

@@ -94,6 +94,15 @@ private slots:
         _folders.setUrls({QUrl::fromLocalFile(_dir.filePath("folder"))});
     }
 
+    void neverNarrowerThanTheBoardNeeds()
+    {
+        FileDropHub hub;
+        MainWindow window(nullptr, &hub);
+        window.resize(520, 420);
+        QCOMPARE(window.width(), 720);
+        QCOMPARE(window.height(), 420);
+    }
+
     void hoverFollowsTheZonesAndLeaveResets()
     {
         Scene s;

@@ -27,8 +27,8 @@ public:
     virtual void pickDate(QWidget *parent, const DatePickRequest &request, Answer answer) = 0;
 };
 
-// A calendar in a window-modal dialog, in the language of the request (German: Monday first,
-// German names and buttons).
+// The kit's picker (UiDatePicker) as a window inside the main window of the asking widget, over
+// any window already open there, in the language of the request.
 class CalendarDatePicker : public DatePicker
 {
 public:

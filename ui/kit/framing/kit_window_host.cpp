@@ -1,0 +1,184 @@
+#include "framing/kit_window_host.h"
+
+#include "framing/kit_window_layer.h"
+#include "look/kit_motion.h"
+
+#include <QApplication>
+#include <QEvent>
+
+namespace {
+
+QList<QPointer<KitWindowHost>> &hosts()
+{
+    static QList<QPointer<KitWindowHost>> all;
+    return all;
+}
+
+} // namespace
+
+KitWindowHost::KitWindowHost(QWidget *anchor)
+    : QObject(anchor)
+    , _anchor(anchor)
+{
+    hosts().append(this);
+}
+
+KitWindowHost::~KitWindowHost()
+{
+    hosts().removeIf([this](const QPointer<KitWindowHost> &host) { return !host || host == this; });
+    // The layers live in the main window, which may outlast the anchor.
+    for (const Entry &entry : std::as_const(_stack))
+        delete entry.layer.data();
+    delete _leaving.data();
+}
+
+KitWindowHost *KitWindowHost::of(QWidget *widget)
+{
+    if (!widget)
+        return nullptr;
+    QWidget *top = widget->window();
+    KitWindowHost *fallback = nullptr;
+    for (const QPointer<KitWindowHost> &host : std::as_const(hosts())) {
+        if (!host || !host->_anchor || host->_anchor->window() != top)
+            continue;
+        // A screen's own host wins over the one made for the bare window.
+        if (host->_anchor != top)
+            return host;
+        fallback = host;
+    }
+    return fallback ? fallback : new KitWindowHost(top);
+}
+
+bool KitWindowHost::open(QWidget *window, Options options)
+{
+    if (!_anchor) {
+        window->deleteLater();
+        return false;
+    }
+    QWidget *top = _anchor->window();
+    _watch(top);
+    Entry entry;
+    entry.returnFocus = QApplication::focusWidget();
+    entry.onClosed = std::move(options.onClosed);
+    auto *layer = new KitWindowLayer(window, options.ownBarrier, top);
+    entry.layer = layer;
+    layer->onDismiss = [this, layer] {
+        if (!_stack.isEmpty() && _stack.last().layer == layer)
+            _closeTop();
+    };
+    layer->setGeometry(top->rect());
+    _stack.append(std::move(entry));
+    layer->show();
+    layer->raise();
+    // The window's chosen field, else the window itself: keys must not stay with the page.
+    if (QWidget *chosen = window->focusWidget())
+        chosen->setFocus(Qt::OtherFocusReason);
+    else
+        window->setFocus(Qt::OtherFocusReason);
+    emit stackChanged();
+    if (!kit_motion::enabled()) {
+        layer->setProgress(1);
+        return true;
+    }
+    layer->setAnimating(true);
+    const QPointer<KitWindowLayer> shown(layer);
+    layer->animateTo(1, [shown] {
+        if (shown)
+            shown->setAnimating(false);
+    });
+    return true;
+}
+
+void KitWindowHost::close()
+{
+    if (!_stack.isEmpty())
+        _closeTop();
+}
+
+void KitWindowHost::close(QWidget *window)
+{
+    for (qsizetype i = _stack.size() - 1; i >= 0; --i) {
+        if (_stack.at(i).layer && _stack.at(i).layer->content() == window) {
+            while (_stack.size() > i)
+                _closeTop();
+            return;
+        }
+    }
+}
+
+int KitWindowHost::depth() const
+{
+    return int(_stack.size());
+}
+
+QWidget *KitWindowHost::window() const
+{
+    return _stack.isEmpty() || !_stack.last().layer ? nullptr : _stack.last().layer->content();
+}
+
+KitWindowLayer *KitWindowHost::layer() const
+{
+    if (!_stack.isEmpty())
+        return _stack.last().layer;
+    return _leaving;
+}
+
+void KitWindowHost::_closeTop()
+{
+    const Entry entry = _stack.takeLast();
+    KitWindowLayer *layer = entry.layer;
+    if (_leaving && _leaving != layer)
+        delete _leaving.data();
+    _leaving = layer;
+    if (layer) {
+        // Clicks and keys go back to the window below at once; the layer only fades.
+        layer->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layer->onDismiss = {};
+        if (QWidget *content = layer->content())
+            content->clearFocus();
+    }
+    if (entry.returnFocus)
+        entry.returnFocus->setFocus(Qt::OtherFocusReason);
+    else if (!_stack.isEmpty() && _stack.last().layer)
+        _stack.last().layer->content()->setFocus(Qt::OtherFocusReason);
+    else if (_anchor)
+        _anchor->setFocus(Qt::OtherFocusReason);
+    emit stackChanged();
+    if (entry.onClosed)
+        entry.onClosed();
+    if (!layer)
+        return;
+    if (!kit_motion::enabled()) {
+        layer->hide();
+        layer->deleteLater();
+        return;
+    }
+    layer->setAnimating(true);
+    const QPointer<KitWindowLayer> leaving(layer);
+    layer->animateTo(0, [leaving] {
+        if (leaving)
+            leaving->deleteLater();
+    });
+}
+
+void KitWindowHost::_watch(QWidget *top)
+{
+    if (_watched == top)
+        return;
+    if (_watched)
+        _watched->removeEventFilter(this);
+    _watched = top;
+    top->installEventFilter(this);
+}
+
+bool KitWindowHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _watched && event->type() == QEvent::Resize) {
+        for (const Entry &entry : std::as_const(_stack))
+            if (entry.layer)
+                entry.layer->setGeometry(_watched->rect());
+        if (_leaving)
+            _leaving->setGeometry(_watched->rect());
+    }
+    return false;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class KitWindowLayer;
+
+// Opens windows inside a main window, as a stack: each new one lies over the open ones, 220 ms
+// in, fading and growing from 0.92 to full size; closing runs the same way back. Escape and a
+// click on the barrier close only the top window, and the focus returns to where it was before
+// that window opened. One host serves each main window; screens find it from any of their
+// widgets, so a window opened from inside another lands on the same stack.
+class KitWindowHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        // The window fills the layer and paints its own barrier (and handles its own clicks).
+        bool ownBarrier = false;
+        // Runs when the window is closed, before its fade-out.
+        std::function<void()> onClosed;
+    };
+
+    // Serves the main window that the anchor lies in (looked up at each use).
+    explicit KitWindowHost(QWidget *anchor);
+    ~KitWindowHost() override;
+
+    // The host of the main window the widget lies in; made on first use when no screen set
+    // one up. Null only without a widget.
+    static KitWindowHost *of(QWidget *widget);
+
+    // Shows the window over the open ones; the host owns it from now on. False (and the window
+    // is deleted) when the anchor lies in no window.
+    bool open(QWidget *window, Options options);
+    // Closes the top window.
+    void close();
+    // Closes that window and every window over it; nothing when it is not open.
+    void close(QWidget *window);
+
+    bool isOpen() const { return depth() > 0; }
+    // Open windows, closing ones not counted.
+    int depth() const;
+    // The top window, or nullptr.
+    QWidget *window() const;
+    // The top window's layer, also while it fades out after closing.
+    KitWindowLayer *layer() const;
+
+signals:
+    void stackChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Entry
+    {
+        QPointer<KitWindowLayer> layer;
+        QPointer<QWidget> returnFocus;
+        std::function<void()> onClosed;
+    };
+
+    void _closeTop();
+    void _watch(QWidget *top);
+
+    QPointer<QWidget> _anchor;
+    QList<Entry> _stack;
+    QPointer<KitWindowLayer> _leaving;
+    QPointer<QWidget> _watched;
+};

@@ -1,0 +1,141 @@
+#include "framing/kit_window_layer.h"
+
+#include <QEasingCurve>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace {
+
+constexpr qreal startScale = 0.92;
+// The toolkit's default dialog barrier.
+constexpr int barrierAlpha = 0x80;
+
+} // namespace
+
+KitWindowLayer::KitWindowLayer(QWidget *content, bool ownBarrier, QWidget *parent)
+    : QWidget(parent)
+    , _ownBarrier(ownBarrier)
+    , _content(content)
+    , _transition(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("kitWindowLayer"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    // Keys the window leaves alone end here, not in the page beneath.
+    setFocusPolicy(Qt::NoFocus);
+    content->setParent(this);
+    // A window that changes its size hint is centred again.
+    content->installEventFilter(this);
+    connect(_transition, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setProgress(value.toReal()); });
+    connect(_transition, &QVariantAnimation::finished, this, [this] {
+        if (const std::function<void()> arrived = std::exchange(_arrived, {}))
+            arrived();
+    });
+    _placeContent();
+    content->show();
+}
+
+void KitWindowLayer::setProgress(qreal progress)
+{
+    _progress = progress;
+    update();
+}
+
+qreal KitWindowLayer::scale() const
+{
+    return startScale +
+           (1 - startScale) * QEasingCurve(QEasingCurve::OutCubic).valueForProgress(_progress);
+}
+
+void KitWindowLayer::setAnimating(bool animating)
+{
+    if (_animating == animating || !_content)
+        return;
+    _animating = animating;
+    if (animating) {
+        _picture = _content->grab();
+        auto *hidden = new QGraphicsOpacityEffect(_content);
+        hidden->setOpacity(0);
+        _content->setGraphicsEffect(hidden);
+    } else {
+        _picture = QPixmap();
+        _content->setGraphicsEffect(nullptr);
+    }
+    update();
+}
+
+void KitWindowLayer::animateTo(qreal to, std::function<void()> done)
+{
+    _transition->stop();
+    _arrived = std::move(done);
+    _transition->setStartValue(_progress);
+    _transition->setEndValue(to);
+    _transition->setDuration(int(transitionMs * std::abs(to - _progress)));
+    _transition->start();
+}
+
+void KitWindowLayer::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (!_ownBarrier)
+        painter.fillRect(rect(), QColor(0, 0, 0, int(barrierAlpha * _progress)));
+    if (!_animating || _picture.isNull() || !_content)
+        return;
+    const QRectF box = _content->geometry();
+    const qreal s = scale();
+    painter.setOpacity(_progress);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(box.center());
+    painter.scale(s, s);
+    painter.drawPixmap(QRectF(-box.width() / 2, -box.height() / 2, box.width(), box.height()),
+                       _picture, QRectF(_picture.rect()));
+}
+
+void KitWindowLayer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _placeContent();
+}
+
+void KitWindowLayer::mousePressEvent(QMouseEvent *event)
+{
+    // Clicks reach nothing beneath; one on the barrier itself closes this window.
+    event->accept();
+    if (_content && !_content->geometry().contains(event->position().toPoint()) && onDismiss)
+        onDismiss();
+}
+
+void KitWindowLayer::keyPressEvent(QKeyEvent *event)
+{
+    event->accept();
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && onDismiss)
+        onDismiss();
+}
+
+bool KitWindowLayer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _content && event->type() == QEvent::LayoutRequest)
+        _placeContent();
+    return QWidget::eventFilter(watched, event);
+}
+
+void KitWindowLayer::_placeContent()
+{
+    if (!_content)
+        return;
+    if (_ownBarrier) {
+        _content->setGeometry(rect());
+        return;
+    }
+    QSize size = _content->sizeHint().boundedTo(this->size());
+    if (_content->hasHeightForWidth())
+        size.setHeight(std::min(_content->heightForWidth(size.width()), height()));
+    _content->setGeometry(
+        QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+}
