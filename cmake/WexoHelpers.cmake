@@ -91,19 +91,14 @@ function(wexo_add_executable name)
 endfunction()
 
 # A test folder's classes share one executable (tests_<folder>), so the tree links a few programs
-# instead of one per class, runs moc once per folder, and compiles the test files in unity batches.
-# Each test is one CTest test that runs "tests_<folder> <name>".
-set(WEXO_TEST_UNITY_BATCH 0 CACHE STRING "Test files per unity source (0: no unity build)")
-
+# instead of one per class and runs moc once per folder. Each test is one CTest test that runs
+# "tests_<folder> <name>".
 function(_wexo_test_runner out)
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" folder "${folder}")
   set(runner tests_${folder})
   if(NOT TARGET ${runner})
-    set(main ${CMAKE_SOURCE_DIR}/tests/support/test_runner_main.cpp)
-    add_executable(${runner} ${main})
-    set_source_files_properties(${main} TARGET_DIRECTORY ${runner}
-                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    add_executable(${runner} ${CMAKE_SOURCE_DIR}/tests/support/test_runner_main.cpp)
     target_link_libraries(${runner} PRIVATE Qt6::Test)
     target_include_directories(${runner} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
     wexo_set_warnings(${runner})
@@ -111,10 +106,6 @@ function(_wexo_test_runner out)
       set(WEXO_TEST_PCH core)
     endif()
     wexo_reuse_test_pch(${runner} ${WEXO_TEST_PCH})
-    if(WEXO_TEST_UNITY_BATCH GREATER 0)
-      set_target_properties(${runner} PROPERTIES UNITY_BUILD ON
-                            UNITY_BUILD_BATCH_SIZE ${WEXO_TEST_UNITY_BATCH})
-    endif()
   endif()
   set(${out} ${runner} PARENT_SCOPE)
 endfunction()

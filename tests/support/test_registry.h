@@ -17,7 +17,7 @@ bool registerTest(const char *sourceFile, TestRunner run);
 } // namespace test_support
 
 // What QTEST_MAIN_WRAPPER does in a main of its own, as a registered runner instead. The names
-// are numbered so that several test files can share one unity source.
+// are numbered so that two registrations never clash, even in one translation unit.
 #define WEXO_TEST_RUNNER_(id, TestObject, ...)                                                     \
     namespace {                                                                                    \
     int wexoRunTest##id(int argc, char **argv)                                                     \
