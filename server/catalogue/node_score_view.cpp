@@ -5,13 +5,13 @@
 #include "records/json_type_error.h"
 #include "records/node.h"
 #include "sql/database.h"
+#include "sql/plain_rows.h"
 #include "sql/value_codec.h"
 #include "time/domain_clock.h"
 #include "urgency/attention_score.h"
 #include "urgency/scoring.h"
 
 #include <QSet>
-#include <QSqlQuery>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -176,27 +176,26 @@ NodeScoreView::Board NodeScoreView::scoreWorkspace(const QString &workspaceId,
                       .scalar(QStringLiteral("SELECT count(*) FROM nodes WHERE workspace_id = ?"),
                               {workspaceId})
                       .toLongLong());
-    QSqlQuery q = context.db.exec(_nodesSql, {workspaceId});
+    PlainRows q(context.db, _nodesSql, {workspaceId});
     // Straight from the stored values into the node's reader, as value_codec::toJson would give
-    // them but without a JSON value: texts stay QStrings, numbers and flags plain values, and
-    // every column is set for every row, so nothing of the previous row remains.
+    // them but without a JSON value or a QVariant: texts stay QStrings, numbers and flags plain
+    // values, and every column is set for every row, so nothing of the previous row remains.
     NodeRow row;
     while (q.next()) {
-        for (qsizetype i = 0; i < _nodeColumns.size(); ++i) {
+        for (int i = 0; i < int(_nodeColumns.size()); ++i) {
             const NodeColumn &c = _nodeColumns.at(i);
-            const QVariant value = q.value(int(i));
-            if (value.isNull())
+            if (q.isNull(i))
                 row.setNull(c.key);
             else if (c.textual)
-                row.setText(c.key, value.toString());
+                row.setText(c.key, q.text(i));
             else if (c.type == ColumnType::Integer)
-                row.setInteger(c.key, value.toLongLong());
+                row.setInteger(c.key, q.integer(i));
             else if (c.type == ColumnType::Real)
-                row.setReal(c.key, value.toDouble());
+                row.setReal(c.key, q.real(i));
             else if (c.type == ColumnType::Boolean)
-                row.setFlag(c.key, value.toLongLong() != 0);
+                row.setFlag(c.key, q.integer(i) != 0);
             else
-                row.setValue(c.key, value_codec::toJson(c.type, value));
+                row.setValue(c.key, value_codec::toJson(c.type, q.variant(i)));
         }
         try {
             nodes.append(Node::fromRow(row));

@@ -2,6 +2,7 @@
 
 #include "front/api_error.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
 #include <QtDebug>
@@ -122,6 +123,11 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &binds)
     if (!q.exec())
         throw sqlRefusal(q.lastError());
     return q;
+}
+
+sqlite3 *Database::handle() const
+{
+    return *static_cast<sqlite3 *const *>(_db.driver()->handle().constData());
 }
 
 void Database::wrote()

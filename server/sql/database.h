@@ -9,6 +9,8 @@
 #include <atomic>
 #include <mutex>
 
+struct sqlite3;
+
 namespace wexo::server {
 
 // What every connection to one store shares: the writer lock, and how many writes have ended.
@@ -46,6 +48,9 @@ public:
     void begin();
     void commit();
     void rollback();
+
+    // The connection itself, for readers that go around the driver (PlainRows).
+    sqlite3 *handle() const;
 
     // The store-wide count of writes that have ended (see StoreWriter).
     quint64 writes() const { return _writer->writes.load(std::memory_order_acquire); }
