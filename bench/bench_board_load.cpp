@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -60,9 +61,9 @@ double rankScore(double score, bool critical)
     return score + (critical ? 1000.0 : 0.0);
 }
 
-QList<Ranked> loadByReference(const QByteArray &text, Stages &stages)
+QList<Ranked> loadByReference(QByteArray &&text, Stages &stages)
 {
-    const NodeRowsRead read = node_rows::readNodeRows(text);
+    const NodeRowsRead read = node_rows::readNodeRowsIn(std::move(text));
     stages.done("rows into nodes");
     const NodeTree tree(read.nodes);
     stages.done("child lists");
@@ -157,9 +158,15 @@ int main(int argc, char **argv)
     QFile file(args[0]);
     if (!file.open(QIODevice::ReadOnly))
         return 1;
-    const QByteArray text = file.readAll();
+    // Read into a buffer with room for the reader's padding, which it then reads in.
+    QByteArray text;
+    text.reserve(file.size() + 16);
+    text.resize(file.size());
+    if (file.read(text.data(), text.size()) != text.size())
+        return 1;
     stages.done("file read");
-    const QList<Ranked> top = byCopy ? loadByCopy(text, stages) : loadByReference(text, stages);
+    const QList<Ranked> top =
+        byCopy ? loadByCopy(text, stages) : loadByReference(std::move(text), stages);
     for (const Ranked &r : top)
         std::printf("%9.2f  %-8s %s\n", r.score, qPrintable(r.id), qPrintable(r.title));
     stages.done("printed");

@@ -26,15 +26,17 @@
 
 namespace {
 
-// Rows of a board: a tenth are roots, the rest their children.
-QJsonArray boardRows(int count, const QString &workspaceId)
+// Rows of a board: a tenth are roots, the rest their children. Ids are unique across the
+// boards of one run: every board is seeded into the same store, under its own user.
+QJsonArray boardRows(int board, int count, const QString &workspaceId)
 {
+    const auto id = [board](int i) { return QStringLiteral("node-%1-%2").arg(board).arg(i); };
     QJsonArray rows;
     for (int i = 0; i < count; ++i) {
-        Node node(QStringLiteral("node-%1").arg(i), QStringLiteral("Task %1").arg(i));
+        Node node(id(i), QStringLiteral("Task %1").arg(i));
         node.estimateMin = 30;
         if (i % 10 != 0)
-            node.parentId = QStringLiteral("node-%1").arg(i - i % 10);
+            node.parentId = id(i - i % 10);
         QJsonObject row = node.toJson();
         row.insert(QStringLiteral("workspace_id"), workspaceId);
         rows.append(row);
@@ -62,16 +64,19 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "server: %s\n", qPrintable(error));
         return 1;
     }
-    for (int size : sizes) {
-        Preferences prefs(dir.filePath(QStringLiteral("prefs-%1.ini").arg(size)));
+    for (int board = 0; board < sizes.size(); ++board) {
+        const int size = sizes.at(board);
+        Preferences prefs(dir.filePath(QStringLiteral("prefs-%1.ini").arg(board)));
         BackendConfig config;
         config.backendUrl = server.url();
         config.anonKey = server.anonKey();
         config.region = QString::fromLatin1(BackendConfig::defaultRegion);
         Backend backend(config, prefs);
-        const std::optional<QString> seeded = signUpWithBoard(
-            backend, QStringLiteral("bench-%1@example.org").arg(size),
-            [size](const QString &workspaceId) { return boardRows(size, workspaceId); });
+        const std::optional<QString> seeded =
+            signUpWithBoard(backend, QStringLiteral("bench-%1@example.org").arg(board),
+                            [board, size](const QString &workspaceId) {
+                                return boardRows(board, size, workspaceId);
+                            });
         if (!seeded)
             return 1;
         for (int round = 0; round < 3; ++round) {

@@ -44,6 +44,10 @@ QJsonValue dateOnlyOrNull(const std::optional<QDateTime> &instant)
 
 using RowKey = NodeRow::Key;
 using enum NodeRow::Key;
+using Plain = NodeRow::Plain;
+
+// Two to the 63rd: the first double that no longer fits in a qint64.
+constexpr double kInt64Limit = 9223372036854775808.0;
 
 // The readers of json_read for the values of one row. A text set as such is read as the same
 // text in a JSON string would be, without making one.
@@ -66,10 +70,13 @@ public:
         return *(keys.end() - 1);
     }
 
+    // Plain values are read as json_read reads the same value in a QJsonValue, without one.
     std::optional<QString> text(RowKey key) const
     {
         if (_row.isText(key))
             return _row.text(key);
+        if (_row.plain(key) == Plain::Null)
+            return std::nullopt;
         return json_read::text(_row.value(key), name(key));
     }
     QString requiredText(RowKey key) const
@@ -80,30 +87,68 @@ public:
     }
     std::optional<qint64> wholeNumber(RowKey key) const
     {
+        switch (_row.plain(key)) {
+        case Plain::Null:
+            return std::nullopt;
+        case Plain::Integer:
+            // As json_read: the number as a double must stay below two to the 63rd.
+            if (double(_row.integer(key)) < kInt64Limit)
+                return _row.integer(key);
+            break;
+        default:
+            break;
+        }
         return json_read::wholeNumber(_row.value(key), name(key));
     }
     std::optional<qint64> truncatedNumber(RowKey key) const
     {
-        return json_read::truncatedNumber(_row.value(key), name(key));
+        switch (_row.plain(key)) {
+        case Plain::Null:
+            return std::nullopt;
+        case Plain::Integer:
+            return _row.integer(key);
+        default:
+            return json_read::truncatedNumber(_row.value(key), name(key));
+        }
     }
     std::optional<double> realNumber(RowKey key) const
     {
-        return json_read::realNumber(_row.value(key), name(key));
+        switch (_row.plain(key)) {
+        case Plain::Null:
+            return std::nullopt;
+        case Plain::Integer:
+            return double(_row.integer(key));
+        case Plain::Real:
+            return _row.real(key);
+        default:
+            return json_read::realNumber(_row.value(key), name(key));
+        }
     }
     std::optional<bool> flag(RowKey key) const
     {
-        return json_read::flag(_row.value(key), name(key));
+        switch (_row.plain(key)) {
+        case Plain::Null:
+            return std::nullopt;
+        case Plain::Flag:
+            return _row.flag(key);
+        default:
+            return json_read::flag(_row.value(key), name(key));
+        }
     }
     std::optional<QStringList> textList(RowKey key) const
     {
         if (_row.isTextList(key))
             return _row.textList(key);
+        if (_row.plain(key) == Plain::Null)
+            return std::nullopt;
         return json_read::textList(_row.value(key), name(key));
     }
     std::optional<QDateTime> instant(RowKey key) const
     {
         if (_row.isText(key))
             return instants::parse(_row.text(key));
+        if (_row.plain(key) == Plain::Null)
+            return std::nullopt;
         return instants::fromJson(_row.value(key));
     }
 

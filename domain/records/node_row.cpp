@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QJsonArray>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
@@ -46,47 +47,74 @@ int NodeRow::keyOf(const QString &name)
 
 namespace {
 
-// An open-addressing table of the key names, for the reader of JSON text: it looks a name up
-// for every member of every row, and a text to hash would cost more than the lookup.
+// The key names by length and first byte, for the reader of JSON text: it looks a name up for
+// every member of every row. A name is then compared with at most a few of the same length,
+// eight bytes at a time, without a hash of the text or a call to memcmp.
 class KeyTable
 {
 public:
     KeyTable()
     {
-        _slots.fill(-1);
+        for (auto &slot : _slots)
+            slot.fill(-1);
         for (int k = 0; k < NodeRow::KeyCount; ++k) {
-            size_t slot = hash(QByteArrayView(kNames[k].data(), kNames[k].size()));
-            while (_slots[slot] >= 0)
-                slot = (slot + 1) % _slots.size();
-            _slots[slot] = qint8(k);
+            auto &slot = _slots[index(kNames[k].data(), kNames[k].size())];
+            auto free = std::find(slot.begin(), slot.end(), qint8(-1));
+            Q_ASSERT(free != slot.end());
+            *free = qint8(k);
         }
     }
 
     int find(QByteArrayView name) const
     {
-        for (size_t slot = hash(name);; slot = (slot + 1) % _slots.size()) {
-            const int k = _slots[slot];
+        const qsizetype size = name.size();
+        if (size == 0 || size >= kLongest)
+            return -1;
+        for (const qint8 k : _slots[index(name.data(), size)]) {
             if (k < 0)
                 return -1;
-            if (kNames[k].size() == name.size() &&
-                std::memcmp(kNames[k].data(), name.data(), size_t(name.size())) == 0)
+            if (kNames[k].size() == size && same(kNames[k].data(), name.data(), size))
                 return k;
         }
+        return -1;
     }
 
 private:
-    static size_t hash(QByteArrayView name)
+    static constexpr qsizetype kLongest = 32;
+
+    static size_t index(const char *name, qsizetype size)
     {
-        if (name.isEmpty())
-            return 0;
-        const auto at = [&](qsizetype i) { return size_t(uchar(name[i])); };
-        return (size_t(name.size()) * 31 + at(0) * 7 + at(name.size() / 2) * 3 +
-                at(name.size() - 1)) %
-               kSlots;
+        return size_t(size) * 32 + (uchar(name[0]) & 31);
     }
 
-    static constexpr size_t kSlots = 256;
-    std::array<qint8, kSlots> _slots;
+    static quint64 word(const char *at)
+    {
+        quint64 w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    }
+
+    // Equal bytes, for two texts of the same size below kLongest.
+    static bool same(const char *a, const char *b, qsizetype size)
+    {
+        if (size < 8) {
+            for (qsizetype i = 0; i < size; ++i) {
+                if (a[i] != b[i])
+                    return false;
+            }
+            return true;
+        }
+        // Whole words from the front, then the last eight bytes, which may overlap the one before.
+        qsizetype at = 0;
+        for (; at + 8 < size; at += 8) {
+            if (word(a + at) != word(b + at))
+                return false;
+        }
+        return word(a + size - 8) == word(b + size - 8);
+    }
+
+    // Candidates for each length and first byte; four is more than any pair shares.
+    std::array<std::array<qint8, 4>, kLongest * 32> _slots;
 };
 
 } // namespace
@@ -106,6 +134,7 @@ void NodeRow::setText(Key key, const QString &text)
     _isSet.set(key);
     _isText.set(key);
     _isTextList.reset(key);
+    _isPlain.reset(key);
 }
 
 void NodeRow::setValue(Key key, const QJsonValue &value)
@@ -114,6 +143,45 @@ void NodeRow::setValue(Key key, const QJsonValue &value)
     _isSet.set(key);
     _isText.reset(key);
     _isTextList.reset(key);
+    _isPlain.reset(key);
+}
+
+void NodeRow::setPlain(Key key, const PlainValue &value)
+{
+    _plains[key] = value;
+    _isSet.set(key);
+    _isText.reset(key);
+    _isTextList.reset(key);
+    _isPlain.set(key);
+}
+
+void NodeRow::setNull(Key key)
+{
+    setPlain(key, PlainValue{});
+}
+
+void NodeRow::setFlag(Key key, bool flag)
+{
+    PlainValue value;
+    value.kind = Plain::Flag;
+    value.flag = flag;
+    setPlain(key, value);
+}
+
+void NodeRow::setInteger(Key key, qint64 number)
+{
+    PlainValue value;
+    value.kind = Plain::Integer;
+    value.integer = number;
+    setPlain(key, value);
+}
+
+void NodeRow::setReal(Key key, double number)
+{
+    PlainValue value;
+    value.kind = Plain::Real;
+    value.real = number;
+    setPlain(key, value);
 }
 
 void NodeRow::setTextList(Key key, const QStringList &texts)
@@ -122,6 +190,7 @@ void NodeRow::setTextList(Key key, const QStringList &texts)
     _isSet.set(key);
     _isText.reset(key);
     _isTextList.set(key);
+    _isPlain.reset(key);
 }
 
 void NodeRow::clear()
@@ -129,6 +198,7 @@ void NodeRow::clear()
     _isSet.reset();
     _isText.reset();
     _isTextList.reset();
+    _isPlain.reset();
 }
 
 const QString &NodeRow::text(Key key) const
@@ -151,11 +221,28 @@ QJsonValue NodeRow::value(Key key) const
         return QJsonValue(_texts[key]);
     if (_isTextList[key])
         return QJsonValue(QJsonArray::fromStringList(_textLists[key]));
+    switch (plain(key)) {
+    case Plain::Json:
+        return _values[key];
+    case Plain::Null:
+        return QJsonValue(QJsonValue::Null);
+    case Plain::Flag:
+        return QJsonValue(_plains[key].flag);
+    case Plain::Integer:
+        return QJsonValue(_plains[key].integer);
+    case Plain::Real:
+        return QJsonValue(_plains[key].real);
+    }
     return _values[key];
 }
 
 bool NodeRow::isAbsent(Key key) const
 {
-    return !_isSet[key] || (!_isText[key] && !_isTextList[key] &&
-                            (_values[key].isUndefined() || _values[key].isNull()));
+    if (!_isSet[key])
+        return true;
+    if (_isText[key] || _isTextList[key])
+        return false;
+    if (_isPlain[key])
+        return _plains[key].kind == Plain::Null;
+    return _values[key].isUndefined() || _values[key].isNull();
 }

@@ -12,9 +12,9 @@
 
 // The values of one node row under the keys Node::fromJson reads, for a reader that has them
 // without a JSON object (the local backend reads them from its store). A text is kept as a
-// QString: in a QJsonValue it would be copied in and out again. Node::fromRow reads a text set
-// here exactly as Node::fromJson reads the same text as a JSON string, and any other value as
-// fromJson reads it; a key never set reads as a missing one.
+// QString and a plain value (null, true/false, a number) as itself: in a QJsonValue either
+// would be built and taken apart again. Node::fromRow reads a value set here exactly as
+// Node::fromJson reads the same value in a JSON object; a key never set reads as a missing one.
 class NodeRow
 {
 public:
@@ -41,10 +41,24 @@ public:
     void setText(Key key, const QString &text);
     // Any JSON value; null and undefined read as a missing key.
     void setValue(Key key, const QJsonValue &value);
+    // Plain values, as a JSON reader gives them: a whole number that fits in 64 bits is an
+    // integer, any other number a real.
+    void setNull(Key key);
+    void setFlag(Key key, bool flag);
+    void setInteger(Key key, qint64 number);
+    void setReal(Key key, double number);
     // A JSON list of texts, given as its texts.
     void setTextList(Key key, const QStringList &texts);
     // Every key back to never set, keeping the storage for the next row.
     void clear();
+
+    // What a plain value set under a key is; Json for a value of any other kind.
+    enum class Plain : quint8 { Json, Null, Flag, Integer, Real };
+    Plain plain(Key key) const { return _isPlain[key] ? _plains[key].kind : Plain::Json; }
+    // The plain value's parts; meaningful for its kind only.
+    bool flag(Key key) const { return _plains[key].flag; }
+    qint64 integer(Key key) const { return _plains[key].integer; }
+    double real(Key key) const { return _plains[key].real; }
 
     bool isText(Key key) const { return _isText[key]; }
     bool isTextList(Key key) const { return _isTextList[key]; }
@@ -58,6 +72,19 @@ public:
     bool isAbsent(Key key) const;
 
 private:
+    struct PlainValue
+    {
+        Plain kind = Plain::Null;
+        bool flag = false;
+        union {
+            qint64 integer = 0;
+            double real;
+        };
+    };
+    void setPlain(Key key, const PlainValue &value);
+
+    std::array<PlainValue, KeyCount> _plains{};
+    std::bitset<KeyCount> _isPlain;
     std::array<QJsonValue, KeyCount> _values{};
     std::array<QString, KeyCount> _texts{};
     std::array<QStringList, KeyCount> _textLists{};

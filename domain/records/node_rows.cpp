@@ -34,11 +34,12 @@ constexpr double kInt64Limit = 9223372036854775808.0;
 // Numbers as their text: converted here, so a number comes out as the same value Qt's reader
 // makes of it, and RapidJSON 1.1.0's own conversion (which overflows on hostile exponents)
 // never runs.
-// In place: texts are unescaped inside a copy of the page instead of on a stack of their own.
+// Not in place: the page is only read, so it can be the caller's own buffer, and the text of a
+// nested value or of the rest after damage is still there to read again.
 // Iterative: deep nesting in a damaged or hostile page must not exhaust the stack.
 // The encoding is checked per text (see textOf), far cheaper than RapidJSON's check per byte.
-constexpr unsigned kParseFlags = rapidjson::kParseNumbersAsStringsFlag |
-                                 rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag;
+constexpr unsigned kParseFlags =
+    rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
 
 bool isAscii(const char *text, size_t length)
 {
@@ -107,8 +108,7 @@ void skipRow(NodeRowsRead &read, int index, const JsonTypeError &error)
 class RowsHandler
 {
 public:
-    RowsHandler(QByteArrayView text, const rapidjson::InsituStringStream &stream,
-                NodeRowsRead &read)
+    RowsHandler(QByteArrayView text, const rapidjson::StringStream &stream, NodeRowsRead &read)
         : _text(text)
         , _stream(stream)
         , _read(read)
@@ -124,23 +124,32 @@ public:
     int depth() const { return _depth; }
     bool wasNotArray() const { return _notArray; }
 
-    bool Null() { return scalar(QJsonValue(QJsonValue::Null)); }
-    bool Bool(bool b) { return scalar(QJsonValue(b)); }
-    bool Int(int i) { return scalar(QJsonValue(qint64(i))); }
-    bool Uint(unsigned u) { return scalar(QJsonValue(qint64(u))); }
-    bool Int64(int64_t i) { return scalar(QJsonValue(qint64(i))); }
+    bool Null()
+    {
+        return plain([](NodeRow &row, NodeRow::Key key) { row.setNull(key); });
+    }
+    bool Bool(bool b)
+    {
+        return plain([b](NodeRow &row, NodeRow::Key key) { row.setFlag(key, b); });
+    }
+    bool Int(int i) { return Int64(i); }
+    bool Uint(unsigned u) { return Int64(u); }
+    bool Int64(int64_t i)
+    {
+        return plain([i](NodeRow &row, NodeRow::Key key) { row.setInteger(key, i); });
+    }
     bool Uint64(uint64_t u)
     {
         if (u > uint64_t(std::numeric_limits<qint64>::max()))
-            return scalar(QJsonValue(double(u)));
-        return scalar(QJsonValue(qint64(u)));
+            return Double(double(u));
+        return Int64(qint64(u));
     }
     bool Double(double d)
     {
         // Qt's reader keeps a whole number as an integer, whatever its spelling ("1.0", "-0.0").
         if (std::trunc(d) == d && d >= -kInt64Limit && d < kInt64Limit)
-            return scalar(QJsonValue(qint64(d)));
-        return scalar(QJsonValue(d));
+            return Int64(qint64(d));
+        return plain([d](NodeRow &row, NodeRow::Key key) { row.setReal(key, d); });
     }
     bool RawNumber(const char *text, rapidjson::SizeType length, bool)
     {
@@ -259,7 +268,8 @@ private:
     size_t afterBracket() const { return offset() + 1; }
     size_t offset() const { return size_t(_stream.src_ - _stream.head_); }
 
-    bool scalar(const QJsonValue &value)
+    // A plain value: `set` puts it into the row under the member's key.
+    template<typename Set> bool plain(Set set)
     {
         if (_depth == 3 && _listTexts) {
             // A list of other values keeps Qt's text of each element: read it as Qt does.
@@ -269,7 +279,7 @@ private:
         if (_depth != 2)
             return element();
         if (_key >= 0)
-            _row.setValue(NodeRow::Key(_key), value);
+            set(_row, NodeRow::Key(_key));
         return true;
     }
 
@@ -340,7 +350,7 @@ private:
     }
 
     QByteArrayView _text;
-    const rapidjson::InsituStringStream &_stream;
+    const rapidjson::StringStream &_stream;
     NodeRowsRead &_read;
     NodeRow _row;
     int _depth = 0;
@@ -383,17 +393,19 @@ bool readRestWithQt(QByteArrayView rest, int firstIndex, NodeRowsRead &read)
     return true;
 }
 
-} // namespace
+// The SSE2 scan reads aligned blocks of sixteen bytes that can reach past the text's last byte;
+// sixteen zeros behind it keep every read inside the buffer. A NUL ends the reading as a NUL
+// in the page would: Qt's reader refuses both.
+constexpr qsizetype kPadding = 16;
 
-NodeRowsRead readNodeRows(QByteArrayView jsonArray)
+NodeRowsRead readPadded(QByteArrayView jsonArray, const char *padded)
 {
     NodeRowsRead read;
-    // A NUL ends the reading as a NUL in the page would: Qt's reader refuses both. The scan
-    // reads aligned blocks of sixteen bytes that can reach past the text's last byte; the zeros
-    // behind it keep every read inside the copy.
-    QByteArray page(jsonArray.size() + 16, '\0');
-    std::memcpy(page.data(), jsonArray.data(), size_t(jsonArray.size()));
-    rapidjson::InsituStringStream stream(page.data());
+    // A row of the backend's pages takes 700 bytes and more. Reserved for one in 512 bytes,
+    // the list is not moved while it grows (a move of 10,000 nodes is 12 MB), and what stays
+    // unused is address space the list never touches.
+    read.nodes.reserve(jsonArray.size() / 512 + 1);
+    rapidjson::StringStream stream(padded);
     RowsHandler handler(jsonArray, stream, read);
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<kParseFlags>(stream, handler);
@@ -423,6 +435,25 @@ NodeRowsRead readNodeRows(QByteArrayView jsonArray)
     }
     qCWarning(lcNodeRows).noquote() << "node rows:" << read.error;
     return read;
+}
+
+} // namespace
+
+NodeRowsRead readNodeRows(QByteArrayView jsonArray)
+{
+    QByteArray page;
+    page.reserve(jsonArray.size() + kPadding);
+    page.append(jsonArray);
+    page.append(kPadding, '\0');
+    return readPadded(jsonArray, page.constData());
+}
+
+NodeRowsRead readNodeRowsIn(QByteArray &&jsonArray)
+{
+    const qsizetype size = jsonArray.size();
+    // Only grows when the buffer has no room left behind the text.
+    jsonArray.append(kPadding, '\0');
+    return readPadded(QByteArrayView(jsonArray).first(size), jsonArray.constData());
 }
 
 } // namespace node_rows

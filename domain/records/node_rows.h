@@ -2,6 +2,7 @@
 
 #include "records/node_rows_read.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 
 // Node rows straight from JSON text ("node_scores" and "nodes" pages), without a JSON
@@ -14,5 +15,7 @@ namespace node_rows {
 // it are kept. Text that is not JSON ends the reading at the damage: the rows before it are
 // kept and `error` says where.
 NodeRowsRead readNodeRows(QByteArrayView jsonArray);
+// The same, reading in the caller's buffer instead of a copy of it.
+NodeRowsRead readNodeRowsIn(QByteArray &&jsonArray);
 
 } // namespace node_rows

@@ -200,8 +200,60 @@ QDateTime fromLocal(const QDate &date, const QTime &time)
     return asUtc.addSecs(-zone.offsetFromUtc(asUtc.addDays(-1))).toTimeZone(zone);
 }
 
+namespace {
+
+// Days from 1970-01-01 to the proleptic Gregorian date (the civil-from-days inverse).
+constexpr qint64 daysFromCivil(int year, int month, int day)
+{
+    year -= month <= 2;
+    const qint64 era = (year >= 0 ? year : year - 399) / 400;
+    const qint64 yearOfEra = year - era * 400;
+    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+static_assert(daysFromCivil(1970, 1, 1) == 0 && daysFromCivil(2000, 3, 1) == 11017);
+
+int daysInMonth(int year, int month)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// The one shape the backends write, "2025-03-05T09:30:00.000Z", read by position straight into
+// milliseconds since the epoch: no fields, no QDate. Nothing for any other text, or for a day
+// or time that does not exist, which the general reading then takes.
+std::optional<qint64> wireMSecs(QStringView t)
+{
+    if (t.size() != 24 || t[4] != u'-' || t[7] != u'-' || t[10] != u'T' || t[13] != u':' ||
+        t[16] != u':' || t[19] != u'.' || t[23] != u'Z')
+        return std::nullopt;
+    const int century = twoDigits(t, 0), yearInCentury = twoDigits(t, 2);
+    const int month = twoDigits(t, 5), day = twoDigits(t, 8);
+    const int hour = twoDigits(t, 11), minute = twoDigits(t, 14), second = twoDigits(t, 17);
+    const int msecHigh = twoDigits(t, 20);
+    const char16_t msecLow = t[22].unicode();
+    if (century < 0 || yearInCentury < 0 || month < 1 || month > 12 || day < 1 || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msecHigh < 0 ||
+        msecLow < u'0' || msecLow > u'9')
+        return std::nullopt;
+    const int year = century * 100 + yearInCentury;
+    if (year == 0 || day > daysInMonth(year, month))
+        return std::nullopt;
+    return daysFromCivil(year, month, day) * kMsecsPerDay +
+           ((hour * 60 + minute) * 60 + second) * 1000LL + msecHigh * 10 + (msecLow - u'0');
+}
+
+} // namespace
+
 std::optional<QDateTime> parse(QStringView text)
 {
+    if (const std::optional<qint64> msecs = wireMSecs(text)) {
+        const QTimeZone zone = DomainClock::timeZone();
+        return isUtc(zone) ? QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC)
+                           : QDateTime::fromMSecsSinceEpoch(*msecs, zone);
+    }
     text = text.trimmed();
     if (text.isEmpty())
         return std::nullopt;

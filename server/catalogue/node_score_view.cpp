@@ -1,16 +1,17 @@
 #include "catalogue/node_score_view.h"
 
+#include "catalogue/scored_boards.h"
 #include "catalogue/server_catalogue.h"
 #include "records/json_type_error.h"
 #include "records/node.h"
 #include "sql/database.h"
+#include "sql/plain_rows.h"
 #include "sql/value_codec.h"
 #include "time/domain_clock.h"
 #include "urgency/attention_score.h"
 #include "urgency/scoring.h"
 
 #include <QSet>
-#include <QSqlQuery>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -140,8 +141,9 @@ NodeScoreView::Board NodeScoreView::score(const QList<Node> &nodes, const QDateT
     return board;
 }
 
-NodeScoreView::NodeScoreView(const QList<ColumnDef> &columns)
+NodeScoreView::NodeScoreView(const QList<ColumnDef> &columns, std::shared_ptr<ScoredBoards> boards)
     : _columns(columns)
+    , _boards(std::move(boards))
 {
     QStringList names;
     for (const ColumnDef &c : columns) {
@@ -164,18 +166,9 @@ qsizetype NodeScoreView::at(const char *name) const
     return -1;
 }
 
-const NodeScoreView::Board &NodeScoreView::boardOf(const QString &workspaceId,
-                                                   const ViewContext &context, qint64 changes)
+NodeScoreView::Board NodeScoreView::scoreWorkspace(const QString &workspaceId,
+                                                   const ViewContext &context) const
 {
-    const qint64 minute = context.now.toMSecsSinceEpoch() / 60000;
-    Cached &cached = _cache[workspaceId];
-    if (cached.changes == changes && cached.minute == minute)
-        return cached.board;
-    if (_cache.size() > 32) {
-        _cache.clear();
-        return boardOf(workspaceId, context, changes);
-    }
-
     // Counted first: a node is a large value, and a list growing to thousands of them moves
     // every one at each step.
     QList<Node> nodes;
@@ -183,21 +176,26 @@ const NodeScoreView::Board &NodeScoreView::boardOf(const QString &workspaceId,
                       .scalar(QStringLiteral("SELECT count(*) FROM nodes WHERE workspace_id = ?"),
                               {workspaceId})
                       .toLongLong());
-    QSqlQuery q = context.db.exec(_nodesSql, {workspaceId});
+    PlainRows q(context.db, _nodesSql, {workspaceId});
     // Straight from the stored values into the node's reader, as value_codec::toJson would give
-    // them but without a JSON object: texts stay QStrings, and every column is set for every
-    // row, so nothing of the previous row remains.
+    // them but without a JSON value or a QVariant: texts stay QStrings, numbers and flags plain
+    // values, and every column is set for every row, so nothing of the previous row remains.
     NodeRow row;
     while (q.next()) {
-        for (qsizetype i = 0; i < _nodeColumns.size(); ++i) {
+        for (int i = 0; i < int(_nodeColumns.size()); ++i) {
             const NodeColumn &c = _nodeColumns.at(i);
-            const QVariant value = q.value(int(i));
-            if (value.isNull())
-                row.setValue(c.key, QJsonValue());
+            if (q.isNull(i))
+                row.setNull(c.key);
             else if (c.textual)
-                row.setText(c.key, value.toString());
+                row.setText(c.key, q.text(i));
+            else if (c.type == ColumnType::Integer)
+                row.setInteger(c.key, q.integer(i));
+            else if (c.type == ColumnType::Real)
+                row.setReal(c.key, q.real(i));
+            else if (c.type == ColumnType::Boolean)
+                row.setFlag(c.key, q.integer(i) != 0);
             else
-                row.setValue(c.key, value_codec::toJson(c.type, value));
+                row.setValue(c.key, value_codec::toJson(c.type, q.variant(i)));
         }
         try {
             nodes.append(Node::fromRow(row));
@@ -205,10 +203,7 @@ const NodeScoreView::Board &NodeScoreView::boardOf(const QString &workspaceId,
             // A row the record cannot read stays unscored rather than failing the whole page.
         }
     }
-    cached.board = score(nodes, context.now.toTimeZone(DomainClock::timeZone()));
-    cached.changes = changes;
-    cached.minute = minute;
-    return cached.board;
+    return score(nodes, context.now.toTimeZone(DomainClock::timeZone()));
 }
 
 void NodeScoreView::decorate(QList<QVariantList> &rows, const ViewContext &context)
@@ -225,18 +220,23 @@ void NodeScoreView::decorate(QList<QVariantList> &rows, const ViewContext &conte
                     maxScore = at("max_score"), path = at("path");
     const QVariant null = QVariant::fromValue(nullptr);
     const auto number = [&](const std::optional<double> &v) { return v ? QVariant(*v) : null; };
-    // A write through this connection moves its change count, one committed through another
-    // connection the store's data version; a cached board is only reused while neither moved
-    // since it was scored, and within the same minute. Both are read once for the page.
-    const qint64 changes =
-        context.db
-            .scalar(QStringLiteral("SELECT total_changes() * 4294967296 + data_version "
-                                   "FROM pragma_data_version"))
-            .toLongLong();
+    // Taken once for the page, before any board is read: a write after it makes a later page
+    // score again.
+    const quint64 writes = context.db.writes();
+    const qint64 minute = context.now.toMSecsSinceEpoch() / 60000;
+    QString boardOf;
+    std::shared_ptr<const Board> held;
     for (QVariantList &row : rows) {
         for (const auto &[to, from] : copies)
             row[to] = row.at(from);
-        const Board &board = boardOf(row.at(workspace).toString(), context, changes);
+        const QString workspaceId = row.at(workspace).toString();
+        if (!held || workspaceId != boardOf) {
+            held = _boards->board(workspaceId, writes, minute, [&](const Board *) {
+                return scoreWorkspace(workspaceId, context);
+            });
+            boardOf = workspaceId;
+        }
+        const Board &board = *held;
         const auto it = board.byId.constFind(row.at(id).toString());
         if (it == board.byId.constEnd())
             continue;
@@ -253,7 +253,7 @@ void NodeScoreView::decorate(QList<QVariantList> &rows, const ViewContext &conte
     }
 }
 
-void addNodeScoreColumns(TableDef &table)
+void addNodeScoreColumns(TableDef &table, std::shared_ptr<ScoredBoards> scoredBoards)
 {
     using T = ColumnType;
     for (const char *name :
@@ -266,7 +266,7 @@ void addNodeScoreColumns(TableDef &table)
         .computed(QStringLiteral("own_due_date"), T::Timestamp)
         .computed(QStringLiteral("own_deadline"), T::Timestamp)
         .computed(QStringLiteral("own_hold"), T::Boolean);
-    auto view = std::make_shared<NodeScoreView>(table.columns());
+    auto view = std::make_shared<NodeScoreView>(table.columns(), std::move(scoredBoards));
     table.decorator([view](QList<QVariantList> &rows, const ViewContext &context) {
         view->decorate(rows, context);
     });

@@ -9,16 +9,20 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class Node;
 
 namespace wexo::server {
 
+class ScoredBoards;
+
 // The server-computed columns of "node_scores": each node's urgency through its next step
 // (the domain's container scoring), its own score, lane, estimates and the workspace's score
-// range and percentile. A workspace is scored as a whole once and kept until the store changes
-// or the minute turns, so a reload that reads the view page by page scores the board once.
+// range and percentile. A workspace is scored as a whole once and kept, for every serving
+// thread, until the store is written or the minute turns, so a reload that reads the view
+// page by page scores the board once.
 class NodeScoreView
 {
 public:
@@ -44,17 +48,11 @@ public:
     static Board score(const QList<Node> &nodes, const QDateTime &now);
 
     // The view's columns, stored and computed, in their declared order.
-    explicit NodeScoreView(const QList<ColumnDef> &columns);
+    NodeScoreView(const QList<ColumnDef> &columns, std::shared_ptr<ScoredBoards> boards);
     void decorate(QList<QVariantList> &rows, const ViewContext &context);
 
 private:
-    struct Cached
-    {
-        qint64 changes = -1;
-        qint64 minute = -1;
-        Board board;
-    };
-    const Board &boardOf(const QString &workspaceId, const ViewContext &context, qint64 changes);
+    Board scoreWorkspace(const QString &workspaceId, const ViewContext &context) const;
     qsizetype at(const char *name) const;
 
     QList<ColumnDef> _columns;
@@ -67,7 +65,7 @@ private:
     };
     QList<NodeColumn> _nodeColumns;
     QString _nodesSql;
-    QHash<QString, Cached> _cache;
+    std::shared_ptr<ScoredBoards> _boards;
 };
 
 } // namespace wexo::server

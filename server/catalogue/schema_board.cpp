@@ -111,7 +111,7 @@ void removeNodeSubtree(Database &db, const QVariantList &key)
 
 // The board's data: nodes, their relations, projects, note folders, comments, completions
 // and the per-day free capacity. Everything hangs off a workspace and goes with it.
-void addBoardSchema(Schema &schema)
+void addBoardSchema(Schema &schema, std::shared_ptr<ScoredBoards> scoredBoards)
 {
     const QString workspaceRef =
         QStringLiteral(" workspace_id TEXT NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,");
@@ -213,7 +213,7 @@ void addBoardSchema(Schema &schema)
 
     TableDef scores(QStringLiteral("node_scores"));
     addNodeColumns(scores);
-    addNodeScoreColumns(scores);
+    addNodeScoreColumns(scores, std::move(scoredBoards));
     schema.addTable(
         scores.primaryKey({QStringLiteral("id")})
             .view(QStringLiteral("SELECT * FROM nodes"))

@@ -1,16 +1,18 @@
 #include "catalogue/server_catalogue.h"
 
 #include "catalogue/rpc_registry.h"
+#include "catalogue/scored_boards.h"
 #include "sql/schema.h"
 
 namespace wexo::server {
 
-void buildCatalogue(Schema &schema, RpcRegistry &rpc)
+void buildCatalogue(Schema &schema, RpcRegistry &rpc, std::shared_ptr<ScoredBoards> scoredBoards)
 {
     addAuthSchema(schema);
     addWorkspaceSchema(schema);
     addWorkspaceProcedures(rpc);
-    addBoardSchema(schema);
+    addBoardSchema(schema,
+                   scoredBoards ? std::move(scoredBoards) : std::make_shared<ScoredBoards>());
     addAccountSchema(schema);
     addAppInfoSchema(schema);
     addStorageSchema(schema);

@@ -1,18 +1,23 @@
 #pragma once
 
+#include <memory>
+
 namespace wexo::server {
 
 class RpcRegistry;
 class Schema;
+class ScoredBoards;
 
 // Everything the server declares: each area adds its migrations, tables, views and procedures
-// in its own schema_*.cpp / rpc_*.cpp file, and buildCatalogue calls them in order.
-void buildCatalogue(Schema &schema, RpcRegistry &rpc);
+// in its own schema_*.cpp / rpc_*.cpp file, and buildCatalogue calls them in order. The
+// scored boards are shared by the catalogues over one store; none: a set of the schema's own.
+void buildCatalogue(Schema &schema, RpcRegistry &rpc,
+                    std::shared_ptr<ScoredBoards> scoredBoards = nullptr);
 
 void addAuthSchema(Schema &schema);
 void addWorkspaceSchema(Schema &schema);
 void addWorkspaceProcedures(RpcRegistry &rpc);
-void addBoardSchema(Schema &schema);
+void addBoardSchema(Schema &schema, std::shared_ptr<ScoredBoards> scoredBoards);
 void addAccountSchema(Schema &schema);
 void addAppInfoSchema(Schema &schema);
 void addStorageSchema(Schema &schema);
@@ -23,6 +28,6 @@ void addAnnouncementProcedures(RpcRegistry &rpc);
 
 class TableDef;
 // The computed columns of "node_scores" (node_score_view.cpp).
-void addNodeScoreColumns(TableDef &table);
+void addNodeScoreColumns(TableDef &table, std::shared_ptr<ScoredBoards> scoredBoards);
 
 } // namespace wexo::server

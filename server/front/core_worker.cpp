@@ -42,10 +42,10 @@ bool CoreWorker::open(QString *error)
     _db = std::make_unique<Database>();
     if (!_db->open(_core.storePath(), error, &_core.writer()))
         return false;
-    // Each thread has its own catalogue: the scoring view keeps a per-connection cache.
+    // Each thread has its own catalogue; the scored boards are the store's, shared by all.
     _schema = std::make_unique<Schema>();
     _rpc = std::make_unique<RpcRegistry>();
-    buildCatalogue(*_schema, *_rpc);
+    buildCatalogue(*_schema, *_rpc, _core.scoredBoards());
     _sessions = std::make_unique<SessionIssuer>(*_db, _core.signer(), options);
     _auth =
         std::make_unique<AuthService>(*_db, *_sessions, options, _core.limiter(), _core.outbox());

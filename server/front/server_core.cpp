@@ -5,6 +5,7 @@
 #include "accounts/server_secrets.h"
 #include "accounts/session_issuer.h"
 #include "catalogue/rpc_registry.h"
+#include "catalogue/scored_boards.h"
 #include "catalogue/server_catalogue.h"
 #include "front/api_error.h"
 #include "sql/database.h"
@@ -22,6 +23,7 @@ namespace wexo::server {
 ServerCore::ServerCore(ServerOptions options)
     : _options(std::move(options))
     , _limiter(_options.failedSignInLimit, _options.failedSignInWindowSeconds)
+    , _scoredBoards(std::make_shared<ScoredBoards>())
 {}
 
 ServerCore::~ServerCore() = default;

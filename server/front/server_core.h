@@ -5,18 +5,19 @@
 #include "front/api_reply.h"
 #include "front/api_request.h"
 #include "front/server_options.h"
+#include "sql/database.h"
 
 #include <memory>
-#include <mutex>
 
 namespace wexo::server {
 
 class ApiError;
 class JwtSigner;
+class ScoredBoards;
 
 // What every serving thread of one backend shares: the options, the signing key, the store's
-// path and writer lock, the sign-in limits and the outbox. Each thread serves through its own
-// CoreWorker over this.
+// path and writer, the sign-in limits, the outbox and the scored boards. Each thread serves through
+// its own CoreWorker over this.
 class ServerCore
 {
 public:
@@ -33,7 +34,8 @@ public:
     const ServerOptions &options() const { return _options; }
     const JwtSigner &signer() const { return *_signer; }
     QString storePath() const;
-    std::mutex &writer() { return _writer; }
+    StoreWriter &writer() { return _writer; }
+    const std::shared_ptr<ScoredBoards> &scoredBoards() const { return _scoredBoards; }
     SignInLimiter &limiter() { return _limiter; }
     MailOutbox &outbox() { return *_outbox; }
 
@@ -49,7 +51,8 @@ private:
     std::unique_ptr<JwtSigner> _signer;
     std::unique_ptr<MailOutbox> _outbox;
     SignInLimiter _limiter;
-    std::mutex _writer;
+    StoreWriter _writer;
+    std::shared_ptr<ScoredBoards> _scoredBoards;
     QString _anonKey;
     QString _baseUrl;
 };

@@ -2,6 +2,7 @@
 
 #include "front/api_error.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
 #include <QtDebug>
@@ -23,9 +24,9 @@ Database::~Database()
     QSqlDatabase::removeDatabase(_connection);
 }
 
-bool Database::open(const QString &path, QString *error, std::mutex *writer)
+bool Database::open(const QString &path, QString *error, StoreWriter *writer)
 {
-    _writer = writer;
+    _writer = writer ? writer : &_own;
     _db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _connection);
     _db.setDatabaseName(path);
     _db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
@@ -100,8 +101,19 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &binds)
 {
     // A statement that may write, outside a transaction, holds the writer lock while it runs.
     std::unique_lock<std::mutex> statement;
-    if (_writer && _depth == 0 && !sql.startsWith(QLatin1String("SELECT")))
-        statement = std::unique_lock(*_writer);
+    if (_depth == 0 && !sql.startsWith(QLatin1String("SELECT")))
+        statement = std::unique_lock(_writer->lock);
+    // Counted however the statement ends: a refused one may still have changed the store.
+    const struct Counted
+    {
+        Database *db;
+        bool writing;
+        ~Counted()
+        {
+            if (writing)
+                db->wrote();
+        }
+    } counted{this, statement.owns_lock()};
     QSqlQuery q(_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -111,6 +123,16 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &binds)
     if (!q.exec())
         throw sqlRefusal(q.lastError());
     return q;
+}
+
+sqlite3 *Database::handle() const
+{
+    return *static_cast<sqlite3 *const *>(_db.driver()->handle().constData());
+}
+
+void Database::wrote()
+{
+    _writer->writes.fetch_add(1, std::memory_order_release);
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &binds)
@@ -125,8 +147,7 @@ void Database::begin()
     if (_depth == 0) {
         // IMMEDIATE takes the store's write lock at once: a transaction that read first and
         // wrote later could otherwise find its snapshot outdated by another connection.
-        if (_writer)
-            _writing = std::unique_lock(*_writer);
+        _writing = std::unique_lock(_writer->lock);
         ++_depth;
         try {
             exec(QStringLiteral("BEGIN IMMEDIATE"));
@@ -153,6 +174,7 @@ void Database::commit()
     // again; a failed commit stays open for the rollback that follows it.
     exec(QStringLiteral("COMMIT"));
     _depth = 0;
+    wrote();
     if (_writing.owns_lock())
         _writing.unlock();
 }
@@ -172,8 +194,11 @@ void Database::rollback()
         qWarning("rollback failed");
     }
     --_depth;
-    if (_depth == 0 && _writing.owns_lock())
-        _writing.unlock();
+    if (_depth == 0) {
+        wrote();
+        if (_writing.owns_lock())
+            _writing.unlock();
+    }
 }
 
 } // namespace wexo::server

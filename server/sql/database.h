@@ -6,15 +6,28 @@
 #include <QSqlQuery>
 #include <QVariantList>
 
+#include <atomic>
 #include <mutex>
 
+struct sqlite3;
+
 namespace wexo::server {
+
+// What every connection to one store shares: the writer lock, and how many writes have ended.
+// The count moves after each write committed or rolled back, before the lock is let go, so a
+// cache of the store's contents taken while the count was n holds as long as it is still n.
+struct StoreWriter
+{
+    std::mutex lock;
+    std::atomic<quint64> writes{0};
+};
 
 // One connection to the server's SQLite store (WAL mode), used from the one thread that opened
 // it. Every statement binds its values; a failing statement throws ApiError with the
 // platform's code. Each serving thread has its own connection: readers run side by side, and
 // writers take the writer lock shared by all connections for a whole transaction (or one
-// statement outside one), so two writers never meet inside the store.
+// statement outside one), so two writers never meet inside the store. A store used alone has
+// a writer of its own.
 class Database
 {
 public:
@@ -24,7 +37,7 @@ public:
     Database &operator=(const Database &) = delete;
 
     // writer: shared by every connection to the same store; none for a store used alone.
-    bool open(const QString &path, QString *error, std::mutex *writer = nullptr);
+    bool open(const QString &path, QString *error, StoreWriter *writer = nullptr);
     bool migrate(QList<Migration> migrations, QString *error);
     int schemaVersion();
 
@@ -36,11 +49,20 @@ public:
     void commit();
     void rollback();
 
+    // The connection itself, for readers that go around the driver (PlainRows).
+    sqlite3 *handle() const;
+
+    // The store-wide count of writes that have ended (see StoreWriter).
+    quint64 writes() const { return _writer->writes.load(std::memory_order_acquire); }
+
 private:
+    void wrote();
+
     QString _connection;
     QSqlDatabase _db;
     int _depth = 0;
-    std::mutex *_writer = nullptr;
+    StoreWriter _own;
+    StoreWriter *_writer = &_own;
     std::unique_lock<std::mutex> _writing;
 };
 

@@ -111,6 +111,7 @@ private slots:
         QTest::newRow("berlin") << QByteArray("Europe/Berlin");
         QTest::newRow("new york") << QByteArray("America/New_York");
         QTest::newRow("kolkata") << QByteArray("Asia/Kolkata");
+        QTest::newRow("utc") << QByteArray("UTC");
     }
     void fastScanMatchesPattern()
     {
@@ -140,6 +141,18 @@ private slots:
                           "2024-02-29T24:00:00Z",
                           "0000-01-01T00:00:00Z",
                           "9999-12-31T23:59:59.999-23:59",
+                          "2024-02-29T23:59:59.999Z",
+                          "2025-02-29T00:00:00.000Z",
+                          "2025-04-31T00:00:00.000Z",
+                          "1900-02-29T00:00:00.000Z",
+                          "2000-02-29T12:00:00.000Z",
+                          "1969-12-31T23:59:59.999Z",
+                          "0001-01-01T00:00:00.000Z",
+                          "0000-01-01T00:00:00.000Z",
+                          "2025-00-10T00:00:00.000Z",
+                          "2025-01-00T00:00:00.000Z",
+                          "2025-01-02T23:60:00.000Z",
+                          "2025-01-02T03:04:60.000Z",
                           QString::fromUtf8("２０２５-01-02T03:04:05Z"),
                           "2025-01-02T03:04:05.006Z\n"};
         const QStringList bases{"2025-01-02T03:04:05.006Z", "2025-03-30T02:04:05.123456+02:00",

@@ -1,0 +1,137 @@
+// The hosted database's "node_scores" on boards of growing size, in a throw-away PostgreSQL
+// with every migration applied: the scoring function alone, the first page of 1,000 rows as
+// the client asks for it, and the whole board in such pages.
+//
+//   bench_hosted_scores [nodes...]     default: 1000 3000 10000
+//
+// WEXO_SOURCE_DIR names another tree's migrations (to compare with an older set).
+
+#include "postgres_cluster.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cstdio>
+
+namespace {
+
+// The shape of bench_node_scores: a tenth containers of nine children each, a seventh done,
+// due over the coming weeks.
+QJsonArray boardRows(int count, const QString &workspace)
+{
+    QJsonArray rows;
+    const int containers = count / 10;
+    for (int i = 0; i < count; ++i) {
+        const QString id = QStringLiteral("n%1-%2").arg(count).arg(i);
+        QJsonObject row{{QStringLiteral("id"), id},
+                        {QStringLiteral("workspace_id"), workspace},
+                        {QStringLiteral("title"), QStringLiteral("Task %1").arg(i)},
+                        {QStringLiteral("kind"), QStringLiteral("task")},
+                        {QStringLiteral("status"),
+                         i % 7 == 0 ? QStringLiteral("done") : QStringLiteral("open")},
+                        {QStringLiteral("stars"), i % 4},
+                        {QStringLiteral("estimate_min"), 5 + i % 120},
+                        {QStringLiteral("due_date"),
+                         QDateTime(QDate(2025, 3, 1).addDays(i % 60), QTime(9, 0), Qt::UTC)
+                             .toString(Qt::ISODate)},
+                        {QStringLiteral("sort_order"), double(i)}};
+        if (i >= containers)
+            row.insert(QStringLiteral("parent_id"),
+                       QStringLiteral("n%1-%2").arg(count).arg(i % containers));
+        rows.append(row);
+    }
+    return rows;
+}
+
+// Milliseconds the statement takes, its rows read; -1 when it fails.
+qint64 timed(QSqlDatabase &db, const QString &sql, const QVariantList &binds, qsizetype *rows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant &bind : binds)
+        q.addBindValue(bind);
+    if (!q.exec()) {
+        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        return -1;
+    }
+    qsizetype count = 0;
+    while (q.next())
+        ++count;
+    *rows = count;
+    return timer.elapsed();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
+    if (sizes.isEmpty())
+        sizes = {1000, 3000, 10000};
+
+    PostgresCluster pg;
+    if (!pg.error().isEmpty()) {
+        std::fprintf(stderr, "postgres: %s\n", qPrintable(pg.error()));
+        return 1;
+    }
+    pg.pinNow(QDateTime(QDate(2025, 3, 10), QTime(9, 0), Qt::UTC));
+    for (int size : sizes) {
+        const PostgresCluster::Member member =
+            pg.addMember(QStringLiteral("bench-%1@example.org").arg(size));
+        pg.actAsOwner();
+        const QString failed = pg.tryRun(
+            QStringLiteral("insert into public.nodes (id, workspace_id, title, kind, status, "
+                           "stars, estimate_min, due_date, sort_order, parent_id) "
+                           "select id, workspace_id, title, kind, status, stars, estimate_min, "
+                           "due_date, sort_order, parent_id from "
+                           "jsonb_populate_recordset(null::public.nodes, ?::jsonb)"),
+            {QString::fromUtf8(
+                QJsonDocument(boardRows(size, member.workspace)).toJson(QJsonDocument::Compact))});
+        if (!failed.isEmpty()) {
+            std::fprintf(stderr, "insert refused: %s\n", qPrintable(failed));
+            return 1;
+        }
+        pg.run(QStringLiteral("analyze public.nodes"));
+        pg.actAs(member.id);
+        qsizetype rows = 0;
+        const qint64 scoring =
+            timed(pg.db(), QStringLiteral("select * from internal.workspace_scores(?)"),
+                  {member.workspace}, &rows);
+        const QString page =
+            QStringLiteral("select * from public.node_scores where workspace_id = ? "
+                           "order by sort_order, created_at limit 1000 offset ?");
+        qsizetype firstRows = 0;
+        const qint64 first = timed(pg.db(), page, {member.workspace, 0}, &firstRows);
+        qint64 all = 0;
+        qsizetype read = 0;
+        for (int offset = 0;; offset += 1000) {
+            qsizetype got = 0;
+            const qint64 ms = timed(pg.db(), page, {member.workspace, offset}, &got);
+            if (ms < 0)
+                return 1;
+            all += ms;
+            read += got;
+            if (got < 1000)
+                break;
+        }
+        std::printf("%6d nodes: workspace_scores %6lld ms (%5.1f us a node), first page %6lld ms, "
+                    "whole board in pages %7lld ms\n",
+                    size, static_cast<long long>(scoring), 1000.0 * double(scoring) / size,
+                    static_cast<long long>(first), static_cast<long long>(all));
+        std::fflush(stdout);
+        if (rows != size || read != size || firstRows != std::min(size, 1000))
+            return 1;
+    }
+    return 0;
+}

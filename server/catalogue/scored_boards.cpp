@@ -1,0 +1,42 @@
+#include "catalogue/scored_boards.h"
+
+namespace wexo::server {
+
+std::shared_ptr<ScoredBoards::Slot> ScoredBoards::slotOf(const QString &workspaceId)
+{
+    const std::lock_guard lock(_mutex);
+    std::shared_ptr<Slot> slot = _slots.value(workspaceId);
+    if (!slot) {
+        slot = std::make_shared<Slot>();
+        _slots.insert(workspaceId, slot);
+        if (_slots.size() > kHeld) {
+            // The least recently used goes; a reader still scoring it keeps its own share.
+            auto oldest = _slots.end();
+            for (auto it = _slots.begin(); it != _slots.end(); ++it) {
+                if (it.key() != workspaceId &&
+                    (oldest == _slots.end() || it->get()->used < oldest->get()->used))
+                    oldest = it;
+            }
+            _slots.erase(oldest);
+        }
+    }
+    slot->used = ++_uses;
+    return slot;
+}
+
+std::shared_ptr<const ScoredBoards::Board>
+ScoredBoards::board(const QString &workspaceId, quint64 writes, qint64 minute, const Scorer &scorer)
+{
+    const std::shared_ptr<Slot> slot = slotOf(workspaceId);
+    const std::lock_guard scoring(slot->scoring);
+    if (slot->board && slot->writes >= writes && slot->minute == minute)
+        return slot->board;
+    // Set only once scored: a scorer that throws leaves the last board as it was.
+    auto board = std::make_shared<const Board>(scorer(slot->board.get()));
+    slot->board = board;
+    slot->writes = writes;
+    slot->minute = minute;
+    return board;
+}
+
+} // namespace wexo::server

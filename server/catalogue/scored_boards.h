@@ -1,0 +1,49 @@
+#pragma once
+
+#include "catalogue/node_score_view.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace wexo::server {
+
+// The scored boards of one store, shared by every serving thread. A workspace is scored once
+// per store write and minute, by the first reader that needs it, while the other readers of
+// that workspace wait for the same board; readers of other workspaces go on.
+class ScoredBoards
+{
+public:
+    using Board = NodeScoreView::Board;
+    // Scores the workspace; `previous` is its last board (null for none), whose scores of
+    // nodes a write cannot have changed may be kept.
+    using Scorer = std::function<Board(const Board *previous)>;
+
+    // The board as of `writes` (the store's count, taken before anything of the board is read)
+    // and `minute`. One scored after a later write serves as well.
+    std::shared_ptr<const Board> board(const QString &workspaceId, quint64 writes, qint64 minute,
+                                       const Scorer &scorer);
+
+    // Workspaces held at most: a board of 10,000 nodes takes a few megabytes.
+    static constexpr qsizetype kHeld = 32;
+
+private:
+    struct Slot
+    {
+        std::mutex scoring;
+        quint64 writes = 0;
+        qint64 minute = -1;
+        std::shared_ptr<const Board> board;
+        quint64 used = 0;
+    };
+    std::shared_ptr<Slot> slotOf(const QString &workspaceId);
+
+    std::mutex _mutex;
+    QHash<QString, std::shared_ptr<Slot>> _slots;
+    quint64 _uses = 0;
+};
+
+} // namespace wexo::server

@@ -1,0 +1,111 @@
+#include "catalogue/scored_boards.h"
+
+#include <QTest>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+using namespace wexo::server;
+
+// The store's scored boards, shared by the serving threads: a workspace is scored once per
+// write count and minute, however many threads ask at the same time.
+class TestScoredBoards : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A board whose one node carries the given score, counting how often it was made.
+    static ScoredBoards::Scorer scorer(std::atomic<int> &runs, double score)
+    {
+        return [&runs, score](const ScoredBoards::Board *) {
+            ++runs;
+            ScoredBoards::Board board;
+            NodeScoreView::Scores scores;
+            scores.score = score;
+            board.byId.insert(QStringLiteral("n"), scores);
+            return board;
+        };
+    }
+
+private slots:
+    void threadsAskingTogetherScoreOnce()
+    {
+        ScoredBoards boards;
+        std::atomic<int> runs = 0;
+        std::vector<std::thread> threads;
+        std::vector<double> seen(8);
+        for (size_t i = 0; i < seen.size(); ++i) {
+            threads.emplace_back([&, i] {
+                seen[i] = boards.board(QStringLiteral("ws"), 5, 100, scorer(runs, 1.0))
+                              ->byId.value(QStringLiteral("n"))
+                              .score;
+            });
+        }
+        for (std::thread &t : threads)
+            t.join();
+        QCOMPARE(runs.load(), 1);
+        QCOMPARE(seen, std::vector<double>(8, 1.0));
+    }
+
+    void aWriteOrANewMinuteScoresAgain_data()
+    {
+        QTest::addColumn<quint64>("writes");
+        QTest::addColumn<qint64>("minute");
+        QTest::addColumn<double>("score");
+        // The first board is scored at 5 writes in minute 100 with the score 1.
+        QTest::newRow("same writes, same minute: kept") << quint64(5) << qint64(100) << 1.0;
+        QTest::newRow("an older count: the later board serves") << quint64(4) << qint64(100) << 1.0;
+        QTest::newRow("a later write") << quint64(6) << qint64(100) << 2.0;
+        QTest::newRow("the next minute") << quint64(5) << qint64(101) << 2.0;
+    }
+    void aWriteOrANewMinuteScoresAgain()
+    {
+        QFETCH(quint64, writes);
+        QFETCH(qint64, minute);
+        QFETCH(double, score);
+        ScoredBoards boards;
+        std::atomic<int> runs = 0;
+        boards.board(QStringLiteral("ws"), 5, 100, scorer(runs, 1.0));
+        const auto board = boards.board(QStringLiteral("ws"), writes, minute, scorer(runs, 2.0));
+        QCOMPARE(board->byId.value(QStringLiteral("n")).score, score);
+        // Another workspace has a board of its own.
+        QCOMPARE(boards.board(QStringLiteral("other"), 5, 100, scorer(runs, 3.0))
+                     ->byId.value(QStringLiteral("n"))
+                     .score,
+                 3.0);
+    }
+
+    void aFailedScoringKeepsTheLastBoard()
+    {
+        ScoredBoards boards;
+        std::atomic<int> runs = 0;
+        boards.board(QStringLiteral("ws"), 1, 100, scorer(runs, 1.0));
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error,
+            boards.board(QStringLiteral("ws"), 2, 100,
+                         [](const ScoredBoards::Board *) -> ScoredBoards::Board {
+                             throw std::runtime_error("store gone");
+                         }));
+        const auto board = boards.board(QStringLiteral("ws"), 1, 100, scorer(runs, 5.0));
+        QCOMPARE(board->byId.value(QStringLiteral("n")).score, 1.0);
+        QCOMPARE(runs.load(), 1);
+    }
+
+    void theLeastRecentlyUsedWorkspaceGoes()
+    {
+        ScoredBoards boards;
+        std::atomic<int> runs = 0;
+        for (qsizetype i = 0; i <= ScoredBoards::kHeld; ++i)
+            boards.board(QString::number(i), 1, 100, scorer(runs, 1.0));
+        // "0" was used longest ago; the others are still held.
+        boards.board(QStringLiteral("1"), 1, 100, scorer(runs, 1.0));
+        QCOMPARE(runs.load(), int(ScoredBoards::kHeld + 1));
+        boards.board(QStringLiteral("0"), 1, 100, scorer(runs, 1.0));
+        QCOMPARE(runs.load(), int(ScoredBoards::kHeld + 2));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScoredBoards)
+#include "tst_scored_boards.moc"
