@@ -1,4 +1,5 @@
 #include "catalogue/scored_boards.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -107,5 +108,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestScoredBoards)
+WEXO_TEST_GUILESS_MAIN(TestScoredBoards)
 #include "tst_scored_boards.moc"

@@ -1,5 +1,6 @@
 #include "sql/database.h"
 #include "sql/plain_rows.h"
+#include "test_registry.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,5 +66,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlainRows)
+WEXO_TEST_GUILESS_MAIN(TestPlainRows)
 #include "tst_plain_rows.moc"
