@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <memory>
+#include <sys/resource.h>
 
 using test_support::RadicaleServer;
 using test_support::TlsCertificate;
@@ -31,6 +32,7 @@ private slots:
     void testAction_data();
     void testAction();
     void unreachableServerFailsWithinTheTimeOutWhileOthersAreServed();
+    void denseZoneIsReadWithinTheTimeOutInLittleMemory();
 
 private:
     QJsonObject call(const QJsonObject &body, const QString &token);
@@ -337,6 +339,33 @@ void TestCaldavFunction::unreachableServerFailsWithinTheTimeOutWhileOthersAreSer
         QCOMPARE(answer.value(u"success"), QJsonValue(false));
         QCOMPARE(answer.value(u"message").toString(), QStringLiteral("conn_error"));
     }
+}
+
+void TestCaldavFunction::denseZoneIsReadWithinTheTimeOutInLittleMemory()
+{
+    std::unique_ptr<RadicaleServer> radicale;
+    try {
+        radicale = std::make_unique<RadicaleServer>(
+            *_tls, user, password,
+            QList<RadicaleServer::Item>{
+                {QStringLiteral("dense.ics"), calendar_fixtures::denseZone}});
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+    const QString account = addAccount(_token, radicale->url(), user, password);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long before = usage.ru_maxrss;
+    QElapsedTimer clock;
+    clock.start();
+    const QJsonObject answer = fetch(account, _token);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    getrusage(RUSAGE_SELF, &usage);
+    QVERIFY2(usage.ru_maxrss - before < 64 * 1024, qPrintable(QString::number(usage.ru_maxrss)));
+    QCOMPARE(answer.value(u"success"), QJsonValue(true));
+    const QJsonArray events = answer.value(u"events").toArray();
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events[0][u"start_time"].toString(), QStringLiteral("20260302T090000Z"));
 }
 
 QTEST_GUILESS_MAIN(TestCaldavFunction)
