@@ -7,11 +7,13 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <vector>
 
 namespace wexo::server {
 
@@ -53,14 +55,61 @@ void endExchange(void *, MHD_Connection *, void **context, MHD_RequestTerminatio
     *context = nullptr;
 }
 
-MHD_Result dispatchRequest(void *front, MHD_Connection *connection, const char *,
-                           const char *method, const char *, const char *uploadData,
+MHD_Result dispatchRequest(void *front, MHD_Connection *connection, const char *url,
+                           const char *method, const char *version, const char *uploadData,
                            size_t *uploadSize, void **context)
 {
-    return static_cast<HttpFront *>(front)->onRequest(connection, method, uploadData, uploadSize,
-                                                      context) == MHD_YES
+    return static_cast<HttpFront *>(front)->onRequest(connection, url, method, version, uploadData,
+                                                      uploadSize, context) == MHD_YES
                ? MHD_YES
                : MHD_NO;
+}
+
+bool isSeparator(char c)
+{
+    return c == '\0' || c == ' ' || c == '\t' || c == ':' || c == '\r' || c == '\n';
+}
+
+// libmicrohttpd reads the request line and the header fields as C strings, in place: a NUL
+// inside one cuts it short without a word, and what follows would go unseen. So the target
+// must end right before the version, and every byte of the head must lie in a part handed
+// over or be a separator the library overwrote.
+bool headIsWhole(MHD_Connection *connection, const char *url, const char *method,
+                 const char *version, qsizetype targetLength)
+{
+    const MHD_ConnectionInfo *info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+    if (!info || !url || !method || !version)
+        return false;
+    const char *begin = method;
+    const char *end = method + info->header_size;
+    if (url <= begin || version >= end || url + targetLength + 1 != version)
+        return false;
+    std::vector<bool> covered(size_t(end - begin), false);
+    auto cover = [&](const char *part, size_t size) {
+        if (part >= begin && part + size <= end)
+            std::fill_n(covered.begin() + (part - begin), size, true);
+    };
+    cover(method, std::strlen(method));
+    cover(url, size_t(targetLength));
+    cover(version, std::strlen(version));
+    using Cover = decltype(cover);
+    MHD_get_connection_values_n(
+        connection, MHD_HEADER_KIND,
+        [](void *self, MHD_ValueKind, const char *key, size_t keySize, const char *value,
+           size_t valueSize) {
+            const Cover &mark = *static_cast<const Cover *>(self);
+            mark(key, keySize);
+            if (value)
+                mark(value, valueSize);
+            return MHD_YES;
+        },
+        &cover);
+    for (size_t i = 0; i < covered.size(); ++i) {
+        if (!covered[i] && !isSeparator(begin[i]))
+            return false;
+    }
+    return true;
 }
 
 // Reads the header fields, refusing what could frame a request two ways.
@@ -193,8 +242,9 @@ void HttpFront::stop()
     _daemon = nullptr;
 }
 
-int HttpFront::onRequest(MHD_Connection *connection, const char *method, const char *uploadData,
-                         size_t *uploadSize, void **context)
+int HttpFront::onRequest(MHD_Connection *connection, const char *url, const char *method,
+                         const char *version, const char *uploadData, size_t *uploadSize,
+                         void **context)
 {
     auto *exchange = static_cast<Exchange *>(*context);
     ApiRequest &request = exchange->request;
@@ -202,11 +252,16 @@ int HttpFront::onRequest(MHD_Connection *connection, const char *method, const c
         // Headers are in, the body (if any) not yet read.
         exchange->started = true;
         request.method = QByteArray(method);
-        const QUrl url = QUrl::fromEncoded(exchange->target);
-        if (!url.isValid() || !exchange->target.startsWith('/'))
+        const QUrl target = QUrl::fromEncoded(exchange->target);
+        if (!target.isValid() || !exchange->target.startsWith('/'))
             return queue(connection, badRequest(QStringLiteral("malformed request target")), true);
-        request.path = url.path(QUrl::FullyDecoded);
-        for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+        if (!headIsWhole(connection, url, method, version, exchange->target.size()))
+            return queue(connection,
+                         badRequest(QStringLiteral("control character in the request line or a "
+                                                   "header")),
+                         true);
+        request.path = target.path(QUrl::FullyDecoded);
+        for (const auto &[key, value] : QUrlQuery(target).queryItems(QUrl::FullyDecoded))
             request.query.append({key, value});
         HeadReader reader{request, 0, false, {}};
         MHD_get_connection_values_n(connection, MHD_HEADER_KIND, &HeadReader::field, &reader);

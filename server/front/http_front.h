@@ -32,8 +32,8 @@ public:
     void stop();
 
     // libmicrohttpd's callbacks.
-    int onRequest(MHD_Connection *connection, const char *method, const char *uploadData,
-                  size_t *uploadSize, void **context);
+    int onRequest(MHD_Connection *connection, const char *url, const char *method,
+                  const char *version, const char *uploadData, size_t *uploadSize, void **context);
 
 private:
     ServerCore &_core;

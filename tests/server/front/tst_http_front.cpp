@@ -173,8 +173,22 @@ private slots:
             << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth + "X-A: a\rb\r\n\r\n" + smuggled
             << 400 << true;
         QTest::newRow("NUL in a value") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
-                                               QByteArray("X-A: a\0b\r\n\r\n", 11) + smuggled
+                                               QByteArray("X-A: a\0b\r\n\r\n", 12) + smuggled
                                         << 400 << true;
+        QTest::newRow("NUL in the request target")
+            << QByteArray("GET /rest/v1/nodes?select=id\0 HTTP/1.1\r\nHost: x\r\n", 49) + auth +
+                   "\r\n" + smuggled
+            << 400 << true;
+        QTest::newRow("NUL inside the request target")
+            << QByteArray("GET /rest/v1/nodes?select=id\0,title HTTP/1.1\r\nHost: x\r\n", 55) +
+                   auth + "\r\n" + smuggled
+            << 400 << true;
+        QTest::newRow("NUL in Prefer") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
+                                              QByteArray("Prefer: a\0b\r\n\r\n", 15) + smuggled
+                                       << 400 << true;
+        QTest::newRow("NUL in a name") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
+                                              QByteArray("X-\0A: b\r\n\r\n", 11) + smuggled
+                                       << 400 << true;
         QTest::newRow("unknown version")
             << "GET /rest/v1/nodes HTTP/9.9\r\nHost: x\r\n" + auth + "\r\n"
             << 505 << true;
