@@ -49,10 +49,19 @@ void *startExchange(void *, const char *uri, MHD_Connection *)
     return exchange;
 }
 
-void endExchange(void *, MHD_Connection *, void **context, MHD_RequestTerminationCode)
+void endExchange(void *front, MHD_Connection *connection, void **context,
+                 MHD_RequestTerminationCode)
 {
     delete static_cast<Exchange *>(*context);
     *context = nullptr;
+    static_cast<HttpFront *>(front)->onAnswered(connection);
+}
+
+void noteConnection(void *front, MHD_Connection *connection, void **,
+                    MHD_ConnectionNotificationCode code)
+{
+    static_cast<HttpFront *>(front)->onConnection(connection,
+                                                  code == MHD_CONNECTION_NOTIFY_STARTED);
 }
 
 MHD_Result dispatchRequest(void *front, MHD_Connection *connection, const char *url,
@@ -211,12 +220,16 @@ quint16 HttpFront::listen(QString *error)
         v4->sin_port = htons(options.port);
         v4->sin_addr.s_addr = htonl(options.address.toIPv4Address());
     }
+    _heads = std::make_unique<HeadDeadlines>(std::chrono::seconds(options.headTimeoutSeconds),
+                                             std::chrono::seconds(options.idleTimeoutSeconds));
     _daemon = MHD_start_daemon(
         flags, options.port, nullptr, nullptr, &dispatchRequest, this, MHD_OPTION_SOCK_ADDR,
         reinterpret_cast<sockaddr *>(&address), MHD_OPTION_URI_LOG_CALLBACK, &startExchange,
-        nullptr, MHD_OPTION_NOTIFY_COMPLETED, &endExchange, nullptr, MHD_OPTION_CONNECTION_TIMEOUT,
-        unsigned(options.idleTimeoutSeconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT, connectionBytes,
-        MHD_OPTION_CONNECTION_LIMIT, maxConnections, MHD_OPTION_STRICT_FOR_CLIENT, 1,
+        nullptr, MHD_OPTION_NOTIFY_COMPLETED, &endExchange, this, MHD_OPTION_NOTIFY_CONNECTION,
+        &noteConnection, this, MHD_OPTION_CONNECTION_TIMEOUT, unsigned(options.idleTimeoutSeconds),
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, connectionBytes, MHD_OPTION_CONNECTION_LIMIT,
+        maxConnections, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+        unsigned(std::max(0, options.connectionsPerAddress)), MHD_OPTION_STRICT_FOR_CLIENT, 1,
         MHD_OPTION_END);
     if (!_daemon) {
         *error = QStringLiteral("cannot listen on %1:%2")
@@ -240,6 +253,23 @@ void HttpFront::stop()
     if (_daemon)
         MHD_stop_daemon(_daemon);
     _daemon = nullptr;
+    _heads.reset();
+}
+
+void HttpFront::onConnection(MHD_Connection *connection, bool opened)
+{
+    if (!opened) {
+        _heads->closed(connection);
+        return;
+    }
+    if (const MHD_ConnectionInfo *info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
+        _heads->opened(connection, info->connect_fd);
+}
+
+void HttpFront::onAnswered(MHD_Connection *connection)
+{
+    _heads->answered(connection);
 }
 
 int HttpFront::onRequest(MHD_Connection *connection, const char *url, const char *method,
@@ -251,6 +281,7 @@ int HttpFront::onRequest(MHD_Connection *connection, const char *url, const char
     if (!exchange->started) {
         // Headers are in, the body (if any) not yet read.
         exchange->started = true;
+        _heads->headArrived(connection);
         request.method = QByteArray(method);
         const QUrl target = QUrl::fromEncoded(exchange->target);
         if (!target.isValid() || !exchange->target.startsWith('/'))
