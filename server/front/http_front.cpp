@@ -186,15 +186,17 @@ void deliver(Exchange *exchange, MHD_Connection *connection, ApiReply reply)
     MHD_resume_connection(connection);
 }
 
-// Enough for several slow servers at once; each job ends at its own time-out.
+// Enough for several slow servers at once; each job ends at its own time-out. One caller's
+// jobs take a quarter of the threads at most: the rest stay for the others.
 constexpr int outboundThreads = 16;
+constexpr int outboundPerCaller = 4;
 
 } // namespace
 
 HttpFront::HttpFront(ServerCore &core)
     : _core(core)
     , _workers(core)
-    , _outbound(outboundThreads)
+    , _outbound(outboundThreads, outboundPerCaller)
 {}
 
 HttpFront::~HttpFront()
@@ -353,7 +355,11 @@ int HttpFront::onRequest(MHD_Connection *connection, const char *url, const char
             return deliver(exchange, connection, std::move(reply));
         // A remote server is waited for on the outbound threads, not on this one.
         auto work = std::move(reply.outbound);
-        const bool deferred = _outbound.post([this, exchange, connection, work] {
+        const QString caller =
+            reply.outboundCaller.isEmpty()
+                ? QStringLiteral("address:") + exchange->request.remote.toString()
+                : reply.outboundCaller;
+        const bool deferred = _outbound.post(caller, [this, exchange, connection, work] {
             auto finish = work();
             const bool queued = _workers.post([exchange, connection, finish](CoreWorker *worker) {
                 deliver(exchange, connection,
