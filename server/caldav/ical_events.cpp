@@ -107,10 +107,11 @@ void eachProperty(icalcomponent *component, icalproperty_kind kind, Visit visit)
 }
 
 // The calendar's own zones, made cheap to use before libical expands any of them: rules of
-// other forms are dropped (the observance keeps its first onset), and zones beyond the budget
-// are dropped whole, so their times read as floating. libical expands a zone up to the year
-// asked for, and at least to some years past the current one.
-void tameZones(icalcomponent *calendar, int windowYear)
+// other forms are dropped (the observance keeps its first onset), and zones beyond the
+// transitions left to the object are dropped whole, so their times read as floating. libical
+// expands a zone up to the year asked for, and at least to some years past the current one,
+// and keeps what it computed until the object is freed.
+void tameZones(icalcomponent *calendar, int windowYear, qint64 &transitions)
 {
     const int lastYear = std::max(windowYear, QDate::currentDate().year()) + 30;
     QList<icalcomponent *> zones;
@@ -118,7 +119,6 @@ void tameZones(icalcomponent *calendar, int windowYear)
              icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT);
          zone; zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT))
         zones.append(zone);
-    qint64 transitions = 0;
     for (icalcomponent *zone : std::as_const(zones)) {
         icalproperty *tzid = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
         if (tzid && systemZone(icalproperty_get_tzid(tzid)))
@@ -481,8 +481,9 @@ QJsonArray expand(const QByteArray &calendarData, const QString &resourceUrl, co
     }
     // The tree is freed however the expansion ends.
     const std::unique_ptr<icalcomponent, void (*)(icalcomponent *)> tree(root, icalcomponent_free);
+    qint64 transitions = 0;
     for (icalcomponent *calendar : calendars) {
-        tameZones(calendar, window.end.date().year() + 1);
+        tameZones(calendar, window.end.date().year() + 1, transitions);
         Expander(calendar, resourceUrl, window, userAddresses, budget).run(out);
     }
     return out;

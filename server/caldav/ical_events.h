@@ -23,7 +23,7 @@ struct Window
 
 constexpr int maxOccurrences = 1000; // per series
 constexpr int maxOccurrencesPerCall = 20000;
-// Transitions libical may compute for the zones one calendar defines itself.
+// Transitions libical may compute for the zones one calendar object defines itself.
 constexpr int maxZoneTransitions = 20000;
 
 // What one call may spend on all the calendar objects it reads.

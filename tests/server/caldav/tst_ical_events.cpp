@@ -122,6 +122,16 @@ void TestIcalEvents::zoneOfTheEvent_data()
         << "X"
         << "20260402T100000"
         << "20260402T090000Z";
+    // Ten observances, each with a transition a year since year 1: over the budget.
+    QStringList costly{QStringLiteral("BEGIN:VTIMEZONE"), QStringLiteral("TZID:X")};
+    for (int i = 0; i < 10; ++i)
+        costly << QStringLiteral("BEGIN:STANDARD") << QStringLiteral("TZOFFSETFROM:+0100")
+               << QStringLiteral("TZOFFSETTO:+0100") << QStringLiteral("DTSTART:00010101T000000")
+               << QStringLiteral("RRULE:FREQ=YEARLY;BYMONTH=1") << QStringLiteral("END:STANDARD");
+    costly << QStringLiteral("END:VTIMEZONE");
+    QTest::newRow("a zone beyond the budget reads as floating") << costly << "X"
+                                                                << "20260402T100000"
+                                                                << "20260402T100000";
     QTest::newRow("a date that never comes is ignored")
         << zoneX(QStringLiteral("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30")) << "X"
         << "20260402T100000"
