@@ -76,8 +76,10 @@ ApiReply fetchEvents(Database &db, const ServerOptions &options, const Caller &c
     const OutboundOptions outbound = options.outbound;
     const QString secret = *password;
     return deferred([server, username, secret, start, end, outbound] {
-        CaldavClient client(server, username, secret, outbound,
-                            QDeadlineTimer(outbound.overallTimeoutMs));
+        // Reading the calendar data counts against the same time-out as fetching it.
+        const QDeadlineTimer deadline(outbound.overallTimeoutMs);
+        CaldavClient client(server, username, secret, outbound, deadline);
+        ical_events::Budget budget{deadline};
         QJsonArray events;
         qint64 size = 0;
         for (const CaldavClient::Calendar &calendar : client.discover()) {
@@ -86,9 +88,14 @@ ApiReply fetchEvents(Database &db, const ServerOptions &options, const Caller &c
                 size += resource.data.size();
                 if (size > outbound.maxAnswerBytes)
                     throw OutboundError::connection(QStringLiteral("answer too large"));
-                const QJsonArray found =
-                    ical_events::expand(resource.data, resource.url.toString(),
-                                        ical_events::Window{start, end}, client.userAddresses());
+                QJsonArray found;
+                try {
+                    found = ical_events::expand(resource.data, resource.url.toString(),
+                                                ical_events::Window{start, end},
+                                                client.userAddresses(), budget);
+                } catch (const ical_events::Exhausted &e) {
+                    throw OutboundError::connection(QString::fromUtf8(e.what()));
+                }
                 for (const QJsonValue &event : found)
                     events.append(event);
             }

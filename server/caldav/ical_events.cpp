@@ -4,10 +4,13 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QSet>
+#include <QTimeZone>
 
 #include <algorithm>
+#include <cstdlib>
 #include <libical/ical.h>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace wexo::server::ical_events {
@@ -15,61 +18,147 @@ namespace wexo::server::ical_events {
 namespace {
 
 // libical keeps its built-in zones and error state in globals.
-std::mutex icalLock;
+std::timed_mutex icalLock;
 
 // A dense rule that began long before the window is stepped through up to here.
 constexpr int maxSteps = 200000;
-
-icaltimetype inZone(icalproperty *property, icaltimetype time, icalcomponent *calendar)
-{
-    if (icaltime_is_null_time(time) || time.is_date || icaltime_is_utc(time) || !property)
-        return time;
-    icalparameter *tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
-    const char *id = tzid ? icalparameter_get_tzid(tzid) : nullptr;
-    if (!id)
-        return time;
-    icaltimezone *zone = calendar ? icalcomponent_get_timezone(calendar, id) : nullptr;
-    if (!zone)
-        zone = icaltimezone_get_builtin_timezone(id);
-    if (zone)
-        icaltime_set_timezone(&time, zone);
-    return time;
-}
+// Steps between two looks at the clock.
+constexpr int stepsPerCheck = 256;
 
 bool zoned(const icaltimetype &t)
 {
     return !t.is_date && t.zone != nullptr;
 }
 
-icaltimetype toUtc(const icaltimetype &t)
+// The system's own definition of an IANA name; none for a name it does not know.
+icaltimezone *systemZone(const char *id)
 {
-    if (!zoned(t))
-        return t;
-    return icaltime_convert_to_zone(t, icaltimezone_get_utc_timezone());
+    if (!id || !QTimeZone::isTimeZoneIdAvailable(QByteArray(id)))
+        return nullptr;
+    return icaltimezone_get_builtin_timezone(id);
 }
 
-// Basic form: "YYYYMMDD", "YYYYMMDDTHHMMSS" (floating) or with "Z" (UTC).
-QString basicForm(const icaltimetype &time)
+int daysInMonth(int month)
 {
-    const icaltimetype t = toUtc(time);
-    if (t.is_date)
-        return QString::asprintf("%04d%02d%02d", t.year, t.month, t.day);
-    return QString::asprintf("%04d%02d%02dT%02d%02d%02d%s", t.year, t.month, t.day, t.hour,
-                             t.minute, t.second, zoned(time) ? "Z" : "");
+    return month == 2 ? 29 : (month == 4 || month == 6 || month == 9 || month == 11) ? 30 : 31;
 }
 
-// Floating times and dates are placed on the window as if they were UTC: the server does not
-// know the user's zone, and the window has days to spare on both ends.
-qint64 secondsOf(const icaltimetype &time)
+int countOf(const short *values, int size)
 {
-    return qint64(icaltime_as_timet(toUtc(time)));
+    int n = 0;
+    while (n < size && values[n] != ICAL_RECURRENCE_ARRAY_MAX)
+        ++n;
+    return n;
 }
 
-struct Item
+// The forms real zones use: once a year in one month, on a fixed or a counted weekday, or on
+// a weekday among a few days of the month. Anything denser makes libical keep a transition per
+// step for every year up to the one asked for; an impossible date makes it search for years.
+// The most transitions a year such a rule gives; 0 for a rule of another form.
+int zoneRuleYearly(const icalrecurrencetype &rule, int startMonth)
 {
-    icalcomponent *event = nullptr;
-    icaltimetype start{};
-};
+    constexpr int maxMonthDays = 7;
+    if (rule.freq != ICAL_YEARLY_RECURRENCE || rule.rscale || rule.interval < 1)
+        return 0;
+    if (countOf(rule.by_second, ICAL_BY_SECOND_SIZE) ||
+        countOf(rule.by_minute, ICAL_BY_MINUTE_SIZE) || countOf(rule.by_hour, ICAL_BY_HOUR_SIZE) ||
+        countOf(rule.by_year_day, ICAL_BY_YEARDAY_SIZE) ||
+        countOf(rule.by_week_no, ICAL_BY_WEEKNO_SIZE) ||
+        countOf(rule.by_set_pos, ICAL_BY_SETPOS_SIZE))
+        return 0;
+    const int months = countOf(rule.by_month, ICAL_BY_MONTH_SIZE);
+    const int days = countOf(rule.by_day, ICAL_BY_DAY_SIZE);
+    const int monthDays = countOf(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    if (months > 1 || days > 1 || monthDays > maxMonthDays || (days && !months))
+        return 0;
+    int month = startMonth;
+    if (months) {
+        if (icalrecurrencetype_month_is_leap(rule.by_month[0]))
+            return 0;
+        month = icalrecurrencetype_month_month(rule.by_month[0]);
+    }
+    if (month < 1 || month > 12)
+        return 0;
+    int position = 0;
+    if (days) {
+        position = icalrecurrencetype_day_position(rule.by_day[0]);
+        if (position < -5 || position > 5 || (position != 0 && monthDays))
+            return 0;
+    }
+    for (int i = 0; i < monthDays; ++i) {
+        const int day = rule.by_month_day[i];
+        if (day == 0 || std::abs(day) > daysInMonth(month))
+            return 0;
+    }
+    if (monthDays)
+        return monthDays;
+    return days && position == 0 ? 5 : 1;
+}
+
+template<typename Visit>
+void eachProperty(icalcomponent *component, icalproperty_kind kind, Visit visit)
+{
+    QList<icalproperty *> found;
+    for (icalproperty *p = icalcomponent_get_first_property(component, kind); p;
+         p = icalcomponent_get_next_property(component, kind))
+        found.append(p);
+    for (icalproperty *p : std::as_const(found))
+        visit(p);
+}
+
+// The calendar's own zones, made cheap to use before libical expands any of them: rules of
+// other forms are dropped (the observance keeps its first onset), and zones beyond the
+// transitions left to the object are dropped whole, so their times read as floating. libical
+// expands a zone up to the year asked for, and at least to some years past the current one,
+// and keeps what it computed until the object is freed.
+void tameZones(icalcomponent *calendar, int windowYear, qint64 &transitions)
+{
+    const int lastYear = std::max(windowYear, QDate::currentDate().year()) + 30;
+    QList<icalcomponent *> zones;
+    for (icalcomponent *zone =
+             icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT);
+         zone; zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT))
+        zones.append(zone);
+    for (icalcomponent *zone : std::as_const(zones)) {
+        icalproperty *tzid = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
+        if (tzid && systemZone(icalproperty_get_tzid(tzid)))
+            continue; // never expanded: the system's definition is used
+        qint64 own = 0;
+        for (icalcomponent *observance =
+                 icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT);
+             observance; observance = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+            icalproperty *dtstart =
+                icalcomponent_get_first_property(observance, ICAL_DTSTART_PROPERTY);
+            const icaltimetype start =
+                dtstart ? icalproperty_get_dtstart(dtstart) : icaltime_null_time();
+            ++own;
+            eachProperty(observance, ICAL_RDATE_PROPERTY, [&](icalproperty *) { ++own; });
+            eachProperty(observance, ICAL_RRULE_PROPERTY, [&](icalproperty *p) {
+                const icalrecurrencetype rule = icalproperty_get_rrule(p);
+                const int yearly =
+                    icaltime_is_null_time(start) ? 0 : zoneRuleYearly(rule, start.month);
+                if (!yearly) {
+                    icalcomponent_remove_property(observance, p);
+                    icalproperty_free(p);
+                    return;
+                }
+                int last = lastYear;
+                if (!icaltime_is_null_time(rule.until))
+                    last = std::min(last, rule.until.year);
+                qint64 count = qint64(std::max(0, last - start.year + 1)) * yearly;
+                if (rule.count > 0)
+                    count = std::min<qint64>(count, rule.count);
+                own += count;
+            });
+        }
+        if (transitions + own > maxZoneTransitions) {
+            icalcomponent_remove_component(calendar, zone);
+            icalcomponent_free(zone);
+            continue;
+        }
+        transitions += own;
+    }
+}
 
 struct Series
 {
@@ -112,11 +201,13 @@ class Expander
 {
 public:
     Expander(icalcomponent *calendar, const QString &resourceUrl, const Window &window,
-             const QStringList &userAddresses)
+             const QStringList &userAddresses, Budget &budget)
         : _calendar(calendar)
         , _resourceUrl(resourceUrl)
         , _windowStart(window.start.toSecsSinceEpoch())
         , _windowEnd(window.end.toSecsSinceEpoch())
+        , _lastYear(window.end.date().year() + 1)
+        , _budget(budget)
     {
         for (const QString &address : userAddresses)
             _addresses.insert(addressKey(address));
@@ -129,6 +220,7 @@ public:
         for (icalcomponent *event =
                  icalcomponent_get_first_component(_calendar, ICAL_VEVENT_COMPONENT);
              event; event = icalcomponent_get_next_component(_calendar, ICAL_VEVENT_COMPONENT)) {
+            checkDeadline();
             QString uid = text(icalcomponent_get_uid(event));
             if (uid.isEmpty()) {
                 // Stable across fetches: the resource's address, and the event's place in it.
@@ -140,8 +232,7 @@ public:
             icalproperty *rid = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
             Series &entry = series[uid];
             if (rid)
-                entry.overrides[basicForm(
-                    inZone(rid, icalproperty_get_recurrenceid(rid), _calendar))] = event;
+                entry.overrides[basicForm(inZone(rid, icalproperty_get_recurrenceid(rid)))] = event;
             else if (!entry.master)
                 entry.master = event;
         }
@@ -150,6 +241,59 @@ public:
     }
 
 private:
+    void checkDeadline() const
+    {
+        if (_budget.deadline.hasExpired())
+            throw Exhausted("the calendar took too long to read");
+    }
+
+    icaltimetype inZone(icalproperty *property, icaltimetype time) const
+    {
+        if (icaltime_is_null_time(time) || time.is_date || icaltime_is_utc(time) || !property)
+            return time;
+        icalparameter *tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+        const char *id = tzid ? icalparameter_get_tzid(tzid) : nullptr;
+        if (!id)
+            return time;
+        icaltimezone *zone = systemZone(id);
+        if (!zone)
+            zone = icalcomponent_get_timezone(_calendar, id);
+        if (zone)
+            icaltime_set_timezone(&time, zone);
+        return time;
+    }
+
+    // A time after the window is kept out of libical's zone expansion, which would run up to
+    // its year: read as UTC, it still lies after the window.
+    icaltimetype toUtc(const icaltimetype &t) const
+    {
+        if (!zoned(t))
+            return t;
+        if (t.year > _lastYear) {
+            icaltimetype utc = t;
+            utc.zone = icaltimezone_get_utc_timezone();
+            return utc;
+        }
+        return icaltime_convert_to_zone(t, icaltimezone_get_utc_timezone());
+    }
+
+    // Basic form: "YYYYMMDD", "YYYYMMDDTHHMMSS" (floating) or with "Z" (UTC).
+    QString basicForm(const icaltimetype &time) const
+    {
+        const icaltimetype t = toUtc(time);
+        if (t.is_date)
+            return QString::asprintf("%04d%02d%02d", t.year, t.month, t.day);
+        return QString::asprintf("%04d%02d%02dT%02d%02d%02d%s", t.year, t.month, t.day, t.hour,
+                                 t.minute, t.second, zoned(time) ? "Z" : "");
+    }
+
+    // Floating times and dates are placed on the window as if they were UTC: the server does not
+    // know the user's zone, and the window has days to spare on both ends.
+    qint64 secondsOf(const icaltimetype &time) const
+    {
+        return qint64(icaltime_as_timet(toUtc(time)));
+    }
+
     void expandSeries(const QString &uid, const Series &entry, QJsonArray &out)
     {
         int emitted = 0;
@@ -185,6 +329,8 @@ private:
             if (!it)
                 continue;
             for (int step = 0; step < maxSteps; ++step) {
+                if (step % stepsPerCheck == 0)
+                    checkDeadline();
                 const icaltimetype next = icalrecur_iterator_next(it);
                 if (icaltime_is_null_time(next) || secondsOf(next) >= _windowEnd)
                     break;
@@ -202,14 +348,14 @@ private:
             const icaltimetype when =
                 icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
             if (!icaltime_is_null_time(when))
-                starts.append(inZone(p, when, _calendar));
+                starts.append(inZone(p, when));
         }
         QSet<QString> excluded;
         for (icalproperty *p = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY); p;
              p = icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY))
-            excluded.insert(basicForm(inZone(p, icalproperty_get_exdate(p), _calendar)));
+            excluded.insert(basicForm(inZone(p, icalproperty_get_exdate(p))));
         std::stable_sort(starts.begin(), starts.end(),
-                         [](const icaltimetype &a, const icaltimetype &b) {
+                         [this](const icaltimetype &a, const icaltimetype &b) {
                              return secondsOf(a) < secondsOf(b);
                          });
         QSet<QString> seen;
@@ -233,12 +379,12 @@ private:
         icalproperty *dtstart = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
         if (!dtstart)
             return false;
-        *start = inZone(dtstart, icalproperty_get_dtstart(dtstart), _calendar);
+        *start = inZone(dtstart, icalproperty_get_dtstart(dtstart));
         if (icaltime_is_null_time(*start) || !icaltime_is_valid_time(*start))
             return false;
         icaltimetype end = icaltime_null_time();
         if (icalproperty *dtend = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY))
-            end = inZone(dtend, icalproperty_get_dtend(dtend), _calendar);
+            end = inZone(dtend, icalproperty_get_dtend(dtend));
         else if (icalproperty *duration =
                      icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY))
             end = icaltime_add(*start, icalproperty_get_duration(duration));
@@ -255,6 +401,8 @@ private:
         if (from >= _windowEnd ||
             (length > 0 ? from + length <= _windowStart : from < _windowStart))
             return false;
+        if (--_budget.occurrences < 0)
+            throw Exhausted("the calendar holds too many events");
         icaltimetype end = toUtc(start);
         end = start.is_date ? icaltime_add(start, icaldurationtype_from_int(int(length)))
                             : icaltime_add(end, icaldurationtype_from_int(int(length)));
@@ -304,16 +452,22 @@ private:
     QString _resourceUrl;
     qint64 _windowStart;
     qint64 _windowEnd;
+    int _lastYear;
+    Budget &_budget;
     QSet<QString> _addresses;
 };
 
 } // namespace
 
 QJsonArray expand(const QByteArray &calendarData, const QString &resourceUrl, const Window &window,
-                  const QStringList &userAddresses)
+                  const QStringList &userAddresses, Budget &budget)
 {
     QJsonArray out;
-    const std::lock_guard lock(icalLock);
+    std::unique_lock lock(icalLock, std::defer_lock);
+    if (budget.deadline.isForever())
+        lock.lock();
+    else if (!lock.try_lock_for(budget.deadline.remainingTimeAsDuration()))
+        throw Exhausted("the calendar took too long to read");
     icalcomponent *root = icalparser_parse_string(calendarData.constData());
     if (!root)
         return out;
@@ -325,9 +479,13 @@ QJsonArray expand(const QByteArray &calendarData, const QString &resourceUrl, co
              c; c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
             calendars.append(c);
     }
-    for (icalcomponent *calendar : calendars)
-        Expander(calendar, resourceUrl, window, userAddresses).run(out);
-    icalcomponent_free(root);
+    // The tree is freed however the expansion ends.
+    const std::unique_ptr<icalcomponent, void (*)(icalcomponent *)> tree(root, icalcomponent_free);
+    qint64 transitions = 0;
+    for (icalcomponent *calendar : calendars) {
+        tameZones(calendar, window.end.date().year() + 1, transitions);
+        Expander(calendar, resourceUrl, window, userAddresses, budget).run(out);
+    }
     return out;
 }
 

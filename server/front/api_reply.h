@@ -23,6 +23,8 @@ struct ApiReply
     // Work that waits on a remote server: it runs off the request threads, and what it gives
     // back runs on a request thread again, with that thread's store, to make the answer.
     std::function<std::function<ApiReply(Database &)>()> outbound = {};
+    // Whom that work is for: the signed-in user's id; empty for an unknown caller.
+    QString outboundCaller = {};
 
     static ApiReply json(int status, const QJsonObject &object)
     {

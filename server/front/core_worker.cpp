@@ -144,8 +144,11 @@ ApiReply CoreWorker::dispatch(const ApiRequest &request, Domain domain)
         return _auth->handle(request, caller, path);
     if (storage)
         return _storage->handle(request, caller, path);
-    if (functions)
-        return _functions->handle(request, caller, path);
+    if (functions) {
+        ApiReply reply = _functions->handle(request, caller, path);
+        reply.outboundCaller = caller.userId;
+        return reply;
+    }
     return _data->handle(request, caller, path);
 }
 

@@ -7,11 +7,13 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <vector>
 
 namespace wexo::server {
 
@@ -47,20 +49,76 @@ void *startExchange(void *, const char *uri, MHD_Connection *)
     return exchange;
 }
 
-void endExchange(void *, MHD_Connection *, void **context, MHD_RequestTerminationCode)
+void endExchange(void *front, MHD_Connection *connection, void **context,
+                 MHD_RequestTerminationCode)
 {
     delete static_cast<Exchange *>(*context);
     *context = nullptr;
+    static_cast<HttpFront *>(front)->onAnswered(connection);
 }
 
-MHD_Result dispatchRequest(void *front, MHD_Connection *connection, const char *,
-                           const char *method, const char *, const char *uploadData,
+void noteConnection(void *front, MHD_Connection *connection, void **,
+                    MHD_ConnectionNotificationCode code)
+{
+    static_cast<HttpFront *>(front)->onConnection(connection,
+                                                  code == MHD_CONNECTION_NOTIFY_STARTED);
+}
+
+MHD_Result dispatchRequest(void *front, MHD_Connection *connection, const char *url,
+                           const char *method, const char *version, const char *uploadData,
                            size_t *uploadSize, void **context)
 {
-    return static_cast<HttpFront *>(front)->onRequest(connection, method, uploadData, uploadSize,
-                                                      context) == MHD_YES
+    return static_cast<HttpFront *>(front)->onRequest(connection, url, method, version, uploadData,
+                                                      uploadSize, context) == MHD_YES
                ? MHD_YES
                : MHD_NO;
+}
+
+bool isSeparator(char c)
+{
+    return c == '\0' || c == ' ' || c == '\t' || c == ':' || c == '\r' || c == '\n';
+}
+
+// libmicrohttpd reads the request line and the header fields as C strings, in place: a NUL
+// inside one cuts it short without a word, and what follows would go unseen. So the target
+// must end right before the version, and every byte of the head must lie in a part handed
+// over or be a separator the library overwrote.
+bool headIsWhole(MHD_Connection *connection, const char *url, const char *method,
+                 const char *version, qsizetype targetLength)
+{
+    const MHD_ConnectionInfo *info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+    if (!info || !url || !method || !version)
+        return false;
+    const char *begin = method;
+    const char *end = method + info->header_size;
+    if (url <= begin || version >= end || url + targetLength + 1 != version)
+        return false;
+    std::vector<bool> covered(size_t(end - begin), false);
+    auto cover = [&](const char *part, size_t size) {
+        if (part >= begin && part + size <= end)
+            std::fill_n(covered.begin() + (part - begin), size, true);
+    };
+    cover(method, std::strlen(method));
+    cover(url, size_t(targetLength));
+    cover(version, std::strlen(version));
+    using Cover = decltype(cover);
+    MHD_get_connection_values_n(
+        connection, MHD_HEADER_KIND,
+        [](void *self, MHD_ValueKind, const char *key, size_t keySize, const char *value,
+           size_t valueSize) {
+            const Cover &mark = *static_cast<const Cover *>(self);
+            mark(key, keySize);
+            if (value)
+                mark(value, valueSize);
+            return MHD_YES;
+        },
+        &cover);
+    for (size_t i = 0; i < covered.size(); ++i) {
+        if (!covered[i] && !isSeparator(begin[i]))
+            return false;
+    }
+    return true;
 }
 
 // Reads the header fields, refusing what could frame a request two ways.
@@ -128,15 +186,17 @@ void deliver(Exchange *exchange, MHD_Connection *connection, ApiReply reply)
     MHD_resume_connection(connection);
 }
 
-// Enough for several slow servers at once; each job ends at its own time-out.
+// Enough for several slow servers at once; each job ends at its own time-out. One caller's
+// jobs take a quarter of the threads at most: the rest stay for the others.
 constexpr int outboundThreads = 16;
+constexpr int outboundPerCaller = 4;
 
 } // namespace
 
 HttpFront::HttpFront(ServerCore &core)
     : _core(core)
     , _workers(core)
-    , _outbound(outboundThreads)
+    , _outbound(outboundThreads, outboundPerCaller)
 {}
 
 HttpFront::~HttpFront()
@@ -162,12 +222,16 @@ quint16 HttpFront::listen(QString *error)
         v4->sin_port = htons(options.port);
         v4->sin_addr.s_addr = htonl(options.address.toIPv4Address());
     }
+    _heads = std::make_unique<HeadDeadlines>(std::chrono::seconds(options.headTimeoutSeconds),
+                                             std::chrono::seconds(options.idleTimeoutSeconds));
     _daemon = MHD_start_daemon(
         flags, options.port, nullptr, nullptr, &dispatchRequest, this, MHD_OPTION_SOCK_ADDR,
         reinterpret_cast<sockaddr *>(&address), MHD_OPTION_URI_LOG_CALLBACK, &startExchange,
-        nullptr, MHD_OPTION_NOTIFY_COMPLETED, &endExchange, nullptr, MHD_OPTION_CONNECTION_TIMEOUT,
-        unsigned(options.idleTimeoutSeconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT, connectionBytes,
-        MHD_OPTION_CONNECTION_LIMIT, maxConnections, MHD_OPTION_STRICT_FOR_CLIENT, 1,
+        nullptr, MHD_OPTION_NOTIFY_COMPLETED, &endExchange, this, MHD_OPTION_NOTIFY_CONNECTION,
+        &noteConnection, this, MHD_OPTION_CONNECTION_TIMEOUT, unsigned(options.idleTimeoutSeconds),
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, connectionBytes, MHD_OPTION_CONNECTION_LIMIT,
+        maxConnections, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+        unsigned(std::max(0, options.connectionsPerAddress)), MHD_OPTION_STRICT_FOR_CLIENT, 1,
         MHD_OPTION_END);
     if (!_daemon) {
         *error = QStringLiteral("cannot listen on %1:%2")
@@ -191,22 +255,46 @@ void HttpFront::stop()
     if (_daemon)
         MHD_stop_daemon(_daemon);
     _daemon = nullptr;
+    _heads.reset();
 }
 
-int HttpFront::onRequest(MHD_Connection *connection, const char *method, const char *uploadData,
-                         size_t *uploadSize, void **context)
+void HttpFront::onConnection(MHD_Connection *connection, bool opened)
+{
+    if (!opened) {
+        _heads->closed(connection);
+        return;
+    }
+    if (const MHD_ConnectionInfo *info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
+        _heads->opened(connection, info->connect_fd);
+}
+
+void HttpFront::onAnswered(MHD_Connection *connection)
+{
+    _heads->answered(connection);
+}
+
+int HttpFront::onRequest(MHD_Connection *connection, const char *url, const char *method,
+                         const char *version, const char *uploadData, size_t *uploadSize,
+                         void **context)
 {
     auto *exchange = static_cast<Exchange *>(*context);
     ApiRequest &request = exchange->request;
     if (!exchange->started) {
         // Headers are in, the body (if any) not yet read.
         exchange->started = true;
+        _heads->headArrived(connection);
         request.method = QByteArray(method);
-        const QUrl url = QUrl::fromEncoded(exchange->target);
-        if (!url.isValid() || !exchange->target.startsWith('/'))
+        const QUrl target = QUrl::fromEncoded(exchange->target);
+        if (!target.isValid() || !exchange->target.startsWith('/'))
             return queue(connection, badRequest(QStringLiteral("malformed request target")), true);
-        request.path = url.path(QUrl::FullyDecoded);
-        for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+        if (!headIsWhole(connection, url, method, version, exchange->target.size()))
+            return queue(connection,
+                         badRequest(QStringLiteral("control character in the request line or a "
+                                                   "header")),
+                         true);
+        request.path = target.path(QUrl::FullyDecoded);
+        for (const auto &[key, value] : QUrlQuery(target).queryItems(QUrl::FullyDecoded))
             request.query.append({key, value});
         HeadReader reader{request, 0, false, {}};
         MHD_get_connection_values_n(connection, MHD_HEADER_KIND, &HeadReader::field, &reader);
@@ -267,7 +355,11 @@ int HttpFront::onRequest(MHD_Connection *connection, const char *method, const c
             return deliver(exchange, connection, std::move(reply));
         // A remote server is waited for on the outbound threads, not on this one.
         auto work = std::move(reply.outbound);
-        const bool deferred = _outbound.post([this, exchange, connection, work] {
+        const QString caller =
+            reply.outboundCaller.isEmpty()
+                ? QStringLiteral("address:") + exchange->request.remote.toString()
+                : reply.outboundCaller;
+        const bool deferred = _outbound.post(caller, [this, exchange, connection, work] {
             auto finish = work();
             const bool queued = _workers.post([exchange, connection, finish](CoreWorker *worker) {
                 deliver(exchange, connection,

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "front/head_deadlines.h"
 #include "front/request_workers.h"
 #include "outbound/outbound_jobs.h"
 
 #include <QString>
+
+#include <memory>
 
 struct MHD_Connection;
 struct MHD_Daemon;
@@ -32,13 +35,16 @@ public:
     void stop();
 
     // libmicrohttpd's callbacks.
-    int onRequest(MHD_Connection *connection, const char *method, const char *uploadData,
-                  size_t *uploadSize, void **context);
+    void onConnection(MHD_Connection *connection, bool opened);
+    void onAnswered(MHD_Connection *connection);
+    int onRequest(MHD_Connection *connection, const char *url, const char *method,
+                  const char *version, const char *uploadData, size_t *uploadSize, void **context);
 
 private:
     ServerCore &_core;
     RequestWorkers _workers;
     OutboundJobs _outbound;
+    std::unique_ptr<HeadDeadlines> _heads;
     MHD_Daemon *_daemon = nullptr;
 };
 

@@ -28,6 +28,12 @@ struct ServerOptions
     int threads = 0;
     // A connection silent this long (a body that never comes, an idle keep-alive) is closed.
     int idleTimeoutSeconds = 30;
+    // A new connection whose request head has not arrived whole this long is closed, however
+    // often it sends a byte; a later head on the connection has the idle time-out.
+    int headTimeoutSeconds = 10;
+    // Connections one address may hold at once, so that one client cannot take every slot;
+    // far above the few a desktop program opens.
+    int connectionsPerAddress = 64;
     int accessTokenSeconds = 3600;
     int failedSignInLimit = 5;
     int failedSignInWindowSeconds = 15 * 60;

@@ -7,8 +7,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-#include <cmath>
-
 namespace wexo::server {
 
 namespace value_codec {
@@ -107,10 +105,12 @@ QVariant fromJson(const ColumnDef &column, const QJsonValue &value)
             refuse(column, shownJson(value));
         return value.toString();
     case ColumnType::Integer: {
-        const double d = value.toDouble();
-        if (!value.isDouble() || std::trunc(d) != d || std::abs(d) > 9.2e18)
+        // Qt keeps a number written without fraction or exponent as the exact 64-bit integer;
+        // only the rest goes through a double, which cannot hold every integer near the limits.
+        // Two defaults tell a value that is no 64-bit integer from one equal to a default.
+        if (!value.isDouble() || value.toInteger(0) != value.toInteger(1))
             refuse(column, shownJson(value));
-        return QVariant(value.toInteger(qint64(d)));
+        return QVariant(value.toInteger());
     }
     case ColumnType::Real:
         if (!value.isDouble())

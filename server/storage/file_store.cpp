@@ -92,6 +92,21 @@ QString FileStore::put(const QString &bucket, const QString &name, const QByteAr
                        bool overwrite, const QDateTime &now)
 {
     const QString file = diskPath(bucket, name);
+    // An object is a file on disk: it cannot also be a folder of other objects.
+    if (!name.contains(QLatin1Char('/')))
+        throw badPath(QStringLiteral("an object lies in a folder"));
+    const QStringList segments = name.split(QLatin1Char('/'));
+    for (qsizetype n = 1; n < segments.size(); ++n) {
+        if (find(bucket, segments.mid(0, n).join(QLatin1Char('/'))))
+            throw ApiError::rest(409, QStringLiteral("Duplicate"),
+                                 QStringLiteral("An object of that name holds the folder"));
+    }
+    if (_db.scalar(QStringLiteral("SELECT 1 FROM storage_objects WHERE bucket = ? AND name LIKE ? "
+                                  "ESCAPE '\\' LIMIT 1"),
+                   {bucket, below(name)})
+            .isValid())
+        throw ApiError::rest(409, QStringLiteral("Duplicate"),
+                             QStringLiteral("A folder of that name exists"));
     const std::optional<Object> existing = find(bucket, name);
     if (existing && !overwrite)
         throw ApiError::rest(409, QStringLiteral("Duplicate"),
@@ -157,10 +172,15 @@ QStringList FileStore::remove(const QString &bucket, const QStringList &names)
 void FileStore::removeFolder(const QString &bucket, const QString &folder)
 {
     const QString checked = checkedPath(folder);
-    _db.exec(
-        QStringLiteral("DELETE FROM storage_objects WHERE bucket = ? AND name LIKE ? ESCAPE '\\'"),
-        {bucket, below(checked)});
-    QDir(diskPath(bucket, checked)).removeRecursively();
+    // Also an object stored under the folder's own name, as earlier versions allowed.
+    _db.exec(QStringLiteral("DELETE FROM storage_objects WHERE bucket = ? AND (name = ? OR name "
+                            "LIKE ? ESCAPE '\\')"),
+             {bucket, checked, below(checked)});
+    const QString path = diskPath(bucket, checked);
+    if (QFileInfo(path).isDir())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
 }
 
 QList<QJsonObject> FileStore::list(const QString &bucket, const QString &folder,

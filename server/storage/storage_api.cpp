@@ -64,6 +64,13 @@ QString bucketOnly(const QString &tail)
     return tail;
 }
 
+bool shownInline(const QString &mimetype)
+{
+    const QString type = mimetype.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    return type.startsWith(QLatin1String("image/")) || type == QLatin1String("application/pdf") ||
+           type == QLatin1String("text/plain");
+}
+
 QByteArray encodedPath(const QString &bucket, const QString &name)
 {
     QByteArray out = QUrl::toPercentEncoding(bucket);
@@ -238,10 +245,17 @@ ApiReply StorageApi::serveObject(const ApiRequest &request, const QString &bucke
     const auto object = store.find(bucket, name);
     if (!object)
         throw storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
+    // The uploader chose the type: what could run as a page on this server's origin is
+    // neither sniffed nor run, and opens as a download.
     ApiReply reply{200,
-                   {{"Cache-Control", object->cacheControl.toUtf8()}},
+                   {{"Cache-Control", object->cacheControl.toUtf8()},
+                    {"X-Content-Type-Options", "nosniff"},
+                    {"Content-Security-Policy", "sandbox"}},
                    store.read(bucket, name),
                    object->mimetype.toUtf8()};
+    if (!shownInline(object->mimetype))
+        reply.headers.append(
+            qMakePair(QByteArray("Content-Disposition"), QByteArray("attachment")));
     if (request.method == "HEAD")
         reply.body.clear();
     return reply;

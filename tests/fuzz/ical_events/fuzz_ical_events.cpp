@@ -14,8 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray text(reinterpret_cast<const char *>(data), qsizetype(size));
     const ical_events::Window window{QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC),
                                      QDateTime(QDate(2027, 2, 1), QTime(0, 0), Qt::UTC)};
-    const QJsonArray events = ical_events::expand(text, QStringLiteral("https://h/cal/x.ics"),
-                                                  window, {QStringLiteral("mailto:a@b.c")});
+    // A calendar costlier than this is refused; the fuzzer's time-out catches one that is not.
+    ical_events::Budget budget{QDeadlineTimer(2000)};
+    QJsonArray events;
+    try {
+        events = ical_events::expand(text, QStringLiteral("https://h/cal/x.ics"), window,
+                                     {QStringLiteral("mailto:a@b.c")}, budget);
+    } catch (const ical_events::Exhausted &) {
+        return 0;
+    }
     static const QRegularExpression form(QStringLiteral("^\\d{8}(T\\d{6}Z?)?$"));
     const qsizetype components = text.count("BEGIN:VEVENT");
     fuzz_input::require(events.size() <= (components + 1) * 2 * ical_events::maxOccurrences,

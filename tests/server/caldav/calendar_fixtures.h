@@ -123,4 +123,27 @@ SUMMARY:Long ago
 END:VEVENT
 )");
 
+// A zone whose only observance repeats every minute since 1970, as an invitation may carry.
+inline const QByteArray denseZone = QByteArray(R"(BEGIN:VCALENDAR
+VERSION:2.0
+PRODID:-//x//EN
+BEGIN:VTIMEZONE
+TZID:X
+BEGIN:STANDARD
+TZOFFSETFROM:+0100
+TZOFFSETTO:+0100
+DTSTART:19700101T000000
+RRULE:FREQ=MINUTELY
+END:STANDARD
+END:VTIMEZONE
+BEGIN:VEVENT
+UID:a
+DTSTAMP:20260101T000000Z
+DTSTART;TZID=X:20260302T100000
+DTEND;TZID=X:20260302T110000
+END:VEVENT
+END:VCALENDAR
+)")
+                                        .replace("\n", "\r\n");
+
 } // namespace calendar_fixtures

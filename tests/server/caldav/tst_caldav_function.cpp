@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <memory>
+#include <sys/resource.h>
 
 using test_support::RadicaleServer;
 using test_support::TlsCertificate;
@@ -32,6 +33,8 @@ private slots:
     void testAction_data();
     void testAction();
     void unreachableServerFailsWithinTheTimeOutWhileOthersAreServed();
+    void denseZoneIsReadWithinTheTimeOutInLittleMemory();
+    void oneUsersSilentServersDoNotHoldAnothersCall();
 
 private:
     QJsonObject call(const QJsonObject &body, const QString &token);
@@ -338,6 +341,85 @@ void TestCaldavFunction::unreachableServerFailsWithinTheTimeOutWhileOthersAreSer
         QCOMPARE(answer.value(u"success"), QJsonValue(false));
         QCOMPARE(answer.value(u"message").toString(), QStringLiteral("conn_error"));
     }
+}
+
+void TestCaldavFunction::denseZoneIsReadWithinTheTimeOutInLittleMemory()
+{
+    std::unique_ptr<RadicaleServer> radicale;
+    try {
+        radicale = std::make_unique<RadicaleServer>(
+            *_tls, user, password,
+            QList<RadicaleServer::Item>{
+                {QStringLiteral("dense.ics"), calendar_fixtures::denseZone}});
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+    const QString account = addAccount(_token, radicale->url(), user, password);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long before = usage.ru_maxrss;
+    QElapsedTimer clock;
+    clock.start();
+    const QJsonObject answer = fetch(account, _token);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    getrusage(RUSAGE_SELF, &usage);
+    QVERIFY2(usage.ru_maxrss - before < 64 * 1024, qPrintable(QString::number(usage.ru_maxrss)));
+    QCOMPARE(answer.value(u"success"), QJsonValue(true));
+    const QJsonArray events = answer.value(u"events").toArray();
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events[0][u"start_time"].toString(), QStringLiteral("20260302T090000Z"));
+}
+
+void TestCaldavFunction::oneUsersSilentServersDoNotHoldAnothersCall()
+{
+    const QString other =
+        _server->signUp(QStringLiteral("carol@example.com"))[u"access_token"].toString();
+    auto silent = std::make_unique<QTcpServer>();
+    QVERIFY(silent->listen(QHostAddress::LocalHost));
+    // More calls to the silent server than there are threads for outbound calls, each on a
+    // connection of its own.
+    const QByteArray body =
+        QJsonDocument(
+            QJsonObject{{QStringLiteral("action"), QStringLiteral("test")},
+                        {QStringLiteral("serverUrl"),
+                         QStringLiteral("https://127.0.0.1:%1/").arg(silent->serverPort())},
+                        {QStringLiteral("username"), user},
+                        {QStringLiteral("password"), password}})
+            .toJson(QJsonDocument::Compact);
+    const QUrl url(_server->url());
+    std::vector<std::unique_ptr<QTcpSocket>> calls;
+    for (int i = 0; i < 40; ++i) {
+        calls.push_back(std::make_unique<QTcpSocket>());
+        calls.back()->connectToHost(url.host(), quint16(url.port()));
+        QVERIFY(calls.back()->waitForConnected(5000));
+        calls.back()->write("POST /functions/v1/caldav-proxy HTTP/1.1\r\nHost: x\r\napikey: " +
+                            _server->anonKey().toLatin1() + "\r\nAuthorization: Bearer " +
+                            _token.toLatin1() +
+                            "\r\nContent-Type: application/json\r\nContent-Length: " +
+                            QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        QVERIFY(calls.back()->waitForBytesWritten(5000));
+    }
+    // Another user's call fails at once on a closed port, instead of waiting for a thread.
+    QElapsedTimer clock;
+    clock.start();
+    const QJsonObject answer =
+        call(QJsonObject{{QStringLiteral("action"), QStringLiteral("test")},
+                         {QStringLiteral("serverUrl"),
+                          QStringLiteral("https://127.0.0.1:%1/").arg(test_support::freePort())},
+                         {QStringLiteral("username"), user},
+                         {QStringLiteral("password"), password}},
+             other);
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(answer.value(u"message").toString(), QStringLiteral("conn_error"));
+    // The silent server goes away, and the first user's calls end.
+    silent.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(calls.begin(), calls.end(),
+                                         [](const auto &socket) {
+                                             return socket->bytesAvailable() > 0 ||
+                                                    socket->state() !=
+                                                        QAbstractSocket::ConnectedState;
+                                         }),
+                             20000);
 }
 
 WEXO_TEST_GUILESS_MAIN(TestCaldavFunction)

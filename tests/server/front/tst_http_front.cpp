@@ -1,9 +1,15 @@
+#include "front/wexo_server.h"
 #include "test_registry.h"
 #include "test_server.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 // Raw requests over a socket: what a hostile or broken client may send, each answered once
 // with the right refusal, the connection closed where the standard says, nothing stored, and
@@ -20,8 +26,11 @@ struct Answer
 class RawClient
 {
 public:
-    explicit RawClient(const QUrl &url)
+    // from: the local address to send from, another of the machine's loopback addresses.
+    explicit RawClient(const QUrl &url, const QHostAddress &from = {})
     {
+        if (!from.isNull() && !_socket.bind(from))
+            qFatal("cannot bind to %s", qPrintable(from.toString()));
         _socket.connectToHost(url.host(), quint16(url.port()));
         if (!_socket.waitForConnected(5000))
             qFatal("cannot connect to the test server");
@@ -174,8 +183,22 @@ private slots:
             << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth + "X-A: a\rb\r\n\r\n" + smuggled
             << 400 << true;
         QTest::newRow("NUL in a value") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
-                                               QByteArray("X-A: a\0b\r\n\r\n", 11) + smuggled
+                                               QByteArray("X-A: a\0b\r\n\r\n", 12) + smuggled
                                         << 400 << true;
+        QTest::newRow("NUL in the request target")
+            << QByteArray("GET /rest/v1/nodes?select=id\0 HTTP/1.1\r\nHost: x\r\n", 49) + auth +
+                   "\r\n" + smuggled
+            << 400 << true;
+        QTest::newRow("NUL inside the request target")
+            << QByteArray("GET /rest/v1/nodes?select=id\0,title HTTP/1.1\r\nHost: x\r\n", 55) +
+                   auth + "\r\n" + smuggled
+            << 400 << true;
+        QTest::newRow("NUL in Prefer") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
+                                              QByteArray("Prefer: a\0b\r\n\r\n", 15) + smuggled
+                                       << 400 << true;
+        QTest::newRow("NUL in a name") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
+                                              QByteArray("X-\0A: b\r\n\r\n", 11) + smuggled
+                                       << 400 << true;
         QTest::newRow("unknown version")
             << "GET /rest/v1/nodes HTTP/9.9\r\nHost: x\r\n" + auth + "\r\n"
             << 505 << true;
@@ -253,6 +276,59 @@ private slots:
                                   "apikey: {key}\r\nAuthorization: Bearer {token}\r\n\r\n"));
         QCOMPARE(client.next()->status, 200);
         QCOMPARE(client.next()->status, 404);
+    }
+
+    void oneAddressCannotHoldEveryConnection()
+    {
+        TestServer server; // idle connections are kept for 30 s
+        const QUrl url(server.url());
+        // More silent connections than the server has slots, all from 127.0.0.1.
+        std::vector<std::unique_ptr<QTcpSocket>> silent;
+        for (int i = 0; i < 520; ++i) {
+            silent.push_back(std::make_unique<QTcpSocket>());
+            silent.back()->connectToHost(url.host(), quint16(url.port()));
+        }
+        const auto closedCount = [&] {
+            return std::count_if(silent.begin(), silent.end(), [](const auto &socket) {
+                return socket->state() == QAbstractSocket::UnconnectedState;
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(closedCount() >= 520 - 64, 5000);
+        // Another client is answered at once.
+        RawClient other(url, QHostAddress(QStringLiteral("127.0.0.2")));
+        other.send("GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\napikey: " +
+                   server.anonKey().toLatin1() + "\r\n\r\n");
+        const auto answer = other.next(3000);
+        QVERIFY(answer);
+        QCOMPARE(answer->status, 200);
+    }
+
+    void aHeadSentByteByByteIsCutOff()
+    {
+        QTemporaryDir dir;
+        wexo::server::ServerOptions options;
+        options.dataDir = dir.path();
+        options.headTimeoutSeconds = 1;
+        wexo::server::WexoServer server(options);
+        QString error;
+        QVERIFY2(server.start(&error), qPrintable(error));
+        RawClient client(server.url());
+        client.send("GET /rest/v1/nodes HTTP/1.1\r\n");
+        // A byte every 200 ms: never silent long enough for the idle time-out.
+        QElapsedTimer clock;
+        clock.start();
+        bool open = true;
+        while (open && clock.elapsed() < 5000) {
+            client.send("X");
+            open = !client.closes(200);
+        }
+        QVERIFY2(!open, "still open after 5 s");
+        QVERIFY(clock.elapsed() >= 800);
+        // A head that comes at once is answered.
+        RawClient prompt(server.url());
+        prompt.send("GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\napikey: " +
+                    server.anonKey().toLatin1() + "\r\n\r\n");
+        QVERIFY(prompt.next());
     }
 };
 

@@ -3,6 +3,8 @@
 #include "sql/value_codec.h"
 #include "test_registry.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace wexo::server;
@@ -80,6 +82,38 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, stored);
         QCOMPARE(storedOrRefused(ColumnType::Integer, text), stored);
+    }
+
+    // A written body's number goes to an integer column as written, not through a double.
+    void jsonIntegers_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("plain") << QByteArray("42") << "42";
+        QTest::newRow("one below the largest")
+            << QByteArray("9223372036854775806") << "9223372036854775806";
+        QTest::newRow("largest") << QByteArray("9223372036854775807") << "9223372036854775807";
+        QTest::newRow("smallest") << QByteArray("-9223372036854775808") << "-9223372036854775808";
+        QTest::newRow("beyond 64 bits") << QByteArray("9223372036854775808") << "refused";
+        QTest::newRow("whole number with a fraction part") << QByteArray("5.0") << "5";
+        QTest::newRow("fraction") << QByteArray("1.5") << "refused";
+        QTest::newRow("text") << QByteArray("\"7\"") << "refused";
+    }
+    void jsonIntegers()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, stored);
+        const QJsonValue value = QJsonDocument::fromJson("[" + json + "]").array().first();
+        ColumnDef column;
+        column.name = QStringLiteral("estimate_min");
+        column.type = ColumnType::Integer;
+        QString result;
+        try {
+            result = value_codec::fromJson(column, value).toString();
+        } catch (const ApiError &) {
+            result = QStringLiteral("refused");
+        }
+        QCOMPARE(result, stored);
     }
 };
 

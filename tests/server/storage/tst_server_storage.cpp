@@ -270,6 +270,117 @@ private slots:
                      .size(),
                  1);
     }
+
+    // An object is a file: one name cannot be both an object and a folder of objects.
+    void objectAndFolderOfOneNameAreRefused_data()
+    {
+        QTest::addColumn<QString>("first"); // "<ws>" and "<me>" stand for the folder ids
+        QTest::addColumn<int>("firstStatus");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("secondStatus");
+        QTest::newRow("an object named like the workspace folder")
+            << "node-files/<ws>" << 400 << "node-files/<ws>/after.txt" << 200;
+        QTest::newRow("an object named like the avatar folder")
+            << "avatars/<me>" << 400 << "avatars/<me>/p.png" << 200;
+        QTest::newRow("below an object")
+            << "node-files/<ws>/a" << 200 << "node-files/<ws>/a/b" << 409;
+        QTest::newRow("named like a folder")
+            << "node-files/<ws>/f/b" << 200 << "node-files/<ws>/f" << 409;
+        QTest::newRow("named like a folder, replacing")
+            << "node-files/<ws>/g/b" << 200 << "node-files/<ws>/g" << 409;
+    }
+
+    void objectAndFolderOfOneNameAreRefused()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        const auto named = [this](QString path) {
+            return path.replace(QStringLiteral("<ws>"), _ann->workspace)
+                .replace(QStringLiteral("<me>"), _ann->id);
+        };
+        const bool replacing = QString::fromLatin1(QTest::currentDataTag()).endsWith(u"replacing");
+        QTEST(upload(*_ann, named(first), "one").status, "firstStatus");
+        const auto answer = upload(*_ann, named(second), "two", replacing);
+        QTEST(answer.status, "secondStatus");
+        if (answer.status != 200)
+            QCOMPARE(answer.object().value(QStringLiteral("statusCode")).toString(),
+                     QString::number(answer.status));
+        // The first object, where it was stored, still reads as it was written.
+        if (QTest::currentDataTag() == QByteArray("below an object") ||
+            QTest::currentDataTag() == QByteArray("named like a folder"))
+            QCOMPARE(open(sign(*_ann, named(first), 60)
+                              .object()
+                              .value(QStringLiteral("signedURL"))
+                              .toString())
+                         .body,
+                     QByteArray("one"));
+    }
+
+    void deletingTheAccountRemovesAnObjectNamedLikeItsAvatarFolder()
+    {
+        TestServer server;
+        BoardClient cara(server, QStringLiteral("cara@example.com"));
+        // As an earlier version let it be stored.
+        execInStore(server,
+                    QStringLiteral("INSERT INTO storage_objects (id, bucket, name, owner_id, size, "
+                                   "mimetype, cache_control, created_at, updated_at) VALUES "
+                                   "('old', 'avatars', ?, ?, 3, 'image/png', 'max-age=3600', "
+                                   "'2026-01-01T00:00:00.000+00:00', "
+                                   "'2026-01-01T00:00:00.000+00:00')"),
+                    {cara.id, cara.id});
+        const QString file = server.dataDir() + QStringLiteral("/storage/avatars/") + cara.id;
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write("png") == 3);
+        out.close();
+        int status = 0;
+        cara.rpc(QStringLiteral("delete_user_account"), {}, &status);
+        QVERIFY2(status < 300, qPrintable(QString::number(status)));
+        QVERIFY(!QFile::exists(file));
+        // Its row went with it: the id is free again for a new object.
+        execInStore(server,
+                    QStringLiteral("INSERT INTO storage_objects (id, bucket, name, owner_id, size, "
+                                   "mimetype, cache_control, created_at, updated_at) VALUES "
+                                   "('old', 'avatars', 'x/y', 'x', 1, 'image/png', 'max-age=60', "
+                                   "'2026-01-01T00:00:00.000+00:00', "
+                                   "'2026-01-01T00:00:00.000+00:00')"));
+    }
+
+    // A stored file opens on this server's origin: nothing in it may run there.
+    void storedFilesAreServedSafely_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QByteArray>("disposition");
+        QTest::newRow("page with a script") << QByteArray("text/html") << QByteArray("attachment");
+        QTest::newRow("script") << QByteArray("application/javascript") << QByteArray("attachment");
+        QTest::newRow("picture") << QByteArray("image/png") << QByteArray();
+        QTest::newRow("drawing") << QByteArray("image/svg+xml") << QByteArray();
+        QTest::newRow("document") << QByteArray("application/pdf") << QByteArray();
+        QTest::newRow("plain text with a charset")
+            << QByteArray("Text/Plain; charset=utf-8") << QByteArray();
+    }
+
+    void storedFilesAreServedSafely()
+    {
+        QFETCH(QByteArray, type);
+        const QString name = annFile(
+            QStringLiteral("served-%1")
+                .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), u'-')));
+        QCOMPARE(_ann->send("POST", objects + name, "<script>alert(document.cookie)</script>",
+                            {{"Content-Type", type}})
+                     .status,
+                 200);
+        const auto got =
+            open(sign(*_ann, name, 60).object().value(QStringLiteral("signedURL")).toString());
+        QCOMPARE(got.status, 200);
+        QCOMPARE(got.header("content-type"), type);
+        QCOMPARE(got.header("x-content-type-options"), QByteArray("nosniff"));
+        QCOMPARE(got.header("content-security-policy"), QByteArray("sandbox"));
+        QTEST(got.header("content-disposition"), "disposition");
+        // The same through the signed-in address.
+        QCOMPARE(_ann->send("GET", objects + name).header("content-security-policy"),
+                 QByteArray("sandbox"));
+    }
 };
 
 WEXO_TEST_GUILESS_MAIN(TestServerStorage)

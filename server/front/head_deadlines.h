@@ -1,0 +1,52 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace wexo::server {
+
+// Closes a connection whose request head does not arrive whole in time: the first within
+// `first` of the connection opening, each later one within `next` of the previous answer.
+// libmicrohttpd's own time-out counts only silence, so a client sending a header byte now and
+// then would hold its connection slot for ever.
+class HeadDeadlines
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    HeadDeadlines(Clock::duration first, Clock::duration next);
+    ~HeadDeadlines();
+    HeadDeadlines(const HeadDeadlines &) = delete;
+    HeadDeadlines &operator=(const HeadDeadlines &) = delete;
+
+    // connection: the library's handle, only a key here; socket: its descriptor, valid until
+    // closed() is called for it.
+    void opened(const void *connection, int socket);
+    void headArrived(const void *connection);
+    void answered(const void *connection);
+    void closed(const void *connection);
+
+private:
+    struct Entry
+    {
+        int socket = -1;
+        bool waiting = true;
+        Clock::time_point due;
+    };
+
+    void await(const void *connection, Clock::duration within);
+    void run();
+
+    const Clock::duration _first;
+    const Clock::duration _next;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::unordered_map<const void *, Entry> _entries;
+    bool _stopping = false;
+    std::thread _thread;
+};
+
+} // namespace wexo::server
