@@ -1,6 +1,8 @@
 // Starts the built program offscreen as a person would, each time in a fresh set of home
 // folders, with its embedded backend.
 
+#include "test_registry.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -178,5 +180,4 @@ private slots:
 };
 
 WEXO_TEST_GUILESS_MAIN(TestWexoProgram)
-#include "test_registry.h"
 #include "tst_wexo_program.moc"
