@@ -125,9 +125,9 @@ int NodeRow::keyOf(QByteArrayView utf8Name)
     return table.find(utf8Name);
 }
 
-// A cleared key keeps its old value, text or list in place, to be overwritten: the flags say
-// whether the key is set and which of the three holds its value, so clearing a row for the
-// next one is three flag resets.
+// A cleared key keeps its old value, text, list or plain value in place, to be overwritten: the
+// flags say whether the key is set and which of the four holds its value, so clearing a row for
+// the next one is four flag resets.
 void NodeRow::setText(Key key, const QString &text)
 {
     _texts[key] = text;
