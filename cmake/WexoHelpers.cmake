@@ -29,8 +29,8 @@ endfunction()
 # Precompiled headers: a cold build on a small machine spends most of its time parsing the same
 # Qt and standard headers again for every file. Three kinds, each a superset of the one before:
 # "core" (Qt Core and the standard library), "await" (plus QCoro, for the layers that await the
-# backend) and "widgets" (plus the widget toolkit). Each library precompiles its own copy; the tests
-# of a kind share one, owned by wexo_test_pch_<kind>.
+# backend) and "widgets" (plus the widget toolkit). Each library and each test executable precompiles
+# its own copy.
 option(WEXO_PCH "Precompile the common Qt and standard headers" ON)
 set(WEXO_PCH_DIR ${CMAKE_CURRENT_LIST_DIR}/pch)
 
@@ -51,23 +51,13 @@ function(wexo_use_pch target kind)
   endif()
 endfunction()
 
-function(wexo_reuse_test_pch target kind)
+# A test folder's executable precompiles its own header: the kind's headers plus QtTest. QtTest
+# takes in its widget, GUI and network parts by the modules the executable links, so one header
+# cannot serve folders that link different modules.
+function(wexo_use_test_pch target kind)
   if(WEXO_PCH AND NOT WEXO_FUZZ)
-    set(owner wexo_test_pch_${kind})
-    if(NOT TARGET ${owner})
-      add_executable(${owner} ${CMAKE_SOURCE_DIR}/cmake/pch/pch_main.cpp)
-      if(kind STREQUAL "core")
-        target_link_libraries(${owner} PRIVATE Qt6::Core)
-      elseif(kind STREQUAL "await")
-        target_link_libraries(${owner} PRIVATE Qt6::Network QCoro6::Core QCoro6::Network)
-      else()
-        target_link_libraries(${owner} PRIVATE Qt6::Widgets Qt6::Network QCoro6::Core
-                                               QCoro6::Network)
-      endif()
-      wexo_set_warnings(${owner})
-      wexo_use_pch(${owner} ${kind})
-    endif()
-    target_precompile_headers(${target} REUSE_FROM ${owner})
+    _wexo_pch_header(${kind} header)
+    target_precompile_headers(${target} PRIVATE ${header} <QTest> <QSignalSpy>)
   endif()
 endfunction()
 
@@ -105,7 +95,7 @@ function(_wexo_test_runner out)
     if(NOT WEXO_TEST_PCH)
       set(WEXO_TEST_PCH core)
     endif()
-    wexo_reuse_test_pch(${runner} ${WEXO_TEST_PCH})
+    wexo_use_test_pch(${runner} ${WEXO_TEST_PCH})
   endif()
   set(${out} ${runner} PARENT_SCOPE)
 endfunction()

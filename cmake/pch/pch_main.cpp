@@ -1,5 +1,0 @@
-// Owner of the tests' shared precompiled header; never run.
-int main()
-{
-    return 0;
-}
