@@ -67,7 +67,7 @@ MyApp::MyApp(std::unique_ptr<Backend> backend, AppStateSeams seams, QObject *par
     router::setAppRouter(_router);
     connect(&_state->themeNotifier(), &ThemeNotifier::valueChanged, this,
             [this] { _applyLook(true); });
-    connect(_state.get(), &AppState::changed, this, &MyApp::_applyStateSettings);
+    StateStore::subscribe(*_state, this, state_aspects::look, [this] { _applyStateSettings(); });
     connect(_state.get(), &AppState::snackBar, this, &MyApp::_showSnack);
     connect(_router, &AppRouter::locationChanged, this, &MyApp::_showPage);
     connect(qApp, &QGuiApplication::applicationStateChanged, _state.get(),

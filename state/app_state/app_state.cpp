@@ -17,7 +17,7 @@ AppState *s_instance = nullptr;
 }
 
 AppState::AppState(AppStateSeams seams, QObject *parent)
-    : QObject(parent)
+    : StateStore(parent)
     , _seams(seams)
     , _themeNotifier(new ThemeNotifier(themes::lightTheme(), this))
 {
@@ -45,21 +45,6 @@ AppState *AppState::instance()
     return s_instance;
 }
 
-void AppState::_notify()
-{
-    if (_notifyScheduled || _isDisposed)
-        return;
-    _notifyScheduled = true;
-    QMetaObject::invokeMethod(this, &AppState::_deliverNotification, Qt::QueuedConnection);
-}
-
-void AppState::_deliverNotification()
-{
-    _notifyScheduled = false;
-    if (!_isDisposed)
-        emit changed();
-}
-
 void AppState::_reportError(const QString &context, const QString &error,
                             const std::optional<QString> &userKey)
 {
@@ -70,7 +55,7 @@ void AppState::_reportError(const QString &context, const QString &error,
     qDebug().noquote() << "Error " + context + ": " + error;
     if (userKey) {
         _lastError(userKey);
-        _notify();
+        _notify(StateAspect::Messages);
     }
 }
 
@@ -113,7 +98,7 @@ void AppState::setLanguage(const QString &language)
         return;
     _settings.language = language;
     _persistLanguage();
-    _notify();
+    _notify(StateAspect::Language);
 }
 
 Preferences *AppState::_prefsOrNull() const
@@ -146,6 +131,7 @@ void AppState::dispose()
     if (_isDisposed)
         return;
     _isDisposed = true;
+    stopNotifying();
     // Edits still waiting go out now; the program waits for them before it ends.
     _flushPendingNodeEdits();
     // Quitting ends the history: removals that can no longer be undone take their files.

@@ -26,6 +26,7 @@
 #include "records/workspace.h"
 #include "session/auth_user.h"
 #include "settings_sync/row_save_queue.h"
+#include "store/state_store.h"
 #include "sync/app_state_sync_host.h"
 #include "time/domain_clock.h"
 #include "tree/node_tree_index.h"
@@ -66,9 +67,10 @@ class WorkspaceAccountLinks;
 // its frame: construction, the coalesced change signal, error and success reports, texts and the
 // keys of local preferences. Each area of the state lives in its own app_state_*.cpp.
 //
-// Everything runs on the UI thread. Screens connect to changed() and rebuild from the state;
-// messages reach the window through snackBar(), which the window's snack-bar host shows.
-class AppState : public QObject, public AppStateSyncHost
+// Everything runs on the UI thread. Screens subscribe to the aspects they show (StateStore) and
+// rebuild from the state; messages reach the window through snackBar(), which the window's
+// snack-bar host shows.
+class AppState : public StateStore, public AppStateSyncHost
 {
     Q_OBJECT
 
@@ -81,9 +83,6 @@ public:
     // The state the program made (the first one alive), or nullptr.
     static AppState *instance();
 
-    // One queued changed() for every burst of calls in one event-loop turn; none after dispose().
-    void _notify();
-    bool notifyScheduled() const { return _notifyScheduled; }
     bool isDisposed() const { return _isDisposed; }
 
     // Logs the failure (errorLog, debug log) and, with a message key, shows it as an error.
@@ -743,7 +742,6 @@ public:
     void dispose();
 
 signals:
-    void changed();
     void snackBar(const QString &text, SnackTone tone);
     // A load reached a stage and waits for it: "workspace", "preferences", "projects", "nodes",
     // "edges", "folders", "board complete" (nothing awaited), "comments", "accounts",
@@ -813,11 +811,9 @@ private:
     // The node list and the tombstones of finished tasks it lacks.
     QList<Node> _statNodes() const;
 
-    void _deliverNotification();
     void _show(const QString &text, SnackTone tone);
 
     AppStateSeams _seams;
-    bool _notifyScheduled = false;
     bool _isDisposed = false;
     QStringList _errorLog;
     std::optional<QString> _lastErrorValue;

@@ -62,35 +62,35 @@ void AppState::setFontFamily(const QString &family)
 void AppState::setUiScale(double scale)
 {
     _settings.uiScale = std::clamp(scale, 0.8, 1.4);
-    _notify();
+    _notify(StateAspect::Appearance);
     _saveThemePreferences();
 }
 
 void AppState::setGlowColor1(std::optional<QRgb> color)
 {
     _settings.glowColor1 = color;
-    _notify();
+    _notify(StateAspect::Appearance);
     _saveThemePreferences();
 }
 
 void AppState::setGlowColor2(std::optional<QRgb> color)
 {
     _settings.glowColor2 = color;
-    _notify();
+    _notify(StateAspect::Appearance);
     _saveThemePreferences();
 }
 
 void AppState::setGlowColor3(std::optional<QRgb> color)
 {
     _settings.glowColor3 = color;
-    _notify();
+    _notify(StateAspect::Appearance);
     _saveThemePreferences();
 }
 
 void AppState::setGlowStopsCount(int count)
 {
     _settings.glowStopsCount = std::clamp(count, 0, 3);
-    _notify();
+    _notify(StateAspect::Appearance);
     _saveThemePreferences();
 }
 
@@ -101,7 +101,7 @@ void AppState::setGlowPreset(std::optional<QRgb> color1, std::optional<QRgb> col
     _settings.glowColor2 = color2;
     _settings.glowColor3 = color3;
     _settings.glowStopsCount = std::clamp(count, 0, 3);
-    _notify();
+    _notify(StateAspect::Appearance);
     _saveThemePreferences();
 }
 
@@ -123,7 +123,7 @@ QCoro::Task<> AppState::resetAppearanceToDefaults()
     QPointer<AppState> self(this);
     co_await _saveThemePreferences();
     if (self)
-        self->_notify();
+        self->_notify(StateAspect::Appearance);
 }
 
 QRgb AppState::primaryAccentColor() const

@@ -180,7 +180,7 @@ QCoro::Task<> AppState::addCalendarAccount(QString accountType, QString color, Q
         if (!removed)
             self->_reportError(QStringLiteral("addCalendarAccount"), removed.error().text);
         self->_lastError(QStringLiteral("app_state_error_add_calendar_account"));
-        self->_notify();
+        self->_notify(state_aspects::accounts);
         co_return;
     }
     if (self->_loadEpoch != epoch)
@@ -190,7 +190,7 @@ QCoro::Task<> AppState::addCalendarAccount(QString accountType, QString color, Q
     accounts.append(account);
     self->_allCalendarAccounts = accounts;
     self->_addHomeLink(kCalendar, id);
-    self->_notify();
+    self->_notify(state_aspects::accounts);
     self->_showInfo(self->tr(QStringLiteral("app_state_calendar_account_added")));
     co_await self->syncCalendarAccount(account);
 }
@@ -236,7 +236,7 @@ QCoro::Task<> AppState::updateCalendarAccount(QString accountType, QString color
     }
     if (self->_loadEpoch != epoch || !self->_replaceCalendarAccount(account))
         co_return;
-    self->_notify();
+    self->_notify(state_aspects::accounts);
     self->_showInfo(self->tr(QStringLiteral("app_state_calendar_account_updated")));
     if (isActive)
         co_await self->syncCalendarAccount(account);
@@ -246,7 +246,7 @@ QCoro::Task<> AppState::deleteCalendarAccount(QString id)
 {
     if (_workspaceId.isEmpty()) {
         _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
-        _notify();
+        _notify(state_aspects::accounts);
         co_return;
     }
     QString home = _workspaceId;
@@ -265,7 +265,7 @@ QCoro::Task<> AppState::deleteCalendarAccount(QString id)
     _allCalendarAccounts = accounts;
     _serverMeetings = meetings;
     _links().removeAccount(kCalendar, id);
-    _notify();
+    _notify(state_aspects::accounts);
     SupabaseService *service = _service();
     if (!service)
         co_return;
@@ -296,7 +296,7 @@ QCoro::Task<> AppState::syncCalendarAccount(CalendarAccount account)
     const QString id = *account.id;
     const int epoch = _loadEpoch;
     _replaceCalendarAccount(account.copyWith({.syncStatus = QStringLiteral("syncing")}));
-    _notify();
+    _notify(state_aspects::accounts);
 
     QPointer<AppState> self(this);
     const std::optional<QString> noMessage;
@@ -343,7 +343,7 @@ QCoro::Task<> AppState::syncCalendarAccount(CalendarAccount account)
             if (!self || self->_loadEpoch != epoch)
                 co_return;
             self->_replaceCalendarAccount(synced);
-            self->_notify();
+            self->_notify(state_aspects::accounts);
             co_return;
         }
     } catch (const std::exception &error) {
@@ -365,7 +365,7 @@ QCoro::Task<> AppState::syncCalendarAccount(CalendarAccount account)
     if (!self || self->_loadEpoch != epoch)
         co_return;
     self->_replaceCalendarAccount(failed);
-    self->_notify();
+    self->_notify(state_aspects::accounts);
 }
 
 QCoro::Task<> AppState::syncAllCalendars(bool silent)
@@ -377,7 +377,7 @@ QCoro::Task<> AppState::syncAllCalendars(bool silent)
     const int epoch = _loadEpoch;
     if (!silent) {
         _isSyncingCalendars = true;
-        _notify();
+        _notify(state_aspects::accounts);
     }
     QPointer<AppState> self(this);
     std::exception_ptr failure;
@@ -405,7 +405,7 @@ QCoro::Task<> AppState::syncAllCalendars(bool silent)
     }
     if (self && !silent) {
         self->_isSyncingCalendars = false;
-        self->_notify();
+        self->_notify(state_aspects::accounts);
     }
     if (failure)
         std::rethrow_exception(failure);
@@ -443,7 +443,7 @@ QCoro::Task<> AppState::setCalendarAvailability(QString id, bool use)
     if (!previous)
         co_return;
     _replaceCalendarAccount(previous->copyWith({.useForAvailability = use}));
-    _notify();
+    _notify(state_aspects::accounts);
     SupabaseService *service = _service();
     if (!service)
         co_return;
@@ -454,7 +454,7 @@ QCoro::Task<> AppState::setCalendarAvailability(QString id, bool use)
     self->_reportError(QStringLiteral("saving calendar availability"), saved.error().text);
     self->_replaceCalendarAccount(*previous);
     self->_lastError(QStringLiteral("app_state_error_account_visibility"));
-    self->_notify();
+    self->_notify(state_aspects::accounts);
 }
 
 QCoro::Task<> AppState::_migrateLegacyAccountSecrets()
@@ -488,7 +488,7 @@ QCoro::Task<> AppState::_migrateLegacyAccountSecrets()
     QList<EmailAccount> mailboxesNow = self->_allEmailAccounts;
     withMigratedSecrets(mailboxesNow, migrated.mailboxes, migrated.mailboxIds, mailboxes);
     self->_allEmailAccounts = mailboxesNow;
-    self->_notify();
+    self->_notify(state_aspects::accounts);
 
     // The legacy text goes from the rows now, also for accounts no sync will save: with the
     // configured salt it is the password.

@@ -129,7 +129,7 @@ void AppState::toggleTodayCapacityOutline()
     if (!_settings.capacityOutlineEnabled)
         return;
     _capacityOutlineShown = !_capacityOutlineShown;
-    _notify();
+    _notify(StateAspect::Capacity);
 }
 
 void AppState::setShowTodayCapacityOutline(bool on)
@@ -137,6 +137,6 @@ void AppState::setShowTodayCapacityOutline(bool on)
     _settings.capacityOutlineEnabled = on;
     if (!on)
         _capacityOutlineShown = false;
-    _notify();
+    _notify(StateAspect::Capacity);
     _saveThemePreferences();
 }

@@ -87,7 +87,7 @@ void AppState::_applyLocalDone(const Node &node, const QDateTime &now)
     }
     _invalidateAncestorAggregates(items, node.parentId);
     _nodes(NodeList(items));
-    _notify();
+    _notify(state_aspects::board);
 }
 
 QCoro::Task<std::optional<QJsonObject>> AppState::completeNode(Node node)
@@ -133,7 +133,7 @@ QCoro::Task<std::optional<QJsonObject>> AppState::completeNode(Node node)
         _nodes(withStatusBack(_nodeList, before));
         _lastError(node.isRecurring() ? QStringLiteral("app_state_could_create_next_occurrence")
                                       : QStringLiteral("app_state_error_update_item"));
-        _notify();
+        _notify(state_aspects::board);
         co_return answer;
     }
     answer = completed.value();
@@ -159,7 +159,7 @@ QCoro::Task<> AppState::reopenNode(Node node)
                                        .updatedAt = now,
                                        .unsetCompletedAt = true}));
         _nodes(NodeList(items));
-        _notify();
+        _notify(state_aspects::board);
     }
 
     WriteTrackingNodeStore *store = _seams.nodeStore;
@@ -178,7 +178,7 @@ QCoro::Task<> AppState::reopenNode(Node node)
         _reportError(QStringLiteral("reopening node"), reopened.error().text);
         _nodes(withStatusBack(_nodeList, before));
         _lastError(QStringLiteral("app_state_error_update_item"));
-        _notify();
+        _notify(state_aspects::board);
         co_return;
     }
     const Result<void> reloaded = co_await _reloadNodesFromServer();
@@ -261,7 +261,7 @@ QCoro::Task<> AppState::clearAllCompletedTasks()
     const QList<NodePtr> unlinked = _clearGoalLinksTo(items, removed);
     _nodes(NodeList(items));
     _forgetRemovedNodes(removed);
-    _notify();
+    _notify(state_aspects::board);
 
     WriteTrackingNodeStore *store = _seams.nodeStore;
     if (_unsavedWithoutWorkspace(store != nullptr))
@@ -308,7 +308,7 @@ QCoro::Task<> AppState::reopenAllCompletedTasks()
     if (_workspaceId.isEmpty()) {
         if (!reopened.isEmpty()) {
             _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
-            _notify();
+            _notify(state_aspects::board);
         }
     } else {
         const QString workspaceId = _workspaceId;
@@ -336,5 +336,5 @@ QCoro::Task<> AppState::reopenAllCompletedTasks()
             items[at] = node;
     }
     _nodes(NodeList(items));
-    _notify();
+    _notify(state_aspects::board);
 }

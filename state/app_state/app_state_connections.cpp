@@ -83,13 +83,13 @@ QCoro::Task<> AppState::loadM365Data()
     if (!service || userId.isEmpty()) {
         _m365Connection.reset();
         _m365Events.clear();
-        _notify();
+        _notify(state_aspects::accounts);
         co_return;
     }
     QPointer<AppState> self(this);
     const int epoch = _loadEpoch;
     const QString workspace = _workspaceId;
-    _notify();
+    _notify(state_aspects::accounts);
     const Result<std::optional<M365Connection>> row = co_await service->loadM365Connection(userId);
     if (!self || self->_loadIsStale(epoch, workspace))
         co_return;
@@ -101,7 +101,7 @@ QCoro::Task<> AppState::loadM365Data()
     if (!row.value()) {
         _m365Connection.reset();
         _m365Events.clear();
-        _notify();
+        _notify(state_aspects::accounts);
         co_return;
     }
     _m365Connection = row.value();
@@ -122,14 +122,14 @@ QCoro::Task<> AppState::loadM365Data()
         }
         _m365Events = GoogleCalendars::latestPerOccurrence(kept);
     }
-    _notify();
+    _notify(state_aspects::accounts);
 }
 
 QCoro::Task<> AppState::requestM365SyncManual()
 {
     QPointer<AppState> self(this);
     _isSyncingM365 = true;
-    _notify();
+    _notify(state_aspects::accounts);
     std::optional<QDateTime> syncedBefore;
     QString errorBefore;
     if (_m365Connection) {
@@ -160,7 +160,7 @@ QCoro::Task<> AppState::requestM365SyncManual()
         }
     }
     _isSyncingM365 = false;
-    _notify();
+    _notify(state_aspects::accounts);
 }
 
 QCoro::Task<bool> AppState::_awaitM365SyncResult(std::optional<QDateTime> syncedBefore,
@@ -190,7 +190,7 @@ QCoro::Task<> AppState::startM365Auth()
 {
     if (_mailUserId().isEmpty()) {
         _lastError(QStringLiteral("app_state_sign_first"));
-        _notify();
+        _notify(state_aspects::accounts);
         co_return;
     }
     QPointer<AppState> self(this);
@@ -203,7 +203,7 @@ QCoro::Task<> AppState::startM365Auth()
         _lastError(AppTranslations::t(QStringLiteral("app_state_error_m365_auth_detail"),
                                       isGerman(),
                                       {{QStringLiteral("detail"), answer.error().text}}));
-        _notify();
+        _notify(state_aspects::accounts);
         co_return;
     }
     QString address;
@@ -219,10 +219,10 @@ QCoro::Task<> AppState::startM365Auth()
     }
     if (address.trimmed().isEmpty()) {
         _lastError(QStringLiteral("app_state_authorization_url_received_from"));
-        _notify();
+        _notify(state_aspects::accounts);
     } else if (!_openAuthorisationPage(address.trimmed())) {
         _lastError(QStringLiteral("app_state_could_open_microsoft_365"));
-        _notify();
+        _notify(state_aspects::accounts);
     }
 }
 
@@ -241,7 +241,7 @@ QCoro::Task<> AppState::disconnectM365()
         _lastError(AppTranslations::t(QStringLiteral("app_state_error_disconnect_detail"),
                                       isGerman(),
                                       {{QStringLiteral("detail"), deleted.error().text}}));
-        _notify();
+        _notify(state_aspects::accounts);
         co_return;
     }
     _m365Connection.reset();
@@ -253,7 +253,7 @@ QCoro::Task<> AppState::disconnectM365()
             kept.append(message);
     }
     _allEmailMessages = kept;
-    _notify();
+    _notify(state_aspects::accounts);
 }
 
 QCoro::Task<> AppState::setM365Availability(bool use)
@@ -264,14 +264,14 @@ QCoro::Task<> AppState::setM365Availability(bool use)
     QPointer<AppState> self(this);
     const M365Connection previous = *_m365Connection;
     _m365Connection = previous.withAvailability(use);
-    _notify();
+    _notify(state_aspects::accounts);
     const Result<void> saved = co_await service->setM365Availability(previous.id, use);
     if (!self || saved)
         co_return;
     _reportError(QStringLiteral("saving M365 availability"), saved.error().text);
     _m365Connection = previous;
     _lastError(QStringLiteral("app_state_error_account_visibility"));
-    _notify();
+    _notify(state_aspects::accounts);
 }
 
 bool AppState::isM365ShownInCalendar() const
@@ -331,7 +331,7 @@ QCoro::Task<> AppState::loadGoogleData()
     const QString userId = _mailUserId();
     if (!service || userId.isEmpty()) {
         _googleCalendars.clear();
-        _notify();
+        _notify(state_aspects::accounts);
         co_return;
     }
     QPointer<AppState> self(this);
@@ -343,7 +343,7 @@ QCoro::Task<> AppState::loadGoogleData()
         co_return;
     if (!connections) {
         _reportError(QStringLiteral("loading Google data"), connections.error().text);
-        _notify();
+        _notify(state_aspects::accounts);
         co_return;
     }
     QList<CalendarEventItem> events;
@@ -356,20 +356,20 @@ QCoro::Task<> AppState::loadGoogleData()
             co_return;
         if (!read) {
             _reportError(QStringLiteral("loading Google data"), read.error().text);
-            _notify();
+            _notify(state_aspects::accounts);
             co_return;
         }
         events = read.value();
     }
     _googleCalendars.replaceAll(connections.value(), events);
-    _notify();
+    _notify(state_aspects::accounts);
 }
 
 QCoro::Task<> AppState::requestGoogleSync(QString connectionId)
 {
     QPointer<AppState> self(this);
     _googleCalendars.syncingIds.insert(connectionId);
-    _notify();
+    _notify(state_aspects::accounts);
     QJsonObject body;
     body.insert(QStringLiteral("connection_id"), connectionId);
     const Result<FunctionResponse> answer =
@@ -395,7 +395,7 @@ QCoro::Task<> AppState::requestGoogleSync(QString connectionId)
     if (!self)
         co_return;
     _googleCalendars.syncingIds.remove(connectionId);
-    _notify();
+    _notify(state_aspects::accounts);
     if (outcome.isEmpty()) {
         _showInfo(tr(QStringLiteral("app_state_google_calendar_synced")));
     } else if (outcome.contains(QLatin1String("reauth_required"))) {
@@ -446,7 +446,7 @@ QCoro::Task<> AppState::disconnectGoogle(QString connectionId)
     }
     _googleCalendars.remove(connectionId);
     _removeAccountLinksInMemory(QStringLiteral("google"), connectionId);
-    _notify();
+    _notify(state_aspects::accounts);
 }
 
 QCoro::Task<std::optional<QList<GoogleCalendarInfo>>>
@@ -485,7 +485,7 @@ QCoro::Task<> AppState::setGoogleCalendars(QString connectionId, QStringList cal
         co_return;
     QPointer<AppState> self(this);
     _googleCalendars.replaceConnection(previous->copyWith(calendarIds));
-    _notify();
+    _notify(state_aspects::accounts);
     const Result<void> saved =
         co_await service->updateGoogleConnection(connectionId, calendarIds, std::nullopt);
     if (!self)
@@ -494,7 +494,7 @@ QCoro::Task<> AppState::setGoogleCalendars(QString connectionId, QStringList cal
         _googleCalendars.replaceConnection(*previous);
         _reportError(QStringLiteral("saving Google calendars"), saved.error().text,
                      QStringLiteral("app_state_error_google_save"));
-        _notify();
+        _notify(state_aspects::accounts);
         co_return;
     }
     co_await requestGoogleSync(connectionId);
@@ -508,7 +508,7 @@ QCoro::Task<> AppState::setGoogleAvailability(QString connectionId, bool use)
         co_return;
     QPointer<AppState> self(this);
     _googleCalendars.replaceConnection(previous->copyWith(std::nullopt, use));
-    _notify();
+    _notify(state_aspects::accounts);
     const Result<void> saved =
         co_await service->updateGoogleConnection(connectionId, std::nullopt, use);
     if (!self || saved)
@@ -516,5 +516,5 @@ QCoro::Task<> AppState::setGoogleAvailability(QString connectionId, bool use)
     _googleCalendars.replaceConnection(*previous);
     _reportError(QStringLiteral("saving Google availability"), saved.error().text,
                  QStringLiteral("app_state_error_google_save"));
-    _notify();
+    _notify(state_aspects::accounts);
 }

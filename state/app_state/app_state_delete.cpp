@@ -102,7 +102,7 @@ QCoro::Task<> AppState::deleteNode(QString id)
         _invalidateAncestorAggregates(items, deleted->parentId);
     _nodes(NodeList(items));
     _forgetRemovedNodes(removed);
-    _notify();
+    _notify(state_aspects::board);
 
     if (_unsavedWithoutWorkspace(_seams.nodeStore != nullptr))
         co_return;
@@ -143,7 +143,7 @@ bool AppState::_unsavedWithoutWorkspace(bool canWrite)
     if (!_workspaceId.isEmpty() && canWrite)
         return false;
     _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
-    _notify();
+    _notify(state_aspects::board);
     return true;
 }
 

@@ -20,7 +20,7 @@ void AppState::setFacetFilter(const QString &facet)
                        ? facet
                        : QStringLiteral("all");
     _invalidateRanking();
-    _notify();
+    _notify(StateAspect::Filters);
 }
 
 void AppState::toggleProjectFilter(const QString &projectId)
@@ -30,14 +30,14 @@ void AppState::toggleProjectFilter(const QString &projectId)
         filters.insert(projectId);
     _projectFilterIds = filters;
     _invalidateRanking();
-    _notify();
+    _notify(StateAspect::Filters);
 }
 
 void AppState::setProjectFilter()
 {
     _projectFilterIds = {};
     _invalidateRanking();
-    _notify();
+    _notify(StateAspect::Filters);
 }
 
 std::optional<QString> AppState::projectFilter() const
@@ -62,7 +62,7 @@ void AppState::setSearchQuery(const QString &text)
         connect(_searchDebounce, &QTimer::timeout, this, [this] {
             _searchQuery = _pendingSearch;
             _invalidateRanking();
-            _notify();
+            _notify(StateAspect::Filters);
         });
     }
     _searchDebounce->stop();
@@ -88,7 +88,7 @@ void AppState::setListStatusFilter(const QString &status)
     _listStatusFilter = status;
     if (status != QLatin1String("open"))
         _listReviewAging = false;
-    _notify();
+    _notify(StateAspect::Filters);
 }
 
 void AppState::setListSort(const QString &key)
@@ -96,13 +96,13 @@ void AppState::setListSort(const QString &key)
     _listSort = key;
     _listSortAscending = key == QLatin1String("due") || key == QLatin1String("deadline") ||
                          key == QLatin1String("title");
-    _notify();
+    _notify(StateAspect::Filters);
 }
 
 void AppState::setListSortAscending(bool ascending)
 {
     _listSortAscending = ascending;
-    _notify();
+    _notify(StateAspect::Filters);
 }
 
 void AppState::setListReviewAging(bool on)
@@ -116,7 +116,7 @@ void AppState::setListReviewAging(bool on)
         _listSort = QStringLiteral("score");
         _listSortAscending = false;
     }
-    _notify();
+    _notify(StateAspect::Filters);
 }
 
 QString AppState::lastCreateMode() const
@@ -138,7 +138,7 @@ QCoro::Task<> AppState::setLastCreateMode(QString mode)
     if (mode == lastCreateMode())
         co_return;
     _lastCreateMode = mode;
-    _notify();
+    _notify(StateAspect::Features);
     try {
         if (Preferences *prefs = _prefsOrNull())
             prefs->setString(kCreateModeKey, mode);

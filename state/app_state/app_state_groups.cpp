@@ -45,7 +45,7 @@ void AppState::setGroupTitle(const QString &groupId, const QString &title)
     titles.insert(groupId, title);
     _groupTitles = titles;
     _saveGroupTitleToPrefs(groupId, title);
-    _notify();
+    _notify(StateAspect::Groups);
     _saveThemePreferences();
 }
 
@@ -67,7 +67,7 @@ void AppState::_loadGroupTitles()
         _reportError(QStringLiteral("loading group titles"), error);
     }
     _groupTitles = titles;
-    _notify();
+    _notify(StateAspect::Groups);
 }
 
 QCoro::Task<> AppState::moveNodeToGroup(QString nodeId, std::optional<QString> groupId,
@@ -113,7 +113,7 @@ QCoro::Task<> AppState::moveNodeToGroup(QString nodeId, std::optional<QString> g
     }
     // The setter points selection and zoom at the new version of the moved node.
     _nodes(NodeList(items));
-    _notify();
+    _notify(state_aspects::board);
 
     if (_workspaceId.isEmpty())
         co_return;

@@ -46,7 +46,7 @@ void AppState::_endLoad(int epoch, bool silent)
     _isLoadingUserData = false;
     _isLoading = false;
     if (!silent)
-        _notify();
+        _notify(state_aspects::all);
 }
 
 QCoro::Task<> AppState::_loadUserData(bool silent)
@@ -71,7 +71,7 @@ QCoro::Task<> AppState::_loadUserData(bool silent)
     }
     if (!silent) {
         _lastError(std::nullopt);
-        _notify();
+        _notify(state_aspects::all);
     }
     _profileEmail = user->email;
     QPointer<AppState> self(this);
@@ -104,7 +104,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
                      QStringLiteral("app_state_error_workspace_load"));
         _isLoadingUserData = false;
         _isLoading = false;
-        _notify();
+        _notify(state_aspects::all);
         co_return;
     }
     _personalWorkspaceId = personal.value().value_or(QString());
@@ -190,7 +190,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
         co_return;
 
     _isLoading = false;
-    _notify();
+    _notify(state_aspects::all);
     emit loadStage(QStringLiteral("board complete"));
 
     emit loadStage(QStringLiteral("comments"));

@@ -139,7 +139,7 @@ void AppState::_changeEmailMessage(const QString &messageId,
         return;
     *found = change(*found);
     _allEmailMessages = messages;
-    _notify();
+    _notify(StateAspect::Mail);
 }
 
 void AppState::_mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId)
@@ -230,7 +230,7 @@ QCoro::Task<> AppState::addEmailAccount(QString accountType, QString color, QStr
         if (!removed)
             _reportError(QStringLiteral("addEmailAccount"), removed.error().text);
         _lastError(QStringLiteral("app_state_error_add_email_account"));
-        _notify();
+        _notify(StateAspect::Accounts | StateAspect::Mail);
         co_return;
     }
     // After a switch the account belongs to the workspace it was made in; the next load
@@ -242,7 +242,7 @@ QCoro::Task<> AppState::addEmailAccount(QString accountType, QString color, QStr
     accounts.append(account);
     _allEmailAccounts = accounts;
     _addHomeLink(QStringLiteral("email"), id);
-    _notify();
+    _notify(StateAspect::Accounts | StateAspect::Mail);
     _showInfo(tr(QStringLiteral("app_state_email_account_added")));
     co_await syncEmailAccount(account);
 }
@@ -312,7 +312,7 @@ QCoro::Task<> AppState::updateEmailAccount(QString id, QString accountType, QStr
         co_return;
     *at = account;
     _allEmailAccounts = accounts;
-    _notify();
+    _notify(StateAspect::Accounts | StateAspect::Mail);
     _showInfo(tr(QStringLiteral("app_state_email_account_updated")));
     if (isActive)
         co_await syncEmailAccount(account);
@@ -333,7 +333,7 @@ QCoro::Task<> AppState::deleteEmailAccount(QString id)
     _allEmailAccounts = accounts;
     _allEmailMessages = messages;
     _removeAccountLinksInMemory(QStringLiteral("email"), id);
-    _notify();
+    _notify(StateAspect::Accounts | StateAspect::Mail);
     SupabaseService *service = _service();
     if (_unsavedWithoutWorkspace(service != nullptr))
         co_return;
@@ -354,7 +354,7 @@ QCoro::Task<> AppState::syncEmailAccount(EmailAccount account)
     QPointer<AppState> self(this);
     const int epoch = _loadEpoch;
     _replaceEmailAccount(account.copyWith({.syncStatus = QStringLiteral("syncing")}));
-    _notify();
+    _notify(StateAspect::Mail);
     const Result<QList<EmailMessage>> fetched =
         co_await EmailService::fetchInbox(service->client(), account);
     // Another user's mail never lands in this session.
@@ -383,7 +383,7 @@ QCoro::Task<> AppState::syncEmailAccount(EmailAccount account)
         context = QStringLiteral("syncEmailAccount");
     }
     _replaceEmailAccount(outcome);
-    _notify();
+    _notify(StateAspect::Mail);
     const Result<std::optional<QJsonObject>> saved =
         co_await service->upsertEmailAccount(outcome.toJson());
     if (self && !saved)
@@ -398,7 +398,7 @@ QCoro::Task<> AppState::syncAllEmails(bool silent)
     QPointer<AppState> self(this);
     if (!silent) {
         _isSyncingEmails = true;
-        _notify();
+        _notify(StateAspect::Mail);
     }
     for (const EmailAccount &account : accounts) {
         if (!account.isActive || !account.id)
@@ -411,7 +411,7 @@ QCoro::Task<> AppState::syncAllEmails(bool silent)
     if (!self || silent)
         co_return;
     _isSyncingEmails = false;
-    _notify();
+    _notify(StateAspect::Mail);
     _showInfo(AppTranslations::t(QStringLiteral("app_state_emails_synced"), isGerman(),
                                  {{QStringLiteral("count"), emailMessages().size()}}));
 }
@@ -422,7 +422,7 @@ QCoro::Task<> AppState::syncM365Mail()
     if (!service || !_m365Connection || !_settings.enableEmail)
         co_return;
     if (!_m365Connection->hasMailScope()) {
-        _notify();
+        _notify(StateAspect::Mail);
         co_return;
     }
     if (!isM365ShownInInbox())
@@ -430,7 +430,7 @@ QCoro::Task<> AppState::syncM365Mail()
     QPointer<AppState> self(this);
     const int epoch = _loadEpoch;
     _isSyncingM365Mail = true;
-    _notify();
+    _notify(StateAspect::Mail);
     const QString address = _m365Connection->accountEmail.value_or(QString());
     const QString mailbox = address.isEmpty() ? QStringLiteral("Microsoft 365") : address;
     const Result<QList<EmailMessage>> fetched =
@@ -444,7 +444,7 @@ QCoro::Task<> AppState::syncM365Mail()
             _reportError(QStringLiteral("syncing M365 mail"), fetched.error().text);
     }
     _isSyncingM365Mail = false;
-    _notify();
+    _notify(StateAspect::Mail);
 }
 
 // --- Mails into notes and tasks -------------------------------------------------------------
@@ -518,7 +518,7 @@ QCoro::Task<Node> AppState::_addNodeFromEmail(EmailMessage message, bool asTask,
     if (found != messages.end()) {
         *found = found->copyWith({.isRead = true, .relatedNodeId = node.id});
         _allEmailMessages = messages;
-        _notify();
+        _notify(state_aspects::board | StateAspect::Mail);
     }
     co_return node;
 }
@@ -529,7 +529,7 @@ QCoro::Task<std::optional<QString>> AppState::createTaskFromM365Event(QString ev
     SupabaseService *service = _service();
     if (_workspaceId.isEmpty() || !service) {
         _lastError(QStringLiteral("app_state_no_workspace_selected"));
-        _notify();
+        _notify(state_aspects::board | StateAspect::Accounts);
         co_return taskId;
     }
     QPointer<AppState> self(this);
@@ -541,7 +541,7 @@ QCoro::Task<std::optional<QString>> AppState::createTaskFromM365Event(QString ev
         _reportError(QStringLiteral("creating task from M365 event"), made.error().text);
         _lastError(AppTranslations::t(QStringLiteral("app_state_error_create_task_detail"),
                                       isGerman(), {{QStringLiteral("detail"), made.error().text}}));
-        _notify();
+        _notify(state_aspects::board | StateAspect::Accounts);
         co_return taskId;
     }
     taskId = made.value();

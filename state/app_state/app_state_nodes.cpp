@@ -44,7 +44,7 @@ void AppState::_initNodeWrites()
     _spotlightTimer->setInterval(spotlightMs);
     connect(_spotlightTimer, &QTimer::timeout, this, [this] {
         _spotlightNodeId.reset();
-        _notify();
+        _notify(StateAspect::Selection);
     });
 }
 
@@ -68,11 +68,11 @@ QCoro::Task<> AppState::addNode(Node node, bool rethrowOnError, bool selectAfter
         _spotlight(*stored);
     raiseHint(stored->parentId ? QStringLiteral("hint_new_subtask")
                                : QStringLiteral("hint_first_task"));
-    _notify();
+    _notify(state_aspects::board);
 
     if (_workspaceId.isEmpty()) {
         _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
-        _notify();
+        _notify(state_aspects::board);
         co_return;
     }
     QJsonObject payload = stored->toJson();
@@ -117,7 +117,7 @@ void AppState::updateNode(const Node &node)
     _invalidateAncestorAggregates(items, stored->parentId);
     // The setter points selection and zoom at the new records.
     _nodes(NodeList(items));
-    _notify();
+    _notify(state_aspects::board);
     _nodeUpsertTimers->schedule(stored->id, stored);
 }
 
@@ -169,7 +169,7 @@ void AppState::selectNode(const NodePtr &node)
         _spotlightTimer->stop();
         _spotlightNodeId.reset();
     }
-    _notify();
+    _notify(StateAspect::Selection);
 }
 
 void AppState::zoomNode(const NodePtr &node)
@@ -177,7 +177,7 @@ void AppState::zoomNode(const NodePtr &node)
     _zoomedNode = node;
     if (node)
         _selectedNode.reset();
-    _notify();
+    _notify(StateAspect::Selection);
 }
 
 void AppState::_spotlight(const Node &node)

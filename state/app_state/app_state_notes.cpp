@@ -60,7 +60,7 @@ void AppState::_loadCustomFolders()
             stored = prefs->getStringList(kFolderKey);
         if (stored && !stored->isEmpty()) {
             _customFolders = *stored;
-            _notify();
+            _notify(StateAspect::Notes);
         }
     } catch (const std::exception &error) {
         _reportError(QStringLiteral("loading custom folders"), error);
@@ -121,7 +121,7 @@ QCoro::Task<> AppState::_changeFolders(QStringList folders, FolderChange change,
     if (workspaceId.isEmpty()) {
         // The change stays here and on the device.
         _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
-        _notify();
+        _notify(state_aspects::board | StateAspect::Notes);
     } else {
         Result<void> written;
         QString context, key;
@@ -150,7 +150,7 @@ QCoro::Task<> AppState::_changeFolders(QStringList folders, FolderChange change,
             co_return;
     }
     _saveThemePreferences();
-    _notify();
+    _notify(state_aspects::board | StateAspect::Notes);
 }
 
 QCoro::Task<> AppState::_moveFolderNodes(QString from, QString to)
@@ -186,7 +186,7 @@ QCoro::Task<QString> AppState::attachPickedFileToNode(QString parentId, PickedAt
     // The running count keeps two attachments of one millisecond apart.
     const QString id = client_id::next(QStringLiteral("node-"));
     ++_uploadsRunning;
-    _notify();
+    _notify(state_aspects::board | StateAspect::Notes);
     QPointer<AppState> self(this);
     const Result<QString> path = co_await files->upload(file, id, workspaceId);
     if (!self)
@@ -194,7 +194,7 @@ QCoro::Task<QString> AppState::attachPickedFileToNode(QString parentId, PickedAt
     if (!path) {
         _reportError(QStringLiteral("uploading node file"), path.error().text);
         --_uploadsRunning;
-        _notify();
+        _notify(state_aspects::board | StateAspect::Notes);
         co_return failed;
     }
     if (_workspaceId != workspaceId) {
@@ -203,7 +203,7 @@ QCoro::Task<QString> AppState::attachPickedFileToNode(QString parentId, PickedAt
         co_await files->remove(stored);
         if (self) {
             --_uploadsRunning;
-            _notify();
+            _notify(state_aspects::board | StateAspect::Notes);
         }
         co_return failed;
     }
@@ -234,7 +234,7 @@ QCoro::Task<QString> AppState::attachPickedFileToNode(QString parentId, PickedAt
         result = failed;
     }
     --_uploadsRunning;
-    _notify();
+    _notify(state_aspects::board | StateAspect::Notes);
     co_return result;
 }
 
@@ -245,7 +245,7 @@ QCoro::Task<> AppState::_dropFailedFileNode(QString id, QString path)
         QList<NodePtr> items = _nodeList.items();
         items.removeIf([&id](const NodePtr &node) { return node->id == id; });
         _nodes(NodeList(items));
-        _notify();
+        _notify(state_aspects::board | StateAspect::Notes);
     }
     QPointer<AppState> self(this);
     // The row was most likely never written; a refusal here changes nothing.

@@ -80,7 +80,7 @@ void AppState::_showHint(const QString &hintId)
     QSet<QString> seen = _seenHints;
     seen.insert(hintId);
     _seenHints = seen;
-    _notify();
+    _notify(StateAspect::Onboarding);
     _storeOnboardingOnDevice(QStringLiteral("_showHint"), OnboardingSeenHints);
     _saveOnboardingCloud();
 }
@@ -95,7 +95,7 @@ void AppState::dismissHint(const QString &hintId)
         _showHint(*next);
         return;
     }
-    _notify();
+    _notify(StateAspect::Onboarding);
 }
 
 void AppState::_storeOnboardingOnDevice(const QString &context, int parts)
@@ -278,7 +278,7 @@ QCoro::Task<> AppState::_seedExampleBoard()
                              OnboardingDemoSeeded | OnboardingDemoIds);
     co_await _saveOnboardingCloud();
     if (self)
-        _notify();
+        _notify(state_aspects::board | StateAspect::Onboarding);
 }
 
 QCoro::Task<> AppState::_seedGuestBoard()
@@ -319,7 +319,7 @@ QCoro::Task<> AppState::clearDemoBoard()
             co_return;
     }
     _onboardingDemoNodeIds.clear();
-    _notify();
+    _notify(state_aspects::board | StateAspect::Onboarding);
     _storeOnboardingOnDevice(QStringLiteral("clearDemoBoard"), OnboardingDemoIds);
     co_await _saveOnboardingCloud();
 }
@@ -327,7 +327,7 @@ QCoro::Task<> AppState::clearDemoBoard()
 QCoro::Task<> AppState::keepDemoBoard()
 {
     _onboardingDemoNodeIds.clear();
-    _notify();
+    _notify(state_aspects::board | StateAspect::Onboarding);
     _storeOnboardingOnDevice(QStringLiteral("keepDemoBoard"), OnboardingDemoIds);
     co_await _saveOnboardingCloud();
 }

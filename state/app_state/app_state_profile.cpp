@@ -62,7 +62,7 @@ QCoro::Task<> AppState::updateProfile(std::optional<QString> email, QString name
     _displayName = name;
     if (email && !email->isEmpty())
         _profileEmail = *email;
-    _notify();
+    _notify(StateAspect::Session);
 }
 
 QCoro::Task<Result<void>> AppState::sendPasswordResetEmail(QString email)
@@ -113,7 +113,7 @@ QCoro::Task<Result<void>> AppState::uploadAvatarImage(QByteArray bytes, QString 
                 failure = row.error();
             }
         }
-        _notify();
+        _notify(StateAspect::Session);
     }
     if (!failure)
         co_return Result<void>();
@@ -138,7 +138,7 @@ QCoro::Task<Result<void>> AppState::removeAvatarImage()
     }
     _avatarPath.reset();
     _avatarUrl.reset();
-    _notify();
+    _notify(StateAspect::Session);
     co_return Result<void>();
 }
 
@@ -183,7 +183,7 @@ QCoro::Task<Result<void>> AppState::deleteAccount()
     } catch (const std::exception &error) {
         _reportError(QStringLiteral("deleteAccount"), error);
     }
-    _notify();
+    _notify(state_aspects::all);
     co_return Result<void>();
 }
 
@@ -197,5 +197,5 @@ QCoro::Task<> AppState::_loadAvatarSignedUrl(int epoch)
     if (!self || _loadEpoch != epoch)
         co_return;
     _avatarUrl = address.valueOr(std::nullopt);
-    _notify();
+    _notify(StateAspect::Session);
 }

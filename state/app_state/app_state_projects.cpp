@@ -26,7 +26,7 @@ QCoro::Task<> AppState::addProject(Project project)
     projects.append(project);
     _projects = projects;
     _projectsWorkspaceId = _workspaceId;
-    _notify();
+    _notify(StateAspect::Projects | StateAspect::Nodes);
     QPointer<AppState> self(this);
     co_await _saveProjects();
     if (self)
@@ -44,7 +44,7 @@ QCoro::Task<> AppState::updateProject(Project project)
     *found = project;
     _projects = projects;
     _projectsWorkspaceId = _workspaceId;
-    _notify();
+    _notify(StateAspect::Projects | StateAspect::Nodes);
     QPointer<AppState> self(this);
     co_await _saveProjects();
     if (self)
@@ -89,7 +89,7 @@ QCoro::Task<> AppState::deleteProject(QString id)
             updateNode(node->copyWith(
                 NodeChanges{.updatedAt = now, .unsetProject = true, .unsetProjectId = true}));
     }
-    _notify();
+    _notify(StateAspect::Projects | StateAspect::Nodes);
     QPointer<AppState> self(this);
     co_await _saveProjects();
     if (!self || _workspaceId.isEmpty() || !_service())
@@ -142,7 +142,7 @@ void AppState::_loadProjects()
             return;
         _projects = read;
         _projectsWorkspaceId = workspaceId;
-        _notify();
+        _notify(StateAspect::Projects | StateAspect::Nodes);
     } catch (const std::exception &error) {
         _reportError(QStringLiteral("loading projects from prefs"), error);
     }

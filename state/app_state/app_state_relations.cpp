@@ -38,7 +38,7 @@ QCoro::Task<> AppState::addEdge(Edge edge)
     QList<Edge> edges = _edges;
     edges.append(edge);
     _edges = edges;
-    _notify();
+    _notify(StateAspect::Edges);
     WriteTrackingNodeStore *store = _seams.nodeStore;
     if (_unsavedWithoutWorkspace(store != nullptr))
         co_return;
@@ -59,7 +59,7 @@ QCoro::Task<> AppState::removeEdge(Edge edge)
         if (!sameRelation(held, edge))
             edges.append(held);
     _edges = edges;
-    _notify();
+    _notify(StateAspect::Edges);
     WriteTrackingNodeStore *store = _seams.nodeStore;
     if (_unsavedWithoutWorkspace(store != nullptr))
         co_return;
@@ -103,10 +103,10 @@ QCoro::Task<> AppState::addNodeComment(QString content, QString nodeId)
     QList<NodeComment> comments = _comments;
     comments.append(comment);
     _comments = comments;
-    _notify();
+    _notify(StateAspect::Comments);
     if (_workspaceId.isEmpty() || !service) {
         _lastError(QStringLiteral("app_state_no_workspace_comment_local"));
-        _notify();
+        _notify(StateAspect::Comments);
         co_return;
     }
     QPointer<AppState> self(this);
@@ -123,7 +123,7 @@ QCoro::Task<> AppState::addNodeComment(QString content, QString nodeId)
         if (held.id == comment.id) {
             held = stored.value();
             _comments = updated;
-            _notify();
+            _notify(StateAspect::Comments);
             break;
         }
     }
@@ -142,7 +142,7 @@ QCoro::Task<> AppState::updateNodeComment(QString commentId, QString content)
     *found = found->copyWith(text, DomainClock::now());
     const NodeComment edited = *found;
     _comments = comments;
-    _notify();
+    _notify(StateAspect::Comments);
     SupabaseService *service = _service();
     if (_workspaceId.isEmpty() || !service)
         co_return;
@@ -160,7 +160,7 @@ QCoro::Task<> AppState::deleteNodeComment(QString commentId)
         if (comment.id != commentId)
             comments.append(comment);
     _comments = comments;
-    _notify();
+    _notify(StateAspect::Comments);
     SupabaseService *service = _service();
     if (_workspaceId.isEmpty() || !service)
         co_return;
@@ -189,7 +189,7 @@ QCoro::Task<> AppState::setCommentsNewestFirst(bool newestFirst)
     if (newestFirst == commentsNewestFirst())
         co_return;
     _commentsNewestFirst = newestFirst;
-    _notify();
+    _notify(StateAspect::Comments);
     try {
         if (Preferences *prefs = _prefsOrNull())
             prefs->setBool(kCommentOrderKey, newestFirst);

@@ -81,5 +81,5 @@ void AppState::_clearLocalData()
     _clearOnboardingState();
     _lastError(std::nullopt);
     _clearFilters(true);
-    _notify();
+    _notify(state_aspects::all);
 }

@@ -144,7 +144,7 @@ QCoro::Task<> AppState::_saveSettingsRow(RowSaveQueue::Scope scope)
     }
     if (_lastErrorValue == kSavingSettingsKey) {
         _lastError(std::nullopt);
-        _notify();
+        _notify(StateAspect::Messages);
     }
 }
 
@@ -157,21 +157,21 @@ void AppState::toggleLanguage()
 void AppState::setEnableCalendar(bool enabled)
 {
     _settings.enableCalendar = enabled;
-    _notify();
+    _notify(StateAspect::Features | state_aspects::accounts);
     _saveThemePreferences();
 }
 
 void AppState::setEnableEmail(bool enabled)
 {
     _settings.enableEmail = enabled;
-    _notify();
+    _notify(StateAspect::Features | StateAspect::Mail);
     _saveThemePreferences();
 }
 
 void AppState::setEnableNotesStudio(bool enabled)
 {
     _settings.enableNotesStudio = enabled;
-    _notify();
+    _notify(StateAspect::Features);
     _saveThemePreferences();
 }
 
@@ -180,7 +180,7 @@ void AppState::setEmailTaskReminders(bool enabled)
     if (enabled == _settings.emailTaskReminders)
         return;
     _settings.emailTaskReminders = enabled;
-    _notify();
+    _notify(StateAspect::Features);
     _saveThemePreferences();
 }
 
@@ -189,7 +189,7 @@ void AppState::setEmailOverdueDigest(bool enabled)
     if (enabled == _settings.emailOverdueDigest)
         return;
     _settings.emailOverdueDigest = enabled;
-    _notify();
+    _notify(StateAspect::Features);
     _saveThemePreferences();
 }
 
@@ -199,7 +199,7 @@ void AppState::setEmailNotifyHour(int hour)
     if (hour == _settings.emailNotifyHour)
         return;
     _settings.emailNotifyHour = hour;
-    _notify();
+    _notify(StateAspect::Features);
     _saveThemePreferences();
 }
 
@@ -209,6 +209,6 @@ void AppState::setCountTentativeMeetings(bool count)
         return;
     _settings.countTentativeMeetings = count;
     _invalidateNodeDerived();
-    _notify();
+    _notify(StateAspect::Features | StateAspect::Capacity);
     _saveThemePreferences();
 }

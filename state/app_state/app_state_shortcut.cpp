@@ -28,7 +28,7 @@ QCoro::Task<> AppState::setQuickCaptureShortcut(std::optional<QString> spec)
 {
     _quickCaptureShortcut =
         spec.value_or(QString::fromLatin1(keyboard_shortcut_utils::defaultQuickCaptureSpec));
-    _notify();
+    _notify(StateAspect::Shortcut);
     try {
         if (Preferences *prefs = _prefsOrNull()) {
             if (spec)

@@ -117,7 +117,7 @@ QCoro::Task<Result<void>> AppState::_reloadNodesFromServer()
                                     recording.ids()));
     _nodesWorkspaceId = workspaceId;
     _applyPendingNodeWrites();
-    _notify();
+    _notify(state_aspects::board | StateAspect::Sync);
     co_return outcome;
 }
 

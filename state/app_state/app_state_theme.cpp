@@ -9,5 +9,5 @@ void AppState::_recalculateTheme()
     _themeNotifier->setValue(build_app_theme::buildAppTheme(_settings.bgStyle, _settings.isDark,
                                                             _settings.primaryColor, isGrayscale(),
                                                             _settings.fontFamily));
-    _notify();
+    _notify(StateAspect::Appearance);
 }

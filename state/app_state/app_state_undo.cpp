@@ -51,7 +51,7 @@ void AppState::_restoreSnapshot(const BoardSnapshot &restored, const BoardSnapsh
     _edges = restored.edges;
     _selectedNode = selected ? _nodeList.find(selected->id) : nullptr;
     _zoomedNode = zoomed ? _nodeList.find(zoomed->id) : nullptr;
-    _notify();
+    _notify(state_aspects::board | StateAspect::History);
     _syncSnapshotDiff(restored.edges, restored.nodes, replaced.edges, replaced.nodes);
 }
 

@@ -112,7 +112,7 @@ QCoro::Task<> AppState::_loadVelocityHistory(int epoch)
         _throughputCache.reset();
         _throughputKey.reset();
         _invalidateFitting();
-        _notify();
+        _notify(StateAspect::Velocity | StateAspect::Capacity);
         // Without the stored days every day would look missing.
         if (!capacity)
             co_return;
@@ -204,7 +204,7 @@ void AppState::setThroughputEnabled(bool on)
         return;
     _throughputEnabled = on;
     _invalidateFitting();
-    _notify();
+    _notify(StateAspect::Velocity | StateAspect::Capacity);
     try {
         if (Preferences *prefs = _prefsOrNull())
             prefs->setBool(_userKey(kThroughputEnabledSuffix), on);

@@ -125,7 +125,7 @@ QCoro::Task<> AppState::setAccountShown(QString kind, QString id, QString worksp
         links->planVisibilityChange(kind, id, workspaceId, show, calendar);
     if (!plan)
         co_return;
-    _notify();
+    _notify(state_aspects::accounts | StateAspect::Mail);
     SupabaseService *service = _service();
     if (!service)
         co_return;
@@ -138,14 +138,14 @@ QCoro::Task<> AppState::setAccountShown(QString kind, QString id, QString worksp
         // The links are the server's again (or those before the change).
         self->_reportError(QStringLiteral("saving workspace account link"), saved.error().text,
                            QStringLiteral("app_state_error_account_visibility"));
-        self->_notify();
+        self->_notify(state_aspects::accounts | StateAspect::Mail);
         co_return;
     }
     if (show && workspaceId == self->_workspaceId) {
         co_await self->_refreshAfterVisibilityChange(kind, id);
         co_return;
     }
-    self->_notify();
+    self->_notify(state_aspects::accounts | StateAspect::Mail);
 }
 
 QCoro::Task<> AppState::_refreshAfterVisibilityChange(QString kind, QString id)
@@ -166,7 +166,7 @@ QCoro::Task<> AppState::_refreshAfterVisibilityChange(QString kind, QString id)
         co_await _reloadMeetings();
     }
     if (self)
-        self->_notify();
+        self->_notify(state_aspects::accounts | StateAspect::Mail);
 }
 
 void AppState::_addHomeLink(const QString &kind, const QString &id)

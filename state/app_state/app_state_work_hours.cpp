@@ -89,7 +89,7 @@ void AppState::setWorkspaceWorkHours(int start, int end)
             _reportError(QStringLiteral("saving workspace work hours to prefs"), error);
         }
     }
-    _notify();
+    _notify(StateAspect::WorkHours | StateAspect::Capacity);
     _saveThemePreferences();
 }
 
@@ -118,7 +118,7 @@ void AppState::setWorkspaceWorkDays(const QList<int> &days)
     if (!_replaceActiveWorkspace(changes))
         return;
     _invalidateNodeDerived();
-    _notify();
+    _notify(StateAspect::WorkHours | StateAspect::Capacity);
     try {
         if (Preferences *prefs = _prefsOrNull())
             prefs->setStringList(work_time::workspaceKey(_workspaceId, work_time::workDaysSuffix),
@@ -143,26 +143,26 @@ void AppState::setWorkspaceRailRange(int start, int end)
             _reportError(QStringLiteral("saving workspace rail range to prefs"), error);
         }
     }
-    _notify();
+    _notify(StateAspect::WorkHours | StateAspect::Capacity);
 }
 
 void AppState::nextDay()
 {
     _selectedDay = work_time::nextDay(_selectedDay);
     _invalidateNodeDerived();
-    _notify();
+    _notify(StateAspect::WorkHours | StateAspect::Capacity);
 }
 
 void AppState::prevDay()
 {
     _selectedDay = work_time::prevDay(_selectedDay);
     _invalidateNodeDerived();
-    _notify();
+    _notify(StateAspect::WorkHours | StateAspect::Capacity);
 }
 
 void AppState::resetToToday()
 {
     _selectedDay = DomainClock::now();
     _invalidateNodeDerived();
-    _notify();
+    _notify(StateAspect::WorkHours | StateAspect::Capacity);
 }

@@ -137,7 +137,7 @@ QCoro::Task<> AppState::switchWorkspace(QString id)
     _isLoading = true;
     _clearWorkspaceScopedState();
     _workspaceId = id;
-    _notify();
+    _notify(state_aspects::all);
     QPointer<AppState> self(this);
     co_await _storeActiveWorkspaceId();
     if (!self)
@@ -149,7 +149,7 @@ QCoro::Task<> AppState::switchWorkspace(QString id)
     // A sign-out (and a newer load) may own the flag by now.
     if (self->_loadEpoch == epoch)
         self->_isLoading = false;
-    self->_notify();
+    self->_notify(state_aspects::all);
 }
 
 void AppState::_clearWorkspaceScopedState()
@@ -217,7 +217,7 @@ QCoro::Task<std::optional<Workspace>> AppState::createWorkspace(QString color, Q
     QList<Workspace> workspaces = self->_workspaces;
     workspaces.append(*made);
     self->_workspaces = workspaces;
-    self->_notify();
+    self->_notify(StateAspect::Workspaces);
     co_await self->switchWorkspace(made->id);
     co_return made;
 }
@@ -234,7 +234,7 @@ QCoro::Task<> AppState::updateWorkspace(Workspace workspace)
     QList<Workspace> workspaces = _workspaces;
     workspaces[index] = workspace;
     _workspaces = workspaces;
-    _notify();
+    _notify(StateAspect::Workspaces | StateAspect::WorkHours | StateAspect::Capacity);
     SupabaseService *service = _service();
     if (!service)
         co_return;
@@ -251,7 +251,7 @@ QCoro::Task<> AppState::deleteWorkspace(QString id)
     const std::optional<QString> personal = personalWorkspaceId();
     if ((personal && id == *personal) || _workspaces.size() < 2) {
         _lastError(QStringLiteral("app_state_personal_workspace_cannot_deleted"));
-        _notify();
+        _notify(state_aspects::all);
         co_return;
     }
     const bool wasActive = id == _workspaceId;
@@ -278,7 +278,7 @@ QCoro::Task<> AppState::deleteWorkspace(QString id)
     if (!wasActive) {
         co_await self->_reloadAccountsAndLinks();
         if (self)
-            self->_notify();
+            self->_notify(state_aspects::all);
         co_return;
     }
     self->_isSwitchingWorkspace = false;

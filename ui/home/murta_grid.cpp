@@ -185,7 +185,12 @@ MurtaGrid::MurtaGrid(AppState &state, Inputs inputs, BoardFacts facts, QWidget *
         if (_inputs.onCreate)
             _inputs.onCreate();
     };
-    connect(&_state, &AppState::changed, this, &MurtaGrid::build);
+    // Messages, mail, accounts without meetings, sign-in and hints leave the tiles as they are.
+    constexpr StateAspects shown = state_aspects::board | state_aspects::look |
+                                   StateAspect::Filters | StateAspect::Capacity |
+                                   StateAspect::WorkHours | StateAspect::Velocity |
+                                   StateAspect::Features | StateAspect::Workspaces;
+    StateStore::subscribe(_state, this, shown, [this] { build(); });
     build();
 }
 
@@ -261,6 +266,7 @@ NodeTileLook MurtaGrid::_tileLook() const
 
 void MurtaGrid::build()
 {
+    ++_buildCount;
     const bool german = _state.isGerman();
     if (_facts.isLoading()) {
         _view = View::Loading;

@@ -56,6 +56,8 @@ public:
     void setInputs(Inputs inputs);
     // Lays out and updates the tiles now (the state's changes call it).
     void build();
+    // How often the grid was built; for tests and measurements.
+    int buildCount() const { return _buildCount; }
 
     View view() const { return _view; }
     const BoardLayout &boardLayout() const { return _layout; }
@@ -115,6 +117,7 @@ private:
     QWidget *_canvas;
     TodayCapacityHull *_hull;
 
+    int _buildCount = 0;
     bool _isPanning = false;
     bool _pressed = false;
     QPointF _lastGlobal;

@@ -57,7 +57,7 @@ void follow(QObject *context, AppState *state,
         apply(KitColors::of(state->themeNotifier().value()), state->isGerman());
     };
     update();
-    QObject::connect(state, &AppState::changed, context, update);
+    StateStore::subscribe(*state, context, state_aspects::look, update);
     QObject::connect(&state->themeNotifier(), &ThemeNotifier::valueChanged, context, update);
 }
 

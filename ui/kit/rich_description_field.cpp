@@ -90,7 +90,7 @@ RichDescriptionField::RichDescriptionField(Params params, QWidget *parent)
 
     _applyLook();
     if (AppState *app = AppState::instance()) {
-        connect(app, &AppState::changed, this, &RichDescriptionField::_followLook);
+        StateStore::subscribe(*app, this, state_aspects::look, [this] { _followLook(); });
         connect(&app->themeNotifier(), &ThemeNotifier::valueChanged, this,
                 &RichDescriptionField::_followLook);
     }

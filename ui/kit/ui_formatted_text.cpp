@@ -141,7 +141,7 @@ void UiFormattedText::_followAppState(AppState &state)
                  QColor::fromRgba(theme.primary), _look.monospaceFamily});
     };
     apply();
-    connect(&state, &AppState::changed, this, apply);
+    StateStore::subscribe(state, this, state_aspects::look, apply);
     connect(&state.themeNotifier(), &ThemeNotifier::valueChanged, this, apply);
     setUrlOpener(state.seams().urlOpener);
 }

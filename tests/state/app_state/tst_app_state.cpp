@@ -28,19 +28,28 @@ private slots:
     {
         AppState state({});
         QSignalSpy changed(&state, &AppState::changed);
-        state._notify();
-        state._notify();
-        state._notify();
+        state._notify(StateAspect::Nodes);
+        state._notify(StateAspect::Filters);
+        state._notify(StateAspect::Nodes);
         QVERIFY(state.notifyScheduled());
         QCOMPARE(changed.count(), 0); // never inside the mutator
         QVERIFY(changed.wait(1000));
         QCOMPARE(changed.count(), 1);
+        // One signal names every aspect of the turn.
+        QCOMPARE(changed.at(0).at(0).value<StateAspects>(),
+                 StateAspects(StateAspect::Nodes | StateAspect::Filters));
         QVERIFY(!state.notifyScheduled());
         QCoreApplication::processEvents();
         QCOMPARE(changed.count(), 1);
-        state._notify(); // a later turn notifies again
+        state._notify(StateAspect::Mail); // a later turn notifies again, with its own aspects
         QVERIFY(changed.wait(1000));
         QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.at(1).at(0).value<StateAspects>(), StateAspects(StateAspect::Mail));
+        state._notify(StateAspect::Appearance); // a flush delivers at once, and only once
+        state.flushChanges();
+        QCOMPARE(changed.count(), 3);
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.count(), 3);
     }
 
     void nothingAfterDispose()
@@ -48,9 +57,9 @@ private slots:
         AppState state({});
         QSignalSpy changed(&state, &AppState::changed);
         QSignalSpy snacks(&state, &AppState::snackBar);
-        state._notify(); // pending when disposed
+        state._notify(state_aspects::all); // pending when disposed
         state.dispose();
-        state._notify();
+        state._notify(state_aspects::all);
         state._showInfo(QStringLiteral("saved"));
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();

@@ -86,7 +86,7 @@ void TestHomeBoardArea::railSlotFollowsTheCalendarFeature()
 
     // With its view the slot shows.
     area.railSlot()->layout()->addWidget(new QWidget);
-    _state->_notify();
+    _state->_notify(state_aspects::all);
     settle();
     QVERIFY(area.railSlot()->isVisible());
     QVERIFY(area.railTimer()->isActive());
@@ -94,7 +94,7 @@ void TestHomeBoardArea::railSlotFollowsTheCalendarFeature()
     QCOMPARE(area.board()->y(), area.railSlot()->geometry().bottom() + 1);
     // Rebuilds keep the one timer running.
     QTimer *timer = area.railTimer();
-    _state->_notify();
+    _state->_notify(state_aspects::all);
     settle();
     QVERIFY(timer->isActive());
     QCOMPARE(area.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);

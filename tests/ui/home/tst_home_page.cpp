@@ -347,7 +347,7 @@ void TestHomePage::arrowsMoveAlongTheTiles()
     _state->_nodes(NodeList::fromNodes({Node(QStringLiteral("a"), QStringLiteral("First")),
                                         Node(QStringLiteral("b"), QStringLiteral("Second")),
                                         Node(QStringLiteral("c"), QStringLiteral("Third"))}));
-    _state->_notify();
+    _state->_notify(state_aspects::all);
     MurtaGrid *grid = page.boardArea()->grid();
     QTRY_COMPARE(grid->tileCount(), 3);
     // The tiles in reading order: rows top to bottom, each left to right.

@@ -12,7 +12,7 @@ KitWidget::KitWidget(QWidget *parent)
     , _look(kit_look::lookOf(AppState::instance()))
 {
     if (AppState *state = AppState::instance()) {
-        connect(state, &AppState::changed, this, &KitWidget::_refreshLook);
+        StateStore::subscribe(*state, this, state_aspects::look, [this] { _refreshLook(); });
         connect(&state->themeNotifier(), &ThemeNotifier::valueChanged, this,
                 &KitWidget::_refreshLook);
     }
