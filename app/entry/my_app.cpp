@@ -68,7 +68,7 @@ MyApp::MyApp(std::unique_ptr<Backend> backend, AppStateSeams seams, QObject *par
     connect(&_state->themeNotifier(), &ThemeNotifier::valueChanged, this,
             [this] { _applyLook(true); });
     StateStore::subscribe(*_state, this, state_aspects::look, [this] { _applyStateSettings(); });
-    connect(_state.get(), &AppState::snackBar, this, &MyApp::_showSnack);
+    connect(&_state->messages(), &StateMessages::snackBar, this, &MyApp::_showSnack);
     connect(_router, &AppRouter::locationChanged, this, &MyApp::_showPage);
     connect(qApp, &QGuiApplication::applicationStateChanged, _state.get(),
             [state = _state.get()](Qt::ApplicationState applicationState) {

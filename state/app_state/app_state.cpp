@@ -10,15 +10,19 @@
 #include "time/domain_clock.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QPointer>
 
 namespace {
 AppState *s_instance = nullptr;
-}
+Q_LOGGING_CATEGORY(lcState, "wexo.state")
+} // namespace
 
 AppState::AppState(AppStateSeams seams, QObject *parent)
     : StateStore(parent)
     , _seams(seams)
+    , _messages(new StateMessages(
+          [this](const QString &key) { return AppTranslations::t(key, isGerman()); }, this))
     , _themeNotifier(new ThemeNotifier(themes::lightTheme(), this))
 {
     if (!s_instance)
@@ -48,39 +52,28 @@ AppState *AppState::instance()
 void AppState::_reportError(const QString &context, const QString &error,
                             const std::optional<QString> &userKey)
 {
-    const QString stamp = DomainClock::now().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-    if (_errorLog.size() >= errorLogLimit)
-        _errorLog.removeFirst();
-    _errorLog.append(stamp + QLatin1Char(' ') + context + QStringLiteral(": ") + error);
-    qDebug().noquote() << "Error " + context + ": " + error;
-    if (userKey) {
-        _lastError(userKey);
-        _notify(StateAspect::Messages);
-    }
+    _messages->reportError(lcState(), context, error, userKey);
 }
 
 void AppState::_reportError(const QString &context, const std::exception &error,
                             const std::optional<QString> &userKey)
 {
-    _reportError(context, QString::fromUtf8(error.what()), userKey);
+    _messages->reportError(lcState(), context, error, userKey);
 }
 
 void AppState::_lastError(const std::optional<QString> &value)
 {
-    _lastErrorValue = value;
-    if (value && !value->trimmed().isEmpty())
-        _show(AppTranslations::t(*value, isGerman()), SnackTone::Danger);
+    _messages->setLastError(value);
 }
 
 void AppState::_showInfo(const QString &text)
 {
-    _show(text, SnackTone::Success);
+    _messages->showInfo(text);
 }
 
 void AppState::_show(const QString &text, SnackTone tone)
 {
-    if (!_isDisposed)
-        emit snackBar(text, tone);
+    _messages->show(text, tone);
 }
 
 QString AppState::tr(const QString &key, const std::optional<QString> &fallback) const
@@ -132,6 +125,7 @@ void AppState::dispose()
         return;
     _isDisposed = true;
     stopNotifying();
+    _messages->stop();
     // Edits still waiting go out now; the program waits for them before it ends.
     _flushPendingNodeEdits();
     // Quitting ends the history: removals that can no longer be undone take their files.

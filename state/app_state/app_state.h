@@ -14,6 +14,7 @@
 #include "insights/goal_progress.h"
 #include "insights/outlook.h"
 #include "insights/throughput_summary.h"
+#include "messages/state_messages.h"
 #include "node_writes/pending_node_edits.h"
 #include "records/calendar_account.h"
 #include "records/edge.h"
@@ -68,15 +69,13 @@ class WorkspaceAccountLinks;
 // keys of local preferences. Each area of the state lives in its own app_state_*.cpp.
 //
 // Everything runs on the UI thread. Screens subscribe to the aspects they show (StateStore) and
-// rebuild from the state; messages reach the window through snackBar(), which the window's
-// snack-bar host shows.
+// rebuild from the state; messages reach the window through messages().snackBar(), which the
+// window's snack-bar host shows.
 class AppState : public StateStore, public AppStateSyncHost
 {
     Q_OBJECT
 
 public:
-    static constexpr int errorLogLimit = 50;
-
     explicit AppState(AppStateSeams seams, QObject *parent = nullptr);
     ~AppState() override;
 
@@ -85,19 +84,14 @@ public:
 
     bool isDisposed() const { return _isDisposed; }
 
-    // Logs the failure (errorLog, debug log) and, with a message key, shows it as an error.
+    // Failures, notices and the snack bars the window shows.
+    StateMessages &messages() const { return *_messages; }
+    // The areas still held here report through messages().
     void _reportError(const QString &context, const QString &error,
                       const std::optional<QString> &userKey = std::nullopt);
     void _reportError(const QString &context, const std::exception &error,
                       const std::optional<QString> &userKey = std::nullopt);
-    // The last error lines, oldest first, at most errorLogLimit.
-    const QStringList &errorLog() const { return _errorLog; }
-
-    // Stores the message key (or ready text) and shows it on the danger colour unless it is
-    // nothing or blank. The same key twice is shown twice.
     void _lastError(const std::optional<QString> &value);
-    const std::optional<QString> &lastError() const { return _lastErrorValue; }
-    // Shows an already translated text on the success colour.
     void _showInfo(const QString &text);
 
     // The key's text in the current language; with a fallback and a key the catalogue lacks,
@@ -742,7 +736,6 @@ public:
     void dispose();
 
 signals:
-    void snackBar(const QString &text, SnackTone tone);
     // A load reached a stage and waits for it: "workspace", "preferences", "projects", "nodes",
     // "edges", "folders", "board complete" (nothing awaited), "comments", "accounts",
     // "messages". For progress logs and measurements; it changes nothing.
@@ -814,9 +807,8 @@ private:
     void _show(const QString &text, SnackTone tone);
 
     AppStateSeams _seams;
+    StateMessages *_messages;
     bool _isDisposed = false;
-    QStringList _errorLog;
-    std::optional<QString> _lastErrorValue;
     UserSettings _settings = UserSettings::defaults();
     QStringList _customFolders{QStringLiteral("General Notes")};
     QMap<QString, QString> _groupTitles{

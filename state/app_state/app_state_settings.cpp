@@ -142,7 +142,7 @@ QCoro::Task<> AppState::_saveSettingsRow(RowSaveQueue::Scope scope)
             _reportError(QStringLiteral("syncing language to Supabase"), saved.error().text);
         co_return;
     }
-    if (_lastErrorValue == kSavingSettingsKey) {
+    if (_messages->lastError() == kSavingSettingsKey) {
         _lastError(std::nullopt);
         _notify(StateAspect::Messages);
     }

@@ -521,7 +521,7 @@ void DetailSidebar::_openUrlInBrowser(const Node &node)
         failure = QStringLiteral("link_open_error");
     }
     if (!failure.isEmpty())
-        emit _state.snackBar(_t(failure), SnackTone::Danger);
+        _state.messages().show(_t(failure), SnackTone::Danger);
 }
 
 void DetailSidebar::_handleZoomSubnode(const NodePtr &node)

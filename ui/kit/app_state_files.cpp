@@ -50,5 +50,5 @@ QCoro::Task<std::optional<QString>> AppStateFiles::fileUrlForNode(Node node)
 
 void AppStateFiles::showFileMessage(const FileMessage &message)
 {
-    emit _state.snackBar(message.text, message.success ? SnackTone::Success : SnackTone::Danger);
+    _state.messages().show(message.text, message.success ? SnackTone::Success : SnackTone::Danger);
 }

@@ -56,7 +56,7 @@ private slots:
     {
         AppState state({});
         QSignalSpy changed(&state, &AppState::changed);
-        QSignalSpy snacks(&state, &AppState::snackBar);
+        QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
         state._notify(state_aspects::all); // pending when disposed
         state.dispose();
         state._notify(state_aspects::all);
@@ -73,24 +73,24 @@ private slots:
         const QTimeZone berlin("Europe/Berlin");
         ScopedClock clock(QDateTime(QDate(2025, 3, 5), QTime(9, 30, 15, 250), berlin), berlin);
         AppState state({});
-        QSignalSpy snacks(&state, &AppState::snackBar);
+        QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
         for (int i = 1; i <= 51; ++i)
             state._reportError(QStringLiteral("saving item %1").arg(i), QStringLiteral("timeout"));
-        QCOMPARE(state.errorLog().size(), 50);
-        QCOMPARE(state.errorLog().first(),
+        QCOMPARE(state.messages().errorLog().size(), 50);
+        QCOMPARE(state.messages().errorLog().first(),
                  QStringLiteral("2025-03-05T09:30:15.250 saving item 2: timeout"));
-        QCOMPARE(state.errorLog().last(),
+        QCOMPARE(state.messages().errorLog().last(),
                  QStringLiteral("2025-03-05T09:30:15.250 saving item 51: timeout"));
         // Without a message key the user is told nothing.
         QCOMPARE(snacks.count(), 0);
-        QVERIFY(!state.lastError());
+        QVERIFY(!state.messages().lastError());
     }
 
     void reportWithKeyShowsItOnDanger()
     {
         AppState state({});
         state.setLanguage(QStringLiteral("en"));
-        QSignalSpy snacks(&state, &AppState::snackBar);
+        QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
         QSignalSpy changed(&state, &AppState::changed);
         state._reportError(QStringLiteral("updating node"), std::runtime_error("HTTP 500"),
                            QStringLiteral("app_state_error_update_item"));
@@ -98,19 +98,21 @@ private slots:
         QCOMPARE(snacks.first().at(0).toString(),
                  AppTranslations::get(QStringLiteral("app_state_error_update_item"), "en"));
         QCOMPARE(snacks.first().at(1).value<SnackTone>(), SnackTone::Danger);
-        QCOMPARE(state.lastError(), std::optional<QString>("app_state_error_update_item"));
-        QVERIFY(state.errorLog().last().endsWith(QStringLiteral(" updating node: HTTP 500")));
+        QCOMPARE(state.messages().lastError(),
+                 std::optional<QString>("app_state_error_update_item"));
+        QVERIFY(state.messages().errorLog().last().endsWith(
+            QStringLiteral(" updating node: HTTP 500")));
         QVERIFY(changed.wait(1000));
     }
 
     void lastErrorShowsOnlyText()
     {
         AppState state({});
-        QSignalSpy snacks(&state, &AppState::snackBar);
+        QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
         state._lastError(QStringLiteral("   "));
-        QCOMPARE(state.lastError(), std::optional<QString>("   "));
+        QCOMPARE(state.messages().lastError(), std::optional<QString>("   "));
         state._lastError(std::nullopt);
-        QVERIFY(!state.lastError());
+        QVERIFY(!state.messages().lastError());
         QCOMPARE(snacks.count(), 0);
         // A ready text passes unchanged; the same value twice shows twice.
         state._lastError(QStringLiteral("Disk full"));
@@ -122,7 +124,7 @@ private slots:
     void showInfoUsesSuccessTone()
     {
         AppState state({});
-        QSignalSpy snacks(&state, &AppState::snackBar);
+        QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
         state._showInfo(QStringLiteral("Gespeichert"));
         QCOMPARE(snacks.count(), 1);
         QCOMPARE(snacks.first().at(0).toString(), QStringLiteral("Gespeichert"));

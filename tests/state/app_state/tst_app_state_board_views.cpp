@@ -352,7 +352,8 @@ private slots:
         awaitTask(state.addNodeComment("   ", "n"));
         QVERIFY(state.comments().isEmpty());
         awaitTask(state.addNodeComment(" first ", "n"));
-        QCOMPARE(state.lastError(), std::optional<QString>("app_state_no_workspace_comment_local"));
+        QCOMPARE(state.messages().lastError(),
+                 std::optional<QString>("app_state_no_workspace_comment_local"));
         clock.advance(1000);
         awaitTask(state.addNodeComment("second", "n"));
         const QList<NodeComment> thread = state.getCommentsForNode("n");

@@ -245,7 +245,7 @@ private slots:
         awaitTask(state.deleteCalendarAccount(id));
         QVERIFY(state.allCalendarAccounts().isEmpty());
         QVERIFY(meetingIds(state.serverMeetings(), id).isEmpty());
-        QVERIFY(!state.lastError());
+        QVERIFY(!state.messages().lastError());
         QVERIFY(ok(awaitTask(fx.service().loadOwnCalendarAccounts(user))).isEmpty());
         QVERIFY(ok(awaitTask(fx.service().loadMeetings(state.workspaceId()))).isEmpty());
     }
@@ -286,7 +286,8 @@ private slots:
                                            QStringLiteral("Work"), QString(), _radicale->url(),
                                            calUser));
         QVERIFY(state.allCalendarAccounts().isEmpty());
-        QCOMPARE(state.lastError(), std::optional<QString>("app_state_error_add_calendar_account"));
+        QCOMPARE(state.messages().lastError(),
+                 std::optional<QString>("app_state_error_add_calendar_account"));
         const QString user = fx.client().currentSession()->user.id;
         QVERIFY(ok(awaitTask(fx.service().loadOwnCalendarAccounts(user))).isEmpty());
     }
@@ -377,7 +378,7 @@ private slots:
         // Hiding it from the last workspace that shows it is refused without a word.
         awaitTask(state.setAccountShown(calendar, id, a, false, true));
         QVERIFY(state.isAccountShown(calendar, id, true, a));
-        QVERIFY(!state.lastError());
+        QVERIFY(!state.messages().lastError());
         QVERIFY(ok(awaitTask(fx.service().loadAccountLinks(user))).isEmpty());
 
         // The first change writes the default link of home as a row, then the new one.
@@ -413,7 +414,8 @@ private slots:
         // A save the backend refuses half-way ends with the links the backend holds.
         const QString stranger = QStringLiteral("ws-of-nobody");
         awaitTask(state.setAccountShown("google", "g-1", stranger, true, true));
-        QCOMPARE(state.lastError(), std::optional<QString>("app_state_error_account_visibility"));
+        QCOMPARE(state.messages().lastError(),
+                 std::optional<QString>("app_state_error_account_visibility"));
         rows = ok(awaitTask(fx.service().loadAccountLinks(user)));
         QCOMPARE(rows.size(), 4); // the calendar's two and the Google defaults written first
         QCOMPARE(state._links().links.size(), rows.size());

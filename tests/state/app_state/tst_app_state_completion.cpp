@@ -156,7 +156,7 @@ private slots:
         QVERIFY(!state.findNodeById(QStringLiteral("c"))->completedAt);
         QCOMPARE(state.findNodeById(QStringLiteral("c"))->title, QStringLiteral("c2"));
         QCOMPARE(state.findNodeById(QStringLiteral("x"))->title, QStringLiteral("x2"));
-        QCOMPARE(state.lastError(), std::optional<QString>(message));
+        QCOMPARE(state.messages().lastError(), std::optional<QString>(message));
         QVERIFY(state.canUndo());
     }
 
@@ -292,7 +292,8 @@ private slots:
                          {item("a", nullptr, "task", "done"), item("b", nullptr, "task", "done")}));
         board.fx.gate->failWrites = {QStringLiteral("deleteNodes")};
         awaitTask(state.clearAllCompletedTasks());
-        QCOMPARE(state.lastError(), std::optional<QString>("app_state_error_clear_completed"));
+        QCOMPARE(state.messages().lastError(),
+                 std::optional<QString>("app_state_error_clear_completed"));
         QVERIFY(QTest::qWaitFor([&] { return state.nodes().size() == 2; }, 20000));
     }
 

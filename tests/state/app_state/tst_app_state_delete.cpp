@@ -198,7 +198,8 @@ private slots:
         fx.gate->failUpsertIds = {QStringLiteral("n")};
         awaitTask(state.deleteNode(QStringLiteral("t")));
         QVERIFY(!fx.gate->writes.contains(QStringLiteral("deleteNode t")));
-        QCOMPARE(state.lastError(), std::optional<QString>("app_state_error_delete_item"));
+        QCOMPARE(state.messages().lastError(),
+                 std::optional<QString>("app_state_error_delete_item"));
         QCOMPARE(storedIds(fx, state.workspaceId()), (QStringList{"n", "t"}));
         // The reload brings back what the backend still holds.
         QVERIFY(QTest::qWaitFor([&] { return idsOf(state.nodes()).size() == 2; }, 20000));
@@ -213,7 +214,8 @@ private slots:
         awaitTask(state.addNode(item("s", "t")));
         awaitTask(state.deleteNode(QStringLiteral("t")));
         QVERIFY(state.nodes().isEmpty());
-        QCOMPARE(state.lastError(), std::optional<QString>("app_state_no_workspace_not_saved"));
+        QCOMPARE(state.messages().lastError(),
+                 std::optional<QString>("app_state_no_workspace_not_saved"));
         QVERIFY(fx.gate->writes.isEmpty());
     }
 

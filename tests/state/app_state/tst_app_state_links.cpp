@@ -112,7 +112,7 @@ private slots:
         RecordingState state({.deepLinks = &source});
         state.setLanguage(QStringLiteral("en"));
         state.connections = connections;
-        QSignalSpy snacks(&state, &AppState::snackBar);
+        QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
         source.send(link);
         QCOMPARE(state.calls, calls);
         if (message.isEmpty()) {
@@ -130,7 +130,7 @@ private slots:
         FakeLinkSource source;
         source.launchLink = QUrl(QStringLiteral("wexo://m365?status=ok"));
         RecordingState state({.deepLinks = &source});
-        QSignalSpy snacks(&state, &AppState::snackBar);
+        QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
         QVERIFY(snacks.wait(1000));
         QCOMPARE(state.calls, (QStringList{"loadM365Data", "syncM365Mail"}));
         QCOMPARE(snacks.first().at(0).toString(),
@@ -142,8 +142,9 @@ private slots:
         FakeLinkSource source;
         source.failLaunch = true;
         RecordingState state({.deepLinks = &source});
-        QTRY_COMPARE(state.errorLog().size(), 1);
-        QVERIFY(state.errorLog().first().contains(" reading the initial deep link: no channel"));
+        QTRY_COMPARE(state.messages().errorLog().size(), 1);
+        QVERIFY(state.messages().errorLog().first().contains(
+            " reading the initial deep link: no channel"));
     }
 
     void disposedStateIgnoresLinks()

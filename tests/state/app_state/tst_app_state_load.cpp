@@ -115,7 +115,8 @@ private slots:
         fx.gate->failNodeReads = true;
         AppState &state = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(state));
-        QCOMPARE(state.lastError(), std::optional<QString>("app_state_error_workspace_load"));
+        QCOMPARE(state.messages().lastError(),
+                 std::optional<QString>("app_state_error_workspace_load"));
         QVERIFY(state.nodesWorkspaceId().isEmpty());
         QVERIFY(!state.isLoading());
     }

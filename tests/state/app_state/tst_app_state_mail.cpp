@@ -265,7 +265,7 @@ void TestAppStateMail::imapSyncMergesMailboxes()
     awaitTask(state.syncM365Mail());
     QCOMPARE(state.emailMessages().size(), 1);
 
-    QSignalSpy snacks(&state, &AppState::snackBar);
+    QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
     awaitTask(state.addEmailAccount(
         QStringLiteral("imap"), QStringLiteral("#38BDF8"), mailUser, QStringLiteral("Private"),
         mailPassword, QStringLiteral("localhost"), _dovecot->tlsPort(), true, mailUser));
@@ -318,7 +318,7 @@ void TestAppStateMail::failedImapFetchKeepsMessages()
     StateFixture fx(_server.get());
     ScriptedState &state = signedIn(fx, QStringLiteral("fail"));
     // Nothing to sync: no busy mark, no message.
-    QSignalSpy snacks(&state, &AppState::snackBar);
+    QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
     QCoro::Task<> nothing = state.syncAllEmails();
     QVERIFY(!state.isSyncingEmails());
     awaitTask(std::move(nothing));
@@ -506,7 +506,7 @@ void TestAppStateMail::m365ManualSync()
     if (scriptNoOutcome)
         state.scripted.insert(QStringLiteral("m365-sync"), answerOf(QJsonObject()));
 
-    QSignalSpy snacks(&state, &AppState::snackBar);
+    QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
     awaitTask(state.requestM365SyncManual());
     QCOMPARE(snacks.size(), 1);
     QVERIFY2(snacks.first().at(0).toString().startsWith(shown),
@@ -602,7 +602,7 @@ void TestAppStateMail::authorisationAddresses()
     StateFixture fx(_server.get());
     ScriptedState &state = signedIn(fx, QStringLiteral("auth"));
     state.scripted.insert(function, answerOf(answer));
-    QSignalSpy snacks(&state, &AppState::snackBar);
+    QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
     awaitTask(function.startsWith(u'm') ? state.startM365Auth() : state.startGoogleAuth());
     QCOMPARE(_opener.opened.size(), opened.isEmpty() ? 0 : 1);
     if (!opened.isEmpty())
@@ -639,7 +639,7 @@ void TestAppStateMail::googleSyncOutcomes()
     StateFixture fx(_server.get());
     ScriptedState &state = signedIn(fx, QStringLiteral("gsync"));
     state.scripted.insert(QStringLiteral("google-sync"), answerOf(answer));
-    QSignalSpy snacks(&state, &AppState::snackBar);
+    QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
     QCoro::Task<> sync = state.requestGoogleSync(QStringLiteral("g-1"));
     QVERIFY(state.isGoogleSyncing(QStringLiteral("g-1")));
     awaitTask(std::move(sync));
@@ -691,7 +691,7 @@ void TestAppStateMail::googleConnectionAndCalendars()
 
     // The backend gone: both choices return to what was held.
     server.stop();
-    QSignalSpy snacks(&state, &AppState::snackBar);
+    QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
     awaitTask(state.setGoogleCalendars(id, QStringList{QStringLiteral("team")}));
     QCOMPARE(state.googleConnectionById(id)->calendarIds, both);
     awaitTask(state.setGoogleAvailability(id, false));

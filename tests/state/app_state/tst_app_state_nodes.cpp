@@ -55,7 +55,8 @@ private slots:
         awaitTask(state.addNode(task("node-1", "Offline")));
         QCOMPARE(state.nodes().size(), 1);
         QCOMPARE(state.selectedNode()->id, QStringLiteral("node-1"));
-        QCOMPARE(state.lastError(), std::optional<QString>("app_state_no_workspace_not_saved"));
+        QCOMPARE(state.messages().lastError(),
+                 std::optional<QString>("app_state_no_workspace_not_saved"));
         QVERIFY(state.canUndo());
     }
 

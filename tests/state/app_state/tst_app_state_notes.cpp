@@ -124,7 +124,8 @@ void TestAppStateNotes::folderWithoutWorkspaceStaysOnTheDevice()
     awaitTask(state.addNoteFolder("  Ideas "));
     QCOMPARE(state.customFolders(), (QStringList{"General Notes", "Ideas"}));
     QCOMPARE(prefs.getStringList("note_folders"), (QStringList{"General Notes", "Ideas"}));
-    QCOMPARE(state.lastError(), std::optional<QString>("app_state_no_workspace_not_saved"));
+    QCOMPARE(state.messages().lastError(),
+             std::optional<QString>("app_state_no_workspace_not_saved"));
     // The same name again, or a blank one, changes nothing.
     awaitTask(state.addNoteFolder("Ideas "));
     awaitTask(state.addNoteFolder("  "));

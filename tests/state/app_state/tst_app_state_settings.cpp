@@ -136,8 +136,8 @@ private slots:
         flushRowSaves(state);
         QCOMPARE(fx.prefs->getBool("theme_dark"), std::optional<bool>(true));
         QCOMPARE(fx.prefs->getDouble("theme_ui_scale"), std::optional<double>(0.8));
-        QVERIFY(state.errorLog().isEmpty());
-        QVERIFY(!state.lastError());
+        QVERIFY(state.messages().errorLog().isEmpty());
+        QVERIFY(!state.messages().lastError());
     }
 
     // The load has read the row (found none): a setting goes to both copies.
@@ -236,12 +236,12 @@ private slots:
     {
         StateFixture fx;
         AppState &state = loadedState(fx, "refused");
-        QSignalSpy snacks(&state, &AppState::snackBar);
+        QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
         onDatabase(fx, {"CREATE TRIGGER refuse_insert BEFORE INSERT ON user_preferences "
                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"});
         state.setDarkMode(true);
         flushRowSaves(state);
-        QCOMPARE(state.lastError(), std::optional<QString>(savingSettings));
+        QCOMPARE(state.messages().lastError(), std::optional<QString>(savingSettings));
         QCOMPARE(snacksWith(snacks, state.tr(savingSettings)), 1);
         QVERIFY(state.isDark()); // the value stays
         QCOMPARE(fx.prefs->getBool("theme_dark"), std::optional<bool>(true));
@@ -249,7 +249,7 @@ private slots:
         onDatabase(fx, {"DROP TRIGGER refuse_insert"});
         state.setBgStyle("slate");
         flushRowSaves(state);
-        QCOMPARE(state.lastError(), std::nullopt);
+        QCOMPARE(state.messages().lastError(), std::nullopt);
         QCOMPARE(snacksWith(snacks, state.tr(savingSettings)), 1);
         QCOMPARE(rowOf(fx, state.sessionUserId())->value("bg_style"), QJsonValue("slate"));
     }

@@ -102,7 +102,7 @@ private slots:
     {
         AppState &state = loaded();
         state.setLanguage("en");
-        QSignalSpy snacks(&state, &AppState::snackBar);
+        QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
         const int readsBefore = _fx->gate->nodeReads;
         for (int i = 0; i < 3; ++i)
             state._recoverFromFailedNodeWrite("flushing node", "HTTP 500",
@@ -116,7 +116,7 @@ private slots:
         state.handlePermanentSyncFailure("deleteNodeComment", "HTTP 500");
         QCOMPARE(snacks.last().at(0).toString(), QStringLiteral("Could not delete the comment."));
         QVERIFY(!state.isReloadingNodes());
-        QVERIFY(state.errorLog().last().contains(" queued deleteNodeComment: HTTP 500"));
+        QVERIFY(state.messages().errorLog().last().contains(" queued deleteNodeComment: HTTP 500"));
         // A given-up node write reloads.
         state.handlePermanentSyncFailure("deleteNodes", "HTTP 500");
         QVERIFY(state.isReloadingNodes());

@@ -145,7 +145,8 @@ private slots:
         // A switch is silent: a message shown before it stays.
         state._lastError(QStringLiteral("app_state_could_save_workspace"));
         awaitTask(state.switchWorkspace(ws.b));
-        QCOMPARE(state.lastError(), std::optional<QString>("app_state_could_save_workspace"));
+        QCOMPARE(state.messages().lastError(),
+                 std::optional<QString>("app_state_could_save_workspace"));
         QCOMPARE(state.activeWorkspace()->id, ws.b);
         QCOMPARE(state.nodes().at(0).id, "node-" + ws.b);
     }
@@ -159,7 +160,7 @@ private slots:
 
         // The personal one, and the last one, cannot go.
         awaitTask(state.deleteWorkspace(ws.a));
-        QCOMPARE(state.lastError(),
+        QCOMPARE(state.messages().lastError(),
                  std::optional<QString>("app_state_personal_workspace_cannot_deleted"));
         QCOMPARE(state.workspaces().size(), 2);
 

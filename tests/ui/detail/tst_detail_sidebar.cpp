@@ -214,7 +214,7 @@ void TestDetailSidebar::linkButton()
     opener.throws = throws;
     DetailSidebar &sidebar = show(linkNode());
     sidebar.setUrlOpener(&opener);
-    QSignalSpy snacks(_state.get(), &AppState::snackBar);
+    QSignalSpy snacks(&_state->messages(), &StateMessages::snackBar);
     DetailIconButton *button = sidebar.topButton(QStringLiteral("detail_open_browser"));
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);

@@ -137,8 +137,10 @@ void TestMurtaGrid::rebuildsOnlyForWhatItShows()
     } else {
         _state->setDarkMode(true);
     }
-    QVERIFY(_state->notifyScheduled());
+    // Something was noted, by the state or by its messages.
+    QVERIFY(_state->notifyScheduled() || _state->messages().notifyScheduled());
     _state->flushChanges();
+    _state->messages().flushChanges();
     QCOMPARE(grid.buildCount() > before, rebuilds);
 }
 

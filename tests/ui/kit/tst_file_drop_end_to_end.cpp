@@ -49,7 +49,7 @@ void TestFileDropEndToEnd::droppedPictureBecomesAPreviewedFileNode()
     picture.save(&buffer, "PNG");
     const QString path = test_support::writeTestFile(dir, QStringLiteral("lamp.png"), png);
 
-    QSignalSpy snacks(&state, &AppState::snackBar);
+    QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
     const NodeFileContext context = AppStateFiles::of(state).context(nullptr);
     QCOMPARE(&AppStateFiles::of(state), context.messages);
     awaitTask(node_file_actions::dropFilesOnNodeWithFeedback(

@@ -97,7 +97,7 @@ private slots:
         AppRouter router([] { return true; });
         router.go(QStringLiteral("/google-connected?status=error&reason=access_denied"));
         QStringList shown;
-        connect(&state, &AppState::snackBar, this,
+        connect(&state.messages(), &StateMessages::snackBar, this,
                 [&shown](const QString &text) { shown << text; });
         ConnectionReturnPage page(state, router);
         page.show();
