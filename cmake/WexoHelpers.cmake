@@ -10,8 +10,8 @@
 #     widget-test environment (WEXO_WIDGET_TEST_MAIN) and is labelled "widget" unless LABELS says
 #     otherwise. NEEDS: programs the test starts, built before its folder's executable. DEFINES
 #     and INCLUDE_DIRS apply to the folder's executable, so all its tests share them. A folder
-#     sets WEXO_TEST_PCH (core, await, widgets) before its first test to pick its precompiled
-#     header.
+#     sets WEXO_TEST_PCH (core, await, widgets, or none) before its first test to pick its
+#     precompiled header; a folder of a few tests does better without one (each is ~170 MB).
 #   wexo_add_bench(<name> SOURCES ... [DEPS ...])
 #
 # A library's include path is its own folder (plus INCLUDE_DIRS), and it reaches other
@@ -95,7 +95,9 @@ function(_wexo_test_runner out)
     if(NOT WEXO_TEST_PCH)
       set(WEXO_TEST_PCH core)
     endif()
-    wexo_use_test_pch(${runner} ${WEXO_TEST_PCH})
+    if(NOT WEXO_TEST_PCH STREQUAL "none")
+      wexo_use_test_pch(${runner} ${WEXO_TEST_PCH})
+    endif()
   endif()
   set(${out} ${runner} PARENT_SCOPE)
 endfunction()
