@@ -27,6 +27,9 @@ AppState::AppState(AppStateSeams seams, QObject *parent)
 {
     if (!s_instance)
         s_instance = this;
+    // Screens that show everything still hear of a new error through the state.
+    StateStore::subscribe(*_messages, this, StateAspect::Messages,
+                          [this] { _notify(StateAspect::Messages); });
     _initNodeWrites();
     _initOfflineSync();
     _loadCustomFolders();
