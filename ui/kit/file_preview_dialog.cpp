@@ -89,7 +89,7 @@ QToolButton *headerButton()
 } // namespace
 
 FilePreviewDialog::FilePreviewDialog(Node node, FileAddresses &addresses, UrlOpener *urlOpener,
-                                     std::function<void()> onClose, AppState *state,
+                                     std::function<void()> onClose, AppState * /*state*/,
                                      QWidget *parent)
     : QWidget(parent)
     , _node(std::move(node))
@@ -152,7 +152,7 @@ FilePreviewDialog::FilePreviewDialog(Node node, FileAddresses &addresses, UrlOpe
         if (_onClose)
             _onClose();
     });
-    kit_colors::follow(this, state, [this](const KitColors &colors, bool german) {
+    kit_colors::follow(this, [this](const KitColors &colors, bool german) {
         _colors = colors;
         _german = german;
         _render();
