@@ -237,9 +237,8 @@ void FilePreviewDialog::_render()
     palette.setColor(QPalette::WindowText, _colors.onSurface);
     palette.setColor(QPalette::Window, _colors.surface);
     setPalette(palette);
-    QPalette metaPalette = palette;
-    metaPalette.setColor(QPalette::WindowText, _colors.muted);
-    _metaLabel->setPalette(metaPalette);
+    // Palettes set before the dialog is polished give way to the application's style sheet.
+    _metaLabel->setStyleSheet(QStringLiteral("color: %1").arg(_colors.muted.name(QColor::HexArgb)));
     QPalette dividerPalette = palette;
     dividerPalette.setColor(QPalette::Window, _colors.divider);
     _divider->setPalette(dividerPalette);

@@ -11,8 +11,7 @@ KitLookProvider *installed = nullptr;
 KitLookProvider::KitLookProvider(QObject *parent)
     : QObject(parent)
     , _look(kit_look::initialLook())
-{
-}
+{}
 
 KitLookProvider::~KitLookProvider()
 {
