@@ -1,7 +1,9 @@
 // Renders the registered screens with fixture data offscreen into <out>/<name>-<de|en>.png:
 //   wexo-screens [--out DIR] [NAME...]
 #include "app_state/app_state.h"
+#include "look/kit_look_provider.h"
 #include "look/kit_motion.h"
+#include "look/state_look_feed.h"
 #include "router/app_router.h"
 #include "screens/screen_catalogue.h"
 #include "shell/app_style.h"
@@ -63,6 +65,9 @@ int main(int argc, char *argv[])
             app_style::applyToApplication(state.themeNotifier().value(),
                                           FontManager::reportedFamily(state.fontFamily()),
                                           state.uiScale());
+            KitLookProvider look;
+            KitLookProvider::install(&look);
+            feedKitLook(state, look);
             AppRouter router([] { return true; });
             router.go(screen.location);
             MainWindow window;

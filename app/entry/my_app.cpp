@@ -4,6 +4,8 @@
 #include "app_state/backend_facade.h"
 #include "client/backend_client.h"
 #include "links/deep_link_source.h"
+#include "look/kit_look_provider.h"
+#include "look/state_look_feed.h"
 #include "placeholders/not_found_page.h"
 #include "router/app_router.h"
 #include "services/backend.h"
@@ -76,6 +78,11 @@ MyApp::MyApp(std::unique_ptr<Backend> backend, AppStateSeams seams, QObject *par
             });
     _listenForSignInLinks(seams);
     _applyStateSettings();
+    // Fed after the connections above: a new font is loaded before the controls measure with it,
+    // and the theme fade pictures the old look.
+    _kitLook = std::make_unique<KitLookProvider>();
+    KitLookProvider::install(_kitLook.get());
+    feedKitLook(*_state, *_kitLook);
 }
 
 void MyApp::_listenForSignInLinks(const AppStateSeams &seams)

@@ -15,6 +15,7 @@ class AppState;
 class Backend;
 class BackendClient;
 class DeepLinkSource;
+class KitLookProvider;
 class MainWindow;
 class QWidget;
 
@@ -59,6 +60,7 @@ private:
     // The state goes before the backend it works through.
     std::unique_ptr<Backend> _backend;
     std::unique_ptr<AppState> _state;
+    std::unique_ptr<KitLookProvider> _kitLook; // the controls' look, fed from the state
     AppRouter *_router;
     std::unique_ptr<MainWindow> _window;
     QString _appliedLanguage;

@@ -5,6 +5,7 @@
 #include "detail/detail_score_chip.h"
 #include "detail/detail_sidebar.h"
 #include "look/kit_look.h"
+#include "look/state_look_feed.h"
 #include "time/domain_clock.h"
 
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), kit_look::lookOf(&_state).scaffold);
+        painter.fillRect(rect(), state_look::lookOf(_state).scaffold);
     }
 
 private:

@@ -12,6 +12,7 @@
 #include "framing/ui_modal_card.h"
 #include "framing/ui_section_header.h"
 #include "look/kit_look.h"
+#include "look/state_look_feed.h"
 #include "progress/ui_defer_arrows.h"
 #include "progress/ui_goal_link_badge.h"
 #include "progress/ui_goal_progress_bar.h"
@@ -218,7 +219,7 @@ QWidget *framingColumn(AppState &state, const KitLook &look)
 
 QWidget *build(AppState &state)
 {
-    const KitLook look = kit_look::lookOf(&state);
+    const KitLook look = state_look::lookOf(state);
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("page"));
     page->setAttribute(Qt::WA_StyledBackground);

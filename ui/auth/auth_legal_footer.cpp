@@ -4,6 +4,7 @@
 #include "auth/auth_legal_link.h"
 #include "auth/auth_wrap_layout.h"
 #include "look/kit_look.h"
+#include "look/state_look_feed.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -90,7 +91,7 @@ void AuthLegalFooter::setDark(bool isDark)
 
 void AuthLegalFooter::_refresh()
 {
-    KitLook look = kit_look::lookOf(&_state);
+    KitLook look = state_look::lookOf(_state);
     look.dark = _isDark;
     QPalette dividerPalette = _divider->palette();
     dividerPalette.setColor(QPalette::Window, look.divider);

@@ -9,6 +9,7 @@
 #include "client/backend_client.h"
 #include "framing/ui_scroll_indicator.h"
 #include "look/kit_look.h"
+#include "look/state_look_feed.h"
 #include "router/app_router.h"
 #include "selection/ui_segmented_track.h"
 #include "theme/theme_notifier.h"
@@ -77,7 +78,7 @@ AuthScreen::AuthScreen(AppState &state, AppRouter &router, std::unique_ptr<AuthC
     , _spinner(new AuthBusySpinner(20, _submit))
     , _back(textButton(QStringLiteral("backToSignIn"), _card))
     , _guest(textButton(QStringLiteral("tryWithoutAccount"), _card))
-    , _footer(new AuthLegalFooter(kit_look::lookOf(&state).dark, state))
+    , _footer(new AuthLegalFooter(state_look::lookOf(state).dark, state))
 {
     setObjectName(QStringLiteral("authPage"));
     _card->setObjectName(QStringLiteral("authCard"));
@@ -286,7 +287,7 @@ void AuthScreen::_refresh()
     _segments->setSelectedKey(mode == Mode::signUp ? signUpKey : signInKey);
     _segments->setVisible(signInOrUp);
 
-    const KitLook look = kit_look::lookOf(&_state);
+    const KitLook look = state_look::lookOf(_state);
     _errorBox->setColor(look.danger);
     _errorBox->setText(c.error());
     _infoBox->setColor(look.success);
@@ -337,7 +338,7 @@ void AuthScreen::_refresh()
 
 void AuthScreen::_applyIcons()
 {
-    const KitLook look = kit_look::lookOf(&_state);
+    const KitLook look = state_look::lookOf(_state);
     const QColor muted = look.secondaryText();
     const AuthFormController &c = *_controller;
     _emailIcon->setIcon(auth_icons::icon(AuthIcon::Mail, iconPx, muted));
@@ -351,7 +352,7 @@ void AuthScreen::_applyIcons()
 
 void AuthScreen::_applyLook()
 {
-    const KitLook look = kit_look::lookOf(&_state);
+    const KitLook look = state_look::lookOf(_state);
     const AppTheme &theme = _state.themeNotifier().value();
     const auto px = [&look](int size) {
         return QString::number(std::max(1L, std::lround(size * look.textScale)));
@@ -421,7 +422,7 @@ void AuthScreen::showEvent(QShowEvent *event)
 
 void AuthScreen::paintEvent(QPaintEvent *)
 {
-    const KitLook look = kit_look::lookOf(&_state);
+    const KitLook look = state_look::lookOf(_state);
     QPainter p(this);
     QLinearGradient gradient(QPointF(0, 0), QPointF(width(), height()));
     gradient.setColorAt(0, look.scaffold);

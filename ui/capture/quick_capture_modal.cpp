@@ -10,6 +10,7 @@
 #include "framing/ui_modal_card.h"
 #include "look/kit_icon.h"
 #include "look/kit_look.h"
+#include "look/state_look_feed.h"
 #include "rules/facet_utils.h"
 #include "selection/ui_priority_stars_inline.h"
 #include "selection/ui_project_chip.h"
@@ -311,7 +312,7 @@ QWidget *QuickCaptureModal::_buildContent()
 
 void QuickCaptureModal::_restyle()
 {
-    const KitLook look = kit_look::lookOf(&_state);
+    const KitLook look = state_look::lookOf(_state);
     _line->setFont(look.font(17, 600));
     _line->document()->setDefaultFont(_line->font());
     _line->setStyleSheet(textStyle(look));
@@ -351,7 +352,7 @@ void QuickCaptureModal::_refresh()
     _syncing = false;
     _details->setVisible(_controller->detailsShown());
 
-    const KitLook look = kit_look::lookOf(&_state);
+    const KitLook look = state_look::lookOf(_state);
     const QuickCaptureController::Effective e = _controller->effective();
     static_cast<IconMark *>(_kindMark)->show(
         e.goal ? KitIcon::Flag : KitIcon::None,

@@ -5,6 +5,7 @@
 #include "auth/auth_wrap_layout.h"
 #include "detail/detail_icon_button.h"
 #include "editing/ui_inline_title.h"
+#include "look/state_look_feed.h"
 #include "progress/ui_goal_link_badge.h"
 #include "selection/ui_priority_stars_inline.h"
 #include "selection/ui_project_chip.h"
@@ -108,7 +109,7 @@ void DetailHeaderBlock::_refresh()
 {
     const Parts parts = partsFor(_node, !_state.projects().isEmpty(), _state.linkedGoalOf(_node));
     const bool german = _state.isGerman();
-    const QColor muted = kit_look::lookOf(&_state).muted;
+    const QColor muted = state_look::lookOf(_state).muted;
     if (parts.checkable)
         _lead->setIcon(parts.done ? DetailIcon::CheckCircle : DetailIcon::Circle,
                        parts.done ? QColor::fromRgba(_state.successColor()) : muted,

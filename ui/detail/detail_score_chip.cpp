@@ -5,6 +5,7 @@
 #include "detail/detail_icons.h"
 #include "detail/score_why_card.h"
 #include "framing/kit_window_host.h"
+#include "look/kit_look_provider.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -24,7 +25,7 @@ ScoreWhyDialog::ScoreWhyDialog(const ContainerScoreInfo &info, QWidget *parent)
 {
     setObjectName(QStringLiteral("scoreWhyDialog"));
     setAttribute(Qt::WA_TranslucentBackground);
-    const KitLook look = kit_look::lookOf(AppState::instance());
+    const KitLook look = KitLookProvider::current().look();
     setWindowTitle(AppTranslations::t(QStringLiteral("score_why_title"), look.german));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 16);
@@ -68,7 +69,7 @@ void ScoreWhyDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const KitLook look = kit_look::lookOf(AppState::instance());
+    const KitLook look = KitLookProvider::current().look();
     KitWidget::paintFrame(painter, QRectF(rect()), 16, look.card, look.border());
 }
 

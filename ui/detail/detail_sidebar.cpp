@@ -206,6 +206,7 @@ void DetailSidebar::_build()
         params.fontSize = 13;
         params.allowExpand = true;
         params.framed = false;
+        params.urlOpener = _state.seams().urlOpener;
         _description = new RichDescriptionField(params);
         description->addWidget(_description);
         body->addLayout(description);

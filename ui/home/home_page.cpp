@@ -8,6 +8,7 @@
 #include "home/home_keys.h"
 #include "home/home_modal_host.h"
 #include "look/kit_look.h"
+#include "look/state_look_feed.h"
 #include "services/app_info_service.h"
 
 #include <QHash>
@@ -134,9 +135,9 @@ void HomePage::_openQuickCaptureModal(std::optional<Node> draft, bool fromButton
 void HomePage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    HomeBackground::of(_state.glowStopsCount(), _state.isDark(), kit_look::lookOf(&_state).scaffold,
-                       _state.effectiveGlowColor1(), _state.effectiveGlowColor2(),
-                       _state.effectiveGlowColor3())
+    HomeBackground::of(_state.glowStopsCount(), _state.isDark(),
+                       state_look::lookOf(_state).scaffold, _state.effectiveGlowColor1(),
+                       _state.effectiveGlowColor2(), _state.effectiveGlowColor3())
         .paint(painter, rect());
 }
 

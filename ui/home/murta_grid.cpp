@@ -7,6 +7,7 @@
 #include "home/node_tile.h"
 #include "home/today_capacity_hull.h"
 #include "look/kit_motion.h"
+#include "look/state_look_feed.h"
 #include "theme/theme_notifier.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
@@ -242,7 +243,7 @@ QSize MurtaGrid::_available() const
 
 NodeTileLook MurtaGrid::_tileLook() const
 {
-    const KitLook kit = kit_look::lookOf(&_state);
+    const KitLook kit = state_look::lookOf(_state);
     const AppTheme &theme = _state.themeNotifier().value();
     NodeTileLook look;
     look.dark = _state.isDark();

@@ -85,7 +85,7 @@ AdminDialogFrame::AdminDialogFrame(Content content, AppState *state, QWidget *pa
 
     if (content.onClose)
         connect(_close, &QToolButton::clicked, this, content.onClose);
-    kit_colors::follow(this, state, [this](const KitColors &colors, bool) {
+    kit_colors::follow(this, [this](const KitColors &colors, bool) {
         _colors = colors;
         setTextColor(_title, colors.onSurface);
         setTextColor(_subtitle, colors.accent);

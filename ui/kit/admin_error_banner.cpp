@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 
-AdminErrorBanner::AdminErrorBanner(const QString &message, AppState *state, QWidget *parent)
+AdminErrorBanner::AdminErrorBanner(const QString &message, AppState * /*state*/, QWidget *parent)
     : QWidget(parent)
     , _icon(new KitIconView(ViewIcon::ErrorOutline, 18))
     , _label(new QLabel)
@@ -22,7 +22,7 @@ AdminErrorBanner::AdminErrorBanner(const QString &message, AppState *state, QWid
     row->setSpacing(10);
     row->addWidget(_icon, 0, Qt::AlignTop);
     row->addWidget(_label, 1);
-    kit_colors::follow(this, state, [this](const KitColors &colors, bool) {
+    kit_colors::follow(this, [this](const KitColors &colors, bool) {
         _colors = colors;
         _icon->setColor(colors.danger);
         QPalette palette = _label->palette();

@@ -1,9 +1,7 @@
 #include "description_look.h"
 
-#include "app_state/app_state.h"
 #include "code_font.h"
-#include "theme/theme_notifier.h"
-#include "theme/themes.h"
+#include "look/kit_look.h"
 
 namespace {
 
@@ -11,9 +9,9 @@ constexpr qreal kDarkFillAlpha = 0.35;
 
 } // namespace
 
-DescriptionLook descriptionLookOf(const AppState *state)
+DescriptionLook descriptionLookOf(const KitLook &kit)
 {
-    const AppTheme &theme = state ? state->themeNotifier().value() : themes::lightTheme();
+    const AppTheme &theme = kit.theme;
     DescriptionLook look;
     look.text = QColor::fromRgba(theme.onSurface);
     look.muted = QColor::fromRgba(theme.bodySmall.color);
@@ -25,9 +23,7 @@ DescriptionLook descriptionLookOf(const AppState *state)
     look.accent = QColor::fromRgba(theme.primary);
     look.marker = QColor::fromRgba(theme.primary);
     look.monospaceFamily = codeFontFamily();
-    if (state) {
-        look.textScale = state->uiScale();
-        look.german = state->isGerman();
-    }
+    look.textScale = kit.textScale;
+    look.german = kit.german;
     return look;
 }

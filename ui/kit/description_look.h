@@ -3,12 +3,12 @@
 #include <QColor>
 #include <QString>
 
-class AppState;
+struct KitLook;
 
 // What the description field and its live styling read from the application: colours, the text
-// scale and the language. One lookup, so that the colours can follow the state's own getters
-// (accent, muted text, the note kind's colour) once it has them; until then they come from the
-// theme in force.
+// scale and the language. One lookup, so that the colours can follow the kit look's own words
+// (accent, muted text, the note kind's colour) once they agree; until then they come from the
+// theme the look was built from.
 struct DescriptionLook
 {
     QColor text;   // on-surface
@@ -25,5 +25,4 @@ struct DescriptionLook
     bool operator==(const DescriptionLook &) const = default;
 };
 
-// The state's look, or the default light look (German, scale 1) without a state.
-DescriptionLook descriptionLookOf(const AppState *state);
+DescriptionLook descriptionLookOf(const KitLook &look);

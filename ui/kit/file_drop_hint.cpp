@@ -21,7 +21,7 @@ QFont hintFont(QFont font)
 
 } // namespace
 
-FileDropHint::FileDropHint(AppState *state, FileDropHub *hub, QWidget *parent)
+FileDropHint::FileDropHint(AppState * /*state*/, FileDropHub *hub, QWidget *parent)
     : QWidget(parent)
     , _hub(hub ? *hub : FileDropHub::instance())
     , _fade(new QVariantAnimation(this))
@@ -33,7 +33,7 @@ FileDropHint::FileDropHint(AppState *state, FileDropHub *hub, QWidget *parent)
         _opacity = value.toReal();
         update();
     });
-    kit_colors::follow(this, state, [this](const KitColors &colors, bool german) {
+    kit_colors::follow(this, [this](const KitColors &colors, bool german) {
         _colors = colors;
         _text = AppTranslations::t(QStringLiteral("file_drop_hint"), german);
         updateGeometry();

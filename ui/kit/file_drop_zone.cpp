@@ -65,7 +65,7 @@ private:
 } // namespace
 
 FileDropZone::FileDropZone(QWidget *child, FileDropTarget::OnDrop onDrop, QString label,
-                           bool enabled, qreal radius, AppState *state, FileDropHub *hub,
+                           bool enabled, qreal radius, AppState * /*state*/, FileDropHub *hub,
                            QWidget *parent)
     : QWidget(parent)
     , _child(child ? child : new QWidget)
@@ -82,7 +82,7 @@ FileDropZone::FileDropZone(QWidget *child, FileDropTarget::OnDrop onDrop, QStrin
     layout->addWidget(_child);
     _overlay = new DropOverlay(this, _colors, _label, _radius);
     _overlay->hide();
-    kit_colors::follow(this, state, [this](const KitColors &colors, bool) {
+    kit_colors::follow(this, [this](const KitColors &colors, bool) {
         _colors = colors;
         _overlay->update();
     });

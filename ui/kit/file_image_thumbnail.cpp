@@ -21,7 +21,8 @@ constexpr int decodeWidth = 720;
 } // namespace
 
 FileImageThumbnail::FileImageThumbnail(QString path, std::function<void()> onTap, int maxHeight,
-                                       FileAddresses &addresses, AppState *state, QWidget *parent)
+                                       FileAddresses &addresses, AppState * /*state*/,
+                                       QWidget *parent)
     : QWidget(parent)
     , _path(std::move(path))
     , _onTap(std::move(onTap))
@@ -30,7 +31,7 @@ FileImageThumbnail::FileImageThumbnail(QString path, std::function<void()> onTap
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    kit_colors::follow(this, state, [this](const KitColors &colors, bool) {
+    kit_colors::follow(this, [this](const KitColors &colors, bool) {
         _colors = colors;
         update();
     });

@@ -89,7 +89,7 @@ QToolButton *headerButton()
 } // namespace
 
 FilePreviewDialog::FilePreviewDialog(Node node, FileAddresses &addresses, UrlOpener *urlOpener,
-                                     std::function<void()> onClose, AppState *state,
+                                     std::function<void()> onClose, AppState * /*state*/,
                                      QWidget *parent)
     : QWidget(parent)
     , _node(std::move(node))
@@ -152,7 +152,7 @@ FilePreviewDialog::FilePreviewDialog(Node node, FileAddresses &addresses, UrlOpe
         if (_onClose)
             _onClose();
     });
-    kit_colors::follow(this, state, [this](const KitColors &colors, bool german) {
+    kit_colors::follow(this, [this](const KitColors &colors, bool german) {
         _colors = colors;
         _german = german;
         _render();
@@ -237,9 +237,8 @@ void FilePreviewDialog::_render()
     palette.setColor(QPalette::WindowText, _colors.onSurface);
     palette.setColor(QPalette::Window, _colors.surface);
     setPalette(palette);
-    QPalette metaPalette = palette;
-    metaPalette.setColor(QPalette::WindowText, _colors.muted);
-    _metaLabel->setPalette(metaPalette);
+    // Palettes set before the dialog is polished give way to the application's style sheet.
+    _metaLabel->setStyleSheet(QStringLiteral("color: %1").arg(_colors.muted.name(QColor::HexArgb)));
     QPalette dividerPalette = palette;
     dividerPalette.setColor(QPalette::Window, _colors.divider);
     _divider->setPalette(dividerPalette);

@@ -34,9 +34,9 @@ void FilePreviewNotice::set(ViewIcon icon, const QString &text)
 void FilePreviewNotice::setColor(const QColor &color)
 {
     _icon->setColor(KitColors::alpha(color, 0.7));
-    QPalette palette = _label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    _label->setPalette(palette);
+    // A palette set before the dialog is polished gives way to the application's style sheet;
+    // the label's own sheet keeps the muted colour.
+    _label->setStyleSheet(QStringLiteral("color: %1").arg(color.name(QColor::HexArgb)));
 }
 
 ViewIcon FilePreviewNotice::icon() const

@@ -1,8 +1,6 @@
 #include "kit_colors.h"
 
-#include "app_state/app_state.h"
-#include "theme/theme_notifier.h"
-#include "theme/themes.h"
+#include "look/kit_look_provider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,19 +44,14 @@ QColor KitColors::alpha(QColor color, qreal opacity)
 
 namespace kit_colors {
 
-void follow(QObject *context, AppState *state,
-            std::function<void(const KitColors &colors, bool german)> apply)
+void follow(QObject *context, std::function<void(const KitColors &colors, bool german)> apply)
 {
-    if (!state) {
-        apply(KitColors::of(themes::lightTheme()), true);
-        return;
-    }
-    const auto update = [state, apply] {
-        apply(KitColors::of(state->themeNotifier().value()), state->isGerman());
+    const KitLookProvider &provider = KitLookProvider::current();
+    const auto update = [&provider, apply = std::move(apply)] {
+        apply(KitColors::of(provider.look().theme), provider.look().german);
     };
     update();
-    StateStore::subscribe(*state, context, state_aspects::look, update);
-    QObject::connect(&state->themeNotifier(), &ThemeNotifier::valueChanged, context, update);
+    QObject::connect(&provider, &KitLookProvider::lookChanged, context, update);
 }
 
 } // namespace kit_colors

@@ -7,8 +7,6 @@
 
 #include <functional>
 
-class AppState;
-
 // The colours the file views, the frame and the hint bubble paint with, taken from one theme.
 struct KitColors
 {
@@ -29,9 +27,8 @@ struct KitColors
 
 namespace kit_colors {
 
-// Calls apply now and after every change of the state or its theme, while context lives. Without
-// a state the default light theme is used once, in German.
-void follow(QObject *context, AppState *state,
-            std::function<void(const KitColors &colors, bool german)> apply);
+// Calls apply now and after every change of the kit's look (KitLookProvider::current()), while
+// context lives.
+void follow(QObject *context, std::function<void(const KitColors &colors, bool german)> apply);
 
 } // namespace kit_colors

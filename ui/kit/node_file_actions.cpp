@@ -1,6 +1,5 @@
 #include "node_file_actions.h"
 
-#include "app_state/app_state.h"
 #include "app_state/url_opener.h"
 #include "app_translations.h"
 #include "file_addresses.h"
@@ -195,8 +194,7 @@ QCoro::Task<> showFilePreview(NodeFileContext context, Node node)
     layout->setContentsMargins(0, 0, 0, 0);
     QDialog *raw = dialog.data();
     const std::function<void()> close = [raw] { raw->reject(); };
-    auto *preview = new FilePreviewDialog(node, *context.addresses, context.urlOpener, close,
-                                          AppState::instance());
+    auto *preview = new FilePreviewDialog(node, *context.addresses, context.urlOpener, close);
     preview->setFixedSize(content);
     layout->addWidget(preview);
     dialog->setPalette(preview->palette());

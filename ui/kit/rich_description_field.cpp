@@ -1,15 +1,15 @@
 #include "rich_description_field.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "description_editor_field.h"
 #include "description_format_button.h"
 #include "description_format_toolbar.h"
 #include "description_reading_view.h"
 #include "dialog_markdown_link_prompt.h"
+#include "look/kit_look_provider.h"
 #include "markdown_live_controller.h"
 #include "rich_description_field_state.h"
-#include "theme/theme_notifier.h"
+#include "ui_formatted_text.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -36,7 +36,7 @@ constexpr qreal kExpandedFontSize = 15;
 RichDescriptionField::RichDescriptionField(Params params, QWidget *parent)
     : QWidget(parent)
     , _params(std::move(params))
-    , _look(descriptionLookOf(AppState::instance()))
+    , _look(descriptionLookOf(KitLookProvider::current().look()))
     , _textController(markdown_live_controller::createMarkdownLiveController(_params.text))
     , _editorField(new DescriptionEditorField(*_textController, this))
     , _readingView(new DescriptionReadingView([this] { _state->_startEditing(); },
@@ -88,12 +88,11 @@ RichDescriptionField::RichDescriptionField(Params params, QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred,
                   _params.expands ? QSizePolicy::Expanding : QSizePolicy::Maximum);
 
+    _readingView->formattedText()->setUrlOpener(_params.urlOpener);
     _applyLook();
-    if (AppState *app = AppState::instance()) {
-        StateStore::subscribe(*app, this, state_aspects::look, [this] { _followLook(); });
-        connect(&app->themeNotifier(), &ThemeNotifier::valueChanged, this,
-                &RichDescriptionField::_followLook);
-    }
+    const KitLookProvider &provider = KitLookProvider::current();
+    connect(&provider, &KitLookProvider::lookChanged, this,
+            [this, &provider] { _followLook(provider.look()); });
 }
 
 RichDescriptionField::~RichDescriptionField()
@@ -124,10 +123,10 @@ bool RichDescriptionField::isEditing() const
     return _state->editing();
 }
 
-void RichDescriptionField::_followLook()
+void RichDescriptionField::_followLook(const KitLook &kit)
 {
-    // The state notifies for every change; restyling is only needed when the look changed.
-    DescriptionLook look = descriptionLookOf(AppState::instance());
+    // Restyling is only needed when the part of the look the field shows changed.
+    DescriptionLook look = descriptionLookOf(kit);
     if (look == _look)
         return;
     _look = std::move(look);
@@ -221,6 +220,7 @@ void RichDescriptionField::_openExpanded()
     inner.expands = true;
     inner.initiallyEditing = true;
     inner.framed = true;
+    inner.urlOpener = _params.urlOpener;
     inner.onChanged = [this](const QString &text) { _state->expandedChanged(text); };
     auto *field = new RichDescriptionField(inner, dialog);
     field->setLinkPrompt(_prompt);

@@ -18,6 +18,8 @@ class DescriptionReadingView;
 class MarkdownLinkPrompt;
 class MarkdownLiveController;
 class RichDescriptionFieldState;
+class UrlOpener;
+struct KitLook;
 
 // The one control that edits a node's description (Markdown). At rest it shows the text
 // formatted; a click switches to a toolbar over the live-styled editor, which ends with "done" or
@@ -40,6 +42,7 @@ public:
         bool allowExpand = false;
         bool initiallyEditing = false;
         bool framed = true;
+        UrlOpener *urlOpener = nullptr; // opens the links of the read-only text; not owned
     };
 
     explicit RichDescriptionField(Params params, QWidget *parent = nullptr);
@@ -62,7 +65,7 @@ public:
 
 private:
     void _rebuild();
-    void _followLook();
+    void _followLook(const KitLook &kit);
     void _applyLook();
     QCoro::Task<> _insertLink();
     void _openExpanded();

@@ -1,9 +1,8 @@
 #include "show_markdown_link_dialog.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
+#include "look/kit_look_provider.h"
 #include "markdown/inline_markdown.h"
-#include "theme/theme_notifier.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDialog>
@@ -57,13 +56,8 @@ private:
 
 MarkdownLinkDialogLook lookOfTheApp()
 {
-    MarkdownLinkDialogLook look;
-    if (const AppState *state = AppState::instance()) {
-        const AppTheme &theme = state->themeNotifier().value();
-        look = {state->isGerman(), QColor::fromRgba(theme.primary),
-                QColor::fromRgba(theme.surface)};
-    }
-    return look;
+    const KitLook &kit = KitLookProvider::current().look();
+    return {kit.german, QColor::fromRgba(kit.theme.primary), QColor::fromRgba(kit.theme.surface)};
 }
 
 // The Markdown link for what the user typed, or none when there is no real target.

@@ -1,10 +1,9 @@
 #include "ui_formatted_text.h"
 
-#include "app_state/app_state.h"
 #include "app_state/url_opener.h"
 #include "code_font.h"
+#include "look/kit_look_provider.h"
 #include "markdown/inline_markdown.h"
-#include "theme/theme_notifier.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -86,8 +85,7 @@ UiFormattedText::UiFormattedText(const QString &text, qreal baseFontSize, QWidge
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     _relayout();
-    if (AppState *state = AppState::instance())
-        _followAppState(*state);
+    _followKitLook();
 }
 
 UiFormattedText::~UiFormattedText()
@@ -131,19 +129,18 @@ void UiFormattedText::setUrlOpener(UrlOpener *opener)
 }
 
 // Lays out again whenever the state notifies or its theme changes.
-void UiFormattedText::_followAppState(AppState &state)
+void UiFormattedText::_followKitLook()
 {
-    const auto apply = [this, &state] {
-        const AppTheme &theme = state.themeNotifier().value();
+    const KitLookProvider &provider = KitLookProvider::current();
+    const auto apply = [this, &provider] {
+        const AppTheme &theme = provider.look().theme;
         // The theme has no on-surface-variant, so quotes use on-surface; the accent is the primary
         // colour the theme was built from.
         setLook({QColor::fromRgba(theme.onSurface), QColor::fromRgba(theme.onSurface),
                  QColor::fromRgba(theme.primary), _look.monospaceFamily});
     };
     apply();
-    StateStore::subscribe(state, this, state_aspects::look, apply);
-    connect(&state.themeNotifier(), &ThemeNotifier::valueChanged, this, apply);
-    setUrlOpener(state.seams().urlOpener);
+    connect(&provider, &KitLookProvider::lookChanged, this, apply);
 }
 
 qsizetype UiFormattedText::entryCount() const

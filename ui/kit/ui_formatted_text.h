@@ -15,7 +15,6 @@
 #include <memory>
 #include <vector>
 
-class AppState;
 class UrlOpener;
 
 // The colours and code family formatted text is drawn with, fed from the theme: text is the
@@ -33,8 +32,8 @@ struct FormattedTextLook
 // Shows a Markdown text read-only, as the parser reads it: headings larger and bold, bullets and
 // numbers with an accent label, quotes behind a bar, inline styles and links that open through the
 // URL opener. Each parsed line is laid out as one paragraph (one QTextLayout); sizes are logical
-// pixels. With an application state alive it follows its theme and opens links through its
-// opener; the setters below serve views without one.
+// pixels. Its colours follow the kit's look provider (setLook() holds until the look changes);
+// links open through the opener it is given.
 class UiFormattedText : public QWidget
 {
     Q_OBJECT
@@ -94,7 +93,7 @@ private:
     };
     struct Layout;
 
-    void _followAppState(AppState &state);
+    void _followKitLook();
     void _contentChanged();
     // Lays the text out again at the current width; the previous link areas go.
     void _relayout();

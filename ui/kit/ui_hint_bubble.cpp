@@ -78,7 +78,7 @@ private:
 
 } // namespace
 
-UiHintBubble::UiHintBubble(OnDismiss onDismiss, AppState *state, QWidget *parent)
+UiHintBubble::UiHintBubble(OnDismiss onDismiss, AppState * /*state*/, QWidget *parent)
     : QWidget(parent)
     , _onDismiss(std::move(onDismiss))
     , _entry(new QVariantAnimation(this))
@@ -130,7 +130,7 @@ UiHintBubble::UiHintBubble(OnDismiss onDismiss, AppState *state, QWidget *parent
         _place();
     });
 
-    kit_colors::follow(this, state, [this](const KitColors &colors, bool german) {
+    kit_colors::follow(this, [this](const KitColors &colors, bool german) {
         _colors = colors;
         _german = german;
         _render();

@@ -1,6 +1,7 @@
 #include "app_state/app_state.h"
 #include "app_state/backend_facade.h"
 #include "entry/my_app.h"
+#include "look/kit_look_provider.h"
 #include "placeholders/not_found_page.h"
 #include "router/app_router.h"
 #include "services/backend.h"
@@ -115,6 +116,17 @@ private slots:
                  QColor(themes::lightTheme().pageBackground));
         QVERIFY(app.window().findChild<QLabel *>(QStringLiteral("themeFade")));
         QTRY_VERIFY(!app.window().findChild<QLabel *>(QStringLiteral("themeFade")));
+    }
+
+    void theControlsFollowTheState()
+    {
+        {
+            MyApp app(nullptr, {});
+            app.state().setDarkMode(true);
+            QTRY_VERIFY(KitLookProvider::current().look().dark);
+        }
+        // The program's provider went with it.
+        QCOMPARE(KitLookProvider::current().look(), kit_look::initialLook());
     }
 
     void messagesReachTheSnackBar()

@@ -11,6 +11,7 @@
 #include "detail/score_why_card.h"
 #include "editing/ui_inline_edit_row.h"
 #include "editing/ui_inline_title.h"
+#include "fed_kit_look.h"
 #include "file_drop_zone.h"
 #include "framing/kit_window_host.h"
 #include "widget_test_environment.h"
@@ -99,6 +100,7 @@ private:
     DetailSidebar &show(const Node &node);
 
     std::unique_ptr<AppState> _state;
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<DetailSidebar> _sidebar;
     QList<Node> _updates;
     QStringList _deleted;
@@ -109,6 +111,7 @@ void TestDetailSidebar::init()
 {
     _state = std::make_unique<AppState>(AppStateSeams{});
     _state->setLanguage(QStringLiteral("en"));
+    _look = std::make_unique<test_support::FedKitLook>(*_state);
     _updates.clear();
     _deleted.clear();
     _toggled.clear();
@@ -117,6 +120,7 @@ void TestDetailSidebar::init()
 void TestDetailSidebar::cleanup()
 {
     _sidebar.reset();
+    _look.reset();
     _state.reset();
 }
 

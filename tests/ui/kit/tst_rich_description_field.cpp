@@ -1,9 +1,12 @@
 // The description field as a user meets it: click to edit, format with the keyboard, insert a
 // link through a prompt that answers in place of the dialog, and edit in the larger view.
+#include "app_state/url_opener.h"
 #include "description_editor_field.h"
 #include "description_format_button.h"
 #include "description_format_toolbar.h"
 #include "description_reading_view.h"
+#include "kit_looks.h"
+#include "look/kit_look_provider.h"
 #include "markdown_link_prompt.h"
 #include "rich_description_field.h"
 #include "rich_description_field_state.h"
@@ -16,6 +19,7 @@
 #include <QShortcut>
 #include <QTest>
 #include <QTextEdit>
+#include <QTextLine>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -37,6 +41,18 @@ public:
     QStringList asked;
 };
 
+class RecordingOpener : public UrlOpener
+{
+public:
+    bool open(const QUrl &url) override
+    {
+        opened.append(url);
+        return false; // a failure the field must ignore
+    }
+
+    QList<QUrl> opened;
+};
+
 } // namespace
 
 class TestRichDescriptionField : public QObject
@@ -49,6 +65,7 @@ private:
     QLineEdit *_other = nullptr;
     QStringList _changes;
     FakeLinkPrompt _prompt;
+    RecordingOpener _opener;
 
     RichDescriptionField &show(const QString &text, bool allowExpand = true)
     {
@@ -61,6 +78,7 @@ private:
         params.maxLines = 4;
         params.allowExpand = allowExpand;
         params.onChanged = [this](const QString &t) { _changes << t; };
+        params.urlOpener = &_opener;
         _field = new RichDescriptionField(params, _window.get());
         _field->setLinkPrompt(&_prompt);
         _other = new QLineEdit(_window.get());
@@ -89,6 +107,7 @@ private slots:
         _window.reset();
         _changes.clear();
         _prompt = FakeLinkPrompt();
+        _opener.opened.clear();
     }
 
     void clickOpensTheEditorWithTheFocus();
@@ -103,6 +122,8 @@ private slots:
     void expandButtonLeavesTheTextWhole();
     void blankShowsPlaceholderWithoutExpand();
     void longTextStopsAtTheMaximum();
+    void followsTheKitLook();
+    void linksOpenThroughTheGivenOpener();
 };
 
 void TestRichDescriptionField::clickOpensTheEditorWithTheFocus()
@@ -321,6 +342,26 @@ void TestRichDescriptionField::longTextStopsAtTheMaximum()
     // Four lines at 13 px: 4 x 13 x 1.5 + 24; the rest scrolls.
     QCOMPARE(field.readingView()->height(), 102);
     QVERIFY(field.readingView()->formattedText()->height() > 102);
+}
+
+void TestRichDescriptionField::followsTheKitLook()
+{
+    KitLookProvider provider;
+    KitLookProvider::install(&provider);
+    RichDescriptionField &field = show(QStringLiteral("Notes"));
+    QCOMPARE(field.toolbar()->doneButton()->text(), QStringLiteral("Fertig"));
+    provider.setLook(kit_looks::look(true, false));
+    QCOMPARE(field.toolbar()->doneButton()->text(), QStringLiteral("Done"));
+}
+
+void TestRichDescriptionField::linksOpenThroughTheGivenOpener()
+{
+    show(QStringLiteral("[docs](docs/x)"));
+    UiFormattedText *text = _field->readingView()->formattedText();
+    const QTextLine line = text->entry(0).paragraph->lineAt(0);
+    const QPointF onLink(line.cursorToX(1), line.y() + line.height() / 2);
+    QTest::mouseClick(text, Qt::LeftButton, {}, onLink.toPoint());
+    QCOMPARE(_opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://docs/x"))});
 }
 
 WEXO_WIDGET_TEST_MAIN(TestRichDescriptionField)

@@ -1,7 +1,8 @@
 // The link dialog answered as a user would: typing, clicking and pressing keys.
-#include "app_state/app_state.h"
 #include "await_task.h"
 #include "dialog_markdown_link_prompt.h"
+#include "kit_looks.h"
+#include "look/kit_look_provider.h"
 #include "show_markdown_link_dialog.h"
 #include "widget_test_environment.h"
 
@@ -77,7 +78,7 @@ private slots:
     void enterNeverSubmits();
     void closingTheWindowCancels();
     void promptAsksThroughTheDialog();
-    void readsTheLanguageOfTheApplication();
+    void readsTheLanguageOfTheKitLook();
 };
 
 void TestShowMarkdownLinkDialog::insertsLink_data()
@@ -190,10 +191,11 @@ void TestShowMarkdownLinkDialog::promptAsksThroughTheDialog()
     QCOMPARE(awaitTask(std::move(task)), Link("[Docs](mailto:a@b)"));
 }
 
-void TestShowMarkdownLinkDialog::readsTheLanguageOfTheApplication()
+void TestShowMarkdownLinkDialog::readsTheLanguageOfTheKitLook()
 {
-    AppState state({});
-    state.setLanguage(QStringLiteral("en"));
+    KitLookProvider provider;
+    KitLookProvider::install(&provider);
+    provider.setLook(kit_looks::look(false, false));
     DialogMarkdownLinkPrompt prompt(_window.get());
     auto task = prompt.askForLink(QStringLiteral("Docs"));
     QDialog *dialog = openDialog(_window.get());

@@ -1,7 +1,5 @@
 // What the formatted text view shows and what its links do, at the announcement's base size 14.
-#include "app_state/app_state.h"
-#include "app_state/url_opener.h"
-#include "theme/theme_notifier.h"
+#include "look/kit_look_provider.h"
 #include "ui_formatted_text.h"
 #include "widget_test_environment.h"
 
@@ -34,18 +32,6 @@ QPoint pointAt(const QTextLayout *layout, int position)
     const qreal x = (line.cursorToX(position) + line.cursorToX(position + 1)) / 2;
     return QPointF(x, line.y() + line.height() / 2).toPoint();
 }
-
-class RecordingOpener : public UrlOpener
-{
-public:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return false; // a failure the view must ignore
-    }
-
-    QList<QUrl> opened;
-};
 
 } // namespace
 
@@ -86,7 +72,7 @@ private slots:
     void unparsableTargetDoesNothing();
     void onlyTheLastLayoutsLinksReact();
     void pointerShowsClickOverLinks();
-    void followsTheApplicationState();
+    void followsTheKitLook();
 };
 
 void TestUiFormattedText::headingSizes_data()
@@ -236,26 +222,20 @@ void TestUiFormattedText::pointerShowsClickOverLinks()
     QCOMPARE(view.cursor().shape(), Qt::ArrowCursor);
 }
 
-void TestUiFormattedText::followsTheApplicationState()
+void TestUiFormattedText::followsTheKitLook()
 {
-    RecordingOpener opener;
-    AppStateSeams seams;
-    seams.urlOpener = &opener;
-    AppState state(seams);
+    KitLookProvider provider;
+    KitLookProvider::install(&provider);
     UiFormattedText view(QStringLiteral("- [docs](docs/x)"), 14);
     view.resize(400, 100);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-
-    const AppTheme &theme = state.themeNotifier().value();
     QCOMPARE(formatAt(view.entry(0).label, 0).foreground().color(),
-             QColor::fromRgba(theme.primary));
-    QTest::mouseClick(&view, Qt::LeftButton, {}, pointAt(view.entry(0).paragraph, 1));
-    QCOMPARE(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://docs/x"))});
+             QColor::fromRgba(provider.look().theme.primary));
 
-    AppTheme green = theme;
-    green.primary = 0xFF2E7D32;
-    state.themeNotifier().setValue(green);
+    KitLook green = provider.look();
+    green.theme.primary = 0xFF2E7D32;
+    provider.setLook(green);
     QCOMPARE(formatAt(view.entry(0).label, 0).foreground().color(), QColor(0xFF2E7D32));
 }
 

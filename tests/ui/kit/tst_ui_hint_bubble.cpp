@@ -1,7 +1,6 @@
 // When the hint bubble replays its entry, and what it says.
-#include "app_state/app_state.h"
-#include "theme/build_app_theme.h"
-#include "theme/theme_notifier.h"
+#include "kit_looks.h"
+#include "look/kit_look_provider.h"
 #include "ui_hint_bubble.h"
 #include "widget_test_environment.h"
 
@@ -59,12 +58,12 @@ void TestUiHintBubble::fillsTheShortcutAndDismissesTheShownKey()
 
 void TestUiHintBubble::darkModeChangesColoursWithoutReplay()
 {
-    AppState state({});
-    UiHintBubble bubble({}, &state);
+    KitLookProvider provider;
+    KitLookProvider::install(&provider);
+    UiHintBubble bubble({});
     bubble.setHint(QStringLiteral("hint_hold"));
     QCOMPARE(bubble.textColor(), QColor(0xFF1E293B));
-    state.themeNotifier().setValue(
-        build_app_theme::buildAppTheme(QStringLiteral("default"), true, 0xFF0284C7));
+    provider.setLook(kit_looks::look(true, true));
     QCOMPARE(bubble.textColor(), QColor(0xFFF8FAFC));
     QCOMPARE(bubble.entryCount(), 1);
 }

@@ -1,9 +1,6 @@
 #include "look/kit_look.h"
 
-#include "app_state/app_state.h"
-#include "theme/app_theme.h"
 #include "theme/font_manager.h"
-#include "theme/theme_notifier.h"
 #include "theme/themes.h"
 
 #include <algorithm>
@@ -48,6 +45,7 @@ KitLook lookFor(const AppTheme &theme, quint32 primary, bool grayscale, bool ger
     look.german = german;
     look.textScale = textScale;
     look.fontFamily = fontFamily;
+    look.theme = theme;
     look.primary = argb(primary);
     if (grayscale) {
         look.accent = argb(dark ? 0xFFE2E8F0 : 0xFF1E293B);
@@ -71,17 +69,10 @@ KitLook lookFor(const AppTheme &theme, quint32 primary, bool grayscale, bool ger
     return look;
 }
 
-KitLook lookOf(const AppState *state)
+KitLook initialLook()
 {
-    if (!state)
-        return lookFor(themes::lightTheme(), themes::lightTheme().primary, false, true, 1.0,
-                       FontManager::reportedFamily(QStringLiteral("Inter")));
-    const AppTheme &theme = state->themeNotifier().value();
-    // Until the state answers the appearance questions itself, the theme's primary role stands
-    // for the chosen colour; the monochrome theme shows itself by its dark on-primary colour.
-    const bool grayscale = theme.dark && theme.onPrimary == 0xFF0F172A;
-    return lookFor(theme, theme.primary, grayscale, state->isGerman(), state->uiScale(),
-                   FontManager::reportedFamily(state->fontFamily()));
+    return lookFor(themes::lightTheme(), themes::lightTheme().primary, false, true, 1.0,
+                   FontManager::reportedFamily(QStringLiteral("Inter")));
 }
 
 } // namespace kit_look

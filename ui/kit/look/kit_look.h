@@ -1,16 +1,15 @@
 #pragma once
 
+#include "theme/app_theme.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
 
-class AppState;
-struct AppTheme;
-
 // Everything the shared controls take from the application's appearance, as one value: the
 // colour words of the controls (accent, muted, warning, ...), dark mode, the monochrome preset,
-// the language and the text scale. Built in one place (kitLookOf) so that the controls never
-// reach into the state or the theme themselves.
+// the language and the text scale. Built in one place (lookFor) and handed out by the
+// KitLookProvider, so that the controls never reach into the state themselves.
 struct KitLook
 {
     bool dark = false;
@@ -30,6 +29,12 @@ struct KitLook
     QColor card;
     QColor divider;
     QColor scaffold; // the page background
+
+    // The theme the look was built from: the kit's older looks (descriptions, file views) still
+    // read its roles directly.
+    AppTheme theme;
+
+    bool operator==(const KitLook &) const = default;
 
     // The shared neutrals of the controls, light / dark.
     QColor secondaryText() const;
@@ -53,8 +58,7 @@ inline QColor argb(quint32 value)
 KitLook lookFor(const AppTheme &theme, quint32 primary, bool grayscale, bool german,
                 double textScale, const QString &fontFamily);
 
-// The look of the running application: its state's theme, language and text scale; the initial
-// light theme in German without a state.
-KitLook lookOf(const AppState *state);
+// The look before the program says otherwise: the initial light theme in German at scale 1.
+KitLook initialLook();
 
 } // namespace kit_look

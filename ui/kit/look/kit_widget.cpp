@@ -1,7 +1,6 @@
 #include "look/kit_widget.h"
 
-#include "app_state/app_state.h"
-#include "theme/theme_notifier.h"
+#include "look/kit_look_provider.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,13 +8,11 @@
 
 KitWidget::KitWidget(QWidget *parent)
     : QWidget(parent)
-    , _look(kit_look::lookOf(AppState::instance()))
 {
-    if (AppState *state = AppState::instance()) {
-        StateStore::subscribe(*state, this, state_aspects::look, [this] { _refreshLook(); });
-        connect(&state->themeNotifier(), &ThemeNotifier::valueChanged, this,
-                &KitWidget::_refreshLook);
-    }
+    const KitLookProvider &provider = KitLookProvider::current();
+    _look = provider.look();
+    connect(&provider, &KitLookProvider::lookChanged, this,
+            [this, &provider] { _refreshLook(provider.look()); });
 }
 
 void KitWidget::setLook(const KitLook &look)
@@ -27,11 +24,11 @@ void KitWidget::setLook(const KitLook &look)
     update();
 }
 
-void KitWidget::_refreshLook()
+void KitWidget::_refreshLook(const KitLook &look)
 {
     if (!_following)
         return;
-    _look = kit_look::lookOf(AppState::instance());
+    _look = look;
     lookChanged();
     updateGeometry();
     update();

@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
-// The base of the painted shared controls: it follows the application's look (theme, language,
-// text scale) while an application state is alive, tracks the pointer, and turns a click or
-// Enter/Space into tapped(). The controls paint from look() and lay out from pure functions.
+// The base of the painted shared controls: it follows the kit's look provider (theme, language,
+// text scale), tracks the pointer, and turns a click or Enter/Space into tapped(). The controls
+// paint from look() and lay out from pure functions.
 class KitWidget : public QWidget
 {
     Q_OBJECT
@@ -15,7 +15,7 @@ public:
     explicit KitWidget(QWidget *parent = nullptr);
 
     const KitLook &look() const { return _look; }
-    // Replaces the look the control was following; it no longer follows the state.
+    // Replaces the look the control was following; it no longer follows the provider.
     void setLook(const KitLook &look);
     bool isHovered() const { return _hovered; }
 
@@ -44,7 +44,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void _refreshLook();
+    void _refreshLook(const KitLook &look);
 
     KitLook _look;
     bool _following = true;

@@ -1,0 +1,100 @@
+// The state's appearance reaching the shared controls' look provider, for each kind of change.
+#include "app_state/app_state.h"
+#include "look/kit_look_provider.h"
+#include "look/state_look_feed.h"
+#include "theme/build_app_theme.h"
+#include "theme/theme_notifier.h"
+#include "widget_test_environment.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+struct Change
+{
+    std::function<void(AppState &)> make;
+    std::function<bool(const KitLook &)> shows;
+};
+
+const QHash<QString, Change> &changes()
+{
+    static const QHash<QString, Change> all = {
+        {QStringLiteral("dark mode"),
+         {[](AppState &s) { s.setDarkMode(true); }, [](const KitLook &l) { return l.dark; }}},
+        {QStringLiteral("monochrome"),
+         {[](AppState &s) {
+              s.setDarkMode(true);
+              s.setThemePreset();
+          },
+          [](const KitLook &l) { return l.grayscale; }}},
+        {QStringLiteral("primary colour"),
+         {[](AppState &s) { s.setPrimaryColor(0xFF2E7D32); },
+          [](const KitLook &l) { return l.primary == QColor(0xFF2E7D32); }}},
+        {QStringLiteral("language"),
+         {[](AppState &s) { s.setLanguage(QStringLiteral("en")); },
+          [](const KitLook &l) { return !l.german; }}},
+        {QStringLiteral("text scale"),
+         {[](AppState &s) { s.setUiScale(1.2); },
+          [](const KitLook &l) { return qFuzzyCompare(l.textScale, 1.2); }}},
+        {QStringLiteral("theme set directly"),
+         {[](AppState &s) {
+              s.themeNotifier().setValue(
+                  build_app_theme::buildAppTheme(QStringLiteral("default"), true, 0xFF0284C7));
+          },
+          [](const KitLook &l) { return l.dark && l.theme.dark; }}},
+    };
+    return all;
+}
+
+} // namespace
+
+class TestStateLookFeed : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyLookChangeReachesTheProvider_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const QString &name : changes().keys())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    void everyLookChangeReachesTheProvider()
+    {
+        QFETCH(QString, change);
+        AppState state({});
+        KitLookProvider provider;
+        feedKitLook(state, provider);
+        QCOMPARE(provider.look(), kit_look::initialLook());
+        QSignalSpy announced(&provider, &KitLookProvider::lookChanged);
+
+        changes()[change].make(state);
+        state.flushChanges();
+        QVERIFY(changes()[change].shows(provider.look()));
+        QCOMPARE(provider.look(), state_look::lookOf(state));
+        QVERIFY(announced.count() >= 1);
+    }
+
+    void aProviderFollowsOneState()
+    {
+        AppState first({});
+        AppState second({});
+        KitLookProvider provider;
+        feedKitLook(first, provider);
+        feedKitLook(second, provider);
+        first.setDarkMode(true);
+        first.flushChanges();
+        QVERIFY(!provider.look().dark);
+        second.setLanguage(QStringLiteral("en"));
+        second.flushChanges();
+        QVERIFY(!provider.look().german);
+    }
+};
+
+WEXO_WIDGET_TEST_MAIN(TestStateLookFeed)
+#include "tst_state_look_feed.moc"

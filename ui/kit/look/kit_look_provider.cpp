@@ -1,0 +1,42 @@
+#include "look/kit_look_provider.h"
+
+#include <utility>
+
+namespace {
+
+KitLookProvider *installed = nullptr;
+
+} // namespace
+
+KitLookProvider::KitLookProvider(QObject *parent)
+    : QObject(parent)
+    , _look(kit_look::initialLook())
+{}
+
+KitLookProvider::~KitLookProvider()
+{
+    if (installed == this)
+        installed = nullptr;
+}
+
+void KitLookProvider::setLook(const KitLook &look)
+{
+    if (look == _look)
+        return;
+    _look = look;
+    emit lookChanged();
+}
+
+KitLookProvider &KitLookProvider::current()
+{
+    if (installed)
+        return *installed;
+    // Made on first use, once the application (and its fonts) exist.
+    static KitLookProvider initial;
+    return initial;
+}
+
+KitLookProvider *KitLookProvider::install(KitLookProvider *provider)
+{
+    return std::exchange(installed, provider);
+}

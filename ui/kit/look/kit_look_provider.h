@@ -1,0 +1,34 @@
+#pragma once
+
+#include "look/kit_look.h"
+
+#include <QObject>
+
+// The look the shared controls follow. The program installs one and keeps it in step with its
+// appearance; a control connects to the provider current when it is made. Without an installed
+// provider the controls see the initial look (light, German, scale 1).
+class KitLookProvider : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KitLookProvider(QObject *parent = nullptr);
+    // An installed provider uninstalls itself.
+    ~KitLookProvider() override;
+
+    const KitLook &look() const { return _look; }
+    // Emits lookChanged() only when the look differs from the one held.
+    void setLook(const KitLook &look);
+
+    // The installed provider, or the one holding the initial look.
+    static KitLookProvider &current();
+    // Makes `provider` (not owned; nullptr: none) the one controls made from now on follow and
+    // answers the one installed before.
+    static KitLookProvider *install(KitLookProvider *provider);
+
+signals:
+    void lookChanged();
+
+private:
+    KitLook _look;
+};
