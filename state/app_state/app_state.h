@@ -709,8 +709,8 @@ protected:
                                                                   std::optional<QJsonObject> body);
 
 private:
-    // Rule M: the fetched messages replace the mailbox's held ones, keep the held links to
-    // nodes, and the list is sorted newest first.
+    // The fetched messages replace the mailbox's held ones, keep the held links to nodes, and
+    // the list is sorted newest first.
     void _mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId);
     void _changeEmailMessage(const QString &messageId,
                              const std::function<EmailMessage(const EmailMessage &)> &change);

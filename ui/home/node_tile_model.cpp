@@ -42,10 +42,10 @@ qint64 percent(double fraction)
 
 } // namespace
 
-NodeTileBorder _resolveTileBorderStyle(const QColor &danger, bool critical, bool dark,
-                                       bool shownDone, bool paused, bool selected, bool spotlight,
-                                       const QColor &accent, const QColor &warning,
-                                       bool nextStepOverripe)
+NodeTileBorder resolveTileBorderStyle(const QColor &danger, bool critical, bool dark,
+                                      bool shownDone, bool paused, bool selected, bool spotlight,
+                                      const QColor &accent, const QColor &warning,
+                                      bool nextStepOverripe)
 {
     if (spotlight && !shownDone)
         return {accent, 2, withAlpha(accent, dark ? 0.45 : 0.35)};
@@ -152,8 +152,8 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
         m.details = !m.compact;
 
     m.border =
-        _resolveTileBorderStyle(look.danger, m.critical, dark, m.shownDone, m.paused, m.selected,
-                                m.spotlight, look.accent, look.warning, facts.nextStepOverripe);
+        resolveTileBorderStyle(look.danger, m.critical, dark, m.shownDone, m.paused, m.selected,
+                               m.spotlight, look.accent, look.warning, facts.nextStepOverripe);
     if (m.shownDone) {
         m.fill = dark ? withAlpha(argb(0xFF10121A), 0.45) : withAlpha(argb(0xFFF8FAFC), 0.65);
         m.titleColor = argb(dark ? 0xFF64748B : 0xFF94A3B8);

@@ -181,7 +181,7 @@ struct NodeTileModel
 };
 
 // The border of a tile, the first rule that applies.
-NodeTileBorder _resolveTileBorderStyle(const QColor &danger, bool critical, bool dark,
-                                       bool shownDone, bool paused, bool selected, bool spotlight,
-                                       const QColor &accent, const QColor &warning,
-                                       bool nextStepOverripe);
+NodeTileBorder resolveTileBorderStyle(const QColor &danger, bool critical, bool dark,
+                                      bool shownDone, bool paused, bool selected, bool spotlight,
+                                      const QColor &accent, const QColor &warning,
+                                      bool nextStepOverripe);

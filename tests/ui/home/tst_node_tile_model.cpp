@@ -393,7 +393,7 @@ void TestNodeTileModel::borderOrder()
     QFETCH(QColor, color);
     QFETCH(qreal, width);
     QFETCH(bool, glow);
-    const NodeTileBorder border = _resolveTileBorderStyle(
+    const NodeTileBorder border = resolveTileBorderStyle(
         danger, critical, false, shownDone, paused, selected, spotlight, accent, warning, overripe);
     QCOMPARE(border.color, color);
     QCOMPARE(border.width, width);
