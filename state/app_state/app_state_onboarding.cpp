@@ -261,7 +261,7 @@ QCoro::Task<> AppState::_seedExampleBoard()
         node.hold = row.hold;
         node.hardStart = row.hardStart;
         ids.append(node.id);
-        co_await addNode(node, false, false);
+        co_await addNode(node, {.selectAfterAdd = false});
         if (!self)
             co_return;
         if (_loadEpoch != epoch) {

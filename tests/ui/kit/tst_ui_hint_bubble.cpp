@@ -64,7 +64,7 @@ void TestUiHintBubble::darkModeChangesColoursWithoutReplay()
     bubble.setHint(QStringLiteral("hint_hold"));
     QCOMPARE(bubble.textColor(), QColor(0xFF1E293B));
     state.themeNotifier().setValue(
-        build_app_theme::buildAppTheme(QStringLiteral("default"), true, 0xFF0284C7));
+        build_app_theme::buildAppTheme(QStringLiteral("default"), {.dark = true}, 0xFF0284C7));
     QCOMPARE(bubble.textColor(), QColor(0xFFF8FAFC));
     QCOMPARE(bubble.entryCount(), 1);
 }

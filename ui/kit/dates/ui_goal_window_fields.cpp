@@ -46,14 +46,14 @@ DatePickRequest GoalDateField::requestFor(const std::optional<QDate> &date, QDat
     return request;
 }
 
-GoalDateField::GoalDateField(const QString &label, const std::optional<QDate> &date, bool isDark,
-                             bool isGerman, Picked onPicked, std::function<void()> onCleared,
-                             QWidget *parent)
+GoalDateField::GoalDateField(const QString &label, const std::optional<QDate> &date,
+                             GoalDateOptions options, Picked onPicked,
+                             std::function<void()> onCleared, QWidget *parent)
     : KitWidget(parent)
     , _label(label)
     , _date(date)
-    , _isDark(isDark)
-    , _isGerman(isGerman)
+    , _isDark(options.isDark)
+    , _isGerman(options.isGerman)
     , _onPicked(std::move(onPicked))
     , _onCleared(std::move(onCleared))
 {
@@ -185,18 +185,17 @@ void GoalDateField::_openPicker()
 }
 
 UiGoalWindowFields::UiGoalWindowFields(const std::optional<QDate> &start,
-                                       const std::optional<QDate> &end, bool isDark, bool isGerman,
+                                       const std::optional<QDate> &end, GoalDateOptions options,
                                        GoalDateField::Picked onStartPicked,
                                        GoalDateField::Picked onEndPicked,
                                        std::function<void()> onStartCleared,
                                        std::function<void()> onEndCleared, QWidget *parent)
     : QWidget(parent)
-    , _start(new GoalDateField(AppTranslations::t(QStringLiteral("goal_start_label"), isGerman),
-                               start, isDark, isGerman, std::move(onStartPicked),
-                               std::move(onStartCleared), this))
-    , _end(new GoalDateField(AppTranslations::t(QStringLiteral("goal_end_label"), isGerman), end,
-                             isDark, isGerman, std::move(onEndPicked), std::move(onEndCleared),
-                             this))
+    , _start(new GoalDateField(
+          AppTranslations::t(QStringLiteral("goal_start_label"), options.isGerman), start, options,
+          std::move(onStartPicked), std::move(onStartCleared), this))
+    , _end(new GoalDateField(AppTranslations::t(QStringLiteral("goal_end_label"), options.isGerman),
+                             end, options, std::move(onEndPicked), std::move(onEndCleared), this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

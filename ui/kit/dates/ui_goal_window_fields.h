@@ -9,6 +9,12 @@
 #include <functional>
 #include <optional>
 
+struct GoalDateOptions
+{
+    bool isDark = false;
+    bool isGerman = false;
+};
+
 // One date of a goal's time window: a caption above a box with the date (or the caption again)
 // and a clear button. A tap on the box opens the picker; nothing is stored here.
 class GoalDateField : public KitWidget
@@ -28,9 +34,8 @@ public:
     // nearest selectable day.
     static DatePickRequest requestFor(const std::optional<QDate> &date, QDate today, bool german);
 
-    GoalDateField(const QString &label, const std::optional<QDate> &date, bool isDark,
-                  bool isGerman, Picked onPicked, std::function<void()> onCleared,
-                  QWidget *parent = nullptr);
+    GoalDateField(const QString &label, const std::optional<QDate> &date, GoalDateOptions options,
+                  Picked onPicked, std::function<void()> onCleared, QWidget *parent = nullptr);
 
     void setDate(const std::optional<QDate> &date);
     void setDatePicker(DatePicker *picker) { _picker = picker; }
@@ -69,7 +74,7 @@ class UiGoalWindowFields : public QWidget
 
 public:
     UiGoalWindowFields(const std::optional<QDate> &start, const std::optional<QDate> &end,
-                       bool isDark, bool isGerman, GoalDateField::Picked onStartPicked,
+                       GoalDateOptions options, GoalDateField::Picked onStartPicked,
                        GoalDateField::Picked onEndPicked, std::function<void()> onStartCleared,
                        std::function<void()> onEndCleared, QWidget *parent = nullptr);
 

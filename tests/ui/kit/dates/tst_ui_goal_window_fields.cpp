@@ -30,7 +30,8 @@ private:
     void build(Scene &scene, std::optional<QDate> start, bool german = true)
     {
         scene.fields = std::make_unique<UiGoalWindowFields>(
-            start, std::nullopt, false, german, [&scene](QDate d) { scene.startPicked.append(d); },
+            start, std::nullopt, GoalDateOptions{.isGerman = german},
+            [&scene](QDate d) { scene.startPicked.append(d); },
             [&scene](QDate d) { scene.endPicked.append(d); }, [&scene] { ++scene.startCleared; },
             [] {});
         scene.fields->setDatePicker(&scene.picker);
