@@ -1,5 +1,7 @@
 #include "router/app_router.h"
 
+#include "store/state_log.h"
+
 #include <QDebug>
 
 namespace {
@@ -56,7 +58,7 @@ void AppRouter::go(const QString &location)
         if (next.isEmpty())
             break;
         if (hops == maxRedirects) {
-            qDebug().noquote() << "Too many redirects from " + location;
+            qCDebug(lcStateSession).noquote() << "Too many redirects from " + location;
             break;
         }
         target = QUrl(next);
