@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
                                     ? QLocale(QLocale::German, QLocale::Germany)
                                     : QLocale(QLocale::English, QLocale::UnitedKingdom));
             state.themeNotifier().setValue(build_app_theme::buildAppTheme(
-                QStringLiteral("default"), screen.dark, color_utils::defaultColor));
+                QStringLiteral("default"), {.dark = screen.dark}, color_utils::defaultColor));
             app_style::applyToApplication(state.themeNotifier().value(),
                                           FontManager::reportedFamily(state.fontFamily()),
                                           state.uiScale());

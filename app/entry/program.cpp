@@ -18,6 +18,7 @@
 #include "shell/main_window.h"
 #include "sync/sync_coordinator.h"
 #include "sync/write_tracking_node_store.h"
+#include "ui_log.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -44,13 +45,13 @@ int Program::run()
     const QString socketPath = SingleInstance::defaultSocketPath();
     const QString link = _options.openUrl ? _options.openUrl->toString() : QString();
     if (SingleInstance::sendToRunning(socketPath, link)) {
-        qInfo().noquote() << "Handed over to the running Wexo";
+        qCInfo(lcUi).noquote() << "Handed over to the running Wexo";
         return 0;
     }
     _instance = std::make_unique<SingleInstance>(socketPath);
     QString error;
     if (!_instance->listen(&error))
-        qWarning().noquote() << "No single-instance socket:" << error;
+        qCWarning(lcUi).noquote() << "No single-instance socket:" << error;
 
     QuitSignals quitSignals;
     connect(&quitSignals, &QuitSignals::quitRequested, qApp, &QCoreApplication::quit);
@@ -113,12 +114,12 @@ QCoro::Task<> Program::_start()
             _links->deliver(link);
     });
     _app->start(_options.route);
-    qInfo().noquote() << "First window after" << _sinceStart.elapsed() << "ms";
+    qCInfo(lcUi).noquote() << "First window after" << _sinceStart.elapsed() << "ms";
 }
 
 void Program::_fail(const QString &detail)
 {
-    qWarning().noquote() << "Cannot start:" << detail;
+    qCWarning(lcUi).noquote() << "Cannot start:" << detail;
     _exitCode = 1;
     const bool german = QLocale::system().language() == QLocale::German;
     auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Wexo"),

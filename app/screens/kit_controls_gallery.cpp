@@ -96,10 +96,10 @@ QWidget *editingColumn(AppState &state, const KitLook &look)
 
     header(column, de ? QStringLiteral("AUSWAHL") : QStringLiteral("SELECTION"), look);
     auto *tabs = row(column, 4);
-    tabs->addWidget(new UiSegmentTab(
-        de ? QStringLiteral("Offen") : QStringLiteral("Open"), true, [] {}, look.dark));
-    tabs->addWidget(new UiSegmentTab(
-        de ? QStringLiteral("Erledigt") : QStringLiteral("Done"), false, [] {}, look.dark));
+    tabs->addWidget(new UiSegmentTab(de ? QStringLiteral("Offen") : QStringLiteral("Open"),
+                                     {.selected = true, .isDark = look.dark}, [] {}));
+    tabs->addWidget(new UiSegmentTab(de ? QStringLiteral("Erledigt") : QStringLiteral("Done"),
+                                     {.isDark = look.dark}, [] {}));
     tabs->addStretch();
     auto *track = row(column);
     track->addWidget(new UiSegmentedTrack(
@@ -111,12 +111,11 @@ QWidget *editingColumn(AppState &state, const KitLook &look)
         {12, 0}));
     track->addStretch();
     auto *pills = row(column);
+    pills->addWidget(new UiPillButton(QStringLiteral("XS"), {.isDark = look.dark}, [] {}));
+    pills->addWidget(
+        new UiPillButton(QStringLiteral("M"), {.selected = true, .isDark = look.dark}, [] {}));
     pills->addWidget(new UiPillButton(
-        QStringLiteral("XS"), false, [] {}, look.dark));
-    pills->addWidget(new UiPillButton(
-        QStringLiteral("M"), true, [] {}, look.dark));
-    pills->addWidget(new UiPillButton(
-        QStringLiteral("XL"), true, [] {}, look.dark, look.warning));
+        QStringLiteral("XL"), {.selected = true, .isDark = look.dark}, [] {}, look.warning));
     pills->addSpacing(12);
     pills->addWidget(new UiPriorityStarsInline(2, {}));
     pills->addStretch();
@@ -164,14 +163,14 @@ QWidget *framingColumn(AppState &state, const KitLook &look)
     buttons->addStretch();
     auto *toggles = row(column);
     toggles->addWidget(new UiBarToggle(
-        KitIcon::Bolt, de ? QStringLiteral("Fokus") : QStringLiteral("Focus"), true, look.accent,
-        [] {}, 4, {}, true));
+        KitIcon::Bolt, de ? QStringLiteral("Fokus") : QStringLiteral("Focus"),
+        {.active = true, .showSwitch = true}, look.accent, [] {}, 4));
+    toggles->addWidget(new UiBarToggle(KitIcon::Clock,
+                                       de ? QStringLiteral("Heute") : QStringLiteral("Today"),
+                                       {.showSwitch = true}, look.accent, [] {}));
     toggles->addWidget(new UiBarToggle(
-        KitIcon::Clock, de ? QStringLiteral("Heute") : QStringLiteral("Today"), false, look.accent,
-        [] {}, {}, {}, true));
-    toggles->addWidget(new UiBarToggle(
-        KitIcon::Flag, de ? QStringLiteral("Ziele") : QStringLiteral("Goals"), false, look.goal,
-        [] {}, 2));
+        KitIcon::Flag, de ? QStringLiteral("Ziele") : QStringLiteral("Goals"), {}, look.goal, [] {},
+        2));
     toggles->addStretch();
     column->addWidget(new UiSectionDivider);
 
@@ -185,8 +184,9 @@ QWidget *framingColumn(AppState &state, const KitLook &look)
     rings->addWidget(new UiDeferArrows(2, look.muted));
     rings->addWidget(new UiDeferArrows(3, look.muted));
     rings->addStretch();
-    column->addWidget(new UiGoalProgressBar(0.425, 0.5, false, look.dark, de));
-    column->addWidget(new UiGoalProgressBar(0.2, 0.7, true, look.dark, de, 4));
+    column->addWidget(new UiGoalProgressBar(0.425, 0.5, {.isDark = look.dark, .isGerman = de}));
+    column->addWidget(
+        new UiGoalProgressBar(0.2, 0.7, {.behind = true, .isDark = look.dark, .isGerman = de}, 4));
     column->addWidget(new UiSubtaskProgressBar(3, 7, look.dark));
     column->addWidget(new UiSubtaskProgressBar(4, 4, look.dark));
     auto *badges = row(column);
@@ -198,8 +198,8 @@ QWidget *framingColumn(AppState &state, const KitLook &look)
     hatch->setFixedSize(120, 24);
     badges->addWidget(hatch);
     badges->addStretch();
-    column->addWidget(
-        new UiGoalWindowFields(QDate(2026, 3, 1), std::nullopt, look.dark, de, {}, {}, {}, {}));
+    column->addWidget(new UiGoalWindowFields(
+        QDate(2026, 3, 1), std::nullopt, {.isDark = look.dark, .isGerman = de}, {}, {}, {}, {}));
 
     auto *content = new QWidget;
     auto *inner = new QVBoxLayout(content);

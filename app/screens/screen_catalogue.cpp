@@ -118,7 +118,7 @@ enum class AuthPicture { signIn, signUp, forgotPassword, setNewPassword, error, 
 
 QWidget *authPage(AppState &state, AppRouter &router, AuthPicture picture)
 {
-    using Mode = AuthFormController::_AuthMode;
+    using Mode = AuthFormController::AuthMode;
     router.setRecoveryPending(picture == AuthPicture::setNewPassword);
     auto *screen = new AuthScreen(state, router, std::make_unique<FixtureAuthCalls>(), nullptr);
     AuthFormController &form = screen->controller();

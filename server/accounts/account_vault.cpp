@@ -2,6 +2,7 @@
 
 #include "accounts/server_secrets.h"
 #include "front/api_error.h"
+#include "log/server_log.h"
 #include "sql/database.h"
 #include "sql/value_codec.h"
 
@@ -37,7 +38,7 @@ QByteArray AccountVault::key()
     const QByteArray key = ServerSecrets::loadOrCreate(
         keyPath(_dataDir), crypto_aead_xchacha20poly1305_ietf_KEYBYTES, &error);
     if (key.size() < int(crypto_aead_xchacha20poly1305_ietf_KEYBYTES)) {
-        qWarning("vault key unusable: %s", qPrintable(error));
+        qCWarning(lcServerAccounts, "vault key unusable: %s", qPrintable(error));
         throw ApiError::rest(500, QStringLiteral("XX000"),
                              QStringLiteral("the vault is not available"));
     }

@@ -1,5 +1,7 @@
 #include "accounts/mail_outbox.h"
 
+#include "log/server_log.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -38,10 +40,11 @@ void MailOutbox::send(const QString &to, const QString &kind, const QString &lin
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                    QFile::ReadOwner | QFile::WriteOwner) ||
         file.write(QJsonDocument(mail).toJson()) < 0) {
-        qWarning().noquote() << "mail:" << kind << "to" << to << "could not be written to" << _dir;
+        qCWarning(lcServerAccounts).noquote()
+            << "mail:" << kind << "to" << to << "could not be written to" << _dir;
         return;
     }
-    qInfo().noquote() << "mail:" << kind << "to" << to << "->" << file.fileName();
+    qCInfo(lcServerAccounts).noquote() << "mail:" << kind << "to" << to << "->" << file.fileName();
 }
 
 } // namespace wexo::server

@@ -2,6 +2,7 @@
 
 #include "connections/provider_http.h"
 #include "front/api_reply.h"
+#include "log/server_log.h"
 
 #include <QRegularExpression>
 #include <QUrlQuery>
@@ -57,9 +58,9 @@ inline ApiReply deferred(std::function<Finish()> work, std::function<Finish(QStr
         } catch (const ProviderFailure &e) {
             return failed(e.reason);
         } catch (const std::exception &e) {
-            qWarning("provider work failed: %s", e.what());
+            qCWarning(lcServerConnections, "provider work failed: %s", e.what());
         } catch (...) {
-            qWarning("provider work failed");
+            qCWarning(lcServerConnections, "provider work failed");
         }
         return failed(QStringLiteral("server_error"));
     };

@@ -1,6 +1,7 @@
 #include "connections/provider_http.h"
 
 #include "connections/connection_options.h"
+#include "log/server_log.h"
 #include "outbound/connector.h"
 #include "outbound/outbound_error.h"
 
@@ -42,7 +43,8 @@ HttpResponse ProviderHttp::send(const HttpRequest &request)
         response.url = url;
         return response;
     } catch (const OutboundError &e) {
-        qWarning("provider call to %s failed: %s", qPrintable(url.host()), qPrintable(e.detail));
+        qCWarning(lcServerConnections, "provider call to %s failed: %s", qPrintable(url.host()),
+                  qPrintable(e.detail));
         throw ProviderFailure{QStringLiteral("provider_unreachable"), 0};
     }
 }

@@ -8,6 +8,7 @@
 #include "front/api_error.h"
 #include "front/server_core.h"
 #include "functions/server_functions.h"
+#include "log/server_log.h"
 #include "rest/data_api.h"
 #include "sql/database.h"
 #include "sql/schema.h"
@@ -76,7 +77,7 @@ ApiReply CoreWorker::guarded(const ApiRequest &request, const std::function<ApiR
     } catch (const ApiError &e) {
         return ServerCore::render(request, e);
     } catch (const std::exception &e) {
-        qWarning() << "request failed:" << e.what();
+        qCWarning(lcServerFront) << "request failed:" << e.what();
         return ApiReply::json(
             500, ApiError::rest(500, QStringLiteral("XX000"), QStringLiteral("internal error"))
                      .restBody());

@@ -45,9 +45,9 @@ void ComputedTerms::addTest(qsizetype column, Op op, QVariantList operands)
     _tests.append({column, op, std::move(operands)});
 }
 
-void ComputedTerms::addOrder(qsizetype column, bool descending, bool nullsFirst)
+void ComputedTerms::addOrder(qsizetype column, OrderDirection direction)
 {
-    _order.append({column, descending, nullsFirst});
+    _order.append({column, direction.descending, direction.nullsFirst});
 }
 
 bool ComputedTerms::passes(const Test &test, const QVariant &value) const

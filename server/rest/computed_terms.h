@@ -5,6 +5,12 @@
 
 namespace wexo::server {
 
+struct OrderDirection
+{
+    bool descending = false;
+    bool nullsFirst = false;
+};
+
 // The filters and order of a query that name a view's computed columns. Those values exist
 // only after the rows are decorated, so such a query is answered over the decorated rows in
 // memory: filtered, then sorted by its whole order (stored columns included), then paged.
@@ -15,7 +21,7 @@ public:
 
     // column: the position in the table's columns, as a decorated row holds them.
     void addTest(qsizetype column, Op op, QVariantList operands);
-    void addOrder(qsizetype column, bool descending, bool nullsFirst);
+    void addOrder(qsizetype column, OrderDirection direction);
     // True once a term names a computed column: the store's order is then not used at all.
     void orderInMemory() { _orderInMemory = true; }
 

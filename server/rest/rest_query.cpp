@@ -331,8 +331,10 @@ void RestQuery::readOrder(const QString &text)
                 parseError(QStringLiteral("order parameter"), text);
         }
         const bool descending = direction == QLatin1String("DESC");
-        _computed.addOrder(columnIndex(column), descending,
-                           nulls.isEmpty() ? descending : nulls == QLatin1String("NULLS FIRST"));
+        _computed.addOrder(
+            columnIndex(column),
+            {.descending = descending,
+             .nullsFirst = nulls.isEmpty() ? descending : nulls == QLatin1String("NULLS FIRST")});
         if (column.computed)
             _computed.orderInMemory();
         // Without an explicit choice nulls sort as large values, as in the hosted database. A

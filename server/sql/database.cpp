@@ -1,6 +1,7 @@
 #include "sql/database.h"
 
 #include "front/api_error.h"
+#include "log/server_log.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -93,7 +94,7 @@ static ApiError sqlRefusal(const QSqlError &error)
     if (text.contains(QLatin1String("CHECK constraint failed")))
         return ApiError::rest(400, QStringLiteral("23514"),
                               QStringLiteral("new row violates check constraint"), text);
-    qWarning().noquote() << "database error:" << error.text();
+    qCWarning(lcServerSql).noquote() << "database error:" << error.text();
     return ApiError::rest(500, QStringLiteral("XX000"), QStringLiteral("database error"));
 }
 
@@ -191,7 +192,7 @@ void Database::rollback()
             exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(_depth - 1));
         }
     } catch (const ApiError &) {
-        qWarning("rollback failed");
+        qCWarning(lcServerSql, "rollback failed");
     }
     --_depth;
     if (_depth == 0) {

@@ -1,6 +1,7 @@
 #include "sql/plain_rows.h"
 
 #include "front/api_error.h"
+#include "log/server_log.h"
 #include "sql/database.h"
 
 #include <QtDebug>
@@ -13,7 +14,7 @@ namespace {
 
 ApiError refusal(sqlite3 *db)
 {
-    qWarning().noquote() << "database error:" << sqlite3_errmsg(db);
+    qCWarning(lcServerSql).noquote() << "database error:" << sqlite3_errmsg(db);
     return ApiError::rest(500, QStringLiteral("XX000"), QStringLiteral("database error"));
 }
 

@@ -64,6 +64,20 @@ class ThemeNotifier;
 class VelocityStore;
 class WorkspaceAccountLinks;
 
+struct AddNodeOptions
+{
+    // Failing writes are reported either way; this also throws them to the caller.
+    bool rethrowOnError = false;
+    bool selectAfterAdd = true;
+    bool spotlight = false;
+};
+
+struct EmailAccountOptions
+{
+    bool useSsl = false;
+    bool isActive = false;
+};
+
 // The one object that holds what the screens show and every action they can take. This file is
 // its frame: construction, the coalesced change signal, error and success reports, texts and the
 // keys of local preferences. Each area of the state lives in its own app_state_*.cpp.
@@ -495,8 +509,7 @@ public:
 
     // --- Adding and editing nodes (app_state_nodes.cpp) --------------------------------------
     // Shows the node at once (first in the list) and writes it; completes after the write.
-    QCoro::Task<> addNode(Node node, bool rethrowOnError = false, bool selectAfterAdd = true,
-                          bool spotlight = false);
+    QCoro::Task<> addNode(Node node, AddNodeOptions options = {});
     // Shows the edit at once; the write follows 600 ms after the node's last edit.
     void updateNode(const Node &node);
     QCoro::Task<> _flushNodeUpsert(NodePtr node);
@@ -634,7 +647,7 @@ public:
     QCoro::Task<> updateEmailAccount(QString id, QString accountType, QString color,
                                      QString emailAddress, QString name,
                                      std::optional<QString> password, QString serverHost,
-                                     int serverPort, bool useSsl, QString username, bool isActive);
+                                     int serverPort, QString username, EmailAccountOptions options);
     QCoro::Task<> deleteEmailAccount(QString id);
     QCoro::Task<> syncEmailAccount(EmailAccount account);
     QCoro::Task<> syncAllEmails(bool silent = false);
@@ -703,8 +716,8 @@ protected:
                                                                   std::optional<QJsonObject> body);
 
 private:
-    // Rule M: the fetched messages replace the mailbox's held ones, keep the held links to
-    // nodes, and the list is sorted newest first.
+    // The fetched messages replace the mailbox's held ones, keep the held links to nodes, and
+    // the list is sorted newest first.
     void _mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId);
     void _changeEmailMessage(const QString &messageId,
                              const std::function<EmailMessage(const EmailMessage &)> &change);

@@ -13,8 +13,9 @@ namespace {
 
 AppearanceColors colorsOf(const UserSettings &settings)
 {
-    return AppearanceColors(settings.themePreset == QLatin1String("grayscale"), settings.isDark,
-                            settings.primaryColor);
+    return AppearanceColors(
+        {.grayscale = settings.themePreset == QLatin1String("grayscale"), .dark = settings.isDark},
+        settings.primaryColor);
 }
 
 } // namespace

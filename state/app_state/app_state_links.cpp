@@ -3,6 +3,7 @@
 #include "app_translations.h"
 #include "calendars/google_connect_result.h"
 #include "links/deep_link_source.h"
+#include "store/state_log.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -21,7 +22,7 @@ void AppState::_initDeepLinks()
                                         [this](const QUrl &link) { _handleIncomingUri(link); });
         _deepLinkErrors =
             connect(source, &DeepLinkSource::streamError, this, [](const QString &error) {
-                qDebug().noquote() << "Deep link stream error: " + error;
+                qCDebug(lcStateSession).noquote() << "Deep link stream error: " + error;
             });
         _readInitialDeepLink();
     } catch (const std::exception &error) {
@@ -49,9 +50,9 @@ QCoro::Task<> AppState::_readInitialDeepLink()
 QCoro::Task<> AppState::_handleIncomingUri(QUrl link)
 {
     // Sign-in and reset links carry one-time codes and tokens in the query or fragment.
-    qDebug().noquote() << "Incoming deep link: " + link.toString(QUrl::RemoveQuery |
-                                                                 QUrl::RemoveFragment |
-                                                                 QUrl::RemoveUserInfo);
+    qCDebug(lcStateSession).noquote()
+        << "Incoming deep link: " +
+               link.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
     if (link.scheme() != QLatin1String("wexo"))
         co_return;
     const QUrlQuery query(link);
@@ -100,6 +101,7 @@ QCoro::Task<> AppState::_handleIncomingUri(QUrl link)
         }
     } catch (const std::exception &error) {
         // The loads report their own failures; a link whose handling fails shows no outcome.
-        qDebug().noquote() << "Handling deep link failed: " + QString::fromUtf8(error.what());
+        qCDebug(lcStateSession).noquote()
+            << "Handling deep link failed: " + QString::fromUtf8(error.what());
     }
 }

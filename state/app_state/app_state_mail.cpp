@@ -250,8 +250,8 @@ QCoro::Task<> AppState::addEmailAccount(QString accountType, QString color, QStr
 QCoro::Task<> AppState::updateEmailAccount(QString id, QString accountType, QString color,
                                            QString emailAddress, QString name,
                                            std::optional<QString> password, QString serverHost,
-                                           int serverPort, bool useSsl, QString username,
-                                           bool isActive)
+                                           int serverPort, QString username,
+                                           EmailAccountOptions options)
 {
     SupabaseService *service = _service();
     const auto found = std::find_if(_allEmailAccounts.cbegin(), _allEmailAccounts.cend(),
@@ -265,12 +265,12 @@ QCoro::Task<> AppState::updateEmailAccount(QString id, QString accountType, QStr
     const EmailAccount changed = held.copyWith({.accountType = accountType,
                                                 .color = color,
                                                 .emailAddress = emailAddress,
-                                                .isActive = isActive,
+                                                .isActive = options.isActive,
                                                 .name = name,
                                                 .serverHost = serverHost,
                                                 .serverPort = serverPort,
                                                 .updatedAt = DomainClock::now(),
-                                                .useSsl = useSsl,
+                                                .useSsl = options.useSsl,
                                                 .username = username});
     const QString context = QStringLiteral("updating email account");
     const QString failedKey = QStringLiteral("app_state_error_update_email_account");
@@ -314,7 +314,7 @@ QCoro::Task<> AppState::updateEmailAccount(QString id, QString accountType, QStr
     _allEmailAccounts = accounts;
     _notify(StateAspect::Accounts | StateAspect::Mail);
     _showInfo(tr(QStringLiteral("app_state_email_account_updated")));
-    if (isActive)
+    if (options.isActive)
         co_await syncEmailAccount(account);
 }
 
@@ -508,7 +508,7 @@ QCoro::Task<Node> AppState::_addNodeFromEmail(EmailMessage message, bool asTask,
     node.touchedAt = now;
 
     QPointer<AppState> self(this);
-    co_await addNode(node, false, false, true);
+    co_await addNode(node, {.selectAfterAdd = false, .spotlight = true});
     // A node that could not be added takes no link, and the mail stays unread.
     if (!self || !findNodeById(node.id))
         co_return node;

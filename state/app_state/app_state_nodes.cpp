@@ -48,7 +48,7 @@ void AppState::_initNodeWrites()
     });
 }
 
-QCoro::Task<> AppState::addNode(Node node, bool rethrowOnError, bool selectAfterAdd, bool spotlight)
+QCoro::Task<> AppState::addNode(Node node, AddNodeOptions options)
 {
     saveSnapshot(true);
     NodeChanges changes{.sortOrder = node_placement::sortOrderForNew(node, _tree().nodes())};
@@ -62,9 +62,9 @@ QCoro::Task<> AppState::addNode(Node node, bool rethrowOnError, bool selectAfter
     items.append(_nodeList.items());
     _invalidateAncestorAggregates(items, stored->parentId);
     _nodes(NodeList(items));
-    if (selectAfterAdd)
+    if (options.selectAfterAdd)
         _selectedNode = stored;
-    if (spotlight)
+    if (options.spotlight)
         _spotlight(*stored);
     raiseHint(stored->parentId ? QStringLiteral("hint_new_subtask")
                                : QStringLiteral("hint_first_task"));
@@ -84,7 +84,7 @@ QCoro::Task<> AppState::addNode(Node node, bool rethrowOnError, bool selectAfter
     _recoverFromFailedNodeWrite(QStringLiteral("inserting node into Supabase"),
                                 written.error().text,
                                 QStringLiteral("app_state_error_create_item"));
-    if (rethrowOnError)
+    if (options.rethrowOnError)
         throw BackendError(written.error().message, written.error().status);
 }
 

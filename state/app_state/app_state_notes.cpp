@@ -220,7 +220,7 @@ QCoro::Task<QString> AppState::attachPickedFileToNode(QString parentId, PickedAt
     QString result = QStringLiteral("file_attached");
     std::optional<QString> creationError;
     try {
-        co_await addNode(node, true, false);
+        co_await addNode(node, {.rethrowOnError = true, .selectAfterAdd = false});
     } catch (const std::exception &error) {
         creationError = QString::fromUtf8(error.what());
     }

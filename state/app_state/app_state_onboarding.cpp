@@ -5,6 +5,7 @@
 #include "app_translations.h"
 #include "services/supabase_service.h"
 #include "settings/preferences.h"
+#include "store/state_log.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
 
@@ -71,7 +72,7 @@ void AppState::raiseHint(const QString &hintId)
     }
     if (!_queuedHint)
         _queuedHint = hintId;
-    qDebug().noquote() << "Hint " + hintId + " queued behind " + *_activeHint + ".";
+    qCDebug(lcStateSession).noquote() << "Hint " + hintId + " queued behind " + *_activeHint + ".";
 }
 
 void AppState::_showHint(const QString &hintId)
@@ -127,8 +128,8 @@ QCoro::Task<> AppState::_saveOnboardingCloud()
     columns.insert(kDemoNodeIds, QJsonArray::fromStringList(_onboardingDemoNodeIds));
     const Result<void> saved = co_await _service()->saveUserPreferences(columns);
     if (!saved)
-        qDebug().noquote() << "Onboarding: could not save state to the account (" +
-                                  saved.error().text + ").";
+        qCDebug(lcStateSession).noquote()
+            << "Onboarding: could not save state to the account (" + saved.error().text + ").";
 }
 
 QCoro::Task<> AppState::loadOnboardingState()
@@ -199,7 +200,7 @@ QCoro::Task<> AppState::maybeSeedDemoBoard()
     if (_demoSeedingTried)
         co_return;
     if (_workspaceId.isEmpty()) {
-        qDebug().noquote() << "Onboarding: no active workspace, not seeding.";
+        qCDebug(lcStateSession).noquote() << "Onboarding: no active workspace, not seeding.";
         co_return;
     }
     // A board whose nodes could not be read is not an empty board.
@@ -212,9 +213,10 @@ QCoro::Task<> AppState::maybeSeedDemoBoard()
     if (!self || _loadEpoch != epoch)
         co_return;
     if (!_prefsOrNull())
-        qDebug().noquote() << "Onboarding: preferences unavailable (no store), seeding anyway.";
+        qCDebug(lcStateSession).noquote()
+            << "Onboarding: preferences unavailable (no store), seeding anyway.";
     if (_onboardingDemoSeeded) {
-        qDebug().noquote() << "Onboarding: already seeded for this account.";
+        qCDebug(lcStateSession).noquote() << "Onboarding: already seeded for this account.";
         co_return;
     }
     SupabaseService *service = _service();
@@ -223,7 +225,7 @@ QCoro::Task<> AppState::maybeSeedDemoBoard()
         co_return;
     }
     if (!_nodeList.isEmpty()) {
-        qDebug().noquote() << "Onboarding: board is not empty, marking as seeded.";
+        qCDebug(lcStateSession).noquote() << "Onboarding: board is not empty, marking as seeded.";
         _onboardingDemoSeeded = true;
         _storeOnboardingOnDevice(QStringLiteral("maybeSeedDemoBoard"), OnboardingDemoSeeded);
         co_await _saveOnboardingCloud();
@@ -261,7 +263,7 @@ QCoro::Task<> AppState::_seedExampleBoard()
         node.hold = row.hold;
         node.hardStart = row.hardStart;
         ids.append(node.id);
-        co_await addNode(node, false, false);
+        co_await addNode(node, {.selectAfterAdd = false});
         if (!self)
             co_return;
         if (_loadEpoch != epoch) {
@@ -273,7 +275,8 @@ QCoro::Task<> AppState::_seedExampleBoard()
     _hintsSuppressed = false;
     _onboardingDemoNodeIds = ids;
     _onboardingDemoSeeded = true;
-    qDebug().noquote() << "Onboarding: seeded " + QString::number(ids.size()) + " example tasks.";
+    qCDebug(lcStateSession).noquote()
+        << "Onboarding: seeded " + QString::number(ids.size()) + " example tasks.";
     _storeOnboardingOnDevice(QStringLiteral("maybeSeedDemoBoard"),
                              OnboardingDemoSeeded | OnboardingDemoIds);
     co_await _saveOnboardingCloud();
@@ -290,8 +293,8 @@ QCoro::Task<> AppState::_seedGuestBoard()
     if (!self)
         co_return;
     if (made) {
-        qDebug().noquote() << "Onboarding: seeded guest board with " +
-                                  QString::number(made.value()) + " items.";
+        qCDebug(lcStateSession).noquote()
+            << "Onboarding: seeded guest board with " + QString::number(made.value()) + " items.";
         _onboardingDemoSeeded = true;
     } else {
         _reportError(QStringLiteral("_seedGuestBoard"), made.error().text);

@@ -6,8 +6,8 @@
 
 void AppState::_recalculateTheme()
 {
-    _themeNotifier->setValue(build_app_theme::buildAppTheme(_settings.bgStyle, _settings.isDark,
-                                                            _settings.primaryColor, isGrayscale(),
-                                                            _settings.fontFamily));
+    _themeNotifier->setValue(build_app_theme::buildAppTheme(
+        _settings.bgStyle, {.grayscale = isGrayscale(), .dark = _settings.isDark},
+        _settings.primaryColor, _settings.fontFamily));
     _notify(StateAspect::Appearance);
 }

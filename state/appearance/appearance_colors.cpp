@@ -14,11 +14,11 @@ struct Shades
     quint32 dark;
     quint32 light;
 
-    quint32 pick(bool grayscale, bool dark) const
+    quint32 pick(AppearanceMode mode) const
     {
-        if (grayscale)
-            return dark ? monoDark : monoLight;
-        return dark ? this->dark : light;
+        if (mode.grayscale)
+            return mode.dark ? monoDark : monoLight;
+        return mode.dark ? dark : light;
     }
 };
 
@@ -59,17 +59,16 @@ const FacetLook &facetLookOf(const QString &kind)
 
 } // namespace
 
-AppearanceColors::AppearanceColors(bool grayscale, bool dark, quint32 primaryColor)
-    : _grayscale(grayscale)
-    , _dark(dark)
+AppearanceColors::AppearanceColors(AppearanceMode mode, quint32 primaryColor)
+    : _mode(mode)
     , _primary(primaryColor)
 {}
 
 quint32 AppearanceColors::primaryAccentColor() const
 {
-    if (_grayscale)
-        return _dark ? monoAccentDark : monoAccentLight;
-    if (!_dark)
+    if (_mode.grayscale)
+        return _mode.dark ? monoAccentDark : monoAccentLight;
+    if (!_mode.dark)
         return _primary;
     HslColor hsl = HslColor::fromArgb(_primary);
     hsl.lightness = std::clamp(hsl.lightness + 0.16, 0.55, 0.75);
@@ -79,39 +78,39 @@ quint32 AppearanceColors::primaryAccentColor() const
 
 quint32 AppearanceColors::dangerColor() const
 {
-    return danger.pick(_grayscale, _dark);
+    return danger.pick(_mode);
 }
 
 quint32 AppearanceColors::successColor() const
 {
-    return success.pick(_grayscale, _dark);
+    return success.pick(_mode);
 }
 
 quint32 AppearanceColors::warningColor() const
 {
-    return warning.pick(_grayscale, _dark);
+    return warning.pick(_mode);
 }
 
 quint32 AppearanceColors::effectiveGlowColor1(std::optional<quint32> glow1) const
 {
-    if (_grayscale)
-        return _dark ? monoGlowDark[0] : monoGlowLight[0];
+    if (_mode.grayscale)
+        return _mode.dark ? monoGlowDark[0] : monoGlowLight[0];
     return glow1.value_or(_primary);
 }
 
 quint32 AppearanceColors::effectiveGlowColor2(std::optional<quint32> glow1,
                                               std::optional<quint32> glow2) const
 {
-    if (_grayscale)
-        return _dark ? monoGlowDark[1] : monoGlowLight[1];
+    if (_mode.grayscale)
+        return _mode.dark ? monoGlowDark[1] : monoGlowLight[1];
     return glow2 ? *glow2 : _turnedGlow(glow1, 35);
 }
 
 quint32 AppearanceColors::effectiveGlowColor3(std::optional<quint32> glow1,
                                               std::optional<quint32> glow3) const
 {
-    if (_grayscale)
-        return _dark ? monoGlowDark[2] : monoGlowLight[2];
+    if (_mode.grayscale)
+        return _mode.dark ? monoGlowDark[2] : monoGlowLight[2];
     return glow3 ? *glow3 : _turnedGlow(glow1, 70);
 }
 
@@ -123,12 +122,12 @@ quint32 AppearanceColors::_turnedGlow(std::optional<quint32> glow1, double degre
 quint32 AppearanceColors::facetColor(const QString &kind) const
 {
     const FacetLook &look = facetLookOf(kind);
-    if (_grayscale)
-        return _dark ? look.monoDark : look.monoLight;
+    if (_mode.grayscale)
+        return _mode.dark ? look.monoDark : look.monoLight;
     HslColor hsl = HslColor::fromArgb(_primary).turned(look.hueShift);
     hsl.alpha = 1.0;
     hsl.saturation = std::clamp(hsl.saturation, 0.42, 0.72);
-    hsl.lightness = _dark ? std::clamp(hsl.lightness + 0.18, 0.58, 0.72)
-                          : std::clamp(hsl.lightness, 0.32, 0.46);
+    hsl.lightness = _mode.dark ? std::clamp(hsl.lightness + 0.18, 0.58, 0.72)
+                               : std::clamp(hsl.lightness, 0.32, 0.46);
     return hsl.toArgb();
 }

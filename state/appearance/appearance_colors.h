@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appearance/appearance_mode.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -14,7 +16,7 @@ public:
     static constexpr quint32 defaultPrimaryColor = 0xFF0284C7;
     static constexpr quint32 grayscalePrimaryColor = 0xFF71717A;
 
-    AppearanceColors(bool grayscale, bool dark, quint32 primaryColor);
+    AppearanceColors(AppearanceMode mode, quint32 primaryColor);
 
     // The primary colour itself in light mode; in dark mode brightened to a lightness of
     // 0.55..0.75 and a saturation of 0.6..0.95, hue kept. A fixed grey in the monochrome preset.
@@ -36,7 +38,6 @@ public:
 private:
     quint32 _turnedGlow(std::optional<quint32> glow1, double degrees) const;
 
-    bool _grayscale;
-    bool _dark;
+    AppearanceMode _mode;
     quint32 _primary;
 };

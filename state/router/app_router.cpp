@@ -1,5 +1,7 @@
 #include "router/app_router.h"
 
+#include "store/state_log.h"
+
 #include <QDebug>
 
 namespace {
@@ -35,12 +37,12 @@ QString AppRouter::startLocation(const QString &platformRoute)
     return platformRoute;
 }
 
-QString AppRouter::redirect(const QUrl &location, bool hasSession, bool recoveryPending)
+QString AppRouter::redirect(const QUrl &location, RedirectFacts facts)
 {
     const QString path = location.path();
     const bool signInPath = path == QLatin1String("/auth") || path == QLatin1String("/demo");
-    if (hasSession) {
-        if (recoveryPending && path == QLatin1String("/auth"))
+    if (facts.hasSession) {
+        if (facts.recoveryPending && path == QLatin1String("/auth"))
             return QString();
         return signInPath ? QStringLiteral("/home-page") : QString();
     }
@@ -51,11 +53,12 @@ void AppRouter::go(const QString &location)
 {
     QUrl target(location.isEmpty() ? QStringLiteral("/") : location);
     for (int hops = 0; hops <= maxRedirects; ++hops) {
-        const QString next = redirect(target, _sessionExists(), _recoveryPending);
+        const QString next =
+            redirect(target, {.hasSession = _sessionExists(), .recoveryPending = _recoveryPending});
         if (next.isEmpty())
             break;
         if (hops == maxRedirects) {
-            qDebug().noquote() << "Too many redirects from " + location;
+            qCDebug(lcStateSession).noquote() << "Too many redirects from " + location;
             break;
         }
         target = QUrl(next);

@@ -7,6 +7,13 @@
 
 #include <functional>
 
+// What the redirect knows of the session.
+struct RedirectFacts
+{
+    bool hasSession = false;
+    bool recoveryPending = false;
+};
+
 // The routes of the program and the one redirect that guards them. Locations are paths with an
 // optional query ("/demo?lang=en"). The router does not listen to the session: the screens that
 // sign in or out navigate themselves, and the redirect applies on that navigation.
@@ -31,7 +38,7 @@ public:
     static QString startLocation(const QString &platformRoute);
     // The location to go to instead, or the empty text to stay. While a password recovery is
     // pending, "/auth" stays open to its session, which the reset link signed in.
-    static QString redirect(const QUrl &location, bool hasSession, bool recoveryPending = false);
+    static QString redirect(const QUrl &location, RedirectFacts facts);
 
     // Goes to the location after the redirects (at most maxRedirects in a row).
     void go(const QString &location);

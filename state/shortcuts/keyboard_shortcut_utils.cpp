@@ -26,16 +26,16 @@ QString lastPart(const QString &spec)
 
 } // namespace
 
-QString shortcutSpec(Qt::Key key, bool ctrl, bool meta, bool alt, bool shift)
+QString shortcutSpec(Qt::Key key, ShortcutModifierKeys modifiers)
 {
     QStringList parts;
-    if (ctrl)
+    if (modifiers.ctrl)
         parts.append(QStringLiteral("ctrl"));
-    if (alt)
+    if (modifiers.alt)
         parts.append(QStringLiteral("alt"));
-    if (shift)
+    if (modifiers.shift)
         parts.append(QStringLiteral("shift"));
-    if (meta)
+    if (modifiers.meta)
         parts.append(QStringLiteral("meta"));
     uint id = uint(key);
     if (id < kFirstSpecialKey && isPrintableCodePoint(id))

@@ -15,7 +15,16 @@ namespace keyboard_shortcut_utils {
 // The default quick-capture shortcut: N alone.
 inline constexpr const char *defaultQuickCaptureSpec = "110";
 
-QString shortcutSpec(Qt::Key key, bool ctrl, bool meta, bool alt = false, bool shift = false);
+// The modifier keys held with a shortcut's key.
+struct ShortcutModifierKeys
+{
+    bool ctrl = false;
+    bool meta = false;
+    bool alt = false;
+    bool shift = false;
+};
+
+QString shortcutSpec(Qt::Key key, ShortcutModifierKeys modifiers);
 // None when the last part is no decimal number or names no key.
 std::optional<Qt::Key> shortcutKey(const QString &spec);
 // The known modifier words of the shortcut text, in the order they are written.

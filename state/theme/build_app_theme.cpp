@@ -57,9 +57,11 @@ Surfaces monoSurfaces(const QString &style, bool dark)
 
 } // namespace
 
-AppTheme buildAppTheme(const QString &style, bool dark, quint32 primary, bool isGrayscale,
+AppTheme buildAppTheme(const QString &style, AppearanceMode mode, quint32 primary,
                        const QString &fontFamily)
 {
+    const bool dark = mode.dark;
+    const bool isGrayscale = mode.grayscale;
     const quint32 primaryRole = isGrayscale ? (dark ? 0xFFE2E8F0 : 0xFF1E293B) : primary;
     const Surfaces s =
         isGrayscale ? monoSurfaces(style, dark) : colourSurfaces(style, dark, primaryRole);

@@ -1,5 +1,7 @@
 #include "theme/font_manager.h"
 
+#include "store/state_log.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFontDatabase>
@@ -61,13 +63,15 @@ void FontManager::ensureFontLoaded(const QString &family)
     for (const QString &path : entry->second) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            qDebug().noquote() << "Error loading font" << family + ":" << path << "is missing";
+            qCDebug(lcStateSettings).noquote()
+                << "Error loading font" << family + ":" << path << "is missing";
             return;
         }
         const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (id < 0 || families.isEmpty()) {
-            qDebug().noquote() << "Error loading font" << family + ":" << path << "was refused";
+            qCDebug(lcStateSettings).noquote()
+                << "Error loading font" << family + ":" << path << "was refused";
             return;
         }
         reported = families.first();

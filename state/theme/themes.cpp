@@ -7,9 +7,8 @@ namespace themes {
 
 const AppTheme &lightTheme()
 {
-    static const AppTheme theme =
-        build_app_theme::buildAppTheme(QStringLiteral("default"), false, color_utils::defaultColor,
-                                       false, QStringLiteral("Inter"));
+    static const AppTheme theme = build_app_theme::buildAppTheme(
+        QStringLiteral("default"), {}, color_utils::defaultColor, QStringLiteral("Inter"));
     return theme;
 }
 

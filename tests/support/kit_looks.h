@@ -12,9 +12,10 @@ namespace kit_looks {
 inline KitLook look(bool dark = false, bool german = false, bool grayscale = false)
 {
     const quint32 primary = grayscale ? 0xFF71717A : color_utils::defaultColor;
-    return kit_look::lookFor(
-        build_app_theme::buildAppTheme(QStringLiteral("default"), dark, primary, grayscale),
-        primary, grayscale, german, 1.0, QStringLiteral("Inter"));
+    return kit_look::lookFor(build_app_theme::buildAppTheme(QStringLiteral("default"),
+                                                            {.grayscale = grayscale, .dark = dark},
+                                                            primary),
+                             primary, grayscale, german, 1.0, QStringLiteral("Inter"));
 }
 
 inline KitLook light()

@@ -1,6 +1,7 @@
 #include "auth/auth_error_utils.h"
 
 #include "app_translations.h"
+#include "ui_log.h"
 
 #include <QDebug>
 
@@ -121,10 +122,10 @@ AuthErrorFacts factsOf(const std::exception &error)
 QString authErrorMessage(const AuthErrorFacts &error, bool isGerman)
 {
     // Code, status and message only: the request (and any password in it) never reaches a log.
-    qDebug().noquote() << QStringLiteral("Auth error: %1 (status %2, code %3)")
-                              .arg(error.hasMembers ? error.message : error.text)
-                              .arg(error.status)
-                              .arg(error.code.isEmpty() ? QStringLiteral("none") : error.code);
+    qCDebug(lcUi).noquote() << QStringLiteral("Auth error: %1 (status %2, code %3)")
+                                   .arg(error.hasMembers ? error.message : error.text)
+                                   .arg(error.status)
+                                   .arg(error.code.isEmpty() ? QStringLiteral("none") : error.code);
     if (error.hasMembers) {
         std::optional<QString> key = _keyForAuthCode(error.code);
         if (!key && !error.message.isEmpty())

@@ -12,7 +12,7 @@ namespace {
 const QString homeLocation = QStringLiteral("/home-page");
 }
 
-AuthFormController::AuthFormController(AppState &state, AuthCalls &calls, _AuthMode mode,
+AuthFormController::AuthFormController(AppState &state, AuthCalls &calls, AuthMode mode,
                                        QObject *parent)
     : QObject(parent)
     , _state(state)
@@ -47,7 +47,7 @@ void AuthFormController::toggleObscureConfirmation()
     emit changed();
 }
 
-void AuthFormController::_switchMode(_AuthMode mode)
+void AuthFormController::_switchMode(AuthMode mode)
 {
     _mode = mode;
     _error.clear();
@@ -95,7 +95,7 @@ QCoro::Task<> AuthFormController::_submit()
     const QString confirmation = _confirmation.trimmed();
     QPointer<AuthFormController> self(this);
 
-    if (_mode == _AuthMode::forgotPassword) {
+    if (_mode == AuthMode::forgotPassword) {
         if (email.isEmpty()) {
             _refuse(QStringLiteral("auth_enter_email_address"));
             co_return;
@@ -113,7 +113,7 @@ QCoro::Task<> AuthFormController::_submit()
         co_return;
     }
 
-    if (_mode == _AuthMode::setNewPassword) {
+    if (_mode == AuthMode::setNewPassword) {
         if (password.isEmpty()) {
             _refuse(QStringLiteral("settings_account_enter_new_password"));
         } else if (password.size() < minPasswordLength) {
@@ -130,7 +130,7 @@ QCoro::Task<> AuthFormController::_submit()
                 _password.clear();
                 _confirmation.clear();
                 _info = _text(QStringLiteral("auth_password_updated_successfully_now"));
-                _mode = _AuthMode::signIn;
+                _mode = AuthMode::signIn;
                 emit passwordSaved();
             } else {
                 _error = _failureText(updated.error());
@@ -140,7 +140,7 @@ QCoro::Task<> AuthFormController::_submit()
         co_return;
     }
 
-    const bool signUp = _mode == _AuthMode::signUp;
+    const bool signUp = _mode == AuthMode::signUp;
     if (email.isEmpty() || password.isEmpty()) {
         _refuse(QStringLiteral("auth_enter_email_password"));
         co_return;
@@ -187,7 +187,7 @@ QCoro::Task<> AuthFormController::_submit()
         _awaitingConfirmation = email;
         _password.clear();
         _confirmation.clear();
-        _mode = _AuthMode::signIn;
+        _mode = AuthMode::signIn;
         emit changed();
     } else {
         // An answer with neither must not end in silence.
@@ -222,9 +222,9 @@ QCoro::Task<> AuthFormController::_resendConfirmation()
 AuthFormController::EnterAction AuthFormController::enterAction(Field field) const
 {
     EnterAction action = EnterAction::submit;
-    if (field == Field::email && _mode != _AuthMode::forgotPassword)
+    if (field == Field::email && _mode != AuthMode::forgotPassword)
         action = EnterAction::focusPassword;
-    else if (field == Field::password && _mode == _AuthMode::signUp)
+    else if (field == Field::password && _mode == AuthMode::signUp)
         action = EnterAction::focusConfirmation;
     // Moving on to the next input is always allowed; sending is not while a request runs.
     if (action == EnterAction::submit && _busy)
@@ -247,7 +247,7 @@ void AuthFormController::tryWithoutAccount()
 void AuthFormController::onAuthState(const AuthState &state)
 {
     if (state.event == AuthState::Event::PasswordRecovery) {
-        _switchMode(_AuthMode::setNewPassword);
+        _switchMode(AuthMode::setNewPassword);
     } else if (state.event == AuthState::Event::Error && state.error) {
         _error = auth_error_utils::authErrorMessage(*state.error, _state.isGerman());
         _info.clear();

@@ -20,20 +20,20 @@ class AuthFormController : public QObject
     Q_OBJECT
 
 public:
-    enum class _AuthMode { signIn, signUp, forgotPassword, setNewPassword };
+    enum class AuthMode { signIn, signUp, forgotPassword, setNewPassword };
     enum class Field { email, password, confirmation };
     // What the Enter key of an input does.
     enum class EnterAction { none, focusPassword, focusConfirmation, submit };
-    Q_ENUM(_AuthMode)
+    Q_ENUM(AuthMode)
     Q_ENUM(Field)
     Q_ENUM(EnterAction)
 
     static constexpr int minPasswordLength = 6;
 
-    AuthFormController(AppState &state, AuthCalls &calls, _AuthMode mode = _AuthMode::signIn,
+    AuthFormController(AppState &state, AuthCalls &calls, AuthMode mode = AuthMode::signIn,
                        QObject *parent = nullptr);
 
-    _AuthMode mode() const { return _mode; }
+    AuthMode mode() const { return _mode; }
     const QString &email() const { return _email; }
     const QString &password() const { return _password; }
     const QString &confirmation() const { return _confirmation; }
@@ -48,7 +48,7 @@ public:
     const QString &awaitingConfirmation() const { return _awaitingConfirmation; }
     bool showsResend() const
     {
-        return _mode == _AuthMode::signIn && !_awaitingConfirmation.isEmpty();
+        return _mode == AuthMode::signIn && !_awaitingConfirmation.isEmpty();
     }
 
     void setEmail(const QString &text);
@@ -58,7 +58,7 @@ public:
     void toggleObscureConfirmation();
 
     // Sets the mode and clears the error and info texts; the inputs and flags stay.
-    void _switchMode(_AuthMode mode);
+    void _switchMode(AuthMode mode);
     // Checks the form for the mode and runs its request.
     QCoro::Task<> _submit();
     // Sends the sign-up confirmation mail again to the address waiting for it.
@@ -89,7 +89,7 @@ private:
 
     AppState &_state;
     AuthCalls &_calls;
-    _AuthMode _mode;
+    AuthMode _mode;
     QString _email;
     QString _password;
     QString _confirmation;

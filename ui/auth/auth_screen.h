@@ -41,7 +41,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    using Mode = AuthFormController::_AuthMode;
+    using Mode = AuthFormController::AuthMode;
 
     QLineEdit *_addInput(QVBoxLayout *column, QLabel **label, QWidget *labelRow = nullptr);
     void _buildSegments();

@@ -1,6 +1,7 @@
 #include "auth/open_external_page.h"
 
 #include "app_state/url_opener.h"
+#include "ui_log.h"
 
 #include <QDebug>
 #include <QUrl>
@@ -16,6 +17,6 @@ bool openExternalPage(UrlOpener *opener, const QString &address, bool sameTab)
         error = QStringLiteral("the page could not be opened");
     if (error.isEmpty())
         return true;
-    qDebug().noquote() << QStringLiteral("Could not open %1: %2").arg(address, error);
+    qCDebug(lcUi).noquote() << QStringLiteral("Could not open %1: %2").arg(address, error);
     return false;
 }

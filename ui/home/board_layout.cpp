@@ -30,12 +30,11 @@ qreal rowHeightFor(qreal height)
     return std::clamp(rowHeight, board_geometry::minRowHeight, board_geometry::maxRowHeight);
 }
 
-qreal focusOpacity(const std::optional<QString> &selectedId, const QString &id, bool outlineShown,
-                   bool fitting)
+qreal focusOpacity(const std::optional<QString> &selectedId, const QString &id, OutlineFit outline)
 {
     if (selectedId && *selectedId != id)
         return 0.35;
-    if (outlineShown && !fitting)
+    if (outline.outlineShown && !outline.fitting)
         return 0.5;
     return 1;
 }

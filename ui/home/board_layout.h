@@ -66,9 +66,15 @@ namespace board_layout {
 BoardSpan spanOfLane(const QString &lane);
 // Row height for the grid's whole height (before its padding).
 qreal rowHeightFor(qreal height);
+// Whether the outline is shown and whether the tile fits it.
+struct OutlineFit
+{
+    bool outlineShown = false;
+    bool fitting = false;
+};
+
 // The focus opacity of one tile.
-qreal focusOpacity(const std::optional<QString> &selectedId, const QString &id, bool outlineShown,
-                   bool fitting);
+qreal focusOpacity(const std::optional<QString> &selectedId, const QString &id, OutlineFit outline);
 
 // The tile the focus moves to from tile `from` on an arrow key (Qt::Key_Left .. Key_Down):
 // left and right step through reading order (rows top to bottom, each left to right); up and

@@ -200,7 +200,9 @@ void HomeBoardArea::_showSidebar()
         detail.onUpdate = [&state](const Node &node) { state.updateNode(node); };
         detail.onDelete = [&state](const QString &id) { state.deleteNode(id); };
         detail.onClose = [&state] { state.selectNode(nullptr); };
-        detail.onAddNode = [&state](const Node &node) { state.addNode(node, false, false); };
+        detail.onAddNode = [&state](const Node &node) {
+            state.addNode(node, {.selectAfterAdd = false});
+        };
         detail.onZoom = [this](const NodePtr &node) {
             if (_inputs.onOpenZoom)
                 _inputs.onOpenZoom(node);

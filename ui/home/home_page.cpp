@@ -116,7 +116,9 @@ void HomePage::_openQuickCaptureModal(std::optional<Node> draft, bool fromButton
     _controller.quickCaptureOpened(fromButton);
     AppState &state = _state;
     QuickCaptureModal::Callbacks callbacks;
-    callbacks.onCreate = [&state](const Node &node) { state.addNode(node, false, false, true); };
+    callbacks.onCreate = [&state](const Node &node) {
+        state.addNode(node, {.selectAfterAdd = false, .spotlight = true});
+    };
     // Closes only this window: one opened over it closes its own way.
     const auto self = std::make_shared<QPointer<QWidget>>();
     callbacks.onClose = [modals = QPointer<HomeModalHost>(_modals), self] {

@@ -12,14 +12,13 @@ HomePageController::HomePageController(AppState &state)
     : _state(state)
 {}
 
-QString HomePageController::shownSection(const QString &section, bool isAdmin,
-                                         bool notesStudioEnabled)
+QString HomePageController::shownSection(const QString &section, SectionAccess access)
 {
-    if (section == QLatin1String("admin") && isAdmin)
+    if (section == QLatin1String("admin") && access.isAdmin)
         return section;
     if (section == QLatin1String("velocity"))
         return section;
-    if (section == QLatin1String("notes") && notesStudioEnabled)
+    if (section == QLatin1String("notes") && access.notesStudioEnabled)
         return section;
     return canvas;
 }
@@ -29,7 +28,8 @@ QString HomePageController::shownSection() const
     // The admin test reads the session; only a chosen "admin" needs it.
     const bool admin =
         _section == QLatin1String("admin") && (isAdmin ? isAdmin() : _state.isAdmin());
-    return shownSection(_section, admin, _state.enableNotesStudio());
+    return shownSection(_section,
+                        {.isAdmin = admin, .notesStudioEnabled = _state.enableNotesStudio()});
 }
 
 bool HomePageController::showsSectionHeader() const

@@ -8,6 +8,13 @@
 
 class AppState;
 
+// What opens the sections that not everyone sees.
+struct SectionAccess
+{
+    bool isAdmin = false;
+    bool notesStudioEnabled = false;
+};
+
 // The view state of the home page and what its children's callbacks do to it. It holds no
 // widgets; the page rebuilds whenever onChanged runs. The shown section is derived, never stored,
 // so a section that stops being allowed falls back to the board while the choice is kept.
@@ -24,7 +31,7 @@ public:
     const QString &notesQuery() const { return _notesQuery; }
     int quickCaptureButtonCount() const { return _quickCaptureButtonCount; }
 
-    static QString shownSection(const QString &section, bool isAdmin, bool notesStudioEnabled);
+    static QString shownSection(const QString &section, SectionAccess access);
     QString shownSection() const;
     // The section header (and its search) belongs to the board alone.
     bool showsSectionHeader() const;

@@ -395,8 +395,8 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
             entry.zone->setDropEnabled(drops);
         if (entry.zone->label() != dropLabel)
             entry.zone->setLabel(dropLabel);
-        entry.tile->setFocusOpacity(
-            board_layout::focusOpacity(selectedId, node->id, outline, placement.fitting));
+        entry.tile->setFocusOpacity(board_layout::focusOpacity(
+            selectedId, node->id, {.outlineShown = outline, .fitting = placement.fitting}));
         _place(entry, placement.rect, animate && !fresh);
 
         if (facts.spotlight && _lastRevealedId != node->id) {

@@ -397,7 +397,7 @@ void NodeTile::_paintCard(QPainter &painter, const Geometry &g)
         painter.fillRect(card, tint);
     }
     if (m.watermark) {
-        painter.setFont(_fonts.watermark(_kitLook, m.large, m.medium));
+        painter.setFont(_fonts.watermark(_kitLook, m));
         painter.setPen(kit_look::withAlpha(m.titleColor, m.dark ? 0.06 : 0.05));
         painter.drawText(card.adjusted(0, 0, -16, 0),
                          Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m.watermarkText);

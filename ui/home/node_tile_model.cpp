@@ -42,20 +42,20 @@ qint64 percent(double fraction)
 
 } // namespace
 
-NodeTileBorder _resolveTileBorderStyle(const QColor &danger, bool critical, bool dark,
-                                       bool shownDone, bool paused, bool selected, bool spotlight,
-                                       const QColor &accent, const QColor &warning,
-                                       bool nextStepOverripe)
+NodeTileBorder resolveTileBorderStyle(const QColor &danger, const QColor &accent,
+                                      const QColor &warning, TileBorderFacts facts)
 {
-    if (spotlight && !shownDone)
+    const bool shownDone = facts.shownDone;
+    const bool dark = facts.dark;
+    if (facts.spotlight && !shownDone)
         return {accent, 2, withAlpha(accent, dark ? 0.45 : 0.35)};
-    if (critical && !shownDone)
+    if (facts.critical && !shownDone)
         return {danger, 1.5, Qt::transparent};
-    if (nextStepOverripe && !shownDone)
+    if (facts.nextStepOverripe && !shownDone)
         return {warning, 1.5, Qt::transparent};
-    if (selected)
+    if (facts.selected)
         return {accent, 1.5, Qt::transparent};
-    if (paused)
+    if (facts.paused)
         return {dark ? withAlpha(argb(0xFF475569), 0.6) : argb(0xFFCBD5E1), 1.5, Qt::transparent};
     return {argb(dark ? 0xFF26293C : 0xFFE2E8F0), 1, Qt::transparent};
 }
@@ -151,9 +151,14 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
     else
         m.details = !m.compact;
 
-    m.border =
-        _resolveTileBorderStyle(look.danger, m.critical, dark, m.shownDone, m.paused, m.selected,
-                                m.spotlight, look.accent, look.warning, facts.nextStepOverripe);
+    m.border = resolveTileBorderStyle(look.danger, look.accent, look.warning,
+                                      {.critical = m.critical,
+                                       .dark = dark,
+                                       .shownDone = m.shownDone,
+                                       .paused = m.paused,
+                                       .selected = m.selected,
+                                       .spotlight = m.spotlight,
+                                       .nextStepOverripe = facts.nextStepOverripe});
     if (m.shownDone) {
         m.fill = dark ? withAlpha(argb(0xFF10121A), 0.45) : withAlpha(argb(0xFFF8FAFC), 0.65);
         m.titleColor = argb(dark ? 0xFF64748B : 0xFF94A3B8);

@@ -180,8 +180,18 @@ struct NodeTileModel
     bool operator==(const NodeTileModel &) const = default;
 };
 
+// What of a tile its border shows.
+struct TileBorderFacts
+{
+    bool critical = false;
+    bool dark = false;
+    bool shownDone = false;
+    bool paused = false;
+    bool selected = false;
+    bool spotlight = false;
+    bool nextStepOverripe = false;
+};
+
 // The border of a tile, the first rule that applies.
-NodeTileBorder _resolveTileBorderStyle(const QColor &danger, bool critical, bool dark,
-                                       bool shownDone, bool paused, bool selected, bool spotlight,
-                                       const QColor &accent, const QColor &warning,
-                                       bool nextStepOverripe);
+NodeTileBorder resolveTileBorderStyle(const QColor &danger, const QColor &accent,
+                                      const QColor &warning, TileBorderFacts facts);

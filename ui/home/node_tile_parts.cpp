@@ -75,9 +75,9 @@ NodeTileFonts NodeTileFonts::of(const KitLook &look)
     return f;
 }
 
-QFont NodeTileFonts::watermark(const KitLook &look, bool large, bool medium) const
+QFont NodeTileFonts::watermark(const KitLook &look, const NodeTileModel &tile) const
 {
-    return spaced(look.font(large ? 72 : medium ? 64 : 40, 700), -2);
+    return spaced(look.font(tile.large ? 72 : tile.medium ? 64 : 40, 700), -2);
 }
 
 QStringList wrapTileText(const QString &text, const QFont &font, qreal width, int maxLines)

@@ -26,7 +26,7 @@ struct NodeTileFonts
     QFont preview;
 
     static NodeTileFonts of(const KitLook &look);
-    QFont watermark(const KitLook &look, bool large, bool medium) const;
+    QFont watermark(const KitLook &look, const NodeTileModel &tile) const;
 };
 
 // A part of a tile that says something on hover.

@@ -6,14 +6,20 @@
 
 namespace {
 
+struct LetterStyle
+{
+    bool italic = false;
+    bool underline = false;
+};
+
 // A letter glyph (B, I, U) in the box.
-void paintLetter(QPainter &painter, const QRectF &box, QChar letter, bool italic, bool underline)
+void paintLetter(QPainter &painter, const QRectF &box, QChar letter, LetterStyle style = {})
 {
     QFont font = painter.font();
     font.setPixelSize(qMax(1, int(box.height() * 0.85)));
     font.setWeight(QFont::Bold);
-    font.setItalic(italic);
-    font.setUnderline(underline);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
     painter.setFont(font);
     painter.drawText(box, Qt::AlignCenter, QString(letter));
 }
@@ -33,13 +39,13 @@ void paintDescriptionIcon(QPainter &painter, DescriptionIcon icon, const QRectF 
     painter.setBrush(Qt::NoBrush);
     switch (icon) {
     case DescriptionIcon::Bold:
-        paintLetter(painter, box, u'B', false, false);
+        paintLetter(painter, box, u'B');
         break;
     case DescriptionIcon::Italic:
-        paintLetter(painter, box, u'I', true, false);
+        paintLetter(painter, box, u'I', {.italic = true});
         break;
     case DescriptionIcon::Underline:
-        paintLetter(painter, box, u'U', false, true);
+        paintLetter(painter, box, u'U', {.underline = true});
         break;
     case DescriptionIcon::Link:
         painter.drawRoundedRect(QRectF(x + s * 0.06, y + s * 0.32, s * 0.48, s * 0.36), s * 0.18,

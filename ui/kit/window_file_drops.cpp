@@ -1,6 +1,7 @@
 #include "window_file_drops.h"
 
 #include "files/file_drop_source.h"
+#include "ui_log.h"
 
 #include <QDebug>
 #include <QDropEvent>
@@ -79,7 +80,7 @@ bool WindowFileDrops::eventFilter(QObject *watched, QEvent *event)
             break;
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error handling a file drop:" << error.what();
+        qCWarning(lcUi).noquote() << "Error handling a file drop:" << error.what();
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -103,7 +103,7 @@ private slots:
         app.setPageFactory(labelPage);
         app.start(QString());
         QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
-        const AppTheme dark = build_app_theme::buildAppTheme("default", true, 0xFF0284C7);
+        const AppTheme dark = build_app_theme::buildAppTheme("default", {.dark = true}, 0xFF0284C7);
         // Effects are off in tests: the new theme is in place at once.
         app.state().themeNotifier().setValue(dark);
         QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(dark.pageBackground));

@@ -76,18 +76,18 @@ void TestMarkdownEditing::insertsSnippet()
 void TestMarkdownEditing::togglesInlineFormat_data()
 {
     editColumns();
-    // Rule 1: a caret gets the pair with the caret between.
+    // A caret gets the pair with the caret between.
     editRow("bold at a caret", "ab", 1, 1, "**", "a****b", 3, 3);
     editRow("italic with no selection", "ab", -1, -1, "*", "ab**", 3, 3);
-    // Rule 4 wraps, keeping the same words selected.
+    // Anything else is wrapped, keeping the same words selected.
     editRow("bold wraps a word", "a word b", 2, 6, "**", "a **word** b", 4, 8);
     editRow("backwards selection wraps", "a word b", 6, 2, "**", "a **word** b", 4, 8);
     editRow("end past the text", "word", 0, 99, "*", "*word*", 1, 5);
     editRow("lone star is too short to unwrap", "*", 0, 1, "*", "***", 1, 2);
-    // Rule 2: the selection holds both markers.
+    // The selection holds both markers.
     editRow("selected with its stars", "a **word** b", 2, 10, "**", "a word b", 2, 6);
     editRow("italic on a bold pair takes one star", "**w**", 0, 5, "*", "*w*", 0, 3);
-    // Rule 3: markers just outside the selection.
+    // Markers just outside the selection.
     editRow("bold again removes the stars", "a **word** b", 4, 8, "**", "a word b", 2, 6);
     editRow("markers at the text's edges", "**w**", 2, 3, "**", "w", 0, 1);
     editRow("marker before but not after", "**w* x", 2, 3, "**", "****w*** x", 4, 5);
@@ -101,18 +101,18 @@ void TestMarkdownEditing::togglesInlineFormat()
 void TestMarkdownEditing::togglesUnderline_data()
 {
     editColumns();
-    // Rule 1: a caret gets the empty pair, the caret between the tags.
+    // A caret gets the empty pair, the caret between the tags.
     editRow("caret", "ab", 1, 1, {}, "a<u></u>b", 4, 4);
     editRow("no selection appends", "ab", -1, -1, {}, "ab<u></u>", 5, 5);
-    // Rule 2: the selection holds both tags; seven characters is the shortest it takes.
+    // The selection holds both tags; seven characters is the shortest it takes.
     editRow("one wrapped character", "<u>a</u>", 0, 8, {}, "a", 0, 1);
     editRow("the empty pair goes", "x<u></u>y", 1, 8, {}, "xy", 1, 1);
     editRow("six characters are too short", "<u></u", 0, 6, {}, "<u><u></u</u>", 3, 9);
-    // Rule 3: the tags sit right outside the selection.
+    // The tags sit right outside the selection.
     editRow("character between the tags", "<u>a</u>", 3, 4, {}, "a", 0, 1);
     editRow("backwards between the tags", "x <u>ab</u>", 7, 5, {}, "x ab", 2, 4);
     editRow("closing tag cut off", "<u>a</u", 3, 4, {}, "<u><u>a</u></u", 6, 7);
-    // Rule 4: anything else is wrapped, the same words selected.
+    // Anything else is wrapped, the same words selected.
     editRow("wraps a word", "a word b", 2, 6, {}, "a <u>word</u> b", 5, 9);
     editRow("equal markers do not count", "**w**", 2, 3, {}, "**<u>w</u>**", 5, 6);
 }

@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(state.glowColor1(), std::nullopt);
         QVERIFY(!state.enableEmail()); // not part of the look
         QCOMPARE(state.themeNotifier().value(),
-                 build_app_theme::buildAppTheme("default", false, 0xFF0284C7));
+                 build_app_theme::buildAppTheme("default", {}, 0xFF0284C7));
         for (const char *key : {"theme_glow_c1", "theme_glow_c2", "theme_glow_c3"})
             QVERIFY2(!fx.prefs->containsKey(key), key);
         const std::optional<QJsonObject> row =

@@ -36,7 +36,7 @@ QCoro::Task<> addGroups(AppState &state)
                             member("u1", std::nullopt, 1),
                             member("h0", QStringLiteral("h"), 0)};
     for (const Node &node : nodes)
-        co_await state.addNode(node, false, false);
+        co_await state.addNode(node, {.selectAfterAdd = false});
 }
 
 // The group's members in shown order, each with its sortOrder.

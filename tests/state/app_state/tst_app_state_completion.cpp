@@ -18,7 +18,7 @@ namespace {
 QCoro::Task<> addAll(AppState &state, QList<Node> nodes)
 {
     for (const Node &node : nodes)
-        co_await state.addNode(node, false, false);
+        co_await state.addNode(node, {.selectAfterAdd = false});
 }
 
 QMap<QString, QString> storedStatus(StateFixture &fx, const QString &workspaceId)

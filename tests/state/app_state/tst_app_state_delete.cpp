@@ -60,7 +60,7 @@ QCoro::Task<> buildBoard(AppState &state)
     const QList<Node> nodes{
         item("p"), item("t", "p"), n, item("nt", "n"), s, item("g", nullptr, "goal"), l};
     for (const Node &node : nodes)
-        co_await state.addNode(node, false, false);
+        co_await state.addNode(node, {.selectAfterAdd = false});
     for (const auto &[from, to, type] :
          {std::tuple{"t", "l", "blocks"}, {"nt", "l", "related"}, {"s", "nt", "blocks"}}) {
         const Edge edge(QString::fromLatin1(from), QString::fromLatin1(to),

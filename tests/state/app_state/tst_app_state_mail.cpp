@@ -331,10 +331,10 @@ void TestAppStateMail::failedImapFetchKeepsMessages()
     const EmailAccount account = state.allEmailAccounts().first();
 
     // A new password the mail server refuses: the account shows the error, the mail stays.
-    awaitTask(state.updateEmailAccount(*account.id, account.accountType, account.color,
-                                       account.emailAddress, QStringLiteral("Renamed"),
-                                       QStringLiteral("wrong"), account.serverHost,
-                                       account.serverPort, account.useSsl, account.username, true));
+    awaitTask(state.updateEmailAccount(
+        *account.id, account.accountType, account.color, account.emailAddress,
+        QStringLiteral("Renamed"), QStringLiteral("wrong"), account.serverHost, account.serverPort,
+        account.username, {.useSsl = account.useSsl, .isActive = true}));
     const EmailAccount failed = state.allEmailAccounts().first();
     QCOMPARE(failed.name, QStringLiteral("Renamed"));
     QCOMPARE(failed.syncStatus, QStringLiteral("error"));

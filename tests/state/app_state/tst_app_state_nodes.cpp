@@ -79,7 +79,7 @@ private slots:
         Node fresh = task("c", "C");
         fresh.parentId = "p";
         QSignalSpy changed(&state, &AppState::changed);
-        auto adding = state.addNode(fresh, false, true, true);
+        auto adding = state.addNode(fresh, {.spotlight = true});
         QCOMPARE(state.nodes().at(0).id, QStringLiteral("c")); // before the write ends
         QCOMPARE(state.nodes().at(0).sortOrder, 8.0);
         QCOMPARE(state.spotlightNodeId(), std::optional<QString>("c"));

@@ -142,8 +142,8 @@ void TestAppStateNotes::foldersAddRenameDelete()
     QCOMPARE(serverAreas(fx, board.workspace), (QStringList{"Ideas", "Later"}));
 
     // A folder known only from nodes: renaming appends the new name and moves the nodes.
-    awaitTask(state.addNode(noteIn("note-draft", "Drafts"), false, false));
-    awaitTask(state.addNode(noteIn("note-idea", "Ideas"), false, false));
+    awaitTask(state.addNode(noteIn("note-draft", "Drafts"), {.selectAfterAdd = false}));
+    awaitTask(state.addNode(noteIn("note-idea", "Ideas"), {.selectAfterAdd = false}));
     awaitTask(state.renameNoteFolder("Drafts", " Final "));
     QCOMPARE(state.customFolders(), (QStringList{"General Notes", "Ideas", "Later", "Final"}));
     QCOMPARE(state.findNodeById(QString("note-draft"))->area, std::optional<QString>("Final"));

@@ -79,7 +79,7 @@ private slots:
     {
         QFETCH(bool, grayscale);
         QFETCH(bool, dark);
-        const AppearanceColors colors(grayscale, dark, sky);
+        const AppearanceColors colors({.grayscale = grayscale, .dark = dark}, sky);
         QTEST(colors.primaryAccentColor(), "accent");
         QTEST(colors.dangerColor(), "danger");
         QTEST(colors.successColor(), "success");
@@ -101,7 +101,7 @@ private slots:
     void darkAccentLimits()
     {
         QFETCH(quint32, primary);
-        QTEST(AppearanceColors(false, true, primary).primaryAccentColor(), "accent");
+        QTEST(AppearanceColors({.dark = true}, primary).primaryAccentColor(), "accent");
     }
 
     void glowColours_data()
@@ -138,7 +138,7 @@ private slots:
         QFETCH(Glow, glow1);
         QFETCH(Glow, glow2);
         QFETCH(Glow, glow3);
-        const AppearanceColors colors(grayscale, dark, sky);
+        const AppearanceColors colors({.grayscale = grayscale, .dark = dark}, sky);
         QTEST(colors.effectiveGlowColor1(glow1), "first");
         QTEST(colors.effectiveGlowColor2(glow1, glow2), "second");
         QTEST(colors.effectiveGlowColor3(glow1, glow3), "third");
@@ -175,13 +175,14 @@ private slots:
         QFETCH(bool, grayscale);
         QFETCH(quint32, primary);
         QFETCH(QString, kind);
-        QTEST(AppearanceColors(grayscale, false, primary).facetColor(kind), "light");
-        QTEST(AppearanceColors(grayscale, true, primary).facetColor(kind), "dark");
+        QTEST(AppearanceColors({.grayscale = grayscale}, primary).facetColor(kind), "light");
+        const AppearanceColors dark({.grayscale = grayscale, .dark = true}, primary);
+        QTEST(dark.facetColor(kind), "dark");
     }
 
     void facetColoursAreOpaque()
     {
-        QCOMPARE(AppearanceColors(false, false, 0x400284C7).facetColor("task"), 0xFF1C7CADu);
+        QCOMPARE(AppearanceColors({}, 0x400284C7).facetColor("task"), 0xFF1C7CADu);
     }
 };
 

@@ -55,7 +55,8 @@ void TestKeyboardShortcutUtils::specsRoundTrip()
     QFETCH(bool, alt);
     QFETCH(bool, shift);
     QFETCH(QString, spec);
-    QCOMPARE(shortcutSpec(Qt::Key(key), ctrl, meta, alt, shift), spec);
+    QCOMPARE(shortcutSpec(Qt::Key(key), {.ctrl = ctrl, .meta = meta, .alt = alt, .shift = shift}),
+             spec);
     QCOMPARE(shortcutKey(spec), std::optional<Qt::Key>(Qt::Key(key)));
     QCOMPARE(shortcutFiresWhileTyping(spec), ctrl || meta);
 }

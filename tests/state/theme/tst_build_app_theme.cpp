@@ -78,7 +78,8 @@ private slots:
         QFETCH(quint32, page);
         QFETCH(quint32, surface);
         QFETCH(quint32, border);
-        const AppTheme t = build_app_theme::buildAppTheme(style, dark, sky, mono);
+        const AppTheme t =
+            build_app_theme::buildAppTheme(style, {.grayscale = mono, .dark = dark}, sky);
         QCOMPARE(t.pageBackground, page);
         QCOMPARE(t.surface, surface);
         QCOMPARE(t.cardColor, surface);
@@ -96,8 +97,8 @@ private slots:
 
     void textRolesFollowModeAndFamily()
     {
-        const AppTheme light = build_app_theme::buildAppTheme("default", false, sky, false, "Lora");
-        const AppTheme dark = build_app_theme::buildAppTheme("default", true, sky);
+        const AppTheme light = build_app_theme::buildAppTheme("default", {}, sky, "Lora");
+        const AppTheme dark = build_app_theme::buildAppTheme("default", {.dark = true}, sky);
         QCOMPARE(light.fontFamily, QStringLiteral("Lora"));
         QCOMPARE(dark.fontFamily, QStringLiteral("Inter"));
         QCOMPARE(light.displayLarge, (TextRole{28, 600, 0xFF0F172A}));
@@ -111,7 +112,7 @@ private slots:
 
     void lightThemeIsTheDefaultBuild()
     {
-        QCOMPARE(themes::lightTheme(), build_app_theme::buildAppTheme("default", false, sky));
+        QCOMPARE(themes::lightTheme(), build_app_theme::buildAppTheme("default", {}, sky));
         QCOMPARE(&themes::lightTheme(), &themes::lightTheme());
     }
 };

@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using Mode = AuthFormController::_AuthMode;
+using Mode = AuthFormController::AuthMode;
 using Field = AuthFormController::Field;
 using Enter = AuthFormController::EnterAction;
 

@@ -148,7 +148,9 @@ void TestBoardLayout::focusOpacity()
     QFETCH(bool, outline);
     QFETCH(bool, fitting);
     QFETCH(qreal, opacity);
-    QCOMPARE(board_layout::focusOpacity(selected, QStringLiteral("me"), outline, fitting), opacity);
+    QCOMPARE(board_layout::focusOpacity(selected, QStringLiteral("me"),
+                                        {.outlineShown = outline, .fitting = fitting}),
+             opacity);
 }
 
 void TestBoardLayout::focusNeighbour_data()

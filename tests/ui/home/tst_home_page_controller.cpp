@@ -67,7 +67,9 @@ void TestHomePageController::shownSection()
     QFETCH(bool, admin);
     QFETCH(bool, notes);
     QFETCH(QString, shown);
-    QCOMPARE(HomePageController::shownSection(section, admin, notes), shown);
+    QCOMPARE(
+        HomePageController::shownSection(section, {.isAdmin = admin, .notesStudioEnabled = notes}),
+        shown);
 }
 
 void TestHomePageController::chosenSectionOutlivesItsFallback()

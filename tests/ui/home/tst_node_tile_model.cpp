@@ -393,8 +393,13 @@ void TestNodeTileModel::borderOrder()
     QFETCH(QColor, color);
     QFETCH(qreal, width);
     QFETCH(bool, glow);
-    const NodeTileBorder border = _resolveTileBorderStyle(
-        danger, critical, false, shownDone, paused, selected, spotlight, accent, warning, overripe);
+    const NodeTileBorder border = resolveTileBorderStyle(danger, accent, warning,
+                                                         {.critical = critical,
+                                                          .shownDone = shownDone,
+                                                          .paused = paused,
+                                                          .selected = selected,
+                                                          .spotlight = spotlight,
+                                                          .nextStepOverripe = overripe});
     QCOMPARE(border.color, color);
     QCOMPARE(border.width, width);
     QCOMPARE(border.glowColor.alpha() > 0, glow);

@@ -42,8 +42,8 @@ const QHash<QString, Change> &changes()
           [](const KitLook &l) { return qFuzzyCompare(l.textScale, 1.2); }}},
         {QStringLiteral("theme set directly"),
          {[](AppState &s) {
-              s.themeNotifier().setValue(
-                  build_app_theme::buildAppTheme(QStringLiteral("default"), true, 0xFF0284C7));
+              s.themeNotifier().setValue(build_app_theme::buildAppTheme(
+                  QStringLiteral("default"), {.dark = true}, 0xFF0284C7));
           },
           [](const KitLook &l) { return l.dark && l.theme.dark; }}},
     };

@@ -25,7 +25,7 @@ private slots:
     {
         QFETCH(double, scale);
         QFETCH(int, bodyPx);
-        const AppTheme theme = build_app_theme::buildAppTheme("default", false, 0xFF0284C7);
+        const AppTheme theme = build_app_theme::buildAppTheme("default", {}, 0xFF0284C7);
         const QFont font = app_style::defaultFont(theme, QStringLiteral("Inter"), scale);
         QCOMPARE(font.pixelSize(), bodyPx);
         QCOMPARE(font.pointSize(), -1); // pixels: the desktop's font DPI does not enter
@@ -35,7 +35,7 @@ private slots:
 
     void applicationTakesThePalette()
     {
-        const AppTheme dark = build_app_theme::buildAppTheme("slate", true, 0xFF0284C7);
+        const AppTheme dark = build_app_theme::buildAppTheme("slate", {.dark = true}, 0xFF0284C7);
         app_style::applyToApplication(dark, QStringLiteral("Inter"), 1.0);
         QVERIFY(!qApp->styleSheet().isEmpty());
         qApp->setStyleSheet(QString()); // unwraps the style the sheet wraps

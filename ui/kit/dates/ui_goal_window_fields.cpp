@@ -29,13 +29,13 @@ QColor neutral(bool dark)
 }
 } // namespace
 
-QString _GoalDateField::shownDate(QDate date)
+QString GoalDateField::shownDate(QDate date)
 {
     return QStringLiteral("%1.%2.%3").arg(date.day()).arg(date.month()).arg(date.year());
 }
 
-DatePickRequest _GoalDateField::requestFor(const std::optional<QDate> &date, QDate today,
-                                           bool german)
+DatePickRequest GoalDateField::requestFor(const std::optional<QDate> &date, QDate today,
+                                          bool german)
 {
     DatePickRequest request;
     request.first = today.addDays(-daysBack);
@@ -46,14 +46,14 @@ DatePickRequest _GoalDateField::requestFor(const std::optional<QDate> &date, QDa
     return request;
 }
 
-_GoalDateField::_GoalDateField(const QString &label, const std::optional<QDate> &date, bool isDark,
-                               bool isGerman, Picked onPicked, std::function<void()> onCleared,
-                               QWidget *parent)
+GoalDateField::GoalDateField(const QString &label, const std::optional<QDate> &date,
+                             GoalDateOptions options, Picked onPicked,
+                             std::function<void()> onCleared, QWidget *parent)
     : KitWidget(parent)
     , _label(label)
     , _date(date)
-    , _isDark(isDark)
-    , _isGerman(isGerman)
+    , _isDark(options.isDark)
+    , _isGerman(options.isGerman)
     , _onPicked(std::move(onPicked))
     , _onCleared(std::move(onCleared))
 {
@@ -62,29 +62,29 @@ _GoalDateField::_GoalDateField(const QString &label, const std::optional<QDate> 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void _GoalDateField::setDate(const std::optional<QDate> &date)
+void GoalDateField::setDate(const std::optional<QDate> &date)
 {
     _date = date;
     update();
 }
 
-QString _GoalDateField::boxText() const
+QString GoalDateField::boxText() const
 {
     return _date ? shownDate(*_date) : _label;
 }
 
-qreal _GoalDateField::_captionHeight() const
+qreal GoalDateField::_captionHeight() const
 {
     return std::ceil(QFontMetricsF(look().font(captionPx, 600)).height());
 }
 
-QRectF _GoalDateField::_box() const
+QRectF GoalDateField::_box() const
 {
     const qreal top = _captionHeight() + captionGap;
     return QRectF(0, top, width(), height() - top);
 }
 
-QRectF _GoalDateField::clearButtonBox() const
+QRectF GoalDateField::clearButtonBox() const
 {
     if (!_date)
         return {};
@@ -93,19 +93,19 @@ QRectF _GoalDateField::clearButtonBox() const
     return QRectF(box.right() - padX - side + 2, box.center().y() - side / 2, side, side);
 }
 
-QSize _GoalDateField::sizeHint() const
+QSize GoalDateField::sizeHint() const
 {
     const qreal text = QFontMetricsF(look().font(textPx, 500)).height();
     const qreal box = 2 * padY + std::max(text, clearPx) + 2;
     return QSize(150, int(std::ceil(_captionHeight() + captionGap + box)));
 }
 
-QSize _GoalDateField::minimumSizeHint() const
+QSize GoalDateField::minimumSizeHint() const
 {
     return QSize(int(2 * padX + clearPx + clearGap + 30), sizeHint().height());
 }
 
-bool _GoalDateField::event(QEvent *event)
+bool GoalDateField::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
@@ -120,7 +120,7 @@ bool _GoalDateField::event(QEvent *event)
     return KitWidget::event(event);
 }
 
-void _GoalDateField::paintEvent(QPaintEvent *)
+void GoalDateField::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -151,7 +151,7 @@ void _GoalDateField::paintEvent(QPaintEvent *)
             k);
 }
 
-void _GoalDateField::tapped(const QPointF &point)
+void GoalDateField::tapped(const QPointF &point)
 {
     if (_date && clearButtonBox().contains(point)) {
         if (_onCleared)
@@ -162,7 +162,7 @@ void _GoalDateField::tapped(const QPointF &point)
         _openPicker();
 }
 
-void _GoalDateField::keyPressEvent(QKeyEvent *event)
+void GoalDateField::keyPressEvent(QKeyEvent *event)
 {
     if (_date && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
         event->accept();
@@ -173,10 +173,10 @@ void _GoalDateField::keyPressEvent(QKeyEvent *event)
     KitWidget::keyPressEvent(event);
 }
 
-void _GoalDateField::_openPicker()
+void GoalDateField::_openPicker()
 {
     DatePicker &picker = _picker ? *_picker : CalendarDatePicker::shared();
-    QPointer<_GoalDateField> self(this);
+    QPointer<GoalDateField> self(this);
     picker.pickDate(this, requestFor(_date, DomainClock::now().date(), _isGerman),
                     [self](std::optional<QDate> picked) {
                         if (self && picked && self->_onPicked)
@@ -185,18 +185,17 @@ void _GoalDateField::_openPicker()
 }
 
 UiGoalWindowFields::UiGoalWindowFields(const std::optional<QDate> &start,
-                                       const std::optional<QDate> &end, bool isDark, bool isGerman,
-                                       _GoalDateField::Picked onStartPicked,
-                                       _GoalDateField::Picked onEndPicked,
+                                       const std::optional<QDate> &end, GoalDateOptions options,
+                                       GoalDateField::Picked onStartPicked,
+                                       GoalDateField::Picked onEndPicked,
                                        std::function<void()> onStartCleared,
                                        std::function<void()> onEndCleared, QWidget *parent)
     : QWidget(parent)
-    , _start(new _GoalDateField(AppTranslations::t(QStringLiteral("goal_start_label"), isGerman),
-                                start, isDark, isGerman, std::move(onStartPicked),
-                                std::move(onStartCleared), this))
-    , _end(new _GoalDateField(AppTranslations::t(QStringLiteral("goal_end_label"), isGerman), end,
-                              isDark, isGerman, std::move(onEndPicked), std::move(onEndCleared),
-                              this))
+    , _start(new GoalDateField(
+          AppTranslations::t(QStringLiteral("goal_start_label"), options.isGerman), start, options,
+          std::move(onStartPicked), std::move(onStartCleared), this))
+    , _end(new GoalDateField(AppTranslations::t(QStringLiteral("goal_end_label"), options.isGerman),
+                             end, options, std::move(onEndPicked), std::move(onEndCleared), this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -9,9 +9,15 @@
 #include <functional>
 #include <optional>
 
+struct GoalDateOptions
+{
+    bool isDark = false;
+    bool isGerman = false;
+};
+
 // One date of a goal's time window: a caption above a box with the date (or the caption again)
 // and a clear button. A tap on the box opens the picker; nothing is stored here.
-class _GoalDateField : public KitWidget
+class GoalDateField : public KitWidget
 {
     Q_OBJECT
 
@@ -28,9 +34,8 @@ public:
     // nearest selectable day.
     static DatePickRequest requestFor(const std::optional<QDate> &date, QDate today, bool german);
 
-    _GoalDateField(const QString &label, const std::optional<QDate> &date, bool isDark,
-                   bool isGerman, Picked onPicked, std::function<void()> onCleared,
-                   QWidget *parent = nullptr);
+    GoalDateField(const QString &label, const std::optional<QDate> &date, GoalDateOptions options,
+                  Picked onPicked, std::function<void()> onCleared, QWidget *parent = nullptr);
 
     void setDate(const std::optional<QDate> &date);
     void setDatePicker(DatePicker *picker) { _picker = picker; }
@@ -69,16 +74,16 @@ class UiGoalWindowFields : public QWidget
 
 public:
     UiGoalWindowFields(const std::optional<QDate> &start, const std::optional<QDate> &end,
-                       bool isDark, bool isGerman, _GoalDateField::Picked onStartPicked,
-                       _GoalDateField::Picked onEndPicked, std::function<void()> onStartCleared,
+                       GoalDateOptions options, GoalDateField::Picked onStartPicked,
+                       GoalDateField::Picked onEndPicked, std::function<void()> onStartCleared,
                        std::function<void()> onEndCleared, QWidget *parent = nullptr);
 
     void setDates(const std::optional<QDate> &start, const std::optional<QDate> &end);
     void setDatePicker(DatePicker *picker);
-    _GoalDateField *startField() const { return _start; }
-    _GoalDateField *endField() const { return _end; }
+    GoalDateField *startField() const { return _start; }
+    GoalDateField *endField() const { return _end; }
 
 private:
-    _GoalDateField *_start;
-    _GoalDateField *_end;
+    GoalDateField *_start;
+    GoalDateField *_end;
 };

@@ -42,19 +42,19 @@ UiBarToggle::Parts UiBarToggle::partsFor(bool active, const QColor &colour,
     return parts;
 }
 
-UiBarToggle::UiBarToggle(KitIcon icon, const QString &label, bool active, const QColor &colour,
-                         std::function<void()> onTap, std::optional<int> count,
-                         const QString &tooltip, bool showSwitch, QWidget *parent)
+UiBarToggle::UiBarToggle(KitIcon icon, const QString &label, BarToggleOptions options,
+                         const QColor &colour, std::function<void()> onTap,
+                         std::optional<int> count, const QString &tooltip, QWidget *parent)
     : KitWidget(parent)
     , _icon(icon)
     , _label(label)
-    , _active(active)
+    , _active(options.active)
     , _colour(colour)
     , _onTap(std::move(onTap))
     , _count(count)
-    , _showSwitch(showSwitch)
+    , _showSwitch(options.showSwitch)
     , _share(new KitTween(
-          active ? 1 : 0, kit_motion::frameMs, [this] { update(); }, this))
+          options.active ? 1 : 0, kit_motion::frameMs, [this] { update(); }, this))
 {
     setToolTip(tooltip);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -7,6 +7,12 @@
 #include <functional>
 #include <optional>
 
+struct BarToggleOptions
+{
+    bool active = false;
+    bool showSwitch = false;
+};
+
 // The toggle chip of section headers: icon, label, an optional count and an optional small
 // switch; its colours and the switch's disc slide over 150 ms.
 class UiBarToggle : public KitWidget
@@ -29,9 +35,9 @@ public:
     static Parts partsFor(bool active, const QColor &colour, std::optional<int> count,
                           const KitLook &look);
 
-    UiBarToggle(KitIcon icon, const QString &label, bool active, const QColor &colour,
+    UiBarToggle(KitIcon icon, const QString &label, BarToggleOptions options, const QColor &colour,
                 std::function<void()> onTap, std::optional<int> count = {},
-                const QString &tooltip = {}, bool showSwitch = false, QWidget *parent = nullptr);
+                const QString &tooltip = {}, QWidget *parent = nullptr);
 
     void setActive(bool active);
     bool isActive() const { return _active; }

@@ -14,9 +14,12 @@ constexpr qreal markerWidth = 1.5;
 } // namespace
 
 UiGoalProgressBar::Parts UiGoalProgressBar::partsFor(qreal progress, std::optional<qreal> pace,
-                                                     bool behind, bool isDark, bool isGerman,
+                                                     GoalProgressBarOptions options,
                                                      const KitLook &look)
 {
+    const bool behind = options.behind;
+    const bool isDark = options.isDark;
+    const bool isGerman = options.isGerman;
     using kit_look::argb;
     Parts parts;
     parts.progress = kit_progress::clampFraction(progress);
@@ -44,14 +47,12 @@ QRectF UiGoalProgressBar::markerBox(qreal pace, const QSizeF &bar)
     return QRectF(right - markerWidth, 0, markerWidth, bar.height());
 }
 
-UiGoalProgressBar::UiGoalProgressBar(qreal progress, std::optional<qreal> pace, bool behind,
-                                     bool isDark, bool isGerman, qreal height, QWidget *parent)
+UiGoalProgressBar::UiGoalProgressBar(qreal progress, std::optional<qreal> pace,
+                                     GoalProgressBarOptions options, qreal height, QWidget *parent)
     : KitWidget(parent)
     , _progress(progress)
     , _pace(pace)
-    , _behind(behind)
-    , _isDark(isDark)
-    , _isGerman(isGerman)
+    , _options(options)
     , _barHeight(height)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -60,7 +61,7 @@ UiGoalProgressBar::UiGoalProgressBar(qreal progress, std::optional<qreal> pace, 
 
 void UiGoalProgressBar::_rebuild()
 {
-    _parts = partsFor(_progress, _pace, _behind, _isDark, _isGerman, look());
+    _parts = partsFor(_progress, _pace, _options, look());
     setToolTip(_parts.tooltip);
 }
 

@@ -4,6 +4,13 @@
 
 #include <optional>
 
+struct GoalProgressBarOptions
+{
+    bool behind = false; // shown in the warning colour until complete
+    bool isDark = false;
+    bool isGerman = false;
+};
+
 // A goal's progress as a bar with a pace marker and its percent after it.
 class UiGoalProgressBar : public KitWidget
 {
@@ -22,13 +29,13 @@ public:
         QString percentText;
         QString tooltip; // empty without a pace
     };
-    static Parts partsFor(qreal progress, std::optional<qreal> pace, bool behind, bool isDark,
-                          bool isGerman, const KitLook &look);
+    static Parts partsFor(qreal progress, std::optional<qreal> pace, GoalProgressBarOptions options,
+                          const KitLook &look);
     // The marker's box in a bar of the given size: 1.5 wide, its right edge at the pace.
     static QRectF markerBox(qreal pace, const QSizeF &bar);
 
-    UiGoalProgressBar(qreal progress, std::optional<qreal> pace, bool behind, bool isDark,
-                      bool isGerman, qreal height = 6, QWidget *parent = nullptr);
+    UiGoalProgressBar(qreal progress, std::optional<qreal> pace, GoalProgressBarOptions options,
+                      qreal height = 6, QWidget *parent = nullptr);
 
     const Parts &parts() const { return _parts; }
     QSize sizeHint() const override;
@@ -43,9 +50,7 @@ private:
 
     qreal _progress;
     std::optional<qreal> _pace;
-    bool _behind;
-    bool _isDark;
-    bool _isGerman;
+    GoalProgressBarOptions _options;
     qreal _barHeight;
     Parts _parts;
 };

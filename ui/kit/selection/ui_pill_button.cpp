@@ -8,24 +8,26 @@
 using kit_look::argb;
 using kit_look::withAlpha;
 
-UiPillButton::Parts UiPillButton::partsFor(bool selected, bool isDark,
+UiPillButton::Parts UiPillButton::partsFor(PillButtonOptions options,
                                            const std::optional<QColor> &colour, const KitLook &look)
 {
+    const bool isDark = options.isDark;
     const QColor c = colour.value_or(look.accent);
-    if (selected)
+    if (options.selected)
         return {withAlpha(c, isDark ? 0.25 : 0.15), c, 1.2, c, 700};
     return {isDark ? withAlpha(argb(0xFF1E202C), 0.5) : withAlpha(argb(0xFFF8FAFC), 0.6),
             isDark ? withAlpha(Qt::white, 0.15) : withAlpha(Qt::black, 0.1), 1,
             argb(isDark ? 0xFFF8FAFC : 0xFF334155), 500};
 }
 
-UiPillButton::UiPillButton(const QString &label, bool selected, std::function<void()> onTap,
-                           bool isDark, std::optional<QColor> colour, QWidget *parent)
+UiPillButton::UiPillButton(const QString &label, PillButtonOptions options,
+                           std::function<void()> onTap, std::optional<QColor> colour,
+                           QWidget *parent)
     : KitWidget(parent)
     , _label(label)
-    , _selected(selected)
+    , _selected(options.selected)
     , _onTap(std::move(onTap))
-    , _isDark(isDark)
+    , _isDark(options.isDark)
     , _colour(colour)
 {
     // The owner rebuilds the pill; it keeps the look it was made with.
@@ -51,7 +53,7 @@ void UiPillButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Parts parts = partsFor(_selected, _isDark, _colour, look());
+    const Parts parts = partsFor({.selected = _selected, .isDark = _isDark}, _colour, look());
     const QRectF box(rect());
     paintFrame(painter, box, 8, parts.fill, parts.border, parts.borderWidth);
     paintFocusFrame(painter, box, 8);

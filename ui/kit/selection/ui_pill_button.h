@@ -5,6 +5,12 @@
 #include <functional>
 #include <optional>
 
+struct PillButtonOptions
+{
+    bool selected = false;
+    bool isDark = false;
+};
+
 // A pill that can be selected, in the accent or a given colour. Its owner rebuilds it; it does
 // not follow the state by itself.
 class UiPillButton : public KitWidget
@@ -20,10 +26,10 @@ public:
         QColor text;
         int weight = 500;
     };
-    static Parts partsFor(bool selected, bool isDark, const std::optional<QColor> &colour,
+    static Parts partsFor(PillButtonOptions options, const std::optional<QColor> &colour,
                           const KitLook &look);
 
-    UiPillButton(const QString &label, bool selected, std::function<void()> onTap, bool isDark,
+    UiPillButton(const QString &label, PillButtonOptions options, std::function<void()> onTap,
                  std::optional<QColor> colour = {}, QWidget *parent = nullptr);
 
     void setSelected(bool selected);

@@ -7,21 +7,22 @@
 
 using kit_look::argb;
 
-UiSegmentTab::Parts UiSegmentTab::partsFor(bool selected, bool isDark, const KitLook &look)
+UiSegmentTab::Parts UiSegmentTab::partsFor(SegmentTabOptions options, const KitLook &look)
 {
-    if (!selected)
+    const bool isDark = options.isDark;
+    if (!options.selected)
         return {Qt::transparent, Qt::transparent, argb(isDark ? 0xFF94A3B8 : 0xFF64748B)};
     return {isDark ? argb(0xFF282A3A) : QColor(Qt::white), isDark ? look.accent : argb(0xFFCBD5E1),
             look.accent};
 }
 
-UiSegmentTab::UiSegmentTab(const QString &label, bool selected, std::function<void()> onTap,
-                           bool isDark, QWidget *parent)
+UiSegmentTab::UiSegmentTab(const QString &label, SegmentTabOptions options,
+                           std::function<void()> onTap, QWidget *parent)
     : KitWidget(parent)
     , _label(label)
-    , _selected(selected)
+    , _selected(options.selected)
     , _onTap(std::move(onTap))
-    , _isDark(isDark)
+    , _isDark(options.isDark)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setTappable(true);
@@ -44,7 +45,7 @@ void UiSegmentTab::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Parts parts = partsFor(_selected, _isDark, look());
+    const Parts parts = partsFor({.selected = _selected, .isDark = _isDark}, look());
     const QRectF box(rect());
     paintFrame(painter, box, 8, parts.fill, parts.border);
     paintFocusFrame(painter, box, 8);

@@ -4,6 +4,12 @@
 
 #include <functional>
 
+struct SegmentTabOptions
+{
+    bool selected = false;
+    bool isDark = false;
+};
+
 // One tab pill: framed and in the accent colour while selected, bare text otherwise.
 class UiSegmentTab : public KitWidget
 {
@@ -16,9 +22,9 @@ public:
         QColor border; // transparent when not selected
         QColor text;
     };
-    static Parts partsFor(bool selected, bool isDark, const KitLook &look);
+    static Parts partsFor(SegmentTabOptions options, const KitLook &look);
 
-    UiSegmentTab(const QString &label, bool selected, std::function<void()> onTap, bool isDark,
+    UiSegmentTab(const QString &label, SegmentTabOptions options, std::function<void()> onTap,
                  QWidget *parent = nullptr);
 
     void setSelected(bool selected);

@@ -30,7 +30,8 @@ private:
     void build(Scene &scene, std::optional<QDate> start, bool german = true)
     {
         scene.fields = std::make_unique<UiGoalWindowFields>(
-            start, std::nullopt, false, german, [&scene](QDate d) { scene.startPicked.append(d); },
+            start, std::nullopt, GoalDateOptions{.isGerman = german},
+            [&scene](QDate d) { scene.startPicked.append(d); },
             [&scene](QDate d) { scene.endPicked.append(d); }, [&scene] { ++scene.startCleared; },
             [] {});
         scene.fields->setDatePicker(&scene.picker);
@@ -39,7 +40,7 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(scene.fields.get()));
     }
 
-    static QPoint boxPoint(_GoalDateField *field) { return QPoint(20, field->height() - 12); }
+    static QPoint boxPoint(GoalDateField *field) { return QPoint(20, field->height() - 12); }
 
 private slots:
     void initTestCase() { kit_motion::setEnabled(false); }
@@ -48,7 +49,7 @@ private slots:
     {
         Scene scene;
         build(scene, QDate(2026, 3, 1));
-        _GoalDateField *start = scene.fields->startField();
+        GoalDateField *start = scene.fields->startField();
         QCOMPARE(start->boxText(), QStringLiteral("1.3.2026"));
         QCOMPARE(scene.fields->endField()->boxText(), QStringLiteral("Ende"));
         QVERIFY(scene.fields->endField()->clearButtonBox().isEmpty());
@@ -97,13 +98,13 @@ private slots:
     {
         QFETCH(QDate, stored);
         QFETCH(QDate, initial);
-        QCOMPARE(_GoalDateField::requestFor(stored, QDate(2026, 3, 10), true).initial, initial);
+        QCOMPARE(GoalDateField::requestFor(stored, QDate(2026, 3, 10), true).initial, initial);
     }
 
     void datesShowUnpadded()
     {
-        QCOMPARE(_GoalDateField::shownDate(QDate(2026, 3, 5)), QStringLiteral("5.3.2026"));
-        QCOMPARE(_GoalDateField::shownDate(QDate(2026, 12, 31)), QStringLiteral("31.12.2026"));
+        QCOMPARE(GoalDateField::shownDate(QDate(2026, 3, 5)), QStringLiteral("5.3.2026"));
+        QCOMPARE(GoalDateField::shownDate(QDate(2026, 12, 31)), QStringLiteral("31.12.2026"));
     }
 };
 

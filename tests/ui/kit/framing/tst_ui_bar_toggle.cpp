@@ -46,8 +46,8 @@ private slots:
     {
         int taps = 0;
         UiBarToggle toggle(
-            KitIcon::Bolt, QStringLiteral("Focus"), false, Qt::darkGreen, [&] { ++taps; },
-            std::nullopt, QStringLiteral("Only focus"), true);
+            KitIcon::Bolt, QStringLiteral("Focus"), {.showSwitch = true}, Qt::darkGreen,
+            [&] { ++taps; }, std::nullopt, QStringLiteral("Only focus"));
         QCOMPARE(toggle.activeShare(), 0.0);
         toggle.setActive(true);
         QCOMPARE(toggle.activeShare(), 1.0);

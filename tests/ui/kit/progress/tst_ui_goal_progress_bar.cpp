@@ -26,16 +26,15 @@ private slots:
     {
         QFETCH(qreal, progress);
         QFETCH(int, percent);
-        const auto parts = UiGoalProgressBar::partsFor(progress, std::nullopt, false, false, false,
-                                                       kit_looks::light());
+        const auto parts =
+            UiGoalProgressBar::partsFor(progress, std::nullopt, {}, kit_looks::light());
         QCOMPARE(parts.percent, percent);
         QCOMPARE(parts.percentText, QString::number(percent) + "%");
     }
 
     void paceGivesMarkerAndTooltip()
     {
-        const auto parts =
-            UiGoalProgressBar::partsFor(0.425, 0.505, false, false, false, kit_looks::light());
+        const auto parts = UiGoalProgressBar::partsFor(0.425, 0.505, {}, kit_looks::light());
         QCOMPARE(parts.pace, std::optional<qreal>(0.505));
         QCOMPARE(parts.tooltip, QStringLiteral("Progress 43% · 51% of the time elapsed"));
         QCOMPARE(parts.marker, kit_look::argb(0xFF64748B));
@@ -45,26 +44,29 @@ private slots:
 
     void noPaceNoMarkerNoTooltip()
     {
-        const auto parts =
-            UiGoalProgressBar::partsFor(0.4, std::nullopt, true, true, true, kit_looks::dark());
+        const auto parts = UiGoalProgressBar::partsFor(
+            0.4, std::nullopt, {.behind = true, .isDark = true, .isGerman = true},
+            kit_looks::dark());
         QVERIFY(!parts.pace);
         QVERIFY(parts.tooltip.isEmpty());
         QCOMPARE(parts.percentText, QStringLiteral("40 %"));
-        UiGoalProgressBar bar(0.4, std::nullopt, false, false, true);
+        UiGoalProgressBar bar(0.4, std::nullopt, {.isGerman = true});
         QVERIFY(bar.toolTip().isEmpty());
     }
 
     void colours()
     {
         const KitLook look = kit_looks::dark();
-        const auto behind = UiGoalProgressBar::partsFor(0.3, 0.6, true, true, false, look);
+        const auto behind =
+            UiGoalProgressBar::partsFor(0.3, 0.6, {.behind = true, .isDark = true}, look);
         QCOMPARE(behind.fill, look.warning);
         QCOMPARE(behind.text, look.warning);
         QCOMPARE(behind.track, kit_look::argb(0xFF1E2234));
-        const auto done = UiGoalProgressBar::partsFor(1.0, 0.6, true, true, false, look);
+        const auto done =
+            UiGoalProgressBar::partsFor(1.0, 0.6, {.behind = true, .isDark = true}, look);
         QCOMPARE(done.fill, look.success);
         QCOMPARE(done.text, kit_look::argb(0xFF94A3B8));
-        const auto onTrack = UiGoalProgressBar::partsFor(0.3, 0.2, false, false, false, look);
+        const auto onTrack = UiGoalProgressBar::partsFor(0.3, 0.2, {}, look);
         QCOMPARE(onTrack.fill, look.accent);
         QCOMPARE(onTrack.track, kit_look::argb(0xFFE2E8F0));
     }

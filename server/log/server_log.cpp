@@ -1,0 +1,6 @@
+#include "log/server_log.h"
+
+Q_LOGGING_CATEGORY(lcServerAccounts, "wexo.server.accounts")
+Q_LOGGING_CATEGORY(lcServerConnections, "wexo.server.connections")
+Q_LOGGING_CATEGORY(lcServerFront, "wexo.server.front")
+Q_LOGGING_CATEGORY(lcServerSql, "wexo.server.sql")
