@@ -7,8 +7,7 @@
 StateMessages::StateMessages(Translate translate, QObject *parent)
     : StateStore(parent)
     , _translate(std::move(translate))
-{
-}
+{}
 
 void StateMessages::reportError(const QLoggingCategory &category, const QString &context,
                                 const QString &error, const std::optional<QString> &userKey)
@@ -25,8 +24,7 @@ void StateMessages::reportError(const QLoggingCategory &category, const QString 
 }
 
 void StateMessages::reportError(const QLoggingCategory &category, const QString &context,
-                                const std::exception &error,
-                                const std::optional<QString> &userKey)
+                                const std::exception &error, const std::optional<QString> &userKey)
 {
     reportError(category, context, QString::fromUtf8(error.what()), userKey);
 }

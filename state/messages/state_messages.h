@@ -28,8 +28,8 @@ public:
 
     // Logs the failure in the category and the error log and, with a message key, shows it as
     // an error.
-    void reportError(const QLoggingCategory &category, const QString &context,
-                     const QString &error, const std::optional<QString> &userKey = std::nullopt);
+    void reportError(const QLoggingCategory &category, const QString &context, const QString &error,
+                     const std::optional<QString> &userKey = std::nullopt);
     void reportError(const QLoggingCategory &category, const QString &context,
                      const std::exception &error,
                      const std::optional<QString> &userKey = std::nullopt);

@@ -2,6 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "code_font.h"
+#include "settings/settings_store.h"
 #include "theme/theme_notifier.h"
 #include "theme/themes.h"
 
@@ -13,7 +14,8 @@ constexpr qreal kDarkFillAlpha = 0.35;
 
 DescriptionLook descriptionLookOf(const AppState *state)
 {
-    const AppTheme &theme = state ? state->themeNotifier().value() : themes::lightTheme();
+    const AppTheme &theme =
+        state ? state->settings().themeNotifier().value() : themes::lightTheme();
     DescriptionLook look;
     look.text = QColor::fromRgba(theme.onSurface);
     look.muted = QColor::fromRgba(theme.bodySmall.color);
@@ -26,8 +28,8 @@ DescriptionLook descriptionLookOf(const AppState *state)
     look.marker = QColor::fromRgba(theme.primary);
     look.monospaceFamily = codeFontFamily();
     if (state) {
-        look.textScale = state->uiScale();
-        look.german = state->isGerman();
+        look.textScale = state->settings().uiScale();
+        look.german = state->settings().isGerman();
     }
     return look;
 }

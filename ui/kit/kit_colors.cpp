@@ -1,6 +1,7 @@
 #include "kit_colors.h"
 
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 #include "theme/theme_notifier.h"
 #include "theme/themes.h"
 
@@ -54,11 +55,13 @@ void follow(QObject *context, AppState *state,
         return;
     }
     const auto update = [state, apply] {
-        apply(KitColors::of(state->themeNotifier().value()), state->isGerman());
+        apply(KitColors::of(state->settings().themeNotifier().value()),
+              state->settings().isGerman());
     };
     update();
-    StateStore::subscribe(*state, context, state_aspects::look, update);
-    QObject::connect(&state->themeNotifier(), &ThemeNotifier::valueChanged, context, update);
+    StateStore::subscribe(state->settings(), context, state_aspects::look, update);
+    QObject::connect(&state->settings().themeNotifier(), &ThemeNotifier::valueChanged, context,
+                     update);
 }
 
 } // namespace kit_colors

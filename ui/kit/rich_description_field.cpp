@@ -9,6 +9,7 @@
 #include "dialog_markdown_link_prompt.h"
 #include "markdown_live_controller.h"
 #include "rich_description_field_state.h"
+#include "settings/settings_store.h"
 #include "theme/theme_notifier.h"
 
 #include <QDialog>
@@ -90,8 +91,9 @@ RichDescriptionField::RichDescriptionField(Params params, QWidget *parent)
 
     _applyLook();
     if (AppState *app = AppState::instance()) {
-        StateStore::subscribe(*app, this, state_aspects::look, [this] { _followLook(); });
-        connect(&app->themeNotifier(), &ThemeNotifier::valueChanged, this,
+        StateStore::subscribe(app->settings(), this, state_aspects::look,
+                              [this] { _followLook(); });
+        connect(&app->settings().themeNotifier(), &ThemeNotifier::valueChanged, this,
                 &RichDescriptionField::_followLook);
     }
 }

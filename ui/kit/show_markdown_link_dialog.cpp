@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "markdown/inline_markdown.h"
+#include "settings/settings_store.h"
 #include "theme/theme_notifier.h"
 
 #include <QCoro/QCoroSignal>
@@ -59,8 +60,8 @@ MarkdownLinkDialogLook lookOfTheApp()
 {
     MarkdownLinkDialogLook look;
     if (const AppState *state = AppState::instance()) {
-        const AppTheme &theme = state->themeNotifier().value();
-        look = {state->isGerman(), QColor::fromRgba(theme.primary),
+        const AppTheme &theme = state->settings().themeNotifier().value();
+        look = {state->settings().isGerman(), QColor::fromRgba(theme.primary),
                 QColor::fromRgba(theme.surface)};
     }
     return look;

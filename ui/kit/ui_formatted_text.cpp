@@ -4,6 +4,7 @@
 #include "app_state/url_opener.h"
 #include "code_font.h"
 #include "markdown/inline_markdown.h"
+#include "settings/settings_store.h"
 #include "theme/theme_notifier.h"
 
 #include <QMouseEvent>
@@ -134,15 +135,15 @@ void UiFormattedText::setUrlOpener(UrlOpener *opener)
 void UiFormattedText::_followAppState(AppState &state)
 {
     const auto apply = [this, &state] {
-        const AppTheme &theme = state.themeNotifier().value();
+        const AppTheme &theme = state.settings().themeNotifier().value();
         // The theme has no on-surface-variant, so quotes use on-surface; the accent is the primary
         // colour the theme was built from.
         setLook({QColor::fromRgba(theme.onSurface), QColor::fromRgba(theme.onSurface),
                  QColor::fromRgba(theme.primary), _look.monospaceFamily});
     };
     apply();
-    StateStore::subscribe(state, this, state_aspects::look, apply);
-    connect(&state.themeNotifier(), &ThemeNotifier::valueChanged, this, apply);
+    StateStore::subscribe(state.settings(), this, state_aspects::look, apply);
+    connect(&state.settings().themeNotifier(), &ThemeNotifier::valueChanged, this, apply);
     setUrlOpener(state.seams().urlOpener);
 }
 

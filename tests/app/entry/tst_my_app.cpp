@@ -4,6 +4,7 @@
 #include "placeholders/not_found_page.h"
 #include "router/app_router.h"
 #include "services/backend.h"
+#include "settings/settings_store.h"
 #include "shell/main_window.h"
 #include "shell/snack_bar_host.h"
 #include "theme/build_app_theme.h"
@@ -92,7 +93,7 @@ private slots:
     {
         MyApp app(nullptr, {});
         QCOMPARE(QLocale().name(), QStringLiteral("de_DE"));
-        app.state().setLanguage(QStringLiteral("en"));
+        app.state().settings().setLanguage(QStringLiteral("en"));
         QTRY_COMPARE(QLocale().name(), QStringLiteral("en_GB"));
     }
 
@@ -104,12 +105,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
         const AppTheme dark = build_app_theme::buildAppTheme("default", true, 0xFF0284C7);
         // Effects are off in tests: the new theme is in place at once.
-        app.state().themeNotifier().setValue(dark);
+        app.state().settings().themeNotifier().setValue(dark);
         QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(dark.pageBackground));
         QVERIFY(!app.window().findChild<QLabel *>(QStringLiteral("themeFade")));
         // With effects on, a picture of the old look fades out over the new one.
         QApplication::setEffectEnabled(Qt::UI_General, true);
-        app.state().themeNotifier().setValue(themes::lightTheme());
+        app.state().settings().themeNotifier().setValue(themes::lightTheme());
         QApplication::setEffectEnabled(Qt::UI_General, false);
         QCOMPARE(QApplication::palette().color(QPalette::Window),
                  QColor(themes::lightTheme().pageBackground));
@@ -121,7 +122,7 @@ private slots:
     {
         MyApp app(nullptr, {});
         app.start(QString());
-        app.state().setLanguage(QStringLiteral("en"));
+        app.state().settings().setLanguage(QStringLiteral("en"));
         app.state()._showInfo(QStringLiteral("Saved"));
         QCOMPARE(app.window().snackBars().text(), QStringLiteral("Saved"));
     }

@@ -13,6 +13,7 @@
 #include "editing/ui_inline_title.h"
 #include "file_drop_zone.h"
 #include "framing/kit_window_host.h"
+#include "settings/settings_store.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>
@@ -108,7 +109,7 @@ private:
 void TestDetailSidebar::init()
 {
     _state = std::make_unique<AppState>(AppStateSeams{});
-    _state->setLanguage(QStringLiteral("en"));
+    _state->settings().setLanguage(QStringLiteral("en"));
     _updates.clear();
     _deleted.clear();
     _toggled.clear();
@@ -388,7 +389,7 @@ void TestDetailSidebar::bodyHasThePanelsColour_data()
 void TestDetailSidebar::bodyHasThePanelsColour()
 {
     QFETCH(bool, dark);
-    _state->setDarkMode(dark);
+    _state->settings().setDarkMode(dark);
     Node node(QStringLiteral("t1"), QStringLiteral("Steuer"));
     DetailSidebar &sidebar = show(node);
     const QImage picture = sidebar.grab().toImage();

@@ -2,6 +2,7 @@
 #include "app_state/app_state.h"
 #include "await_task.h"
 #include "dialog_markdown_link_prompt.h"
+#include "settings/settings_store.h"
 #include "show_markdown_link_dialog.h"
 #include "widget_test_environment.h"
 
@@ -193,7 +194,7 @@ void TestShowMarkdownLinkDialog::promptAsksThroughTheDialog()
 void TestShowMarkdownLinkDialog::readsTheLanguageOfTheApplication()
 {
     AppState state({});
-    state.setLanguage(QStringLiteral("en"));
+    state.settings().setLanguage(QStringLiteral("en"));
     DialogMarkdownLinkPrompt prompt(_window.get());
     auto task = prompt.askForLink(QStringLiteral("Docs"));
     QDialog *dialog = openDialog(_window.get());

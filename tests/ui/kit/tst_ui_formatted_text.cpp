@@ -1,6 +1,7 @@
 // What the formatted text view shows and what its links do, at the announcement's base size 14.
 #include "app_state/app_state.h"
 #include "app_state/url_opener.h"
+#include "settings/settings_store.h"
 #include "theme/theme_notifier.h"
 #include "ui_formatted_text.h"
 #include "widget_test_environment.h"
@@ -247,7 +248,7 @@ void TestUiFormattedText::followsTheApplicationState()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
 
-    const AppTheme &theme = state.themeNotifier().value();
+    const AppTheme &theme = state.settings().themeNotifier().value();
     QCOMPARE(formatAt(view.entry(0).label, 0).foreground().color(),
              QColor::fromRgba(theme.primary));
     QTest::mouseClick(&view, Qt::LeftButton, {}, pointAt(view.entry(0).paragraph, 1));
@@ -255,7 +256,7 @@ void TestUiFormattedText::followsTheApplicationState()
 
     AppTheme green = theme;
     green.primary = 0xFF2E7D32;
-    state.themeNotifier().setValue(green);
+    state.settings().themeNotifier().setValue(green);
     QCOMPARE(formatAt(view.entry(0).label, 0).foreground().color(), QColor(0xFF2E7D32));
 }
 

@@ -1,5 +1,6 @@
 // When the hint bubble replays its entry, and what it says.
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 #include "theme/build_app_theme.h"
 #include "theme/theme_notifier.h"
 #include "ui_hint_bubble.h"
@@ -63,7 +64,7 @@ void TestUiHintBubble::darkModeChangesColoursWithoutReplay()
     UiHintBubble bubble({}, &state);
     bubble.setHint(QStringLiteral("hint_hold"));
     QCOMPARE(bubble.textColor(), QColor(0xFF1E293B));
-    state.themeNotifier().setValue(
+    state.settings().themeNotifier().setValue(
         build_app_theme::buildAppTheme(QStringLiteral("default"), true, 0xFF0284C7));
     QCOMPARE(bubble.textColor(), QColor(0xFFF8FAFC));
     QCOMPARE(bubble.entryCount(), 1);

@@ -1,6 +1,7 @@
 #include "look/kit_look.h"
 
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 #include "theme/app_theme.h"
 #include "theme/font_manager.h"
 #include "theme/theme_notifier.h"
@@ -76,12 +77,13 @@ KitLook lookOf(const AppState *state)
     if (!state)
         return lookFor(themes::lightTheme(), themes::lightTheme().primary, false, true, 1.0,
                        FontManager::reportedFamily(QStringLiteral("Inter")));
-    const AppTheme &theme = state->themeNotifier().value();
+    const AppTheme &theme = state->settings().themeNotifier().value();
     // Until the state answers the appearance questions itself, the theme's primary role stands
     // for the chosen colour; the monochrome theme shows itself by its dark on-primary colour.
     const bool grayscale = theme.dark && theme.onPrimary == 0xFF0F172A;
-    return lookFor(theme, theme.primary, grayscale, state->isGerman(), state->uiScale(),
-                   FontManager::reportedFamily(state->fontFamily()));
+    return lookFor(theme, theme.primary, grayscale, state->settings().isGerman(),
+                   state->settings().uiScale(),
+                   FontManager::reportedFamily(state->settings().fontFamily()));
 }
 
 } // namespace kit_look

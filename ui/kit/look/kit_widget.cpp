@@ -1,6 +1,7 @@
 #include "look/kit_widget.h"
 
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 #include "theme/theme_notifier.h"
 
 #include <QKeyEvent>
@@ -12,8 +13,9 @@ KitWidget::KitWidget(QWidget *parent)
     , _look(kit_look::lookOf(AppState::instance()))
 {
     if (AppState *state = AppState::instance()) {
-        StateStore::subscribe(*state, this, state_aspects::look, [this] { _refreshLook(); });
-        connect(&state->themeNotifier(), &ThemeNotifier::valueChanged, this,
+        StateStore::subscribe(state->settings(), this, state_aspects::look,
+                              [this] { _refreshLook(); });
+        connect(&state->settings().themeNotifier(), &ThemeNotifier::valueChanged, this,
                 &KitWidget::_refreshLook);
     }
 }
