@@ -6,6 +6,7 @@
 #include "look/state_look_feed.h"
 #include "router/app_router.h"
 #include "screens/screen_catalogue.h"
+#include "settings/settings_store.h"
 #include "shell/app_style.h"
 #include "shell/main_window.h"
 #include "theme/build_app_theme.h"
@@ -56,15 +57,16 @@ int main(int argc, char *argv[])
             continue;
         for (const QString &language : {QStringLiteral("de"), QStringLiteral("en")}) {
             AppState state({});
-            state.setLanguage(language);
+            state.settings().setLanguage(language);
             QLocale::setDefault(language == QLatin1String("de")
                                     ? QLocale(QLocale::German, QLocale::Germany)
                                     : QLocale(QLocale::English, QLocale::UnitedKingdom));
-            state.themeNotifier().setValue(build_app_theme::buildAppTheme(
+            state.settings().themeNotifier().setValue(build_app_theme::buildAppTheme(
                 QStringLiteral("default"), {.dark = screen.dark}, color_utils::defaultColor));
-            app_style::applyToApplication(state.themeNotifier().value(),
-                                          FontManager::reportedFamily(state.fontFamily()),
-                                          state.uiScale());
+            app_style::applyToApplication(
+                state.settings().themeNotifier().value(),
+                FontManager::reportedFamily(state.settings().fontFamily()),
+                state.settings().uiScale());
             KitLookProvider look;
             KitLookProvider::install(&look);
             feedKitLook(state, look);

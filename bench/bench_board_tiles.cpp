@@ -10,6 +10,7 @@
 #include "home/murta_grid.h"
 #include "home/node_tile.h"
 #include "look/kit_motion.h"
+#include "settings/settings_store.h"
 #include "theme/font_manager.h"
 
 #include <QApplication>
@@ -60,7 +61,7 @@ int main(int argc, char *argv[])
 
     // 5,700 nodes of the benchmark board's kind: about a thousand tiles with their subtrees.
     AppState state({});
-    state.setLanguage(QStringLiteral("en"));
+    state.settings().setLanguage(QStringLiteral("en"));
     state._nodes(NodeList::fromNodes(makeBoard(5700)));
     const QList<NodePtr> roots = state.rankedRootNodes();
 

@@ -10,6 +10,7 @@
 #include "router/app_router.h"
 #include "services/backend.h"
 #include "services/supabase_service.h"
+#include "settings/settings_store.h"
 #include "shell/app_style.h"
 #include "shell/main_window.h"
 #include "shell/snack_bar_host.h"
@@ -67,9 +68,10 @@ MyApp::MyApp(std::unique_ptr<Backend> backend, AppStateSeams seams, QObject *par
     , _window(std::make_unique<MainWindow>())
 {
     router::setAppRouter(_router);
-    connect(&_state->themeNotifier(), &ThemeNotifier::valueChanged, this,
+    connect(&_state->settings().themeNotifier(), &ThemeNotifier::valueChanged, this,
             [this] { _applyLook(true); });
-    StateStore::subscribe(*_state, this, state_aspects::look, [this] { _applyStateSettings(); });
+    StateStore::subscribe(_state->settings(), this, state_aspects::look,
+                          [this] { _applyStateSettings(); });
     connect(&_state->messages(), &StateMessages::snackBar, this, &MyApp::_showSnack);
     connect(_router, &AppRouter::locationChanged, this, &MyApp::_showPage);
     connect(qApp, &QGuiApplication::applicationStateChanged, _state.get(),
@@ -159,24 +161,26 @@ void MyApp::_applyLook(bool fade)
 {
     if (fade)
         theme_fader::crossFade(_window.get(), _themeFadeMs);
-    FontManager::ensureFontLoaded(_state->fontFamily());
-    app_style::applyToApplication(_state->themeNotifier().value(),
-                                  FontManager::reportedFamily(_state->fontFamily()),
-                                  _state->uiScale());
+    FontManager::ensureFontLoaded(_state->settings().fontFamily());
+    app_style::applyToApplication(_state->settings().themeNotifier().value(),
+                                  FontManager::reportedFamily(_state->settings().fontFamily()),
+                                  _state->settings().uiScale());
 }
 
 void MyApp::_applyStateSettings()
 {
-    if (_state->language() != _appliedLanguage) {
-        _appliedLanguage = _state->language();
-        QLocale::setDefault(_state->isGerman() ? QLocale(QLocale::German, QLocale::Germany)
-                                               : QLocale(QLocale::English, QLocale::UnitedKingdom));
+    if (_state->settings().language() != _appliedLanguage) {
+        _appliedLanguage = _state->settings().language();
+        QLocale::setDefault(_state->settings().isGerman()
+                                ? QLocale(QLocale::German, QLocale::Germany)
+                                : QLocale(QLocale::English, QLocale::UnitedKingdom));
         ToolkitTranslator::install(qApp, _appliedLanguage);
     }
     // Scale and family reach every text through the application's font and style sheet.
-    if (_state->uiScale() != _appliedScale || _state->fontFamily() != _appliedFamily) {
-        _appliedScale = _state->uiScale();
-        _appliedFamily = _state->fontFamily();
+    if (_state->settings().uiScale() != _appliedScale ||
+        _state->settings().fontFamily() != _appliedFamily) {
+        _appliedScale = _state->settings().uiScale();
+        _appliedFamily = _state->settings().fontFamily();
         _applyLook(false);
     }
 }
@@ -192,7 +196,7 @@ void MyApp::_showPage()
 
 void MyApp::_showSnack(const QString &text, SnackTone tone)
 {
-    const AppTheme &theme = _state->themeNotifier().value();
+    const AppTheme &theme = _state->settings().themeNotifier().value();
     // The success green of the appearance settings, by mode.
     const quint32 success = theme.dark ? 0xFF34D399 : 0xFF059669;
     // Slate greys of the kit's neutral palette for news that is neither good nor bad.

@@ -2,6 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "home/murta_grid.h"
+#include "settings/settings_store.h"
 #include "time/domain_clock.h"
 
 #include <QHash>
@@ -12,7 +13,7 @@ namespace {
 
 QWidget *page(AppState &state, bool dark, BoardFacts facts)
 {
-    state.setDarkMode(dark);
+    state.settings().setDarkMode(dark);
     MurtaGrid::Inputs inputs;
     inputs.childCountOf = [&state](const QString &id) {
         return qint64(state.getChildNodes(id).size());
@@ -95,7 +96,7 @@ QList<Node> fixtureNodes(bool german)
 
 void fill(AppState &state)
 {
-    state._nodes(NodeList::fromNodes(fixtureNodes(state.isGerman())));
+    state._nodes(NodeList::fromNodes(fixtureNodes(state.settings().isGerman())));
     if (const NodePtr offer = state.findNodeById(QStringLiteral("offer")))
         state._spotlight(*offer);
 }
@@ -108,7 +109,7 @@ QWidget *board(AppState &state, bool dark)
     const QSet<QString> fitting{QStringLiteral("offer"), QStringLiteral("tax"),
                                 QStringLiteral("call"), QStringLiteral("gym")};
     facts.isNodeFittingToday = [fitting](const QString &id) { return fitting.contains(id); };
-    const bool german = state.isGerman();
+    const bool german = state.settings().isGerman();
     const QHash<QString, QPair<QString, QColor>> projects{
         {QStringLiteral("clients"),
          {german ? QStringLiteral("Kunden") : QStringLiteral("Clients"), QColor(0xFF0284C7)}},

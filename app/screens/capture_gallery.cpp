@@ -4,6 +4,7 @@
 #include "capture/quick_capture_line.h"
 #include "capture/quick_capture_modal.h"
 #include "screens/board_gallery.h"
+#include "settings/settings_store.h"
 
 #include <QVBoxLayout>
 
@@ -13,7 +14,7 @@ namespace {
 
 void addProjects(AppState &state)
 {
-    const bool de = state.isGerman();
+    const bool de = state.settings().isGerman();
     // Without a backend or stored preferences the projects are in place at once.
     for (const Project &project :
          {Project(QStringLiteral("clients"),
@@ -46,15 +47,15 @@ QWidget *page(AppState &state, bool dark, const QString &line)
 QWidget *typedLine(AppState &state, bool dark)
 {
     return page(state, dark,
-                state.isGerman() ? QStringLiteral("Steuer machen morgen 30m !!")
-                                 : QStringLiteral("File taxes tomorrow 30m !!"));
+                state.settings().isGerman() ? QStringLiteral("Steuer machen morgen 30m !!")
+                                            : QStringLiteral("File taxes tomorrow 30m !!"));
 }
 
 QWidget *suggestions(AppState &state, bool dark)
 {
     return page(state, dark,
-                state.isGerman() ? QStringLiteral("Angebot nachfassen freitag #h")
-                                 : QStringLiteral("Follow up the offer friday #h"));
+                state.settings().isGerman() ? QStringLiteral("Angebot nachfassen freitag #h")
+                                            : QStringLiteral("Follow up the offer friday #h"));
 }
 
 } // namespace capture_gallery

@@ -6,6 +6,7 @@
 #include "detail/detail_sidebar.h"
 #include "look/kit_look.h"
 #include "look/state_look_feed.h"
+#include "settings/settings_store.h"
 #include "time/domain_clock.h"
 
 #include <QHBoxLayout>
@@ -93,12 +94,13 @@ QList<Node> fixtureNodes(bool german)
 
 void prepare(AppState &state, bool dark)
 {
-    state.setDarkMode(dark);
+    state.settings().setDarkMode(dark);
     // The write is refused without a backend; the list is what the picture needs.
-    state.addProject(Project(QStringLiteral("office"),
-                             state.isGerman() ? QStringLiteral("Büro") : QStringLiteral("Office"),
-                             QStringLiteral("#DB2777")));
-    state._nodes(NodeList::fromNodes(fixtureNodes(state.isGerman())));
+    state.addProject(
+        Project(QStringLiteral("office"),
+                state.settings().isGerman() ? QStringLiteral("Büro") : QStringLiteral("Office"),
+                QStringLiteral("#DB2777")));
+    state._nodes(NodeList::fromNodes(fixtureNodes(state.settings().isGerman())));
 }
 
 QWidget *beside(AppState &state, QWidget *panel)
@@ -158,7 +160,7 @@ QWidget *datePicker(AppState &state, bool dark)
     QWidget *page = beside(state, panel);
     // The deadline row's picker, over the panel.
     const DatePickRequest request = DetailSidebarModel::deadlineRequest(
-        *inputs.node, DomainClock::now().date(), state.isGerman());
+        *inputs.node, DomainClock::now().date(), state.settings().isGerman());
     QTimer::singleShot(
         0, panel, [panel, request] { CalendarDatePicker::shared().pickDate(panel, request, {}); });
     return page;

@@ -26,6 +26,7 @@
 #include "selection/ui_relation_type_selector.h"
 #include "selection/ui_segment_tab.h"
 #include "selection/ui_segmented_track.h"
+#include "settings/settings_store.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -60,7 +61,7 @@ QList<Project> projects()
 
 QWidget *editingColumn(AppState &state, const KitLook &look)
 {
-    const bool de = state.isGerman();
+    const bool de = state.settings().isGerman();
     const auto t = [&](const char *key) { return AppTranslations::t(QLatin1String(key), de); };
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
@@ -143,7 +144,7 @@ QWidget *editingColumn(AppState &state, const KitLook &look)
 
 QWidget *framingColumn(AppState &state, const KitLook &look)
 {
-    const bool de = state.isGerman();
+    const bool de = state.settings().isGerman();
     const auto t = [&](const char *key) { return AppTranslations::t(QLatin1String(key), de); };
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);

@@ -23,6 +23,7 @@
 #include "screens/capture_gallery.h"
 #include "screens/detail_gallery.h"
 #include "screens/kit_controls_gallery.h"
+#include "settings/settings_store.h"
 #include "ui_formatted_text.h"
 #include "ui_hint_bubble.h"
 #include "wexo_logo.h"
@@ -191,7 +192,7 @@ QList<ScreenEntry> authPages()
 QWidget *formattedTextPage(AppState &state)
 {
     const QString sample =
-        state.isGerman()
+        state.settings().isGerman()
             ? QStringLiteral(
                   "# Umzug planen\nDie **Kartons** kommen am *Freitag*, die <u>Schlüssel</u> "
                   "am Montag.\n\n## Vorher erledigen\n- Strom ~~kündigen~~ ummelden\n"
@@ -217,7 +218,7 @@ QWidget *formattedTextPage(AppState &state)
 QWidget *descriptionFieldPage(AppState &state)
 {
     const QString sample =
-        state.isGerman()
+        state.settings().isGerman()
             ? QStringLiteral("## Angebot abstimmen\nMit **Lena** den Preis *vor* Freitag klären, "
                              "die <u>Fristen</u> stehen im [Vertrag](example.com/vertrag).\n"
                              "- [x] Entwurf ~~drucken~~ senden\n- [ ] Rückmeldung einholen\n"
@@ -226,7 +227,7 @@ QWidget *descriptionFieldPage(AppState &state)
                              "Friday; the <u>deadlines</u> are in the [contract](example.com/c).\n"
                              "- [x] ~~Print~~ send the draft\n- [ ] Ask for feedback\n"
                              "> Discount only with a `yearly plan`");
-    const QString placeholder = state.tr(QStringLiteral("desc_placeholder"));
+    const QString placeholder = state.settings().tr(QStringLiteral("desc_placeholder"));
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("page"));
     page->setAttribute(Qt::WA_StyledBackground);
@@ -297,7 +298,7 @@ QWidget *dropZonePage(AppState &state, bool hovered)
 {
     QVBoxLayout *column = nullptr;
     QWidget *page = kitPage(&column);
-    const bool de = state.isGerman();
+    const bool de = state.settings().isGerman();
     const QString title = de ? QStringLiteral("Umzug planen") : QStringLiteral("Plan the move");
     const QString label = AppTranslations::t(QStringLiteral("file_drop_attach_to"), de,
                                              {{QStringLiteral("title"), title}});
@@ -381,7 +382,7 @@ QWidget *dialogFramePage(AppState &state)
 {
     QVBoxLayout *column = nullptr;
     QWidget *page = kitPage(&column);
-    const bool de = state.isGerman();
+    const bool de = state.settings().isGerman();
     auto *body = new QLabel(de ? QStringLiteral("Das Gastkonto wird in ein Konto mit E-Mail und "
                                                 "Passwort umgewandelt.")
                                : QStringLiteral("The guest account becomes an account with "
@@ -460,8 +461,8 @@ QList<ScreenEntry> boardPages()
         const auto home = [dark](int glow, const QString &selected) {
             return [dark, glow, selected](AppState &state, AppRouter &) -> QWidget * {
                 board_gallery::fill(state);
-                state.setDarkMode(dark);
-                state.setGlowStopsCount(glow);
+                state.settings().setDarkMode(dark);
+                state.settings().setGlowStopsCount(glow);
                 if (!selected.isEmpty())
                     state.selectNode(state.findNodeById(selected));
                 return new HomePage(state, {});

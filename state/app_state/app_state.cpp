@@ -3,39 +3,57 @@
 #include "app_state/backend_facade.h"
 #include "app_translations.h"
 #include "services/supabase_service.h"
+#include "settings/settings_store.h"
 #include "settings/shared_prefs.h"
 #include "sync/sync_coordinator.h"
-#include "theme/theme_notifier.h"
-#include "theme/themes.h"
 #include "time/domain_clock.h"
 
 #include <QDebug>
+#include <QJsonArray>
 #include <QLoggingCategory>
 #include <QPointer>
 
 namespace {
 AppState *s_instance = nullptr;
 Q_LOGGING_CATEGORY(lcState, "wexo.state")
+
+// What a settings change touches of the areas held here; the store's own aspects reach the
+// screens from the store.
+constexpr StateAspects kPassedOn = StateAspect::Capacity | StateAspect::Accounts |
+                                   StateAspect::Mail | StateAspect::WorkHours |
+                                   StateAspect::Messages;
 } // namespace
 
 AppState::AppState(AppStateSeams seams, QObject *parent)
     : StateStore(parent)
     , _seams(seams)
     , _messages(new StateMessages(
-          [this](const QString &key) { return AppTranslations::t(key, isGerman()); }, this))
-    , _themeNotifier(new ThemeNotifier(themes::lightTheme(), this))
+          [this](const QString &key) {
+              return AppTranslations::t(key, _settingsStore->isGerman());
+          },
+          this))
+    , _settingsStore(new SettingsStore(seams.service, seams.preferences, *_messages,
+                                       {.sessionUserId = [this] { return _sessionUserId; },
+                                        .rowColumns = [this] { return _settingsRowColumns(); }},
+                                       this))
 {
     if (!s_instance)
         s_instance = this;
     // Screens that show everything still hear of a new error through the state.
     StateStore::subscribe(*_messages, this, StateAspect::Messages,
                           [this] { _notify(StateAspect::Messages); });
+    connect(_settingsStore, &StateStore::changed, this, [this](StateAspects aspects) {
+        const StateAspects passed = aspects & kPassedOn;
+        if (passed & StateAspect::Capacity)
+            _invalidateNodeDerived();
+        if (passed)
+            _notify(passed);
+    });
     _initNodeWrites();
     _initOfflineSync();
     _loadCustomFolders();
     _loadProjects();
     _loadGroupTitles();
-    _loadThemePreferences();
     _initSupabaseAuth();
     _initDeepLinks();
 }
@@ -79,22 +97,15 @@ void AppState::_show(const QString &text, SnackTone tone)
     _messages->show(text, tone);
 }
 
-QString AppState::tr(const QString &key, const std::optional<QString> &fallback) const
+QJsonObject AppState::_settingsRowColumns() const
 {
-    if (fallback && !AppTranslations::contains(key))
-        return isGerman() ? key : *fallback;
-    return AppTranslations::get(key, _settings.language);
-}
-
-void AppState::setLanguage(const QString &language)
-{
-    if (language != QLatin1String("de") && language != QLatin1String("en"))
-        return;
-    if (language == _settings.language)
-        return;
-    _settings.language = language;
-    _persistLanguage();
-    _notify(StateAspect::Language);
+    QJsonObject columns;
+    columns.insert(QStringLiteral("note_folders"), QJsonArray::fromStringList(_customFolders));
+    QJsonObject titles;
+    for (auto it = _groupTitles.cbegin(); it != _groupTitles.cend(); ++it)
+        titles.insert(it.key(), it.value());
+    columns.insert(QStringLiteral("group_titles"), titles);
+    return columns;
 }
 
 Preferences *AppState::_prefsOrNull() const
@@ -141,5 +152,5 @@ void AppState::dispose()
     QObject::disconnect(_deepLinkErrors);
     if (_seams.syncCoordinator)
         _seams.syncCoordinator->dispose();
-    _themeNotifier->disconnect();
+    _settingsStore->dispose();
 }

@@ -26,14 +26,12 @@
 #include "records/project.h"
 #include "records/workspace.h"
 #include "session/auth_user.h"
-#include "settings_sync/row_save_queue.h"
 #include "store/state_store.h"
 #include "sync/app_state_sync_host.h"
 #include "time/domain_clock.h"
 #include "tree/node_tree_index.h"
 #include "urgency/container_score_info.h"
 #include "urgency/container_score_refs.h"
-#include "user_settings/user_settings.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -59,8 +57,8 @@ class SupabaseService;
 class NodeWriteQueue;
 class NodeFileService;
 class QTimer;
+class SettingsStore;
 class SyncTimers;
-class ThemeNotifier;
 class VelocityStore;
 class WorkspaceAccountLinks;
 
@@ -79,8 +77,9 @@ struct EmailAccountOptions
 };
 
 // The one object that holds what the screens show and every action they can take. This file is
-// its frame: construction, the coalesced change signal, error and success reports, texts and the
-// keys of local preferences. Each area of the state lives in its own app_state_*.cpp.
+// its frame: construction, the coalesced change signal, error and success reports and the keys of
+// local preferences. The settings live in their own store (settings()); each area still held here
+// lives in its own app_state_*.cpp.
 //
 // Everything runs on the UI thread. Screens subscribe to the aspects they show (StateStore) and
 // rebuild from the state; messages reach the window through messages().snackBar(), which the
@@ -108,98 +107,14 @@ public:
     void _lastError(const std::optional<QString> &value);
     void _showInfo(const QString &text);
 
-    // The key's text in the current language; with a fallback and a key the catalogue lacks,
-    // the key itself in German and the fallback in English.
-    QString tr(const QString &key, const std::optional<QString> &fallback = std::nullopt) const;
-    const QString &language() const { return _settings.language; }
-    bool isGerman() const { return _settings.language == QLatin1String("de"); }
-    // "de" or "en"; any other code is ignored.
-    void setLanguage(const QString &language);
-    // Text scale of every text, 0.8 to 1.4.
-    double uiScale() const { return _settings.uiScale; }
-    const QString &fontFamily() const { return _settings.fontFamily; }
-
-    // --- Settings and appearance values (setting_table.h describes each field) ---------------
-    const UserSettings &settings() const { return _settings; }
+    // The user's settings, look, language and texts, feature switches and shortcut.
+    SettingsStore &settings() const { return *_settingsStore; }
     // Note folder names of the active workspace; "General Notes" first.
     const QStringList &customFolders() const { return _customFolders; }
     // Board group id to its title.
     const QMap<QString, QString> &groupTitles() const { return _groupTitles; }
     // Stores one title on the device ("group_title_" + id).
     QCoro::Task<> _saveGroupTitleToPrefs(QString groupId, QString title);
-    // Builds the theme from the appearance settings, publishes it and notifies.
-    void _recalculateTheme();
-    bool isGrayscale() const { return _settings.themePreset == QLatin1String("grayscale"); }
-    // The accent (ARGB): the primary colour, lightened for dark mode, grey when monochrome.
-    QRgb primaryAccentColor() const;
-    // A row upload of the settings is allowed only over the row the last load read for the
-    // signed-in user (or found missing), never over one that could not be read.
-    bool _mayWritePreferencesRow() const;
-
-    // --- Appearance (colours are ARGB) -------------------------------------------------------
-    bool isDark() const { return _settings.isDark; }
-    const QString &themePreset() const { return _settings.themePreset; }
-    QRgb primaryColor() const { return _settings.primaryColor; }
-    const QString &bgStyle() const { return _settings.bgStyle; }
-    int glowStopsCount() const { return _settings.glowStopsCount; }
-    std::optional<QRgb> glowColor1() const { return _settings.glowColor1; }
-    std::optional<QRgb> glowColor2() const { return _settings.glowColor2; }
-    std::optional<QRgb> glowColor3() const { return _settings.glowColor3; }
-    void setDarkMode(bool dark);
-    void setBgStyle(const QString &style);
-    // The monochrome look: preset "grayscale" with a zinc primary colour.
-    void setThemePreset();
-    // A chosen primary colour; leaves the monochrome look ("custom").
-    void setPrimaryColor(QRgb color);
-    void setFontFamily(const QString &family);
-    // Limited to 0.8..1.4.
-    void setUiScale(double scale);
-    void setGlowColor1(std::optional<QRgb> color);
-    void setGlowColor2(std::optional<QRgb> color);
-    void setGlowColor3(std::optional<QRgb> color);
-    // Limited to 0..3.
-    void setGlowStopsCount(int count);
-    void setGlowPreset(std::optional<QRgb> color1, std::optional<QRgb> color2,
-                       std::optional<QRgb> color3, int count);
-    // Completes once the defaults are saved.
-    QCoro::Task<> resetAppearanceToDefaults();
-    QRgb dangerColor() const;
-    QRgb successColor() const;
-    QRgb warningColor() const;
-    QRgb effectiveGlowColor1() const;
-    QRgb effectiveGlowColor2() const;
-    QRgb effectiveGlowColor3() const;
-    QRgb textPrimaryColor() const;
-    QRgb textMutedColor() const;
-    QRgb customBorderColor() const;
-    QRgb customCardColor() const;
-    QRgb customBgColor() const;
-    // The colour of a node kind ("task", "goal", "note", "link", "file"), case and blanks ignored.
-    QRgb getFacetColor(const QString &kind) const;
-    QRgb noteColor() const { return getFacetColor(QStringLiteral("note")); }
-    QRgb fileColor() const { return getFacetColor(QStringLiteral("file")); }
-
-    // --- Settings and their persistence ------------------------------------------------------
-    // Device mirror at once, then the row (one save at a time, see RowSaveQueue); completes
-    // once a save carrying the current values has finished.
-    QCoro::Task<> _saveThemePreferences();
-    void toggleLanguage();
-    QCoro::Task<> _persistLanguage();
-    bool enableCalendar() const { return _settings.enableCalendar; }
-    bool enableEmail() const { return _settings.enableEmail; }
-    bool enableNotesStudio() const { return _settings.enableNotesStudio; }
-    bool emailTaskReminders() const { return _settings.emailTaskReminders; }
-    bool emailOverdueDigest() const { return _settings.emailOverdueDigest; }
-    int emailNotifyHour() const { return _settings.emailNotifyHour; }
-    bool countTentativeMeetings() const { return _settings.countTentativeMeetings; }
-    void setEnableCalendar(bool enabled);
-    void setEnableEmail(bool enabled);
-    void setEnableNotesStudio(bool enabled);
-    void setEmailTaskReminders(bool enabled);
-    void setEmailOverdueDigest(bool enabled);
-    // Limited to 0..23.
-    void setEmailNotifyHour(int hour);
-    void setCountTentativeMeetings(bool count);
 
     // --- Work hours, work days, rail range and the viewed day --------------------------------
     // The active workspace's values; without any workspace the user's hours, every day and the
@@ -211,9 +126,6 @@ public:
     bool isWorkDay(const QDateTime &day) const;
     int railStartHour() const;
     int railEndHour() const;
-    int userWorkStartHour() const { return _settings.userWorkStartHour; }
-    int userWorkEndHour() const { return _settings.userWorkEndHour; }
-    int workDayMinutes() const { return _settings.workDayMinutes; }
     void setWorkspaceWorkHours(int start, int end);
     void setWorkStartHour(int hour);
     void setWorkEndHour(int hour);
@@ -251,11 +163,11 @@ public:
     // How often the fitting set was computed; for tests and measurements.
     quint64 fittingComputations() const { return _fittingComputations; }
     // The setting allows the outline; it is shown only after the user asks for it.
-    bool capacityOutlineEnabled() const { return _settings.capacityOutlineEnabled; }
+    bool capacityOutlineEnabled() const;
     bool capacityOutlineShown() const { return _capacityOutlineShown; }
     bool showTodayCapacityOutline() const
     {
-        return _settings.capacityOutlineEnabled && _capacityOutlineShown;
+        return capacityOutlineEnabled() && _capacityOutlineShown;
     }
     void toggleTodayCapacityOutline();
     void setShowTodayCapacityOutline(bool on);
@@ -551,7 +463,6 @@ public:
     QString _userKey(const QString &suffix) const { return _userPrefix() + suffix; }
     QString _wsPrefix() const;
 
-    ThemeNotifier &themeNotifier() const { return *_themeNotifier; }
     const AppStateSeams &seams() const { return _seams; }
 
     // --- Account and profile (app_state_profile.cpp) ------------------------------------------
@@ -595,12 +506,6 @@ public:
     bool demoBoardActive() const;
     QCoro::Task<> clearDemoBoard();
     QCoro::Task<> keepDemoBoard();
-
-    // --- The quick-capture shortcut (app_state_shortcut.cpp) ---------------------------------
-    // The shortcut text (keyboard_shortcut_utils); per device, "110" (N) by default.
-    QString quickCaptureShortcut() const;
-    // None returns to the default and removes the stored key. Does not validate.
-    QCoro::Task<> setQuickCaptureShortcut(std::optional<QString> spec);
 
     // --- Note folders, attachments and note images (app_state_notes.cpp) ---------------------
     static constexpr qint64 maxUploadBytes = 10485760;
@@ -786,7 +691,6 @@ private:
     void _loadCustomFolders();
     void _loadProjects();
     void _loadGroupTitles();
-    void _loadThemePreferences();
     void _initSupabaseAuth();
     void _initDeepLinks();
 
@@ -806,8 +710,6 @@ private:
     QCoro::Task<> _reloadAfterFailedWrite();
     QCoro::Task<> _reloadOnResume();
     SupabaseService *_service() const;
-    // Writes the settings row with the values of the moment; run by _rowSaves, one at a time.
-    QCoro::Task<> _saveSettingsRow(RowSaveQueue::Scope scope);
     // Replaces the workspace of the active id in a copy of the list; false when it is not there.
     bool _replaceActiveWorkspace(const Workspace::Changes &changes);
 
@@ -818,17 +720,17 @@ private:
     QList<Node> _statNodes() const;
 
     void _show(const QString &text, SnackTone tone);
+    // What the settings row carries of the areas held here: note folders and group titles.
+    QJsonObject _settingsRowColumns() const;
 
     AppStateSeams _seams;
     StateMessages *_messages;
+    SettingsStore *_settingsStore;
     bool _isDisposed = false;
-    UserSettings _settings = UserSettings::defaults();
     QStringList _customFolders{QStringLiteral("General Notes")};
     QMap<QString, QString> _groupTitles{
         {QStringLiteral("group-security"), QStringLiteral("Security & BSI Auditing")},
         {QStringLiteral("group-compliance"), QStringLiteral("Compliance & GoBD")}};
-    RowSaveQueue *_rowSaves = new RowSaveQueue(
-        [this](RowSaveQueue::Scope scope) { return _saveSettingsRow(scope); }, this);
     QDateTime _selectedDay = DomainClock::now();
 
     QString _sessionUserId;
@@ -839,9 +741,6 @@ private:
     QString _displayName;
     std::optional<QString> _avatarPath;
     std::optional<QString> _avatarUrl;
-    // The user whose preferences row the last load read (or found missing); empty when the
-    // read failed or nobody is signed in.
-    QString _preferencesRowUserId;
 
     QList<Workspace> _workspaces;
     QString _workspaceId;
@@ -879,7 +778,6 @@ private:
 
     bool _isReloadingNodes = false;
     std::optional<QDateTime> _lastResumeReloadAt;
-    ThemeNotifier *_themeNotifier = nullptr;
     QMetaObject::Connection _deepLinkSubscription;
     QMetaObject::Connection _deepLinkErrors;
     QMetaObject::Connection _authSubscription;
@@ -992,6 +890,5 @@ private:
     bool _onboardingDemoSeeded = false;
     QStringList _onboardingDemoNodeIds;
     bool _demoSeedingTried = false;
-    std::optional<QString> _quickCaptureShortcut;
     int _uploadsRunning = 0;
 };

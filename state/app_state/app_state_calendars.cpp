@@ -1,6 +1,7 @@
 // CalDAV accounts: adding, changing and removing them, their sync into the stored meetings, the
 // availability switch, and the move of passwords older versions kept in the rows.
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 
 #include "calendar_mail/caldav_service.h"
 #include "calendar_mail/legacy_credentials.h"
@@ -191,7 +192,7 @@ QCoro::Task<> AppState::addCalendarAccount(QString accountType, QString color, Q
     self->_allCalendarAccounts = accounts;
     self->_addHomeLink(kCalendar, id);
     self->_notify(state_aspects::accounts);
-    self->_showInfo(self->tr(QStringLiteral("app_state_calendar_account_added")));
+    self->_showInfo(self->settings().tr(QStringLiteral("app_state_calendar_account_added")));
     co_await self->syncCalendarAccount(account);
 }
 
@@ -237,7 +238,7 @@ QCoro::Task<> AppState::updateCalendarAccount(QString accountType, QString color
     if (self->_loadEpoch != epoch || !self->_replaceCalendarAccount(account))
         co_return;
     self->_notify(state_aspects::accounts);
-    self->_showInfo(self->tr(QStringLiteral("app_state_calendar_account_updated")));
+    self->_showInfo(self->settings().tr(QStringLiteral("app_state_calendar_account_updated")));
     if (isActive)
         co_await self->syncCalendarAccount(account);
 }

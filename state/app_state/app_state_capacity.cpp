@@ -1,6 +1,7 @@
 // How much of the selected day is left once the meetings are out, and which ranked tasks fit
 // into it: the board outlines them and counts them.
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 
 #include "time/capacity_math.h"
 #include "time/domain_clock.h"
@@ -16,7 +17,8 @@ int dayMinutes(int hour)
 // The availability meetings composed once for a whole computation.
 QList<CapacityMath::BusySpan> busySpansOf(const AppState &state)
 {
-    return CapacityMath::busySpans(state.availabilityMeetings(), state.countTentativeMeetings());
+    return CapacityMath::busySpans(state.availabilityMeetings(),
+                                   state.settings().countTentativeMeetings());
 }
 
 } // namespace
@@ -119,6 +121,11 @@ void AppState::_invalidateFitting()
     _fitting.reset();
 }
 
+bool AppState::capacityOutlineEnabled() const
+{
+    return settings().values().capacityOutlineEnabled;
+}
+
 bool AppState::isNodeFittingToday(const QString &nodeId) const
 {
     return showTodayCapacityOutline() && todayFittingNodeIds().contains(nodeId);
@@ -126,7 +133,7 @@ bool AppState::isNodeFittingToday(const QString &nodeId) const
 
 void AppState::toggleTodayCapacityOutline()
 {
-    if (!_settings.capacityOutlineEnabled)
+    if (!capacityOutlineEnabled())
         return;
     _capacityOutlineShown = !_capacityOutlineShown;
     _notify(StateAspect::Capacity);
@@ -134,9 +141,8 @@ void AppState::toggleTodayCapacityOutline()
 
 void AppState::setShowTodayCapacityOutline(bool on)
 {
-    _settings.capacityOutlineEnabled = on;
     if (!on)
         _capacityOutlineShown = false;
     _notify(StateAspect::Capacity);
-    _saveThemePreferences();
+    settings().setCapacityOutlineEnabled(on);
 }

@@ -2,6 +2,7 @@
 // state starts the authorisations, loads what the backend holds, asks for syncs and reports
 // their outcome, and turns the events into meetings.
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 
 #include "app_state/url_opener.h"
 #include "app_translations.h"
@@ -142,7 +143,8 @@ QCoro::Task<> AppState::requestM365SyncManual()
         co_return;
     if (!answer) {
         _reportError(QStringLiteral("invoking m365-sync"), answer.error().text);
-        _lastError(AppTranslations::t(QStringLiteral("app_state_sync_failed"), isGerman(),
+        _lastError(AppTranslations::t(QStringLiteral("app_state_sync_failed"),
+                                      settings().isGerman(),
                                       {{QStringLiteral("e"), answer.error().text}}));
     } else {
         const bool finished = co_await _awaitM365SyncResult(syncedBefore, errorBefore);
@@ -151,12 +153,13 @@ QCoro::Task<> AppState::requestM365SyncManual()
         const QString error =
             _m365Connection ? _m365Connection->lastSyncError.value_or(QString()) : QString();
         if (!finished) {
-            _show(tr(QStringLiteral("app_state_m365_sync_pending")), SnackTone::Neutral);
+            _show(settings().tr(QStringLiteral("app_state_m365_sync_pending")), SnackTone::Neutral);
         } else if (!error.isEmpty()) {
             _lastError(AppTranslations::t(QStringLiteral("app_state_microsoft_365_sync_failed"),
-                                          isGerman(), {{QStringLiteral("sync_error"), error}}));
+                                          settings().isGerman(),
+                                          {{QStringLiteral("sync_error"), error}}));
         } else {
-            _showInfo(tr(QStringLiteral("app_state_microsoft_365_calendar_synced")));
+            _showInfo(settings().tr(QStringLiteral("app_state_microsoft_365_calendar_synced")));
         }
     }
     _isSyncingM365 = false;
@@ -201,7 +204,7 @@ QCoro::Task<> AppState::startM365Auth()
     if (!answer) {
         _reportError(QStringLiteral("starting M365 auth"), answer.error().text);
         _lastError(AppTranslations::t(QStringLiteral("app_state_error_m365_auth_detail"),
-                                      isGerman(),
+                                      settings().isGerman(),
                                       {{QStringLiteral("detail"), answer.error().text}}));
         _notify(state_aspects::accounts);
         co_return;
@@ -239,7 +242,7 @@ QCoro::Task<> AppState::disconnectM365()
     if (!deleted) {
         _reportError(QStringLiteral("disconnecting M365"), deleted.error().text);
         _lastError(AppTranslations::t(QStringLiteral("app_state_error_disconnect_detail"),
-                                      isGerman(),
+                                      settings().isGerman(),
                                       {{QStringLiteral("detail"), deleted.error().text}}));
         _notify(state_aspects::accounts);
         co_return;
@@ -284,7 +287,7 @@ QList<Meeting> AppState::_m365Meetings(bool forAvailability) const
     QList<Meeting> result;
     if (!isM365ShownInCalendar() || (forAvailability && !_m365Connection->useForAvailability))
         return result;
-    const QString fallback = tr(QStringLiteral("app_state_m365_event"));
+    const QString fallback = settings().tr(QStringLiteral("app_state_m365_event"));
     for (const CalendarEventItem &event : _m365Events) {
         Meeting meeting;
         meeting.id = event.id;
@@ -321,7 +324,7 @@ bool AppState::isGoogleShownInCalendar(const QString &connectionId) const
 QList<Meeting> AppState::_googleMeetings(bool forAvailability) const
 {
     return _googleCalendars.meetings(
-        tr(QStringLiteral("app_state_google_event")), forAvailability,
+        settings().tr(QStringLiteral("app_state_google_event")), forAvailability,
         [this](const QString &id) { return isGoogleShownInCalendar(id); });
 }
 
@@ -397,11 +400,12 @@ QCoro::Task<> AppState::requestGoogleSync(QString connectionId)
     _googleCalendars.syncingIds.remove(connectionId);
     _notify(state_aspects::accounts);
     if (outcome.isEmpty()) {
-        _showInfo(tr(QStringLiteral("app_state_google_calendar_synced")));
+        _showInfo(settings().tr(QStringLiteral("app_state_google_calendar_synced")));
     } else if (outcome.contains(QLatin1String("reauth_required"))) {
         _lastError(QStringLiteral("app_state_google_reauth"));
     } else {
-        _lastError(AppTranslations::t(QStringLiteral("app_state_google_sync_failed"), isGerman(),
+        _lastError(AppTranslations::t(QStringLiteral("app_state_google_sync_failed"),
+                                      settings().isGerman(),
                                       {{QStringLiteral("detail"), outcome}}));
     }
 }

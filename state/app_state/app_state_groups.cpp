@@ -1,6 +1,7 @@
 // Board groups: the titles of the group cards, and moving a node into a group or to another
 // place in its group by renumbering the group's order.
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 
 #include "node_writes/pending_node_edits.h"
 #include "records/node.h"
@@ -28,14 +29,14 @@ QString AppState::getGroupTitle(const QString &groupId) const
 {
     const auto found = _groupTitles.constFind(groupId);
     if (found == _groupTitles.cend())
-        return tr(QStringLiteral("app_state_group_card"));
+        return settings().tr(QStringLiteral("app_state_group_card"));
     // The built-in groups speak the user's language until they are given a title of their own.
     if (groupId == QLatin1String("group-security") &&
         *found == QLatin1String("Security & BSI Auditing"))
-        return tr(QStringLiteral("group_security"));
+        return settings().tr(QStringLiteral("group_security"));
     if (groupId == QLatin1String("group-compliance") &&
         *found == QLatin1String("Compliance & GoBD"))
-        return tr(QStringLiteral("group_compliance"));
+        return settings().tr(QStringLiteral("group_compliance"));
     return *found;
 }
 
@@ -46,7 +47,7 @@ void AppState::setGroupTitle(const QString &groupId, const QString &title)
     _groupTitles = titles;
     _saveGroupTitleToPrefs(groupId, title);
     _notify(StateAspect::Groups);
-    _saveThemePreferences();
+    settings()._saveThemePreferences();
 }
 
 void AppState::_loadGroupTitles()

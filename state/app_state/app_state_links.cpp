@@ -1,4 +1,5 @@
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 
 #include "app_translations.h"
 #include "calendars/google_connect_result.h"
@@ -70,10 +71,11 @@ QCoro::Task<> AppState::_handleIncomingUri(QUrl link)
                     co_await self->requestGoogleSync(ids.last());
                     co_return;
                 }
-                self->_showInfo(self->tr(QStringLiteral("google_connected")));
+                self->_showInfo(self->settings().tr(QStringLiteral("google_connected")));
             } else if (status == QLatin1String("error")) {
-                _show(google_connect_result::googleConnectErrorMessage(reason, isGerman()),
-                      SnackTone::Danger);
+                _show(
+                    google_connect_result::googleConnectErrorMessage(reason, settings().isGerman()),
+                    SnackTone::Danger);
             }
         } else if (link.host() == QLatin1String("m365")) {
             if (status == QLatin1String("ok")) {
@@ -83,18 +85,22 @@ QCoro::Task<> AppState::_handleIncomingUri(QUrl link)
                 co_await self->syncM365Mail();
                 if (!self || self->_isDisposed)
                     co_return;
-                self->_showInfo(self->tr(QStringLiteral("app_state_connected_microsoft_365")));
+                self->_showInfo(
+                    self->settings().tr(QStringLiteral("app_state_connected_microsoft_365")));
             } else if (status == QLatin1String("error")) {
                 QString text;
                 if (reason == QLatin1String("admin_consent_required")) {
-                    text = tr(QStringLiteral("app_state_administrator_needs_consent_app"));
+                    text =
+                        settings().tr(QStringLiteral("app_state_administrator_needs_consent_app"));
                 } else if (reason == QLatin1String("invalid_state")) {
-                    text = tr(QStringLiteral("app_state_login_session_expired_try"));
+                    text = settings().tr(QStringLiteral("app_state_login_session_expired_try"));
                 } else {
                     const QString detail =
-                        reason.isEmpty() ? tr(QStringLiteral("app_state_unknown_error")) : reason;
+                        reason.isEmpty() ? settings().tr(QStringLiteral("app_state_unknown_error"))
+                                         : reason;
                     text = AppTranslations::t(QStringLiteral("app_state_connection_failed"),
-                                              isGerman(), {{QStringLiteral("detail"), detail}});
+                                              settings().isGerman(),
+                                              {{QStringLiteral("detail"), detail}});
                 }
                 _show(text, SnackTone::Danger);
             }

@@ -3,8 +3,8 @@
 
 #include "services/supabase_service.h"
 #include "settings/preferences.h"
+#include "settings/settings_store.h"
 #include "sync/write_tracking_node_store.h"
-#include "theme/font_manager.h"
 #include "user_settings/preference_row_applier.h"
 #include "user_settings/setting_table.h"
 
@@ -32,11 +32,6 @@ SupabaseService *AppState::_service() const
 bool AppState::_loadIsStale(int epoch, const QString &workspaceId) const
 {
     return _isDisposed || _loadEpoch != epoch || _workspaceId != workspaceId;
-}
-
-bool AppState::_mayWritePreferencesRow() const
-{
-    return !_preferencesRowUserId.isEmpty() && _preferencesRowUserId == _sessionUserId;
 }
 
 void AppState::_endLoad(int epoch, bool silent)
@@ -123,7 +118,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
     const Result<std::optional<QJsonObject>> row = co_await std::move(rowRead);
     if (!self || self->_loadIsStale(epoch, chosen))
         co_return;
-    _preferencesRowUserId = row ? userId : QString();
+    settings().setPreferencesRowUser(row ? userId : QString());
     // Built before the await: GCC 12 destroys such a temporary twice inside co_await.
     std::optional<QJsonObject> rowFound;
     if (row)
@@ -256,7 +251,7 @@ QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJs
     const std::optional<QString> personal = personalWorkspaceId();
     const bool foldersBelongHere = personal && *personal == loadingWorkspaceId;
     const PreferenceRowOutcome outcome =
-        PreferenceRowApplier::apply(row, metadata, _settings, foldersBelongHere);
+        PreferenceRowApplier::apply(row, metadata, settings().values(), foldersBelongHere);
     if (outcome.displayName)
         _displayName = *outcome.displayName;
     if (outcome.avatarPath)
@@ -268,9 +263,7 @@ QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJs
     }
     _loadAvatarSignedUrl(epoch);
 
-    _settings = outcome.settings;
-    if (outcome.fontNamed)
-        FontManager::ensureFontLoaded(_settings.fontFamily);
+    settings().adoptLoadedValues(outcome.settings, outcome.fontNamed);
     QPointer<AppState> self(this);
     if (outcome.languageToStore) {
         QJsonObject columns;
@@ -291,13 +284,13 @@ QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJs
         }
         _groupTitles = titles;
     }
-    _recalculateTheme();
+    settings()._recalculateTheme();
 
     try {
         Preferences *prefs = _prefsOrNull();
         if (!prefs)
             co_return;
-        setting_table::writeLocalMirror(_settings, *prefs);
+        setting_table::writeLocalMirror(settings().values(), *prefs);
         const QString prefix = workspacePrefix(loadingWorkspaceId);
         // Folders and projects of another workspace must not land under this one's keys.
         if (outcome.noteFolders)

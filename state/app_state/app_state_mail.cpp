@@ -1,6 +1,7 @@
 // E-mail accounts and the inbox: the accounts' passwords go to the server's vault, their
 // mailboxes are read through the server, and mails become notes and tasks on the board.
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 
 #include "app_translations.h"
 #include "calendar_mail/email_service.h"
@@ -243,7 +244,7 @@ QCoro::Task<> AppState::addEmailAccount(QString accountType, QString color, QStr
     _allEmailAccounts = accounts;
     _addHomeLink(QStringLiteral("email"), id);
     _notify(StateAspect::Accounts | StateAspect::Mail);
-    _showInfo(tr(QStringLiteral("app_state_email_account_added")));
+    _showInfo(settings().tr(QStringLiteral("app_state_email_account_added")));
     co_await syncEmailAccount(account);
 }
 
@@ -313,7 +314,7 @@ QCoro::Task<> AppState::updateEmailAccount(QString id, QString accountType, QStr
     *at = account;
     _allEmailAccounts = accounts;
     _notify(StateAspect::Accounts | StateAspect::Mail);
-    _showInfo(tr(QStringLiteral("app_state_email_account_updated")));
+    _showInfo(settings().tr(QStringLiteral("app_state_email_account_updated")));
     if (options.isActive)
         co_await syncEmailAccount(account);
 }
@@ -412,14 +413,14 @@ QCoro::Task<> AppState::syncAllEmails(bool silent)
         co_return;
     _isSyncingEmails = false;
     _notify(StateAspect::Mail);
-    _showInfo(AppTranslations::t(QStringLiteral("app_state_emails_synced"), isGerman(),
+    _showInfo(AppTranslations::t(QStringLiteral("app_state_emails_synced"), settings().isGerman(),
                                  {{QStringLiteral("count"), emailMessages().size()}}));
 }
 
 QCoro::Task<> AppState::syncM365Mail()
 {
     SupabaseService *service = _service();
-    if (!service || !_m365Connection || !_settings.enableEmail)
+    if (!service || !_m365Connection || !settings().values().enableEmail)
         co_return;
     if (!_m365Connection->hasMailScope()) {
         _notify(StateAspect::Mail);
@@ -463,7 +464,7 @@ QCoro::Task<Node> AppState::_addNodeFromEmail(EmailMessage message, bool asTask,
                                               int minutes)
 {
     const QDateTime now = DomainClock::now();
-    const bool german = isGerman();
+    const bool german = settings().isGerman();
     const QString body =
         AppTranslations::t(QStringLiteral("email_convert_sender"), german,
                            {{QStringLiteral("name"), message.senderName},
@@ -540,7 +541,8 @@ QCoro::Task<std::optional<QString>> AppState::createTaskFromM365Event(QString ev
     if (!made) {
         _reportError(QStringLiteral("creating task from M365 event"), made.error().text);
         _lastError(AppTranslations::t(QStringLiteral("app_state_error_create_task_detail"),
-                                      isGerman(), {{QStringLiteral("detail"), made.error().text}}));
+                                      settings().isGerman(),
+                                      {{QStringLiteral("detail"), made.error().text}}));
         _notify(state_aspects::board | StateAspect::Accounts);
         co_return taskId;
     }

@@ -8,6 +8,7 @@
 #include "node_writes/pending_node_edits.h"
 #include "records/node.h"
 #include "services/supabase_service.h"
+#include "settings/settings_store.h"
 #include "sync/write_tracking_node_store.h"
 #include "time/domain_clock.h"
 #include "tree/node_placement.h"
@@ -191,7 +192,8 @@ void AppState::_spotlight(const Node &node)
     const bool shown = std::any_of(ranked.cbegin(), ranked.cend(),
                                    [&](const NodePtr &root) { return root->id == node.id; });
     if (!shown)
-        _showInfo(AppTranslations::t(QStringLiteral("board_created_hidden_by_filter"), isGerman()));
+        _showInfo(AppTranslations::t(QStringLiteral("board_created_hidden_by_filter"),
+                                     settings().isGerman()));
 }
 
 void AppState::_flushPendingNodeEdits()

@@ -1,5 +1,6 @@
 // Note folders, attachments (file nodes) and the images of notes.
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 
 #include "files/file_pick_stub.h"
 #include "files/node_file_service.h"
@@ -149,7 +150,7 @@ QCoro::Task<> AppState::_changeFolders(QStringList folders, FolderChange change,
         if (!self)
             co_return;
     }
-    _saveThemePreferences();
+    settings()._saveThemePreferences();
     _notify(state_aspects::board | StateAspect::Notes);
 }
 

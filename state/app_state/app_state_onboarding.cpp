@@ -1,6 +1,7 @@
 // Onboarding: the hint queue, its memory on the device and in the account, and the example
 // board of a new account.
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 
 #include "app_translations.h"
 #include "services/supabase_service.h"
@@ -239,7 +240,7 @@ QCoro::Task<> AppState::_seedExampleBoard()
     const QDateTime now = DomainClock::now();
     const QDateTime today = local_calendar::startOfDay(now);
     const QString stamp = QString::number(now.toMSecsSinceEpoch());
-    const QString lang = isGerman() ? QStringLiteral("de") : QStringLiteral("en");
+    const QString lang = settings().isGerman() ? QStringLiteral("de") : QStringLiteral("en");
     const int epoch = _loadEpoch;
     QPointer<AppState> self(this);
 
@@ -288,8 +289,8 @@ QCoro::Task<> AppState::_seedGuestBoard()
 {
     _hintsSuppressed = true;
     QPointer<AppState> self(this);
-    const Result<int> made = co_await _service()->seedGuestBoard(isGerman() ? QStringLiteral("de")
-                                                                            : QStringLiteral("en"));
+    const Result<int> made = co_await _service()->seedGuestBoard(
+        settings().isGerman() ? QStringLiteral("de") : QStringLiteral("en"));
     if (!self)
         co_return;
     if (made) {

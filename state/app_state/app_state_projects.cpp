@@ -1,6 +1,7 @@
 // Projects of the active workspace: a device copy per workspace (so the board has colours and
 // names before the backend answers), the settings' changes, and the lookups every screen uses.
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 
 #include "records/node.h"
 #include "services/supabase_service.h"
@@ -163,8 +164,8 @@ QRgb AppState::getProjectColor(const std::optional<QString> &key) const
 {
     const std::optional<Project> project = getProjectById(key);
     if (!project)
-        return primaryColor();
-    return color_utils::hexToColor(project->color, primaryColor());
+        return settings().primaryColor();
+    return color_utils::hexToColor(project->color, settings().primaryColor());
 }
 
 std::optional<QString> AppState::projectKeyOf(const Node &node) const

@@ -1,5 +1,6 @@
 // The sign-in listener and the clearing at sign-out.
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 
 #include "client/backend_client.h"
 #include "services/supabase_service.h"
@@ -52,7 +53,7 @@ void AppState::_clearLocalData()
     _cancelSearchDebounce();
     _isLoadingUserData = false;
     _isLoading = false;
-    _preferencesRowUserId.clear();
+    settings().setPreferencesRowUser({});
 
     _flushPendingNodeEdits();
     _nodes({});

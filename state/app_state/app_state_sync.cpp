@@ -1,5 +1,6 @@
 // Write failures, the node reload and its merge with writes under way, and the resume rule.
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 
 #include "app_translations.h"
 #include "board_data/node_reload_merge.h"
@@ -69,7 +70,8 @@ void AppState::handlePermanentSyncFailure(const QString &kind, const QString &er
 void AppState::_showSyncedConfirmation(int count)
 {
     const AppTranslations::Args args{{QStringLiteral("count"), count}};
-    _showInfo(AppTranslations::t(QStringLiteral("sync_queue_drained"), isGerman(), args));
+    _showInfo(
+        AppTranslations::t(QStringLiteral("sync_queue_drained"), settings().isGerman(), args));
 }
 
 void AppState::_recoverFromFailedNodeWrite(const QString &context, const QString &error,

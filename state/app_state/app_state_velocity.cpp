@@ -2,6 +2,7 @@
 // the coming days can hold. The free minutes of each past work day are stored once, so later
 // changes of meetings or work hours do not rewrite the past.
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 
 #include "app_state/velocity_store.h"
 #include "insights/completion_history.h"
@@ -28,8 +29,8 @@ class WorkWindow
 {
 public:
     explicit WorkWindow(const AppState &state)
-        : _spans(
-              CapacityMath::busySpans(state.availabilityMeetings(), state.countTentativeMeetings()))
+        : _spans(CapacityMath::busySpans(state.availabilityMeetings(),
+                                         state.settings().countTentativeMeetings()))
         , _startHour(state.workStartHour())
         , _endHour(state.workEndHour())
         , _workDays(state.workDays())
@@ -154,7 +155,8 @@ QString AppState::_throughputKeyNow() const
     const QStringList parts{
         QStringLiteral("%1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day()),
         QString::number(workStartHour()), QString::number(workEndHour()),
-        _settings.countTentativeMeetings ? QStringLiteral("true") : QStringLiteral("false"),
+        settings().values().countTentativeMeetings ? QStringLiteral("true")
+                                                   : QStringLiteral("false"),
         QString::number(serverMeetings().size()), QString::number(_m365EventCount()),
         // Unlike the bare key, a Google sync also renews the capacity.
         QString::number(_googleEventCount()), workDayDigits,

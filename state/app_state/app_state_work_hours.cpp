@@ -1,6 +1,7 @@
 // The working day of the active workspace (device settings per workspace), the user's own hours
 // used before any workspace is loaded, and the day the rail shows.
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 
 #include "settings/preferences.h"
 #include "time/domain_clock.h"
@@ -25,13 +26,13 @@ void storeHourPair(Preferences *prefs, const QString &workspaceId, const QString
 int AppState::workStartHour() const
 {
     const std::optional<Workspace> active = activeWorkspace();
-    return active ? active->workStartHour : _settings.userWorkStartHour;
+    return active ? active->workStartHour : settings().values().userWorkStartHour;
 }
 
 int AppState::workEndHour() const
 {
     const std::optional<Workspace> active = activeWorkspace();
-    return active ? active->workEndHour : _settings.userWorkEndHour;
+    return active ? active->workEndHour : settings().values().userWorkEndHour;
 }
 
 QList<int> AppState::workDays() const
@@ -74,9 +75,6 @@ bool AppState::_replaceActiveWorkspace(const Workspace::Changes &changes)
 void AppState::setWorkspaceWorkHours(int start, int end)
 {
     const work_time::HourRange hours = work_time::clampHourPair(start, end);
-    _settings.userWorkStartHour = hours.start;
-    _settings.userWorkEndHour = hours.end;
-    _settings.workDayMinutes = work_time::workDayMinutes(hours);
     if (!_workspaceId.isEmpty()) {
         Workspace::Changes changes;
         changes.workStartHour = hours.start;
@@ -90,7 +88,7 @@ void AppState::setWorkspaceWorkHours(int start, int end)
         }
     }
     _notify(StateAspect::WorkHours | StateAspect::Capacity);
-    _saveThemePreferences();
+    settings().setUserWorkHours(hours);
 }
 
 void AppState::setWorkStartHour(int hour)

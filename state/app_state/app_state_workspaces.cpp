@@ -1,6 +1,7 @@
 // Workspaces: the list, the active and the personal one, switching, creating, updating and
 // deleting.
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 
 #include "services/supabase_service.h"
 #include "settings/preferences.h"
@@ -59,7 +60,7 @@ std::optional<Workspace> AppState::getWorkspaceById(const QString &id) const
 
 QRgb AppState::getWorkspaceColor(const QString &workspaceId) const
 {
-    const QRgb accent = primaryAccentColor();
+    const QRgb accent = settings().primaryAccentColor();
     const auto workspace = getWorkspaceById(workspaceId);
     return workspace ? color_utils::hexToColor(workspace->color, accent) : accent;
 }

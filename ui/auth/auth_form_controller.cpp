@@ -5,6 +5,7 @@
 #include "auth/auth_calls.h"
 #include "auth/auth_error_utils.h"
 #include "session/auth_state.h"
+#include "settings/settings_store.h"
 
 #include <QPointer>
 
@@ -57,17 +58,18 @@ void AuthFormController::_switchMode(AuthMode mode)
 
 QString AuthFormController::_text(const QString &key) const
 {
-    return AppTranslations::t(key, _state.isGerman());
+    return AppTranslations::t(key, _state.settings().isGerman());
 }
 
 QString AuthFormController::_withEmail(const QString &key, const QString &email) const
 {
-    return AppTranslations::t(key, _state.isGerman(), {{QStringLiteral("email"), email}});
+    return AppTranslations::t(key, _state.settings().isGerman(),
+                              {{QStringLiteral("email"), email}});
 }
 
 QString AuthFormController::_failureText(const BackendFailure &failure) const
 {
-    return auth_error_utils::authErrorMessage(failure, _state.isGerman());
+    return auth_error_utils::authErrorMessage(failure, _state.settings().isGerman());
 }
 
 void AuthFormController::_refuse(const QString &key)
@@ -158,7 +160,7 @@ QCoro::Task<> AuthFormController::_submit()
         co_return;
     }
     _startRequest();
-    const QString language = _state.language();
+    const QString language = _state.settings().language();
     QCoro::Task<Result<AuthResponse>> request =
         signUp ? _calls.signUp(email, password, language) : _calls.signIn(email, password);
     const Result<AuthResponse> answer = co_await std::move(request);
@@ -192,7 +194,7 @@ QCoro::Task<> AuthFormController::_submit()
     } else {
         // An answer with neither must not end in silence.
         _error = AppTranslations::t(
-            QStringLiteral("auth_error_generic_detail"), _state.isGerman(),
+            QStringLiteral("auth_error_generic_detail"), _state.settings().isGerman(),
             {{QStringLiteral("detail"), _text(QStringLiteral("app_state_unknown_error"))}});
         emit changed();
     }
@@ -235,7 +237,7 @@ AuthFormController::EnterAction AuthFormController::enterAction(Field field) con
 QString AuthFormController::guestLocation() const
 {
     return QStringLiteral("/demo?lang=") +
-           (_state.isGerman() ? QStringLiteral("de") : QStringLiteral("en"));
+           (_state.settings().isGerman() ? QStringLiteral("de") : QStringLiteral("en"));
 }
 
 void AuthFormController::tryWithoutAccount()
@@ -249,7 +251,7 @@ void AuthFormController::onAuthState(const AuthState &state)
     if (state.event == AuthState::Event::PasswordRecovery) {
         _switchMode(AuthMode::setNewPassword);
     } else if (state.event == AuthState::Event::Error && state.error) {
-        _error = auth_error_utils::authErrorMessage(*state.error, _state.isGerman());
+        _error = auth_error_utils::authErrorMessage(*state.error, _state.settings().isGerman());
         _info.clear();
         emit changed();
     }

@@ -5,6 +5,7 @@
 #include "auth/auth_wrap_layout.h"
 #include "look/kit_look.h"
 #include "look/state_look_feed.h"
+#include "settings/settings_store.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -78,6 +79,7 @@ AuthLegalFooter::AuthLegalFooter(bool isDark, AppState &state, QWidget *parent)
     }
     column->addWidget(row);
     connect(&_state, &AppState::changed, this, &AuthLegalFooter::_refresh);
+    connect(&_state.settings(), &StateStore::changed, this, &AuthLegalFooter::_refresh);
     _refresh();
 }
 
@@ -96,13 +98,13 @@ void AuthLegalFooter::_refresh()
     QPalette dividerPalette = _divider->palette();
     dividerPalette.setColor(QPalette::Window, look.divider);
     _divider->setPalette(dividerPalette);
-    _intro->setText(_state.tr(QStringLiteral("auth_legal_intro")));
+    _intro->setText(_state.settings().tr(QStringLiteral("auth_legal_intro")));
     _intro->setFont(look.font(11, 400));
     _intro->setStyleSheet(
         QStringLiteral("color: %1;").arg(look.secondaryText().name(QColor::HexArgb)));
     for (int i = 0; i < _links.size(); ++i) {
         const QString &kind = auth_legal_footer::linkKinds.at(i);
-        _links[i]->setLink(_state.tr(QStringLiteral("legal_") + kind),
-                           auth_legal_footer::legalUrl(kind, _state.isGerman()));
+        _links[i]->setLink(_state.settings().tr(QStringLiteral("legal_") + kind),
+                           auth_legal_footer::legalUrl(kind, _state.settings().isGerman()));
     }
 }

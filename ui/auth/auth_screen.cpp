@@ -12,6 +12,7 @@
 #include "look/state_look_feed.h"
 #include "router/app_router.h"
 #include "selection/ui_segmented_track.h"
+#include "settings/settings_store.h"
 #include "theme/theme_notifier.h"
 #include "wexo_logo.h"
 
@@ -167,7 +168,8 @@ AuthScreen::AuthScreen(AppState &state, AppRouter &router, std::unique_ptr<AuthC
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
 
-    connect(_languageChip, &QPushButton::clicked, &_state, &AppState::toggleLanguage);
+    connect(_languageChip, &QPushButton::clicked, &_state.settings(),
+            &SettingsStore::toggleLanguage);
     connect(_resend, &QPushButton::clicked, _controller,
             [this] { _controller->_resendConfirmation(); });
     connect(_forgot, &QPushButton::clicked, _controller,
@@ -197,7 +199,9 @@ AuthScreen::AuthScreen(AppState &state, AppRouter &router, std::unique_ptr<AuthC
     connect(_controller, &AuthFormController::passwordSaved, this,
             [this] { _router.setRecoveryPending(false); });
     connect(&_state, &AppState::changed, this, &AuthScreen::_refresh);
-    connect(&_state.themeNotifier(), &ThemeNotifier::valueChanged, this, &AuthScreen::_applyLook);
+    connect(&_state.settings(), &StateStore::changed, this, &AuthScreen::_refresh);
+    connect(&_state.settings().themeNotifier(), &ThemeNotifier::valueChanged, this,
+            &AuthScreen::_applyLook);
     // Without a ready client there is nothing to hear; the form works all the same.
     if (client)
         connect(client, &BackendClient::authStateChanged, _controller,
@@ -233,14 +237,15 @@ void AuthScreen::_buildSegments()
     // The track keeps its labels: a new language builds a new one in the same place.
     const int at = _segments ? _column->indexOf(_segments) : 2;
     delete _segments;
-    _segmentsLanguage = _state.language();
+    _segmentsLanguage = _state.settings().language();
     const bool signUp = _controller->mode() == Mode::signUp;
-    _segments = new UiSegmentedTrack(
-        {signInKey, signUpKey},
-        {_state.tr(QStringLiteral("auth_sign")), _state.tr(QStringLiteral("auth_sign_up"))},
-        signUp ? signUpKey : signInKey, [this](const QString &key) {
-            _controller->_switchMode(key == signUpKey ? Mode::signUp : Mode::signIn);
-        });
+    _segments = new UiSegmentedTrack({signInKey, signUpKey},
+                                     {_state.settings().tr(QStringLiteral("auth_sign")),
+                                      _state.settings().tr(QStringLiteral("auth_sign_up"))},
+                                     signUp ? signUpKey : signInKey, [this](const QString &key) {
+                                         _controller->_switchMode(key == signUpKey ? Mode::signUp
+                                                                                   : Mode::signIn);
+                                     });
     _segments->setObjectName(QStringLiteral("modeSwitch"));
     _column->insertWidget(at, _segments, 0, Qt::AlignLeft);
 }
@@ -269,20 +274,23 @@ void AuthScreen::_refresh()
     const bool signInOrUp = mode == Mode::signIn || mode == Mode::signUp;
     const bool resetStep = mode == Mode::forgotPassword || mode == Mode::setNewPassword;
 
-    _titleText = mode == Mode::forgotPassword   ? _state.tr(QStringLiteral("auth_reset_password"))
-                 : mode == Mode::setNewPassword ? _state.tr(QStringLiteral("auth_set_new_password"))
-                                                : QString();
+    _titleText = mode == Mode::forgotPassword
+                     ? _state.settings().tr(QStringLiteral("auth_reset_password"))
+                 : mode == Mode::setNewPassword
+                     ? _state.settings().tr(QStringLiteral("auth_set_new_password"))
+                     : QString();
     _elideTitle();
-    _languageChip->setText(_state.isGerman() ? QStringLiteral("DE") : QStringLiteral("EN"));
+    _languageChip->setText(_state.settings().isGerman() ? QStringLiteral("DE")
+                                                        : QStringLiteral("EN"));
     static const QMap<Mode, QString> subtitles{
         {Mode::signIn, QStringLiteral("auth_welcome_back")},
         {Mode::signUp, QStringLiteral("auth_create_account")},
         {Mode::forgotPassword, QStringLiteral("auth_enter_email_receive_password")},
         {Mode::setNewPassword, QStringLiteral("auth_create_new_secure_password")},
     };
-    _subtitle->setText(_state.tr(subtitles.value(mode)));
+    _subtitle->setText(_state.settings().tr(subtitles.value(mode)));
 
-    if (_segmentsLanguage != _state.language())
+    if (_segmentsLanguage != _state.settings().language())
         _buildSegments();
     _segments->setSelectedKey(mode == Mode::signUp ? signUpKey : signInKey);
     _segments->setVisible(signInOrUp);
@@ -293,20 +301,21 @@ void AuthScreen::_refresh()
     _infoBox->setColor(look.success);
     _infoBox->setText(c.info());
     // A space apart from their icons.
-    _resend->setText(QStringLiteral(" ") + _state.tr(QStringLiteral("auth_confirm_mail_resend")));
+    _resend->setText(QStringLiteral(" ") +
+                     _state.settings().tr(QStringLiteral("auth_confirm_mail_resend")));
     _resend->setVisible(c.showsResend());
     _resend->setEnabled(!c.isResending());
 
     _emailGroup->setVisible(mode != Mode::setNewPassword);
-    _emailLabel->setText(_state.tr(QStringLiteral("field_email")));
+    _emailLabel->setText(_state.settings().tr(QStringLiteral("field_email")));
     _passwordGroup->setVisible(mode != Mode::forgotPassword);
-    _passwordLabel->setText(_state.tr(mode == Mode::setNewPassword
-                                          ? QStringLiteral("settings_account_new_password")
-                                          : QStringLiteral("auth_password")));
-    _forgot->setText(_state.tr(QStringLiteral("auth_forgot_password")));
+    _passwordLabel->setText(_state.settings().tr(
+        mode == Mode::setNewPassword ? QStringLiteral("settings_account_new_password")
+                                     : QStringLiteral("auth_password")));
+    _forgot->setText(_state.settings().tr(QStringLiteral("auth_forgot_password")));
     _forgot->setVisible(mode == Mode::signIn);
     _confirmationGroup->setVisible(mode == Mode::signUp || mode == Mode::setNewPassword);
-    _confirmationLabel->setText(_state.tr(QStringLiteral("auth_confirm_password")));
+    _confirmationLabel->setText(_state.settings().tr(QStringLiteral("auth_confirm_password")));
     const QString hidden = QStringLiteral("••••••••");
     _password->setPlaceholderText(hidden);
     _confirmation->setPlaceholderText(hidden);
@@ -324,12 +333,12 @@ void AuthScreen::_refresh()
         {Mode::forgotPassword, QStringLiteral("auth_send_reset_link")},
         {Mode::setNewPassword, QStringLiteral("auth_save_new_password")},
     };
-    _submit->setText(c.isBusy() ? QString() : _state.tr(actions.value(mode)));
+    _submit->setText(c.isBusy() ? QString() : _state.settings().tr(actions.value(mode)));
     _submit->setEnabled(!c.isBusy());
     _spinner->setVisible(c.isBusy());
-    _back->setText(QStringLiteral(" ") + _state.tr(QStringLiteral("auth_back_sign")));
+    _back->setText(QStringLiteral(" ") + _state.settings().tr(QStringLiteral("auth_back_sign")));
     _back->setVisible(resetStep);
-    _guest->setText(_state.tr(QStringLiteral("auth_try_without_account")));
+    _guest->setText(_state.settings().tr(QStringLiteral("auth_try_without_account")));
     _guest->setVisible(signInOrUp);
     _guest->setEnabled(!c.isBusy());
     _footer->setDark(look.dark);
@@ -353,7 +362,7 @@ void AuthScreen::_applyIcons()
 void AuthScreen::_applyLook()
 {
     const KitLook look = state_look::lookOf(_state);
-    const AppTheme &theme = _state.themeNotifier().value();
+    const AppTheme &theme = _state.settings().themeNotifier().value();
     const auto px = [&look](int size) {
         return QString::number(std::max(1L, std::lround(size * look.textScale)));
     };

@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "framing/ui_ghost_icon_button.h"
 #include "selection/ui_segmented_track.h"
+#include "settings/settings_store.h"
 
 #include <QHBoxLayout>
 
@@ -12,19 +13,19 @@ CreateModeSwitch::CreateModeSwitch(AppState &state, bool quickSelected, const QS
     : QWidget(parent)
 {
     const QString selected = quickSelected ? QStringLiteral("quick") : QStringLiteral("form");
-    const QColor accent = QColor::fromRgba(state.primaryAccentColor());
+    const QColor accent = QColor::fromRgba(state.settings().primaryAccentColor());
     _track = new UiSegmentedTrack(
         {QStringLiteral("quick"), QStringLiteral("form")},
-        {state.tr(QStringLiteral("quick_capture")), formLabel}, selected,
+        {state.settings().tr(QStringLiteral("quick_capture")), formLabel}, selected,
         [selected, onSwitch = std::move(onSwitch)](const QString &key) {
             if (key != selected && onSwitch)
                 onSwitch();
         },
         {KitIcon::Bolt, KitIcon::Add}, {accent, accent}, {}, this);
     _track->setObjectName(QStringLiteral("createModeTrack"));
-    _close =
-        new UiGhostIconButton(KitIcon::Close, state.tr(QStringLiteral("completed_tasks_close")),
-                              std::move(onClose), std::nullopt, 0, this);
+    _close = new UiGhostIconButton(KitIcon::Close,
+                                   state.settings().tr(QStringLiteral("completed_tasks_close")),
+                                   std::move(onClose), std::nullopt, 0, this);
     _close->setObjectName(QStringLiteral("createModeClose"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

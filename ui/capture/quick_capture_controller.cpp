@@ -2,6 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "records/client_id.h"
+#include "settings/settings_store.h"
 #include "time/date_utils.h"
 #include "time/local_calendar.h"
 
@@ -233,7 +234,8 @@ void QuickCaptureController::overrideEffort(std::optional<qint64> minutes)
 DatePickRequest QuickCaptureController::datePickRequest() const
 {
     const QDate base = _today();
-    return {_dateOverride.value_or(base), base.addDays(-365), base.addDays(730), _state.isGerman()};
+    return {_dateOverride.value_or(base), base.addDays(-365), base.addDays(730),
+            _state.settings().isGerman()};
 }
 
 void QuickCaptureController::_pickDate(const QString &choice)
@@ -291,15 +293,16 @@ bool QuickCaptureController::pickFirstSuggestion()
 QList<QuickCaptureController::MenuItem> QuickCaptureController::dateMenu() const
 {
     QList<MenuItem> items{
-        {QStringLiteral("today"), _state.tr(QStringLiteral("today"))},
-        {QStringLiteral("tomorrow"), _state.tr(QStringLiteral("tomorrow"))},
-        {QStringLiteral("next_week"), _state.tr(QStringLiteral("quick_capture_next_week"))},
-        {QStringLiteral("pick"), _state.tr(QStringLiteral("quick_capture_pick_date"))},
+        {QStringLiteral("today"), _state.settings().tr(QStringLiteral("today"))},
+        {QStringLiteral("tomorrow"), _state.settings().tr(QStringLiteral("tomorrow"))},
+        {QStringLiteral("next_week"),
+         _state.settings().tr(QStringLiteral("quick_capture_next_week"))},
+        {QStringLiteral("pick"), _state.settings().tr(QStringLiteral("quick_capture_pick_date"))},
     };
     if (effective().date) {
         items.append(MenuItem{});
-        items.append({QStringLiteral("none"), _state.tr(QStringLiteral("quick_capture_no_date")),
-                      false, true});
+        items.append({QStringLiteral("none"),
+                      _state.settings().tr(QStringLiteral("quick_capture_no_date")), false, true});
     }
     return items;
 }
@@ -312,8 +315,8 @@ QList<QuickCaptureController::MenuItem> QuickCaptureController::effortMenu() con
         items.append({QString::number(minutes), date_utils::formatMinutes(minutes),
                       current == minutes, false});
     items.append(MenuItem{});
-    items.append(
-        {QStringLiteral("0"), _state.tr(QStringLiteral("detail_effort_none")), false, true});
+    items.append({QStringLiteral("0"), _state.settings().tr(QStringLiteral("detail_effort_none")),
+                  false, true});
     return items;
 }
 

@@ -14,6 +14,7 @@
 #include "rules/facet_utils.h"
 #include "selection/ui_priority_stars_inline.h"
 #include "selection/ui_project_chip.h"
+#include "settings/settings_store.h"
 #include "time/date_utils.h"
 #include "time/local_calendar.h"
 
@@ -172,10 +173,12 @@ QuickCaptureModal::QuickCaptureModal(AppState &state, Callbacks callbacks,
     };
     _controller->setHooks(std::move(hooks));
 
-    connect(&state, &AppState::changed, this, [this] {
+    const auto follow = [this] {
         _restyle();
         _refresh();
-    });
+    };
+    connect(&state, &AppState::changed, this, follow);
+    connect(&state.settings(), &StateStore::changed, this, follow);
     if (parent) {
         setGeometry(parent->rect());
         parent->installEventFilter(this);
@@ -200,7 +203,7 @@ QWidget *QuickCaptureModal::_buildContent()
     column->setSpacing(0);
 
     _modeSwitch = new CreateModeSwitch(
-        _state, true, _state.tr(QStringLiteral("create_new_node")),
+        _state, true, _state.settings().tr(QStringLiteral("create_new_node")),
         _callbacks.onSwitchToForm ? std::function<void()>([this] { _controller->_switchToForm(); })
                                   : std::function<void()>(),
         [this] {
@@ -317,11 +320,12 @@ void QuickCaptureModal::_restyle()
     _line->document()->setDefaultFont(_line->font());
     _line->setStyleSheet(textStyle(look));
     setPlaceholderColour(_line, look.muted);
-    _line->setPlaceholderText(_state.tr(QStringLiteral("quick_capture_hint")));
+    _line->setPlaceholderText(_state.settings().tr(QStringLiteral("quick_capture_hint")));
     _details->setFont(look.font(13, 400));
     _details->setStyleSheet(textStyle(look));
     setPlaceholderColour(_details, look.muted);
-    _details->setPlaceholderText(_state.tr(QStringLiteral("quick_capture_details_hint")));
+    _details->setPlaceholderText(
+        _state.settings().tr(QStringLiteral("quick_capture_details_hint")));
     _footer->setStyleSheet(
         QStringLiteral("#quickCaptureFooter { background: %1; border-top: 1px solid %2; }")
             .arg(
@@ -334,8 +338,8 @@ void QuickCaptureModal::_restyle()
     muted.setColor(QPalette::WindowText, look.muted);
     _footerRight->setPalette(muted);
     _footerRight->setText(AppTranslations::t(
-        QStringLiteral("quick_capture_keys"), _state.isGerman(),
-        {{QStringLiteral("mod"), _state.tr(QStringLiteral("quick_capture_mod_ctrl"))}}));
+        QStringLiteral("quick_capture_keys"), _state.settings().isGerman(),
+        {{QStringLiteral("mod"), _state.settings().tr(QStringLiteral("quick_capture_mod_ctrl"))}}));
     _colouring->rehighlight();
     _shownChips.reset();
     _shownSuggestions.clear();
@@ -356,22 +360,23 @@ void QuickCaptureModal::_refresh()
     const QuickCaptureController::Effective e = _controller->effective();
     static_cast<IconMark *>(_kindMark)->show(
         e.goal ? KitIcon::Flag : KitIcon::None,
-        e.goal ? QColor::fromRgba(_state.getFacetColor(QStringLiteral("goal"))) : look.muted);
+        e.goal ? QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("goal")))
+               : look.muted);
     if (!_shownChips || !(*_shownChips == e))
         _refreshChips();
     _refreshSuggestions();
 
     const int count = _controller->entryCount();
-    const QColor success = QColor::fromRgba(_state.successColor());
+    const QColor success = QColor::fromRgba(_state.settings().successColor());
     _footerTick->setVisible(count > 0);
     static_cast<IconMark *>(_footerTick)->show(KitIcon::Check, success);
     QPalette left = _footerLeft->palette();
     left.setColor(QPalette::WindowText, count > 0 ? success : look.muted);
     _footerLeft->setPalette(left);
     _footerLeft->setText(count > 0 ? AppTranslations::t(QStringLiteral("quick_capture_count"),
-                                                        _state.isGerman(),
+                                                        _state.settings().isGerman(),
                                                         {{QStringLiteral("count"), count}})
-                                   : _state.tr(QStringLiteral("quick_capture_syntax")));
+                                   : _state.settings().tr(QStringLiteral("quick_capture_syntax")));
     _place();
 }
 
@@ -380,8 +385,8 @@ void QuickCaptureModal::_refreshChips()
     const QuickCaptureController::Effective e = _controller->effective();
     _shownChips = e;
     _kindChip->setChip(kitIconOf(facet_utils::facetIcon(e.kind)),
-                       _state.tr(QStringLiteral("facet_") + e.kind), true,
-                       QColor::fromRgba(_state.getFacetColor(e.kind)));
+                       _state.settings().tr(QStringLiteral("facet_") + e.kind), true,
+                       QColor::fromRgba(_state.settings().getFacetColor(e.kind)));
     Node preview(QStringLiteral("quick-capture"));
     preview.projectId = e.projectId;
     _projectChip->setNode(preview);
@@ -389,16 +394,16 @@ void QuickCaptureModal::_refreshChips()
     if (e.date)
         _dateChip->setChip(KitIcon::Calendar,
                            date_utils::formatRelativeDateLabel(local_calendar::startOfDay(*e.date),
-                                                               _state.isGerman()),
+                                                               _state.settings().isGerman()),
                            true);
     else
-        _dateChip->setChip(KitIcon::Calendar, _state.tr(QStringLiteral("quick_capture_date")),
-                           false);
+        _dateChip->setChip(KitIcon::Calendar,
+                           _state.settings().tr(QStringLiteral("quick_capture_date")), false);
     if (e.effort && *e.effort > 0)
         _effortChip->setChip(KitIcon::Clock, date_utils::formatMinutes(*e.effort), true);
     else
-        _effortChip->setChip(KitIcon::Clock, _state.tr(QStringLiteral("create_node_effort")),
-                             false);
+        _effortChip->setChip(KitIcon::Clock,
+                             _state.settings().tr(QStringLiteral("create_node_effort")), false);
     _stars->setValue(e.stars);
 }
 
@@ -576,7 +581,7 @@ void QuickCaptureModal::mousePressEvent(QMouseEvent *event)
 void QuickCaptureModal::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, _state.isDark() ? 115 : 51));
+    painter.fillRect(rect(), QColor(0, 0, 0, _state.settings().isDark() ? 115 : 51));
 }
 
 void QuickCaptureModal::showEvent(QShowEvent *event)

@@ -1,6 +1,7 @@
 #include "capture/quick_capture_text_controller.h"
 
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QTextCharFormat>
@@ -82,8 +83,9 @@ QList<QuickCapturePiece> paintedPieces(const QString &line, const QuickCaptureRe
 QuickCaptureColours coloursOf(const AppState &state, const QuickCaptureResult &parse)
 {
     return {QColor::fromRgba(state.getProjectColor(parse.projectId)),
-            QColor::fromRgba(state.getFacetColor(QStringLiteral("goal"))),
-            QColor::fromRgba(state.warningColor()), QColor::fromRgba(state.primaryAccentColor())};
+            QColor::fromRgba(state.settings().getFacetColor(QStringLiteral("goal"))),
+            QColor::fromRgba(state.settings().warningColor()),
+            QColor::fromRgba(state.settings().primaryAccentColor())};
 }
 
 std::unique_ptr<QuickCaptureTextController> createQuickCaptureController()

@@ -9,6 +9,7 @@
 #include "progress/ui_goal_link_badge.h"
 #include "selection/ui_priority_stars_inline.h"
 #include "selection/ui_project_chip.h"
+#include "settings/settings_store.h"
 #include "time/domain_clock.h"
 
 #include <QHBoxLayout>
@@ -79,8 +80,8 @@ DetailHeaderBlock::DetailHeaderBlock(AppState &state, const Node &node, OnUpdate
             if (_onUpdate)
                 _onUpdate(titled(_node, title));
         },
-        AppTranslations::t(QStringLiteral("create_node_item_title"), state.isGerman()), 17,
-        node.status == QLatin1String("done"));
+        AppTranslations::t(QStringLiteral("create_node_item_title"), state.settings().isGerman()),
+        17, node.status == QLatin1String("done"));
     first->addWidget(_title, 1);
     column->addLayout(first);
 
@@ -108,23 +109,23 @@ void DetailHeaderBlock::setNode(const Node &node)
 void DetailHeaderBlock::_refresh()
 {
     const Parts parts = partsFor(_node, !_state.projects().isEmpty(), _state.linkedGoalOf(_node));
-    const bool german = _state.isGerman();
+    const bool german = _state.settings().isGerman();
     const QColor muted = state_look::lookOf(_state).muted;
     if (parts.checkable)
         _lead->setIcon(parts.done ? DetailIcon::CheckCircle : DetailIcon::Circle,
-                       parts.done ? QColor::fromRgba(_state.successColor()) : muted,
+                       parts.done ? QColor::fromRgba(_state.settings().successColor()) : muted,
                        AppTranslations::t(parts.done ? QStringLiteral("detail_reopen")
                                                      : QStringLiteral("detail_mark_done"),
                                           german));
     else
         _lead->setIcon(detail_icons::forKind(parts.kind),
-                       QColor::fromRgba(_state.getFacetColor(parts.kind)), {});
+                       QColor::fromRgba(_state.settings().getFacetColor(parts.kind)), {});
     _lead->setEnabled(parts.checkable);
     _title->setValue(_node.title);
     _title->setDone(parts.done);
     _stars->setValue(int(_node.stars));
 
-    const QColor warning = QColor::fromRgba(_state.warningColor());
+    const QColor warning = QColor::fromRgba(_state.settings().warningColor());
     DetailIconButton::Style pill{QSize(34, 24), 14, 12};
     pill.fill = parts.held ? kit_look::withAlpha(warning, 0.15) : QColor(Qt::transparent);
     pill.border = parts.held ? QColor(Qt::transparent) : kit_look::withAlpha(muted, 0.3);

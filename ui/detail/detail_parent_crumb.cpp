@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "detail/detail_icons.h"
+#include "settings/settings_store.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -163,7 +164,8 @@ void DetailParentCrumb::paintEvent(QPaintEvent *)
             painter.drawText(g.ellipsis, Qt::AlignCenter, QStringLiteral("…"));
             detail_icons::paint(painter, DetailIcon::ChevronRight, g.ellipsisChevron, muted);
         }
-        const QColor parentColour = QColor::fromRgba(_state.getFacetColor(_parts.parentKind));
+        const QColor parentColour =
+            QColor::fromRgba(_state.settings().getFacetColor(_parts.parentKind));
         if (isHovered())
             KitWidget::paintFrame(painter, g.parent.adjusted(-2, 2, 2, -2), 6,
                                   kit_look::withAlpha(muted, 0.12), Qt::transparent);
@@ -178,7 +180,7 @@ void DetailParentCrumb::paintEvent(QPaintEvent *)
             paintFocusFrame(painter, g.parent, 6);
     }
     detail_icons::paint(painter, detail_icons::forKind(_parts.ownKind), g.ownIcon,
-                        QColor::fromRgba(_state.getFacetColor(_parts.ownKind)));
+                        QColor::fromRgba(_state.settings().getFacetColor(_parts.ownKind)));
     painter.setPen(muted);
     painter.drawText(
         g.ownText, Qt::AlignLeft | Qt::AlignVCenter,

@@ -15,6 +15,7 @@
 #include "node_file_actions.h"
 #include "rich_description_field.h"
 #include "selection/ui_project_chip.h"
+#include "settings/settings_store.h"
 #include "time/domain_clock.h"
 #include "zoom_origin_capture.h"
 
@@ -102,6 +103,7 @@ DetailSidebar::DetailSidebar(AppState &state, Inputs inputs, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_dropZone);
     connect(&_state, &AppState::changed, this, &DetailSidebar::_refresh);
+    connect(&_state.settings(), &StateStore::changed, this, &DetailSidebar::_refresh);
     setInputs(std::move(inputs));
 }
 
@@ -124,7 +126,7 @@ void DetailSidebar::setInputs(Inputs inputs)
 
 QString DetailSidebar::_t(const QString &key) const
 {
-    return AppTranslations::t(key, _state.isGerman());
+    return AppTranslations::t(key, _state.settings().isGerman());
 }
 
 DatePicker &DetailSidebar::_picker() const
@@ -160,7 +162,7 @@ void DetailSidebar::_build()
         return;
     }
     const Node &node = *_inputs.node;
-    const Palette palette = paletteOf(_state.isDark());
+    const Palette palette = paletteOf(_state.settings().isDark());
 
     _wash = new Wash(_content);
     auto *header = new QVBoxLayout(_wash);
@@ -242,7 +244,7 @@ void DetailSidebar::_buildTopBar(QVBoxLayout *header)
     row->addStretch(0);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(4);
-    const QColor muted = paletteOf(_state.isDark()).muted;
+    const QColor muted = paletteOf(_state.settings().isDark()).muted;
     const auto add = [&](DetailIcon icon, QColor colour, const QString &key,
                          std::function<void()> onTap) {
         auto *button = new DetailIconButton(icon, colour, _t(key), std::move(onTap));
@@ -253,10 +255,12 @@ void DetailSidebar::_buildTopBar(QVBoxLayout *header)
     const QString id = node.id;
     // The note window comes with the notes studio; until then the button only shows the kind.
     if (_kinds.note)
-        add(DetailIcon::Note, QColor::fromRgba(_state.getFacetColor(QStringLiteral("note"))),
+        add(DetailIcon::Note,
+            QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("note"))),
             QStringLiteral("detail_open_notes_studio"), {});
     if (_kinds.file)
-        add(DetailIcon::PaperClip, QColor::fromRgba(_state.getFacetColor(QStringLiteral("file"))),
+        add(DetailIcon::PaperClip,
+            QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("file"))),
             QStringLiteral("file_open"), [this] {
                 if (_inputs.node)
                     node_file_actions::openNodeFile(AppStateFiles::of(_state).context(window()),
@@ -264,7 +268,7 @@ void DetailSidebar::_buildTopBar(QVBoxLayout *header)
             });
     if (_kinds.link)
         add(DetailIcon::OpenExternal,
-            QColor::fromRgba(_state.getFacetColor(QStringLiteral("link"))),
+            QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("link"))),
             QStringLiteral("detail_open_browser"), [this] {
                 if (_inputs.node)
                     _openUrlInBrowser(*_inputs.node);
@@ -284,7 +288,7 @@ void DetailSidebar::_buildRows(QVBoxLayout *body)
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     column->addWidget(new UiSectionHeader(_t(QStringLiteral("create_node_properties")),
-                                          paletteOf(_state.isDark()).muted));
+                                          paletteOf(_state.settings().isDark()).muted));
     column->addSpacing(6);
     const auto add = [&](const QString &key, KitIcon icon, const QString &labelKey) {
         auto *row = new UiInlineEditRow(icon, _t(labelKey));
@@ -343,7 +347,7 @@ void DetailSidebar::_buildRows(QVBoxLayout *body)
 
 void DetailSidebar::_buildFooter(QVBoxLayout *column)
 {
-    const bool dark = _state.isDark();
+    const bool dark = _state.settings().isDark();
     const Palette palette = paletteOf(dark);
     auto *footer = new QWidget;
     footer->setObjectName(QStringLiteral("detailFooter"));
@@ -355,7 +359,7 @@ void DetailSidebar::_buildFooter(QVBoxLayout *column)
                  palette.border.name()));
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(16, 12, 16, 12);
-    const QColor danger = QColor::fromRgba(_state.dangerColor());
+    const QColor danger = QColor::fromRgba(_state.settings().dangerColor());
     _deleteButton = new QPushButton(_t(QStringLiteral("detail_comments_delete")));
     _deleteButton->setObjectName(QStringLiteral("delete"));
     _deleteButton->setStyleSheet(buttonStyle(Qt::transparent, danger, danger));
@@ -373,9 +377,9 @@ void DetailSidebar::_buildFooter(QVBoxLayout *column)
     });
     row->addWidget(_deleteButton);
     row->addStretch(1);
-    const QColor primary = QColor::fromRgba(_state.primaryColor());
+    const QColor primary = QColor::fromRgba(_state.settings().primaryColor());
     const QColor onPrimary =
-        _state.isGrayscale() && dark ? QColor(0x0F, 0x17, 0x2A) : QColor(Qt::white);
+        _state.settings().isGrayscale() && dark ? QColor(0x0F, 0x17, 0x2A) : QColor(Qt::white);
     _doneButton = new QPushButton(_t(QStringLiteral("detail_done")));
     _doneButton->setObjectName(QStringLiteral("done"));
     _doneButton->setStyleSheet(buttonStyle(primary, primary, onPrimary));
@@ -399,7 +403,7 @@ DetailRows DetailSidebar::rows() const
     facts.totalEstimate = _state.totalEstimateMinutes(node);
     facts.edgeCount = _state.getEdgesForNode(node.id).size();
     facts.today = DomainClock::now().date();
-    facts.german = _state.isGerman();
+    facts.german = _state.settings().isGerman();
     return DetailSidebarModel::rowsFor(node, facts);
 }
 
@@ -418,10 +422,11 @@ void DetailSidebar::_refresh()
     _wash->colour = project ? std::optional<QColor>(QColor::fromRgba(
                                   _state.getProjectColor(UiProjectChip::projectKeyOf(node))))
                             : std::nullopt;
-    _wash->dark = _state.isDark();
+    _wash->dark = _state.settings().isDark();
     _wash->update();
     _dropZone->setDropEnabled(_kinds.drop);
-    _dropZone->setLabel(AppTranslations::t(QStringLiteral("file_drop_attach_to"), _state.isGerman(),
+    _dropZone->setLabel(AppTranslations::t(QStringLiteral("file_drop_attach_to"),
+                                           _state.settings().isGerman(),
                                            {{QStringLiteral("title"), node.title}}));
     _refreshRows();
 }
@@ -442,9 +447,9 @@ void DetailSidebar::_refreshRows()
     set(effortKey, rows.effort);
     set(DetailSidebarModel::repeatKey, rows.repeat);
     if (UiInlineEditRow *deadline = _rows.value(deadlineKey))
-        deadline->setValueColor(rows.deadlineDanger
-                                    ? std::optional<QColor>(QColor::fromRgba(_state.dangerColor()))
-                                    : std::nullopt);
+        deadline->setValueColor(rows.deadlineDanger ? std::optional<QColor>(QColor::fromRgba(
+                                                          _state.settings().dangerColor()))
+                                                    : std::nullopt);
     if (UiInlineEditRow *reminder = _rows.value(DetailSidebarModel::reminderKey))
         reminder->setVisible(rows.reminderRow);
 }
@@ -482,7 +487,7 @@ void DetailSidebar::_pick(bool workOn)
     if (!_inputs.node)
         return;
     const QDate today = DomainClock::now().date();
-    const bool german = _state.isGerman();
+    const bool german = _state.settings().isGerman();
     const DatePickRequest request =
         workOn ? DetailSidebarModel::workOnRequest(today, german)
                : DetailSidebarModel::deadlineRequest(*_inputs.node, today, german);
@@ -552,7 +557,7 @@ QCoro::Task<> DetailSidebar::_toggleDone(NodePtr node)
 void DetailSidebar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const bool dark = _state.isDark();
+    const bool dark = _state.settings().isDark();
     painter.fillRect(rect(), dark ? QColor(0x0F, 0x11, 0x1A, 242) : QColor(255, 255, 255, 250));
     painter.fillRect(QRect(0, 0, 1, height()), paletteOf(dark).border);
 }

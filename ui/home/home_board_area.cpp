@@ -9,6 +9,7 @@
 #include "home/node_tile.h"
 #include "home/sidebar_slot.h"
 #include "home/sidebar_switcher.h"
+#include "settings/settings_store.h"
 #include "shortcuts/keyboard_shortcut_utils.h"
 #include "ui_hint_bubble.h"
 
@@ -106,6 +107,7 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
     _railTimer->setInterval(railRefreshMs);
     connect(_railTimer, &QTimer::timeout, this, &HomeBoardArea::_refreshRail);
     connect(&state, &AppState::changed, this, &HomeBoardArea::_refresh);
+    connect(&state.settings(), &StateStore::changed, this, &HomeBoardArea::_refresh);
     _refresh();
 }
 
@@ -160,7 +162,7 @@ void HomeBoardArea::resizeEvent(QResizeEvent *event)
 
 void HomeBoardArea::_refresh()
 {
-    const bool calendar = _state.enableCalendar();
+    const bool calendar = _state.settings().enableCalendar();
     _railSlot->setVisible(calendar && holdsView(_railSlot));
     if (calendar && !_railTimer->isActive()) {
         _railTimer->start();
@@ -175,7 +177,8 @@ void HomeBoardArea::_refresh()
     _listSlot->setVisible(list);
     _hintBubble->setVisible(_inputs.viewMode == QLatin1String("canvas"));
     _hintBubble->setShortcutLabel(keyboard_shortcut_utils::shortcutLabel(
-        _state.quickCaptureShortcut(), false, _state.tr(QStringLiteral("quick_capture_mod_ctrl"))));
+        _state.settings().quickCaptureShortcut(), false,
+        _state.settings().tr(QStringLiteral("quick_capture_mod_ctrl"))));
     _hintBubble->setHint(_state.activeHint());
     _showSidebar();
     _placeOverlays();

@@ -2,6 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "description_editor_field.h"
+#include "settings/settings_store.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -63,7 +64,7 @@ bool HomeKeys::_quickCapture(const QKeyEvent &key)
         return false;
     const QKeyCombination pressed = quick_capture_shortcut::pressedKey(key);
     const std::optional<OpenQuickCaptureIntent> intent =
-        quick_capture_shortcut::intentFor(pressed, _state.quickCaptureShortcut());
+        quick_capture_shortcut::intentFor(pressed, _state.settings().quickCaptureShortcut());
     if (!intent || !_action.isEnabled(*intent))
         return false;
     if (inDescriptionEditor() && isOneOf(pressed, pressed.key()) &&

@@ -10,6 +10,7 @@
 #include "look/kit_look.h"
 #include "look/state_look_feed.h"
 #include "services/app_info_service.h"
+#include "settings/settings_store.h"
 
 #include <QHash>
 #include <QPainter>
@@ -91,6 +92,7 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
         [this] { return _modals->isOpen(); }, [this] { return _boardArea->closePanel(); });
     _controller.onChanged = [this] { _refresh(); };
     connect(&state, &AppState::changed, this, &HomePage::_refresh);
+    connect(&state.settings(), &StateStore::changed, this, &HomePage::_refresh);
     ++pagesListening()[_services.dropHub];
     _services.dropHub->start();
     _refresh();
@@ -137,9 +139,10 @@ void HomePage::_openQuickCaptureModal(std::optional<Node> draft, bool fromButton
 void HomePage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    HomeBackground::of(_state.glowStopsCount(), _state.isDark(),
-                       state_look::lookOf(_state).scaffold, _state.effectiveGlowColor1(),
-                       _state.effectiveGlowColor2(), _state.effectiveGlowColor3())
+    HomeBackground::of(_state.settings().glowStopsCount(), _state.settings().isDark(),
+                       state_look::lookOf(_state).scaffold, _state.settings().effectiveGlowColor1(),
+                       _state.settings().effectiveGlowColor2(),
+                       _state.settings().effectiveGlowColor3())
         .paint(painter, rect());
 }
 

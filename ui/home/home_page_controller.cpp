@@ -1,6 +1,7 @@
 #include "home/home_page_controller.h"
 
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ QString HomePageController::shownSection() const
     // The admin test reads the session; only a chosen "admin" needs it.
     const bool admin =
         _section == QLatin1String("admin") && (isAdmin ? isAdmin() : _state.isAdmin());
-    return shownSection(_section,
-                        {.isAdmin = admin, .notesStudioEnabled = _state.enableNotesStudio()});
+    return shownSection(
+        _section, {.isAdmin = admin, .notesStudioEnabled = _state.settings().enableNotesStudio()});
 }
 
 bool HomePageController::showsSectionHeader() const

@@ -8,6 +8,7 @@
 #include "home/today_capacity_hull.h"
 #include "look/kit_motion.h"
 #include "look/state_look_feed.h"
+#include "settings/settings_store.h"
 #include "theme/theme_notifier.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
@@ -186,12 +187,14 @@ MurtaGrid::MurtaGrid(AppState &state, Inputs inputs, BoardFacts facts, QWidget *
         if (_inputs.onCreate)
             _inputs.onCreate();
     };
-    // Messages, mail, accounts without meetings, sign-in and hints leave the tiles as they are.
-    constexpr StateAspects shown = state_aspects::board | state_aspects::look |
-                                   StateAspect::Filters | StateAspect::Capacity |
-                                   StateAspect::WorkHours | StateAspect::Velocity |
-                                   StateAspect::Features | StateAspect::Workspaces;
+    // Messages, mail, accounts without meetings, sign-in, hints and the shortcut leave the tiles
+    // as they are.
+    constexpr StateAspects shown = state_aspects::board | StateAspect::Filters |
+                                   StateAspect::Capacity | StateAspect::WorkHours |
+                                   StateAspect::Velocity | StateAspect::Workspaces;
     StateStore::subscribe(_state, this, shown, [this] { build(); });
+    StateStore::subscribe(_state.settings(), this, state_aspects::look | StateAspect::Features,
+                          [this] { build(); });
     build();
 }
 
@@ -244,21 +247,21 @@ QSize MurtaGrid::_available() const
 NodeTileLook MurtaGrid::_tileLook() const
 {
     const KitLook kit = state_look::lookOf(_state);
-    const AppTheme &theme = _state.themeNotifier().value();
+    const AppTheme &theme = _state.settings().themeNotifier().value();
     NodeTileLook look;
-    look.dark = _state.isDark();
-    look.german = _state.isGerman();
-    look.accent = argb(_state.primaryAccentColor());
-    look.danger = argb(_state.dangerColor());
-    look.warning = argb(_state.warningColor());
-    look.success = argb(_state.successColor());
-    look.textMuted = argb(_state.textMutedColor());
-    look.goalFacet = argb(_state.getFacetColor(QStringLiteral("goal")));
-    look.taskFacet = argb(_state.getFacetColor(QStringLiteral("task")));
+    look.dark = _state.settings().isDark();
+    look.german = _state.settings().isGerman();
+    look.accent = argb(_state.settings().primaryAccentColor());
+    look.danger = argb(_state.settings().dangerColor());
+    look.warning = argb(_state.settings().warningColor());
+    look.success = argb(_state.settings().successColor());
+    look.textMuted = argb(_state.settings().textMutedColor());
+    look.goalFacet = argb(_state.settings().getFacetColor(QStringLiteral("goal")));
+    look.taskFacet = argb(_state.settings().getFacetColor(QStringLiteral("task")));
     look.onPrimary = argb(theme.onPrimary);
     look.card = argb(theme.cardColor);
     look.kitMuted = kit.muted;
-    look.grayscale = _state.isGrayscale();
+    look.grayscale = _state.settings().isGrayscale();
     look.fontFamily = kit.fontFamily;
     look.textScale = kit.textScale;
     look.today = local_calendar::today();
@@ -268,7 +271,7 @@ NodeTileLook MurtaGrid::_tileLook() const
 void MurtaGrid::build()
 {
     ++_buildCount;
-    const bool german = _state.isGerman();
+    const bool german = _state.settings().isGerman();
     if (_facts.isLoading()) {
         _view = View::Loading;
         _card->show(
@@ -412,7 +415,7 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
 
     // An opaque board lets a scroll step move the painted pixels and paint only the strip that
     // comes into view.
-    const QColor page = argb(_state.themeNotifier().value().pageBackground);
+    const QColor page = argb(_state.settings().themeNotifier().value().pageBackground);
     if (_canvas->palette().color(QPalette::Window) != page) {
         QPalette palette = _canvas->palette();
         palette.setColor(QPalette::Window, page);
@@ -425,8 +428,8 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
 
     if (outline && _layout.fittingCount > 0) {
         _hull->setGeometry(_canvas->rect());
-        _hull->setInputs(_layout.fittingCells, _layout.rowHeight, argb(_state.successColor()),
-                         _state.isDark());
+        _hull->setInputs(_layout.fittingCells, _layout.rowHeight,
+                         argb(_state.settings().successColor()), _state.settings().isDark());
         _hull->raise();
         _hull->show();
     } else {
@@ -462,7 +465,7 @@ MurtaGrid::Entry &MurtaGrid::_entryFor(const NodePtr &node)
             if (_inputs.files)
                 node_file_actions::dropFilesOnNodeWithFeedback(*_inputs.files, files, id);
         },
-        AppTranslations::t(QStringLiteral("file_drop_attach_here"), _state.isGerman()),
+        AppTranslations::t(QStringLiteral("file_drop_attach_here"), _state.settings().isGerman()),
         _inputs.files.has_value() && !node->isGoal(), 16, &_state, nullptr, _canvas);
     tile->onGlowStep = [this, zone] {
         _canvas->update(

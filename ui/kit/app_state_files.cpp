@@ -2,6 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "file_addresses.h"
+#include "settings/settings_store.h"
 
 AppStateFiles::AppStateFiles(AppState &state)
     : FileMessageHost(&state)
@@ -27,7 +28,7 @@ NodeFileContext AppStateFiles::context(QWidget *window)
 
 bool AppStateFiles::isGerman() const
 {
-    return _state.isGerman();
+    return _state.settings().isGerman();
 }
 
 QCoro::Task<std::optional<QString>>

@@ -6,6 +6,7 @@
 #include "file_preview_dialog.h"
 #include "files/file_access_error.h"
 #include "rules/file_utils.h"
+#include "settings/settings_store.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDialog>

@@ -2,6 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "look/kit_look_provider.h"
+#include "settings/settings_store.h"
 #include "theme/font_manager.h"
 #include "theme/theme_notifier.h"
 
@@ -15,12 +16,14 @@ namespace state_look {
 
 KitLook lookOf(const AppState &state)
 {
-    const AppTheme &theme = state.themeNotifier().value();
+    const SettingsStore &settings = state.settings();
+    const AppTheme &theme = settings.themeNotifier().value();
     // Until the state answers the appearance questions itself, the theme's primary role stands
     // for the chosen colour; the monochrome theme shows itself by its dark on-primary colour.
     const bool grayscale = theme.dark && theme.onPrimary == 0xFF0F172A;
-    return kit_look::lookFor(theme, theme.primary, grayscale, state.isGerman(), state.uiScale(),
-                             FontManager::reportedFamily(state.fontFamily()));
+    return kit_look::lookFor(theme, theme.primary, grayscale, settings.isGerman(),
+                             settings.uiScale(),
+                             FontManager::reportedFamily(settings.fontFamily()));
 }
 
 } // namespace state_look
@@ -33,6 +36,6 @@ void feedKitLook(AppState &state, KitLookProvider &provider)
     feed->setObjectName(feedName);
     const auto update = [&state, &provider] { provider.setLook(state_look::lookOf(state)); };
     update();
-    StateStore::subscribe(state, feed, state_aspects::look, update);
-    QObject::connect(&state.themeNotifier(), &ThemeNotifier::valueChanged, feed, update);
+    StateStore::subscribe(state.settings(), feed, state_aspects::look, update);
+    QObject::connect(&state.settings().themeNotifier(), &ThemeNotifier::valueChanged, feed, update);
 }

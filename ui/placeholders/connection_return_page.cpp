@@ -2,6 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "router/app_router.h"
+#include "settings/settings_store.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -12,7 +13,8 @@ ConnectionReturnPage::ConnectionReturnPage(AppState &state, AppRouter &router, Q
     , _state(state)
     , _router(router)
 {
-    addLabel(QStringLiteral("title"))->setText(_state.tr(QStringLiteral("file_preview_loading")));
+    addLabel(QStringLiteral("title"))
+        ->setText(_state.settings().tr(QStringLiteral("file_preview_loading")));
 }
 
 QUrl ConnectionReturnPage::linkFor(const QUrl &location)

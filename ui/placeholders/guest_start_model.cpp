@@ -2,6 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "router/app_router.h"
+#include "settings/settings_store.h"
 
 #include <QPointer>
 #include <QUrlQuery>
@@ -31,7 +32,7 @@ QCoro::Task<> GuestStartModel::start()
     _running = true;
     _error.clear();
     emit changed();
-    _state.setLanguage(demoLanguage(_router.location(), _platformLocale));
+    _state.settings().setLanguage(demoLanguage(_router.location(), _platformLocale));
     QPointer<GuestStartModel> self(this);
     const Result<void> started = co_await _startSession();
     if (!self)

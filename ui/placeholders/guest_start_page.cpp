@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "placeholders/guest_start_model.h"
 #include "router/app_router.h"
+#include "settings/settings_store.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +23,7 @@ GuestStartPage::GuestStartPage(AppState &state, AppRouter &router, GuestStartMod
     _model->setParent(this);
     connect(_model, &GuestStartModel::changed, this, &GuestStartPage::_refresh);
     connect(&_state, &AppState::changed, this, &GuestStartPage::_refresh);
+    connect(&_state.settings(), &StateStore::changed, this, &GuestStartPage::_refresh);
     connect(_retry, &QPushButton::clicked, this, [this] { _model->start(); });
     connect(_toSignIn, &QPushButton::clicked, this,
             [this] { _router.go(QStringLiteral("/auth")); });
@@ -41,12 +43,12 @@ void GuestStartPage::showEvent(QShowEvent *event)
 void GuestStartPage::_refresh()
 {
     const bool failed = !_model->error().isEmpty();
-    _title->setText(_state.tr(failed ? QStringLiteral("guest_start_failed")
-                                     : QStringLiteral("guest_start_loading")));
+    _title->setText(_state.settings().tr(failed ? QStringLiteral("guest_start_failed")
+                                                : QStringLiteral("guest_start_loading")));
     _detail->setText(_model->error());
     _detail->setVisible(failed);
-    _retry->setText(_state.tr(QStringLiteral("guest_start_retry")));
+    _retry->setText(_state.settings().tr(QStringLiteral("guest_start_retry")));
     _retry->setVisible(failed);
-    _toSignIn->setText(_state.tr(QStringLiteral("guest_start_to_sign_in")));
+    _toSignIn->setText(_state.settings().tr(QStringLiteral("guest_start_to_sign_in")));
     _toSignIn->setVisible(failed);
 }

@@ -5,6 +5,7 @@
 #include "placeholders/not_found_page.h"
 #include "router/app_router.h"
 #include "services/backend.h"
+#include "settings/settings_store.h"
 #include "shell/main_window.h"
 #include "shell/snack_bar_host.h"
 #include "theme/build_app_theme.h"
@@ -93,7 +94,7 @@ private slots:
     {
         MyApp app(nullptr, {});
         QCOMPARE(QLocale().name(), QStringLiteral("de_DE"));
-        app.state().setLanguage(QStringLiteral("en"));
+        app.state().settings().setLanguage(QStringLiteral("en"));
         QTRY_COMPARE(QLocale().name(), QStringLiteral("en_GB"));
     }
 
@@ -105,12 +106,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
         const AppTheme dark = build_app_theme::buildAppTheme("default", {.dark = true}, 0xFF0284C7);
         // Effects are off in tests: the new theme is in place at once.
-        app.state().themeNotifier().setValue(dark);
+        app.state().settings().themeNotifier().setValue(dark);
         QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(dark.pageBackground));
         QVERIFY(!app.window().findChild<QLabel *>(QStringLiteral("themeFade")));
         // With effects on, a picture of the old look fades out over the new one.
         QApplication::setEffectEnabled(Qt::UI_General, true);
-        app.state().themeNotifier().setValue(themes::lightTheme());
+        app.state().settings().themeNotifier().setValue(themes::lightTheme());
         QApplication::setEffectEnabled(Qt::UI_General, false);
         QCOMPARE(QApplication::palette().color(QPalette::Window),
                  QColor(themes::lightTheme().pageBackground));
@@ -122,7 +123,7 @@ private slots:
     {
         {
             MyApp app(nullptr, {});
-            app.state().setDarkMode(true);
+            app.state().settings().setDarkMode(true);
             QTRY_VERIFY(KitLookProvider::current().look().dark);
         }
         // The program's provider went with it.
@@ -133,7 +134,7 @@ private slots:
     {
         MyApp app(nullptr, {});
         app.start(QString());
-        app.state().setLanguage(QStringLiteral("en"));
+        app.state().settings().setLanguage(QStringLiteral("en"));
         app.state()._showInfo(QStringLiteral("Saved"));
         QCOMPARE(app.window().snackBars().text(), QStringLiteral("Saved"));
     }

@@ -2,6 +2,7 @@
 #include "app_translations.h"
 #include "fake_links.h"
 #include "settings/preferences.h"
+#include "settings/settings_store.h"
 #include "test_registry.h"
 #include "time/scoped_clock.h"
 
@@ -89,9 +90,9 @@ private slots:
     void reportWithKeyShowsItOnDanger()
     {
         AppState state({});
-        state.setLanguage(QStringLiteral("en"));
+        state.settings().setLanguage(QStringLiteral("en"));
         QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-        QSignalSpy changed(&state, &AppState::changed);
+        QSignalSpy changed(&state.messages(), &StateStore::changed);
         state._reportError(QStringLiteral("updating node"), std::runtime_error("HTTP 500"),
                            QStringLiteral("app_state_error_update_item"));
         QCOMPARE(snacks.count(), 1);
@@ -129,47 +130,6 @@ private slots:
         QCOMPARE(snacks.count(), 1);
         QCOMPARE(snacks.first().at(0).toString(), QStringLiteral("Gespeichert"));
         QCOMPARE(snacks.first().at(1).value<SnackTone>(), SnackTone::Success);
-    }
-
-    void translate_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<std::optional<QString>>("fallback");
-        QTest::addColumn<QString>("expected");
-        const QString known = QStringLiteral("google_connected");
-        QTest::newRow("unknown with fallback, de")
-            << "de"
-            << "no_such_key" << std::optional<QString>("Hello") << "no_such_key";
-        QTest::newRow("unknown with fallback, en")
-            << "en"
-            << "no_such_key" << std::optional<QString>("Hello") << "Hello";
-        QTest::newRow("unknown without fallback")
-            << "en"
-            << "no_such_key" << std::optional<QString>() << "no_such_key";
-        QTest::newRow("known with fallback, en") << "en" << known << std::optional<QString>("Hello")
-                                                 << AppTranslations::get(known, "en");
-        QTest::newRow("known, de")
-            << "de" << known << std::optional<QString>() << AppTranslations::get(known, "de");
-    }
-
-    void translate()
-    {
-        QFETCH(QString, language);
-        QFETCH(QString, key);
-        QFETCH(std::optional<QString>, fallback);
-        QFETCH(QString, expected);
-        AppState state({});
-        state.setLanguage(language);
-        QCOMPARE(state.isGerman(), language == QLatin1String("de"));
-        QCOMPARE(state.tr(key, fallback), expected);
-    }
-
-    void unknownLanguageIsIgnored()
-    {
-        AppState state({});
-        state.setLanguage(QStringLiteral("fr"));
-        QCOMPARE(state.language(), QStringLiteral("de"));
     }
 
     void prefixes_data()
@@ -221,26 +181,6 @@ private slots:
             QCOMPARE(AppState::instance(), &first);
         }
         QVERIFY(!AppState::instance());
-    }
-
-    void quickCaptureShortcutIsADeviceSetting()
-    {
-        QTemporaryDir dir;
-        Preferences prefs(dir.filePath(QStringLiteral("prefs.ini")));
-        AppState state({.preferences = &prefs});
-        QCOMPARE(state.quickCaptureShortcut(), QStringLiteral("110"));
-        // Until changed in this run, the stored value is read each time.
-        prefs.setString(QStringLiteral("quick_capture_shortcut"), QStringLiteral("alt+116"));
-        QCOMPARE(state.quickCaptureShortcut(), QStringLiteral("alt+116"));
-        QSignalSpy changed(&state, &AppState::changed);
-        state.setQuickCaptureShortcut(QStringLiteral("ctrl+shift+112"));
-        QCOMPARE(prefs.getString(QStringLiteral("quick_capture_shortcut")),
-                 std::optional<QString>(QStringLiteral("ctrl+shift+112")));
-        QVERIFY(changed.wait());
-        // Back to the default: the key goes.
-        state.setQuickCaptureShortcut(std::nullopt);
-        QCOMPARE(state.quickCaptureShortcut(), QStringLiteral("110"));
-        QVERIFY(!prefs.containsKey(QStringLiteral("quick_capture_shortcut")));
     }
 };
 

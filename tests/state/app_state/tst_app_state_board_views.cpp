@@ -1,6 +1,7 @@
 // Board groups, projects, filters, relations and comments of the application state.
 #include "board_items.h"
 #include "settings/preferences.h"
+#include "settings/settings_store.h"
 #include "state_board.h"
 #include "test_registry.h"
 
@@ -144,10 +145,10 @@ private slots:
     {
         StateFixture fx;
         AppState &state = fx.makeState();
-        state.setLanguage(QStringLiteral("en"));
+        state.settings().setLanguage(QStringLiteral("en"));
         QCOMPARE(state.getGroupTitle("group-unknown"), QStringLiteral("Group"));
         QCOMPARE(state.getGroupTitle("group-security"), QStringLiteral("Security & BSI audit"));
-        state.setLanguage(QStringLiteral("de"));
+        state.settings().setLanguage(QStringLiteral("de"));
         QCOMPARE(state.getGroupTitle("group-unknown"), QStringLiteral("Gruppe"));
         QCOMPARE(state.getGroupTitle("group-security"), QStringLiteral("Sicherheit & BSI-Audit"));
         state.setGroupTitle("group-security", "Audit");
@@ -191,7 +192,7 @@ private slots:
             awaitTask(state.addProject(project));
         const std::optional<Project> project = state.getProjectById(key);
         QCOMPARE(project ? project->id : QString(), found);
-        QCOMPARE(state.getProjectColor(key), color ? color : state.primaryColor());
+        QCOMPARE(state.getProjectColor(key), color ? color : state.settings().primaryColor());
     }
 
     void projectKeyWalksUpToTheNearestProject_data()

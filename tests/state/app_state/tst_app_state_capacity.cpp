@@ -3,6 +3,7 @@
 // every day a work day).
 #include "device_state.h"
 #include "settings/preferences.h"
+#include "settings/settings_store.h"
 #include "test_registry.h"
 #include "time/scoped_clock.h"
 
@@ -193,9 +194,11 @@ private slots:
             state.prevDay();
         else if (change == "back to today")
             state.resetToToday();
-        else if (change == "tentative meetings")
-            state.setCountTentativeMeetings(!state.countTentativeMeetings());
-        else if (change == "velocity switch")
+        else if (change == "tentative meetings") {
+            state.settings().setCountTentativeMeetings(!state.settings().countTentativeMeetings());
+            // The state hears of it with the store's notice.
+            state.settings().flushChanges();
+        } else if (change == "velocity switch")
             state.setThroughputEnabled(!state.throughputEnabled());
         else
             clock.advance(60'000);
@@ -265,7 +268,7 @@ private slots:
         // 10–12, 12–13 and the tentative 16–17.
         QCOMPARE(state.todayMeetingsMinutes(), 240);
         QCOMPARE(state.totalFreeMinutesToday(), 300);
-        state.setCountTentativeMeetings(false);
+        state.settings().setCountTentativeMeetings(false);
         QCOMPARE(state.todayMeetingsMinutes(), 180);
         QCOMPARE(state.freeMinutesOnDay(at(wednesday, 0)), 420);
     }

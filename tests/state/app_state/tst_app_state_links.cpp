@@ -2,6 +2,7 @@
 #include "app_translations.h"
 #include "calendars/google_connect_result.h"
 #include "fake_links.h"
+#include "settings/settings_store.h"
 #include "test_registry.h"
 
 #include <QSignalSpy>
@@ -110,7 +111,7 @@ private slots:
         QFETCH(bool, danger);
         FakeLinkSource source;
         RecordingState state({.deepLinks = &source});
-        state.setLanguage(QStringLiteral("en"));
+        state.settings().setLanguage(QStringLiteral("en"));
         state.connections = connections;
         QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
         source.send(link);

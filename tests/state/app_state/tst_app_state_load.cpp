@@ -1,4 +1,5 @@
 // Signing in fills the board in stages; signing out or in as someone else never mixes data.
+#include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 
@@ -136,14 +137,14 @@ private slots:
 
         AppState &state = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(state));
-        QCOMPARE(state.language(), QStringLiteral("en"));
-        QCOMPARE(state.settings().uiScale, 1.4);
-        QCOMPARE(state.settings().userWorkEndHour, 1);
-        QCOMPARE(state.settings().glowColor1, std::optional<QRgb>(0xFF0000FF));
-        QVERIFY(!state.settings().glowColor2);
+        QCOMPARE(state.settings().language(), QStringLiteral("en"));
+        QCOMPARE(state.settings().values().uiScale, 1.4);
+        QCOMPARE(state.settings().values().userWorkEndHour, 1);
+        QCOMPARE(state.settings().values().glowColor1, std::optional<QRgb>(0xFF0000FF));
+        QVERIFY(!state.settings().values().glowColor2);
         QCOMPARE(state.customFolders(), QStringList({"General Notes", "Ideas"}));
         QCOMPARE(state.groupTitles().value("group-security"), QStringLiteral("Safety"));
-        QVERIFY(state._mayWritePreferencesRow());
+        QVERIFY(state.settings()._mayWritePreferencesRow());
         const QJsonObject row =
             ok(awaitTask(fx.service().loadUserPreferences(state.sessionUserId()))).value();
         QCOMPARE(row.value("language").toString(), QStringLiteral("en"));

@@ -5,6 +5,7 @@
 #include "dovecot_server.h"
 #include "fake_oauth_provider.h"
 #include "imap/mail_fixtures.h"
+#include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 #include "time/scoped_clock.h"
@@ -220,7 +221,7 @@ ScriptedState &TestAppStateMail::signedIn(StateFixture &fx, const QString &tag)
     fx.urlOpener = &_opener;
     ScriptedState &state = fx.makeState<ScriptedState>(&_timers);
     StateFixture::waitLoaded(state);
-    state.setLanguage(QStringLiteral("en"));
+    state.settings().setLanguage(QStringLiteral("en"));
     return state;
 }
 
@@ -382,7 +383,7 @@ void TestAppStateMail::m365MailboxOnlyWhereShown()
 
     // Switched off, nothing is fetched even where shown.
     state.hidden.clear();
-    state.setEnableEmail(false);
+    state.settings().setEnableEmail(false);
     const int calls = int(state.calls.size());
     awaitTask(state.syncM365Mail());
     QCOMPARE(state.calls.size(), calls);

@@ -1,6 +1,7 @@
 // Write failures, node reloads merged with writes under way, and the resume rule, against the
 // backend.
 #include "app_translations.h"
+#include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 #include "time/domain_clock.h"
@@ -101,7 +102,7 @@ private slots:
     void burstOfFailuresOneReload()
     {
         AppState &state = loaded();
-        state.setLanguage("en");
+        state.settings().setLanguage("en");
         QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
         const int readsBefore = _fx->gate->nodeReads;
         for (int i = 0; i < 3; ++i)

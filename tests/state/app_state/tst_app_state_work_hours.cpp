@@ -1,6 +1,7 @@
 // The working day per workspace (kept on the device), the user's own hours before any workspace
 // is loaded, and the day the rail shows.
 #include "device_state.h"
+#include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 #include "time/scoped_clock.h"
@@ -62,7 +63,7 @@ private slots:
         state.setWorkspaceWorkHours(9, 17);
         QCOMPARE(state.workStartHour(), 9);
         QCOMPARE(state.workEndHour(), 17);
-        QCOMPARE(state.workDayMinutes(), 480);
+        QCOMPARE(state.settings().workDayMinutes(), 480);
         QCOMPARE(device.prefs.getInt("work_start_hour"), std::optional<int>(9));
         QCOMPARE(device.prefs.getInt("work_day_minutes"), std::optional<int>(480));
         QVERIFY(changed.wait(1000));
@@ -87,8 +88,8 @@ private slots:
         state.setWorkspaceWorkHours(23, 23);
         QCOMPARE(state.workStartHour(), 23);
         QCOMPARE(state.workEndHour(), 24);
-        QCOMPARE(state.workDayMinutes(), 60);
-        QCOMPARE(state.userWorkStartHour(), 23);
+        QCOMPARE(state.settings().workDayMinutes(), 60);
+        QCOMPARE(state.settings().userWorkStartHour(), 23);
         QCOMPARE(state.getWorkspaceById(ws.other)->workStartHour, 8);
         QCOMPARE(state.getWorkspaceById(ws.other)->workEndHour, 18);
         QCOMPARE(fx.prefs->getInt(key(ws.personal, "_work_end_hour")), std::optional<int>(24));

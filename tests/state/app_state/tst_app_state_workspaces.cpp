@@ -1,5 +1,6 @@
 // Workspaces: the active id, its repair, switching (also in the middle of a load), creating,
 // updating and deleting, against the backend.
+#include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 
@@ -175,9 +176,9 @@ private slots:
         renamed.color = "not a colour";
         awaitTask(state.updateWorkspace(renamed));
         QCOMPARE(state.getWorkspaceById(made->id)->name, QStringLiteral("Renamed"));
-        QCOMPARE(state.getWorkspaceColor(made->id), state.primaryAccentColor());
+        QCOMPARE(state.getWorkspaceColor(made->id), state.settings().primaryAccentColor());
         QCOMPARE(state.getWorkspaceColor(ws.b), QRgb(0xFF10B981));
-        QCOMPARE(state.getWorkspaceColor("unknown"), state.primaryAccentColor());
+        QCOMPARE(state.getWorkspaceColor("unknown"), state.settings().primaryAccentColor());
 
         // An inactive one goes and the board stays.
         awaitTask(state.deleteWorkspace(ws.b));

@@ -3,6 +3,7 @@
 #include "auth/auth_form_controller.h"
 #include "fake_auth_calls.h"
 #include "session/auth_state.h"
+#include "settings/settings_store.h"
 #include "test_registry.h"
 
 #include <QSignalSpy>
@@ -35,7 +36,7 @@ private slots:
     void init()
     {
         _state = std::make_unique<AppState>(AppStateSeams{});
-        _state->setLanguage(QStringLiteral("en"));
+        _state->settings().setLanguage(QStringLiteral("en"));
         _calls = std::make_unique<FakeAuthCalls>();
     }
 
@@ -273,7 +274,7 @@ private slots:
         AuthFormController form(*_state, *_calls);
         QSignalSpy navigation(&form, &AuthFormController::navigationRequested);
         form.tryWithoutAccount();
-        _state->setLanguage(QStringLiteral("de"));
+        _state->settings().setLanguage(QStringLiteral("de"));
         form.tryWithoutAccount();
         form.setEmail(QStringLiteral("a@b.de"));
         form.setPassword(QStringLiteral("123456"));

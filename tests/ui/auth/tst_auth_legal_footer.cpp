@@ -4,6 +4,7 @@
 #include "auth/auth_legal_footer.h"
 #include "auth/auth_legal_link.h"
 #include "auth/open_external_page.h"
+#include "settings/settings_store.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>
@@ -75,7 +76,7 @@ private slots:
     {
         RecordingOpener opener;
         AppState state({.urlOpener = &opener});
-        state.setLanguage(QStringLiteral("en"));
+        state.settings().setLanguage(QStringLiteral("en"));
         AuthLegalFooter footer(false, state);
         footer.show();
         QStringList labels;
@@ -84,7 +85,7 @@ private slots:
         QCOMPARE(labels, (QStringList{"Terms", "Privacy", "Legal notice"}));
         QTest::mouseClick(footer.links().first(), Qt::LeftButton);
         QCOMPARE(opener.opened, QStringList{"external https://wexo.app/en/terms"});
-        state.setLanguage(QStringLiteral("de"));
+        state.settings().setLanguage(QStringLiteral("de"));
         QTRY_COMPARE(footer.links().first()->label(),
                      AppTranslations::get(QStringLiteral("legal_terms"), QStringLiteral("de")));
         footer.links().first()->setFocus();

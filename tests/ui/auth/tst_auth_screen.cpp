@@ -6,6 +6,7 @@
 #include "framing/ui_scroll_indicator.h"
 #include "router/app_router.h"
 #include "selection/ui_segmented_track.h"
+#include "settings/settings_store.h"
 #include "shell/main_window.h"
 #include "widget_test_environment.h"
 
@@ -38,7 +39,7 @@ private slots:
     {
         _session = false;
         _state = std::make_unique<AppState>(AppStateSeams{});
-        _state->setLanguage(QStringLiteral("en"));
+        _state->settings().setLanguage(QStringLiteral("en"));
         _router = std::make_unique<AppRouter>([this] { return _session; });
         _router->go(QStringLiteral("/auth"));
     }
@@ -173,7 +174,7 @@ private slots:
         QTest::mouseClick(button("tryWithoutAccount"), Qt::LeftButton);
         QCOMPARE(_router->location().toString(), QStringLiteral("/demo?lang=en"));
         QTest::mouseClick(chip, Qt::LeftButton);
-        QCOMPARE(_state->language(), QStringLiteral("de"));
+        QCOMPARE(_state->settings().language(), QStringLiteral("de"));
         QTRY_COMPARE(chip->text(), QStringLiteral("DE"));
         QCOMPARE(submitButton()->text(), AppTranslations::get("auth_sign", "de"));
         QTest::mouseClick(button("tryWithoutAccount"), Qt::LeftButton);

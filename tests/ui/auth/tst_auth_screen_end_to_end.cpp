@@ -9,6 +9,7 @@
 #include "links/app_link_source.h"
 #include "router/app_router.h"
 #include "selection/ui_segmented_track.h"
+#include "settings/settings_store.h"
 #include "shell/main_window.h"
 #include "widget_test_environment.h"
 
@@ -36,7 +37,7 @@ struct Program
     {
         app.setPageFactory(program_pages::pagesOver(*fixture.backend));
         app.setThemeFadeMs(0);
-        app.state().setLanguage(QStringLiteral("en"));
+        app.state().settings().setLanguage(QStringLiteral("en"));
         app.start(QString());
     }
 

@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "await_task.h"
 #include "capture/quick_capture_controller.h"
+#include "settings/settings_store.h"
 #include "test_registry.h"
 #include "time/scoped_clock.h"
 
@@ -107,7 +108,7 @@ void TestQuickCaptureController::init()
 {
     _clock = std::make_unique<ScopedClock>(berlinAt(2025, 3, 12, 9, 30), berlin);
     _state = std::make_unique<AppState>(AppStateSeams{});
-    _state->setLanguage(QStringLiteral("en"));
+    _state->settings().setLanguage(QStringLiteral("en"));
 }
 
 void TestQuickCaptureController::cleanup()

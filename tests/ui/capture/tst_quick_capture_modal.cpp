@@ -11,6 +11,7 @@
 #include "framing/ui_modal_card.h"
 #include "selection/ui_priority_stars_inline.h"
 #include "selection/ui_segmented_track.h"
+#include "settings/settings_store.h"
 #include "time/scoped_clock.h"
 #include "widget_test_environment.h"
 
@@ -79,7 +80,7 @@ void TestQuickCaptureModal::init()
     _clock =
         std::make_unique<ScopedClock>(QDateTime(QDate(2025, 3, 12), QTime(9, 30), berlin), berlin);
     _state = std::make_unique<AppState>(AppStateSeams{});
-    _state->setLanguage(QStringLiteral("de"));
+    _state->settings().setLanguage(QStringLiteral("de"));
     _created.clear();
     _switched.clear();
     _closes = 0;
@@ -160,13 +161,14 @@ void TestQuickCaptureModal::typingColoursTheWordsAndFillsTheChips()
     const QList<QTextLayout::FormatRange> formats =
         modal.line()->document()->firstBlock().layout()->formats();
     QCOMPARE(formats.size(), 3);
-    const QColor accent = QColor::fromRgba(_state->primaryAccentColor());
+    const QColor accent = QColor::fromRgba(_state->settings().primaryAccentColor());
     QCOMPARE(formats[0].start, 14); // morgen
     QCOMPARE(formats[0].format.foreground().color(), accent);
     QCOMPARE(formats[1].start, 21); // 30m
     QCOMPARE(formats[1].format.foreground().color(), accent);
     QCOMPARE(formats[2].start, 25); // !!
-    QCOMPARE(formats[2].format.foreground().color(), QColor::fromRgba(_state->warningColor()));
+    QCOMPARE(formats[2].format.foreground().color(),
+             QColor::fromRgba(_state->settings().warningColor()));
 
     QCOMPARE(modal.dateChip()->label(), QStringLiteral("Morgen"));
     QVERIFY(modal.dateChip()->isActive());

@@ -20,6 +20,7 @@
 #include "links/app_link_source.h"
 #include "router/app_router.h"
 #include "selection/ui_segmented_track.h"
+#include "settings/settings_store.h"
 #include "shell/main_window.h"
 #include "state_fixture.h"
 #include "widget_test_environment.h"
@@ -46,7 +47,7 @@ struct Program
     {
         app.setPageFactory(program_pages::pagesOver(backend));
         app.setThemeFadeMs(0);
-        app.state().setLanguage(QStringLiteral("en"));
+        app.state().settings().setLanguage(QStringLiteral("en"));
         app.start(QString());
     }
 

@@ -14,6 +14,7 @@
 #include "fed_kit_look.h"
 #include "file_drop_zone.h"
 #include "framing/kit_window_host.h"
+#include "settings/settings_store.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>
@@ -110,7 +111,7 @@ private:
 void TestDetailSidebar::init()
 {
     _state = std::make_unique<AppState>(AppStateSeams{});
-    _state->setLanguage(QStringLiteral("en"));
+    _state->settings().setLanguage(QStringLiteral("en"));
     _look = std::make_unique<test_support::FedKitLook>(*_state);
     _updates.clear();
     _deleted.clear();
@@ -392,7 +393,7 @@ void TestDetailSidebar::bodyHasThePanelsColour_data()
 void TestDetailSidebar::bodyHasThePanelsColour()
 {
     QFETCH(bool, dark);
-    _state->setDarkMode(dark);
+    _state->settings().setDarkMode(dark);
     Node node(QStringLiteral("t1"), QStringLiteral("Steuer"));
     DetailSidebar &sidebar = show(node);
     const QImage picture = sidebar.grab().toImage();

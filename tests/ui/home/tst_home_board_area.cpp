@@ -7,6 +7,7 @@
 #include "home/murta_grid.h"
 #include "home/node_tile.h"
 #include "home/sidebar_switcher.h"
+#include "settings/settings_store.h"
 #include "ui_hint_bubble.h"
 #include "widget_test_environment.h"
 
@@ -39,7 +40,7 @@ private:
 void TestHomeBoardArea::init()
 {
     _state = std::make_unique<AppState>(AppStateSeams{});
-    _state->setLanguage(QStringLiteral("en"));
+    _state->settings().setLanguage(QStringLiteral("en"));
     _state->_nodes(NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer")),
                                         Node(QStringLiteral("tax"), QStringLiteral("Tax"))}));
 }
@@ -64,6 +65,8 @@ void TestHomeBoardArea::settle()
 {
     // The state's one coalesced notification of this turn.
     QSignalSpy changed(_state.get(), &AppState::changed);
+    // The settings' notice first: the state passes on what it bears on.
+    _state->settings().flushChanges();
     if (_state->notifyScheduled())
         QVERIFY(changed.wait(1000));
     QCoreApplication::processEvents();
@@ -71,14 +74,14 @@ void TestHomeBoardArea::settle()
 
 void TestHomeBoardArea::railSlotFollowsTheCalendarFeature()
 {
-    _state->setEnableCalendar(false);
+    _state->settings().setEnableCalendar(false);
     HomeBoardArea &area = makeArea();
     QVERIFY(!area.railSlot()->isVisible());
     QVERIFY(!area.railTimer()->isActive());
     QCOMPARE(area.board()->y(), 0);
 
     // The feature on, but no rail yet: the empty slot takes no room.
-    _state->setEnableCalendar(true);
+    _state->settings().setEnableCalendar(true);
     settle();
     QVERIFY(area.railTimer()->isActive());
     QVERIFY(!area.railSlot()->isVisible());

@@ -18,6 +18,7 @@
 #include "markdown_live_controller.h"
 #include "services/app_info_service.h"
 #include "settings/preferences.h"
+#include "settings/settings_store.h"
 #include "stub_server.h"
 #include "widget_test_environment.h"
 
@@ -63,7 +64,7 @@ private:
 void TestHomePage::init()
 {
     _state = std::make_unique<AppState>(AppStateSeams{});
-    _state->setLanguage(QStringLiteral("en"));
+    _state->settings().setLanguage(QStringLiteral("en"));
     _hub = std::make_unique<FileDropHub>();
 }
 
@@ -141,7 +142,7 @@ void TestHomePage::quickCaptureKeys()
     closeWindow();
 
     // A new shortcut works at once; with Ctrl it fires from a field too.
-    _state->setQuickCaptureShortcut(QStringLiteral("ctrl+shift+112"));
+    _state->settings().setQuickCaptureShortcut(QStringLiteral("ctrl+shift+112"));
     press(&page, Qt::Key_N);
     QVERIFY(!page.modals().isOpen());
     press(_field, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);

@@ -1,6 +1,7 @@
 // The home page's view state: which section shows, and what the children's callbacks change.
 #include "app_state/app_state.h"
 #include "home/home_page_controller.h"
+#include "settings/settings_store.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -87,10 +88,10 @@ void TestHomePageController::chosenSectionOutlivesItsFallback()
     QVERIFY(!page.showsSectionHeader());
 
     page.showNotes();
-    _state->setEnableNotesStudio(false);
+    _state->settings().setEnableNotesStudio(false);
     QCOMPARE(page.shownSection(), QStringLiteral("canvas"));
     QVERIFY(page.showsSectionHeader());
-    _state->setEnableNotesStudio(true);
+    _state->settings().setEnableNotesStudio(true);
     QCOMPARE(page.shownSection(), QStringLiteral("notes"));
 
     page.showInsights();

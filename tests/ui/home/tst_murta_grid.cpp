@@ -6,6 +6,7 @@
 #include "home/murta_grid.h"
 #include "home/node_tile.h"
 #include "home/today_capacity_hull.h"
+#include "settings/settings_store.h"
 #include "time/scoped_clock.h"
 #include "widget_test_environment.h"
 
@@ -80,7 +81,7 @@ private:
 void TestMurtaGrid::init()
 {
     _state = std::make_unique<AppState>(AppStateSeams{});
-    _state->setLanguage(QStringLiteral("en"));
+    _state->settings().setLanguage(QStringLiteral("en"));
     _nodes.clear();
     _loading = _filters = _outline = false;
     _fitting.clear();
@@ -129,16 +130,18 @@ void TestMurtaGrid::rebuildsOnlyForWhatItShows()
     } else if (change == QLatin1String("hint")) {
         _state->raiseHint(QStringLiteral("hint_first_task"));
     } else if (change == QLatin1String("shortcut")) {
-        _state->setQuickCaptureShortcut(QStringLiteral("111"));
+        _state->settings().setQuickCaptureShortcut(QStringLiteral("111"));
     } else if (change == QLatin1String("add")) {
         _state->addNode(*task(QStringLiteral("new")));
     } else if (change == QLatin1String("filter")) {
         _state->setFacetFilter(QStringLiteral("task"));
     } else {
-        _state->setDarkMode(true);
+        _state->settings().setDarkMode(true);
     }
-    // Something was noted, by the state or by its messages.
-    QVERIFY(_state->notifyScheduled() || _state->messages().notifyScheduled());
+    // Something was noted, by the state, its settings or its messages.
+    QVERIFY(_state->notifyScheduled() || _state->settings().notifyScheduled() ||
+            _state->messages().notifyScheduled());
+    _state->settings().flushChanges();
     _state->flushChanges();
     _state->messages().flushChanges();
     QCOMPARE(grid.buildCount() > before, rebuilds);

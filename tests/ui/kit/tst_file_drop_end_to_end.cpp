@@ -7,6 +7,7 @@
 #include "file_preview_dialog.h"
 #include "node_file_actions.h"
 #include "rules/file_utils.h"
+#include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "test_files.h"
 #include "widget_test_environment.h"
@@ -56,7 +57,7 @@ void TestFileDropEndToEnd::droppedPictureBecomesAPreviewedFileNode()
         context, {DroppedFile(QStringLiteral("lamp.png"), png.size(), {}, path)}, taskId));
     QCOMPARE(snacks.size(), 1);
     QCOMPARE(snacks.first().at(0).toString(),
-             AppTranslations::get(QStringLiteral("file_attached"), state.language()));
+             AppTranslations::get(QStringLiteral("file_attached"), state.settings().language()));
     QCOMPARE(snacks.first().at(1).value<SnackTone>(), SnackTone::Success);
 
     const QList<NodePtr> children = state.getChildNodes(taskId);

@@ -2,6 +2,7 @@
 #include "app_state/app_state.h"
 #include "look/kit_look_provider.h"
 #include "look/state_look_feed.h"
+#include "settings/settings_store.h"
 #include "theme/build_app_theme.h"
 #include "theme/theme_notifier.h"
 #include "widget_test_environment.h"
@@ -24,25 +25,26 @@ const QHash<QString, Change> &changes()
 {
     static const QHash<QString, Change> all = {
         {QStringLiteral("dark mode"),
-         {[](AppState &s) { s.setDarkMode(true); }, [](const KitLook &l) { return l.dark; }}},
+         {[](AppState &s) { s.settings().setDarkMode(true); },
+          [](const KitLook &l) { return l.dark; }}},
         {QStringLiteral("monochrome"),
          {[](AppState &s) {
-              s.setDarkMode(true);
-              s.setThemePreset();
+              s.settings().setDarkMode(true);
+              s.settings().setThemePreset();
           },
           [](const KitLook &l) { return l.grayscale; }}},
         {QStringLiteral("primary colour"),
-         {[](AppState &s) { s.setPrimaryColor(0xFF2E7D32); },
+         {[](AppState &s) { s.settings().setPrimaryColor(0xFF2E7D32); },
           [](const KitLook &l) { return l.primary == QColor(0xFF2E7D32); }}},
         {QStringLiteral("language"),
-         {[](AppState &s) { s.setLanguage(QStringLiteral("en")); },
+         {[](AppState &s) { s.settings().setLanguage(QStringLiteral("en")); },
           [](const KitLook &l) { return !l.german; }}},
         {QStringLiteral("text scale"),
-         {[](AppState &s) { s.setUiScale(1.2); },
+         {[](AppState &s) { s.settings().setUiScale(1.2); },
           [](const KitLook &l) { return qFuzzyCompare(l.textScale, 1.2); }}},
         {QStringLiteral("theme set directly"),
          {[](AppState &s) {
-              s.themeNotifier().setValue(build_app_theme::buildAppTheme(
+              s.settings().themeNotifier().setValue(build_app_theme::buildAppTheme(
                   QStringLiteral("default"), {.dark = true}, 0xFF0284C7));
           },
           [](const KitLook &l) { return l.dark && l.theme.dark; }}},
@@ -74,7 +76,7 @@ private slots:
         QSignalSpy announced(&provider, &KitLookProvider::lookChanged);
 
         changes()[change].make(state);
-        state.flushChanges();
+        state.settings().flushChanges();
         QVERIFY(changes()[change].shows(provider.look()));
         QCOMPARE(provider.look(), state_look::lookOf(state));
         QVERIFY(announced.count() >= 1);
@@ -87,11 +89,11 @@ private slots:
         KitLookProvider provider;
         feedKitLook(first, provider);
         feedKitLook(second, provider);
-        first.setDarkMode(true);
-        first.flushChanges();
+        first.settings().setDarkMode(true);
+        first.settings().flushChanges();
         QVERIFY(!provider.look().dark);
-        second.setLanguage(QStringLiteral("en"));
-        second.flushChanges();
+        second.settings().setLanguage(QStringLiteral("en"));
+        second.settings().flushChanges();
         QVERIFY(!provider.look().german);
     }
 };

@@ -2,6 +2,7 @@
 #include "await_task.h"
 #include "placeholders/guest_start_model.h"
 #include "router/app_router.h"
+#include "settings/settings_store.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -57,7 +58,7 @@ private slots:
             co_return Result<void>();
         });
         test_support::awaitTask(model.start());
-        QCOMPARE(state.language(), QStringLiteral("en"));
+        QCOMPARE(state.settings().language(), QStringLiteral("en"));
         QCOMPARE(router.path(), QStringLiteral("/home-page"));
         QVERIFY(model.error().isEmpty());
     }

@@ -5,6 +5,7 @@
 #include "placeholders/guest_start_page.h"
 #include "placeholders/not_found_page.h"
 #include "router/app_router.h"
+#include "settings/settings_store.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>
@@ -93,7 +94,7 @@ private slots:
     void connectionReturnEndsOnTheBoard()
     {
         AppState state({});
-        state.setLanguage(QStringLiteral("en"));
+        state.settings().setLanguage(QStringLiteral("en"));
         AppRouter router([] { return true; });
         router.go(QStringLiteral("/google-connected?status=error&reason=access_denied"));
         QStringList shown;

@@ -1,5 +1,5 @@
 // The look the user chose and the colours every view takes from it.
-#include "app_state/app_state.h"
+#include "settings/settings_store.h"
 
 #include "appearance/appearance_colors.h"
 #include "theme/font_manager.h"
@@ -20,7 +20,7 @@ AppearanceColors colorsOf(const UserSettings &settings)
 
 } // namespace
 
-void AppState::setDarkMode(bool dark)
+void SettingsStore::setDarkMode(bool dark)
 {
     if (dark == _settings.isDark)
         return;
@@ -29,14 +29,14 @@ void AppState::setDarkMode(bool dark)
     _saveThemePreferences();
 }
 
-void AppState::setBgStyle(const QString &style)
+void SettingsStore::setBgStyle(const QString &style)
 {
     _settings.bgStyle = style;
     _recalculateTheme();
     _saveThemePreferences();
 }
 
-void AppState::setThemePreset()
+void SettingsStore::setThemePreset()
 {
     _settings.themePreset = QStringLiteral("grayscale");
     _settings.primaryColor = AppearanceColors::grayscalePrimaryColor;
@@ -44,7 +44,7 @@ void AppState::setThemePreset()
     _saveThemePreferences();
 }
 
-void AppState::setPrimaryColor(QRgb color)
+void SettingsStore::setPrimaryColor(QRgb color)
 {
     _settings.primaryColor = color;
     _settings.themePreset = QStringLiteral("custom");
@@ -52,7 +52,7 @@ void AppState::setPrimaryColor(QRgb color)
     _saveThemePreferences();
 }
 
-void AppState::setFontFamily(const QString &family)
+void SettingsStore::setFontFamily(const QString &family)
 {
     _settings.fontFamily = family;
     FontManager::ensureFontLoaded(family);
@@ -60,43 +60,43 @@ void AppState::setFontFamily(const QString &family)
     _saveThemePreferences();
 }
 
-void AppState::setUiScale(double scale)
+void SettingsStore::setUiScale(double scale)
 {
     _settings.uiScale = std::clamp(scale, 0.8, 1.4);
     _notify(StateAspect::Appearance);
     _saveThemePreferences();
 }
 
-void AppState::setGlowColor1(std::optional<QRgb> color)
+void SettingsStore::setGlowColor1(std::optional<QRgb> color)
 {
     _settings.glowColor1 = color;
     _notify(StateAspect::Appearance);
     _saveThemePreferences();
 }
 
-void AppState::setGlowColor2(std::optional<QRgb> color)
+void SettingsStore::setGlowColor2(std::optional<QRgb> color)
 {
     _settings.glowColor2 = color;
     _notify(StateAspect::Appearance);
     _saveThemePreferences();
 }
 
-void AppState::setGlowColor3(std::optional<QRgb> color)
+void SettingsStore::setGlowColor3(std::optional<QRgb> color)
 {
     _settings.glowColor3 = color;
     _notify(StateAspect::Appearance);
     _saveThemePreferences();
 }
 
-void AppState::setGlowStopsCount(int count)
+void SettingsStore::setGlowStopsCount(int count)
 {
     _settings.glowStopsCount = std::clamp(count, 0, 3);
     _notify(StateAspect::Appearance);
     _saveThemePreferences();
 }
 
-void AppState::setGlowPreset(std::optional<QRgb> color1, std::optional<QRgb> color2,
-                             std::optional<QRgb> color3, int count)
+void SettingsStore::setGlowPreset(std::optional<QRgb> color1, std::optional<QRgb> color2,
+                                  std::optional<QRgb> color3, int count)
 {
     _settings.glowColor1 = color1;
     _settings.glowColor2 = color2;
@@ -106,7 +106,7 @@ void AppState::setGlowPreset(std::optional<QRgb> color1, std::optional<QRgb> col
     _saveThemePreferences();
 }
 
-QCoro::Task<> AppState::resetAppearanceToDefaults()
+QCoro::Task<> SettingsStore::resetAppearanceToDefaults()
 {
     const UserSettings defaults = UserSettings::defaults();
     _settings.isDark = defaults.isDark;
@@ -121,73 +121,73 @@ QCoro::Task<> AppState::resetAppearanceToDefaults()
     _settings.glowColor3.reset();
     FontManager::ensureFontLoaded(_settings.fontFamily);
     _recalculateTheme();
-    QPointer<AppState> self(this);
+    QPointer<SettingsStore> self(this);
     co_await _saveThemePreferences();
     if (self)
         self->_notify(StateAspect::Appearance);
 }
 
-QRgb AppState::primaryAccentColor() const
+QRgb SettingsStore::primaryAccentColor() const
 {
     return colorsOf(_settings).primaryAccentColor();
 }
 
-QRgb AppState::dangerColor() const
+QRgb SettingsStore::dangerColor() const
 {
     return colorsOf(_settings).dangerColor();
 }
 
-QRgb AppState::successColor() const
+QRgb SettingsStore::successColor() const
 {
     return colorsOf(_settings).successColor();
 }
 
-QRgb AppState::warningColor() const
+QRgb SettingsStore::warningColor() const
 {
     return colorsOf(_settings).warningColor();
 }
 
-QRgb AppState::effectiveGlowColor1() const
+QRgb SettingsStore::effectiveGlowColor1() const
 {
     return colorsOf(_settings).effectiveGlowColor1(_settings.glowColor1);
 }
 
-QRgb AppState::effectiveGlowColor2() const
+QRgb SettingsStore::effectiveGlowColor2() const
 {
     return colorsOf(_settings).effectiveGlowColor2(_settings.glowColor1, _settings.glowColor2);
 }
 
-QRgb AppState::effectiveGlowColor3() const
+QRgb SettingsStore::effectiveGlowColor3() const
 {
     return colorsOf(_settings).effectiveGlowColor3(_settings.glowColor1, _settings.glowColor3);
 }
 
-QRgb AppState::textPrimaryColor() const
+QRgb SettingsStore::textPrimaryColor() const
 {
     return _themeNotifier->value().onSurface;
 }
 
-QRgb AppState::textMutedColor() const
+QRgb SettingsStore::textMutedColor() const
 {
     return _themeNotifier->value().bodySmall.color;
 }
 
-QRgb AppState::customBorderColor() const
+QRgb SettingsStore::customBorderColor() const
 {
     return _themeNotifier->value().dividerColor;
 }
 
-QRgb AppState::customCardColor() const
+QRgb SettingsStore::customCardColor() const
 {
     return _themeNotifier->value().cardColor;
 }
 
-QRgb AppState::customBgColor() const
+QRgb SettingsStore::customBgColor() const
 {
     return _themeNotifier->value().pageBackground;
 }
 
-QRgb AppState::getFacetColor(const QString &kind) const
+QRgb SettingsStore::getFacetColor(const QString &kind) const
 {
     return colorsOf(_settings).facetColor(kind);
 }

@@ -1,6 +1,7 @@
 // The user's settings and look: read from the device at start, saved to the device and to the
 // user's preferences row, against the backend.
 #include "device_state.h"
+#include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 #include "theme/theme_notifier.h"
@@ -34,7 +35,7 @@ std::optional<QJsonObject> rowOf(StateFixture &fx, const QString &userId)
 // Row saves run one at a time: once a save queued now has finished, every earlier one has.
 void flushRowSaves(AppState &state)
 {
-    awaitTask(state._persistLanguage());
+    awaitTask(state.settings()._persistLanguage());
 }
 
 // Runs statements on the server's database beside the server, as an operator would.
@@ -93,7 +94,7 @@ int snacksWith(const QSignalSpy &snacks, const QString &text)
 
 } // namespace
 
-class TestAppStateSettings : public QObject
+class TestSettingsPersistence : public QObject
 {
     Q_OBJECT
 
@@ -112,27 +113,27 @@ private slots:
             prefs.setBool("feature_enable_email", false);
         });
         const AppState &state = *device.state;
-        QCOMPARE(state.language(), "en");
-        QVERIFY(state.isDark());
-        QCOMPARE(state.uiScale(), 1.4);
-        QCOMPARE(state.glowStopsCount(), 3);
-        QCOMPARE(state.glowColor1(), std::nullopt);
-        QCOMPARE(state.glowColor2(), std::optional<QRgb>(0xFF112233));
-        QCOMPARE(state.fontFamily(), "Inter"); // an empty family counts as none
-        QCOMPARE(state.userWorkStartHour(), 0);
-        QCOMPARE(state.userWorkEndHour(), 24);
-        QVERIFY(!state.enableEmail());
-        QVERIFY(state.enableCalendar());
+        QCOMPARE(state.settings().language(), "en");
+        QVERIFY(state.settings().isDark());
+        QCOMPARE(state.settings().uiScale(), 1.4);
+        QCOMPARE(state.settings().glowStopsCount(), 3);
+        QCOMPARE(state.settings().glowColor1(), std::nullopt);
+        QCOMPARE(state.settings().glowColor2(), std::optional<QRgb>(0xFF112233));
+        QCOMPARE(state.settings().fontFamily(), "Inter"); // an empty family counts as none
+        QCOMPARE(state.settings().userWorkStartHour(), 0);
+        QCOMPARE(state.settings().userWorkEndHour(), 24);
+        QVERIFY(!state.settings().enableEmail());
+        QVERIFY(state.settings().enableCalendar());
         // The theme was rebuilt from what was read.
-        QVERIFY(state.themeNotifier().value().dark);
+        QVERIFY(state.settings().themeNotifier().value().dark);
     }
 
     void nobodySignedInKeepsSettingsOnTheDevice()
     {
         StateFixture fx;
         AppState &state = fx.makeState();
-        state.setDarkMode(true);
-        state.setUiScale(0.5);
+        state.settings().setDarkMode(true);
+        state.settings().setUiScale(0.5);
         flushRowSaves(state);
         QCOMPARE(fx.prefs->getBool("theme_dark"), std::optional<bool>(true));
         QCOMPARE(fx.prefs->getDouble("theme_ui_scale"), std::optional<double>(0.8));
@@ -145,8 +146,8 @@ private slots:
     {
         StateFixture fx;
         AppState &state = loadedState(fx, "row");
-        state.setGlowColor2(0xFF112233);
-        state.setEmailOverdueDigest(true);
+        state.settings().setGlowColor2(0xFF112233);
+        state.settings().setEmailOverdueDigest(true);
         flushRowSaves(state);
         std::optional<QJsonObject> row = rowOf(fx, state.sessionUserId());
         QVERIFY(row);
@@ -156,7 +157,7 @@ private slots:
         QCOMPARE(fx.prefs->getInt64("theme_glow_c2"), std::optional<qint64>(0xFF112233));
 
         // Removing the colour removes its key and leaves a null column.
-        state.setGlowColor2(std::nullopt);
+        state.settings().setGlowColor2(std::nullopt);
         flushRowSaves(state);
         QVERIFY(!fx.prefs->containsKey("theme_glow_c2"));
         row = rowOf(fx, state.sessionUserId());
@@ -169,10 +170,10 @@ private slots:
     {
         StateFixture fx;
         AppState &state = loadedState(fx, "colours");
-        state.setPrimaryColor(0xFFE11D48);
-        state.setGlowColor1(0xFF0284C7);
+        state.settings().setPrimaryColor(0xFFE11D48);
+        state.settings().setGlowColor1(0xFF0284C7);
         flushRowSaves(state);
-        QCOMPARE(state.themePreset(), "custom");
+        QCOMPARE(state.settings().themePreset(), "custom");
 
         const std::optional<QJsonObject> row = rowOf(fx, state.sessionUserId());
         QCOMPARE(row->value("primary_color").toInteger(), 0xFFE11D48);
@@ -182,8 +183,8 @@ private slots:
         AppStateSeams deviceOnly;
         deviceOnly.preferences = fx.prefs.get();
         AppState restarted(deviceOnly);
-        QCOMPARE(restarted.primaryColor(), QRgb(0xFFE11D48));
-        QCOMPARE(restarted.glowColor1(), std::optional<QRgb>(0xFF0284C7));
+        QCOMPARE(restarted.settings().primaryColor(), QRgb(0xFFE11D48));
+        QCOMPARE(restarted.settings().glowColor1(), std::optional<QRgb>(0xFF0284C7));
 
         // Read back from the row on a device that holds nothing.
         QTemporaryDir otherDir;
@@ -195,8 +196,8 @@ private slots:
         fx.state.reset();
         AppState other(otherDevice);
         QVERIFY(StateFixture::waitLoaded(other));
-        QCOMPARE(other.primaryColor(), QRgb(0xFFE11D48));
-        QCOMPARE(other.glowColor1(), std::optional<QRgb>(0xFF0284C7));
+        QCOMPARE(other.settings().primaryColor(), QRgb(0xFFE11D48));
+        QCOMPARE(other.settings().glowColor1(), std::optional<QRgb>(0xFF0284C7));
         QCOMPARE(otherPrefs.getInt64("theme_primary_color"), std::optional<qint64>(0xFFE11D48));
     }
 
@@ -204,8 +205,8 @@ private slots:
     {
         StateFixture fx;
         AppState &state = loadedState(fx, "unchanged");
-        state.setEmailNotifyHour(25);
-        QCOMPARE(state.emailNotifyHour(), 23);
+        state.settings().setEmailNotifyHour(25);
+        QCOMPARE(state.settings().emailNotifyHour(), 23);
         flushRowSaves(state);
         QCOMPARE(rowOf(fx, state.sessionUserId())->value("email_notify_hour").toInt(), 23);
 
@@ -213,8 +214,8 @@ private slots:
         ok(awaitTask(fx.service().saveUserPreferences(QJsonObject{{"email_notify_hour", 5}})));
         QCoreApplication::processEvents();
         QSignalSpy changed(&state, &AppState::changed);
-        state.setEmailNotifyHour(23);
-        state.setDarkMode(false);
+        state.settings().setEmailNotifyHour(23);
+        state.settings().setDarkMode(false);
         flushRowSaves(state);
         QCOMPARE(rowOf(fx, state.sessionUserId())->value("email_notify_hour").toInt(), 5);
         QCOMPARE(changed.count(), 0);
@@ -226,7 +227,7 @@ private slots:
         AppState &state = loadedState(fx, "switch");
         ok(awaitTask(fx.service().saveUserPreferences(QJsonObject{{"enable_calendar", false}})));
         fx.prefs->remove("feature_enable_calendar");
-        state.setEnableCalendar(true); // already on
+        state.settings().setEnableCalendar(true); // already on
         flushRowSaves(state);
         QCOMPARE(fx.prefs->getBool("feature_enable_calendar"), std::optional<bool>(true));
         QCOMPARE(rowOf(fx, state.sessionUserId())->value("enable_calendar"), QJsonValue(true));
@@ -239,18 +240,18 @@ private slots:
         QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
         onDatabase(fx, {"CREATE TRIGGER refuse_insert BEFORE INSERT ON user_preferences "
                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"});
-        state.setDarkMode(true);
+        state.settings().setDarkMode(true);
         flushRowSaves(state);
         QCOMPARE(state.messages().lastError(), std::optional<QString>(savingSettings));
-        QCOMPARE(snacksWith(snacks, state.tr(savingSettings)), 1);
-        QVERIFY(state.isDark()); // the value stays
+        QCOMPARE(snacksWith(snacks, state.settings().tr(savingSettings)), 1);
+        QVERIFY(state.settings().isDark()); // the value stays
         QCOMPARE(fx.prefs->getBool("theme_dark"), std::optional<bool>(true));
 
         onDatabase(fx, {"DROP TRIGGER refuse_insert"});
-        state.setBgStyle("slate");
+        state.settings().setBgStyle("slate");
         flushRowSaves(state);
         QCOMPARE(state.messages().lastError(), std::nullopt);
-        QCOMPARE(snacksWith(snacks, state.tr(savingSettings)), 1);
+        QCOMPARE(snacksWith(snacks, state.settings().tr(savingSettings)), 1);
         QCOMPARE(rowOf(fx, state.sessionUserId())->value("bg_style"), QJsonValue("slate"));
     }
 
@@ -263,7 +264,7 @@ private slots:
         ok(awaitTask(fx.service().signUp(second, StateFixture::password, "de")));
         AppState &state = loadedState(fx, "first");
         const QString firstId = state.sessionUserId();
-        state.setBgStyle("tinted");
+        state.settings().setBgStyle("tinted");
         flushRowSaves(state);
         QCOMPARE(rowOf(fx, firstId)->value("bg_style"), QJsonValue("tinted"));
 
@@ -274,8 +275,8 @@ private slots:
         QVERIFY(StateFixture::waitLoaded(state));
         onDatabase(fx, {"ALTER TABLE user_preferences_away RENAME TO user_preferences"});
 
-        state.setBgStyle("slate");
-        state.toggleLanguage();
+        state.settings().setBgStyle("slate");
+        state.settings().toggleLanguage();
         flushRowSaves(state);
         QCOMPARE(fx.prefs->getString("theme_bg_style"), std::optional<QString>("slate"));
         QCOMPARE(rowOf(fx, state.sessionUserId()), std::nullopt);
@@ -288,9 +289,9 @@ private slots:
         StateFixture fx;
         AppState &state = loadedState(fx, "burst");
         for (int hour = 1; hour <= 6; ++hour)
-            state.setEmailNotifyHour(hour);
-        state.setLanguage("en");
-        state.setUiScale(1.2);
+            state.settings().setEmailNotifyHour(hour);
+        state.settings().setLanguage("en");
+        state.settings().setUiScale(1.2);
         flushRowSaves(state);
         const std::optional<QJsonObject> row = rowOf(fx, state.sessionUserId());
         QCOMPARE(row->value("email_notify_hour").toInt(), 6);
@@ -302,15 +303,15 @@ private slots:
     {
         StateFixture fx;
         AppState &state = loadedState(fx, "language");
-        state.toggleLanguage();
-        QCOMPARE(state.language(), "en");
+        state.settings().toggleLanguage();
+        QCOMPARE(state.settings().language(), "en");
         QCOMPARE(fx.prefs->getString("app_language"), std::optional<QString>("en"));
         flushRowSaves(state);
         QCOMPARE(rowOf(fx, state.sessionUserId())->value("language"), QJsonValue("en"));
-        state.toggleLanguage();
-        QCOMPARE(state.language(), "de");
-        state.setLanguage("fr"); // not offered
-        QCOMPARE(state.language(), "de");
+        state.settings().toggleLanguage();
+        QCOMPARE(state.settings().language(), "de");
+        state.settings().setLanguage("fr"); // not offered
+        QCOMPARE(state.settings().language(), "de");
     }
 
     void countingTentativeMeetingsDropsTheRanking()
@@ -318,13 +319,15 @@ private slots:
         DeviceState device;
         AppState &state = *device.state;
         const quint64 before = state.nodeGeneration();
-        state.setCountTentativeMeetings(true); // the default
+        state.settings().setCountTentativeMeetings(true); // the default
         QCOMPARE(state.nodeGeneration(), before);
-        state.setCountTentativeMeetings(false);
+        state.settings().setCountTentativeMeetings(false);
+        // The state hears of it with the store's notice.
+        state.settings().flushChanges();
         QVERIFY(state.nodeGeneration() > before);
         QCOMPARE(device.prefs.getBool("count_tentative_meetings"), std::optional<bool>(false));
     }
 };
 
-WEXO_TEST_GUILESS_MAIN(TestAppStateSettings)
-#include "tst_app_state_settings.moc"
+WEXO_TEST_GUILESS_MAIN(TestSettingsPersistence)
+#include "tst_settings_persistence.moc"

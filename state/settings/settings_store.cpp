@@ -1,15 +1,22 @@
 // The user's settings: read from the device at start, saved to the device and to the user's
-// preferences row, the language and the switches.
-#include "app_state/app_state.h"
+// preferences row, the language, the switches, the theme and the quick-capture shortcut.
+#include "settings/settings_store.h"
 
+#include "app_translations.h"
+#include "messages/state_messages.h"
 #include "services/supabase_service.h"
 #include "settings/preferences.h"
-#include "settings_sync/row_save_queue.h"
+#include "settings/shared_prefs.h"
+#include "shortcuts/keyboard_shortcut_utils.h"
+#include "theme/build_app_theme.h"
 #include "theme/font_manager.h"
+#include "theme/theme_notifier.h"
+#include "theme/themes.h"
 #include "time/local_time_zone.h"
 #include "user_settings/setting_table.h"
+#include "work_time/work_time.h"
 
-#include <QJsonArray>
+#include <QLoggingCategory>
 #include <QPointer>
 
 #include <algorithm>
@@ -17,8 +24,12 @@
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcSettings, "wexo.state.settings")
+
 const QString kLanguageKey = QStringLiteral("app_language");
 const QString kSavingSettingsKey = QStringLiteral("app_state_error_saving_settings");
+// A setting of this device, neither synchronised nor cleared at sign-out.
+const QString kShortcutKey = QStringLiteral("quick_capture_shortcut");
 
 // One mirrored setting read into the values: a missing key leaves the default, an empty text
 // counts as missing, numbers keep within the setting's limits.
@@ -65,7 +76,91 @@ QString signedInUserId(const SupabaseService &service)
 
 } // namespace
 
-void AppState::_loadThemePreferences()
+SettingsStore::SettingsStore(SupabaseService *service, Preferences *preferences,
+                             StateMessages &messages, Links links, QObject *parent)
+    : StateStore(parent)
+    , _service(service)
+    , _preferences(preferences)
+    , _messages(messages)
+    , _links(std::move(links))
+    , _themeNotifier(new ThemeNotifier(themes::lightTheme(), this))
+    , _rowSaves(new RowSaveQueue(
+          [this](RowSaveQueue::Scope scope) { return _saveSettingsRow(scope); }, this))
+{
+    _loadThemePreferences();
+}
+
+SettingsStore::~SettingsStore()
+{
+    dispose();
+}
+
+void SettingsStore::dispose()
+{
+    if (_disposed)
+        return;
+    _disposed = true;
+    stopNotifying();
+    _themeNotifier->disconnect();
+}
+
+Preferences *SettingsStore::_prefsOrNull() const
+{
+    return _preferences ? _preferences : app_main::sharedPrefsOrNull();
+}
+
+void SettingsStore::_reportError(const QString &context, const QString &error,
+                                 const std::optional<QString> &userKey)
+{
+    _messages.reportError(lcSettings(), context, error, userKey);
+}
+
+void SettingsStore::_reportError(const QString &context, const std::exception &error)
+{
+    _messages.reportError(lcSettings(), context, error);
+}
+
+QString SettingsStore::tr(const QString &key, const std::optional<QString> &fallback) const
+{
+    if (fallback && !AppTranslations::contains(key))
+        return isGerman() ? key : *fallback;
+    return AppTranslations::get(key, _settings.language);
+}
+
+void SettingsStore::setLanguage(const QString &language)
+{
+    if (language != QLatin1String("de") && language != QLatin1String("en"))
+        return;
+    if (language == _settings.language)
+        return;
+    _settings.language = language;
+    _persistLanguage();
+    _notify(StateAspect::Language);
+}
+
+void SettingsStore::_recalculateTheme()
+{
+    _themeNotifier->setValue(build_app_theme::buildAppTheme(
+        _settings.bgStyle, {.grayscale = isGrayscale(), .dark = _settings.isDark},
+        _settings.primaryColor, _settings.fontFamily));
+    _notify(StateAspect::Appearance);
+}
+
+void SettingsStore::adoptLoadedValues(const UserSettings &values, bool fontNamed)
+{
+    _settings = values;
+    if (fontNamed)
+        FontManager::ensureFontLoaded(_settings.fontFamily);
+    // The row may carry any setting, the language among them.
+    _notify(StateAspect::Appearance | StateAspect::Language | StateAspect::Features);
+}
+
+bool SettingsStore::_mayWritePreferencesRow() const
+{
+    return !_preferencesRowUserId.isEmpty() && _preferencesRowUserId == _links.sessionUserId();
+}
+
+void SettingsStore::_loadThemePreferences()
 {
     Preferences *prefs = _prefsOrNull();
     if (!prefs)
@@ -86,7 +181,7 @@ void AppState::_loadThemePreferences()
     _recalculateTheme();
 }
 
-QCoro::Task<> AppState::_saveThemePreferences()
+QCoro::Task<> SettingsStore::_saveThemePreferences()
 {
     if (Preferences *prefs = _prefsOrNull()) {
         try {
@@ -98,7 +193,7 @@ QCoro::Task<> AppState::_saveThemePreferences()
     co_await _rowSaves->save(RowSaveQueue::Scope::All);
 }
 
-QCoro::Task<> AppState::_persistLanguage()
+QCoro::Task<> SettingsStore::_persistLanguage()
 {
     if (Preferences *prefs = _prefsOrNull()) {
         try {
@@ -111,28 +206,29 @@ QCoro::Task<> AppState::_persistLanguage()
 }
 
 // The one writer of the row, run by the save queue with the values of the moment.
-QCoro::Task<> AppState::_saveSettingsRow(RowSaveQueue::Scope scope)
+QCoro::Task<> SettingsStore::_saveSettingsRow(RowSaveQueue::Scope scope)
 {
-    SupabaseService *service = _service();
-    if (!service || !_mayWritePreferencesRow() || signedInUserId(*service) != _sessionUserId)
+    SupabaseService *service = _service;
+    if (!service || !_mayWritePreferencesRow() ||
+        signedInUserId(*service) != _links.sessionUserId())
         co_return;
     QJsonObject columns;
     if (scope == RowSaveQueue::Scope::All) {
         columns = setting_table::columns(_settings);
-        columns.insert(QStringLiteral("note_folders"), QJsonArray::fromStringList(_customFolders));
+        if (_links.rowColumns) {
+            const QJsonObject others = _links.rowColumns();
+            for (auto it = others.begin(); it != others.end(); ++it)
+                columns.insert(it.key(), it.value());
+        }
         // An unknown zone leaves the stored one as it is.
         if (const std::optional<QString> zone = local_timezone_stub::localIanaTimeZone())
             columns.insert(QStringLiteral("time_zone"), *zone);
-        QJsonObject titles;
-        for (auto it = _groupTitles.cbegin(); it != _groupTitles.cend(); ++it)
-            titles.insert(it.key(), it.value());
-        columns.insert(QStringLiteral("group_titles"), titles);
     } else {
         columns.insert(QStringLiteral("language"), _settings.language);
     }
-    QPointer<AppState> self(this);
+    QPointer<SettingsStore> self(this);
     const Result<void> saved = co_await service->saveUserPreferences(columns);
-    if (!self || self->_isDisposed)
+    if (!self || self->_disposed)
         co_return;
     if (!saved) {
         if (scope == RowSaveQueue::Scope::All)
@@ -142,40 +238,40 @@ QCoro::Task<> AppState::_saveSettingsRow(RowSaveQueue::Scope scope)
             _reportError(QStringLiteral("syncing language to Supabase"), saved.error().text);
         co_return;
     }
-    if (_messages->lastError() == kSavingSettingsKey) {
-        _lastError(std::nullopt);
+    if (_messages.lastError() == kSavingSettingsKey) {
+        _messages.setLastError(std::nullopt);
         _notify(StateAspect::Messages);
     }
 }
 
-void AppState::toggleLanguage()
+void SettingsStore::toggleLanguage()
 {
     setLanguage(_settings.language == QLatin1String("de") ? QStringLiteral("en")
                                                           : QStringLiteral("de"));
 }
 
-void AppState::setEnableCalendar(bool enabled)
+void SettingsStore::setEnableCalendar(bool enabled)
 {
     _settings.enableCalendar = enabled;
     _notify(StateAspect::Features | state_aspects::accounts);
     _saveThemePreferences();
 }
 
-void AppState::setEnableEmail(bool enabled)
+void SettingsStore::setEnableEmail(bool enabled)
 {
     _settings.enableEmail = enabled;
     _notify(StateAspect::Features | StateAspect::Mail);
     _saveThemePreferences();
 }
 
-void AppState::setEnableNotesStudio(bool enabled)
+void SettingsStore::setEnableNotesStudio(bool enabled)
 {
     _settings.enableNotesStudio = enabled;
     _notify(StateAspect::Features);
     _saveThemePreferences();
 }
 
-void AppState::setEmailTaskReminders(bool enabled)
+void SettingsStore::setEmailTaskReminders(bool enabled)
 {
     if (enabled == _settings.emailTaskReminders)
         return;
@@ -184,7 +280,7 @@ void AppState::setEmailTaskReminders(bool enabled)
     _saveThemePreferences();
 }
 
-void AppState::setEmailOverdueDigest(bool enabled)
+void SettingsStore::setEmailOverdueDigest(bool enabled)
 {
     if (enabled == _settings.emailOverdueDigest)
         return;
@@ -193,7 +289,7 @@ void AppState::setEmailOverdueDigest(bool enabled)
     _saveThemePreferences();
 }
 
-void AppState::setEmailNotifyHour(int hour)
+void SettingsStore::setEmailNotifyHour(int hour)
 {
     hour = std::clamp(hour, 0, 23);
     if (hour == _settings.emailNotifyHour)
@@ -203,12 +299,60 @@ void AppState::setEmailNotifyHour(int hour)
     _saveThemePreferences();
 }
 
-void AppState::setCountTentativeMeetings(bool count)
+void SettingsStore::setCountTentativeMeetings(bool count)
 {
     if (count == _settings.countTentativeMeetings)
         return;
     _settings.countTentativeMeetings = count;
-    _invalidateNodeDerived();
     _notify(StateAspect::Features | StateAspect::Capacity);
     _saveThemePreferences();
+}
+
+void SettingsStore::setUserWorkHours(const work_time::HourRange &hours)
+{
+    _settings.userWorkStartHour = hours.start;
+    _settings.userWorkEndHour = hours.end;
+    _settings.workDayMinutes = work_time::workDayMinutes(hours);
+    _notify(StateAspect::WorkHours);
+    _saveThemePreferences();
+}
+
+void SettingsStore::setCapacityOutlineEnabled(bool enabled)
+{
+    _settings.capacityOutlineEnabled = enabled;
+    _notify(StateAspect::Features);
+    _saveThemePreferences();
+}
+
+QString SettingsStore::quickCaptureShortcut() const
+{
+    if (_quickCaptureShortcut)
+        return *_quickCaptureShortcut;
+    try {
+        if (Preferences *prefs = _prefsOrNull()) {
+            if (const std::optional<QString> stored = prefs->getString(kShortcutKey))
+                return *stored;
+        }
+    } catch (const std::exception &) {
+        // An unreadable value reads as the default.
+    }
+    return QString::fromLatin1(keyboard_shortcut_utils::defaultQuickCaptureSpec);
+}
+
+QCoro::Task<> SettingsStore::setQuickCaptureShortcut(std::optional<QString> spec)
+{
+    _quickCaptureShortcut =
+        spec.value_or(QString::fromLatin1(keyboard_shortcut_utils::defaultQuickCaptureSpec));
+    _notify(StateAspect::Shortcut);
+    try {
+        if (Preferences *prefs = _prefsOrNull()) {
+            if (spec)
+                prefs->setString(kShortcutKey, *spec);
+            else
+                prefs->remove(kShortcutKey);
+        }
+    } catch (const std::exception &error) {
+        _reportError(QStringLiteral("saving quick capture shortcut"), error);
+    }
+    co_return;
 }
