@@ -1,6 +1,8 @@
 // The sign-in listener and the clearing at sign-out.
 #include "app_state/app_state.h"
 
+#include "accounts/accounts_store.h"
+
 #include "client/backend_client.h"
 #include "services/supabase_service.h"
 #include "session/auth_state.h"
@@ -61,13 +63,10 @@ void AppState::_clearLocalData()
     _clearCapacityAndMeetings();
     _edges.clear();
     _comments.clear();
-    _allCalendarAccounts.clear();
-    _allEmailAccounts.clear();
-    _allEmailMessages.clear();
     _projects.clear();
     _projectsWorkspaceId.clear();
     _clearSignedOutExtras();
-    _clearConnections();
+    _accounts->_clearSignedOut();
     _clearUndoHistory();
 
     _customFolders = QStringList{QStringLiteral("General Notes")};

@@ -1,8 +1,10 @@
-#include "app_state/app_state.h"
+#include "accounts/accounts_store.h"
 
+#include "accounts/accounts_host.h"
 #include "app_translations.h"
 #include "calendars/google_connect_result.h"
 #include "links/deep_link_source.h"
+#include "messages/state_messages.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -11,7 +13,7 @@
 // Google and Microsoft 365 send the browser back to "wexo://google?..." or "wexo://m365?..."
 // once the user has agreed (or refused); these finish the connection.
 
-void AppState::_initDeepLinks()
+void AccountsStore::_initDeepLinks()
 {
     DeepLinkSource *source = _seams.deepLinks;
     if (!source)
@@ -29,15 +31,15 @@ void AppState::_initDeepLinks()
     }
 }
 
-QCoro::Task<> AppState::_readInitialDeepLink()
+QCoro::Task<> AccountsStore::_readInitialDeepLink()
 {
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     try {
         DeepLinkSource *source = _seams.deepLinks;
         if (!source)
             co_return;
         const std::optional<QUrl> link = co_await source->initialLink();
-        if (!self || self->_isDisposed || !link)
+        if (!self || self->_disposed || !link)
             co_return;
         co_await self->_handleIncomingUri(*link);
     } catch (const std::exception &error) {
@@ -46,7 +48,7 @@ QCoro::Task<> AppState::_readInitialDeepLink()
     }
 }
 
-QCoro::Task<> AppState::_handleIncomingUri(QUrl link)
+QCoro::Task<> AccountsStore::_handleIncomingUri(QUrl link)
 {
     // Sign-in and reset links carry one-time codes and tokens in the query or fragment.
     qDebug().noquote() << "Incoming deep link: " + link.toString(QUrl::RemoveQuery |
@@ -57,45 +59,45 @@ QCoro::Task<> AppState::_handleIncomingUri(QUrl link)
     const QUrlQuery query(link);
     const QString status = query.queryItemValue(QStringLiteral("status"), QUrl::FullyDecoded);
     const QString reason = query.queryItemValue(QStringLiteral("reason"), QUrl::FullyDecoded);
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     try {
         if (link.host() == QLatin1String("google")) {
             if (status == QLatin1String("ok")) {
                 co_await loadGoogleData();
-                if (!self || self->_isDisposed)
+                if (!self || self->_disposed)
                     co_return;
                 const QStringList ids = self->googleConnectionIds();
                 if (!ids.isEmpty()) {
                     co_await self->requestGoogleSync(ids.last());
                     co_return;
                 }
-                self->_showInfo(self->tr(QStringLiteral("google_connected")));
+                self->_showInfo(self->_text(QStringLiteral("google_connected")));
             } else if (status == QLatin1String("error")) {
-                _show(google_connect_result::googleConnectErrorMessage(reason, isGerman()),
+                _messages.show(google_connect_result::googleConnectErrorMessage(reason, _german()),
                       SnackTone::Danger);
             }
         } else if (link.host() == QLatin1String("m365")) {
             if (status == QLatin1String("ok")) {
                 co_await loadM365Data();
-                if (!self || self->_isDisposed)
+                if (!self || self->_disposed)
                     co_return;
                 co_await self->syncM365Mail();
-                if (!self || self->_isDisposed)
+                if (!self || self->_disposed)
                     co_return;
-                self->_showInfo(self->tr(QStringLiteral("app_state_connected_microsoft_365")));
+                self->_showInfo(self->_text(QStringLiteral("app_state_connected_microsoft_365")));
             } else if (status == QLatin1String("error")) {
                 QString text;
                 if (reason == QLatin1String("admin_consent_required")) {
-                    text = tr(QStringLiteral("app_state_administrator_needs_consent_app"));
+                    text = _text(QStringLiteral("app_state_administrator_needs_consent_app"));
                 } else if (reason == QLatin1String("invalid_state")) {
-                    text = tr(QStringLiteral("app_state_login_session_expired_try"));
+                    text = _text(QStringLiteral("app_state_login_session_expired_try"));
                 } else {
                     const QString detail =
-                        reason.isEmpty() ? tr(QStringLiteral("app_state_unknown_error")) : reason;
+                        reason.isEmpty() ? _text(QStringLiteral("app_state_unknown_error")) : reason;
                     text = AppTranslations::t(QStringLiteral("app_state_connection_failed"),
-                                              isGerman(), {{QStringLiteral("detail"), detail}});
+                                              _german(), {{QStringLiteral("detail"), detail}});
                 }
-                _show(text, SnackTone::Danger);
+                _messages.show(text, SnackTone::Danger);
             }
         }
     } catch (const std::exception &error) {
