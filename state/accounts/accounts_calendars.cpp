@@ -144,7 +144,8 @@ AccountsStore::_storeCalendarAccount(QJsonObject row, QString context, std::opti
 }
 
 QCoro::Task<> AccountsStore::addCalendarAccount(QString accountType, QString color, QString name,
-                                           QString password, QString serverUrl, QString username)
+                                                QString password, QString serverUrl,
+                                                QString username)
 {
     SupabaseService *service = _seams.service;
     const QString userId = _currentUserIdOrEmpty();
@@ -199,9 +200,9 @@ QCoro::Task<> AccountsStore::addCalendarAccount(QString accountType, QString col
 }
 
 QCoro::Task<> AccountsStore::updateCalendarAccount(QString accountType, QString color, QString id,
-                                              bool isActive, QString name,
-                                              std::optional<QString> password, QString serverUrl,
-                                              QString username)
+                                                   bool isActive, QString name,
+                                                   std::optional<QString> password,
+                                                   QString serverUrl, QString username)
 {
     SupabaseService *service = _seams.service;
     if (!service || _currentUserIdOrEmpty().isEmpty() || _workspaceId().isEmpty())

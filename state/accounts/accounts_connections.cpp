@@ -36,8 +36,8 @@ QJsonValue jsonOf(const FunctionResponse &response)
 
 } // namespace
 
-QCoro::Task<Result<FunctionResponse>> AccountsStore::_invokeFunction(QString name,
-                                                                std::optional<QJsonObject> body)
+QCoro::Task<Result<FunctionResponse>>
+AccountsStore::_invokeFunction(QString name, std::optional<QJsonObject> body)
 {
     SupabaseService *service = _seams.service;
     if (!service)
@@ -146,7 +146,8 @@ QCoro::Task<> AccountsStore::requestM365SyncManual()
         const QString error =
             _m365Connection ? _m365Connection->lastSyncError.value_or(QString()) : QString();
         if (!finished) {
-            _messages.show(_text(QStringLiteral("app_state_m365_sync_pending")), SnackTone::Neutral);
+            _messages.show(_text(QStringLiteral("app_state_m365_sync_pending")),
+                           SnackTone::Neutral);
         } else if (!error.isEmpty()) {
             _lastError(AppTranslations::t(QStringLiteral("app_state_microsoft_365_sync_failed"),
                                           _german(), {{QStringLiteral("sync_error"), error}}));
@@ -159,7 +160,7 @@ QCoro::Task<> AccountsStore::requestM365SyncManual()
 }
 
 QCoro::Task<bool> AccountsStore::_awaitM365SyncResult(std::optional<QDateTime> syncedBefore,
-                                                 QString errorBefore)
+                                                      QString errorBefore)
 {
     QPointer<AccountsStore> self(this);
     for (int pass = 0; pass < kM365Polls; ++pass) {
@@ -195,8 +196,7 @@ QCoro::Task<> AccountsStore::startM365Auth()
         co_return;
     if (!answer) {
         _reportError(QStringLiteral("starting M365 auth"), answer.error().text);
-        _lastError(AppTranslations::t(QStringLiteral("app_state_error_m365_auth_detail"),
-                                      _german(),
+        _lastError(AppTranslations::t(QStringLiteral("app_state_error_m365_auth_detail"), _german(),
                                       {{QStringLiteral("detail"), answer.error().text}}));
         _notify(state_aspects::accounts);
         co_return;

@@ -74,7 +74,7 @@ QCoro::Task<> AccountsStore::_handleIncomingUri(QUrl link)
                 self->_showInfo(self->_text(QStringLiteral("google_connected")));
             } else if (status == QLatin1String("error")) {
                 _messages.show(google_connect_result::googleConnectErrorMessage(reason, _german()),
-                      SnackTone::Danger);
+                               SnackTone::Danger);
             }
         } else if (link.host() == QLatin1String("m365")) {
             if (status == QLatin1String("ok")) {
@@ -92,8 +92,9 @@ QCoro::Task<> AccountsStore::_handleIncomingUri(QUrl link)
                 } else if (reason == QLatin1String("invalid_state")) {
                     text = _text(QStringLiteral("app_state_login_session_expired_try"));
                 } else {
-                    const QString detail =
-                        reason.isEmpty() ? _text(QStringLiteral("app_state_unknown_error")) : reason;
+                    const QString detail = reason.isEmpty()
+                                               ? _text(QStringLiteral("app_state_unknown_error"))
+                                               : reason;
                     text = AppTranslations::t(QStringLiteral("app_state_connection_failed"),
                                               _german(), {{QStringLiteral("detail"), detail}});
                 }

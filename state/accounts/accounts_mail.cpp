@@ -131,8 +131,8 @@ void AccountsStore::toggleEmailStarred(const QString &messageId)
         messageId, [](const EmailMessage &m) { return m.copyWith({.isStarred = !m.isStarred}); });
 }
 
-void AccountsStore::_changeEmailMessage(const QString &messageId,
-                                   const std::function<EmailMessage(const EmailMessage &)> &change)
+void AccountsStore::_changeEmailMessage(
+    const QString &messageId, const std::function<EmailMessage(const EmailMessage &)> &change)
 {
     QList<EmailMessage> messages = _allEmailMessages;
     const auto found = std::find_if(messages.begin(), messages.end(),
@@ -168,9 +168,10 @@ void AccountsStore::_mergeMessages(const QList<EmailMessage> &fetched, const QSt
     _allEmailMessages = merged;
 }
 
-QCoro::Task<> AccountsStore::addEmailAccount(QString accountType, QString color, QString emailAddress,
-                                        QString name, QString password, QString serverHost,
-                                        int serverPort, bool useSsl, QString username)
+QCoro::Task<> AccountsStore::addEmailAccount(QString accountType, QString color,
+                                             QString emailAddress, QString name, QString password,
+                                             QString serverHost, int serverPort, bool useSsl,
+                                             QString username)
 {
     SupabaseService *service = _seams.service;
     const QString userId = _mailUserId();
@@ -250,10 +251,10 @@ QCoro::Task<> AccountsStore::addEmailAccount(QString accountType, QString color,
 }
 
 QCoro::Task<> AccountsStore::updateEmailAccount(QString id, QString accountType, QString color,
-                                           QString emailAddress, QString name,
-                                           std::optional<QString> password, QString serverHost,
-                                           int serverPort, bool useSsl, QString username,
-                                           bool isActive)
+                                                QString emailAddress, QString name,
+                                                std::optional<QString> password, QString serverHost,
+                                                int serverPort, bool useSsl, QString username,
+                                                bool isActive)
 {
     SupabaseService *service = _seams.service;
     const auto found = std::find_if(_allEmailAccounts.cbegin(), _allEmailAccounts.cend(),
@@ -464,8 +465,8 @@ QCoro::Task<Node> AccountsStore::convertEmailToTask(EmailMessage message, int mi
     return _addNodeFromEmail(std::move(message), true, QString(), minutes);
 }
 
-QCoro::Task<Node> AccountsStore::_addNodeFromEmail(EmailMessage message, bool asTask, QString folder,
-                                              int minutes)
+QCoro::Task<Node> AccountsStore::_addNodeFromEmail(EmailMessage message, bool asTask,
+                                                   QString folder, int minutes)
 {
     const QDateTime now = DomainClock::now();
     const bool german = _german();

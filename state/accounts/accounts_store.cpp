@@ -20,8 +20,7 @@ AccountsStore::AccountsStore(AccountsSeams seams, AccountsHost &host, StateMessa
     , _host(host)
     , _messages(messages)
     , _timers(timers)
-{
-}
+{}
 
 AccountsStore::~AccountsStore()
 {

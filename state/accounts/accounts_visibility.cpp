@@ -82,7 +82,7 @@ QCoro::Task<> AccountsStore::_loadAccountLinks()
 }
 
 bool AccountsStore::isAccountShown(const QString &kind, const QString &id, bool calendar,
-                              const std::optional<QString> &workspaceId) const
+                                   const std::optional<QString> &workspaceId) const
 {
     std::optional<QString> where = workspaceId;
     if (!where && !_workspaceId().isEmpty())
@@ -90,20 +90,20 @@ bool AccountsStore::isAccountShown(const QString &kind, const QString &id, bool 
     return _links().isShown(kind, id, calendar, where);
 }
 
-bool AccountsStore::canHideAccountIn(const QString &kind, const QString &id, const QString &workspaceId,
-                                std::optional<bool> calendar) const
+bool AccountsStore::canHideAccountIn(const QString &kind, const QString &id,
+                                     const QString &workspaceId, std::optional<bool> calendar) const
 {
     return _links().canHideIn(kind, id, workspaceId, calendar);
 }
 
 QStringList AccountsStore::workspaceIdsShowingAccount(const QString &kind, const QString &id,
-                                                 std::optional<bool> calendar) const
+                                                      std::optional<bool> calendar) const
 {
     return _links().workspaceIdsShowing(kind, id, calendar);
 }
 
-QCoro::Task<> AccountsStore::setAccountShown(QString kind, QString id, QString workspaceId, bool show,
-                                        std::optional<bool> calendar)
+QCoro::Task<> AccountsStore::setAccountShown(QString kind, QString id, QString workspaceId,
+                                             bool show, std::optional<bool> calendar)
 {
     _links();
     // Held by this save as well: the state may go while it writes.
