@@ -2,6 +2,7 @@
 // board against 200 meetings (fresh after a node change, then from its cache), the throughput
 // of twelve weeks, and the outlook over 181 days.
 
+#include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
 #include "board_data/node_list.h"
 #include "board_fixture.h"
@@ -14,10 +15,10 @@
 namespace {
 
 // 200 meetings over the 40 days around today: five a day, some overlapping, some twice.
-class MeetingState : public AppState
+class MeetingAccounts : public AccountsStore
 {
 public:
-    using AppState::AppState;
+    using AccountsStore::AccountsStore;
 
     QList<Meeting> serverMeetings() const override { return _meetings; }
 
@@ -49,7 +50,7 @@ class BenchCapacity : public QObject
     std::unique_ptr<ScopedClock> _clock;
     QTemporaryDir _dir;
     std::unique_ptr<Preferences> _prefs;
-    std::unique_ptr<MeetingState> _state;
+    std::unique_ptr<AppState> _state;
 
 private slots:
     void initTestCase()
@@ -58,8 +59,9 @@ private slots:
         _prefs = std::make_unique<Preferences>(_dir.filePath(QStringLiteral("prefs.ini")));
         AppStateSeams seams;
         seams.preferences = _prefs.get();
-        _state = std::make_unique<MeetingState>(seams);
-        _state->plan();
+        seams.makeAccounts = AccountsStore::factory<MeetingAccounts>();
+        _state = std::make_unique<AppState>(seams);
+        static_cast<MeetingAccounts &>(_state->accounts()).plan();
         QList<Node> board = makeBoard(1'000);
         // Finished tasks of the last weeks for the throughput.
         for (int i = 0; i < board.size(); i += 9) {

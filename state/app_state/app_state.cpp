@@ -1,5 +1,7 @@
 #include "app_state/app_state.h"
 
+#include "accounts/accounts_store.h"
+
 #include "app_state/backend_facade.h"
 #include "app_translations.h"
 #include "services/supabase_service.h"
@@ -50,12 +52,66 @@ AppState::AppState(AppStateSeams seams, QObject *parent)
             _notify(passed);
     });
     _initNodeWrites();
+    _initAccounts();
     _initOfflineSync();
     _loadCustomFolders();
     _loadProjects();
     _loadGroupTitles();
     _initSupabaseAuth();
-    _initDeepLinks();
+    _accounts->_initDeepLinks();
+}
+
+void AppState::_initAccounts()
+{
+    const AccountsSeams parts{.service = _seams.service,
+                              .backend = _seams.backend,
+                              .urlOpener = _seams.urlOpener,
+                              .deepLinks = _seams.deepLinks};
+    SyncTimers &timers = _seams.timers ? *_seams.timers : *_ownTimers;
+    AccountsHost &host = *this;
+    _accounts = _seams.makeAccounts
+                    ? _seams.makeAccounts(parts, host, *_messages, timers)
+                    : std::make_unique<AccountsStore>(parts, host, *_messages, timers);
+    // Meetings count against the day: the capacity shown here follows them.
+    connect(_accounts.get(), &StateStore::changed, this, [this](StateAspects aspects) {
+        if (aspects & state_aspects::accounts)
+            _notify(StateAspect::Capacity);
+    });
+}
+
+QStringList AppState::userWorkspaceIds() const
+{
+    QStringList ids;
+    for (const Workspace &workspace : _workspaces)
+        ids.append(workspace.id);
+    return ids;
+}
+
+QString AppState::accountsText(const QString &key) const
+{
+    return settings().tr(key);
+}
+
+bool AppState::accountsInGerman() const
+{
+    return settings().isGerman();
+}
+
+bool AppState::mailEnabled() const
+{
+    return settings().enableEmail();
+}
+
+QCoro::Task<bool> AppState::addNodeFromAccount(Node node)
+{
+    QPointer<AppState> self(this);
+    co_await addNode(node, {.selectAfterAdd = false, .spotlight = true});
+    co_return self && self->findNodeById(node.id);
+}
+
+QCoro::Task<Result<void>> AppState::reloadNodesForAccounts()
+{
+    return _reloadNodesFromServer();
 }
 
 AppState::~AppState()
@@ -148,8 +204,7 @@ void AppState::dispose()
     // A load or reload still under way finds itself overtaken and changes nothing.
     ++_loadEpoch;
     QObject::disconnect(_authSubscription);
-    QObject::disconnect(_deepLinkSubscription);
-    QObject::disconnect(_deepLinkErrors);
+    _accounts->dispose();
     if (_seams.syncCoordinator)
         _seams.syncCoordinator->dispose();
     _settingsStore->dispose();

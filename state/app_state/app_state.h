@@ -1,13 +1,11 @@
 #pragma once
 
+#include "accounts/accounts_host.h"
 #include "app_state/app_lifecycle_state.h"
 #include "app_state/app_state_seams.h"
 #include "app_state/export_workspace.h"
 #include "app_state/snack_tone.h"
 #include "board_data/node_list.h"
-#include "calendars/google_calendar_info.h"
-#include "calendars/google_calendars.h"
-#include "client/function_response.h"
 #include "client/result.h"
 #include "files/picked_attachment.h"
 #include "history/undo_history.h"
@@ -16,11 +14,7 @@
 #include "insights/throughput_summary.h"
 #include "messages/state_messages.h"
 #include "node_writes/pending_node_edits.h"
-#include "records/calendar_account.h"
 #include "records/edge.h"
-#include "records/email_account.h"
-#include "records/email_message.h"
-#include "records/m365_connection.h"
 #include "records/meeting.h"
 #include "records/node_comment.h"
 #include "records/project.h"
@@ -52,6 +46,7 @@
 #include <memory>
 #include <optional>
 
+class AccountsStore;
 struct AuthState;
 class SupabaseService;
 class NodeWriteQueue;
@@ -60,7 +55,6 @@ class QTimer;
 class SettingsStore;
 class SyncTimers;
 class VelocityStore;
-class WorkspaceAccountLinks;
 
 struct AddNodeOptions
 {
@@ -70,21 +64,16 @@ struct AddNodeOptions
     bool spotlight = false;
 };
 
-struct EmailAccountOptions
-{
-    bool useSsl = false;
-    bool isActive = false;
-};
-
 // The one object that holds what the screens show and every action they can take. This file is
 // its frame: construction, the coalesced change signal, error and success reports and the keys of
-// local preferences. The settings live in their own store (settings()); each area still held here
-// lives in its own app_state_*.cpp.
+// local preferences. The settings (settings()) and the accounts (accounts(): calendars, mail,
+// connections) are stores of their own; each area still held here lives in its own
+// app_state_*.cpp.
 //
 // Everything runs on the UI thread. Screens subscribe to the aspects they show (StateStore) and
 // rebuild from the state; messages reach the window through messages().snackBar(), which the
 // window's snack-bar host shows.
-class AppState : public StateStore, public AppStateSyncHost
+class AppState : public StateStore, public AppStateSyncHost, private AccountsHost
 {
     Q_OBJECT
 
@@ -99,6 +88,8 @@ public:
 
     // Failures, notices and the snack bars the window shows.
     StateMessages &messages() const { return *_messages; }
+    // Calendar and mail accounts, their messages and meetings, the connections, visibility.
+    AccountsStore &accounts() const { return *_accounts; }
     // The areas still held here report through messages().
     void _reportError(const QString &context, const QString &error,
                       const std::optional<QString> &userKey = std::nullopt);
@@ -178,56 +169,6 @@ public:
     QList<Meeting> availabilityMeetings() const { return _composeMeetings(true); }
     QList<Meeting> _composeMeetings(bool forAvailability) const;
 
-    // --- Calendar accounts, visibility and meetings (app_state_calendars.cpp) ----------------
-    // The CalDAV accounts shown in the active workspace's calendar, in backend order.
-    QList<CalendarAccount> calendarAccounts() const;
-    // CalDAV accounts, plus the Microsoft 365 connection, plus the Google connections.
-    int connectedCalendarCount() const;
-    bool isSyncingCalendars() const { return _isSyncingCalendars; }
-    QCoro::Task<> addCalendarAccount(QString accountType, QString color, QString name,
-                                     QString password, QString serverUrl, QString username);
-    // An empty or absent password keeps the stored secret.
-    QCoro::Task<> updateCalendarAccount(QString accountType, QString color, QString id,
-                                        bool isActive, QString name,
-                                        std::optional<QString> password, QString serverUrl,
-                                        QString username);
-    QCoro::Task<> deleteCalendarAccount(QString id);
-    // Fetches the account's events and replaces its stored meetings; only an active account of
-    // the signed-in user with a stored secret, while a workspace is active.
-    QCoro::Task<> syncCalendarAccount(CalendarAccount account);
-    // A silent run syncs the CalDAV accounts only and leaves the busy flag alone.
-    QCoro::Task<> syncAllCalendars(bool silent = false);
-    // Refreshes serverMeetings (does not notify); a failed read keeps the held meetings.
-    QCoro::Task<> _reloadMeetings();
-    // Restores the account's switch when the backend refuses it.
-    QCoro::Task<> setCalendarAvailability(QString id, bool use);
-    // The stored meeting rows of the active workspace and of the accounts homed elsewhere that
-    // links may show here. Virtual so that measurements and tests can bring their own.
-    virtual QList<Meeting> serverMeetings() const { return _serverMeetings; }
-    // Moves passwords that earlier versions kept in the account rows into the vault.
-    QCoro::Task<> _migrateLegacyAccountSecrets();
-
-    // Visibility of accounts per workspace (app_state_visibility.cpp); kinds "email",
-    // "calendar", "google", "m365". No workspace given means the active one.
-    QCoro::Task<> _loadAccountLinks();
-    virtual bool isAccountShown(const QString &kind, const QString &id, bool calendar = false,
-                                const std::optional<QString> &workspaceId = std::nullopt) const;
-    bool canHideAccountIn(const QString &kind, const QString &id, const QString &workspaceId,
-                          std::optional<bool> calendar) const;
-    QStringList workspaceIdsShowingAccount(const QString &kind, const QString &id,
-                                           std::optional<bool> calendar = std::nullopt) const;
-    // Hiding an account from the last workspace that shows it changes nothing.
-    QCoro::Task<> setAccountShown(QString kind, QString id, QString workspaceId, bool show,
-                                  std::optional<bool> calendar = std::nullopt);
-    QCoro::Task<> _refreshAfterVisibilityChange(QString kind, QString id);
-    // In memory only: what the backend assumes for an account without rows.
-    void _addHomeLink(const QString &kind, const QString &id);
-    WorkspaceAccountLinks &_links() const;
-    std::optional<QString> _homeWorkspaceOf(const QString &kind, const QString &id) const;
-    QString _currentUserIdOrEmpty() const;
-
-    virtual bool _hasM365Connection() const { return _m365Connection.has_value(); }
-
 public:
     // --- Velocity history, throughput and outlook (app_state_velocity.cpp) -------------------
     // Free minutes of past work days of the active workspace as first stored, by day key.
@@ -270,7 +211,6 @@ public:
     QCoro::Task<> _storeActiveWorkspaceId();
     QCoro::Task<> switchWorkspace(QString id);
     void _clearWorkspaceScopedState();
-    QCoro::Task<> _reloadAccountsAndLinks();
     QCoro::Task<std::optional<Workspace>> createWorkspace(QString color, QString name);
     QCoro::Task<> updateWorkspace(Workspace workspace);
     QCoro::Task<> deleteWorkspace(QString id);
@@ -291,9 +231,6 @@ public:
     const QList<Edge> &edges() const { return _edges; }
     const QList<Project> &projects() const { return _projects; }
     const QList<NodeComment> &comments() const { return _comments; }
-    const QList<CalendarAccount> &allCalendarAccounts() const { return _allCalendarAccounts; }
-    const QList<EmailAccount> &allEmailAccounts() const { return _allEmailAccounts; }
-    const QList<EmailMessage> &allEmailMessages() const { return _allEmailMessages; }
 
     // --- Write failures, node reload and resume ----------------------------------------------
     bool isReloadingNodes() const { return _isReloadingNodes; }
@@ -539,117 +476,7 @@ public:
     // the workspace.
     QCoro::Task<Result<QList<ExportWorkspace>>> collectExportWorkspaces(bool allWorkspaces);
 
-    // --- E-mail, Microsoft 365 and Google (app_state_mail.cpp, app_state_connections.cpp) -----
-    // While a sync the user started runs, and while the Microsoft 365 mailbox is read.
-    bool isSyncingEmails() const { return _isSyncingEmails; }
-    bool isSyncingM365Mail() const { return _isSyncingM365Mail; }
-    // Creates the account, hands its password to the vault and syncs it; a password that cannot
-    // be stored takes the new row away again.
-    QCoro::Task<> addEmailAccount(QString accountType, QString color, QString emailAddress,
-                                  QString name, QString password, QString serverHost,
-                                  int serverPort, bool useSsl, QString username);
-    // An absent or empty password keeps the stored secret.
-    QCoro::Task<> updateEmailAccount(QString id, QString accountType, QString color,
-                                     QString emailAddress, QString name,
-                                     std::optional<QString> password, QString serverHost,
-                                     int serverPort, QString username, EmailAccountOptions options);
-    QCoro::Task<> deleteEmailAccount(QString id);
-    QCoro::Task<> syncEmailAccount(EmailAccount account);
-    QCoro::Task<> syncAllEmails(bool silent = false);
-    // The accounts with an id shown in the active workspace's inbox.
-    QList<EmailAccount> emailAccounts() const;
-    // emailAccounts, plus the Microsoft 365 mailbox where it is shown.
-    QList<EmailAccount> mailboxAccounts() const;
-    QList<EmailMessage> emailMessages() const;
-    int unreadEmailsCount() const;
-    // Read and starred marks live on this device only.
-    void toggleEmailRead(const QString &messageId);
-    void toggleEmailStarred(const QString &messageId);
-    bool hasM365Mailbox() const;
-    bool isM365ShownInInbox() const;
-    // The node is added like any other; the message is then marked read and linked to it.
-    QCoro::Task<Node> convertEmailToNote(EmailMessage message, QString folder);
-    QCoro::Task<Node> convertEmailToTask(EmailMessage message, int minutes);
-    // The new task's id, or none (also on failure, which is shown).
-    QCoro::Task<std::optional<QString>> createTaskFromM365Event(QString eventId);
-
-    const std::optional<M365Connection> &m365Connection() const { return _m365Connection; }
-    // One per occurrence, by start.
-    const QList<CalendarEventItem> &m365Events() const { return _m365Events; }
-    bool isSyncingM365() const { return _isSyncingM365; }
-    const GoogleCalendars &googleCalendars() const { return _googleCalendars; }
-    const QList<GoogleConnection> &googleConnections() const
-    {
-        return _googleCalendars.connections;
-    }
-    std::optional<GoogleConnection> googleConnectionById(const QString &id) const
-    {
-        return _googleCalendars.byId(id);
-    }
-    bool isGoogleSyncing(const QString &id) const { return _googleCalendars.isSyncing(id); }
-    bool isAnyGoogleSyncing() const { return _googleCalendars.isAnySyncing(); }
-    QList<CalendarEventItem> googleCalendarEvents() const { return _googleCalendars.allEvents(); }
-    bool isM365ShownInCalendar() const;
-    bool isGoogleShownInCalendar(const QString &connectionId) const;
-    // The loads a returning connection link awaits; virtual so that tests can record them.
-    virtual QCoro::Task<> loadM365Data();
-    virtual QCoro::Task<> syncM365Mail();
-    virtual QCoro::Task<> loadGoogleData();
-    virtual QCoro::Task<> requestGoogleSync(QString connectionId);
-    // Ids of the user's Google connections, in backend order.
-    virtual QStringList googleConnectionIds() const;
-    // Asks the backend for a sync and reports what the connection row says afterwards.
-    virtual QCoro::Task<> requestM365SyncManual();
-    // True once the row shows an outcome: a newer sync time, or an error that was not there
-    // before the request. Polls six times, 1200 ms apart.
-    QCoro::Task<bool> _awaitM365SyncResult(std::optional<QDateTime> syncedBefore,
-                                           QString errorBefore);
-    QCoro::Task<> startM365Auth();
-    QCoro::Task<> disconnectM365();
-    QCoro::Task<> startGoogleAuth();
-    QCoro::Task<> disconnectGoogle(QString connectionId);
-    // None when the list cannot be read.
-    QCoro::Task<std::optional<QList<GoogleCalendarInfo>>> listGoogleCalendars(QString connectionId);
-    QCoro::Task<> setGoogleCalendars(QString connectionId, QStringList calendarIds);
-    // The switch moves at once and returns when the backend refuses it.
-    QCoro::Task<> setGoogleAvailability(QString connectionId, bool use);
-    QCoro::Task<> setM365Availability(bool use);
-
-protected:
-    // Every server function of this area goes through here; tests script answers.
-    virtual QCoro::Task<Result<FunctionResponse>> _invokeFunction(QString name,
-                                                                  std::optional<QJsonObject> body);
-
-private:
-    // The fetched messages replace the mailbox's held ones, keep the held links to nodes, and
-    // the list is sorted newest first.
-    void _mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId);
-    void _changeEmailMessage(const QString &messageId,
-                             const std::function<EmailMessage(const EmailMessage &)> &change);
-    void _replaceEmailAccount(const EmailAccount &account);
-    // The signed-in user of the backend client, empty without one.
-    QString _mailUserId() const;
-    QCoro::Task<Node> _addNodeFromEmail(EmailMessage message, bool asTask, QString folder,
-                                        int minutes);
-    // Authorisation pages only over https (plain http to this machine only).
-    bool _openAuthorisationPage(const QString &address);
-    void _clearConnections();
-    SyncTimers &_pollTimers();
-    // Drops the account's links held in memory; the backend removes its rows with the account.
-    void _removeAccountLinksInMemory(const QString &kind, const QString &id);
-
-    bool _isSyncingEmails = false;
-    bool _isSyncingM365Mail = false;
-    std::optional<M365Connection> _m365Connection;
-    QList<CalendarEventItem> _m365Events;
-    bool _isSyncingM365 = false;
-    GoogleCalendars _googleCalendars;
-
 public:
-    // Connection return links ("wexo://google?..." and "wexo://m365?...").
-    QCoro::Task<> _readInitialDeepLink();
-    QCoro::Task<> _handleIncomingUri(QUrl link);
-
     // Ends the state's work: no notification, link or timer reaches it afterwards.
     void dispose();
 
@@ -671,28 +498,25 @@ protected:
     void _clearCapacityAndMeetings();
     // Project filter and search query; at sign-out also the facet filter.
     void _clearFilters(bool alsoFacetFilter);
-    // Sign-out only: connections, the cached velocity switch, outline and sync busy flags.
+    // Sign-out only: the cached velocity switch and the outline.
     void _clearSignedOutExtras();
 
-    // Meeting sources of the connection area: the Microsoft 365 and Google meetings of the
+    // Meeting sources of the connections: the Microsoft 365 and Google meetings of the
     // connections shown in the active workspace (for availability, of those whose switch lets
     // them count), converted to local meetings. Virtual so that measurements and tests can bring
     // their own.
     virtual QList<Meeting> _m365Meetings(bool forAvailability) const;
     virtual QList<Meeting> _googleMeetings(bool forAvailability) const;
-    // How many Microsoft 365 and Google events are held (the throughput's key counts them).
-    qsizetype _m365EventCount() const { return _m365Events.size(); }
-    qsizetype _googleEventCount() const { return _googleCalendars.allEvents().size(); }
 
 private:
     // Start-up steps of the areas, in the order the constructor runs them.
     void _initNodeWrites();
+    void _initAccounts();
     void _initOfflineSync();
     void _loadCustomFolders();
     void _loadProjects();
     void _loadGroupTitles();
     void _initSupabaseAuth();
-    void _initDeepLinks();
 
     void _onAuthState(const AuthState &state);
     // A load that began at `epoch` for `workspaceId` has been overtaken (sign-out, switch, or
@@ -722,6 +546,20 @@ private:
     void _show(const QString &text, SnackTone tone);
     // What the settings row carries of the areas held here: note folders and group titles.
     QJsonObject _settingsRowColumns() const;
+
+    // What the accounts store reads of the areas held here (AccountsHost).
+    QString activeWorkspaceId() const override { return _workspaceId; }
+    QStringList userWorkspaceIds() const override;
+    int accountsEpoch() const override { return _loadEpoch; }
+    bool accountsWorkOvertaken(int epoch, const QString &workspaceId) const override
+    {
+        return _loadIsStale(epoch, workspaceId);
+    }
+    QString accountsText(const QString &key) const override;
+    bool accountsInGerman() const override;
+    bool mailEnabled() const override;
+    QCoro::Task<bool> addNodeFromAccount(Node node) override;
+    QCoro::Task<Result<void>> reloadNodesForAccounts() override;
 
     AppStateSeams _seams;
     StateMessages *_messages;
@@ -759,27 +597,9 @@ private:
     // be uploaded into, or mirrored for, that workspace.
     QString _projectsWorkspaceId;
     QList<NodeComment> _comments;
-    QList<CalendarAccount> _allCalendarAccounts;
-    QList<EmailAccount> _allEmailAccounts;
-    QList<EmailMessage> _allEmailMessages;
-
-    // Calendar accounts, visibility and meetings.
-    QList<Meeting> _serverMeetings;
-    bool _isSyncingCalendars = false;
-    // Shared with the saves in flight, which may outlive the state.
-    mutable std::shared_ptr<WorkspaceAccountLinks> _linkRules;
-    // Accounts ("kind/id") whose only link is the home link added in memory, never saved.
-    QSet<QString> _unsavedHomeLinks;
-    // Replaces the first account with that id; false when there is none.
-    bool _replaceCalendarAccount(const CalendarAccount &account);
-    // Upserts the row and reads the stored one; a failure is reported with context and key.
-    QCoro::Task<std::optional<CalendarAccount>>
-    _storeCalendarAccount(QJsonObject row, QString context, std::optional<QString> key);
 
     bool _isReloadingNodes = false;
     std::optional<QDateTime> _lastResumeReloadAt;
-    QMetaObject::Connection _deepLinkSubscription;
-    QMetaObject::Connection _deepLinkErrors;
     QMetaObject::Connection _authSubscription;
     QMetaObject::Connection _signingOutSubscription;
 
@@ -820,6 +640,8 @@ private:
     QTimer *_spotlightTimer = nullptr;
     NodeWriteQueue *_nodeWrites = nullptr;
     std::unique_ptr<SyncTimers> _ownTimers;
+    // After the timers: its polls sleep on them.
+    std::unique_ptr<AccountsStore> _accounts;
     std::unique_ptr<PendingNodeEdits<NodePtr>> _nodeUpsertTimers;
 
     struct BoardSnapshot

@@ -3,6 +3,8 @@
 // stored files go only once the deletion can no longer be undone.
 #include "app_state/app_state.h"
 
+#include "accounts/accounts_store.h"
+
 #include "board_data/node_removal.h"
 #include "files/node_file_service.h"
 #include "node_writes/pending_node_edits.h"
@@ -62,11 +64,7 @@ void AppState::_forgetRemovedNodes(const QSet<QString> &removed)
         if (!removed.contains(comment.nodeId))
             comments.append(comment);
     _comments = comments;
-    QList<EmailMessage> messages = _allEmailMessages;
-    for (EmailMessage &message : messages)
-        if (message.relatedNodeId && removed.contains(*message.relatedNodeId))
-            message = message.copyWith({.unsetRelatedNodeId = true});
-    _allEmailMessages = messages;
+    _accounts->_forgetNodeLinks(removed);
     QList<Edge> edges;
     for (const Edge &edge : std::as_const(_edges))
         if (!removed.contains(edge.fromNode) && !removed.contains(edge.toNode))

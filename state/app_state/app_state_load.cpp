@@ -1,6 +1,7 @@
 // The staged load of the signed-in user's data and the preferences row it applies.
 #include "app_state/app_state.h"
 
+#include "accounts/accounts_store.h"
 #include "services/supabase_service.h"
 #include "settings/preferences.h"
 #include "settings/settings_store.h"
@@ -138,7 +139,8 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
         service->loadOwnCalendarAccounts(userId);
     QCoro::Task<Result<QList<EmailAccount>>> mailAccountsRead =
         service->loadOwnEmailAccounts(userId);
-    QCoro::Task<> linksRead = _loadAccountLinks();
+    AccountsStore &held = accounts();
+    QCoro::Task<> linksRead = held._loadAccountLinks();
 
     emit loadStage(QStringLiteral("projects"));
     const Result<QList<Project>> projects = co_await std::move(projectsRead);
@@ -198,41 +200,44 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
     const Result<QList<CalendarAccount>> calendars = co_await std::move(calendarsRead);
     if (!self || self->_loadIsStale(epoch, chosen))
         co_return;
+    std::optional<QList<CalendarAccount>> loadedCalendars;
     if (calendars)
-        _allCalendarAccounts = calendars.value();
+        loadedCalendars = calendars.value();
     const Result<QList<EmailAccount>> mailAccounts = co_await std::move(mailAccountsRead);
     if (!self || self->_loadIsStale(epoch, chosen))
         co_return;
+    std::optional<QList<EmailAccount>> loadedMailAccounts;
     if (mailAccounts)
-        _allEmailAccounts = mailAccounts.value();
+        loadedMailAccounts = mailAccounts.value();
+    held._setLoadedAccounts(loadedCalendars, loadedMailAccounts);
     co_await std::move(linksRead);
     if (!self || self->_loadIsStale(epoch, chosen))
         co_return;
-    co_await _migrateLegacyAccountSecrets();
+    co_await held._migrateLegacyAccountSecrets();
     if (!self || self->_loadIsStale(epoch, chosen))
         co_return;
 
     QStringList mailAccountIds;
-    for (const EmailAccount &account : emailAccounts()) {
+    for (const EmailAccount &account : held.emailAccounts()) {
         if (account.id)
             mailAccountIds.append(*account.id);
     }
     QCoro::Task<Result<QList<EmailMessage>>> messagesRead =
         service->loadEmailMessagesForAccounts(mailAccountIds);
-    QCoro::Task<> meetingsRead = _reloadMeetings();
-    QCoro::Task<> m365Read = loadM365Data();
-    QCoro::Task<> googleRead = loadGoogleData();
+    QCoro::Task<> meetingsRead = held._reloadMeetings();
+    QCoro::Task<> m365Read = held.loadM365Data();
+    QCoro::Task<> googleRead = held.loadGoogleData();
     emit loadStage(QStringLiteral("messages"));
     const Result<QList<EmailMessage>> messages = co_await std::move(messagesRead);
     if (!self || self->_loadIsStale(epoch, chosen))
         co_return;
     if (messages)
-        _allEmailMessages = messages.value();
+        held._setLoadedMessages(messages.value());
     co_await std::move(meetingsRead);
     if (!self || self->_loadIsStale(epoch, chosen))
         co_return;
-    if (!_allCalendarAccounts.isEmpty())
-        syncAllCalendars(true);
+    if (!held.allCalendarAccounts().isEmpty())
+        held.syncAllCalendars(true);
     co_await std::move(m365Read);
     if (!self || self->_loadIsStale(epoch, chosen))
         co_return;
@@ -241,8 +246,8 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
         co_return;
 
     _loadVelocityHistory(epoch);
-    if (!emailAccounts().isEmpty() || hasM365Mailbox())
-        syncAllEmails(true);
+    if (!held.emailAccounts().isEmpty() || held.hasM365Mailbox())
+        held.syncAllEmails(true);
 }
 
 QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJsonObject metadata,

@@ -1,27 +1,71 @@
 // The day's meetings from the stored CalDAV rows and the Microsoft 365 and Google events, once
 // for the time rail and once as the busy time of the capacity.
 #include "app_state/app_state.h"
+#include "settings/settings_store.h"
 
+#include "accounts/accounts_store.h"
 #include "calendars/meeting_composer.h"
+#include "time/instants.h"
 
 #include <QHash>
 
+namespace {
+
+const QString kM365Color = QStringLiteral("#00A4EF");
+
+} // namespace
+
 QList<Meeting> AppState::_composeMeetings(bool forAvailability) const
 {
-    QHash<QString, const CalendarAccount *> accounts;
-    for (const CalendarAccount &account : _allCalendarAccounts) {
+    const AccountsStore &held = accounts();
+    QHash<QString, const CalendarAccount *> calendars;
+    for (const CalendarAccount &account : held.allCalendarAccounts()) {
         if (account.id)
-            accounts.insert(*account.id, &account);
+            calendars.insert(*account.id, &account);
     }
     const auto keep = [&](const Meeting &meeting) {
         const CalendarAccount *account =
-            meeting.calendarAccountId ? accounts.value(*meeting.calendarAccountId) : nullptr;
+            meeting.calendarAccountId ? calendars.value(*meeting.calendarAccountId) : nullptr;
         // A row whose account is gone (or never was) belongs to its workspace, or to all.
         if (!account)
             return !meeting.workspaceId || *meeting.workspaceId == _workspaceId;
-        return isAccountShown(QStringLiteral("calendar"), *account->id, true) &&
+        return held.isAccountShown(QStringLiteral("calendar"), *account->id, true) &&
                (!forAvailability || account->useForAvailability);
     };
-    return MeetingComposer::compose(serverMeetings(), keep, _m365Meetings(forAvailability),
+    return MeetingComposer::compose(held.serverMeetings(), keep, _m365Meetings(forAvailability),
                                     _googleMeetings(forAvailability));
+}
+
+QList<Meeting> AppState::_m365Meetings(bool forAvailability) const
+{
+    QList<Meeting> result;
+    const AccountsStore &held = accounts();
+    const std::optional<M365Connection> &connection = held.m365Connection();
+    if (!held.isM365ShownInCalendar() || (forAvailability && !connection->useForAvailability))
+        return result;
+    const QString fallback = settings().tr(QStringLiteral("app_state_m365_event"));
+    for (const CalendarEventItem &event : held.m365Events()) {
+        Meeting meeting;
+        meeting.id = event.id;
+        // Only a missing subject takes the fallback; an empty one stays empty.
+        meeting.title = event.subject ? *event.subject : fallback;
+        meeting.startTime = instants::toLocal(event.startsAt);
+        meeting.endTime = instants::toLocal(event.endsAt);
+        meeting.description = event.location;
+        meeting.location = event.location;
+        meeting.isAllDay = event.isAllDay;
+        meeting.isTentative = event.isTentative;
+        meeting.uid = event.sourceUid;
+        meeting.color = kM365Color;
+        result.append(meeting);
+    }
+    return result;
+}
+
+QList<Meeting> AppState::_googleMeetings(bool forAvailability) const
+{
+    const AccountsStore &held = accounts();
+    return held.googleCalendars().meetings(
+        settings().tr(QStringLiteral("app_state_google_event")), forAvailability,
+        [&held](const QString &id) { return held.isGoogleShownInCalendar(id); });
 }

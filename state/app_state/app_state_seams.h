@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accounts/accounts_seams.h"
+
 class BackendFacade;
 class DeepLinkSource;
 class FileDialogs;
@@ -29,4 +31,6 @@ struct AppStateSeams
     VelocityStore *velocityStore = nullptr;
     // Stored files; the registered backend's when none is given.
     NodeFileService *files = nullptr;
+    // Makes the accounts store; the plain one when none.
+    AccountsStoreFactory makeAccounts = {};
 };

@@ -2,6 +2,8 @@
 #include "app_state/app_state.h"
 #include "settings/settings_store.h"
 
+#include "accounts/accounts_store.h"
+
 #include "client/backend_client.h"
 #include "services/supabase_service.h"
 #include "session/auth_state.h"
@@ -62,13 +64,10 @@ void AppState::_clearLocalData()
     _clearCapacityAndMeetings();
     _edges.clear();
     _comments.clear();
-    _allCalendarAccounts.clear();
-    _allEmailAccounts.clear();
-    _allEmailMessages.clear();
     _projects.clear();
     _projectsWorkspaceId.clear();
     _clearSignedOutExtras();
-    _clearConnections();
+    _accounts->_clearSignedOut();
     _clearUndoHistory();
 
     _customFolders = QStringList{QStringLiteral("General Notes")};

@@ -4,6 +4,8 @@
 #include "app_state/app_state.h"
 #include "settings/settings_store.h"
 
+#include "accounts/accounts_store.h"
+
 #include "app_state/velocity_store.h"
 #include "insights/completion_history.h"
 #include "insights/insights.h"
@@ -157,9 +159,10 @@ QString AppState::_throughputKeyNow() const
         QString::number(workStartHour()), QString::number(workEndHour()),
         settings().values().countTentativeMeetings ? QStringLiteral("true")
                                                    : QStringLiteral("false"),
-        QString::number(serverMeetings().size()), QString::number(_m365EventCount()),
+        QString::number(accounts().serverMeetings().size()),
+        QString::number(accounts().m365Events().size()),
         // Unlike the bare key, a Google sync also renews the capacity.
-        QString::number(_googleEventCount()), workDayDigits,
+        QString::number(accounts().googleCalendarEvents().size()), workDayDigits,
         _workspaceId.isEmpty() ? QStringLiteral("null") : _workspaceId,
         // Node-list changes drop the summary.
         QString::number(_nodeGeneration)};
@@ -261,7 +264,6 @@ Outlook AppState::outlook() const
 void AppState::_clearCapacityAndMeetings()
 {
     _workdayCapacity.clear();
-    _serverMeetings.clear();
     _throughputCache.reset();
     _throughputKey.reset();
     _invalidateFitting();
@@ -271,5 +273,4 @@ void AppState::_clearSignedOutExtras()
 {
     _throughputEnabled.reset();
     _capacityOutlineShown = false;
-    _isSyncingCalendars = false;
 }

@@ -3,6 +3,8 @@
 #include "app_state/app_state.h"
 #include "settings/settings_store.h"
 
+#include "accounts/accounts_store.h"
+
 #include "services/supabase_service.h"
 #include "settings/preferences.h"
 #include "theme/color_utils.h"
@@ -165,35 +167,12 @@ void AppState::_clearWorkspaceScopedState()
     _projects.clear();
     _projectsWorkspaceId.clear();
     _comments.clear();
-    _allCalendarAccounts.clear();
-    _allEmailAccounts.clear();
-    _allEmailMessages.clear();
+    _accounts->_clearWorkspaceData();
     _customFolders = QStringList{kGeneralNotes};
     _selectedNode.reset();
     _zoomedNode.reset();
     _clearFilters(false);
     _clearUndoHistory();
-}
-
-QCoro::Task<> AppState::_reloadAccountsAndLinks()
-{
-    SupabaseService *service = _service();
-    const QString userId = _sessionUserId;
-    if (!service || userId.isEmpty())
-        co_return;
-    QPointer<AppState> self(this);
-    const int epoch = _loadEpoch;
-    const auto calendars = co_await service->loadOwnCalendarAccounts(userId);
-    const auto mails = co_await service->loadOwnEmailAccounts(userId);
-    if (!self || self->_loadEpoch != epoch)
-        co_return;
-    if (calendars)
-        self->_allCalendarAccounts = calendars.value();
-    if (mails)
-        self->_allEmailAccounts = mails.value();
-    co_await self->_loadAccountLinks();
-    if (self)
-        co_await self->_reloadMeetings();
 }
 
 QCoro::Task<std::optional<Workspace>> AppState::createWorkspace(QString color, QString name)
@@ -277,7 +256,7 @@ QCoro::Task<> AppState::deleteWorkspace(QString id)
     self->_workspaces = remaining;
     self->_personalWorkspaceId = remaining.first().id;
     if (!wasActive) {
-        co_await self->_reloadAccountsAndLinks();
+        co_await self->accounts()._reloadAccountsAndLinks(self->_sessionUserId);
         if (self)
             self->_notify(state_aspects::all);
         co_return;

@@ -247,6 +247,7 @@ public:
         seams.backend = session;
         seams.files = &backend->files();
         seams.urlOpener = urlOpener;
+        seams.makeAccounts = makeAccounts;
         auto made = std::make_unique<State>(seams);
         State &madeRef = *made;
         state = std::move(made);
@@ -287,6 +288,8 @@ public:
     BackendFacade *session = nullptr;
     // Where the state opens outside addresses, when set.
     UrlOpener *urlOpener = nullptr;
+    // Makes the state's accounts store when set (a test's scripted one).
+    AccountsStoreFactory makeAccounts;
     std::unique_ptr<AppState> state;
 
 private:

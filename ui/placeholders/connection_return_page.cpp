@@ -1,5 +1,6 @@
 #include "placeholders/connection_return_page.h"
 
+#include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
 #include "router/app_router.h"
 #include "settings/settings_store.h"
@@ -30,7 +31,7 @@ QUrl ConnectionReturnPage::linkFor(const QUrl &location)
 QCoro::Task<> ConnectionReturnPage::finish()
 {
     AppRouter *router = &_router;
-    co_await _state._handleIncomingUri(linkFor(_router.location()));
+    co_await _state.accounts()._handleIncomingUri(linkFor(_router.location()));
     router->go(QStringLiteral("/home-page"));
 }
 

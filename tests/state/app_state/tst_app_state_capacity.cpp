@@ -1,6 +1,7 @@
 // The minutes left of the selected day, the ranked tasks that fit into them, the outline that
 // shows them, and the outlook of the coming days; on the device alone (no workspace: 8–18,
 // every day a work day).
+#include "accounts/accounts_store.h"
 #include "device_state.h"
 #include "settings/preferences.h"
 #include "settings/settings_store.h"
@@ -70,16 +71,24 @@ Meeting meeting(const QString &id, int startHour, int endHour)
     return m;
 }
 
-// The calendar area's sources, given by the test.
+// The meeting sources, given by the test: the stored rows and the Microsoft 365 meetings.
+class MeetingAccounts : public AccountsStore
+{
+public:
+    using AccountsStore::AccountsStore;
+
+    QList<Meeting> server;
+
+    QList<Meeting> serverMeetings() const override { return server; }
+};
+
 class MeetingState : public AppState
 {
 public:
     using AppState::AppState;
 
-    QList<Meeting> server;
     QList<Meeting> m365;
 
-    QList<Meeting> serverMeetings() const override { return server; }
     QList<Meeting> _m365Meetings(bool) const override { return m365; }
 };
 
@@ -249,6 +258,7 @@ private slots:
         Preferences prefs(dir.filePath("prefs.ini"));
         AppStateSeams seams;
         seams.preferences = &prefs;
+        seams.makeAccounts = AccountsStore::factory<MeetingAccounts>();
         MeetingState state(seams);
         Meeting elsewhere = meeting("elsewhere", 14, 15);
         elsewhere.workspaceId = "ws-other";
@@ -256,7 +266,8 @@ private slots:
         deletedAccount.calendarAccountId = "cal-gone";
         Meeting tentative = meeting("tentative", 16, 17);
         tentative.isTentative = true;
-        state.server = {meeting("standup", 10, 11), elsewhere, deletedAccount, tentative};
+        static_cast<MeetingAccounts &>(state.accounts()).server = {
+            meeting("standup", 10, 11), elsewhere, deletedAccount, tentative};
         // The same occurrence synced from Microsoft 365, and one of its own.
         state.m365 = {meeting("standup", 10, 11), meeting("review", 10, 12)};
 

@@ -1,5 +1,6 @@
 // Workspaces: the active id, its repair, switching (also in the middle of a load), creating,
 // updating and deleting, against the backend.
+#include "accounts/accounts_store.h"
 #include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
@@ -134,8 +135,11 @@ private slots:
         QCOMPARE(state.getWorkspaceById(ws.b)->workDays, QList<int>({1, 3}));
         QCOMPARE(state.getWorkspaceById(ws.b)->workEndHour, 18);
 
-        // To the active one: nothing happens.
+        // To the active one: nothing happens. The load's last changes go out first (the
+        // capacity follows the accounts store's one turn later).
         QCoreApplication::processEvents();
+        state.accounts().flushChanges();
+        state.flushChanges();
         QSignalSpy changed(&state, &AppState::changed);
         QSignalSpy stages(&state, &AppState::loadStage);
         awaitTask(state.switchWorkspace(ws.a));

@@ -1,3 +1,4 @@
+#include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "calendars/google_connect_result.h"
@@ -11,10 +12,10 @@
 namespace {
 
 // The state with the connection loads recorded instead of sent.
-class RecordingState : public AppState
+class RecordingAccounts : public AccountsStore
 {
 public:
-    using AppState::AppState;
+    using AccountsStore::AccountsStore;
 
     QStringList calls;
     QStringList connections;
@@ -43,6 +44,11 @@ protected:
     QStringList googleConnectionIds() const override { return connections; }
 };
 
+RecordingAccounts &recorded(AppState &state)
+{
+    return static_cast<RecordingAccounts &>(state.accounts());
+}
+
 QString en(const char *key, const AppTranslations::Args &args = {})
 {
     return AppTranslations::t(QString::fromLatin1(key), false, args);
@@ -50,7 +56,7 @@ QString en(const char *key, const AppTranslations::Args &args = {})
 
 } // namespace
 
-class TestAppStateLinks : public QObject
+class TestAccountsLinks : public QObject
 {
     Q_OBJECT
 
@@ -110,12 +116,15 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, danger);
         FakeLinkSource source;
-        RecordingState state({.deepLinks = &source});
+        AppStateSeams seams;
+        seams.deepLinks = &source;
+        seams.makeAccounts = AccountsStore::factory<RecordingAccounts>();
+        AppState state(seams);
         state.settings().setLanguage(QStringLiteral("en"));
-        state.connections = connections;
+        recorded(state).connections = connections;
         QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
         source.send(link);
-        QCOMPARE(state.calls, calls);
+        QCOMPARE(recorded(state).calls, calls);
         if (message.isEmpty()) {
             QCOMPARE(snacks.count(), 0);
             return;
@@ -130,10 +139,13 @@ private slots:
     {
         FakeLinkSource source;
         source.launchLink = QUrl(QStringLiteral("wexo://m365?status=ok"));
-        RecordingState state({.deepLinks = &source});
+        AppStateSeams seams;
+        seams.deepLinks = &source;
+        seams.makeAccounts = AccountsStore::factory<RecordingAccounts>();
+        AppState state(seams);
         QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
         QVERIFY(snacks.wait(1000));
-        QCOMPARE(state.calls, (QStringList{"loadM365Data", "syncM365Mail"}));
+        QCOMPARE(recorded(state).calls, (QStringList{"loadM365Data", "syncM365Mail"}));
         QCOMPARE(snacks.first().at(0).toString(),
                  AppTranslations::t("app_state_connected_microsoft_365", true));
     }
@@ -142,7 +154,10 @@ private slots:
     {
         FakeLinkSource source;
         source.failLaunch = true;
-        RecordingState state({.deepLinks = &source});
+        AppStateSeams seams;
+        seams.deepLinks = &source;
+        seams.makeAccounts = AccountsStore::factory<RecordingAccounts>();
+        AppState state(seams);
         QTRY_COMPARE(state.messages().errorLog().size(), 1);
         QVERIFY(state.messages().errorLog().first().contains(
             " reading the initial deep link: no channel"));
@@ -152,12 +167,15 @@ private slots:
     {
         FakeLinkSource source;
         source.launchLink = QUrl(QStringLiteral("wexo://google?status=ok"));
-        RecordingState state({.deepLinks = &source});
+        AppStateSeams seams;
+        seams.deepLinks = &source;
+        seams.makeAccounts = AccountsStore::factory<RecordingAccounts>();
+        AppState state(seams);
         state.dispose();
         source.send(QStringLiteral("wexo://google?status=ok"));
         QCoreApplication::processEvents(); // the launch link's turn
         QCoreApplication::processEvents();
-        QVERIFY(state.calls.isEmpty());
+        QVERIFY(recorded(state).calls.isEmpty());
     }
 
     void googleMessagesFollowTheLanguage()
@@ -171,5 +189,5 @@ private slots:
     }
 };
 
-WEXO_TEST_GUILESS_MAIN(TestAppStateLinks)
-#include "tst_app_state_links.moc"
+WEXO_TEST_GUILESS_MAIN(TestAccountsLinks)
+#include "tst_accounts_links.moc"

@@ -1,10 +1,11 @@
 // E-mail accounts and the inbox: the accounts' passwords go to the server's vault, their
 // mailboxes are read through the server, and mails become notes and tasks on the board.
-#include "app_state/app_state.h"
-#include "settings/settings_store.h"
+#include "accounts/accounts_store.h"
 
+#include "accounts/accounts_host.h"
 #include "app_translations.h"
 #include "calendar_mail/email_service.h"
+#include "messages/state_messages.h"
 #include "records/client_id.h"
 #include "services/supabase_service.h"
 #include "sync/write_tracking_node_store.h"
@@ -32,14 +33,14 @@ QString receivedText(const QDateTime &received)
 
 } // namespace
 
-QString AppState::_mailUserId() const
+QString AccountsStore::_mailUserId() const
 {
-    const SupabaseService *service = _service();
+    const SupabaseService *service = _seams.service;
     const std::optional<AuthUser> user = service ? service->currentUser() : std::nullopt;
     return user ? user->id : QString();
 }
 
-void AppState::_replaceEmailAccount(const EmailAccount &account)
+void AccountsStore::_replaceEmailAccount(const EmailAccount &account)
 {
     QList<EmailAccount> accounts = _allEmailAccounts;
     const auto found =
@@ -51,7 +52,7 @@ void AppState::_replaceEmailAccount(const EmailAccount &account)
     _allEmailAccounts = accounts;
 }
 
-QList<EmailAccount> AppState::emailAccounts() const
+QList<EmailAccount> AccountsStore::emailAccounts() const
 {
     QList<EmailAccount> shown;
     for (const EmailAccount &account : _allEmailAccounts) {
@@ -61,17 +62,17 @@ QList<EmailAccount> AppState::emailAccounts() const
     return shown;
 }
 
-bool AppState::hasM365Mailbox() const
+bool AccountsStore::hasM365Mailbox() const
 {
     return _m365Connection && _m365Connection->hasMailScope();
 }
 
-bool AppState::isM365ShownInInbox() const
+bool AccountsStore::isM365ShownInInbox() const
 {
     return _m365Connection && isAccountShown(QStringLiteral("m365"), _m365Connection->id, false);
 }
 
-QList<EmailAccount> AppState::mailboxAccounts() const
+QList<EmailAccount> AccountsStore::mailboxAccounts() const
 {
     QList<EmailAccount> accounts = emailAccounts();
     if (!hasM365Mailbox() || !isM365ShownInInbox())
@@ -81,7 +82,7 @@ QList<EmailAccount> AppState::mailboxAccounts() const
     EmailAccount mailbox;
     mailbox.id = kM365Mailbox;
     mailbox.userId = connection.userId;
-    mailbox.workspaceId = _workspaceId;
+    mailbox.workspaceId = _workspaceId();
     mailbox.name = address.isEmpty() ? QStringLiteral("Microsoft 365") : address;
     mailbox.emailAddress = address;
     mailbox.username = address;
@@ -98,7 +99,7 @@ QList<EmailAccount> AppState::mailboxAccounts() const
     return accounts;
 }
 
-QList<EmailMessage> AppState::emailMessages() const
+QList<EmailMessage> AccountsStore::emailMessages() const
 {
     QSet<QString> mailboxes;
     for (const EmailAccount &account : mailboxAccounts())
@@ -111,27 +112,27 @@ QList<EmailMessage> AppState::emailMessages() const
     return shown;
 }
 
-int AppState::unreadEmailsCount() const
+int AccountsStore::unreadEmailsCount() const
 {
     const QList<EmailMessage> shown = emailMessages();
     return int(std::count_if(shown.begin(), shown.end(),
                              [](const EmailMessage &message) { return !message.isRead; }));
 }
 
-void AppState::toggleEmailRead(const QString &messageId)
+void AccountsStore::toggleEmailRead(const QString &messageId)
 {
     _changeEmailMessage(messageId,
                         [](const EmailMessage &m) { return m.copyWith({.isRead = !m.isRead}); });
 }
 
-void AppState::toggleEmailStarred(const QString &messageId)
+void AccountsStore::toggleEmailStarred(const QString &messageId)
 {
     _changeEmailMessage(
         messageId, [](const EmailMessage &m) { return m.copyWith({.isStarred = !m.isStarred}); });
 }
 
-void AppState::_changeEmailMessage(const QString &messageId,
-                                   const std::function<EmailMessage(const EmailMessage &)> &change)
+void AccountsStore::_changeEmailMessage(
+    const QString &messageId, const std::function<EmailMessage(const EmailMessage &)> &change)
 {
     QList<EmailMessage> messages = _allEmailMessages;
     const auto found = std::find_if(messages.begin(), messages.end(),
@@ -143,7 +144,7 @@ void AppState::_changeEmailMessage(const QString &messageId,
     _notify(StateAspect::Mail);
 }
 
-void AppState::_mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId)
+void AccountsStore::_mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId)
 {
     QHash<QString, QString> links;
     for (const EmailMessage &held : std::as_const(_allEmailMessages)) {
@@ -167,21 +168,22 @@ void AppState::_mergeMessages(const QList<EmailMessage> &fetched, const QString 
     _allEmailMessages = merged;
 }
 
-QCoro::Task<> AppState::addEmailAccount(QString accountType, QString color, QString emailAddress,
-                                        QString name, QString password, QString serverHost,
-                                        int serverPort, bool useSsl, QString username)
+QCoro::Task<> AccountsStore::addEmailAccount(QString accountType, QString color,
+                                             QString emailAddress, QString name, QString password,
+                                             QString serverHost, int serverPort, bool useSsl,
+                                             QString username)
 {
-    SupabaseService *service = _service();
+    SupabaseService *service = _seams.service;
     const QString userId = _mailUserId();
-    if (!service || userId.isEmpty() || _workspaceId.isEmpty())
+    if (!service || userId.isEmpty() || _workspaceId().isEmpty())
         co_return;
-    QPointer<AppState> self(this);
-    const int epoch = _loadEpoch;
-    const QString workspaceId = _workspaceId;
+    QPointer<AccountsStore> self(this);
+    const int epoch = _epoch();
+    const QString workspaceId = _workspaceId();
     const QDateTime now = DomainClock::now();
     EmailAccount draft;
     draft.userId = userId;
-    draft.workspaceId = _workspaceId;
+    draft.workspaceId = _workspaceId();
     draft.name = name;
     draft.emailAddress = emailAddress;
     draft.accountType = accountType;
@@ -236,7 +238,7 @@ QCoro::Task<> AppState::addEmailAccount(QString accountType, QString color, QStr
     }
     // After a switch the account belongs to the workspace it was made in; the next load
     // shows it there.
-    if (_loadIsStale(epoch, workspaceId))
+    if (_overtaken(epoch, workspaceId))
         co_return;
     account = account.copyWith({.passwordSecretId = secret.value()});
     QList<EmailAccount> accounts = _allEmailAccounts;
@@ -244,23 +246,23 @@ QCoro::Task<> AppState::addEmailAccount(QString accountType, QString color, QStr
     _allEmailAccounts = accounts;
     _addHomeLink(QStringLiteral("email"), id);
     _notify(StateAspect::Accounts | StateAspect::Mail);
-    _showInfo(settings().tr(QStringLiteral("app_state_email_account_added")));
+    _showInfo(_text(QStringLiteral("app_state_email_account_added")));
     co_await syncEmailAccount(account);
 }
 
-QCoro::Task<> AppState::updateEmailAccount(QString id, QString accountType, QString color,
-                                           QString emailAddress, QString name,
-                                           std::optional<QString> password, QString serverHost,
-                                           int serverPort, QString username,
-                                           EmailAccountOptions options)
+QCoro::Task<> AccountsStore::updateEmailAccount(QString id, QString accountType, QString color,
+                                                QString emailAddress, QString name,
+                                                std::optional<QString> password, QString serverHost,
+                                                int serverPort, QString username,
+                                                EmailAccountOptions options)
 {
-    SupabaseService *service = _service();
+    SupabaseService *service = _seams.service;
     const auto found = std::find_if(_allEmailAccounts.cbegin(), _allEmailAccounts.cend(),
                                     [&](const EmailAccount &account) { return account.id == id; });
-    if (!service || _mailUserId().isEmpty() || _workspaceId.isEmpty() ||
+    if (!service || _mailUserId().isEmpty() || _workspaceId().isEmpty() ||
         found == _allEmailAccounts.cend())
         co_return;
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     // A copy: the list may be replaced while the writes are under way.
     const EmailAccount held = *found;
     const EmailAccount changed = held.copyWith({.accountType = accountType,
@@ -314,12 +316,12 @@ QCoro::Task<> AppState::updateEmailAccount(QString id, QString accountType, QStr
     *at = account;
     _allEmailAccounts = accounts;
     _notify(StateAspect::Accounts | StateAspect::Mail);
-    _showInfo(settings().tr(QStringLiteral("app_state_email_account_updated")));
+    _showInfo(_text(QStringLiteral("app_state_email_account_updated")));
     if (options.isActive)
         co_await syncEmailAccount(account);
 }
 
-QCoro::Task<> AppState::deleteEmailAccount(QString id)
+QCoro::Task<> AccountsStore::deleteEmailAccount(QString id)
 {
     QList<EmailAccount> accounts;
     for (const EmailAccount &account : std::as_const(_allEmailAccounts)) {
@@ -335,31 +337,34 @@ QCoro::Task<> AppState::deleteEmailAccount(QString id)
     _allEmailMessages = messages;
     _removeAccountLinksInMemory(QStringLiteral("email"), id);
     _notify(StateAspect::Accounts | StateAspect::Mail);
-    SupabaseService *service = _service();
-    if (_unsavedWithoutWorkspace(service != nullptr))
+    SupabaseService *service = _seams.service;
+    if (_workspaceId().isEmpty() || !service) {
+        // Without a workspace (or a backend) the removal stays in memory.
+        _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
         co_return;
-    QPointer<AppState> self(this);
+    }
+    QPointer<AccountsStore> self(this);
     const Result<void> deleted = co_await service->deleteEmailAccount(id);
     if (self && !deleted)
         _reportError(QStringLiteral("deleting email account"), deleted.error().text,
                      QStringLiteral("app_state_error_delete_email_account"));
 }
 
-QCoro::Task<> AppState::syncEmailAccount(EmailAccount account)
+QCoro::Task<> AccountsStore::syncEmailAccount(EmailAccount account)
 {
-    SupabaseService *service = _service();
+    SupabaseService *service = _seams.service;
     const QString userId = _mailUserId();
-    if (!service || _workspaceId.isEmpty() || !account.isActive || !account.id ||
+    if (!service || _workspaceId().isEmpty() || !account.isActive || !account.id ||
         userId.isEmpty() || account.userId != userId || !account.hasVaultSecret())
         co_return;
-    QPointer<AppState> self(this);
-    const int epoch = _loadEpoch;
+    QPointer<AccountsStore> self(this);
+    const int epoch = _epoch();
     _replaceEmailAccount(account.copyWith({.syncStatus = QStringLiteral("syncing")}));
     _notify(StateAspect::Mail);
     const Result<QList<EmailMessage>> fetched =
         co_await EmailService::fetchInbox(service->client(), account);
     // Another user's mail never lands in this session.
-    if (!self || self->_loadEpoch != epoch)
+    if (!self || self->_epoch() != epoch)
         co_return;
     // Edits made during the fetch stay; a deleted account is neither filled nor written back.
     const auto held = std::find_if(_allEmailAccounts.cbegin(), _allEmailAccounts.cend(),
@@ -391,12 +396,12 @@ QCoro::Task<> AppState::syncEmailAccount(EmailAccount account)
         _reportError(context, saved.error().text);
 }
 
-QCoro::Task<> AppState::syncAllEmails(bool silent)
+QCoro::Task<> AccountsStore::syncAllEmails(bool silent)
 {
     const QList<EmailAccount> accounts = emailAccounts();
     if (accounts.isEmpty() && !hasM365Mailbox())
         co_return;
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     if (!silent) {
         _isSyncingEmails = true;
         _notify(StateAspect::Mail);
@@ -413,14 +418,14 @@ QCoro::Task<> AppState::syncAllEmails(bool silent)
         co_return;
     _isSyncingEmails = false;
     _notify(StateAspect::Mail);
-    _showInfo(AppTranslations::t(QStringLiteral("app_state_emails_synced"), settings().isGerman(),
+    _showInfo(AppTranslations::t(QStringLiteral("app_state_emails_synced"), _german(),
                                  {{QStringLiteral("count"), emailMessages().size()}}));
 }
 
-QCoro::Task<> AppState::syncM365Mail()
+QCoro::Task<> AccountsStore::syncM365Mail()
 {
-    SupabaseService *service = _service();
-    if (!service || !_m365Connection || !settings().values().enableEmail)
+    SupabaseService *service = _seams.service;
+    if (!service || !_m365Connection || !_host.mailEnabled())
         co_return;
     if (!_m365Connection->hasMailScope()) {
         _notify(StateAspect::Mail);
@@ -428,8 +433,8 @@ QCoro::Task<> AppState::syncM365Mail()
     }
     if (!isM365ShownInInbox())
         co_return;
-    QPointer<AppState> self(this);
-    const int epoch = _loadEpoch;
+    QPointer<AccountsStore> self(this);
+    const int epoch = _epoch();
     _isSyncingM365Mail = true;
     _notify(StateAspect::Mail);
     const QString address = _m365Connection->accountEmail.value_or(QString());
@@ -438,7 +443,7 @@ QCoro::Task<> AppState::syncM365Mail()
         co_await EmailService::fetchM365Inbox(service->client(), address, mailbox);
     if (!self)
         co_return;
-    if (_loadEpoch == epoch) {
+    if (_epoch() == epoch) {
         if (fetched)
             _mergeMessages(fetched.value(), kM365Mailbox);
         else
@@ -450,21 +455,21 @@ QCoro::Task<> AppState::syncM365Mail()
 
 // --- Mails into notes and tasks -------------------------------------------------------------
 
-QCoro::Task<Node> AppState::convertEmailToNote(EmailMessage message, QString folder)
+QCoro::Task<Node> AccountsStore::convertEmailToNote(EmailMessage message, QString folder)
 {
     return _addNodeFromEmail(std::move(message), false, std::move(folder), 0);
 }
 
-QCoro::Task<Node> AppState::convertEmailToTask(EmailMessage message, int minutes)
+QCoro::Task<Node> AccountsStore::convertEmailToTask(EmailMessage message, int minutes)
 {
     return _addNodeFromEmail(std::move(message), true, QString(), minutes);
 }
 
-QCoro::Task<Node> AppState::_addNodeFromEmail(EmailMessage message, bool asTask, QString folder,
-                                              int minutes)
+QCoro::Task<Node> AccountsStore::_addNodeFromEmail(EmailMessage message, bool asTask,
+                                                   QString folder, int minutes)
 {
     const QDateTime now = DomainClock::now();
-    const bool german = settings().isGerman();
+    const bool german = _german();
     const QString body =
         AppTranslations::t(QStringLiteral("email_convert_sender"), german,
                            {{QStringLiteral("name"), message.senderName},
@@ -508,10 +513,10 @@ QCoro::Task<Node> AppState::_addNodeFromEmail(EmailMessage message, bool asTask,
     node.updatedAt = now;
     node.touchedAt = now;
 
-    QPointer<AppState> self(this);
-    co_await addNode(node, {.selectAfterAdd = false, .spotlight = true});
+    QPointer<AccountsStore> self(this);
+    const bool added = co_await _host.addNodeFromAccount(node);
     // A node that could not be added takes no link, and the mail stays unread.
-    if (!self || !findNodeById(node.id))
+    if (!self || !added)
         co_return node;
     QList<EmailMessage> messages = _allEmailMessages;
     const auto found = std::find_if(messages.begin(), messages.end(),
@@ -519,31 +524,30 @@ QCoro::Task<Node> AppState::_addNodeFromEmail(EmailMessage message, bool asTask,
     if (found != messages.end()) {
         *found = found->copyWith({.isRead = true, .relatedNodeId = node.id});
         _allEmailMessages = messages;
-        _notify(state_aspects::board | StateAspect::Mail);
+        _notify(StateAspect::Mail);
     }
     co_return node;
 }
 
-QCoro::Task<std::optional<QString>> AppState::createTaskFromM365Event(QString eventId)
+QCoro::Task<std::optional<QString>> AccountsStore::createTaskFromM365Event(QString eventId)
 {
     std::optional<QString> taskId;
-    SupabaseService *service = _service();
-    if (_workspaceId.isEmpty() || !service) {
+    SupabaseService *service = _seams.service;
+    if (_workspaceId().isEmpty() || !service) {
         _lastError(QStringLiteral("app_state_no_workspace_selected"));
-        _notify(state_aspects::board | StateAspect::Accounts);
+        _notify(StateAspect::Accounts);
         co_return taskId;
     }
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     const Result<std::optional<QString>> made =
-        co_await service->createTaskFromEvent(eventId, _workspaceId);
+        co_await service->createTaskFromEvent(eventId, _workspaceId());
     if (!self)
         co_return taskId;
     if (!made) {
         _reportError(QStringLiteral("creating task from M365 event"), made.error().text);
         _lastError(AppTranslations::t(QStringLiteral("app_state_error_create_task_detail"),
-                                      settings().isGerman(),
-                                      {{QStringLiteral("detail"), made.error().text}}));
-        _notify(state_aspects::board | StateAspect::Accounts);
+                                      _german(), {{QStringLiteral("detail"), made.error().text}}));
+        _notify(StateAspect::Accounts);
         co_return taskId;
     }
     taskId = made.value();
@@ -556,8 +560,8 @@ QCoro::Task<std::optional<QString>> AppState::createTaskFromM365Event(QString ev
     if (!self)
         co_return taskId;
     // Keeps the edits still on their way, unlike a plain read of the rows.
-    if (!_workspaceId.isEmpty()) {
-        const Result<void> reloaded = co_await _reloadNodesFromServer();
+    if (!_workspaceId().isEmpty()) {
+        const Result<void> reloaded = co_await _host.reloadNodesForAccounts();
         if (self && !reloaded)
             _reportError(QStringLiteral("creating task from M365 event"), reloaded.error().text);
     }

@@ -4,6 +4,7 @@
 #include "links/deep_link_source.h"
 
 #include <QCoro/QCoroTimer>
+#include <QPointer>
 #include <QTimer>
 
 #include <stdexcept>
@@ -33,10 +34,14 @@ public:
 
     QCoro::Task<std::optional<QUrl>> initialLink() override
     {
+        // The test (and this source) may be gone when the turn comes.
+        QPointer<FakeLinkSource> self(this);
         QTimer timer;
         timer.setSingleShot(true);
         timer.start(0);
         co_await timer;
+        if (!self)
+            co_return std::nullopt;
         if (failLaunch)
             throw std::runtime_error("no channel");
         std::optional<QUrl> link = launchLink;

@@ -1,14 +1,16 @@
 // CalDAV accounts: adding, changing and removing them, their sync into the stored meetings, the
 // availability switch, and the move of passwords older versions kept in the rows.
-#include "app_state/app_state.h"
-#include "settings/settings_store.h"
+#include "accounts/accounts_store.h"
 
+#include "accounts/accounts_host.h"
 #include "calendar_mail/caldav_service.h"
 #include "calendar_mail/legacy_credentials.h"
 #include "calendars/caldav_meeting_rows.h"
 #include "calendars/workspace_account_links.h"
 #include "client/backend_client.h"
+#include "messages/state_messages.h"
 #include "services/supabase_service.h"
+#include "time/domain_clock.h"
 
 #include <app_translations.h>
 
@@ -87,7 +89,7 @@ std::optional<CalendarAccount> accountWithId(const QList<CalendarAccount> &accou
 
 } // namespace
 
-QList<CalendarAccount> AppState::calendarAccounts() const
+QList<CalendarAccount> AccountsStore::calendarAccounts() const
 {
     QList<CalendarAccount> shown;
     for (const CalendarAccount &account : _allCalendarAccounts) {
@@ -97,13 +99,13 @@ QList<CalendarAccount> AppState::calendarAccounts() const
     return shown;
 }
 
-int AppState::connectedCalendarCount() const
+int AccountsStore::connectedCalendarCount() const
 {
     return int(_allCalendarAccounts.size()) + (_hasM365Connection() ? 1 : 0) +
            int(googleConnectionIds().size());
 }
 
-bool AppState::_replaceCalendarAccount(const CalendarAccount &account)
+bool AccountsStore::_replaceCalendarAccount(const CalendarAccount &account)
 {
     for (qsizetype i = 0; i < _allCalendarAccounts.size(); ++i) {
         if (_allCalendarAccounts.at(i).id == account.id) {
@@ -117,13 +119,13 @@ bool AppState::_replaceCalendarAccount(const CalendarAccount &account)
 }
 
 QCoro::Task<std::optional<CalendarAccount>>
-AppState::_storeCalendarAccount(QJsonObject row, QString context, std::optional<QString> key)
+AccountsStore::_storeCalendarAccount(QJsonObject row, QString context, std::optional<QString> key)
 {
     std::optional<CalendarAccount> account;
-    SupabaseService *service = _service();
+    SupabaseService *service = _seams.service;
     if (!service)
         co_return account;
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     const Result<std::optional<QJsonObject>> stored = co_await service->upsertCalendarAccount(row);
     if (!self)
         co_return account;
@@ -141,17 +143,18 @@ AppState::_storeCalendarAccount(QJsonObject row, QString context, std::optional<
     co_return account;
 }
 
-QCoro::Task<> AppState::addCalendarAccount(QString accountType, QString color, QString name,
-                                           QString password, QString serverUrl, QString username)
+QCoro::Task<> AccountsStore::addCalendarAccount(QString accountType, QString color, QString name,
+                                                QString password, QString serverUrl,
+                                                QString username)
 {
-    SupabaseService *service = _service();
+    SupabaseService *service = _seams.service;
     const QString userId = _currentUserIdOrEmpty();
-    if (!service || userId.isEmpty() || _workspaceId.isEmpty())
+    if (!service || userId.isEmpty() || _workspaceId().isEmpty())
         co_return;
-    const int epoch = _loadEpoch;
+    const int epoch = _epoch();
     CalendarAccount draft;
     draft.userId = userId;
-    draft.workspaceId = _workspaceId;
+    draft.workspaceId = _workspaceId();
     draft.name = name;
     draft.accountType = accountType;
     draft.serverUrl = serverUrl;
@@ -162,7 +165,7 @@ QCoro::Task<> AppState::addCalendarAccount(QString accountType, QString color, Q
     const QJsonObject row = draft.toJson();
     const QString failed = QStringLiteral("adding calendar account");
     const QString failedKey = QStringLiteral("app_state_error_add_calendar_account");
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     const std::optional<CalendarAccount> stored =
         co_await _storeCalendarAccount(row, failed, failedKey);
     if (!self || !stored || !stored->id)
@@ -184,7 +187,7 @@ QCoro::Task<> AppState::addCalendarAccount(QString accountType, QString color, Q
         self->_notify(state_aspects::accounts);
         co_return;
     }
-    if (self->_loadEpoch != epoch)
+    if (self->_epoch() != epoch)
         co_return;
     account = account.copyWith({.passwordSecretId = secret.value()});
     QList<CalendarAccount> accounts = self->_allCalendarAccounts;
@@ -192,22 +195,22 @@ QCoro::Task<> AppState::addCalendarAccount(QString accountType, QString color, Q
     self->_allCalendarAccounts = accounts;
     self->_addHomeLink(kCalendar, id);
     self->_notify(state_aspects::accounts);
-    self->_showInfo(self->settings().tr(QStringLiteral("app_state_calendar_account_added")));
+    self->_showInfo(self->_text(QStringLiteral("app_state_calendar_account_added")));
     co_await self->syncCalendarAccount(account);
 }
 
-QCoro::Task<> AppState::updateCalendarAccount(QString accountType, QString color, QString id,
-                                              bool isActive, QString name,
-                                              std::optional<QString> password, QString serverUrl,
-                                              QString username)
+QCoro::Task<> AccountsStore::updateCalendarAccount(QString accountType, QString color, QString id,
+                                                   bool isActive, QString name,
+                                                   std::optional<QString> password,
+                                                   QString serverUrl, QString username)
 {
-    SupabaseService *service = _service();
-    if (!service || _currentUserIdOrEmpty().isEmpty() || _workspaceId.isEmpty())
+    SupabaseService *service = _seams.service;
+    if (!service || _currentUserIdOrEmpty().isEmpty() || _workspaceId().isEmpty())
         co_return;
     const std::optional<CalendarAccount> found = accountWithId(_allCalendarAccounts, id);
     if (!found)
         co_return;
-    const int epoch = _loadEpoch;
+    const int epoch = _epoch();
     CalendarAccount::Changes changes;
     changes.name = name;
     changes.serverUrl = serverUrl;
@@ -219,7 +222,7 @@ QCoro::Task<> AppState::updateCalendarAccount(QString accountType, QString color
     const QJsonObject row = found->copyWith(changes).toJson();
     const QString failed = QStringLiteral("updating calendar account");
     const QString failedKey = QStringLiteral("app_state_error_update_calendar_account");
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     const std::optional<CalendarAccount> stored =
         co_await _storeCalendarAccount(row, failed, failedKey);
     if (!self || !stored)
@@ -235,22 +238,22 @@ QCoro::Task<> AppState::updateCalendarAccount(QString accountType, QString color
         }
         account = account.copyWith({.passwordSecretId = secret.value()});
     }
-    if (self->_loadEpoch != epoch || !self->_replaceCalendarAccount(account))
+    if (self->_epoch() != epoch || !self->_replaceCalendarAccount(account))
         co_return;
     self->_notify(state_aspects::accounts);
-    self->_showInfo(self->settings().tr(QStringLiteral("app_state_calendar_account_updated")));
+    self->_showInfo(self->_text(QStringLiteral("app_state_calendar_account_updated")));
     if (isActive)
         co_await self->syncCalendarAccount(account);
 }
 
-QCoro::Task<> AppState::deleteCalendarAccount(QString id)
+QCoro::Task<> AccountsStore::deleteCalendarAccount(QString id)
 {
-    if (_workspaceId.isEmpty()) {
+    if (_workspaceId().isEmpty()) {
         _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
         _notify(state_aspects::accounts);
         co_return;
     }
-    QString home = _workspaceId;
+    QString home = _workspaceId();
     QList<CalendarAccount> accounts;
     for (const CalendarAccount &account : _allCalendarAccounts) {
         if (account.id == id)
@@ -267,10 +270,10 @@ QCoro::Task<> AppState::deleteCalendarAccount(QString id)
     _serverMeetings = meetings;
     _links().removeAccount(kCalendar, id);
     _notify(state_aspects::accounts);
-    SupabaseService *service = _service();
+    SupabaseService *service = _seams.service;
     if (!service)
         co_return;
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     // The meetings go first: the backend replaces them only for an account that still exists.
     const QList<QJsonObject> none;
     const Result<void> cleared = co_await service->replaceCalendarMeetings(home, id, none);
@@ -287,25 +290,25 @@ QCoro::Task<> AppState::deleteCalendarAccount(QString id)
         self->_reportError(failed, deleted.error().text, failedKey);
 }
 
-QCoro::Task<> AppState::syncCalendarAccount(CalendarAccount account)
+QCoro::Task<> AccountsStore::syncCalendarAccount(CalendarAccount account)
 {
-    SupabaseService *service = _service();
+    SupabaseService *service = _seams.service;
     const QString userId = _currentUserIdOrEmpty();
-    if (!service || _workspaceId.isEmpty() || !account.isActive || !account.id ||
+    if (!service || _workspaceId().isEmpty() || !account.isActive || !account.id ||
         userId.isEmpty() || account.userId != userId || !account.hasVaultSecret())
         co_return;
     const QString id = *account.id;
-    const int epoch = _loadEpoch;
+    const int epoch = _epoch();
     _replaceCalendarAccount(account.copyWith({.syncStatus = QStringLiteral("syncing")}));
     _notify(state_aspects::accounts);
 
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     const std::optional<QString> noMessage;
     std::optional<QString> errorKey;
     try {
         const Result<QList<CaldavEventItem>> fetched =
             co_await CaldavService::fetchEvents(service->client(), id);
-        if (!self || self->_loadEpoch != epoch || !accountWithId(self->_allCalendarAccounts, id))
+        if (!self || self->_epoch() != epoch || !accountWithId(self->_allCalendarAccounts, id))
             co_return;
         if (!fetched) {
             // Nothing is replaced: a failed fetch is no empty calendar.
@@ -314,7 +317,7 @@ QCoro::Task<> AppState::syncCalendarAccount(CalendarAccount account)
             const QList<QJsonObject> rows = caldav_meeting_rows::rowsFor(account, fetched.value());
             const Result<void> replaced =
                 co_await service->replaceCalendarMeetings(account.workspaceId, id, rows);
-            if (!self || self->_loadEpoch != epoch)
+            if (!self || self->_epoch() != epoch)
                 co_return;
             if (!replaced) {
                 self->_reportError(QStringLiteral("replacing calendar meetings"),
@@ -338,10 +341,10 @@ QCoro::Task<> AppState::syncCalendarAccount(CalendarAccount account)
             const QJsonObject row = synced.toJson();
             const QString context = QStringLiteral("updating calendar account in Supabase");
             co_await self->_storeCalendarAccount(row, context, noMessage);
-            if (!self || self->_loadEpoch != epoch)
+            if (!self || self->_epoch() != epoch)
                 co_return;
             co_await self->_reloadMeetings();
-            if (!self || self->_loadEpoch != epoch)
+            if (!self || self->_epoch() != epoch)
                 co_return;
             self->_replaceCalendarAccount(synced);
             self->_notify(state_aspects::accounts);
@@ -350,7 +353,7 @@ QCoro::Task<> AppState::syncCalendarAccount(CalendarAccount account)
     } catch (const std::exception &error) {
         errorKey = AppTranslations::errorKey(error);
     }
-    if (!self || self->_loadEpoch != epoch)
+    if (!self || self->_epoch() != epoch)
         co_return;
     CalendarAccount::Changes changes;
     changes.syncStatus = QStringLiteral("error");
@@ -363,24 +366,24 @@ QCoro::Task<> AppState::syncCalendarAccount(CalendarAccount account)
     const QJsonObject row = failed.toJson();
     const QString context = QStringLiteral("syncCalendarAccount");
     co_await self->_storeCalendarAccount(row, context, noMessage);
-    if (!self || self->_loadEpoch != epoch)
+    if (!self || self->_epoch() != epoch)
         co_return;
     self->_replaceCalendarAccount(failed);
     self->_notify(state_aspects::accounts);
 }
 
-QCoro::Task<> AppState::syncAllCalendars(bool silent)
+QCoro::Task<> AccountsStore::syncAllCalendars(bool silent)
 {
-    const bool caldav = !_workspaceId.isEmpty() && !_allCalendarAccounts.isEmpty();
+    const bool caldav = !_workspaceId().isEmpty() && !_allCalendarAccounts.isEmpty();
     const QStringList google = googleConnectionIds();
     if (!caldav && !_hasM365Connection() && google.isEmpty())
         co_return;
-    const int epoch = _loadEpoch;
+    const int epoch = _epoch();
     if (!silent) {
         _isSyncingCalendars = true;
         _notify(state_aspects::accounts);
     }
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     std::exception_ptr failure;
     try {
         const QList<CalendarAccount> accounts =
@@ -389,14 +392,14 @@ QCoro::Task<> AppState::syncAllCalendars(bool silent)
             if (!account.isActive || !account.id)
                 continue;
             co_await self->syncCalendarAccount(account);
-            if (!self || self->_loadEpoch != epoch)
+            if (!self || self->_epoch() != epoch)
                 break;
         }
-        if (!silent && self && self->_loadEpoch == epoch) {
+        if (!silent && self && self->_epoch() == epoch) {
             if (self->_hasM365Connection())
                 co_await self->requestM365SyncManual();
             for (const QString &connectionId : google) {
-                if (!self || self->_loadEpoch != epoch)
+                if (!self || self->_epoch() != epoch)
                     break;
                 co_await self->requestGoogleSync(connectionId);
             }
@@ -412,16 +415,16 @@ QCoro::Task<> AppState::syncAllCalendars(bool silent)
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<> AppState::_reloadMeetings()
+QCoro::Task<> AccountsStore::_reloadMeetings()
 {
-    SupabaseService *service = _service();
-    if (!service || _workspaceId.isEmpty())
+    SupabaseService *service = _seams.service;
+    if (!service || _workspaceId().isEmpty())
         co_return;
-    const int epoch = _loadEpoch;
-    const QString workspaceId = _workspaceId;
-    QPointer<AppState> self(this);
+    const int epoch = _epoch();
+    const QString workspaceId = _workspaceId();
+    QPointer<AccountsStore> self(this);
     const Result<QList<Meeting>> here = co_await service->loadMeetings(workspaceId);
-    if (!self || self->_loadIsStale(epoch, workspaceId))
+    if (!self || self->_overtaken(epoch, workspaceId))
         co_return;
     QStringList elsewhere;
     for (const CalendarAccount &account : self->_allCalendarAccounts) {
@@ -430,7 +433,7 @@ QCoro::Task<> AppState::_reloadMeetings()
     }
     const Result<QList<Meeting>> homedElsewhere =
         co_await service->loadMeetingsForCalendarAccounts(elsewhere);
-    if (!self || self->_loadIsStale(epoch, workspaceId))
+    if (!self || self->_overtaken(epoch, workspaceId))
         co_return;
     // Half a read would take meetings off the rail that are still there.
     if (!here || !homedElsewhere)
@@ -438,17 +441,17 @@ QCoro::Task<> AppState::_reloadMeetings()
     self->_serverMeetings = mergedById(here.value(), homedElsewhere.value());
 }
 
-QCoro::Task<> AppState::setCalendarAvailability(QString id, bool use)
+QCoro::Task<> AccountsStore::setCalendarAvailability(QString id, bool use)
 {
     const std::optional<CalendarAccount> previous = accountWithId(_allCalendarAccounts, id);
     if (!previous)
         co_return;
     _replaceCalendarAccount(previous->copyWith({.useForAvailability = use}));
     _notify(state_aspects::accounts);
-    SupabaseService *service = _service();
+    SupabaseService *service = _seams.service;
     if (!service)
         co_return;
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     const Result<void> saved = co_await service->setCalendarAvailability(id, use);
     if (!self || saved)
         co_return;
@@ -458,23 +461,23 @@ QCoro::Task<> AppState::setCalendarAvailability(QString id, bool use)
     self->_notify(state_aspects::accounts);
 }
 
-QCoro::Task<> AppState::_migrateLegacyAccountSecrets()
+QCoro::Task<> AccountsStore::_migrateLegacyAccountSecrets()
 {
-    SupabaseService *service = _service();
+    SupabaseService *service = _seams.service;
     const QString userId = _currentUserIdOrEmpty();
     if (!service || userId.isEmpty())
         co_return;
-    const int epoch = _loadEpoch;
-    const QString workspaceId = _workspaceId;
+    const int epoch = _epoch();
+    const QString workspaceId = _workspaceId();
     const QString salt = service->client().config().legacyCredentialSalt;
     const legacy_credentials::SetSecret setSecret = secretSetter(service);
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     const std::optional<QString> owner = userId;
     const QList<CalendarAccount> heldCalendars = _allCalendarAccounts;
     const QList<EmailAccount> heldMailboxes = _allEmailAccounts;
     const legacy_credentials::Migrated migrated =
         co_await legacy_credentials::migrate(owner, heldCalendars, heldMailboxes, salt, setSecret);
-    if (!self || self->_loadIsStale(epoch, workspaceId))
+    if (!self || self->_overtaken(epoch, workspaceId))
         co_return;
     if (migrated.calendarIds.isEmpty() && migrated.mailboxIds.isEmpty())
         co_return;
@@ -512,16 +515,16 @@ QCoro::Task<> AppState::_migrateLegacyAccountSecrets()
             self->_reportError(QStringLiteral("clearing legacy email credential"),
                                saved.error().text);
     }
-    if (self->_loadIsStale(epoch, workspaceId))
+    if (self->_overtaken(epoch, workspaceId))
         co_return;
     for (const CalendarAccount &account : calendars) {
         co_await self->syncCalendarAccount(account);
-        if (!self || self->_loadIsStale(epoch, workspaceId))
+        if (!self || self->_overtaken(epoch, workspaceId))
             co_return;
     }
     for (const EmailAccount &account : mailboxes) {
         co_await self->syncEmailAccount(account);
-        if (!self || self->_loadIsStale(epoch, workspaceId))
+        if (!self || self->_overtaken(epoch, workspaceId))
             co_return;
     }
 }

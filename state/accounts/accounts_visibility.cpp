@@ -1,9 +1,11 @@
 // In which workspaces each mail account, CalDAV account and connection shows: the rules are
 // WorkspaceAccountLinks'; here they are fed, asked and saved.
-#include "app_state/app_state.h"
+#include "accounts/accounts_store.h"
 
+#include "accounts/accounts_host.h"
 #include "app_state/backend_facade.h"
 #include "calendars/workspace_account_links.h"
+#include "messages/state_messages.h"
 #include "services/supabase_service.h"
 
 #include <QPointer>
@@ -17,23 +19,18 @@ QString linkKey(const QString &kind, const QString &id)
 
 } // namespace
 
-WorkspaceAccountLinks &AppState::_links() const
+WorkspaceAccountLinks &AccountsStore::_links() const
 {
     if (!_linkRules) {
         _linkRules = std::make_shared<WorkspaceAccountLinks>(
             [this](const QString &kind, const QString &id) { return _homeWorkspaceOf(kind, id); },
             [this] { return _currentUserIdOrEmpty(); },
-            [this] {
-                QStringList ids;
-                for (const Workspace &workspace : _workspaces)
-                    ids.append(workspace.id);
-                return ids;
-            });
+            [this] { return _host.userWorkspaceIds(); });
     }
     return *_linkRules;
 }
 
-std::optional<QString> AppState::_homeWorkspaceOf(const QString &kind, const QString &id) const
+std::optional<QString> AccountsStore::_homeWorkspaceOf(const QString &kind, const QString &id) const
 {
     if (kind == QLatin1String("email")) {
         for (const EmailAccount &account : _allEmailAccounts) {
@@ -49,12 +46,12 @@ std::optional<QString> AppState::_homeWorkspaceOf(const QString &kind, const QSt
     return std::nullopt;
 }
 
-QString AppState::_currentUserIdOrEmpty() const
+QString AccountsStore::_currentUserIdOrEmpty() const
 {
     try {
         if (_seams.backend)
             return _seams.backend->currentUserId();
-        if (const SupabaseService *service = _service()) {
+        if (const SupabaseService *service = _seams.service) {
             if (const std::optional<AuthUser> user = service->currentUser())
                 return user->id;
         }
@@ -63,19 +60,19 @@ QString AppState::_currentUserIdOrEmpty() const
     return QString();
 }
 
-QCoro::Task<> AppState::_loadAccountLinks()
+QCoro::Task<> AccountsStore::_loadAccountLinks()
 {
     const QString userId = _currentUserIdOrEmpty();
-    SupabaseService *service = _service();
+    SupabaseService *service = _seams.service;
     if (userId.isEmpty() || !service) {
         _links().clear();
         co_return;
     }
-    const int epoch = _loadEpoch;
-    const QString workspaceId = _workspaceId;
-    QPointer<AppState> self(this);
+    const int epoch = _epoch();
+    const QString workspaceId = _workspaceId();
+    QPointer<AccountsStore> self(this);
     Result<QList<WorkspaceAccountLink>> rows = co_await service->loadAccountLinks(userId);
-    if (!self || self->_loadIsStale(epoch, workspaceId))
+    if (!self || self->_overtaken(epoch, workspaceId))
         co_return;
     std::optional<QList<WorkspaceAccountLink>> read;
     if (rows)
@@ -84,29 +81,29 @@ QCoro::Task<> AppState::_loadAccountLinks()
     self->_unsavedHomeLinks.clear();
 }
 
-bool AppState::isAccountShown(const QString &kind, const QString &id, bool calendar,
-                              const std::optional<QString> &workspaceId) const
+bool AccountsStore::isAccountShown(const QString &kind, const QString &id, bool calendar,
+                                   const std::optional<QString> &workspaceId) const
 {
     std::optional<QString> where = workspaceId;
-    if (!where && !_workspaceId.isEmpty())
-        where = _workspaceId;
+    if (!where && !_workspaceId().isEmpty())
+        where = _workspaceId();
     return _links().isShown(kind, id, calendar, where);
 }
 
-bool AppState::canHideAccountIn(const QString &kind, const QString &id, const QString &workspaceId,
-                                std::optional<bool> calendar) const
+bool AccountsStore::canHideAccountIn(const QString &kind, const QString &id,
+                                     const QString &workspaceId, std::optional<bool> calendar) const
 {
     return _links().canHideIn(kind, id, workspaceId, calendar);
 }
 
-QStringList AppState::workspaceIdsShowingAccount(const QString &kind, const QString &id,
-                                                 std::optional<bool> calendar) const
+QStringList AccountsStore::workspaceIdsShowingAccount(const QString &kind, const QString &id,
+                                                      std::optional<bool> calendar) const
 {
     return _links().workspaceIdsShowing(kind, id, calendar);
 }
 
-QCoro::Task<> AppState::setAccountShown(QString kind, QString id, QString workspaceId, bool show,
-                                        std::optional<bool> calendar)
+QCoro::Task<> AccountsStore::setAccountShown(QString kind, QString id, QString workspaceId,
+                                             bool show, std::optional<bool> calendar)
 {
     _links();
     // Held by this save as well: the state may go while it writes.
@@ -126,10 +123,10 @@ QCoro::Task<> AppState::setAccountShown(QString kind, QString id, QString worksp
     if (!plan)
         co_return;
     _notify(state_aspects::accounts | StateAspect::Mail);
-    SupabaseService *service = _service();
+    SupabaseService *service = _seams.service;
     if (!service)
         co_return;
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     AccountLinkChange change = std::move(*plan);
     const Result<void> saved = co_await service->saveAccountVisibility(links.get(), change);
     if (!self)
@@ -141,16 +138,16 @@ QCoro::Task<> AppState::setAccountShown(QString kind, QString id, QString worksp
         self->_notify(state_aspects::accounts | StateAspect::Mail);
         co_return;
     }
-    if (show && workspaceId == self->_workspaceId) {
+    if (show && workspaceId == self->_workspaceId()) {
         co_await self->_refreshAfterVisibilityChange(kind, id);
         co_return;
     }
     self->_notify(state_aspects::accounts | StateAspect::Mail);
 }
 
-QCoro::Task<> AppState::_refreshAfterVisibilityChange(QString kind, QString id)
+QCoro::Task<> AccountsStore::_refreshAfterVisibilityChange(QString kind, QString id)
 {
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     if (kind == QLatin1String("email")) {
         const QList<EmailAccount> accounts = _allEmailAccounts;
         for (const EmailAccount &account : accounts) {
@@ -169,18 +166,18 @@ QCoro::Task<> AppState::_refreshAfterVisibilityChange(QString kind, QString id)
         self->_notify(state_aspects::accounts | StateAspect::Mail);
 }
 
-void AppState::_addHomeLink(const QString &kind, const QString &id)
+void AccountsStore::_addHomeLink(const QString &kind, const QString &id)
 {
     std::optional<QString> home;
-    if (!_workspaceId.isEmpty())
-        home = _workspaceId;
+    if (!_workspaceId().isEmpty())
+        home = _workspaceId();
     const qsizetype before = _links().links.size();
     _links().addHomeLink(kind, id, home);
     if (_links().links.size() > before)
         _unsavedHomeLinks.insert(linkKey(kind, id));
 }
 
-void AppState::_removeAccountLinksInMemory(const QString &kind, const QString &id)
+void AccountsStore::_removeAccountLinksInMemory(const QString &kind, const QString &id)
 {
     _links().removeAccount(kind, id);
     _unsavedHomeLinks.remove(linkKey(kind, id));

@@ -1,16 +1,16 @@
 // Microsoft 365 and Google: the backend holds the connections and copies their events; the
-// state starts the authorisations, loads what the backend holds, asks for syncs and reports
-// their outcome, and turns the events into meetings.
-#include "app_state/app_state.h"
-#include "settings/settings_store.h"
+// store starts the authorisations, loads what the backend holds, asks for syncs and reports
+// their outcome. The state turns the events into meetings.
+#include "accounts/accounts_store.h"
 
+#include "accounts/accounts_host.h"
 #include "app_state/url_opener.h"
 #include "app_translations.h"
 #include "client/backend_failure.h"
 #include "client/edge_invoke.h"
+#include "messages/state_messages.h"
 #include "services/supabase_service.h"
 #include "sync/sync_timers.h"
-#include "time/instants.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kM365Polls = 6;
 constexpr std::chrono::milliseconds kM365PollPause{1200};
-const QString kM365Color = QStringLiteral("#00A4EF");
 
 // The decoded JSON answer of a server function; a plain-text answer as a JSON text.
 QJsonValue jsonOf(const FunctionResponse &response)
@@ -37,21 +36,16 @@ QJsonValue jsonOf(const FunctionResponse &response)
 
 } // namespace
 
-QCoro::Task<Result<FunctionResponse>> AppState::_invokeFunction(QString name,
-                                                                std::optional<QJsonObject> body)
+QCoro::Task<Result<FunctionResponse>>
+AccountsStore::_invokeFunction(QString name, std::optional<QJsonObject> body)
 {
-    SupabaseService *service = _service();
+    SupabaseService *service = _seams.service;
     if (!service)
         co_return BackendFailure::local(QStringLiteral("no backend"));
     co_return co_await edge_invoke::invokeEdgeFunction(service->client(), name, body);
 }
 
-SyncTimers &AppState::_pollTimers()
-{
-    return _seams.timers ? *_seams.timers : *_ownTimers;
-}
-
-void AppState::_clearConnections()
+void AccountsStore::_clearConnections()
 {
     _m365Connection.reset();
     _m365Events.clear();
@@ -61,7 +55,7 @@ void AppState::_clearConnections()
     _googleCalendars.clear();
 }
 
-bool AppState::_openAuthorisationPage(const QString &address)
+bool AccountsStore::_openAuthorisationPage(const QString &address)
 {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
@@ -77,9 +71,9 @@ bool AppState::_openAuthorisationPage(const QString &address)
 
 // --- Microsoft 365 ----------------------------------------------------------------------------
 
-QCoro::Task<> AppState::loadM365Data()
+QCoro::Task<> AccountsStore::loadM365Data()
 {
-    SupabaseService *service = _service();
+    SupabaseService *service = _seams.service;
     const QString userId = _mailUserId();
     if (!service || userId.isEmpty()) {
         _m365Connection.reset();
@@ -87,12 +81,12 @@ QCoro::Task<> AppState::loadM365Data()
         _notify(state_aspects::accounts);
         co_return;
     }
-    QPointer<AppState> self(this);
-    const int epoch = _loadEpoch;
-    const QString workspace = _workspaceId;
+    QPointer<AccountsStore> self(this);
+    const int epoch = _epoch();
+    const QString workspace = _workspaceId();
     _notify(state_aspects::accounts);
     const Result<std::optional<M365Connection>> row = co_await service->loadM365Connection(userId);
-    if (!self || self->_loadIsStale(epoch, workspace))
+    if (!self || self->_overtaken(epoch, workspace))
         co_return;
     if (!row) {
         // A failed read is no removed connection: keep its meetings and mailbox.
@@ -107,10 +101,10 @@ QCoro::Task<> AppState::loadM365Data()
     }
     _m365Connection = row.value();
     co_await _loadAccountLinks();
-    if (!self || self->_loadIsStale(epoch, workspace))
+    if (!self || self->_overtaken(epoch, workspace))
         co_return;
     const Result<QList<CalendarEventItem>> events = co_await service->loadCalendarEvents(userId);
-    if (!self || self->_loadIsStale(epoch, workspace))
+    if (!self || self->_overtaken(epoch, workspace))
         co_return;
     if (!events) {
         _reportError(QStringLiteral("loading M365 data"), events.error().text,
@@ -126,9 +120,9 @@ QCoro::Task<> AppState::loadM365Data()
     _notify(state_aspects::accounts);
 }
 
-QCoro::Task<> AppState::requestM365SyncManual()
+QCoro::Task<> AccountsStore::requestM365SyncManual()
 {
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     _isSyncingM365 = true;
     _notify(state_aspects::accounts);
     std::optional<QDateTime> syncedBefore;
@@ -143,8 +137,7 @@ QCoro::Task<> AppState::requestM365SyncManual()
         co_return;
     if (!answer) {
         _reportError(QStringLiteral("invoking m365-sync"), answer.error().text);
-        _lastError(AppTranslations::t(QStringLiteral("app_state_sync_failed"),
-                                      settings().isGerman(),
+        _lastError(AppTranslations::t(QStringLiteral("app_state_sync_failed"), _german(),
                                       {{QStringLiteral("e"), answer.error().text}}));
     } else {
         const bool finished = co_await _awaitM365SyncResult(syncedBefore, errorBefore);
@@ -153,23 +146,23 @@ QCoro::Task<> AppState::requestM365SyncManual()
         const QString error =
             _m365Connection ? _m365Connection->lastSyncError.value_or(QString()) : QString();
         if (!finished) {
-            _show(settings().tr(QStringLiteral("app_state_m365_sync_pending")), SnackTone::Neutral);
+            _messages.show(_text(QStringLiteral("app_state_m365_sync_pending")),
+                           SnackTone::Neutral);
         } else if (!error.isEmpty()) {
             _lastError(AppTranslations::t(QStringLiteral("app_state_microsoft_365_sync_failed"),
-                                          settings().isGerman(),
-                                          {{QStringLiteral("sync_error"), error}}));
+                                          _german(), {{QStringLiteral("sync_error"), error}}));
         } else {
-            _showInfo(settings().tr(QStringLiteral("app_state_microsoft_365_calendar_synced")));
+            _showInfo(_text(QStringLiteral("app_state_microsoft_365_calendar_synced")));
         }
     }
     _isSyncingM365 = false;
     _notify(state_aspects::accounts);
 }
 
-QCoro::Task<bool> AppState::_awaitM365SyncResult(std::optional<QDateTime> syncedBefore,
-                                                 QString errorBefore)
+QCoro::Task<bool> AccountsStore::_awaitM365SyncResult(std::optional<QDateTime> syncedBefore,
+                                                      QString errorBefore)
 {
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     for (int pass = 0; pass < kM365Polls; ++pass) {
         co_await loadM365Data();
         if (!self)
@@ -182,29 +175,28 @@ QCoro::Task<bool> AppState::_awaitM365SyncResult(std::optional<QDateTime> synced
             if (!error.isEmpty() && error != errorBefore)
                 co_return true;
         }
-        co_await _pollTimers().sleep(kM365PollPause);
+        co_await _timers.sleep(kM365PollPause);
         if (!self)
             co_return false;
     }
     co_return false;
 }
 
-QCoro::Task<> AppState::startM365Auth()
+QCoro::Task<> AccountsStore::startM365Auth()
 {
     if (_mailUserId().isEmpty()) {
         _lastError(QStringLiteral("app_state_sign_first"));
         _notify(state_aspects::accounts);
         co_return;
     }
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     const Result<FunctionResponse> answer =
         co_await _invokeFunction(QStringLiteral("m365-auth-start"), QJsonObject());
     if (!self)
         co_return;
     if (!answer) {
         _reportError(QStringLiteral("starting M365 auth"), answer.error().text);
-        _lastError(AppTranslations::t(QStringLiteral("app_state_error_m365_auth_detail"),
-                                      settings().isGerman(),
+        _lastError(AppTranslations::t(QStringLiteral("app_state_error_m365_auth_detail"), _german(),
                                       {{QStringLiteral("detail"), answer.error().text}}));
         _notify(state_aspects::accounts);
         co_return;
@@ -229,12 +221,12 @@ QCoro::Task<> AppState::startM365Auth()
     }
 }
 
-QCoro::Task<> AppState::disconnectM365()
+QCoro::Task<> AccountsStore::disconnectM365()
 {
-    SupabaseService *service = _service();
+    SupabaseService *service = _seams.service;
     if (!_m365Connection || !service)
         co_return;
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     const QString id = _m365Connection->id;
     const Result<void> deleted = co_await service->deleteM365Connection(id);
     if (!self)
@@ -242,7 +234,7 @@ QCoro::Task<> AppState::disconnectM365()
     if (!deleted) {
         _reportError(QStringLiteral("disconnecting M365"), deleted.error().text);
         _lastError(AppTranslations::t(QStringLiteral("app_state_error_disconnect_detail"),
-                                      settings().isGerman(),
+                                      _german(),
                                       {{QStringLiteral("detail"), deleted.error().text}}));
         _notify(state_aspects::accounts);
         co_return;
@@ -259,12 +251,12 @@ QCoro::Task<> AppState::disconnectM365()
     _notify(state_aspects::accounts);
 }
 
-QCoro::Task<> AppState::setM365Availability(bool use)
+QCoro::Task<> AccountsStore::setM365Availability(bool use)
 {
-    SupabaseService *service = _service();
+    SupabaseService *service = _seams.service;
     if (!_m365Connection || !service)
         co_return;
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     const M365Connection previous = *_m365Connection;
     _m365Connection = previous.withAvailability(use);
     _notify(state_aspects::accounts);
@@ -277,38 +269,14 @@ QCoro::Task<> AppState::setM365Availability(bool use)
     _notify(state_aspects::accounts);
 }
 
-bool AppState::isM365ShownInCalendar() const
+bool AccountsStore::isM365ShownInCalendar() const
 {
     return _m365Connection && isAccountShown(QStringLiteral("m365"), _m365Connection->id, true);
 }
 
-QList<Meeting> AppState::_m365Meetings(bool forAvailability) const
-{
-    QList<Meeting> result;
-    if (!isM365ShownInCalendar() || (forAvailability && !_m365Connection->useForAvailability))
-        return result;
-    const QString fallback = settings().tr(QStringLiteral("app_state_m365_event"));
-    for (const CalendarEventItem &event : _m365Events) {
-        Meeting meeting;
-        meeting.id = event.id;
-        // Only a missing subject takes the fallback; an empty one stays empty.
-        meeting.title = event.subject ? *event.subject : fallback;
-        meeting.startTime = instants::toLocal(event.startsAt);
-        meeting.endTime = instants::toLocal(event.endsAt);
-        meeting.description = event.location;
-        meeting.location = event.location;
-        meeting.isAllDay = event.isAllDay;
-        meeting.isTentative = event.isTentative;
-        meeting.uid = event.sourceUid;
-        meeting.color = kM365Color;
-        result.append(meeting);
-    }
-    return result;
-}
-
 // --- Google -----------------------------------------------------------------------------------
 
-QStringList AppState::googleConnectionIds() const
+QStringList AccountsStore::googleConnectionIds() const
 {
     QStringList ids;
     for (const GoogleConnection &connection : _googleCalendars.connections)
@@ -316,33 +284,26 @@ QStringList AppState::googleConnectionIds() const
     return ids;
 }
 
-bool AppState::isGoogleShownInCalendar(const QString &connectionId) const
+bool AccountsStore::isGoogleShownInCalendar(const QString &connectionId) const
 {
     return isAccountShown(QStringLiteral("google"), connectionId, true);
 }
 
-QList<Meeting> AppState::_googleMeetings(bool forAvailability) const
+QCoro::Task<> AccountsStore::loadGoogleData()
 {
-    return _googleCalendars.meetings(
-        settings().tr(QStringLiteral("app_state_google_event")), forAvailability,
-        [this](const QString &id) { return isGoogleShownInCalendar(id); });
-}
-
-QCoro::Task<> AppState::loadGoogleData()
-{
-    SupabaseService *service = _service();
+    SupabaseService *service = _seams.service;
     const QString userId = _mailUserId();
     if (!service || userId.isEmpty()) {
         _googleCalendars.clear();
         _notify(state_aspects::accounts);
         co_return;
     }
-    QPointer<AppState> self(this);
-    const int epoch = _loadEpoch;
-    const QString workspace = _workspaceId;
+    QPointer<AccountsStore> self(this);
+    const int epoch = _epoch();
+    const QString workspace = _workspaceId();
     const Result<QList<GoogleConnection>> connections =
         co_await service->loadGoogleConnections(userId);
-    if (!self || self->_loadIsStale(epoch, workspace))
+    if (!self || self->_overtaken(epoch, workspace))
         co_return;
     if (!connections) {
         _reportError(QStringLiteral("loading Google data"), connections.error().text);
@@ -352,10 +313,10 @@ QCoro::Task<> AppState::loadGoogleData()
     QList<CalendarEventItem> events;
     if (!connections.value().isEmpty()) {
         co_await _loadAccountLinks();
-        if (!self || self->_loadIsStale(epoch, workspace))
+        if (!self || self->_overtaken(epoch, workspace))
             co_return;
         const Result<QList<CalendarEventItem>> read = co_await service->loadCalendarEvents(userId);
-        if (!self || self->_loadIsStale(epoch, workspace))
+        if (!self || self->_overtaken(epoch, workspace))
             co_return;
         if (!read) {
             _reportError(QStringLiteral("loading Google data"), read.error().text);
@@ -368,9 +329,9 @@ QCoro::Task<> AppState::loadGoogleData()
     _notify(state_aspects::accounts);
 }
 
-QCoro::Task<> AppState::requestGoogleSync(QString connectionId)
+QCoro::Task<> AccountsStore::requestGoogleSync(QString connectionId)
 {
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     _googleCalendars.syncingIds.insert(connectionId);
     _notify(state_aspects::accounts);
     QJsonObject body;
@@ -400,19 +361,18 @@ QCoro::Task<> AppState::requestGoogleSync(QString connectionId)
     _googleCalendars.syncingIds.remove(connectionId);
     _notify(state_aspects::accounts);
     if (outcome.isEmpty()) {
-        _showInfo(settings().tr(QStringLiteral("app_state_google_calendar_synced")));
+        _showInfo(_text(QStringLiteral("app_state_google_calendar_synced")));
     } else if (outcome.contains(QLatin1String("reauth_required"))) {
         _lastError(QStringLiteral("app_state_google_reauth"));
     } else {
-        _lastError(AppTranslations::t(QStringLiteral("app_state_google_sync_failed"),
-                                      settings().isGerman(),
+        _lastError(AppTranslations::t(QStringLiteral("app_state_google_sync_failed"), _german(),
                                       {{QStringLiteral("detail"), outcome}}));
     }
 }
 
-QCoro::Task<> AppState::startGoogleAuth()
+QCoro::Task<> AccountsStore::startGoogleAuth()
 {
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     const Result<FunctionResponse> answer =
         co_await _invokeFunction(QStringLiteral("google-auth-start"), QJsonObject());
     if (!self)
@@ -433,9 +393,9 @@ QCoro::Task<> AppState::startGoogleAuth()
     }
 }
 
-QCoro::Task<> AppState::disconnectGoogle(QString connectionId)
+QCoro::Task<> AccountsStore::disconnectGoogle(QString connectionId)
 {
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     QJsonObject body;
     body.insert(QStringLiteral("action"), QStringLiteral("disconnect"));
     body.insert(QStringLiteral("connection_id"), connectionId);
@@ -454,10 +414,10 @@ QCoro::Task<> AppState::disconnectGoogle(QString connectionId)
 }
 
 QCoro::Task<std::optional<QList<GoogleCalendarInfo>>>
-AppState::listGoogleCalendars(QString connectionId)
+AccountsStore::listGoogleCalendars(QString connectionId)
 {
     std::optional<QList<GoogleCalendarInfo>> calendars;
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     QJsonObject body;
     body.insert(QStringLiteral("action"), QStringLiteral("list_calendars"));
     body.insert(QStringLiteral("connection_id"), connectionId);
@@ -481,13 +441,13 @@ AppState::listGoogleCalendars(QString connectionId)
     co_return calendars;
 }
 
-QCoro::Task<> AppState::setGoogleCalendars(QString connectionId, QStringList calendarIds)
+QCoro::Task<> AccountsStore::setGoogleCalendars(QString connectionId, QStringList calendarIds)
 {
-    SupabaseService *service = _service();
+    SupabaseService *service = _seams.service;
     const std::optional<GoogleConnection> previous = _googleCalendars.byId(connectionId);
     if (!service || !previous || calendarIds.isEmpty())
         co_return;
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     _googleCalendars.replaceConnection(previous->copyWith(calendarIds));
     _notify(state_aspects::accounts);
     const Result<void> saved =
@@ -504,13 +464,13 @@ QCoro::Task<> AppState::setGoogleCalendars(QString connectionId, QStringList cal
     co_await requestGoogleSync(connectionId);
 }
 
-QCoro::Task<> AppState::setGoogleAvailability(QString connectionId, bool use)
+QCoro::Task<> AccountsStore::setGoogleAvailability(QString connectionId, bool use)
 {
-    SupabaseService *service = _service();
+    SupabaseService *service = _seams.service;
     const std::optional<GoogleConnection> previous = _googleCalendars.byId(connectionId);
     if (!service || !previous)
         co_return;
-    QPointer<AppState> self(this);
+    QPointer<AccountsStore> self(this);
     _googleCalendars.replaceConnection(previous->copyWith(std::nullopt, use));
     _notify(state_aspects::accounts);
     const Result<void> saved =

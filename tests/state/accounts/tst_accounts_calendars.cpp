@@ -1,6 +1,7 @@
 // CalDAV accounts in the state against wexo-server, which reads a real CalDAV server (Radicale
 // over TLS on loopback): adding and syncing into meetings, the failures of a sync, visibility
 // per workspace, the availability switch and the move of legacy passwords into the vault.
+#include "accounts/accounts_store.h"
 #include "calendar_items.h"
 #include "calendars/workspace_account_links.h"
 #include "legacy_cipher.h"
@@ -36,10 +37,10 @@ void capture(QtMsgType, const QMessageLogContext &, const QString &message)
 }
 
 // The Microsoft 365 and Google parts as a connected user would have them.
-class ConnectedState : public AppState
+class ConnectedAccounts : public AccountsStore
 {
 public:
-    using AppState::AppState;
+    using AccountsStore::AccountsStore;
 
     QStringList calls;
     bool busyWhileConnectionsSync = false;
@@ -73,7 +74,7 @@ QStringList meetingIds(const QList<Meeting> &meetings, const QString &accountId)
 // Throws (and so fails the test) when the state holds no such account.
 CalendarAccount heldAccount(const AppState &state, const QString &id)
 {
-    for (const CalendarAccount &account : state.allCalendarAccounts()) {
+    for (const CalendarAccount &account : state.accounts().allCalendarAccounts()) {
         if (account.id == id)
             return account;
     }
@@ -85,7 +86,7 @@ bool syncsSettled(const AppState &state)
 {
     return QTest::qWaitFor(
         [&state] {
-            for (const CalendarAccount &account : state.allCalendarAccounts()) {
+            for (const CalendarAccount &account : state.accounts().allCalendarAccounts()) {
                 if (account.syncStatus == QLatin1String("syncing"))
                     return false;
             }
@@ -96,7 +97,7 @@ bool syncsSettled(const AppState &state)
 
 } // namespace
 
-class TestAppStateCalendars : public QObject
+class TestAccountsCalendars : public QObject
 {
     Q_OBJECT
 
@@ -116,9 +117,10 @@ class TestAppStateCalendars : public QObject
 
     QString addAccount(AppState &state, const QString &name = QStringLiteral("Work"))
     {
-        awaitTask(state.addCalendarAccount(QStringLiteral("caldav"), QStringLiteral("#0EA5E9"),
-                                           name, calPassword, _radicale->url(), calUser));
-        const CalendarAccount added = state.allCalendarAccounts().constLast();
+        awaitTask(state.accounts().addCalendarAccount(QStringLiteral("caldav"),
+                                                      QStringLiteral("#0EA5E9"), name, calPassword,
+                                                      _radicale->url(), calUser));
+        const CalendarAccount added = state.accounts().allCalendarAccounts().constLast();
         return added.id.value_or(QString());
     }
 
@@ -182,11 +184,11 @@ private slots:
         QVERIFY(added.hasVaultSecret());
         QCOMPARE(added.syncStatus, QStringLiteral("ok"));
         QVERIFY(!added.errorMessage);
-        QCOMPARE(state.calendarAccounts().size(), 1);
+        QCOMPARE(state.accounts().calendarAccounts().size(), 1);
 
         // Two objects of one uid: the later one keeps its place in the fetch in its id.
         const QString twin = QStringLiteral("cal-") + id + QStringLiteral("-twin");
-        const QStringList ids = meetingIds(state.serverMeetings(), id);
+        const QStringList ids = meetingIds(state.accounts().serverMeetings(), id);
         QCOMPARE(ids.size(), busyEvents);
         QVERIFY(ids.contains(twin));
         const QStringList longer = ids.filter(QRegularExpression(
@@ -200,12 +202,12 @@ private slots:
         // A refused fetch is no empty calendar: the meetings stay, the account says why.
         ok(awaitTask(fx.service().setAccountSecret(id, QStringLiteral("calendar"),
                                                    QStringLiteral("wrong-guess"))));
-        awaitTask(state.syncCalendarAccount(heldAccount(state, id)));
+        awaitTask(state.accounts().syncCalendarAccount(heldAccount(state, id)));
         const CalendarAccount refused = heldAccount(state, id);
         QCOMPARE(refused.syncStatus, QStringLiteral("error"));
         QVERIFY2(refused.errorMessage.value_or(QString()).startsWith(QStringLiteral("conn_")),
                  qPrintable(refused.errorMessage.value_or(QString())));
-        QCOMPARE(meetingIds(state.serverMeetings(), id), ids);
+        QCOMPARE(meetingIds(state.accounts().serverMeetings(), id), ids);
         QCOMPARE(meetingIds(ok(awaitTask(fx.service().loadMeetings(state.workspaceId()))), id),
                  ids);
         const auto storedRows = ok(awaitTask(fx.service().loadOwnCalendarAccounts(added.userId)));
@@ -214,10 +216,10 @@ private slots:
         // An empty fetch that succeeds does empty the account's meetings.
         ok(awaitTask(fx.service().setAccountSecret(id, QStringLiteral("calendar"), calPassword)));
         const ScopedClock quiet(quietNow, QTimeZone("Europe/Berlin"));
-        awaitTask(state.syncCalendarAccount(heldAccount(state, id)));
+        awaitTask(state.accounts().syncCalendarAccount(heldAccount(state, id)));
         QCOMPARE(heldAccount(state, id).syncStatus, QStringLiteral("ok"));
         QVERIFY(!heldAccount(state, id).errorMessage);
-        QVERIFY(meetingIds(state.serverMeetings(), id).isEmpty());
+        QVERIFY(meetingIds(state.accounts().serverMeetings(), id).isEmpty());
         QVERIFY(meetingIds(ok(awaitTask(fx.service().loadMeetings(state.workspaceId()))), id)
                     .isEmpty());
     }
@@ -229,9 +231,9 @@ private slots:
         AppState &state = loaded(fx);
         const QString id = addAccount(state);
         const CalendarAccount added = heldAccount(state, id);
-        awaitTask(state.updateCalendarAccount(QStringLiteral("caldav"), QStringLiteral("#F97316"),
-                                              id, false, QStringLiteral("Renamed"), QString(),
-                                              _radicale->url(), calUser));
+        awaitTask(state.accounts().updateCalendarAccount(
+            QStringLiteral("caldav"), QStringLiteral("#F97316"), id, false,
+            QStringLiteral("Renamed"), QString(), _radicale->url(), calUser));
         const CalendarAccount changed = heldAccount(state, id);
         QCOMPARE(changed.name, QStringLiteral("Renamed"));
         QCOMPARE(changed.passwordSecretId, added.passwordSecretId);
@@ -242,9 +244,9 @@ private slots:
         QCOMPARE(stored.name, QStringLiteral("Renamed"));
         QCOMPARE(stored.passwordSecretId, added.passwordSecretId);
 
-        awaitTask(state.deleteCalendarAccount(id));
-        QVERIFY(state.allCalendarAccounts().isEmpty());
-        QVERIFY(meetingIds(state.serverMeetings(), id).isEmpty());
+        awaitTask(state.accounts().deleteCalendarAccount(id));
+        QVERIFY(state.accounts().allCalendarAccounts().isEmpty());
+        QVERIFY(meetingIds(state.accounts().serverMeetings(), id).isEmpty());
         QVERIFY(!state.messages().lastError());
         QVERIFY(ok(awaitTask(fx.service().loadOwnCalendarAccounts(user))).isEmpty());
         QVERIFY(ok(awaitTask(fx.service().loadMeetings(state.workspaceId()))).isEmpty());
@@ -260,20 +262,20 @@ private slots:
         const QString id = addAccount(state);
         const QString user = heldAccount(state, id).userId;
 
-        QCoro::Task<> sync = state.syncCalendarAccount(heldAccount(state, id));
-        awaitTask(state.updateCalendarAccount(QStringLiteral("caldav"), QStringLiteral("#F97316"),
-                                              id, true, QStringLiteral("Renamed"), QString(),
-                                              _radicale->url(), calUser));
+        QCoro::Task<> sync = state.accounts().syncCalendarAccount(heldAccount(state, id));
+        awaitTask(state.accounts().updateCalendarAccount(
+            QStringLiteral("caldav"), QStringLiteral("#F97316"), id, true,
+            QStringLiteral("Renamed"), QString(), _radicale->url(), calUser));
         awaitTask(std::move(sync));
         QCOMPARE(heldAccount(state, id).name, QStringLiteral("Renamed"));
         QCOMPARE(heldAccount(state, id).syncStatus, QStringLiteral("ok"));
         QCOMPARE(ok(awaitTask(fx.service().loadOwnCalendarAccounts(user))).constFirst().name,
                  QStringLiteral("Renamed"));
 
-        sync = state.syncCalendarAccount(heldAccount(state, id));
-        awaitTask(state.deleteCalendarAccount(id));
+        sync = state.accounts().syncCalendarAccount(heldAccount(state, id));
+        awaitTask(state.accounts().deleteCalendarAccount(id));
         awaitTask(std::move(sync));
-        QVERIFY(state.allCalendarAccounts().isEmpty());
+        QVERIFY(state.accounts().allCalendarAccounts().isEmpty());
         QVERIFY(ok(awaitTask(fx.service().loadOwnCalendarAccounts(user))).isEmpty());
     }
 
@@ -282,10 +284,10 @@ private slots:
         StateFixture fx(_server.get());
         AppState &state = loaded(fx);
         // The vault takes no empty password.
-        awaitTask(state.addCalendarAccount(QStringLiteral("caldav"), QStringLiteral("#0EA5E9"),
-                                           QStringLiteral("Work"), QString(), _radicale->url(),
-                                           calUser));
-        QVERIFY(state.allCalendarAccounts().isEmpty());
+        awaitTask(state.accounts().addCalendarAccount(
+            QStringLiteral("caldav"), QStringLiteral("#0EA5E9"), QStringLiteral("Work"), QString(),
+            _radicale->url(), calUser));
+        QVERIFY(state.accounts().allCalendarAccounts().isEmpty());
         QCOMPARE(state.messages().lastError(),
                  std::optional<QString>("app_state_error_add_calendar_account"));
         const QString user = fx.client().currentSession()->user.id;
@@ -300,8 +302,8 @@ private slots:
         // Homed in a workspace the user is no member of: the fetch works, the store refuses.
         const CalendarAccount stray =
             storedAccount(fx, QStringLiteral("ws-of-nobody"), {.name = QStringLiteral("Stray")});
-        awaitTask(state._reloadAccountsAndLinks());
-        awaitTask(state.syncCalendarAccount(heldAccount(state, *stray.id)));
+        awaitTask(state.accounts()._reloadAccountsAndLinks(state.sessionUserId()));
+        awaitTask(state.accounts().syncCalendarAccount(heldAccount(state, *stray.id)));
         const CalendarAccount after = heldAccount(state, *stray.id);
         QCOMPARE(after.syncStatus, QStringLiteral("error"));
         QCOMPARE(after.errorMessage, std::optional<QString>("app_state_error_save_meetings"));
@@ -315,19 +317,19 @@ private slots:
         const QString ws = state.workspaceId();
         const CalendarAccount inactive = storedAccount(fx, ws, {.isActive = false});
         const CalendarAccount secretless = storedAccount(fx, ws, {}, false);
-        awaitTask(state._reloadAccountsAndLinks());
-        const QList<CalendarAccount> before = state.allCalendarAccounts();
+        awaitTask(state.accounts()._reloadAccountsAndLinks(state.sessionUserId()));
+        const QList<CalendarAccount> before = state.accounts().allCalendarAccounts();
         QCOMPARE(before.size(), 2);
         CalendarAccount foreign = heldAccount(state, *inactive.id);
         foreign.isActive = true;
         foreign.userId = QStringLiteral("someone-else");
         for (const CalendarAccount &account :
              {heldAccount(state, *inactive.id), heldAccount(state, *secretless.id), foreign}) {
-            awaitTask(state.syncCalendarAccount(account));
-            for (const CalendarAccount &held : state.allCalendarAccounts())
+            awaitTask(state.accounts().syncCalendarAccount(account));
+            for (const CalendarAccount &held : state.accounts().allCalendarAccounts())
                 QCOMPARE(held.syncStatus, QStringLiteral("idle"));
         }
-        QVERIFY(state.serverMeetings().isEmpty());
+        QVERIFY(state.accounts().serverMeetings().isEmpty());
         QVERIFY(ok(awaitTask(fx.service().loadMeetings(ws))).isEmpty());
     }
 
@@ -336,20 +338,22 @@ private slots:
         const ScopedClock clock(busyNow, QTimeZone("Europe/Berlin"));
         StateFixture fx(_server.get());
         fx.signUp(QStringLiteral("connected"));
-        auto &state = fx.makeStateOf<ConnectedState>();
+        fx.makeAccounts = AccountsStore::factory<ConnectedAccounts>();
+        AppState &state = fx.makeState();
+        auto &accounts = static_cast<ConnectedAccounts &>(state.accounts());
         StateFixture::waitLoaded(state);
         // A quiet run syncs CalDAV accounts only: with none it does nothing at all.
-        awaitTask(state.syncAllCalendars(true));
-        QVERIFY(state.calls.isEmpty());
+        awaitTask(accounts.syncAllCalendars(true));
+        QVERIFY(accounts.calls.isEmpty());
 
         addAccount(state, QStringLiteral("Work"));
         addAccount(state, QStringLiteral("Home"));
-        QCOMPARE(state.connectedCalendarCount(), 4);
-        awaitTask(state.syncAllCalendars());
-        QCOMPARE(state.calls, QStringList({"m365", "google g-1"}));
-        QVERIFY(state.busyWhileConnectionsSync);
-        QVERIFY(!state.isSyncingCalendars());
-        QCOMPARE(state.serverMeetings().size(), 2 * busyEvents);
+        QCOMPARE(accounts.connectedCalendarCount(), 4);
+        awaitTask(accounts.syncAllCalendars());
+        QCOMPARE(accounts.calls, QStringList({"m365", "google g-1"}));
+        QVERIFY(accounts.busyWhileConnectionsSync);
+        QVERIFY(!accounts.isSyncingCalendars());
+        QCOMPARE(accounts.serverMeetings().size(), 2 * busyEvents);
     }
 
     void visibilityDefaultsChangesAndRefusal()
@@ -368,21 +372,21 @@ private slots:
         const QString calendar = QStringLiteral("calendar");
 
         // Without rows: a CalDAV account shows at home only, a connection everywhere.
-        QVERIFY(state.isAccountShown(calendar, id, true, a));
-        QVERIFY(!state.isAccountShown(calendar, id, true, b));
-        QVERIFY(state.isAccountShown("google", "g-1", true, a));
-        QVERIFY(state.isAccountShown("google", "g-1", true, b));
-        QCOMPARE(state.workspaceIdsShowingAccount(calendar, id), QStringList{a});
-        QVERIFY(!state.canHideAccountIn(calendar, id, a, true));
+        QVERIFY(state.accounts().isAccountShown(calendar, id, true, a));
+        QVERIFY(!state.accounts().isAccountShown(calendar, id, true, b));
+        QVERIFY(state.accounts().isAccountShown("google", "g-1", true, a));
+        QVERIFY(state.accounts().isAccountShown("google", "g-1", true, b));
+        QCOMPARE(state.accounts().workspaceIdsShowingAccount(calendar, id), QStringList{a});
+        QVERIFY(!state.accounts().canHideAccountIn(calendar, id, a, true));
 
         // Hiding it from the last workspace that shows it is refused without a word.
-        awaitTask(state.setAccountShown(calendar, id, a, false, true));
-        QVERIFY(state.isAccountShown(calendar, id, true, a));
+        awaitTask(state.accounts().setAccountShown(calendar, id, a, false, true));
+        QVERIFY(state.accounts().isAccountShown(calendar, id, true, a));
         QVERIFY(!state.messages().lastError());
         QVERIFY(ok(awaitTask(fx.service().loadAccountLinks(user))).isEmpty());
 
         // The first change writes the default link of home as a row, then the new one.
-        awaitTask(state.setAccountShown(calendar, id, b, true, true));
+        awaitTask(state.accounts().setAccountShown(calendar, id, b, true, true));
         QList<WorkspaceAccountLink> rows = ok(awaitTask(fx.service().loadAccountLinks(user)));
         QCOMPARE(rows.size(), 2);
         QStringList linked;
@@ -392,17 +396,17 @@ private slots:
         QStringList both{a, b};
         both.sort();
         QCOMPARE(linked, both);
-        QVERIFY(state.isAccountShown(calendar, id, true, b));
+        QVERIFY(state.accounts().isAccountShown(calendar, id, true, b));
 
         // Hidden in the active workspace: its meetings leave the rail, and return with it.
         QCOMPARE(meetingIds(state.meetings(), id).size(), busyEvents);
-        awaitTask(state.setAccountShown(calendar, id, a, false, true));
-        QVERIFY(!state.isAccountShown(calendar, id, true, a));
-        QVERIFY(state.calendarAccounts().isEmpty());
+        awaitTask(state.accounts().setAccountShown(calendar, id, a, false, true));
+        QVERIFY(!state.accounts().isAccountShown(calendar, id, true, a));
+        QVERIFY(state.accounts().calendarAccounts().isEmpty());
         QVERIFY(meetingIds(state.meetings(), id).isEmpty());
         QVERIFY(meetingIds(state.availabilityMeetings(), id).isEmpty());
-        QCOMPARE(meetingIds(state.serverMeetings(), id).size(), busyEvents);
-        awaitTask(state.setAccountShown(calendar, id, a, true, true));
+        QCOMPARE(meetingIds(state.accounts().serverMeetings(), id).size(), busyEvents);
+        awaitTask(state.accounts().setAccountShown(calendar, id, a, true, true));
         QCOMPARE(meetingIds(state.meetings(), id).size(), busyEvents);
 
         // Shown in the second workspace, the account's meetings homed in the first come along.
@@ -413,15 +417,15 @@ private slots:
 
         // A save the backend refuses half-way ends with the links the backend holds.
         const QString stranger = QStringLiteral("ws-of-nobody");
-        awaitTask(state.setAccountShown("google", "g-1", stranger, true, true));
+        awaitTask(state.accounts().setAccountShown("google", "g-1", stranger, true, true));
         QCOMPARE(state.messages().lastError(),
                  std::optional<QString>("app_state_error_account_visibility"));
         rows = ok(awaitTask(fx.service().loadAccountLinks(user)));
         QCOMPARE(rows.size(), 4); // the calendar's two and the Google defaults written first
-        QCOMPARE(state._links().links.size(), rows.size());
-        QVERIFY(!state.isAccountShown("google", "g-1", true, stranger));
-        QVERIFY(state.isAccountShown("google", "g-1", true, a));
-        QVERIFY(state.isAccountShown(calendar, id, true, b));
+        QCOMPARE(state.accounts()._links().links.size(), rows.size());
+        QVERIFY(!state.accounts().isAccountShown("google", "g-1", true, stranger));
+        QVERIFY(state.accounts().isAccountShown("google", "g-1", true, a));
+        QVERIFY(state.accounts().isAccountShown(calendar, id, true, b));
     }
 
     void availabilityCountsOnlyWhereSwitchedOn()
@@ -430,7 +434,7 @@ private slots:
         StateFixture fx(_server.get());
         AppState &state = loaded(fx);
         const QString id = addAccount(state);
-        awaitTask(state.setCalendarAvailability(id, false));
+        awaitTask(state.accounts().setCalendarAvailability(id, false));
         QVERIFY(!heldAccount(state, id).useForAvailability);
         QCOMPARE(meetingIds(state.meetings(), id).size(), busyEvents);
         QVERIFY(meetingIds(state.availabilityMeetings(), id).isEmpty());
@@ -493,7 +497,7 @@ private slots:
             QCOMPARE(row.encryptedPassword.isEmpty(), moves);
         }
         QCOMPARE(mailRows.constFirst().encryptedPassword.isEmpty(), moves);
-        QCOMPARE(state.allEmailAccounts().constFirst().hasVaultSecret(), moves);
+        QCOMPARE(state.accounts().allEmailAccounts().constFirst().hasVaultSecret(), moves);
         const QStringList skipped =
             lines.filter(QRegularExpression(QStringLiteral("^(Calendar|Email) credential "
                                                            "migration skipped: ")));
@@ -504,10 +508,10 @@ private slots:
             // The moved active account is synced; the inactive one is not.
             QCOMPARE(heldAccount(state, *active.id).syncStatus, QStringLiteral("ok"));
             QCOMPARE(heldAccount(state, *inactive.id).syncStatus, QStringLiteral("idle"));
-            QCOMPARE(meetingIds(state.serverMeetings(), *active.id).size(), busyEvents);
+            QCOMPARE(meetingIds(state.accounts().serverMeetings(), *active.id).size(), busyEvents);
         }
     }
 };
 
-WEXO_TEST_GUILESS_MAIN(TestAppStateCalendars)
-#include "tst_app_state_calendars.moc"
+WEXO_TEST_GUILESS_MAIN(TestAccountsCalendars)
+#include "tst_accounts_calendars.moc"

@@ -5,14 +5,15 @@
 #include "dovecot_server.h"
 #include "fake_oauth_provider.h"
 #include "imap/mail_fixtures.h"
-#include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 #include "time/scoped_clock.h"
 #include "tls_certificate.h"
 
+#include "accounts/accounts_store.h"
 #include "app_state/url_opener.h"
 #include "client/backend_failure.h"
+#include "settings/settings_store.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -32,10 +33,10 @@ const QString mailUser = QStringLiteral("alice@example.org");
 const QString mailPassword = QStringLiteral("open-sesame");
 
 // Visibility and server functions the test decides.
-class ScriptedState : public AppState
+class ScriptedAccounts : public AccountsStore
 {
 public:
-    using AppState::AppState;
+    using AccountsStore::AccountsStore;
 
     // "kind:id" of accounts hidden in every view of the active workspace.
     QSet<QString> hidden;
@@ -58,7 +59,7 @@ protected:
             Result<FunctionResponse> answer = found.value();
             co_return answer;
         }
-        co_return co_await AppState::_invokeFunction(name, body);
+        co_return co_await AccountsStore::_invokeFunction(name, body);
     }
 };
 
@@ -72,6 +73,11 @@ public:
         return true;
     }
 };
+
+ScriptedAccounts &scripted(AppState &state)
+{
+    return static_cast<ScriptedAccounts &>(state.accounts());
+}
 
 Result<FunctionResponse> answerOf(const QJsonValue &value)
 {
@@ -87,7 +93,7 @@ QJsonObject graphTime(const QDateTime &utc)
 
 } // namespace
 
-class TestAppStateMail : public QObject
+class TestAccountsMail : public QObject
 {
     Q_OBJECT
 
@@ -112,9 +118,9 @@ private slots:
 
 private:
     // A signed-in state over the shared server, loaded.
-    ScriptedState &signedIn(StateFixture &fx, const QString &tag);
+    AppState &signedIn(StateFixture &fx, const QString &tag);
     // Starts the authorisation through the state and plays the browser back to the app link.
-    QUrl connect(ScriptedState &state, const QString &provider);
+    QUrl connect(AppState &state, const QString &provider);
     QString browse(const QString &address);
     // What the snack bar showed since the spy was made: the texts in order.
     static QStringList texts(const QSignalSpy &spy);
@@ -132,7 +138,7 @@ private:
     QNetworkAccessManager _browser;
 };
 
-void TestAppStateMail::initTestCase()
+void TestAccountsMail::initTestCase()
 {
     try {
         // Whole hours of today: the server's clock runs on from there, the client's stays.
@@ -172,12 +178,12 @@ void TestAppStateMail::initTestCase()
     }
 }
 
-void TestAppStateMail::cleanupTestCase()
+void TestAccountsMail::cleanupTestCase()
 {
     _server.reset();
 }
 
-void TestAppStateMail::init()
+void TestAccountsMail::init()
 {
     _opener.opened.clear();
     _timers.sleeps.clear();
@@ -215,17 +221,18 @@ void TestAppStateMail::init()
                           day.addDays(1).addSecs(1800).toString(Qt::ISODate)}}}}});
 }
 
-ScriptedState &TestAppStateMail::signedIn(StateFixture &fx, const QString &tag)
+AppState &TestAccountsMail::signedIn(StateFixture &fx, const QString &tag)
 {
     fx.signUp(tag, QStringLiteral("en"));
     fx.urlOpener = &_opener;
-    ScriptedState &state = fx.makeState<ScriptedState>(&_timers);
+    fx.makeAccounts = AccountsStore::factory<ScriptedAccounts>();
+    AppState &state = fx.makeState(&_timers);
     StateFixture::waitLoaded(state);
     state.settings().setLanguage(QStringLiteral("en"));
     return state;
 }
 
-QString TestAppStateMail::browse(const QString &address)
+QString TestAccountsMail::browse(const QString &address)
 {
     QNetworkRequest request{QUrl(address)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -239,16 +246,17 @@ QString TestAppStateMail::browse(const QString &address)
     return QString::fromUtf8(reply->rawHeader("Location"));
 }
 
-QUrl TestAppStateMail::connect(ScriptedState &state, const QString &provider)
+QUrl TestAccountsMail::connect(AppState &state, const QString &provider)
 {
     _opener.opened.clear();
-    awaitTask(provider == QLatin1String("m365") ? state.startM365Auth() : state.startGoogleAuth());
+    awaitTask(provider == QLatin1String("m365") ? state.accounts().startM365Auth()
+                                                : state.accounts().startGoogleAuth());
     if (_opener.opened.size() != 1)
         return {};
     return QUrl(browse(browse(_opener.opened.first().toString())));
 }
 
-QStringList TestAppStateMail::texts(const QSignalSpy &spy)
+QStringList TestAccountsMail::texts(const QSignalSpy &spy)
 {
     QStringList shown;
     for (const QList<QVariant> &call : spy)
@@ -256,32 +264,32 @@ QStringList TestAppStateMail::texts(const QSignalSpy &spy)
     return shown;
 }
 
-void TestAppStateMail::imapSyncMergesMailboxes()
+void TestAccountsMail::imapSyncMergesMailboxes()
 {
     StateFixture fx(_server.get());
-    ScriptedState &state = signedIn(fx, QStringLiteral("merge"));
+    AppState &state = signedIn(fx, QStringLiteral("merge"));
     QCOMPARE(connect(state, QStringLiteral("m365")).toString(),
              QStringLiteral("wexo://m365?status=ok"));
-    awaitTask(state.loadM365Data());
-    awaitTask(state.syncM365Mail());
-    QCOMPARE(state.emailMessages().size(), 1);
+    awaitTask(state.accounts().loadM365Data());
+    awaitTask(state.accounts().syncM365Mail());
+    QCOMPARE(state.accounts().emailMessages().size(), 1);
 
     QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-    awaitTask(state.addEmailAccount(
+    awaitTask(state.accounts().addEmailAccount(
         QStringLiteral("imap"), QStringLiteral("#38BDF8"), mailUser, QStringLiteral("Private"),
         mailPassword, QStringLiteral("localhost"), _dovecot->tlsPort(), true, mailUser));
-    QCOMPARE(state.allEmailAccounts().size(), 1);
-    const EmailAccount account = state.allEmailAccounts().first();
+    QCOMPARE(state.accounts().allEmailAccounts().size(), 1);
+    const EmailAccount account = state.accounts().allEmailAccounts().first();
     QVERIFY(account.hasVaultSecret());
     QCOMPARE(account.syncStatus, QStringLiteral("ok"));
     QCOMPARE(texts(snacks), QStringList{QStringLiteral("Mail account added.")});
 
     // Two from the IMAP server, the Microsoft 365 one kept; newest first.
-    const QList<EmailMessage> merged = state.emailMessages();
+    const QList<EmailMessage> merged = state.accounts().emailMessages();
     QCOMPARE(merged.size(), 3);
     for (qsizetype i = 1; i < merged.size(); ++i)
         QVERIFY(merged[i - 1].receivedAt >= merged[i].receivedAt);
-    QCOMPARE(state.unreadEmailsCount(), 2); // Carol's and the Microsoft 365 one
+    QCOMPARE(state.accounts().unreadEmailsCount(), 2); // Carol's and the Microsoft 365 one
 
     // A link to a node survives the next fetch; a read mark does not.
     EmailMessage carol;
@@ -289,16 +297,16 @@ void TestAppStateMail::imapSyncMergesMailboxes()
         if (message.senderName == QLatin1String("Carol"))
             carol = message;
     QVERIFY(!carol.isRead);
-    const Node task = awaitTask(state.convertEmailToTask(carol, 30));
+    const Node task = awaitTask(state.accounts().convertEmailToTask(carol, 30));
     EmailMessage m365Mail;
-    for (const EmailMessage &message : state.emailMessages())
+    for (const EmailMessage &message : state.accounts().emailMessages())
         if (message.accountId == QLatin1String("m365"))
             m365Mail = message;
     const Node note =
-        awaitTask(state.convertEmailToNote(m365Mail, QStringLiteral("General Notes")));
-    awaitTask(state.syncEmailAccount(state.allEmailAccounts().first()));
+        awaitTask(state.accounts().convertEmailToNote(m365Mail, QStringLiteral("General Notes")));
+    awaitTask(state.accounts().syncEmailAccount(state.accounts().allEmailAccounts().first()));
     QHash<QString, EmailMessage> byId;
-    for (const EmailMessage &message : state.emailMessages())
+    for (const EmailMessage &message : state.accounts().emailMessages())
         byId.insert(message.id, message);
     QCOMPARE(byId.size(), 3);
     QCOMPARE(byId.value(carol.id).relatedNodeId, std::optional<QString>(task.id));
@@ -307,93 +315,93 @@ void TestAppStateMail::imapSyncMergesMailboxes()
     QVERIFY(byId.value(m365Mail.id).isRead);
 
     snacks.clear();
-    QCoro::Task<> all = state.syncAllEmails();
-    QVERIFY(state.isSyncingEmails());
+    QCoro::Task<> all = state.accounts().syncAllEmails();
+    QVERIFY(state.accounts().isSyncingEmails());
     awaitTask(std::move(all));
-    QVERIFY(!state.isSyncingEmails());
+    QVERIFY(!state.accounts().isSyncingEmails());
     QCOMPARE(texts(snacks), QStringList{QStringLiteral("3 emails loaded.")});
 }
 
-void TestAppStateMail::failedImapFetchKeepsMessages()
+void TestAccountsMail::failedImapFetchKeepsMessages()
 {
     StateFixture fx(_server.get());
-    ScriptedState &state = signedIn(fx, QStringLiteral("fail"));
+    AppState &state = signedIn(fx, QStringLiteral("fail"));
     // Nothing to sync: no busy mark, no message.
     QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-    QCoro::Task<> nothing = state.syncAllEmails();
-    QVERIFY(!state.isSyncingEmails());
+    QCoro::Task<> nothing = state.accounts().syncAllEmails();
+    QVERIFY(!state.accounts().isSyncingEmails());
     awaitTask(std::move(nothing));
     QVERIFY(snacks.isEmpty());
-    awaitTask(state.addEmailAccount(
+    awaitTask(state.accounts().addEmailAccount(
         QStringLiteral("imap"), QStringLiteral("#38BDF8"), mailUser, QStringLiteral("Private"),
         mailPassword, QStringLiteral("localhost"), _dovecot->tlsPort(), true, mailUser));
-    const QList<EmailMessage> before = state.allEmailMessages();
+    const QList<EmailMessage> before = state.accounts().allEmailMessages();
     QCOMPARE(before.size(), 2);
-    const EmailAccount account = state.allEmailAccounts().first();
+    const EmailAccount account = state.accounts().allEmailAccounts().first();
 
     // A new password the mail server refuses: the account shows the error, the mail stays.
-    awaitTask(state.updateEmailAccount(
+    awaitTask(state.accounts().updateEmailAccount(
         *account.id, account.accountType, account.color, account.emailAddress,
         QStringLiteral("Renamed"), QStringLiteral("wrong"), account.serverHost, account.serverPort,
         account.username, {.useSsl = account.useSsl, .isActive = true}));
-    const EmailAccount failed = state.allEmailAccounts().first();
+    const EmailAccount failed = state.accounts().allEmailAccounts().first();
     QCOMPARE(failed.name, QStringLiteral("Renamed"));
     QCOMPARE(failed.syncStatus, QStringLiteral("error"));
     QVERIFY(failed.errorMessage && failed.errorMessage->startsWith(QStringLiteral("conn_")));
-    QCOMPARE(state.allEmailMessages().size(), before.size());
+    QCOMPARE(state.accounts().allEmailMessages().size(), before.size());
     const QList<EmailAccount> stored =
         ok(awaitTask(fx.service().loadOwnEmailAccounts(fx.client().currentSession()->user.id)));
     QCOMPARE(stored.first().syncStatus, QStringLiteral("error"));
 
-    awaitTask(state.deleteEmailAccount(*account.id));
-    QVERIFY(state.allEmailAccounts().isEmpty());
-    QVERIFY(state.allEmailMessages().isEmpty());
+    awaitTask(state.accounts().deleteEmailAccount(*account.id));
+    QVERIFY(state.accounts().allEmailAccounts().isEmpty());
+    QVERIFY(state.accounts().allEmailMessages().isEmpty());
     QVERIFY(ok(awaitTask(fx.service().loadOwnEmailAccounts(fx.client().currentSession()->user.id)))
                 .isEmpty());
 }
 
-void TestAppStateMail::m365MailboxOnlyWhereShown()
+void TestAccountsMail::m365MailboxOnlyWhereShown()
 {
     StateFixture fx(_server.get());
-    ScriptedState &state = signedIn(fx, QStringLiteral("shown"));
+    AppState &state = signedIn(fx, QStringLiteral("shown"));
     connect(state, QStringLiteral("m365"));
-    awaitTask(state.loadM365Data());
-    QVERIFY(state.hasM365Mailbox());
-    const QString key = QStringLiteral("m365:") + state.m365Connection()->id;
+    awaitTask(state.accounts().loadM365Data());
+    QVERIFY(state.accounts().hasM365Mailbox());
+    const QString key = QStringLiteral("m365:") + state.accounts().m365Connection()->id;
 
-    state.hidden.insert(key);
-    awaitTask(state.syncM365Mail());
-    QVERIFY(state.allEmailMessages().isEmpty()); // not fetched where it is not shown
-    QVERIFY(state.mailboxAccounts().isEmpty());
+    scripted(state).hidden.insert(key);
+    awaitTask(state.accounts().syncM365Mail());
+    QVERIFY(state.accounts().allEmailMessages().isEmpty()); // not fetched where it is not shown
+    QVERIFY(state.accounts().mailboxAccounts().isEmpty());
 
-    state.hidden.remove(key);
-    awaitTask(state.syncM365Mail());
-    QCOMPARE(state.mailboxAccounts().size(), 1);
-    const EmailAccount mailbox = state.mailboxAccounts().first();
+    scripted(state).hidden.remove(key);
+    awaitTask(state.accounts().syncM365Mail());
+    QCOMPARE(state.accounts().mailboxAccounts().size(), 1);
+    const EmailAccount mailbox = state.accounts().mailboxAccounts().first();
     QCOMPARE(mailbox.id, std::optional<QString>(QStringLiteral("m365")));
     QCOMPARE(mailbox.accountType, QStringLiteral("m365_graph"));
     QCOMPARE(mailbox.syncStatus, QStringLiteral("ok"));
-    QCOMPARE(state.unreadEmailsCount(), 1);
+    QCOMPARE(state.accounts().unreadEmailsCount(), 1);
 
     // Hidden again: held, but neither listed nor counted.
-    state.hidden.insert(key);
-    QCOMPARE(state.allEmailMessages().size(), 1);
-    QVERIFY(state.emailMessages().isEmpty());
-    QCOMPARE(state.unreadEmailsCount(), 0);
+    scripted(state).hidden.insert(key);
+    QCOMPARE(state.accounts().allEmailMessages().size(), 1);
+    QVERIFY(state.accounts().emailMessages().isEmpty());
+    QCOMPARE(state.accounts().unreadEmailsCount(), 0);
 
     // Switched off, nothing is fetched even where shown.
-    state.hidden.clear();
+    scripted(state).hidden.clear();
     state.settings().setEnableEmail(false);
-    const int calls = int(state.calls.size());
-    awaitTask(state.syncM365Mail());
-    QCOMPARE(state.calls.size(), calls);
+    const int calls = int(scripted(state).calls.size());
+    awaitTask(state.accounts().syncM365Mail());
+    QCOMPARE(scripted(state).calls.size(), calls);
 
-    awaitTask(state.disconnectM365());
-    QVERIFY(!state.m365Connection());
-    QVERIFY(state.allEmailMessages().isEmpty());
+    awaitTask(state.accounts().disconnectM365());
+    QVERIFY(!state.accounts().m365Connection());
+    QVERIFY(state.accounts().allEmailMessages().isEmpty());
 }
 
-void TestAppStateMail::mailBecomesNode_data()
+void TestAccountsMail::mailBecomesNode_data()
 {
     QTest::addColumn<bool>("asTask");
     QTest::addColumn<QString>("subject");
@@ -417,7 +425,7 @@ void TestAppStateMail::mailBecomesNode_data()
         << QStringLiteral("Short preview");
 }
 
-void TestAppStateMail::mailBecomesNode()
+void TestAccountsMail::mailBecomesNode()
 {
     QFETCH(bool, asTask);
     QFETCH(QString, subject);
@@ -428,7 +436,7 @@ void TestAppStateMail::mailBecomesNode()
     QFETCH(QString, lastLine);
 
     StateFixture fx(_server.get());
-    ScriptedState &state = signedIn(fx, QStringLiteral("convert"));
+    AppState &state = signedIn(fx, QStringLiteral("convert"));
     EmailMessage message;
     message.id = QStringLiteral("imap-7");
     message.accountName = accountName;
@@ -440,8 +448,8 @@ void TestAppStateMail::mailBecomesNode()
         message.bodyText = bodyText;
     message.receivedAt = QDateTime(QDate(2025, 3, 5), QTime(9, 7), QTimeZone("Europe/Berlin"));
 
-    const Node node = asTask ? awaitTask(state.convertEmailToTask(message, 45))
-                             : awaitTask(state.convertEmailToNote(message, area));
+    const Node node = asTask ? awaitTask(state.accounts().convertEmailToTask(message, 45))
+                             : awaitTask(state.accounts().convertEmailToNote(message, area));
     QVERIFY(node.id.startsWith(
         (asTask ? QStringLiteral("task-email-imap-7-") : QStringLiteral("note-email-imap-7-"))));
     QCOMPARE(node.title, title);
@@ -458,7 +466,7 @@ void TestAppStateMail::mailBecomesNode()
     QVERIFY(fx.gate->upserts.contains(node.id));
 }
 
-void TestAppStateMail::m365ManualSync_data()
+void TestAccountsMail::m365ManualSync_data()
 {
     QTest::addColumn<bool>("storeErrorFirst");
     QTest::addColumn<bool>("failEvents");
@@ -483,7 +491,7 @@ void TestAppStateMail::m365ManualSync_data()
         << int(SnackTone::Neutral);
 }
 
-void TestAppStateMail::m365ManualSync()
+void TestAccountsMail::m365ManualSync()
 {
     QFETCH(bool, storeErrorFirst);
     QFETCH(bool, failEvents);
@@ -493,22 +501,22 @@ void TestAppStateMail::m365ManualSync()
     QFETCH(int, tone);
 
     StateFixture fx(_server.get());
-    ScriptedState &state = signedIn(fx, QStringLiteral("m365sync"));
+    AppState &state = signedIn(fx, QStringLiteral("m365sync"));
     connect(state, QStringLiteral("m365"));
-    awaitTask(state.loadM365Data());
+    awaitTask(state.accounts().loadM365Data());
     if (storeErrorFirst) {
         _fake->failEvents = true;
-        awaitTask(state.requestM365SyncManual());
-        QVERIFY(state.m365Connection()->lastSyncError);
+        awaitTask(state.accounts().requestM365SyncManual());
+        QVERIFY(state.accounts().m365Connection()->lastSyncError);
         _fake->failEvents = false;
         _timers.sleeps.clear();
     }
     _fake->failEvents = failEvents;
     if (scriptNoOutcome)
-        state.scripted.insert(QStringLiteral("m365-sync"), answerOf(QJsonObject()));
+        scripted(state).scripted.insert(QStringLiteral("m365-sync"), answerOf(QJsonObject()));
 
     QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-    awaitTask(state.requestM365SyncManual());
+    awaitTask(state.accounts().requestM365SyncManual());
     QCOMPARE(snacks.size(), 1);
     QVERIFY2(snacks.first().at(0).toString().startsWith(shown),
              qPrintable(snacks.first().at(0).toString()));
@@ -516,18 +524,18 @@ void TestAppStateMail::m365ManualSync()
     QCOMPARE(_timers.sleeps.size(), pauses);
     for (const std::chrono::milliseconds pause : std::as_const(_timers.sleeps))
         QCOMPARE(pause.count(), 1200);
-    QVERIFY(!state.isSyncingM365());
+    QVERIFY(!state.accounts().isSyncingM365());
 }
 
-void TestAppStateMail::m365EventsMeetingsAndTasks()
+void TestAccountsMail::m365EventsMeetingsAndTasks()
 {
     StateFixture fx(_server.get());
-    ScriptedState &state = signedIn(fx, QStringLiteral("events"));
+    AppState &state = signedIn(fx, QStringLiteral("events"));
     connect(state, QStringLiteral("m365"));
-    awaitTask(state.loadM365Data());
-    awaitTask(state.requestM365SyncManual());
-    QCOMPARE(state.m365Events().size(), 1);
-    const CalendarEventItem event = state.m365Events().first();
+    awaitTask(state.accounts().loadM365Data());
+    awaitTask(state.accounts().requestM365SyncManual());
+    QCOMPARE(state.accounts().m365Events().size(), 1);
+    const CalendarEventItem event = state.accounts().m365Events().first();
 
     QCOMPARE(state.meetings().size(), 1);
     const Meeting meeting = state.meetings().first();
@@ -537,23 +545,24 @@ void TestAppStateMail::m365EventsMeetingsAndTasks()
     QCOMPARE(meeting.startTime.timeZone(), QTimeZone("Europe/Berlin"));
 
     // Off for availability: still on the rail, no longer busy time; kept on the server.
-    awaitTask(state.setM365Availability(false));
+    awaitTask(state.accounts().setM365Availability(false));
     QCOMPARE(state.meetings().size(), 1);
     QVERIFY(state.availabilityMeetings().isEmpty());
-    awaitTask(state.loadM365Data());
-    QVERIFY(!state.m365Connection()->useForAvailability);
+    awaitTask(state.accounts().loadM365Data());
+    QVERIFY(!state.accounts().m365Connection()->useForAvailability);
     // Hidden from the calendar: in neither list.
-    state.hidden.insert(QStringLiteral("m365:") + state.m365Connection()->id);
+    scripted(state).hidden.insert(QStringLiteral("m365:") + state.accounts().m365Connection()->id);
     QVERIFY(state.meetings().isEmpty());
-    state.hidden.clear();
+    scripted(state).hidden.clear();
 
-    const std::optional<QString> taskId = awaitTask(state.createTaskFromM365Event(event.id));
+    const std::optional<QString> taskId =
+        awaitTask(state.accounts().createTaskFromM365Event(event.id));
     QVERIFY(taskId);
     QVERIFY(state.findNodeById(*taskId));
-    QCOMPARE(state.m365Events().first().taskId, taskId);
+    QCOMPARE(state.accounts().m365Events().first().taskId, taskId);
 }
 
-void TestAppStateMail::authorisationAddresses_data()
+void TestAccountsMail::authorisationAddresses_data()
 {
     QTest::addColumn<QString>("function");
     QTest::addColumn<QJsonValue>("answer");
@@ -593,7 +602,7 @@ void TestAppStateMail::authorisationAddresses_data()
         << google << QJsonValue(QJsonObject()) << QString() << googleFailed;
 }
 
-void TestAppStateMail::authorisationAddresses()
+void TestAccountsMail::authorisationAddresses()
 {
     QFETCH(QString, function);
     QFETCH(QJsonValue, answer);
@@ -601,17 +610,18 @@ void TestAppStateMail::authorisationAddresses()
     QFETCH(QString, shown);
 
     StateFixture fx(_server.get());
-    ScriptedState &state = signedIn(fx, QStringLiteral("auth"));
-    state.scripted.insert(function, answerOf(answer));
+    AppState &state = signedIn(fx, QStringLiteral("auth"));
+    scripted(state).scripted.insert(function, answerOf(answer));
     QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-    awaitTask(function.startsWith(u'm') ? state.startM365Auth() : state.startGoogleAuth());
+    awaitTask(function.startsWith(u'm') ? state.accounts().startM365Auth()
+                                        : state.accounts().startGoogleAuth());
     QCOMPARE(_opener.opened.size(), opened.isEmpty() ? 0 : 1);
     if (!opened.isEmpty())
         QCOMPARE(_opener.opened.first().toString(), opened);
     QCOMPARE(texts(snacks), shown.isEmpty() ? QStringList() : QStringList{shown});
 }
 
-void TestAppStateMail::googleSyncOutcomes_data()
+void TestAccountsMail::googleSyncOutcomes_data()
 {
     QTest::addColumn<QJsonValue>("answer");
     QTest::addColumn<QString>("shown");
@@ -632,23 +642,23 @@ void TestAppStateMail::googleSyncOutcomes_data()
         << QStringLiteral("Google access has expired. Please reconnect the account.");
 }
 
-void TestAppStateMail::googleSyncOutcomes()
+void TestAccountsMail::googleSyncOutcomes()
 {
     QFETCH(QJsonValue, answer);
     QFETCH(QString, shown);
 
     StateFixture fx(_server.get());
-    ScriptedState &state = signedIn(fx, QStringLiteral("gsync"));
-    state.scripted.insert(QStringLiteral("google-sync"), answerOf(answer));
+    AppState &state = signedIn(fx, QStringLiteral("gsync"));
+    scripted(state).scripted.insert(QStringLiteral("google-sync"), answerOf(answer));
     QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-    QCoro::Task<> sync = state.requestGoogleSync(QStringLiteral("g-1"));
-    QVERIFY(state.isGoogleSyncing(QStringLiteral("g-1")));
+    QCoro::Task<> sync = state.accounts().requestGoogleSync(QStringLiteral("g-1"));
+    QVERIFY(state.accounts().isGoogleSyncing(QStringLiteral("g-1")));
     awaitTask(std::move(sync));
-    QVERIFY(!state.isAnyGoogleSyncing());
+    QVERIFY(!state.accounts().isAnyGoogleSyncing());
     QCOMPARE(texts(snacks), QStringList{shown});
 }
 
-void TestAppStateMail::googleConnectionAndCalendars()
+void TestAccountsMail::googleConnectionAndCalendars()
 {
     // Its own server, so that it can go away under a save.
     QTemporaryDir data;
@@ -665,40 +675,41 @@ void TestAppStateMail::googleConnectionAndCalendars()
     QVERIFY(server.start());
 
     StateFixture fx(&server);
-    ScriptedState &state = signedIn(fx, QStringLiteral("google"));
+    AppState &state = signedIn(fx, QStringLiteral("google"));
     QCOMPARE(connect(state, QStringLiteral("google")).toString(),
              QStringLiteral("wexo://google?status=ok"));
-    awaitTask(state.loadGoogleData());
-    QCOMPARE(state.googleConnections().size(), 1);
-    const QString id = state.googleConnections().first().id;
-    awaitTask(state.requestGoogleSync(id));
-    QCOMPARE(state.googleCalendarEvents().size(), 1);
+    awaitTask(state.accounts().loadGoogleData());
+    QCOMPARE(state.accounts().googleConnections().size(), 1);
+    const QString id = state.accounts().googleConnections().first().id;
+    awaitTask(state.accounts().requestGoogleSync(id));
+    QCOMPARE(state.accounts().googleCalendarEvents().size(), 1);
     QCOMPARE(state.meetings().size(), 1);
     QCOMPARE(state.meetings().first().title, QStringLiteral("Planning"));
 
     const std::optional<QList<GoogleCalendarInfo>> calendars =
-        awaitTask(state.listGoogleCalendars(id));
+        awaitTask(state.accounts().listGoogleCalendars(id));
     QVERIFY(calendars);
     QCOMPARE(calendars->size(), 2);
     QVERIFY(calendars->first().primary);
     QCOMPARE(calendars->at(1).id, QStringLiteral("team"));
 
     const QStringList both{QStringLiteral("primary"), QStringLiteral("team")};
-    awaitTask(state.setGoogleCalendars(id, QStringList()));
-    QCOMPARE(state.googleConnectionById(id)->calendarIds, QStringList{QStringLiteral("primary")});
-    awaitTask(state.setGoogleCalendars(id, both));
-    awaitTask(state.loadGoogleData());
-    QCOMPARE(state.googleConnectionById(id)->calendarIds, both);
+    awaitTask(state.accounts().setGoogleCalendars(id, QStringList()));
+    QCOMPARE(state.accounts().googleConnectionById(id)->calendarIds,
+             QStringList{QStringLiteral("primary")});
+    awaitTask(state.accounts().setGoogleCalendars(id, both));
+    awaitTask(state.accounts().loadGoogleData());
+    QCOMPARE(state.accounts().googleConnectionById(id)->calendarIds, both);
 
     // The backend gone: both choices return to what was held.
     server.stop();
     QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-    awaitTask(state.setGoogleCalendars(id, QStringList{QStringLiteral("team")}));
-    QCOMPARE(state.googleConnectionById(id)->calendarIds, both);
-    awaitTask(state.setGoogleAvailability(id, false));
-    QVERIFY(state.googleConnectionById(id)->useForAvailability);
+    awaitTask(state.accounts().setGoogleCalendars(id, QStringList{QStringLiteral("team")}));
+    QCOMPARE(state.accounts().googleConnectionById(id)->calendarIds, both);
+    awaitTask(state.accounts().setGoogleAvailability(id, false));
+    QVERIFY(state.accounts().googleConnectionById(id)->useForAvailability);
     QCOMPARE(texts(snacks), QStringList(2, QStringLiteral("Could not save the setting.")));
 }
 
-WEXO_TEST_GUILESS_MAIN(TestAppStateMail)
-#include "tst_app_state_mail.moc"
+WEXO_TEST_GUILESS_MAIN(TestAccountsMail)
+#include "tst_accounts_mail.moc"

@@ -1,0 +1,156 @@
+// The store's frame: its collaborators, reports through the state's messages, and what the load,
+// a workspace switch and sign-out put in and take out.
+#include "accounts/accounts_store.h"
+
+#include "accounts/accounts_host.h"
+#include "calendars/workspace_account_links.h"
+#include "messages/state_messages.h"
+#include "services/supabase_service.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+namespace {
+Q_LOGGING_CATEGORY(lcAccounts, "wexo.state.accounts")
+} // namespace
+
+AccountsStore::AccountsStore(AccountsSeams seams, AccountsHost &host, StateMessages &messages,
+                             SyncTimers &timers)
+    : _seams(seams)
+    , _host(host)
+    , _messages(messages)
+    , _timers(timers)
+{}
+
+AccountsStore::~AccountsStore()
+{
+    dispose();
+}
+
+void AccountsStore::dispose()
+{
+    if (_disposed)
+        return;
+    _disposed = true;
+    stopNotifying();
+    QObject::disconnect(_deepLinkSubscription);
+    QObject::disconnect(_deepLinkErrors);
+}
+
+void AccountsStore::_reportError(const QString &context, const QString &error,
+                                 const std::optional<QString> &userKey)
+{
+    _messages.reportError(lcAccounts(), context, error, userKey);
+}
+
+void AccountsStore::_reportError(const QString &context, const std::exception &error,
+                                 const std::optional<QString> &userKey)
+{
+    _messages.reportError(lcAccounts(), context, error, userKey);
+}
+
+void AccountsStore::_lastError(const std::optional<QString> &value)
+{
+    _messages.setLastError(value);
+}
+
+void AccountsStore::_showInfo(const QString &text)
+{
+    _messages.showInfo(text);
+}
+
+QString AccountsStore::_text(const QString &key) const
+{
+    return _host.accountsText(key);
+}
+
+bool AccountsStore::_german() const
+{
+    return _host.accountsInGerman();
+}
+
+QString AccountsStore::_workspaceId() const
+{
+    return _host.activeWorkspaceId();
+}
+
+int AccountsStore::_epoch() const
+{
+    return _host.accountsEpoch();
+}
+
+bool AccountsStore::_overtaken(int epoch, const QString &workspaceId) const
+{
+    return _disposed || _host.accountsWorkOvertaken(epoch, workspaceId);
+}
+
+void AccountsStore::_setLoadedAccounts(const std::optional<QList<CalendarAccount>> &calendars,
+                                       const std::optional<QList<EmailAccount>> &mailboxes)
+{
+    if (calendars)
+        _allCalendarAccounts = *calendars;
+    if (mailboxes)
+        _allEmailAccounts = *mailboxes;
+    _notify(state_aspects::accounts | StateAspect::Mail);
+}
+
+void AccountsStore::_setLoadedMessages(const QList<EmailMessage> &messages)
+{
+    _allEmailMessages = messages;
+    _notify(StateAspect::Mail);
+}
+
+QCoro::Task<> AccountsStore::_reloadAccountsAndLinks(QString userId)
+{
+    SupabaseService *service = _seams.service;
+    if (!service || userId.isEmpty())
+        co_return;
+    QPointer<AccountsStore> self(this);
+    const int epoch = _epoch();
+    const auto calendars = co_await service->loadOwnCalendarAccounts(userId);
+    const auto mails = co_await service->loadOwnEmailAccounts(userId);
+    if (!self || self->_disposed || self->_epoch() != epoch)
+        co_return;
+    std::optional<QList<CalendarAccount>> calendarsRead;
+    if (calendars)
+        calendarsRead = calendars.value();
+    std::optional<QList<EmailAccount>> mailsRead;
+    if (mails)
+        mailsRead = mails.value();
+    self->_setLoadedAccounts(calendarsRead, mailsRead);
+    co_await self->_loadAccountLinks();
+    if (self)
+        co_await self->_reloadMeetings();
+}
+
+void AccountsStore::_clearWorkspaceData()
+{
+    _allCalendarAccounts.clear();
+    _allEmailAccounts.clear();
+    _allEmailMessages.clear();
+    _serverMeetings.clear();
+    _notify(state_aspects::accounts | StateAspect::Mail);
+}
+
+void AccountsStore::_clearSignedOut()
+{
+    _clearWorkspaceData();
+    _clearConnections();
+    _isSyncingCalendars = false;
+}
+
+void AccountsStore::_forgetNodeLinks(const QSet<QString> &removedNodeIds)
+{
+    QList<EmailMessage> messages = _allEmailMessages;
+    bool changed = false;
+    for (EmailMessage &message : messages) {
+        if (message.relatedNodeId && removedNodeIds.contains(*message.relatedNodeId)) {
+            message = message.copyWith({.unsetRelatedNodeId = true});
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    _allEmailMessages = messages;
+    _notify(StateAspect::Mail);
+}

@@ -1,0 +1,283 @@
+#pragma once
+
+#include "accounts/accounts_seams.h"
+#include "calendars/google_calendar_info.h"
+#include "calendars/google_calendars.h"
+#include "client/function_response.h"
+#include "client/result.h"
+#include "records/calendar_account.h"
+#include "records/email_account.h"
+#include "records/email_message.h"
+#include "records/m365_connection.h"
+#include "records/meeting.h"
+#include "records/node.h"
+#include "store/state_store.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QMetaObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class WorkspaceAccountLinks;
+
+struct EmailAccountOptions
+{
+    bool useSsl = false;
+    bool isActive = false;
+};
+
+// The user's outside accounts: CalDAV calendars and the meetings synced from them, IMAP
+// mailboxes and their messages, the Microsoft 365 and Google connections, and in which
+// workspaces each of them shows. Notes Accounts (with Capacity, as meetings count against the
+// day) or Mail on its changed(). Everything runs on the UI thread.
+//
+// The virtual members are seams: tests and measurements bring their own answers.
+class AccountsStore : public StateStore
+{
+    Q_OBJECT
+
+public:
+    AccountsStore(AccountsSeams seams, AccountsHost &host, StateMessages &messages,
+                  SyncTimers &timers);
+    ~AccountsStore() override;
+
+    // A factory for a subclass with the same constructor.
+    template<typename Store> static AccountsStoreFactory factory()
+    {
+        return [](AccountsSeams seams, AccountsHost &host, StateMessages &messages,
+                  SyncTimers &timers) -> std::unique_ptr<AccountsStore> {
+            return std::make_unique<Store>(seams, host, messages, timers);
+        };
+    }
+
+    // Connects the return links of the connections and reads the one the program started with.
+    void _initDeepLinks();
+    // No change, link or result reaches the store afterwards.
+    void dispose();
+
+    // --- What the staged load, a workspace switch and sign-out put in and take out ------------
+    // Every account of the user, in backend order, whichever workspace is its home.
+    const QList<CalendarAccount> &allCalendarAccounts() const { return _allCalendarAccounts; }
+    const QList<EmailAccount> &allEmailAccounts() const { return _allEmailAccounts; }
+    const QList<EmailMessage> &allEmailMessages() const { return _allEmailMessages; }
+    void _setLoadedAccounts(const std::optional<QList<CalendarAccount>> &calendars,
+                            const std::optional<QList<EmailAccount>> &mailboxes);
+    void _setLoadedMessages(const QList<EmailMessage> &messages);
+    // The accounts re-read after a workspace went away, then their links and meetings.
+    QCoro::Task<> _reloadAccountsAndLinks(QString userId);
+    // Accounts, messages and meetings go (switch); at sign-out also the connections and the
+    // sync flags.
+    void _clearWorkspaceData();
+    void _clearSignedOut();
+    // Removed nodes leave the mails linked to them.
+    void _forgetNodeLinks(const QSet<QString> &removedNodeIds);
+
+    // --- Calendar accounts and meetings (accounts_calendars.cpp) ------------------------------
+    // The CalDAV accounts shown in the active workspace's calendar, in backend order.
+    QList<CalendarAccount> calendarAccounts() const;
+    // CalDAV accounts, plus the Microsoft 365 connection, plus the Google connections.
+    int connectedCalendarCount() const;
+    bool isSyncingCalendars() const { return _isSyncingCalendars; }
+    QCoro::Task<> addCalendarAccount(QString accountType, QString color, QString name,
+                                     QString password, QString serverUrl, QString username);
+    // An empty or absent password keeps the stored secret.
+    QCoro::Task<> updateCalendarAccount(QString accountType, QString color, QString id,
+                                        bool isActive, QString name,
+                                        std::optional<QString> password, QString serverUrl,
+                                        QString username);
+    QCoro::Task<> deleteCalendarAccount(QString id);
+    // Fetches the account's events and replaces its stored meetings; only an active account of
+    // the signed-in user with a stored secret, while a workspace is active.
+    QCoro::Task<> syncCalendarAccount(CalendarAccount account);
+    // A silent run syncs the CalDAV accounts only and leaves the busy flag alone.
+    QCoro::Task<> syncAllCalendars(bool silent = false);
+    // Refreshes serverMeetings (does not notify); a failed read keeps the held meetings.
+    QCoro::Task<> _reloadMeetings();
+    // Restores the account's switch when the backend refuses it.
+    QCoro::Task<> setCalendarAvailability(QString id, bool use);
+    // The stored meeting rows of the active workspace and of the accounts homed elsewhere that
+    // links may show here.
+    virtual QList<Meeting> serverMeetings() const { return _serverMeetings; }
+    // Moves passwords that earlier versions kept in the account rows into the vault.
+    QCoro::Task<> _migrateLegacyAccountSecrets();
+
+    // --- Visibility per workspace (accounts_visibility.cpp) -----------------------------------
+    // Kinds "email", "calendar", "google", "m365". No workspace given means the active one.
+    QCoro::Task<> _loadAccountLinks();
+    // The rules over the links held in memory.
+    WorkspaceAccountLinks &_links() const;
+    virtual bool isAccountShown(const QString &kind, const QString &id, bool calendar = false,
+                                const std::optional<QString> &workspaceId = std::nullopt) const;
+    bool canHideAccountIn(const QString &kind, const QString &id, const QString &workspaceId,
+                          std::optional<bool> calendar) const;
+    QStringList workspaceIdsShowingAccount(const QString &kind, const QString &id,
+                                           std::optional<bool> calendar = std::nullopt) const;
+    // Hiding an account from the last workspace that shows it changes nothing.
+    QCoro::Task<> setAccountShown(QString kind, QString id, QString workspaceId, bool show,
+                                  std::optional<bool> calendar = std::nullopt);
+
+    // --- E-mail (accounts_mail.cpp) -----------------------------------------------------------
+    // While a sync the user started runs, and while the Microsoft 365 mailbox is read.
+    bool isSyncingEmails() const { return _isSyncingEmails; }
+    bool isSyncingM365Mail() const { return _isSyncingM365Mail; }
+    // Creates the account, hands its password to the vault and syncs it; a password that cannot
+    // be stored takes the new row away again.
+    QCoro::Task<> addEmailAccount(QString accountType, QString color, QString emailAddress,
+                                  QString name, QString password, QString serverHost,
+                                  int serverPort, bool useSsl, QString username);
+    // An absent or empty password keeps the stored secret.
+    QCoro::Task<> updateEmailAccount(QString id, QString accountType, QString color,
+                                     QString emailAddress, QString name,
+                                     std::optional<QString> password, QString serverHost,
+                                     int serverPort, QString username, EmailAccountOptions options);
+    QCoro::Task<> deleteEmailAccount(QString id);
+    QCoro::Task<> syncEmailAccount(EmailAccount account);
+    QCoro::Task<> syncAllEmails(bool silent = false);
+    // The accounts with an id shown in the active workspace's inbox.
+    QList<EmailAccount> emailAccounts() const;
+    // emailAccounts, plus the Microsoft 365 mailbox where it is shown.
+    QList<EmailAccount> mailboxAccounts() const;
+    QList<EmailMessage> emailMessages() const;
+    int unreadEmailsCount() const;
+    // Read and starred marks live on this device only.
+    void toggleEmailRead(const QString &messageId);
+    void toggleEmailStarred(const QString &messageId);
+    bool hasM365Mailbox() const;
+    bool isM365ShownInInbox() const;
+    // The node is added like any other; the message is then marked read and linked to it.
+    QCoro::Task<Node> convertEmailToNote(EmailMessage message, QString folder);
+    QCoro::Task<Node> convertEmailToTask(EmailMessage message, int minutes);
+    // The new task's id, or none (also on failure, which is shown).
+    QCoro::Task<std::optional<QString>> createTaskFromM365Event(QString eventId);
+
+    // --- Microsoft 365 and Google (accounts_connections.cpp) ----------------------------------
+    const std::optional<M365Connection> &m365Connection() const { return _m365Connection; }
+    // One per occurrence, by start.
+    const QList<CalendarEventItem> &m365Events() const { return _m365Events; }
+    bool isSyncingM365() const { return _isSyncingM365; }
+    const GoogleCalendars &googleCalendars() const { return _googleCalendars; }
+    const QList<GoogleConnection> &googleConnections() const
+    {
+        return _googleCalendars.connections;
+    }
+    std::optional<GoogleConnection> googleConnectionById(const QString &id) const
+    {
+        return _googleCalendars.byId(id);
+    }
+    bool isGoogleSyncing(const QString &id) const { return _googleCalendars.isSyncing(id); }
+    bool isAnyGoogleSyncing() const { return _googleCalendars.isAnySyncing(); }
+    QList<CalendarEventItem> googleCalendarEvents() const { return _googleCalendars.allEvents(); }
+    bool isM365ShownInCalendar() const;
+    bool isGoogleShownInCalendar(const QString &connectionId) const;
+    // The loads a returning connection link awaits.
+    virtual QCoro::Task<> loadM365Data();
+    virtual QCoro::Task<> syncM365Mail();
+    virtual QCoro::Task<> loadGoogleData();
+    virtual QCoro::Task<> requestGoogleSync(QString connectionId);
+    // Ids of the user's Google connections, in backend order.
+    virtual QStringList googleConnectionIds() const;
+    // Asks the backend for a sync and reports what the connection row says afterwards.
+    virtual QCoro::Task<> requestM365SyncManual();
+    // True once the row shows an outcome: a newer sync time, or an error that was not there
+    // before the request. Polls six times, 1200 ms apart.
+    QCoro::Task<bool> _awaitM365SyncResult(std::optional<QDateTime> syncedBefore,
+                                           QString errorBefore);
+    QCoro::Task<> startM365Auth();
+    QCoro::Task<> disconnectM365();
+    QCoro::Task<> startGoogleAuth();
+    QCoro::Task<> disconnectGoogle(QString connectionId);
+    // None when the list cannot be read.
+    QCoro::Task<std::optional<QList<GoogleCalendarInfo>>> listGoogleCalendars(QString connectionId);
+    QCoro::Task<> setGoogleCalendars(QString connectionId, QStringList calendarIds);
+    // The switch moves at once and returns when the backend refuses it.
+    QCoro::Task<> setGoogleAvailability(QString connectionId, bool use);
+    QCoro::Task<> setM365Availability(bool use);
+
+    // Connection return links ("wexo://google?..." and "wexo://m365?...", accounts_links.cpp).
+    QCoro::Task<> _readInitialDeepLink();
+    QCoro::Task<> _handleIncomingUri(QUrl link);
+
+protected:
+    // Every server function of this area goes through here.
+    virtual QCoro::Task<Result<FunctionResponse>> _invokeFunction(QString name,
+                                                                  std::optional<QJsonObject> body);
+    virtual bool _hasM365Connection() const { return _m365Connection.has_value(); }
+
+private:
+    void _reportError(const QString &context, const QString &error,
+                      const std::optional<QString> &userKey = std::nullopt);
+    void _reportError(const QString &context, const std::exception &error,
+                      const std::optional<QString> &userKey = std::nullopt);
+    void _lastError(const std::optional<QString> &value);
+    void _showInfo(const QString &text);
+    QString _text(const QString &key) const;
+    bool _german() const;
+    QString _workspaceId() const;
+    int _epoch() const;
+    bool _overtaken(int epoch, const QString &workspaceId) const;
+
+    // Replaces the first account with that id; false when there is none.
+    bool _replaceCalendarAccount(const CalendarAccount &account);
+    // Upserts the row and reads the stored one; a failure is reported with context and key.
+    QCoro::Task<std::optional<CalendarAccount>>
+    _storeCalendarAccount(QJsonObject row, QString context, std::optional<QString> key);
+
+    QCoro::Task<> _refreshAfterVisibilityChange(QString kind, QString id);
+    // In memory only: what the backend assumes for an account without rows.
+    void _addHomeLink(const QString &kind, const QString &id);
+    std::optional<QString> _homeWorkspaceOf(const QString &kind, const QString &id) const;
+    // The signed-in user as the visibility rules see it, empty without one.
+    QString _currentUserIdOrEmpty() const;
+    // Drops the account's links held in memory; the backend removes its rows with the account.
+    void _removeAccountLinksInMemory(const QString &kind, const QString &id);
+
+    // The fetched messages replace the mailbox's held ones, keep the held links to nodes, and
+    // the list is sorted newest first.
+    void _mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId);
+    void _changeEmailMessage(const QString &messageId,
+                             const std::function<EmailMessage(const EmailMessage &)> &change);
+    void _replaceEmailAccount(const EmailAccount &account);
+    // The signed-in user of the backend client, empty without one.
+    QString _mailUserId() const;
+    QCoro::Task<Node> _addNodeFromEmail(EmailMessage message, bool asTask, QString folder,
+                                        int minutes);
+    // Authorisation pages only over https (plain http to this machine only).
+    bool _openAuthorisationPage(const QString &address);
+    void _clearConnections();
+
+    AccountsSeams _seams;
+    AccountsHost &_host;
+    StateMessages &_messages;
+    SyncTimers &_timers;
+    bool _disposed = false;
+
+    QList<CalendarAccount> _allCalendarAccounts;
+    QList<EmailAccount> _allEmailAccounts;
+    QList<EmailMessage> _allEmailMessages;
+    QList<Meeting> _serverMeetings;
+    bool _isSyncingCalendars = false;
+    // Shared with the saves in flight, which may outlive the store.
+    mutable std::shared_ptr<WorkspaceAccountLinks> _linkRules;
+    // Accounts ("kind/id") whose only link is the home link added in memory, never saved.
+    QSet<QString> _unsavedHomeLinks;
+
+    bool _isSyncingEmails = false;
+    bool _isSyncingM365Mail = false;
+    std::optional<M365Connection> _m365Connection;
+    QList<CalendarEventItem> _m365Events;
+    bool _isSyncingM365 = false;
+    GoogleCalendars _googleCalendars;
+
+    QMetaObject::Connection _deepLinkSubscription;
+    QMetaObject::Connection _deepLinkErrors;
+};

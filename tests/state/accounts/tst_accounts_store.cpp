@@ -1,0 +1,74 @@
+// How the accounts store's changes reach its subscribers and the state's capacity, without a
+// backend: changes of one turn arrive once, and only those that touch meetings re-note Capacity.
+#include "accounts/accounts_store.h"
+#include "app_state/app_state.h"
+#include "await_task.h"
+#include "settings/preferences.h"
+#include "test_registry.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using test_support::awaitTask;
+
+Q_DECLARE_METATYPE(StateAspects)
+
+class TestAccountsStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void changesOfATurnArriveOnce_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<StateAspects>("noted");
+        QTest::addColumn<bool>("capacity");
+        QTest::newRow("calendar availability counts against the day")
+            << "availability" << StateAspects(state_aspects::accounts) << true;
+        QTest::newRow("a read mark is mail only")
+            << "read" << StateAspects(StateAspect::Mail) << false;
+    }
+
+    void changesOfATurnArriveOnce()
+    {
+        QFETCH(QString, change);
+        QFETCH(StateAspects, noted);
+        QFETCH(bool, capacity);
+        QTemporaryDir dir;
+        Preferences prefs(dir.filePath(QStringLiteral("prefs.ini")));
+        AppStateSeams seams;
+        seams.preferences = &prefs;
+        AppState state(seams);
+        AccountsStore &accounts = state.accounts();
+        CalendarAccount calendar;
+        calendar.id = QStringLiteral("cal-1");
+        EmailMessage message;
+        message.id = QStringLiteral("msg-1");
+        accounts._setLoadedAccounts(QList<CalendarAccount>{calendar}, std::nullopt);
+        accounts._setLoadedMessages({message});
+        accounts.flushChanges();
+        state.flushChanges();
+
+        int shown = 0;
+        StateStore::subscribe(accounts, this, state_aspects::all, [&shown] { ++shown; });
+        QSignalSpy delivered(&accounts, &StateStore::changed);
+        // Twice in one turn, with the switch going back: still one delivery.
+        for (bool use : {false, true}) {
+            if (change == QLatin1String("availability"))
+                awaitTask(accounts.setCalendarAvailability(QStringLiteral("cal-1"), use));
+            else
+                accounts.toggleEmailRead(QStringLiteral("msg-1"));
+        }
+        QCOMPARE(shown, 0);
+        QVERIFY(delivered.wait());
+        QCOMPARE(delivered.count(), 1);
+        QCOMPARE(delivered.first().at(0).value<StateAspects>(), noted);
+        QCOMPARE(shown, 1);
+        QCOMPARE(bool(state.pendingAspects() & StateAspect::Capacity), capacity);
+        QCOMPARE(bool(state.pendingAspects() & StateAspect::Mail), false);
+    }
+};
+
+WEXO_TEST_GUILESS_MAIN(TestAccountsStore)
+#include "tst_accounts_store.moc"
