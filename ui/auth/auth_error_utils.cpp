@@ -1,7 +1,7 @@
 #include "auth/auth_error_utils.h"
 
 #include "app_translations.h"
-#include "ui_log.h"
+#include "look/ui_log.h"
 
 #include <QDebug>
 

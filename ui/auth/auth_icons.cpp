@@ -1,6 +1,6 @@
 #include "auth/auth_icons.h"
 
-#include "kit_icons.h"
+#include "icons/kit_icons.h"
 
 #include <QIcon>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "auth/auth_notice_box.h"
 
-#include "kit_colors.h"
-#include "kit_icon_view.h"
+#include "icons/kit_icon_view.h"
+#include "look/kit_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,6 +6,7 @@
 #include "auth/auth_icons.h"
 #include "auth/auth_legal_footer.h"
 #include "auth/auth_notice_box.h"
+#include "brand/wexo_logo.h"
 #include "client/backend_client.h"
 #include "framing/ui_scroll_indicator.h"
 #include "look/kit_look.h"
@@ -14,7 +15,6 @@
 #include "selection/ui_segmented_track.h"
 #include "settings/settings_store.h"
 #include "theme/theme_notifier.h"
-#include "wexo_logo.h"
 
 #include <QAction>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "auth/open_external_page.h"
 
 #include "app_state/url_opener.h"
-#include "ui_log.h"
+#include "look/ui_log.h"
 
 #include <QDebug>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "capture/quick_capture_controller.h"
-#include "look/kit_icon.h"
+#include "icons/kit_icon.h"
 #include "look/kit_widget.h"
 
 #include <QMenu>

@@ -8,7 +8,7 @@
 #include "capture/quick_capture_text_controller.h"
 #include "dates/date_picker.h"
 #include "framing/ui_modal_card.h"
-#include "look/kit_icon.h"
+#include "icons/kit_icon.h"
 #include "look/kit_look.h"
 #include "look/state_look_feed.h"
 #include "rules/facet_utils.h"

@@ -1,7 +1,7 @@
 #include "detail/detail_icons.h"
 
 #include "home/tile_icon.h"
-#include "look/kit_icon.h"
+#include "icons/kit_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,22 +2,22 @@
 
 #include "app_state/app_state.h"
 #include "app_state/url_opener.h"
-#include "app_state_files.h"
 #include "app_translations.h"
 #include "dates/date_picker.h"
+#include "description/rich_description_field.h"
 #include "detail/detail_header_block.h"
 #include "detail/detail_icon_button.h"
 #include "detail/detail_parent_crumb.h"
 #include "detail/detail_score_chip.h"
 #include "editing/ui_inline_edit_row.h"
-#include "file_drop_zone.h"
+#include "files/app_state_files.h"
+#include "files/file_drop_zone.h"
+#include "files/node_file_actions.h"
 #include "framing/ui_section_header.h"
-#include "node_file_actions.h"
-#include "rich_description_field.h"
+#include "look/zoom_origin_capture.h"
 #include "selection/ui_project_chip.h"
 #include "settings/settings_store.h"
 #include "time/domain_clock.h"
-#include "zoom_origin_capture.h"
 
 #include <QHBoxLayout>
 #include <QLinearGradient>

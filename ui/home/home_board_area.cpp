@@ -1,17 +1,17 @@
 #include "home/home_board_area.h"
 
 #include "app_state/app_state.h"
-#include "app_state_files.h"
 #include "detail/detail_sidebar.h"
 #include "file_drop/file_drop_hub.h"
-#include "file_drop_hint.h"
+#include "files/app_state_files.h"
+#include "files/file_drop_hint.h"
+#include "hints/ui_hint_bubble.h"
 #include "home/murta_grid.h"
 #include "home/node_tile.h"
 #include "home/sidebar_slot.h"
 #include "home/sidebar_switcher.h"
 #include "settings/settings_store.h"
 #include "shortcuts/keyboard_shortcut_utils.h"
-#include "ui_hint_bubble.h"
 
 #include <QApplication>
 #include <QMouseEvent>

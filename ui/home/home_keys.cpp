@@ -1,7 +1,7 @@
 #include "home/home_keys.h"
 
 #include "app_state/app_state.h"
-#include "description_editor_field.h"
+#include "description/description_editor_field.h"
 #include "settings/settings_store.h"
 
 #include <QApplication>

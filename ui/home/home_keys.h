@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quick_capture_shortcut.h"
+#include "editing/quick_capture_shortcut.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "file_drop_zone.h"
+#include "files/file_drop_zone.h"
 #include "framing/ui_scroll_indicator.h"
 #include "home/node_tile.h"
 #include "home/today_capacity_hull.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "board_data/node_list.h"
+#include "files/node_file_actions.h"
 #include "home/board_facts.h"
 #include "home/board_layout.h"
 #include "home/node_tile_model.h"
-#include "node_file_actions.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>

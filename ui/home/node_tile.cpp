@@ -1,8 +1,8 @@
 #include "home/node_tile.h"
 
 #include "look/kit_motion.h"
+#include "look/zoom_origin_capture.h"
 #include "progress/ui_progress_ring.h"
-#include "zoom_origin_capture.h"
 
 #include <QFontMetricsF>
 #include <QHelpEvent>

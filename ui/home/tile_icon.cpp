@@ -1,6 +1,6 @@
 #include "home/tile_icon.h"
 
-#include "look/kit_icon.h"
+#include "icons/kit_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,7 +2,7 @@
 // never a crash, one style per position, runs that cover each line exactly, and sizes, weights
 // and alphas within what the rules can give.
 #include "fuzz_input.h"
-#include "markdown_live_styles.h"
+#include "markdown/markdown_live_styles.h"
 
 using namespace markdown_live_styles;
 

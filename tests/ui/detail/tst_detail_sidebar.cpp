@@ -12,7 +12,7 @@
 #include "editing/ui_inline_edit_row.h"
 #include "editing/ui_inline_title.h"
 #include "fed_kit_look.h"
-#include "file_drop_zone.h"
+#include "files/file_drop_zone.h"
 #include "framing/kit_window_host.h"
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"

@@ -2,13 +2,13 @@
 // and the right-hand panel that follows the selection.
 #include "app_state/app_state.h"
 #include "detail/detail_sidebar.h"
-#include "file_drop_hint.h"
+#include "files/file_drop_hint.h"
+#include "hints/ui_hint_bubble.h"
 #include "home/home_board_area.h"
 #include "home/murta_grid.h"
 #include "home/node_tile.h"
 #include "home/sidebar_switcher.h"
 #include "settings/settings_store.h"
-#include "ui_hint_bubble.h"
 #include "widget_test_environment.h"
 
 #include <QLayout>

@@ -2,7 +2,7 @@
 // and the outline.
 #include "app_state/app_state.h"
 #include "device_state.h"
-#include "file_drop_zone.h"
+#include "files/file_drop_zone.h"
 #include "home/murta_grid.h"
 #include "home/node_tile.h"
 #include "home/today_capacity_hull.h"

@@ -4,8 +4,8 @@
 // as the file views' tests need them: answers set up front, calls counted.
 
 #include "app_state/url_opener.h"
-#include "file_addresses.h"
-#include "node_file_actions.h"
+#include "files/file_addresses.h"
+#include "files/node_file_actions.h"
 
 #include <QCoro/QCoroSignal>
 #include <QHash>

@@ -1,6 +1,6 @@
 // The dialog frame's parts and their places.
-#include "admin_dialog_frame.h"
-#include "admin_error_banner.h"
+#include "framing/admin_dialog_frame.h"
+#include "framing/admin_error_banner.h"
 #include "widget_test_environment.h"
 
 #include <QLabel>

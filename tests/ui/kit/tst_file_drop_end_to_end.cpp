@@ -1,11 +1,11 @@
 // A picture dropped on a task, through the application state against the project's own server:
 // it becomes a file node under the task, the state's snack bar says so, and the preview of that
 // node shows the picture.
-#include "app_state_files.h"
 #include "app_translations.h"
-#include "file_addresses.h"
-#include "file_preview_dialog.h"
-#include "node_file_actions.h"
+#include "files/app_state_files.h"
+#include "files/file_addresses.h"
+#include "files/file_preview_dialog.h"
+#include "files/node_file_actions.h"
 #include "rules/file_utils.h"
 #include "settings/settings_store.h"
 #include "state_fixture.h"

@@ -1,11 +1,11 @@
 // Drop zones and the drop hint under synthetic drags of the window.
 #include "file_drop/file_drop_hub.h"
-#include "file_drop_hint.h"
-#include "file_drop_hit_test.h"
-#include "file_drop_zone.h"
+#include "files/file_drop_hint.h"
+#include "files/file_drop_hit_test.h"
+#include "files/file_drop_zone.h"
+#include "files/window_file_drops.h"
 #include "test_files.h"
 #include "widget_test_environment.h"
-#include "window_file_drops.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -1,7 +1,7 @@
 // The preview's header, notices and picture, and the thumbnail's address handling.
 #include "fake_file_host.h"
-#include "file_image_thumbnail.h"
-#include "file_preview_dialog.h"
+#include "files/file_image_thumbnail.h"
+#include "files/file_preview_dialog.h"
 #include "test_files.h"
 #include "widget_test_environment.h"
 

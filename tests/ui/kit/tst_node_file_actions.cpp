@@ -1,8 +1,8 @@
 // What the file actions show for drops, picks and opened files.
 #include "await_task.h"
 #include "fake_file_host.h"
-#include "file_preview_dialog.h"
-#include "node_file_actions.h"
+#include "files/file_preview_dialog.h"
+#include "files/node_file_actions.h"
 #include "test_files.h"
 #include "widget_test_environment.h"
 

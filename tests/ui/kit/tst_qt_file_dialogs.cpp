@@ -2,7 +2,7 @@
 #include "await_task.h"
 #include "files/file_pick_stub.h"
 #include "files/file_save_stub.h"
-#include "qt_file_dialogs.h"
+#include "files/qt_file_dialogs.h"
 #include "test_files.h"
 #include "widget_test_environment.h"
 

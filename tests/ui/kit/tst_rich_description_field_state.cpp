@@ -1,6 +1,6 @@
 // The description field's rules without widgets: a fake editor holds text, selection and focus,
 // and a fake timer runs the 250 ms focus-loss check when the test lets the time pass.
-#include "rich_description_field_state.h"
+#include "description/rich_description_field_state.h"
 #include "test_registry.h"
 
 #include <QTest>

@@ -1,9 +1,9 @@
 // The link dialog answered as a user would: typing, clicking and pressing keys.
 #include "await_task.h"
-#include "dialog_markdown_link_prompt.h"
 #include "kit_looks.h"
 #include "look/kit_look_provider.h"
-#include "show_markdown_link_dialog.h"
+#include "markdown/dialog_markdown_link_prompt.h"
+#include "markdown/show_markdown_link_dialog.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>

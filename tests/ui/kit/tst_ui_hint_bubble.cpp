@@ -1,7 +1,7 @@
 // When the hint bubble replays its entry, and what it says.
+#include "hints/ui_hint_bubble.h"
 #include "kit_looks.h"
 #include "look/kit_look_provider.h"
-#include "ui_hint_bubble.h"
 #include "widget_test_environment.h"
 
 #include <QTest>

@@ -1,9 +1,9 @@
 // The window's drag-and-drop events reaching the drop listeners.
 #include "await_task.h"
 #include "drop_recorder.h"
+#include "files/window_file_drops.h"
 #include "test_files.h"
 #include "widget_test_environment.h"
-#include "window_file_drops.h"
 
 #include <QApplication>
 #include <QDir>

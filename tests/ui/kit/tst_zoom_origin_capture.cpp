@@ -1,7 +1,7 @@
 // The rectangle a zoom grows from, taken from the tapped widget.
 #include "app_state/zoom_origin.h"
+#include "look/zoom_origin_capture.h"
 #include "widget_test_environment.h"
-#include "zoom_origin_capture.h"
 
 #include <QTest>
 #include <QWidget>

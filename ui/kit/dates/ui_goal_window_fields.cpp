@@ -1,7 +1,7 @@
 #include "dates/ui_goal_window_fields.h"
 
 #include "app_translations.h"
-#include "look/kit_icon.h"
+#include "icons/kit_icon.h"
 #include "time/domain_clock.h"
 
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "look/kit_icon.h"
+#include "icons/kit_icon.h"
 #include "look/kit_widget.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "progress/ui_defer_arrows.h"
 
-#include "look/kit_icon.h"
+#include "icons/kit_icon.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "progress/ui_goal_link_badge.h"
 
 #include "app_translations.h"
-#include "look/kit_icon.h"
+#include "icons/kit_icon.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

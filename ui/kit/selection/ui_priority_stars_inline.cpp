@@ -1,7 +1,7 @@
 #include "selection/ui_priority_stars_inline.h"
 
 #include "app_translations.h"
-#include "look/kit_icon.h"
+#include "icons/kit_icon.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "selection/ui_project_chip.h"
 
 #include "app_translations.h"
-#include "look/kit_icon.h"
+#include "icons/kit_icon.h"
 #include "theme/color_utils.h"
 #include "time/domain_clock.h"
 

@@ -1,7 +1,7 @@
 #include "selection/ui_relation_type_selector.h"
 
 #include "app_translations.h"
-#include "look/kit_icon.h"
+#include "icons/kit_icon.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // The one look the shared controls follow: who answers it, when it tells them, and that a control
 // given a look of its own keeps it.
-#include "kit_colors.h"
 #include "kit_looks.h"
+#include "look/kit_colors.h"
 #include "look/kit_look_provider.h"
 #include "look/kit_widget.h"
 #include "widget_test_environment.h"

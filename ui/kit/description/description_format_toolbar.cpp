@@ -1,0 +1,128 @@
+#include "description/description_format_toolbar.h"
+
+#include "app_translations.h"
+#include "description/description_format_button.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace {
+
+constexpr int kDoneInset = 8;
+constexpr int kDoneMinimumHeight = 28;
+constexpr qreal kDoneRadius = 6;
+constexpr qreal kInkAlpha = 0.1;
+
+// "Done": accent text, weight 600, an ink highlight under the pointer.
+class DoneButton : public QAbstractButton
+{
+public:
+    explicit DoneButton(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setObjectName(QStringLiteral("descDone"));
+    }
+
+    void setLook(const QColor &accent, qreal pixels)
+    {
+        _accent = accent;
+        QFont f = font();
+        f.setPixelSize(qMax(1, qRound(pixels)));
+        f.setWeight(QFont::DemiBold);
+        setFont(f);
+        updateGeometry();
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {metrics.horizontalAdvance(text()) + 2 * kDoneInset,
+                qMax(kDoneMinimumHeight, metrics.height())};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (isDown() || underMouse()) {
+            QColor ink = _accent;
+            ink.setAlphaF(float(kInkAlpha));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(ink);
+            painter.drawRoundedRect(QRectF(rect()), kDoneRadius, kDoneRadius);
+        }
+        painter.setPen(_accent);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QColor _accent;
+};
+
+struct ButtonSpec
+{
+    DescriptionIcon icon;
+    const char *tooltipKey;
+};
+
+constexpr ButtonSpec kFormatButtons[] = {
+    {DescriptionIcon::Bold, "note_tool_bold"},
+    {DescriptionIcon::Italic, "note_tool_italic"},
+    {DescriptionIcon::Underline, "note_tool_underline"},
+    {DescriptionIcon::Link, "note_link_insert_title"},
+};
+constexpr ButtonSpec kExpandButton{DescriptionIcon::Expand, "desc_expand"};
+
+} // namespace
+
+DescriptionFormatToolbar::DescriptionFormatToolbar(Actions actions, QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const std::function<void()> formatActions[] = {actions.onBold, actions.onItalic,
+                                                   actions.onUnderline, actions.onLink};
+    for (int i = 0; i < 4; ++i) {
+        auto *button =
+            new DescriptionFormatButton(kFormatButtons[i].icon, {}, {}, formatActions[i], this);
+        _buttons.append(button);
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    if (actions.onExpand) {
+        auto *expand =
+            new DescriptionFormatButton(kExpandButton.icon, {}, {}, actions.onExpand, this);
+        _buttons.append(expand);
+        row->addWidget(expand);
+    }
+    auto *done = new DoneButton(this);
+    if (actions.onDone)
+        connect(done, &QAbstractButton::clicked, this, [onDone = actions.onDone] { onDone(); });
+    _done = done;
+    row->addWidget(done);
+    setLook(palette().color(QPalette::PlaceholderText), palette().color(QPalette::Link), 11, true);
+}
+
+void DescriptionFormatToolbar::setLook(const QColor &muted, const QColor &accent,
+                                       qreal doneFontSize, bool german)
+{
+    for (DescriptionFormatButton *button : std::as_const(_buttons)) {
+        const ButtonSpec &spec = button->icon() == DescriptionIcon::Expand
+                                     ? kExpandButton
+                                     : kFormatButtons[_buttons.indexOf(button)];
+        const QString tooltip = AppTranslations::t(QString::fromLatin1(spec.tooltipKey), german);
+        button->setToolTip(tooltip);
+        button->setAccessibleName(tooltip);
+        button->setColor(muted);
+    }
+    _done->setText(AppTranslations::t(QStringLiteral("desc_done"), german));
+    static_cast<DoneButton *>(_done)->setLook(accent, doneFontSize);
+}

@@ -1,0 +1,29 @@
+#include "description/description_look.h"
+
+#include "look/kit_look.h"
+#include "markdown/code_font.h"
+
+namespace {
+
+constexpr qreal kDarkFillAlpha = 0.35;
+
+} // namespace
+
+DescriptionLook descriptionLookOf(const KitLook &kit)
+{
+    const AppTheme &theme = kit.theme;
+    DescriptionLook look;
+    look.text = QColor::fromRgba(theme.onSurface);
+    look.muted = QColor::fromRgba(theme.bodySmall.color);
+    look.border = QColor::fromRgba(theme.outline);
+    look.surface = QColor::fromRgba(theme.surface);
+    look.fill = look.surface;
+    if (theme.dark)
+        look.fill.setAlphaF(kDarkFillAlpha);
+    look.accent = QColor::fromRgba(theme.primary);
+    look.marker = QColor::fromRgba(theme.primary);
+    look.monospaceFamily = codeFontFamily();
+    look.textScale = kit.textScale;
+    look.german = kit.german;
+    return look;
+}

@@ -1,0 +1,235 @@
+#include "hints/ui_hint_bubble.h"
+
+#include "app_translations.h"
+#include "icons/kit_icon_view.h"
+#include "look/kit_motion.h"
+
+#include <QEasingCurve>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int maxCardWidth = 440;
+constexpr int shadowRoom = 36; // blur 28, offset 8: the shadow stays inside the bubble
+static_assert(UiHintBubble::cardInset == shadowRoom / 2 - 4);
+
+// The card: card colour, accent border and the accent strip at its left edge.
+class HintCard : public QWidget
+{
+public:
+    explicit HintCard(const KitColors &colors)
+        : _colors(colors)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7);
+        QPainterPath card;
+        card.addRoundedRect(box, 12, 12);
+        p.fillPath(card, _colors.card);
+        p.save();
+        p.setClipPath(card);
+        p.fillRect(QRectF(0, 0, 5, height()), _colors.accent);
+        p.restore();
+        p.setPen(QPen(KitColors::alpha(_colors.accent, 0.65), 1.4));
+        p.drawPath(card);
+    }
+
+private:
+    const KitColors &_colors;
+};
+
+// The round badge behind the bulb.
+class BulbBadge : public QWidget
+{
+public:
+    explicit BulbBadge(const KitColors &colors)
+        : _colors(colors)
+    {
+        setFixedSize(29, 29);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(KitColors::alpha(_colors.accent, 0.16));
+        p.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    const KitColors &_colors;
+};
+
+} // namespace
+
+UiHintBubble::UiHintBubble(OnDismiss onDismiss, AppState * /*state*/, QWidget *parent)
+    : QWidget(parent)
+    , _onDismiss(std::move(onDismiss))
+    , _entry(new QVariantAnimation(this))
+    , _card(new HintCard(_colors))
+    , _bulb(new KitIconView(ViewIcon::LightBulb, 17))
+    , _label(new QLabel)
+    , _dismiss(new QToolButton)
+{
+    _card->setParent(this);
+    auto *badge = new BulbBadge(_colors);
+    auto *badgeLayout = new QHBoxLayout(badge);
+    badgeLayout->setContentsMargins(6, 6, 6, 6);
+    badgeLayout->addWidget(_bulb);
+    _label->setTextFormat(Qt::PlainText);
+    _label->setWordWrap(true);
+    QFont font = _label->font();
+    font.setPixelSize(13);
+    font.setWeight(QFont::Medium);
+    _label->setFont(font);
+    _dismiss->setAutoRaise(true);
+    _dismiss->setIconSize(QSize(16, 16));
+    _dismiss->setMinimumSize(30, 30);
+    connect(_dismiss, &QToolButton::clicked, this, [this] {
+        if (_key && _onDismiss)
+            _onDismiss(*_key);
+    });
+
+    auto *row = new QHBoxLayout(_card);
+    row->setContentsMargins(5 + 13, 13, 8, 13);
+    row->setSpacing(0);
+    row->addWidget(badge, 0, Qt::AlignTop);
+    row->addSpacing(11);
+    row->addWidget(_label, 1, Qt::AlignTop);
+    row->addSpacing(6);
+    row->addWidget(_dismiss, 0, Qt::AlignTop);
+
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(28);
+    shadow->setOffset(0, 8);
+    _card->setGraphicsEffect(shadow);
+    // The fade is the bubble's own effect: the card already carries its shadow.
+    setGraphicsEffect(new QGraphicsOpacityEffect(this));
+
+    _entry->setDuration(420);
+    _entry->setStartValue(0.0);
+    _entry->setEndValue(1.0);
+    connect(_entry, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        _progress = value.toReal();
+        _place();
+    });
+
+    kit_colors::follow(this, [this](const KitColors &colors, bool german) {
+        _colors = colors;
+        _german = german;
+        _render();
+    });
+    setHint(std::nullopt);
+}
+
+void UiHintBubble::setHint(const std::optional<QString> &key)
+{
+    _key = key;
+    if (!key) {
+        _lastKey.reset();
+        _entry->stop();
+        _progress = 0;
+    } else if (key != _lastKey) {
+        _lastKey = key;
+        ++_entryCount;
+        _entry->stop();
+        _progress = 0;
+        if (kit_motion::enabled())
+            _entry->start();
+        else
+            _progress = 1;
+    }
+    _render();
+}
+
+void UiHintBubble::setShortcutLabel(const QString &label)
+{
+    _shortcutLabel = label;
+    _render();
+}
+
+QString UiHintBubble::text() const
+{
+    return _key ? _label->text() : QString();
+}
+
+QColor UiHintBubble::textColor() const
+{
+    return QColor::fromRgba(_colors.dark ? 0xFFF8FAFC : 0xFF1E293B);
+}
+
+QSize UiHintBubble::sizeHint() const
+{
+    if (!_key)
+        return {0, 0};
+    const int width = maxCardWidth;
+    return {width + shadowRoom, _cardHeight(width) + shadowRoom};
+}
+
+QSize UiHintBubble::minimumSizeHint() const
+{
+    return _key ? QSize(200, 60) : QSize(0, 0);
+}
+
+int UiHintBubble::_cardHeight(int width) const
+{
+    const int height = _card->heightForWidth(width);
+    return height >= 0 ? height : _card->sizeHint().height();
+}
+
+void UiHintBubble::_render()
+{
+    if (_key)
+        _label->setText(
+            AppTranslations::t(*_key, _german, {{QStringLiteral("key"), _shortcutLabel}}));
+    QPalette palette = _label->palette();
+    palette.setColor(QPalette::WindowText, textColor());
+    _label->setPalette(palette);
+    _bulb->setColor(_colors.accent);
+    _dismiss->setIcon(kit_icons::icon(ViewIcon::Close, 16,
+                                      QColor::fromRgba(_colors.dark ? 0xFF94A3B8 : 0xFF64748B)));
+    _dismiss->setToolTip(AppTranslations::t(QStringLiteral("hint_dismiss"), _german));
+    if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(_card->graphicsEffect()))
+        shadow->setColor(KitColors::alpha(_colors.accent, _colors.dark ? 0.45 : 0.30));
+    _card->setVisible(_key.has_value());
+    updateGeometry();
+    _place();
+    _card->update();
+}
+
+void UiHintBubble::_place()
+{
+    const int width = std::min(maxCardWidth, std::max(0, this->width() - shadowRoom));
+    const int height = _cardHeight(width);
+    // Ease-out-back: slides up from 0.6 of its height below, overshooting a little.
+    const qreal slide = QEasingCurve(QEasingCurve::OutBack).valueForProgress(_progress);
+    const int offset = int(std::round((1 - slide) * 0.6 * height));
+    _card->setGeometry(shadowRoom / 2, cardInset + offset, width, height);
+    // The fade only while the entry runs: a settled bubble is drawn without the extra pass.
+    if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect())) {
+        fade->setOpacity(_progress);
+        fade->setEnabled(_progress < 1);
+    }
+}
+
+void UiHintBubble::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _place();
+}

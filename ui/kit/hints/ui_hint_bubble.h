@@ -1,0 +1,68 @@
+#pragma once
+
+#include "look/kit_colors.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AppState;
+class KitIconView;
+class QLabel;
+class QToolButton;
+class QVariantAnimation;
+
+// The onboarding hint: a card with a light-bulb badge, the translated hint and a dismiss button.
+// The state owns the queue; the bubble is told the current hint (none hides it) and calls
+// onDismiss with the key it shows. Only a new key replays the entry (420 ms slide and fade).
+class UiHintBubble : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using OnDismiss = std::function<void(const QString &key)>;
+    // From the bubble's top to its card's: the rest is room for the shadow.
+    static constexpr int cardInset = 14;
+
+    explicit UiHintBubble(OnDismiss onDismiss, AppState *state = nullptr,
+                          QWidget *parent = nullptr);
+
+    // The current hint, given again on every change of the state.
+    void setHint(const std::optional<QString> &key);
+    // The quick-capture shortcut's label that fills {key}; "N" by default.
+    void setShortcutLabel(const QString &label);
+
+    std::optional<QString> hint() const { return _key; }
+    QString text() const;
+    // How often the entry started; the progress of the running one (0..1).
+    int entryCount() const { return _entryCount; }
+    qreal progress() const { return _progress; }
+    QToolButton *dismissButton() const { return _dismiss; }
+    QColor textColor() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void _render();
+    void _place();
+    int _cardHeight(int width) const;
+
+    OnDismiss _onDismiss;
+    std::optional<QString> _key;
+    std::optional<QString> _lastKey;
+    QString _shortcutLabel = QStringLiteral("N");
+    bool _german = true;
+    KitColors _colors;
+    int _entryCount = 0;
+    qreal _progress = 0;
+    QVariantAnimation *_entry;
+    QWidget *_card;
+    KitIconView *_bulb;
+    QLabel *_label;
+    QToolButton *_dismiss;
+};

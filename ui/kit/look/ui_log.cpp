@@ -1,0 +1,3 @@
+#include "look/ui_log.h"
+
+Q_LOGGING_CATEGORY(lcUi, "wexo.ui")
