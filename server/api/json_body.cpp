@@ -1,4 +1,4 @@
-#include "front/json_body.h"
+#include "api/json_body.h"
 
 namespace wexo::server {
 

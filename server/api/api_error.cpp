@@ -1,4 +1,4 @@
-#include "front/api_error.h"
+#include "api/api_error.h"
 
 #include <utility>
 
