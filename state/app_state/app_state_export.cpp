@@ -1,6 +1,7 @@
 // What an export writes: each workspace in the records' own JSON forms.
 #include "app_state/app_state.h"
 
+#include "notes/notes_store.h"
 #include "services/supabase_service.h"
 #include "sync/write_tracking_node_store.h"
 
@@ -44,7 +45,7 @@ ExportWorkspace AppState::_activeExportWorkspace(const Workspace &workspace) con
 {
     ExportWorkspace exported = frameOf(workspace);
     exported.projects = jsonOf(_projects);
-    exported.folders = noteFolders();
+    exported.folders = _notes->noteFolders();
     exported.items.reserve(_nodeList.size());
     for (const NodePtr &node : _nodeList)
         exported.items.append(node->toJson());
