@@ -1,6 +1,7 @@
 #include "app_state/app_state.h"
 
 #include "accounts/accounts_store.h"
+#include "export/export_store.h"
 #include "notes/notes_store.h"
 
 #include "app_state/backend_facade.h"
@@ -89,6 +90,9 @@ void AppState::_initNotes()
     connect(_notes.get(), &StateStore::changed, this,
             [this](StateAspects aspects) { _notify(aspects); });
     _notes->_loadCustomFolders();
+    ExportHost &exportHost = *this;
+    _exporter =
+        std::make_unique<ExportStore>(exportHost, _seams.service, _seams.nodeStore, *_notes);
 }
 
 QCoro::Task<> AppState::addFileNode(Node node)

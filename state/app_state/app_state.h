@@ -3,10 +3,10 @@
 #include "accounts/accounts_host.h"
 #include "app_state/app_lifecycle_state.h"
 #include "app_state/app_state_seams.h"
-#include "app_state/export_workspace.h"
 #include "app_state/snack_tone.h"
 #include "board_data/node_list.h"
 #include "client/result.h"
+#include "export/export_host.h"
 #include "history/undo_history.h"
 #include "insights/goal_progress.h"
 #include "insights/outlook.h"
@@ -47,6 +47,7 @@
 #include <optional>
 
 class AccountsStore;
+class ExportStore;
 struct AuthState;
 class SupabaseService;
 class NodeWriteQueue;
@@ -74,7 +75,11 @@ struct AddNodeOptions
 // Everything runs on the UI thread. Screens subscribe to the aspects they show (StateStore) and
 // rebuild from the state; messages reach the window through messages().snackBar(), which the
 // window's snack-bar host shows.
-class AppState : public StateStore, public AppStateSyncHost, private AccountsHost, private NotesHost
+class AppState : public StateStore,
+                 public AppStateSyncHost,
+                 private AccountsHost,
+                 private NotesHost,
+                 private ExportHost
 {
     Q_OBJECT
 
@@ -103,6 +108,8 @@ public:
     SettingsStore &settings() const { return *_settingsStore; }
     // Note folders, attachments and note images.
     NotesStore &notes() const { return *_notes; }
+    // The data an export writes.
+    ExportStore &exporter() const { return *_exporter; }
     // Board group id to its title.
     const QMap<QString, QString> &groupTitles() const { return _groupTitles; }
     // Stores one title on the device ("group_title_" + id).
@@ -445,12 +452,6 @@ public:
     QCoro::Task<> clearDemoBoard();
     QCoro::Task<> keepDemoBoard();
 
-    // --- Export data (app_state_export.cpp) --------------------------------------------------
-    // Every workspace, or only the active one (none active: an empty list). The active one comes
-    // from memory, the others from the backend; a failed read fails the whole export and names
-    // the workspace.
-    QCoro::Task<Result<QList<ExportWorkspace>>> collectExportWorkspaces(bool allWorkspaces);
-
 public:
     // Ends the state's work: no notification, link or timer reaches it afterwards.
     void dispose();
@@ -548,6 +549,14 @@ private:
     void takeOutNode(const QString &id) override;
     QCoro::Task<Result<void>> deleteNodeRow(QString id) override { return _deleteNodeRow(id); }
 
+    // What an export reads of the workspaces and the board held here (ExportHost).
+    const QList<Workspace> &exportWorkspaces() const override { return _workspaces; }
+    QString exportActiveWorkspaceId() const override { return _workspaceId; }
+    const NodeList &exportNodes() const override { return _nodeList; }
+    const QList<Project> &exportProjects() const override { return _projects; }
+    const QList<NodeComment> &exportComments() const override { return _comments; }
+    const QList<Edge> &exportEdges() const override { return _edges; }
+
     AppStateSeams _seams;
     StateMessages *_messages;
     SettingsStore *_settingsStore;
@@ -629,6 +638,7 @@ private:
     // After the timers: its polls sleep on them.
     std::unique_ptr<AccountsStore> _accounts;
     std::unique_ptr<NotesStore> _notes;
+    std::unique_ptr<ExportStore> _exporter;
     std::unique_ptr<PendingNodeEdits<NodePtr>> _nodeUpsertTimers;
 
     struct BoardSnapshot
@@ -682,8 +692,6 @@ private:
     void _storeOnboardingOnDevice(const QString &context, int parts);
     QCoro::Task<> _seedExampleBoard();
     bool _activeNodesRead() const;
-    QCoro::Task<Result<ExportWorkspace>> _readExportWorkspace(Workspace workspace);
-    ExportWorkspace _activeExportWorkspace(const Workspace &workspace) const;
     std::optional<QString> _activeHint;
     std::optional<QString> _queuedHint;
     QSet<QString> _seenHints;
