@@ -1,6 +1,8 @@
 #include "app_state/app_state.h"
 
 #include "accounts/accounts_store.h"
+#include "export/export_store.h"
+#include "notes/notes_store.h"
 
 #include "app_state/backend_facade.h"
 #include "app_translations.h"
@@ -54,7 +56,7 @@ AppState::AppState(AppStateSeams seams, QObject *parent)
     _initNodeWrites();
     _initAccounts();
     _initOfflineSync();
-    _loadCustomFolders();
+    _initNotes();
     _loadProjects();
     _loadGroupTitles();
     _initSupabaseAuth();
@@ -77,6 +79,32 @@ void AppState::_initAccounts()
         if (aspects & state_aspects::accounts)
             _notify(StateAspect::Capacity);
     });
+}
+
+void AppState::_initNotes()
+{
+    NotesHost &host = *this;
+    _notes = std::make_unique<NotesStore>(host, _seams.service, _seams.preferences, *_settingsStore,
+                                          *_messages);
+    // The board shows the folders and the uploads under way.
+    connect(_notes.get(), &StateStore::changed, this,
+            [this](StateAspects aspects) { _notify(aspects); });
+    _notes->_loadCustomFolders();
+    ExportHost &exportHost = *this;
+    _exporter =
+        std::make_unique<ExportStore>(exportHost, _seams.service, _seams.nodeStore, *_notes);
+}
+
+QCoro::Task<> AppState::addFileNode(Node node)
+{
+    co_await addNode(node, {.rethrowOnError = true, .selectAfterAdd = false});
+}
+
+void AppState::takeOutNode(const QString &id)
+{
+    QList<NodePtr> items = _nodeList.items();
+    items.removeIf([&id](const NodePtr &node) { return node->id == id; });
+    _nodes(NodeList(items));
 }
 
 QStringList AppState::userWorkspaceIds() const
@@ -156,7 +184,8 @@ void AppState::_show(const QString &text, SnackTone tone)
 QJsonObject AppState::_settingsRowColumns() const
 {
     QJsonObject columns;
-    columns.insert(QStringLiteral("note_folders"), QJsonArray::fromStringList(_customFolders));
+    columns.insert(QStringLiteral("note_folders"),
+                   QJsonArray::fromStringList(_notes->customFolders()));
     QJsonObject titles;
     for (auto it = _groupTitles.cbegin(); it != _groupTitles.cend(); ++it)
         titles.insert(it.key(), it.value());

@@ -3,17 +3,17 @@
 #include "accounts/accounts_host.h"
 #include "app_state/app_lifecycle_state.h"
 #include "app_state/app_state_seams.h"
-#include "app_state/export_workspace.h"
 #include "app_state/snack_tone.h"
 #include "board_data/node_list.h"
 #include "client/result.h"
-#include "files/picked_attachment.h"
+#include "export/export_host.h"
 #include "history/undo_history.h"
 #include "insights/goal_progress.h"
 #include "insights/outlook.h"
 #include "insights/throughput_summary.h"
 #include "messages/state_messages.h"
 #include "node_writes/pending_node_edits.h"
+#include "notes/notes_host.h"
 #include "records/edge.h"
 #include "records/meeting.h"
 #include "records/node_comment.h"
@@ -47,10 +47,12 @@
 #include <optional>
 
 class AccountsStore;
+class ExportStore;
 struct AuthState;
 class SupabaseService;
 class NodeWriteQueue;
 class NodeFileService;
+class NotesStore;
 class QTimer;
 class SettingsStore;
 class SyncTimers;
@@ -73,7 +75,11 @@ struct AddNodeOptions
 // Everything runs on the UI thread. Screens subscribe to the aspects they show (StateStore) and
 // rebuild from the state; messages reach the window through messages().snackBar(), which the
 // window's snack-bar host shows.
-class AppState : public StateStore, public AppStateSyncHost, private AccountsHost
+class AppState : public StateStore,
+                 public AppStateSyncHost,
+                 private AccountsHost,
+                 private NotesHost,
+                 private ExportHost
 {
     Q_OBJECT
 
@@ -100,8 +106,10 @@ public:
 
     // The user's settings, look, language and texts, feature switches and shortcut.
     SettingsStore &settings() const { return *_settingsStore; }
-    // Note folder names of the active workspace; "General Notes" first.
-    const QStringList &customFolders() const { return _customFolders; }
+    // Note folders, attachments and note images.
+    NotesStore &notes() const { return *_notes; }
+    // The data an export writes.
+    ExportStore &exporter() const { return *_exporter; }
     // Board group id to its title.
     const QMap<QString, QString> &groupTitles() const { return _groupTitles; }
     // Stores one title on the device ("group_title_" + id).
@@ -444,38 +452,6 @@ public:
     QCoro::Task<> clearDemoBoard();
     QCoro::Task<> keepDemoBoard();
 
-    // --- Note folders, attachments and note images (app_state_notes.cpp) ---------------------
-    static constexpr qint64 maxUploadBytes = 10485760;
-    // "General Notes", the stored folders, then the folders named on nodes.
-    QStringList noteFolders() const;
-    QList<NodePtr> allNotes() const;
-    QCoro::Task<> addNoteFolder(QString name);
-    QCoro::Task<> renameNoteFolder(QString currentName, QString newName);
-    QCoro::Task<> deleteNoteFolder(QString name);
-    // While any attachment is on its way.
-    bool isUploadingFile() const { return _uploadsRunning > 0; }
-    // "file_attached", "file_type_not_allowed", "file_too_large" or "file_upload_failed".
-    QCoro::Task<QString> attachPickedFileToNode(QString parentId, PickedAttachment file,
-                                                std::optional<QString> groupId);
-    // As above; none when the dialog was cancelled.
-    QCoro::Task<std::optional<QString>> attachFileToNode(QString parentId);
-    // Receives the storage path and the file name of an uploaded note image.
-    using NoteImageUploaded = std::function<void(const QString &path, const QString &name)>;
-    // None on success, else "note_image_type_not_allowed", "file_too_large" or
-    // "file_upload_failed".
-    QCoro::Task<std::optional<QString>> uploadPickedNoteImage(QString noteId, PickedAttachment file,
-                                                              NoteImageUploaded onUploaded);
-    // As above; also none when the dialog was cancelled.
-    QCoro::Task<std::optional<QString>> uploadNoteImage(QString noteId,
-                                                        NoteImageUploaded onUploaded);
-    QCoro::Task<std::optional<QString>> fileUrlForNode(Node node);
-
-    // --- Export data (app_state_export.cpp) --------------------------------------------------
-    // Every workspace, or only the active one (none active: an empty list). The active one comes
-    // from memory, the others from the backend; a failed read fails the whole export and names
-    // the workspace.
-    QCoro::Task<Result<QList<ExportWorkspace>>> collectExportWorkspaces(bool allWorkspaces);
-
 public:
     // Ends the state's work: no notification, link or timer reaches it afterwards.
     void dispose();
@@ -513,7 +489,7 @@ private:
     void _initNodeWrites();
     void _initAccounts();
     void _initOfflineSync();
-    void _loadCustomFolders();
+    void _initNotes();
     void _loadProjects();
     void _loadGroupTitles();
     void _initSupabaseAuth();
@@ -529,7 +505,6 @@ private:
     QCoro::Task<> _applyPreferencesRow(std::optional<QJsonObject> row, QJsonObject metadata,
                                        QString loadingWorkspaceId, int epoch);
     QCoro::Task<> _uploadDeviceProjects(QString workspaceId);
-    QCoro::Task<> _applyLoadedFolders(std::optional<QStringList> names, QString workspaceId);
     QCoro::Task<std::optional<QStringList>> _loadAreasOrNull(QString workspaceId);
     QCoro::Task<> _reloadAfterFailedWrite();
     QCoro::Task<> _reloadOnResume();
@@ -561,11 +536,31 @@ private:
     QCoro::Task<bool> addNodeFromAccount(Node node) override;
     QCoro::Task<Result<void>> reloadNodesForAccounts() override;
 
+    // What the notes store reads and writes of the board held here (NotesHost).
+    const NodeList &noteNodes() const override { return _nodeList; }
+    QString notesWorkspaceId() const override { return _workspaceId; }
+    std::optional<QString> notesPersonalWorkspaceId() const override
+    {
+        return personalWorkspaceId();
+    }
+    NodeFileService *noteFiles() const override { return _files(); }
+    QCoro::Task<> addFileNode(Node node) override;
+    void updateNoteNode(const Node &node) override { updateNode(node); }
+    void takeOutNode(const QString &id) override;
+    QCoro::Task<Result<void>> deleteNodeRow(QString id) override { return _deleteNodeRow(id); }
+
+    // What an export reads of the workspaces and the board held here (ExportHost).
+    const QList<Workspace> &exportWorkspaces() const override { return _workspaces; }
+    QString exportActiveWorkspaceId() const override { return _workspaceId; }
+    const NodeList &exportNodes() const override { return _nodeList; }
+    const QList<Project> &exportProjects() const override { return _projects; }
+    const QList<NodeComment> &exportComments() const override { return _comments; }
+    const QList<Edge> &exportEdges() const override { return _edges; }
+
     AppStateSeams _seams;
     StateMessages *_messages;
     SettingsStore *_settingsStore;
     bool _isDisposed = false;
-    QStringList _customFolders{QStringLiteral("General Notes")};
     QMap<QString, QString> _groupTitles{
         {QStringLiteral("group-security"), QStringLiteral("Security & BSI Auditing")},
         {QStringLiteral("group-compliance"), QStringLiteral("Compliance & GoBD")}};
@@ -642,6 +637,8 @@ private:
     std::unique_ptr<SyncTimers> _ownTimers;
     // After the timers: its polls sleep on them.
     std::unique_ptr<AccountsStore> _accounts;
+    std::unique_ptr<NotesStore> _notes;
+    std::unique_ptr<ExportStore> _exporter;
     std::unique_ptr<PendingNodeEdits<NodePtr>> _nodeUpsertTimers;
 
     struct BoardSnapshot
@@ -695,16 +692,6 @@ private:
     void _storeOnboardingOnDevice(const QString &context, int parts);
     QCoro::Task<> _seedExampleBoard();
     bool _activeNodesRead() const;
-    void _storeFolders(const QString &context);
-    enum class FolderChange { Add, Rename, Delete };
-    // Applies the new folder list here, on the device and (with a workspace) to the areas; a
-    // rename or deletion moves the nodes of `name` to `newName`.
-    QCoro::Task<> _changeFolders(QStringList folders, FolderChange change, QString name,
-                                 QString newName);
-    QCoro::Task<> _moveFolderNodes(QString from, QString to);
-    QCoro::Task<> _dropFailedFileNode(QString id, QString path);
-    QCoro::Task<Result<ExportWorkspace>> _readExportWorkspace(Workspace workspace);
-    ExportWorkspace _activeExportWorkspace(const Workspace &workspace) const;
     std::optional<QString> _activeHint;
     std::optional<QString> _queuedHint;
     QSet<QString> _seenHints;
@@ -712,5 +699,4 @@ private:
     bool _onboardingDemoSeeded = false;
     QStringList _onboardingDemoNodeIds;
     bool _demoSeedingTried = false;
-    int _uploadsRunning = 0;
 };

@@ -2,6 +2,7 @@
 #include "app_state/app_state.h"
 
 #include "accounts/accounts_store.h"
+#include "notes/notes_store.h"
 #include "services/supabase_service.h"
 #include "settings/preferences.h"
 #include "settings/settings_store.h"
@@ -14,8 +15,6 @@
 #include <QPointer>
 
 namespace {
-
-const QString kGeneralNotes = QStringLiteral("General Notes");
 
 QString workspacePrefix(const QString &workspaceId)
 {
@@ -182,7 +181,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
     const std::optional<QStringList> areas = co_await std::move(areasRead);
     if (!self || self->_loadIsStale(epoch, chosen))
         co_return;
-    co_await _applyLoadedFolders(areas, chosen);
+    co_await _notes->_applyLoadedFolders(areas, chosen);
     if (!self || self->_loadIsStale(epoch, chosen))
         co_return;
 
@@ -280,7 +279,7 @@ QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJs
             _reportError(QStringLiteral("writing signup language"), written.error().text);
     }
     if (outcome.noteFolders)
-        _customFolders = *outcome.noteFolders;
+        _notes->_setCustomFolders(*outcome.noteFolders);
     if (!outcome.groupTitles.isEmpty()) {
         QMap<QString, QString> titles = _groupTitles;
         for (const auto &[groupId, title] : outcome.groupTitles) {
@@ -299,7 +298,7 @@ QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJs
         const QString prefix = workspacePrefix(loadingWorkspaceId);
         // Folders and projects of another workspace must not land under this one's keys.
         if (outcome.noteFolders)
-            prefs->setStringList(prefix + QStringLiteral("note_folders"), _customFolders);
+            prefs->setStringList(prefix + QStringLiteral("note_folders"), _notes->customFolders());
         if (_projectsWorkspaceId == loadingWorkspaceId) {
             QStringList entries;
             for (const Project &project : _projects)
@@ -359,39 +358,6 @@ QCoro::Task<std::optional<QStringList>> AppState::_loadAreasOrNull(QString works
     else if (self)
         self->_reportError(QStringLiteral("loading areas"), loaded.error().text);
     co_return names;
-}
-
-QCoro::Task<> AppState::_applyLoadedFolders(std::optional<QStringList> names, QString workspaceId)
-{
-    if (!names)
-        co_return;
-    if (!names->isEmpty()) {
-        QStringList folders{kGeneralNotes};
-        for (const QString &name : *names) {
-            if (!folders.contains(name))
-                folders.append(name);
-        }
-        _customFolders = folders;
-        co_return;
-    }
-    if (personalWorkspaceId() != workspaceId) {
-        _customFolders = QStringList{kGeneralNotes};
-        co_return;
-    }
-    const QStringList local = _customFolders;
-    QPointer<AppState> self(this);
-    QStringList sent{kGeneralNotes};
-    for (const QString &name : local) {
-        // A name the device list holds twice would become two rows of one folder.
-        if (sent.contains(name))
-            continue;
-        sent.append(name);
-        const Result<void> written = co_await _service()->insertArea(workspaceId, name);
-        if (!self)
-            co_return;
-        if (!written)
-            _reportError(QStringLiteral("_loadUserData"), written.error().text);
-    }
 }
 
 QCoro::Task<> AppState::_saveGroupTitleToPrefs(QString groupId, QString title)

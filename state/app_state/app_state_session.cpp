@@ -3,6 +3,7 @@
 #include "settings/settings_store.h"
 
 #include "accounts/accounts_store.h"
+#include "notes/notes_store.h"
 
 #include "client/backend_client.h"
 #include "services/supabase_service.h"
@@ -70,7 +71,7 @@ void AppState::_clearLocalData()
     _accounts->_clearSignedOut();
     _clearUndoHistory();
 
-    _customFolders = QStringList{QStringLiteral("General Notes")};
+    _notes->_resetFolders();
     _selectedNode.reset();
     _zoomedNode.reset();
     _workspaceId.clear();

@@ -4,6 +4,7 @@
 #include "settings/settings_store.h"
 
 #include "accounts/accounts_store.h"
+#include "notes/notes_store.h"
 
 #include "services/supabase_service.h"
 #include "settings/preferences.h"
@@ -15,7 +16,6 @@
 namespace {
 
 const QString kActiveWorkspaceKey = QStringLiteral("active_workspace_id");
-const QString kGeneralNotes = QStringLiteral("General Notes");
 
 // The device's own hours and days of a workspace replace the row's where they are stored.
 Workspace withDeviceSettings(const Workspace &workspace, const Preferences &prefs)
@@ -168,7 +168,7 @@ void AppState::_clearWorkspaceScopedState()
     _projectsWorkspaceId.clear();
     _comments.clear();
     _accounts->_clearWorkspaceData();
-    _customFolders = QStringList{kGeneralNotes};
+    _notes->_resetFolders();
     _selectedNode.reset();
     _zoomedNode.reset();
     _clearFilters(false);

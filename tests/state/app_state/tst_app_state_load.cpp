@@ -1,4 +1,5 @@
 // Signing in fills the board in stages; signing out or in as someone else never mixes data.
+#include "notes/notes_store.h"
 #include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
@@ -142,7 +143,7 @@ private slots:
         QCOMPARE(state.settings().values().userWorkEndHour, 1);
         QCOMPARE(state.settings().values().glowColor1, std::optional<QRgb>(0xFF0000FF));
         QVERIFY(!state.settings().values().glowColor2);
-        QCOMPARE(state.customFolders(), QStringList({"General Notes", "Ideas"}));
+        QCOMPARE(state.notes().customFolders(), QStringList({"General Notes", "Ideas"}));
         QCOMPARE(state.groupTitles().value("group-security"), QStringLiteral("Safety"));
         QVERIFY(state.settings()._mayWritePreferencesRow());
         const QJsonObject row =

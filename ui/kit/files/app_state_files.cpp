@@ -2,6 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "files/file_addresses.h"
+#include "notes/notes_store.h"
 #include "settings/settings_store.h"
 
 AppStateFiles::AppStateFiles(AppState &state)
@@ -35,18 +36,19 @@ QCoro::Task<std::optional<QString>>
 AppStateFiles::attachPickedFileToNode(QString nodeId, PickedAttachment file,
                                       std::optional<QString> groupId)
 {
-    std::optional<QString> key = co_await _state.attachPickedFileToNode(nodeId, file, groupId);
+    std::optional<QString> key =
+        co_await _state.notes().attachPickedFileToNode(nodeId, file, groupId);
     co_return key;
 }
 
 QCoro::Task<std::optional<QString>> AppStateFiles::attachFileToNode(QString nodeId)
 {
-    return _state.attachFileToNode(nodeId);
+    return _state.notes().attachFileToNode(nodeId);
 }
 
 QCoro::Task<std::optional<QString>> AppStateFiles::fileUrlForNode(Node node)
 {
-    return _state.fileUrlForNode(node);
+    return _state.notes().fileUrlForNode(node);
 }
 
 void AppStateFiles::showFileMessage(const FileMessage &message)

@@ -1,4 +1,5 @@
 // The data an export writes: the active workspace from memory, the others from the backend.
+#include "export/export_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 
@@ -39,7 +40,7 @@ struct TwoWorkspaces
 
 } // namespace
 
-class TestAppStateExport : public QObject
+class TestExportStore : public QObject
 {
     Q_OBJECT
 
@@ -54,15 +55,16 @@ private slots:
     void failedReadFailsTheExportNamingTheWorkspace();
 };
 
-void TestAppStateExport::withoutActiveWorkspaceNothing()
+void TestExportStore::withoutActiveWorkspaceNothing()
 {
     AppState state({});
-    const Result<QList<ExportWorkspace>> exported = awaitTask(state.collectExportWorkspaces(false));
+    const Result<QList<ExportWorkspace>> exported =
+        awaitTask(state.exporter().collectExportWorkspaces(false));
     QVERIFY(exported);
     QVERIFY(exported.value().isEmpty());
 }
 
-void TestAppStateExport::activeFromMemoryOthersFromTheBackend()
+void TestExportStore::activeFromMemoryOthersFromTheBackend()
 {
     StateFixture fx(_server.get());
     TwoWorkspaces ws(fx);
@@ -74,13 +76,15 @@ void TestAppStateExport::activeFromMemoryOthersFromTheBackend()
     edited.title = "Edited just now";
     state.updateNode(edited);
 
-    const QList<ExportWorkspace> active = ok(awaitTask(state.collectExportWorkspaces(false)));
+    const QList<ExportWorkspace> active =
+        ok(awaitTask(state.exporter().collectExportWorkspaces(false)));
     QCOMPARE(active.size(), 1);
     QCOMPARE(active.first().id, ws.a);
     QCOMPARE(active.first().items.first().value("title").toString(), QString("Edited just now"));
     QCOMPARE(active.first().folders, (QStringList{"General Notes", "Area " + ws.a}));
 
-    const QList<ExportWorkspace> all = ok(awaitTask(state.collectExportWorkspaces(true)));
+    const QList<ExportWorkspace> all =
+        ok(awaitTask(state.exporter().collectExportWorkspaces(true)));
     QCOMPARE(all.size(), 2);
     QStringList order;
     for (const Workspace &workspace : state.workspaces())
@@ -103,7 +107,7 @@ void TestAppStateExport::activeFromMemoryOthersFromTheBackend()
     QCOMPARE(state.nodes().size(), 1);
 }
 
-void TestAppStateExport::failedReadFailsTheExportNamingTheWorkspace()
+void TestExportStore::failedReadFailsTheExportNamingTheWorkspace()
 {
     StateFixture fx(_server.get());
     TwoWorkspaces ws(fx);
@@ -111,11 +115,12 @@ void TestAppStateExport::failedReadFailsTheExportNamingTheWorkspace()
     QVERIFY(StateFixture::waitLoaded(state));
     fx.gate->failNodeReads = true;
     // The active workspace needs no read.
-    QVERIFY(awaitTask(state.collectExportWorkspaces(false)));
-    const Result<QList<ExportWorkspace>> all = awaitTask(state.collectExportWorkspaces(true));
+    QVERIFY(awaitTask(state.exporter().collectExportWorkspaces(false)));
+    const Result<QList<ExportWorkspace>> all =
+        awaitTask(state.exporter().collectExportWorkspaces(true));
     QVERIFY(!all);
     QVERIFY2(all.error().message.contains("\"Second\""), qPrintable(all.error().message));
 }
 
-WEXO_TEST_GUILESS_MAIN(TestAppStateExport)
-#include "tst_app_state_export.moc"
+WEXO_TEST_GUILESS_MAIN(TestExportStore)
+#include "tst_export_store.moc"

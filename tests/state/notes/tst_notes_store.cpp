@@ -2,6 +2,7 @@
 #include "fake_file_dialogs.h"
 #include "files/node_file_service.h"
 #include "files/storage_bucket.h"
+#include "notes/notes_store.h"
 #include "state_fixture.h"
 #include "test_files.h"
 #include "test_registry.h"
@@ -56,7 +57,7 @@ struct Board
 
 } // namespace
 
-class TestAppStateNotes : public QObject
+class TestNotesStore : public QObject
 {
     Q_OBJECT
 
@@ -78,7 +79,7 @@ private slots:
     void filesComeThroughTheOpenDialog();
 };
 
-void TestAppStateNotes::folderList_data()
+void TestNotesStore::folderList_data()
 {
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QStringList>("nodeFolders");
@@ -94,7 +95,7 @@ void TestAppStateNotes::folderList_data()
                                     << QStringList{"General Notes", "Work", "Home"};
 }
 
-void TestAppStateNotes::folderList()
+void TestNotesStore::folderList()
 {
     QFETCH(QStringList, stored);
     QFETCH(QStringList, nodeFolders);
@@ -112,67 +113,70 @@ void TestAppStateNotes::folderList()
     nodes.append(task);
     state._nodes(NodeList::fromNodes(nodes));
     folders.append("Tasks only");
-    QCOMPARE(state.noteFolders(), folders);
-    QCOMPARE(state.allNotes().size(), nodeFolders.size());
+    QCOMPARE(state.notes().noteFolders(), folders);
+    QCOMPARE(state.notes().allNotes().size(), nodeFolders.size());
 }
 
-void TestAppStateNotes::folderWithoutWorkspaceStaysOnTheDevice()
+void TestNotesStore::folderWithoutWorkspaceStaysOnTheDevice()
 {
     QTemporaryDir dir;
     Preferences prefs(dir.filePath("prefs.ini"));
     AppState state({.preferences = &prefs});
-    awaitTask(state.addNoteFolder("  Ideas "));
-    QCOMPARE(state.customFolders(), (QStringList{"General Notes", "Ideas"}));
+    awaitTask(state.notes().addNoteFolder("  Ideas "));
+    QCOMPARE(state.notes().customFolders(), (QStringList{"General Notes", "Ideas"}));
     QCOMPARE(prefs.getStringList("note_folders"), (QStringList{"General Notes", "Ideas"}));
     QCOMPARE(state.messages().lastError(),
              std::optional<QString>("app_state_no_workspace_not_saved"));
     // The same name again, or a blank one, changes nothing.
-    awaitTask(state.addNoteFolder("Ideas "));
-    awaitTask(state.addNoteFolder("  "));
-    QCOMPARE(state.customFolders(), (QStringList{"General Notes", "Ideas"}));
+    awaitTask(state.notes().addNoteFolder("Ideas "));
+    awaitTask(state.notes().addNoteFolder("  "));
+    QCOMPARE(state.notes().customFolders(), (QStringList{"General Notes", "Ideas"}));
 }
 
-void TestAppStateNotes::foldersAddRenameDelete()
+void TestNotesStore::foldersAddRenameDelete()
 {
     StateFixture fx(_server.get());
     Board board(fx, "folders");
     AppState &state = *board.state;
-    awaitTask(state.addNoteFolder("Ideas"));
-    awaitTask(state.addNoteFolder("Later"));
+    awaitTask(state.notes().addNoteFolder("Ideas"));
+    awaitTask(state.notes().addNoteFolder("Later"));
     QCOMPARE(serverAreas(fx, board.workspace), (QStringList{"Ideas", "Later"}));
 
     // A folder known only from nodes: renaming appends the new name and moves the nodes.
     awaitTask(state.addNode(noteIn("note-draft", "Drafts"), {.selectAfterAdd = false}));
     awaitTask(state.addNode(noteIn("note-idea", "Ideas"), {.selectAfterAdd = false}));
-    awaitTask(state.renameNoteFolder("Drafts", " Final "));
-    QCOMPARE(state.customFolders(), (QStringList{"General Notes", "Ideas", "Later", "Final"}));
+    awaitTask(state.notes().renameNoteFolder("Drafts", " Final "));
+    QCOMPARE(state.notes().customFolders(),
+             (QStringList{"General Notes", "Ideas", "Later", "Final"}));
     QCOMPARE(state.findNodeById(QString("note-draft"))->area, std::optional<QString>("Final"));
 
     // To a stored name: nothing at all, not even on the backend.
-    awaitTask(state.renameNoteFolder("Ideas", "Later"));
-    QCOMPARE(state.customFolders(), (QStringList{"General Notes", "Ideas", "Later", "Final"}));
+    awaitTask(state.notes().renameNoteFolder("Ideas", "Later"));
+    QCOMPARE(state.notes().customFolders(),
+             (QStringList{"General Notes", "Ideas", "Later", "Final"}));
     QCOMPARE(serverAreas(fx, board.workspace), (QStringList{"Ideas", "Later"}));
 
-    awaitTask(state.deleteNoteFolder("General Notes"));
-    QCOMPARE(state.customFolders().first(), QString("General Notes"));
-    awaitTask(state.deleteNoteFolder("Ideas"));
-    QCOMPARE(state.customFolders(), (QStringList{"General Notes", "Later", "Final"}));
+    awaitTask(state.notes().deleteNoteFolder("General Notes"));
+    QCOMPARE(state.notes().customFolders().first(), QString("General Notes"));
+    awaitTask(state.notes().deleteNoteFolder("Ideas"));
+    QCOMPARE(state.notes().customFolders(), (QStringList{"General Notes", "Later", "Final"}));
     QCOMPARE(state.findNodeById(QString("note-idea"))->area,
              std::optional<QString>("General Notes"));
     QCOMPARE(serverAreas(fx, board.workspace), QStringList{"Later"});
     QCOMPARE(fx.prefs->getStringList("ws_" + board.workspace + "_note_folders"),
-             state.customFolders());
+             state.notes().customFolders());
 }
 
-void TestAppStateNotes::attachmentChecks_data()
+void TestNotesStore::attachmentChecks_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<qint64>("size");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("exactly the limit") << "scan.png" << AppState::maxUploadBytes << "file_attached";
+    QTest::newRow("exactly the limit")
+        << "scan.png" << NotesStore::maxUploadBytes << "file_attached";
     QTest::newRow("one byte more")
-        << "scan.png" << AppState::maxUploadBytes + 1 << "file_too_large";
+        << "scan.png" << NotesStore::maxUploadBytes + 1 << "file_too_large";
     QTest::newRow("type before size")
         << "setup.exe" << 20 * 1024 * 1024LL << "file_type_not_allowed";
     QTest::newRow("capital extension") << "Report.PDF" << 10LL << "file_attached";
@@ -180,7 +184,7 @@ void TestAppStateNotes::attachmentChecks_data()
     QTest::newRow("no extension") << "README" << 10LL << "file_type_not_allowed";
 }
 
-void TestAppStateNotes::attachmentChecks()
+void TestNotesStore::attachmentChecks()
 {
     QFETCH(QString, name);
     QFETCH(qint64, size);
@@ -189,19 +193,20 @@ void TestAppStateNotes::attachmentChecks()
     Board board(fx, "checks");
     AppState &state = *board.state;
     const qsizetype before = state.nodes().size();
-    QCOMPARE(awaitTask(state.attachPickedFileToNode(board.parent, fileOf(name, size), {})), result);
+    QCOMPARE(awaitTask(state.notes().attachPickedFileToNode(board.parent, fileOf(name, size), {})),
+             result);
     QCOMPARE(state.nodes().size() - before, result == "file_attached" ? 1 : 0);
-    QVERIFY(!state.isUploadingFile());
+    QVERIFY(!state.notes().isUploadingFile());
 }
 
-void TestAppStateNotes::attachmentAndNoteImageUploadAndSign()
+void TestNotesStore::attachmentAndNoteImageUploadAndSign()
 {
     StateFixture fx(_server.get());
     Board board(fx, "attach");
     AppState &state = *board.state;
     QSignalSpy changed(&state, &AppState::changed);
-    QCOMPARE(awaitTask(state.attachPickedFileToNode(board.parent, fileOf("plan.txt", 5, "  "),
-                                                    QString("group-a"))),
+    QCOMPARE(awaitTask(state.notes().attachPickedFileToNode(
+                 board.parent, fileOf("plan.txt", 5, "  "), QString("group-a"))),
              QString("file_attached"));
     const QList<NodePtr> children = state.getChildNodes(board.parent);
     QCOMPARE(children.size(), 1);
@@ -212,7 +217,7 @@ void TestAppStateNotes::attachmentAndNoteImageUploadAndSign()
     QCOMPARE(file.fileSize, std::optional<qint64>(5));
     QVERIFY(file.filePath->startsWith(board.workspace + "/" + file.id + "/plan-"));
     QVERIFY(state.selectedNode() == nullptr || state.selectedNode()->id != file.id);
-    const std::optional<QString> address = awaitTask(state.fileUrlForNode(file));
+    const std::optional<QString> address = awaitTask(state.notes().fileUrlForNode(file));
     QVERIFY(address && !address->isEmpty());
     // The written row comes back with the next read.
     const QList<Node> stored = ok(awaitTask(fx.service().loadNodes(board.workspace)));
@@ -221,47 +226,48 @@ void TestAppStateNotes::attachmentAndNoteImageUploadAndSign()
 
     Node blank = file;
     blank.filePath = "   ";
-    QCOMPARE(awaitTask(state.fileUrlForNode(blank)), std::nullopt);
+    QCOMPARE(awaitTask(state.notes().fileUrlForNode(blank)), std::nullopt);
 
     QString imagePath, imageName;
     const auto keep = [&](const QString &path, const QString &name) {
         imagePath = path;
         imageName = name;
     };
-    QCOMPARE(awaitTask(state.uploadPickedNoteImage("note-1", fileOf("photo.JPG", 100), keep)),
-             std::nullopt);
+    QCOMPARE(
+        awaitTask(state.notes().uploadPickedNoteImage("note-1", fileOf("photo.JPG", 100), keep)),
+        std::nullopt);
     QVERIFY(imagePath.startsWith(board.workspace + "/note-1/photo-"));
     QCOMPARE(imageName, QString("photo.JPG"));
     QVERIFY(awaitTask(fx.backend->files().signedUrl(imagePath)));
-    QCOMPARE(awaitTask(state.uploadPickedNoteImage("note-1", fileOf("doc.pdf", 100), keep)),
+    QCOMPARE(awaitTask(state.notes().uploadPickedNoteImage("note-1", fileOf("doc.pdf", 100), keep)),
              std::optional<QString>("note_image_type_not_allowed"));
-    QCOMPARE(awaitTask(state.uploadPickedNoteImage(
-                 "note-1", fileOf("big.png", AppState::maxUploadBytes + 1), keep)),
+    QCOMPARE(awaitTask(state.notes().uploadPickedNoteImage(
+                 "note-1", fileOf("big.png", NotesStore::maxUploadBytes + 1), keep)),
              std::optional<QString>("file_too_large"));
 }
 
-void TestAppStateNotes::twoAttachmentsInOneMillisecondMakeTwoNodes()
+void TestNotesStore::twoAttachmentsInOneMillisecondMakeTwoNodes()
 {
     StateFixture fx(_server.get());
     Board board(fx, "twins");
     AppState &state = *board.state;
     ScopedClock clock(QDateTime::currentDateTimeUtc(), QTimeZone::utc());
     QCoro::Task<QString> first =
-        state.attachPickedFileToNode(board.parent, fileOf("a.txt", 1), std::nullopt);
+        state.notes().attachPickedFileToNode(board.parent, fileOf("a.txt", 1), std::nullopt);
     QCoro::Task<QString> second =
-        state.attachPickedFileToNode(board.parent, fileOf("b.txt", 1), std::nullopt);
+        state.notes().attachPickedFileToNode(board.parent, fileOf("b.txt", 1), std::nullopt);
     // Both on their way: the first to end does not clear the flag.
-    QVERIFY(state.isUploadingFile());
+    QVERIFY(state.notes().isUploadingFile());
     QCOMPARE(awaitTask(std::move(first)), QString("file_attached"));
     QCOMPARE(awaitTask(std::move(second)), QString("file_attached"));
-    QVERIFY(!state.isUploadingFile());
+    QVERIFY(!state.notes().isUploadingFile());
     const QList<NodePtr> children = state.getChildNodes(board.parent);
     QCOMPARE(children.size(), 2);
     QVERIFY(children.at(0)->id != children.at(1)->id);
     QCOMPARE(ok(awaitTask(fx.service().loadNodes(board.workspace))).size(), 3);
 }
 
-void TestAppStateNotes::failedFileNodeIsTakenOutWithItsFile()
+void TestNotesStore::failedFileNodeIsTakenOutWithItsFile()
 {
     StateFixture fx(_server.get());
     Board board(fx, "refused");
@@ -269,43 +275,43 @@ void TestAppStateNotes::failedFileNodeIsTakenOutWithItsFile()
     const qsizetype depth = state.undoDepth();
     const qsizetype sent = fx.gate->upserts.size();
     fx.gate->failUpserts = true;
-    QCOMPARE(awaitTask(state.attachPickedFileToNode(board.parent, fileOf("a.txt", 1), {})),
+    QCOMPARE(awaitTask(state.notes().attachPickedFileToNode(board.parent, fileOf("a.txt", 1), {})),
              QString("file_upload_failed"));
     QCOMPARE(fx.gate->upserts.size(), sent + 1);
     const QString id = fx.gate->upserts.last();
     QVERIFY(!state.findNodeById(id));
-    QVERIFY(!state.isUploadingFile());
+    QVERIFY(!state.notes().isUploadingFile());
     // Only the creation's own undo step.
     QCOMPARE(state.undoDepth(), depth + 1);
     StorageBucket bucket(fx.client(), NodeFileService::bucketName);
     QVERIFY(awaitTask(bucket.list(board.workspace + "/" + id)).isEmpty());
 }
 
-void TestAppStateNotes::filesComeThroughTheOpenDialog()
+void TestNotesStore::filesComeThroughTheOpenDialog()
 {
     StateFixture fx(_server.get());
     Board board(fx, "dialog");
     AppState &state = *board.state;
     FakeFileDialogs dialogs;
     QTemporaryDir dir;
-    QCOMPARE(awaitTask(state.attachFileToNode(board.parent)), std::nullopt);
+    QCOMPARE(awaitTask(state.notes().attachFileToNode(board.parent)), std::nullopt);
     QCOMPARE(dialogs.lastTypes->extensions.size(), 17);
 
     dialogs.answerPath = test_support::writeTestFile(dir, "plan.md", "# Plan");
-    QCOMPARE(awaitTask(state.attachFileToNode(board.parent)),
+    QCOMPARE(awaitTask(state.notes().attachFileToNode(board.parent)),
              std::optional<QString>("file_attached"));
     QCOMPARE(state.getChildNodes(board.parent).first()->fileMime,
              std::optional<QString>("text/markdown"));
 
     bool called = false;
     const auto uploaded = [&called](const QString &, const QString &) { called = true; };
-    QCOMPARE(awaitTask(state.uploadNoteImage("note-2", uploaded)),
+    QCOMPARE(awaitTask(state.notes().uploadNoteImage("note-2", uploaded)),
              std::optional<QString>("note_image_type_not_allowed"));
     QCOMPARE(dialogs.lastTypes->extensions, (QStringList{"png", "jpg", "jpeg", "webp", "gif"}));
     dialogs.answerPath.clear();
-    QCOMPARE(awaitTask(state.uploadNoteImage("note-2", uploaded)), std::nullopt);
+    QCOMPARE(awaitTask(state.notes().uploadNoteImage("note-2", uploaded)), std::nullopt);
     QVERIFY(!called);
 }
 
-WEXO_TEST_GUILESS_MAIN(TestAppStateNotes)
-#include "tst_app_state_notes.moc"
+WEXO_TEST_GUILESS_MAIN(TestNotesStore)
+#include "tst_notes_store.moc"

@@ -1,6 +1,8 @@
 // What an export writes: each workspace in the records' own JSON forms.
-#include "app_state/app_state.h"
+#include "export/export_store.h"
 
+#include "export/export_host.h"
+#include "notes/notes_store.h"
 #include "services/supabase_service.h"
 #include "sync/write_tracking_node_store.h"
 
@@ -40,24 +42,35 @@ BackendFailure failedFor(const Workspace &workspace, const BackendFailure &failu
 
 } // namespace
 
-ExportWorkspace AppState::_activeExportWorkspace(const Workspace &workspace) const
+ExportStore::ExportStore(ExportHost &host, SupabaseService *service,
+                         WriteTrackingNodeStore *nodeStore, NotesStore &notes)
+    : _host(host)
+    , _service(service)
+    , _nodeStore(nodeStore)
+    , _notes(notes)
+{}
+
+ExportStore::~ExportStore() = default;
+
+ExportWorkspace ExportStore::_activeExportWorkspace(const Workspace &workspace) const
 {
     ExportWorkspace exported = frameOf(workspace);
-    exported.projects = jsonOf(_projects);
-    exported.folders = noteFolders();
-    exported.items.reserve(_nodeList.size());
-    for (const NodePtr &node : _nodeList)
+    exported.projects = jsonOf(_host.exportProjects());
+    exported.folders = _notes.noteFolders();
+    const NodeList &nodes = _host.exportNodes();
+    exported.items.reserve(nodes.size());
+    for (const NodePtr &node : nodes)
         exported.items.append(node->toJson());
-    exported.comments = jsonOf(_comments);
-    exported.links = jsonOf(_edges);
+    exported.comments = jsonOf(_host.exportComments());
+    exported.links = jsonOf(_host.exportEdges());
     return exported;
 }
 
-QCoro::Task<Result<ExportWorkspace>> AppState::_readExportWorkspace(Workspace workspace)
+QCoro::Task<Result<ExportWorkspace>> ExportStore::_readExportWorkspace(Workspace workspace)
 {
-    SupabaseService *service = _service();
+    SupabaseService *service = _service;
     // Nodes and relations come the way the board reads them.
-    NodeStore *store = _seams.nodeStore ? static_cast<NodeStore *>(_seams.nodeStore) : service;
+    NodeStore *store = _nodeStore ? static_cast<NodeStore *>(_nodeStore) : service;
     ExportWorkspace exported = frameOf(workspace);
     const Result<QList<Node>> nodes = co_await store->loadNodes(workspace.id);
     if (!nodes)
@@ -82,17 +95,18 @@ QCoro::Task<Result<ExportWorkspace>> AppState::_readExportWorkspace(Workspace wo
     co_return exported;
 }
 
-QCoro::Task<Result<QList<ExportWorkspace>>> AppState::collectExportWorkspaces(bool allWorkspaces)
+QCoro::Task<Result<QList<ExportWorkspace>>> ExportStore::collectExportWorkspaces(bool allWorkspaces)
 {
+    const QString activeId = _host.exportActiveWorkspaceId();
     QList<Workspace> chosen;
-    for (const Workspace &workspace : _workspaces) {
-        if (allWorkspaces || workspace.id == _workspaceId)
+    for (const Workspace &workspace : _host.exportWorkspaces()) {
+        if (allWorkspaces || workspace.id == activeId)
             chosen.append(workspace);
     }
     QList<ExportWorkspace> exported;
-    QPointer<AppState> self(this);
+    QPointer<ExportStore> self(this);
     for (const Workspace &workspace : chosen) {
-        if (workspace.id == _workspaceId) {
+        if (workspace.id == _host.exportActiveWorkspaceId()) {
             exported.append(_activeExportWorkspace(workspace));
             continue;
         }
