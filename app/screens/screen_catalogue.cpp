@@ -5,6 +5,7 @@
 #include "app_translations.h"
 #include "auth/auth_calls.h"
 #include "auth/auth_screen.h"
+#include "board/board_store.h"
 #include "file_addresses.h"
 #include "file_drop/file_drop_hub.h"
 #include "file_drop_hint.h"
@@ -464,7 +465,7 @@ QList<ScreenEntry> boardPages()
                 state.settings().setDarkMode(dark);
                 state.settings().setGlowStopsCount(glow);
                 if (!selected.isEmpty())
-                    state.selectNode(state.findNodeById(selected));
+                    state.board().selectNode(state.board().findNodeById(selected));
                 return new HomePage(state, {});
             };
         };

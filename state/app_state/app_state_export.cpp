@@ -1,5 +1,6 @@
 // What an export writes: each workspace in the records' own JSON forms.
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 
 #include "services/supabase_service.h"
 #include "sync/write_tracking_node_store.h"
@@ -43,13 +44,13 @@ BackendFailure failedFor(const Workspace &workspace, const BackendFailure &failu
 ExportWorkspace AppState::_activeExportWorkspace(const Workspace &workspace) const
 {
     ExportWorkspace exported = frameOf(workspace);
-    exported.projects = jsonOf(_projects);
+    exported.projects = jsonOf(board().projects());
     exported.folders = noteFolders();
-    exported.items.reserve(_nodeList.size());
-    for (const NodePtr &node : _nodeList)
+    exported.items.reserve(board().nodes().size());
+    for (const NodePtr &node : board().nodes())
         exported.items.append(node->toJson());
-    exported.comments = jsonOf(_comments);
-    exported.links = jsonOf(_edges);
+    exported.comments = jsonOf(board().comments());
+    exported.links = jsonOf(board().edges());
     return exported;
 }
 

@@ -2,6 +2,7 @@
 #include "app_state/app_state.h"
 
 #include "accounts/accounts_store.h"
+#include "board/board_store.h"
 #include "services/supabase_service.h"
 #include "settings/preferences.h"
 #include "settings/settings_store.h"
@@ -147,8 +148,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
     if (!self || self->_loadIsStale(epoch, chosen))
         co_return;
     if (projects && !projects.value().isEmpty()) {
-        _projects = projects.value();
-        _projectsWorkspaceId = chosen;
+        board()._setLoadedProjects(projects.value(), chosen);
     } else if (projects) {
         co_await _uploadDeviceProjects(chosen);
     }
@@ -163,9 +163,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
                      QStringLiteral("app_state_error_workspace_load"));
         co_return;
     }
-    _nodes(NodeList::fromNodes(std::move(nodes).value()));
-    _nodesWorkspaceId = chosen;
-    _applyPendingNodeWrites();
+    board()._installNodes(NodeList::fromNodes(std::move(nodes).value()), chosen);
 
     emit loadStage(QStringLiteral("edges"));
     const Result<QList<Edge>> edges = co_await std::move(edgesRead);
@@ -176,7 +174,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
                      QStringLiteral("app_state_error_workspace_load"));
         co_return;
     }
-    _edges = edges.value();
+    board()._setLoadedEdges(edges.value());
 
     emit loadStage(QStringLiteral("folders"));
     const std::optional<QStringList> areas = co_await std::move(areasRead);
@@ -195,7 +193,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
     if (!self || self->_loadIsStale(epoch, chosen))
         co_return;
     if (comments)
-        _comments = comments.value();
+        board()._setLoadedComments(comments.value());
     emit loadStage(QStringLiteral("accounts"));
     const Result<QList<CalendarAccount>> calendars = co_await std::move(calendarsRead);
     if (!self || self->_loadIsStale(epoch, chosen))
@@ -281,14 +279,8 @@ QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJs
     }
     if (outcome.noteFolders)
         _customFolders = *outcome.noteFolders;
-    if (!outcome.groupTitles.isEmpty()) {
-        QMap<QString, QString> titles = _groupTitles;
-        for (const auto &[groupId, title] : outcome.groupTitles) {
-            titles.insert(groupId, title);
-            _saveGroupTitleToPrefs(groupId, title);
-        }
-        _groupTitles = titles;
-    }
+    if (!outcome.groupTitles.isEmpty())
+        board()._mergeGroupTitles(outcome.groupTitles);
     settings()._recalculateTheme();
 
     try {
@@ -300,9 +292,9 @@ QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJs
         // Folders and projects of another workspace must not land under this one's keys.
         if (outcome.noteFolders)
             prefs->setStringList(prefix + QStringLiteral("note_folders"), _customFolders);
-        if (_projectsWorkspaceId == loadingWorkspaceId) {
+        if (board().projectsWorkspaceId() == loadingWorkspaceId) {
             QStringList entries;
-            for (const Project &project : _projects)
+            for (const Project &project : board().projects())
                 entries.append(QString::fromUtf8(
                     QJsonDocument(project.toJson()).toJson(QJsonDocument::Compact)));
             prefs->setStringList(prefix + QStringLiteral("user_projects"), entries);
@@ -335,8 +327,7 @@ QCoro::Task<> AppState::_uploadDeviceProjects(QString workspaceId)
         _reportError(QStringLiteral("_loadUserData"), error);
         co_return;
     }
-    _projects = stored;
-    _projectsWorkspaceId = workspaceId;
+    board()._setLoadedProjects(stored, workspaceId);
     QPointer<AppState> self(this);
     for (const Project &project : stored) {
         QJsonObject row = project.toJson();
@@ -392,15 +383,4 @@ QCoro::Task<> AppState::_applyLoadedFolders(std::optional<QStringList> names, QS
         if (!written)
             _reportError(QStringLiteral("_loadUserData"), written.error().text);
     }
-}
-
-QCoro::Task<> AppState::_saveGroupTitleToPrefs(QString groupId, QString title)
-{
-    try {
-        if (Preferences *prefs = _prefsOrNull())
-            prefs->setString(QStringLiteral("group_title_") + groupId, title);
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("saving group title to prefs"), error);
-    }
-    co_return;
 }

@@ -1,5 +1,6 @@
 // Note folders, attachments (file nodes) and the images of notes.
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "settings/settings_store.h"
 
 #include "files/file_pick_stub.h"
@@ -28,7 +29,7 @@ QStringList AppState::noteFolders() const
         if (!folders.contains(name))
             folders.append(name);
     }
-    for (const NodePtr &node : _nodeList) {
+    for (const NodePtr &node : board().nodes()) {
         const QString name = node->area.value_or(QString()).trimmed();
         if (!name.isEmpty() && !folders.contains(name))
             folders.append(name);
@@ -39,7 +40,7 @@ QStringList AppState::noteFolders() const
 QList<NodePtr> AppState::allNotes() const
 {
     QList<NodePtr> notes;
-    for (const NodePtr &node : _nodeList) {
+    for (const NodePtr &node : board().nodes()) {
         if (node->kind == QLatin1String("note") || node->facets.contains(QStringLiteral("note")))
             notes.append(node);
     }
@@ -157,14 +158,14 @@ QCoro::Task<> AppState::_changeFolders(QStringList folders, FolderChange change,
 QCoro::Task<> AppState::_moveFolderNodes(QString from, QString to)
 {
     QStringList ids;
-    for (const NodePtr &node : _nodeList) {
+    for (const NodePtr &node : board().nodes()) {
         if (node->area == from)
             ids.append(node->id);
     }
     for (const QString &id : ids) {
         // The node may have gone meanwhile; updateNode then changes nothing.
-        if (const NodePtr node = _nodeList.find(id))
-            updateNode(node->copyWith({.area = to, .updatedAt = DomainClock::now()}));
+        if (const NodePtr node = board().nodes().find(id))
+            board().updateNode(node->copyWith({.area = to, .updatedAt = DomainClock::now()}));
     }
     co_return;
 }
@@ -174,7 +175,7 @@ QCoro::Task<QString> AppState::attachPickedFileToNode(QString parentId, PickedAt
 {
     const QString failed = QStringLiteral("file_upload_failed");
     const QString workspaceId = _workspaceId;
-    NodeFileService *files = _files();
+    NodeFileService *files = board()._files();
     if (workspaceId.isEmpty() || !files)
         co_return failed;
     const QString refused = !file_utils::isAllowedAttachment(file.name)
@@ -221,7 +222,7 @@ QCoro::Task<QString> AppState::attachPickedFileToNode(QString parentId, PickedAt
     QString result = QStringLiteral("file_attached");
     std::optional<QString> creationError;
     try {
-        co_await addNode(node, {.rethrowOnError = true, .selectAfterAdd = false});
+        co_await board().addNode(node, {.rethrowOnError = true, .selectAfterAdd = false});
     } catch (const std::exception &error) {
         creationError = QString::fromUtf8(error.what());
     }
@@ -242,20 +243,21 @@ QCoro::Task<QString> AppState::attachPickedFileToNode(QString parentId, PickedAt
 QCoro::Task<> AppState::_dropFailedFileNode(QString id, QString path)
 {
     // Its creation is already the undo step; taking it out again adds none.
-    if (_nodeList.contains(id)) {
-        QList<NodePtr> items = _nodeList.items();
+    if (board().nodes().contains(id)) {
+        QList<NodePtr> items = board().nodes().items();
         items.removeIf([&id](const NodePtr &node) { return node->id == id; });
-        _nodes(NodeList(items));
-        _notify(state_aspects::board | StateAspect::Notes);
+        board()._nodes(NodeList(items));
+        board()._notify(state_aspects::board);
+        _notify(StateAspect::Notes);
     }
     QPointer<AppState> self(this);
     // The row was most likely never written; a refusal here changes nothing.
-    const Result<void> deleted = co_await _deleteNodeRow(id);
+    const Result<void> deleted = co_await board()._deleteNodeRow(id);
     Q_UNUSED(deleted)
     if (!self)
         co_return;
     const QStringList stored(path);
-    if (NodeFileService *files = _files())
+    if (NodeFileService *files = board()._files())
         co_await files->remove(stored);
 }
 
@@ -283,7 +285,7 @@ AppState::uploadPickedNoteImage(QString noteId, PickedAttachment file, NoteImage
 {
     std::optional<QString> result = QStringLiteral("file_upload_failed");
     const QString workspaceId = _workspaceId;
-    NodeFileService *files = _files();
+    NodeFileService *files = board()._files();
     if (workspaceId.isEmpty() || !files)
         co_return result;
     if (!file_utils::isPreviewableImage(file.name)) {
@@ -335,7 +337,7 @@ QCoro::Task<std::optional<QString>> AppState::fileUrlForNode(Node node)
 {
     std::optional<QString> address;
     const QString path = node.filePath.value_or(QString()).trimmed();
-    NodeFileService *files = _files();
+    NodeFileService *files = board()._files();
     if (path.isEmpty() || !files)
         co_return address;
     address = co_await files->signedUrl(path);

@@ -3,6 +3,7 @@
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
 #include "await_task.h"
+#include "board/board_store.h"
 #include "settings/preferences.h"
 #include "test_registry.h"
 
@@ -48,6 +49,7 @@ private slots:
         accounts._setLoadedAccounts(QList<CalendarAccount>{calendar}, std::nullopt);
         accounts._setLoadedMessages({message});
         accounts.flushChanges();
+        state.board().flushChanges();
         state.flushChanges();
 
         int shown = 0;

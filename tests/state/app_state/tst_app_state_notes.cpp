@@ -110,7 +110,7 @@ void TestAppStateNotes::folderList()
     Node task("task-1");
     task.area = "Tasks only";
     nodes.append(task);
-    state._nodes(NodeList::fromNodes(nodes));
+    state.board()._nodes(NodeList::fromNodes(nodes));
     folders.append("Tasks only");
     QCOMPARE(state.noteFolders(), folders);
     QCOMPARE(state.allNotes().size(), nodeFolders.size());
@@ -142,11 +142,12 @@ void TestAppStateNotes::foldersAddRenameDelete()
     QCOMPARE(serverAreas(fx, board.workspace), (QStringList{"Ideas", "Later"}));
 
     // A folder known only from nodes: renaming appends the new name and moves the nodes.
-    awaitTask(state.addNode(noteIn("note-draft", "Drafts"), {.selectAfterAdd = false}));
-    awaitTask(state.addNode(noteIn("note-idea", "Ideas"), {.selectAfterAdd = false}));
+    awaitTask(state.board().addNode(noteIn("note-draft", "Drafts"), {.selectAfterAdd = false}));
+    awaitTask(state.board().addNode(noteIn("note-idea", "Ideas"), {.selectAfterAdd = false}));
     awaitTask(state.renameNoteFolder("Drafts", " Final "));
     QCOMPARE(state.customFolders(), (QStringList{"General Notes", "Ideas", "Later", "Final"}));
-    QCOMPARE(state.findNodeById(QString("note-draft"))->area, std::optional<QString>("Final"));
+    QCOMPARE(state.board().findNodeById(QString("note-draft"))->area,
+             std::optional<QString>("Final"));
 
     // To a stored name: nothing at all, not even on the backend.
     awaitTask(state.renameNoteFolder("Ideas", "Later"));
@@ -157,7 +158,7 @@ void TestAppStateNotes::foldersAddRenameDelete()
     QCOMPARE(state.customFolders().first(), QString("General Notes"));
     awaitTask(state.deleteNoteFolder("Ideas"));
     QCOMPARE(state.customFolders(), (QStringList{"General Notes", "Later", "Final"}));
-    QCOMPARE(state.findNodeById(QString("note-idea"))->area,
+    QCOMPARE(state.board().findNodeById(QString("note-idea"))->area,
              std::optional<QString>("General Notes"));
     QCOMPARE(serverAreas(fx, board.workspace), QStringList{"Later"});
     QCOMPARE(fx.prefs->getStringList("ws_" + board.workspace + "_note_folders"),
@@ -188,9 +189,9 @@ void TestAppStateNotes::attachmentChecks()
     StateFixture fx(_server.get());
     Board board(fx, "checks");
     AppState &state = *board.state;
-    const qsizetype before = state.nodes().size();
+    const qsizetype before = state.board().nodes().size();
     QCOMPARE(awaitTask(state.attachPickedFileToNode(board.parent, fileOf(name, size), {})), result);
-    QCOMPARE(state.nodes().size() - before, result == "file_attached" ? 1 : 0);
+    QCOMPARE(state.board().nodes().size() - before, result == "file_attached" ? 1 : 0);
     QVERIFY(!state.isUploadingFile());
 }
 
@@ -203,7 +204,7 @@ void TestAppStateNotes::attachmentAndNoteImageUploadAndSign()
     QCOMPARE(awaitTask(state.attachPickedFileToNode(board.parent, fileOf("plan.txt", 5, "  "),
                                                     QString("group-a"))),
              QString("file_attached"));
-    const QList<NodePtr> children = state.getChildNodes(board.parent);
+    const QList<NodePtr> children = state.board().getChildNodes(board.parent);
     QCOMPARE(children.size(), 1);
     const Node file = *children.first();
     QCOMPARE(file.kind, QString("file"));
@@ -211,7 +212,7 @@ void TestAppStateNotes::attachmentAndNoteImageUploadAndSign()
     QCOMPARE(file.fileMime, std::optional<QString>("text/plain"));
     QCOMPARE(file.fileSize, std::optional<qint64>(5));
     QVERIFY(file.filePath->startsWith(board.workspace + "/" + file.id + "/plan-"));
-    QVERIFY(state.selectedNode() == nullptr || state.selectedNode()->id != file.id);
+    QVERIFY(state.board().selectedNode() == nullptr || state.board().selectedNode()->id != file.id);
     const std::optional<QString> address = awaitTask(state.fileUrlForNode(file));
     QVERIFY(address && !address->isEmpty());
     // The written row comes back with the next read.
@@ -255,7 +256,7 @@ void TestAppStateNotes::twoAttachmentsInOneMillisecondMakeTwoNodes()
     QCOMPARE(awaitTask(std::move(first)), QString("file_attached"));
     QCOMPARE(awaitTask(std::move(second)), QString("file_attached"));
     QVERIFY(!state.isUploadingFile());
-    const QList<NodePtr> children = state.getChildNodes(board.parent);
+    const QList<NodePtr> children = state.board().getChildNodes(board.parent);
     QCOMPARE(children.size(), 2);
     QVERIFY(children.at(0)->id != children.at(1)->id);
     QCOMPARE(ok(awaitTask(fx.service().loadNodes(board.workspace))).size(), 3);
@@ -266,17 +267,17 @@ void TestAppStateNotes::failedFileNodeIsTakenOutWithItsFile()
     StateFixture fx(_server.get());
     Board board(fx, "refused");
     AppState &state = *board.state;
-    const qsizetype depth = state.undoDepth();
+    const qsizetype depth = state.board().undoDepth();
     const qsizetype sent = fx.gate->upserts.size();
     fx.gate->failUpserts = true;
     QCOMPARE(awaitTask(state.attachPickedFileToNode(board.parent, fileOf("a.txt", 1), {})),
              QString("file_upload_failed"));
     QCOMPARE(fx.gate->upserts.size(), sent + 1);
     const QString id = fx.gate->upserts.last();
-    QVERIFY(!state.findNodeById(id));
+    QVERIFY(!state.board().findNodeById(id));
     QVERIFY(!state.isUploadingFile());
     // Only the creation's own undo step.
-    QCOMPARE(state.undoDepth(), depth + 1);
+    QCOMPARE(state.board().undoDepth(), depth + 1);
     StorageBucket bucket(fx.client(), NodeFileService::bucketName);
     QVERIFY(awaitTask(bucket.list(board.workspace + "/" + id)).isEmpty());
 }
@@ -294,7 +295,7 @@ void TestAppStateNotes::filesComeThroughTheOpenDialog()
     dialogs.answerPath = test_support::writeTestFile(dir, "plan.md", "# Plan");
     QCOMPARE(awaitTask(state.attachFileToNode(board.parent)),
              std::optional<QString>("file_attached"));
-    QCOMPARE(state.getChildNodes(board.parent).first()->fileMime,
+    QCOMPARE(state.board().getChildNodes(board.parent).first()->fileMime,
              std::optional<QString>("text/markdown"));
 
     bool called = false;
