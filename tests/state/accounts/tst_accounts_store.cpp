@@ -51,6 +51,8 @@ private slots:
         accounts.flushChanges();
         state.board().flushChanges();
         state.flushChanges();
+        // The deliveries the flushes took over are still queued; they must not count below.
+        QCoreApplication::processEvents();
 
         int shown = 0;
         StateStore::subscribe(accounts, this, state_aspects::all, [&shown] { ++shown; });
