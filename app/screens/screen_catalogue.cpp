@@ -4,6 +4,7 @@
 #include "app_translations.h"
 #include "auth/auth_calls.h"
 #include "auth/auth_screen.h"
+#include "board/board_store.h"
 #include "brand/wexo_logo.h"
 #include "brand/wexo_mark.h"
 #include "description/rich_description_field.h"
@@ -464,7 +465,7 @@ QList<ScreenEntry> boardPages()
                 state.settings().setDarkMode(dark);
                 state.settings().setGlowStopsCount(glow);
                 if (!selected.isEmpty())
-                    state.selectNode(state.findNodeById(selected));
+                    state.board().selectNode(state.board().findNodeById(selected));
                 return new HomePage(state, {});
             };
         };

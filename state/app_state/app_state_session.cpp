@@ -1,5 +1,6 @@
 // The sign-in listener and the clearing at sign-out.
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "settings/settings_store.h"
 
 #include "accounts/accounts_store.h"
@@ -53,27 +54,16 @@ void AppState::_clearLocalData()
 {
     ++_loadEpoch;
     _sessionUserId.clear();
-    _cancelSearchDebounce();
     _isLoadingUserData = false;
     _isLoading = false;
     settings().setPreferencesRowUser({});
 
-    _flushPendingNodeEdits();
-    _nodes({});
-    _nodesWorkspaceId.clear();
-    _completionTombstones.clear();
+    board()._clearWorkspaceData(true);
     _clearCapacityAndMeetings();
-    _edges.clear();
-    _comments.clear();
-    _projects.clear();
-    _projectsWorkspaceId.clear();
     _clearSignedOutExtras();
     _accounts->_clearSignedOut();
-    _clearUndoHistory();
 
     _notes->_resetFolders();
-    _selectedNode.reset();
-    _zoomedNode.reset();
     _workspaceId.clear();
     _displayName.clear();
     _profileEmail.clear();
@@ -81,6 +71,5 @@ void AppState::_clearLocalData()
     _avatarUrl.reset();
     _clearOnboardingState();
     _lastError(std::nullopt);
-    _clearFilters(true);
     _notify(state_aspects::all);
 }

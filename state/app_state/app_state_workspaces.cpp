@@ -1,6 +1,7 @@
 // Workspaces: the list, the active and the personal one, switching, creating, updating and
 // deleting.
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "settings/settings_store.h"
 
 #include "accounts/accounts_store.h"
@@ -157,22 +158,10 @@ QCoro::Task<> AppState::switchWorkspace(QString id)
 
 void AppState::_clearWorkspaceScopedState()
 {
-    _flushPendingNodeEdits();
-    _cancelSearchDebounce();
-    _nodes({});
-    _nodesWorkspaceId.clear();
-    _completionTombstones.clear();
+    board()._clearWorkspaceData(false);
     _clearCapacityAndMeetings();
-    _edges.clear();
-    _projects.clear();
-    _projectsWorkspaceId.clear();
-    _comments.clear();
     _accounts->_clearWorkspaceData();
     _notes->_resetFolders();
-    _selectedNode.reset();
-    _zoomedNode.reset();
-    _clearFilters(false);
-    _clearUndoHistory();
 }
 
 QCoro::Task<std::optional<Workspace>> AppState::createWorkspace(QString color, QString name)

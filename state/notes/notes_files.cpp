@@ -90,7 +90,7 @@ QCoro::Task<> NotesStore::_dropFailedFileNode(QString id, QString path)
     // Its creation is already the undo step; taking it out again adds none.
     if (_host.noteNodes().contains(id)) {
         _host.takeOutNode(id);
-        _notify(state_aspects::board | StateAspect::Notes);
+        _notify(StateAspect::Notes);
     }
     QPointer<NotesStore> self(this);
     // The row was most likely never written; a refusal here changes nothing.

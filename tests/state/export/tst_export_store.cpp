@@ -72,9 +72,9 @@ void TestExportStore::activeFromMemoryOthersFromTheBackend()
     QVERIFY(StateFixture::waitLoaded(state));
     QCOMPARE(state.workspaceId(), ws.a);
     // An edit still waiting for its write is exported as shown.
-    Node edited = *state.findNodeById("node-" + ws.a);
+    Node edited = *state.board().findNodeById("node-" + ws.a);
     edited.title = "Edited just now";
-    state.updateNode(edited);
+    state.board().updateNode(edited);
 
     const QList<ExportWorkspace> active =
         ok(awaitTask(state.exporter().collectExportWorkspaces(false)));
@@ -104,7 +104,7 @@ void TestExportStore::activeFromMemoryOthersFromTheBackend()
     QVERIFY(other.comments.isEmpty());
     // Nothing in memory changed.
     QCOMPARE(state.workspaceId(), ws.a);
-    QCOMPARE(state.nodes().size(), 1);
+    QCOMPARE(state.board().nodes().size(), 1);
 }
 
 void TestExportStore::failedReadFailsTheExportNamingTheWorkspace()

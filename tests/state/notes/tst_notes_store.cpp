@@ -111,7 +111,7 @@ void TestNotesStore::folderList()
     Node task("task-1");
     task.area = "Tasks only";
     nodes.append(task);
-    state._nodes(NodeList::fromNodes(nodes));
+    state.board()._nodes(NodeList::fromNodes(nodes));
     folders.append("Tasks only");
     QCOMPARE(state.notes().noteFolders(), folders);
     QCOMPARE(state.notes().allNotes().size(), nodeFolders.size());
@@ -143,12 +143,13 @@ void TestNotesStore::foldersAddRenameDelete()
     QCOMPARE(serverAreas(fx, board.workspace), (QStringList{"Ideas", "Later"}));
 
     // A folder known only from nodes: renaming appends the new name and moves the nodes.
-    awaitTask(state.addNode(noteIn("note-draft", "Drafts"), {.selectAfterAdd = false}));
-    awaitTask(state.addNode(noteIn("note-idea", "Ideas"), {.selectAfterAdd = false}));
+    awaitTask(state.board().addNode(noteIn("note-draft", "Drafts"), {.selectAfterAdd = false}));
+    awaitTask(state.board().addNode(noteIn("note-idea", "Ideas"), {.selectAfterAdd = false}));
     awaitTask(state.notes().renameNoteFolder("Drafts", " Final "));
     QCOMPARE(state.notes().customFolders(),
              (QStringList{"General Notes", "Ideas", "Later", "Final"}));
-    QCOMPARE(state.findNodeById(QString("note-draft"))->area, std::optional<QString>("Final"));
+    QCOMPARE(state.board().findNodeById(QString("note-draft"))->area,
+             std::optional<QString>("Final"));
 
     // To a stored name: nothing at all, not even on the backend.
     awaitTask(state.notes().renameNoteFolder("Ideas", "Later"));
@@ -160,7 +161,7 @@ void TestNotesStore::foldersAddRenameDelete()
     QCOMPARE(state.notes().customFolders().first(), QString("General Notes"));
     awaitTask(state.notes().deleteNoteFolder("Ideas"));
     QCOMPARE(state.notes().customFolders(), (QStringList{"General Notes", "Later", "Final"}));
-    QCOMPARE(state.findNodeById(QString("note-idea"))->area,
+    QCOMPARE(state.board().findNodeById(QString("note-idea"))->area,
              std::optional<QString>("General Notes"));
     QCOMPARE(serverAreas(fx, board.workspace), QStringList{"Later"});
     QCOMPARE(fx.prefs->getStringList("ws_" + board.workspace + "_note_folders"),
@@ -192,10 +193,10 @@ void TestNotesStore::attachmentChecks()
     StateFixture fx(_server.get());
     Board board(fx, "checks");
     AppState &state = *board.state;
-    const qsizetype before = state.nodes().size();
+    const qsizetype before = state.board().nodes().size();
     QCOMPARE(awaitTask(state.notes().attachPickedFileToNode(board.parent, fileOf(name, size), {})),
              result);
-    QCOMPARE(state.nodes().size() - before, result == "file_attached" ? 1 : 0);
+    QCOMPARE(state.board().nodes().size() - before, result == "file_attached" ? 1 : 0);
     QVERIFY(!state.notes().isUploadingFile());
 }
 
@@ -208,7 +209,7 @@ void TestNotesStore::attachmentAndNoteImageUploadAndSign()
     QCOMPARE(awaitTask(state.notes().attachPickedFileToNode(
                  board.parent, fileOf("plan.txt", 5, "  "), QString("group-a"))),
              QString("file_attached"));
-    const QList<NodePtr> children = state.getChildNodes(board.parent);
+    const QList<NodePtr> children = state.board().getChildNodes(board.parent);
     QCOMPARE(children.size(), 1);
     const Node file = *children.first();
     QCOMPARE(file.kind, QString("file"));
@@ -216,7 +217,7 @@ void TestNotesStore::attachmentAndNoteImageUploadAndSign()
     QCOMPARE(file.fileMime, std::optional<QString>("text/plain"));
     QCOMPARE(file.fileSize, std::optional<qint64>(5));
     QVERIFY(file.filePath->startsWith(board.workspace + "/" + file.id + "/plan-"));
-    QVERIFY(state.selectedNode() == nullptr || state.selectedNode()->id != file.id);
+    QVERIFY(state.board().selectedNode() == nullptr || state.board().selectedNode()->id != file.id);
     const std::optional<QString> address = awaitTask(state.notes().fileUrlForNode(file));
     QVERIFY(address && !address->isEmpty());
     // The written row comes back with the next read.
@@ -261,7 +262,7 @@ void TestNotesStore::twoAttachmentsInOneMillisecondMakeTwoNodes()
     QCOMPARE(awaitTask(std::move(first)), QString("file_attached"));
     QCOMPARE(awaitTask(std::move(second)), QString("file_attached"));
     QVERIFY(!state.notes().isUploadingFile());
-    const QList<NodePtr> children = state.getChildNodes(board.parent);
+    const QList<NodePtr> children = state.board().getChildNodes(board.parent);
     QCOMPARE(children.size(), 2);
     QVERIFY(children.at(0)->id != children.at(1)->id);
     QCOMPARE(ok(awaitTask(fx.service().loadNodes(board.workspace))).size(), 3);
@@ -272,17 +273,17 @@ void TestNotesStore::failedFileNodeIsTakenOutWithItsFile()
     StateFixture fx(_server.get());
     Board board(fx, "refused");
     AppState &state = *board.state;
-    const qsizetype depth = state.undoDepth();
+    const qsizetype depth = state.board().undoDepth();
     const qsizetype sent = fx.gate->upserts.size();
     fx.gate->failUpserts = true;
     QCOMPARE(awaitTask(state.notes().attachPickedFileToNode(board.parent, fileOf("a.txt", 1), {})),
              QString("file_upload_failed"));
     QCOMPARE(fx.gate->upserts.size(), sent + 1);
     const QString id = fx.gate->upserts.last();
-    QVERIFY(!state.findNodeById(id));
+    QVERIFY(!state.board().findNodeById(id));
     QVERIFY(!state.notes().isUploadingFile());
     // Only the creation's own undo step.
-    QCOMPARE(state.undoDepth(), depth + 1);
+    QCOMPARE(state.board().undoDepth(), depth + 1);
     StorageBucket bucket(fx.client(), NodeFileService::bucketName);
     QVERIFY(awaitTask(bucket.list(board.workspace + "/" + id)).isEmpty());
 }
@@ -300,7 +301,7 @@ void TestNotesStore::filesComeThroughTheOpenDialog()
     dialogs.answerPath = test_support::writeTestFile(dir, "plan.md", "# Plan");
     QCOMPARE(awaitTask(state.notes().attachFileToNode(board.parent)),
              std::optional<QString>("file_attached"));
-    QCOMPARE(state.getChildNodes(board.parent).first()->fileMime,
+    QCOMPARE(state.board().getChildNodes(board.parent).first()->fileMime,
              std::optional<QString>("text/markdown"));
 
     bool called = false;

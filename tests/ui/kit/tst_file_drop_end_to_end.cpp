@@ -60,7 +60,7 @@ void TestFileDropEndToEnd::droppedPictureBecomesAPreviewedFileNode()
              AppTranslations::get(QStringLiteral("file_attached"), state.settings().language()));
     QCOMPARE(snacks.first().at(1).value<SnackTone>(), SnackTone::Success);
 
-    const QList<NodePtr> children = state.getChildNodes(taskId);
+    const QList<NodePtr> children = state.board().getChildNodes(taskId);
     QCOMPARE(children.size(), 1);
     const Node file = *children.first();
     QCOMPARE(file.fileName, std::optional<QString>(QStringLiteral("lamp.png")));

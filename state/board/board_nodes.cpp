@@ -1,7 +1,7 @@
 // Adding and editing nodes: the list changes and the screens hear of it first, the write follows
 // (at once for a new node, after 600 ms of quiet for an edit), one write of a node at a time.
-#include "app_state/app_state.h"
 #include "app_translations.h"
+#include "board/board_store.h"
 #include "client/backend_client.h"
 #include "client/backend_error.h"
 #include "node_writes/node_write_queue.h"
@@ -26,16 +26,11 @@ constexpr int spotlightMs = 4000;
 
 } // namespace
 
-void AppState::_initNodeWrites()
+void BoardStore::_initNodeWrites(SyncTimers &timers)
 {
     _nodeWrites = new NodeWriteQueue(this);
-    SyncTimers *timers = _seams.timers;
-    if (!timers) {
-        _ownTimers = std::make_unique<SyncTimers>();
-        timers = _ownTimers.get();
-    }
     _nodeUpsertTimers = std::make_unique<PendingNodeEdits<NodePtr>>(
-        *timers, [this](const NodePtr &node) { _flushNodeUpsert(node); });
+        timers, [this](const NodePtr &node) { _flushNodeUpsert(node); });
     // A sign-out ends the session right after this: what waits goes out as the user first.
     if (SupabaseService *service = _service())
         _signingOutSubscription = connect(&service->client(), &BackendClient::signingOut, this,
@@ -49,12 +44,12 @@ void AppState::_initNodeWrites()
     });
 }
 
-QCoro::Task<> AppState::addNode(Node node, AddNodeOptions options)
+QCoro::Task<> BoardStore::addNode(Node node, AddNodeOptions options)
 {
     saveSnapshot(true);
     NodeChanges changes{.sortOrder = node_placement::sortOrderForNew(node, _tree().nodes())};
-    if (!node.workspaceId && !_workspaceId.isEmpty())
-        changes.workspaceId = _workspaceId;
+    if (!node.workspaceId && !_workspaceId().isEmpty())
+        changes.workspaceId = _workspaceId();
     const NodePtr stored = std::make_shared<const Node>(node.copyWith(changes));
 
     QList<NodePtr> items;
@@ -71,14 +66,14 @@ QCoro::Task<> AppState::addNode(Node node, AddNodeOptions options)
                                : QStringLiteral("hint_first_task"));
     _notify(state_aspects::board);
 
-    if (_workspaceId.isEmpty()) {
+    if (_workspaceId().isEmpty()) {
         _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
         _notify(state_aspects::board);
         co_return;
     }
     QJsonObject payload = stored->toJson();
-    payload.insert(QStringLiteral("workspace_id"), _workspaceId);
-    QPointer<AppState> self(this);
+    payload.insert(QStringLiteral("workspace_id"), _workspaceId());
+    QPointer<BoardStore> self(this);
     const Result<void> written = co_await _writeNode(stored->id, payload);
     if (!self || written)
         co_return;
@@ -89,7 +84,7 @@ QCoro::Task<> AppState::addNode(Node node, AddNodeOptions options)
         throw BackendError(written.error().message, written.error().status);
 }
 
-void AppState::updateNode(const Node &node)
+void BoardStore::updateNode(const Node &node)
 {
     // An id no longer on the board changes nothing, and so takes no undo step either.
     const qsizetype at = _nodeList.indexOf(node.id);
@@ -101,8 +96,8 @@ void AppState::updateNode(const Node &node)
                         .unsetDbScore = true,
                         .unsetNextStepEstimate = true,
                         .unsetTotalEstimate = true};
-    if (!node.workspaceId && !_workspaceId.isEmpty())
-        changes.workspaceId = _workspaceId;
+    if (!node.workspaceId && !_workspaceId().isEmpty())
+        changes.workspaceId = _workspaceId();
     const NodePtr stored = std::make_shared<const Node>(node.copyWith(changes));
 
     const Node &old = _nodeList.at(at);
@@ -122,19 +117,19 @@ void AppState::updateNode(const Node &node)
     _nodeUpsertTimers->schedule(stored->id, stored);
 }
 
-QJsonObject AppState::_rowFor(const Node &node) const
+QJsonObject BoardStore::_rowFor(const Node &node) const
 {
     QJsonObject payload = node.toJson();
     const QJsonValue workspace = payload.value(QStringLiteral("workspace_id"));
-    if ((workspace.isUndefined() || workspace.isNull()) && !_workspaceId.isEmpty())
-        payload.insert(QStringLiteral("workspace_id"), _workspaceId);
+    if ((workspace.isUndefined() || workspace.isNull()) && !_workspaceId().isEmpty())
+        payload.insert(QStringLiteral("workspace_id"), _workspaceId());
     return payload;
 }
 
-QCoro::Task<> AppState::_flushNodeUpsert(NodePtr node)
+QCoro::Task<> BoardStore::_flushNodeUpsert(NodePtr node)
 {
     const QJsonObject payload = _rowFor(*node);
-    QPointer<AppState> self(this);
+    QPointer<BoardStore> self(this);
     const Result<void> written = co_await _writeNode(node->id, payload);
     if (!self || written)
         co_return;
@@ -142,9 +137,9 @@ QCoro::Task<> AppState::_flushNodeUpsert(NodePtr node)
                                 QStringLiteral("app_state_error_update_item"));
 }
 
-QCoro::Task<> AppState::_persistNodeUpdates(QList<NodePtr> nodes)
+QCoro::Task<> BoardStore::_persistNodeUpdates(QList<NodePtr> nodes)
 {
-    QPointer<AppState> self(this);
+    QPointer<BoardStore> self(this);
     for (const NodePtr &node : nodes) {
         const Result<void> written = co_await _writeNode(node->id, node->toJson());
         if (!self)
@@ -154,8 +149,8 @@ QCoro::Task<> AppState::_persistNodeUpdates(QList<NodePtr> nodes)
     }
 }
 
-void AppState::_invalidateAncestorAggregates(QList<NodePtr> &nodes,
-                                             const std::optional<QString> &parentId)
+void BoardStore::_invalidateAncestorAggregates(QList<NodePtr> &nodes,
+                                               const std::optional<QString> &parentId)
 {
     for (const qsizetype at :
          node_placement::ancestorPositions(NodeList::addressesOf(nodes), parentId))
@@ -163,7 +158,7 @@ void AppState::_invalidateAncestorAggregates(QList<NodePtr> &nodes,
             std::make_shared<const Node>(node_placement::withoutServerAggregates(*nodes[at]));
 }
 
-void AppState::selectNode(const NodePtr &node)
+void BoardStore::selectNode(const NodePtr &node)
 {
     _selectedNode = node;
     if (node && _spotlightNodeId == node->id) {
@@ -173,7 +168,7 @@ void AppState::selectNode(const NodePtr &node)
     _notify(StateAspect::Selection);
 }
 
-void AppState::zoomNode(const NodePtr &node)
+void BoardStore::zoomNode(const NodePtr &node)
 {
     _zoomedNode = node;
     if (node)
@@ -181,7 +176,7 @@ void AppState::zoomNode(const NodePtr &node)
     _notify(StateAspect::Selection);
 }
 
-void AppState::_spotlight(const Node &node)
+void BoardStore::_spotlight(const Node &node)
 {
     _spotlightTimer->stop();
     _spotlightNodeId = node.id;
@@ -193,10 +188,10 @@ void AppState::_spotlight(const Node &node)
                                    [&](const NodePtr &root) { return root->id == node.id; });
     if (!shown)
         _showInfo(AppTranslations::t(QStringLiteral("board_created_hidden_by_filter"),
-                                     settings().isGerman()));
+                                     _settings.isGerman()));
 }
 
-void AppState::_flushPendingNodeEdits()
+void BoardStore::_flushPendingNodeEdits()
 {
     // Never dropped: a switch, sign-out or quit writes what is still waiting, each version with
     // the workspace it was made in.
@@ -204,17 +199,17 @@ void AppState::_flushPendingNodeEdits()
         _flushNodeUpsert(node);
 }
 
-void AppState::_cancelNodeUpsertTimer(const QString &nodeId)
+void BoardStore::_cancelNodeUpsertTimer(const QString &nodeId)
 {
     _nodeUpsertTimers->cancel(nodeId);
 }
 
-bool AppState::hasPendingNodeEdit(const QString &nodeId) const
+bool BoardStore::hasPendingNodeEdit(const QString &nodeId) const
 {
     return _nodeUpsertTimers->contains(nodeId);
 }
 
-QCoro::Task<Result<void>> AppState::_writeNode(QString nodeId, QJsonObject payload)
+QCoro::Task<Result<void>> BoardStore::_writeNode(QString nodeId, QJsonObject payload)
 {
     WriteTrackingNodeStore *store = _seams.nodeStore;
     if (!store)
@@ -223,7 +218,7 @@ QCoro::Task<Result<void>> AppState::_writeNode(QString nodeId, QJsonObject paylo
     co_return co_await _nodeWrites->write(nodeId, write);
 }
 
-QCoro::Task<Result<void>> AppState::_deleteNodeRow(QString nodeId)
+QCoro::Task<Result<void>> BoardStore::_deleteNodeRow(QString nodeId)
 {
     WriteTrackingNodeStore *store = _seams.nodeStore;
     if (!store)
@@ -232,7 +227,7 @@ QCoro::Task<Result<void>> AppState::_deleteNodeRow(QString nodeId)
     co_return co_await _nodeWrites->write(nodeId, write);
 }
 
-bool AppState::waitForNodeWrites(int timeoutMs)
+bool BoardStore::waitForNodeWrites(int timeoutMs)
 {
     // Events are handled by hand, deferred deletions included: the network layer frees its
     // finished replies that way, and a nested event loop would leave them waiting.

@@ -1,6 +1,6 @@
 // Projects of the active workspace: a device copy per workspace (so the board has colours and
 // names before the backend answers), the settings' changes, and the lookups every screen uses.
-#include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "settings/settings_store.h"
 
 #include "records/node.h"
@@ -21,21 +21,21 @@ constexpr int kProjectKeyDepth = 32;
 
 } // namespace
 
-QCoro::Task<> AppState::addProject(Project project)
+QCoro::Task<> BoardStore::addProject(Project project)
 {
     QList<Project> projects = _projects;
     projects.append(project);
     _projects = projects;
-    _projectsWorkspaceId = _workspaceId;
+    _projectsWorkspaceId = _workspaceId();
     _notify(StateAspect::Projects | StateAspect::Nodes);
-    QPointer<AppState> self(this);
+    QPointer<BoardStore> self(this);
     co_await _saveProjects();
     if (self)
         co_await _upsertProject(project, QStringLiteral("inserting project to Supabase"),
                                 QStringLiteral("app_state_error_save_project"));
 }
 
-QCoro::Task<> AppState::updateProject(Project project)
+QCoro::Task<> BoardStore::updateProject(Project project)
 {
     QList<Project> projects = _projects;
     const auto found = std::find_if(projects.begin(), projects.end(),
@@ -44,35 +44,35 @@ QCoro::Task<> AppState::updateProject(Project project)
         co_return;
     *found = project;
     _projects = projects;
-    _projectsWorkspaceId = _workspaceId;
+    _projectsWorkspaceId = _workspaceId();
     _notify(StateAspect::Projects | StateAspect::Nodes);
-    QPointer<AppState> self(this);
+    QPointer<BoardStore> self(this);
     co_await _saveProjects();
     if (self)
         co_await _upsertProject(project, QStringLiteral("updating project in Supabase"),
                                 QStringLiteral("app_state_error_update_project"));
 }
 
-QCoro::Task<> AppState::_upsertProject(Project project, QString context, QString key)
+QCoro::Task<> BoardStore::_upsertProject(Project project, QString context, QString key)
 {
-    if (_workspaceId.isEmpty() || !_service())
+    if (_workspaceId().isEmpty() || !_service())
         co_return;
     QJsonObject row = project.toJson();
-    row.insert(QStringLiteral("workspace_id"), _workspaceId);
-    QPointer<AppState> self(this);
+    row.insert(QStringLiteral("workspace_id"), _workspaceId());
+    QPointer<BoardStore> self(this);
     const Result<Project> stored = co_await _service()->upsertProject(row);
     if (self && !stored)
         _reportError(context, stored.error().text, key);
 }
 
-QCoro::Task<> AppState::deleteProject(QString id)
+QCoro::Task<> BoardStore::deleteProject(QString id)
 {
     QList<Project> projects;
     for (const Project &project : std::as_const(_projects))
         if (project.id != id)
             projects.append(project);
     _projects = projects;
-    _projectsWorkspaceId = _workspaceId;
+    _projectsWorkspaceId = _workspaceId();
     if (_projectFilterIds.contains(id)) {
         QSet<QString> filters = _projectFilterIds;
         filters.remove(id);
@@ -91,9 +91,9 @@ QCoro::Task<> AppState::deleteProject(QString id)
                 NodeChanges{.updatedAt = now, .unsetProject = true, .unsetProjectId = true}));
     }
     _notify(StateAspect::Projects | StateAspect::Nodes);
-    QPointer<AppState> self(this);
+    QPointer<BoardStore> self(this);
     co_await _saveProjects();
-    if (!self || _workspaceId.isEmpty() || !_service())
+    if (!self || _workspaceId().isEmpty() || !_service())
         co_return;
     const Result<void> deleted = co_await _service()->deleteProject(id);
     if (self && !deleted)
@@ -101,7 +101,7 @@ QCoro::Task<> AppState::deleteProject(QString id)
                      QStringLiteral("app_state_error_delete_project"));
 }
 
-QCoro::Task<> AppState::_saveProjects()
+QCoro::Task<> BoardStore::_saveProjects()
 {
     try {
         if (Preferences *prefs = _prefsOrNull()) {
@@ -109,7 +109,7 @@ QCoro::Task<> AppState::_saveProjects()
             for (const Project &project : std::as_const(_projects))
                 entries.append(QString::fromUtf8(
                     QJsonDocument(project.toJson()).toJson(QJsonDocument::Compact)));
-            prefs->setStringList(_wsPrefix() + kProjectsKey, entries);
+            prefs->setStringList(_host.boardWorkspacePrefix() + kProjectsKey, entries);
         }
     } catch (const std::exception &error) {
         _reportError(QStringLiteral("saving projects to prefs"), error);
@@ -117,7 +117,7 @@ QCoro::Task<> AppState::_saveProjects()
     co_return;
 }
 
-void AppState::_loadProjects()
+void BoardStore::_loadProjects()
 {
     Preferences *prefs = _prefsOrNull();
     if (!prefs)
@@ -149,7 +149,7 @@ void AppState::_loadProjects()
     }
 }
 
-std::optional<Project> AppState::getProjectById(const std::optional<QString> &key) const
+std::optional<Project> BoardStore::getProjectById(const std::optional<QString> &key) const
 {
     if (!key || key->isEmpty())
         return std::nullopt;
@@ -160,15 +160,15 @@ std::optional<Project> AppState::getProjectById(const std::optional<QString> &ke
     return std::nullopt;
 }
 
-QRgb AppState::getProjectColor(const std::optional<QString> &key) const
+QRgb BoardStore::getProjectColor(const std::optional<QString> &key) const
 {
     const std::optional<Project> project = getProjectById(key);
     if (!project)
-        return settings().primaryColor();
-    return color_utils::hexToColor(project->color, settings().primaryColor());
+        return _settings.primaryColor();
+    return color_utils::hexToColor(project->color, _settings.primaryColor());
 }
 
-std::optional<QString> AppState::projectKeyOf(const Node &node) const
+std::optional<QString> BoardStore::projectKeyOf(const Node &node) const
 {
     const Node *current = &node;
     NodePtr holder;

@@ -1,7 +1,7 @@
 // Completing, reopening and postponing, and the two bulk actions of the completed tasks. The
 // status changes show at once; the backend's procedures decide the rest (the next occurrence of
 // a recurring node), which the reload that follows brings.
-#include "app_state/app_state.h"
+#include "board/board_store.h"
 
 #include "board_data/node_removal.h"
 #include "node_writes/pending_node_edits.h"
@@ -57,12 +57,12 @@ NodeList withStatusBack(const NodeList &nodes, const QHash<QString, StatusBefore
 
 } // namespace
 
-QString AppState::_localTimeZone()
+QString BoardStore::_localTimeZone()
 {
     return local_timezone_stub::localIanaTimeZone().value_or(QStringLiteral("UTC"));
 }
 
-QCoro::Task<> AppState::_writePendingEdit(QString nodeId)
+QCoro::Task<> BoardStore::_writePendingEdit(QString nodeId)
 {
     // Dropping it would lose the edit: the reload after the status change brings the backend's
     // version of the node.
@@ -70,7 +70,7 @@ QCoro::Task<> AppState::_writePendingEdit(QString nodeId)
         co_await _flushNodeUpsert(*pending);
 }
 
-void AppState::_applyLocalDone(const Node &node, const QDateTime &now)
+void BoardStore::_applyLocalDone(const Node &node, const QDateTime &now)
 {
     QSet<QString> affected{node.id};
     for (const NodePtr &descendant : getDescendants(node.id))
@@ -90,7 +90,7 @@ void AppState::_applyLocalDone(const Node &node, const QDateTime &now)
     _notify(state_aspects::board);
 }
 
-QCoro::Task<std::optional<QJsonObject>> AppState::completeNode(Node node)
+QCoro::Task<std::optional<QJsonObject>> BoardStore::completeNode(Node node)
 {
     QHash<QString, StatusBefore> before;
     QStringList changed;
@@ -118,7 +118,7 @@ QCoro::Task<std::optional<QJsonObject>> AppState::completeNode(Node node)
     WriteTrackingNodeStore *store = _seams.nodeStore;
     if (_unsavedWithoutWorkspace(store != nullptr))
         co_return answer;
-    QPointer<AppState> self(this);
+    QPointer<BoardStore> self(this);
     for (const NodePtr &edit : std::as_const(pending)) {
         co_await _flushNodeUpsert(edit);
         if (!self)
@@ -143,7 +143,7 @@ QCoro::Task<std::optional<QJsonObject>> AppState::completeNode(Node node)
     co_return answer;
 }
 
-QCoro::Task<> AppState::reopenNode(Node node)
+QCoro::Task<> BoardStore::reopenNode(Node node)
 {
     QHash<QString, StatusBefore> before;
     const std::optional<NodePtr> pending = _nodeUpsertTimers->take(node.id);
@@ -165,7 +165,7 @@ QCoro::Task<> AppState::reopenNode(Node node)
     WriteTrackingNodeStore *store = _seams.nodeStore;
     if (_unsavedWithoutWorkspace(store != nullptr))
         co_return;
-    QPointer<AppState> self(this);
+    QPointer<BoardStore> self(this);
     if (pending) {
         co_await _flushNodeUpsert(*pending);
         if (!self)
@@ -186,8 +186,8 @@ QCoro::Task<> AppState::reopenNode(Node node)
         _reportError(QStringLiteral("reopening node"), reloaded.error().text);
 }
 
-void AppState::postponeNode(const Node &node, const std::optional<QDateTime> &customDueDate,
-                            int days)
+void BoardStore::postponeNode(const Node &node, const std::optional<QDateTime> &customDueDate,
+                              int days)
 {
     const QDateTime now = DomainClock::now();
     // Calendar days: the same local time the next day, also across a daylight-saving change.
@@ -202,7 +202,7 @@ void AppState::postponeNode(const Node &node, const std::optional<QDateTime> &cu
     updateNode(postponed);
 }
 
-QList<NodePtr> AppState::completedTasks() const
+QList<NodePtr> BoardStore::completedTasks() const
 {
     QList<NodePtr> done;
     for (const NodePtr &node : _nodeList)
@@ -214,7 +214,7 @@ QList<NodePtr> AppState::completedTasks() const
     return done;
 }
 
-bool AppState::completedTaskHoldsOpenWork(const QString &id) const
+bool BoardStore::completedTaskHoldsOpenWork(const QString &id) const
 {
     const QStringList subtree = _collectNodeSubtreeIds(id);
     return std::any_of(subtree.cbegin() + 1, subtree.cend(), [this](const QString &member) {
@@ -223,7 +223,7 @@ bool AppState::completedTaskHoldsOpenWork(const QString &id) const
     });
 }
 
-QCoro::Task<> AppState::clearAllCompletedTasks()
+QCoro::Task<> BoardStore::clearAllCompletedTasks()
 {
     QStringList candidates;
     for (const NodePtr &node : _nodeList)
@@ -267,7 +267,7 @@ QCoro::Task<> AppState::clearAllCompletedTasks()
     if (_unsavedWithoutWorkspace(store != nullptr))
         co_return;
     const quint64 files = _deferFileRemoval(node_removal::storedFilePaths(removedNodes));
-    QPointer<AppState> self(this);
+    QPointer<BoardStore> self(this);
     std::optional<BackendFailure> failure;
     for (const NodePtr &note : moved) {
         const Result<void> written = co_await _writeNode(note->id, _rowFor(*note));
@@ -295,7 +295,7 @@ QCoro::Task<> AppState::clearAllCompletedTasks()
                                     QStringLiteral("app_state_error_clear_completed"));
 }
 
-QCoro::Task<> AppState::reopenAllCompletedTasks()
+QCoro::Task<> BoardStore::reopenAllCompletedTasks()
 {
     saveSnapshot(true);
     const QDateTime now = DomainClock::now();
@@ -305,14 +305,14 @@ QCoro::Task<> AppState::reopenAllCompletedTasks()
             reopened.append(std::make_shared<const Node>(node->copyWith(NodeChanges{
                 .status = QStringLiteral("open"), .touchedAt = now, .updatedAt = now})));
 
-    if (_workspaceId.isEmpty()) {
+    if (_workspaceId().isEmpty()) {
         if (!reopened.isEmpty()) {
             _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
             _notify(state_aspects::board);
         }
     } else {
-        const QString workspaceId = _workspaceId;
-        QPointer<AppState> self(this);
+        const QString workspaceId = _workspaceId();
+        QPointer<BoardStore> self(this);
         for (const NodePtr &node : std::as_const(reopened)) {
             // A waiting edit still holds the done status; it goes first, not after.
             co_await _writePendingEdit(node->id);

@@ -1,6 +1,6 @@
 // Board groups: the titles of the group cards, and moving a node into a group or to another
 // place in its group by renumbering the group's order.
-#include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "settings/settings_store.h"
 
 #include "node_writes/pending_node_edits.h"
@@ -25,32 +25,32 @@ bool inGroupOrder(const NodePtr &a, const NodePtr &b)
 
 } // namespace
 
-QString AppState::getGroupTitle(const QString &groupId) const
+QString BoardStore::getGroupTitle(const QString &groupId) const
 {
     const auto found = _groupTitles.constFind(groupId);
     if (found == _groupTitles.cend())
-        return settings().tr(QStringLiteral("app_state_group_card"));
+        return _settings.tr(QStringLiteral("app_state_group_card"));
     // The built-in groups speak the user's language until they are given a title of their own.
     if (groupId == QLatin1String("group-security") &&
         *found == QLatin1String("Security & BSI Auditing"))
-        return settings().tr(QStringLiteral("group_security"));
+        return _settings.tr(QStringLiteral("group_security"));
     if (groupId == QLatin1String("group-compliance") &&
         *found == QLatin1String("Compliance & GoBD"))
-        return settings().tr(QStringLiteral("group_compliance"));
+        return _settings.tr(QStringLiteral("group_compliance"));
     return *found;
 }
 
-void AppState::setGroupTitle(const QString &groupId, const QString &title)
+void BoardStore::setGroupTitle(const QString &groupId, const QString &title)
 {
     QMap<QString, QString> titles = _groupTitles;
     titles.insert(groupId, title);
     _groupTitles = titles;
     _saveGroupTitleToPrefs(groupId, title);
     _notify(StateAspect::Groups);
-    settings()._saveThemePreferences();
+    _settings._saveThemePreferences();
 }
 
-void AppState::_loadGroupTitles()
+void BoardStore::_loadGroupTitles()
 {
     Preferences *prefs = _prefsOrNull();
     if (!prefs)
@@ -71,8 +71,18 @@ void AppState::_loadGroupTitles()
     _notify(StateAspect::Groups);
 }
 
-QCoro::Task<> AppState::moveNodeToGroup(QString nodeId, std::optional<QString> groupId,
-                                        std::optional<int> insertIndex)
+void BoardStore::_mergeGroupTitles(const QList<QPair<QString, QString>> &loaded)
+{
+    QMap<QString, QString> titles = _groupTitles;
+    for (const auto &[groupId, title] : loaded) {
+        titles.insert(groupId, title);
+        _saveGroupTitleToPrefs(groupId, title);
+    }
+    _groupTitles = titles;
+}
+
+QCoro::Task<> BoardStore::moveNodeToGroup(QString nodeId, std::optional<QString> groupId,
+                                          std::optional<int> insertIndex)
 {
     saveSnapshot(true);
     const NodePtr moving = _nodeList.find(nodeId);
@@ -116,11 +126,11 @@ QCoro::Task<> AppState::moveNodeToGroup(QString nodeId, std::optional<QString> g
     _nodes(NodeList(items));
     _notify(state_aspects::board);
 
-    if (_workspaceId.isEmpty())
+    if (_workspaceId().isEmpty())
         co_return;
     const QString context = reorder ? QStringLiteral("saving reordered node in Supabase")
                                     : QStringLiteral("updating moved node in Supabase");
-    QPointer<AppState> self(this);
+    QPointer<BoardStore> self(this);
     for (const NodePtr &member : std::as_const(group)) {
         const Result<void> written = co_await _writeNode(member->id, _rowFor(*member));
         if (!self)
@@ -128,4 +138,15 @@ QCoro::Task<> AppState::moveNodeToGroup(QString nodeId, std::optional<QString> g
         if (!written)
             _reportError(context, written.error().text);
     }
+}
+
+QCoro::Task<> BoardStore::_saveGroupTitleToPrefs(QString groupId, QString title)
+{
+    try {
+        if (Preferences *prefs = _prefsOrNull())
+            prefs->setString(QStringLiteral("group_title_") + groupId, title);
+    } catch (const std::exception &error) {
+        _reportError(QStringLiteral("saving group title to prefs"), error);
+    }
+    co_return;
 }

@@ -1,9 +1,7 @@
 // Deleting nodes: the subtree leaves the board at once, notes inside it move to the top level,
 // and what pointed into it is repaired. The backend removes the rows below the deleted one;
 // stored files go only once the deletion can no longer be undone.
-#include "app_state/app_state.h"
-
-#include "accounts/accounts_store.h"
+#include "board/board_store.h"
 
 #include "board_data/node_removal.h"
 #include "files/node_file_service.h"
@@ -14,18 +12,18 @@
 
 #include <QPointer>
 
-QStringList AppState::_collectNodeSubtreeIds(const QString &rootId) const
+QStringList BoardStore::_collectNodeSubtreeIds(const QString &rootId) const
 {
     return node_removal::subtreeIds(_nodeList, rootId);
 }
 
-QSet<QString> AppState::_collectPreservedNoteIds(const QStringList &subtreeIds,
-                                                 const QString &rootId) const
+QSet<QString> BoardStore::_collectPreservedNoteIds(const QStringList &subtreeIds,
+                                                   const QString &rootId) const
 {
     return node_removal::preservedNoteIds(_nodeList, subtreeIds, rootId);
 }
 
-QList<NodePtr> AppState::_detachPreservedNotes(const QSet<QString> &keptIds)
+QList<NodePtr> BoardStore::_detachPreservedNotes(const QSet<QString> &keptIds)
 {
     if (keptIds.isEmpty())
         return {};
@@ -43,7 +41,7 @@ QList<NodePtr> AppState::_detachPreservedNotes(const QSet<QString> &keptIds)
     return moved;
 }
 
-QList<NodePtr> AppState::_clearGoalLinksTo(QList<NodePtr> &nodes, const QSet<QString> &removedIds)
+QList<NodePtr> BoardStore::_clearGoalLinksTo(QList<NodePtr> &nodes, const QSet<QString> &removedIds)
 {
     const QDateTime now = DomainClock::now();
     QList<NodePtr> unlinked;
@@ -57,14 +55,14 @@ QList<NodePtr> AppState::_clearGoalLinksTo(QList<NodePtr> &nodes, const QSet<QSt
     return unlinked;
 }
 
-void AppState::_forgetRemovedNodes(const QSet<QString> &removed)
+void BoardStore::_forgetRemovedNodes(const QSet<QString> &removed)
 {
     QList<NodeComment> comments;
     for (const NodeComment &comment : std::as_const(_comments))
         if (!removed.contains(comment.nodeId))
             comments.append(comment);
     _comments = comments;
-    _accounts->_forgetNodeLinks(removed);
+    _host.boardNodesRemoved(removed);
     QList<Edge> edges;
     for (const Edge &edge : std::as_const(_edges))
         if (!removed.contains(edge.fromNode) && !removed.contains(edge.toNode))
@@ -76,7 +74,7 @@ void AppState::_forgetRemovedNodes(const QSet<QString> &removed)
         _zoomedNode.reset();
 }
 
-QCoro::Task<> AppState::deleteNode(QString id)
+QCoro::Task<> BoardStore::deleteNode(QString id)
 {
     saveSnapshot(true);
     const QStringList subtree = _collectNodeSubtreeIds(id);
@@ -105,7 +103,7 @@ QCoro::Task<> AppState::deleteNode(QString id)
     if (_unsavedWithoutWorkspace(_seams.nodeStore != nullptr))
         co_return;
     const quint64 files = _deferFileRemoval(node_removal::storedFilePaths(removedNodes));
-    QPointer<AppState> self(this);
+    QPointer<BoardStore> self(this);
     // The backend takes the rows below the deleted one along, so a note kept from it must be
     // stored under its new parent before the row goes.
     for (const NodePtr &note : moved) {
@@ -136,16 +134,16 @@ QCoro::Task<> AppState::deleteNode(QString id)
     _fileRemovalWritten(files, true);
 }
 
-bool AppState::_unsavedWithoutWorkspace(bool canWrite)
+bool BoardStore::_unsavedWithoutWorkspace(bool canWrite)
 {
-    if (!_workspaceId.isEmpty() && canWrite)
+    if (!_workspaceId().isEmpty() && canWrite)
         return false;
     _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
     _notify(state_aspects::board);
     return true;
 }
 
-NodeFileService *AppState::_files() const
+NodeFileService *BoardStore::_files() const
 {
     if (_seams.files)
         return _seams.files;
@@ -153,7 +151,7 @@ NodeFileService *AppState::_files() const
     return backend ? &backend->files() : nullptr;
 }
 
-quint64 AppState::_deferFileRemoval(const QStringList &paths)
+quint64 BoardStore::_deferFileRemoval(const QStringList &paths)
 {
     BoardSnapshot *step = _undoHistory.newestStep();
     if (paths.isEmpty() || !step)
@@ -163,7 +161,7 @@ quint64 AppState::_deferFileRemoval(const QStringList &paths)
     return step->fileRemoval;
 }
 
-void AppState::_fileRemovalWritten(quint64 token, bool succeeded)
+void BoardStore::_fileRemovalWritten(quint64 token, bool succeeded)
 {
     const auto found = _deferredFileRemovals.find(token);
     if (found == _deferredFileRemovals.end())
@@ -177,7 +175,7 @@ void AppState::_fileRemovalWritten(quint64 token, bool succeeded)
     _settleFileRemovals();
 }
 
-void AppState::_settleFileRemovals()
+void BoardStore::_settleFileRemovals()
 {
     if (_deferredFileRemovals.isEmpty())
         return;

@@ -1,6 +1,6 @@
 // Undo and redo: the board's nodes and relations step back and forth in memory at once, and
 // the backend follows with only what differs, one write sequence after another.
-#include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "history/undo_diff.h"
 #include "node_writes/pending_node_edits.h"
 #include "records/node.h"
@@ -11,7 +11,7 @@
 
 #include <coroutine>
 
-void AppState::saveSnapshot(bool force)
+void BoardStore::saveSnapshot(bool force)
 {
     _undoHistory.record(force, DomainClock::now(), [this] {
         return BoardSnapshot{_nodeList, _edges};
@@ -20,7 +20,7 @@ void AppState::saveSnapshot(bool force)
     _settleFileRemovals();
 }
 
-void AppState::undo()
+void BoardStore::undo()
 {
     const BoardSnapshot current{_nodeList, _edges};
     if (const std::optional<BoardSnapshot> restored = _undoHistory.undo(current)) {
@@ -30,20 +30,20 @@ void AppState::undo()
     }
 }
 
-void AppState::redo()
+void BoardStore::redo()
 {
     const BoardSnapshot current{_nodeList, _edges};
     if (const std::optional<BoardSnapshot> restored = _undoHistory.redo(current))
         _restoreSnapshot(*restored, current);
 }
 
-void AppState::_clearUndoHistory()
+void BoardStore::_clearUndoHistory()
 {
     _undoHistory.clear();
     _settleFileRemovals();
 }
 
-void AppState::_restoreSnapshot(const BoardSnapshot &restored, const BoardSnapshot &replaced)
+void BoardStore::_restoreSnapshot(const BoardSnapshot &restored, const BoardSnapshot &replaced)
 {
     const NodePtr selected = _selectedNode;
     const NodePtr zoomed = _zoomedNode;
@@ -55,8 +55,8 @@ void AppState::_restoreSnapshot(const BoardSnapshot &restored, const BoardSnapsh
     _syncSnapshotDiff(restored.edges, restored.nodes, replaced.edges, replaced.nodes);
 }
 
-QCoro::Task<> AppState::_syncSnapshotDiff(QList<Edge> restoredEdges, NodeList restoredNodes,
-                                          QList<Edge> replacedEdges, NodeList replacedNodes)
+QCoro::Task<> BoardStore::_syncSnapshotDiff(QList<Edge> restoredEdges, NodeList restoredNodes,
+                                            QList<Edge> replacedEdges, NodeList replacedNodes)
 {
     // Planned now, while the two states are the ones on screen: a pending edit of a node the
     // plan writes or deletes would otherwise land after it with the undone version.
@@ -64,12 +64,12 @@ QCoro::Task<> AppState::_syncSnapshotDiff(QList<Edge> restoredEdges, NodeList re
                                                replacedNodes.addresses(), replacedEdges);
     for (const QString &id : plan.nodeIds())
         _nodeUpsertTimers->cancel(id);
-    const QString workspaceId = _workspaceId;
-    QPointer<AppState> self(this);
+    const QString workspaceId = _workspaceId();
+    QPointer<BoardStore> self(this);
 
     struct Turn
     {
-        AppState *state;
+        BoardStore *state;
         bool await_ready() const { return !state->_diffRunning; }
         void await_suspend(std::coroutine_handle<> handle) { state->_diffWaiting.append(handle); }
         void await_resume() const {}
@@ -131,7 +131,7 @@ QCoro::Task<> AppState::_syncSnapshotDiff(QList<Edge> restoredEdges, NodeList re
         _diffWaiting.takeFirst().resume();
 }
 
-qsizetype AppState::_nodeDepth(const Node &node, const QHash<QString, const Node *> &index)
+qsizetype BoardStore::_nodeDepth(const Node &node, const QHash<QString, const Node *> &index)
 {
     return undo_diff::nodeDepth(node, index);
 }

@@ -1,6 +1,6 @@
 // Relations between nodes and the comment threads of nodes: changed in memory first, then
 // written; never rolled back.
-#include "app_state/app_state.h"
+#include "board/board_store.h"
 
 #include "records/client_id.h"
 #include "services/supabase_service.h"
@@ -23,7 +23,7 @@ bool sameRelation(const Edge &a, const Edge &b)
 
 } // namespace
 
-QList<Edge> AppState::getEdgesForNode(const QString &nodeId) const
+QList<Edge> BoardStore::getEdgesForNode(const QString &nodeId) const
 {
     QList<Edge> found;
     for (const Edge &edge : _edges)
@@ -32,7 +32,7 @@ QList<Edge> AppState::getEdgesForNode(const QString &nodeId) const
     return found;
 }
 
-QCoro::Task<> AppState::addEdge(Edge edge)
+QCoro::Task<> BoardStore::addEdge(Edge edge)
 {
     saveSnapshot(true);
     QList<Edge> edges = _edges;
@@ -43,15 +43,15 @@ QCoro::Task<> AppState::addEdge(Edge edge)
     if (_unsavedWithoutWorkspace(store != nullptr))
         co_return;
     QJsonObject row = edge.toJson();
-    row.insert(QStringLiteral("workspace_id"), _workspaceId);
-    QPointer<AppState> self(this);
+    row.insert(QStringLiteral("workspace_id"), _workspaceId());
+    QPointer<BoardStore> self(this);
     const Result<void> inserted = co_await store->insertEdge(row);
     if (self && !inserted)
         _reportError(QStringLiteral("inserting edge into Supabase"), inserted.error().text,
                      QStringLiteral("app_state_error_create_connection"));
 }
 
-QCoro::Task<> AppState::removeEdge(Edge edge)
+QCoro::Task<> BoardStore::removeEdge(Edge edge)
 {
     saveSnapshot(true);
     QList<Edge> edges;
@@ -63,16 +63,16 @@ QCoro::Task<> AppState::removeEdge(Edge edge)
     WriteTrackingNodeStore *store = _seams.nodeStore;
     if (_unsavedWithoutWorkspace(store != nullptr))
         co_return;
-    QPointer<AppState> self(this);
+    QPointer<BoardStore> self(this);
     // By type as well: a relation of another type between the same nodes stays, as it does here.
     const Result<void> deleted =
-        co_await store->deleteEdge(edge.fromNode, edge.toNode, edge.type, _workspaceId);
+        co_await store->deleteEdge(edge.fromNode, edge.toNode, edge.type, _workspaceId());
     if (self && !deleted)
         _reportError(QStringLiteral("deleting edge from Supabase"), deleted.error().text,
                      QStringLiteral("app_state_error_delete_connection"));
 }
 
-QList<NodeComment> AppState::getCommentsForNode(const QString &nodeId) const
+QList<NodeComment> BoardStore::getCommentsForNode(const QString &nodeId) const
 {
     QList<NodeComment> thread;
     for (const NodeComment &comment : _comments)
@@ -84,32 +84,31 @@ QList<NodeComment> AppState::getCommentsForNode(const QString &nodeId) const
     return thread;
 }
 
-QCoro::Task<> AppState::addNodeComment(QString content, QString nodeId)
+QCoro::Task<> BoardStore::addNodeComment(QString content, QString nodeId)
 {
     const QString text = content.trimmed();
     if (text.isEmpty())
         co_return;
     const QDateTime now = DomainClock::now();
-    NodeComment comment(client_id::next(QStringLiteral("comm-")), _workspaceId, nodeId, text, now,
+    NodeComment comment(client_id::next(QStringLiteral("comm-")), _workspaceId(), nodeId, text, now,
                         now);
     SupabaseService *service = _service();
     if (service) {
         if (const std::optional<AuthUser> user = service->currentUser())
             comment.userId = user->id;
     }
-    comment.authorName = !_displayName.isEmpty()    ? _displayName
-                         : !_profileEmail.isEmpty() ? _profileEmail
-                                                    : QStringLiteral("User");
+    const QString author = _host.commentAuthorName();
+    comment.authorName = !author.isEmpty() ? author : QStringLiteral("User");
     QList<NodeComment> comments = _comments;
     comments.append(comment);
     _comments = comments;
     _notify(StateAspect::Comments);
-    if (_workspaceId.isEmpty() || !service) {
+    if (_workspaceId().isEmpty() || !service) {
         _lastError(QStringLiteral("app_state_no_workspace_comment_local"));
         _notify(StateAspect::Comments);
         co_return;
     }
-    QPointer<AppState> self(this);
+    QPointer<BoardStore> self(this);
     const Result<NodeComment> stored = co_await service->upsertNodeComment(comment.toJson());
     if (!self)
         co_return;
@@ -129,7 +128,7 @@ QCoro::Task<> AppState::addNodeComment(QString content, QString nodeId)
     }
 }
 
-QCoro::Task<> AppState::updateNodeComment(QString commentId, QString content)
+QCoro::Task<> BoardStore::updateNodeComment(QString commentId, QString content)
 {
     const QString text = content.trimmed();
     if (text.isEmpty())
@@ -144,16 +143,16 @@ QCoro::Task<> AppState::updateNodeComment(QString commentId, QString content)
     _comments = comments;
     _notify(StateAspect::Comments);
     SupabaseService *service = _service();
-    if (_workspaceId.isEmpty() || !service)
+    if (_workspaceId().isEmpty() || !service)
         co_return;
-    QPointer<AppState> self(this);
+    QPointer<BoardStore> self(this);
     const Result<NodeComment> stored = co_await service->upsertNodeComment(edited.toJson());
     if (self && !stored)
         _reportError(QStringLiteral("updating comment in Supabase"), stored.error().text,
                      QStringLiteral("app_state_error_update_comment"));
 }
 
-QCoro::Task<> AppState::deleteNodeComment(QString commentId)
+QCoro::Task<> BoardStore::deleteNodeComment(QString commentId)
 {
     QList<NodeComment> comments;
     for (const NodeComment &comment : std::as_const(_comments))
@@ -162,16 +161,16 @@ QCoro::Task<> AppState::deleteNodeComment(QString commentId)
     _comments = comments;
     _notify(StateAspect::Comments);
     SupabaseService *service = _service();
-    if (_workspaceId.isEmpty() || !service)
+    if (_workspaceId().isEmpty() || !service)
         co_return;
-    QPointer<AppState> self(this);
+    QPointer<BoardStore> self(this);
     const Result<void> deleted = co_await service->deleteNodeComment(commentId);
     if (self && !deleted)
         _reportError(QStringLiteral("deleting comment from Supabase"), deleted.error().text,
                      QStringLiteral("app_state_error_delete_comment"));
 }
 
-bool AppState::commentsNewestFirst() const
+bool BoardStore::commentsNewestFirst() const
 {
     if (_commentsNewestFirst)
         return *_commentsNewestFirst;
@@ -184,7 +183,7 @@ bool AppState::commentsNewestFirst() const
     return true;
 }
 
-QCoro::Task<> AppState::setCommentsNewestFirst(bool newestFirst)
+QCoro::Task<> BoardStore::setCommentsNewestFirst(bool newestFirst)
 {
     if (newestFirst == commentsNewestFirst())
         co_return;

@@ -1,6 +1,6 @@
 // The board's filters (facet, projects, search) and the task list's settings. Only the filters
 // change the ranked board; the list settings are read by the task list on every rebuild.
-#include "app_state/app_state.h"
+#include "board/board_store.h"
 
 #include "insights/completion_history.h"
 #include "settings/preferences.h"
@@ -14,7 +14,7 @@ const QString kCreateModeKey = QStringLiteral("last_create_mode");
 
 } // namespace
 
-void AppState::setFacetFilter(const QString &facet)
+void BoardStore::setFacetFilter(const QString &facet)
 {
     _facetFilter = facet == QLatin1String("task") || facet == QLatin1String("goal")
                        ? facet
@@ -23,7 +23,7 @@ void AppState::setFacetFilter(const QString &facet)
     _notify(StateAspect::Filters);
 }
 
-void AppState::toggleProjectFilter(const QString &projectId)
+void BoardStore::toggleProjectFilter(const QString &projectId)
 {
     QSet<QString> filters = _projectFilterIds;
     if (!filters.remove(projectId))
@@ -33,27 +33,27 @@ void AppState::toggleProjectFilter(const QString &projectId)
     _notify(StateAspect::Filters);
 }
 
-void AppState::setProjectFilter()
+void BoardStore::setProjectFilter()
 {
     _projectFilterIds = {};
     _invalidateRanking();
     _notify(StateAspect::Filters);
 }
 
-std::optional<QString> AppState::projectFilter() const
+std::optional<QString> BoardStore::projectFilter() const
 {
     if (_projectFilterIds.size() != 1)
         return std::nullopt;
     return *_projectFilterIds.cbegin();
 }
 
-bool AppState::hasBoardFilters() const
+bool BoardStore::hasBoardFilters() const
 {
     return !_searchQuery.trimmed().isEmpty() || _facetFilter != QLatin1String("all") ||
            !_projectFilterIds.isEmpty();
 }
 
-void AppState::setSearchQuery(const QString &text)
+void BoardStore::setSearchQuery(const QString &text)
 {
     if (!_searchDebounce) {
         _searchDebounce = new QTimer(this);
@@ -72,18 +72,18 @@ void AppState::setSearchQuery(const QString &text)
     _searchDebounce->start();
 }
 
-bool AppState::searchPending() const
+bool BoardStore::searchPending() const
 {
     return _searchDebounce && _searchDebounce->isActive();
 }
 
-void AppState::_cancelSearchDebounce()
+void BoardStore::_cancelSearchDebounce()
 {
     if (_searchDebounce)
         _searchDebounce->stop();
 }
 
-void AppState::setListStatusFilter(const QString &status)
+void BoardStore::setListStatusFilter(const QString &status)
 {
     _listStatusFilter = status;
     if (status != QLatin1String("open"))
@@ -91,7 +91,7 @@ void AppState::setListStatusFilter(const QString &status)
     _notify(StateAspect::Filters);
 }
 
-void AppState::setListSort(const QString &key)
+void BoardStore::setListSort(const QString &key)
 {
     _listSort = key;
     _listSortAscending = key == QLatin1String("due") || key == QLatin1String("deadline") ||
@@ -99,13 +99,13 @@ void AppState::setListSort(const QString &key)
     _notify(StateAspect::Filters);
 }
 
-void AppState::setListSortAscending(bool ascending)
+void BoardStore::setListSortAscending(bool ascending)
 {
     _listSortAscending = ascending;
     _notify(StateAspect::Filters);
 }
 
-void AppState::setListReviewAging(bool on)
+void BoardStore::setListReviewAging(bool on)
 {
     _listReviewAging = on;
     if (on) {
@@ -119,7 +119,7 @@ void AppState::setListReviewAging(bool on)
     _notify(StateAspect::Filters);
 }
 
-QString AppState::lastCreateMode() const
+QString BoardStore::lastCreateMode() const
 {
     if (_lastCreateMode)
         return *_lastCreateMode;
@@ -133,7 +133,7 @@ QString AppState::lastCreateMode() const
     return QStringLiteral("quick");
 }
 
-QCoro::Task<> AppState::setLastCreateMode(QString mode)
+QCoro::Task<> BoardStore::setLastCreateMode(QString mode)
 {
     if (mode == lastCreateMode())
         co_return;
@@ -147,7 +147,7 @@ QCoro::Task<> AppState::setLastCreateMode(QString mode)
     }
 }
 
-QList<Node> AppState::statNodes() const
+QList<Node> BoardStore::statNodes() const
 {
     return completion_history::withTombstones(_nodeList.toNodes(), _completionTombstones);
 }

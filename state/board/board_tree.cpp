@@ -1,6 +1,6 @@
 // The structural reads of the board: child lists, descendants, totals, next steps, the ranked
 // roots and goal links, all over one index of the held nodes.
-#include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "records/node.h"
 #include "time/domain_clock.h"
 #include "urgency/scoring.h"
@@ -31,7 +31,7 @@ QList<NodePtr> held(const NodeList &list, const QList<const Node *> &nodes)
 
 } // namespace
 
-NodeTreeIndex &AppState::_tree() const
+NodeTreeIndex &BoardStore::_tree() const
 {
     if (_treeGeneration != _nodeGeneration) {
         _treeIndex.install(_nodeList.addresses());
@@ -40,81 +40,81 @@ NodeTreeIndex &AppState::_tree() const
     return _treeIndex;
 }
 
-QList<NodePtr> AppState::getChildNodes(const QString &id) const
+QList<NodePtr> BoardStore::getChildNodes(const QString &id) const
 {
     return held(_nodeList, _tree().childNodes(id));
 }
 
-QList<NodePtr> AppState::getDescendants(const QString &id) const
+QList<NodePtr> BoardStore::getDescendants(const QString &id) const
 {
     return held(_nodeList, _tree().descendants(id));
 }
 
-QList<NodePtr> AppState::getOpenDescendants(const QString &id) const
+QList<NodePtr> BoardStore::getOpenDescendants(const QString &id) const
 {
     return held(_nodeList, _tree().openDescendants(id));
 }
 
-qint64 AppState::totalEstimateMinutes(const Node &node) const
+qint64 BoardStore::totalEstimateMinutes(const Node &node) const
 {
     return _tree().totalEstimateMinutes(node);
 }
 
-NodePtr AppState::findNodeById(const std::optional<QString> &id) const
+NodePtr BoardStore::findNodeById(const std::optional<QString> &id) const
 {
     if (!id || id->isEmpty())
         return nullptr;
     return _nodeList.find(*id);
 }
 
-ContainerScoreRefs AppState::getContainerScoreRefs(const Node &node) const
+ContainerScoreRefs BoardStore::getContainerScoreRefs(const Node &node) const
 {
     return _tree().containerScore(node);
 }
 
-ContainerScoreInfo AppState::getContainerScoreInfo(const Node &node) const
+ContainerScoreInfo BoardStore::getContainerScoreInfo(const Node &node) const
 {
     return scoring::infoFromRefs(getContainerScoreRefs(node));
 }
 
-ContainerScoreInfo AppState::_computeContainerScoreInfo(const Node &node) const
+ContainerScoreInfo BoardStore::_computeContainerScoreInfo(const Node &node) const
 {
     return scoring::infoFromRefs(_tree().computeContainerScore(node));
 }
 
-QList<NodePtr> AppState::rankedRootNodes() const
+QList<NodePtr> BoardStore::rankedRootNodes() const
 {
     const RootFilters filters{_facetFilter, _projectFilterIds, _searchQuery};
     return held(_nodeList, _tree().rankedRoots(filters));
 }
 
-QList<NodePtr> AppState::_computeRankedRootNodes() const
+QList<NodePtr> BoardStore::_computeRankedRootNodes() const
 {
     const RootFilters filters{_facetFilter, _projectFilterIds, _searchQuery};
     return held(_nodeList, _tree().computeRankedRoots(filters));
 }
 
-void AppState::_invalidateRanking()
+void BoardStore::_invalidateRanking()
 {
     _tree().invalidateRanking();
 }
 
-const QHash<QString, QList<const Node *>> &AppState::_goalChildren() const
+const QHash<QString, QList<const Node *>> &BoardStore::_goalChildren() const
 {
     return _tree().goalChildren();
 }
 
-QList<NodePtr> AppState::getSubtaskDescendants(const QString &id) const
+QList<NodePtr> BoardStore::getSubtaskDescendants(const QString &id) const
 {
     return held(_nodeList, _tree().subtaskDescendants(id));
 }
 
-GoalProgress AppState::getGoalProgress(const Node &goal) const
+GoalProgress BoardStore::getGoalProgress(const Node &goal) const
 {
     return _tree().goalProgress(goal);
 }
 
-void AppState::linkTaskToGoal(const Node &task, const Node &goal)
+void BoardStore::linkTaskToGoal(const Node &task, const Node &goal)
 {
     const QDateTime now = DomainClock::now();
     // The subtree carries the link once, on the task.
@@ -125,19 +125,19 @@ void AppState::linkTaskToGoal(const Node &task, const Node &goal)
     updateNode(task.copyWith({.goalId = goal.id, .updatedAt = now}));
 }
 
-NodePtr AppState::goalLinkedAncestorOf(const Node &node) const
+NodePtr BoardStore::goalLinkedAncestorOf(const Node &node) const
 {
     const Node *ancestor = _tree().goalLinkedAncestorOf(node);
     return ancestor ? held(_nodeList, {ancestor}).value(0) : nullptr;
 }
 
-NodePtr AppState::linkedGoalOf(const Node &node) const
+NodePtr BoardStore::linkedGoalOf(const Node &node) const
 {
     const Node *goal = _tree().linkedGoalOf(node);
     return goal ? held(_nodeList, {goal}).value(0) : nullptr;
 }
 
-void AppState::_clearFilters(bool alsoFacetFilter)
+void BoardStore::_clearFilters(bool alsoFacetFilter)
 {
     if (alsoFacetFilter)
         _facetFilter = QStringLiteral("all");
