@@ -371,7 +371,7 @@ QWidget *hintBubblePage(AppState &state)
     QVBoxLayout *column = nullptr;
     QWidget *page = kitPage(&column);
     column->addStretch();
-    auto *bubble = new UiHintBubble({}, &state);
+    auto *bubble = new UiHintBubble({});
     bubble->setShortcutLabel(QStringLiteral("N"));
     bubble->setHint(QStringLiteral("hint_quick_capture_key"));
     column->addWidget(bubble, 0, Qt::AlignHCenter);
@@ -398,7 +398,7 @@ QWidget *dialogFramePage(AppState &state)
     content.actions = {new QPushButton(AppTranslations::t(QStringLiteral("cancel"), de)),
                        new QPushButton(de ? QStringLiteral("Sichern") : QStringLiteral("Keep"))};
     content.width = 460;
-    column->addWidget(new AdminDialogFrame(content, &state), 0, Qt::AlignHCenter);
+    column->addWidget(new AdminDialogFrame(content), 0, Qt::AlignHCenter);
     column->addStretch();
     return page;
 }
