@@ -366,7 +366,7 @@ QWidget *previewPage(AppState &state, const QString &name, const QString &path, 
     return page;
 }
 
-QWidget *hintBubblePage(AppState &state)
+QWidget *hintBubblePage()
 {
     QVBoxLayout *column = nullptr;
     QWidget *page = kitPage(&column);
@@ -434,7 +434,7 @@ QList<ScreenEntry> kitPages()
                                             1288490);
                      }});
         list.append({QStringLiteral("kit-hint-bubble") + mode, at, dark,
-                     [](AppState &state, AppRouter &) { return hintBubblePage(state); }});
+                     [](AppState &, AppRouter &) { return hintBubblePage(); }});
         list.append({QStringLiteral("kit-dialog-frame") + mode, at, dark,
                      [](AppState &state, AppRouter &) { return dialogFramePage(state); }});
     }
