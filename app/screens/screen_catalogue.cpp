@@ -367,12 +367,12 @@ QWidget *previewPage(AppState &state, const QString &name, const QString &path, 
     return page;
 }
 
-QWidget *hintBubblePage(AppState &state)
+QWidget *hintBubblePage()
 {
     QVBoxLayout *column = nullptr;
     QWidget *page = kitPage(&column);
     column->addStretch();
-    auto *bubble = new UiHintBubble({}, &state);
+    auto *bubble = new UiHintBubble({});
     bubble->setShortcutLabel(QStringLiteral("N"));
     bubble->setHint(QStringLiteral("hint_quick_capture_key"));
     column->addWidget(bubble, 0, Qt::AlignHCenter);
@@ -399,7 +399,7 @@ QWidget *dialogFramePage(AppState &state)
     content.actions = {new QPushButton(AppTranslations::t(QStringLiteral("cancel"), de)),
                        new QPushButton(de ? QStringLiteral("Sichern") : QStringLiteral("Keep"))};
     content.width = 460;
-    column->addWidget(new AdminDialogFrame(content, &state), 0, Qt::AlignHCenter);
+    column->addWidget(new AdminDialogFrame(content), 0, Qt::AlignHCenter);
     column->addStretch();
     return page;
 }
@@ -435,7 +435,7 @@ QList<ScreenEntry> kitPages()
                                             1288490);
                      }});
         list.append({QStringLiteral("kit-hint-bubble") + mode, at, dark,
-                     [](AppState &state, AppRouter &) { return hintBubblePage(state); }});
+                     [](AppState &, AppRouter &) { return hintBubblePage(); }});
         list.append({QStringLiteral("kit-dialog-frame") + mode, at, dark,
                      [](AppState &state, AppRouter &) { return dialogFramePage(state); }});
     }

@@ -1,7 +1,6 @@
 #include "detail/detail_sidebar.h"
 
 #include "app_state/app_state.h"
-#include "app_state/url_opener.h"
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "dates/date_picker.h"
@@ -15,6 +14,7 @@
 #include "files/file_drop_zone.h"
 #include "files/node_file_actions.h"
 #include "framing/ui_section_header.h"
+#include "links/url_opener.h"
 #include "look/zoom_origin_capture.h"
 #include "selection/ui_project_chip.h"
 #include "settings/settings_store.h"

@@ -64,8 +64,8 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
     , _grid(nullptr)
     , _listSlot(new QWidget(_board))
     , _dropHint(new FileDropHint(&state, &FileDropHub::instance(), _board))
-    , _hintBubble(new UiHintBubble([&state](const QString &key) { state.dismissHint(key); }, &state,
-                                   _board))
+    , _hintBubble(
+          new UiHintBubble([&state](const QString &key) { state.dismissHint(key); }, _board))
     , _sidebar(new SidebarSwitcher(this))
     , _railTimer(new QTimer(this))
 {

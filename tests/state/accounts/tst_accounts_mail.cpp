@@ -11,8 +11,8 @@
 #include "tls_certificate.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/url_opener.h"
 #include "client/backend_failure.h"
+#include "links/url_opener.h"
 #include "settings/settings_store.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,5 @@
 // The detail panel offscreen: its inline editor, delete, the link button, the pickers and drops.
 #include "app_state/app_state.h"
-#include "app_state/url_opener.h"
 #include "board/board_store.h"
 #include "dates/date_picker.h"
 #include "detail/detail_header_block.h"
@@ -15,6 +14,7 @@
 #include "fed_kit_look.h"
 #include "files/file_drop_zone.h"
 #include "framing/kit_window_host.h"
+#include "links/url_opener.h"
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"
 

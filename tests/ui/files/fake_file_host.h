@@ -3,9 +3,9 @@
 // The file calls of the state, the snack-bar overlay, the URL opener and the signed addresses
 // as the file views' tests need them: answers set up front, calls counted.
 
-#include "app_state/url_opener.h"
 #include "files/file_addresses.h"
 #include "files/node_file_actions.h"
+#include "links/url_opener.h"
 
 #include <QCoro/QCoroSignal>
 #include <QHash>

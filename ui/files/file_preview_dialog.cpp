@@ -1,11 +1,11 @@
 #include "files/file_preview_dialog.h"
 
-#include "app_state/url_opener.h"
 #include "app_translations.h"
 #include "files/file_addresses.h"
 #include "files/file_preview_notice.h"
 #include "files/kit_image_loader.h"
 #include "icons/kit_icon_view.h"
+#include "links/url_opener.h"
 #include "rules/file_utils.h"
 
 #include <QHBoxLayout>

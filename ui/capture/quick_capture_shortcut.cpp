@@ -1,4 +1,4 @@
-#include "editing/quick_capture_shortcut.h"
+#include "capture/quick_capture_shortcut.h"
 
 #include "shortcuts/keyboard_shortcut_utils.h"
 

@@ -1,10 +1,10 @@
 #include "files/node_file_actions.h"
 
-#include "app_state/url_opener.h"
 #include "app_translations.h"
 #include "files/file_access_error.h"
 #include "files/file_addresses.h"
 #include "files/file_preview_dialog.h"
+#include "links/url_opener.h"
 #include "rules/file_utils.h"
 #include "settings/settings_store.h"
 

@@ -1,5 +1,5 @@
 // The quick-capture keys: the user's key leaves text fields alone, Ctrl+K and Meta+K always open.
-#include "editing/quick_capture_shortcut.h"
+#include "capture/quick_capture_shortcut.h"
 #include "widget_test_environment.h"
 
 #include <QLineEdit>

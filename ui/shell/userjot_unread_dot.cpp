@@ -1,4 +1,4 @@
-#include "hints/userjot_unread_dot.h"
+#include "shell/userjot_unread_dot.h"
 
 #include "services/backend.h"
 #include "services/userjot_unread.h"

@@ -1,12 +1,13 @@
 #include "theme/font_manager.h"
 
-#include "store/state_log.h"
-
 #include <QDebug>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcFonts, "wexo.ui.fonts")
 
 namespace {
 
@@ -63,14 +64,14 @@ void FontManager::ensureFontLoaded(const QString &family)
     for (const QString &path : entry->second) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            qCDebug(lcStateSettings).noquote()
+            qCDebug(lcFonts).noquote()
                 << "Error loading font" << family + ":" << path << "is missing";
             return;
         }
         const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (id < 0 || families.isEmpty()) {
-            qCDebug(lcStateSettings).noquote()
+            qCDebug(lcFonts).noquote()
                 << "Error loading font" << family + ":" << path << "was refused";
             return;
         }

@@ -1,8 +1,8 @@
 // The product mark, the logo with its fallbacks and the unread dot.
 #include "brand/wexo_logo.h"
 #include "brand/wexo_mark.h"
-#include "hints/userjot_unread_dot.h"
 #include "services/userjot_unread.h"
+#include "shell/userjot_unread_dot.h"
 #include "widget_test_environment.h"
 
 #include <QHBoxLayout>
