@@ -8,7 +8,7 @@
 #include <optional>
 
 class AppState;
-class KitIconView;
+class IconView;
 class QLabel;
 class QToolButton;
 class QVariantAnimation;
@@ -62,7 +62,7 @@ private:
     qreal _progress = 0;
     QVariantAnimation *_entry;
     QWidget *_card;
-    KitIconView *_bulb;
+    IconView *_bulb;
     QLabel *_label;
     QToolButton *_dismiss;
 };
