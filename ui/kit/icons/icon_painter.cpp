@@ -218,8 +218,7 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         p.drawPolyline(QPolygonF({QPointF(12, 4.32), QPointF(4.32, 4.32), QPointF(4.32, 19.68),
                                   QPointF(19.68, 19.68), QPointF(19.68, 12)}));
         p.drawLine(QPointF(12, 12), QPointF(21.12, 2.88));
-        p.drawPolyline(
-            QPolygonF({QPointF(14.4, 2.88), QPointF(21.12, 2.88), QPointF(21.12, 9.6)}));
+        p.drawPolyline(QPolygonF({QPointF(14.4, 2.88), QPointF(21.12, 2.88), QPointF(21.12, 9.6)}));
         return;
     case Icon::OpenExternal:
         path.moveTo(13, 4);
@@ -521,7 +520,7 @@ void drawText(QPainter &p, Icon icon, const QRectF &square, const QColor &colour
         font.setPixelSize(std::max(1, int(square.height() * 0.85)));
         font.setItalic(icon == Icon::Italic);
         font.setUnderline(icon == Icon::Underline);
-        text = icon == Icon::Bold ? QStringLiteral("B")
+        text = icon == Icon::Bold     ? QStringLiteral("B")
                : icon == Icon::Italic ? QStringLiteral("I")
                                       : QStringLiteral("U");
     }
