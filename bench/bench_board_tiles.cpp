@@ -5,6 +5,7 @@
 //   QT_QPA_PLATFORM=offscreen bench_board_tiles
 
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "board_fixture.h"
 #include "home/board_layout.h"
 #include "home/murta_grid.h"
@@ -62,12 +63,12 @@ int main(int argc, char *argv[])
     // 5,700 nodes of the benchmark board's kind: about a thousand tiles with their subtrees.
     AppState state({});
     state.settings().setLanguage(QStringLiteral("en"));
-    state._nodes(NodeList::fromNodes(makeBoard(5700)));
-    const QList<NodePtr> roots = state.rankedRootNodes();
+    state.board()._nodes(NodeList::fromNodes(makeBoard(5700)));
+    const QList<NodePtr> roots = state.board().rankedRootNodes();
 
     QList<BoardLayoutItem> items;
     for (const NodePtr &node : roots)
-        items.append({node->id, state.getContainerScoreRefs(*node).lane,
+        items.append({node->id, state.board().getContainerScoreRefs(*node).lane,
                       node->status == QLatin1String("open"), false});
     report("layoutBoard", medianMs(50, [&] { layoutBoard(items, QSizeF(1600, 1000)); }));
 
@@ -99,14 +100,14 @@ int main(int argc, char *argv[])
     int edit = 0;
     const QString editedId = roots.at(std::min<qsizetype>(3, roots.size() - 1))->id;
     const auto installEdit = [&] {
-        QList<NodePtr> list = state.nodes().items();
-        const qsizetype at = state.nodes().indexOf(editedId);
+        QList<NodePtr> list = state.board().nodes().items();
+        const qsizetype at = state.board().nodes().indexOf(editedId);
         Node changed = *list[at];
         changed.title = QStringLiteral("Edited %1").arg(++edit);
         list[at] = std::make_shared<const Node>(changed);
-        state._nodes(NodeList(list));
-        for (const NodePtr &node : state.rankedRootNodes())
-            state.getContainerScoreRefs(*node);
+        state.board()._nodes(NodeList(list));
+        for (const NodePtr &node : state.board().rankedRootNodes())
+            state.board().getContainerScoreRefs(*node);
     };
     std::vector<double> stateTimes;
     std::vector<double> gridTimes;

@@ -4,6 +4,7 @@
 
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "board_data/node_list.h"
 #include "board_fixture.h"
 #include "settings/preferences.h"
@@ -68,9 +69,9 @@ private slots:
             board[i].status = QStringLiteral("done");
             board[i].completedAt = DomainClock::now().addDays(-(i % 80) - 1);
         }
-        _state->_nodes(NodeList::fromNodes(board));
+        _state->board()._nodes(NodeList::fromNodes(board));
         qInfo("%d meetings count as busy time, %lld nodes, %d fit today",
-              int(_state->availabilityMeetings().size()), qlonglong(_state->nodes().size()),
+              int(_state->availabilityMeetings().size()), qlonglong(_state->board().nodes().size()),
               _state->todayFittingTasksCount());
     }
 
@@ -85,7 +86,7 @@ private slots:
     {
         QBENCHMARK
         {
-            _state->_invalidateNodeDerived();
+            _state->board()._invalidateNodeDerived();
             _state->todayFittingNodeIds();
         }
     }
@@ -114,7 +115,7 @@ private slots:
     {
         QBENCHMARK
         {
-            _state->_invalidateNodeDerived();
+            _state->board()._invalidateNodeDerived();
             _state->throughput();
         }
     }

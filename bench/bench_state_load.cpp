@@ -5,6 +5,7 @@
 
 #include "app_state/app_state.h"
 #include "bench_account.h"
+#include "board/board_store.h"
 #include "client/backend_client.h"
 #include "client/query_builder.h"
 #include "front/local_backend.h"
@@ -100,7 +101,7 @@ int main(int argc, char **argv)
             loop.exec();
             std::printf("%6d nodes: board complete after %5lld ms (%lld nodes shown)\n", size,
                         static_cast<long long>(boardMs),
-                        static_cast<long long>(state.nodes().size()));
+                        static_cast<long long>(state.board().nodes().size()));
             std::fflush(stdout);
             while (state.isLoadingUserData())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -2,6 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "app_state/backend_facade.h"
+#include "board/board_store.h"
 #include "client/backend_client.h"
 #include "links/deep_link_source.h"
 #include "look/kit_look_provider.h"
@@ -132,7 +133,7 @@ MyApp::~MyApp()
     _state->dispose();
     // The edits just flushed get a moment to arrive; what has no answer by then is kept and
     // sent again at the next start.
-    if (!_state->waitForNodeWrites(quitWriteWaitMs) && _backend)
+    if (!_state->board().waitForNodeWrites(quitWriteWaitMs) && _backend)
         _backend->sync().persistUnconfirmed();
     if (router::appRouter() == _router)
         router::setAppRouter(nullptr);

@@ -1,6 +1,7 @@
 #include "screens/board_gallery.h"
 
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "home/murta_grid.h"
 #include "settings/settings_store.h"
 #include "time/domain_clock.h"
@@ -16,7 +17,7 @@ QWidget *page(AppState &state, bool dark, BoardFacts facts)
     state.settings().setDarkMode(dark);
     MurtaGrid::Inputs inputs;
     inputs.childCountOf = [&state](const QString &id) {
-        return qint64(state.getChildNodes(id).size());
+        return qint64(state.board().getChildNodes(id).size());
     };
     auto *grid = new MurtaGrid(state, inputs, std::move(facts));
     grid->setObjectName(QStringLiteral("page"));
@@ -96,9 +97,9 @@ QList<Node> fixtureNodes(bool german)
 
 void fill(AppState &state)
 {
-    state._nodes(NodeList::fromNodes(fixtureNodes(state.settings().isGerman())));
-    if (const NodePtr offer = state.findNodeById(QStringLiteral("offer")))
-        state._spotlight(*offer);
+    state.board()._nodes(NodeList::fromNodes(fixtureNodes(state.settings().isGerman())));
+    if (const NodePtr offer = state.board().findNodeById(QStringLiteral("offer")))
+        state.board()._spotlight(*offer);
 }
 
 QWidget *board(AppState &state, bool dark)

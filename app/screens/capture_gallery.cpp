@@ -1,6 +1,7 @@
 #include "screens/capture_gallery.h"
 
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "capture/quick_capture_line.h"
 #include "capture/quick_capture_modal.h"
 #include "screens/board_gallery.h"
@@ -25,7 +26,7 @@ void addProjects(AppState &state)
                   QStringLiteral("#16A34A")),
           Project(QStringLiteral("house"), de ? QStringLiteral("Haus") : QStringLiteral("House"),
                   QStringLiteral("#D97706"))})
-        state.addProject(project);
+        state.board().addProject(project);
 }
 
 // The board with the window on a layer over it, the line as typed.

@@ -1,6 +1,7 @@
 #include "screens/detail_gallery.h"
 
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "dates/date_picker.h"
 #include "detail/detail_score_chip.h"
 #include "detail/detail_sidebar.h"
@@ -96,11 +97,11 @@ void prepare(AppState &state, bool dark)
 {
     state.settings().setDarkMode(dark);
     // The write is refused without a backend; the list is what the picture needs.
-    state.addProject(
+    state.board().addProject(
         Project(QStringLiteral("office"),
                 state.settings().isGerman() ? QStringLiteral("Büro") : QStringLiteral("Office"),
                 QStringLiteral("#DB2777")));
-    state._nodes(NodeList::fromNodes(fixtureNodes(state.settings().isGerman())));
+    state.board()._nodes(NodeList::fromNodes(fixtureNodes(state.settings().isGerman())));
 }
 
 QWidget *beside(AppState &state, QWidget *panel)
@@ -118,7 +119,7 @@ QWidget *panelFor(AppState &state, bool dark, const QString &id)
 {
     prepare(state, dark);
     DetailSidebar::Inputs inputs;
-    inputs.node = state.findNodeById(id);
+    inputs.node = state.board().findNodeById(id);
     return beside(state, new DetailSidebar(state, inputs));
 }
 
@@ -143,7 +144,7 @@ QWidget *scoreDialog(AppState &state, bool dark)
 {
     prepare(state, dark);
     DetailSidebar::Inputs inputs;
-    inputs.node = state.findNodeById(QStringLiteral("tax"));
+    inputs.node = state.board().findNodeById(QStringLiteral("tax"));
     auto *panel = new DetailSidebar(state, inputs);
     QWidget *page = beside(state, panel);
     // Opened as a tap opens it, once the panel lies in the window.
@@ -155,7 +156,7 @@ QWidget *datePicker(AppState &state, bool dark)
 {
     prepare(state, dark);
     DetailSidebar::Inputs inputs;
-    inputs.node = state.findNodeById(QStringLiteral("tax"));
+    inputs.node = state.board().findNodeById(QStringLiteral("tax"));
     auto *panel = new DetailSidebar(state, inputs);
     QWidget *page = beside(state, panel);
     // The deadline row's picker, over the panel.

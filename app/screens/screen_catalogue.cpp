@@ -4,6 +4,7 @@
 #include "app_translations.h"
 #include "auth/auth_calls.h"
 #include "auth/auth_screen.h"
+#include "board/board_store.h"
 #include "brand/wexo_logo.h"
 #include "brand/wexo_mark.h"
 #include "description/rich_description_field.h"
@@ -366,12 +367,12 @@ QWidget *previewPage(AppState &state, const QString &name, const QString &path, 
     return page;
 }
 
-QWidget *hintBubblePage(AppState &state)
+QWidget *hintBubblePage()
 {
     QVBoxLayout *column = nullptr;
     QWidget *page = kitPage(&column);
     column->addStretch();
-    auto *bubble = new UiHintBubble({}, &state);
+    auto *bubble = new UiHintBubble({});
     bubble->setShortcutLabel(QStringLiteral("N"));
     bubble->setHint(QStringLiteral("hint_quick_capture_key"));
     column->addWidget(bubble, 0, Qt::AlignHCenter);
@@ -398,7 +399,7 @@ QWidget *dialogFramePage(AppState &state)
     content.actions = {new QPushButton(AppTranslations::t(QStringLiteral("cancel"), de)),
                        new QPushButton(de ? QStringLiteral("Sichern") : QStringLiteral("Keep"))};
     content.width = 460;
-    column->addWidget(new AdminDialogFrame(content, &state), 0, Qt::AlignHCenter);
+    column->addWidget(new AdminDialogFrame(content), 0, Qt::AlignHCenter);
     column->addStretch();
     return page;
 }
@@ -434,7 +435,7 @@ QList<ScreenEntry> kitPages()
                                             1288490);
                      }});
         list.append({QStringLiteral("kit-hint-bubble") + mode, at, dark,
-                     [](AppState &state, AppRouter &) { return hintBubblePage(state); }});
+                     [](AppState &, AppRouter &) { return hintBubblePage(); }});
         list.append({QStringLiteral("kit-dialog-frame") + mode, at, dark,
                      [](AppState &state, AppRouter &) { return dialogFramePage(state); }});
     }
@@ -464,7 +465,7 @@ QList<ScreenEntry> boardPages()
                 state.settings().setDarkMode(dark);
                 state.settings().setGlowStopsCount(glow);
                 if (!selected.isEmpty())
-                    state.selectNode(state.findNodeById(selected));
+                    state.board().selectNode(state.board().findNodeById(selected));
                 return new HomePage(state, {});
             };
         };

@@ -4,8 +4,8 @@
 
 #include <QCoro/QCoroTask>
 
-// What the application state does for the write path: the node reload and the overlay of queued
-// node writes that it runs after a given-up node write and after every reload. (A given-up write
+// What the application state does for the write path: the node reload that it runs after a
+// given-up node write, which lays the queued node writes over the nodes it read. (A given-up write
 // and a drained queue reach it as SyncCoordinator's permanentFailure() and drained() signals.)
 class AppStateSyncHost
 {
@@ -16,8 +16,4 @@ public:
     // version of every node written meanwhile, then applies the queued node writes. Without an
     // active workspace it does nothing. A failed read changes nothing and is answered.
     virtual QCoro::Task<Result<void>> _reloadNodesFromServer() = 0;
-
-    // Overlays SyncCoordinator::pendingNodeDeletes and pendingNodeUpserts on the node list; a
-    // failure is reported and leaves the list as it was.
-    virtual void _applyPendingNodeWrites() = 0;
 };

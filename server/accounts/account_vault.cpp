@@ -1,7 +1,7 @@
 #include "accounts/account_vault.h"
 
 #include "accounts/server_secrets.h"
-#include "front/api_error.h"
+#include "api/api_error.h"
 #include "log/server_log.h"
 #include "sql/database.h"
 #include "sql/value_codec.h"

@@ -2,9 +2,9 @@
 
 #include "accounts/session_issuer.h"
 #include "accounts/user_record.h"
-#include "front/api_error.h"
-#include "front/json_body.h"
-#include "front/server_options.h"
+#include "api/api_error.h"
+#include "api/json_body.h"
+#include "api/server_options.h"
 #include "sql/database.h"
 #include "sql/value_codec.h"
 

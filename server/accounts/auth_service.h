@@ -4,8 +4,8 @@
 #include "accounts/mail_outbox.h"
 #include "accounts/password_hasher.h"
 #include "accounts/sign_in_limiter.h"
-#include "front/api_reply.h"
-#include "front/api_request.h"
+#include "api/api_reply.h"
+#include "api/api_request.h"
 
 #include <QJsonObject>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "accounts/caller.h"
-#include "front/api_reply.h"
-#include "front/server_options.h"
+#include "api/api_reply.h"
+#include "api/server_options.h"
 
 #include <QJsonObject>
 

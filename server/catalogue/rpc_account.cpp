@@ -1,10 +1,10 @@
 #include "catalogue/server_catalogue.h"
 
 #include "accounts/account_vault.h"
+#include "api/api_error.h"
+#include "api/server_options.h"
 #include "catalogue/rpc_registry.h"
 #include "catalogue/rpc_support.h"
-#include "front/api_error.h"
-#include "front/server_options.h"
 #include "sql/database.h"
 #include "storage/file_store.h"
 

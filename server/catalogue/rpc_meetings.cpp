@@ -1,9 +1,9 @@
 #include "catalogue/server_catalogue.h"
 
+#include "api/api_error.h"
 #include "calendars/caldav_meeting_rows.h"
 #include "catalogue/rpc_registry.h"
 #include "catalogue/rpc_support.h"
-#include "front/api_error.h"
 #include "sql/database.h"
 #include "sql/schema.h"
 

@@ -1,10 +1,10 @@
 #include "catalogue/server_catalogue.h"
 
+#include "api/api_error.h"
 #include "app_translations.h"
 #include "catalogue/next_occurrence.h"
 #include "catalogue/rpc_registry.h"
 #include "catalogue/rpc_support.h"
-#include "front/api_error.h"
 #include "sql/database.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "catalogue/rpc_registry.h"
 
-#include "front/api_error.h"
+#include "api/api_error.h"
 #include "sql/row_reader.h"
 #include "sql/schema.h"
 

@@ -1,7 +1,7 @@
 #include "catalogue/rpc_support.h"
 
-#include "front/api_error.h"
-#include "front/server_options.h"
+#include "api/api_error.h"
+#include "api/server_options.h"
 #include "sql/database.h"
 #include "sql/schema.h"
 #include "sql/value_codec.h"

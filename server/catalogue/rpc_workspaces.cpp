@@ -1,7 +1,7 @@
 #include "catalogue/server_catalogue.h"
 
+#include "api/api_error.h"
 #include "catalogue/rpc_registry.h"
-#include "front/api_error.h"
 #include "sql/database.h"
 #include "sql/value_codec.h"
 

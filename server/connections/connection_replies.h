@@ -1,7 +1,7 @@
 #pragma once
 
+#include "api/api_reply.h"
 #include "connections/provider_http.h"
-#include "front/api_reply.h"
 #include "log/server_log.h"
 
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "accounts/caller.h"
-#include "front/api_reply.h"
-#include "front/api_request.h"
-#include "front/server_options.h"
+#include "api/api_reply.h"
+#include "api/api_request.h"
+#include "api/server_options.h"
 
 #include <QJsonObject>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "api/api_reply.h"
+#include "api/api_request.h"
 #include "connections/connection_replies.h"
 #include "connections/oauth_client.h"
-#include "front/api_reply.h"
-#include "front/api_request.h"
 
 #include <QDateTime>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "front/api_reply.h"
-#include "front/api_request.h"
+#include "api/api_reply.h"
+#include "api/api_request.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "front/http_front.h"
 
-#include "front/api_error.h"
+#include "api/api_error.h"
 #include "front/core_worker.h"
 #include "front/server_core.h"
 

@@ -2,9 +2,9 @@
 
 #include "accounts/mail_outbox.h"
 #include "accounts/sign_in_limiter.h"
-#include "front/api_reply.h"
-#include "front/api_request.h"
-#include "front/server_options.h"
+#include "api/api_reply.h"
+#include "api/api_request.h"
+#include "api/server_options.h"
 #include "sql/database.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "front/server_options.h"
+#include "api/server_options.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "front/api_reply.h"
+#include "api/api_reply.h"
 #include "outbound/outbound_error.h"
 
 namespace wexo::server::function_reply {

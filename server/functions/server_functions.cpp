@@ -1,10 +1,10 @@
 #include "functions/server_functions.h"
 
+#include "api/api_error.h"
 #include "caldav/caldav_function.h"
 #include "connections/google_function.h"
 #include "connections/m365_function.h"
 #include "connections/userjot_function.h"
-#include "front/api_error.h"
 #include "functions/function_reply.h"
 #include "imap/email_function.h"
 

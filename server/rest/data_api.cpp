@@ -1,9 +1,9 @@
 #include "rest/data_api.h"
 
+#include "api/api_error.h"
+#include "api/json_body.h"
+#include "api/server_options.h"
 #include "catalogue/rpc_registry.h"
-#include "front/api_error.h"
-#include "front/json_body.h"
-#include "front/server_options.h"
 #include "rest/json_row_writer.h"
 #include "sql/database.h"
 #include "sql/row_reader.h"

@@ -1,6 +1,6 @@
 #include "rest/rest_query.h"
 
-#include "front/api_error.h"
+#include "api/api_error.h"
 #include "sql/value_codec.h"
 
 #include <QRegularExpression>

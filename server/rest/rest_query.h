@@ -1,6 +1,6 @@
 #pragma once
 
-#include "front/api_request.h"
+#include "api/api_request.h"
 #include "rest/computed_terms.h"
 #include "sql/sql_fragment.h"
 #include "sql/table_def.h"

@@ -1,6 +1,6 @@
 #include "sql/database.h"
 
-#include "front/api_error.h"
+#include "api/api_error.h"
 #include "log/server_log.h"
 
 #include <QSqlDriver>

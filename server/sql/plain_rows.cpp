@@ -1,6 +1,6 @@
 #include "sql/plain_rows.h"
 
-#include "front/api_error.h"
+#include "api/api_error.h"
 #include "log/server_log.h"
 #include "sql/database.h"
 

@@ -1,6 +1,6 @@
 #include "sql/schema.h"
 
-#include "front/api_error.h"
+#include "api/api_error.h"
 #include "sql/database.h"
 
 namespace wexo::server {

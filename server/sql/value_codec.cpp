@@ -1,6 +1,6 @@
 #include "sql/value_codec.h"
 
-#include "front/api_error.h"
+#include "api/api_error.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

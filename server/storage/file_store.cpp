@@ -1,6 +1,6 @@
 #include "storage/file_store.h"
 
-#include "front/api_error.h"
+#include "api/api_error.h"
 #include "sql/database.h"
 #include "sql/value_codec.h"
 

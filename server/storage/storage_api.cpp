@@ -1,9 +1,9 @@
 #include "storage/storage_api.h"
 
 #include "accounts/jwt_signer.h"
-#include "front/api_error.h"
-#include "front/json_body.h"
-#include "front/server_options.h"
+#include "api/api_error.h"
+#include "api/json_body.h"
+#include "api/server_options.h"
 #include "sql/database.h"
 #include "storage/file_store.h"
 #include "storage/multipart_form.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "accounts/caller.h"
-#include "front/api_reply.h"
-#include "front/api_request.h"
+#include "api/api_reply.h"
+#include "api/api_request.h"
 
 namespace wexo::server {
 

@@ -4,10 +4,10 @@
 #include "accounts/accounts_store.h"
 
 #include "accounts/accounts_host.h"
-#include "app_state/url_opener.h"
 #include "app_translations.h"
 #include "client/backend_failure.h"
 #include "client/edge_invoke.h"
+#include "links/url_opener.h"
 #include "messages/state_messages.h"
 #include "services/supabase_service.h"
 #include "sync/sync_timers.h"

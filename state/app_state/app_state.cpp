@@ -1,6 +1,9 @@
 #include "app_state/app_state.h"
 
 #include "accounts/accounts_store.h"
+#include "board/board_store.h"
+#include "export/export_store.h"
+#include "notes/notes_store.h"
 
 #include "app_state/backend_facade.h"
 #include "app_translations.h"
@@ -8,6 +11,7 @@
 #include "settings/settings_store.h"
 #include "settings/shared_prefs.h"
 #include "sync/sync_coordinator.h"
+#include "sync/sync_timers.h"
 #include "time/domain_clock.h"
 
 #include <QDebug>
@@ -47,18 +51,32 @@ AppState::AppState(AppStateSeams seams, QObject *parent)
     connect(_settingsStore, &StateStore::changed, this, [this](StateAspects aspects) {
         const StateAspects passed = aspects & kPassedOn;
         if (passed & StateAspect::Capacity)
-            _invalidateNodeDerived();
+            _board->_invalidateNodeDerived();
         if (passed)
             _notify(passed);
     });
-    _initNodeWrites();
+    _initBoard();
     _initAccounts();
     _initOfflineSync();
-    _loadCustomFolders();
-    _loadProjects();
-    _loadGroupTitles();
+    _initNotes();
     _initSupabaseAuth();
     _accounts->_initDeepLinks();
+}
+
+void AppState::_initBoard()
+{
+    if (!_seams.timers)
+        _ownTimers = std::make_unique<SyncTimers>();
+    SyncTimers &timers = _seams.timers ? *_seams.timers : *_ownTimers;
+    BoardHost &host = *this;
+    _board = std::make_unique<BoardStore>(BoardSeams{.service = _seams.service,
+                                                     .nodeStore = _seams.nodeStore,
+                                                     .syncCoordinator = _seams.syncCoordinator,
+                                                     .files = _seams.files},
+                                          host, *_messages, *_settingsStore, timers);
+    // Screens that show everything still hear of the board through the state.
+    connect(_board.get(), &StateStore::changed, this,
+            [this](StateAspects aspects) { _notify(aspects); });
 }
 
 void AppState::_initAccounts()
@@ -77,6 +95,74 @@ void AppState::_initAccounts()
         if (aspects & state_aspects::accounts)
             _notify(StateAspect::Capacity);
     });
+}
+
+void AppState::_initNotes()
+{
+    NotesHost &host = *this;
+    _notes = std::make_unique<NotesStore>(host, _seams.service, _seams.preferences, *_settingsStore,
+                                          *_messages);
+    // The board shows the folders and the uploads under way.
+    connect(_notes.get(), &StateStore::changed, this,
+            [this](StateAspects aspects) { _notify(aspects); });
+    _notes->_loadCustomFolders();
+    ExportHost &exportHost = *this;
+    _exporter =
+        std::make_unique<ExportStore>(exportHost, _seams.service, _seams.nodeStore, *_notes);
+}
+
+QCoro::Task<> AppState::addFileNode(Node node)
+{
+    co_await board().addNode(node, {.rethrowOnError = true, .selectAfterAdd = false});
+}
+
+// The board notes the removal itself: the grid listens to the board, not to the notes.
+void AppState::takeOutNode(const QString &id)
+{
+    QList<NodePtr> items = board().nodes().items();
+    items.removeIf([&id](const NodePtr &node) { return node->id == id; });
+    board()._nodes(NodeList(items));
+    board()._notify(state_aspects::board);
+}
+
+const NodeList &AppState::noteNodes() const
+{
+    return board().nodes();
+}
+
+NodeFileService *AppState::noteFiles() const
+{
+    return board()._files();
+}
+
+void AppState::updateNoteNode(const Node &node)
+{
+    board().updateNode(node);
+}
+
+QCoro::Task<Result<void>> AppState::deleteNodeRow(QString id)
+{
+    return board()._deleteNodeRow(id);
+}
+
+const NodeList &AppState::exportNodes() const
+{
+    return board().nodes();
+}
+
+const QList<Project> &AppState::exportProjects() const
+{
+    return board().projects();
+}
+
+const QList<NodeComment> &AppState::exportComments() const
+{
+    return board().comments();
+}
+
+const QList<Edge> &AppState::exportEdges() const
+{
+    return board().edges();
 }
 
 QStringList AppState::userWorkspaceIds() const
@@ -105,13 +191,23 @@ bool AppState::mailEnabled() const
 QCoro::Task<bool> AppState::addNodeFromAccount(Node node)
 {
     QPointer<AppState> self(this);
-    co_await addNode(node, {.selectAfterAdd = false, .spotlight = true});
-    co_return self && self->findNodeById(node.id);
+    co_await board().addNode(node, {.selectAfterAdd = false, .spotlight = true});
+    co_return self && self->board().findNodeById(node.id);
 }
 
 QCoro::Task<Result<void>> AppState::reloadNodesForAccounts()
 {
     return _reloadNodesFromServer();
+}
+
+QString AppState::commentAuthorName() const
+{
+    return !_displayName.isEmpty() ? _displayName : _profileEmail;
+}
+
+void AppState::boardNodesRemoved(const QSet<QString> &ids)
+{
+    _accounts->_forgetNodeLinks(ids);
 }
 
 AppState::~AppState()
@@ -156,9 +252,11 @@ void AppState::_show(const QString &text, SnackTone tone)
 QJsonObject AppState::_settingsRowColumns() const
 {
     QJsonObject columns;
-    columns.insert(QStringLiteral("note_folders"), QJsonArray::fromStringList(_customFolders));
+    columns.insert(QStringLiteral("note_folders"),
+                   QJsonArray::fromStringList(_notes->customFolders()));
     QJsonObject titles;
-    for (auto it = _groupTitles.cbegin(); it != _groupTitles.cend(); ++it)
+    const QMap<QString, QString> &groupTitles = _board->groupTitles();
+    for (auto it = groupTitles.cbegin(); it != groupTitles.cend(); ++it)
         titles.insert(it.key(), it.value());
     columns.insert(QStringLiteral("group_titles"), titles);
     return columns;
@@ -196,11 +294,7 @@ void AppState::dispose()
     _isDisposed = true;
     stopNotifying();
     _messages->stop();
-    // Edits still waiting go out now; the program waits for them before it ends.
-    _flushPendingNodeEdits();
-    // Quitting ends the history: removals that can no longer be undone take their files.
-    _clearUndoHistory();
-    _cancelSearchDebounce();
+    _board->dispose();
     // A load or reload still under way finds itself overtaken and changes nothing.
     ++_loadEpoch;
     QObject::disconnect(_authSubscription);

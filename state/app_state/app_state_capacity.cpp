@@ -1,6 +1,7 @@
 // How much of the selected day is left once the meetings are out, and which ranked tasks fit
 // into it: the board outlines them and counts them.
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "settings/settings_store.h"
 
 #include "time/capacity_math.h"
@@ -75,14 +76,14 @@ const QSet<QString> &AppState::todayFittingNodeIds() const
 {
     const int minutes = todayRemainingWorkMinutes();
     // Also keyed by the node and ranking versions: a change of either always drops the set.
-    const quint64 rankingGeneration = _tree().rankingGeneration();
+    const quint64 rankingGeneration = board()._tree().rankingGeneration();
     if (_fitting && _fitting->minutes == minutes && _fitting->day == _selectedDay &&
-        _fitting->nodeGeneration == _nodeGeneration &&
+        _fitting->nodeGeneration == board().nodeGeneration() &&
         _fitting->rankingGeneration == rankingGeneration)
         return _fitting->ids;
     QSet<QString> ids = _computeTodayFittingNodeIds(minutes);
-    _fitting = FittingCache{std::move(ids), minutes, _selectedDay, _nodeGeneration,
-                            _tree().rankingGeneration()};
+    _fitting = FittingCache{std::move(ids), minutes, _selectedDay, board().nodeGeneration(),
+                            board()._tree().rankingGeneration()};
     return _fitting->ids;
 }
 
@@ -91,8 +92,9 @@ QSet<QString> AppState::_computeTodayFittingNodeIds(int minutes) const
     ++_fittingComputations;
     if (minutes < 1)
         return {};
-    const RootFilters filters{_facetFilter, _projectFilterIds, _searchQuery};
-    NodeTreeIndex &tree = _tree();
+    const RootFilters filters{board().facetFilter(), board().projectFilterIds(),
+                              board().searchQuery()};
+    NodeTreeIndex &tree = board()._tree();
     const QList<const Node *> ranked = tree.rankedRoots(filters);
     const QDate dayLimit = local_calendar::dateOf(_selectedDay);
     QList<CapacityMath::Candidate> candidates;

@@ -2,6 +2,8 @@
 #include "app_state/app_state.h"
 
 #include "accounts/accounts_store.h"
+#include "board/board_store.h"
+#include "notes/notes_store.h"
 #include "services/supabase_service.h"
 #include "settings/preferences.h"
 #include "settings/settings_store.h"
@@ -14,8 +16,6 @@
 #include <QPointer>
 
 namespace {
-
-const QString kGeneralNotes = QStringLiteral("General Notes");
 
 QString workspacePrefix(const QString &workspaceId)
 {
@@ -147,8 +147,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
     if (!self || self->_loadIsStale(epoch, chosen))
         co_return;
     if (projects && !projects.value().isEmpty()) {
-        _projects = projects.value();
-        _projectsWorkspaceId = chosen;
+        board()._setLoadedProjects(projects.value(), chosen);
     } else if (projects) {
         co_await _uploadDeviceProjects(chosen);
     }
@@ -163,9 +162,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
                      QStringLiteral("app_state_error_workspace_load"));
         co_return;
     }
-    _nodes(NodeList::fromNodes(std::move(nodes).value()));
-    _nodesWorkspaceId = chosen;
-    _applyPendingNodeWrites();
+    board()._installNodes(NodeList::fromNodes(std::move(nodes).value()), chosen);
 
     emit loadStage(QStringLiteral("edges"));
     const Result<QList<Edge>> edges = co_await std::move(edgesRead);
@@ -176,13 +173,13 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
                      QStringLiteral("app_state_error_workspace_load"));
         co_return;
     }
-    _edges = edges.value();
+    board()._setLoadedEdges(edges.value());
 
     emit loadStage(QStringLiteral("folders"));
     const std::optional<QStringList> areas = co_await std::move(areasRead);
     if (!self || self->_loadIsStale(epoch, chosen))
         co_return;
-    co_await _applyLoadedFolders(areas, chosen);
+    co_await _notes->_applyLoadedFolders(areas, chosen);
     if (!self || self->_loadIsStale(epoch, chosen))
         co_return;
 
@@ -195,7 +192,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
     if (!self || self->_loadIsStale(epoch, chosen))
         co_return;
     if (comments)
-        _comments = comments.value();
+        board()._setLoadedComments(comments.value());
     emit loadStage(QStringLiteral("accounts"));
     const Result<QList<CalendarAccount>> calendars = co_await std::move(calendarsRead);
     if (!self || self->_loadIsStale(epoch, chosen))
@@ -280,15 +277,9 @@ QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJs
             _reportError(QStringLiteral("writing signup language"), written.error().text);
     }
     if (outcome.noteFolders)
-        _customFolders = *outcome.noteFolders;
-    if (!outcome.groupTitles.isEmpty()) {
-        QMap<QString, QString> titles = _groupTitles;
-        for (const auto &[groupId, title] : outcome.groupTitles) {
-            titles.insert(groupId, title);
-            _saveGroupTitleToPrefs(groupId, title);
-        }
-        _groupTitles = titles;
-    }
+        _notes->_setCustomFolders(*outcome.noteFolders);
+    if (!outcome.groupTitles.isEmpty())
+        board()._mergeGroupTitles(outcome.groupTitles);
     settings()._recalculateTheme();
 
     try {
@@ -299,10 +290,10 @@ QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJs
         const QString prefix = workspacePrefix(loadingWorkspaceId);
         // Folders and projects of another workspace must not land under this one's keys.
         if (outcome.noteFolders)
-            prefs->setStringList(prefix + QStringLiteral("note_folders"), _customFolders);
-        if (_projectsWorkspaceId == loadingWorkspaceId) {
+            prefs->setStringList(prefix + QStringLiteral("note_folders"), _notes->customFolders());
+        if (board().projectsWorkspaceId() == loadingWorkspaceId) {
             QStringList entries;
-            for (const Project &project : _projects)
+            for (const Project &project : board().projects())
                 entries.append(QString::fromUtf8(
                     QJsonDocument(project.toJson()).toJson(QJsonDocument::Compact)));
             prefs->setStringList(prefix + QStringLiteral("user_projects"), entries);
@@ -335,8 +326,7 @@ QCoro::Task<> AppState::_uploadDeviceProjects(QString workspaceId)
         _reportError(QStringLiteral("_loadUserData"), error);
         co_return;
     }
-    _projects = stored;
-    _projectsWorkspaceId = workspaceId;
+    board()._setLoadedProjects(stored, workspaceId);
     QPointer<AppState> self(this);
     for (const Project &project : stored) {
         QJsonObject row = project.toJson();
@@ -359,48 +349,4 @@ QCoro::Task<std::optional<QStringList>> AppState::_loadAreasOrNull(QString works
     else if (self)
         self->_reportError(QStringLiteral("loading areas"), loaded.error().text);
     co_return names;
-}
-
-QCoro::Task<> AppState::_applyLoadedFolders(std::optional<QStringList> names, QString workspaceId)
-{
-    if (!names)
-        co_return;
-    if (!names->isEmpty()) {
-        QStringList folders{kGeneralNotes};
-        for (const QString &name : *names) {
-            if (!folders.contains(name))
-                folders.append(name);
-        }
-        _customFolders = folders;
-        co_return;
-    }
-    if (personalWorkspaceId() != workspaceId) {
-        _customFolders = QStringList{kGeneralNotes};
-        co_return;
-    }
-    const QStringList local = _customFolders;
-    QPointer<AppState> self(this);
-    QStringList sent{kGeneralNotes};
-    for (const QString &name : local) {
-        // A name the device list holds twice would become two rows of one folder.
-        if (sent.contains(name))
-            continue;
-        sent.append(name);
-        const Result<void> written = co_await _service()->insertArea(workspaceId, name);
-        if (!self)
-            co_return;
-        if (!written)
-            _reportError(QStringLiteral("_loadUserData"), written.error().text);
-    }
-}
-
-QCoro::Task<> AppState::_saveGroupTitleToPrefs(QString groupId, QString title)
-{
-    try {
-        if (Preferences *prefs = _prefsOrNull())
-            prefs->setString(QStringLiteral("group_title_") + groupId, title);
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("saving group title to prefs"), error);
-    }
-    co_return;
 }

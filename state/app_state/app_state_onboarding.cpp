@@ -1,6 +1,7 @@
 // Onboarding: the hint queue, its memory on the device and in the account, and the example
 // board of a new account.
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "settings/settings_store.h"
 
 #include "app_translations.h"
@@ -193,7 +194,7 @@ QStringList AppState::_stringList(const QJsonValue &value)
 
 bool AppState::_activeNodesRead() const
 {
-    return !_workspaceId.isEmpty() && _nodesWorkspaceId == _workspaceId;
+    return !_workspaceId.isEmpty() && board().nodesWorkspaceId() == _workspaceId;
 }
 
 QCoro::Task<> AppState::maybeSeedDemoBoard()
@@ -221,11 +222,11 @@ QCoro::Task<> AppState::maybeSeedDemoBoard()
         co_return;
     }
     SupabaseService *service = _service();
-    if (service && service->isGuestSession() && _nodeList.isEmpty()) {
+    if (service && service->isGuestSession() && board().nodes().isEmpty()) {
         co_await _seedGuestBoard();
         co_return;
     }
-    if (!_nodeList.isEmpty()) {
+    if (!board().nodes().isEmpty()) {
         qCDebug(lcStateSession).noquote() << "Onboarding: board is not empty, marking as seeded.";
         _onboardingDemoSeeded = true;
         _storeOnboardingOnDevice(QStringLiteral("maybeSeedDemoBoard"), OnboardingDemoSeeded);
@@ -264,7 +265,7 @@ QCoro::Task<> AppState::_seedExampleBoard()
         node.hold = row.hold;
         node.hardStart = row.hardStart;
         ids.append(node.id);
-        co_await addNode(node, {.selectAfterAdd = false});
+        co_await board().addNode(node, {.selectAfterAdd = false});
         if (!self)
             co_return;
         if (_loadEpoch != epoch) {
@@ -307,7 +308,7 @@ QCoro::Task<> AppState::_seedGuestBoard()
 bool AppState::demoBoardActive() const
 {
     return std::any_of(_onboardingDemoNodeIds.cbegin(), _onboardingDemoNodeIds.cend(),
-                       [this](const QString &id) { return _nodeList.contains(id); });
+                       [this](const QString &id) { return board().nodes().contains(id); });
 }
 
 QCoro::Task<> AppState::clearDemoBoard()
@@ -316,9 +317,9 @@ QCoro::Task<> AppState::clearDemoBoard()
     QPointer<AppState> self(this);
     for (const QString &id : ids) {
         // Examples the user deleted already are skipped.
-        if (!_nodeList.contains(id))
+        if (!board().nodes().contains(id))
             continue;
-        co_await deleteNode(id);
+        co_await board().deleteNode(id);
         if (!self)
             co_return;
     }

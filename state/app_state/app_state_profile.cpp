@@ -1,5 +1,6 @@
 // The signed-in user's profile and account.
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 
 #include "client/backend_client.h"
 #include "services/supabase_service.h"
@@ -156,7 +157,7 @@ QCoro::Task<Result<void>> AppState::deleteAccount()
     if (!self || !deleted)
         co_return deleted;
 
-    _clearUndoHistory();
+    board()._clearUndoHistory();
     _clearLocalData();
     if (user && _seams.syncCoordinator)
         _seams.syncCoordinator->forgetWritesOf(user->id);

@@ -1,8 +1,10 @@
 // The sign-in listener and the clearing at sign-out.
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "settings/settings_store.h"
 
 #include "accounts/accounts_store.h"
+#include "notes/notes_store.h"
 
 #include "client/backend_client.h"
 #include "services/supabase_service.h"
@@ -52,27 +54,16 @@ void AppState::_clearLocalData()
 {
     ++_loadEpoch;
     _sessionUserId.clear();
-    _cancelSearchDebounce();
     _isLoadingUserData = false;
     _isLoading = false;
     settings().setPreferencesRowUser({});
 
-    _flushPendingNodeEdits();
-    _nodes({});
-    _nodesWorkspaceId.clear();
-    _completionTombstones.clear();
+    board()._clearWorkspaceData(true);
     _clearCapacityAndMeetings();
-    _edges.clear();
-    _comments.clear();
-    _projects.clear();
-    _projectsWorkspaceId.clear();
     _clearSignedOutExtras();
     _accounts->_clearSignedOut();
-    _clearUndoHistory();
 
-    _customFolders = QStringList{QStringLiteral("General Notes")};
-    _selectedNode.reset();
-    _zoomedNode.reset();
+    _notes->_resetFolders();
     _workspaceId.clear();
     _displayName.clear();
     _profileEmail.clear();
@@ -80,6 +71,5 @@ void AppState::_clearLocalData()
     _avatarUrl.reset();
     _clearOnboardingState();
     _lastError(std::nullopt);
-    _clearFilters(true);
     _notify(state_aspects::all);
 }

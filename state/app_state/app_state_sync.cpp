@@ -1,10 +1,10 @@
 // Write failures, the node reload and its merge with writes under way, and the resume rule.
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "settings/settings_store.h"
 
 #include "app_translations.h"
 #include "board_data/node_reload_merge.h"
-#include "insights/completion_history.h"
 #include "sync/sync_coordinator.h"
 #include "sync/write_tracking_node_store.h"
 #include "time/domain_clock.h"
@@ -115,62 +115,14 @@ QCoro::Task<Result<void>> AppState::_reloadNodesFromServer()
     // Read for a user or workspace that has gone meanwhile.
     if (!self || self->_loadIsStale(epoch, workspaceId))
         co_return outcome;
-    _nodes(node_reload_merge::merge(_nodeList, NodeList::fromNodes(std::move(loaded).value()),
-                                    recording.ids()));
-    _nodesWorkspaceId = workspaceId;
-    _applyPendingNodeWrites();
-    _notify(state_aspects::board | StateAspect::Sync);
+    BoardStore &held = board();
+    held._installNodes(node_reload_merge::merge(held.nodes(),
+                                                NodeList::fromNodes(std::move(loaded).value()),
+                                                recording.ids()),
+                       workspaceId);
+    held._notify(state_aspects::board);
+    _notify(StateAspect::Sync);
     co_return outcome;
-}
-
-void AppState::_applyPendingNodeWrites()
-{
-    SyncCoordinator *sync = _seams.syncCoordinator;
-    if (!sync)
-        return;
-    try {
-        const QSet<QString> deletes = sync->pendingNodeDeletes();
-        const QList<QJsonObject> upserts = sync->pendingNodeUpserts();
-        if (deletes.isEmpty() && upserts.isEmpty())
-            return;
-        _nodes(node_reload_merge::overlayPending(_nodeList, deletes, upserts));
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("reapplying pending offline writes"), error);
-    }
-}
-
-void AppState::_nodes(NodeList nodes)
-{
-    // Finished tasks that leave the list stay counted; checked on every replacement, since a
-    // replacement can drop a finished task and add others at once.
-    QList<Node> removed;
-    for (const NodePtr &node : _nodeList) {
-        if (node->status == QLatin1String("done") && !nodes.contains(node->id))
-            removed.append(*node);
-    }
-    if (!removed.isEmpty()) {
-        const QList<Node> tombstones = completion_history::tombstonesOfRemoved(removed, {});
-        if (!tombstones.isEmpty())
-            _completionTombstones =
-                completion_history::withTombstones(_completionTombstones, tombstones);
-    }
-    _nodeList = std::move(nodes);
-    _invalidateNodeDerived();
-    if (_selectedNode) {
-        if (NodePtr fresh = _nodeList.find(_selectedNode->id))
-            _selectedNode = fresh;
-    }
-    if (_zoomedNode) {
-        if (NodePtr fresh = _nodeList.find(_zoomedNode->id))
-            _zoomedNode = fresh;
-    }
-}
-
-void AppState::_invalidateNodeDerived()
-{
-    // Every cache built from nodes remembers the generation it was built at and is rebuilt on
-    // its next read once this moves; areas with eager caches drop them here as well.
-    ++_nodeGeneration;
 }
 
 void AppState::didChangeAppLifecycleState(AppLifecycleState state)

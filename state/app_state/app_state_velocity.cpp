@@ -2,6 +2,7 @@
 // the coming days can hold. The free minutes of each past work day are stored once, so later
 // changes of meetings or work hours do not rewrite the past.
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "settings/settings_store.h"
 
 #include "accounts/accounts_store.h"
@@ -108,8 +109,7 @@ QCoro::Task<> AppState::_loadVelocityHistory(int epoch)
             co_return;
 
         if (completions)
-            _completionTombstones =
-                completion_history::withTombstones(completions.value(), _completionTombstones);
+            board()._mergeCompletionHistory(completions.value());
         if (capacity)
             _workdayCapacity = capacity.value();
         _throughputCache.reset();
@@ -165,13 +165,13 @@ QString AppState::_throughputKeyNow() const
         QString::number(accounts().googleCalendarEvents().size()), workDayDigits,
         _workspaceId.isEmpty() ? QStringLiteral("null") : _workspaceId,
         // Node-list changes drop the summary.
-        QString::number(_nodeGeneration)};
+        QString::number(board().nodeGeneration())};
     return parts.join(u'|');
 }
 
 QList<Node> AppState::_statNodes() const
 {
-    return completion_history::withTombstones(_nodeList.toNodes(), _completionTombstones);
+    return board().statNodes();
 }
 
 const ThroughputSummary &AppState::throughput() const
@@ -226,11 +226,11 @@ qint64 AppState::doableMinutesOnDay(const QDate &day) const
 
 Outlook AppState::outlook() const
 {
-    const QList<Node> nodes = _nodeList.toNodes();
+    const QList<Node> nodes = board().nodes().toNodes();
     const auto [openMinutes, openTasks] = insights::openWorkOf(nodes);
-    NodeTreeIndex &tree = _tree();
+    NodeTreeIndex &tree = board()._tree();
     QList<OutlookItem> items;
-    for (const NodePtr &node : _nodeList) {
+    for (const NodePtr &node : board().nodes()) {
         if (node->status != QLatin1String("open") || node->kind != QLatin1String("task") ||
             !node->deadline)
             continue;
@@ -238,7 +238,7 @@ Outlook AppState::outlook() const
         bool coveredAbove = false;
         std::optional<QString> parentId = node->parentId;
         for (int step = 0; step < kMaxAncestorSteps && parentId && !parentId->isEmpty(); ++step) {
-            const NodePtr parent = _nodeList.find(*parentId);
+            const NodePtr parent = board().nodes().find(*parentId);
             if (!parent)
                 break;
             if (parent->status == QLatin1String("open") && parent->deadline) {

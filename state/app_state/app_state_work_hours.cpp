@@ -1,6 +1,7 @@
 // The working day of the active workspace (device settings per workspace), the user's own hours
 // used before any workspace is loaded, and the day the rail shows.
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "settings/settings_store.h"
 
 #include "settings/preferences.h"
@@ -115,7 +116,7 @@ void AppState::setWorkspaceWorkDays(const QList<int> &days)
     changes.workDays = normalised;
     if (!_replaceActiveWorkspace(changes))
         return;
-    _invalidateNodeDerived();
+    board()._invalidateNodeDerived();
     _notify(StateAspect::WorkHours | StateAspect::Capacity);
     try {
         if (Preferences *prefs = _prefsOrNull())
@@ -147,20 +148,20 @@ void AppState::setWorkspaceRailRange(int start, int end)
 void AppState::nextDay()
 {
     _selectedDay = work_time::nextDay(_selectedDay);
-    _invalidateNodeDerived();
+    board()._invalidateNodeDerived();
     _notify(StateAspect::WorkHours | StateAspect::Capacity);
 }
 
 void AppState::prevDay()
 {
     _selectedDay = work_time::prevDay(_selectedDay);
-    _invalidateNodeDerived();
+    board()._invalidateNodeDerived();
     _notify(StateAspect::WorkHours | StateAspect::Capacity);
 }
 
 void AppState::resetToToday()
 {
     _selectedDay = DomainClock::now();
-    _invalidateNodeDerived();
+    board()._invalidateNodeDerived();
     _notify(StateAspect::WorkHours | StateAspect::Capacity);
 }

@@ -1,9 +1,11 @@
 // Workspaces: the list, the active and the personal one, switching, creating, updating and
 // deleting.
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "settings/settings_store.h"
 
 #include "accounts/accounts_store.h"
+#include "notes/notes_store.h"
 
 #include "services/supabase_service.h"
 #include "settings/preferences.h"
@@ -15,7 +17,6 @@
 namespace {
 
 const QString kActiveWorkspaceKey = QStringLiteral("active_workspace_id");
-const QString kGeneralNotes = QStringLiteral("General Notes");
 
 // The device's own hours and days of a workspace replace the row's where they are stored.
 Workspace withDeviceSettings(const Workspace &workspace, const Preferences &prefs)
@@ -157,22 +158,10 @@ QCoro::Task<> AppState::switchWorkspace(QString id)
 
 void AppState::_clearWorkspaceScopedState()
 {
-    _flushPendingNodeEdits();
-    _cancelSearchDebounce();
-    _nodes({});
-    _nodesWorkspaceId.clear();
-    _completionTombstones.clear();
+    board()._clearWorkspaceData(false);
     _clearCapacityAndMeetings();
-    _edges.clear();
-    _projects.clear();
-    _projectsWorkspaceId.clear();
-    _comments.clear();
     _accounts->_clearWorkspaceData();
-    _customFolders = QStringList{kGeneralNotes};
-    _selectedNode.reset();
-    _zoomedNode.reset();
-    _clearFilters(false);
-    _clearUndoHistory();
+    _notes->_resetFolders();
 }
 
 QCoro::Task<std::optional<Workspace>> AppState::createWorkspace(QString color, QString name)

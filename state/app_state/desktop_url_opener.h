@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_state/url_opener.h"
+#include "links/url_opener.h"
 
 // Hands allowed addresses to the desktop's default handler.
 class DesktopUrlOpener : public UrlOpener

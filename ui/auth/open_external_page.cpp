@@ -1,6 +1,6 @@
 #include "auth/open_external_page.h"
 
-#include "app_state/url_opener.h"
+#include "links/url_opener.h"
 #include "look/ui_log.h"
 
 #include <QDebug>

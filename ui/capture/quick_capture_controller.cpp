@@ -1,6 +1,7 @@
 #include "capture/quick_capture_controller.h"
 
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "records/client_id.h"
 #include "settings/settings_store.h"
 #include "time/date_utils.h"
@@ -43,7 +44,7 @@ QuickCaptureController::QuickCaptureController(AppState &state, Actions actions,
                                                std::optional<Node> draft)
     : _state(state)
     , _actions(std::move(actions))
-    , _projectOverride(state.projectFilter())
+    , _projectOverride(state.board().projectFilter())
 {
     if (!draft)
         return;
@@ -76,7 +77,7 @@ QDate QuickCaptureController::_today() const
 
 const QuickCaptureResult &QuickCaptureController::parseOf(const QString &line) const
 {
-    const QList<Project> &projects = _state.projects();
+    const QList<Project> &projects = _state.board().projects();
     const QDate today = _today();
     if (!_parsed || line != _parsedLine || today != _parsedToday ||
         !sameParseInput(projects, _parsedProjects)) {
@@ -99,9 +100,9 @@ QuickCaptureController::Effective QuickCaptureController::effective() const
     e.effort = r.effortMinutes ? std::optional<qint64>(*r.effortMinutes) : _effortOverride;
     e.date = r.date ? r.date : _dateOverride;
     if (r.unmatchedProject)
-        e.suggestions =
-            quick_capture_parser::matchQuickCaptureProjects(*r.unmatchedProject, _state.projects())
-                .mid(0, maxSuggestions);
+        e.suggestions = quick_capture_parser::matchQuickCaptureProjects(*r.unmatchedProject,
+                                                                        _state.board().projects())
+                            .mid(0, maxSuggestions);
     return e;
 }
 
@@ -117,7 +118,7 @@ Node QuickCaptureController::_compose(const QString &id, const QString &title) c
         node.dueDate = local_calendar::startOfDay(*e.date);
     node.estimateMin = e.effort;
     node.projectId = e.projectId;
-    if (const std::optional<Project> project = _state.getProjectById(e.projectId))
+    if (const std::optional<Project> project = _state.board().getProjectById(e.projectId))
         node.project = project->name;
     if (_draft) {
         const Node &d = *_draft;
@@ -199,8 +200,8 @@ void QuickCaptureController::_override(const QString &kind, const std::function<
     const bool typed = std::any_of(r.tokens.cbegin(), r.tokens.cend(),
                                    [&](const QuickCaptureToken &t) { return t.kind == kind; });
     if (typed) {
-        const QString rest =
-            quick_capture_parser::stripQuickCaptureKind(_line, _state.projects(), kind, _today());
+        const QString rest = quick_capture_parser::stripQuickCaptureKind(
+            _line, _state.board().projects(), kind, _today());
         _setLineAtEnd(rest.isEmpty() ? QString() : rest + u' ');
     }
     change();

@@ -1,6 +1,7 @@
 #include "capture/quick_capture_text_controller.h"
 
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "settings/settings_store.h"
 
 #include <QPlainTextDocumentLayout>
@@ -82,7 +83,7 @@ QList<QuickCapturePiece> paintedPieces(const QString &line, const QuickCaptureRe
 
 QuickCaptureColours coloursOf(const AppState &state, const QuickCaptureResult &parse)
 {
-    return {QColor::fromRgba(state.getProjectColor(parse.projectId)),
+    return {QColor::fromRgba(state.board().getProjectColor(parse.projectId)),
             QColor::fromRgba(state.settings().getFacetColor(QStringLiteral("goal"))),
             QColor::fromRgba(state.settings().warningColor()),
             QColor::fromRgba(state.settings().primaryAccentColor())};

@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "auth/auth_wrap_layout.h"
+#include "board/board_store.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_kind_icon.h"
 #include "editing/ui_inline_title.h"
@@ -109,7 +110,8 @@ void DetailHeaderBlock::setNode(const Node &node)
 
 void DetailHeaderBlock::_refresh()
 {
-    const Parts parts = partsFor(_node, !_state.projects().isEmpty(), _state.linkedGoalOf(_node));
+    const Parts parts =
+        partsFor(_node, !_state.board().projects().isEmpty(), _state.board().linkedGoalOf(_node));
     const bool german = _state.settings().isGerman();
     const QColor muted = state_look::lookOf(_state).muted;
     if (parts.checkable)
@@ -155,7 +157,7 @@ void DetailHeaderBlock::_refresh()
                 if (_onUpdate)
                     _onUpdate(changed);
             },
-            [state] { return state->projects(); }, _chips);
+            [state] { return state->board().projects(); }, _chips);
     }
     if (_projectChip) {
         _projectChip->setVisible(_parts.projectChip);

@@ -2,6 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "app_translations.h"
+#include "board/board_store.h"
 #include "detail/detail_kind_icon.h"
 #include "icons/icon_painter.h"
 #include "settings/settings_store.h"
@@ -89,7 +90,8 @@ void DetailParentCrumb::_refresh()
 {
     AppState *state = &_state;
     _parts = partsFor(
-        _node, [state](const std::optional<QString> &id) { return state->findNodeById(id); },
+        _node,
+        [state](const std::optional<QString> &id) { return state->board().findNodeById(id); },
         look().german);
     setTappable(_parts.parent != nullptr);
     updateGeometry();

@@ -2,6 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "app_translations.h"
+#include "board/board_store.h"
 #include "detail/score_why_card.h"
 #include "framing/kit_window_host.h"
 #include "icons/icon_painter.h"
@@ -84,7 +85,7 @@ DetailScoreChip::DetailScoreChip(AppState &state, const Node &node, QWidget *par
 
 void DetailScoreChip::setNode(const Node &node)
 {
-    _info = _state.getContainerScoreInfo(node);
+    _info = _state.board().getContainerScoreInfo(node);
     setToolTip(AppTranslations::t(QStringLiteral("detail_score_why"), look().german));
     updateGeometry();
     update();

@@ -1,8 +1,8 @@
 #include "detail/detail_sidebar.h"
 
 #include "app_state/app_state.h"
-#include "app_state/url_opener.h"
 #include "app_translations.h"
+#include "board/board_store.h"
 #include "dates/date_picker.h"
 #include "description/rich_description_field.h"
 #include "detail/detail_glyph_button.h"
@@ -15,6 +15,7 @@
 #include "files/node_file_actions.h"
 #include "framing/ui_section_header.h"
 #include "icons/icon_painter.h"
+#include "links/url_opener.h"
 #include "look/zoom_origin_capture.h"
 #include "selection/ui_project_chip.h"
 #include "settings/settings_store.h"
@@ -172,7 +173,7 @@ void DetailSidebar::_build()
     _buildTopBar(header);
     _headerBlock = new DetailHeaderBlock(
         _state, node, [this](const Node &changed) { _update(changed); },
-        [this](const Node &shown) { _toggleDone(_state.findNodeById(shown.id)); });
+        [this](const Node &shown) { _toggleDone(_state.board().findNodeById(shown.id)); });
     auto *block = new QHBoxLayout;
     block->setContentsMargins(12, 0, 12, 0);
     block->addWidget(_headerBlock);
@@ -236,7 +237,7 @@ void DetailSidebar::_buildTopBar(QVBoxLayout *header)
         if (_inputs.onSelectNode)
             _inputs.onSelectNode(parent);
         else
-            _state.selectNode(parent);
+            _state.board().selectNode(parent);
     });
     _crumb->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     row->addWidget(_crumb, 1);
@@ -397,11 +398,11 @@ DetailRows DetailSidebar::rows() const
     if (!_inputs.node)
         return {};
     const Node &node = *_inputs.node;
-    const ContainerScoreInfo info = _state.getContainerScoreInfo(node);
+    const ContainerScoreInfo info = _state.board().getContainerScoreInfo(node);
     DetailFacts facts;
     facts.nextStepEstimate = info.nextStepEstimate;
-    facts.totalEstimate = _state.totalEstimateMinutes(node);
-    facts.edgeCount = _state.getEdgesForNode(node.id).size();
+    facts.totalEstimate = _state.board().totalEstimateMinutes(node);
+    facts.edgeCount = _state.board().getEdgesForNode(node.id).size();
     facts.today = DomainClock::now().date();
     facts.german = _state.settings().isGerman();
     return DetailSidebarModel::rowsFor(node, facts);
@@ -418,9 +419,9 @@ void DetailSidebar::_refresh()
     if (_description)
         _description->setText(node.body.value_or(QString()));
     const std::optional<Project> project =
-        UiProjectChip::projectById(_state.projects(), UiProjectChip::projectKeyOf(node));
-    _wash->colour = project ? std::optional<QColor>(QColor::fromRgba(
-                                  _state.getProjectColor(UiProjectChip::projectKeyOf(node))))
+        UiProjectChip::projectById(_state.board().projects(), UiProjectChip::projectKeyOf(node));
+    _wash->colour = project ? std::optional<QColor>(QColor::fromRgba(_state.board().getProjectColor(
+                                  UiProjectChip::projectKeyOf(node))))
                             : std::nullopt;
     _wash->dark = _state.settings().isDark();
     _wash->update();
@@ -502,7 +503,7 @@ void DetailSidebar::_pick(bool workOn)
 void DetailSidebar::_picked(const QString &id, const QDate &day, bool workOn)
 {
     // The node may have been reloaded while the picker was open: change the copy held now.
-    const NodePtr current = _state.findNodeById(id);
+    const NodePtr current = _state.board().findNodeById(id);
     if (!current)
         return;
     _update(workOn ? DetailSidebarModel::withWorkOn(*current, day)
@@ -549,9 +550,9 @@ QCoro::Task<> DetailSidebar::_toggleDone(NodePtr node)
     }
     AppState &state = _state;
     if (node->status == QLatin1String("done"))
-        co_await state.reopenNode(*node);
+        co_await state.board().reopenNode(*node);
     else
-        co_await state.completeNode(*node);
+        co_await state.board().completeNode(*node);
 }
 
 void DetailSidebar::paintEvent(QPaintEvent *)

@@ -1,27 +1,28 @@
 #include "home/board_facts.h"
 
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 
 BoardFacts BoardFacts::of(const AppState &state)
 {
     const AppState *s = &state;
     BoardFacts facts;
     facts.isLoading = [s] { return s->isLoading(); };
-    facts.hasBoardFilters = [s] { return s->hasBoardFilters(); };
+    facts.hasBoardFilters = [s] { return s->board().hasBoardFilters(); };
     facts.showTodayCapacityOutline = [s] { return s->showTodayCapacityOutline(); };
     facts.isNodeFittingToday = [s](const QString &id) { return s->isNodeFittingToday(id); };
     facts.projectName = [s](const QString &ref) -> std::optional<QString> {
-        if (const std::optional<Project> project = s->getProjectById(ref))
+        if (const std::optional<Project> project = s->board().getProjectById(ref))
             return project->name;
         return std::nullopt;
     };
     facts.projectColor = [s](const QString &ref) {
-        return QColor::fromRgba(s->getProjectColor(ref));
+        return QColor::fromRgba(s->board().getProjectColor(ref));
     };
     // One pass over the comments for the whole board rather than one per tile.
     facts.commentCounts = [s] {
         QHash<QString, int> counts;
-        for (const NodeComment &comment : s->comments())
+        for (const NodeComment &comment : s->board().comments())
             ++counts[comment.nodeId];
         return counts;
     };

@@ -1,6 +1,7 @@
 #include "home/home_board_area.h"
 
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "detail/detail_sidebar.h"
 #include "file_drop/file_drop_hub.h"
 #include "files/app_state_files.h"
@@ -30,9 +31,9 @@ constexpr int hintBubbleLift = 22;
 QCoro::Task<> toggleDone(AppState *state, NodePtr node)
 {
     if (node->status == QLatin1String("done"))
-        co_await state->reopenNode(*node);
+        co_await state->board().reopenNode(*node);
     else
-        co_await state->completeNode(*node);
+        co_await state->board().completeNode(*node);
 }
 
 // An inset slot of the column, empty until its view arrives.
@@ -63,8 +64,8 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
     , _grid(nullptr)
     , _listSlot(new QWidget(_board))
     , _dropHint(new FileDropHint(&state, &FileDropHub::instance(), _board))
-    , _hintBubble(new UiHintBubble([&state](const QString &key) { state.dismissHint(key); }, &state,
-                                   _board))
+    , _hintBubble(
+          new UiHintBubble([&state](const QString &key) { state.dismissHint(key); }, _board))
     , _sidebar(new SidebarSwitcher(this))
     , _railTimer(new QTimer(this))
 {
@@ -74,9 +75,9 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
 
     MurtaGrid::Inputs grid;
     grid.childCountOf = [&state](const QString &id) {
-        return qint64(state.getChildNodes(id).size());
+        return qint64(state.board().getChildNodes(id).size());
     };
-    grid.onSelect = [&state](const NodePtr &node) { state.selectNode(node); };
+    grid.onSelect = [&state](const NodePtr &node) { state.board().selectNode(node); };
     grid.onToggleDone = [&state](NodePtr node) { return toggleDone(&state, std::move(node)); };
     grid.onZoom = [this](const NodePtr &node) {
         if (_inputs.onOpenZoom)
@@ -124,10 +125,10 @@ DetailSidebar *HomeBoardArea::detailSidebar() const
 
 bool HomeBoardArea::closePanel()
 {
-    if (!isVisible() || !detailSidebar() || !_state.selectedNode())
+    if (!isVisible() || !detailSidebar() || !_state.board().selectedNode())
         return false;
-    const QString id = _state.selectedNode()->id;
-    _state.selectNode(nullptr);
+    const QString id = _state.board().selectedNode()->id;
+    _state.board().selectNode(nullptr);
     if (NodeTile *tile = _grid->tileOf(id); tile && tile->isVisible())
         tile->setFocus(Qt::OtherFocusReason);
     return true;
@@ -148,8 +149,8 @@ bool HomeBoardArea::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const bool tap = (mouse->globalPosition().toPoint() - _tapStart).manhattanLength() <
                          QApplication::startDragDistance();
-        if (tap && _state.selectedNode())
-            _state.selectNode(nullptr);
+        if (tap && _state.board().selectedNode())
+            _state.board().selectNode(nullptr);
     }
     return false;
 }
@@ -192,7 +193,7 @@ void HomeBoardArea::_refreshRail()
 
 void HomeBoardArea::_showSidebar()
 {
-    const NodePtr &selected = _state.selectedNode();
+    const NodePtr &selected = _state.board().selectedNode();
     const sidebar_slot::Choice choice =
         sidebar_slot::choose(selected ? std::optional<QString>(selected->id) : std::nullopt,
                              _inputs.showCompleted, _inputs.viewMode);
@@ -200,11 +201,11 @@ void HomeBoardArea::_showSidebar()
     DetailSidebar::Inputs detail;
     if (choice.content == sidebar_slot::Content::Detail) {
         detail.node = selected;
-        detail.onUpdate = [&state](const Node &node) { state.updateNode(node); };
-        detail.onDelete = [&state](const QString &id) { state.deleteNode(id); };
-        detail.onClose = [&state] { state.selectNode(nullptr); };
+        detail.onUpdate = [&state](const Node &node) { state.board().updateNode(node); };
+        detail.onDelete = [&state](const QString &id) { state.board().deleteNode(id); };
+        detail.onClose = [&state] { state.board().selectNode(nullptr); };
         detail.onAddNode = [&state](const Node &node) {
-            state.addNode(node, {.selectAfterAdd = false});
+            state.board().addNode(node, {.selectAfterAdd = false});
         };
         detail.onZoom = [this](const NodePtr &node) {
             if (_inputs.onOpenZoom)

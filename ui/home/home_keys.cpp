@@ -1,6 +1,7 @@
 #include "home/home_keys.h"
 
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "description/description_editor_field.h"
 #include "settings/settings_store.h"
 
@@ -81,10 +82,10 @@ bool HomeKeys::_undoOrRedo(const QKeyEvent &key)
     const bool redo = isOneOf(pressed, Qt::Key_Y) || isOneOf(pressed, Qt::Key_Z, Qt::ShiftModifier);
     if ((!undo && !redo) || quick_capture_shortcut::isTypingInTextField())
         return false;
-    if (undo && _state.canUndo())
-        _state.undo();
-    else if (redo && _state.canRedo())
-        _state.redo();
+    if (undo && _state.board().canUndo())
+        _state.board().undo();
+    else if (redo && _state.board().canRedo())
+        _state.board().redo();
     else
         return false;
     return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editing/quick_capture_shortcut.h"
+#include "capture/quick_capture_shortcut.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,7 @@
 #include "home/home_page.h"
 
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "capture/quick_capture_modal.h"
 #include "file_drop/file_drop_hub.h"
 #include "home/home_background.h"
@@ -119,7 +120,7 @@ void HomePage::_openQuickCaptureModal(std::optional<Node> draft, bool fromButton
     AppState &state = _state;
     QuickCaptureModal::Callbacks callbacks;
     callbacks.onCreate = [&state](const Node &node) {
-        state.addNode(node, {.selectAfterAdd = false, .spotlight = true});
+        state.board().addNode(node, {.selectAfterAdd = false, .spotlight = true});
     };
     // Closes only this window: one opened over it closes its own way.
     const auto self = std::make_shared<QPointer<QWidget>>();

@@ -1,6 +1,7 @@
 #include "home/home_page_controller.h"
 
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -75,8 +76,8 @@ void HomePageController::setNotesQuery(const QString &text)
 void HomePageController::toggleCompleted()
 {
     _showCompleted = !_showCompleted;
-    if (_showCompleted && _state.selectedNode())
-        _state.selectNode(nullptr);
+    if (_showCompleted && _state.board().selectedNode())
+        _state.board().selectNode(nullptr);
     _changed();
 }
 
@@ -92,7 +93,7 @@ void HomePageController::openTaskInBoard(const NodePtr &node)
     _viewMode = canvas;
     _showCompleted = false;
     _changed();
-    _state.selectNode(node);
+    _state.board().selectNode(node);
 }
 
 void HomePageController::quickCaptureOpened(bool fromButton)

@@ -2,6 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "app_translations.h"
+#include "board/board_store.h"
 #include "files/file_drop_zone.h"
 #include "framing/ui_scroll_indicator.h"
 #include "home/node_tile.h"
@@ -188,12 +189,13 @@ MurtaGrid::MurtaGrid(AppState &state, Inputs inputs, BoardFacts facts, QWidget *
         if (_inputs.onCreate)
             _inputs.onCreate();
     };
-    // Messages, mail, accounts without meetings, sign-in, hints and the shortcut leave the tiles
-    // as they are.
-    constexpr StateAspects shown = state_aspects::board | StateAspect::Filters |
-                                   StateAspect::Capacity | StateAspect::WorkHours |
-                                   StateAspect::Velocity | StateAspect::Workspaces;
-    StateStore::subscribe(_state, this, shown, [this] { build(); });
+    // Messages, mail, accounts without meetings, sign-in, hints, notes and the shortcut leave the
+    // tiles as they are. Loads and switches note every aspect.
+    StateStore::subscribe(_state.board(), this, state_aspects::board | StateAspect::Filters,
+                          [this] { build(); });
+    constexpr StateAspects shownOfState = StateAspect::Capacity | StateAspect::WorkHours |
+                                          StateAspect::Velocity | StateAspect::Workspaces;
+    StateStore::subscribe(_state, this, shownOfState, [this] { build(); });
     StateStore::subscribe(_state.settings(), this, state_aspects::look | StateAspect::Features,
                           [this] { build(); });
     build();
@@ -283,7 +285,7 @@ void MurtaGrid::build()
         _stack->setCurrentWidget(_card);
         return;
     }
-    const QList<NodePtr> nodes = _inputs.nodes ? _inputs.nodes() : _state.rankedRootNodes();
+    const QList<NodePtr> nodes = _inputs.nodes ? _inputs.nodes() : _state.board().rankedRootNodes();
     if (nodes.isEmpty()) {
         _view = View::Empty;
         if (_facts.hasBoardFilters())
@@ -310,9 +312,9 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
 {
     const bool outline = _facts.showTodayCapacityOutline();
     const std::optional<QString> selectedId =
-        _inputs.selectedNodeId  ? _inputs.selectedNodeId()
-        : _state.selectedNode() ? std::optional<QString>(_state.selectedNode()->id)
-                                : std::nullopt;
+        _inputs.selectedNodeId          ? _inputs.selectedNodeId()
+        : _state.board().selectedNode() ? std::optional<QString>(_state.board().selectedNode()->id)
+                                        : std::nullopt;
 
     QList<BoardLayoutItem> items;
     items.reserve(nodes.size());
@@ -327,14 +329,14 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
             continue;
         seen.insert(node->id);
         unique.append(node);
-        infos.append(_state.getContainerScoreRefs(*node));
+        infos.append(_state.board().getContainerScoreRefs(*node));
         items.append({node->id, infos.last().lane, node->status == QLatin1String("open"),
                       outline && _facts.isNodeFittingToday(node->id)});
     }
     _layout = layoutBoard(items, QSizeF(_available()));
 
     const NodeTileLook look = _tileLook();
-    const std::optional<QString> &spotlightId = _state.spotlightNodeId();
+    const std::optional<QString> &spotlightId = _state.board().spotlightNodeId();
     const QDateTime now = DomainClock::now(); // one reading for the whole board
     const QHash<QString, int> comments = _facts.commentCounts();
     QHash<QString, std::pair<std::optional<QString>, QColor>> projects;
@@ -358,8 +360,9 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
         facts.spotlight = spotlightId && *spotlightId == node->id;
         // The count of the state's child nodes, without sorting them.
         facts.childCount = _inputs.childCountOf ? _inputs.childCountOf(node->id)
-                           : node->isGoal()     ? _state._goalChildren().value(node->id).size()
-                                            : _state._tree().children().children(node->id).size();
+                           : node->isGoal()
+                               ? _state.board()._goalChildren().value(node->id).size()
+                               : _state.board()._tree().children().children(node->id).size();
         facts.lane = info.lane;
         facts.scoreCritical = info.critical;
         if (info.nextStep) {
@@ -369,12 +372,12 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
         facts.nextStepEstimate = info.nextStepEstimate;
         for (const Node *child : info.openChildren)
             facts.openChildTitles.append(child->title);
-        for (const Node *below : _state._tree().subtaskDescendants(node->id)) {
+        for (const Node *below : _state.board()._tree().subtaskDescendants(node->id)) {
             ++facts.descendantsTotal;
             if (below->status == QLatin1String("done"))
                 ++facts.descendantsDone;
         }
-        facts.totalEstimate = _state.totalEstimateMinutes(*node);
+        facts.totalEstimate = _state.board().totalEstimateMinutes(*node);
         QString projectRef = node->projectId.value_or(QString());
         if (projectRef.isEmpty())
             projectRef = node->project.value_or(QString());
@@ -387,7 +390,7 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
             facts.projectName = project->first;
             facts.projectColor = project->second;
         }
-        if (const NodePtr goal = _state.linkedGoalOf(*node))
+        if (const NodePtr goal = _state.board().linkedGoalOf(*node))
             facts.linkedGoalTitle = goal->title;
         facts.commentCount = comments.value(node->id);
 

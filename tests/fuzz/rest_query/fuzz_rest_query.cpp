@@ -1,7 +1,7 @@
 // A data API query: the first line is the Range header, the second the Prefer header, every
 // further line one "key=value" query item, read against a table with a column of each type.
 // Paging that is read is never negative.
-#include "front/api_error.h"
+#include "api/api_error.h"
 #include "fuzz_input.h"
 #include "rest/rest_query.h"
 

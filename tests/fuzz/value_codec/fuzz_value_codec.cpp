@@ -1,7 +1,7 @@
 // A stored value from outside: the first byte picks the column type, the rest is read once as a
 // query operand and once as JSON. An instant is stored in its one sortable UTC form, and what is
 // stored does not depend on the server's own time zone.
-#include "front/api_error.h"
+#include "api/api_error.h"
 #include "fuzz_input.h"
 #include "sql/value_codec.h"
 

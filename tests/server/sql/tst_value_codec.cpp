@@ -1,4 +1,4 @@
-#include "front/api_error.h"
+#include "api/api_error.h"
 #include "scoped_process_zone.h"
 #include "sql/value_codec.h"
 #include "test_registry.h"

@@ -1,5 +1,5 @@
+#include "api/api_error.h"
 #include "board_client.h"
-#include "front/api_error.h"
 #include "storage/file_store.h"
 #include "test_registry.h"
 

@@ -11,8 +11,8 @@
 #include "tls_certificate.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/url_opener.h"
 #include "client/backend_failure.h"
+#include "links/url_opener.h"
 #include "settings/settings_store.h"
 
 #include <QElapsedTimer>
@@ -462,7 +462,7 @@ void TestAccountsMail::mailBecomesNode()
     QCOMPARE(node.kind, asTask ? QStringLiteral("task") : QStringLiteral("note"));
     QCOMPARE(node.estimateMin, asTask ? std::optional<qint64>(45) : std::nullopt);
     QCOMPARE(node.dueDate.has_value(), asTask);
-    QVERIFY(state.findNodeById(node.id));
+    QVERIFY(state.board().findNodeById(node.id));
     QVERIFY(fx.gate->upserts.contains(node.id));
 }
 
@@ -558,7 +558,7 @@ void TestAccountsMail::m365EventsMeetingsAndTasks()
     const std::optional<QString> taskId =
         awaitTask(state.accounts().createTaskFromM365Event(event.id));
     QVERIFY(taskId);
-    QVERIFY(state.findNodeById(*taskId));
+    QVERIFY(state.board().findNodeById(*taskId));
     QCOMPARE(state.accounts().m365Events().first().taskId, taskId);
 }
 

@@ -3,6 +3,7 @@
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
 #include "await_task.h"
+#include "board/board_store.h"
 #include "settings/preferences.h"
 #include "test_registry.h"
 
@@ -48,7 +49,10 @@ private slots:
         accounts._setLoadedAccounts(QList<CalendarAccount>{calendar}, std::nullopt);
         accounts._setLoadedMessages({message});
         accounts.flushChanges();
+        state.board().flushChanges();
         state.flushChanges();
+        // The deliveries the flushes took over are still queued; they must not count below.
+        QCoreApplication::processEvents();
 
         int shown = 0;
         StateStore::subscribe(accounts, this, state_aspects::all, [&shown] { ++shown; });

@@ -37,14 +37,14 @@ QCoro::Task<> addGroups(AppState &state)
                             member("u1", std::nullopt, 1),
                             member("h0", QStringLiteral("h"), 0)};
     for (const Node &node : nodes)
-        co_await state.addNode(node, {.selectAfterAdd = false});
+        co_await state.board().addNode(node, {.selectAfterAdd = false});
 }
 
 // The group's members in shown order, each with its sortOrder.
 QStringList groupOf(const AppState &state, const std::optional<QString> &group)
 {
     QList<NodePtr> members;
-    for (const NodePtr &node : state.nodes())
+    for (const NodePtr &node : state.board().nodes())
         if (node->parentId == QStringLiteral("p") && node->groupId == group)
             members.append(node);
     std::stable_sort(members.begin(), members.end(), [](const NodePtr &x, const NodePtr &y) {
@@ -108,13 +108,13 @@ private slots:
         StateFixture fx;
         AppState &state = fx.makeState();
         awaitTask(addGroups(state));
-        const std::optional<QString> from = state.findNodeById(node)->groupId;
-        const qsizetype steps = state.undoDepth();
-        awaitTask(state.moveNodeToGroup(node, target, index));
+        const std::optional<QString> from = state.board().findNodeById(node)->groupId;
+        const qsizetype steps = state.board().undoDepth();
+        awaitTask(state.board().moveNodeToGroup(node, target, index));
         QCOMPARE(groupOf(state, target), group);
         if (from != target)
             QCOMPARE(groupOf(state, from), left);
-        QCOMPARE(state.undoDepth(), steps + 1);
+        QCOMPARE(state.board().undoDepth(), steps + 1);
         // Without a workspace nothing is written.
         QVERIFY(fx.gate->upserts.isEmpty());
     }
@@ -127,11 +127,12 @@ private slots:
         awaitTask(addGroups(state));
         board.clock.advance(1000ms);
         // An edit still waiting must not later store the copy from before the move.
-        state.updateNode(state.findNodeById(QStringLiteral("u0"))->copyWith({.title = "moved"}));
+        state.board().updateNode(
+            state.board().findNodeById(QStringLiteral("u0"))->copyWith({.title = "moved"}));
         board.fx.gate->upserts.clear();
-        awaitTask(state.moveNodeToGroup(QStringLiteral("u0"), QStringLiteral("g"), 0));
+        awaitTask(state.board().moveNodeToGroup(QStringLiteral("u0"), QStringLiteral("g"), 0));
         board.clock.advance(1000ms);
-        QVERIFY(state.waitForNodeWrites(20000));
+        QVERIFY(state.board().waitForNodeWrites(20000));
         QCOMPARE(board.fx.gate->upserts, (QStringList{"u0", "a", "b", "c", "d"}));
         for (const Node &node : ok(awaitTask(board.fx.service().loadNodes(state.workspaceId())))) {
             if (node.id == QLatin1String("u0")) {
@@ -146,18 +147,20 @@ private slots:
         StateFixture fx;
         AppState &state = fx.makeState();
         state.settings().setLanguage(QStringLiteral("en"));
-        QCOMPARE(state.getGroupTitle("group-unknown"), QStringLiteral("Group"));
-        QCOMPARE(state.getGroupTitle("group-security"), QStringLiteral("Security & BSI audit"));
+        QCOMPARE(state.board().getGroupTitle("group-unknown"), QStringLiteral("Group"));
+        QCOMPARE(state.board().getGroupTitle("group-security"),
+                 QStringLiteral("Security & BSI audit"));
         state.settings().setLanguage(QStringLiteral("de"));
-        QCOMPARE(state.getGroupTitle("group-unknown"), QStringLiteral("Gruppe"));
-        QCOMPARE(state.getGroupTitle("group-security"), QStringLiteral("Sicherheit & BSI-Audit"));
-        state.setGroupTitle("group-security", "Audit");
-        QCOMPARE(state.getGroupTitle("group-security"), QStringLiteral("Audit"));
+        QCOMPARE(state.board().getGroupTitle("group-unknown"), QStringLiteral("Gruppe"));
+        QCOMPARE(state.board().getGroupTitle("group-security"),
+                 QStringLiteral("Sicherheit & BSI-Audit"));
+        state.board().setGroupTitle("group-security", "Audit");
+        QCOMPARE(state.board().getGroupTitle("group-security"), QStringLiteral("Audit"));
         QCOMPARE(fx.prefs->getString("group_title_group-security"),
                  std::optional<QString>("Audit"));
         // A new state on the device reads the titles back.
         fx.state.reset();
-        QCOMPARE(fx.makeState().getGroupTitle("group-security"), QStringLiteral("Audit"));
+        QCOMPARE(fx.makeState().board().getGroupTitle("group-security"), QStringLiteral("Audit"));
     }
 
     void projectLookupsAndColours_data()
@@ -189,10 +192,11 @@ private slots:
              {Project("p-work", "Work", "#00FF00"), Project("p-half", "Half", "#80FF0000"),
               Project("p-first", "p-named", "#FF0000"), Project("p-named", "Later", "#0000FF"),
               Project("p-bad", "Bad", "#GGHHII")})
-            awaitTask(state.addProject(project));
-        const std::optional<Project> project = state.getProjectById(key);
+            awaitTask(state.board().addProject(project));
+        const std::optional<Project> project = state.board().getProjectById(key);
         QCOMPARE(project ? project->id : QString(), found);
-        QCOMPARE(state.getProjectColor(key), color ? color : state.settings().primaryColor());
+        QCOMPARE(state.board().getProjectColor(key),
+                 color ? color : state.settings().primaryColor());
     }
 
     void projectKeyWalksUpToTheNearestProject_data()
@@ -227,29 +231,30 @@ private slots:
         Node loop2(QStringLiteral("loop2"), QStringLiteral("loop2"));
         loop2.parentId = QStringLiteral("loop1");
         for (const Node &n : {top, sub, empty, legacy, loop1, loop2})
-            awaitTask(state.addNode(n));
-        QCOMPARE(state.projectKeyOf(*state.findNodeById(node)), key);
+            awaitTask(state.board().addNode(n));
+        QCOMPARE(state.board().projectKeyOf(*state.board().findNodeById(node)), key);
     }
 
     void deletingAProjectDetachesItsNodesAndLeavesTheFilter()
     {
         StateFixture fx;
         AppState &state = fx.makeState();
-        awaitTask(state.addProject(Project("p1", "One")));
+        awaitTask(state.board().addProject(Project("p1", "One")));
         // Without a workspace the device copy is the bare key.
         QCOMPARE(fx.prefs->getStringList("user_projects").value_or(QStringList()).size(), 1);
         Node byId(QStringLiteral("a"), QStringLiteral("a"));
         byId.projectId = QStringLiteral("p1");
         Node byName(QStringLiteral("b"), QStringLiteral("b"));
         byName.project = QStringLiteral("One");
-        awaitTask(state.addNode(byId));
-        awaitTask(state.addNode(byName));
-        state.toggleProjectFilter("p1");
-        awaitTask(state.deleteProject("p1"));
-        QVERIFY(state.projects().isEmpty());
-        QVERIFY(state.projectFilters().isEmpty());
-        QVERIFY(!state.findNodeById(QStringLiteral("a"))->projectId);
-        QCOMPARE(state.findNodeById(QStringLiteral("b"))->project, std::optional<QString>("One"));
+        awaitTask(state.board().addNode(byId));
+        awaitTask(state.board().addNode(byName));
+        state.board().toggleProjectFilter("p1");
+        awaitTask(state.board().deleteProject("p1"));
+        QVERIFY(state.board().projects().isEmpty());
+        QVERIFY(state.board().projectFilters().isEmpty());
+        QVERIFY(!state.board().findNodeById(QStringLiteral("a"))->projectId);
+        QCOMPARE(state.board().findNodeById(QStringLiteral("b"))->project,
+                 std::optional<QString>("One"));
         QVERIFY(fx.prefs->getStringList("user_projects").value_or(QStringList()).isEmpty());
     }
 
@@ -257,39 +262,39 @@ private slots:
     {
         StateFixture fx;
         AppState &state = fx.makeState();
-        state.setFacetFilter("note");
-        QCOMPARE(state.facetFilter(), QStringLiteral("all"));
-        state.setFacetFilter("goal");
-        QVERIFY(state.hasBoardFilters());
-        state.setFacetFilter("all");
-        state.toggleProjectFilter("p1");
-        QCOMPARE(state.projectFilter(), std::optional<QString>("p1"));
-        state.toggleProjectFilter("p2");
-        QVERIFY(!state.projectFilter());
-        state.toggleProjectFilter("p1");
-        state.toggleProjectFilter("p2");
-        QVERIFY(state.projectFilters().isEmpty());
-        QVERIFY(!state.hasBoardFilters());
+        state.board().setFacetFilter("note");
+        QCOMPARE(state.board().facetFilter(), QStringLiteral("all"));
+        state.board().setFacetFilter("goal");
+        QVERIFY(state.board().hasBoardFilters());
+        state.board().setFacetFilter("all");
+        state.board().toggleProjectFilter("p1");
+        QCOMPARE(state.board().projectFilter(), std::optional<QString>("p1"));
+        state.board().toggleProjectFilter("p2");
+        QVERIFY(!state.board().projectFilter());
+        state.board().toggleProjectFilter("p1");
+        state.board().toggleProjectFilter("p2");
+        QVERIFY(state.board().projectFilters().isEmpty());
+        QVERIFY(!state.board().hasBoardFilters());
 
         // Review mode, then another status: review ends, the sort stays.
-        state.setListSort("created");
-        QVERIFY(!state.listSortAscending());
-        state.setListReviewAging(true);
-        QCOMPARE(state.listSort(), QStringLiteral("created"));
-        QVERIFY(state.listSortAscending());
-        state.setListStatusFilter("done");
-        QVERIFY(!state.listReviewAging());
-        QVERIFY(state.listSortAscending());
-        state.setListReviewAging(false);
-        QCOMPARE(state.listSort(), QStringLiteral("score"));
-        QCOMPARE(state.listStatusFilter(), QStringLiteral("done"));
-        state.setListSort("title");
-        QVERIFY(state.listSortAscending());
+        state.board().setListSort("created");
+        QVERIFY(!state.board().listSortAscending());
+        state.board().setListReviewAging(true);
+        QCOMPARE(state.board().listSort(), QStringLiteral("created"));
+        QVERIFY(state.board().listSortAscending());
+        state.board().setListStatusFilter("done");
+        QVERIFY(!state.board().listReviewAging());
+        QVERIFY(state.board().listSortAscending());
+        state.board().setListReviewAging(false);
+        QCOMPARE(state.board().listSort(), QStringLiteral("score"));
+        QCOMPARE(state.board().listStatusFilter(), QStringLiteral("done"));
+        state.board().setListSort("title");
+        QVERIFY(state.board().listSortAscending());
 
-        QCOMPARE(state.lastCreateMode(), QStringLiteral("quick"));
-        awaitTask(state.setLastCreateMode("form"));
+        QCOMPARE(state.board().lastCreateMode(), QStringLiteral("quick"));
+        awaitTask(state.board().setLastCreateMode("form"));
         fx.state.reset();
-        QCOMPARE(fx.makeState().lastCreateMode(), QStringLiteral("form"));
+        QCOMPARE(fx.makeState().board().lastCreateMode(), QStringLiteral("form"));
     }
 
     void searchIsAppliedAfterQuiet()
@@ -298,19 +303,20 @@ private slots:
         AppState &state = fx.makeState();
         // The sign-in listener's first (signed-out) state arrives queued and clears the filters.
         QCoreApplication::processEvents();
-        state.setSearchQuery("a");
-        QCOMPARE(state.searchQuery(), QString());
-        QVERIFY(QTest::qWaitFor([&] { return state.searchQuery() == QLatin1String("a"); }));
+        state.board().setSearchQuery("a");
+        QCOMPARE(state.board().searchQuery(), QString());
+        QVERIFY(QTest::qWaitFor([&] { return state.board().searchQuery() == QLatin1String("a"); }));
         // A second character typed and taken back: nothing pending, nothing re-ranked.
-        state.setSearchQuery("ab");
-        QVERIFY(state.searchPending());
-        state.setSearchQuery("a");
-        QVERIFY(!state.searchPending());
-        QCOMPARE(state.searchQuery(), QStringLiteral("a"));
+        state.board().setSearchQuery("ab");
+        QVERIFY(state.board().searchPending());
+        state.board().setSearchQuery("a");
+        QVERIFY(!state.board().searchPending());
+        QCOMPARE(state.board().searchQuery(), QStringLiteral("a"));
         // Blanks are applied as typed, yet filter nothing.
-        state.setSearchQuery("   ");
-        QVERIFY(QTest::qWaitFor([&] { return state.searchQuery() == QLatin1String("   "); }));
-        QVERIFY(!state.hasBoardFilters());
+        state.board().setSearchQuery("   ");
+        QVERIFY(
+            QTest::qWaitFor([&] { return state.board().searchQuery() == QLatin1String("   "); }));
+        QVERIFY(!state.board().hasBoardFilters());
     }
 
     void removingOneRelationTypeKeepsTheOther()
@@ -319,25 +325,26 @@ private slots:
         QVERIFY(board.loaded);
         AppState &state = *board.state;
         for (const char *id : {"a", "b"})
-            awaitTask(state.addNode(Node(QString::fromLatin1(id), QString::fromLatin1(id))));
+            awaitTask(
+                state.board().addNode(Node(QString::fromLatin1(id), QString::fromLatin1(id))));
         const Edge blocks(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("blocks"));
         const Edge related(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("related"));
-        awaitTask(state.addEdge(blocks));
-        awaitTask(state.addEdge(related));
+        awaitTask(state.board().addEdge(blocks));
+        awaitTask(state.board().addEdge(related));
         // A retried insert changes nothing.
-        awaitTask(state.addEdge(related));
+        awaitTask(state.board().addEdge(related));
         const QString workspace = state.workspaceId();
         QCOMPARE(relationTexts(ok(awaitTask(board.fx.service().loadEdges(workspace)))),
                  (QStringList{"a>b:blocks", "a>b:related"}));
-        QCOMPARE(state.getEdgesForNode("b").size(), 3);
+        QCOMPARE(state.board().getEdgesForNode("b").size(), 3);
 
-        awaitTask(state.removeEdge(blocks));
-        QCOMPARE(relationTexts(state.edges()), (QStringList{"a>b:related", "a>b:related"}));
+        awaitTask(state.board().removeEdge(blocks));
+        QCOMPARE(relationTexts(state.board().edges()), (QStringList{"a>b:related", "a>b:related"}));
         QCOMPARE(relationTexts(ok(awaitTask(board.fx.service().loadEdges(workspace)))),
                  QStringList{"a>b:related"});
         // Undo puts the removed relation back, in memory and in the backend.
-        state.undo();
-        QVERIFY(state.waitForNodeWrites(20000));
+        state.board().undo();
+        QVERIFY(state.board().waitForNodeWrites(20000));
         QVERIFY(QTest::qWaitFor([&] {
             return relationTexts(ok(awaitTask(board.fx.service().loadEdges(workspace)))) ==
                    QStringList({"a>b:blocks", "a>b:related"});
@@ -350,29 +357,29 @@ private slots:
                           QTimeZone::utc());
         StateFixture fx;
         AppState &state = fx.makeState();
-        awaitTask(state.addNodeComment("   ", "n"));
-        QVERIFY(state.comments().isEmpty());
-        awaitTask(state.addNodeComment(" first ", "n"));
+        awaitTask(state.board().addNodeComment("   ", "n"));
+        QVERIFY(state.board().comments().isEmpty());
+        awaitTask(state.board().addNodeComment(" first ", "n"));
         QCOMPARE(state.messages().lastError(),
                  std::optional<QString>("app_state_no_workspace_comment_local"));
         clock.advance(1000);
-        awaitTask(state.addNodeComment("second", "n"));
-        const QList<NodeComment> thread = state.getCommentsForNode("n");
+        awaitTask(state.board().addNodeComment("second", "n"));
+        const QList<NodeComment> thread = state.board().getCommentsForNode("n");
         QCOMPARE(thread.size(), 2);
         QCOMPARE(thread.first().content, QStringLiteral("first"));
         QCOMPARE(thread.first().authorName, std::optional<QString>("User"));
         QVERIFY(thread.first().id.startsWith("comm-"));
         QVERIFY(thread.first().id != thread.last().id);
-        awaitTask(state.updateNodeComment(thread.first().id, "  "));
-        QCOMPARE(state.getCommentsForNode("n").first().content, QStringLiteral("first"));
-        awaitTask(state.deleteNodeComment(thread.first().id));
-        QCOMPARE(state.getCommentsForNode("n").size(), 1);
+        awaitTask(state.board().updateNodeComment(thread.first().id, "  "));
+        QCOMPARE(state.board().getCommentsForNode("n").first().content, QStringLiteral("first"));
+        awaitTask(state.board().deleteNodeComment(thread.first().id));
+        QCOMPARE(state.board().getCommentsForNode("n").size(), 1);
 
         // The order is the device's, for every user.
-        QVERIFY(state.commentsNewestFirst());
-        awaitTask(state.setCommentsNewestFirst(false));
+        QVERIFY(state.board().commentsNewestFirst());
+        awaitTask(state.board().setCommentsNewestFirst(false));
         fx.state.reset();
-        QVERIFY(!fx.makeState().commentsNewestFirst());
+        QVERIFY(!fx.makeState().board().commentsNewestFirst());
     }
 };
 

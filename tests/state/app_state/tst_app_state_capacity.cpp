@@ -2,6 +2,7 @@
 // shows them, and the outlook of the coming days; on the device alone (no workspace: 8–18,
 // every day a work day).
 #include "accounts/accounts_store.h"
+#include "board/board_store.h"
 #include "device_state.h"
 #include "settings/preferences.h"
 #include "settings/settings_store.h"
@@ -145,7 +146,7 @@ private slots:
         ScopedClock clock(now, berlin);
         DeviceState device;
         AppState &state = *device.state;
-        state._nodes(rankedTasks(tasks));
+        state.board()._nodes(rankedTasks(tasks));
         for (int i = 0; i < daysAhead; ++i)
             state.nextDay();
         for (int i = 0; i > daysAhead; --i)
@@ -187,16 +188,16 @@ private slots:
         ScopedClock clock(at(wednesday, 9), berlin);
         DeviceState device;
         AppState &state = *device.state;
-        state._nodes(rankedTasks({{"a", 60}, {"b", 30}}));
+        state.board()._nodes(rankedTasks({{"a", 60}, {"b", 30}}));
         const QSet<QString> first = state.todayFittingNodeIds();
         state.todayFittingNodeIds();
         state.isNodeFittingToday("a");
         QCOMPARE(state.fittingComputations(), 1u);
 
         if (change == "node list")
-            state._nodes(rankedTasks({{"a", 60}}));
+            state.board()._nodes(rankedTasks({{"a", 60}}));
         else if (change == "ranking")
-            state._invalidateRanking();
+            state.board()._invalidateRanking();
         else if (change == "next day")
             state.nextDay();
         else if (change == "previous day")
@@ -220,7 +221,7 @@ private slots:
         ScopedClock clock(at(wednesday, 9), berlin);
         DeviceState device;
         AppState &state = *device.state;
-        state._nodes(rankedTasks({{"a", 60}}));
+        state.board()._nodes(rankedTasks({{"a", 60}}));
         QVERIFY(state.capacityOutlineEnabled());
         QVERIFY(!state.showTodayCapacityOutline());
         // The count is there before the outline is shown; the outline marks nothing yet.
@@ -305,7 +306,7 @@ private slots:
         underPlain.parentId = plainParent.id;
         underPlain.deadline = due;
         underPlain.estimateMin = 100'000;
-        state._nodes(NodeList::fromNodes({coveredParent, plainParent, under, underPlain}));
+        state.board()._nodes(NodeList::fromNodes({coveredParent, plainParent, under, underPlain}));
 
         // Far more work than a week holds: every item is a risk, so the risks list the items.
         QStringList itemIds;

@@ -18,7 +18,7 @@ namespace {
 QCoro::Task<> addAll(AppState &state, QList<Node> nodes)
 {
     for (const Node &node : nodes)
-        co_await state.addNode(node, {.selectAfterAdd = false});
+        co_await state.board().addNode(node, {.selectAfterAdd = false});
 }
 
 QMap<QString, QString> storedStatus(StateFixture &fx, const QString &workspaceId)
@@ -31,7 +31,7 @@ QMap<QString, QString> storedStatus(StateFixture &fx, const QString &workspaceId
 
 QString statusOf(const AppState &state, const char *id)
 {
-    return state.findNodeById(QString::fromLatin1(id))->status;
+    return state.board().findNodeById(QString::fromLatin1(id))->status;
 }
 
 } // namespace
@@ -49,11 +49,12 @@ private slots:
         awaitTask(addAll(state, {item("c"), item("o", "c"), item("d", "c", "task", "dropped"),
                                  item("nn", "c", "note"), item("lk", "c", "link")}));
         board.clock.advance(1000ms);
-        auto completing = state.completeNode(*state.findNodeById(QStringLiteral("c")));
+        auto completing =
+            state.board().completeNode(*state.board().findNodeById(QStringLiteral("c")));
         // Shown at once, all with one instant.
-        const QDateTime at = *state.findNodeById(QStringLiteral("c"))->completedAt;
+        const QDateTime at = *state.board().findNodeById(QStringLiteral("c"))->completedAt;
         for (const char *id : {"c", "o", "d"})
-            QCOMPARE(state.findNodeById(QString::fromLatin1(id))->completedAt, at);
+            QCOMPARE(state.board().findNodeById(QString::fromLatin1(id))->completedAt, at);
         QCOMPARE(statusOf(state, "nn"), QStringLiteral("open"));
         QCOMPARE(statusOf(state, "lk"), QStringLiteral("open"));
         awaitTask(std::move(completing));
@@ -61,7 +62,7 @@ private slots:
         QVERIFY(board.fx.gate->writes.first().startsWith("completeNode c true "));
         QCOMPARE(storedStatus(board.fx, state.workspaceId()).value("c"), QStringLiteral("done"));
         QCOMPARE(statusOf(state, "o"), QStringLiteral("done"));
-        QVERIFY(state.canUndo());
+        QVERIFY(state.board().canUndo());
     }
 
     void recurringTaskComesBackAndTheParentReportsCompletion()
@@ -74,12 +75,12 @@ private slots:
         daily.dueDate = DomainClock::now();
         awaitTask(addAll(state, {item("p"), daily}));
         const std::optional<QJsonObject> answer =
-            awaitTask(state.completeNode(*state.findNodeById(QStringLiteral("r"))));
+            awaitTask(state.board().completeNode(*state.board().findNodeById(QStringLiteral("r"))));
         QVERIFY(answer);
         QCOMPARE(answer->value("parent_id").toString(), QStringLiteral("p"));
         // The next occurrence the backend made arrived with the reload.
         QList<NodePtr> open;
-        for (const NodePtr &node : state.nodes())
+        for (const NodePtr &node : state.board().nodes())
             if (node->id != QLatin1String("r") && node->parentId == QStringLiteral("p"))
                 open.append(node);
         QCOMPARE(open.size(), 1);
@@ -106,16 +107,16 @@ private slots:
         mop.title = QStringLiteral("Mop");
         awaitTask(addAll(state, {weekly, vacuum, mop, item("list", "p", "note")}));
 
-        awaitTask(state.completeNode(*state.findNodeById(QStringLiteral("p"))));
+        awaitTask(state.board().completeNode(*state.board().findNodeById(QStringLiteral("p"))));
         QList<NodePtr> next;
-        for (const NodePtr &node : state.rankedRootNodes())
+        for (const NodePtr &node : state.board().rankedRootNodes())
             if (node->seriesId == QStringLiteral("p") && node->id != QLatin1String("p"))
                 next.append(node);
         QCOMPARE(next.size(), 1);
         QCOMPARE(next.first()->status, QStringLiteral("open"));
         QCOMPARE(*next.first()->dueDate, QDateTime(QDate(2025, 4, 3), QTime(7, 0), Qt::UTC));
         QStringList subtasks;
-        for (const NodePtr &child : state.getChildNodes(next.first()->id))
+        for (const NodePtr &child : state.board().getChildNodes(next.first()->id))
             subtasks.append(child->title + u' ' + child->status + u' ' +
                             (child->dueDate ? child->dueDate->toUTC().toString(Qt::ISODate)
                                             : QStringLiteral("-")));
@@ -147,17 +148,20 @@ private slots:
         awaitTask(addAll(state, {task, item("x")}));
         board.clock.advance(1000ms);
         // A waiting edit makes the completion write it first, so the test can edit meanwhile.
-        state.updateNode(state.findNodeById(QStringLiteral("c"))->copyWith({.title = "c2"}));
+        state.board().updateNode(
+            state.board().findNodeById(QStringLiteral("c"))->copyWith({.title = "c2"}));
         board.fx.gate->failWrites = {QStringLiteral("completeNode")};
-        auto completing = state.completeNode(*state.findNodeById(QStringLiteral("c")));
-        state.updateNode(state.findNodeById(QStringLiteral("x"))->copyWith({.title = "x2"}));
+        auto completing =
+            state.board().completeNode(*state.board().findNodeById(QStringLiteral("c")));
+        state.board().updateNode(
+            state.board().findNodeById(QStringLiteral("x"))->copyWith({.title = "x2"}));
         QVERIFY(!awaitTask(std::move(completing)));
         QCOMPARE(statusOf(state, "c"), QStringLiteral("open"));
-        QVERIFY(!state.findNodeById(QStringLiteral("c"))->completedAt);
-        QCOMPARE(state.findNodeById(QStringLiteral("c"))->title, QStringLiteral("c2"));
-        QCOMPARE(state.findNodeById(QStringLiteral("x"))->title, QStringLiteral("x2"));
+        QVERIFY(!state.board().findNodeById(QStringLiteral("c"))->completedAt);
+        QCOMPARE(state.board().findNodeById(QStringLiteral("c"))->title, QStringLiteral("c2"));
+        QCOMPARE(state.board().findNodeById(QStringLiteral("x"))->title, QStringLiteral("x2"));
         QCOMPARE(state.messages().lastError(), std::optional<QString>(message));
-        QVERIFY(state.canUndo());
+        QVERIFY(state.board().canUndo());
     }
 
     void anEditJustBeforeCompletingIsStored()
@@ -167,14 +171,15 @@ private slots:
         AppState &state = *board.state;
         awaitTask(addAll(state, {item("c")}));
         board.clock.advance(1000ms);
-        state.updateNode(state.findNodeById(QStringLiteral("c"))->copyWith({.title = "edited"}));
+        state.board().updateNode(
+            state.board().findNodeById(QStringLiteral("c"))->copyWith({.title = "edited"}));
         board.clock.advance(300ms);
-        awaitTask(state.completeNode(*state.findNodeById(QStringLiteral("c"))));
+        awaitTask(state.board().completeNode(*state.board().findNodeById(QStringLiteral("c"))));
         const QList<Node> stored = ok(awaitTask(board.fx.service().loadNodes(state.workspaceId())));
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.first().title, QStringLiteral("edited"));
         QCOMPARE(stored.first().status, QStringLiteral("done"));
-        QCOMPARE(state.findNodeById(QStringLiteral("c"))->title, QStringLiteral("edited"));
+        QCOMPARE(state.board().findNodeById(QStringLiteral("c"))->title, QStringLiteral("edited"));
     }
 
     void reopeningChangesOnlyTheNodeUntilTheReload()
@@ -183,10 +188,10 @@ private slots:
         QVERIFY(board.loaded);
         AppState &state = *board.state;
         awaitTask(addAll(state, {item("t"), item("s", "t")}));
-        awaitTask(state.completeNode(*state.findNodeById(QStringLiteral("t"))));
-        auto reopening = state.reopenNode(*state.findNodeById(QStringLiteral("t")));
+        awaitTask(state.board().completeNode(*state.board().findNodeById(QStringLiteral("t"))));
+        auto reopening = state.board().reopenNode(*state.board().findNodeById(QStringLiteral("t")));
         QCOMPARE(statusOf(state, "t"), QStringLiteral("open"));
-        QVERIFY(!state.findNodeById(QStringLiteral("t"))->completedAt);
+        QVERIFY(!state.board().findNodeById(QStringLiteral("t"))->completedAt);
         QCOMPARE(statusOf(state, "s"), QStringLiteral("done"));
         awaitTask(std::move(reopening));
         QVERIFY(board.fx.gate->writes.contains("reopenNode t"));
@@ -224,13 +229,13 @@ private slots:
         if (due.isValid())
             task.dueDate = due;
         task.deferCount = 2;
-        awaitTask(state.addNode(task));
-        state.postponeNode(*state.findNodeById(QStringLiteral("t")), custom, days);
-        const NodePtr moved = state.findNodeById(QStringLiteral("t"));
+        awaitTask(state.board().addNode(task));
+        state.board().postponeNode(*state.board().findNodeById(QStringLiteral("t")), custom, days);
+        const NodePtr moved = state.board().findNodeById(QStringLiteral("t"));
         QCOMPARE(moved->dueDate, std::optional<QDateTime>(expected));
         QCOMPARE(moved->deferDate, std::optional<QDateTime>(expected));
         QCOMPARE(moved->deferCount, qint64(3));
-        QVERIFY(state.hasPendingNodeEdit("t"));
+        QVERIFY(state.board().hasPendingNodeEdit("t"));
     }
 
     void completedTasksAndTheOpenWorkTheyHold()
@@ -248,12 +253,12 @@ private slots:
                            item("n", nullptr, "note", "done"), item("nc", "n", "note")}));
         // The note has no completion instant: it sorts by its last update, just now.
         QStringList order;
-        for (const NodePtr &node : state.completedTasks())
+        for (const NodePtr &node : state.board().completedTasks())
             order.append(node->id);
         QCOMPARE(order, (QStringList{"n", "y", "w"}));
-        QVERIFY(state.completedTaskHoldsOpenWork("w"));
-        QVERIFY(state.completedTaskHoldsOpenWork("y"));
-        QVERIFY(!state.completedTaskHoldsOpenWork("n"));
+        QVERIFY(state.board().completedTaskHoldsOpenWork("w"));
+        QVERIFY(state.board().completedTaskHoldsOpenWork("y"));
+        QVERIFY(!state.board().completedTaskHoldsOpenWork("n"));
     }
 
     void clearingCompletedTasks()
@@ -265,22 +270,22 @@ private slots:
         awaitTask(addAll(state, {item("dp", nullptr, "task", "done"),
                                  item("dc", "dp", "task", "done"), item("dn", "dp", "note"),
                                  item("busy", nullptr, "task", "done"), item("bo", "busy")}));
-        const qsizetype steps = state.undoDepth();
+        const qsizetype steps = state.board().undoDepth();
         fx.gate->upserts.clear();
-        awaitTask(state.clearAllCompletedTasks());
+        awaitTask(state.board().clearAllCompletedTasks());
         QCOMPARE(fx.gate->writes, QStringList{"deleteNodes dp"});
         QCOMPARE(fx.gate->upserts, QStringList{"dn"});
-        QVERIFY(!state.findNodeById(QStringLiteral("dn"))->parentId);
-        QVERIFY(!state.findNodeById(QStringLiteral("dc")));
-        QCOMPARE(state.undoDepth(), steps + 1);
+        QVERIFY(!state.board().findNodeById(QStringLiteral("dn"))->parentId);
+        QVERIFY(!state.board().findNodeById(QStringLiteral("dc")));
+        QCOMPARE(state.board().undoDepth(), steps + 1);
         const QMap<QString, QString> stored = storedStatus(fx, state.workspaceId());
         QCOMPARE(stored.keys(), (QStringList{"bo", "busy", "dn"}));
 
         // What is left holds open work: nothing to clear, no step.
         fx.gate->writes.clear();
-        awaitTask(state.clearAllCompletedTasks());
+        awaitTask(state.board().clearAllCompletedTasks());
         QVERIFY(fx.gate->writes.isEmpty());
-        QCOMPARE(state.undoDepth(), steps + 1);
+        QCOMPARE(state.board().undoDepth(), steps + 1);
     }
 
     void aFailedClearReloads()
@@ -291,10 +296,10 @@ private slots:
         awaitTask(addAll(state,
                          {item("a", nullptr, "task", "done"), item("b", nullptr, "task", "done")}));
         board.fx.gate->failWrites = {QStringLiteral("deleteNodes")};
-        awaitTask(state.clearAllCompletedTasks());
+        awaitTask(state.board().clearAllCompletedTasks());
         QCOMPARE(state.messages().lastError(),
                  std::optional<QString>("app_state_error_clear_completed"));
-        QVERIFY(QTest::qWaitFor([&] { return state.nodes().size() == 2; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return state.board().nodes().size() == 2; }, 20000));
     }
 
     void reopeningAllKeepsCompletionInstants()
@@ -308,17 +313,17 @@ private slots:
         a.completedAt = done;
         awaitTask(addAll(state, {a, item("n", nullptr, "note", "done"), item("o")}));
         fx.gate->upserts.clear();
-        awaitTask(state.reopenAllCompletedTasks());
+        awaitTask(state.board().reopenAllCompletedTasks());
         QCOMPARE(fx.gate->upserts, (QStringList{"n", "a"}));
         QCOMPARE(statusOf(state, "a"), QStringLiteral("open"));
-        QCOMPARE(state.findNodeById(QStringLiteral("a"))->completedAt, std::optional(done));
+        QCOMPARE(state.board().findNodeById(QStringLiteral("a"))->completedAt, std::optional(done));
         for (const Node &node : ok(awaitTask(fx.service().loadNodes(state.workspaceId()))))
             QCOMPARE(node.status, QStringLiteral("open"));
 
         // Nothing left to reopen: still a step.
-        const qsizetype steps = state.undoDepth();
-        awaitTask(state.reopenAllCompletedTasks());
-        QCOMPARE(state.undoDepth(), steps + 1);
+        const qsizetype steps = state.board().undoDepth();
+        awaitTask(state.board().reopenAllCompletedTasks());
+        QCOMPARE(state.board().undoDepth(), steps + 1);
     }
 };
 

@@ -60,16 +60,16 @@ QCoro::Task<> buildBoard(AppState &state)
     const QList<Node> nodes{
         item("p"), item("t", "p"), n, item("nt", "n"), s, item("g", nullptr, "goal"), l};
     for (const Node &node : nodes)
-        co_await state.addNode(node, {.selectAfterAdd = false});
+        co_await state.board().addNode(node, {.selectAfterAdd = false});
     for (const auto &[from, to, type] :
          {std::tuple{"t", "l", "blocks"}, {"nt", "l", "related"}, {"s", "nt", "blocks"}}) {
         const Edge edge(QString::fromLatin1(from), QString::fromLatin1(to),
                         QString::fromLatin1(type));
-        co_await state.addEdge(edge);
+        co_await state.board().addEdge(edge);
     }
     for (const char *id : {"t", "n", "s"}) {
         const QString nodeId = QString::fromLatin1(id);
-        co_await state.addNodeComment(QStringLiteral("about ") + nodeId, nodeId);
+        co_await state.board().addNodeComment(QStringLiteral("about ") + nodeId, nodeId);
     }
 }
 
@@ -130,31 +130,31 @@ private slots:
         awaitTask(buildBoard(state));
         // The backend's aggregates of p, read back, are the ones a deletion below makes stale.
         QVERIFY(awaitTask(state._reloadNodesFromServer()));
-        QVERIFY(state.findNodeById(QStringLiteral("p"))->totalEstimate);
-        state.selectNode(state.findNodeById(selected));
+        QVERIFY(state.board().findNodeById(QStringLiteral("p"))->totalEstimate);
+        state.board().selectNode(state.board().findNodeById(selected));
         fx.gate->upserts.clear();
 
-        auto deleting = state.deleteNode(deleted);
-        QCOMPARE(idsOf(state.nodes()), left); // before any write
+        auto deleting = state.board().deleteNode(deleted);
+        QCOMPARE(idsOf(state.board().nodes()), left); // before any write
         awaitTask(std::move(deleting));
-        QVERIFY(state.waitForNodeWrites(20000));
-        QCOMPARE(idsOf(state.nodes()), left);
-        QCOMPARE(relationTexts(state.edges()), relations);
-        QCOMPARE(commentedIds(state.comments()), commented);
-        QCOMPARE(bool(state.selectedNode()), selectionKept);
+        QVERIFY(state.board().waitForNodeWrites(20000));
+        QCOMPARE(idsOf(state.board().nodes()), left);
+        QCOMPARE(relationTexts(state.board().edges()), relations);
+        QCOMPARE(commentedIds(state.board().comments()), commented);
+        QCOMPARE(bool(state.board().selectedNode()), selectionKept);
         QVERIFY(fx.gate->writes.endsWith(QStringLiteral("deleteNode ") + deleted));
-        QVERIFY(state.canUndo());
+        QVERIFY(state.board().canUndo());
         if (deleted == QLatin1String("t")) {
-            const NodePtr note = state.findNodeById(QStringLiteral("n"));
+            const NodePtr note = state.board().findNodeById(QStringLiteral("n"));
             QVERIFY(!note->parentId && !note->groupId);
-            QCOMPARE(state.findNodeById(QStringLiteral("nt"))->parentId,
+            QCOMPARE(state.board().findNodeById(QStringLiteral("nt"))->parentId,
                      std::optional<QString>("n"));
-            QVERIFY(!state.findNodeById(QStringLiteral("p"))->totalEstimate);
+            QVERIFY(!state.board().findNodeById(QStringLiteral("p"))->totalEstimate);
             // The note went out before the row it hung under.
             QCOMPARE(fx.gate->upserts, QStringList{"n"});
         }
         if (deleted == QLatin1String("g")) {
-            QVERIFY(!state.findNodeById(QStringLiteral("l"))->goalId);
+            QVERIFY(!state.board().findNodeById(QStringLiteral("l"))->goalId);
             QCOMPARE(fx.gate->upserts, QStringList{"l"});
         }
 
@@ -164,9 +164,9 @@ private slots:
         QCOMPARE(relationTexts(ok(awaitTask(fx.service().loadEdges(workspace)))), relations);
         QCOMPARE(commentedIds(ok(awaitTask(fx.service().loadNodeComments(workspace)))), commented);
         QVERIFY(awaitTask(state._reloadNodesFromServer()));
-        QCOMPARE(idsOf(state.nodes()), left);
+        QCOMPARE(idsOf(state.board().nodes()), left);
         if (deleted == QLatin1String("g"))
-            QVERIFY(!state.findNodeById(QStringLiteral("l"))->goalId);
+            QVERIFY(!state.board().findNodeById(QStringLiteral("l"))->goalId);
     }
 
     void pendingEditOfARemovedNodeIsNeverWritten()
@@ -174,15 +174,16 @@ private slots:
         Board board("delete-pending");
         QVERIFY(board.loaded);
         AppState &state = *board.state;
-        awaitTask(state.addNode(item("t")));
-        awaitTask(state.addNode(item("s", "t")));
+        awaitTask(state.board().addNode(item("t")));
+        awaitTask(state.board().addNode(item("s", "t")));
         board.clock.advance(1000ms);
-        state.updateNode(state.findNodeById(QStringLiteral("s"))->copyWith({.title = "edited"}));
+        state.board().updateNode(
+            state.board().findNodeById(QStringLiteral("s"))->copyWith({.title = "edited"}));
         board.clock.advance(300ms);
         board.fx.gate->upserts.clear();
-        awaitTask(state.deleteNode(QStringLiteral("t")));
+        awaitTask(state.board().deleteNode(QStringLiteral("t")));
         board.clock.advance(1000ms);
-        QVERIFY(state.waitForNodeWrites(20000));
+        QVERIFY(state.board().waitForNodeWrites(20000));
         QVERIFY(board.fx.gate->upserts.isEmpty());
         QVERIFY(storedIds(board.fx, state.workspaceId()).isEmpty());
     }
@@ -193,27 +194,28 @@ private slots:
         QVERIFY(board.loaded);
         AppState &state = *board.state;
         StateFixture &fx = board.fx;
-        awaitTask(state.addNode(item("t")));
-        awaitTask(state.addNode(item("n", "t", "note")));
+        awaitTask(state.board().addNode(item("t")));
+        awaitTask(state.board().addNode(item("n", "t", "note")));
         fx.gate->failUpsertIds = {QStringLiteral("n")};
-        awaitTask(state.deleteNode(QStringLiteral("t")));
+        awaitTask(state.board().deleteNode(QStringLiteral("t")));
         QVERIFY(!fx.gate->writes.contains(QStringLiteral("deleteNode t")));
         QCOMPARE(state.messages().lastError(),
                  std::optional<QString>("app_state_error_delete_item"));
         QCOMPARE(storedIds(fx, state.workspaceId()), (QStringList{"n", "t"}));
         // The reload brings back what the backend still holds.
-        QVERIFY(QTest::qWaitFor([&] { return idsOf(state.nodes()).size() == 2; }, 20000));
-        QCOMPARE(state.findNodeById(QStringLiteral("n"))->parentId, std::optional<QString>("t"));
+        QVERIFY(QTest::qWaitFor([&] { return idsOf(state.board().nodes()).size() == 2; }, 20000));
+        QCOMPARE(state.board().findNodeById(QStringLiteral("n"))->parentId,
+                 std::optional<QString>("t"));
     }
 
     void withoutWorkspaceTheRemovalStaysLocal()
     {
         StateFixture fx;
         AppState &state = fx.makeState();
-        awaitTask(state.addNode(item("t")));
-        awaitTask(state.addNode(item("s", "t")));
-        awaitTask(state.deleteNode(QStringLiteral("t")));
-        QVERIFY(state.nodes().isEmpty());
+        awaitTask(state.board().addNode(item("t")));
+        awaitTask(state.board().addNode(item("s", "t")));
+        awaitTask(state.board().deleteNode(QStringLiteral("t")));
+        QVERIFY(state.board().nodes().isEmpty());
         QCOMPARE(state.messages().lastError(),
                  std::optional<QString>("app_state_no_workspace_not_saved"));
         QVERIFY(fx.gate->writes.isEmpty());
@@ -247,20 +249,20 @@ private slots:
                                    QStringLiteral("f"), state.workspaceId())));
         Node file = item("f", "t", "file");
         file.filePath = path;
-        awaitTask(state.addNode(item("t")));
-        awaitTask(state.addNode(file));
-        awaitTask(state.deleteNode(QStringLiteral("t")));
+        awaitTask(state.board().addNode(item("t")));
+        awaitTask(state.board().addNode(file));
+        awaitTask(state.board().deleteNode(QStringLiteral("t")));
 
         auto steps = [&](int count) {
             for (int i = 0; i < count; ++i)
-                state.saveSnapshot(true);
+                state.board().saveSnapshot(true);
         };
         if (afterwards.startsWith(QLatin1String("undo")))
-            state.undo();
+            state.board().undo();
         if (afterwards == QLatin1String("undo-then-new-step"))
             steps(1);
         if (afterwards == QLatin1String("undo-redo-then-20-steps")) {
-            state.redo();
+            state.board().redo();
             steps(20);
         }
         if (afterwards.endsWith(QLatin1String("20-steps")) && !afterwards.startsWith("undo"))
@@ -271,7 +273,7 @@ private slots:
             const auto other = awaitTask(state.createWorkspace("#123456", "Other"));
             QVERIFY(other);
         }
-        QVERIFY(state.waitForNodeWrites(20000));
+        QVERIFY(state.board().waitForNodeWrites(20000));
         // A signing without the service's cache shows whether the object is still stored.
         auto stored = [&] {
             NodeFileService probe(fx.client());

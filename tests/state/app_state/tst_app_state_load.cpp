@@ -1,4 +1,5 @@
 // Signing in fills the board in stages; signing out or in as someone else never mixes data.
+#include "notes/notes_store.h"
 #include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
@@ -48,8 +49,8 @@ private slots:
         QVERIFY(StateFixture::waitLoaded(state));
         QVERIFY(!state.isLoading());
         QCOMPARE(state.workspaceId(), personal);
-        QCOMPARE(state.nodes().size(), 1);
-        QCOMPARE(state.nodesWorkspaceId(), personal);
+        QCOMPARE(state.board().nodes().size(), 1);
+        QCOMPARE(state.board().nodesWorkspaceId(), personal);
         QCOMPARE(fx.prefs->getString("active_workspace_id"), std::optional<QString>(personal));
         QCOMPARE(loadsStarted(stages), 1);
 
@@ -103,7 +104,7 @@ private slots:
         fx.gate->release();
         QVERIFY(StateFixture::waitLoaded(state));
         QCoreApplication::processEvents();
-        QVERIFY(state.nodes().isEmpty());
+        QVERIFY(state.board().nodes().isEmpty());
         QVERIFY(!state.isLoading());
         QVERIFY(!state.isLoadingUserData());
         QVERIFY(state.workspaceId().isEmpty());
@@ -118,7 +119,7 @@ private slots:
         QVERIFY(StateFixture::waitLoaded(state));
         QCOMPARE(state.messages().lastError(),
                  std::optional<QString>("app_state_error_workspace_load"));
-        QVERIFY(state.nodesWorkspaceId().isEmpty());
+        QVERIFY(state.board().nodesWorkspaceId().isEmpty());
         QVERIFY(!state.isLoading());
     }
 
@@ -142,8 +143,8 @@ private slots:
         QCOMPARE(state.settings().values().userWorkEndHour, 1);
         QCOMPARE(state.settings().values().glowColor1, std::optional<QRgb>(0xFF0000FF));
         QVERIFY(!state.settings().values().glowColor2);
-        QCOMPARE(state.customFolders(), QStringList({"General Notes", "Ideas"}));
-        QCOMPARE(state.groupTitles().value("group-security"), QStringLiteral("Safety"));
+        QCOMPARE(state.notes().customFolders(), QStringList({"General Notes", "Ideas"}));
+        QCOMPARE(state.board().groupTitles().value("group-security"), QStringLiteral("Safety"));
         QVERIFY(state.settings()._mayWritePreferencesRow());
         const QJsonObject row =
             ok(awaitTask(fx.service().loadUserPreferences(state.sessionUserId()))).value();
@@ -173,7 +174,7 @@ private slots:
         const QList<Project> onServer =
             ok(awaitTask(fx.service().loadProjects(state.workspaceId())));
         QCOMPARE(onServer.size(), 2);
-        QCOMPARE(state.projects().size(), 2);
+        QCOMPARE(state.board().projects().size(), 2);
         QCOMPARE(fx.prefs->getStringList("user_projects"), std::optional<QStringList>(stored));
     }
 };

@@ -30,7 +30,7 @@ QMap<QString, QString> storedTitles(StateFixture &fx, const QString &workspaceId
 QMap<QString, QString> shownTitles(const AppState &state)
 {
     QMap<QString, QString> titles;
-    for (const NodePtr &node : state.nodes())
+    for (const NodePtr &node : state.board().nodes())
         titles.insert(node->id, node->title);
     return titles;
 }
@@ -38,7 +38,7 @@ QMap<QString, QString> shownTitles(const AppState &state)
 // Waits, processing events, until every node write of the state has ended.
 bool writesDone(AppState &state)
 {
-    return state.waitForNodeWrites(20000);
+    return state.board().waitForNodeWrites(20000);
 }
 
 } // namespace
@@ -52,12 +52,12 @@ private slots:
     {
         StateFixture fx;
         AppState &state = fx.makeState();
-        awaitTask(state.addNode(task("node-1", "Offline")));
-        QCOMPARE(state.nodes().size(), 1);
-        QCOMPARE(state.selectedNode()->id, QStringLiteral("node-1"));
+        awaitTask(state.board().addNode(task("node-1", "Offline")));
+        QCOMPARE(state.board().nodes().size(), 1);
+        QCOMPARE(state.board().selectedNode()->id, QStringLiteral("node-1"));
         QCOMPARE(state.messages().lastError(),
                  std::optional<QString>("app_state_no_workspace_not_saved"));
-        QVERIFY(state.canUndo());
+        QVERIFY(state.board().canUndo());
     }
 
     void aNewChildGoesAfterItsSiblingsAndShowsAtOnce()
@@ -67,27 +67,27 @@ private slots:
         AppState &state = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(state));
         Node parent = task("p", "Parent");
-        awaitTask(state.addNode(parent));
+        awaitTask(state.board().addNode(parent));
         Node first = task("a", "A");
         first.parentId = "p";
         first.sortOrder = 2.5;
-        awaitTask(state.addNode(first));
+        awaitTask(state.board().addNode(first));
         Node second = task("b", "B");
         second.parentId = "p";
         second.sortOrder = 7;
-        awaitTask(state.addNode(second));
+        awaitTask(state.board().addNode(second));
         Node fresh = task("c", "C");
         fresh.parentId = "p";
         QSignalSpy changed(&state, &AppState::changed);
-        auto adding = state.addNode(fresh, {.spotlight = true});
-        QCOMPARE(state.nodes().at(0).id, QStringLiteral("c")); // before the write ends
-        QCOMPARE(state.nodes().at(0).sortOrder, 8.0);
-        QCOMPARE(state.spotlightNodeId(), std::optional<QString>("c"));
+        auto adding = state.board().addNode(fresh, {.spotlight = true});
+        QCOMPARE(state.board().nodes().at(0).id, QStringLiteral("c")); // before the write ends
+        QCOMPARE(state.board().nodes().at(0).sortOrder, 8.0);
+        QCOMPARE(state.board().spotlightNodeId(), std::optional<QString>("c"));
         awaitTask(std::move(adding));
         QCOMPARE(storedTitles(fx, state.workspaceId()).value("c"), QStringLiteral("C"));
         // Selecting the spotlighted node ends the spotlight.
-        state.selectNode(state.findNodeById(QStringLiteral("c")));
-        QVERIFY(!state.spotlightNodeId());
+        state.board().selectNode(state.board().findNodeById(QStringLiteral("c")));
+        QVERIFY(!state.board().spotlightNodeId());
         QVERIFY(!changed.isEmpty() || QTest::qWaitFor([&] { return !changed.isEmpty(); }));
     }
 
@@ -98,13 +98,15 @@ private slots:
         StateFixture &fx = board.fx;
         EditClock &timers = board.clock;
         AppState &state = *board.state;
-        awaitTask(state.addNode(task("n", "v0")));
+        awaitTask(state.board().addNode(task("n", "v0")));
         for (const char *title : {"v1", "v2", "v3"}) {
-            state.updateNode(state.findNodeById(QStringLiteral("n"))->copyWith({.title = title}));
-            QCOMPARE(state.findNodeById(QStringLiteral("n"))->title, QString::fromLatin1(title));
+            state.board().updateNode(
+                state.board().findNodeById(QStringLiteral("n"))->copyWith({.title = title}));
+            QCOMPARE(state.board().findNodeById(QStringLiteral("n"))->title,
+                     QString::fromLatin1(title));
             timers.advance(200ms);
         }
-        QVERIFY(state.hasPendingNodeEdit("n"));
+        QVERIFY(state.board().hasPendingNodeEdit("n"));
         timers.advance(399ms);
         QCOMPARE(fx.gate->upserts, QStringList{"n"}); // the creation only
         timers.advance(1ms);
@@ -112,7 +114,7 @@ private slots:
         QCOMPARE(fx.gate->upserts, (QStringList{"n", "n"}));
         QCOMPARE(storedTitles(fx, state.workspaceId()).value("n"), QStringLiteral("v3"));
         // All three edits are one undo step on top of the creation.
-        QCOMPARE(state.undoDepth(), 1);
+        QCOMPARE(state.board().undoDepth(), 1);
     }
 
     void editPendingAtSignOutIsStoredForTheSameUser()
@@ -123,11 +125,12 @@ private slots:
         AppState &state = *board.state;
         const QString email = fx.client().currentSession()->user.email;
         const QString workspace = state.workspaceId();
-        awaitTask(state.addNode(task("n", "before")));
-        state.updateNode(state.findNodeById(QStringLiteral("n"))->copyWith({.title = "after"}));
+        awaitTask(state.board().addNode(task("n", "before")));
+        state.board().updateNode(
+            state.board().findNodeById(QStringLiteral("n"))->copyWith({.title = "after"}));
         ok(awaitTask(fx.service().signOut()));
         QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId().isEmpty(); }));
-        QVERIFY(!state.hasPendingNodeEdit("n"));
+        QVERIFY(!state.board().hasPendingNodeEdit("n"));
         QVERIFY(writesDone(state));
 
         ok(awaitTask(fx.service().signIn(email, QString::fromLatin1(StateFixture::password))));
@@ -145,13 +148,14 @@ private slots:
         StateFixture &fx = board.fx;
         AppState &state = *board.state;
         const QString home = state.workspaceId();
-        awaitTask(state.addNode(task("n", "before")));
+        awaitTask(state.board().addNode(task("n", "before")));
         const auto other = awaitTask(state.createWorkspace("#123456", "Other"));
         QVERIFY(other);
         // createWorkspace switched already; edit, then switch back and forth again.
         awaitTask(state.switchWorkspace(home));
         QVERIFY(StateFixture::waitLoaded(state));
-        state.updateNode(state.findNodeById(QStringLiteral("n"))->copyWith({.title = "after"}));
+        state.board().updateNode(
+            state.board().findNodeById(QStringLiteral("n"))->copyWith({.title = "after"}));
         awaitTask(state.switchWorkspace(other->id));
         QVERIFY(writesDone(state));
         QCOMPARE(storedTitles(fx, home).value("n"), QStringLiteral("after"));
@@ -165,14 +169,15 @@ private slots:
         StateFixture &fx = board.fx;
         EditClock &timers = board.clock;
         AppState &state = *board.state;
-        awaitTask(state.addNode(task("n", "held")));
+        awaitTask(state.board().addNode(task("n", "held")));
         timers.advance(1000ms);
-        state.updateNode(state.findNodeById(QStringLiteral("n"))->copyWith({.hold = true}));
+        state.board().updateNode(
+            state.board().findNodeById(QStringLiteral("n"))->copyWith({.hold = true}));
         timers.advance(600ms);
         QVERIFY(writesDone(state));
-        state.undo();
-        QVERIFY(!state.findNodeById(QStringLiteral("n"))->hold);
-        QVERIFY(!state.hasPendingNodeEdit("n"));
+        state.board().undo();
+        QVERIFY(!state.board().findNodeById(QStringLiteral("n"))->hold);
+        QVERIFY(!state.board().hasPendingNodeEdit("n"));
         QVERIFY(QTest::qWaitFor([&] {
             const auto nodes = ok(awaitTask(fx.service().loadNodes(state.workspaceId())));
             return nodes.size() == 1 && !nodes.first().hold;
@@ -187,13 +192,14 @@ private slots:
         EditClock &timers = board.clock;
         AppState &state = *board.state;
         const QString workspace = state.workspaceId();
-        awaitTask(state.addNode(task("a", "A")));
+        awaitTask(state.board().addNode(task("a", "A")));
         timers.advance(1000ms);
         Node child = task("b", "B");
         child.parentId = "a";
-        awaitTask(state.addNode(child));
+        awaitTask(state.board().addNode(child));
         timers.advance(1000ms);
-        state.updateNode(state.findNodeById(QStringLiteral("b"))->copyWith({.title = "B2"}));
+        state.board().updateNode(
+            state.board().findNodeById(QStringLiteral("b"))->copyWith({.title = "B2"}));
         timers.advance(1000ms);
         QVERIFY(writesDone(state));
 
@@ -206,22 +212,22 @@ private slots:
             QVERIFY(awaitTask(state._reloadNodesFromServer()));
             QCOMPARE(shownTitles(state), shown);
         };
-        state.undo(); // the edit
-        QCOMPARE(state.findNodeById(QStringLiteral("b"))->title, QStringLiteral("B"));
+        state.board().undo(); // the edit
+        QCOMPARE(state.board().findNodeById(QStringLiteral("b"))->title, QStringLiteral("B"));
         check();
-        state.undo(); // the child's creation
-        QVERIFY(!state.findNodeById(QStringLiteral("b")));
-        state.undo(); // the parent's creation, written right behind the one before
-        QVERIFY(state.nodes().isEmpty());
+        state.board().undo(); // the child's creation
+        QVERIFY(!state.board().findNodeById(QStringLiteral("b")));
+        state.board().undo(); // the parent's creation, written right behind the one before
+        QVERIFY(state.board().nodes().isEmpty());
         check();
-        state.redo();
-        state.redo();
+        state.board().redo();
+        state.board().redo();
         check();
         QCOMPARE(shownTitles(state).keys(), (QStringList{"a", "b"}));
-        state.redo();
+        state.board().redo();
         check();
         QCOMPARE(shownTitles(state).value("b"), QStringLiteral("B2"));
-        QVERIFY(!state.canRedo());
+        QVERIFY(!state.board().canRedo());
     }
 };
 

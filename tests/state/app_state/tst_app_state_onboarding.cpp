@@ -17,7 +17,7 @@ namespace {
 QStringList demoIds(const AppState &state)
 {
     QStringList ids;
-    for (const NodePtr &node : state.nodes()) {
+    for (const NodePtr &node : state.board().nodes()) {
         if (node->id.startsWith("node-demo-"))
             ids.append(node->id);
     }
@@ -129,7 +129,7 @@ void TestAppStateOnboarding::newAccountGetsFiveExampleTasksOnce()
     const QString user = fx.signUp("demo", "en");
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
-    QVERIFY(state.nodes().isEmpty());
+    QVERIFY(state.board().nodes().isEmpty());
     awaitTask(state.maybeSeedDemoBoard());
 
     const QStringList ids = demoIds(state);
@@ -140,19 +140,20 @@ void TestAppStateOnboarding::newAccountGetsFiveExampleTasksOnce()
     for (int i = 0; i < 5; ++i) {
         const QString id = "node-demo-" + stamp + "-" + QString::number(i);
         QCOMPARE(state.onboardingDemoNodeIds().at(i), id);
-        const NodePtr node = state.findNodeById(id);
+        const NodePtr node = state.board().findNodeById(id);
         QVERIFY(node);
         QCOMPARE(node->sortOrder, double(i));
         QVERIFY(!node->title.isEmpty());
     }
-    const NodePtr overdue = state.findNodeById(state.onboardingDemoNodeIds().at(0));
+    const NodePtr overdue = state.board().findNodeById(state.onboardingDemoNodeIds().at(0));
     QCOMPARE(overdue->dueDate, local_calendar::addDays(today, -1));
     QCOMPARE(overdue->deadline, overdue->dueDate);
-    QCOMPARE(state.findNodeById(state.onboardingDemoNodeIds().at(1))->deferCount, qint64(3));
-    QCOMPARE(state.findNodeById(state.onboardingDemoNodeIds().at(3))->dueDate,
+    QCOMPARE(state.board().findNodeById(state.onboardingDemoNodeIds().at(1))->deferCount,
+             qint64(3));
+    QCOMPARE(state.board().findNodeById(state.onboardingDemoNodeIds().at(3))->dueDate,
              local_calendar::addDays(today, 7));
-    QVERIFY(state.findNodeById(state.onboardingDemoNodeIds().at(3))->hardStart);
-    QVERIFY(state.findNodeById(state.onboardingDemoNodeIds().at(4))->hold);
+    QVERIFY(state.board().findNodeById(state.onboardingDemoNodeIds().at(3))->hardStart);
+    QVERIFY(state.board().findNodeById(state.onboardingDemoNodeIds().at(4))->hold);
     // No creation hint for the examples.
     QCOMPARE(state.activeHint(), std::nullopt);
     QVERIFY(state.seenHints().isEmpty());
@@ -181,7 +182,7 @@ void TestAppStateOnboarding::keptExampleBoardStaysKept()
     QVERIFY(state.demoBoardActive());
     awaitTask(state.keepDemoBoard());
     QVERIFY(!state.demoBoardActive());
-    QCOMPARE(state.nodes().size(), 5);
+    QCOMPARE(state.board().nodes().size(), 5);
     QVERIFY(!fx.prefs->containsKey("u_" + user + "_onboarding_demo_node_ids"));
     QCOMPARE(preferencesRow(fx, user).value("onboarding_demo_node_ids").toArray().size(), 0);
 
@@ -189,7 +190,7 @@ void TestAppStateOnboarding::keptExampleBoardStaysKept()
     QVERIFY(StateFixture::waitLoaded(restarted));
     awaitTask(restarted.maybeSeedDemoBoard());
     QVERIFY(!restarted.demoBoardActive());
-    QCOMPARE(restarted.nodes().size(), 5);
+    QCOMPARE(restarted.board().nodes().size(), 5);
 }
 
 void TestAppStateOnboarding::clearingAfterTwoDeletionsRemovesThree()
@@ -201,15 +202,15 @@ void TestAppStateOnboarding::clearingAfterTwoDeletionsRemovesThree()
     awaitTask(state.maybeSeedDemoBoard());
     const QStringList ids = state.onboardingDemoNodeIds();
     QCOMPARE(ids.size(), 5);
-    awaitTask(state.deleteNode(ids.at(1)));
-    awaitTask(state.deleteNode(ids.at(3)));
+    awaitTask(state.board().deleteNode(ids.at(1)));
+    awaitTask(state.board().deleteNode(ids.at(3)));
     const QStringList before = fx.gate->writes;
     awaitTask(state.clearDemoBoard());
     // Only the three still there are deleted.
     const QString deleted = fx.gate->writes.mid(before.size()).join(u' ');
     for (int i = 0; i < ids.size(); ++i)
         QCOMPARE(deleted.contains(ids.at(i)), i % 2 == 0);
-    QVERIFY(state.nodes().isEmpty());
+    QVERIFY(state.board().nodes().isEmpty());
     QVERIFY(!state.demoBoardActive());
     QVERIFY(state.onboardingDemoSeeded());
     QVERIFY(!fx.prefs->containsKey("u_" + user + "_onboarding_demo_node_ids"));
@@ -222,10 +223,10 @@ void TestAppStateOnboarding::guestGetsTheBackendsBoard()
     ok(awaitTask(fx.service().signInAsGuest()));
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
-    QVERIFY(state.nodes().isEmpty());
+    QVERIFY(state.board().nodes().isEmpty());
     awaitTask(state.maybeSeedDemoBoard());
     QVERIFY(StateFixture::waitLoaded(state));
-    QVERIFY(!state.nodes().isEmpty());
+    QVERIFY(!state.board().nodes().isEmpty());
     QVERIFY(demoIds(state).isEmpty());
     QVERIFY(state.onboardingDemoSeeded());
     QVERIFY(!state.demoBoardActive());
@@ -242,7 +243,7 @@ void TestAppStateOnboarding::secondUserAfterSignOutGetsTheirOwnCheck()
     QVERIFY(StateFixture::waitLoaded(state));
     awaitTask(state.maybeSeedDemoBoard());
     // A board with tasks gets no examples, but counts as seeded.
-    QCOMPARE(state.nodes().size(), 1);
+    QCOMPARE(state.board().nodes().size(), 1);
     QVERIFY(state.onboardingDemoSeeded());
     QCOMPARE(preferencesRow(fx, first).value("onboarding_demo_seeded"), QJsonValue(true));
     state.raiseHint("hint_first_task");
@@ -269,7 +270,7 @@ void TestAppStateOnboarding::failedNodeReadIsNoEmptyBoard()
     QVERIFY(StateFixture::waitLoaded(state));
     awaitTask(state.maybeSeedDemoBoard());
     QVERIFY(!state.demoSeedingTried());
-    QVERIFY(state.nodes().isEmpty());
+    QVERIFY(state.board().nodes().isEmpty());
     QVERIFY(fx.gate->upserts.isEmpty());
 }
 

@@ -200,8 +200,8 @@ void TestAppStateProfile::deleteAccountLeavesNoneOfTheUsersKeys()
     const QString email = state.userEmail();
     ok(awaitTask(state.deleteAccount()));
     QVERIFY(!fx.client().currentSession());
-    QVERIFY(state.nodes().isEmpty());
-    QVERIFY(!state.canUndo());
+    QVERIFY(state.board().nodes().isEmpty());
+    QVERIFY(!state.board().canUndo());
     QStringList left;
     for (const QString &key : prefs.keys()) {
         if (key.contains(user) || key.contains(ws) || key == "note_folders" ||

@@ -137,7 +137,7 @@ private slots:
         older.insert("title", "server copy");
         ok(awaitTask(_fx->service().upsertNode(older)));
         QList<Node> local{Node(_n1, "local edit")};
-        state._nodes(NodeList::fromNodes(local));
+        state.board()._nodes(NodeList::fromNodes(local));
 
         _fx->gate->holdNodeReads = true;
         QCoro::Task<Result<void>> reload = state._reloadNodesFromServer();
@@ -148,19 +148,19 @@ private slots:
         ok(awaitTask(_fx->nodeStore->deleteNode(_n2)));
         _fx->gate->release();
         test_support::ok(awaitTask(std::move(reload)));
-        QCOMPARE(state.nodes().size(), 1);
-        QCOMPARE(state.nodes().at(0).title, QStringLiteral("local edit"));
+        QCOMPARE(state.board().nodes().size(), 1);
+        QCOMPARE(state.board().nodes().at(0).title, QStringLiteral("local edit"));
     }
 
     void failedReloadChangesNothing()
     {
         AppState &state = loaded();
-        const NodePtr before = state.nodes().ptrAt(0);
+        const NodePtr before = state.board().nodes().ptrAt(0);
         _fx->gate->failNodeReads = true;
         const Result<void> reloaded = awaitTask(state._reloadNodesFromServer());
         QVERIFY(!reloaded);
-        QCOMPARE(state.nodes().size(), 2);
-        QCOMPARE(state.nodes().ptrAt(0).get(), before.get());
+        QCOMPARE(state.board().nodes().size(), 2);
+        QCOMPARE(state.board().nodes().ptrAt(0).get(), before.get());
     }
 
     void reloadAcrossSignOutOrSwitchInstallsNothing()
@@ -173,7 +173,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId().isEmpty(); }));
         _fx->gate->release();
         ok(awaitTask(std::move(reload)));
-        QVERIFY(state.nodes().isEmpty());
+        QVERIFY(state.board().nodes().isEmpty());
     }
 
     void reloadAcrossSwitchInstallsNothing()
@@ -191,8 +191,8 @@ private slots:
         ok(awaitTask(std::move(reload)));
         awaitTask(std::move(switching));
         QCOMPARE(state.workspaceId(), other);
-        QCOMPARE(state.nodes().size(), 1);
-        QCOMPARE(state.nodes().at(0).id, _nOther);
+        QCOMPARE(state.board().nodes().size(), 1);
+        QCOMPARE(state.board().nodes().at(0).id, _nOther);
     }
 
     void resumeRule()
@@ -236,18 +236,19 @@ private slots:
     void tombstonesOnEveryReplacement()
     {
         AppState state({});
-        state._nodes(NodeList::fromNodes({doneTask("t-done"), Node("a", "open")}));
-        QVERIFY(state.completionTombstones().isEmpty());
-        const quint64 generation = state.nodeGeneration();
+        state.board()._nodes(NodeList::fromNodes({doneTask("t-done"), Node("a", "open")}));
+        QVERIFY(state.board().completionTombstones().isEmpty());
+        const quint64 generation = state.board().nodeGeneration();
         // The finished task leaves while two nodes come: the list grows, the tombstone stays.
-        state._nodes(NodeList::fromNodes({Node("a", "open"), Node("b", "new"), Node("c", "new")}));
-        QCOMPARE(state.completionTombstones().size(), 1);
-        QCOMPARE(state.completionTombstones().first().id, QStringLiteral("t-done"));
-        QVERIFY(state.nodeGeneration() > generation);
+        state.board()._nodes(
+            NodeList::fromNodes({Node("a", "open"), Node("b", "new"), Node("c", "new")}));
+        QCOMPARE(state.board().completionTombstones().size(), 1);
+        QCOMPARE(state.board().completionTombstones().first().id, QStringLiteral("t-done"));
+        QVERIFY(state.board().nodeGeneration() > generation);
         // Adding nodes adds none.
-        state._nodes(NodeList::fromNodes(
+        state.board()._nodes(NodeList::fromNodes(
             {Node("a", "open"), Node("b", "new"), Node("c", "new"), Node("d", "new")}));
-        QCOMPARE(state.completionTombstones().size(), 1);
+        QCOMPARE(state.board().completionTombstones().size(), 1);
     }
 };
 

@@ -159,7 +159,8 @@ public:
         AppState &state = fx.makeState();
         [&] { QVERIFY(StateFixture::waitLoaded(state)); }();
         [&] {
-            QVERIFY(QTest::qWaitFor([&] { return !state.completionTombstones().isEmpty(); }));
+            QVERIFY(
+                QTest::qWaitFor([&] { return !state.board().completionTombstones().isEmpty(); }));
         }();
         return state;
     }
@@ -193,7 +194,7 @@ private slots:
         history.complete("node-monday", at(monday, 10), 60);
         history.complete("node-saturday", at(saturday, 10), 30);
         AppState &state = history.loadedState();
-        QCOMPARE(state.completionTombstones().size(), 2);
+        QCOMPARE(state.board().completionTombstones().size(), 2);
         // Only Monday: Tuesday had nothing done, Saturday is a day off.
         QVERIFY(QTest::qWaitFor([&] { return !state.workdayCapacity().isEmpty(); }));
         QCOMPARE(history.store.saves, (QList<QMap<QString, int>>{{{"2026-06-08", 600}}}));
@@ -258,7 +259,7 @@ private slots:
         }
         history.store.release();
         QCoreApplication::processEvents();
-        QVERIFY(state.completionTombstones().isEmpty());
+        QVERIFY(state.board().completionTombstones().isEmpty());
         QVERIFY(state.workdayCapacity().isEmpty());
         QVERIFY(history.store.saves.isEmpty());
         QCOMPARE(history.store.capacityReads, signOut ? 0 : 1);

@@ -166,11 +166,11 @@ private slots:
         QCOMPARE(state.selectedDay(), start);
 
         for (int step = 1; step <= 2; ++step) {
-            const quint64 generation = state.nodeGeneration();
+            const quint64 generation = state.board().nodeGeneration();
             state.nextDay();
             QCOMPARE(state.selectedDay().date(), start.date().addDays(step));
             QCOMPARE(state.selectedDay().time(), start.time());
-            QVERIFY(state.nodeGeneration() > generation); // today's fit is worked out again
+            QVERIFY(state.board().nodeGeneration() > generation); // today's fit is worked out again
         }
         state.prevDay();
         state.prevDay();

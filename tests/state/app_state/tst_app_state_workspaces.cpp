@@ -77,17 +77,17 @@ private slots:
             }
         });
         QObject::connect(&state, &AppState::changed, &state, [&] {
-            for (const NodePtr &node : state.nodes())
+            for (const NodePtr &node : state.board().nodes())
                 seenNodes.append(node->id);
         });
         QVERIFY(QTest::qWaitFor([&] { return switched && settled(state); }, 30000));
         QCoreApplication::processEvents(); // the last change notice
         QCOMPARE(state.workspaceId(), ws.b);
-        QCOMPARE(state.nodesWorkspaceId(), ws.b);
-        QCOMPARE(state.nodes().size(), 1);
-        QCOMPARE(state.nodes().at(0).id, "node-" + ws.b);
-        QCOMPARE(state.projects().size(), 1);
-        QCOMPARE(state.projects().first().id, "proj-" + ws.b);
+        QCOMPARE(state.board().nodesWorkspaceId(), ws.b);
+        QCOMPARE(state.board().nodes().size(), 1);
+        QCOMPARE(state.board().nodes().at(0).id, "node-" + ws.b);
+        QCOMPARE(state.board().projects().size(), 1);
+        QCOMPARE(state.board().projects().first().id, "proj-" + ws.b);
         // Once B's node showed, A's never came back.
         const qsizetype firstOfB = seenNodes.indexOf("node-" + ws.b);
         QVERIFY(firstOfB >= 0);
@@ -116,7 +116,7 @@ private slots:
         awaitTask(state.switchWorkspace(a));
         QCOMPARE(ok(awaitTask(fx.service().loadProjects(a))).size(), 1);
         QVERIFY(ok(awaitTask(fx.service().loadProjects(b))).isEmpty());
-        QCOMPARE(state.projects().size(), 1);
+        QCOMPARE(state.board().projects().size(), 1);
     }
 
     void storedIdRepairOverlaysAndSwitchRules()
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(state.messages().lastError(),
                  std::optional<QString>("app_state_could_save_workspace"));
         QCOMPARE(state.activeWorkspace()->id, ws.b);
-        QCOMPARE(state.nodes().at(0).id, "node-" + ws.b);
+        QCOMPARE(state.board().nodes().at(0).id, "node-" + ws.b);
     }
 
     void createUpdateAndDelete()
@@ -173,7 +173,7 @@ private slots:
         QVERIFY(made);
         QCOMPARE(state.workspaceId(), made->id);
         QCOMPARE(state.workspaces().size(), 3);
-        QVERIFY(state.nodes().isEmpty());
+        QVERIFY(state.board().nodes().isEmpty());
 
         Workspace renamed = *made;
         renamed.name = "Renamed";
@@ -192,7 +192,7 @@ private slots:
         awaitTask(state.deleteWorkspace(made->id));
         QCOMPARE(state.workspaces().size(), 1);
         QCOMPARE(state.workspaceId(), ws.a);
-        QCOMPARE(state.nodes().at(0).id, "node-" + ws.a);
+        QCOMPARE(state.board().nodes().at(0).id, "node-" + ws.a);
         const QList<Workspace> onServer = ok(awaitTask(fx.service().loadWorkspaces()));
         QCOMPARE(onServer.size(), 1);
     }

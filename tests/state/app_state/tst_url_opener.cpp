@@ -1,4 +1,4 @@
-#include "app_state/url_opener.h"
+#include "links/url_opener.h"
 #include "test_registry.h"
 
 #include <QTest>

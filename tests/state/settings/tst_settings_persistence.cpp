@@ -318,13 +318,13 @@ private slots:
     {
         DeviceState device;
         AppState &state = *device.state;
-        const quint64 before = state.nodeGeneration();
+        const quint64 before = state.board().nodeGeneration();
         state.settings().setCountTentativeMeetings(true); // the default
-        QCOMPARE(state.nodeGeneration(), before);
+        QCOMPARE(state.board().nodeGeneration(), before);
         state.settings().setCountTentativeMeetings(false);
         // The state hears of it with the store's notice.
         state.settings().flushChanges();
-        QVERIFY(state.nodeGeneration() > before);
+        QVERIFY(state.board().nodeGeneration() > before);
         QCOMPARE(device.prefs.getBool("count_tentative_meetings"), std::optional<bool>(false));
     }
 };

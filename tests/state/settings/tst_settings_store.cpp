@@ -2,6 +2,7 @@
 // screens and the rest of the state.
 #include "app_state/app_state.h"
 #include "app_translations.h"
+#include "board/board_store.h"
 #include "messages/state_messages.h"
 #include "settings/preferences.h"
 #include "settings/settings_store.h"
@@ -141,7 +142,7 @@ private slots:
         state.flushChanges();
         QSignalSpy fromSettings(&settings, &StateStore::changed);
         QSignalSpy fromState(&state, &StateStore::changed);
-        const quint64 generation = state.nodeGeneration();
+        const quint64 generation = state.board().nodeGeneration();
 
         change(settings);
         QVERIFY(!state.notifyScheduled()); // the state hears of it with the store's notice
@@ -153,7 +154,8 @@ private slots:
         if (passedOn)
             QCOMPARE(fromState.at(0).at(0).value<StateAspects>(), passedOn);
         // What counts against the day's capacity was computed from the old switch.
-        QCOMPARE(state.nodeGeneration() > generation, bool(passedOn & StateAspect::Capacity));
+        QCOMPARE(state.board().nodeGeneration() > generation,
+                 bool(passedOn & StateAspect::Capacity));
     }
 
     // A subscriber to the look hears of a burst of changes once, after the mutators returned.

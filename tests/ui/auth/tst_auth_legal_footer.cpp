@@ -1,9 +1,9 @@
 #include "app_state/app_state.h"
-#include "app_state/url_opener.h"
 #include "app_translations.h"
 #include "auth/auth_legal_footer.h"
 #include "auth/auth_legal_link.h"
 #include "auth/open_external_page.h"
+#include "links/url_opener.h"
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"
 

@@ -2,6 +2,7 @@
 // clock and zone pinned.
 #include "app_state/app_state.h"
 #include "await_task.h"
+#include "board/board_store.h"
 #include "capture/quick_capture_controller.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
@@ -120,7 +121,7 @@ void TestQuickCaptureController::cleanup()
 void TestQuickCaptureController::addProjects(const QList<Project> &projects)
 {
     for (const Project &project : projects)
-        awaitTask(_state->addProject(project));
+        awaitTask(_state->board().addProject(project));
 }
 
 void TestQuickCaptureController::theIssueLineMakesOneTask()
@@ -512,9 +513,9 @@ void TestQuickCaptureController::draftFillsTheWindowAndOnlyTheFirstEntry()
 void TestQuickCaptureController::projectFilterIsTheStartingProject()
 {
     addProjects({Project("p1", "Shopping"), Project("p2", "Garden")});
-    _state->toggleProjectFilter(QStringLiteral("p2"));
+    _state->board().toggleProjectFilter(QStringLiteral("p2"));
     QCOMPARE(Window(*_state).controller.effective().projectId, std::optional<QString>("p2"));
-    _state->toggleProjectFilter(QStringLiteral("p1"));
+    _state->board().toggleProjectFilter(QStringLiteral("p1"));
     QCOMPARE(Window(*_state).controller.effective().projectId, std::nullopt);
 }
 

@@ -2,6 +2,7 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "await_task.h"
+#include "board/board_store.h"
 #include "capture/capture_chip_button.h"
 #include "capture/create_mode_switch.h"
 #include "capture/quick_capture_line.h"
@@ -276,7 +277,7 @@ void TestQuickCaptureModal::tabPicksASuggestionOnlyWhileOneShows()
 {
     for (const Project &project : {Project("p1", "Shopping"), Project("p2", "Shed"),
                                    Project("p3", "Home Office"), Project("p4", "Homework")})
-        awaitTask(_state->addProject(project));
+        awaitTask(_state->board().addProject(project));
     QuickCaptureModal &modal = open();
     QTest::keyClicks(modal.line(), QStringLiteral("Milch #sh"));
     QCOMPARE(modal.suggestionChips().size(), 2);

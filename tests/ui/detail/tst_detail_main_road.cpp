@@ -2,6 +2,7 @@
 // from its tile in the detail panel, complete it there, and find it done in the backend.
 #include "app_state/app_state.h"
 #include "auth/auth_screen.h"
+#include "board/board_store.h"
 #include "capture/quick_capture_line.h"
 #include "capture/quick_capture_modal.h"
 #include "detail/detail_glyph_button.h"
@@ -141,9 +142,9 @@ void TestDetailMainRoad::captureOpenAndComplete()
     QTest::keyClick(capture->line(), Qt::Key_Return);
     QTest::keyClick(capture->line(), Qt::Key_Escape);
     QTRY_VERIFY(!home->modals().isOpen());
-    QCOMPARE(state.nodes().size(), 1);
-    const QString id = state.nodes().at(0).id;
-    QCOMPARE(state.nodes().at(0).title, QStringLiteral("Steuer machen"));
+    QCOMPARE(state.board().nodes().size(), 1);
+    const QString id = state.board().nodes().at(0).id;
+    QCOMPARE(state.board().nodes().at(0).title, QStringLiteral("Steuer machen"));
 
     // Its tile opens the panel.
     MurtaGrid *grid = home->boardArea()->grid();

@@ -1,6 +1,6 @@
 // The detail panel offscreen: its inline editor, delete, the link button, the pickers and drops.
 #include "app_state/app_state.h"
-#include "app_state/url_opener.h"
+#include "board/board_store.h"
 #include "dates/date_picker.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_header_block.h"
@@ -14,6 +14,7 @@
 #include "fed_kit_look.h"
 #include "files/file_drop_zone.h"
 #include "framing/kit_window_host.h"
+#include "links/url_opener.h"
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"
 
@@ -127,9 +128,9 @@ void TestDetailSidebar::cleanup()
 
 DetailSidebar &TestDetailSidebar::show(const Node &node)
 {
-    _state->_nodes(NodeList::fromNodes({node}));
+    _state->board()._nodes(NodeList::fromNodes({node}));
     DetailSidebar::Inputs inputs;
-    inputs.node = _state->findNodeById(node.id);
+    inputs.node = _state->board().findNodeById(node.id);
     inputs.onUpdate = [this](const Node &changed) { _updates.append(changed); };
     inputs.onDelete = [this](const QString &id) { _deleted.append(id); };
     inputs.onToggleDone = [this](NodePtr n) -> QCoro::Task<> {
@@ -240,7 +241,7 @@ void TestDetailSidebar::pickedDayGoesOntoTheReloadedNode()
     QCOMPARE(picker.asked.german, false);
 
     // A reload brings a newer copy while the picker is open.
-    _state->_nodes(NodeList::fromNodes({node.copyWith({.stars = 3})}));
+    _state->board()._nodes(NodeList::fromNodes({node.copyWith({.stars = 3})}));
     const QDate day = QDate::currentDate().addDays(4);
     picker.answer(day);
     QCOMPARE(_updates.size(), 1);
@@ -259,11 +260,11 @@ void TestDetailSidebar::pickAnsweredLateChangesNothing()
     QVERIFY(_updates.isEmpty());
 
     QTest::mouseClick(_sidebar->row(QStringLiteral("work"))->line(), Qt::LeftButton);
-    _state->_nodes(NodeList()); // deleted meanwhile
+    _state->board()._nodes(NodeList()); // deleted meanwhile
     picker.answer(QDate::currentDate());
     QVERIFY(_updates.isEmpty());
 
-    _state->_nodes(NodeList::fromNodes({node}));
+    _state->board()._nodes(NodeList::fromNodes({node}));
     QTest::mouseClick(_sidebar->row(QStringLiteral("work"))->line(), Qt::LeftButton);
     _sidebar.reset(); // the panel closed
     picker.answer(QDate::currentDate());
@@ -308,10 +309,10 @@ void TestDetailSidebar::headerEditsAndParentCrumb()
     Node parent(QStringLiteral("p1"), QStringLiteral("Finanzen"));
     Node node(QStringLiteral("t1"), QStringLiteral("Steuer"));
     node.parentId = parent.id;
-    _state->_nodes(NodeList::fromNodes({parent, node}));
+    _state->board()._nodes(NodeList::fromNodes({parent, node}));
     QList<NodePtr> selected;
     DetailSidebar::Inputs inputs;
-    inputs.node = _state->findNodeById(node.id);
+    inputs.node = _state->board().findNodeById(node.id);
     inputs.onUpdate = [this](const Node &changed) { _updates.append(changed); };
     inputs.onSelectNode = [&selected](const NodePtr &n) { selected.append(n); };
     DetailSidebar sidebar(*_state, inputs);
@@ -339,8 +340,8 @@ void TestDetailSidebar::scoreChipExplains()
     node.stars = 3;
     DetailSidebar &sidebar = show(node);
     DetailScoreChip *chip = sidebar.scoreChip();
-    QCOMPARE(chip->text(),
-             QString::number(qRound64(_state->getContainerScoreInfo(*sidebar.node()).score)));
+    QCOMPARE(chip->text(), QString::number(qRound64(
+                               _state->board().getContainerScoreInfo(*sidebar.node()).score)));
     const int windows = QApplication::topLevelWidgets().size();
     QTest::mouseClick(chip, Qt::LeftButton);
     QPointer<ScoreWhyDialog> dialog = chip->dialog();
@@ -377,7 +378,7 @@ void TestDetailSidebar::unrankedScoreShowsNoNumber()
     QFETCH(Node, node);
     DetailSidebar &sidebar = show(node);
     QCOMPARE(sidebar.scoreChip()->text(), QStringLiteral("–"));
-    const ContainerScoreInfo info = _state->getContainerScoreInfo(*sidebar.node());
+    const ContainerScoreInfo info = _state->board().getContainerScoreInfo(*sidebar.node());
     const QList<ScoreWhyLine> why{{QStringLiteral("Not ranked — completed, note or link"), {}}};
     QCOMPARE(ScoreWhyCard::lines(info, false), why);
     QCOMPARE(ScoreWhyCard::totalText(info, false), QStringLiteral("Score –"));

@@ -1,6 +1,7 @@
 // The board area: its column with the rail's slot, the hints over the board, the deselecting tap
 // and the right-hand panel that follows the selection.
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "detail/detail_sidebar.h"
 #include "files/file_drop_hint.h"
 #include "hints/ui_hint_bubble.h"
@@ -31,7 +32,7 @@ private slots:
 private:
     HomeBoardArea &makeArea(HomeBoardArea::Inputs inputs = {});
     void settle();
-    NodePtr node(const QString &id) const { return _state->findNodeById(id); }
+    NodePtr node(const QString &id) const { return _state->board().findNodeById(id); }
 
     std::unique_ptr<AppState> _state;
     std::unique_ptr<HomeBoardArea> _area;
@@ -41,8 +42,9 @@ void TestHomeBoardArea::init()
 {
     _state = std::make_unique<AppState>(AppStateSeams{});
     _state->settings().setLanguage(QStringLiteral("en"));
-    _state->_nodes(NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer")),
-                                        Node(QStringLiteral("tax"), QStringLiteral("Tax"))}));
+    _state->board()._nodes(
+        NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer")),
+                             Node(QStringLiteral("tax"), QStringLiteral("Tax"))}));
 }
 
 void TestHomeBoardArea::cleanup()
@@ -65,8 +67,9 @@ void TestHomeBoardArea::settle()
 {
     // The state's one coalesced notification of this turn.
     QSignalSpy changed(_state.get(), &AppState::changed);
-    // The settings' notice first: the state passes on what it bears on.
+    // The stores' notices first: the state passes on what they bear on.
     _state->settings().flushChanges();
+    _state->board().flushChanges();
     if (_state->notifyScheduled())
         QVERIFY(changed.wait(1000));
     QCoreApplication::processEvents();
@@ -118,12 +121,12 @@ void TestHomeBoardArea::hintsOverTheBoard()
     QVERIFY(area.grid()->geometry().bottom() > board.height() / 2);
 
     // With the panel open, on the part of the board left of it.
-    _state->selectNode(node("offer"));
+    _state->board().selectNode(node("offer"));
     settle();
     const int shown = board.width() - DetailSidebar::panelWidth;
     QVERIFY(qAbs(area.hintBubble()->geometry().center().x() - shown / 2) <= 1);
     QVERIFY(area.hintBubble()->geometry().right() < shown);
-    _state->selectNode(nullptr);
+    _state->board().selectNode(nullptr);
     settle();
 
     HomeBoardArea::Inputs list;
@@ -153,9 +156,9 @@ void TestHomeBoardArea::tapOnEmptyBoardDeselects()
 
     QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
     settle();
-    QCOMPARE(_state->selectedNode(), node("tax"));
+    QCOMPARE(_state->board().selectedNode(), node("tax"));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, empty);
-    QVERIFY(!_state->selectedNode());
+    QVERIFY(!_state->board().selectedNode());
 }
 
 void TestHomeBoardArea::panelFollowsSelectionAndCompletedFlag()
@@ -166,7 +169,7 @@ void TestHomeBoardArea::panelFollowsSelectionAndCompletedFlag()
     SidebarSwitcher *panel = area.sidebar();
     QCOMPARE(panel->key(), QStringLiteral("sidebar-completed-tasks"));
 
-    _state->selectNode(node("offer"));
+    _state->board().selectNode(node("offer"));
     settle();
     QCOMPARE(panel->key(), QStringLiteral("sidebar-offer"));
     DetailSidebar *detail = area.detailSidebar();
@@ -178,16 +181,16 @@ void TestHomeBoardArea::panelFollowsSelectionAndCompletedFlag()
     // An edit hands the same panel the newer node.
     Node renamed = *node("offer");
     renamed.title = QStringLiteral("Final offer");
-    _state->updateNode(renamed);
+    _state->board().updateNode(renamed);
     settle();
     QCOMPARE(area.detailSidebar(), detail);
     QCOMPARE(detail->node()->title, QStringLiteral("Final offer"));
 
-    _state->selectNode(node("tax"));
+    _state->board().selectNode(node("tax"));
     settle();
     QCOMPARE(panel->key(), QStringLiteral("sidebar-tax"));
 
-    _state->selectNode(nullptr);
+    _state->board().selectNode(nullptr);
     settle();
     QCOMPARE(panel->key(), QStringLiteral("sidebar-completed-tasks"));
     inputs.viewMode = QStringLiteral("list");

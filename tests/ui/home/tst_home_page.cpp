@@ -1,6 +1,7 @@
 // The home page as a user meets it: its keys from every focus, quick capture over the board,
 // undo and redo, and the drop listener that lives as long as the page.
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "capture/quick_capture_line.h"
 #include "capture/quick_capture_modal.h"
 #include "client/backend_client.h"
@@ -107,7 +108,7 @@ void TestHomePage::closeWindow()
 
 QString TestHomePage::titleOf(const QString &id) const
 {
-    const NodePtr node = _state->findNodeById(id);
+    const NodePtr node = _state->board().findNodeById(id);
     return node ? node->title : QString();
 }
 
@@ -208,11 +209,11 @@ void TestHomePage::quickCaptureAddsTheEntry()
     QCOMPARE(window->geometry(), page.rect());
     QTest::keyClicks(window->line(), QStringLiteral("Call Anna back"));
     QTest::keyClick(window->line(), Qt::Key_Return);
-    QCOMPARE(_state->nodes().size(), 1);
-    const Node &added = _state->nodes().at(0);
+    QCOMPARE(_state->board().nodes().size(), 1);
+    const Node &added = _state->board().nodes().at(0);
     QCOMPARE(added.title, QStringLiteral("Call Anna back"));
-    QVERIFY(!_state->selectedNode());
-    QCOMPARE(_state->spotlightNodeId(), added.id);
+    QVERIFY(!_state->board().selectedNode());
+    QCOMPARE(_state->board().spotlightNodeId(), added.id);
     // The window stays for the next entry.
     QCOMPARE(quickCapture(), window);
     QCOMPARE(page.controller().quickCaptureButtonCount(), 1);
@@ -231,15 +232,16 @@ void TestHomePage::emptyBoardButtonOpensQuickCapture()
 void TestHomePage::undoAndRedo()
 {
     HomePage &page = makePage();
-    _state->_nodes(NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
+    _state->board()._nodes(
+        NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
 
     // Nothing to undo: the key changes nothing.
     press(&page, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(titleOf("offer"), QStringLiteral("Offer"));
 
-    Node renamed = *_state->findNodeById(QStringLiteral("offer"));
+    Node renamed = *_state->board().findNodeById(QStringLiteral("offer"));
     renamed.title = QStringLiteral("Final offer");
-    _state->updateNode(renamed);
+    _state->board().updateNode(renamed);
     press(&page, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(titleOf("offer"), QStringLiteral("Offer"));
     press(&page, Qt::Key_Y, Qt::ControlModifier);
@@ -256,10 +258,11 @@ void TestHomePage::undoAndRedo()
 void TestHomePage::undoInTextFieldsAndUnderWindows()
 {
     HomePage &page = makePage();
-    _state->_nodes(NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
-    Node renamed = *_state->findNodeById(QStringLiteral("offer"));
+    _state->board()._nodes(
+        NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
+    Node renamed = *_state->board().findNodeById(QStringLiteral("offer"));
     renamed.title = QStringLiteral("Final offer");
-    _state->updateNode(renamed);
+    _state->board().updateNode(renamed);
 
     // In a title field the keys undo the typing; the board keeps its step.
     _field->clear();
@@ -275,7 +278,7 @@ void TestHomePage::undoInTextFieldsAndUnderWindows()
     QTest::keyClick(quickCapture(), Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(quickCapture()->line(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(titleOf("offer"), QStringLiteral("Final offer"));
-    QVERIFY(_state->canUndo());
+    QVERIFY(_state->board().canUndo());
     closeWindow();
     press(&page, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(titleOf("offer"), QStringLiteral("Offer"));
@@ -284,7 +287,8 @@ void TestHomePage::undoInTextFieldsAndUnderWindows()
 void TestHomePage::windowsStackAndCloseFromTheTop()
 {
     HomePage &page = makePage();
-    _state->_nodes(NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
+    _state->board()._nodes(
+        NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
     page._openQuickCaptureModal();
     QuickCaptureModal *capture = quickCapture();
     QTRY_COMPARE(QApplication::focusWidget(), capture->line());
@@ -321,22 +325,23 @@ void TestHomePage::windowsStackAndCloseFromTheTop()
 void TestHomePage::escapeClosesThePanel()
 {
     HomePage &page = makePage();
-    _state->_nodes(NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
-    _state->selectNode(_state->findNodeById(QStringLiteral("offer")));
+    _state->board()._nodes(
+        NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
+    _state->board().selectNode(_state->board().findNodeById(QStringLiteral("offer")));
     QTRY_VERIFY(page.boardArea()->detailSidebar());
 
     // A window over the panel goes first.
     page._openQuickCaptureModal();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(!page.modals().isOpen());
-    QVERIFY(_state->selectedNode());
+    QVERIFY(_state->board().selectedNode());
 
     // A text field keeps its own Escape.
     press(_field, Qt::Key_Escape);
-    QVERIFY(_state->selectedNode());
+    QVERIFY(_state->board().selectedNode());
 
     press(&page, Qt::Key_Escape);
-    QVERIFY(!_state->selectedNode());
+    QVERIFY(!_state->board().selectedNode());
     QTRY_VERIFY(!page.boardArea()->detailSidebar());
     NodeTile *tile = page.boardArea()->grid()->tileOf(QStringLiteral("offer"));
     QCOMPARE(QApplication::focusWidget(), tile);
@@ -345,9 +350,10 @@ void TestHomePage::escapeClosesThePanel()
 void TestHomePage::arrowsMoveAlongTheTiles()
 {
     HomePage &page = makePage();
-    _state->_nodes(NodeList::fromNodes({Node(QStringLiteral("a"), QStringLiteral("First")),
-                                        Node(QStringLiteral("b"), QStringLiteral("Second")),
-                                        Node(QStringLiteral("c"), QStringLiteral("Third"))}));
+    _state->board()._nodes(
+        NodeList::fromNodes({Node(QStringLiteral("a"), QStringLiteral("First")),
+                             Node(QStringLiteral("b"), QStringLiteral("Second")),
+                             Node(QStringLiteral("c"), QStringLiteral("Third"))}));
     _state->_notify(state_aspects::all);
     MurtaGrid *grid = page.boardArea()->grid();
     QTRY_COMPARE(grid->tileCount(), 3);
@@ -373,8 +379,8 @@ void TestHomePage::arrowsMoveAlongTheTiles()
 
     // Enter opens the focused tile.
     QTest::keyClick(tiles.at(1), Qt::Key_Return);
-    QVERIFY(_state->selectedNode());
-    QCOMPARE(_state->selectedNode()->id, tiles.at(1)->node()->id);
+    QVERIFY(_state->board().selectedNode());
+    QCOMPARE(_state->board().selectedNode()->id, tiles.at(1)->node()->id);
 }
 
 void TestHomePage::dropListenerLivesWithThePage()

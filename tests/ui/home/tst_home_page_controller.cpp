@@ -1,5 +1,6 @@
 // The home page's view state: which section shows, and what the children's callbacks change.
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "home/home_page_controller.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
@@ -43,8 +44,8 @@ void TestHomePageController::cleanup()
 
 NodePtr TestHomePageController::selectable(const QString &id)
 {
-    _state->_nodes(NodeList::fromNodes({Node(id, id)}));
-    return _state->findNodeById(id);
+    _state->board()._nodes(NodeList::fromNodes({Node(id, id)}));
+    return _state->board().findNodeById(id);
 }
 
 void TestHomePageController::shownSection_data()
@@ -110,16 +111,16 @@ void TestHomePageController::completedPanelAndTaskFromElsewhere()
 {
     HomePageController &page = *_controller;
     const NodePtr offer = selectable(QStringLiteral("offer"));
-    _state->selectNode(offer);
+    _state->board().selectNode(offer);
     page.toggleCompleted();
     QVERIFY(page.showCompleted());
-    QVERIFY(!_state->selectedNode());
+    QVERIFY(!_state->board().selectedNode());
 
     // Closing the panel leaves a selection made meanwhile alone.
-    _state->selectNode(offer);
+    _state->board().selectNode(offer);
     page.toggleCompleted();
     QVERIFY(!page.showCompleted());
-    QCOMPARE(_state->selectedNode(), offer);
+    QCOMPARE(_state->board().selectedNode(), offer);
 
     page.toggleCompleted();
     page.closeCompleted();
@@ -131,13 +132,14 @@ void TestHomePageController::completedPanelAndTaskFromElsewhere()
     page.toggleCompleted();
     std::optional<QString> selectedWhenRebuilt;
     page.onChanged = [&] {
-        selectedWhenRebuilt = _state->selectedNode() ? _state->selectedNode()->id : QString();
+        selectedWhenRebuilt =
+            _state->board().selectedNode() ? _state->board().selectedNode()->id : QString();
     };
     page.openTaskInBoard(offer);
     QCOMPARE(page.section(), QStringLiteral("canvas"));
     QCOMPARE(page.viewMode(), QStringLiteral("canvas"));
     QVERIFY(!page.showCompleted());
-    QCOMPARE(_state->selectedNode(), offer);
+    QCOMPARE(_state->board().selectedNode(), offer);
     // The view resets first, then the node is selected.
     QCOMPARE(selectedWhenRebuilt, QString());
 }

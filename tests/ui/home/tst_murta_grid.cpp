@@ -1,11 +1,13 @@
 // The board as a user meets it: cards, tiles that keep their widgets, panning, reveals, drops
 // and the outline.
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "device_state.h"
 #include "files/file_drop_zone.h"
 #include "home/murta_grid.h"
 #include "home/node_tile.h"
 #include "home/today_capacity_hull.h"
+#include "notes/notes_store.h"
 #include "settings/settings_store.h"
 #include "time/scoped_clock.h"
 #include "widget_test_environment.h"
@@ -111,6 +113,7 @@ void TestMurtaGrid::rebuildsOnlyForWhatItShows_data()
     QTest::newRow("error in a snack bar") << "snack" << false;
     QTest::newRow("onboarding hint") << "hint" << false;
     QTest::newRow("shortcut") << "shortcut" << false;
+    QTest::newRow("note folder") << "folder" << false;
     QTest::newRow("node added") << "add" << true;
     QTest::newRow("facet filter") << "filter" << true;
     QTest::newRow("dark mode") << "dark" << true;
@@ -122,6 +125,7 @@ void TestMurtaGrid::rebuildsOnlyForWhatItShows()
     QFETCH(bool, rebuilds);
     _nodes = tasks(2);
     MurtaGrid &grid = makeGrid();
+    _state->board().flushChanges();
     _state->flushChanges();
     const int before = grid.buildCount();
     if (change == QLatin1String("snack")) {
@@ -131,17 +135,22 @@ void TestMurtaGrid::rebuildsOnlyForWhatItShows()
         _state->raiseHint(QStringLiteral("hint_first_task"));
     } else if (change == QLatin1String("shortcut")) {
         _state->settings().setQuickCaptureShortcut(QStringLiteral("111"));
+    } else if (change == QLatin1String("folder")) {
+        _state->notes().addNoteFolder(QStringLiteral("Ideas"));
     } else if (change == QLatin1String("add")) {
-        _state->addNode(*task(QStringLiteral("new")));
+        _state->board().addNode(*task(QStringLiteral("new")));
     } else if (change == QLatin1String("filter")) {
-        _state->setFacetFilter(QStringLiteral("task"));
+        _state->board().setFacetFilter(QStringLiteral("task"));
     } else {
         _state->settings().setDarkMode(true);
     }
-    // Something was noted, by the state, its settings or its messages.
-    QVERIFY(_state->notifyScheduled() || _state->settings().notifyScheduled() ||
-            _state->messages().notifyScheduled());
+    // Something was noted, by the state or one of its stores.
+    QVERIFY(_state->notifyScheduled() || _state->board().notifyScheduled() ||
+            _state->settings().notifyScheduled() || _state->messages().notifyScheduled() ||
+            _state->notes().notifyScheduled());
     _state->settings().flushChanges();
+    _state->notes().flushChanges();
+    _state->board().flushChanges();
     _state->flushChanges();
     _state->messages().flushChanges();
     QCOMPARE(grid.buildCount() > before, rebuilds);
@@ -312,11 +321,11 @@ void TestMurtaGrid::reveal()
 void TestMurtaGrid::spotlightRevealsOnce()
 {
     _nodes = tasks(60);
-    _state->_nodes(NodeList(_nodes));
+    _state->board()._nodes(NodeList(_nodes));
     MurtaGrid &grid = makeGrid(QSize(800, 600));
     QCOMPARE(grid.horizontalBar()->value(), 0);
     const BoardTilePlacement far = grid.boardLayout().tiles.last();
-    _state->_spotlight(*_nodes.last());
+    _state->board()._spotlight(*_nodes.last());
     _state->_notify(state_aspects::all);
     QTRY_COMPARE(grid.lastRevealedId(), std::optional<QString>(far.id));
     QTRY_COMPARE(grid.horizontalBar()->value(), int(far.rect.right()) + 20 + 24 - 800);
@@ -384,7 +393,7 @@ void TestMurtaGrid::outlineFollowsTheState()
         node.stars = stars--;
         nodes.append(node);
     }
-    state._nodes(NodeList::fromNodes(nodes));
+    state.board()._nodes(NodeList::fromNodes(nodes));
     MurtaGrid grid(state, {});
     grid.resize(1600, 1000);
     grid.show();
@@ -406,11 +415,11 @@ void TestMurtaGrid::outlineFollowsTheState()
 
 void TestMurtaGrid::noMatchesFollowsTheStateSearch()
 {
-    _state->_nodes(NodeList(tasks(2)));
+    _state->board()._nodes(NodeList(tasks(2)));
     MurtaGrid grid(*_state, {});
     grid.resize(1600, 1000);
     QCOMPARE(grid.view(), MurtaGrid::View::Board);
-    _state->setSearchQuery(QStringLiteral("nothing like it"));
+    _state->board().setSearchQuery(QStringLiteral("nothing like it"));
     QTRY_COMPARE(grid.view(), MurtaGrid::View::Empty);
     QCOMPARE(grid.card()->kind(), MurtaGridCard::Kind::NoMatches);
     QVERIFY(!grid.card()->createButton());

@@ -1,6 +1,5 @@
 // The description field as a user meets it: click to edit, format with the keyboard, insert a
 // link through a prompt that answers in place of the dialog, and edit in the larger view.
-#include "app_state/url_opener.h"
 #include "description/description_editor_field.h"
 #include "description/description_format_button.h"
 #include "description/description_format_toolbar.h"
@@ -8,6 +7,7 @@
 #include "description/rich_description_field.h"
 #include "description/rich_description_field_state.h"
 #include "kit_looks.h"
+#include "links/url_opener.h"
 #include "look/kit_look_provider.h"
 #include "markdown/markdown_link_prompt.h"
 #include "markdown/ui_formatted_text.h"

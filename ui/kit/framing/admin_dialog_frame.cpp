@@ -35,7 +35,7 @@ void setTextColor(QLabel *label, const QColor &color)
 
 } // namespace
 
-AdminDialogFrame::AdminDialogFrame(Content content, AppState *state, QWidget *parent)
+AdminDialogFrame::AdminDialogFrame(Content content, QWidget *parent)
     : QWidget(parent)
     , _title(textLabel(content.title, 18, QFont::Bold))
     , _close(new QToolButton)
@@ -66,7 +66,7 @@ AdminDialogFrame::AdminDialogFrame(Content content, AppState *state, QWidget *pa
         column->addWidget(_subtitle);
     }
     if (!content.error.value_or(QString()).isEmpty()) {
-        _banner = new AdminErrorBanner(*content.error, state);
+        _banner = new AdminErrorBanner(*content.error);
         column->addWidget(_banner);
     }
     for (QWidget *view : std::as_const(content.body))

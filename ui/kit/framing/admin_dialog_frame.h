@@ -9,7 +9,6 @@
 #include <optional>
 
 class AdminErrorBanner;
-class AppState;
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
@@ -34,8 +33,7 @@ public:
         int width = 440;
     };
 
-    explicit AdminDialogFrame(Content content, AppState *state = nullptr,
-                              QWidget *parent = nullptr);
+    explicit AdminDialogFrame(Content content, QWidget *parent = nullptr);
 
     QLabel *titleLabel() const { return _title; }
     QLabel *subtitleLabel() const { return _subtitle; }

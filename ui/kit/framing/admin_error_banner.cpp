@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 
-AdminErrorBanner::AdminErrorBanner(const QString &message, AppState * /*state*/, QWidget *parent)
+AdminErrorBanner::AdminErrorBanner(const QString &message, QWidget *parent)
     : QWidget(parent)
     , _icon(new IconView(Icon::ErrorOutline, 18))
     , _label(new QLabel)

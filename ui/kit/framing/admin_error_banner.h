@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-class AppState;
 class IconView;
 class QLabel;
 
@@ -14,8 +13,7 @@ class AdminErrorBanner : public QWidget
     Q_OBJECT
 
 public:
-    explicit AdminErrorBanner(const QString &message, AppState *state = nullptr,
-                              QWidget *parent = nullptr);
+    explicit AdminErrorBanner(const QString &message, QWidget *parent = nullptr);
 
     QString message() const;
     void setMessage(const QString &message);

@@ -79,7 +79,7 @@ private:
 
 } // namespace
 
-UiHintBubble::UiHintBubble(OnDismiss onDismiss, AppState * /*state*/, QWidget *parent)
+UiHintBubble::UiHintBubble(OnDismiss onDismiss, QWidget *parent)
     : QWidget(parent)
     , _onDismiss(std::move(onDismiss))
     , _entry(new QVariantAnimation(this))

@@ -7,7 +7,6 @@
 #include <functional>
 #include <optional>
 
-class AppState;
 class IconView;
 class QLabel;
 class QToolButton;
@@ -25,8 +24,7 @@ public:
     // From the bubble's top to its card's: the rest is room for the shadow.
     static constexpr int cardInset = 14;
 
-    explicit UiHintBubble(OnDismiss onDismiss, AppState *state = nullptr,
-                          QWidget *parent = nullptr);
+    explicit UiHintBubble(OnDismiss onDismiss, QWidget *parent = nullptr);
 
     // The current hint, given again on every change of the state.
     void setHint(const std::optional<QString> &key);

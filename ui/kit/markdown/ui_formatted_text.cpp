@@ -1,6 +1,6 @@
 #include "markdown/ui_formatted_text.h"
 
-#include "app_state/url_opener.h"
+#include "links/url_opener.h"
 #include "look/kit_look_provider.h"
 #include "markdown/code_font.h"
 #include "markdown/inline_markdown.h"

@@ -1,0 +1,199 @@
+// Deleting nodes: the subtree leaves the board at once, notes inside it move to the top level,
+// and what pointed into it is repaired. The backend removes the rows below the deleted one;
+// stored files go only once the deletion can no longer be undone.
+#include "board/board_store.h"
+
+#include "board_data/node_removal.h"
+#include "files/node_file_service.h"
+#include "node_writes/pending_node_edits.h"
+#include "records/node.h"
+#include "services/backend.h"
+#include "time/domain_clock.h"
+
+#include <QPointer>
+
+QStringList BoardStore::_collectNodeSubtreeIds(const QString &rootId) const
+{
+    return node_removal::subtreeIds(_nodeList, rootId);
+}
+
+QSet<QString> BoardStore::_collectPreservedNoteIds(const QStringList &subtreeIds,
+                                                   const QString &rootId) const
+{
+    return node_removal::preservedNoteIds(_nodeList, subtreeIds, rootId);
+}
+
+QList<NodePtr> BoardStore::_detachPreservedNotes(const QSet<QString> &keptIds)
+{
+    if (keptIds.isEmpty())
+        return {};
+    const QDateTime now = DomainClock::now();
+    QList<NodePtr> items = _nodeList.items();
+    QList<NodePtr> moved;
+    for (NodePtr &node : items) {
+        if (!keptIds.contains(node->id) || !node->parentId || keptIds.contains(*node->parentId))
+            continue;
+        node = std::make_shared<const Node>(node->copyWith(
+            NodeChanges{.updatedAt = now, .unsetGroupId = true, .unsetParentId = true}));
+        moved.append(node);
+    }
+    _nodes(NodeList(items));
+    return moved;
+}
+
+QList<NodePtr> BoardStore::_clearGoalLinksTo(QList<NodePtr> &nodes, const QSet<QString> &removedIds)
+{
+    const QDateTime now = DomainClock::now();
+    QList<NodePtr> unlinked;
+    for (NodePtr &node : nodes) {
+        if (!node->goalId || !removedIds.contains(*node->goalId))
+            continue;
+        node = std::make_shared<const Node>(
+            node->copyWith(NodeChanges{.updatedAt = now, .unsetGoalId = true}));
+        unlinked.append(node);
+    }
+    return unlinked;
+}
+
+void BoardStore::_forgetRemovedNodes(const QSet<QString> &removed)
+{
+    QList<NodeComment> comments;
+    for (const NodeComment &comment : std::as_const(_comments))
+        if (!removed.contains(comment.nodeId))
+            comments.append(comment);
+    _comments = comments;
+    _host.boardNodesRemoved(removed);
+    QList<Edge> edges;
+    for (const Edge &edge : std::as_const(_edges))
+        if (!removed.contains(edge.fromNode) && !removed.contains(edge.toNode))
+            edges.append(edge);
+    _edges = edges;
+    if (_selectedNode && removed.contains(_selectedNode->id))
+        _selectedNode.reset();
+    if (_zoomedNode && removed.contains(_zoomedNode->id))
+        _zoomedNode.reset();
+}
+
+QCoro::Task<> BoardStore::deleteNode(QString id)
+{
+    saveSnapshot(true);
+    const QStringList subtree = _collectNodeSubtreeIds(id);
+    const QSet<QString> kept = _collectPreservedNoteIds(subtree, id);
+    const QList<NodePtr> moved = _detachPreservedNotes(kept);
+
+    QSet<QString> removed;
+    for (const QString &member : subtree)
+        if (!kept.contains(member))
+            removed.insert(member);
+    for (const QString &member : std::as_const(removed))
+        _cancelNodeUpsertTimer(member);
+
+    QList<NodePtr> removedNodes;
+    QList<NodePtr> items;
+    for (const NodePtr &node : _nodeList)
+        (removed.contains(node->id) ? removedNodes : items).append(node);
+    const NodePtr deleted = _nodeList.find(id);
+    const QList<NodePtr> unlinked = _clearGoalLinksTo(items, removed);
+    if (deleted)
+        _invalidateAncestorAggregates(items, deleted->parentId);
+    _nodes(NodeList(items));
+    _forgetRemovedNodes(removed);
+    _notify(state_aspects::board);
+
+    if (_unsavedWithoutWorkspace(_seams.nodeStore != nullptr))
+        co_return;
+    const quint64 files = _deferFileRemoval(node_removal::storedFilePaths(removedNodes));
+    QPointer<BoardStore> self(this);
+    // The backend takes the rows below the deleted one along, so a note kept from it must be
+    // stored under its new parent before the row goes.
+    for (const NodePtr &note : moved) {
+        const Result<void> written = co_await _writeNode(note->id, _rowFor(*note));
+        if (!self)
+            co_return;
+        if (!written) {
+            _fileRemovalWritten(files, false);
+            _recoverFromFailedNodeWrite(QStringLiteral("deleting node from Supabase"),
+                                        written.error().text,
+                                        QStringLiteral("app_state_error_delete_item"));
+            co_return;
+        }
+    }
+    co_await _persistNodeUpdates(unlinked);
+    if (!self)
+        co_return;
+    const Result<void> gone = co_await _deleteNodeRow(id);
+    if (!self)
+        co_return;
+    if (!gone) {
+        _fileRemovalWritten(files, false);
+        _recoverFromFailedNodeWrite(QStringLiteral("deleting node from Supabase"),
+                                    gone.error().text,
+                                    QStringLiteral("app_state_error_delete_item"));
+        co_return;
+    }
+    _fileRemovalWritten(files, true);
+}
+
+bool BoardStore::_unsavedWithoutWorkspace(bool canWrite)
+{
+    if (!_workspaceId().isEmpty() && canWrite)
+        return false;
+    _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
+    _notify(state_aspects::board);
+    return true;
+}
+
+NodeFileService *BoardStore::_files() const
+{
+    if (_seams.files)
+        return _seams.files;
+    Backend *backend = Backend::instance();
+    return backend ? &backend->files() : nullptr;
+}
+
+quint64 BoardStore::_deferFileRemoval(const QStringList &paths)
+{
+    BoardSnapshot *step = _undoHistory.newestStep();
+    if (paths.isEmpty() || !step)
+        return 0;
+    step->fileRemoval = ++_lastFileRemoval;
+    _deferredFileRemovals.insert(step->fileRemoval, DeferredFileRemoval{paths});
+    return step->fileRemoval;
+}
+
+void BoardStore::_fileRemovalWritten(quint64 token, bool succeeded)
+{
+    const auto found = _deferredFileRemovals.find(token);
+    if (found == _deferredFileRemovals.end())
+        return;
+    // A failed removal is brought back by the reload; its files must stay.
+    if (!succeeded) {
+        _deferredFileRemovals.erase(found);
+        return;
+    }
+    found->written = true;
+    _settleFileRemovals();
+}
+
+void BoardStore::_settleFileRemovals()
+{
+    if (_deferredFileRemovals.isEmpty())
+        return;
+    QSet<quint64> reachable;
+    for (const BoardSnapshot &step : _undoHistory.undoSteps())
+        if (step.fileRemoval)
+            reachable.insert(step.fileRemoval);
+    QStringList paths;
+    for (auto it = _deferredFileRemovals.begin(); it != _deferredFileRemovals.end();) {
+        if (reachable.contains(it.key()) || !it->written) {
+            ++it;
+            continue;
+        }
+        paths.append(it->paths);
+        it = _deferredFileRemovals.erase(it);
+    }
+    if (paths.isEmpty())
+        return;
+    if (NodeFileService *files = _files())
+        files->remove(paths);
+}

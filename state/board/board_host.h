@@ -1,0 +1,36 @@
+#pragma once
+
+#include "client/result.h"
+
+#include <QCoro/QCoroTask>
+#include <QSet>
+#include <QString>
+
+class Preferences;
+
+// What the board store needs of the areas the application state still holds: the active
+// workspace, the device preferences, the session's name for comments, the onboarding hints, the
+// mails linked to nodes and the node reload after a failed write.
+class BoardHost
+{
+public:
+    virtual ~BoardHost() = default;
+
+    // The active workspace's id, empty without one.
+    virtual QString boardWorkspaceId() const = 0;
+    // The key prefix of the active workspace's device entries, empty without one.
+    virtual QString boardWorkspacePrefix() const = 0;
+    // The device preferences, or none.
+    virtual Preferences *boardPreferences() const = 0;
+    // The author new comments carry: the profile's name, else its address.
+    virtual QString commentAuthorName() const = 0;
+    // One hint shown at a time; a hint once shown never comes back.
+    virtual void raiseBoardHint(const QString &hintId) = 0;
+    // Removed nodes leave what other areas link to them.
+    virtual void boardNodesRemoved(const QSet<QString> &ids) = 0;
+    // Reports a failed node write and reloads the nodes (once at a time).
+    virtual void boardWriteFailed(const QString &context, const QString &error,
+                                  const QString &key) = 0;
+    // Reloads the active workspace's nodes, keeping the edits still on their way.
+    virtual QCoro::Task<Result<void>> reloadBoardNodes() = 0;
+};

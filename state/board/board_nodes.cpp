@@ -1,0 +1,242 @@
+// Adding and editing nodes: the list changes and the screens hear of it first, the write follows
+// (at once for a new node, after 600 ms of quiet for an edit), one write of a node at a time.
+#include "app_translations.h"
+#include "board/board_store.h"
+#include "client/backend_client.h"
+#include "client/backend_error.h"
+#include "node_writes/node_write_queue.h"
+#include "node_writes/pending_node_edits.h"
+#include "records/node.h"
+#include "services/supabase_service.h"
+#include "settings/settings_store.h"
+#include "sync/write_tracking_node_store.h"
+#include "time/domain_clock.h"
+#include "tree/node_placement.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+constexpr int spotlightMs = 4000;
+
+} // namespace
+
+void BoardStore::_initNodeWrites(SyncTimers &timers)
+{
+    _nodeWrites = new NodeWriteQueue(this);
+    _nodeUpsertTimers = std::make_unique<PendingNodeEdits<NodePtr>>(
+        timers, [this](const NodePtr &node) { _flushNodeUpsert(node); });
+    // A sign-out ends the session right after this: what waits goes out as the user first.
+    if (SupabaseService *service = _service())
+        _signingOutSubscription = connect(&service->client(), &BackendClient::signingOut, this,
+                                          [this] { _flushPendingNodeEdits(); });
+    _spotlightTimer = new QTimer(this);
+    _spotlightTimer->setSingleShot(true);
+    _spotlightTimer->setInterval(spotlightMs);
+    connect(_spotlightTimer, &QTimer::timeout, this, [this] {
+        _spotlightNodeId.reset();
+        _notify(StateAspect::Selection);
+    });
+}
+
+QCoro::Task<> BoardStore::addNode(Node node, AddNodeOptions options)
+{
+    saveSnapshot(true);
+    NodeChanges changes{.sortOrder = node_placement::sortOrderForNew(node, _tree().nodes())};
+    if (!node.workspaceId && !_workspaceId().isEmpty())
+        changes.workspaceId = _workspaceId();
+    const NodePtr stored = std::make_shared<const Node>(node.copyWith(changes));
+
+    QList<NodePtr> items;
+    items.reserve(_nodeList.size() + 1);
+    items.append(stored);
+    items.append(_nodeList.items());
+    _invalidateAncestorAggregates(items, stored->parentId);
+    _nodes(NodeList(items));
+    if (options.selectAfterAdd)
+        _selectedNode = stored;
+    if (options.spotlight)
+        _spotlight(*stored);
+    raiseHint(stored->parentId ? QStringLiteral("hint_new_subtask")
+                               : QStringLiteral("hint_first_task"));
+    _notify(state_aspects::board);
+
+    if (_workspaceId().isEmpty()) {
+        _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
+        _notify(state_aspects::board);
+        co_return;
+    }
+    QJsonObject payload = stored->toJson();
+    payload.insert(QStringLiteral("workspace_id"), _workspaceId());
+    QPointer<BoardStore> self(this);
+    const Result<void> written = co_await _writeNode(stored->id, payload);
+    if (!self || written)
+        co_return;
+    _recoverFromFailedNodeWrite(QStringLiteral("inserting node into Supabase"),
+                                written.error().text,
+                                QStringLiteral("app_state_error_create_item"));
+    if (options.rethrowOnError)
+        throw BackendError(written.error().message, written.error().status);
+}
+
+void BoardStore::updateNode(const Node &node)
+{
+    // An id no longer on the board changes nothing, and so takes no undo step either.
+    const qsizetype at = _nodeList.indexOf(node.id);
+    if (at < 0)
+        return;
+    saveSnapshot(false);
+    NodeChanges changes{.updatedAt = DomainClock::now(),
+                        .unsetDbLane = true,
+                        .unsetDbScore = true,
+                        .unsetNextStepEstimate = true,
+                        .unsetTotalEstimate = true};
+    if (!node.workspaceId && !_workspaceId().isEmpty())
+        changes.workspaceId = _workspaceId();
+    const NodePtr stored = std::make_shared<const Node>(node.copyWith(changes));
+
+    const Node &old = _nodeList.at(at);
+    if (!old.dueDate && stored->dueDate)
+        raiseHint(QStringLiteral("hint_work_on"));
+    else if (!old.hold && stored->hold)
+        raiseHint(QStringLiteral("hint_hold"));
+    else if (!old.hardStart && stored->hardStart)
+        raiseHint(QStringLiteral("hint_hard_start"));
+
+    QList<NodePtr> items = _nodeList.items();
+    items[at] = stored;
+    _invalidateAncestorAggregates(items, stored->parentId);
+    // The setter points selection and zoom at the new records.
+    _nodes(NodeList(items));
+    _notify(state_aspects::board);
+    _nodeUpsertTimers->schedule(stored->id, stored);
+}
+
+QJsonObject BoardStore::_rowFor(const Node &node) const
+{
+    QJsonObject payload = node.toJson();
+    const QJsonValue workspace = payload.value(QStringLiteral("workspace_id"));
+    if ((workspace.isUndefined() || workspace.isNull()) && !_workspaceId().isEmpty())
+        payload.insert(QStringLiteral("workspace_id"), _workspaceId());
+    return payload;
+}
+
+QCoro::Task<> BoardStore::_flushNodeUpsert(NodePtr node)
+{
+    const QJsonObject payload = _rowFor(*node);
+    QPointer<BoardStore> self(this);
+    const Result<void> written = co_await _writeNode(node->id, payload);
+    if (!self || written)
+        co_return;
+    _recoverFromFailedNodeWrite(QStringLiteral("updating node in Supabase"), written.error().text,
+                                QStringLiteral("app_state_error_update_item"));
+}
+
+QCoro::Task<> BoardStore::_persistNodeUpdates(QList<NodePtr> nodes)
+{
+    QPointer<BoardStore> self(this);
+    for (const NodePtr &node : nodes) {
+        const Result<void> written = co_await _writeNode(node->id, node->toJson());
+        if (!self)
+            co_return;
+        if (!written)
+            _reportError(QStringLiteral("persisting update to ") + node->id, written.error().text);
+    }
+}
+
+void BoardStore::_invalidateAncestorAggregates(QList<NodePtr> &nodes,
+                                               const std::optional<QString> &parentId)
+{
+    for (const qsizetype at :
+         node_placement::ancestorPositions(NodeList::addressesOf(nodes), parentId))
+        nodes[at] =
+            std::make_shared<const Node>(node_placement::withoutServerAggregates(*nodes[at]));
+}
+
+void BoardStore::selectNode(const NodePtr &node)
+{
+    _selectedNode = node;
+    if (node && _spotlightNodeId == node->id) {
+        _spotlightTimer->stop();
+        _spotlightNodeId.reset();
+    }
+    _notify(StateAspect::Selection);
+}
+
+void BoardStore::zoomNode(const NodePtr &node)
+{
+    _zoomedNode = node;
+    if (node)
+        _selectedNode.reset();
+    _notify(StateAspect::Selection);
+}
+
+void BoardStore::_spotlight(const Node &node)
+{
+    _spotlightTimer->stop();
+    _spotlightNodeId = node.id;
+    _spotlightTimer->start();
+    if (node.parentId)
+        return;
+    const QList<NodePtr> ranked = rankedRootNodes();
+    const bool shown = std::any_of(ranked.cbegin(), ranked.cend(),
+                                   [&](const NodePtr &root) { return root->id == node.id; });
+    if (!shown)
+        _showInfo(AppTranslations::t(QStringLiteral("board_created_hidden_by_filter"),
+                                     _settings.isGerman()));
+}
+
+void BoardStore::_flushPendingNodeEdits()
+{
+    // Never dropped: a switch, sign-out or quit writes what is still waiting, each version with
+    // the workspace it was made in.
+    for (const NodePtr &node : _nodeUpsertTimers->takeAll())
+        _flushNodeUpsert(node);
+}
+
+void BoardStore::_cancelNodeUpsertTimer(const QString &nodeId)
+{
+    _nodeUpsertTimers->cancel(nodeId);
+}
+
+bool BoardStore::hasPendingNodeEdit(const QString &nodeId) const
+{
+    return _nodeUpsertTimers->contains(nodeId);
+}
+
+QCoro::Task<Result<void>> BoardStore::_writeNode(QString nodeId, QJsonObject payload)
+{
+    WriteTrackingNodeStore *store = _seams.nodeStore;
+    if (!store)
+        co_return BackendFailure::local(QStringLiteral("No backend to write to"));
+    const NodeWriteQueue::Write write = [store, payload] { return store->upsertNode(payload); };
+    co_return co_await _nodeWrites->write(nodeId, write);
+}
+
+QCoro::Task<Result<void>> BoardStore::_deleteNodeRow(QString nodeId)
+{
+    WriteTrackingNodeStore *store = _seams.nodeStore;
+    if (!store)
+        co_return BackendFailure::local(QStringLiteral("No backend to write to"));
+    const NodeWriteQueue::Write write = [store, nodeId] { return store->deleteNode(nodeId); };
+    co_return co_await _nodeWrites->write(nodeId, write);
+}
+
+bool BoardStore::waitForNodeWrites(int timeoutMs)
+{
+    // Events are handled by hand, deferred deletions included: the network layer frees its
+    // finished replies that way, and a nested event loop would leave them waiting.
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!_nodeWrites->isIdle() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!_nodeWrites->isIdle())
+            QThread::msleep(2);
+    }
+    return _nodeWrites->isIdle();
+}

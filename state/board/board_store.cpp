@@ -1,0 +1,147 @@
+// The board store's frame: construction and disposal, its reports, replacing the node list and
+// what the staged load, a switch and sign-out put in and take out.
+#include "board/board_store.h"
+
+#include "board_data/node_reload_merge.h"
+#include "insights/completion_history.h"
+#include "messages/state_messages.h"
+#include "node_writes/node_write_queue.h"
+#include "store/state_log.h"
+#include "sync/sync_coordinator.h"
+
+BoardStore::BoardStore(BoardSeams seams, BoardHost &host, StateMessages &messages,
+                       SettingsStore &settings, SyncTimers &timers)
+    : _seams(seams)
+    , _host(host)
+    , _messages(messages)
+    , _settings(settings)
+{
+    _initNodeWrites(timers);
+    _loadProjects();
+    _loadGroupTitles();
+}
+
+BoardStore::~BoardStore()
+{
+    dispose();
+}
+
+void BoardStore::dispose()
+{
+    if (_disposed)
+        return;
+    _disposed = true;
+    stopNotifying();
+    // Edits still waiting go out now; the program waits for them before it ends.
+    _flushPendingNodeEdits();
+    // Quitting ends the history: removals that can no longer be undone take their files.
+    _clearUndoHistory();
+    _cancelSearchDebounce();
+}
+
+void BoardStore::_reportError(const QString &context, const QString &error,
+                              const std::optional<QString> &userKey)
+{
+    _messages.reportError(lcStateBoard(), context, error, userKey);
+}
+
+void BoardStore::_reportError(const QString &context, const std::exception &error,
+                              const std::optional<QString> &userKey)
+{
+    _messages.reportError(lcStateBoard(), context, error, userKey);
+}
+
+void BoardStore::_lastError(const std::optional<QString> &value)
+{
+    _messages.setLastError(value);
+}
+
+void BoardStore::_showInfo(const QString &text)
+{
+    _messages.showInfo(text);
+}
+
+void BoardStore::_installNodes(NodeList nodes, const QString &workspaceId)
+{
+    _nodes(std::move(nodes));
+    _nodesWorkspaceId = workspaceId;
+    _applyPendingNodeWrites();
+}
+
+void BoardStore::_applyPendingNodeWrites()
+{
+    SyncCoordinator *sync = _seams.syncCoordinator;
+    if (!sync)
+        return;
+    try {
+        const QSet<QString> deletes = sync->pendingNodeDeletes();
+        const QList<QJsonObject> upserts = sync->pendingNodeUpserts();
+        if (deletes.isEmpty() && upserts.isEmpty())
+            return;
+        _nodes(node_reload_merge::overlayPending(_nodeList, deletes, upserts));
+    } catch (const std::exception &error) {
+        _reportError(QStringLiteral("reapplying pending offline writes"), error);
+    }
+}
+
+void BoardStore::_nodes(NodeList nodes)
+{
+    // Finished tasks that leave the list stay counted; checked on every replacement, since a
+    // replacement can drop a finished task and add others at once.
+    QList<Node> removed;
+    for (const NodePtr &node : _nodeList) {
+        if (node->status == QLatin1String("done") && !nodes.contains(node->id))
+            removed.append(*node);
+    }
+    if (!removed.isEmpty()) {
+        const QList<Node> tombstones = completion_history::tombstonesOfRemoved(removed, {});
+        if (!tombstones.isEmpty())
+            _completionTombstones =
+                completion_history::withTombstones(_completionTombstones, tombstones);
+    }
+    _nodeList = std::move(nodes);
+    _invalidateNodeDerived();
+    if (_selectedNode) {
+        if (NodePtr fresh = _nodeList.find(_selectedNode->id))
+            _selectedNode = fresh;
+    }
+    if (_zoomedNode) {
+        if (NodePtr fresh = _nodeList.find(_zoomedNode->id))
+            _zoomedNode = fresh;
+    }
+}
+
+void BoardStore::_invalidateNodeDerived()
+{
+    // Every cache built from nodes remembers the generation it was built at and is rebuilt on
+    // its next read once this moves; areas with eager caches drop them here as well.
+    ++_nodeGeneration;
+}
+
+void BoardStore::_mergeCompletionHistory(const QList<Node> &completions)
+{
+    _completionTombstones = completion_history::withTombstones(completions, _completionTombstones);
+}
+
+void BoardStore::_setLoadedProjects(const QList<Project> &projects, const QString &workspaceId)
+{
+    _projects = projects;
+    _projectsWorkspaceId = workspaceId;
+}
+
+void BoardStore::_clearWorkspaceData(bool alsoFacetFilter)
+{
+    _flushPendingNodeEdits();
+    _cancelSearchDebounce();
+    _nodes({});
+    _nodesWorkspaceId.clear();
+    _completionTombstones.clear();
+    _edges.clear();
+    _projects.clear();
+    _projectsWorkspaceId.clear();
+    _comments.clear();
+    _selectedNode.reset();
+    _zoomedNode.reset();
+    _clearFilters(alsoFacetFilter);
+    _clearUndoHistory();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "client/result.h"
+#include "export/export_workspace.h"
+#include "records/workspace.h"
+#include "store/state_store.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+
+class ExportHost;
+class NotesStore;
+class SupabaseService;
+class WriteTrackingNodeStore;
+
+// What an export writes: each workspace in the records' own JSON forms. Holds nothing and notes
+// nothing; the active workspace comes from memory, the others from the backend.
+class ExportStore : public StateStore
+{
+    Q_OBJECT
+
+public:
+    // Without a node store the service reads nodes and relations.
+    ExportStore(ExportHost &host, SupabaseService *service, WriteTrackingNodeStore *nodeStore,
+                NotesStore &notes);
+    ~ExportStore() override;
+
+    // Every workspace, or only the active one (none active: an empty list). A failed read fails
+    // the whole export and names the workspace.
+    QCoro::Task<Result<QList<ExportWorkspace>>> collectExportWorkspaces(bool allWorkspaces);
+
+private:
+    QCoro::Task<Result<ExportWorkspace>> _readExportWorkspace(Workspace workspace);
+    ExportWorkspace _activeExportWorkspace(const Workspace &workspace) const;
+
+    ExportHost &_host;
+    SupabaseService *_service;
+    WriteTrackingNodeStore *_nodeStore;
+    NotesStore &_notes;
+};
