@@ -75,7 +75,7 @@ QWidget *editingColumn(AppState &state, const KitLook &look)
     column->addWidget(new UiInlineTitle(de ? QStringLiteral("Angebot verschicken")
                                            : QStringLiteral("Send the quote"),
                                         {}, t("create_node_item_title"), 17, true));
-    auto *deadline = new UiInlineEditRow(KitIcon::Calendar,
+    auto *deadline = new UiInlineEditRow(Icon::Calendar,
                                          de ? QStringLiteral("Frist") : QStringLiteral("Deadline"));
     deadline->setValue(QStringLiteral("12.3.2026"));
     deadline->setPlaceholder(t("detail_prop_add"));
@@ -83,15 +83,15 @@ QWidget *editingColumn(AppState &state, const KitLook &look)
     deadline->setOnClear([] {});
     deadline->setEditor(new QLabel);
     column->addWidget(deadline);
-    auto *effort = new UiInlineEditRow(KitIcon::Clock,
-                                       de ? QStringLiteral("Aufwand") : QStringLiteral("Effort"));
+    auto *effort =
+        new UiInlineEditRow(Icon::Clock, de ? QStringLiteral("Aufwand") : QStringLiteral("Effort"));
     effort->setPlaceholder(t("detail_prop_add"));
     auto *field = new QLineEdit(de ? QStringLiteral("90 Minuten") : QStringLiteral("90 minutes"));
     effort->setEditor(field);
     effort->setExpanded(true);
     column->addWidget(effort);
-    auto *repeat = new UiInlineEditRow(KitIcon::Repeat, de ? QStringLiteral("Wiederholung")
-                                                           : QStringLiteral("Repeat"));
+    auto *repeat = new UiInlineEditRow(Icon::Repeat, de ? QStringLiteral("Wiederholung")
+                                                        : QStringLiteral("Repeat"));
     repeat->setPlaceholder(t("detail_prop_add"));
     column->addWidget(repeat);
 
@@ -108,8 +108,7 @@ QWidget *editingColumn(AppState &state, const KitLook &look)
         {de ? QStringLiteral("Aufgaben") : QStringLiteral("Tasks"),
          de ? QStringLiteral("Ziele") : QStringLiteral("Goals"),
          de ? QStringLiteral("Notizen") : QStringLiteral("Notes")},
-        QStringLiteral("goal"), {}, {KitIcon::Check, KitIcon::Flag}, {look.accent, look.goal},
-        {12, 0}));
+        QStringLiteral("goal"), {}, {Icon::Check, Icon::Flag}, {look.accent, look.goal}, {12, 0}));
     track->addStretch();
     auto *pills = row(column);
     pills->addWidget(new UiPillButton(QStringLiteral("XS"), {.isDark = look.dark}, [] {}));
@@ -129,11 +128,11 @@ QWidget *editingColumn(AppState &state, const KitLook &look)
     chips->addStretch();
     auto *quick = row(column, 6);
     quick->addWidget(new UiQuickChip(
-        KitIcon::Calendar, de ? QStringLiteral("Morgen") : QStringLiteral("Tomorrow"), true));
+        Icon::Calendar, de ? QStringLiteral("Morgen") : QStringLiteral("Tomorrow"), true));
     quick->addWidget(new UiQuickChip(
-        KitIcon::Flag, de ? QStringLiteral("Ziel") : QStringLiteral("Goal"), true, look.goal));
+        Icon::Flag, de ? QStringLiteral("Ziel") : QStringLiteral("Goal"), true, look.goal));
     quick->addWidget(
-        new UiQuickChip(KitIcon::Bolt,
+        new UiQuickChip(Icon::Bolt,
                         de ? QStringLiteral("Ein sehr langer Name eines Projekts mit Überlänge")
                            : QStringLiteral("A very long project name that runs on and on"),
                         false));
@@ -153,24 +152,24 @@ QWidget *framingColumn(AppState &state, const KitLook &look)
 
     header(column, de ? QStringLiteral("SCHALTFLÄCHEN") : QStringLiteral("BUTTONS"), look);
     auto *buttons = row(column);
-    buttons->addWidget(new UiCompactButton(de ? QStringLiteral("Neu") : QStringLiteral("New"),
-                                           KitIcon::Add, [] {}));
     buttons->addWidget(
-        new UiCompactButton(de ? QStringLiteral("Neu") : QStringLiteral("New"), KitIcon::Add, {}));
-    buttons->addWidget(new UiGhostIconButton(KitIcon::Filter, QString(), [] {}));
+        new UiCompactButton(de ? QStringLiteral("Neu") : QStringLiteral("New"), Icon::Add, [] {}));
+    buttons->addWidget(
+        new UiCompactButton(de ? QStringLiteral("Neu") : QStringLiteral("New"), Icon::Add, {}));
+    buttons->addWidget(new UiGhostIconButton(Icon::Filter, QString(), [] {}));
     buttons->addWidget(new UiGhostIconButton(
-        KitIcon::Note, QString(), [] {}, {}, 12));
-    buttons->addWidget(new UiGhostIconButton(KitIcon::Bolt, QString(), {}, {}, 3));
+        Icon::Note, QString(), [] {}, {}, 12));
+    buttons->addWidget(new UiGhostIconButton(Icon::Bolt, QString(), {}, {}, 3));
     buttons->addStretch();
     auto *toggles = row(column);
     toggles->addWidget(new UiBarToggle(
-        KitIcon::Bolt, de ? QStringLiteral("Fokus") : QStringLiteral("Focus"),
+        Icon::Bolt, de ? QStringLiteral("Fokus") : QStringLiteral("Focus"),
         {.active = true, .showSwitch = true}, look.accent, [] {}, 4));
-    toggles->addWidget(new UiBarToggle(KitIcon::Clock,
+    toggles->addWidget(new UiBarToggle(Icon::Clock,
                                        de ? QStringLiteral("Heute") : QStringLiteral("Today"),
                                        {.showSwitch = true}, look.accent, [] {}));
     toggles->addWidget(new UiBarToggle(
-        KitIcon::Flag, de ? QStringLiteral("Ziele") : QStringLiteral("Goals"), {}, look.goal, [] {},
+        Icon::Flag, de ? QStringLiteral("Ziele") : QStringLiteral("Goals"), {}, look.goal, [] {},
         2));
     toggles->addStretch();
     column->addWidget(new UiSectionDivider);

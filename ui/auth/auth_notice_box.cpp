@@ -1,6 +1,6 @@
 #include "auth/auth_notice_box.h"
 
-#include "icons/kit_icon_view.h"
+#include "icons/icon_view.h"
 #include "look/kit_colors.h"
 
 #include <QHBoxLayout>
@@ -9,8 +9,7 @@
 
 AuthNoticeBox::AuthNoticeBox(Tone tone, QWidget *parent)
     : QWidget(parent)
-    , _icon(
-          new KitIconView(tone == Tone::error ? ViewIcon::ErrorOutline : ViewIcon::CheckCircle, 18))
+    , _icon(new IconView(tone == Tone::error ? Icon::ErrorOutline : Icon::CheckCircleOutline, 18))
     , _label(new QLabel)
 {
     _label->setTextFormat(Qt::PlainText);

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class KitIconView;
+class IconView;
 class QLabel;
 
 // The error or info box of the sign-in card: tinted in its colour, an icon and the wrapped text.
@@ -24,7 +24,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    KitIconView *_icon;
+    IconView *_icon;
     QLabel *_label;
     QColor _color;
 };

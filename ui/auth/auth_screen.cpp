@@ -3,12 +3,12 @@
 #include "app_state/app_state.h"
 #include "auth/auth_busy_spinner.h"
 #include "auth/auth_calls.h"
-#include "auth/auth_icons.h"
 #include "auth/auth_legal_footer.h"
 #include "auth/auth_notice_box.h"
 #include "brand/wexo_logo.h"
 #include "client/backend_client.h"
 #include "framing/ui_scroll_indicator.h"
+#include "icons/icon_cache.h"
 #include "look/kit_look.h"
 #include "look/state_look_feed.h"
 #include "router/app_router.h"
@@ -350,13 +350,13 @@ void AuthScreen::_applyIcons()
     const KitLook look = state_look::lookOf(_state);
     const QColor muted = look.secondaryText();
     const AuthFormController &c = *_controller;
-    _emailIcon->setIcon(auth_icons::icon(AuthIcon::Mail, iconPx, muted));
+    _emailIcon->setIcon(icon_cache::icon(Icon::Mail, iconPx, muted));
     _passwordEye->setIcon(
-        auth_icons::icon(c.obscurePassword() ? AuthIcon::Eye : AuthIcon::EyeOff, iconPx, muted));
-    _confirmationEye->setIcon(auth_icons::icon(
-        c.obscureConfirmation() ? AuthIcon::Eye : AuthIcon::EyeOff, iconPx, muted));
-    _resend->setIcon(auth_icons::icon(AuthIcon::Mail, 16, look.accent));
-    _back->setIcon(auth_icons::icon(AuthIcon::ArrowBack, 16, look.accent));
+        icon_cache::icon(c.obscurePassword() ? Icon::Eye : Icon::EyeOff, iconPx, muted));
+    _confirmationEye->setIcon(
+        icon_cache::icon(c.obscureConfirmation() ? Icon::Eye : Icon::EyeOff, iconPx, muted));
+    _resend->setIcon(icon_cache::icon(Icon::Mail, 16, look.accent));
+    _back->setIcon(icon_cache::icon(Icon::ArrowBack, 16, look.accent));
 }
 
 void AuthScreen::_applyLook()

@@ -64,7 +64,7 @@ CaptureChipButton::CaptureChipButton(QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
 }
 
-void CaptureChipButton::setChip(KitIcon icon, const QString &label, bool active,
+void CaptureChipButton::setChip(Icon icon, const QString &label, bool active,
                                 std::optional<QColor> colour)
 {
     if (_chip) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "capture/quick_capture_controller.h"
-#include "icons/kit_icon.h"
+#include "icons/icon.h"
 #include "look/kit_widget.h"
 
 #include <QMenu>
@@ -25,8 +25,7 @@ public:
 
     explicit CaptureChipButton(QWidget *parent = nullptr);
 
-    void setChip(KitIcon icon, const QString &label, bool active,
-                 std::optional<QColor> colour = {});
+    void setChip(Icon icon, const QString &label, bool active, std::optional<QColor> colour = {});
     // A tap runs the action.
     void setAction(std::function<void()> action) { _action = std::move(action); }
     // A tap opens a menu of the items (built each time); a choice reports the item's value.

@@ -21,9 +21,9 @@ CreateModeSwitch::CreateModeSwitch(AppState &state, bool quickSelected, const QS
             if (key != selected && onSwitch)
                 onSwitch();
         },
-        {KitIcon::Bolt, KitIcon::Add}, {accent, accent}, {}, this);
+        {Icon::Bolt, Icon::Add}, {accent, accent}, {}, this);
     _track->setObjectName(QStringLiteral("createModeTrack"));
-    _close = new UiGhostIconButton(KitIcon::Close,
+    _close = new UiGhostIconButton(Icon::Close,
                                    state.settings().tr(QStringLiteral("completed_tasks_close")),
                                    std::move(onClose), std::nullopt, 0, this);
     _close->setObjectName(QStringLiteral("createModeClose"));

@@ -9,7 +9,7 @@
 #include "capture/quick_capture_text_controller.h"
 #include "dates/date_picker.h"
 #include "framing/ui_modal_card.h"
-#include "icons/kit_icon.h"
+#include "icons/icon_painter.h"
 #include "look/kit_look.h"
 #include "look/state_look_feed.h"
 #include "rules/facet_utils.h"
@@ -49,7 +49,7 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
-    void show(KitIcon icon, const QColor &colour)
+    void show(Icon icon, const QColor &colour)
     {
         _icon = icon;
         _colour = colour;
@@ -62,8 +62,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        if (_icon != KitIcon::None) {
-            kit_icon::paint(painter, _icon, box, _colour);
+        if (_icon != Icon::None) {
+            icon_painter::paint(painter, _icon, box, _colour);
             return;
         }
         painter.setPen(QPen(_colour, 1.6));
@@ -72,24 +72,24 @@ protected:
     }
 
 private:
-    KitIcon _icon = KitIcon::None;
+    Icon _icon = Icon::None;
     QColor _colour;
 };
 
-KitIcon kitIconOf(facet_utils::FacetIcon icon)
+Icon kindIconOf(facet_utils::FacetIcon icon)
 {
     switch (icon) {
     case facet_utils::FacetIcon::FlagOutlined:
-        return KitIcon::Flag;
+        return Icon::Flag;
     case facet_utils::FacetIcon::DocumentOutlined:
-        return KitIcon::Note;
+        return Icon::Note;
     case facet_utils::FacetIcon::LinkRounded:
-        return KitIcon::Link;
+        return Icon::Link;
     case facet_utils::FacetIcon::CheckBoxOutlined:
     case facet_utils::FacetIcon::PaperClipRounded:
         break;
     }
-    return KitIcon::CheckBox;
+    return Icon::CheckBox;
 }
 
 bool isEnter(const QKeyEvent *event)
@@ -360,7 +360,7 @@ void QuickCaptureModal::_refresh()
     const KitLook look = state_look::lookOf(_state);
     const QuickCaptureController::Effective e = _controller->effective();
     static_cast<IconMark *>(_kindMark)->show(
-        e.goal ? KitIcon::Flag : KitIcon::None,
+        e.goal ? Icon::Flag : Icon::None,
         e.goal ? QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("goal")))
                : look.muted);
     if (!_shownChips || !(*_shownChips == e))
@@ -370,7 +370,7 @@ void QuickCaptureModal::_refresh()
     const int count = _controller->entryCount();
     const QColor success = QColor::fromRgba(_state.settings().successColor());
     _footerTick->setVisible(count > 0);
-    static_cast<IconMark *>(_footerTick)->show(KitIcon::Check, success);
+    static_cast<IconMark *>(_footerTick)->show(Icon::Check, success);
     QPalette left = _footerLeft->palette();
     left.setColor(QPalette::WindowText, count > 0 ? success : look.muted);
     _footerLeft->setPalette(left);
@@ -385,7 +385,7 @@ void QuickCaptureModal::_refreshChips()
 {
     const QuickCaptureController::Effective e = _controller->effective();
     _shownChips = e;
-    _kindChip->setChip(kitIconOf(facet_utils::facetIcon(e.kind)),
+    _kindChip->setChip(kindIconOf(facet_utils::facetIcon(e.kind)),
                        _state.settings().tr(QStringLiteral("facet_") + e.kind), true,
                        QColor::fromRgba(_state.settings().getFacetColor(e.kind)));
     Node preview(QStringLiteral("quick-capture"));
@@ -393,17 +393,17 @@ void QuickCaptureModal::_refreshChips()
     _projectChip->setNode(preview);
     _projectChip->setVisible(!_state.board().projects().isEmpty());
     if (e.date)
-        _dateChip->setChip(KitIcon::Calendar,
+        _dateChip->setChip(Icon::Calendar,
                            date_utils::formatRelativeDateLabel(local_calendar::startOfDay(*e.date),
                                                                _state.settings().isGerman()),
                            true);
     else
-        _dateChip->setChip(KitIcon::Calendar,
+        _dateChip->setChip(Icon::Calendar,
                            _state.settings().tr(QStringLiteral("quick_capture_date")), false);
     if (e.effort && *e.effort > 0)
-        _effortChip->setChip(KitIcon::Clock, date_utils::formatMinutes(*e.effort), true);
+        _effortChip->setChip(Icon::Clock, date_utils::formatMinutes(*e.effort), true);
     else
-        _effortChip->setChip(KitIcon::Clock,
+        _effortChip->setChip(Icon::Clock,
                              _state.settings().tr(QStringLiteral("create_node_effort")), false);
     _stars->setValue(e.stars);
 }
@@ -423,7 +423,7 @@ void QuickCaptureModal::_refreshSuggestions()
     }
     for (const Project &project : suggestions) {
         auto *chip = new CaptureChipButton(_suggestions);
-        chip->setChip(KitIcon::Tag, project.name, true,
+        chip->setChip(Icon::Tag, project.name, true,
                       QColor::fromRgba(_state.board().getProjectColor(project.id)));
         chip->setAction([this, project] { _controller->_pickSuggestion(project); });
         chip->installEventFilter(this);

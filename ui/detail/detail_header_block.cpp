@@ -4,7 +4,8 @@
 #include "app_translations.h"
 #include "auth/auth_wrap_layout.h"
 #include "board/board_store.h"
-#include "detail/detail_icon_button.h"
+#include "detail/detail_glyph_button.h"
+#include "detail/detail_kind_icon.h"
 #include "editing/ui_inline_title.h"
 #include "look/state_look_feed.h"
 #include "progress/ui_goal_link_badge.h"
@@ -68,12 +69,12 @@ DetailHeaderBlock::DetailHeaderBlock(AppState &state, const Node &node, OnUpdate
     column->setSpacing(8);
     auto *first = new QHBoxLayout;
     first->setSpacing(4);
-    _lead = new DetailIconButton(DetailIcon::Circle, Qt::gray, {},
-                                 [this] {
-                                     if (_parts.checkable && _onToggleDone)
-                                         _onToggleDone(_node);
-                                 },
-                                 {QSize(32, 32), togglePx, 16});
+    _lead = new DetailGlyphButton(Icon::Circle, Qt::gray, {},
+                                  [this] {
+                                      if (_parts.checkable && _onToggleDone)
+                                          _onToggleDone(_node);
+                                  },
+                                  {QSize(32, 32), togglePx, 16});
     first->addWidget(_lead, 0, Qt::AlignTop);
     _title = new UiInlineTitle(
         node.title,
@@ -93,7 +94,7 @@ DetailHeaderBlock::DetailHeaderBlock(AppState &state, const Node &node, OnUpdate
         if (_onUpdate)
             _onUpdate(starred(_node, stars));
     });
-    _hold = new DetailIconButton(DetailIcon::Pause, Qt::gray, {}, [this] {
+    _hold = new DetailGlyphButton(Icon::Pause, Qt::gray, {}, [this] {
         if (_onUpdate)
             _onUpdate(holdToggled(_node));
     });
@@ -114,13 +115,13 @@ void DetailHeaderBlock::_refresh()
     const bool german = _state.settings().isGerman();
     const QColor muted = state_look::lookOf(_state).muted;
     if (parts.checkable)
-        _lead->setIcon(parts.done ? DetailIcon::CheckCircle : DetailIcon::Circle,
+        _lead->setIcon(parts.done ? Icon::CheckCircle : Icon::Circle,
                        parts.done ? QColor::fromRgba(_state.settings().successColor()) : muted,
                        AppTranslations::t(parts.done ? QStringLiteral("detail_reopen")
                                                      : QStringLiteral("detail_mark_done"),
                                           german));
     else
-        _lead->setIcon(detail_icons::forKind(parts.kind),
+        _lead->setIcon(detail_kind_icon::forKind(parts.kind),
                        QColor::fromRgba(_state.settings().getFacetColor(parts.kind)), {});
     _lead->setEnabled(parts.checkable);
     _title->setValue(_node.title);
@@ -128,11 +129,11 @@ void DetailHeaderBlock::_refresh()
     _stars->setValue(int(_node.stars));
 
     const QColor warning = QColor::fromRgba(_state.settings().warningColor());
-    DetailIconButton::Style pill{QSize(34, 24), 14, 12};
+    DetailGlyphButton::Style pill{QSize(34, 24), 14, 12};
     pill.fill = parts.held ? kit_look::withAlpha(warning, 0.15) : QColor(Qt::transparent);
     pill.border = parts.held ? QColor(Qt::transparent) : kit_look::withAlpha(muted, 0.3);
     _hold->setStyle(pill);
-    _hold->setIcon(DetailIcon::Pause, parts.held ? warning : muted,
+    _hold->setIcon(Icon::Pause, parts.held ? warning : muted,
                    AppTranslations::t(parts.held ? QStringLiteral("detail_resume")
                                                  : QStringLiteral("detail_pause"),
                                       german));

@@ -9,7 +9,7 @@
 
 class AppState;
 class AuthWrapLayout;
-class DetailIconButton;
+class DetailGlyphButton;
 class UiGoalLinkBadge;
 class UiInlineTitle;
 class UiPriorityStarsInline;
@@ -50,9 +50,9 @@ public:
     // A newer copy keeps a title being edited.
     void setNode(const Node &node);
     const Parts &parts() const { return _parts; }
-    DetailIconButton *doneToggle() const { return _lead; }
+    DetailGlyphButton *doneToggle() const { return _lead; }
     UiInlineTitle *title() const { return _title; }
-    DetailIconButton *holdButton() const { return _hold; }
+    DetailGlyphButton *holdButton() const { return _hold; }
     UiProjectChip *projectChip() const { return _projectChip; }
     UiGoalLinkBadge *goalBadge() const { return _goalBadge; }
 
@@ -64,12 +64,12 @@ private:
     OnUpdate _onUpdate;
     OnToggleDone _onToggleDone;
     Parts _parts;
-    DetailIconButton *_lead;
+    DetailGlyphButton *_lead;
     UiInlineTitle *_title;
     QWidget *_chips;
     AuthWrapLayout *_chipLayout;
     UiProjectChip *_projectChip = nullptr;
     UiPriorityStarsInline *_stars;
-    DetailIconButton *_hold;
+    DetailGlyphButton *_hold;
     UiGoalLinkBadge *_goalBadge = nullptr;
 };

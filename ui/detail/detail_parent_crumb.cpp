@@ -3,7 +3,8 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "board/board_store.h"
-#include "detail/detail_icons.h"
+#include "detail/detail_kind_icon.h"
+#include "icons/icon_painter.h"
 #include "settings/settings_store.h"
 
 #include <QHelpEvent>
@@ -164,24 +165,24 @@ void DetailParentCrumb::paintEvent(QPaintEvent *)
         if (_parts.ellipsis) {
             painter.setPen(muted);
             painter.drawText(g.ellipsis, Qt::AlignCenter, QStringLiteral("…"));
-            detail_icons::paint(painter, DetailIcon::ChevronRight, g.ellipsisChevron, muted);
+            icon_painter::paint(painter, Icon::ChevronRight, g.ellipsisChevron, muted);
         }
         const QColor parentColour =
             QColor::fromRgba(_state.settings().getFacetColor(_parts.parentKind));
         if (isHovered())
             KitWidget::paintFrame(painter, g.parent.adjusted(-2, 2, 2, -2), 6,
                                   kit_look::withAlpha(muted, 0.12), Qt::transparent);
-        detail_icons::paint(painter, detail_icons::forKind(_parts.parentKind),
+        icon_painter::paint(painter, detail_kind_icon::forKind(_parts.parentKind),
                             QRectF(g.parent.left(), height() / 2.0 - iconPx / 2, iconPx, iconPx),
                             parentColour);
         painter.setPen(look().onSurface);
         painter.drawText(g.parent.adjusted(iconPx + labelGap, 0, 0, 0),
                          Qt::AlignLeft | Qt::AlignVCenter, g.parentText);
-        detail_icons::paint(painter, DetailIcon::ChevronRight, g.chevron, muted);
+        icon_painter::paint(painter, Icon::ChevronRight, g.chevron, muted);
         if (hasFocus())
             paintFocusFrame(painter, g.parent, 6);
     }
-    detail_icons::paint(painter, detail_icons::forKind(_parts.ownKind), g.ownIcon,
+    icon_painter::paint(painter, detail_kind_icon::forKind(_parts.ownKind), g.ownIcon,
                         QColor::fromRgba(_state.settings().getFacetColor(_parts.ownKind)));
     painter.setPen(muted);
     painter.drawText(

@@ -1,6 +1,7 @@
 #include "detail/detail_quick_add_button.h"
 
 #include "auth/auth_busy_spinner.h"
+#include "icons/icon_painter.h"
 
 #include <QPainter>
 
@@ -10,7 +11,7 @@ constexpr int iconPx = 14;
 
 } // namespace
 
-DetailQuickAddButton::DetailQuickAddButton(DetailIcon icon, QColor colour, const QString &tooltip,
+DetailQuickAddButton::DetailQuickAddButton(Icon icon, QColor colour, const QString &tooltip,
                                            std::function<void()> onTap, bool busy, QWidget *parent)
     : KitWidget(parent)
     , _icon(icon)
@@ -42,7 +43,7 @@ void DetailQuickAddButton::paintEvent(QPaintEvent *)
     KitWidget::paintFrame(painter, box, 8, kit_look::withAlpha(_colour, isHovered() ? 0.22 : 0.14),
                           kit_look::withAlpha(_colour, 0.4));
     if (!_busy)
-        detail_icons::paint(painter, _icon,
+        icon_painter::paint(painter, _icon,
                             QRectF((side - iconPx) / 2.0, (side - iconPx) / 2.0, iconPx, iconPx),
                             _colour);
     if (hasFocus())

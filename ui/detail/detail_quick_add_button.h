@@ -1,6 +1,6 @@
 #pragma once
 
-#include "detail/detail_icons.h"
+#include "icons/icon.h"
 #include "look/kit_widget.h"
 
 #include <functional>
@@ -15,7 +15,7 @@ class DetailQuickAddButton : public KitWidget
 public:
     static constexpr int side = 28;
 
-    DetailQuickAddButton(DetailIcon icon, QColor colour, const QString &tooltip,
+    DetailQuickAddButton(Icon icon, QColor colour, const QString &tooltip,
                          std::function<void()> onTap, bool busy = false, QWidget *parent = nullptr);
 
     void setBusy(bool busy);
@@ -28,7 +28,7 @@ protected:
     void tapped(const QPointF &point) override;
 
 private:
-    DetailIcon _icon;
+    Icon _icon;
     QColor _colour;
     std::function<void()> _onTap;
     bool _busy = false;

@@ -3,9 +3,9 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "board/board_store.h"
-#include "detail/detail_icons.h"
 #include "detail/score_why_card.h"
 #include "framing/kit_window_host.h"
+#include "icons/icon_painter.h"
 #include "look/kit_look_provider.h"
 
 #include <QHBoxLayout>
@@ -115,7 +115,7 @@ void DetailScoreChip::paintEvent(QPaintEvent *)
                           isHovered() ? kit_look::withAlpha(muted, 0.1) : QColor(Qt::transparent),
                           kit_look::withAlpha(muted, 0.3));
     const QRectF iconBox(8, height() / 2.0 - iconPx / 2, iconPx, iconPx);
-    detail_icons::paint(painter, DetailIcon::Bolt, iconBox, muted);
+    icon_painter::paint(painter, Icon::Bolt, iconBox, muted);
     painter.setFont(look().font(textPx, 600));
     painter.setPen(muted);
     painter.drawText(QRectF(iconBox.right() + 3, 0, width() - iconBox.right() - 3, height()),

@@ -5,8 +5,8 @@
 #include "board/board_store.h"
 #include "dates/date_picker.h"
 #include "description/rich_description_field.h"
+#include "detail/detail_glyph_button.h"
 #include "detail/detail_header_block.h"
-#include "detail/detail_icon_button.h"
 #include "detail/detail_parent_crumb.h"
 #include "detail/detail_score_chip.h"
 #include "editing/ui_inline_edit_row.h"
@@ -14,6 +14,7 @@
 #include "files/file_drop_zone.h"
 #include "files/node_file_actions.h"
 #include "framing/ui_section_header.h"
+#include "icons/icon_painter.h"
 #include "links/url_opener.h"
 #include "look/zoom_origin_capture.h"
 #include "selection/ui_project_chip.h"
@@ -246,9 +247,9 @@ void DetailSidebar::_buildTopBar(QVBoxLayout *header)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(4);
     const QColor muted = paletteOf(_state.settings().isDark()).muted;
-    const auto add = [&](DetailIcon icon, QColor colour, const QString &key,
+    const auto add = [&](Icon icon, QColor colour, const QString &key,
                          std::function<void()> onTap) {
-        auto *button = new DetailIconButton(icon, colour, _t(key), std::move(onTap));
+        auto *button = new DetailGlyphButton(icon, colour, _t(key), std::move(onTap));
         button->setObjectName(key);
         _topButtons.append(button);
         buttons->addWidget(button);
@@ -256,11 +257,10 @@ void DetailSidebar::_buildTopBar(QVBoxLayout *header)
     const QString id = node.id;
     // The note window comes with the notes studio; until then the button only shows the kind.
     if (_kinds.note)
-        add(DetailIcon::Note,
-            QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("note"))),
+        add(Icon::Note, QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("note"))),
             QStringLiteral("detail_open_notes_studio"), {});
     if (_kinds.file)
-        add(DetailIcon::PaperClip,
+        add(Icon::PaperClip,
             QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("file"))),
             QStringLiteral("file_open"), [this] {
                 if (_inputs.node)
@@ -268,15 +268,15 @@ void DetailSidebar::_buildTopBar(QVBoxLayout *header)
                                                     *_inputs.node);
             });
     if (_kinds.link)
-        add(DetailIcon::OpenExternal,
+        add(Icon::OpenExternal,
             QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("link"))),
             QStringLiteral("detail_open_browser"), [this] {
                 if (_inputs.node)
                     _openUrlInBrowser(*_inputs.node);
             });
-    add(DetailIcon::OpenInFull, muted, QStringLiteral("detail_open_zoom_view"),
+    add(Icon::OpenInFull, muted, QStringLiteral("detail_open_zoom_view"),
         [this] { _handleZoomSubnode(_inputs.node); });
-    add(DetailIcon::Close, muted, QStringLiteral("detail_close_sidebar"), [this] {
+    add(Icon::Close, muted, QStringLiteral("detail_close_sidebar"), [this] {
         if (_inputs.onClose)
             _inputs.onClose();
     });
@@ -291,7 +291,7 @@ void DetailSidebar::_buildRows(QVBoxLayout *body)
     column->addWidget(new UiSectionHeader(_t(QStringLiteral("create_node_properties")),
                                           paletteOf(_state.settings().isDark()).muted));
     column->addSpacing(6);
-    const auto add = [&](const QString &key, KitIcon icon, const QString &labelKey) {
+    const auto add = [&](const QString &key, Icon icon, const QString &labelKey) {
         auto *row = new UiInlineEditRow(icon, _t(labelKey));
         row->setObjectName(key);
         row->setPlaceholder(_t(QStringLiteral("detail_prop_add")));
@@ -301,7 +301,7 @@ void DetailSidebar::_buildRows(QVBoxLayout *body)
     };
     if (_kinds.link) {
         UiInlineEditRow *link =
-            add(DetailSidebarModel::linkKey, KitIcon::Link, QStringLiteral("detail_prop_link"));
+            add(DetailSidebarModel::linkKey, Icon::Link, QStringLiteral("detail_prop_link"));
         link->setOnTap([this] { _toggle(DetailSidebarModel::linkKey); });
         _addressField = new QPlainTextEdit;
         _addressField->setObjectName(QStringLiteral("address"));
@@ -317,7 +317,7 @@ void DetailSidebar::_buildRows(QVBoxLayout *body)
         link->setEditor(_addressField);
     }
     UiInlineEditRow *work =
-        add(DetailSidebarModel::workKey, KitIcon::Calendar, QStringLiteral("detail_prop_work_on"));
+        add(DetailSidebarModel::workKey, Icon::Calendar, QStringLiteral("detail_prop_work_on"));
     work->setOnTap([this] {
         if (_inputs.node && !_inputs.node->dueDate)
             _pick(true);
@@ -332,7 +332,7 @@ void DetailSidebar::_buildRows(QVBoxLayout *body)
         _refreshRows();
     });
     UiInlineEditRow *deadline =
-        add(deadlineKey, KitIcon::Flag, QStringLiteral("create_node_deadline_2"));
+        add(deadlineKey, Icon::Flag, QStringLiteral("create_node_deadline_2"));
     deadline->setOnTap([this] { _pick(false); });
     deadline->setOnClear([this] {
         if (_inputs.node)
@@ -340,9 +340,9 @@ void DetailSidebar::_buildRows(QVBoxLayout *body)
     });
     // The reminder, effort and repeat editors are not part of the panel yet: their rows show
     // the values and open nothing.
-    add(DetailSidebarModel::reminderKey, KitIcon::Clock, QStringLiteral("detail_reminder"));
-    add(effortKey, KitIcon::Hourglass, QStringLiteral("create_node_effort"));
-    add(DetailSidebarModel::repeatKey, KitIcon::Repeat, QStringLiteral("detail_repeat"));
+    add(DetailSidebarModel::reminderKey, Icon::Clock, QStringLiteral("detail_reminder"));
+    add(effortKey, Icon::Hourglass, QStringLiteral("create_node_effort"));
+    add(DetailSidebarModel::repeatKey, Icon::Repeat, QStringLiteral("detail_repeat"));
     body->addLayout(column);
 }
 
@@ -369,7 +369,7 @@ void DetailSidebar::_buildFooter(QVBoxLayout *column)
         QPixmap icon(32, 32);
         icon.fill(Qt::transparent);
         QPainter painter(&icon);
-        detail_icons::paint(painter, DetailIcon::Delete, QRectF(0, 0, 32, 32), danger);
+        icon_painter::paint(painter, Icon::Delete, QRectF(0, 0, 32, 32), danger);
         _deleteButton->setIcon(QIcon(icon));
     }
     connect(_deleteButton, &QPushButton::clicked, this, [this] {
@@ -461,9 +461,9 @@ UiInlineEditRow *DetailSidebar::row(const QString &key) const
     return row && !row->isHidden() ? row : nullptr;
 }
 
-DetailIconButton *DetailSidebar::topButton(const QString &tooltipKey) const
+DetailGlyphButton *DetailSidebar::topButton(const QString &tooltipKey) const
 {
-    for (DetailIconButton *button : _topButtons)
+    for (DetailGlyphButton *button : _topButtons)
         if (button->objectName() == tooltipKey)
             return button;
     return nullptr;

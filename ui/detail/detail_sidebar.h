@@ -12,7 +12,7 @@
 class AppState;
 class DatePicker;
 class DetailHeaderBlock;
-class DetailIconButton;
+class DetailGlyphButton;
 class DetailParentCrumb;
 class DetailScoreChip;
 class FileDropZone;
@@ -71,7 +71,7 @@ public:
     QPushButton *deleteButton() const { return _deleteButton; }
     QPushButton *doneButton() const { return _doneButton; }
     // The top bar's button with the tooltip key, or null.
-    DetailIconButton *topButton(const QString &tooltipKey) const;
+    DetailGlyphButton *topButton(const QString &tooltipKey) const;
 
     void _save();
     void _openUrlInBrowser(const Node &node);
@@ -110,7 +110,7 @@ private:
     Wash *_wash = nullptr;
     DetailParentCrumb *_crumb = nullptr;
     DetailScoreChip *_scoreChip = nullptr;
-    QList<DetailIconButton *> _topButtons;
+    QList<DetailGlyphButton *> _topButtons;
     DetailHeaderBlock *_headerBlock = nullptr;
     QScrollArea *_body = nullptr;
     QHash<QString, UiInlineEditRow *> _rows;

@@ -2,7 +2,7 @@
 
 #include "app_translations.h"
 #include "file_drop/file_drop_hub.h"
-#include "icons/kit_icons.h"
+#include "icons/icon_painter.h"
 #include "look/kit_motion.h"
 
 #include <QPainter>
@@ -82,8 +82,8 @@ void FileDropHint::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(_colors.onSurface);
     p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-    kit_icons::paint(p, ViewIcon::AttachFile,
-                     QRectF(pill.left() + 14, pill.center().y() - 7, 14, 14), _colors.card);
+    icon_painter::paint(p, Icon::AttachFile,
+                        QRectF(pill.left() + 14, pill.center().y() - 7, 14, 14), _colors.card);
     p.setPen(_colors.card);
     p.setFont(hintFont(font()));
     p.drawText(QRectF(pill.left() + 34, pill.top(), pill.width() - 48, pill.height()),

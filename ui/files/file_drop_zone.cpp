@@ -1,7 +1,7 @@
 #include "files/file_drop_zone.h"
 
 #include "file_drop/file_drop_hub.h"
-#include "icons/kit_icons.h"
+#include "icons/icon_painter.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -49,8 +49,8 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(_colors.accent);
         p.drawRoundedRect(pill, pillHeight / 2, pillHeight / 2);
-        kit_icons::paint(p, ViewIcon::AttachFile,
-                         QRectF(pill.left() + 10, pill.center().y() - 6.5, 13, 13), Qt::white);
+        icon_painter::paint(p, Icon::AttachFile,
+                            QRectF(pill.left() + 10, pill.center().y() - 6.5, 13, 13), Qt::white);
         p.setPen(Qt::white);
         p.drawText(QRectF(pill.left() + 28, pill.top(), pillWidth - 38, pillHeight),
                    Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);

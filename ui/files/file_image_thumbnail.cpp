@@ -2,7 +2,7 @@
 
 #include "files/file_addresses.h"
 #include "files/kit_image_loader.h"
-#include "icons/kit_icons.h"
+#include "icons/icon_painter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -123,8 +123,8 @@ void FileImageThumbnail::paintEvent(QPaintEvent *)
         p.drawImage(box, *_image);
     } else {
         const QRectF icon(box.center() - QPointF(10, 10), QSizeF(20, 20));
-        kit_icons::paint(p, _failed ? ViewIcon::BrokenImage : ViewIcon::Image, icon,
-                         KitColors::alpha(_colors.muted, 0.6));
+        icon_painter::paint(p, _failed ? Icon::BrokenImage : Icon::Image, icon,
+                            KitColors::alpha(_colors.muted, 0.6));
     }
     p.restore();
     p.setPen(QPen(_colors.divider, 1));

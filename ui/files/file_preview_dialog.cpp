@@ -4,7 +4,8 @@
 #include "files/file_addresses.h"
 #include "files/file_preview_notice.h"
 #include "files/kit_image_loader.h"
-#include "icons/kit_icon_view.h"
+#include "icons/icon_cache.h"
+#include "icons/icon_view.h"
 #include "links/url_opener.h"
 #include "rules/file_utils.h"
 
@@ -21,6 +22,20 @@
 #include <algorithm>
 
 namespace {
+
+Icon fileTypeIcon(file_utils::FileIcon icon)
+{
+    switch (icon) {
+    case file_utils::FileIcon::Picture:
+        return Icon::Image;
+    case file_utils::FileIcon::PdfDocument:
+        return Icon::PdfDocument;
+    case file_utils::FileIcon::PaperClip:
+        return Icon::AttachFile;
+    default:
+        return Icon::Document;
+    }
+}
 
 // A picture fitted into the view, centred; the wheel zooms (1× to 8×) and dragging pans.
 class ZoomImageView : public QWidget
@@ -97,14 +112,14 @@ FilePreviewDialog::FilePreviewDialog(Node node, FileAddresses &addresses, UrlOpe
     , _urlOpener(urlOpener)
     , _onClose(std::move(onClose))
     , _name(displayName(_node))
-    , _typeIcon(new KitIconView(kit_icons::forFile(file_utils::attachmentIcon(_name)), 18))
+    , _typeIcon(new IconView(fileTypeIcon(file_utils::attachmentIcon(_name)), 18))
     , _nameLabel(new QLabel)
     , _metaLabel(new QLabel)
     , _openButton(headerButton())
     , _closeButton(headerButton())
     , _divider(new QWidget)
     , _body(new QStackedLayout)
-    , _notice(new FilePreviewNotice(ViewIcon::Document, QString()))
+    , _notice(new FilePreviewNotice(Icon::Document, QString()))
     , _imageView(new ZoomImageView(_image))
 {
     _nameLabel->setTextFormat(Qt::PlainText);
@@ -231,7 +246,7 @@ QCoro::Task<> FilePreviewDialog::_loadImage()
 
 void FilePreviewDialog::_render()
 {
-    const ViewIcon typeIcon = kit_icons::forFile(file_utils::attachmentIcon(_name));
+    const Icon typeIcon = fileTypeIcon(file_utils::attachmentIcon(_name));
     _typeIcon->setColor(_colors.fileKind);
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, _colors.onSurface);
@@ -242,8 +257,8 @@ void FilePreviewDialog::_render()
     QPalette dividerPalette = palette;
     dividerPalette.setColor(QPalette::Window, _colors.divider);
     _divider->setPalette(dividerPalette);
-    _openButton->setIcon(kit_icons::icon(ViewIcon::OpenInNew, 18, _colors.muted));
-    _closeButton->setIcon(kit_icons::icon(ViewIcon::Close, 18, _colors.muted));
+    _openButton->setIcon(icon_cache::icon(Icon::OpenInNew, 18, _colors.muted));
+    _closeButton->setIcon(icon_cache::icon(Icon::Close, 18, _colors.muted));
     _openButton->setToolTip(AppTranslations::t(QStringLiteral("file_open_new_tab"), _german));
     _closeButton->setToolTip(AppTranslations::t(QStringLiteral("file_preview_close"), _german));
     _openButton->setEnabled(!_address.value_or(QString()).isEmpty());
@@ -251,14 +266,14 @@ void FilePreviewDialog::_render()
 
     const QString failedText = AppTranslations::t(QStringLiteral("file_preview_failed"), _german);
     if (_failed) {
-        _notice->set(ViewIcon::BrokenImage, failedText);
+        _notice->set(Icon::BrokenImage, failedText);
         _body->setCurrentWidget(_notice);
     } else if (!_address) {
         _notice->set(typeIcon, AppTranslations::t(QStringLiteral("file_preview_loading"), _german));
         _body->setCurrentWidget(_notice);
     } else if (file_utils::isPreviewableImage(_name)) {
         if (_imageFailed) {
-            _notice->set(ViewIcon::BrokenImage, failedText);
+            _notice->set(Icon::BrokenImage, failedText);
             _body->setCurrentWidget(_notice);
         } else if (_image) {
             _body->setCurrentWidget(_imageView);

@@ -13,7 +13,7 @@
 class AppState;
 class FileAddresses;
 class FilePreviewNotice;
-class KitIconView;
+class IconView;
 class QLabel;
 class QStackedLayout;
 class QToolButton;
@@ -68,7 +68,7 @@ private:
     KitColors _colors;
     bool _german = true;
 
-    KitIconView *_typeIcon;
+    IconView *_typeIcon;
     QLabel *_nameLabel;
     QLabel *_metaLabel;
     QToolButton *_openButton;

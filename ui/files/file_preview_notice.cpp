@@ -1,14 +1,14 @@
 #include "files/file_preview_notice.h"
 
-#include "icons/kit_icon_view.h"
+#include "icons/icon_view.h"
 #include "look/kit_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
-FilePreviewNotice::FilePreviewNotice(ViewIcon icon, const QString &text, QWidget *parent)
+FilePreviewNotice::FilePreviewNotice(Icon icon, const QString &text, QWidget *parent)
     : QWidget(parent)
-    , _icon(new KitIconView(icon, 18))
+    , _icon(new IconView(icon, 18))
     , _label(new QLabel)
 {
     _label->setTextFormat(Qt::PlainText);
@@ -24,7 +24,7 @@ FilePreviewNotice::FilePreviewNotice(ViewIcon icon, const QString &text, QWidget
     set(icon, text);
 }
 
-void FilePreviewNotice::set(ViewIcon icon, const QString &text)
+void FilePreviewNotice::set(Icon icon, const QString &text)
 {
     _icon->setIcon(icon);
     _text = text;
@@ -39,7 +39,7 @@ void FilePreviewNotice::setColor(const QColor &color)
     _label->setStyleSheet(QStringLiteral("color: %1").arg(color.name(QColor::HexArgb)));
 }
 
-ViewIcon FilePreviewNotice::icon() const
+Icon FilePreviewNotice::icon() const
 {
     return _icon->icon();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "icons/kit_icons.h"
+#include "icons/icon.h"
 
 #include <QWidget>
 
-class KitIconView;
+class IconView;
 class QLabel;
 
 // A centred icon and one line of text where a preview cannot show the file.
@@ -13,12 +13,12 @@ class FilePreviewNotice : public QWidget
     Q_OBJECT
 
 public:
-    FilePreviewNotice(ViewIcon icon, const QString &text, QWidget *parent = nullptr);
+    FilePreviewNotice(Icon icon, const QString &text, QWidget *parent = nullptr);
 
-    void set(ViewIcon icon, const QString &text);
+    void set(Icon icon, const QString &text);
     // Muted colour of icon (at 0.7) and text.
     void setColor(const QColor &color);
-    ViewIcon icon() const;
+    Icon icon() const;
     QString text() const { return _text; }
 
 protected:
@@ -27,7 +27,7 @@ protected:
 private:
     void _elide();
 
-    KitIconView *_icon;
+    IconView *_icon;
     QLabel *_label;
     QString _text;
 };

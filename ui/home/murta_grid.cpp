@@ -7,6 +7,7 @@
 #include "framing/ui_scroll_indicator.h"
 #include "home/node_tile.h"
 #include "home/today_capacity_hull.h"
+#include "icons/icon_painter.h"
 #include "look/kit_motion.h"
 #include "look/state_look_feed.h"
 #include "settings/settings_store.h"
@@ -707,7 +708,7 @@ void MurtaGridCard::show(Kind kind, const QString &title, const QString &hint,
         add.setDevicePixelRatio(devicePixelRatioF());
         add.fill(Qt::transparent);
         QPainter p(&add);
-        tile_icon::paint(p, TileIcon::Add, QRectF(0, 0, 18, 18), Qt::white);
+        icon_painter::paint(p, Icon::Add, QRectF(0, 0, 18, 18), Qt::white);
         p.end();
         _button->setIcon(QIcon(add));
         const QColor primary = look.accent;
@@ -794,9 +795,9 @@ void MurtaGridCard::paintEvent(QPaintEvent *)
         const int start = int(-_spin->currentValue().toReal() * 16) + 90 * 16;
         p.drawArc(spinner.adjusted(1.4, 1.4, -1.4, -1.4), start, -270 * 16);
     } else {
-        tile_icon::paint(p, _kind == Kind::NoMatches ? TileIcon::SearchOff : TileIcon::Dashboard,
-                         QRectF(badge.center().x() - 16, badge.center().y() - 16, 32, 32),
-                         _look.accent);
+        icon_painter::paint(p, _kind == Kind::NoMatches ? Icon::SearchOff : Icon::Dashboard,
+                            QRectF(badge.center().x() - 16, badge.center().y() - 16, 32, 32),
+                            _look.accent);
     }
     const qreal inner = panel.width() - 72;
     qreal y = badge.bottom() + 22;

@@ -1,5 +1,6 @@
 #include "home/node_tile.h"
 
+#include "icons/icon_painter.h"
 #include "look/kit_motion.h"
 #include "look/zoom_origin_capture.h"
 #include "progress/ui_progress_ring.h"
@@ -412,7 +413,7 @@ void NodeTile::_paintCard(QPainter &painter, const Geometry &g)
         icon =
             QRectF(icon.center().x() - icon.width() * s / 2,
                    icon.center().y() - icon.height() * s / 2, icon.width() * s, icon.height() * s);
-        tile_icon::paint(painter, m.toggleIcon, icon, m.toggleColor);
+        icon_painter::paint(painter, m.toggleIcon, icon, m.toggleColor);
     }
     painter.setFont(m.shownDone ? _fonts.titleDone : _fonts.title);
     painter.setPen(m.titleColor);
@@ -452,8 +453,8 @@ void NodeTile::_paintCard(QPainter &painter, const Geometry &g)
             painter.drawRoundedRect(pill.adjusted(0.4, 0.4, -0.4, -0.4), 4, 4);
             qreal tx = pill.left() + 6;
             if (paused) {
-                tile_icon::paint(painter, TileIcon::Pause,
-                                 QRectF(tx, pill.center().y() - 5, 10, 10), m.tileGrey);
+                icon_painter::paint(painter, Icon::Pause, QRectF(tx, pill.center().y() - 5, 10, 10),
+                                    m.tileGrey);
                 tx += 13;
             }
             painter.setFont(_fonts.badge);

@@ -22,7 +22,7 @@ QColor withAlpha(QColor colour, qreal alpha)
     return colour;
 }
 
-NodeTileMetaItem metaItem(NodeTileMetaItem::Kind kind, TileIcon icon)
+NodeTileMetaItem metaItem(NodeTileMetaItem::Kind kind, Icon icon)
 {
     NodeTileMetaItem item;
     item.kind = kind;
@@ -176,16 +176,16 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
         m.fill = dark ? withAlpha(argb(0xFF1B1E2E), 0.9) : withAlpha(Qt::white, 0.98);
 
     if (m.shownDone) {
-        m.toggleIcon = TileIcon::CheckCircle;
+        m.toggleIcon = Icon::CheckCircle;
         m.toggleColor = look.success;
     } else if (m.paused) {
-        m.toggleIcon = TileIcon::PauseCircle;
+        m.toggleIcon = Icon::PauseCircle;
         m.toggleColor = m.tileGrey;
     } else if (m.goalTile) {
-        m.toggleIcon = TileIcon::Flag;
+        m.toggleIcon = Icon::FlagFilled;
         m.toggleColor = m.facetColor;
     } else {
-        m.toggleIcon = TileIcon::Circle;
+        m.toggleIcon = Icon::Circle;
         m.toggleColor = argb(dark ? 0xFF717791 : 0xFF94A3B8);
     }
 
@@ -214,7 +214,7 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
         facts.nextStepEstimate ? facts.nextStepEstimate : node.estimateMin;
     const qint64 totalEstimate = facts.totalEstimate;
     if (step && totalEstimate > 0 && totalEstimate != *step) {
-        NodeTileMetaItem item = metaItem(NodeTileMetaItem::Kind::Estimate, TileIcon::Timer);
+        NodeTileMetaItem item = metaItem(NodeTileMetaItem::Kind::Estimate, Icon::Timer);
         item.text = date_utils::formatMinutes(*step);
         if (!m.extraSmall)
             item.secondText = QStringLiteral(" /") + date_utils::formatMinutes(totalEstimate);
@@ -226,14 +226,14 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
                 {QStringLiteral("total_str"), date_utils::formatMinutes(totalEstimate)}});
         m.metadata.append(item);
     } else if (const qint64 value = step.value_or(totalEstimate); value > 0) {
-        NodeTileMetaItem item = metaItem(NodeTileMetaItem::Kind::Estimate, TileIcon::Timer);
+        NodeTileMetaItem item = metaItem(NodeTileMetaItem::Kind::Estimate, Icon::Timer);
         item.text = date_utils::formatMinutes(value);
         item.iconColor = item.textColor = grey;
         item.weight = 600;
         m.metadata.append(item);
     }
     if (node.recurrenceFreq && !node.recurrenceFreq->isEmpty()) {
-        NodeTileMetaItem item = metaItem(NodeTileMetaItem::Kind::Recurrence, TileIcon::Repeat);
+        NodeTileMetaItem item = metaItem(NodeTileMetaItem::Kind::Recurrence, Icon::RepeatSquare);
         const QString label = recurrence_utils::recurrenceLabel(node, german);
         if (!m.extraSmall)
             item.text = label;
@@ -243,11 +243,11 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
         m.metadata.append(item);
     }
     if (node.dueDate) {
-        NodeTileMetaItem item = metaItem(NodeTileMetaItem::Kind::WorkDay, TileIcon::LockClock);
+        NodeTileMetaItem item = metaItem(NodeTileMetaItem::Kind::WorkDay, Icon::LockClock);
         const bool notStartable = node.isNotStartable();
         const bool deferred = !m.done && node.deferCount > 0;
         if (!notStartable) {
-            item.icon = TileIcon::None;
+            item.icon = Icon::None;
             item.deferArrows = true;
             item.deferCount = deferred ? node.deferCount : 0;
         }
@@ -266,7 +266,7 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
         m.metadata.append(item);
     }
     if (node.deadline) {
-        NodeTileMetaItem item = metaItem(NodeTileMetaItem::Kind::Deadline, TileIcon::Hourglass);
+        NodeTileMetaItem item = metaItem(NodeTileMetaItem::Kind::Deadline, Icon::HourglassCurved);
         const bool overdue = local_calendar::dateOf(*node.deadline) < local_calendar::today();
         const bool urgent = overdue || node.isCriticalDeadline();
         item.text = date_utils::formatRelativeDateLabel(*node.deadline, german);
@@ -279,12 +279,12 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
         node.kind == QLatin1String("goal") ||
         (!node.facets.isEmpty() && node.facets.first() == QLatin1String("goal"));
     if (!goalItself && facts.linkedGoalTitle && !m.done) {
-        NodeTileMetaItem item = metaItem(NodeTileMetaItem::Kind::LinkedGoal, TileIcon::Flag);
+        NodeTileMetaItem item = metaItem(NodeTileMetaItem::Kind::LinkedGoal, Icon::FlagFilled);
         item.text = *facts.linkedGoalTitle;
         m.metadata.append(item);
     }
     if (facts.commentCount > 0) {
-        NodeTileMetaItem item = metaItem(NodeTileMetaItem::Kind::Comments, TileIcon::Chat);
+        NodeTileMetaItem item = metaItem(NodeTileMetaItem::Kind::Comments, Icon::Chat);
         item.text = QString::number(facts.commentCount);
         item.iconColor = grey;
         item.textColor = m.labelGrey;

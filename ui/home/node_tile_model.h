@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/tile_icon.h"
+#include "icons/icon.h"
 #include "records/node.h"
 
 #include <QColor>
@@ -81,7 +81,7 @@ struct NodeTileMetaItem
 {
     enum class Kind { Estimate, Recurrence, WorkDay, Deadline, LinkedGoal, Comments };
     Kind kind = Kind::Estimate;
-    TileIcon icon = TileIcon::None;
+    Icon icon = Icon::None;
     bool deferArrows = false; // the work day's icon is the postponement arrows
     qint64 deferCount = 0;
     QString text;
@@ -155,7 +155,7 @@ struct NodeTileModel
     QColor secondaryColor;
     QColor tileGrey;
     QColor labelGrey;
-    TileIcon toggleIcon = TileIcon::Circle;
+    Icon toggleIcon = Icon::Circle;
     QColor toggleColor;
     QList<NodeTileBadge> badges;
 

@@ -1,5 +1,6 @@
 #include "home/node_tile_parts.h"
 
+#include "icons/icon_painter.h"
 #include "progress/ui_defer_arrows.h"
 #include "progress/ui_goal_link_badge.h"
 
@@ -140,8 +141,8 @@ void NodeTileIdentityRow::paint(QPainter &painter, const NodeTileModel &model,
         x += 11.5 + metrics.horizontalAdvance(name);
         something = true;
     } else if (!model.areaName.isEmpty()) {
-        tile_icon::paint(painter, TileIcon::Folder, QRectF(x, mid - iconPx / 2, iconPx, iconPx),
-                         model.areaColor);
+        icon_painter::paint(painter, Icon::Folder, QRectF(x, mid - iconPx / 2, iconPx, iconPx),
+                            model.areaColor);
         const QFontMetricsF metrics(fonts.body);
         const QString name = metrics.elidedText(model.areaName, Qt::ElideRight,
                                                 std::max<qreal>(0, textRoom - iconPx - 3));
@@ -157,8 +158,9 @@ void NodeTileIdentityRow::paint(QPainter &painter, const NodeTileModel &model,
             x += 8;
         const QRectF stars(x, mid - iconPx / 2, starsWidth, iconPx);
         for (qint64 i = 0; i < model.stars; ++i)
-            tile_icon::paint(painter, TileIcon::Star,
-                             QRectF(x + i * iconPx, stars.top(), iconPx, iconPx), model.starColor);
+            icon_painter::paint(painter, Icon::Star,
+                                QRectF(x + i * iconPx, stars.top(), iconPx, iconPx),
+                                model.starColor);
         if (tips)
             tips->append({stars, model.starsTooltip});
     }
@@ -225,8 +227,8 @@ void NodeTileMetadataBlock::paint(QPainter &painter, const NodeTileModel &model,
             x += UiDeferArrows::partsFor(item.deferCount, item.iconColor, look.warning, iconPx)
                      .size.width();
         } else {
-            tile_icon::paint(painter, item.icon, QRectF(x, iconTop, iconPx, iconPx),
-                             item.iconColor);
+            icon_painter::paint(painter, item.icon, QRectF(x, iconTop, iconPx, iconPx),
+                                item.iconColor);
             x += iconPx;
         }
         if (!item.text.isEmpty()) {
@@ -275,8 +277,8 @@ void NodeTileZoomButton::paint(QPainter &painter, const NodeTileModel &model,
     painter.setPen(QPen(kit_look::withAlpha(model.accent, dark ? 0.25 : 0.2), 0.8));
     painter.setBrush(kit_look::withAlpha(model.accent, dark ? 0.14 : 0.08));
     painter.drawRoundedRect(button.adjusted(inset, inset, -inset, -inset), 8, 8);
-    tile_icon::paint(painter, TileIcon::OpenInFull,
-                     QRectF(button.left() + 5, button.top() + 2.5, 16, 16), model.accent);
+    icon_painter::paint(painter, Icon::OpenInFull,
+                        QRectF(button.left() + 5, button.top() + 2.5, 16, 16), model.accent);
     const QRectF badge = badgeBox(button, model.zoomCount, fonts);
     if (badge.isNull())
         return;

@@ -2,8 +2,8 @@
 #include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "dates/date_picker.h"
+#include "detail/detail_glyph_button.h"
 #include "detail/detail_header_block.h"
-#include "detail/detail_icon_button.h"
 #include "detail/detail_parent_crumb.h"
 #include "detail/detail_quick_add_button.h"
 #include "detail/detail_score_chip.h"
@@ -221,7 +221,7 @@ void TestDetailSidebar::linkButton()
     DetailSidebar &sidebar = show(linkNode());
     sidebar.setUrlOpener(&opener);
     QSignalSpy snacks(&_state->messages(), &StateMessages::snackBar);
-    DetailIconButton *button = sidebar.topButton(QStringLiteral("detail_open_browser"));
+    DetailGlyphButton *button = sidebar.topButton(QStringLiteral("detail_open_browser"));
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://docs.example.org"))});
@@ -296,7 +296,7 @@ void TestDetailSidebar::dropsOnlyOnPlainTasks()
 void TestDetailSidebar::doneToggleGoesToTheHost()
 {
     DetailSidebar &sidebar = show(Node(QStringLiteral("t1"), QStringLiteral("Steuer")));
-    DetailIconButton *toggle = sidebar.headerBlock()->doneToggle();
+    DetailGlyphButton *toggle = sidebar.headerBlock()->doneToggle();
     QCOMPARE(toggle->toolTip(), QStringLiteral("Mark as done"));
     QTest::mouseClick(toggle, Qt::LeftButton);
     QCOMPARE(_toggled.size(), 1);
@@ -409,7 +409,7 @@ void TestDetailSidebar::quickAddTakesNoTapWhileBusy()
 {
     int taps = 0;
     DetailQuickAddButton button(
-        DetailIcon::Add, Qt::blue, QStringLiteral("Add"), [&taps] { ++taps; }, true);
+        Icon::Add, Qt::blue, QStringLiteral("Add"), [&taps] { ++taps; }, true);
     button.show();
     QVERIFY(QTest::qWaitForWindowExposed(&button));
     QTest::mouseClick(&button, Qt::LeftButton);

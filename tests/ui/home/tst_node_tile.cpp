@@ -94,7 +94,7 @@ void TestNodeTile::secondTapDuringTheFadeDoesNothing()
     QTest::mouseClick(_tile.get(), Qt::LeftButton, {}, toggle);
     QVERIFY(_tile->isCompleting());
     // Shown as done at once, and no longer taking the pointer.
-    QCOMPARE(_tile->model().toggleIcon, TileIcon::CheckCircle);
+    QCOMPARE(_tile->model().toggleIcon, Icon::CheckCircle);
     QVERIFY(_tile->model().shownDone);
     QVERIFY(_tile->testAttribute(Qt::WA_TransparentForMouseEvents));
     QCOMPARE(_toggles, 0);

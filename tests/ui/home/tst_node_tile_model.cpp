@@ -337,7 +337,7 @@ void TestNodeTileModel::pausedTile()
     facts.projectColor = Qt::blue;
     NodeTileModel model = NodeTileModel::build(node, facts, lightLook());
     QVERIFY(model.paused);
-    QCOMPARE(model.toggleIcon, TileIcon::PauseCircle);
+    QCOMPARE(model.toggleIcon, Icon::PauseCircle);
     QCOMPARE(model.badges.first().kind, NodeTileBadge::Kind::Paused);
     QCOMPARE(model.badges.first().text, QStringLiteral("PAUSED"));
     QVERIFY(!model.projectTint);
@@ -352,7 +352,7 @@ void TestNodeTileModel::pausedTile()
     node.status = QStringLiteral("done");
     model = NodeTileModel::build(node, facts, lightLook());
     QVERIFY(!model.paused);
-    QCOMPARE(model.toggleIcon, TileIcon::CheckCircle);
+    QCOMPARE(model.toggleIcon, Icon::CheckCircle);
 }
 
 void TestNodeTileModel::borderOrder_data()

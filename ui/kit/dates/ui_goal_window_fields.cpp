@@ -1,7 +1,7 @@
 #include "dates/ui_goal_window_fields.h"
 
 #include "app_translations.h"
-#include "icons/kit_icon.h"
+#include "icons/icon_painter.h"
 #include "time/domain_clock.h"
 
 #include <QFontMetricsF>
@@ -145,8 +145,8 @@ void GoalDateField::paintEvent(QPaintEvent *)
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(font).elidedText(boxText(), Qt::ElideRight, text.width()));
     if (_date)
-        kit_icon::paint(
-            painter, KitIcon::Close,
+        icon_painter::paint(
+            painter, Icon::Close,
             QRectF(clear.center() - QPointF(clearPx / 2, clearPx / 2), QSizeF(clearPx, clearPx)),
             k);
 }

@@ -1,5 +1,7 @@
 #include "description/description_format_button.h"
 
+#include "icons/icon_painter.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -11,7 +13,7 @@ constexpr qreal kPressedAlpha = 0.18;
 
 } // namespace
 
-DescriptionFormatButton::DescriptionFormatButton(DescriptionIcon icon, const QString &tooltip,
+DescriptionFormatButton::DescriptionFormatButton(Icon icon, const QString &tooltip,
                                                  const QColor &color, std::function<void()> onTap,
                                                  QWidget *parent)
     : QAbstractButton(parent)
@@ -60,5 +62,5 @@ void DescriptionFormatButton::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(QRectF(rect()), _radius, _radius);
     }
     const QRectF box((width() - _iconSize) / 2, (height() - _iconSize) / 2, _iconSize, _iconSize);
-    paintDescriptionIcon(painter, _icon, box, _color);
+    icon_painter::paint(painter, _icon, box, _color);
 }

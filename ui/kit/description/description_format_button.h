@@ -1,6 +1,6 @@
 #pragma once
 
-#include "icons/description_icons.h"
+#include "icons/icon.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -15,10 +15,10 @@ class DescriptionFormatButton : public QAbstractButton
     Q_OBJECT
 
 public:
-    DescriptionFormatButton(DescriptionIcon icon, const QString &tooltip, const QColor &color,
+    DescriptionFormatButton(Icon icon, const QString &tooltip, const QColor &color,
                             std::function<void()> onTap, QWidget *parent = nullptr);
 
-    DescriptionIcon icon() const { return _icon; }
+    Icon icon() const { return _icon; }
     void setColor(const QColor &color);
     // Icon size and insets in logical pixels; 16 with 7 beside and 5 above and below by default.
     void setGeometryOf(qreal iconSize, QMargins insets, qreal radius);
@@ -29,7 +29,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    DescriptionIcon _icon;
+    Icon _icon;
     QColor _color;
     qreal _iconSize = 16;
     QMargins _insets{7, 5, 7, 5};

@@ -67,17 +67,17 @@ private:
 
 struct ButtonSpec
 {
-    DescriptionIcon icon;
+    Icon icon;
     const char *tooltipKey;
 };
 
 constexpr ButtonSpec kFormatButtons[] = {
-    {DescriptionIcon::Bold, "note_tool_bold"},
-    {DescriptionIcon::Italic, "note_tool_italic"},
-    {DescriptionIcon::Underline, "note_tool_underline"},
-    {DescriptionIcon::Link, "note_link_insert_title"},
+    {Icon::Bold, "note_tool_bold"},
+    {Icon::Italic, "note_tool_italic"},
+    {Icon::Underline, "note_tool_underline"},
+    {Icon::Link, "note_link_insert_title"},
 };
-constexpr ButtonSpec kExpandButton{DescriptionIcon::Expand, "desc_expand"};
+constexpr ButtonSpec kExpandButton{Icon::OpenInFull, "desc_expand"};
 
 } // namespace
 
@@ -115,7 +115,7 @@ void DescriptionFormatToolbar::setLook(const QColor &muted, const QColor &accent
                                        qreal doneFontSize, bool german)
 {
     for (DescriptionFormatButton *button : std::as_const(_buttons)) {
-        const ButtonSpec &spec = button->icon() == DescriptionIcon::Expand
+        const ButtonSpec &spec = button->icon() == Icon::OpenInFull
                                      ? kExpandButton
                                      : kFormatButtons[_buttons.indexOf(button)];
         const QString tooltip = AppTranslations::t(QString::fromLatin1(spec.tooltipKey), german);

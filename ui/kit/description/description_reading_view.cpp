@@ -2,6 +2,7 @@
 
 #include "app_translations.h"
 #include "description/description_format_button.h"
+#include "icons/icon_painter.h"
 #include "markdown/ui_formatted_text.h"
 
 #include <QKeyEvent>
@@ -68,8 +69,7 @@ protected:
     {
         QPainter painter(this);
         const QRectF icon(0, (height() - kIconSize) / 2, kIconSize, kIconSize);
-        paintDescriptionIcon(painter, DescriptionIcon::EditNote, icon,
-                             withAlpha(_muted, kIconAlpha));
+        icon_painter::paint(painter, Icon::EditNote, icon, withAlpha(_muted, kIconAlpha));
         painter.setPen(withAlpha(_muted, kHintAlpha));
         painter.drawText(QRectF(kIconSize + kIconGap, 0, width() - kIconSize - kIconGap, height()),
                          Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, _text);
@@ -90,8 +90,7 @@ DescriptionReadingView::DescriptionReadingView(std::function<void()> onTap,
     , _body(new QWidget)
     , _formatted(new UiFormattedText(QString(), 13, _body))
     , _placeholder(new PlaceholderRow(_body))
-    , _expand(
-          new DescriptionFormatButton(DescriptionIcon::Expand, {}, {}, std::move(onExpand), this))
+    , _expand(new DescriptionFormatButton(Icon::OpenInFull, {}, {}, std::move(onExpand), this))
 {
     setObjectName(QStringLiteral("descriptionReading"));
     setFocusPolicy(Qt::TabFocus);

@@ -202,8 +202,8 @@ void RichDescriptionField::_openExpanded()
     headingPalette.setColor(QPalette::WindowText, _look.muted);
     heading->setPalette(headingPalette);
     auto *close = new DescriptionFormatButton(
-        DescriptionIcon::Close, AppTranslations::t(QStringLiteral("desc_done"), _look.german),
-        _look.muted, [dialog] { dialog->accept(); }, dialog);
+        Icon::Close, AppTranslations::t(QStringLiteral("desc_done"), _look.german), _look.muted,
+        [dialog] { dialog->accept(); }, dialog);
     close->setObjectName(QStringLiteral("descExpandedClose"));
     // The dialog opens with the focus here, not in the editor; Escape or Enter closes it.
     close->setFocusPolicy(Qt::StrongFocus);

@@ -1,5 +1,7 @@
 #include "editing/ui_inline_edit_row.h"
 
+#include "icons/icon_painter.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -60,7 +62,8 @@ void InlineRowLine::paintEvent(QPaintEvent *)
     paintFocusFrame(painter, QRectF(rect()), 8);
     const qreal mid = height() / 2.0;
     qreal x = inset;
-    kit_icon::paint(painter, _row->_icon, QRectF(x, mid - iconPx / 2, iconPx, iconPx), parts.muted);
+    icon_painter::paint(painter, _row->_icon, QRectF(x, mid - iconPx / 2, iconPx, iconPx),
+                        parts.muted);
     x += iconPx + iconGap;
     const QFont labelFont = look().font(12, 500);
     painter.setFont(labelFont);
@@ -81,17 +84,17 @@ void InlineRowLine::paintEvent(QPaintEvent *)
         QRectF(x, 0, valueWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetricsF(valueFont).elidedText(parts.shownValue, Qt::ElideRight, valueWidth));
     if (parts.showClear)
-        kit_icon::paint(painter, KitIcon::Close,
-                        clear.adjusted(clearInset, clearInset, -clearInset, -clearInset),
-                        parts.muted);
+        icon_painter::paint(painter, Icon::Close,
+                            clear.adjusted(clearInset, clearInset, -clearInset, -clearInset),
+                            parts.muted);
     const qreal opacity = _row->_indicator->value();
     if (opacity > 0) {
         painter.setOpacity(opacity);
-        const KitIcon icon =
-            parts.indicator == UiInlineEditRow::Indicator::ArrowUp     ? KitIcon::ChevronUp
-            : parts.indicator == UiInlineEditRow::Indicator::ArrowDown ? KitIcon::ChevronDown
-                                                                       : KitIcon::Edit;
-        kit_icon::paint(
+        const Icon icon = parts.indicator == UiInlineEditRow::Indicator::ArrowUp ? Icon::ChevronUp
+                          : parts.indicator == UiInlineEditRow::Indicator::ArrowDown
+                              ? Icon::ChevronDown
+                              : Icon::Edit;
+        icon_painter::paint(
             painter, icon,
             QRectF(indicatorLeft, mid - indicatorSize / 2, indicatorSize, indicatorSize),
             parts.muted);
@@ -121,7 +124,7 @@ UiInlineEditRow::Parts UiInlineEditRow::partsFor(const Input &input, const KitLo
     return parts;
 }
 
-UiInlineEditRow::UiInlineEditRow(KitIcon icon, const QString &label, QWidget *parent)
+UiInlineEditRow::UiInlineEditRow(Icon icon, const QString &label, QWidget *parent)
     : KitWidget(parent)
     , _icon(icon)
     , _label(label)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "icons/kit_icon.h"
+#include "icons/icon.h"
 #include "look/kit_motion.h"
 #include "look/kit_widget.h"
 
@@ -47,7 +47,7 @@ public:
     };
     static Parts partsFor(const Input &input, const KitLook &look);
 
-    UiInlineEditRow(KitIcon icon, const QString &label, QWidget *parent = nullptr);
+    UiInlineEditRow(Icon icon, const QString &label, QWidget *parent = nullptr);
 
     void setValue(const QString &value);
     void setPlaceholder(const QString &placeholder);
@@ -80,7 +80,7 @@ private:
     void _refresh();
     void _placeEditor();
 
-    KitIcon _icon;
+    Icon _icon;
     QString _label;
     Input _input;
     std::function<void()> _onTap;

@@ -1,7 +1,7 @@
 #include "framing/admin_dialog_frame.h"
 
 #include "framing/admin_error_banner.h"
-#include "icons/kit_icons.h"
+#include "icons/icon_cache.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -89,7 +89,7 @@ AdminDialogFrame::AdminDialogFrame(Content content, QWidget *parent)
         _colors = colors;
         setTextColor(_title, colors.onSurface);
         setTextColor(_subtitle, colors.accent);
-        _close->setIcon(kit_icons::icon(ViewIcon::Close, 20, colors.muted));
+        _close->setIcon(icon_cache::icon(Icon::Close, 20, colors.muted));
         update();
     });
 }

@@ -1,6 +1,6 @@
 #include "framing/admin_error_banner.h"
 
-#include "icons/kit_icon_view.h"
+#include "icons/icon_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,7 +8,7 @@
 
 AdminErrorBanner::AdminErrorBanner(const QString &message, QWidget *parent)
     : QWidget(parent)
-    , _icon(new KitIconView(ViewIcon::ErrorOutline, 18))
+    , _icon(new IconView(Icon::ErrorOutline, 18))
     , _label(new QLabel)
 {
     _label->setTextFormat(Qt::PlainText);

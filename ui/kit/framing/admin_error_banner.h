@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class KitIconView;
+class IconView;
 class QLabel;
 
 // The inline error box of the dialogs: danger-tinted, an error icon and the message, wrapped.
@@ -22,7 +22,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    KitIconView *_icon;
+    IconView *_icon;
     QLabel *_label;
     KitColors _colors;
 };

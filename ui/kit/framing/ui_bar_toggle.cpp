@@ -1,5 +1,7 @@
 #include "framing/ui_bar_toggle.h"
 
+#include "icons/icon_painter.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -42,7 +44,7 @@ UiBarToggle::Parts UiBarToggle::partsFor(bool active, const QColor &colour,
     return parts;
 }
 
-UiBarToggle::UiBarToggle(KitIcon icon, const QString &label, BarToggleOptions options,
+UiBarToggle::UiBarToggle(Icon icon, const QString &label, BarToggleOptions options,
                          const QColor &colour, std::function<void()> onTap,
                          std::optional<int> count, const QString &tooltip, QWidget *parent)
     : KitWidget(parent)
@@ -98,8 +100,8 @@ void UiBarToggle::paintEvent(QPaintEvent *)
     paintFocusFrame(painter, box, 9);
 
     qreal x = padX;
-    kit_icon::paint(painter, _icon, QRectF(x, box.center().y() - iconPx / 2, iconPx, iconPx),
-                    mix(off.foreground, on.foreground, share));
+    icon_painter::paint(painter, _icon, QRectF(x, box.center().y() - iconPx / 2, iconPx, iconPx),
+                        mix(off.foreground, on.foreground, share));
     x += iconPx + iconGap;
     const QFont labelFont = look().font(12, now.labelWeight);
     const qreal labelWidth = QFontMetricsF(labelFont).horizontalAdvance(_label);

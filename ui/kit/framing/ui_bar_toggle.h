@@ -1,6 +1,6 @@
 #pragma once
 
-#include "icons/kit_icon.h"
+#include "icons/icon.h"
 #include "look/kit_motion.h"
 #include "look/kit_widget.h"
 
@@ -35,7 +35,7 @@ public:
     static Parts partsFor(bool active, const QColor &colour, std::optional<int> count,
                           const KitLook &look);
 
-    UiBarToggle(KitIcon icon, const QString &label, BarToggleOptions options, const QColor &colour,
+    UiBarToggle(Icon icon, const QString &label, BarToggleOptions options, const QColor &colour,
                 std::function<void()> onTap, std::optional<int> count = {},
                 const QString &tooltip = {}, QWidget *parent = nullptr);
 
@@ -50,7 +50,7 @@ protected:
     void tapped(const QPointF &point) override;
 
 private:
-    KitIcon _icon;
+    Icon _icon;
     QString _label;
     bool _active;
     QColor _colour;

@@ -1,5 +1,7 @@
 #include "framing/ui_compact_button.h"
 
+#include "icons/icon_painter.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -17,8 +19,8 @@ UiCompactButton::Colours UiCompactButton::coloursFor(const KitLook &look)
     return {look.primary, look.grayscale && look.dark ? look.scaffold : QColor(Qt::white)};
 }
 
-UiCompactButton::UiCompactButton(const QString &label, KitIcon icon,
-                                 std::function<void()> onPressed, QWidget *parent)
+UiCompactButton::UiCompactButton(const QString &label, Icon icon, std::function<void()> onPressed,
+                                 QWidget *parent)
     : KitWidget(parent)
     , _label(label)
     , _icon(icon)
@@ -38,7 +40,7 @@ void UiCompactButton::setOnPressed(std::function<void()> onPressed)
 QSize UiCompactButton::sizeHint() const
 {
     const qreal text = QFontMetricsF(look().font(11, 600)).horizontalAdvance(_label);
-    const qreal icon = _icon == KitIcon::None ? 0 : iconPx + (_label.isEmpty() ? 0 : iconGap);
+    const qreal icon = _icon == Icon::None ? 0 : iconPx + (_label.isEmpty() ? 0 : iconGap);
     return QSize(int(std::ceil(2 * padX + icon + text)), int(buttonHeight));
 }
 
@@ -58,9 +60,10 @@ void UiCompactButton::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(box, 8, 8);
     paintFocusFrame(painter, box, 8);
     qreal x = padX;
-    if (_icon != KitIcon::None) {
-        kit_icon::paint(painter, _icon, QRectF(x, box.center().y() - iconPx / 2, iconPx, iconPx),
-                        colours.foreground);
+    if (_icon != Icon::None) {
+        icon_painter::paint(painter, _icon,
+                            QRectF(x, box.center().y() - iconPx / 2, iconPx, iconPx),
+                            colours.foreground);
         x += iconPx + iconGap;
     }
     painter.setFont(look().font(11, 600));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "icons/kit_icon.h"
+#include "icons/icon.h"
 #include "look/kit_widget.h"
 
 #include <functional>
@@ -20,7 +20,7 @@ public:
     // mode the text takes the page background so that it stays readable on the light grey.
     static Colours coloursFor(const KitLook &look);
 
-    UiCompactButton(const QString &label, KitIcon icon, std::function<void()> onPressed,
+    UiCompactButton(const QString &label, Icon icon, std::function<void()> onPressed,
                     QWidget *parent = nullptr);
 
     void setOnPressed(std::function<void()> onPressed);
@@ -32,6 +32,6 @@ protected:
 
 private:
     QString _label;
-    KitIcon _icon;
+    Icon _icon;
     std::function<void()> _onPressed;
 };

@@ -1,5 +1,7 @@
 #include "framing/ui_ghost_icon_button.h"
 
+#include "icons/icon_painter.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -28,7 +30,7 @@ UiGhostIconButton::Parts UiGhostIconButton::partsFor(bool hasAction,
     return parts;
 }
 
-UiGhostIconButton::UiGhostIconButton(KitIcon icon, const QString &tooltip,
+UiGhostIconButton::UiGhostIconButton(Icon icon, const QString &tooltip,
                                      std::function<void()> onPressed, std::optional<QColor> colour,
                                      int count, QWidget *parent)
     : KitWidget(parent)
@@ -80,8 +82,8 @@ void UiGhostIconButton::paintEvent(QPaintEvent *)
     const qreal countWidth =
         _parts.showCount ? countGap + QFontMetricsF(font).horizontalAdvance(_parts.countText) : 0;
     qreal x = (width() - iconPx - countWidth) / 2;
-    kit_icon::paint(painter, _icon, QRectF(x, (height() - iconPx) / 2, iconPx, iconPx),
-                    _parts.icon);
+    icon_painter::paint(painter, _icon, QRectF(x, (height() - iconPx) / 2, iconPx, iconPx),
+                        _parts.icon);
     if (_parts.showCount) {
         x += iconPx + countGap;
         painter.setFont(font);

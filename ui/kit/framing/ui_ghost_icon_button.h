@@ -1,6 +1,6 @@
 #pragma once
 
-#include "icons/kit_icon.h"
+#include "icons/icon.h"
 #include "look/kit_widget.h"
 
 #include <functional>
@@ -25,7 +25,7 @@ public:
     static Parts partsFor(bool hasAction, const std::optional<QColor> &colour, int count,
                           const KitLook &look);
 
-    UiGhostIconButton(KitIcon icon, const QString &tooltip, std::function<void()> onPressed = {},
+    UiGhostIconButton(Icon icon, const QString &tooltip, std::function<void()> onPressed = {},
                       std::optional<QColor> colour = {}, int count = 0, QWidget *parent = nullptr);
 
     void setCount(int count);
@@ -38,7 +38,7 @@ protected:
     void lookChanged() override;
 
 private:
-    KitIcon _icon;
+    Icon _icon;
     std::function<void()> _onPressed;
     std::optional<QColor> _colour;
     int _count;

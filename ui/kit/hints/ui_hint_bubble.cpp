@@ -1,7 +1,8 @@
 #include "hints/ui_hint_bubble.h"
 
 #include "app_translations.h"
-#include "icons/kit_icon_view.h"
+#include "icons/icon_cache.h"
+#include "icons/icon_view.h"
 #include "look/kit_motion.h"
 
 #include <QEasingCurve>
@@ -83,7 +84,7 @@ UiHintBubble::UiHintBubble(OnDismiss onDismiss, QWidget *parent)
     , _onDismiss(std::move(onDismiss))
     , _entry(new QVariantAnimation(this))
     , _card(new HintCard(_colors))
-    , _bulb(new KitIconView(ViewIcon::LightBulb, 17))
+    , _bulb(new IconView(Icon::LightBulb, 17))
     , _label(new QLabel)
     , _dismiss(new QToolButton)
 {
@@ -202,8 +203,8 @@ void UiHintBubble::_render()
     palette.setColor(QPalette::WindowText, textColor());
     _label->setPalette(palette);
     _bulb->setColor(_colors.accent);
-    _dismiss->setIcon(kit_icons::icon(ViewIcon::Close, 16,
-                                      QColor::fromRgba(_colors.dark ? 0xFF94A3B8 : 0xFF64748B)));
+    _dismiss->setIcon(icon_cache::icon(Icon::Close, 16,
+                                       QColor::fromRgba(_colors.dark ? 0xFF94A3B8 : 0xFF64748B)));
     _dismiss->setToolTip(AppTranslations::t(QStringLiteral("hint_dismiss"), _german));
     if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(_card->graphicsEffect()))
         shadow->setColor(KitColors::alpha(_colors.accent, _colors.dark ? 0.45 : 0.30));

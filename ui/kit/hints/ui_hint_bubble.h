@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-class KitIconView;
+class IconView;
 class QLabel;
 class QToolButton;
 class QVariantAnimation;
@@ -60,7 +60,7 @@ private:
     qreal _progress = 0;
     QVariantAnimation *_entry;
     QWidget *_card;
-    KitIconView *_bulb;
+    IconView *_bulb;
     QLabel *_label;
     QToolButton *_dismiss;
 };

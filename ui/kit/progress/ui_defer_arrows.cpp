@@ -1,6 +1,6 @@
 #include "progress/ui_defer_arrows.h"
 
-#include "icons/kit_icon.h"
+#include "icons/icon_painter.h"
 
 #include <QPainter>
 
@@ -25,8 +25,8 @@ void UiDeferArrows::paintInto(QPainter &painter, const QPointF &topLeft, qint64 
 {
     const Parts parts = partsFor(deferCount, colour, warning, size);
     for (qreal left : parts.lefts)
-        kit_icon::paint(painter, KitIcon::Play, QRectF(topLeft.x() + left, topLeft.y(), size, size),
-                        parts.colour);
+        icon_painter::paint(painter, Icon::Play,
+                            QRectF(topLeft.x() + left, topLeft.y(), size, size), parts.colour);
 }
 
 UiDeferArrows::UiDeferArrows(qint64 deferCount, const QColor &colour, qreal size, QWidget *parent)

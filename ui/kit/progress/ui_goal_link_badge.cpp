@@ -1,7 +1,7 @@
 #include "progress/ui_goal_link_badge.h"
 
 #include "app_translations.h"
-#include "icons/kit_icon.h"
+#include "icons/icon_painter.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -62,8 +62,8 @@ void UiGoalLinkBadge::paintInto(QPainter &painter, const QPointF &topLeft, const
         painter.drawRoundedRect(box.adjusted(0.4, 0.4, -0.4, -0.4), 4, 4);
     }
     const QRectF inner = box.adjusted(parts.padX, parts.padY, -parts.padX, -parts.padY);
-    kit_icon::paint(
-        painter, KitIcon::Flag,
+    icon_painter::paint(
+        painter, Icon::Flag,
         QRectF(inner.left(), inner.center().y() - parts.iconPx / 2, parts.iconPx, parts.iconPx),
         parts.colour);
     const QFont font = look.font(parts.textPx, parts.weight);

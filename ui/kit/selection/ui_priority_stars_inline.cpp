@@ -1,7 +1,7 @@
 #include "selection/ui_priority_stars_inline.h"
 
 #include "app_translations.h"
-#include "icons/kit_icon.h"
+#include "icons/icon_painter.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -64,8 +64,8 @@ void UiPriorityStarsInline::paintEvent(QPaintEvent *)
     const QList<Star> stars = starsFor(_value, look());
     for (int n = 1; n <= 3; ++n) {
         const QRectF box = starBox(n).adjusted(inset, inset, -inset, -inset);
-        kit_icon::paint(painter, stars[n - 1].filled ? KitIcon::Star : KitIcon::StarOutline, box,
-                        stars[n - 1].colour);
+        icon_painter::paint(painter, stars[n - 1].filled ? Icon::Star : Icon::StarOutline, box,
+                            stars[n - 1].colour);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "selection/ui_project_chip.h"
 
 #include "app_translations.h"
-#include "icons/kit_icon.h"
+#include "icons/icon_painter.h"
 #include "theme/color_utils.h"
 #include "time/domain_clock.h"
 
@@ -54,8 +54,8 @@ protected:
         }
         const qreal checkRoom = _entry.current ? 15 + 8 : 0;
         if (_entry.current)
-            kit_icon::paint(painter, KitIcon::Check,
-                            QRectF(right - 15, height() / 2.0 - 7.5, 15, 15), look().accent);
+            icon_painter::paint(painter, Icon::Check,
+                                QRectF(right - 15, height() / 2.0 - 7.5, 15, 15), look().accent);
         const QFont font = look().font(13, _entry.value.isEmpty() ? 400
                                            : _entry.current       ? 700
                                                                   : 500);
@@ -213,9 +213,9 @@ void UiProjectChip::paintEvent(QPaintEvent *)
     painter.setPen(parts.colour);
     painter.drawText(QRectF(textLeft, 0, arrowLeft - arrowGap - textLeft + 1, height()),
                      Qt::AlignLeft | Qt::AlignVCenter, shownLabel());
-    kit_icon::paint(painter, KitIcon::ChevronDown,
-                    QRectF(arrowLeft, box.center().y() - arrowPx / 2, arrowPx, arrowPx),
-                    parts.colour);
+    icon_painter::paint(painter, Icon::ChevronDown,
+                        QRectF(arrowLeft, box.center().y() - arrowPx / 2, arrowPx, arrowPx),
+                        parts.colour);
 }
 
 void UiProjectChip::tapped(const QPointF &)

@@ -1,5 +1,7 @@
 #include "selection/ui_quick_chip.h"
 
+#include "icons/icon_painter.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -22,8 +24,8 @@ UiQuickChip::Parts UiQuickChip::partsFor(bool active, const std::optional<QColor
     return {look.muted, Qt::transparent, withAlpha(look.muted, 0.35)};
 }
 
-UiQuickChip::UiQuickChip(KitIcon icon, const QString &label, bool active,
-                         std::optional<QColor> colour, QWidget *parent)
+UiQuickChip::UiQuickChip(Icon icon, const QString &label, bool active, std::optional<QColor> colour,
+                         QWidget *parent)
     : KitWidget(parent)
     , _icon(icon)
     , _label(label)
@@ -53,8 +55,8 @@ void UiQuickChip::paintEvent(QPaintEvent *)
     const Parts parts = partsFor(_active, _colour, look());
     const QRectF box(rect());
     paintFrame(painter, box, box.height() / 2, parts.fill, parts.border);
-    kit_icon::paint(painter, _icon, QRectF(padX, box.center().y() - iconPx / 2, iconPx, iconPx),
-                    parts.foreground);
+    icon_painter::paint(painter, _icon, QRectF(padX, box.center().y() - iconPx / 2, iconPx, iconPx),
+                        parts.foreground);
     painter.setFont(look().font(12, 600));
     painter.setPen(parts.foreground);
     painter.drawText(

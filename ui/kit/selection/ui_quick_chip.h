@@ -1,6 +1,6 @@
 #pragma once
 
-#include "icons/kit_icon.h"
+#include "icons/icon.h"
 #include "look/kit_widget.h"
 
 #include <optional>
@@ -21,7 +21,7 @@ public:
     };
     static Parts partsFor(bool active, const std::optional<QColor> &colour, const KitLook &look);
 
-    UiQuickChip(KitIcon icon, const QString &label, bool active, std::optional<QColor> colour = {},
+    UiQuickChip(Icon icon, const QString &label, bool active, std::optional<QColor> colour = {},
                 QWidget *parent = nullptr);
 
     // The label as drawn: cut with an ellipsis at 170 px.
@@ -32,7 +32,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    KitIcon _icon;
+    Icon _icon;
     QString _label;
     bool _active;
     std::optional<QColor> _colour;

@@ -1,7 +1,7 @@
 #include "selection/ui_relation_type_selector.h"
 
 #include "app_translations.h"
-#include "icons/kit_icon.h"
+#include "icons/icon_painter.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -19,13 +19,13 @@ constexpr qreal iconGap = 5;
 constexpr qreal hintPx = 11;
 constexpr qreal hintLineHeight = 1.35;
 
-KitIcon iconOf(const QString &type)
+Icon iconOf(const QString &type)
 {
     if (type == QLatin1String("blocks"))
-        return KitIcon::Block;
+        return Icon::Block;
     if (type == QLatin1String("waits_for"))
-        return KitIcon::Hourglass;
-    return KitIcon::Link;
+        return Icon::Hourglass;
+    return Icon::Link;
 }
 
 // The hint's height at a width, its lines 1.35 times the font's size apart.
@@ -172,9 +172,9 @@ void UiRelationTypeSelector::paintEvent(QPaintEvent *)
         paintFrame(painter, box, box.height() / 2, chip.fill, chip.border);
         if (chip.selected)
             paintFocusFrame(painter, box, box.height() / 2);
-        kit_icon::paint(painter, iconOf(chip.type),
-                        QRectF(box.left() + padX, box.center().y() - iconPx / 2, iconPx, iconPx),
-                        chip.icon);
+        icon_painter::paint(
+            painter, iconOf(chip.type),
+            QRectF(box.left() + padX, box.center().y() - iconPx / 2, iconPx, iconPx), chip.icon);
         painter.setPen(chip.text);
         painter.drawText(box.adjusted(padX + iconPx + iconGap, 0, 0, 0),
                          Qt::AlignLeft | Qt::AlignVCenter, chip.label);

@@ -1,6 +1,7 @@
 #include "selection/ui_segmented_track.h"
 
 #include "app_translations.h"
+#include "icons/icon_painter.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -44,7 +45,7 @@ QList<UiSegmentedTrack::Segment> UiSegmentedTrack::segmentsFor(const Input &inpu
 
 UiSegmentedTrack::UiSegmentedTrack(const QStringList &keys, const QStringList &labels,
                                    const QString &selectedKey, Changed onChanged,
-                                   const QList<KitIcon> &icons, const QList<QColor> &iconColors,
+                                   const QList<Icon> &icons, const QList<QColor> &iconColors,
                                    const QVariantList &counts, QWidget *parent)
     : KitWidget(parent)
     , _input{keys, labels, selectedKey, icons, iconColors, counts}
@@ -117,8 +118,9 @@ void UiSegmentedTrack::paintEvent(QPaintEvent *)
         }
         qreal x = box.left() + padX;
         if (s.showIcon) {
-            kit_icon::paint(painter, s.icon,
-                            QRectF(x, box.center().y() - iconPx / 2, iconPx, iconPx), s.iconColour);
+            icon_painter::paint(painter, s.icon,
+                                QRectF(x, box.center().y() - iconPx / 2, iconPx, iconPx),
+                                s.iconColour);
             x += iconPx + iconGap;
         }
         const qreal labelWidth = QFontMetricsF(labelFont).horizontalAdvance(s.label);

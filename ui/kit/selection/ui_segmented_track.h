@@ -1,6 +1,6 @@
 #pragma once
 
-#include "icons/kit_icon.h"
+#include "icons/icon.h"
 #include "look/kit_widget.h"
 
 #include <QList>
@@ -21,7 +21,7 @@ public:
     {
         bool selected = false;
         bool showIcon = false;
-        KitIcon icon = KitIcon::None;
+        Icon icon = Icon::None;
         QColor iconColour;
         QString label;
         QColor labelColour;
@@ -37,7 +37,7 @@ public:
         QStringList keys;
         QStringList labels;
         QString selectedKey;
-        QList<KitIcon> icons;
+        QList<Icon> icons;
         QList<QColor> iconColors;
         QVariantList counts;
     };
@@ -45,7 +45,7 @@ public:
 
     using Changed = std::function<void(const QString &key)>;
     UiSegmentedTrack(const QStringList &keys, const QStringList &labels, const QString &selectedKey,
-                     Changed onChanged, const QList<KitIcon> &icons = {},
+                     Changed onChanged, const QList<Icon> &icons = {},
                      const QList<QColor> &iconColors = {}, const QVariantList &counts = {},
                      QWidget *parent = nullptr);
 

@@ -56,7 +56,7 @@ private:
         scene.outer = new QWidget;
         column->addWidget(scene.outer);
         auto *inner = new QVBoxLayout(scene.outer);
-        scene.row = new UiInlineEditRow(KitIcon::Clock, QStringLiteral("Effort"));
+        scene.row = new UiInlineEditRow(Icon::Clock, QStringLiteral("Effort"));
         scene.field = new QLineEdit;
         scene.row->setEditor(scene.field);
         scene.row->setValue(QStringLiteral("90 min"));

@@ -46,7 +46,7 @@ private slots:
     {
         int taps = 0;
         UiBarToggle toggle(
-            KitIcon::Bolt, QStringLiteral("Focus"), {.showSwitch = true}, Qt::darkGreen,
+            Icon::Bolt, QStringLiteral("Focus"), {.showSwitch = true}, Qt::darkGreen,
             [&] { ++taps; }, std::nullopt, QStringLiteral("Only focus"));
         QCOMPARE(toggle.activeShare(), 0.0);
         toggle.setActive(true);

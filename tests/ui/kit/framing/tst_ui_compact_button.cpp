@@ -41,10 +41,10 @@ private slots:
 
     void withoutAnActionItIsDisabled()
     {
-        UiCompactButton idle(QStringLiteral("New"), KitIcon::Add, {});
+        UiCompactButton idle(QStringLiteral("New"), Icon::Add, {});
         QVERIFY(!idle.isEnabled());
         int presses = 0;
-        UiCompactButton live(QStringLiteral("New"), KitIcon::Add, [&] { ++presses; });
+        UiCompactButton live(QStringLiteral("New"), Icon::Add, [&] { ++presses; });
         live.resize(live.sizeHint());
         QCOMPARE(live.sizeHint().height(), 28);
         QTest::mouseClick(&live, Qt::LeftButton);

@@ -44,12 +44,12 @@ private slots:
 
     void disabledIgnoresClicks()
     {
-        UiGhostIconButton inert(KitIcon::Filter, QStringLiteral("Filter"));
+        UiGhostIconButton inert(Icon::Filter, QStringLiteral("Filter"));
         inert.resize(inert.sizeHint());
         QCOMPARE(inert.focusPolicy(), Qt::NoFocus);
         QTest::mouseClick(&inert, Qt::LeftButton);
         int clicks = 0;
-        UiGhostIconButton live(KitIcon::Filter, QStringLiteral("Filter"), [&] { ++clicks; });
+        UiGhostIconButton live(Icon::Filter, QStringLiteral("Filter"), [&] { ++clicks; });
         live.resize(live.sizeHint());
         QTest::mouseClick(&live, Qt::LeftButton);
         QCOMPARE(clicks, 1);

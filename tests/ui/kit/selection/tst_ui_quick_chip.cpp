@@ -26,9 +26,9 @@ private slots:
 
     void labelsAreCutAt170()
     {
-        UiQuickChip shortChip(KitIcon::Calendar, QStringLiteral("Today"), true);
+        UiQuickChip shortChip(Icon::Calendar, QStringLiteral("Today"), true);
         QCOMPARE(shortChip.shownLabel(), QStringLiteral("Today"));
-        UiQuickChip longChip(KitIcon::Calendar,
+        UiQuickChip longChip(Icon::Calendar,
                              QStringLiteral("A very long label that will not fit in the chip"),
                              false);
         QVERIFY(longChip.shownLabel().endsWith(QChar(0x2026)));

@@ -20,7 +20,7 @@ private slots:
     {
         const KitLook look = kit_looks::dark();
         const auto segments = UiSegmentedTrack::segmentsFor(
-            {keys, labels, QStringLiteral("b"), {KitIcon::Check}, {}, {QVariant(0), 7}}, look);
+            {keys, labels, QStringLiteral("b"), {Icon::Check}, {}, {QVariant(0), 7}}, look);
         QCOMPARE(segments.size(), 3);
         QVERIFY(segments[0].showIcon);
         QVERIFY(!segments[1].showIcon);
@@ -52,7 +52,7 @@ private slots:
     void iconColourOnlyForASelectedSegmentWithOne()
     {
         const KitLook look = kit_looks::light();
-        const QList<KitIcon> icons{KitIcon::Check, KitIcon::Flag, KitIcon::Note};
+        const QList<Icon> icons{Icon::Check, Icon::Flag, Icon::Note};
         const QList<QColor> colours{Qt::red};
         const auto first =
             UiSegmentedTrack::segmentsFor({keys, labels, "a", icons, colours, {}}, look);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "detail/detail_icons.h"
+#include "icons/icon.h"
 #include "look/kit_widget.h"
 
 #include <functional>
 #include <optional>
 
-struct DetailIconButtonStyle
+struct DetailGlyphButtonStyle
 {
     QSize size = QSize(32, 32);
     qreal iconPx = 18;
@@ -16,19 +16,19 @@ struct DetailIconButtonStyle
 };
 
 // A small icon button of the panel: plain, or a pill with a fill and an outline.
-class DetailIconButton : public KitWidget
+class DetailGlyphButton : public KitWidget
 {
     Q_OBJECT
 
 public:
-    using Style = DetailIconButtonStyle;
+    using Style = DetailGlyphButtonStyle;
 
-    DetailIconButton(DetailIcon icon, QColor colour, const QString &tooltip,
-                     std::function<void()> onTap, Style style = {}, QWidget *parent = nullptr);
+    DetailGlyphButton(Icon icon, QColor colour, const QString &tooltip, std::function<void()> onTap,
+                      Style style = {}, QWidget *parent = nullptr);
 
-    void setIcon(DetailIcon icon, QColor colour, const QString &tooltip);
+    void setIcon(Icon icon, QColor colour, const QString &tooltip);
     void setStyle(const Style &style);
-    DetailIcon icon() const { return _icon; }
+    Icon icon() const { return _icon; }
     QColor colour() const { return _colour; }
 
     QSize sizeHint() const override { return _style.size; }
@@ -38,7 +38,7 @@ protected:
     void tapped(const QPointF &point) override;
 
 private:
-    DetailIcon _icon;
+    Icon _icon;
     QColor _colour;
     std::function<void()> _onTap;
     Style _style;

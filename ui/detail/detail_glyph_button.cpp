@@ -1,9 +1,11 @@
-#include "detail/detail_icon_button.h"
+#include "detail/detail_glyph_button.h"
+
+#include "icons/icon_painter.h"
 
 #include <QPainter>
 
-DetailIconButton::DetailIconButton(DetailIcon icon, QColor colour, const QString &tooltip,
-                                   std::function<void()> onTap, Style style, QWidget *parent)
+DetailGlyphButton::DetailGlyphButton(Icon icon, QColor colour, const QString &tooltip,
+                                     std::function<void()> onTap, Style style, QWidget *parent)
     : KitWidget(parent)
     , _icon(icon)
     , _colour(colour)
@@ -16,7 +18,7 @@ DetailIconButton::DetailIconButton(DetailIcon icon, QColor colour, const QString
     setTappable(bool(_onTap));
 }
 
-void DetailIconButton::setIcon(DetailIcon icon, QColor colour, const QString &tooltip)
+void DetailGlyphButton::setIcon(Icon icon, QColor colour, const QString &tooltip)
 {
     _icon = icon;
     _colour = colour;
@@ -25,14 +27,14 @@ void DetailIconButton::setIcon(DetailIcon icon, QColor colour, const QString &to
     update();
 }
 
-void DetailIconButton::setStyle(const Style &style)
+void DetailGlyphButton::setStyle(const Style &style)
 {
     _style = style;
     setFixedSize(_style.size);
     update();
 }
 
-void DetailIconButton::paintEvent(QPaintEvent *)
+void DetailGlyphButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -43,12 +45,12 @@ void DetailIconButton::paintEvent(QPaintEvent *)
     KitWidget::paintFrame(painter, box, _style.radius, fill, _style.border);
     const QRectF iconBox(box.center().x() - _style.iconPx / 2, box.center().y() - _style.iconPx / 2,
                          _style.iconPx, _style.iconPx);
-    detail_icons::paint(painter, _icon, iconBox, _colour);
+    icon_painter::paint(painter, _icon, iconBox, _colour);
     if (hasFocus())
         paintFocusFrame(painter, box, _style.radius);
 }
 
-void DetailIconButton::tapped(const QPointF &)
+void DetailGlyphButton::tapped(const QPointF &)
 {
     if (_onTap)
         _onTap();

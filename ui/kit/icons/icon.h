@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+
+namespace icon_names {
+
+Q_NAMESPACE
+
+// Every icon the screens draw, by picture rather than by the screen that first used it: one
+// name per drawing, so two screens showing the same picture ask for the same name.
+enum class Icon {
+    None,
+    // Actions and controls
+    Add,
+    Close,
+    Check,
+    CheckBox,
+    ChevronUp,
+    ChevronDown,
+    ChevronRight,
+    DropDown,
+    ArrowBack,
+    Edit,
+    EditNote,
+    Delete,
+    Filter,
+    Play,
+    Pause,
+    OpenInFull,
+    OpenInNew,
+    OpenExternal,
+    // Node facts
+    Bolt,
+    Star,
+    StarOutline,
+    Flag,
+    FlagFilled,
+    Block,
+    Hourglass,
+    HourglassCurved,
+    Link,
+    Calendar,
+    Clock,
+    Timer,
+    LockClock,
+    Bell,
+    Repeat,
+    RepeatSquare,
+    Tag,
+    Note,
+    Chat,
+    Folder,
+    Dashboard,
+    SearchOff,
+    // States
+    Circle,
+    CheckCircle,
+    CheckCircleOutline,
+    PauseCircle,
+    ErrorOutline,
+    LightBulb,
+    // Files
+    AttachFile,
+    PaperClip,
+    Image,
+    BrokenImage,
+    Document,
+    PdfDocument,
+    // Sign-in
+    Mail,
+    Eye,
+    EyeOff,
+    // Text formatting
+    Bold,
+    Italic,
+    Underline,
+};
+Q_ENUM_NS(Icon)
+
+} // namespace icon_names
+
+using icon_names::Icon;

@@ -1,0 +1,560 @@
+#include "icons/icon_painter.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace icon_painter {
+
+namespace {
+
+constexpr qreal kGrid = 24;
+// One weight for every line so that icons side by side match.
+constexpr qreal kStroke = 2;
+
+QPen roundPen(const QColor &colour, qreal width = kStroke)
+{
+    return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// The ring icons were drawn with a plain pen, so their hands keep square ends.
+void strokeCircle(QPainter &p, QPointF centre, qreal radius, const QColor &colour)
+{
+    p.setPen(QPen(colour, kStroke));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, radius, radius);
+}
+
+void fillPath(QPainter &p, const QPainterPath &path, const QColor &colour)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPath(path);
+}
+
+QPainterPath starPath()
+{
+    QPainterPath path;
+    for (int i = 0; i < 10; ++i) {
+        const qreal radius = i % 2 == 0 ? 10.0 : 4.4;
+        const qreal angle = -M_PI / 2 + i * M_PI / 5;
+        const QPointF p(12 + radius * std::cos(angle), 12.6 + radius * std::sin(angle));
+        if (i == 0)
+            path.moveTo(p);
+        else
+            path.lineTo(p);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+void chevron(QPainterPath &path, bool up)
+{
+    const qreal y1 = up ? 14.5 : 9.5;
+    const qreal y2 = up ? 9.5 : 14.5;
+    path.moveTo(7, y1);
+    path.lineTo(12, y2);
+    path.lineTo(17, y1);
+}
+
+void document(QPainterPath &path)
+{
+    path.moveTo(4.8, 1.92);
+    path.lineTo(12, 1.92);
+    path.lineTo(19.2, 9.12);
+    path.lineTo(19.2, 22.08);
+    path.lineTo(4.8, 22.08);
+    path.closeSubpath();
+}
+
+void picture(QPainter &p, bool broken)
+{
+    const QRectF frame(2.88, 3.6, 18.24, 16.8);
+    p.drawRoundedRect(frame, 1.92, 1.92);
+    QPainterPath hills;
+    hills.moveTo(frame.left(), frame.bottom() - frame.height() * 0.15);
+    hills.lineTo(frame.left() + frame.width() * 0.35, frame.top() + frame.height() * 0.45);
+    hills.lineTo(frame.left() + frame.width() * 0.6, frame.bottom() - frame.height() * 0.3);
+    hills.lineTo(frame.right(), frame.top() + frame.height() * 0.35);
+    p.drawPath(hills);
+    if (broken)
+        p.drawLine(QPointF(2.4, 21.6), QPointF(21.6, 2.4));
+}
+
+void eye(QPainter &p)
+{
+    QPainterPath lid;
+    lid.moveTo(1.44, 12);
+    lid.quadTo(12, -2.88, 22.56, 12);
+    lid.quadTo(12, 26.88, 1.44, 12);
+    p.drawPath(lid);
+    p.drawEllipse(QPointF(12, 12), 3.12, 3.12);
+}
+
+// Draws the grid part of the icon; the painter is already on the grid with the line pen.
+void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
+{
+    QPainterPath path;
+    switch (icon) {
+    case Icon::None:
+    case Icon::Bold:
+    case Icon::Italic:
+    case Icon::Underline:
+        return;
+    case Icon::Add:
+        path.moveTo(12, 5);
+        path.lineTo(12, 19);
+        path.moveTo(5, 12);
+        path.lineTo(19, 12);
+        break;
+    case Icon::Close:
+        path.moveTo(6.5, 6.5);
+        path.lineTo(17.5, 17.5);
+        path.moveTo(17.5, 6.5);
+        path.lineTo(6.5, 17.5);
+        break;
+    case Icon::Check:
+        path.moveTo(5, 12.5);
+        path.lineTo(10, 17.5);
+        path.lineTo(19, 7);
+        break;
+    case Icon::CheckBox:
+        path.addRoundedRect(QRectF(4, 4, 16, 16), 3, 3);
+        path.moveTo(8, 12.5);
+        path.lineTo(11, 15.5);
+        path.lineTo(16.5, 9);
+        break;
+    case Icon::ChevronUp:
+        chevron(path, true);
+        break;
+    case Icon::ChevronDown:
+        chevron(path, false);
+        break;
+    case Icon::ChevronRight:
+        path.moveTo(9.5, 6);
+        path.lineTo(15.5, 12);
+        path.lineTo(9.5, 18);
+        break;
+    case Icon::DropDown:
+        path.moveTo(7, 10);
+        path.lineTo(17, 10);
+        path.lineTo(12, 15);
+        path.closeSubpath();
+        return fillPath(p, path, colour);
+    case Icon::ArrowBack:
+        p.drawLine(QPointF(4.8, 12), QPointF(19.2, 12));
+        p.drawPolyline(QPolygonF({QPointF(11.52, 5.76), QPointF(4.8, 12), QPointF(11.52, 18.24)}));
+        return;
+    case Icon::Edit:
+        path.moveTo(4, 20);
+        path.lineTo(4.8, 15.6);
+        path.lineTo(15.5, 4.9);
+        path.lineTo(19.1, 8.5);
+        path.lineTo(8.4, 19.2);
+        path.closeSubpath();
+        path.moveTo(13.2, 7.2);
+        path.lineTo(16.8, 10.8);
+        break;
+    case Icon::EditNote:
+        // Three lines of text and a pencil across the last.
+        p.drawLine(QPointF(2.88, 6), QPointF(16.8, 6));
+        p.drawLine(QPointF(2.88, 10.8), QPointF(14.4, 10.8));
+        p.drawLine(QPointF(2.88, 15.6), QPointF(9.12, 15.6));
+        p.drawLine(QPointF(12.48, 21.12), QPointF(21.6, 12));
+        return;
+    case Icon::Delete:
+        path.moveTo(4, 6.5);
+        path.lineTo(20, 6.5);
+        path.moveTo(9.5, 6.5);
+        path.lineTo(10, 3.5);
+        path.lineTo(14, 3.5);
+        path.lineTo(14.5, 6.5);
+        path.moveTo(6, 6.5);
+        path.lineTo(7, 20.5);
+        path.lineTo(17, 20.5);
+        path.lineTo(18, 6.5);
+        path.moveTo(10, 10.5);
+        path.lineTo(10, 16.5);
+        path.moveTo(14, 10.5);
+        path.lineTo(14, 16.5);
+        break;
+    case Icon::Filter:
+        path.moveTo(4, 6);
+        path.lineTo(20, 6);
+        path.moveTo(7, 12);
+        path.lineTo(17, 12);
+        path.moveTo(10, 18);
+        path.lineTo(14, 18);
+        break;
+    case Icon::Play:
+        path.moveTo(7, 4.5);
+        path.lineTo(19.5, 12);
+        path.lineTo(7, 19.5);
+        path.closeSubpath();
+        return fillPath(p, path, colour);
+    case Icon::Pause:
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawRoundedRect(QRectF(6, 5, 4, 14), 1, 1);
+        p.drawRoundedRect(QRectF(14, 5, 4, 14), 1, 1);
+        return;
+    case Icon::OpenInFull:
+        // Two corners pointing outwards.
+        path.moveTo(14, 4);
+        path.lineTo(20, 4);
+        path.lineTo(20, 10);
+        path.moveTo(20, 4);
+        path.lineTo(13.5, 10.5);
+        path.moveTo(10, 20);
+        path.lineTo(4, 20);
+        path.lineTo(4, 14);
+        path.moveTo(4, 20);
+        path.lineTo(10.5, 13.5);
+        break;
+    case Icon::OpenInNew:
+        p.drawPolyline(QPolygonF({QPointF(12, 4.32), QPointF(4.32, 4.32), QPointF(4.32, 19.68),
+                                  QPointF(19.68, 19.68), QPointF(19.68, 12)}));
+        p.drawLine(QPointF(12, 12), QPointF(21.12, 2.88));
+        p.drawPolyline(QPolygonF({QPointF(14.4, 2.88), QPointF(21.12, 2.88), QPointF(21.12, 9.6)}));
+        return;
+    case Icon::OpenExternal:
+        path.moveTo(13, 4);
+        path.lineTo(20, 4);
+        path.lineTo(20, 11);
+        path.moveTo(20, 4);
+        path.lineTo(11, 13);
+        path.moveTo(17, 14);
+        path.lineTo(17, 20);
+        path.lineTo(4, 20);
+        path.lineTo(4, 7);
+        path.lineTo(10, 7);
+        break;
+    case Icon::Bolt:
+        path.moveTo(13.5, 2.5);
+        path.lineTo(5.5, 13.5);
+        path.lineTo(11.5, 13.5);
+        path.lineTo(10.5, 21.5);
+        path.lineTo(18.5, 10.5);
+        path.lineTo(12.5, 10.5);
+        path.closeSubpath();
+        return fillPath(p, path, colour);
+    case Icon::Star:
+        return fillPath(p, starPath(), colour);
+    case Icon::StarOutline:
+        // A touch finer than the other lines so the outline keeps its points.
+        p.setPen(roundPen(colour, 1.8));
+        path = starPath();
+        break;
+    case Icon::Flag:
+        path.moveTo(6, 21);
+        path.lineTo(6, 4);
+        path.moveTo(6, 4.5);
+        path.lineTo(18, 4.5);
+        path.lineTo(15, 8.5);
+        path.lineTo(18, 12.5);
+        path.lineTo(6, 12.5);
+        break;
+    case Icon::FlagFilled: {
+        path.moveTo(5, 21);
+        path.lineTo(5, 4);
+        p.drawPath(path);
+        QPainterPath flag;
+        flag.moveTo(5, 4);
+        flag.lineTo(19, 4);
+        flag.lineTo(16, 8.5);
+        flag.lineTo(19, 13);
+        flag.lineTo(5, 13);
+        flag.closeSubpath();
+        return fillPath(p, flag, colour);
+    }
+    case Icon::Block:
+        path.addEllipse(QPointF(12, 12), 8.5, 8.5);
+        path.moveTo(6, 18);
+        path.lineTo(18, 6);
+        break;
+    case Icon::Hourglass:
+        path.moveTo(6.5, 3.5);
+        path.lineTo(17.5, 3.5);
+        path.moveTo(6.5, 20.5);
+        path.lineTo(17.5, 20.5);
+        path.moveTo(8, 3.5);
+        path.lineTo(8, 7);
+        path.lineTo(12, 12);
+        path.lineTo(8, 17);
+        path.lineTo(8, 20.5);
+        path.moveTo(16, 3.5);
+        path.lineTo(16, 7);
+        path.lineTo(12, 12);
+        path.lineTo(16, 17);
+        path.lineTo(16, 20.5);
+        break;
+    case Icon::HourglassCurved:
+        path.moveTo(6, 3);
+        path.lineTo(18, 3);
+        path.moveTo(6, 21);
+        path.lineTo(18, 21);
+        path.moveTo(7, 3);
+        path.cubicTo(7, 9, 12, 10, 12, 12);
+        path.cubicTo(12, 14, 7, 15, 7, 21);
+        path.moveTo(17, 3);
+        path.cubicTo(17, 9, 12, 10, 12, 12);
+        path.cubicTo(12, 14, 17, 15, 17, 21);
+        break;
+    case Icon::Link:
+        path.addRoundedRect(QRectF(2.5, 8, 10.5, 8), 4, 4);
+        path.addRoundedRect(QRectF(11, 8, 10.5, 8), 4, 4);
+        break;
+    case Icon::Calendar:
+        path.addRoundedRect(QRectF(4, 5.5, 16, 15), 2.5, 2.5);
+        path.moveTo(4, 10);
+        path.lineTo(20, 10);
+        path.moveTo(8.5, 3.5);
+        path.lineTo(8.5, 7);
+        path.moveTo(15.5, 3.5);
+        path.lineTo(15.5, 7);
+        break;
+    case Icon::Clock:
+        path.addEllipse(QPointF(12, 12), 8.5, 8.5);
+        path.moveTo(12, 7.5);
+        path.lineTo(12, 12);
+        path.lineTo(15, 14);
+        break;
+    case Icon::Timer:
+        strokeCircle(p, {12, 13.5}, 7.5, colour);
+        p.drawLine(QPointF(9.5, 2.5), QPointF(14.5, 2.5));
+        p.drawLine(QPointF(12, 13.5), QPointF(12, 9.5));
+        return;
+    case Icon::LockClock:
+        strokeCircle(p, {10, 11}, 7.5, colour);
+        p.drawLine(QPointF(10, 11), QPointF(10, 7));
+        p.drawLine(QPointF(10, 11), QPointF(13, 12.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawRoundedRect(QRectF(14, 15, 8, 7), 1.2, 1.2);
+        // The shackle is finer so it reads apart from the clock's ring.
+        p.setPen(QPen(colour, 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(15.5, 11.5, 5, 6), 0, 180 * 16);
+        return;
+    case Icon::Bell:
+        path.moveTo(6, 17);
+        path.lineTo(6, 11);
+        path.arcTo(QRectF(6, 5, 12, 12), 180, -180);
+        path.lineTo(18, 17);
+        path.moveTo(4, 17);
+        path.lineTo(20, 17);
+        path.moveTo(10, 20);
+        path.lineTo(14, 20);
+        break;
+    case Icon::Repeat:
+        path.moveTo(5, 11);
+        path.lineTo(5, 9);
+        path.quadTo(5, 6.5, 7.5, 6.5);
+        path.lineTo(18, 6.5);
+        path.moveTo(15.5, 4);
+        path.lineTo(18, 6.5);
+        path.lineTo(15.5, 9);
+        path.moveTo(19, 13);
+        path.lineTo(19, 15);
+        path.quadTo(19, 17.5, 16.5, 17.5);
+        path.lineTo(6, 17.5);
+        path.moveTo(8.5, 15);
+        path.lineTo(6, 17.5);
+        path.lineTo(8.5, 20);
+        break;
+    case Icon::RepeatSquare:
+        path.moveTo(4, 11);
+        path.lineTo(4, 8);
+        path.lineTo(18, 8);
+        path.moveTo(15, 5);
+        path.lineTo(18, 8);
+        path.lineTo(15, 11);
+        path.moveTo(20, 13);
+        path.lineTo(20, 16);
+        path.lineTo(6, 16);
+        path.moveTo(9, 13);
+        path.lineTo(6, 16);
+        path.lineTo(9, 19);
+        break;
+    case Icon::Tag:
+        path.moveTo(3.5, 4.5);
+        path.lineTo(3.5, 11.5);
+        path.lineTo(12.5, 20.5);
+        path.lineTo(20.5, 12.5);
+        path.lineTo(11.5, 3.5);
+        path.lineTo(4.5, 3.5);
+        path.quadTo(3.5, 3.5, 3.5, 4.5);
+        path.addEllipse(QPointF(8, 8), 1.5, 1.5);
+        break;
+    case Icon::Note:
+        path.addRoundedRect(QRectF(5, 3.5, 14, 17), 2, 2);
+        path.moveTo(8.5, 9);
+        path.lineTo(15.5, 9);
+        path.moveTo(8.5, 13);
+        path.lineTo(15.5, 13);
+        path.moveTo(8.5, 17);
+        path.lineTo(12.5, 17);
+        break;
+    case Icon::Chat:
+        path.moveTo(4, 5);
+        path.lineTo(20, 5);
+        path.lineTo(20, 16);
+        path.lineTo(9, 16);
+        path.lineTo(5, 20);
+        path.lineTo(5, 16);
+        path.lineTo(4, 16);
+        path.closeSubpath();
+        break;
+    case Icon::Folder:
+        path.moveTo(3, 6);
+        path.lineTo(10, 6);
+        path.lineTo(12, 8);
+        path.lineTo(21, 8);
+        path.lineTo(21, 19);
+        path.lineTo(3, 19);
+        path.closeSubpath();
+        break;
+    case Icon::Dashboard:
+        p.drawRoundedRect(QRectF(3, 3, 8, 10), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(13, 3, 8, 6), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(3, 15, 8, 6), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(13, 11, 8, 10), 1.5, 1.5);
+        return;
+    case Icon::SearchOff:
+        strokeCircle(p, {10, 10}, 6.5, colour);
+        p.drawLine(QPointF(15, 15), QPointF(21, 21));
+        p.drawLine(QPointF(3, 3), QPointF(21, 21));
+        return;
+    case Icon::Circle:
+        strokeCircle(p, {12, 12}, 9, colour);
+        return;
+    case Icon::CheckCircle:
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawEllipse(QPointF(12, 12), 10, 10);
+        p.setPen(roundPen(Qt::white, 2.2));
+        p.setBrush(Qt::NoBrush);
+        path.moveTo(7.5, 12.3);
+        path.lineTo(10.6, 15.3);
+        path.lineTo(16.5, 9.2);
+        break;
+    case Icon::CheckCircleOutline:
+        p.drawEllipse(QRectF(1.92, 1.92, 20.16, 20.16));
+        p.drawPolyline(QPolygonF({QPointF(7.2, 12), QPointF(10.8, 15.6), QPointF(17.28, 8.4)}));
+        return;
+    case Icon::PauseCircle:
+        strokeCircle(p, {12, 12}, 9, colour);
+        p.drawLine(QPointF(10, 8.5), QPointF(10, 15.5));
+        p.drawLine(QPointF(14, 8.5), QPointF(14, 15.5));
+        return;
+    case Icon::ErrorOutline:
+        p.drawEllipse(QRectF(1.92, 1.92, 20.16, 20.16));
+        p.drawLine(QPointF(12, 6.72), QPointF(12, 13.44));
+        p.drawPoint(QPointF(12, 17.28));
+        return;
+    case Icon::LightBulb:
+        p.drawEllipse(QRectF(5.76, 1.92, 12.48, 12.48));
+        p.drawLine(QPointF(8.64, 18.24), QPointF(15.36, 18.24));
+        p.drawLine(QPointF(9.6, 21.6), QPointF(14.4, 21.6));
+        return;
+    case Icon::AttachFile:
+        // A paper clip as two nested loops, for the small file hints.
+        p.drawRoundedRect(QRectF(7.2, 2.4, 9.6, 19.2), 4.8, 4.8);
+        p.drawLine(QPointF(12, 7.68), QPointF(12, 18));
+        return;
+    case Icon::PaperClip:
+        path.moveTo(16.5, 7);
+        path.lineTo(16.5, 16.5);
+        path.arcTo(QRectF(8, 12.5, 8.5, 8.5), 0, -180);
+        path.lineTo(8, 6.5);
+        path.arcTo(QRectF(8, 3, 6, 6), 180, -180);
+        path.lineTo(14, 16);
+        path.arcTo(QRectF(10.5, 14, 3.5, 3.5), 0, -180);
+        path.lineTo(10.5, 8);
+        break;
+    case Icon::Image:
+    case Icon::BrokenImage:
+        picture(p, icon == Icon::BrokenImage);
+        return;
+    case Icon::Document:
+        document(path);
+        p.drawPath(path);
+        for (qreal y : {10.8, 14.4, 18.0})
+            p.drawLine(QPointF(7.68, y), QPointF(16.32, y));
+        return;
+    case Icon::PdfDocument:
+        document(path);
+        break;
+    case Icon::Mail: {
+        const QRectF letter(2.4, 4.8, 19.2, 14.4);
+        p.drawRoundedRect(letter, 1.44, 1.44);
+        p.drawPolyline(QPolygonF({QPointF(3.36, 6), QPointF(12, 12.48), QPointF(20.64, 6)}));
+        return;
+    }
+    case Icon::Eye:
+        eye(p);
+        return;
+    case Icon::EyeOff:
+        eye(p);
+        p.drawLine(QPointF(3.6, 3.6), QPointF(20.4, 20.4));
+        return;
+    }
+    p.drawPath(path);
+}
+
+// Letters stay in the square's own pixels: scaled glyphs would lose the font's hinting.
+void drawText(QPainter &p, Icon icon, const QRectF &square, const QColor &colour)
+{
+    QFont font = p.font();
+    QString text;
+    QRectF box = square;
+    font.setWeight(QFont::Bold);
+    if (icon == Icon::PdfDocument) {
+        font.setPixelSize(std::max(4, int(square.width() * 0.26)));
+        box.adjust(0, square.width() * 0.2, 0, 0);
+        text = QStringLiteral("PDF");
+    } else {
+        font.setPixelSize(std::max(1, int(square.height() * 0.85)));
+        font.setItalic(icon == Icon::Italic);
+        font.setUnderline(icon == Icon::Underline);
+        text = icon == Icon::Bold     ? QStringLiteral("B")
+               : icon == Icon::Italic ? QStringLiteral("I")
+                                      : QStringLiteral("U");
+    }
+    p.setPen(colour);
+    p.setFont(font);
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
+bool hasText(Icon icon)
+{
+    return icon == Icon::Bold || icon == Icon::Italic || icon == Icon::Underline ||
+           icon == Icon::PdfDocument;
+}
+
+} // namespace
+
+void paint(QPainter &painter, Icon icon, const QRectF &box, const QColor &colour)
+{
+    if (icon == Icon::None)
+        return;
+    const qreal side = std::min(box.width(), box.height());
+    const QRectF square(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.save();
+    painter.translate(square.topLeft());
+    painter.scale(side / kGrid, side / kGrid);
+    painter.setPen(roundPen(colour));
+    painter.setBrush(Qt::NoBrush);
+    drawOnGrid(painter, icon, colour);
+    painter.restore();
+    if (hasText(icon))
+        drawText(painter, icon, square, colour);
+    painter.restore();
+}
+
+} // namespace icon_painter
