@@ -1,14 +1,17 @@
 #include "app_state/app_state.h"
 
 #include "accounts/accounts_store.h"
+#include "capacity/capacity_store.h"
 
 #include "app_state/backend_facade.h"
 #include "app_translations.h"
+#include "insights/completion_history.h"
 #include "services/supabase_service.h"
 #include "settings/settings_store.h"
 #include "settings/shared_prefs.h"
 #include "sync/sync_coordinator.h"
 #include "time/domain_clock.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -51,8 +54,15 @@ AppState::AppState(AppStateSeams seams, QObject *parent)
         if (passed)
             _notify(passed);
     });
+    WorkspacesHost &workspacesHost = *this;
+    _workspacesStore = std::make_unique<WorkspacesStore>(
+        seams.service, seams.preferences, *_messages, *_settingsStore, workspacesHost);
+    // Whole-state listeners still hear of the workspaces and the working day through the state.
+    connect(_workspacesStore.get(), &StateStore::changed, this,
+            [this](StateAspects aspects) { _notify(aspects); });
     _initNodeWrites();
     _initAccounts();
+    _initCapacity();
     _initOfflineSync();
     _loadCustomFolders();
     _loadProjects();
@@ -79,10 +89,35 @@ void AppState::_initAccounts()
     });
 }
 
+void AppState::_initCapacity()
+{
+    const CapacitySeams capacityParts{.service = _seams.service,
+                                      .preferences = _seams.preferences,
+                                      .velocityStore = _seams.velocityStore};
+    CapacityHost &capacityHost = *this;
+    const CapacitySources sources{*_messages, *_settingsStore, *_workspacesStore, *_accounts};
+    _capacity = _seams.makeCapacity
+                    ? _seams.makeCapacity(capacityParts, capacityHost, sources)
+                    : std::make_unique<CapacityStore>(capacityParts, capacityHost, sources);
+    // Whole-state listeners still hear of the capacity and the velocity through the state.
+    connect(_capacity.get(), &StateStore::changed, this,
+            [this](StateAspects aspects) { _notify(aspects); });
+}
+
+void AppState::addCompletionTombstones(const QList<Node> &completions)
+{
+    _completionTombstones = completion_history::withTombstones(completions, _completionTombstones);
+}
+
+QString AppState::activeWorkspaceId() const
+{
+    return _workspacesStore->workspaceId();
+}
+
 QStringList AppState::userWorkspaceIds() const
 {
     QStringList ids;
-    for (const Workspace &workspace : _workspaces)
+    for (const Workspace &workspace : _workspacesStore->workspaces())
         ids.append(workspace.id);
     return ids;
 }
@@ -185,8 +220,9 @@ QString AppState::_userPrefix() const
 
 QString AppState::_wsPrefix() const
 {
-    return _workspaceId.isEmpty() ? QString()
-                                  : QStringLiteral("ws_") + _workspaceId + QLatin1Char('_');
+    const QString &workspaceId = _workspacesStore->workspaceId();
+    return workspaceId.isEmpty() ? QString()
+                                 : QStringLiteral("ws_") + workspaceId + QLatin1Char('_');
 }
 
 void AppState::dispose()
@@ -205,6 +241,8 @@ void AppState::dispose()
     ++_loadEpoch;
     QObject::disconnect(_authSubscription);
     _accounts->dispose();
+    _workspacesStore->dispose();
+    _capacity->dispose();
     if (_seams.syncCoordinator)
         _seams.syncCoordinator->dispose();
     _settingsStore->dispose();

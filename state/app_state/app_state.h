@@ -6,16 +6,14 @@
 #include "app_state/export_workspace.h"
 #include "app_state/snack_tone.h"
 #include "board_data/node_list.h"
+#include "capacity/capacity_host.h"
 #include "client/result.h"
 #include "files/picked_attachment.h"
 #include "history/undo_history.h"
 #include "insights/goal_progress.h"
-#include "insights/outlook.h"
-#include "insights/throughput_summary.h"
 #include "messages/state_messages.h"
 #include "node_writes/pending_node_edits.h"
 #include "records/edge.h"
-#include "records/meeting.h"
 #include "records/node_comment.h"
 #include "records/project.h"
 #include "records/workspace.h"
@@ -26,6 +24,7 @@
 #include "tree/node_tree_index.h"
 #include "urgency/container_score_info.h"
 #include "urgency/container_score_refs.h"
+#include "workspaces/workspaces_host.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -47,6 +46,7 @@
 #include <optional>
 
 class AccountsStore;
+class CapacityStore;
 struct AuthState;
 class SupabaseService;
 class NodeWriteQueue;
@@ -54,7 +54,7 @@ class NodeFileService;
 class QTimer;
 class SettingsStore;
 class SyncTimers;
-class VelocityStore;
+class WorkspacesStore;
 
 struct AddNodeOptions
 {
@@ -66,14 +66,19 @@ struct AddNodeOptions
 
 // The one object that holds what the screens show and every action they can take. This file is
 // its frame: construction, the coalesced change signal, error and success reports and the keys of
-// local preferences. The settings (settings()) and the accounts (accounts(): calendars, mail,
-// connections) are stores of their own; each area still held here lives in its own
-// app_state_*.cpp.
+// local preferences. The settings (settings()), the accounts (accounts(): calendars, mail,
+// connections), the workspaces (workspaces(): with the working day) and the day's capacity
+// (capacity(): meetings, velocity) are stores of their own; each area still held here lives in
+// its own app_state_*.cpp.
 //
 // Everything runs on the UI thread. Screens subscribe to the aspects they show (StateStore) and
 // rebuild from the state; messages reach the window through messages().snackBar(), which the
 // window's snack-bar host shows.
-class AppState : public StateStore, public AppStateSyncHost, private AccountsHost
+class AppState : public StateStore,
+                 public AppStateSyncHost,
+                 private AccountsHost,
+                 private WorkspacesHost,
+                 private CapacityHost
 {
     Q_OBJECT
 
@@ -90,6 +95,8 @@ public:
     StateMessages &messages() const { return *_messages; }
     // Calendar and mail accounts, their messages and meetings, the connections, visibility.
     AccountsStore &accounts() const { return *_accounts; }
+    // Meetings, the day's capacity and fitting tasks, the velocity history and the outlook.
+    CapacityStore &capacity() const { return *_capacity; }
     // The areas still held here report through messages().
     void _reportError(const QString &context, const QString &error,
                       const std::optional<QString> &userKey = std::nullopt);
@@ -100,88 +107,17 @@ public:
 
     // The user's settings, look, language and texts, feature switches and shortcut.
     SettingsStore &settings() const { return *_settingsStore; }
+    // The workspaces, the active one and its working day (hours, days, rail, viewed day).
+    WorkspacesStore &workspaces() const { return *_workspacesStore; }
+    // Clears what belongs to the old workspace and loads the new one's (app_state_workspaces.cpp).
+    QCoro::Task<> switchWorkspace(QString id) override;
+    void _clearWorkspaceScopedState();
     // Note folder names of the active workspace; "General Notes" first.
     const QStringList &customFolders() const { return _customFolders; }
     // Board group id to its title.
     const QMap<QString, QString> &groupTitles() const { return _groupTitles; }
     // Stores one title on the device ("group_title_" + id).
     QCoro::Task<> _saveGroupTitleToPrefs(QString groupId, QString title);
-
-    // --- Work hours, work days, rail range and the viewed day --------------------------------
-    // The active workspace's values; without any workspace the user's hours, every day and the
-    // whole day for the rail.
-    int workStartHour() const;
-    int workEndHour() const;
-    QList<int> workDays() const;
-    // Whether the weekday of the instant's own date is a work day.
-    bool isWorkDay(const QDateTime &day) const;
-    int railStartHour() const;
-    int railEndHour() const;
-    void setWorkspaceWorkHours(int start, int end);
-    void setWorkStartHour(int hour);
-    void setWorkEndHour(int hour);
-    void toggleWorkDay(int isoWeekday);
-    void setWorkspaceWorkDays(const QList<int> &days);
-    void setWorkspaceRailRange(int start, int end);
-    // The day the rail and the capacity show; moves by calendar days, keeping the local time.
-    const QDateTime &selectedDay() const { return _selectedDay; }
-    void nextDay();
-    void prevDay();
-    void resetToToday();
-
-    // --- Day capacity and today's fitting tasks (app_state_capacity.cpp) ---------------------
-    // Minutes are local clock minutes of a day (time/capacity_math.h); the busy time is that of
-    // availabilityMeetings().
-    int busyMinutesOnDay(const QDateTime &day, int fromMinute, int toMinute) const;
-    // The free minutes of the day's whole work window; 0 on a day off.
-    int freeMinutesOnDay(const QDateTime &day) const;
-    // From this minute of the selected day on time still counts (now on today, the window's
-    // end on a past day, its start on a future one).
-    int todayEffectiveStartMinute() const;
-    int todayRemainingMeetingsMinutes() const;
-    int todayMeetingsMinutes() const;
-    int totalFreeMinutesToday() const;
-    // totalFreeMinutesToday, scaled by the measured velocity while its switch is on.
-    int todayRemainingWorkMinutes() const;
-    // The ranked roots that fit greedily into the remaining minutes of the selected day;
-    // computed once per remaining minutes, selected day and node and ranking version.
-    const QSet<QString> &todayFittingNodeIds() const;
-    int todayFittingTasksCount() const { return int(todayFittingNodeIds().size()); }
-    // Only while the outline is shown.
-    bool isNodeFittingToday(const QString &nodeId) const;
-    QSet<QString> _computeTodayFittingNodeIds(int minutes) const;
-    void _invalidateFitting();
-    // How often the fitting set was computed; for tests and measurements.
-    quint64 fittingComputations() const { return _fittingComputations; }
-    // The setting allows the outline; it is shown only after the user asks for it.
-    bool capacityOutlineEnabled() const;
-    bool capacityOutlineShown() const { return _capacityOutlineShown; }
-    bool showTodayCapacityOutline() const
-    {
-        return capacityOutlineEnabled() && _capacityOutlineShown;
-    }
-    void toggleTodayCapacityOutline();
-    void setShowTodayCapacityOutline(bool on);
-
-    // --- Meetings and availability (app_state_meetings.cpp) ----------------------------------
-    // The time rail's meetings, and those that count as busy time; composed anew on each read.
-    QList<Meeting> meetings() const { return _composeMeetings(false); }
-    QList<Meeting> availabilityMeetings() const { return _composeMeetings(true); }
-    QList<Meeting> _composeMeetings(bool forAvailability) const;
-
-public:
-    // --- Velocity history, throughput and outlook (app_state_velocity.cpp) -------------------
-    // Free minutes of past work days of the active workspace as first stored, by day key.
-    const QMap<QString, int> &workdayCapacity() const { return _workdayCapacity; }
-    // The stored minutes of a past work day, else its free minutes now; 0 on a day off.
-    int velocityFreeMinutesOn(const QDate &day) const;
-    const ThroughputSummary &throughput() const;
-    bool throughputEnabled() const;
-    // Kept per user on the device.
-    void setThroughputEnabled(bool on);
-    // The free minutes of the day (from now on today) times the velocity's preview factor.
-    qint64 doableMinutesOnDay(const QDate &day) const;
-    Outlook outlook() const;
 
     // --- Session and staged load -------------------------------------------------------------
     const QString &sessionUserId() const { return _sessionUserId; }
@@ -196,24 +132,6 @@ public:
     QCoro::Task<> _loadUserData(bool silent = false);
     // Everything of the signed-in user leaves memory (sign-out, account deletion).
     void _clearLocalData();
-
-    // --- Workspaces --------------------------------------------------------------------------
-    const QList<Workspace> &workspaces() const { return _workspaces; }
-    const QString &workspaceId() const { return _workspaceId; }
-    bool isSwitchingWorkspace() const { return _isSwitchingWorkspace; }
-    std::optional<Workspace> activeWorkspace() const;
-    std::optional<QString> personalWorkspaceId() const;
-    std::optional<Workspace> getWorkspaceById(const QString &id) const;
-    // The workspace's colour (ARGB); the accent colour for an unknown id or unreadable colour.
-    QRgb getWorkspaceColor(const QString &workspaceId) const;
-    QCoro::Task<> _loadWorkspaces();
-    std::optional<QString> _readStoredWorkspaceId() const;
-    QCoro::Task<> _storeActiveWorkspaceId();
-    QCoro::Task<> switchWorkspace(QString id);
-    void _clearWorkspaceScopedState();
-    QCoro::Task<std::optional<Workspace>> createWorkspace(QString color, QString name);
-    QCoro::Task<> updateWorkspace(Workspace workspace);
-    QCoro::Task<> deleteWorkspace(QString id);
 
     // --- Board data held for the active workspace -------------------------------------------
     const NodeList &nodes() const { return _nodeList; }
@@ -488,30 +406,18 @@ signals:
 
 protected:
     // --- Loads and clearing shared with other areas ------------------------------------------
-    // Completions of the last 91 days and the stored capacity of past days; writes the
-    // capacity of past work days not stored yet.
-    QCoro::Task<> _loadVelocityHistory(int epoch);
     QCoro::Task<> _loadAvatarSignedUrl(int epoch);
     // What belongs to other areas and goes at a switch or sign-out.
     void _cancelSearchDebounce();
     void _clearUndoHistory();
-    void _clearCapacityAndMeetings();
     // Project filter and search query; at sign-out also the facet filter.
     void _clearFilters(bool alsoFacetFilter);
-    // Sign-out only: the cached velocity switch and the outline.
-    void _clearSignedOutExtras();
-
-    // Meeting sources of the connections: the Microsoft 365 and Google meetings of the
-    // connections shown in the active workspace (for availability, of those whose switch lets
-    // them count), converted to local meetings. Virtual so that measurements and tests can bring
-    // their own.
-    virtual QList<Meeting> _m365Meetings(bool forAvailability) const;
-    virtual QList<Meeting> _googleMeetings(bool forAvailability) const;
 
 private:
     // Start-up steps of the areas, in the order the constructor runs them.
     void _initNodeWrites();
     void _initAccounts();
+    void _initCapacity();
     void _initOfflineSync();
     void _loadCustomFolders();
     void _loadProjects();
@@ -534,21 +440,13 @@ private:
     QCoro::Task<> _reloadAfterFailedWrite();
     QCoro::Task<> _reloadOnResume();
     SupabaseService *_service() const;
-    // Replaces the workspace of the active id in a copy of the list; false when it is not there.
-    bool _replaceActiveWorkspace(const Workspace::Changes &changes);
-
-    VelocityStore *_velocityStore() const;
-    // The key the throughput of the moment is computed for.
-    QString _throughputKeyNow() const;
-    // The node list and the tombstones of finished tasks it lacks.
-    QList<Node> _statNodes() const;
 
     void _show(const QString &text, SnackTone tone);
     // What the settings row carries of the areas held here: note folders and group titles.
     QJsonObject _settingsRowColumns() const;
 
     // What the accounts store reads of the areas held here (AccountsHost).
-    QString activeWorkspaceId() const override { return _workspaceId; }
+    QString activeWorkspaceId() const override;
     QStringList userWorkspaceIds() const override;
     int accountsEpoch() const override { return _loadEpoch; }
     bool accountsWorkOvertaken(int epoch, const QString &workspaceId) const override
@@ -561,15 +459,36 @@ private:
     QCoro::Task<bool> addNodeFromAccount(Node node) override;
     QCoro::Task<Result<void>> reloadNodesForAccounts() override;
 
+    // What the workspaces store reads of the state (WorkspacesHost).
+    int workspacesEpoch() const override { return _loadEpoch; }
+    QCoro::Task<> workspaceRemoved() override;
+    void workWindowChanged() override { _invalidateNodeDerived(); }
+
+    // What the capacity store reads of the board (CapacityHost).
+    const NodeList &capacityNodes() const override { return _nodeList; }
+    quint64 capacityNodeGeneration() const override { return _nodeGeneration; }
+    NodeTreeIndex &capacityTree() const override { return _tree(); }
+    RootFilters capacityRootFilters() const override
+    {
+        return {_facetFilter, _projectFilterIds, _searchQuery};
+    }
+    QList<Node> capacityStatNodes() const override { return statNodes(); }
+    void addCompletionTombstones(const QList<Node> &completions) override;
+    bool capacityWorkOvertaken(int epoch, const QString &workspaceId) const override
+    {
+        return _loadIsStale(epoch, workspaceId);
+    }
+    QString capacityUserKey(const QString &suffix) const override { return _userKey(suffix); }
+
     AppStateSeams _seams;
     StateMessages *_messages;
     SettingsStore *_settingsStore;
+    std::unique_ptr<WorkspacesStore> _workspacesStore;
     bool _isDisposed = false;
     QStringList _customFolders{QStringLiteral("General Notes")};
     QMap<QString, QString> _groupTitles{
         {QStringLiteral("group-security"), QStringLiteral("Security & BSI Auditing")},
         {QStringLiteral("group-compliance"), QStringLiteral("Compliance & GoBD")}};
-    QDateTime _selectedDay = DomainClock::now();
 
     QString _sessionUserId;
     int _loadEpoch = 0;
@@ -579,11 +498,6 @@ private:
     QString _displayName;
     std::optional<QString> _avatarPath;
     std::optional<QString> _avatarUrl;
-
-    QList<Workspace> _workspaces;
-    QString _workspaceId;
-    QString _personalWorkspaceId;
-    bool _isSwitchingWorkspace = false;
 
     NodeList _nodeList;
     QString _nodesWorkspaceId;
@@ -602,24 +516,6 @@ private:
     std::optional<QDateTime> _lastResumeReloadAt;
     QMetaObject::Connection _authSubscription;
     QMetaObject::Connection _signingOutSubscription;
-
-    bool _capacityOutlineShown = false;
-    struct FittingCache
-    {
-        QSet<QString> ids;
-        int minutes = 0;
-        QDateTime day;
-        quint64 nodeGeneration = 0;
-        quint64 rankingGeneration = 0;
-    };
-    mutable std::optional<FittingCache> _fitting;
-    mutable quint64 _fittingComputations = 0;
-    QMap<QString, int> _workdayCapacity;
-    mutable std::optional<ThroughputSummary> _throughputCache;
-    mutable std::optional<QString> _throughputKey;
-    std::optional<bool> _throughputEnabled;
-    // Over the service when the seams bring no store; made on first use.
-    mutable std::shared_ptr<VelocityStore> _ownVelocityStore;
 
     // Tree index over the held nodes, valid for one node generation.
     mutable NodeTreeIndex _treeIndex;
@@ -642,6 +538,8 @@ private:
     std::unique_ptr<SyncTimers> _ownTimers;
     // After the timers: its polls sleep on them.
     std::unique_ptr<AccountsStore> _accounts;
+    // After the accounts and the workspaces, which it reads.
+    std::unique_ptr<CapacityStore> _capacity;
     std::unique_ptr<PendingNodeEdits<NodePtr>> _nodeUpsertTimers;
 
     struct BoardSnapshot

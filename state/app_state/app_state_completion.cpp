@@ -305,13 +305,13 @@ QCoro::Task<> AppState::reopenAllCompletedTasks()
             reopened.append(std::make_shared<const Node>(node->copyWith(NodeChanges{
                 .status = QStringLiteral("open"), .touchedAt = now, .updatedAt = now})));
 
-    if (_workspaceId.isEmpty()) {
+    if (activeWorkspaceId().isEmpty()) {
         if (!reopened.isEmpty()) {
             _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
             _notify(state_aspects::board);
         }
     } else {
-        const QString workspaceId = _workspaceId;
+        const QString workspaceId = activeWorkspaceId();
         QPointer<AppState> self(this);
         for (const NodePtr &node : std::as_const(reopened)) {
             // A waiting edit still holds the done status; it goes first, not after.

@@ -138,7 +138,7 @@ QCoro::Task<> AppState::deleteNode(QString id)
 
 bool AppState::_unsavedWithoutWorkspace(bool canWrite)
 {
-    if (!_workspaceId.isEmpty() && canWrite)
+    if (!activeWorkspaceId().isEmpty() && canWrite)
         return false;
     _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
     _notify(state_aspects::board);

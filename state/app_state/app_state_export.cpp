@@ -3,6 +3,7 @@
 
 #include "services/supabase_service.h"
 #include "sync/write_tracking_node_store.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QPointer>
 
@@ -85,14 +86,14 @@ QCoro::Task<Result<ExportWorkspace>> AppState::_readExportWorkspace(Workspace wo
 QCoro::Task<Result<QList<ExportWorkspace>>> AppState::collectExportWorkspaces(bool allWorkspaces)
 {
     QList<Workspace> chosen;
-    for (const Workspace &workspace : _workspaces) {
-        if (allWorkspaces || workspace.id == _workspaceId)
+    for (const Workspace &workspace : workspaces().workspaces()) {
+        if (allWorkspaces || workspace.id == workspaces().workspaceId())
             chosen.append(workspace);
     }
     QList<ExportWorkspace> exported;
     QPointer<AppState> self(this);
     for (const Workspace &workspace : chosen) {
-        if (workspace.id == _workspaceId) {
+        if (workspace.id == workspaces().workspaceId()) {
             exported.append(_activeExportWorkspace(workspace));
             continue;
         }

@@ -116,7 +116,7 @@ QCoro::Task<> AppState::moveNodeToGroup(QString nodeId, std::optional<QString> g
     _nodes(NodeList(items));
     _notify(state_aspects::board);
 
-    if (_workspaceId.isEmpty())
+    if (activeWorkspaceId().isEmpty())
         co_return;
     const QString context = reorder ? QStringLiteral("saving reordered node in Supabase")
                                     : QStringLiteral("updating moved node in Supabase");

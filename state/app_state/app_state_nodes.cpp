@@ -53,8 +53,8 @@ QCoro::Task<> AppState::addNode(Node node, AddNodeOptions options)
 {
     saveSnapshot(true);
     NodeChanges changes{.sortOrder = node_placement::sortOrderForNew(node, _tree().nodes())};
-    if (!node.workspaceId && !_workspaceId.isEmpty())
-        changes.workspaceId = _workspaceId;
+    if (!node.workspaceId && !activeWorkspaceId().isEmpty())
+        changes.workspaceId = activeWorkspaceId();
     const NodePtr stored = std::make_shared<const Node>(node.copyWith(changes));
 
     QList<NodePtr> items;
@@ -71,13 +71,13 @@ QCoro::Task<> AppState::addNode(Node node, AddNodeOptions options)
                                : QStringLiteral("hint_first_task"));
     _notify(state_aspects::board);
 
-    if (_workspaceId.isEmpty()) {
+    if (activeWorkspaceId().isEmpty()) {
         _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
         _notify(state_aspects::board);
         co_return;
     }
     QJsonObject payload = stored->toJson();
-    payload.insert(QStringLiteral("workspace_id"), _workspaceId);
+    payload.insert(QStringLiteral("workspace_id"), activeWorkspaceId());
     QPointer<AppState> self(this);
     const Result<void> written = co_await _writeNode(stored->id, payload);
     if (!self || written)
@@ -101,8 +101,8 @@ void AppState::updateNode(const Node &node)
                         .unsetDbScore = true,
                         .unsetNextStepEstimate = true,
                         .unsetTotalEstimate = true};
-    if (!node.workspaceId && !_workspaceId.isEmpty())
-        changes.workspaceId = _workspaceId;
+    if (!node.workspaceId && !activeWorkspaceId().isEmpty())
+        changes.workspaceId = activeWorkspaceId();
     const NodePtr stored = std::make_shared<const Node>(node.copyWith(changes));
 
     const Node &old = _nodeList.at(at);
@@ -126,8 +126,8 @@ QJsonObject AppState::_rowFor(const Node &node) const
 {
     QJsonObject payload = node.toJson();
     const QJsonValue workspace = payload.value(QStringLiteral("workspace_id"));
-    if ((workspace.isUndefined() || workspace.isNull()) && !_workspaceId.isEmpty())
-        payload.insert(QStringLiteral("workspace_id"), _workspaceId);
+    if ((workspace.isUndefined() || workspace.isNull()) && !activeWorkspaceId().isEmpty())
+        payload.insert(QStringLiteral("workspace_id"), activeWorkspaceId());
     return payload;
 }
 

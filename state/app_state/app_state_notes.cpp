@@ -117,7 +117,7 @@ QCoro::Task<> AppState::_changeFolders(QStringList folders, FolderChange change,
     _customFolders = folders;
     _storeFolders(QStringLiteral("saving note_folders to prefs"));
     QPointer<AppState> self(this);
-    const QString workspaceId = _workspaceId;
+    const QString workspaceId = activeWorkspaceId();
     SupabaseService *service = _service();
     if (workspaceId.isEmpty()) {
         // The change stays here and on the device.
@@ -173,7 +173,7 @@ QCoro::Task<QString> AppState::attachPickedFileToNode(QString parentId, PickedAt
                                                       std::optional<QString> groupId)
 {
     const QString failed = QStringLiteral("file_upload_failed");
-    const QString workspaceId = _workspaceId;
+    const QString workspaceId = activeWorkspaceId();
     NodeFileService *files = _files();
     if (workspaceId.isEmpty() || !files)
         co_return failed;
@@ -198,7 +198,7 @@ QCoro::Task<QString> AppState::attachPickedFileToNode(QString parentId, PickedAt
         _notify(state_aspects::board | StateAspect::Notes);
         co_return failed;
     }
-    if (_workspaceId != workspaceId) {
+    if (activeWorkspaceId() != workspaceId) {
         // The board has moved on to another workspace; the file would land in the wrong one.
         const QStringList stored(path.value());
         co_await files->remove(stored);
@@ -282,7 +282,7 @@ QCoro::Task<std::optional<QString>>
 AppState::uploadPickedNoteImage(QString noteId, PickedAttachment file, NoteImageUploaded onUploaded)
 {
     std::optional<QString> result = QStringLiteral("file_upload_failed");
-    const QString workspaceId = _workspaceId;
+    const QString workspaceId = activeWorkspaceId();
     NodeFileService *files = _files();
     if (workspaceId.isEmpty() || !files)
         co_return result;

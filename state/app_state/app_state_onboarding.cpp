@@ -193,14 +193,14 @@ QStringList AppState::_stringList(const QJsonValue &value)
 
 bool AppState::_activeNodesRead() const
 {
-    return !_workspaceId.isEmpty() && _nodesWorkspaceId == _workspaceId;
+    return !activeWorkspaceId().isEmpty() && _nodesWorkspaceId == activeWorkspaceId();
 }
 
 QCoro::Task<> AppState::maybeSeedDemoBoard()
 {
     if (_demoSeedingTried)
         co_return;
-    if (_workspaceId.isEmpty()) {
+    if (activeWorkspaceId().isEmpty()) {
         qCDebug(lcStateSession).noquote() << "Onboarding: no active workspace, not seeding.";
         co_return;
     }

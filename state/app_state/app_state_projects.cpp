@@ -26,7 +26,7 @@ QCoro::Task<> AppState::addProject(Project project)
     QList<Project> projects = _projects;
     projects.append(project);
     _projects = projects;
-    _projectsWorkspaceId = _workspaceId;
+    _projectsWorkspaceId = activeWorkspaceId();
     _notify(StateAspect::Projects | StateAspect::Nodes);
     QPointer<AppState> self(this);
     co_await _saveProjects();
@@ -44,7 +44,7 @@ QCoro::Task<> AppState::updateProject(Project project)
         co_return;
     *found = project;
     _projects = projects;
-    _projectsWorkspaceId = _workspaceId;
+    _projectsWorkspaceId = activeWorkspaceId();
     _notify(StateAspect::Projects | StateAspect::Nodes);
     QPointer<AppState> self(this);
     co_await _saveProjects();
@@ -55,10 +55,10 @@ QCoro::Task<> AppState::updateProject(Project project)
 
 QCoro::Task<> AppState::_upsertProject(Project project, QString context, QString key)
 {
-    if (_workspaceId.isEmpty() || !_service())
+    if (activeWorkspaceId().isEmpty() || !_service())
         co_return;
     QJsonObject row = project.toJson();
-    row.insert(QStringLiteral("workspace_id"), _workspaceId);
+    row.insert(QStringLiteral("workspace_id"), activeWorkspaceId());
     QPointer<AppState> self(this);
     const Result<Project> stored = co_await _service()->upsertProject(row);
     if (self && !stored)
@@ -72,7 +72,7 @@ QCoro::Task<> AppState::deleteProject(QString id)
         if (project.id != id)
             projects.append(project);
     _projects = projects;
-    _projectsWorkspaceId = _workspaceId;
+    _projectsWorkspaceId = activeWorkspaceId();
     if (_projectFilterIds.contains(id)) {
         QSet<QString> filters = _projectFilterIds;
         filters.remove(id);
@@ -93,7 +93,7 @@ QCoro::Task<> AppState::deleteProject(QString id)
     _notify(StateAspect::Projects | StateAspect::Nodes);
     QPointer<AppState> self(this);
     co_await _saveProjects();
-    if (!self || _workspaceId.isEmpty() || !_service())
+    if (!self || activeWorkspaceId().isEmpty() || !_service())
         co_return;
     const Result<void> deleted = co_await _service()->deleteProject(id);
     if (self && !deleted)

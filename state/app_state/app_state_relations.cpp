@@ -43,7 +43,7 @@ QCoro::Task<> AppState::addEdge(Edge edge)
     if (_unsavedWithoutWorkspace(store != nullptr))
         co_return;
     QJsonObject row = edge.toJson();
-    row.insert(QStringLiteral("workspace_id"), _workspaceId);
+    row.insert(QStringLiteral("workspace_id"), activeWorkspaceId());
     QPointer<AppState> self(this);
     const Result<void> inserted = co_await store->insertEdge(row);
     if (self && !inserted)
@@ -66,7 +66,7 @@ QCoro::Task<> AppState::removeEdge(Edge edge)
     QPointer<AppState> self(this);
     // By type as well: a relation of another type between the same nodes stays, as it does here.
     const Result<void> deleted =
-        co_await store->deleteEdge(edge.fromNode, edge.toNode, edge.type, _workspaceId);
+        co_await store->deleteEdge(edge.fromNode, edge.toNode, edge.type, activeWorkspaceId());
     if (self && !deleted)
         _reportError(QStringLiteral("deleting edge from Supabase"), deleted.error().text,
                      QStringLiteral("app_state_error_delete_connection"));
@@ -90,8 +90,8 @@ QCoro::Task<> AppState::addNodeComment(QString content, QString nodeId)
     if (text.isEmpty())
         co_return;
     const QDateTime now = DomainClock::now();
-    NodeComment comment(client_id::next(QStringLiteral("comm-")), _workspaceId, nodeId, text, now,
-                        now);
+    NodeComment comment(client_id::next(QStringLiteral("comm-")), activeWorkspaceId(), nodeId, text,
+                        now, now);
     SupabaseService *service = _service();
     if (service) {
         if (const std::optional<AuthUser> user = service->currentUser())
@@ -104,7 +104,7 @@ QCoro::Task<> AppState::addNodeComment(QString content, QString nodeId)
     comments.append(comment);
     _comments = comments;
     _notify(StateAspect::Comments);
-    if (_workspaceId.isEmpty() || !service) {
+    if (activeWorkspaceId().isEmpty() || !service) {
         _lastError(QStringLiteral("app_state_no_workspace_comment_local"));
         _notify(StateAspect::Comments);
         co_return;
@@ -144,7 +144,7 @@ QCoro::Task<> AppState::updateNodeComment(QString commentId, QString content)
     _comments = comments;
     _notify(StateAspect::Comments);
     SupabaseService *service = _service();
-    if (_workspaceId.isEmpty() || !service)
+    if (activeWorkspaceId().isEmpty() || !service)
         co_return;
     QPointer<AppState> self(this);
     const Result<NodeComment> stored = co_await service->upsertNodeComment(edited.toJson());
@@ -162,7 +162,7 @@ QCoro::Task<> AppState::deleteNodeComment(QString commentId)
     _comments = comments;
     _notify(StateAspect::Comments);
     SupabaseService *service = _service();
-    if (_workspaceId.isEmpty() || !service)
+    if (activeWorkspaceId().isEmpty() || !service)
         co_return;
     QPointer<AppState> self(this);
     const Result<void> deleted = co_await service->deleteNodeComment(commentId);

@@ -3,6 +3,8 @@
 #include "settings/settings_store.h"
 
 #include "accounts/accounts_store.h"
+#include "capacity/capacity_store.h"
+#include "workspaces/workspaces_store.h"
 
 #include "client/backend_client.h"
 #include "services/supabase_service.h"
@@ -61,19 +63,19 @@ void AppState::_clearLocalData()
     _nodes({});
     _nodesWorkspaceId.clear();
     _completionTombstones.clear();
-    _clearCapacityAndMeetings();
+    _capacity->_clearCapacityAndMeetings();
     _edges.clear();
     _comments.clear();
     _projects.clear();
     _projectsWorkspaceId.clear();
-    _clearSignedOutExtras();
+    _capacity->_clearSignedOutExtras();
     _accounts->_clearSignedOut();
     _clearUndoHistory();
 
     _customFolders = QStringList{QStringLiteral("General Notes")};
     _selectedNode.reset();
     _zoomedNode.reset();
-    _workspaceId.clear();
+    _workspacesStore->_setWorkspaceId({});
     _displayName.clear();
     _profileEmail.clear();
     _avatarPath.reset();

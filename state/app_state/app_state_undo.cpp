@@ -64,7 +64,7 @@ QCoro::Task<> AppState::_syncSnapshotDiff(QList<Edge> restoredEdges, NodeList re
                                                replacedNodes.addresses(), replacedEdges);
     for (const QString &id : plan.nodeIds())
         _nodeUpsertTimers->cancel(id);
-    const QString workspaceId = _workspaceId;
+    const QString workspaceId = activeWorkspaceId();
     QPointer<AppState> self(this);
 
     struct Turn

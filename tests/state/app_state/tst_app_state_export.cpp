@@ -1,6 +1,7 @@
 // The data an export writes: the active workspace from memory, the others from the backend.
 #include "state_fixture.h"
 #include "test_registry.h"
+#include "workspaces/workspaces_store.h"
 
 using test_support::awaitTask;
 using test_support::nodeRow;
@@ -68,7 +69,7 @@ void TestAppStateExport::activeFromMemoryOthersFromTheBackend()
     TwoWorkspaces ws(fx);
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
-    QCOMPARE(state.workspaceId(), ws.a);
+    QCOMPARE(state.workspaces().workspaceId(), ws.a);
     // An edit still waiting for its write is exported as shown.
     Node edited = *state.findNodeById("node-" + ws.a);
     edited.title = "Edited just now";
@@ -83,7 +84,7 @@ void TestAppStateExport::activeFromMemoryOthersFromTheBackend()
     const QList<ExportWorkspace> all = ok(awaitTask(state.collectExportWorkspaces(true)));
     QCOMPARE(all.size(), 2);
     QStringList order;
-    for (const Workspace &workspace : state.workspaces())
+    for (const Workspace &workspace : state.workspaces().workspaces())
         order.append(workspace.id);
     QCOMPARE((QStringList{all.at(0).id, all.at(1).id}), order);
     const ExportWorkspace &other = all.at(0).id == ws.b ? all.at(0) : all.at(1);
@@ -99,7 +100,7 @@ void TestAppStateExport::activeFromMemoryOthersFromTheBackend()
     QCOMPARE(other.links.first().value("type").toString(), QString("related"));
     QVERIFY(other.comments.isEmpty());
     // Nothing in memory changed.
-    QCOMPARE(state.workspaceId(), ws.a);
+    QCOMPARE(state.workspaces().workspaceId(), ws.a);
     QCOMPARE(state.nodes().size(), 1);
 }
 

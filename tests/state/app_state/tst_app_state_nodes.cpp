@@ -1,6 +1,7 @@
 // Adding and editing nodes, the 600 ms write, undo and redo, against the backend in-process.
 #include "state_board.h"
 #include "test_registry.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QSignalSpy>
 
@@ -84,7 +85,8 @@ private slots:
         QCOMPARE(state.nodes().at(0).sortOrder, 8.0);
         QCOMPARE(state.spotlightNodeId(), std::optional<QString>("c"));
         awaitTask(std::move(adding));
-        QCOMPARE(storedTitles(fx, state.workspaceId()).value("c"), QStringLiteral("C"));
+        QCOMPARE(storedTitles(fx, state.workspaces().workspaceId()).value("c"),
+                 QStringLiteral("C"));
         // Selecting the spotlighted node ends the spotlight.
         state.selectNode(state.findNodeById(QStringLiteral("c")));
         QVERIFY(!state.spotlightNodeId());
@@ -110,7 +112,8 @@ private slots:
         timers.advance(1ms);
         QVERIFY(writesDone(state));
         QCOMPARE(fx.gate->upserts, (QStringList{"n", "n"}));
-        QCOMPARE(storedTitles(fx, state.workspaceId()).value("n"), QStringLiteral("v3"));
+        QCOMPARE(storedTitles(fx, state.workspaces().workspaceId()).value("n"),
+                 QStringLiteral("v3"));
         // All three edits are one undo step on top of the creation.
         QCOMPARE(state.undoDepth(), 1);
     }
@@ -122,7 +125,7 @@ private slots:
         StateFixture &fx = board.fx;
         AppState &state = *board.state;
         const QString email = fx.client().currentSession()->user.email;
-        const QString workspace = state.workspaceId();
+        const QString workspace = state.workspaces().workspaceId();
         awaitTask(state.addNode(task("n", "before")));
         state.updateNode(state.findNodeById(QStringLiteral("n"))->copyWith({.title = "after"}));
         ok(awaitTask(fx.service().signOut()));
@@ -144,9 +147,9 @@ private slots:
         QVERIFY(board.loaded);
         StateFixture &fx = board.fx;
         AppState &state = *board.state;
-        const QString home = state.workspaceId();
+        const QString home = state.workspaces().workspaceId();
         awaitTask(state.addNode(task("n", "before")));
-        const auto other = awaitTask(state.createWorkspace("#123456", "Other"));
+        const auto other = awaitTask(state.workspaces().createWorkspace("#123456", "Other"));
         QVERIFY(other);
         // createWorkspace switched already; edit, then switch back and forth again.
         awaitTask(state.switchWorkspace(home));
@@ -174,7 +177,8 @@ private slots:
         QVERIFY(!state.findNodeById(QStringLiteral("n"))->hold);
         QVERIFY(!state.hasPendingNodeEdit("n"));
         QVERIFY(QTest::qWaitFor([&] {
-            const auto nodes = ok(awaitTask(fx.service().loadNodes(state.workspaceId())));
+            const auto nodes =
+                ok(awaitTask(fx.service().loadNodes(state.workspaces().workspaceId())));
             return nodes.size() == 1 && !nodes.first().hold;
         }));
     }
@@ -186,7 +190,7 @@ private slots:
         StateFixture &fx = board.fx;
         EditClock &timers = board.clock;
         AppState &state = *board.state;
-        const QString workspace = state.workspaceId();
+        const QString workspace = state.workspaces().workspaceId();
         awaitTask(state.addNode(task("a", "A")));
         timers.advance(1000ms);
         Node child = task("b", "B");

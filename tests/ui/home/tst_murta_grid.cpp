@@ -1,6 +1,7 @@
 // The board as a user meets it: cards, tiles that keep their widgets, panning, reveals, drops
 // and the outline.
 #include "app_state/app_state.h"
+#include "capacity/capacity_store.h"
 #include "device_state.h"
 #include "file_drop_zone.h"
 #include "home/murta_grid.h"
@@ -392,14 +393,14 @@ void TestMurtaGrid::outlineFollowsTheState()
     QCOMPARE(grid.tileCount(), 3);
     QVERIFY(grid.hull()->isHidden());
 
-    state.toggleTodayCapacityOutline();
+    state.capacity().toggleTodayCapacityOutline();
     QTRY_VERIFY(grid.hull()->isVisible());
     QCOMPARE(grid.boardLayout().fittingCount, 2);
     QCOMPARE(grid.tileOf(QStringLiteral("a"))->focusOpacity(), 1.0);
     QCOMPARE(grid.tileOf(QStringLiteral("b"))->focusOpacity(), 0.5);
     QCOMPARE(grid.tileOf(QStringLiteral("c"))->focusOpacity(), 1.0);
 
-    state.toggleTodayCapacityOutline();
+    state.capacity().toggleTodayCapacityOutline();
     QTRY_VERIFY(grid.hull()->isHidden());
     QCOMPARE(grid.tileOf(QStringLiteral("b"))->focusOpacity(), 1.0);
 }
