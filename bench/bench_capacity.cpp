@@ -7,6 +7,7 @@
 #include "board/board_store.h"
 #include "board_data/node_list.h"
 #include "board_fixture.h"
+#include "capacity/capacity_store.h"
 #include "settings/preferences.h"
 #include "time/local_calendar.h"
 
@@ -71,8 +72,9 @@ private slots:
         }
         _state->board()._nodes(NodeList::fromNodes(board));
         qInfo("%d meetings count as busy time, %lld nodes, %d fit today",
-              int(_state->availabilityMeetings().size()), qlonglong(_state->board().nodes().size()),
-              _state->todayFittingTasksCount());
+              int(_state->capacity().availabilityMeetings().size()),
+              qlonglong(_state->board().nodes().size()),
+              _state->capacity().todayFittingTasksCount());
     }
 
     void cleanupTestCase()
@@ -87,7 +89,7 @@ private slots:
         QBENCHMARK
         {
             _state->board()._invalidateNodeDerived();
-            _state->todayFittingNodeIds();
+            _state->capacity().todayFittingNodeIds();
         }
     }
 
@@ -96,18 +98,18 @@ private slots:
     {
         QBENCHMARK
         {
-            _state->_invalidateFitting();
-            _state->todayFittingNodeIds();
+            _state->capacity()._invalidateFitting();
+            _state->capacity().todayFittingNodeIds();
         }
     }
 
     // The read of every board rebuild: the key (remaining minutes) and the cached set.
     void fittingCached()
     {
-        _state->todayFittingNodeIds();
+        _state->capacity().todayFittingNodeIds();
         QBENCHMARK
         {
-            _state->todayFittingNodeIds();
+            _state->capacity().todayFittingNodeIds();
         }
     }
 
@@ -116,17 +118,17 @@ private slots:
         QBENCHMARK
         {
             _state->board()._invalidateNodeDerived();
-            _state->throughput();
+            _state->capacity().throughput();
         }
     }
 
     // Throughput cached; 181 days of free minutes and the deadline items.
     void outlook()
     {
-        _state->throughput();
+        _state->capacity().throughput();
         QBENCHMARK
         {
-            _state->outlook();
+            _state->capacity().outlook();
         }
     }
 };

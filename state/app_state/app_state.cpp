@@ -2,6 +2,7 @@
 
 #include "accounts/accounts_store.h"
 #include "board/board_store.h"
+#include "capacity/capacity_store.h"
 #include "export/export_store.h"
 #include "notes/notes_store.h"
 
@@ -13,6 +14,7 @@
 #include "sync/sync_coordinator.h"
 #include "sync/sync_timers.h"
 #include "time/domain_clock.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -55,8 +57,15 @@ AppState::AppState(AppStateSeams seams, QObject *parent)
         if (passed)
             _notify(passed);
     });
+    WorkspacesHost &workspacesHost = *this;
+    _workspacesStore = std::make_unique<WorkspacesStore>(
+        seams.service, seams.preferences, *_messages, *_settingsStore, workspacesHost);
+    // Whole-state listeners still hear of the workspaces and the working day through the state.
+    connect(_workspacesStore.get(), &StateStore::changed, this,
+            [this](StateAspects aspects) { _notify(aspects); });
     _initBoard();
     _initAccounts();
+    _initCapacity();
     _initOfflineSync();
     _initNotes();
     _initSupabaseAuth();
@@ -165,10 +174,90 @@ const QList<Edge> &AppState::exportEdges() const
     return board().edges();
 }
 
+void AppState::_initCapacity()
+{
+    const CapacitySeams capacityParts{.service = _seams.service,
+                                      .preferences = _seams.preferences,
+                                      .velocityStore = _seams.velocityStore};
+    CapacityHost &capacityHost = *this;
+    const CapacitySources sources{*_messages, *_settingsStore, *_workspacesStore, *_accounts};
+    _capacity = _seams.makeCapacity
+                    ? _seams.makeCapacity(capacityParts, capacityHost, sources)
+                    : std::make_unique<CapacityStore>(capacityParts, capacityHost, sources);
+    // Whole-state listeners still hear of the capacity and the velocity through the state.
+    connect(_capacity.get(), &StateStore::changed, this,
+            [this](StateAspects aspects) { _notify(aspects); });
+}
+
+void AppState::addCompletionTombstones(const QList<Node> &completions)
+{
+    board()._mergeCompletionHistory(completions);
+}
+
+QString AppState::activeWorkspaceId() const
+{
+    return _workspacesStore->workspaceId();
+}
+
+QString AppState::boardWorkspaceId() const
+{
+    return _workspacesStore->workspaceId();
+}
+
+QString AppState::notesWorkspaceId() const
+{
+    return _workspacesStore->workspaceId();
+}
+
+std::optional<QString> AppState::notesPersonalWorkspaceId() const
+{
+    return _workspacesStore->personalWorkspaceId();
+}
+
+const QList<Workspace> &AppState::exportWorkspaces() const
+{
+    return _workspacesStore->workspaces();
+}
+
+QString AppState::exportActiveWorkspaceId() const
+{
+    return _workspacesStore->workspaceId();
+}
+
+void AppState::workWindowChanged()
+{
+    board()._invalidateNodeDerived();
+}
+
+const NodeList &AppState::capacityNodes() const
+{
+    return board().nodes();
+}
+
+quint64 AppState::capacityNodeGeneration() const
+{
+    return board().nodeGeneration();
+}
+
+NodeTreeIndex &AppState::capacityTree() const
+{
+    return board()._tree();
+}
+
+RootFilters AppState::capacityRootFilters() const
+{
+    return {board().facetFilter(), board().projectFilterIds(), board().searchQuery()};
+}
+
+QList<Node> AppState::capacityStatNodes() const
+{
+    return board().statNodes();
+}
+
 QStringList AppState::userWorkspaceIds() const
 {
     QStringList ids;
-    for (const Workspace &workspace : _workspaces)
+    for (const Workspace &workspace : _workspacesStore->workspaces())
         ids.append(workspace.id);
     return ids;
 }
@@ -283,8 +372,9 @@ QString AppState::_userPrefix() const
 
 QString AppState::_wsPrefix() const
 {
-    return _workspaceId.isEmpty() ? QString()
-                                  : QStringLiteral("ws_") + _workspaceId + QLatin1Char('_');
+    const QString &workspaceId = _workspacesStore->workspaceId();
+    return workspaceId.isEmpty() ? QString()
+                                 : QStringLiteral("ws_") + workspaceId + QLatin1Char('_');
 }
 
 void AppState::dispose()
@@ -299,6 +389,8 @@ void AppState::dispose()
     ++_loadEpoch;
     QObject::disconnect(_authSubscription);
     _accounts->dispose();
+    _workspacesStore->dispose();
+    _capacity->dispose();
     if (_seams.syncCoordinator)
         _seams.syncCoordinator->dispose();
     _settingsStore->dispose();

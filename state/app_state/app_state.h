@@ -6,18 +6,17 @@
 #include "app_state/snack_tone.h"
 #include "board/board_host.h"
 #include "board_data/node_list.h"
+#include "capacity/capacity_host.h"
 #include "client/result.h"
 #include "export/export_host.h"
-#include "insights/outlook.h"
-#include "insights/throughput_summary.h"
 #include "messages/state_messages.h"
 #include "notes/notes_host.h"
-#include "records/meeting.h"
 #include "records/workspace.h"
 #include "session/auth_user.h"
 #include "store/state_store.h"
 #include "sync/app_state_sync_host.h"
 #include "time/domain_clock.h"
+#include "workspaces/workspaces_host.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -39,6 +38,7 @@
 
 class AccountsStore;
 class BoardStore;
+class CapacityStore;
 class ExportStore;
 struct AuthState;
 class SupabaseService;
@@ -47,14 +47,15 @@ class NotesStore;
 class QTimer;
 class SettingsStore;
 class SyncTimers;
-class VelocityStore;
+class WorkspacesStore;
 
 // The one object that holds what the screens show and every action they can take. This file is
 // its frame: construction, the coalesced change signal, error and success reports and the keys of
 // local preferences. The settings (settings()), the accounts (accounts(): calendars, mail,
-// connections) and the board (board(): nodes, relations, comments, projects, groups, filters,
-// undo) are stores of their own; the state passes on what the board notes. Each area still held
-// here lives in its own app_state_*.cpp.
+// connections), the board (board(): nodes, relations, comments, projects, groups, filters,
+// undo), the workspaces (workspaces(): with the working day) and the day's capacity (capacity():
+// meetings, velocity) are stores of their own; the state passes on what they note. Each area
+// still held here lives in its own app_state_*.cpp.
 //
 // Everything runs on the UI thread. Screens subscribe to the aspects they show (StateStore) and
 // rebuild from the state; messages reach the window through messages().snackBar(), which the
@@ -64,7 +65,9 @@ class AppState : public StateStore,
                  private AccountsHost,
                  private BoardHost,
                  private NotesHost,
-                 private ExportHost
+                 private ExportHost,
+                 private WorkspacesHost,
+                 private CapacityHost
 {
     Q_OBJECT
 
@@ -83,6 +86,8 @@ public:
     AccountsStore &accounts() const { return *_accounts; }
     // The board: nodes, relations, comments, projects, groups, filters, node writes and undo.
     BoardStore &board() const { return *_board; }
+    // Meetings, the day's capacity and fitting tasks, the velocity history and the outlook.
+    CapacityStore &capacity() const { return *_capacity; }
     // The areas still held here report through messages().
     void _reportError(const QString &context, const QString &error,
                       const std::optional<QString> &userKey = std::nullopt);
@@ -97,82 +102,11 @@ public:
     NotesStore &notes() const { return *_notes; }
     // The data an export writes.
     ExportStore &exporter() const { return *_exporter; }
-
-    // --- Work hours, work days, rail range and the viewed day --------------------------------
-    // The active workspace's values; without any workspace the user's hours, every day and the
-    // whole day for the rail.
-    int workStartHour() const;
-    int workEndHour() const;
-    QList<int> workDays() const;
-    // Whether the weekday of the instant's own date is a work day.
-    bool isWorkDay(const QDateTime &day) const;
-    int railStartHour() const;
-    int railEndHour() const;
-    void setWorkspaceWorkHours(int start, int end);
-    void setWorkStartHour(int hour);
-    void setWorkEndHour(int hour);
-    void toggleWorkDay(int isoWeekday);
-    void setWorkspaceWorkDays(const QList<int> &days);
-    void setWorkspaceRailRange(int start, int end);
-    // The day the rail and the capacity show; moves by calendar days, keeping the local time.
-    const QDateTime &selectedDay() const { return _selectedDay; }
-    void nextDay();
-    void prevDay();
-    void resetToToday();
-
-    // --- Day capacity and today's fitting tasks (app_state_capacity.cpp) ---------------------
-    // Minutes are local clock minutes of a day (time/capacity_math.h); the busy time is that of
-    // availabilityMeetings().
-    int busyMinutesOnDay(const QDateTime &day, int fromMinute, int toMinute) const;
-    // The free minutes of the day's whole work window; 0 on a day off.
-    int freeMinutesOnDay(const QDateTime &day) const;
-    // From this minute of the selected day on time still counts (now on today, the window's
-    // end on a past day, its start on a future one).
-    int todayEffectiveStartMinute() const;
-    int todayRemainingMeetingsMinutes() const;
-    int todayMeetingsMinutes() const;
-    int totalFreeMinutesToday() const;
-    // totalFreeMinutesToday, scaled by the measured velocity while its switch is on.
-    int todayRemainingWorkMinutes() const;
-    // The ranked roots that fit greedily into the remaining minutes of the selected day;
-    // computed once per remaining minutes, selected day and node and ranking version.
-    const QSet<QString> &todayFittingNodeIds() const;
-    int todayFittingTasksCount() const { return int(todayFittingNodeIds().size()); }
-    // Only while the outline is shown.
-    bool isNodeFittingToday(const QString &nodeId) const;
-    QSet<QString> _computeTodayFittingNodeIds(int minutes) const;
-    void _invalidateFitting();
-    // How often the fitting set was computed; for tests and measurements.
-    quint64 fittingComputations() const { return _fittingComputations; }
-    // The setting allows the outline; it is shown only after the user asks for it.
-    bool capacityOutlineEnabled() const;
-    bool capacityOutlineShown() const { return _capacityOutlineShown; }
-    bool showTodayCapacityOutline() const
-    {
-        return capacityOutlineEnabled() && _capacityOutlineShown;
-    }
-    void toggleTodayCapacityOutline();
-    void setShowTodayCapacityOutline(bool on);
-
-    // --- Meetings and availability (app_state_meetings.cpp) ----------------------------------
-    // The time rail's meetings, and those that count as busy time; composed anew on each read.
-    QList<Meeting> meetings() const { return _composeMeetings(false); }
-    QList<Meeting> availabilityMeetings() const { return _composeMeetings(true); }
-    QList<Meeting> _composeMeetings(bool forAvailability) const;
-
-public:
-    // --- Velocity history, throughput and outlook (app_state_velocity.cpp) -------------------
-    // Free minutes of past work days of the active workspace as first stored, by day key.
-    const QMap<QString, int> &workdayCapacity() const { return _workdayCapacity; }
-    // The stored minutes of a past work day, else its free minutes now; 0 on a day off.
-    int velocityFreeMinutesOn(const QDate &day) const;
-    const ThroughputSummary &throughput() const;
-    bool throughputEnabled() const;
-    // Kept per user on the device.
-    void setThroughputEnabled(bool on);
-    // The free minutes of the day (from now on today) times the velocity's preview factor.
-    qint64 doableMinutesOnDay(const QDate &day) const;
-    Outlook outlook() const;
+    // The workspaces, the active one and its working day (hours, days, rail, viewed day).
+    WorkspacesStore &workspaces() const { return *_workspacesStore; }
+    // Clears what belongs to the old workspace and loads the new one's (app_state_workspaces.cpp).
+    QCoro::Task<> switchWorkspace(QString id) override;
+    void _clearWorkspaceScopedState();
 
     // --- Session and staged load -------------------------------------------------------------
     const QString &sessionUserId() const { return _sessionUserId; }
@@ -187,24 +121,6 @@ public:
     QCoro::Task<> _loadUserData(bool silent = false);
     // Everything of the signed-in user leaves memory (sign-out, account deletion).
     void _clearLocalData();
-
-    // --- Workspaces --------------------------------------------------------------------------
-    const QList<Workspace> &workspaces() const { return _workspaces; }
-    const QString &workspaceId() const { return _workspaceId; }
-    bool isSwitchingWorkspace() const { return _isSwitchingWorkspace; }
-    std::optional<Workspace> activeWorkspace() const;
-    std::optional<QString> personalWorkspaceId() const;
-    std::optional<Workspace> getWorkspaceById(const QString &id) const;
-    // The workspace's colour (ARGB); the accent colour for an unknown id or unreadable colour.
-    QRgb getWorkspaceColor(const QString &workspaceId) const;
-    QCoro::Task<> _loadWorkspaces();
-    std::optional<QString> _readStoredWorkspaceId() const;
-    QCoro::Task<> _storeActiveWorkspaceId();
-    QCoro::Task<> switchWorkspace(QString id);
-    void _clearWorkspaceScopedState();
-    QCoro::Task<std::optional<Workspace>> createWorkspace(QString color, QString name);
-    QCoro::Task<> updateWorkspace(Workspace workspace);
-    QCoro::Task<> deleteWorkspace(QString id);
 
     // --- Write failures, node reload and resume ----------------------------------------------
     bool isReloadingNodes() const { return _isReloadingNodes; }
@@ -283,26 +199,14 @@ signals:
 
 protected:
     // --- Loads and clearing shared with other areas ------------------------------------------
-    // Completions of the last 91 days and the stored capacity of past days; writes the
-    // capacity of past work days not stored yet.
-    QCoro::Task<> _loadVelocityHistory(int epoch);
     QCoro::Task<> _loadAvatarSignedUrl(int epoch);
     // What belongs to other areas and goes at a switch or sign-out.
-    void _clearCapacityAndMeetings();
-    // Sign-out only: the cached velocity switch and the outline.
-    void _clearSignedOutExtras();
-
-    // Meeting sources of the connections: the Microsoft 365 and Google meetings of the
-    // connections shown in the active workspace (for availability, of those whose switch lets
-    // them count), converted to local meetings. Virtual so that measurements and tests can bring
-    // their own.
-    virtual QList<Meeting> _m365Meetings(bool forAvailability) const;
-    virtual QList<Meeting> _googleMeetings(bool forAvailability) const;
 
 private:
     // Start-up steps of the areas, in the order the constructor runs them.
     void _initBoard();
     void _initAccounts();
+    void _initCapacity();
     void _initOfflineSync();
     void _initNotes();
     void _initSupabaseAuth();
@@ -322,21 +226,13 @@ private:
     QCoro::Task<> _reloadAfterFailedWrite();
     QCoro::Task<> _reloadOnResume();
     SupabaseService *_service() const;
-    // Replaces the workspace of the active id in a copy of the list; false when it is not there.
-    bool _replaceActiveWorkspace(const Workspace::Changes &changes);
-
-    VelocityStore *_velocityStore() const;
-    // The key the throughput of the moment is computed for.
-    QString _throughputKeyNow() const;
-    // The node list and the tombstones of finished tasks it lacks.
-    QList<Node> _statNodes() const;
 
     void _show(const QString &text, SnackTone tone);
     // What the settings row carries of the areas held here: note folders and group titles.
     QJsonObject _settingsRowColumns() const;
 
     // What the accounts store reads of the areas held here (AccountsHost).
-    QString activeWorkspaceId() const override { return _workspaceId; }
+    QString activeWorkspaceId() const override;
     QStringList userWorkspaceIds() const override;
     int accountsEpoch() const override { return _loadEpoch; }
     bool accountsWorkOvertaken(int epoch, const QString &workspaceId) const override
@@ -350,7 +246,7 @@ private:
     QCoro::Task<Result<void>> reloadNodesForAccounts() override;
 
     // What the board store reads of the areas held here (BoardHost).
-    QString boardWorkspaceId() const override { return _workspaceId; }
+    QString boardWorkspaceId() const override;
     QString boardWorkspacePrefix() const override { return _wsPrefix(); }
     Preferences *boardPreferences() const override { return _prefsOrNull(); }
     QString commentAuthorName() const override;
@@ -364,11 +260,8 @@ private:
 
     // What the notes store reads and writes of the board (NotesHost).
     const NodeList &noteNodes() const override;
-    QString notesWorkspaceId() const override { return _workspaceId; }
-    std::optional<QString> notesPersonalWorkspaceId() const override
-    {
-        return personalWorkspaceId();
-    }
+    QString notesWorkspaceId() const override;
+    std::optional<QString> notesPersonalWorkspaceId() const override;
     NodeFileService *noteFiles() const override;
     QCoro::Task<> addFileNode(Node node) override;
     void updateNoteNode(const Node &node) override;
@@ -376,18 +269,36 @@ private:
     QCoro::Task<Result<void>> deleteNodeRow(QString id) override;
 
     // What an export reads of the workspaces and the board (ExportHost).
-    const QList<Workspace> &exportWorkspaces() const override { return _workspaces; }
-    QString exportActiveWorkspaceId() const override { return _workspaceId; }
+    const QList<Workspace> &exportWorkspaces() const override;
+    QString exportActiveWorkspaceId() const override;
     const NodeList &exportNodes() const override;
     const QList<Project> &exportProjects() const override;
     const QList<NodeComment> &exportComments() const override;
     const QList<Edge> &exportEdges() const override;
 
+    // What the workspaces store reads of the state (WorkspacesHost).
+    int workspacesEpoch() const override { return _loadEpoch; }
+    QCoro::Task<> workspaceRemoved() override;
+    void workWindowChanged() override;
+
+    // What the capacity store reads of the board (CapacityHost).
+    const NodeList &capacityNodes() const override;
+    quint64 capacityNodeGeneration() const override;
+    NodeTreeIndex &capacityTree() const override;
+    RootFilters capacityRootFilters() const override;
+    QList<Node> capacityStatNodes() const override;
+    void addCompletionTombstones(const QList<Node> &completions) override;
+    bool capacityWorkOvertaken(int epoch, const QString &workspaceId) const override
+    {
+        return _loadIsStale(epoch, workspaceId);
+    }
+    QString capacityUserKey(const QString &suffix) const override { return _userKey(suffix); }
+
     AppStateSeams _seams;
     StateMessages *_messages;
     SettingsStore *_settingsStore;
+    std::unique_ptr<WorkspacesStore> _workspacesStore;
     bool _isDisposed = false;
-    QDateTime _selectedDay = DomainClock::now();
 
     QString _sessionUserId;
     int _loadEpoch = 0;
@@ -398,32 +309,9 @@ private:
     std::optional<QString> _avatarPath;
     std::optional<QString> _avatarUrl;
 
-    QList<Workspace> _workspaces;
-    QString _workspaceId;
-    QString _personalWorkspaceId;
-    bool _isSwitchingWorkspace = false;
-
     bool _isReloadingNodes = false;
     std::optional<QDateTime> _lastResumeReloadAt;
     QMetaObject::Connection _authSubscription;
-
-    bool _capacityOutlineShown = false;
-    struct FittingCache
-    {
-        QSet<QString> ids;
-        int minutes = 0;
-        QDateTime day;
-        quint64 nodeGeneration = 0;
-        quint64 rankingGeneration = 0;
-    };
-    mutable std::optional<FittingCache> _fitting;
-    mutable quint64 _fittingComputations = 0;
-    QMap<QString, int> _workdayCapacity;
-    mutable std::optional<ThroughputSummary> _throughputCache;
-    mutable std::optional<QString> _throughputKey;
-    std::optional<bool> _throughputEnabled;
-    // Over the service when the seams bring no store; made on first use.
-    mutable std::shared_ptr<VelocityStore> _ownVelocityStore;
 
     std::unique_ptr<SyncTimers> _ownTimers;
     std::unique_ptr<BoardStore> _board;
@@ -431,6 +319,8 @@ private:
     std::unique_ptr<AccountsStore> _accounts;
     std::unique_ptr<NotesStore> _notes;
     std::unique_ptr<ExportStore> _exporter;
+    // After the accounts and the workspaces, which it reads.
+    std::unique_ptr<CapacityStore> _capacity;
     // Onboarding and the files of the board.
     void _clearOnboardingState();
     enum OnboardingPart {

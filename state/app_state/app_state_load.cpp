@@ -3,6 +3,7 @@
 
 #include "accounts/accounts_store.h"
 #include "board/board_store.h"
+#include "capacity/capacity_store.h"
 #include "notes/notes_store.h"
 #include "services/supabase_service.h"
 #include "settings/preferences.h"
@@ -10,6 +11,7 @@
 #include "sync/write_tracking_node_store.h"
 #include "user_settings/preference_row_applier.h"
 #include "user_settings/setting_table.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,7 +34,7 @@ SupabaseService *AppState::_service() const
 
 bool AppState::_loadIsStale(int epoch, const QString &workspaceId) const
 {
-    return _isDisposed || _loadEpoch != epoch || _workspaceId != workspaceId;
+    return _isDisposed || _loadEpoch != epoch || workspaces().workspaceId() != workspaceId;
 }
 
 void AppState::_endLoad(int epoch, bool silent)
@@ -103,17 +105,19 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
         _notify(state_aspects::all);
         co_return;
     }
-    _personalWorkspaceId = personal.value().value_or(QString());
-    if (_workspaceId.isEmpty())
-        _workspaceId = _readStoredWorkspaceId().value_or(_personalWorkspaceId);
-    co_await _loadWorkspaces();
+    WorkspacesStore &spaces = workspaces();
+    const QString personalId = personal.value().value_or(QString());
+    spaces._setPersonalWorkspaceId(personalId);
+    if (spaces.workspaceId().isEmpty())
+        spaces._setWorkspaceId(spaces._readStoredWorkspaceId().value_or(personalId));
+    co_await spaces._loadWorkspaces();
     if (!self || self->_loadEpoch != epoch)
         co_return;
-    co_await _storeActiveWorkspaceId();
+    co_await spaces._storeActiveWorkspaceId();
     if (!self || self->_loadEpoch != epoch)
         co_return;
     // Every later check also asks whether this is still the active workspace.
-    const QString chosen = _workspaceId;
+    const QString chosen = spaces.workspaceId();
 
     emit loadStage(QStringLiteral("preferences"));
     const Result<std::optional<QJsonObject>> row = co_await std::move(rowRead);
@@ -242,7 +246,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
     if (!self || self->_loadIsStale(epoch, chosen))
         co_return;
 
-    _loadVelocityHistory(epoch);
+    capacity()._loadVelocityHistory(epoch);
     if (!held.emailAccounts().isEmpty() || held.hasM365Mailbox())
         held.syncAllEmails(true);
 }
@@ -250,7 +254,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
 QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJsonObject metadata,
                                              QString loadingWorkspaceId, int epoch)
 {
-    const std::optional<QString> personal = personalWorkspaceId();
+    const std::optional<QString> personal = workspaces().personalWorkspaceId();
     const bool foldersBelongHere = personal && *personal == loadingWorkspaceId;
     const PreferenceRowOutcome outcome =
         PreferenceRowApplier::apply(row, metadata, settings().values(), foldersBelongHere);
@@ -313,7 +317,7 @@ QCoro::Task<> AppState::_uploadDeviceProjects(QString workspaceId)
         std::optional<QStringList> entries =
             prefs->getStringList(workspacePrefix(workspaceId) + QStringLiteral("user_projects"));
         // The bare key predates workspaces; its projects were the personal workspace's.
-        if (!entries && personalWorkspaceId() == workspaceId)
+        if (!entries && workspaces().personalWorkspaceId() == workspaceId)
             entries = prefs->getStringList(QStringLiteral("user_projects"));
         for (const QString &entry : entries.value_or(QStringList())) {
             try {

@@ -194,14 +194,14 @@ QStringList AppState::_stringList(const QJsonValue &value)
 
 bool AppState::_activeNodesRead() const
 {
-    return !_workspaceId.isEmpty() && board().nodesWorkspaceId() == _workspaceId;
+    return !activeWorkspaceId().isEmpty() && board().nodesWorkspaceId() == activeWorkspaceId();
 }
 
 QCoro::Task<> AppState::maybeSeedDemoBoard()
 {
     if (_demoSeedingTried)
         co_return;
-    if (_workspaceId.isEmpty()) {
+    if (activeWorkspaceId().isEmpty()) {
         qCDebug(lcStateSession).noquote() << "Onboarding: no active workspace, not seeding.";
         co_return;
     }

@@ -6,6 +6,7 @@
 #include "services/supabase_service.h"
 #include "settings/preferences.h"
 #include "sync/sync_coordinator.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QPointer>
 
@@ -147,8 +148,9 @@ QCoro::Task<Result<void>> AppState::deleteAccount()
 {
     const QString prefix = _userPrefix();
     const std::optional<AuthUser> user = sessionUser(_service());
-    QStringList workspaceIds{_workspaceId, _personalWorkspaceId};
-    for (const Workspace &workspace : _workspaces)
+    QStringList workspaceIds{workspaces().workspaceId(),
+                             workspaces().personalWorkspaceId().value_or(QString())};
+    for (const Workspace &workspace : workspaces().workspaces())
         workspaceIds.append(workspace.id);
     workspaceIds.removeAll(QString());
 

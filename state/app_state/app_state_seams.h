@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/accounts_seams.h"
+#include "capacity/capacity_seams.h"
 
 class BackendFacade;
 class DeepLinkSource;
@@ -33,4 +34,6 @@ struct AppStateSeams
     NodeFileService *files = nullptr;
     // Makes the accounts store; the plain one when none.
     AccountsStoreFactory makeAccounts = {};
+    // Makes the capacity store; the plain one when none.
+    CapacityStoreFactory makeCapacity = {};
 };

@@ -4,7 +4,9 @@
 #include "settings/settings_store.h"
 
 #include "accounts/accounts_store.h"
+#include "capacity/capacity_store.h"
 #include "notes/notes_store.h"
+#include "workspaces/workspaces_store.h"
 
 #include "client/backend_client.h"
 #include "services/supabase_service.h"
@@ -59,12 +61,12 @@ void AppState::_clearLocalData()
     settings().setPreferencesRowUser({});
 
     board()._clearWorkspaceData(true);
-    _clearCapacityAndMeetings();
-    _clearSignedOutExtras();
+    _capacity->_clearCapacityAndMeetings();
+    _capacity->_clearSignedOutExtras();
     _accounts->_clearSignedOut();
 
     _notes->_resetFolders();
-    _workspaceId.clear();
+    _workspacesStore->_setWorkspaceId({});
     _displayName.clear();
     _profileEmail.clear();
     _avatarPath.reset();

@@ -8,6 +8,7 @@
 #include "sync/sync_coordinator.h"
 #include "sync/write_tracking_node_store.h"
 #include "time/domain_clock.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QPointer>
 
@@ -78,7 +79,7 @@ void AppState::_recoverFromFailedNodeWrite(const QString &context, const QString
                                            const QString &key)
 {
     _reportError(context, error, key);
-    if (_isReloadingNodes || _workspaceId.isEmpty())
+    if (_isReloadingNodes || activeWorkspaceId().isEmpty())
         return;
     _isReloadingNodes = true;
     QMetaObject::invokeMethod(
@@ -100,9 +101,9 @@ QCoro::Task<Result<void>> AppState::_reloadNodesFromServer()
 {
     WriteTrackingNodeStore *store = _seams.nodeStore;
     Result<void> outcome;
-    if (_workspaceId.isEmpty() || !store || _isDisposed)
+    if (activeWorkspaceId().isEmpty() || !store || _isDisposed)
         co_return outcome;
-    const QString workspaceId = _workspaceId;
+    const QString workspaceId = activeWorkspaceId();
     const int epoch = _loadEpoch;
     QPointer<AppState> self(this);
     WriteTrackingNodeStore::Recording recording = store->record();
@@ -127,8 +128,8 @@ QCoro::Task<Result<void>> AppState::_reloadNodesFromServer()
 
 void AppState::didChangeAppLifecycleState(AppLifecycleState state)
 {
-    if (state != AppLifecycleState::Resumed || _workspaceId.isEmpty() || _isLoadingUserData ||
-        _isLoading || _isSwitchingWorkspace)
+    if (state != AppLifecycleState::Resumed || activeWorkspaceId().isEmpty() ||
+        _isLoadingUserData || _isLoading || workspaces().isSwitchingWorkspace())
         return;
     const QDateTime now = DomainClock::now();
     if (_lastResumeReloadAt && _lastResumeReloadAt->msecsTo(now) < kResumeReloadPeriodMs)

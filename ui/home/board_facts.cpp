@@ -1,4 +1,5 @@
 #include "home/board_facts.h"
+#include "capacity/capacity_store.h"
 
 #include "app_state/app_state.h"
 #include "board/board_store.h"
@@ -9,8 +10,10 @@ BoardFacts BoardFacts::of(const AppState &state)
     BoardFacts facts;
     facts.isLoading = [s] { return s->isLoading(); };
     facts.hasBoardFilters = [s] { return s->board().hasBoardFilters(); };
-    facts.showTodayCapacityOutline = [s] { return s->showTodayCapacityOutline(); };
-    facts.isNodeFittingToday = [s](const QString &id) { return s->isNodeFittingToday(id); };
+    facts.showTodayCapacityOutline = [s] { return s->capacity().showTodayCapacityOutline(); };
+    facts.isNodeFittingToday = [s](const QString &id) {
+        return s->capacity().isNodeFittingToday(id);
+    };
     facts.projectName = [s](const QString &ref) -> std::optional<QString> {
         if (const std::optional<Project> project = s->board().getProjectById(ref))
             return project->name;

@@ -4,12 +4,14 @@
 #include "accounts/accounts_store.h"
 #include "calendar_items.h"
 #include "calendars/workspace_account_links.h"
+#include "capacity/capacity_store.h"
 #include "legacy_cipher.h"
 #include "radicale_server.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 #include "time/scoped_clock.h"
 #include "tls_certificate.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QTest>
 
@@ -194,10 +196,12 @@ private slots:
         const QStringList longer = ids.filter(QRegularExpression(
             QStringLiteral("^") + QRegularExpression::escape(twin) + QStringLiteral("-\\d+$")));
         QCOMPARE(longer.size(), 1);
-        QCOMPARE(meetingIds(ok(awaitTask(fx.service().loadMeetings(state.workspaceId()))), id),
-                 ids);
-        QCOMPARE(meetingIds(state.meetings(), id), ids);
-        QCOMPARE(meetingIds(state.availabilityMeetings(), id), ids);
+        QCOMPARE(
+            meetingIds(ok(awaitTask(fx.service().loadMeetings(state.workspaces().workspaceId()))),
+                       id),
+            ids);
+        QCOMPARE(meetingIds(state.capacity().meetings(), id), ids);
+        QCOMPARE(meetingIds(state.capacity().availabilityMeetings(), id), ids);
 
         // A refused fetch is no empty calendar: the meetings stay, the account says why.
         ok(awaitTask(fx.service().setAccountSecret(id, QStringLiteral("calendar"),
@@ -208,8 +212,10 @@ private slots:
         QVERIFY2(refused.errorMessage.value_or(QString()).startsWith(QStringLiteral("conn_")),
                  qPrintable(refused.errorMessage.value_or(QString())));
         QCOMPARE(meetingIds(state.accounts().serverMeetings(), id), ids);
-        QCOMPARE(meetingIds(ok(awaitTask(fx.service().loadMeetings(state.workspaceId()))), id),
-                 ids);
+        QCOMPARE(
+            meetingIds(ok(awaitTask(fx.service().loadMeetings(state.workspaces().workspaceId()))),
+                       id),
+            ids);
         const auto storedRows = ok(awaitTask(fx.service().loadOwnCalendarAccounts(added.userId)));
         QCOMPARE(storedRows.constFirst().syncStatus, QStringLiteral("error"));
 
@@ -220,7 +226,8 @@ private slots:
         QCOMPARE(heldAccount(state, id).syncStatus, QStringLiteral("ok"));
         QVERIFY(!heldAccount(state, id).errorMessage);
         QVERIFY(meetingIds(state.accounts().serverMeetings(), id).isEmpty());
-        QVERIFY(meetingIds(ok(awaitTask(fx.service().loadMeetings(state.workspaceId()))), id)
+        QVERIFY(meetingIds(
+                    ok(awaitTask(fx.service().loadMeetings(state.workspaces().workspaceId()))), id)
                     .isEmpty());
     }
 
@@ -249,7 +256,8 @@ private slots:
         QVERIFY(meetingIds(state.accounts().serverMeetings(), id).isEmpty());
         QVERIFY(!state.messages().lastError());
         QVERIFY(ok(awaitTask(fx.service().loadOwnCalendarAccounts(user))).isEmpty());
-        QVERIFY(ok(awaitTask(fx.service().loadMeetings(state.workspaceId()))).isEmpty());
+        QVERIFY(
+            ok(awaitTask(fx.service().loadMeetings(state.workspaces().workspaceId()))).isEmpty());
     }
 
     // The sync's outcome goes onto the account as held when the fetch returns: an edit made
@@ -314,7 +322,7 @@ private slots:
         const ScopedClock clock(busyNow, QTimeZone("Europe/Berlin"));
         StateFixture fx(_server.get());
         AppState &state = loaded(fx);
-        const QString ws = state.workspaceId();
+        const QString ws = state.workspaces().workspaceId();
         const CalendarAccount inactive = storedAccount(fx, ws, {.isActive = false});
         const CalendarAccount secretless = storedAccount(fx, ws, {}, false);
         awaitTask(state.accounts()._reloadAccountsAndLinks(state.sessionUserId()));
@@ -366,7 +374,7 @@ private slots:
         fx.prefs->setString("active_workspace_id", a);
         AppState &state = fx.makeState();
         StateFixture::waitLoaded(state);
-        QCOMPARE(state.workspaceId(), a);
+        QCOMPARE(state.workspaces().workspaceId(), a);
         const QString user = fx.client().currentSession()->user.id;
         const QString id = addAccount(state);
         const QString calendar = QStringLiteral("calendar");
@@ -399,21 +407,21 @@ private slots:
         QVERIFY(state.accounts().isAccountShown(calendar, id, true, b));
 
         // Hidden in the active workspace: its meetings leave the rail, and return with it.
-        QCOMPARE(meetingIds(state.meetings(), id).size(), busyEvents);
+        QCOMPARE(meetingIds(state.capacity().meetings(), id).size(), busyEvents);
         awaitTask(state.accounts().setAccountShown(calendar, id, a, false, true));
         QVERIFY(!state.accounts().isAccountShown(calendar, id, true, a));
         QVERIFY(state.accounts().calendarAccounts().isEmpty());
-        QVERIFY(meetingIds(state.meetings(), id).isEmpty());
-        QVERIFY(meetingIds(state.availabilityMeetings(), id).isEmpty());
+        QVERIFY(meetingIds(state.capacity().meetings(), id).isEmpty());
+        QVERIFY(meetingIds(state.capacity().availabilityMeetings(), id).isEmpty());
         QCOMPARE(meetingIds(state.accounts().serverMeetings(), id).size(), busyEvents);
         awaitTask(state.accounts().setAccountShown(calendar, id, a, true, true));
-        QCOMPARE(meetingIds(state.meetings(), id).size(), busyEvents);
+        QCOMPARE(meetingIds(state.capacity().meetings(), id).size(), busyEvents);
 
         // Shown in the second workspace, the account's meetings homed in the first come along.
         awaitTask(state.switchWorkspace(b));
-        QVERIFY(QTest::qWaitFor([&] { return !state.isSwitchingWorkspace(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !state.workspaces().isSwitchingWorkspace(); }, 20000));
         QVERIFY(syncsSettled(state));
-        QCOMPARE(meetingIds(state.meetings(), id).size(), busyEvents);
+        QCOMPARE(meetingIds(state.capacity().meetings(), id).size(), busyEvents);
 
         // A save the backend refuses half-way ends with the links the backend holds.
         const QString stranger = QStringLiteral("ws-of-nobody");
@@ -436,8 +444,8 @@ private slots:
         const QString id = addAccount(state);
         awaitTask(state.accounts().setCalendarAvailability(id, false));
         QVERIFY(!heldAccount(state, id).useForAvailability);
-        QCOMPARE(meetingIds(state.meetings(), id).size(), busyEvents);
-        QVERIFY(meetingIds(state.availabilityMeetings(), id).isEmpty());
+        QCOMPARE(meetingIds(state.capacity().meetings(), id).size(), busyEvents);
+        QVERIFY(meetingIds(state.capacity().availabilityMeetings(), id).isEmpty());
         const QString user = fx.client().currentSession()->user.id;
         QVERIFY(!ok(awaitTask(fx.service().loadOwnCalendarAccounts(user)))
                      .constFirst()

@@ -2,6 +2,7 @@
 // application state, against the in-process backend, which reads a real IMAP server (Dovecot)
 // and fake Google and Microsoft endpoints. Where a server function's answer matters more than
 // the way to it, the test scripts that answer.
+#include "capacity/capacity_store.h"
 #include "dovecot_server.h"
 #include "fake_oauth_provider.h"
 #include "imap/mail_fixtures.h"
@@ -537,8 +538,8 @@ void TestAccountsMail::m365EventsMeetingsAndTasks()
     QCOMPARE(state.accounts().m365Events().size(), 1);
     const CalendarEventItem event = state.accounts().m365Events().first();
 
-    QCOMPARE(state.meetings().size(), 1);
-    const Meeting meeting = state.meetings().first();
+    QCOMPARE(state.capacity().meetings().size(), 1);
+    const Meeting meeting = state.capacity().meetings().first();
     QCOMPARE(meeting.title, QStringLiteral("Budget"));
     QCOMPARE(meeting.color, std::optional<QString>(QStringLiteral("#00A4EF")));
     QCOMPARE(meeting.startTime, event.startsAt);
@@ -546,13 +547,13 @@ void TestAccountsMail::m365EventsMeetingsAndTasks()
 
     // Off for availability: still on the rail, no longer busy time; kept on the server.
     awaitTask(state.accounts().setM365Availability(false));
-    QCOMPARE(state.meetings().size(), 1);
-    QVERIFY(state.availabilityMeetings().isEmpty());
+    QCOMPARE(state.capacity().meetings().size(), 1);
+    QVERIFY(state.capacity().availabilityMeetings().isEmpty());
     awaitTask(state.accounts().loadM365Data());
     QVERIFY(!state.accounts().m365Connection()->useForAvailability);
     // Hidden from the calendar: in neither list.
     scripted(state).hidden.insert(QStringLiteral("m365:") + state.accounts().m365Connection()->id);
-    QVERIFY(state.meetings().isEmpty());
+    QVERIFY(state.capacity().meetings().isEmpty());
     scripted(state).hidden.clear();
 
     const std::optional<QString> taskId =
@@ -683,8 +684,8 @@ void TestAccountsMail::googleConnectionAndCalendars()
     const QString id = state.accounts().googleConnections().first().id;
     awaitTask(state.accounts().requestGoogleSync(id));
     QCOMPARE(state.accounts().googleCalendarEvents().size(), 1);
-    QCOMPARE(state.meetings().size(), 1);
-    QCOMPARE(state.meetings().first().title, QStringLiteral("Planning"));
+    QCOMPARE(state.capacity().meetings().size(), 1);
+    QCOMPARE(state.capacity().meetings().first().title, QStringLiteral("Planning"));
 
     const std::optional<QList<GoogleCalendarInfo>> calendars =
         awaitTask(state.accounts().listGoogleCalendars(id));

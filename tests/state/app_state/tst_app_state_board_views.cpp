@@ -4,6 +4,7 @@
 #include "settings/settings_store.h"
 #include "state_board.h"
 #include "test_registry.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QSignalSpy>
 
@@ -134,7 +135,8 @@ private slots:
         board.clock.advance(1000ms);
         QVERIFY(state.board().waitForNodeWrites(20000));
         QCOMPARE(board.fx.gate->upserts, (QStringList{"u0", "a", "b", "c", "d"}));
-        for (const Node &node : ok(awaitTask(board.fx.service().loadNodes(state.workspaceId())))) {
+        for (const Node &node :
+             ok(awaitTask(board.fx.service().loadNodes(state.workspaces().workspaceId())))) {
             if (node.id == QLatin1String("u0")) {
                 QCOMPARE(node.groupId, std::optional<QString>("g"));
                 QCOMPARE(node.title, QStringLiteral("moved"));
@@ -333,7 +335,7 @@ private slots:
         awaitTask(state.board().addEdge(related));
         // A retried insert changes nothing.
         awaitTask(state.board().addEdge(related));
-        const QString workspace = state.workspaceId();
+        const QString workspace = state.workspaces().workspaceId();
         QCOMPARE(relationTexts(ok(awaitTask(board.fx.service().loadEdges(workspace)))),
                  (QStringList{"a>b:blocks", "a>b:related"}));
         QCOMPARE(state.board().getEdgesForNode("b").size(), 3);

@@ -3,11 +3,13 @@
 // every day a work day).
 #include "accounts/accounts_store.h"
 #include "board/board_store.h"
+#include "capacity/capacity_store.h"
 #include "device_state.h"
 #include "settings/preferences.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
 #include "time/scoped_clock.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -83,10 +85,10 @@ public:
     QList<Meeting> serverMeetings() const override { return server; }
 };
 
-class MeetingState : public AppState
+class MeetingCapacity : public CapacityStore
 {
 public:
-    using AppState::AppState;
+    using CapacityStore::CapacityStore;
 
     QList<Meeting> m365;
 
@@ -148,11 +150,11 @@ private slots:
         AppState &state = *device.state;
         state.board()._nodes(rankedTasks(tasks));
         for (int i = 0; i < daysAhead; ++i)
-            state.nextDay();
+            state.workspaces().nextDay();
         for (int i = 0; i > daysAhead; --i)
-            state.prevDay();
-        QCOMPARE(state.todayFittingNodeIds(), fitting);
-        QCOMPARE(state.todayFittingTasksCount(), fitting.size());
+            state.workspaces().prevDay();
+        QCOMPARE(state.capacity().todayFittingNodeIds(), fitting);
+        QCOMPARE(state.capacity().todayFittingTasksCount(), fitting.size());
     }
 
     void remainingMinutes()
@@ -160,16 +162,16 @@ private slots:
         ScopedClock clock(at(wednesday, 17, 30), berlin);
         DeviceState device;
         AppState &state = *device.state;
-        QCOMPARE(state.todayEffectiveStartMinute(), 1050);
-        QCOMPARE(state.totalFreeMinutesToday(), 30);
-        QCOMPARE(state.todayRemainingWorkMinutes(), 30);
-        QCOMPARE(state.freeMinutesOnDay(state.selectedDay()), 600);
-        QCOMPARE(state.todayMeetingsMinutes(), 0);
-        state.prevDay();
-        QCOMPARE(state.totalFreeMinutesToday(), 0);
-        state.nextDay();
-        state.nextDay();
-        QCOMPARE(state.totalFreeMinutesToday(), 600);
+        QCOMPARE(state.capacity().todayEffectiveStartMinute(), 1050);
+        QCOMPARE(state.capacity().totalFreeMinutesToday(), 30);
+        QCOMPARE(state.capacity().todayRemainingWorkMinutes(), 30);
+        QCOMPARE(state.capacity().freeMinutesOnDay(state.workspaces().selectedDay()), 600);
+        QCOMPARE(state.capacity().todayMeetingsMinutes(), 0);
+        state.workspaces().prevDay();
+        QCOMPARE(state.capacity().totalFreeMinutesToday(), 0);
+        state.workspaces().nextDay();
+        state.workspaces().nextDay();
+        QCOMPARE(state.capacity().totalFreeMinutesToday(), 600);
     }
 
     // Read twice, computed once; each change that can move the set drops it.
@@ -189,31 +191,31 @@ private slots:
         DeviceState device;
         AppState &state = *device.state;
         state.board()._nodes(rankedTasks({{"a", 60}, {"b", 30}}));
-        const QSet<QString> first = state.todayFittingNodeIds();
-        state.todayFittingNodeIds();
-        state.isNodeFittingToday("a");
-        QCOMPARE(state.fittingComputations(), 1u);
+        const QSet<QString> first = state.capacity().todayFittingNodeIds();
+        state.capacity().todayFittingNodeIds();
+        state.capacity().isNodeFittingToday("a");
+        QCOMPARE(state.capacity().fittingComputations(), 1u);
 
         if (change == "node list")
             state.board()._nodes(rankedTasks({{"a", 60}}));
         else if (change == "ranking")
             state.board()._invalidateRanking();
         else if (change == "next day")
-            state.nextDay();
+            state.workspaces().nextDay();
         else if (change == "previous day")
-            state.prevDay();
+            state.workspaces().prevDay();
         else if (change == "back to today")
-            state.resetToToday();
+            state.workspaces().resetToToday();
         else if (change == "tentative meetings") {
             state.settings().setCountTentativeMeetings(!state.settings().countTentativeMeetings());
             // The state hears of it with the store's notice.
             state.settings().flushChanges();
         } else if (change == "velocity switch")
-            state.setThroughputEnabled(!state.throughputEnabled());
+            state.capacity().setThroughputEnabled(!state.capacity().throughputEnabled());
         else
             clock.advance(60'000);
-        state.todayFittingNodeIds();
-        QCOMPARE(state.fittingComputations(), 2u);
+        state.capacity().todayFittingNodeIds();
+        QCOMPARE(state.capacity().fittingComputations(), 2u);
     }
 
     void outlineSwitches()
@@ -222,33 +224,33 @@ private slots:
         DeviceState device;
         AppState &state = *device.state;
         state.board()._nodes(rankedTasks({{"a", 60}}));
-        QVERIFY(state.capacityOutlineEnabled());
-        QVERIFY(!state.showTodayCapacityOutline());
+        QVERIFY(state.capacity().capacityOutlineEnabled());
+        QVERIFY(!state.capacity().showTodayCapacityOutline());
         // The count is there before the outline is shown; the outline marks nothing yet.
-        QCOMPARE(state.todayFittingTasksCount(), 1);
-        QVERIFY(!state.isNodeFittingToday("a"));
+        QCOMPARE(state.capacity().todayFittingTasksCount(), 1);
+        QVERIFY(!state.capacity().isNodeFittingToday("a"));
 
         QTRY_VERIFY(!state.notifyScheduled());
         QSignalSpy changed(&state, &AppState::changed);
-        state.toggleTodayCapacityOutline();
-        QVERIFY(state.showTodayCapacityOutline());
-        QVERIFY(state.isNodeFittingToday("a"));
-        QVERIFY(!state.isNodeFittingToday("b"));
+        state.capacity().toggleTodayCapacityOutline();
+        QVERIFY(state.capacity().showTodayCapacityOutline());
+        QVERIFY(state.capacity().isNodeFittingToday("a"));
+        QVERIFY(!state.capacity().isNodeFittingToday("b"));
         QVERIFY(changed.wait());
 
         // Switched off, the setting hides the outline and keeps it hidden.
-        state.setShowTodayCapacityOutline(false);
-        QVERIFY(!state.capacityOutlineShown());
-        QVERIFY(!state.isNodeFittingToday("a"));
+        state.capacity().setShowTodayCapacityOutline(false);
+        QVERIFY(!state.capacity().capacityOutlineShown());
+        QVERIFY(!state.capacity().isNodeFittingToday("a"));
         QTRY_VERIFY(!state.notifyScheduled());
-        state.toggleTodayCapacityOutline();
+        state.capacity().toggleTodayCapacityOutline();
         QVERIFY(!state.notifyScheduled());
-        QVERIFY(!state.showTodayCapacityOutline());
+        QVERIFY(!state.capacity().showTodayCapacityOutline());
 
-        state.setShowTodayCapacityOutline(true);
-        QVERIFY(!state.showTodayCapacityOutline());
-        state.toggleTodayCapacityOutline();
-        QVERIFY(state.showTodayCapacityOutline());
+        state.capacity().setShowTodayCapacityOutline(true);
+        QVERIFY(!state.capacity().showTodayCapacityOutline());
+        state.capacity().toggleTodayCapacityOutline();
+        QVERIFY(state.capacity().showTodayCapacityOutline());
     }
 
     // The sources reach the time rail and the busy minutes as one list.
@@ -260,7 +262,8 @@ private slots:
         AppStateSeams seams;
         seams.preferences = &prefs;
         seams.makeAccounts = AccountsStore::factory<MeetingAccounts>();
-        MeetingState state(seams);
+        seams.makeCapacity = CapacityStore::factory<MeetingCapacity>();
+        AppState state(seams);
         Meeting elsewhere = meeting("elsewhere", 14, 15);
         elsewhere.workspaceId = "ws-other";
         Meeting deletedAccount = meeting("deleted-account", 12, 13);
@@ -270,19 +273,20 @@ private slots:
         static_cast<MeetingAccounts &>(state.accounts()).server = {
             meeting("standup", 10, 11), elsewhere, deletedAccount, tentative};
         // The same occurrence synced from Microsoft 365, and one of its own.
-        state.m365 = {meeting("standup", 10, 11), meeting("review", 10, 12)};
+        static_cast<MeetingCapacity &>(state.capacity()).m365 = {meeting("standup", 10, 11),
+                                                                 meeting("review", 10, 12)};
 
         QStringList ids;
-        for (const Meeting &m : state.meetings())
+        for (const Meeting &m : state.capacity().meetings())
             ids.append(m.id);
         QCOMPARE(ids, (QStringList{"standup", "deleted-account", "tentative", "review"}));
-        QCOMPARE(state.availabilityMeetings().size(), 4);
+        QCOMPARE(state.capacity().availabilityMeetings().size(), 4);
         // 10–12, 12–13 and the tentative 16–17.
-        QCOMPARE(state.todayMeetingsMinutes(), 240);
-        QCOMPARE(state.totalFreeMinutesToday(), 300);
+        QCOMPARE(state.capacity().todayMeetingsMinutes(), 240);
+        QCOMPARE(state.capacity().totalFreeMinutesToday(), 300);
         state.settings().setCountTentativeMeetings(false);
-        QCOMPARE(state.todayMeetingsMinutes(), 180);
-        QCOMPARE(state.freeMinutesOnDay(at(wednesday, 0)), 420);
+        QCOMPARE(state.capacity().todayMeetingsMinutes(), 180);
+        QCOMPARE(state.capacity().freeMinutesOnDay(at(wednesday, 0)), 420);
     }
 
     void outlook()
@@ -290,9 +294,9 @@ private slots:
         ScopedClock clock(at(wednesday, 16), berlin);
         DeviceState device;
         AppState &state = *device.state;
-        QCOMPARE(state.doableMinutesOnDay(wednesday), 120);
-        QCOMPARE(state.doableMinutesOnDay(wednesday.addDays(1)), 600);
-        QCOMPARE(state.doableMinutesOnDay(wednesday.addDays(-1)), 600);
+        QCOMPARE(state.capacity().doableMinutesOnDay(wednesday), 120);
+        QCOMPARE(state.capacity().doableMinutesOnDay(wednesday.addDays(1)), 600);
+        QCOMPARE(state.capacity().doableMinutesOnDay(wednesday.addDays(-1)), 600);
 
         const QDateTime due = at(wednesday.addDays(7), 17);
         Node coveredParent("covered-parent", "Covered parent");
@@ -310,7 +314,7 @@ private slots:
 
         // Far more work than a week holds: every item is a risk, so the risks list the items.
         QStringList itemIds;
-        const Outlook outlook = state.outlook();
+        const Outlook outlook = state.capacity().outlook();
         for (const OutlookRisk &risk : outlook.risks)
             itemIds.append(risk.item.id);
         itemIds.sort();

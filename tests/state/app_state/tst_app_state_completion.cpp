@@ -5,6 +5,7 @@
 #include "scoped_process_zone.h"
 #include "state_board.h"
 #include "test_registry.h"
+#include "workspaces/workspaces_store.h"
 
 using namespace std::chrono_literals;
 using test_support::awaitTask;
@@ -60,7 +61,8 @@ private slots:
         awaitTask(std::move(completing));
         QCOMPARE(board.fx.gate->writes.filter("completeNode").size(), 1);
         QVERIFY(board.fx.gate->writes.first().startsWith("completeNode c true "));
-        QCOMPARE(storedStatus(board.fx, state.workspaceId()).value("c"), QStringLiteral("done"));
+        QCOMPARE(storedStatus(board.fx, state.workspaces().workspaceId()).value("c"),
+                 QStringLiteral("done"));
         QCOMPARE(statusOf(state, "o"), QStringLiteral("done"));
         QVERIFY(state.board().canUndo());
     }
@@ -175,7 +177,8 @@ private slots:
             state.board().findNodeById(QStringLiteral("c"))->copyWith({.title = "edited"}));
         board.clock.advance(300ms);
         awaitTask(state.board().completeNode(*state.board().findNodeById(QStringLiteral("c"))));
-        const QList<Node> stored = ok(awaitTask(board.fx.service().loadNodes(state.workspaceId())));
+        const QList<Node> stored =
+            ok(awaitTask(board.fx.service().loadNodes(state.workspaces().workspaceId())));
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.first().title, QStringLiteral("edited"));
         QCOMPARE(stored.first().status, QStringLiteral("done"));
@@ -195,7 +198,8 @@ private slots:
         QCOMPARE(statusOf(state, "s"), QStringLiteral("done"));
         awaitTask(std::move(reopening));
         QVERIFY(board.fx.gate->writes.contains("reopenNode t"));
-        QCOMPARE(storedStatus(board.fx, state.workspaceId()).value("t"), QStringLiteral("open"));
+        QCOMPARE(storedStatus(board.fx, state.workspaces().workspaceId()).value("t"),
+                 QStringLiteral("open"));
     }
 
     void postponing_data()
@@ -278,7 +282,7 @@ private slots:
         QVERIFY(!state.board().findNodeById(QStringLiteral("dn"))->parentId);
         QVERIFY(!state.board().findNodeById(QStringLiteral("dc")));
         QCOMPARE(state.board().undoDepth(), steps + 1);
-        const QMap<QString, QString> stored = storedStatus(fx, state.workspaceId());
+        const QMap<QString, QString> stored = storedStatus(fx, state.workspaces().workspaceId());
         QCOMPARE(stored.keys(), (QStringList{"bo", "busy", "dn"}));
 
         // What is left holds open work: nothing to clear, no step.
@@ -317,7 +321,8 @@ private slots:
         QCOMPARE(fx.gate->upserts, (QStringList{"n", "a"}));
         QCOMPARE(statusOf(state, "a"), QStringLiteral("open"));
         QCOMPARE(state.board().findNodeById(QStringLiteral("a"))->completedAt, std::optional(done));
-        for (const Node &node : ok(awaitTask(fx.service().loadNodes(state.workspaceId()))))
+        for (const Node &node :
+             ok(awaitTask(fx.service().loadNodes(state.workspaces().workspaceId()))))
             QCOMPARE(node.status, QStringLiteral("open"));
 
         // Nothing left to reopen: still a step.

@@ -4,6 +4,7 @@
 #include "files/node_file_service.h"
 #include "state_board.h"
 #include "test_registry.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QSignalSpy>
 
@@ -126,7 +127,7 @@ private slots:
         QVERIFY(board.loaded);
         AppState &state = *board.state;
         StateFixture &fx = board.fx;
-        const QString workspace = state.workspaceId();
+        const QString workspace = state.workspaces().workspaceId();
         awaitTask(buildBoard(state));
         // The backend's aggregates of p, read back, are the ones a deletion below makes stale.
         QVERIFY(awaitTask(state._reloadNodesFromServer()));
@@ -185,7 +186,7 @@ private slots:
         board.clock.advance(1000ms);
         QVERIFY(state.board().waitForNodeWrites(20000));
         QVERIFY(board.fx.gate->upserts.isEmpty());
-        QVERIFY(storedIds(board.fx, state.workspaceId()).isEmpty());
+        QVERIFY(storedIds(board.fx, state.workspaces().workspaceId()).isEmpty());
     }
 
     void failedNoteWriteKeepsTheRowAndReloads()
@@ -201,7 +202,7 @@ private slots:
         QVERIFY(!fx.gate->writes.contains(QStringLiteral("deleteNode t")));
         QCOMPARE(state.messages().lastError(),
                  std::optional<QString>("app_state_error_delete_item"));
-        QCOMPARE(storedIds(fx, state.workspaceId()), (QStringList{"n", "t"}));
+        QCOMPARE(storedIds(fx, state.workspaces().workspaceId()), (QStringList{"n", "t"}));
         // The reload brings back what the backend still holds.
         QVERIFY(QTest::qWaitFor([&] { return idsOf(state.board().nodes()).size() == 2; }, 20000));
         QCOMPARE(state.board().findNodeById(QStringLiteral("n"))->parentId,
@@ -246,7 +247,7 @@ private slots:
         const QString path = ok(
             awaitTask(files.upload(PickedAttachment{QStringLiteral("a.txt"),
                                                     QStringLiteral("text/plain"), QByteArray("a")},
-                                   QStringLiteral("f"), state.workspaceId())));
+                                   QStringLiteral("f"), state.workspaces().workspaceId())));
         Node file = item("f", "t", "file");
         file.filePath = path;
         awaitTask(state.board().addNode(item("t")));
@@ -270,7 +271,7 @@ private slots:
         if (afterwards == QLatin1String("19-steps"))
             steps(19);
         if (afterwards == QLatin1String("switch")) {
-            const auto other = awaitTask(state.createWorkspace("#123456", "Other"));
+            const auto other = awaitTask(state.workspaces().createWorkspace("#123456", "Other"));
             QVERIFY(other);
         }
         QVERIFY(state.board().waitForNodeWrites(20000));

@@ -3,6 +3,7 @@
 #include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,7 +49,7 @@ private slots:
         QVERIFY(state.isLoading());
         QVERIFY(StateFixture::waitLoaded(state));
         QVERIFY(!state.isLoading());
-        QCOMPARE(state.workspaceId(), personal);
+        QCOMPARE(state.workspaces().workspaceId(), personal);
         QCOMPARE(state.board().nodes().size(), 1);
         QCOMPARE(state.board().nodesWorkspaceId(), personal);
         QCOMPARE(fx.prefs->getString("active_workspace_id"), std::optional<QString>(personal));
@@ -71,22 +72,22 @@ private slots:
         const QString first = fx.signUp("first");
         AppState &state = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(state));
-        const QString firstWorkspace = state.workspaceId();
-        QCOMPARE(state.workspaces().size(), 1);
+        const QString firstWorkspace = state.workspaces().workspaceId();
+        QCOMPARE(state.workspaces().workspaces().size(), 1);
 
         ok(awaitTask(fx.service().signOut()));
         QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId().isEmpty(); }));
-        QVERIFY(state.workspaceId().isEmpty());
-        QCOMPARE(state.workspaces().size(), 1); // kept until the next load
+        QVERIFY(state.workspaces().workspaceId().isEmpty());
+        QCOMPARE(state.workspaces().workspaces().size(), 1); // kept until the next load
 
         const QString second = fx.signUp("second");
         QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId() == second; }));
         QVERIFY(StateFixture::waitLoaded(state));
         QVERIFY(second != first);
-        QVERIFY(!state.workspaceId().isEmpty());
-        QVERIFY(state.workspaceId() != firstWorkspace);
-        QCOMPARE(state.workspaces().size(), 1);
-        QCOMPARE(state.workspaces().first().id, state.workspaceId());
+        QVERIFY(!state.workspaces().workspaceId().isEmpty());
+        QVERIFY(state.workspaces().workspaceId() != firstWorkspace);
+        QCOMPARE(state.workspaces().workspaces().size(), 1);
+        QCOMPARE(state.workspaces().workspaces().first().id, state.workspaces().workspaceId());
     }
 
     void signOutDuringTheNodeReadLeavesAnEmptyBoard()
@@ -107,7 +108,7 @@ private slots:
         QVERIFY(state.board().nodes().isEmpty());
         QVERIFY(!state.isLoading());
         QVERIFY(!state.isLoadingUserData());
-        QVERIFY(state.workspaceId().isEmpty());
+        QVERIFY(state.workspaces().workspaceId().isEmpty());
     }
 
     void failedNodeReadIsNoEmptyBoard()
@@ -151,8 +152,9 @@ private slots:
         QCOMPARE(row.value("language").toString(), QStringLiteral("en"));
         // The device mirror follows the row, under the loaded workspace's prefix for folders.
         QCOMPARE(fx.prefs->getDouble("theme_ui_scale"), std::optional<double>(1.4));
-        QCOMPARE(fx.prefs->getStringList("ws_" + state.workspaceId() + "_note_folders"),
-                 std::optional<QStringList>({"General Notes", "Ideas"}));
+        QCOMPARE(
+            fx.prefs->getStringList("ws_" + state.workspaces().workspaceId() + "_note_folders"),
+            std::optional<QStringList>({"General Notes", "Ideas"}));
         QCOMPARE(fx.prefs->getString("group_title_group-security"),
                  std::optional<QString>("Safety"));
     }
@@ -172,7 +174,7 @@ private slots:
         AppState &state = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(state));
         const QList<Project> onServer =
-            ok(awaitTask(fx.service().loadProjects(state.workspaceId())));
+            ok(awaitTask(fx.service().loadProjects(state.workspaces().workspaceId())));
         QCOMPARE(onServer.size(), 2);
         QCOMPARE(state.board().projects().size(), 2);
         QCOMPARE(fx.prefs->getStringList("user_projects"), std::optional<QStringList>(stored));

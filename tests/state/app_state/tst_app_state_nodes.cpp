@@ -1,6 +1,7 @@
 // Adding and editing nodes, the 600 ms write, undo and redo, against the backend in-process.
 #include "state_board.h"
 #include "test_registry.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QSignalSpy>
 
@@ -84,7 +85,8 @@ private slots:
         QCOMPARE(state.board().nodes().at(0).sortOrder, 8.0);
         QCOMPARE(state.board().spotlightNodeId(), std::optional<QString>("c"));
         awaitTask(std::move(adding));
-        QCOMPARE(storedTitles(fx, state.workspaceId()).value("c"), QStringLiteral("C"));
+        QCOMPARE(storedTitles(fx, state.workspaces().workspaceId()).value("c"),
+                 QStringLiteral("C"));
         // Selecting the spotlighted node ends the spotlight.
         state.board().selectNode(state.board().findNodeById(QStringLiteral("c")));
         QVERIFY(!state.board().spotlightNodeId());
@@ -112,7 +114,8 @@ private slots:
         timers.advance(1ms);
         QVERIFY(writesDone(state));
         QCOMPARE(fx.gate->upserts, (QStringList{"n", "n"}));
-        QCOMPARE(storedTitles(fx, state.workspaceId()).value("n"), QStringLiteral("v3"));
+        QCOMPARE(storedTitles(fx, state.workspaces().workspaceId()).value("n"),
+                 QStringLiteral("v3"));
         // All three edits are one undo step on top of the creation.
         QCOMPARE(state.board().undoDepth(), 1);
     }
@@ -124,7 +127,7 @@ private slots:
         StateFixture &fx = board.fx;
         AppState &state = *board.state;
         const QString email = fx.client().currentSession()->user.email;
-        const QString workspace = state.workspaceId();
+        const QString workspace = state.workspaces().workspaceId();
         awaitTask(state.board().addNode(task("n", "before")));
         state.board().updateNode(
             state.board().findNodeById(QStringLiteral("n"))->copyWith({.title = "after"}));
@@ -147,9 +150,9 @@ private slots:
         QVERIFY(board.loaded);
         StateFixture &fx = board.fx;
         AppState &state = *board.state;
-        const QString home = state.workspaceId();
+        const QString home = state.workspaces().workspaceId();
         awaitTask(state.board().addNode(task("n", "before")));
-        const auto other = awaitTask(state.createWorkspace("#123456", "Other"));
+        const auto other = awaitTask(state.workspaces().createWorkspace("#123456", "Other"));
         QVERIFY(other);
         // createWorkspace switched already; edit, then switch back and forth again.
         awaitTask(state.switchWorkspace(home));
@@ -179,7 +182,8 @@ private slots:
         QVERIFY(!state.board().findNodeById(QStringLiteral("n"))->hold);
         QVERIFY(!state.board().hasPendingNodeEdit("n"));
         QVERIFY(QTest::qWaitFor([&] {
-            const auto nodes = ok(awaitTask(fx.service().loadNodes(state.workspaceId())));
+            const auto nodes =
+                ok(awaitTask(fx.service().loadNodes(state.workspaces().workspaceId())));
             return nodes.size() == 1 && !nodes.first().hold;
         }));
     }
@@ -191,7 +195,7 @@ private slots:
         StateFixture &fx = board.fx;
         EditClock &timers = board.clock;
         AppState &state = *board.state;
-        const QString workspace = state.workspaceId();
+        const QString workspace = state.workspaces().workspaceId();
         awaitTask(state.board().addNode(task("a", "A")));
         timers.advance(1000ms);
         Node child = task("b", "B");

@@ -4,6 +4,7 @@
 #include "test_registry.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QJsonArray>
 
@@ -168,7 +169,7 @@ void TestAppStateOnboarding::newAccountGetsFiveExampleTasksOnce()
     QCOMPARE(demoIds(restarted), ids);
     awaitTask(restarted.maybeSeedDemoBoard());
     QCOMPARE(demoIds(restarted), ids);
-    QCOMPARE(ok(awaitTask(fx.service().loadNodes(restarted.workspaceId()))).size(), 5);
+    QCOMPARE(ok(awaitTask(fx.service().loadNodes(restarted.workspaces().workspaceId()))).size(), 5);
     QVERIFY(restarted.demoBoardActive());
 }
 
@@ -214,7 +215,7 @@ void TestAppStateOnboarding::clearingAfterTwoDeletionsRemovesThree()
     QVERIFY(!state.demoBoardActive());
     QVERIFY(state.onboardingDemoSeeded());
     QVERIFY(!fx.prefs->containsKey("u_" + user + "_onboarding_demo_node_ids"));
-    QVERIFY(ok(awaitTask(fx.service().loadNodes(state.workspaceId()))).isEmpty());
+    QVERIFY(ok(awaitTask(fx.service().loadNodes(state.workspaces().workspaceId()))).isEmpty());
 }
 
 void TestAppStateOnboarding::guestGetsTheBackendsBoard()

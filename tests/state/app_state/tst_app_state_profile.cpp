@@ -1,6 +1,7 @@
 // The profile and the account operations, against the backend.
 #include "state_fixture.h"
 #include "test_registry.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -184,7 +185,7 @@ void TestAppStateProfile::deleteAccountLeavesNoneOfTheUsersKeys()
     const QString user = fx.signUp("gone");
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
-    const QString ws = state.workspaceId();
+    const QString ws = state.workspaces().workspaceId();
     QVERIFY(!ws.isEmpty());
     Preferences &prefs = *fx.prefs;
     for (const QString &key :

@@ -6,6 +6,7 @@
 #include "test_registry.h"
 #include "time/domain_clock.h"
 #include "time/scoped_clock.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QSignalSpy>
 
@@ -18,7 +19,8 @@ namespace {
 
 bool settled(const AppState &state)
 {
-    return !state.isLoadingUserData() && !state.isSwitchingWorkspace() && !state.isLoading();
+    return !state.isLoadingUserData() && !state.workspaces().isSwitchingWorkspace() &&
+           !state.isLoading();
 }
 
 Node doneTask(const QString &id)
@@ -190,7 +192,7 @@ private slots:
         _fx->gate->release();
         ok(awaitTask(std::move(reload)));
         awaitTask(std::move(switching));
-        QCOMPARE(state.workspaceId(), other);
+        QCOMPARE(state.workspaces().workspaceId(), other);
         QCOMPARE(state.board().nodes().size(), 1);
         QCOMPARE(state.board().nodes().at(0).id, _nOther);
     }

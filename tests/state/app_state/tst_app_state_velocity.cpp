@@ -2,10 +2,12 @@
 // and then read back, whatever changes later; the switch that applies the velocity is the
 // user's own.
 #include "app_state/backend_facade.h"
-#include "app_state/velocity_store.h"
+#include "capacity/capacity_store.h"
+#include "capacity/velocity_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 #include "time/scoped_clock.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -196,22 +198,22 @@ private slots:
         AppState &state = history.loadedState();
         QCOMPARE(state.board().completionTombstones().size(), 2);
         // Only Monday: Tuesday had nothing done, Saturday is a day off.
-        QVERIFY(QTest::qWaitFor([&] { return !state.workdayCapacity().isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !state.capacity().workdayCapacity().isEmpty(); }));
         QCOMPARE(history.store.saves, (QList<QMap<QString, int>>{{{"2026-06-08", 600}}}));
-        QCOMPARE(state.velocityFreeMinutesOn(saturday), 0);
-        QCOMPARE(state.velocityFreeMinutesOn(tuesday), 600);
+        QCOMPARE(state.capacity().velocityFreeMinutesOn(saturday), 0);
+        QCOMPARE(state.capacity().velocityFreeMinutesOn(tuesday), 600);
 
         // Monday keeps the minutes it was stored with.
-        state.setWorkspaceWorkHours(9, 17);
-        QCOMPARE(state.freeMinutesOnDay(at(monday, 12)), 480);
-        QCOMPARE(state.velocityFreeMinutesOn(monday), 600);
-        QCOMPARE(state.velocityFreeMinutesOn(tuesday), 480);
+        state.workspaces().setWorkspaceWorkHours(9, 17);
+        QCOMPARE(state.capacity().freeMinutesOnDay(at(monday, 12)), 480);
+        QCOMPARE(state.capacity().velocityFreeMinutesOn(monday), 600);
+        QCOMPARE(state.capacity().velocityFreeMinutesOn(tuesday), 480);
 
         // And so does the next load, which has nothing left to write.
         AppState &again = history.loadedState();
-        QCOMPARE(again.workdayCapacity(), (QMap<QString, int>{{"2026-06-08", 600}}));
+        QCOMPARE(again.capacity().workdayCapacity(), (QMap<QString, int>{{"2026-06-08", 600}}));
         QCOMPARE(history.store.saves.size(), 1);
-        const ThroughputSummary &summary = again.throughput();
+        const ThroughputSummary &summary = again.capacity().throughput();
         QCOMPARE(summary.weeks.first().days.size(), 1);
         QCOMPARE(summary.weeks.first().days.first().capacityMinutes, 600);
     }
@@ -225,7 +227,7 @@ private slots:
         AppState &state = history.loadedState();
         QCOMPARE(history.store.capacityReads, 1);
         QVERIFY(history.store.saves.isEmpty());
-        QVERIFY(state.workdayCapacity().isEmpty());
+        QVERIFY(state.capacity().workdayCapacity().isEmpty());
     }
 
     void overtakenDuringTheReads_data()
@@ -253,14 +255,14 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId().isEmpty(); }));
         } else {
             awaitTask(state.switchWorkspace(other));
-            QCOMPARE(state.workspaceId(), other);
+            QCOMPARE(state.workspaces().workspaceId(), other);
             // The new workspace's own history has been read: it has nothing.
             QVERIFY(QTest::qWaitFor([&] { return history.store.capacityReads == 1; }));
         }
         history.store.release();
         QCoreApplication::processEvents();
         QVERIFY(state.board().completionTombstones().isEmpty());
-        QVERIFY(state.workdayCapacity().isEmpty());
+        QVERIFY(state.capacity().workdayCapacity().isEmpty());
         QVERIFY(history.store.saves.isEmpty());
         QCOMPARE(history.store.capacityReads, signOut ? 0 : 1);
     }
@@ -277,22 +279,23 @@ private slots:
         const QString key = "u_" + first + "_throughput_enabled";
 
         // Set to what it is: nothing written, nothing notified.
-        QTRY_VERIFY(!state.notifyScheduled());
-        state.setThroughputEnabled(false);
-        QVERIFY(!state.notifyScheduled());
+        CapacityStore &capacity = state.capacity();
+        QTRY_VERIFY(!capacity.notifyScheduled());
+        capacity.setThroughputEnabled(false);
+        QVERIFY(!capacity.notifyScheduled());
         QVERIFY(!fx.prefs->containsKey(key));
 
-        state.setThroughputEnabled(true);
-        QVERIFY(state.notifyScheduled());
+        capacity.setThroughputEnabled(true);
+        QVERIFY(capacity.notifyScheduled());
         QCOMPARE(fx.prefs->getBool(key), std::optional<bool>(true));
 
         ok(awaitTask(fx.service().signOut()));
         QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId().isEmpty(); }));
         const QString second = fx.signUp("second");
         QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId() == second; }));
-        QVERIFY(!state.throughputEnabled());
+        QVERIFY(!state.capacity().throughputEnabled());
         fx.prefs->setBool("u_" + second + "_throughput_enabled", true);
-        QVERIFY(state.throughputEnabled());
+        QVERIFY(state.capacity().throughputEnabled());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "state_fixture.h"
 #include "test_registry.h"
 #include "time/scoped_clock.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QSignalSpy>
 
@@ -46,33 +47,33 @@ private slots:
     {
         DeviceState device;
         AppState &state = *device.state;
-        QCOMPARE(state.workStartHour(), 8);
-        QCOMPARE(state.workEndHour(), 18);
-        QCOMPARE(state.workDays(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
-        QCOMPARE(state.railStartHour(), 0);
-        QCOMPARE(state.railEndHour(), 24);
+        QCOMPARE(state.workspaces().workStartHour(), 8);
+        QCOMPARE(state.workspaces().workEndHour(), 18);
+        QCOMPARE(state.workspaces().workDays(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(state.workspaces().railStartHour(), 0);
+        QCOMPARE(state.workspaces().railEndHour(), 24);
         QTRY_VERIFY(!state.notifyScheduled());
         QSignalSpy changed(&state, &AppState::changed);
 
         // Work days belong to a workspace: nothing changes.
-        state.setWorkspaceWorkDays({1, 2});
+        state.workspaces().setWorkspaceWorkDays({1, 2});
         QVERIFY(!state.notifyScheduled());
-        QCOMPARE(state.workDays().size(), 7);
+        QCOMPARE(state.workspaces().workDays().size(), 7);
 
         // Work hours still change the user's own and are saved with the settings.
-        state.setWorkspaceWorkHours(9, 17);
-        QCOMPARE(state.workStartHour(), 9);
-        QCOMPARE(state.workEndHour(), 17);
+        state.workspaces().setWorkspaceWorkHours(9, 17);
+        QCOMPARE(state.workspaces().workStartHour(), 9);
+        QCOMPARE(state.workspaces().workEndHour(), 17);
         QCOMPARE(state.settings().workDayMinutes(), 480);
         QCOMPARE(device.prefs.getInt("work_start_hour"), std::optional<int>(9));
         QCOMPARE(device.prefs.getInt("work_day_minutes"), std::optional<int>(480));
         QVERIFY(changed.wait(1000));
 
         // The rail range only notifies.
-        state.setWorkspaceRailRange(6, 20);
+        state.workspaces().setWorkspaceRailRange(6, 20);
         QVERIFY(changed.wait(1000));
-        QCOMPARE(state.railStartHour(), 0);
-        QCOMPARE(state.railEndHour(), 24);
+        QCOMPARE(state.workspaces().railStartHour(), 0);
+        QCOMPARE(state.workspaces().railEndHour(), 24);
         for (const QString &stored : device.prefs.keys())
             QVERIFY2(!stored.startsWith("workspace_"), qPrintable(stored));
     }
@@ -83,38 +84,39 @@ private slots:
         TwoWorkspaces ws(fx);
         AppState &state = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(state));
-        QCOMPARE(state.workspaceId(), ws.personal);
+        QCOMPARE(state.workspaces().workspaceId(), ws.personal);
 
-        state.setWorkspaceWorkHours(23, 23);
-        QCOMPARE(state.workStartHour(), 23);
-        QCOMPARE(state.workEndHour(), 24);
+        state.workspaces().setWorkspaceWorkHours(23, 23);
+        QCOMPARE(state.workspaces().workStartHour(), 23);
+        QCOMPARE(state.workspaces().workEndHour(), 24);
         QCOMPARE(state.settings().workDayMinutes(), 60);
         QCOMPARE(state.settings().userWorkStartHour(), 23);
-        QCOMPARE(state.getWorkspaceById(ws.other)->workStartHour, 8);
-        QCOMPARE(state.getWorkspaceById(ws.other)->workEndHour, 18);
+        QCOMPARE(state.workspaces().getWorkspaceById(ws.other)->workStartHour, 8);
+        QCOMPARE(state.workspaces().getWorkspaceById(ws.other)->workEndHour, 18);
         QCOMPARE(fx.prefs->getInt(key(ws.personal, "_work_end_hour")), std::optional<int>(24));
         QVERIFY(!fx.prefs->containsKey(key(ws.other, "_work_start_hour")));
 
-        state.setWorkspaceWorkDays({7, 1, 1, 9});
-        QCOMPARE(state.workDays(), (QList<int>{1, 7}));
+        state.workspaces().setWorkspaceWorkDays({7, 1, 1, 9});
+        QCOMPARE(state.workspaces().workDays(), (QList<int>{1, 7}));
         QCOMPARE(fx.prefs->getStringList(key(ws.personal, "_work_days")),
                  std::optional<QStringList>({"1", "7"}));
-        QVERIFY(state.isWorkDay(QDateTime(QDate(2026, 12, 14), QTime(10, 0)))); // Monday
-        QVERIFY(!state.isWorkDay(QDateTime(QDate(2026, 12, 15), QTime(10, 0))));
-        QCOMPARE(state.getWorkspaceById(ws.other)->workDays.size(), 7);
+        QVERIFY(
+            state.workspaces().isWorkDay(QDateTime(QDate(2026, 12, 14), QTime(10, 0)))); // Monday
+        QVERIFY(!state.workspaces().isWorkDay(QDateTime(QDate(2026, 12, 15), QTime(10, 0))));
+        QCOMPARE(state.workspaces().getWorkspaceById(ws.other)->workDays.size(), 7);
 
-        state.setWorkspaceRailRange(5, 3);
-        QCOMPARE(state.railStartHour(), 5);
-        QCOMPARE(state.railEndHour(), 6);
+        state.workspaces().setWorkspaceRailRange(5, 3);
+        QCOMPARE(state.workspaces().railStartHour(), 5);
+        QCOMPARE(state.workspaces().railEndHour(), 6);
         QCOMPARE(fx.prefs->getInt(key(ws.personal, "_rail_start_hour")), std::optional<int>(5));
 
         // A later load reads the device's values over the rows'.
         fx.state.reset();
         AppState &again = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(again));
-        QCOMPARE(again.workStartHour(), 23);
-        QCOMPARE(again.workDays(), (QList<int>{1, 7}));
-        QCOMPARE(again.railEndHour(), 6);
+        QCOMPARE(again.workspaces().workStartHour(), 23);
+        QCOMPARE(again.workspaces().workDays(), (QList<int>{1, 7}));
+        QCOMPARE(again.workspaces().railEndHour(), 6);
     }
 
     void theLastWorkDayStays()
@@ -123,26 +125,26 @@ private slots:
         TwoWorkspaces ws(fx);
         AppState &state = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(state));
-        state.setWorkspaceWorkDays({3});
+        state.workspaces().setWorkspaceWorkDays({3});
         QTRY_VERIFY(!state.notifyScheduled());
-        state.toggleWorkDay(3);
+        state.workspaces().toggleWorkDay(3);
         QVERIFY(!state.notifyScheduled());
-        QCOMPARE(state.workDays(), QList<int>{3});
-        state.toggleWorkDay(5);
-        QCOMPARE(state.workDays(), (QList<int>{3, 5}));
-        state.toggleWorkDay(3);
-        QCOMPARE(state.workDays(), QList<int>{5});
+        QCOMPARE(state.workspaces().workDays(), QList<int>{3});
+        state.workspaces().toggleWorkDay(5);
+        QCOMPARE(state.workspaces().workDays(), (QList<int>{3, 5}));
+        state.workspaces().toggleWorkDay(3);
+        QCOMPARE(state.workspaces().workDays(), QList<int>{5});
     }
 
     void startAndEndHourSettersKeepTheOtherEnd()
     {
         DeviceState device;
         AppState &state = *device.state;
-        state.setWorkStartHour(10);
-        QCOMPARE(state.workEndHour(), 18);
-        state.setWorkEndHour(9); // before the start: one hour after it
-        QCOMPARE(state.workStartHour(), 10);
-        QCOMPARE(state.workEndHour(), 11);
+        state.workspaces().setWorkStartHour(10);
+        QCOMPARE(state.workspaces().workEndHour(), 18);
+        state.workspaces().setWorkEndHour(9); // before the start: one hour after it
+        QCOMPARE(state.workspaces().workStartHour(), 10);
+        QCOMPARE(state.workspaces().workEndHour(), 11);
     }
 
     // Steps are calendar days in local time, so the date changes by exactly one each time, even
@@ -163,24 +165,24 @@ private slots:
         ScopedClock clock(start, start.timeZone());
         DeviceState device;
         AppState &state = *device.state;
-        QCOMPARE(state.selectedDay(), start);
+        QCOMPARE(state.workspaces().selectedDay(), start);
 
         for (int step = 1; step <= 2; ++step) {
             const quint64 generation = state.board().nodeGeneration();
-            state.nextDay();
-            QCOMPARE(state.selectedDay().date(), start.date().addDays(step));
-            QCOMPARE(state.selectedDay().time(), start.time());
+            state.workspaces().nextDay();
+            QCOMPARE(state.workspaces().selectedDay().date(), start.date().addDays(step));
+            QCOMPARE(state.workspaces().selectedDay().time(), start.time());
             QVERIFY(state.board().nodeGeneration() > generation); // today's fit is worked out again
         }
-        state.prevDay();
-        state.prevDay();
-        QCOMPARE(state.selectedDay(), start);
-        state.prevDay();
-        QCOMPARE(state.selectedDay().date(), start.date().addDays(-1));
+        state.workspaces().prevDay();
+        state.workspaces().prevDay();
+        QCOMPARE(state.workspaces().selectedDay(), start);
+        state.workspaces().prevDay();
+        QCOMPARE(state.workspaces().selectedDay().date(), start.date().addDays(-1));
 
         clock.advance(3 * 60 * 60 * 1000);
-        state.resetToToday();
-        QCOMPARE(state.selectedDay(), start.addSecs(3 * 60 * 60));
+        state.workspaces().resetToToday();
+        QCOMPARE(state.workspaces().selectedDay(), start.addSecs(3 * 60 * 60));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -39,7 +40,8 @@ struct TwoWorkspaces
 
 bool settled(const AppState &state)
 {
-    return !state.isLoadingUserData() && !state.isSwitchingWorkspace() && !state.isLoading();
+    return !state.isLoadingUserData() && !state.workspaces().isSwitchingWorkspace() &&
+           !state.isLoading();
 }
 
 } // namespace
@@ -82,7 +84,7 @@ private slots:
         });
         QVERIFY(QTest::qWaitFor([&] { return switched && settled(state); }, 30000));
         QCoreApplication::processEvents(); // the last change notice
-        QCOMPARE(state.workspaceId(), ws.b);
+        QCOMPARE(state.workspaces().workspaceId(), ws.b);
         QCOMPARE(state.board().nodesWorkspaceId(), ws.b);
         QCOMPARE(state.board().nodes().size(), 1);
         QCOMPARE(state.board().nodes().at(0).id, "node-" + ws.b);
@@ -111,7 +113,7 @@ private slots:
         fx.prefs->setString("active_workspace_id", b);
         AppState &state = fx.makeState();
         QVERIFY(QTest::qWaitFor([&] { return settled(state); }, 30000));
-        QCOMPARE(state.workspaceId(), b);
+        QCOMPARE(state.workspaces().workspaceId(), b);
         QVERIFY(ok(awaitTask(fx.service().loadProjects(b))).isEmpty());
         awaitTask(state.switchWorkspace(a));
         QCOMPARE(ok(awaitTask(fx.service().loadProjects(a))).size(), 1);
@@ -128,12 +130,13 @@ private slots:
         fx.prefs->setStringList("workspace_" + ws.b + "_work_days", {"1", "3"});
         AppState &state = fx.makeState();
         QVERIFY(QTest::qWaitFor([&] { return settled(state); }, 30000));
-        QCOMPARE(state.workspaceId(), ws.a); // the oldest replaces an unknown stored id
+        QCOMPARE(state.workspaces().workspaceId(),
+                 ws.a); // the oldest replaces an unknown stored id
         QCOMPARE(fx.prefs->getString("active_workspace_id"), std::optional<QString>(ws.a));
-        QCOMPARE(state.personalWorkspaceId(), std::optional<QString>(ws.a));
-        QCOMPARE(state.getWorkspaceById(ws.b)->workStartHour, 6);
-        QCOMPARE(state.getWorkspaceById(ws.b)->workDays, QList<int>({1, 3}));
-        QCOMPARE(state.getWorkspaceById(ws.b)->workEndHour, 18);
+        QCOMPARE(state.workspaces().personalWorkspaceId(), std::optional<QString>(ws.a));
+        QCOMPARE(state.workspaces().getWorkspaceById(ws.b)->workStartHour, 6);
+        QCOMPARE(state.workspaces().getWorkspaceById(ws.b)->workDays, QList<int>({1, 3}));
+        QCOMPARE(state.workspaces().getWorkspaceById(ws.b)->workEndHour, 18);
 
         // To the active one: nothing happens. The load's last changes go out first (the
         // capacity follows the accounts store's one turn later).
@@ -152,7 +155,7 @@ private slots:
         awaitTask(state.switchWorkspace(ws.b));
         QCOMPARE(state.messages().lastError(),
                  std::optional<QString>("app_state_could_save_workspace"));
-        QCOMPARE(state.activeWorkspace()->id, ws.b);
+        QCOMPARE(state.workspaces().activeWorkspace()->id, ws.b);
         QCOMPARE(state.board().nodes().at(0).id, "node-" + ws.b);
     }
 
@@ -164,34 +167,37 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return settled(state); }, 30000));
 
         // The personal one, and the last one, cannot go.
-        awaitTask(state.deleteWorkspace(ws.a));
+        awaitTask(state.workspaces().deleteWorkspace(ws.a));
         QCOMPARE(state.messages().lastError(),
                  std::optional<QString>("app_state_personal_workspace_cannot_deleted"));
-        QCOMPARE(state.workspaces().size(), 2);
+        QCOMPARE(state.workspaces().workspaces().size(), 2);
 
-        const std::optional<Workspace> made = awaitTask(state.createWorkspace("#F59E0B", "Third"));
+        const std::optional<Workspace> made =
+            awaitTask(state.workspaces().createWorkspace("#F59E0B", "Third"));
         QVERIFY(made);
-        QCOMPARE(state.workspaceId(), made->id);
-        QCOMPARE(state.workspaces().size(), 3);
+        QCOMPARE(state.workspaces().workspaceId(), made->id);
+        QCOMPARE(state.workspaces().workspaces().size(), 3);
         QVERIFY(state.board().nodes().isEmpty());
 
         Workspace renamed = *made;
         renamed.name = "Renamed";
         renamed.color = "not a colour";
-        awaitTask(state.updateWorkspace(renamed));
-        QCOMPARE(state.getWorkspaceById(made->id)->name, QStringLiteral("Renamed"));
-        QCOMPARE(state.getWorkspaceColor(made->id), state.settings().primaryAccentColor());
-        QCOMPARE(state.getWorkspaceColor(ws.b), QRgb(0xFF10B981));
-        QCOMPARE(state.getWorkspaceColor("unknown"), state.settings().primaryAccentColor());
+        awaitTask(state.workspaces().updateWorkspace(renamed));
+        QCOMPARE(state.workspaces().getWorkspaceById(made->id)->name, QStringLiteral("Renamed"));
+        QCOMPARE(state.workspaces().getWorkspaceColor(made->id),
+                 state.settings().primaryAccentColor());
+        QCOMPARE(state.workspaces().getWorkspaceColor(ws.b), QRgb(0xFF10B981));
+        QCOMPARE(state.workspaces().getWorkspaceColor("unknown"),
+                 state.settings().primaryAccentColor());
 
         // An inactive one goes and the board stays.
-        awaitTask(state.deleteWorkspace(ws.b));
-        QCOMPARE(state.workspaces().size(), 2);
-        QCOMPARE(state.workspaceId(), made->id);
+        awaitTask(state.workspaces().deleteWorkspace(ws.b));
+        QCOMPARE(state.workspaces().workspaces().size(), 2);
+        QCOMPARE(state.workspaces().workspaceId(), made->id);
         // The active one goes: the first remaining becomes active and loads.
-        awaitTask(state.deleteWorkspace(made->id));
-        QCOMPARE(state.workspaces().size(), 1);
-        QCOMPARE(state.workspaceId(), ws.a);
+        awaitTask(state.workspaces().deleteWorkspace(made->id));
+        QCOMPARE(state.workspaces().workspaces().size(), 1);
+        QCOMPARE(state.workspaces().workspaceId(), ws.a);
         QCOMPARE(state.board().nodes().at(0).id, "node-" + ws.a);
         const QList<Workspace> onServer = ok(awaitTask(fx.service().loadWorkspaces()));
         QCOMPARE(onServer.size(), 1);

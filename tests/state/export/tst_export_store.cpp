@@ -2,6 +2,7 @@
 #include "export/export_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
+#include "workspaces/workspaces_store.h"
 
 using test_support::awaitTask;
 using test_support::nodeRow;
@@ -70,7 +71,7 @@ void TestExportStore::activeFromMemoryOthersFromTheBackend()
     TwoWorkspaces ws(fx);
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
-    QCOMPARE(state.workspaceId(), ws.a);
+    QCOMPARE(state.workspaces().workspaceId(), ws.a);
     // An edit still waiting for its write is exported as shown.
     Node edited = *state.board().findNodeById("node-" + ws.a);
     edited.title = "Edited just now";
@@ -87,7 +88,7 @@ void TestExportStore::activeFromMemoryOthersFromTheBackend()
         ok(awaitTask(state.exporter().collectExportWorkspaces(true)));
     QCOMPARE(all.size(), 2);
     QStringList order;
-    for (const Workspace &workspace : state.workspaces())
+    for (const Workspace &workspace : state.workspaces().workspaces())
         order.append(workspace.id);
     QCOMPARE((QStringList{all.at(0).id, all.at(1).id}), order);
     const ExportWorkspace &other = all.at(0).id == ws.b ? all.at(0) : all.at(1);
@@ -103,7 +104,7 @@ void TestExportStore::activeFromMemoryOthersFromTheBackend()
     QCOMPARE(other.links.first().value("type").toString(), QString("related"));
     QVERIFY(other.comments.isEmpty());
     // Nothing in memory changed.
-    QCOMPARE(state.workspaceId(), ws.a);
+    QCOMPARE(state.workspaces().workspaceId(), ws.a);
     QCOMPARE(state.board().nodes().size(), 1);
 }
 

@@ -25,6 +25,7 @@
 #include "shell/main_window.h"
 #include "state_fixture.h"
 #include "widget_test_environment.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -159,7 +160,7 @@ void TestDetailMainRoad::captureOpenAndComplete()
 
     // Done in the header: stored as done and gone from the board.
     QTest::mouseClick(panel->headerBlock()->doneToggle(), Qt::LeftButton);
-    const QString workspace = state.workspaceId();
+    const QString workspace = state.workspaces().workspaceId();
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             const Result<QList<Node>> stored =

@@ -2,6 +2,7 @@
 // and the outline.
 #include "app_state/app_state.h"
 #include "board/board_store.h"
+#include "capacity/capacity_store.h"
 #include "device_state.h"
 #include "files/file_drop_zone.h"
 #include "home/murta_grid.h"
@@ -401,14 +402,14 @@ void TestMurtaGrid::outlineFollowsTheState()
     QCOMPARE(grid.tileCount(), 3);
     QVERIFY(grid.hull()->isHidden());
 
-    state.toggleTodayCapacityOutline();
+    state.capacity().toggleTodayCapacityOutline();
     QTRY_VERIFY(grid.hull()->isVisible());
     QCOMPARE(grid.boardLayout().fittingCount, 2);
     QCOMPARE(grid.tileOf(QStringLiteral("a"))->focusOpacity(), 1.0);
     QCOMPARE(grid.tileOf(QStringLiteral("b"))->focusOpacity(), 0.5);
     QCOMPARE(grid.tileOf(QStringLiteral("c"))->focusOpacity(), 1.0);
 
-    state.toggleTodayCapacityOutline();
+    state.capacity().toggleTodayCapacityOutline();
     QTRY_VERIFY(grid.hull()->isHidden());
     QCOMPARE(grid.tileOf(QStringLiteral("b"))->focusOpacity(), 1.0);
 }

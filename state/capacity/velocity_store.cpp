@@ -1,4 +1,4 @@
-#include "app_state/velocity_store.h"
+#include "capacity/velocity_store.h"
 
 #include "services/supabase_service.h"
 

@@ -1,10 +1,9 @@
 // The working day of the active workspace (device settings per workspace), the user's own hours
 // used before any workspace is loaded, and the day the rail shows.
-#include "app_state/app_state.h"
-#include "board/board_store.h"
-#include "settings/settings_store.h"
+#include "workspaces/workspaces_store.h"
 
 #include "settings/preferences.h"
+#include "settings/settings_store.h"
 #include "time/domain_clock.h"
 #include "work_time/work_time.h"
 
@@ -24,43 +23,42 @@ void storeHourPair(Preferences *prefs, const QString &workspaceId, const QString
 
 } // namespace
 
-int AppState::workStartHour() const
+int WorkspacesStore::workStartHour() const
 {
     const std::optional<Workspace> active = activeWorkspace();
-    return active ? active->workStartHour : settings().values().userWorkStartHour;
+    return active ? active->workStartHour : _settings.values().userWorkStartHour;
 }
 
-int AppState::workEndHour() const
+int WorkspacesStore::workEndHour() const
 {
     const std::optional<Workspace> active = activeWorkspace();
-    return active ? active->workEndHour : settings().values().userWorkEndHour;
+    return active ? active->workEndHour : _settings.values().userWorkEndHour;
 }
 
-QList<int> AppState::workDays() const
+QList<int> WorkspacesStore::workDays() const
 {
     const std::optional<Workspace> active = activeWorkspace();
     return active ? active->workDays : kEveryDay;
 }
 
-bool AppState::isWorkDay(const QDateTime &day) const
+bool WorkspacesStore::isWorkDay(const QDateTime &day) const
 {
     return work_time::isWorkDay(day.date(), workDays());
 }
 
-int AppState::railStartHour() const
+int WorkspacesStore::railStartHour() const
 {
     const std::optional<Workspace> active = activeWorkspace();
     return active ? active->railStartHour : 0;
 }
 
-int AppState::railEndHour() const
+int WorkspacesStore::railEndHour() const
 {
     const std::optional<Workspace> active = activeWorkspace();
     return active ? active->railEndHour : 24;
 }
 
-// Replaces the workspace of the active id in a copy of the list; false when it is not there.
-bool AppState::_replaceActiveWorkspace(const Workspace::Changes &changes)
+bool WorkspacesStore::_replaceActiveWorkspace(const Workspace::Changes &changes)
 {
     QList<Workspace> workspaces = _workspaces;
     for (Workspace &workspace : workspaces) {
@@ -73,7 +71,7 @@ bool AppState::_replaceActiveWorkspace(const Workspace::Changes &changes)
     return false;
 }
 
-void AppState::setWorkspaceWorkHours(int start, int end)
+void WorkspacesStore::setWorkspaceWorkHours(int start, int end)
 {
     const work_time::HourRange hours = work_time::clampHourPair(start, end);
     if (!_workspaceId.isEmpty()) {
@@ -89,25 +87,25 @@ void AppState::setWorkspaceWorkHours(int start, int end)
         }
     }
     _notify(StateAspect::WorkHours | StateAspect::Capacity);
-    settings().setUserWorkHours(hours);
+    _settings.setUserWorkHours(hours);
 }
 
-void AppState::setWorkStartHour(int hour)
+void WorkspacesStore::setWorkStartHour(int hour)
 {
     setWorkspaceWorkHours(hour, workEndHour());
 }
 
-void AppState::setWorkEndHour(int hour)
+void WorkspacesStore::setWorkEndHour(int hour)
 {
     setWorkspaceWorkHours(workStartHour(), hour);
 }
 
-void AppState::toggleWorkDay(int isoWeekday)
+void WorkspacesStore::toggleWorkDay(int isoWeekday)
 {
     setWorkspaceWorkDays(work_time::toggledWorkDay(workDays(), isoWeekday));
 }
 
-void AppState::setWorkspaceWorkDays(const QList<int> &days)
+void WorkspacesStore::setWorkspaceWorkDays(const QList<int> &days)
 {
     const QList<int> normalised = work_time::normaliseWorkDays(days);
     if (normalised.isEmpty() || _workspaceId.isEmpty())
@@ -116,7 +114,7 @@ void AppState::setWorkspaceWorkDays(const QList<int> &days)
     changes.workDays = normalised;
     if (!_replaceActiveWorkspace(changes))
         return;
-    board()._invalidateNodeDerived();
+    _host.workWindowChanged();
     _notify(StateAspect::WorkHours | StateAspect::Capacity);
     try {
         if (Preferences *prefs = _prefsOrNull())
@@ -127,7 +125,7 @@ void AppState::setWorkspaceWorkDays(const QList<int> &days)
     }
 }
 
-void AppState::setWorkspaceRailRange(int start, int end)
+void WorkspacesStore::setWorkspaceRailRange(int start, int end)
 {
     const work_time::HourRange range = work_time::clampHourPair(start, end);
     if (!_workspaceId.isEmpty()) {
@@ -145,23 +143,23 @@ void AppState::setWorkspaceRailRange(int start, int end)
     _notify(StateAspect::WorkHours | StateAspect::Capacity);
 }
 
-void AppState::nextDay()
+void WorkspacesStore::nextDay()
 {
     _selectedDay = work_time::nextDay(_selectedDay);
-    board()._invalidateNodeDerived();
+    _host.workWindowChanged();
     _notify(StateAspect::WorkHours | StateAspect::Capacity);
 }
 
-void AppState::prevDay()
+void WorkspacesStore::prevDay()
 {
     _selectedDay = work_time::prevDay(_selectedDay);
-    board()._invalidateNodeDerived();
+    _host.workWindowChanged();
     _notify(StateAspect::WorkHours | StateAspect::Capacity);
 }
 
-void AppState::resetToToday()
+void WorkspacesStore::resetToToday()
 {
     _selectedDay = DomainClock::now();
-    board()._invalidateNodeDerived();
+    _host.workWindowChanged();
     _notify(StateAspect::WorkHours | StateAspect::Capacity);
 }

@@ -1,11 +1,12 @@
 // The day's meetings from the stored CalDAV rows and the Microsoft 365 and Google events, once
 // for the time rail and once as the busy time of the capacity.
-#include "app_state/app_state.h"
-#include "settings/settings_store.h"
+#include "capacity/capacity_store.h"
 
 #include "accounts/accounts_store.h"
 #include "calendars/meeting_composer.h"
+#include "settings/settings_store.h"
 #include "time/instants.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QHash>
 
@@ -15,9 +16,9 @@ const QString kM365Color = QStringLiteral("#00A4EF");
 
 } // namespace
 
-QList<Meeting> AppState::_composeMeetings(bool forAvailability) const
+QList<Meeting> CapacityStore::_composeMeetings(bool forAvailability) const
 {
-    const AccountsStore &held = accounts();
+    const AccountsStore &held = _accounts;
     QHash<QString, const CalendarAccount *> calendars;
     for (const CalendarAccount &account : held.allCalendarAccounts()) {
         if (account.id)
@@ -28,7 +29,7 @@ QList<Meeting> AppState::_composeMeetings(bool forAvailability) const
             meeting.calendarAccountId ? calendars.value(*meeting.calendarAccountId) : nullptr;
         // A row whose account is gone (or never was) belongs to its workspace, or to all.
         if (!account)
-            return !meeting.workspaceId || *meeting.workspaceId == _workspaceId;
+            return !meeting.workspaceId || *meeting.workspaceId == _workspaces.workspaceId();
         return held.isAccountShown(QStringLiteral("calendar"), *account->id, true) &&
                (!forAvailability || account->useForAvailability);
     };
@@ -36,14 +37,14 @@ QList<Meeting> AppState::_composeMeetings(bool forAvailability) const
                                     _googleMeetings(forAvailability));
 }
 
-QList<Meeting> AppState::_m365Meetings(bool forAvailability) const
+QList<Meeting> CapacityStore::_m365Meetings(bool forAvailability) const
 {
     QList<Meeting> result;
-    const AccountsStore &held = accounts();
+    const AccountsStore &held = _accounts;
     const std::optional<M365Connection> &connection = held.m365Connection();
     if (!held.isM365ShownInCalendar() || (forAvailability && !connection->useForAvailability))
         return result;
-    const QString fallback = settings().tr(QStringLiteral("app_state_m365_event"));
+    const QString fallback = _settings.tr(QStringLiteral("app_state_m365_event"));
     for (const CalendarEventItem &event : held.m365Events()) {
         Meeting meeting;
         meeting.id = event.id;
@@ -62,10 +63,10 @@ QList<Meeting> AppState::_m365Meetings(bool forAvailability) const
     return result;
 }
 
-QList<Meeting> AppState::_googleMeetings(bool forAvailability) const
+QList<Meeting> CapacityStore::_googleMeetings(bool forAvailability) const
 {
-    const AccountsStore &held = accounts();
+    const AccountsStore &held = _accounts;
     return held.googleCalendars().meetings(
-        settings().tr(QStringLiteral("app_state_google_event")), forAvailability,
+        _settings.tr(QStringLiteral("app_state_google_event")), forAvailability,
         [&held](const QString &id) { return held.isGoogleShownInCalendar(id); });
 }

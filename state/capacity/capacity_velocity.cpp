@@ -1,20 +1,21 @@
 // How much of the free time of past work days turned into finished, estimated work, and what
 // the coming days can hold. The free minutes of each past work day are stored once, so later
 // changes of meetings or work hours do not rewrite the past.
-#include "app_state/app_state.h"
-#include "board/board_store.h"
-#include "settings/settings_store.h"
+#include "capacity/capacity_store.h"
 
 #include "accounts/accounts_store.h"
-
-#include "app_state/velocity_store.h"
+#include "board_data/node_list.h"
+#include "capacity/velocity_store.h"
 #include "insights/completion_history.h"
 #include "insights/insights.h"
 #include "insights/throughput.h"
 #include "settings/preferences.h"
+#include "settings/settings_store.h"
 #include "time/capacity_math.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
+#include "tree/node_tree_index.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QPointer>
 
@@ -31,12 +32,13 @@ const QString kThroughputEnabledSuffix = QStringLiteral("throughput_enabled");
 class WorkWindow
 {
 public:
-    explicit WorkWindow(const AppState &state)
-        : _spans(CapacityMath::busySpans(state.availabilityMeetings(),
-                                         state.settings().countTentativeMeetings()))
-        , _startHour(state.workStartHour())
-        , _endHour(state.workEndHour())
-        , _workDays(state.workDays())
+    WorkWindow(const CapacityStore &store, const SettingsStore &settings,
+               const WorkspacesStore &workspaces)
+        : _spans(CapacityMath::busySpans(store.availabilityMeetings(),
+                                         settings.countTentativeMeetings()))
+        , _startHour(workspaces.workStartHour())
+        , _endHour(workspaces.workEndHour())
+        , _workDays(workspaces.workDays())
     {}
 
     bool isWorkDay(const QDate &day) const
@@ -78,7 +80,7 @@ private:
 
 } // namespace
 
-VelocityStore *AppState::_velocityStore() const
+VelocityStore *CapacityStore::_velocityStore() const
 {
     if (_seams.velocityStore)
         return _seams.velocityStore;
@@ -87,13 +89,13 @@ VelocityStore *AppState::_velocityStore() const
     return _ownVelocityStore.get();
 }
 
-QCoro::Task<> AppState::_loadVelocityHistory(int epoch)
+QCoro::Task<> CapacityStore::_loadVelocityHistory(int epoch)
 {
     VelocityStore *store = _velocityStore();
-    if (_workspaceId.isEmpty() || !store)
+    if (_workspaces.workspaceId().isEmpty() || !store)
         co_return;
-    const QString workspaceId = _workspaceId;
-    QPointer<AppState> self(this);
+    const QString workspaceId = _workspaces.workspaceId();
+    QPointer<CapacityStore> self(this);
     try {
         const QDate firstDay = local_calendar::today().addDays(-kHistoryDays);
         const QDateTime since = local_calendar::startOfDay(firstDay);
@@ -101,15 +103,15 @@ QCoro::Task<> AppState::_loadVelocityHistory(int epoch)
         const Result<QList<Node>> completions =
             co_await store->loadTaskCompletions(workspaceId, since);
         // The store of a state that went away may have gone with it.
-        if (!self || self->_loadIsStale(epoch, workspaceId))
+        if (!self || self->_host.capacityWorkOvertaken(epoch, workspaceId))
             co_return;
         const Result<QMap<QString, int>> capacity =
             co_await store->loadWorkdayCapacity(workspaceId, firstDayKey);
-        if (!self || self->_loadIsStale(epoch, workspaceId))
+        if (!self || self->_host.capacityWorkOvertaken(epoch, workspaceId))
             co_return;
 
         if (completions)
-            board()._mergeCompletionHistory(completions.value());
+            _host.addCompletionTombstones(completions.value());
         if (capacity)
             _workdayCapacity = capacity.value();
         _throughputCache.reset();
@@ -120,7 +122,7 @@ QCoro::Task<> AppState::_loadVelocityHistory(int epoch)
         if (!capacity)
             co_return;
 
-        const QList<int> days = workDays();
+        const QList<int> days = _workspaces.workDays();
         QMap<QString, int> missing;
         for (const ThroughputWeek &week : throughput().weeks) {
             for (const ThroughputDay &day : week.days) {
@@ -134,7 +136,7 @@ QCoro::Task<> AppState::_loadVelocityHistory(int epoch)
         if (missing.isEmpty())
             co_return;
         const Result<void> written = co_await store->saveWorkdayCapacity(workspaceId, missing);
-        if (!self || self->_loadIsStale(epoch, workspaceId) || !written)
+        if (!self || self->_host.capacityWorkOvertaken(epoch, workspaceId) || !written)
             co_return;
         _workdayCapacity.insert(missing);
     } catch (const std::exception &error) {
@@ -143,67 +145,62 @@ QCoro::Task<> AppState::_loadVelocityHistory(int epoch)
     }
 }
 
-int AppState::velocityFreeMinutesOn(const QDate &day) const
+int CapacityStore::velocityFreeMinutesOn(const QDate &day) const
 {
-    return WorkWindow(*this).velocityFreeMinutesOn(day, _workdayCapacity);
+    return WorkWindow(*this, _settings, _workspaces).velocityFreeMinutesOn(day, _workdayCapacity);
 }
 
-QString AppState::_throughputKeyNow() const
+QString CapacityStore::_throughputKeyNow() const
 {
     const QDate today = local_calendar::today();
     QString workDayDigits;
-    for (int day : workDays())
+    for (int day : _workspaces.workDays())
         workDayDigits += QString::number(day);
     const QStringList parts{
         QStringLiteral("%1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day()),
-        QString::number(workStartHour()), QString::number(workEndHour()),
-        settings().values().countTentativeMeetings ? QStringLiteral("true")
-                                                   : QStringLiteral("false"),
-        QString::number(accounts().serverMeetings().size()),
-        QString::number(accounts().m365Events().size()),
+        QString::number(_workspaces.workStartHour()), QString::number(_workspaces.workEndHour()),
+        _settings.values().countTentativeMeetings ? QStringLiteral("true")
+                                                  : QStringLiteral("false"),
+        QString::number(_accounts.serverMeetings().size()),
+        QString::number(_accounts.m365Events().size()),
         // Unlike the bare key, a Google sync also renews the capacity.
-        QString::number(accounts().googleCalendarEvents().size()), workDayDigits,
-        _workspaceId.isEmpty() ? QStringLiteral("null") : _workspaceId,
+        QString::number(_accounts.googleCalendarEvents().size()), workDayDigits,
+        _workspaces.workspaceId().isEmpty() ? QStringLiteral("null") : _workspaces.workspaceId(),
         // Node-list changes drop the summary.
-        QString::number(board().nodeGeneration())};
+        QString::number(_host.capacityNodeGeneration())};
     return parts.join(u'|');
 }
 
-QList<Node> AppState::_statNodes() const
-{
-    return board().statNodes();
-}
-
-const ThroughputSummary &AppState::throughput() const
+const ThroughputSummary &CapacityStore::throughput() const
 {
     QString key = _throughputKeyNow();
     if (_throughputCache && _throughputKey == key)
         return *_throughputCache;
-    const WorkWindow window(*this);
+    const WorkWindow window(*this, _settings, _workspaces);
     const QMap<QString, int> stored = _workdayCapacity;
     const auto freeMinutesOn = [&window, &stored](const QDate &day) -> qint64 {
         return window.velocityFreeMinutesOn(day, stored);
     };
     _throughputCache =
-        throughput::computeThroughput(freeMinutesOn, _statNodes(), DomainClock::now());
+        throughput::computeThroughput(freeMinutesOn, _host.capacityStatNodes(), DomainClock::now());
     _throughputKey = std::move(key);
     return *_throughputCache;
 }
 
-bool AppState::throughputEnabled() const
+bool CapacityStore::throughputEnabled() const
 {
     if (_throughputEnabled)
         return *_throughputEnabled;
     try {
         if (Preferences *prefs = _prefsOrNull())
-            return prefs->getBool(_userKey(kThroughputEnabledSuffix)).value_or(false);
+            return prefs->getBool(_host.capacityUserKey(kThroughputEnabledSuffix)).value_or(false);
     } catch (const std::exception &) {
         // An unreadable switch is off.
     }
     return false;
 }
 
-void AppState::setThroughputEnabled(bool on)
+void CapacityStore::setThroughputEnabled(bool on)
 {
     if (on == throughputEnabled())
         return;
@@ -212,25 +209,26 @@ void AppState::setThroughputEnabled(bool on)
     _notify(StateAspect::Velocity | StateAspect::Capacity);
     try {
         if (Preferences *prefs = _prefsOrNull())
-            prefs->setBool(_userKey(kThroughputEnabledSuffix), on);
+            prefs->setBool(_host.capacityUserKey(kThroughputEnabledSuffix), on);
     } catch (const std::exception &error) {
         _reportError(QStringLiteral("saving throughput switch"), error);
     }
 }
 
-qint64 AppState::doableMinutesOnDay(const QDate &day) const
+qint64 CapacityStore::doableMinutesOnDay(const QDate &day) const
 {
-    return WorkWindow(*this).doableMinutesOn(day, DomainClock::now(),
-                                             throughput().previewFactor().value_or(1.0));
+    return WorkWindow(*this, _settings, _workspaces)
+        .doableMinutesOn(day, DomainClock::now(), throughput().previewFactor().value_or(1.0));
 }
 
-Outlook AppState::outlook() const
+Outlook CapacityStore::outlook() const
 {
-    const QList<Node> nodes = board().nodes().toNodes();
+    const NodeList &nodeList = _host.capacityNodes();
+    const QList<Node> nodes = nodeList.toNodes();
     const auto [openMinutes, openTasks] = insights::openWorkOf(nodes);
-    NodeTreeIndex &tree = board()._tree();
+    NodeTreeIndex &tree = _host.capacityTree();
     QList<OutlookItem> items;
-    for (const NodePtr &node : board().nodes()) {
+    for (const NodePtr &node : nodeList) {
         if (node->status != QLatin1String("open") || node->kind != QLatin1String("task") ||
             !node->deadline)
             continue;
@@ -238,7 +236,7 @@ Outlook AppState::outlook() const
         bool coveredAbove = false;
         std::optional<QString> parentId = node->parentId;
         for (int step = 0; step < kMaxAncestorSteps && parentId && !parentId->isEmpty(); ++step) {
-            const NodePtr parent = board().nodes().find(*parentId);
+            const NodePtr parent = nodeList.find(*parentId);
             if (!parent)
                 break;
             if (parent->status == QLatin1String("open") && parent->deadline) {
@@ -252,7 +250,7 @@ Outlook AppState::outlook() const
         items.append(OutlookItem{node->id, node->title, *node->deadline,
                                  tree.containerScore(*node).totalEstimate});
     }
-    const WorkWindow window(*this);
+    const WorkWindow window(*this, _settings, _workspaces);
     const double factor = throughput().previewFactor().value_or(1.0);
     const QDateTime now = DomainClock::now();
     const auto doable = [&window, factor, &now](const QDate &day) -> qint64 {
@@ -261,7 +259,7 @@ Outlook AppState::outlook() const
     return insights::computeOutlook(items, doable, openMinutes, openTasks, now);
 }
 
-void AppState::_clearCapacityAndMeetings()
+void CapacityStore::_clearCapacityAndMeetings()
 {
     _workdayCapacity.clear();
     _throughputCache.reset();
@@ -269,7 +267,7 @@ void AppState::_clearCapacityAndMeetings()
     _invalidateFitting();
 }
 
-void AppState::_clearSignedOutExtras()
+void CapacityStore::_clearSignedOutExtras()
 {
     _throughputEnabled.reset();
     _capacityOutlineShown = false;

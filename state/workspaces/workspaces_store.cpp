@@ -1,0 +1,270 @@
+// Workspaces: the list, the active and the personal one, creating, updating and deleting.
+#include "workspaces/workspaces_store.h"
+
+#include "messages/state_messages.h"
+#include "services/supabase_service.h"
+#include "settings/preferences.h"
+#include "settings/settings_store.h"
+#include "settings/shared_prefs.h"
+#include "store/state_log.h"
+#include "theme/color_utils.h"
+#include "time/date_utils.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kActiveWorkspaceKey = QStringLiteral("active_workspace_id");
+
+// The device's own hours and days of a workspace replace the row's where they are stored.
+Workspace withDeviceSettings(const Workspace &workspace, const Preferences &prefs)
+{
+    const QString base = QStringLiteral("workspace_") + workspace.id;
+    Workspace::Changes changes;
+    changes.workStartHour = prefs.getInt(base + QStringLiteral("_work_start_hour"));
+    changes.workEndHour = prefs.getInt(base + QStringLiteral("_work_end_hour"));
+    changes.railStartHour = prefs.getInt(base + QStringLiteral("_rail_start_hour"));
+    changes.railEndHour = prefs.getInt(base + QStringLiteral("_rail_end_hour"));
+    changes.workDays =
+        date_utils::parseWorkDays(prefs.getStringList(base + QStringLiteral("_work_days")));
+    return workspace.copyWith(changes);
+}
+
+} // namespace
+
+WorkspacesStore::WorkspacesStore(SupabaseService *service, Preferences *preferences,
+                                 StateMessages &messages, SettingsStore &settings,
+                                 WorkspacesHost &host, QObject *parent)
+    : StateStore(parent)
+    , _service(service)
+    , _preferences(preferences)
+    , _messages(messages)
+    , _settings(settings)
+    , _host(host)
+{}
+
+WorkspacesStore::~WorkspacesStore() = default;
+
+void WorkspacesStore::dispose()
+{
+    stopNotifying();
+}
+
+Preferences *WorkspacesStore::_prefsOrNull() const
+{
+    return _preferences ? _preferences : app_main::sharedPrefsOrNull();
+}
+
+void WorkspacesStore::_reportError(const QString &context, const QString &error,
+                                   const std::optional<QString> &userKey)
+{
+    _messages.reportError(lcStateWorkspaces(), context, error, userKey);
+}
+
+void WorkspacesStore::_reportError(const QString &context, const std::exception &error)
+{
+    _messages.reportError(lcStateWorkspaces(), context, error);
+}
+
+void WorkspacesStore::_setWorkspaceId(const QString &id)
+{
+    _workspaceId = id;
+    // The work window is the active workspace's.
+    _notify(StateAspect::Workspaces | StateAspect::WorkHours | StateAspect::Capacity);
+}
+
+void WorkspacesStore::_setPersonalWorkspaceId(const QString &id)
+{
+    _personalWorkspaceId = id;
+    _notify(StateAspect::Workspaces);
+}
+
+void WorkspacesStore::_setSwitching(bool on)
+{
+    _isSwitchingWorkspace = on;
+    _notify(StateAspect::Workspaces);
+}
+
+std::optional<Workspace> WorkspacesStore::activeWorkspace() const
+{
+    if (const auto found = getWorkspaceById(_workspaceId))
+        return found;
+    if (!_workspaces.isEmpty())
+        return _workspaces.first();
+    return std::nullopt;
+}
+
+std::optional<QString> WorkspacesStore::personalWorkspaceId() const
+{
+    if (!_personalWorkspaceId.isEmpty())
+        return _personalWorkspaceId;
+    if (!_workspaces.isEmpty())
+        return _workspaces.first().id;
+    return std::nullopt;
+}
+
+std::optional<Workspace> WorkspacesStore::getWorkspaceById(const QString &id) const
+{
+    for (const Workspace &workspace : _workspaces) {
+        if (workspace.id == id)
+            return workspace;
+    }
+    return std::nullopt;
+}
+
+QRgb WorkspacesStore::getWorkspaceColor(const QString &workspaceId) const
+{
+    const QRgb accent = _settings.primaryAccentColor();
+    const auto workspace = getWorkspaceById(workspaceId);
+    return workspace ? color_utils::hexToColor(workspace->color, accent) : accent;
+}
+
+QCoro::Task<> WorkspacesStore::_loadWorkspaces()
+{
+    SupabaseService *service = _service;
+    if (!service)
+        co_return;
+    QPointer<WorkspacesStore> self(this);
+    const int epoch = _host.workspacesEpoch();
+    const Result<QList<Workspace>> loaded = co_await service->loadWorkspaces();
+    // A sign-out or switch meanwhile: the list may be another user's.
+    if (!self || self->_host.workspacesEpoch() != epoch)
+        co_return;
+    if (!loaded) {
+        _reportError(QStringLiteral("loading workspaces"), loaded.error().text);
+        co_return;
+    }
+    QList<Workspace> workspaces;
+    try {
+        Preferences *prefs = _prefsOrNull();
+        for (const Workspace &workspace : loaded.value())
+            workspaces.append(prefs ? withDeviceSettings(workspace, *prefs) : workspace);
+    } catch (const std::exception &error) {
+        _reportError(QStringLiteral("loading workspaces"), error);
+        co_return;
+    }
+    _workspaces = workspaces;
+    if (!_workspaces.isEmpty())
+        _personalWorkspaceId = _workspaces.first().id;
+    if (_workspaceId.isEmpty() || !getWorkspaceById(_workspaceId))
+        _workspaceId = _workspaces.isEmpty() ? _personalWorkspaceId : _workspaces.first().id;
+    _notify(StateAspect::Workspaces | StateAspect::WorkHours | StateAspect::Capacity);
+}
+
+std::optional<QString> WorkspacesStore::_readStoredWorkspaceId() const
+{
+    try {
+        Preferences *prefs = _prefsOrNull();
+        if (!prefs)
+            return std::nullopt;
+        const std::optional<QString> stored = prefs->getString(kActiveWorkspaceKey);
+        if (stored && !stored->isEmpty())
+            return stored;
+    } catch (const std::exception &) {
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<> WorkspacesStore::_storeActiveWorkspaceId()
+{
+    try {
+        Preferences *prefs = _prefsOrNull();
+        if (!prefs)
+            co_return;
+        if (_workspaceId.isEmpty())
+            prefs->remove(kActiveWorkspaceKey);
+        else
+            prefs->setString(kActiveWorkspaceKey, _workspaceId);
+    } catch (const std::exception &error) {
+        _reportError(QStringLiteral("_storeActiveWorkspaceId"), error);
+    }
+}
+
+QCoro::Task<std::optional<Workspace>> WorkspacesStore::createWorkspace(QString color, QString name)
+{
+    SupabaseService *service = _service;
+    std::optional<Workspace> made;
+    if (!service)
+        co_return made;
+    QPointer<WorkspacesStore> self(this);
+    const Result<std::optional<Workspace>> answer = co_await service->createWorkspace(color, name);
+    if (!self)
+        co_return made;
+    if (!answer) {
+        self->_reportError(QStringLiteral("creating workspace"), answer.error().text,
+                           QStringLiteral("app_state_could_create_workspace"));
+        co_return made;
+    }
+    if (!answer.value())
+        co_return made;
+    // Read again through the row form, so the device defaults apply.
+    made = Workspace::fromJson(answer.value()->toJson());
+    QList<Workspace> workspaces = self->_workspaces;
+    workspaces.append(*made);
+    self->_workspaces = workspaces;
+    self->_notify(StateAspect::Workspaces);
+    co_await self->_host.switchWorkspace(made->id);
+    co_return made;
+}
+
+QCoro::Task<> WorkspacesStore::updateWorkspace(Workspace workspace)
+{
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < _workspaces.size() && index < 0; ++i) {
+        if (_workspaces.at(i).id == workspace.id)
+            index = i;
+    }
+    if (index < 0)
+        co_return;
+    QList<Workspace> workspaces = _workspaces;
+    workspaces[index] = workspace;
+    _workspaces = workspaces;
+    _notify(StateAspect::Workspaces | StateAspect::WorkHours | StateAspect::Capacity);
+    SupabaseService *service = _service;
+    if (!service)
+        co_return;
+    QPointer<WorkspacesStore> self(this);
+    const QJsonObject row = workspace.toJson();
+    const Result<void> written = co_await service->updateWorkspace(row);
+    if (self && !written)
+        self->_reportError(QStringLiteral("updating workspace"), written.error().text,
+                           QStringLiteral("app_state_could_save_workspace"));
+}
+
+QCoro::Task<> WorkspacesStore::deleteWorkspace(QString id)
+{
+    const std::optional<QString> personal = personalWorkspaceId();
+    if ((personal && id == *personal) || _workspaces.size() < 2) {
+        _messages.setLastError(QStringLiteral("app_state_personal_workspace_cannot_deleted"));
+        _notify(state_aspects::all);
+        co_return;
+    }
+    const bool wasActive = id == _workspaceId;
+    QList<Workspace> remaining;
+    for (const Workspace &workspace : _workspaces) {
+        if (workspace.id != id)
+            remaining.append(workspace);
+    }
+    SupabaseService *service = _service;
+    if (!service || remaining.isEmpty())
+        co_return;
+    const QString nextId = remaining.first().id;
+    QPointer<WorkspacesStore> self(this);
+    const Result<void> deleted = co_await service->deleteWorkspace(id);
+    if (!self)
+        co_return;
+    if (!deleted) {
+        self->_reportError(QStringLiteral("deleting workspace"), deleted.error().text,
+                           QStringLiteral("app_state_could_delete_workspace"));
+        co_return;
+    }
+    self->_workspaces = remaining;
+    self->_personalWorkspaceId = remaining.first().id;
+    self->_notify(StateAspect::Workspaces);
+    if (!wasActive) {
+        co_await self->_host.workspaceRemoved();
+        co_return;
+    }
+    self->_setSwitching(false);
+    co_await self->_host.switchWorkspace(nextId);
+}
