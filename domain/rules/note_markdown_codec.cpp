@@ -1,5 +1,16 @@
 #include "rules/note_markdown_codec.h"
 
+#include "markdown/ecma_pattern.h"
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <optional>
+#include <vector>
+
 namespace note_markdown_codec {
 
 namespace {
@@ -24,33 +35,53 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-// The source of a line that is one image and nothing else: blanks, "![", an alternative text
-// without "]", "](", a source without ")" and white space, ")", blanks. Scanned by hand in one
-// pass so that the time stays linear and text with a lone surrogate is read like any other.
-QStringView imageSourceOf(QStringView line)
+struct ImageLine
+{
+    QStringView alt;
+    QStringView source;
+};
+
+// A line that is one image and nothing else: blanks, "![", an alternative text without "]",
+// "](", a source without ")" and white space, ")", blanks. Scanned by hand in one pass so that
+// the time stays linear and text with a lone surrogate is read like any other. The codec and
+// the scan for stored files both read image lines here, so they never disagree.
+std::optional<ImageLine> _imageLine(QStringView line)
 {
     qsizetype at = 0;
     while (at < line.size() && isBlank(line[at]))
         ++at;
     if (!line.sliced(at).startsWith(u"!["))
-        return {};
+        return std::nullopt;
     const qsizetype altEnd = line.indexOf(u']', at + 2);
     if (altEnd < 0 || altEnd + 1 >= line.size() || line[altEnd + 1] != u'(')
-        return {};
+        return std::nullopt;
     const qsizetype sourceStart = altEnd + 2;
     const qsizetype sourceEnd = line.indexOf(u')', sourceStart);
     if (sourceEnd <= sourceStart)
-        return {};
+        return std::nullopt;
     const QStringView source = line.sliced(sourceStart, sourceEnd - sourceStart);
     for (const QChar c : source) {
         if (isWhiteSpace(c.unicode()))
-            return {};
+            return std::nullopt;
     }
     for (const QChar c : line.sliced(sourceEnd + 1)) {
         if (!isBlank(c))
-            return {};
+            return std::nullopt;
     }
-    return source;
+    return ImageLine{line.sliced(at + 2, altEnd - at - 2), source};
+}
+
+// Calls `visit(start, end)` for every line of `body`, line ends as in isLineEnd.
+template<typename Visit> void forEachImageScanLine(const QString &body, Visit visit)
+{
+    qsizetype lineStart = 0;
+    while (lineStart <= body.size()) {
+        qsizetype lineEnd = lineStart;
+        while (lineEnd < body.size() && !isLineEnd(body[lineEnd].unicode()))
+            ++lineEnd;
+        visit(lineStart, lineEnd);
+        lineStart = lineEnd + 1;
+    }
 }
 
 } // namespace
@@ -60,21 +91,686 @@ QStringList noteImagePathsIn(const QString &body)
     static const QString scheme = QStringLiteral("wexo-file://");
 
     QStringList paths;
-    qsizetype lineStart = 0;
-    while (lineStart <= body.size()) {
-        qsizetype lineEnd = lineStart;
-        while (lineEnd < body.size() && !isLineEnd(body[lineEnd].unicode()))
-            ++lineEnd;
-        const QStringView source =
-            imageSourceOf(QStringView(body).sliced(lineStart, lineEnd - lineStart));
-        if (source.startsWith(scheme)) {
-            const QString path = source.sliced(scheme.size()).trimmed().toString();
+    forEachImageScanLine(body, [&](qsizetype start, qsizetype end) {
+        const auto image = _imageLine(QStringView(body).sliced(start, end - start));
+        if (image && image->source.startsWith(scheme)) {
+            const QString path = image->source.sliced(scheme.size()).trimmed().toString();
             if (!path.isEmpty())
                 paths.append(path);
         }
-        lineStart = lineEnd + 1;
-    }
+    });
     return paths;
+}
+
+namespace {
+
+using namespace note_attribute;
+
+Q_LOGGING_CATEGORY(lcNoteCodec, "wexo.note_codec")
+
+// While the dialect runs, each image stands as a token: a marker, its index and a second marker.
+// The markers are private-use code points that the text at hand does not hold, so note text
+// never passes for a token and a literal token-like text stays text.
+struct TokenMarkers
+{
+    QChar open;
+    QChar close;
+};
+
+TokenMarkers markersAbsentFrom(QStringView text)
+{
+    constexpr char16_t first = 0xE000;
+    constexpr char16_t last = 0xF8FF;
+    std::vector<bool> present(last - first + 1);
+    for (const QChar c : text) {
+        if (c.unicode() >= first && c.unicode() <= last)
+            present[c.unicode() - first] = true;
+    }
+    QList<QChar> free;
+    for (char16_t c = first; c <= last && free.size() < 2; ++c) {
+        if (!present[c - first])
+            free.append(QChar(c));
+    }
+    // A text holding all 6,400 of them is not a note; it only risks what any fixed token would.
+    if (free.size() < 2)
+        return {QChar(first), QChar(first + 1)};
+    return {free[0], free[1]};
+}
+
+QString tokenText(const TokenMarkers &markers, qsizetype index)
+{
+    return markers.open + QString::number(index) + markers.close;
+}
+
+// Calls `piece(text)` for the text between tokens and `token(index)` for each token in `text`;
+// an index too large for a qsizetype counts as -1.
+template<typename Piece, typename Token>
+void splitAtTokens(QStringView text, const TokenMarkers &markers, Piece piece, Token token)
+{
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const qsizetype open = text.indexOf(markers.open, from);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(markers.close, open + 1);
+        if (close < 0) {
+            piece(text.sliced(from));
+            return;
+        }
+        piece(text.sliced(from, open - from));
+        bool ok = false;
+        const qsizetype index = text.sliced(open + 1, close - open - 1).toLongLong(&ok);
+        token(ok ? index : -1);
+        from = close + 1;
+    }
+}
+
+bool isTrimmable(QChar c)
+{
+    return isWhiteSpace(c.unicode());
+}
+
+bool isBlankText(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), isTrimmable);
+}
+
+// --- reading ------------------------------------------------------------------------------
+
+using ecma_pattern::compile;
+
+struct Patterns
+{
+    QRegularExpression fence = compile(QStringLiteral("^( *)```"));
+    QRegularExpression quote = compile(QStringLiteral("^> *(.*)"));
+    QRegularExpression checklist = compile(QStringLiteral("^( *)- +\\[( |x|X)\\] +(.*)"));
+    QRegularExpression numbered = compile(QStringLiteral("^( *)\\d+[.)] +(.*)"));
+    QRegularExpression bullet = compile(QStringLiteral("^( *)[-*+] +(.*)"));
+    QRegularExpression heading = compile(QStringLiteral("^(#+) *(.+)"));
+    // Style runs, tried in this order where several begin at one place; a run's text does not
+    // end in a blank.
+    QRegularExpression italicBold =
+        compile(QStringLiteral("([*_])(\\*\\*|__)(.*?[^ \\n\\r\\x{2028}\\x{2029}])\\2\\1"));
+    QRegularExpression boldItalic =
+        compile(QStringLiteral("(\\*\\*|__)([*_])(.*?[^ \\n\\r\\x{2028}\\x{2029}])\\2\\1"));
+    QRegularExpression boldOrItalic =
+        compile(QStringLiteral("(\\*\\*|\\*|__|_)(.*?[^ \\n\\r\\x{2028}\\x{2029}])\\1"));
+    QRegularExpression strikethrough = compile(QStringLiteral("~~(.+?)~~"));
+    QRegularExpression code = compile(QStringLiteral("`(.+?)`"));
+    QRegularExpression link = compile(QStringLiteral("\\[(.+?)\\]\\(([^)]+)\\)"));
+};
+
+const Patterns &patterns()
+{
+    static const Patterns shared;
+    return shared;
+}
+
+QRegularExpressionMatch matchAt(const QRegularExpression &pattern, const QString &text,
+                                qsizetype at = 0)
+{
+    return pattern.match(text, at, QRegularExpression::NormalMatch,
+                         QRegularExpression::AnchorAtOffsetMatchOption);
+}
+
+NoteAttributes with(NoteAttributes attributes, const NoteAttribute &added)
+{
+    for (NoteAttribute &attribute : attributes) {
+        if (attribute.key == added.key) {
+            attribute.value = added.value;
+            return attributes;
+        }
+    }
+    attributes.append(added);
+    return attributes;
+}
+
+void appendRun(QList<NoteRun> &runs, QStringView text, const NoteAttributes &attributes)
+{
+    if (text.isEmpty())
+        return;
+    if (!runs.isEmpty() && runs.last().attributes == attributes)
+        runs.last().text += text;
+    else
+        runs.append(NoteRun{text.toString(), attributes});
+}
+
+struct Construct
+{
+    QRegularExpressionMatch match;
+    int textGroup = 1;
+    NoteAttributes added;
+    bool code = false;
+};
+
+std::optional<Construct> constructAt(const QString &matchable, qsizetype at, bool underCode)
+{
+    const Patterns &p = patterns();
+    const QChar c = matchable[at];
+    if (c == u'[') {
+        auto m = matchAt(p.link, matchable, at);
+        if (m.hasMatch())
+            return Construct{m, 1, {link(m.captured(2))}, false};
+        return std::nullopt;
+    }
+    if (underCode)
+        return std::nullopt;
+    if (c == u'*' || c == u'_') {
+        if (auto m = matchAt(p.italicBold, matchable, at); m.hasMatch())
+            return Construct{m, 3, {style(kItalic), style(kBold)}, false};
+        if (auto m = matchAt(p.boldItalic, matchable, at); m.hasMatch())
+            return Construct{m, 3, {style(kBold), style(kItalic)}, false};
+        if (auto m = matchAt(p.boldOrItalic, matchable, at); m.hasMatch())
+            return Construct{m, 2, {style(m.capturedLength(1) == 2 ? kBold : kItalic)}, false};
+    } else if (c == u'~') {
+        if (auto m = matchAt(p.strikethrough, matchable, at); m.hasMatch())
+            return Construct{m, 1, {style(kStrikethrough)}, false};
+    } else if (c == u'`') {
+        if (auto m = matchAt(p.code, matchable, at); m.hasMatch())
+            return Construct{m, 1, {style(kCode)}, true};
+    }
+    return std::nullopt;
+}
+
+// The runs of `text` under `outer` styles: the construct that begins first is taken, and its
+// inner text is read again under its styles.
+void readInline(const QString &text, const NoteAttributes &outer, bool underCode,
+                QList<NoteRun> &runs)
+{
+    const QString matchable = ecma_pattern::matchable(text);
+    qsizetype plainFrom = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const QChar c = text[at];
+        if (c != u'[' && c != u'*' && c != u'_' && c != u'~' && c != u'`') {
+            ++at;
+            continue;
+        }
+        const std::optional<Construct> construct = constructAt(matchable, at, underCode);
+        if (!construct) {
+            ++at;
+            continue;
+        }
+        appendRun(runs, QStringView(text).sliced(plainFrom, at - plainFrom), outer);
+        NoteAttributes inner = outer;
+        for (const NoteAttribute &added : construct->added)
+            inner = with(inner, added);
+        const QRegularExpressionMatch &m = construct->match;
+        readInline(text.sliced(m.capturedStart(construct->textGroup),
+                               m.capturedLength(construct->textGroup)),
+                   inner, underCode || construct->code, runs);
+        at = m.capturedEnd(0);
+        plainFrom = at;
+    }
+    appendRun(runs, QStringView(text).sliced(plainFrom), outer);
+}
+
+NoteLine textLine(const QString &text, const NoteAttributes &attributes)
+{
+    NoteLine line;
+    line.attributes = attributes;
+    readInline(text, {}, false, line.runs);
+    return line;
+}
+
+NoteLine headingOrParagraph(const QString &text, NoteAttributes attributes)
+{
+    const auto m = patterns().heading.match(ecma_pattern::matchable(text));
+    if (!m.hasMatch())
+        return textLine(text, attributes);
+    attributes.append(heading(int(std::min<qsizetype>(m.capturedLength(1), INT_MAX))));
+    // The text runs to the end of the line: a CR or U+2028 ends no line here.
+    return textLine(text.sliced(m.capturedStart(2)), attributes);
+}
+
+NoteAttributes itemAttributes(QLatin1StringView kind, qsizetype blanks)
+{
+    NoteAttributes attributes{block(kind)};
+    if (const qsizetype level = blanks / 2; level > 0)
+        attributes.append(indent(int(std::min<qsizetype>(level, INT_MAX))));
+    return attributes;
+}
+
+QList<NoteLine> readDialect(const QString &text)
+{
+    const Patterns &p = patterns();
+    QList<NoteLine> lines;
+    bool code = false;
+    const auto emptyLine = [&] {
+        if (lines.isEmpty())
+            lines.append(NoteLine{});
+    };
+    for (const QString &line : text.split(u'\n')) {
+        // Inside code an empty line is code, even before any other line: a code block that
+        // begins with an empty line keeps it.
+        if (line.isEmpty()) {
+            if (code)
+                lines.append(NoteLine{{}, std::nullopt, {block(kCodeBlock)}});
+            else
+                emptyLine();
+            continue;
+        }
+        const QString matchable = ecma_pattern::matchable(line);
+        if (p.fence.match(matchable).hasMatch()) {
+            code = !code;
+            continue;
+        }
+        if (code) {
+            NoteLine codeLine{{NoteRun{line, {}}}, std::nullopt, {block(kCodeBlock)}};
+            lines.append(codeLine);
+            continue;
+        }
+        if (const auto m = p.quote.match(matchable); m.hasMatch()) {
+            const QString rest = line.sliced(m.capturedStart(1));
+            if (rest.isEmpty())
+                emptyLine();
+            else
+                lines.append(headingOrParagraph(rest, {block(kQuote)}));
+            continue;
+        }
+        if (const auto m = p.checklist.match(matchable); m.hasMatch()) {
+            NoteAttributes attributes = itemAttributes(kChecklist, m.capturedLength(1));
+            if (m.captured(2) != u" ")
+                attributes.insert(1, ticked());
+            lines.append(textLine(line.sliced(m.capturedStart(3)), attributes));
+            continue;
+        }
+        if (const auto m = p.numbered.match(matchable); m.hasMatch()) {
+            lines.append(textLine(line.sliced(m.capturedStart(2)),
+                                  itemAttributes(kNumbered, m.capturedLength(1))));
+            continue;
+        }
+        if (const auto m = p.bullet.match(matchable); m.hasMatch()) {
+            lines.append(textLine(line.sliced(m.capturedStart(2)),
+                                  itemAttributes(kBullet, m.capturedLength(1))));
+            continue;
+        }
+        lines.append(headingOrParagraph(line, {}));
+    }
+    return lines;
+}
+
+// What is shown when the dialect gives nothing but blanks of a text that has more (fence lines
+// alone): its lines as plain text, so nothing the text holds is lost.
+NoteDocument plainDocument(const QString &text)
+{
+    QList<NoteLine> lines;
+    for (const QString &line : text.split(u'\n')) {
+        if (!line.isEmpty())
+            lines.append(NoteLine{{NoteRun{line, {}}}, std::nullopt, {}});
+    }
+    return NoteDocument(lines);
+}
+
+// --- writing ------------------------------------------------------------------------------
+
+// The nesting order of inline styles, outermost first: inline code innermost, since styles are
+// not read inside it, and a style that belongs outside an open one closes and reopens it.
+enum class Style { Link, Bold, Italic, Strikethrough, Code };
+constexpr std::array kStyleOrder{Style::Link, Style::Bold, Style::Italic, Style::Strikethrough,
+                                 Style::Code};
+
+struct RunStyles
+{
+    QList<Style> styles; // in nesting order
+    QString address;
+};
+
+void dropped(const QString &attribute)
+{
+    qCDebug(lcNoteCodec).noquote() << "Cannot handle " + attribute + "; left out of the note.";
+}
+
+RunStyles runStylesOf(const NoteAttributes &attributes)
+{
+    std::array<bool, kStyleOrder.size()> has{};
+    RunStyles result;
+    for (const NoteAttribute &attribute : attributes) {
+        if (attribute.key == kLink) {
+            result.address = attribute.value.toString();
+            if (result.address.isEmpty())
+                dropped(QStringLiteral("a link without an address"));
+            else
+                has[size_t(Style::Link)] = true;
+        } else if (attribute.key == kBold) {
+            has[size_t(Style::Bold)] = attribute.value.toBool();
+        } else if (attribute.key == kItalic) {
+            has[size_t(Style::Italic)] = attribute.value.toBool();
+        } else if (attribute.key == kStrikethrough) {
+            has[size_t(Style::Strikethrough)] = attribute.value.toBool();
+        } else if (attribute.key == kCode) {
+            has[size_t(Style::Code)] = attribute.value.toBool();
+        } else {
+            dropped(attribute.key);
+        }
+    }
+    for (const Style style : kStyleOrder) {
+        if (has[size_t(style)])
+            result.styles.append(style);
+    }
+    return result;
+}
+
+QString openerOf(Style style)
+{
+    switch (style) {
+    case Style::Link:
+        return QStringLiteral("[");
+    case Style::Bold:
+        return QStringLiteral("**");
+    case Style::Italic:
+        return QStringLiteral("_");
+    case Style::Strikethrough:
+        return QStringLiteral("~~");
+    case Style::Code:
+        return QStringLiteral("`");
+    }
+    return {};
+}
+
+class RunWriter
+{
+public:
+    explicit RunWriter(QString &out)
+        : _out(out)
+    {}
+
+    void write(const NoteRun &run)
+    {
+        const RunStyles wanted = runStylesOf(run.attributes);
+        qsizetype kept = 0;
+        while (kept < _open.size() && kept < wanted.styles.size() &&
+               _open[kept].style == wanted.styles[kept])
+            ++kept;
+        closeTo(kept);
+        qsizetype lead = 0;
+        while (lead < run.text.size() && isTrimmable(run.text[lead]))
+            ++lead;
+        // Markers around nothing but blanks would read back as text.
+        if (wanted.styles.size() > kept && lead < run.text.size()) {
+            _out += QStringView(run.text).first(lead);
+            for (qsizetype i = kept; i < wanted.styles.size(); ++i) {
+                _out += markerOf(wanted.styles[i], run.text);
+                _open.append({wanted.styles[i], markerOf(wanted.styles[i], run.text)});
+            }
+            _out += QStringView(run.text).sliced(lead);
+        } else {
+            _out += run.text;
+        }
+        if (!_open.isEmpty() && _open.first().style == Style::Link)
+            _address = wanted.address;
+    }
+
+    void finish() { closeTo(0); }
+
+private:
+    // Blanks at the end move outside the closing markers, which do not close after a blank.
+    void closeTo(qsizetype kept)
+    {
+        if (_open.size() <= kept)
+            return;
+        QString trailing;
+        if (_out.endsWith(u' ')) {
+            qsizetype from = _out.size();
+            while (from > 0 && isTrimmable(_out[from - 1]))
+                --from;
+            trailing = _out.sliced(from);
+            _out.truncate(from);
+        }
+        while (_open.size() > kept) {
+            const Opened opened = _open.takeLast();
+            _out += opened.style == Style::Link ? "](" + _address + u')' : opened.marker;
+        }
+        _out += trailing;
+    }
+
+    struct Opened
+    {
+        Style style;
+        QString marker;
+    };
+
+    // Italic is written with "_" and bold with "**", unless the text holds that marker: it would
+    // close the run early when read back, so the other form the reader takes is used.
+    static QString markerOf(Style style, const QString &text)
+    {
+        if (style == Style::Italic && text.contains(u'_'))
+            return QStringLiteral("*");
+        if (style == Style::Bold && text.contains(u"**"))
+            return QStringLiteral("__");
+        return openerOf(style);
+    }
+
+    QString &_out;
+    QList<Opened> _open;
+    QString _address;
+};
+
+enum class Block { None, Quote, Bullet, Numbered, Checklist, Code };
+
+Block blockOf(const NoteLine &line)
+{
+    const QVariant kind = valueOf(line.attributes, kBlock);
+    if (!kind.isValid())
+        return Block::None;
+    const QString name = kind.toString();
+    if (name == kQuote)
+        return Block::Quote;
+    if (name == kBullet)
+        return Block::Bullet;
+    if (name == kNumbered)
+        return Block::Numbered;
+    if (name == kChecklist)
+        return Block::Checklist;
+    if (name == kCodeBlock)
+        return Block::Code;
+    return Block::None;
+}
+
+int levelOf(const NoteLine &line, QLatin1StringView key)
+{
+    return std::max(0, valueOf(line.attributes, key).toInt());
+}
+
+struct LinePlace
+{
+    Block block = Block::None;
+    qsizetype number = 0;
+    bool firstOfBlock = false;
+    bool lastOfBlock = false;
+};
+
+void writeLine(QString &out, const NoteLine &line, const LinePlace &place)
+{
+    if (place.block != Block::None)
+        out += QString(2 * levelOf(line, kIndent), u' ');
+    if (place.block == Block::Numbered)
+        out += QString::number(place.number);
+    if (place.block == Block::Checklist)
+        out += valueOf(line.attributes, kTicked).toBool() ? u"- [X] " : u"- [ ] ";
+    for (const NoteAttribute &attribute : line.attributes) {
+        if (attribute.key == kHeading) {
+            const int level = attribute.value.toInt();
+            if (level > 0)
+                out += QString(level, u'#') + u' ';
+            else
+                dropped("heading level " + attribute.value.toString());
+        } else if (attribute.key == kBlock) {
+            switch (place.block) {
+            case Block::Quote:
+                out += u"> ";
+                break;
+            case Block::Bullet:
+                out += u"* ";
+                break;
+            case Block::Numbered:
+                out += u". ";
+                break;
+            case Block::Code:
+                if (place.firstOfBlock)
+                    out += u"```\n";
+                break;
+            case Block::Checklist:
+                break;
+            case Block::None:
+                dropped("block " + attribute.value.toString());
+                break;
+            }
+        } else if (attribute.key != kTicked && attribute.key != kIndent) {
+            dropped(attribute.key);
+        }
+    }
+    RunWriter runs(out);
+    for (const NoteRun &run : line.runs)
+        runs.write(run);
+    runs.finish();
+    if (place.block == Block::Code && place.lastOfBlock)
+        out += u"\n```";
+}
+
+QString writeDialect(const NoteDocument &document)
+{
+    const QList<NoteLine> &lines = document.lines();
+    QString out;
+    qsizetype i = 0;
+    while (i < lines.size()) {
+        const Block block = blockOf(lines[i]);
+        if (block == Block::None) {
+            writeLine(out, lines[i], {});
+            out += u"\n\n";
+            ++i;
+            continue;
+        }
+        // Numbers count per indent level; a shallower item starts the deeper counts again.
+        QList<qsizetype> counts;
+        const qsizetype first = i;
+        while (i < lines.size() && blockOf(lines[i]) == block) {
+            const qsizetype level = levelOf(lines[i], kIndent);
+            if (counts.size() > level + 1)
+                counts.resize(level + 1);
+            while (counts.size() < level + 1)
+                counts.append(0);
+            ++counts[level];
+            if (i > first)
+                out += u'\n';
+            const bool last = i + 1 >= lines.size() || blockOf(lines[i + 1]) != block;
+            writeLine(out, lines[i], {block, counts[level], i == first, last});
+            ++i;
+        }
+        out += u"\n\n";
+    }
+    return out;
+}
+
+QString imageLineOf(const NoteEmbed &embed)
+{
+    QString alt = embed.data.value(QStringLiteral("alt")).toString();
+    // A bracket or a line end inside would break the line, and the image with it.
+    alt.removeIf([](QChar c) { return c == u'[' || c == u']' || isLineEnd(c.unicode()); });
+    return "![" + alt + "](" + embed.data.value(QStringLiteral("source")).toString() + u')';
+}
+
+} // namespace
+
+QString noteMarkdownFromDocument(const NoteDocument &document)
+{
+    if (isBlankText(document.plainText()))
+        return QString();
+    const QList<NoteOperation> operations = document.operations();
+    QString everything;
+    for (const NoteOperation &operation : operations) {
+        everything += operation.text;
+        for (const NoteAttribute &attribute : operation.attributes)
+            everything += attribute.value.toString();
+    }
+    const TokenMarkers markers = markersAbsentFrom(everything);
+    QStringList images;
+    QList<NoteLine> lines;
+    lines.reserve(document.lines().size());
+    for (const NoteLine &line : document.lines()) {
+        if (!line.embed || line.embed->type != u"image") {
+            lines.append(line);
+            continue;
+        }
+        // Only a bare line, or a line of code, reads back as an image: other line attributes
+        // would turn the image into text and leave its file behind.
+        NoteLine token{{NoteRun{tokenText(markers, images.size()), {}}}, std::nullopt, {}};
+        for (const NoteAttribute &attribute : line.attributes) {
+            if (attribute.key == kBlock && attribute.value.toString() == kCodeBlock)
+                token.attributes.append(attribute);
+            else
+                dropped(attribute.key + " on an image");
+        }
+        lines.append(token);
+        images.append(imageLineOf(*line.embed));
+    }
+    // Trimming the text would leave an empty item or heading at the end as its bare marker,
+    // which reads back as text.
+    while (!lines.isEmpty() && blockOf(lines.last()) != Block::Code &&
+           isBlankText(lines.last().plainText()))
+        lines.removeLast();
+    QString text = writeDialect(NoteDocument(lines));
+    qsizetype end = text.size();
+    while (end > 0 && isTrimmable(text[end - 1]))
+        --end;
+    text.truncate(end);
+    if (images.isEmpty())
+        return text;
+    QString out;
+    out.reserve(text.size());
+    splitAtTokens(
+        text, markers, [&](QStringView piece) { out += piece; },
+        [&](qsizetype index) {
+            if (index >= 0 && index < images.size())
+                out += images[index];
+        });
+    return out;
+}
+
+NoteDocument noteDocumentFromMarkdown(const QString &markdown)
+{
+    if (isBlankText(markdown))
+        return NoteDocument();
+    const TokenMarkers markers = markersAbsentFrom(markdown);
+    QList<NoteEmbed> images;
+    QString tokenised;
+    tokenised.reserve(markdown.size());
+    qsizetype copied = 0;
+    forEachImageScanLine(markdown, [&](qsizetype start, qsizetype end) {
+        const auto image = _imageLine(QStringView(markdown).sliced(start, end - start));
+        if (!image)
+            return;
+        tokenised += QStringView(markdown).sliced(copied, start - copied);
+        tokenised += tokenText(markers, images.size());
+        images.append(NoteEmbed{QStringLiteral("image"),
+                                {{QStringLiteral("alt"), image->alt.toString()},
+                                 {QStringLiteral("source"), image->source.toString()}}});
+        copied = end;
+    });
+    tokenised += QStringView(markdown).sliced(copied);
+
+    const QList<NoteLine> lines = readDialect(tokenised);
+    if (isBlankText(NoteDocument(lines).plainText()))
+        return plainDocument(markdown);
+    const NoteDocument read(lines);
+    if (images.isEmpty())
+        return read;
+    QList<NoteOperation> rebuilt;
+    for (const NoteOperation &operation : read.operations()) {
+        if (operation.embed || !operation.text.contains(markers.open)) {
+            rebuilt.append(operation);
+            continue;
+        }
+        splitAtTokens(
+            operation.text, markers,
+            [&](QStringView piece) {
+                if (!piece.isEmpty())
+                    rebuilt.append(NoteOperation::insert(piece.toString(), operation.attributes));
+            },
+            [&](qsizetype index) {
+                if (index >= 0 && index < images.size())
+                    rebuilt.append(NoteOperation::insertEmbed(images[index]));
+            });
+    }
+    return NoteDocument::fromOperations(rebuilt);
 }
 
 } // namespace note_markdown_codec

@@ -1,10 +1,21 @@
 #pragma once
 
+#include "rules/note_document.h"
+
 #include <QString>
 #include <QStringList>
 
-// What the board needs to know of a note's Markdown body.
+// A note's body as stored: a small Markdown with whole lines that show an image. The editor works
+// on a NoteDocument; these turn one into the other. Nothing is escaped, so previews, word counts
+// and exports read the same text.
 namespace note_markdown_codec {
+
+// The stored text of a document; "" when it holds nothing but white space. Never fails: a line or
+// inline attribute the text has no form for is left out (with a debug line).
+QString noteMarkdownFromDocument(const NoteDocument &document);
+
+// The document of a stored body (or of any plain text, such as a mail). Never fails.
+NoteDocument noteDocumentFromMarkdown(const QString &markdown);
 
 // Storage paths of the images kept in the file bucket ("wexo-file://<path>") that stand on lines
 // of their own, in line order; a path used twice is listed twice. Lines end at "\n", "\r",
