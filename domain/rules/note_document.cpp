@@ -63,9 +63,12 @@ QString NoteLine::plainText() const
     return text;
 }
 
-NoteDocument::NoteDocument() : _lines{NoteLine{}} {}
+NoteDocument::NoteDocument()
+    : _lines{NoteLine{}}
+{}
 
-NoteDocument::NoteDocument(QList<NoteLine> lines) : _lines(std::move(lines))
+NoteDocument::NoteDocument(QList<NoteLine> lines)
+    : _lines(std::move(lines))
 {
     if (_lines.isEmpty())
         _lines.append(NoteLine{});
@@ -121,6 +124,7 @@ NoteDocument NoteDocument::fromOperations(const QList<NoteOperation> &operations
 QList<NoteOperation> NoteDocument::operations() const
 {
     QList<NoteOperation> operations;
+    operations.reserve(_lines.size() * 3);
     for (const NoteLine &line : _lines) {
         if (line.embed)
             operations.append(NoteOperation::insertEmbed(*line.embed));

@@ -270,22 +270,51 @@ std::optional<Construct> constructAt(const QString &matchable, qsizetype at, boo
     return std::nullopt;
 }
 
+int constructKind(QChar c)
+{
+    switch (c.unicode()) {
+    case u'[':
+        return 0;
+    case u'*':
+        return 1;
+    case u'_':
+        return 2;
+    case u'~':
+        return 3;
+    case u'`':
+        return 4;
+    default:
+        return -1;
+    }
+}
+
 // The runs of `text` under `outer` styles: the construct that begins first is taken, and its
 // inner text is read again under its styles.
 void readInline(const QString &text, const NoteAttributes &outer, bool underCode,
                 QList<NoteRun> &runs)
 {
     const QString matchable = ecma_pattern::matchable(text);
+    // A construct's text does not cross a line end, and every close that would serve a later
+    // opener of the same kind would have served this one: once an opener finds no close, none
+    // does until the next line end. Unclosed markers so cost one search each, not one each.
+    std::array<qsizetype, 5> noCloseBefore{};
     qsizetype plainFrom = 0;
     qsizetype at = 0;
     while (at < text.size()) {
-        const QChar c = text[at];
-        if (c != u'[' && c != u'*' && c != u'_' && c != u'~' && c != u'`') {
+        const int kind = constructKind(text[at]);
+        if (kind < 0 || at < noCloseBefore[size_t(kind)]) {
             ++at;
             continue;
         }
         const std::optional<Construct> construct = constructAt(matchable, at, underCode);
         if (!construct) {
+            const bool opened = text[at] != u'~' || (at + 1 < text.size() && text[at + 1] == u'~');
+            if (opened && (kind == 0 || !underCode)) {
+                qsizetype end = at;
+                while (end < text.size() && !isLineEnd(text[end].unicode()))
+                    ++end;
+                noCloseBefore[size_t(kind)] = end;
+            }
             ++at;
             continue;
         }
@@ -674,12 +703,13 @@ QString noteMarkdownFromDocument(const NoteDocument &document)
 {
     if (isBlankText(document.plainText()))
         return QString();
-    const QList<NoteOperation> operations = document.operations();
-    QString everything;
-    for (const NoteOperation &operation : operations) {
-        everything += operation.text;
-        for (const NoteAttribute &attribute : operation.attributes)
-            everything += attribute.value.toString();
+    // Addresses are written too, so the token markers must be absent from them as well.
+    QString everything = document.plainText();
+    for (const NoteLine &line : document.lines()) {
+        for (const NoteRun &run : line.runs) {
+            for (const NoteAttribute &attribute : run.attributes)
+                everything += attribute.value.toString();
+        }
     }
     const TokenMarkers markers = markersAbsentFrom(everything);
     QStringList images;

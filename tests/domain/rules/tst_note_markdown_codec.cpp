@@ -386,6 +386,26 @@ private slots:
         }
     }
 
+    // A long line of openers without closes (a mail's one-line body) once took time growing
+    // with the square of its length.
+    void unclosedMarkersStayFast_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("*") << "*a ";
+        QTest::newRow("_") << "_a ";
+        QTest::newRow("[") << "[a ";
+        QTest::newRow("~~") << "~~a ";
+    }
+    void unclosedMarkersStayFast()
+    {
+        QFETCH(QString, unit);
+        const QString body = unit.repeated(20000);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(note_markdown_codec::noteDocumentFromMarkdown(body).plainText(), body);
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    }
+
     void imagePaths_data()
     {
         QTest::addColumn<QString>("body");

@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz_input::require(noteImagePathsIn(written) == shown, "writing keeps every image");
     const QString twice = noteMarkdownFromDocument(noteDocumentFromMarkdown(written));
     const bool markup = written.contains(u'*') || written.contains(u'_') ||
-                        written.contains(u'~') || written.contains(u'`') ||
-                        written.contains(u'[');
+                        written.contains(u'~') || written.contains(u'`') || written.contains(u'[');
     fuzz_input::require(markup || twice == written, "written form stable after one round");
     return 0;
 }
