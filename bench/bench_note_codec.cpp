@@ -41,7 +41,10 @@ private slots:
         QFETCH(qsizetype, size);
         const QString note = makeNote(size);
         qsizetype lines = 0;
-        QBENCHMARK { lines += note_markdown_codec::noteDocumentFromMarkdown(note).lines().size(); }
+        QBENCHMARK
+        {
+            lines += note_markdown_codec::noteDocumentFromMarkdown(note).lines().size();
+        }
         QVERIFY(lines > 0);
     }
 
@@ -51,7 +54,10 @@ private slots:
         QFETCH(qsizetype, size);
         const NoteDocument document = note_markdown_codec::noteDocumentFromMarkdown(makeNote(size));
         qsizetype characters = 0;
-        QBENCHMARK { characters += note_markdown_codec::noteMarkdownFromDocument(document).size(); }
+        QBENCHMARK
+        {
+            characters += note_markdown_codec::noteMarkdownFromDocument(document).size();
+        }
         QVERIFY(characters > 0);
     }
 

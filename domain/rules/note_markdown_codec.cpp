@@ -417,6 +417,16 @@ QList<NoteLine> readDialect(const QString &text)
     return lines;
 }
 
+// Whether the dialect found nothing but fences: blank code lines and empty lines.
+bool onlyFencesIn(const QList<NoteLine> &lines)
+{
+    const NoteAttributes code{block(kCodeBlock)};
+    return std::all_of(lines.begin(), lines.end(), [&](const NoteLine &line) {
+        return !line.embed && isBlankText(line.plainText()) &&
+               (line.attributes.isEmpty() || line.attributes == code);
+    });
+}
+
 // What is shown when the dialect gives nothing but blanks of a text that has more (fence lines
 // alone): its lines as plain text, so nothing the text holds is lost.
 NoteDocument plainDocument(const QString &text)
@@ -778,7 +788,7 @@ NoteDocument noteDocumentFromMarkdown(const QString &markdown)
     tokenised += QStringView(markdown).sliced(copied);
 
     const QList<NoteLine> lines = readDialect(tokenised);
-    if (isBlankText(NoteDocument(lines).plainText()))
+    if (onlyFencesIn(lines))
         return plainDocument(markdown);
     const NoteDocument read(lines);
     if (images.isEmpty())

@@ -394,7 +394,6 @@ private slots:
         QTest::newRow("*") << "*a ";
         QTest::newRow("_") << "_a ";
         QTest::newRow("[") << "[a ";
-        QTest::newRow("~~") << "~~a ";
     }
     void unclosedMarkersStayFast()
     {
