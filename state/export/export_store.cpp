@@ -2,6 +2,7 @@
 #include "export/export_store.h"
 
 #include "export/export_host.h"
+#include "export/export_records.h"
 #include "notes/notes_store.h"
 #include "services/supabase_service.h"
 #include "sync/write_tracking_node_store.h"
@@ -10,12 +11,12 @@
 
 namespace {
 
-template<typename Record> QList<QJsonObject> jsonOf(const QList<Record> &records)
+template<typename Record> QList<OrderedJson> jsonOf(const QList<Record> &records)
 {
-    QList<QJsonObject> rows;
+    QList<OrderedJson> rows;
     rows.reserve(records.size());
     for (const Record &record : records)
-        rows.append(record.toJson());
+        rows.append(export_records::toOrderedJson(record));
     return rows;
 }
 
@@ -60,7 +61,7 @@ ExportWorkspace ExportStore::_activeExportWorkspace(const Workspace &workspace) 
     const NodeList &nodes = _host.exportNodes();
     exported.items.reserve(nodes.size());
     for (const NodePtr &node : nodes)
-        exported.items.append(node->toJson());
+        exported.items.append(export_records::toOrderedJson(*node));
     exported.comments = jsonOf(_host.exportComments());
     exported.links = jsonOf(_host.exportEdges());
     return exported;

@@ -1,25 +1,27 @@
 #pragma once
 
-#include <QJsonObject>
+#include "export/ordered_json.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-// One workspace as an export writes it, in the records' own JSON forms. A struct rather than a
-// map so that the file writers keep this order of keys.
+// One workspace as an export writes it: its own fields in file order, and its records in their
+// JSON forms with their members in order. The builders read the records loosely, so a list may
+// hold anything a JSON value can be.
 struct ExportWorkspace
 {
     QString id;
     QString name;
     QString color;
     std::optional<QString> icon;
-    QList<QJsonObject> projects;
+    QList<OrderedJson> projects;
     QStringList folders;
-    QList<QJsonObject> items;
-    QList<QJsonObject> comments;
-    QList<QJsonObject> links;
+    QList<OrderedJson> items;
+    QList<OrderedJson> comments;
+    QList<OrderedJson> links;
 
     bool operator==(const ExportWorkspace &) const = default;
 };

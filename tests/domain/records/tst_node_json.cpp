@@ -1,4 +1,5 @@
 #include "node_fixtures.h"
+#include "node_payload_keys.h"
 #include "records/json_type_error.h"
 #include "records/node.h"
 #include "test_registry.h"
@@ -61,52 +62,12 @@ QVariant fieldOf(const Node &n, const QString &field)
 
 const QStringList &baseKeys()
 {
-    static const QStringList keys{"id",
-                                  "title",
-                                  "body",
-                                  "kind",
-                                  "stars",
-                                  "status",
-                                  "defer_count",
-                                  "defer_date",
-                                  "due_date",
-                                  "deadline",
-                                  "deadline_time",
-                                  "estimate_min",
-                                  "lane_override",
-                                  "hold",
-                                  "hard_start",
-                                  "parent_id",
-                                  "group_id",
-                                  "goal_id",
-                                  "reminder_days",
-                                  "project_id",
-                                  "project",
-                                  "area",
-                                  "area_id",
-                                  "meeting_id",
-                                  "recurrence_freq",
-                                  "recurrence_interval",
-                                  "recurrence_anchor",
-                                  "recurrence_until",
-                                  "series_id",
-                                  "sort_order",
-                                  "completed_at",
-                                  "created_at",
-                                  "updated_at",
-                                  "touched_at",
-                                  "file_path",
-                                  "file_name",
-                                  "file_mime",
-                                  "file_size"};
-    return keys;
+    return test_support::nodePayloadKeys();
 }
 
 const QStringList &goalKeys()
 {
-    static const QStringList keys{"goal_start",   "goal_end",    "goal_mode",
-                                  "goal_current", "goal_target", "goal_unit"};
-    return keys;
+    return test_support::goalPayloadKeys();
 }
 
 QStringList sorted(QStringList list)

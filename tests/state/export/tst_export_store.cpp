@@ -81,7 +81,7 @@ void TestExportStore::activeFromMemoryOthersFromTheBackend()
         ok(awaitTask(state.exporter().collectExportWorkspaces(false)));
     QCOMPARE(active.size(), 1);
     QCOMPARE(active.first().id, ws.a);
-    QCOMPARE(active.first().items.first().value("title").toString(), QString("Edited just now"));
+    QCOMPARE(active.first().items.first().value(u"title").text(), QString("Edited just now"));
     QCOMPARE(active.first().folders, (QStringList{"General Notes", "Area " + ws.a}));
 
     const QList<ExportWorkspace> all =
@@ -97,11 +97,11 @@ void TestExportStore::activeFromMemoryOthersFromTheBackend()
     QCOMPARE(other.folders, QStringList{"Area " + ws.b});
     QCOMPARE(other.items.size(), 2);
     // The backend's rows come in the records' own form: no server-computed fields.
-    QVERIFY(!other.items.first().contains("db_score"));
+    QVERIFY(!other.items.first().contains(u"db_score"));
     QCOMPARE(other.projects.size(), 1);
-    QCOMPARE(other.projects.first().value("id").toString(), "proj-" + ws.b);
+    QCOMPARE(other.projects.first().value(u"id").text(), "proj-" + ws.b);
     QCOMPARE(other.links.size(), 1);
-    QCOMPARE(other.links.first().value("type").toString(), QString("related"));
+    QCOMPARE(other.links.first().value(u"type").text(), QString("related"));
     QVERIFY(other.comments.isEmpty());
     // Nothing in memory changed.
     QCOMPARE(state.workspaces().workspaceId(), ws.a);
