@@ -67,7 +67,7 @@ public:
     // The empty detail when the reply holds no "detail" object.
     QCoro::Task<Result<AdminUserDetail>> fetchUserDetail(QString userId);
 
-    // The prefix of a failure's text when the server sent no message of its own.
+    // A failure's text when the server sent no message of its own.
     static QString failureText(const QString &action, int status);
     // The failure text of a bulk mail of which some mails did not go out.
     static QString partialMailFailure(qsizetype failed);
