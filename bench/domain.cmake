@@ -6,3 +6,4 @@ if(simdjson_FOUND)
   wexo_add_bench(bench_json_parsers SOURCES bench_json_parsers.cpp
                  DEPS wexo_domain simdjson::simdjson Qt6::Test)
 endif()
+wexo_add_bench(bench_admin_revenue SOURCES bench_admin_revenue.cpp DEPS wexo_domain Qt6::Test)

@@ -2,6 +2,7 @@
 
 #include "client/backend_client.h"
 #include "files/node_file_service.h"
+#include "services/admin_service.h"
 #include "services/app_info_service.h"
 #include "services/node_write_requests.h"
 #include "services/supabase_service.h"
@@ -43,6 +44,7 @@ Backend::Backend(BackendConfig config, Preferences &prefs, std::unique_ptr<SyncT
     _nodeStore = std::make_unique<WriteTrackingNodeStore>(*_service);
     _files = std::make_unique<NodeFileService>(*client);
     _appInfo = std::make_unique<AppInfoService>(*client);
+    _admin = std::make_unique<AdminService>(*client);
     _userjotUnread = std::make_unique<UserjotUnread>();
     // Only the signed-in user's queued writes are counted and replayed.
     connect(client, &BackendClient::authStateChanged, _sync.get(),

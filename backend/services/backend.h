@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class AdminService;
 class AppInfoService;
 class BackendClient;
 class NodeFileService;
@@ -52,6 +53,7 @@ public:
     WriteTrackingNodeStore &nodeStore() const { return *_nodeStore; }
     NodeFileService &files() const { return *_files; }
     AppInfoService &appInfo() const { return *_appInfo; }
+    AdminService &admin() const { return *_admin; }
     UserjotUnread &userjotUnread() const { return *_userjotUnread; }
 
 private:
@@ -63,5 +65,6 @@ private:
     std::unique_ptr<WriteTrackingNodeStore> _nodeStore;
     std::unique_ptr<NodeFileService> _files;
     std::unique_ptr<AppInfoService> _appInfo;
+    std::unique_ptr<AdminService> _admin;
     std::unique_ptr<UserjotUnread> _userjotUnread;
 };

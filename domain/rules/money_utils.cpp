@@ -1,5 +1,8 @@
 #include "rules/money_utils.h"
 
+#include <cmath>
+#include <limits>
+
 namespace money_utils {
 
 QString formatEuroCents(qint64 cents, bool isGerman)
@@ -22,6 +25,20 @@ QString formatEuroCents(qint64 cents, bool isGerman)
     if (isGerman)
         return sign + grouped + QLatin1Char(',') + centDigits + QStringLiteral(" €");
     return sign + QStringLiteral("€") + grouped + QLatin1Char('.') + centDigits;
+}
+
+qint64 roundHalfAwayFromZero(double amount)
+{
+    // Two to the 63rd: the first double that no longer fits.
+    constexpr double limit = 9223372036854775808.0;
+    if (std::isnan(amount))
+        return 0;
+    const double rounded = std::round(amount);
+    if (rounded >= limit)
+        return std::numeric_limits<qint64>::max();
+    if (rounded < -limit)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(rounded);
 }
 
 } // namespace money_utils

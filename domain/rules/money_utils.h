@@ -9,4 +9,8 @@ namespace money_utils {
 // English.
 QString formatEuroCents(qint64 cents, bool isGerman);
 
+// The nearest whole number, halves away from zero (1000.5 gives 1001, -0.5 gives -1); clamped to
+// 64 bits, 0 for NaN.
+qint64 roundHalfAwayFromZero(double amount);
+
 } // namespace money_utils

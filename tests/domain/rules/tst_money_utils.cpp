@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 
 class TestMoneyUtils : public QObject
@@ -40,6 +41,25 @@ private slots:
         QFETCH(QString, english);
         QCOMPARE(money_utils::formatEuroCents(cents, true), german);
         QCOMPARE(money_utils::formatEuroCents(cents, false), english);
+    }
+
+    void roundHalfAwayFromZero_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<qint64>("rounded");
+        QTest::newRow("half up") << 1000.5 << qint64(1001);
+        QTest::newRow("below half") << 1000.49 << qint64(1000);
+        QTest::newRow("negative half") << -0.5 << qint64(-1);
+        QTest::newRow("too large") << 1e30 << std::numeric_limits<qint64>::max();
+        QTest::newRow("too small") << -1e30 << std::numeric_limits<qint64>::min();
+        QTest::newRow("not a number") << std::nan("") << qint64(0);
+    }
+
+    void roundHalfAwayFromZero()
+    {
+        QFETCH(double, amount);
+        QFETCH(qint64, rounded);
+        QCOMPARE(money_utils::roundHalfAwayFromZero(amount), rounded);
     }
 };
 
