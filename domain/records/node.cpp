@@ -70,12 +70,15 @@ public:
         return *(keys.end() - 1);
     }
 
+    // A key never set reads as null: json_read reads a missing value as it reads null.
+    Plain plain(RowKey key) const { return _row.isSet(key) ? _row.plain(key) : Plain::Null; }
+
     // Plain values are read as json_read reads the same value in a QJsonValue, without one.
     std::optional<QString> text(RowKey key) const
     {
         if (_row.isText(key))
             return _row.text(key);
-        if (_row.plain(key) == Plain::Null)
+        if (plain(key) == Plain::Null)
             return std::nullopt;
         return json_read::text(_row.value(key), name(key));
     }
@@ -87,7 +90,7 @@ public:
     }
     std::optional<qint64> wholeNumber(RowKey key) const
     {
-        switch (_row.plain(key)) {
+        switch (plain(key)) {
         case Plain::Null:
             return std::nullopt;
         case Plain::Integer:
@@ -102,7 +105,7 @@ public:
     }
     std::optional<qint64> truncatedNumber(RowKey key) const
     {
-        switch (_row.plain(key)) {
+        switch (plain(key)) {
         case Plain::Null:
             return std::nullopt;
         case Plain::Integer:
@@ -113,7 +116,7 @@ public:
     }
     std::optional<double> realNumber(RowKey key) const
     {
-        switch (_row.plain(key)) {
+        switch (plain(key)) {
         case Plain::Null:
             return std::nullopt;
         case Plain::Integer:
@@ -126,7 +129,7 @@ public:
     }
     std::optional<bool> flag(RowKey key) const
     {
-        switch (_row.plain(key)) {
+        switch (plain(key)) {
         case Plain::Null:
             return std::nullopt;
         case Plain::Flag:
@@ -139,15 +142,17 @@ public:
     {
         if (_row.isTextList(key))
             return _row.textList(key);
-        if (_row.plain(key) == Plain::Null)
+        if (plain(key) == Plain::Null)
             return std::nullopt;
         return json_read::textList(_row.value(key), name(key));
     }
     std::optional<QDateTime> instant(RowKey key) const
     {
+        if (_row.isInstant(key))
+            return _row.instant(key);
         if (_row.isText(key))
             return instants::parse(_row.text(key));
-        if (_row.plain(key) == Plain::Null)
+        if (plain(key) == Plain::Null)
             return std::nullopt;
         return instants::fromJson(_row.value(key));
     }
@@ -155,6 +160,8 @@ public:
     // Due date and deadline must be text or null before the tolerant reading applies.
     std::optional<QDateTime> textInstant(RowKey key) const
     {
+        if (_row.isInstant(key))
+            return _row.instant(key);
         const std::optional<QString> value = text(key);
         return value ? instants::parse(*value) : std::nullopt;
     }
@@ -266,7 +273,15 @@ Node Node::fromRow(const NodeRow &row)
     n.fileName = v.text(FileName);
     n.fileMime = v.text(FileMime);
     n.fileSize = v.truncatedNumber(FileSize);
-    n.facets = v.textList(Facets).value_or(QStringList{n.kind});
+    if (std::optional<QStringList> facets = v.textList(Facets)) {
+        n.facets = std::move(*facets);
+    } else {
+        // Rows without facets are most rows: consecutive ones of one kind share one list.
+        thread_local QStringList kindAlone;
+        if (kindAlone.size() != 1 || kindAlone.first() != n.kind)
+            kindAlone = QStringList{n.kind};
+        n.facets = kindAlone;
+    }
     const RowKey stars = v.firstOf({OwnStars, Stars});
     n.stars = v.wholeNumber(stars).value_or(0);
     n.status = v.text(Status).value_or(u"open"_s);

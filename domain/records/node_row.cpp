@@ -1,5 +1,7 @@
 #include "records/node_row.h"
 
+#include "time/instants.h"
+
 #include <QHash>
 #include <QJsonArray>
 
@@ -48,8 +50,8 @@ int NodeRow::keyOf(const QString &name)
 namespace {
 
 // The key names by length and first byte, for the reader of JSON text: it looks a name up for
-// every member of every row. A name is then compared with at most a few of the same length,
-// eight bytes at a time, without a hash of the text or a call to memcmp.
+// every member of every row. A name is then compared with at most a few of the same length, as
+// at most three words read from it, without a hash of the text or a call to memcmp.
 class KeyTable
 {
 public:
@@ -58,10 +60,12 @@ public:
         for (auto &slot : _slots)
             slot.fill(-1);
         for (int k = 0; k < NodeRow::KeyCount; ++k) {
-            auto &slot = _slots[index(kNames[k].data(), kNames[k].size())];
+            const QLatin1String name = kNames[k];
+            auto &slot = _slots[index(name.data(), name.size())];
             auto free = std::find(slot.begin(), slot.end(), qint8(-1));
             Q_ASSERT(free != slot.end());
             *free = qint8(k);
+            _words[size_t(k)] = wordsOf(name.data(), name.size());
         }
     }
 
@@ -70,51 +74,60 @@ public:
         const qsizetype size = name.size();
         if (size == 0 || size >= kLongest)
             return -1;
+        const Words words = wordsOf(name.data(), size);
         for (const qint8 k : _slots[index(name.data(), size)]) {
             if (k < 0)
                 return -1;
-            if (kNames[k].size() == size && same(kNames[k].data(), name.data(), size))
+            if (_words[size_t(k)] == words)
                 return k;
         }
         return -1;
     }
 
 private:
-    static constexpr qsizetype kLongest = 32;
+    static constexpr qsizetype kLongest = 24;
+
+    // The bytes of a name of fewer than kLongest bytes: for names of one size, equal words mean
+    // equal names. The reads overlap for sizes that are not a multiple of their width.
+    struct Words
+    {
+        quint64 head = 0;
+        quint64 middle = 0;
+        quint64 tail = 0;
+        bool operator==(const Words &) const = default;
+    };
+
+    template<typename Word> static Word load(const char *at)
+    {
+        Word w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    }
+
+    static Words wordsOf(const char *name, qsizetype size)
+    {
+        Words words;
+        if (size >= 8) {
+            words.head = load<quint64>(name);
+            words.middle = size > 16 ? load<quint64>(name + 8) : 0;
+            words.tail = load<quint64>(name + size - 8);
+        } else if (size >= 4) {
+            words.head = load<quint32>(name) | quint64(load<quint32>(name + size - 4)) << 32;
+        } else {
+            words.head = uchar(name[0]) | uint(uchar(name[size / 2])) << 8 |
+                         uint(uchar(name[size - 1])) << 16;
+        }
+        return words;
+    }
 
     static size_t index(const char *name, qsizetype size)
     {
         return size_t(size) * 32 + (uchar(name[0]) & 31);
     }
 
-    static quint64 word(const char *at)
-    {
-        quint64 w;
-        std::memcpy(&w, at, sizeof w);
-        return w;
-    }
-
-    // Equal bytes, for two texts of the same size below kLongest.
-    static bool same(const char *a, const char *b, qsizetype size)
-    {
-        if (size < 8) {
-            for (qsizetype i = 0; i < size; ++i) {
-                if (a[i] != b[i])
-                    return false;
-            }
-            return true;
-        }
-        // Whole words from the front, then the last eight bytes, which may overlap the one before.
-        qsizetype at = 0;
-        for (; at + 8 < size; at += 8) {
-            if (word(a + at) != word(b + at))
-                return false;
-        }
-        return word(a + size - 8) == word(b + size - 8);
-    }
-
     // Candidates for each length and first byte; four is more than any pair shares.
     std::array<std::array<qint8, 4>, kLongest * 32> _slots;
+    std::array<Words, NodeRow::KeyCount> _words;
 };
 
 } // namespace
@@ -125,9 +138,9 @@ int NodeRow::keyOf(QByteArrayView utf8Name)
     return table.find(utf8Name);
 }
 
-// A cleared key keeps its old value, text, list or plain value in place, to be overwritten: the
-// flags say whether the key is set and which of the four holds its value, so clearing a row for
-// the next one is four flag resets.
+// A cleared key keeps its old value, text, list, plain value or instant in place, to be
+// overwritten: the flags say whether the key is set and which of the five holds its value, so
+// clearing a row for the next one is five flag resets.
 void NodeRow::setText(Key key, const QString &text)
 {
     _texts[key] = text;
@@ -135,6 +148,7 @@ void NodeRow::setText(Key key, const QString &text)
     _isText.set(key);
     _isTextList.reset(key);
     _isPlain.reset(key);
+    _isInstant.reset(key);
 }
 
 void NodeRow::setValue(Key key, const QJsonValue &value)
@@ -144,44 +158,7 @@ void NodeRow::setValue(Key key, const QJsonValue &value)
     _isText.reset(key);
     _isTextList.reset(key);
     _isPlain.reset(key);
-}
-
-void NodeRow::setPlain(Key key, const PlainValue &value)
-{
-    _plains[key] = value;
-    _isSet.set(key);
-    _isText.reset(key);
-    _isTextList.reset(key);
-    _isPlain.set(key);
-}
-
-void NodeRow::setNull(Key key)
-{
-    setPlain(key, PlainValue{});
-}
-
-void NodeRow::setFlag(Key key, bool flag)
-{
-    PlainValue value;
-    value.kind = Plain::Flag;
-    value.flag = flag;
-    setPlain(key, value);
-}
-
-void NodeRow::setInteger(Key key, qint64 number)
-{
-    PlainValue value;
-    value.kind = Plain::Integer;
-    value.integer = number;
-    setPlain(key, value);
-}
-
-void NodeRow::setReal(Key key, double number)
-{
-    PlainValue value;
-    value.kind = Plain::Real;
-    value.real = number;
-    setPlain(key, value);
+    _isInstant.reset(key);
 }
 
 void NodeRow::setTextList(Key key, const QStringList &texts)
@@ -191,11 +168,23 @@ void NodeRow::setTextList(Key key, const QStringList &texts)
     _isText.reset(key);
     _isTextList.set(key);
     _isPlain.reset(key);
+    _isInstant.reset(key);
+}
+
+void NodeRow::setInstant(Key key, const QDateTime &instant)
+{
+    _instants[key] = instant;
+    _isSet.set(key);
+    _isText.reset(key);
+    _isTextList.reset(key);
+    _isPlain.reset(key);
+    _isInstant.set(key);
 }
 
 void NodeRow::clear()
 {
     _isSet.reset();
+    _isInstant.reset();
     _isText.reset();
     _isTextList.reset();
     _isPlain.reset();
@@ -221,6 +210,9 @@ QJsonValue NodeRow::value(Key key) const
         return QJsonValue(_texts[key]);
     if (_isTextList[key])
         return QJsonValue(QJsonArray::fromStringList(_textLists[key]));
+    // The text it was read from: the shape writes back the same text for every instant it reads.
+    if (_isInstant[key])
+        return QJsonValue(instants::toUtcIso(_instants[key]));
     switch (plain(key)) {
     case Plain::Json:
         return _values[key];
@@ -240,7 +232,7 @@ bool NodeRow::isAbsent(Key key) const
 {
     if (!_isSet[key])
         return true;
-    if (_isText[key] || _isTextList[key])
+    if (_isText[key] || _isTextList[key] || _isInstant[key])
         return false;
     if (_isPlain[key])
         return _plains[key].kind == Plain::Null;

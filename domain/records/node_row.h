@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QJsonValue>
 #include <QLatin1String>
 #include <QString>
@@ -43,12 +44,23 @@ public:
     void setValue(Key key, const QJsonValue &value);
     // Plain values, as a JSON reader gives them: a whole number that fits in 64 bits is an
     // integer, any other number a real.
-    void setNull(Key key);
-    void setFlag(Key key, bool flag);
-    void setInteger(Key key, qint64 number);
-    void setReal(Key key, double number);
+    // Inline: a page of rows sets a few hundred thousand of them.
+    void setNull(Key key) { setPlain(key, PlainValue{}); }
+    void setFlag(Key key, bool flag) { setPlain(key, {Plain::Flag, flag, {}}); }
+    void setInteger(Key key, qint64 number) { setPlain(key, {Plain::Integer, false, {number}}); }
+    void setReal(Key key, double number)
+    {
+        PlainValue value{Plain::Real, false, {}};
+        value.real = number;
+        setPlain(key, value);
+    }
     // A JSON list of texts, given as its texts.
     void setTextList(Key key, const QStringList &texts);
+    // A text in the backends' own instant shape, read already (instants::parseWire): it reads
+    // as that text, and Node::fromRow takes the instant without reading a text again.
+    void setInstant(Key key, const QDateTime &instant);
+    // The keys Node::fromRow reads as instants.
+    static bool readsAsInstant(Key key) { return (kInstantKeys >> key) & 1; }
     // Every key back to never set, keeping the storage for the next row.
     void clear();
 
@@ -60,7 +72,11 @@ public:
     qint64 integer(Key key) const { return _plains[key].integer; }
     double real(Key key) const { return _plains[key].real; }
 
+    bool isSet(Key key) const { return _isSet[key]; }
     bool isText(Key key) const { return _isText[key]; }
+    bool isInstant(Key key) const { return _isInstant[key]; }
+    // The instant set under the key; meaningful when isInstant.
+    const QDateTime &instant(Key key) const { return _instants[key]; }
     bool isTextList(Key key) const { return _isTextList[key]; }
     // The texts set under the key; empty unless isTextList.
     const QStringList &textList(Key key) const;
@@ -72,6 +88,12 @@ public:
     bool isAbsent(Key key) const;
 
 private:
+    static constexpr quint64 kInstantKeys =
+        1ULL << DeferDate | 1ULL << OwnDueDate | 1ULL << DueDate | 1ULL << OwnDeadline |
+        1ULL << Deadline | 1ULL << RecurrenceUntil | 1ULL << GoalStart | 1ULL << GoalEnd |
+        1ULL << CreatedAt | 1ULL << UpdatedAt | 1ULL << TouchedAt | 1ULL << CompletedAt;
+    static_assert(KeyCount <= 64);
+
     struct PlainValue
     {
         Plain kind = Plain::Null;
@@ -81,7 +103,15 @@ private:
             double real;
         };
     };
-    void setPlain(Key key, const PlainValue &value);
+    void setPlain(Key key, const PlainValue &value)
+    {
+        _plains[key] = value;
+        _isSet.set(key);
+        _isText.reset(key);
+        _isTextList.reset(key);
+        _isPlain.set(key);
+        _isInstant.reset(key);
+    }
 
     std::array<PlainValue, KeyCount> _plains{};
     std::bitset<KeyCount> _isPlain;
@@ -90,5 +120,7 @@ private:
     std::array<QStringList, KeyCount> _textLists{};
     std::bitset<KeyCount> _isText;
     std::bitset<KeyCount> _isTextList;
+    std::array<QDateTime, KeyCount> _instants{};
+    std::bitset<KeyCount> _isInstant;
     std::bitset<KeyCount> _isSet;
 };

@@ -203,7 +203,7 @@ QDateTime fromLocal(const QDate &date, const QTime &time)
 namespace {
 
 // Days from 1970-01-01 to the proleptic Gregorian date (the civil-from-days inverse).
-constexpr qint64 daysFromCivil(int year, int month, int day)
+Q_ALWAYS_INLINE constexpr qint64 daysFromCivil(int year, int month, int day)
 {
     year -= month <= 2;
     const qint64 era = (year >= 0 ? year : year - 399) / 400;
@@ -221,19 +221,29 @@ int daysInMonth(int year, int month)
     return month == 2 && leap ? 29 : days[month - 1];
 }
 
+// The two ASCII digits at `at` of a text at least `at + 2` long, or -1.
+template<typename Char> Q_ALWAYS_INLINE int digitPair(const Char *at)
+{
+    const auto a = char16_t(at[0]), b = char16_t(at[1]);
+    if (a < u'0' || a > u'9' || b < u'0' || b > u'9')
+        return -1;
+    return (a - u'0') * 10 + (b - u'0');
+}
+
 // The one shape the backends write, "2025-03-05T09:30:00.000Z", read by position straight into
 // milliseconds since the epoch: no fields, no QDate. Nothing for any other text, or for a day
-// or time that does not exist, which the general reading then takes.
-std::optional<qint64> wireMSecs(QStringView t)
+// or time that does not exist, which the general reading then takes. `Char` is a UTF-16 unit
+// or a byte of UTF-8: the shape is ASCII, so a byte beyond it fails the same way in both.
+template<typename Char> std::optional<qint64> wireMSecs(const Char *t, qsizetype size)
 {
-    if (t.size() != 24 || t[4] != u'-' || t[7] != u'-' || t[10] != u'T' || t[13] != u':' ||
-        t[16] != u':' || t[19] != u'.' || t[23] != u'Z')
+    if (size != 24 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':' ||
+        t[19] != '.' || t[23] != 'Z')
         return std::nullopt;
-    const int century = twoDigits(t, 0), yearInCentury = twoDigits(t, 2);
-    const int month = twoDigits(t, 5), day = twoDigits(t, 8);
-    const int hour = twoDigits(t, 11), minute = twoDigits(t, 14), second = twoDigits(t, 17);
-    const int msecHigh = twoDigits(t, 20);
-    const char16_t msecLow = t[22].unicode();
+    const int century = digitPair(t), yearInCentury = digitPair(t + 2);
+    const int month = digitPair(t + 5), day = digitPair(t + 8);
+    const int hour = digitPair(t + 11), minute = digitPair(t + 14), second = digitPair(t + 17);
+    const int msecHigh = digitPair(t + 20);
+    const auto msecLow = char16_t(t[22]);
     if (century < 0 || yearInCentury < 0 || month < 1 || month > 12 || day < 1 || hour < 0 ||
         hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msecHigh < 0 ||
         msecLow < u'0' || msecLow > u'9')
@@ -245,15 +255,19 @@ std::optional<qint64> wireMSecs(QStringView t)
            ((hour * 60 + minute) * 60 + second) * 1000LL + msecHigh * 10 + (msecLow - u'0');
 }
 
+QDateTime wireInstant(qint64 msecs)
+{
+    const QTimeZone zone = DomainClock::timeZone();
+    return isUtc(zone) ? QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC)
+                       : QDateTime::fromMSecsSinceEpoch(msecs, zone);
+}
+
 } // namespace
 
 std::optional<QDateTime> parse(QStringView text)
 {
-    if (const std::optional<qint64> msecs = wireMSecs(text)) {
-        const QTimeZone zone = DomainClock::timeZone();
-        return isUtc(zone) ? QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC)
-                           : QDateTime::fromMSecsSinceEpoch(*msecs, zone);
-    }
+    if (const std::optional<qint64> msecs = wireMSecs(text.utf16(), text.size()))
+        return wireInstant(*msecs);
     text = text.trimmed();
     if (text.isEmpty())
         return std::nullopt;
@@ -261,6 +275,13 @@ std::optional<QDateTime> parse(QStringView text)
     if (!fields)
         fields = scanWithPattern(text);
     return fields ? instantOf(*fields) : std::nullopt;
+}
+
+std::optional<QDateTime> parseWire(QByteArrayView text)
+{
+    if (const std::optional<qint64> msecs = wireMSecs(text.data(), text.size()))
+        return wireInstant(*msecs);
+    return std::nullopt;
 }
 
 std::optional<QDateTime> parseWithPattern(QStringView text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QJsonValue>
 #include <QString>
@@ -25,6 +26,10 @@ QDateTime fromLocal(const QDate &date, const QTime &time);
 // text is local time (see fromLocal). Surrounding blanks are ignored; an empty or unreadable text
 // (or a day or time that does not exist on the calendar) gives absent.
 std::optional<QDateTime> parse(QStringView text);
+
+// parse of the one shape the backends write ("2025-03-05T09:30:00.000Z"), from the UTF-8 bytes
+// of the text; nothing for any other text, which parse then reads.
+std::optional<QDateTime> parseWire(QByteArrayView text);
 
 // parse without its hand-written scan of the usual shapes: every text through the pattern.
 // The tests hold the two to the same results.

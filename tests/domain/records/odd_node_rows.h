@@ -79,6 +79,13 @@ inline const QList<OddNodeRow> &oddNodeRows()
          R"({"id":"n0","title":"x","id":"n1","stars":3,"stars":null,"body":"a","body":"b"})"},
         {"escapes", "{\"id\":\"n\\/1\",\"title\":\"tab\\t quote\\\" back\\\\ \\b\\f\\n\\r\","
                     "\"body\":\"\\u00e9\\u20ac \xc3\xa9\xe2\x82\xac \xf0\x9f\x98\x80\"}"},
+        {"blanks everywhere, escapes across long texts, instants in the wire shape that do not "
+         "exist, whole numbers around 18 digits",
+         "\t{ \"id\" : \"n1\" ,\r\n \"title\":\"0123456789abcdef\\\"0123456789abcde\\\\"
+         "\\u00e4\\ud83d\\ude00 end\" , \"created_at\":\"2025-02-30T10:00:00.000Z\",\n"
+         "\"updated_at\":\"2025-13-01T10:00:00.000Z\",\"touched_at\":\"2024-02-29T23:59:59.999Z\","
+         "\"defer_count\":-0,\"stars\":123456789012345678,\"file_size\":1234567890123456789,"
+         "\"reminder_days\":-999999999999999999,\"sort_order\":-12.50 }"},
         {"flags and nulls",
          R"({"id":"n1","title":"x","own_hold":null,"hold":true,"hard_start":null,)"
          R"("kind":null,"status":null,"recurrence_anchor":null,"facets":null})"},

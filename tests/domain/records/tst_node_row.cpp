@@ -6,6 +6,7 @@
 #include "records/node.h"
 #include "records/node_row.h"
 #include "test_registry.h"
+#include "time/instants.h"
 #include "time/scoped_clock.h"
 
 #include <QJsonDocument>
@@ -43,7 +44,10 @@ private slots:
             QCOMPARE(NodeRow::keyOf(QByteArrayView(name.data(), name.size())), k);
             QCOMPARE(NodeRow::keyOf(QString(name)), k);
         }
-        for (const char *other : {"", "Id", "ids", "i", "title ", "due_dat", "projectid", "xyz"})
+        // Same size and first byte as a name, differing in the middle or at the end.
+        for (const char *other :
+             {"", "Id", "ids", "i", "title ", "due_dat", "projectid", "xyz", "ie", "kinx", "sxatus",
+              "recurrence_intervaX", "recurrence_xnterval", "next_step_estimatf"})
             QCOMPARE(NodeRow::keyOf(QByteArrayView(other)), -1);
     }
 
@@ -62,6 +66,25 @@ private slots:
         const Node node = Node::fromRow(row);
         QCOMPARE(node.body, std::nullopt);
         QCOMPARE(node.stars, 2);
+    }
+
+    // An instant read from the wire shape stands for its text: it reads back as that text and
+    // gives way to a later value under its key.
+    void anInstantReadsAsItsText()
+    {
+        const QString text = QStringLiteral("2025-03-06T09:00:00.000Z");
+        NodeRow row;
+        row.setText(NodeRow::Id, QStringLiteral("n1"));
+        row.setText(NodeRow::Title, QStringLiteral("x"));
+        row.setInstant(NodeRow::DueDate, *instants::parseWire(text.toLatin1()));
+        row.setInstant(NodeRow::CreatedAt, *instants::parseWire(text.toLatin1()));
+        row.setNull(NodeRow::CreatedAt);
+        QCOMPARE(row.value(NodeRow::DueDate), QJsonValue(text));
+        QVERIFY(!row.isAbsent(NodeRow::DueDate));
+        QVERIFY(row.isAbsent(NodeRow::CreatedAt));
+        QJsonObject object{{"id", "n1"}, {"title", "x"}, {"due_date", text}};
+        QCOMPARE(readOrError([&] { return Node::fromRow(row); }),
+                 readOrError([&] { return Node::fromJson(object); }));
     }
 };
 
