@@ -72,10 +72,10 @@ QList<Node> goalNodes(bool german, GoalPicture picture)
     if (picture == GoalPicture::manual)
         return nodes;
     const char *titles[][2] = {
-        {"Kartons besorgen", "Get boxes"},        {"Keller ausmisten", "Clear the cellar"},
-        {"Nachsendeauftrag", "Forward the mail"}, {"Umzugshelfer fragen", "Ask for helpers"},
-        {"Strom ummelden", "Move the power"},     {"Internet kündigen", "Cancel the internet"},
-        {"Küche abbauen", "Take the kitchen down"}, {"Transporter mieten", "Rent a van"},
+        {"Kartons besorgen", "Get boxes"},           {"Keller ausmisten", "Clear the cellar"},
+        {"Nachsendeauftrag", "Forward the mail"},    {"Umzugshelfer fragen", "Ask for helpers"},
+        {"Strom ummelden", "Move the power"},        {"Internet kündigen", "Cancel the internet"},
+        {"Küche abbauen", "Take the kitchen down"},  {"Transporter mieten", "Rent a van"},
         {"Wohnung übergeben", "Hand the flat over"}, {"Adresse ändern", "Change the address"}};
     const int done = picture == GoalPicture::reached ? 10 : picture == GoalPicture::overdue ? 6 : 4;
     for (int i = 0; i < 10; ++i) {
@@ -114,28 +114,33 @@ QList<Node> insightsNodes(bool german)
 {
     QList<Node> nodes;
     // Open work, two deadlines too close to fit.
-    Node report = task(QStringLiteral("report"), text(german, "Quartalsbericht", "Quarterly report"), 960);
+    Node report =
+        task(QStringLiteral("report"), text(german, "Quartalsbericht", "Quarterly report"), 960);
     report.deadline = daysAgo(-1, 17);
     report.projectId = QStringLiteral("office");
     nodes.append(report);
-    Node audit = task(QStringLiteral("audit"), text(german, "Audit vorbereiten", "Prepare the audit"), 1500);
+    Node audit =
+        task(QStringLiteral("audit"), text(german, "Audit vorbereiten", "Prepare the audit"), 1500);
     audit.deadline = daysAgo(-3, 17);
     audit.projectId = QStringLiteral("office");
     nodes.append(audit);
-    Node offer = task(QStringLiteral("offer"), text(german, "Angebot schreiben", "Write the offer"), 120);
+    Node offer =
+        task(QStringLiteral("offer"), text(german, "Angebot schreiben", "Write the offer"), 120);
     offer.deferCount = 4;
     offer.projectId = QStringLiteral("office");
     nodes.append(offer);
-    Node dentist = task(QStringLiteral("dentist"), text(german, "Zahnarzt anrufen", "Call the dentist"), 15);
+    Node dentist =
+        task(QStringLiteral("dentist"), text(german, "Zahnarzt anrufen", "Call the dentist"), 15);
     dentist.deferCount = 2;
     dentist.projectId = QStringLiteral("home");
     nodes.append(dentist);
-    Node bike = task(QStringLiteral("bike"), text(german, "Fahrrad reparieren", "Fix the bike"), 60);
+    Node bike =
+        task(QStringLiteral("bike"), text(german, "Fahrrad reparieren", "Fix the bike"), 60);
     bike.deferCount = 3;
     nodes.append(bike);
 
-    Node goal(QStringLiteral("goal-run"), text(german, "Halbmarathon laufen", "Run a half marathon"),
-              QStringLiteral("goal"));
+    Node goal(QStringLiteral("goal-run"),
+              text(german, "Halbmarathon laufen", "Run a half marathon"), QStringLiteral("goal"));
     goal.goalMode = QStringLiteral("manual");
     goal.goalCurrent = 40;
     goal.goalStart = daysAgo(60);
@@ -187,10 +192,10 @@ QList<Node> insightsNodes(bool german)
 void addProjects(AppState &state, bool german)
 {
     // Kept in memory only: there is no backend behind the pictures.
-    state.board().addProject(Project(QStringLiteral("office"),
-                                     text(german, "Büro", "Office"), QStringLiteral("#DB2777")));
-    state.board().addProject(
-        Project(QStringLiteral("home"), text(german, "Zuhause", "Home"), QStringLiteral("#0EA5E9")));
+    state.board().addProject(Project(QStringLiteral("office"), text(german, "Büro", "Office"),
+                                     QStringLiteral("#DB2777")));
+    state.board().addProject(Project(QStringLiteral("home"), text(german, "Zuhause", "Home"),
+                                     QStringLiteral("#0EA5E9")));
     state.board().addProject(
         Project(QStringLiteral("sport"), QStringLiteral("Sport"), QStringLiteral("#22C55E")));
 }

@@ -46,9 +46,9 @@ void paintNameAndFigure(QPainter &painter, const NameAndFigure &line, const QFon
     const qreal figureWidth = QFontMetricsF(figureFont).horizontalAdvance(line.figure);
     painter.setFont(nameFont);
     painter.setPen(line.nameColor);
-    painter.drawText(QPointF(left, y + name.ascent()),
-                     name.elidedText(line.name, Qt::ElideRight,
-                                     std::max(0.0, right - left - figureWidth - 10)));
+    painter.drawText(
+        QPointF(left, y + name.ascent()),
+        name.elidedText(line.name, Qt::ElideRight, std::max(0.0, right - left - figureWidth - 10)));
     painter.setFont(figureFont);
     painter.setPen(line.figureColor);
     painter.drawText(QPointF(right - figureWidth, y + name.ascent()), line.figure);

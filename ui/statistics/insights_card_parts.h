@@ -40,7 +40,8 @@ struct NameAndFigure
 void paintNameAndFigure(QPainter &painter, const NameAndFigure &line, const QFont &nameFont,
                         const QFont &figureFont, qreal left, qreal right, qreal y);
 
-// A bar 6 high with rounded ends: the track, and the fill over the fraction (clamped) from the left.
+// A bar 6 high with rounded ends: the track, and the fill over the fraction (clamped) from the
+// left.
 void paintBar(QPainter &painter, const QRectF &bar, const QColor &track, const QColor &fill,
               qreal fraction);
 

@@ -80,13 +80,11 @@ protected:
             const qreal middle = (double(i) + 0.5) * _slot();
             painter.setPen(Qt::NoPen);
             painter.setBrush(createdColor(kit));
-            painter.drawRoundedRect(QRectF(middle - 10, _barHeight - bar.createdHeight, 9,
-                                           bar.createdHeight),
-                                    2, 2);
+            painter.drawRoundedRect(
+                QRectF(middle - 10, _barHeight - bar.createdHeight, 9, bar.createdHeight), 2, 2);
             painter.setBrush(kit.success);
-            painter.drawRoundedRect(QRectF(middle + 1, _barHeight - bar.completedHeight, 9,
-                                           bar.completedHeight),
-                                    2, 2);
+            painter.drawRoundedRect(
+                QRectF(middle + 1, _barHeight - bar.completedHeight, 9, bar.completedHeight), 2, 2);
             painter.setPen(kit.muted);
             painter.drawText(QPointF(middle - label.horizontalAdvance(bar.weekNumber) / 2,
                                      _barHeight + 4 + label.ascent()),
@@ -149,8 +147,8 @@ InsightsFlowCard::InsightsFlowCard(AppState &state, qreal barHeight, QWidget *pa
 void InsightsFlowCard::rebuild()
 {
     const KitLook &kit = look();
-    _values = insights_values::flowValues(insights_values::flowWeeksOf(_state.board()),
-                                          _barHeight, kit);
+    _values =
+        insights_values::flowValues(insights_values::flowWeeksOf(_state.board()), _barHeight, kit);
     QVBoxLayout *rows = nullptr;
     QWidget *content = column(rows);
     rows->addWidget(new FlowBars(_values.bars, _barHeight));
@@ -182,11 +180,10 @@ void InsightsAdherenceCard::rebuild()
     } else {
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
-        row->addWidget(new StatText(_values.percentText, {.size = 24,
-                                                          .weight = 700,
-                                                          .color = _values.color,
-                                                          .lineHeight = 1.1}),
-                       0, Qt::AlignBottom);
+        row->addWidget(
+            new StatText(_values.percentText,
+                         {.size = 24, .weight = 700, .color = _values.color, .lineHeight = 1.1}),
+            0, Qt::AlignBottom);
         QVBoxLayout *lines = nullptr;
         QWidget *text = column(lines);
         lines->addWidget(new StatText(_values.line, {.size = 12, .color = kit.onSurface}));

@@ -42,8 +42,8 @@ public:
     {
         const QFontMetricsF title(look().font(12.5, 600));
         const QFontMetricsF status(look().font(11, 400));
-        const qreal height = 6 + title.height() + 5 + 6 +
-                             (_entry.status.isEmpty() ? 0 : 4 + status.height()) + 6;
+        const qreal height =
+            6 + title.height() + 5 + 6 + (_entry.status.isEmpty() ? 0 : 4 + status.height()) + 6;
         return QSize(200, int(std::ceil(height)));
     }
     QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
@@ -102,7 +102,7 @@ InsightsOutlookCard::InsightsOutlookCard(AppState &state, InsightsOpenTask openT
     , _openTask(std::move(openTask))
 {
     follow(state, state_aspects::board | state_aspects::accounts | StateAspect::Velocity |
-                              StateAspect::WorkHours | StateAspect::Workspaces);
+                      StateAspect::WorkHours | StateAspect::Workspaces);
 }
 
 void InsightsOutlookCard::rebuild()
@@ -117,15 +117,16 @@ void InsightsOutlookCard::rebuild()
                                                   .lineHeight = 1.1}));
     if (_values.hasOpenTasks) {
         rows->addSpacing(3);
-        rows->addWidget(new StatText(_values.below, {.size = 12, .color = kit.muted, .wrap = true}));
+        rows->addWidget(
+            new StatText(_values.below, {.size = 12, .color = kit.muted, .wrap = true}));
         rows->addSpacing(12);
         if (_values.risks.isEmpty()) {
             auto *fit = new QHBoxLayout;
             fit->setSpacing(6);
             fit->addWidget(new IconView(Icon::CheckCircleOutline, 14, kit.success));
-            fit->addWidget(
-                new StatText(t("insights_outlook_all_fit", kit.german), {.size = 12, .color = kit.muted}),
-                1);
+            fit->addWidget(new StatText(t("insights_outlook_all_fit", kit.german),
+                                        {.size = 12, .color = kit.muted}),
+                           1);
             rows->addLayout(fit);
         } else {
             rows->addWidget(

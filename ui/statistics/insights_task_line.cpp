@@ -73,9 +73,9 @@ void InsightsTaskLine::paintEvent(QPaintEvent *)
     const qreal right = width() - insetX;
     painter.setFont(trailingFont);
     painter.setPen(_trailingColor);
-    painter.drawText(QPointF(right - trailingWidth,
-                             (height() - trailing.height()) / 2 + trailing.ascent()),
-                     _trailing);
+    painter.drawText(
+        QPointF(right - trailingWidth, (height() - trailing.height()) / 2 + trailing.ascent()),
+        _trailing);
 
     const qreal textWidth = std::max(0.0, right - trailingWidth - gap - insetX);
     const QFont titleFont = kit.font(12.5, 500);

@@ -56,15 +56,15 @@ InsightsOutlookValues outlookValues(const Outlook &outlook, const KitLook &look)
                                        : QStringLiteral("\u2013");
     const QString time = date_utils::formatMinutes(outlook.openMinutes);
     if (outlook.coveredOn)
-        values.below = t("insights_outlook_open", german,
-                         {{QStringLiteral("time"), time},
-                          {QStringLiteral("count"), outlook.openTasks},
-                          {QStringLiteral("date"),
-                           date_utils::formatDateLabel(*outlook.coveredOn, german)}});
+        values.below =
+            t("insights_outlook_open", german,
+              {{QStringLiteral("time"), time},
+               {QStringLiteral("count"), outlook.openTasks},
+               {QStringLiteral("date"), date_utils::formatDateLabel(*outlook.coveredOn, german)}});
     else
-        values.below = t("insights_outlook_open_far", german,
-                         {{QStringLiteral("time"), time},
-                          {QStringLiteral("count"), outlook.openTasks}});
+        values.below =
+            t("insights_outlook_open_far", german,
+              {{QStringLiteral("time"), time}, {QStringLiteral("count"), outlook.openTasks}});
     for (const OutlookRisk &risk : outlook.risks.first(std::min(maxRisks, outlook.risks.size())))
         values.risks.append(
             {risk.item.title,
@@ -91,22 +91,23 @@ InsightsGoalsValues goalsValues(const BoardStore &board, const KitLook &look)
         if (node->status != QLatin1String("open"))
             continue;
         const GoalProgress progress = board.getGoalProgress(*node);
-        const GoalBurnup burnup = goal_burnup::computeGoalBurnup(
-            *node, copiesOf(board.getSubtaskDescendants(node->id)));
+        const GoalBurnup burnup =
+            goal_burnup::computeGoalBurnup(*node, copiesOf(board.getSubtaskDescendants(node->id)));
         const bool complete = progress.progress >= 1;
         InsightsGoalEntry entry;
         entry.nodeId = node->id;
         entry.title = node->title;
         entry.progress = progress.progress;
         entry.expected = progress.expected;
-        entry.percent = t("goal_percent", german, {{QStringLiteral("count"), percentOf(progress.progress)}});
-        entry.color = complete                                ? look.success
+        entry.percent =
+            t("goal_percent", german, {{QStringLiteral("count"), percentOf(progress.progress)}});
+        entry.color = complete                              ? look.success
                       : progress.behind || progress.overdue ? look.warning
-                                                              : look.goal;
+                                                            : look.goal;
         QStringList parts;
         if (progress.hasWindow)
-            parts.append(t(progress.behind ? "insights_goal_behind" : "insights_goal_on_track",
-                           german));
+            parts.append(
+                t(progress.behind ? "insights_goal_behind" : "insights_goal_on_track", german));
         // A goal that is complete is past nothing, even after its end day.
         if (progress.daysLeft && *progress.daysLeft < 0 && !complete)
             parts.append(t("insights_goal_overdue", german,
@@ -115,9 +116,9 @@ InsightsGoalsValues goalsValues(const BoardStore &board, const KitLook &look)
             parts.append(t("insights_goal_days_left", german,
                            {{QStringLiteral("count"), *progress.daysLeft}}));
         if (burnup.eta)
-            parts.append(t("insights_goal_forecast", german,
-                           {{QStringLiteral("date"),
-                             dayMonth(local_calendar::dateOf(*burnup.eta), german)}}));
+            parts.append(t(
+                "insights_goal_forecast", german,
+                {{QStringLiteral("date"), dayMonth(local_calendar::dateOf(*burnup.eta), german)}}));
         entry.status = parts.join(QStringLiteral(" \u00B7 "));
         values.open.append(entry);
     }
@@ -125,9 +126,11 @@ InsightsGoalsValues goalsValues(const BoardStore &board, const KitLook &look)
         return *a->completedAt > *b->completedAt;
     });
     for (const NodePtr &goal : reached.first(std::min(maxReached, reached.size())))
-        values.reached.append({goal->title, {},
+        values.reached.append({goal->title,
+                               {},
                                dayMonth(local_calendar::dateOf(*goal->completedAt), german),
-                               look.success, goal->id});
+                               look.success,
+                               goal->id});
     return values;
 }
 
@@ -166,9 +169,9 @@ InsightsFlowValues flowValues(const QList<FlowWeek> &weeks, qreal barHeight, con
                 {QStringLiteral("created"), week->created},
                 {QStringLiteral("completed"), week->completed}})});
     }
-    values.subtitle = t(values.net > 0 ? "insights_flow_net_up" : "insights_flow_net_down", german,
-                        {{QStringLiteral("count"), values.net},
-                         {QStringLiteral("weeks"), qint64(weeks.size())}});
+    values.subtitle =
+        t(values.net > 0 ? "insights_flow_net_up" : "insights_flow_net_down", german,
+          {{QStringLiteral("count"), values.net}, {QStringLiteral("weeks"), qint64(weeks.size())}});
     return values;
 }
 
@@ -181,7 +184,8 @@ InsightsAdherenceValues adherenceValues(const DeadlineAdherence &adherence, cons
         return values;
     const double share = double(adherence.onTime) / double(adherence.total);
     values.percent = percentOf(share);
-    values.percentText = t("velocity_percent", german, {{QStringLiteral("percent"), *values.percent}});
+    values.percentText =
+        t("velocity_percent", german, {{QStringLiteral("percent"), *values.percent}});
     values.color = share >= 0.8 ? look.success : share >= 0.5 ? look.warning : look.danger;
     values.line = t("insights_adherence_line", german,
                     {{QStringLiteral("on_time"), adherence.onTime},

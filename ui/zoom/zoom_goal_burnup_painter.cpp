@@ -212,8 +212,9 @@ void ZoomGoalBurnupPainter::_paintForecast(QPainter &painter, const Frame &frame
         return;
     QPointF target;
     if (!burnup.eta || dayOf(*burnup.eta) > end) {
-        const double projected = burnup.progress + *burnup.velocityPerWeek / 7 *
-                                                       double(local_calendar::daysBetween(today, end));
+        const double projected =
+            burnup.progress +
+            *burnup.velocityPerWeek / 7 * double(local_calendar::daysBetween(today, end));
         target = QPointF(xOf(burnup, frame, end), yOf(frame, projected));
     } else {
         target = QPointF(xOf(burnup, frame, dayOf(*burnup.eta)), topEdge);

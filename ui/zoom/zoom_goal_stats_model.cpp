@@ -41,7 +41,7 @@ QString _num(double value, bool german)
 {
     const double tenths = double(std::llround(value * 10));
     QString text = std::fmod(tenths, 10) == 0 ? QString::number(qint64(tenths / 10))
-                                               : QString::number(tenths / 10, 'f', 1);
+                                              : QString::number(tenths / 10, 'f', 1);
     if (german)
         text.replace(QLatin1Char('.'), QLatin1Char(','));
     return text;
@@ -153,8 +153,8 @@ ZoomGoalStats statsOf(const Node &goal, const GoalProgress &progress, const Goal
     if (burnup.goalStartDay && burnup.goalEndDay)
         stats.legend.append({t("goal_chart_legend_ideal"), look.muted, true});
     if (burnup.progress < 1 && velocity && *velocity > 0)
-        stats.legend.append({t("goal_chart_legend_forecast"),
-                             progress.behind ? look.warning : look.accent, true});
+        stats.legend.append(
+            {t("goal_chart_legend_forecast"), progress.behind ? look.warning : look.accent, true});
     stats.noHistoryNote = !burnup.subtaskMode;
 
     for (const Node &node : burnup.recentDone)

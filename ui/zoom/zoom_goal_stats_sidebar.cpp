@@ -202,9 +202,9 @@ void ZoomGoalStatsSidebar::_rebuild()
         _column->addLayout(legend);
         if (_stats.noHistoryNote) {
             _column->addSpacing(8);
-            _column->addWidget(
-                new StatText(AppTranslations::t(QStringLiteral("goal_chart_no_history"), kit.german),
-                             {.size = 11, .color = kit.muted, .wrap = true}));
+            _column->addWidget(new StatText(
+                AppTranslations::t(QStringLiteral("goal_chart_no_history"), kit.german),
+                {.size = 11, .color = kit.muted, .wrap = true}));
         }
         _column->addSpacing(20);
         _column->addWidget(new UiSectionHeader(

@@ -3,12 +3,12 @@
 #include "board/board_store.h"
 #include "fed_kit_look.h"
 #include "framing/ui_section_header.h"
+#include "settings/settings_store.h"
 #include "statistics/insights_history_cards.h"
 #include "statistics/insights_task_cards.h"
 #include "statistics/insights_task_line.h"
 #include "statistics/stat_text.h"
 #include "statistics/velocity_bar_legend.h"
-#include "settings/settings_store.h"
 #include "test_registry.h"
 #include "time/local_calendar.h"
 #include "time/scoped_clock.h"
@@ -113,8 +113,8 @@ void TestInsightsCards::emptyBoardShowsTheNoneTexts()
     QVERIFY(outlook.findChildren<UiSectionHeader *>().isEmpty());
     QVERIFY(textsOf<StatText>(goals).contains(QStringLiteral("No active goals")));
     QVERIFY(textsOf<StatText>(postponed).contains(QStringLiteral("Nothing postponed")));
-    QVERIFY(textsOf<StatText>(adherence)
-                .contains(QStringLiteral("No finished tasks with a deadline")));
+    QVERIFY(
+        textsOf<StatText>(adherence).contains(QStringLiteral("No finished tasks with a deadline")));
     QCOMPARE(adherence.subtitle(), QStringLiteral("last 12 weeks"));
     QVERIFY(textsOf<StatText>(projects).contains(QStringLiteral("Nothing finished yet")));
     QCOMPARE(projects.subtitle(), QStringLiteral("last 4 weeks"));

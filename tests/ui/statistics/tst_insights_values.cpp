@@ -36,8 +36,8 @@ QDateTime at(qint64 offset, int hour = 10)
 OutlookRisk risk(int index)
 {
     OutlookRisk r;
-    r.item = {QStringLiteral("r%1").arg(index), QStringLiteral("Risk %1").arg(index),
-              at(index + 1), 300};
+    r.item = {QStringLiteral("r%1").arg(index), QStringLiteral("Risk %1").arg(index), at(index + 1),
+              300};
     r.minutesNeeded = 300;
     r.minutesAvailable = 60;
     return r;
@@ -90,10 +90,7 @@ private slots:
     void historyCountsFinishedTasksThatLeftTheBoard();
 
 private:
-    void setNodes(const QList<Node> &nodes)
-    {
-        _state->board()._nodes(NodeList::fromNodes(nodes));
-    }
+    void setNodes(const QList<Node> &nodes) { _state->board()._nodes(NodeList::fromNodes(nodes)); }
 
     std::unique_ptr<ScopedClock> _clock;
     std::unique_ptr<AppState> _state;

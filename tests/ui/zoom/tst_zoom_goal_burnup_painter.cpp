@@ -1,8 +1,8 @@
 // The burn-up chart: its mapping of pointer and days, the fraction on a day, and what it paints.
 #include "test_registry.h"
-#include "widget_test_environment.h"
 #include "time/local_calendar.h"
 #include "time/scoped_clock.h"
+#include "widget_test_environment.h"
 #include "zoom/zoom_goal_burnup_chart.h"
 #include "zoom/zoom_goal_burnup_painter.h"
 
@@ -90,7 +90,10 @@ class TestZoomGoalBurnupPainter : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { _clock = std::make_unique<ScopedClock>(QDateTime(day0, QTime(9, 0), berlin), berlin); }
+    void init()
+    {
+        _clock = std::make_unique<ScopedClock>(QDateTime(day0, QTime(9, 0), berlin), berlin);
+    }
     void cleanup() { _clock.reset(); }
 
     void pointerPicksADay_data();
@@ -175,10 +178,9 @@ void TestZoomGoalBurnupPainter::valueAt_data()
     QTest::newRow("line halfway") << false << straight << 5 << 0.3;
     QTest::newRow("line after the last point") << false << straight << 14 << 0.6;
     QTest::newRow("line before the first point") << false << straight << -3 << 0.0;
-    QTest::newRow("line of one day") << false << QList<GoalBurnupPoint>{point(2, 0), point(2, 0.6)}
-                                     << 2 << 0.6;
-    QTest::newRow("three points without history step")
-        << false << steps << 4 << 0.2;
+    QTest::newRow("line of one day")
+        << false << QList<GoalBurnupPoint>{point(2, 0), point(2, 0.6)} << 2 << 0.6;
+    QTest::newRow("three points without history step") << false << steps << 4 << 0.2;
 }
 
 void TestZoomGoalBurnupPainter::valueAt()
@@ -225,9 +227,9 @@ void TestZoomGoalBurnupPainter::historyDrawsSteps()
     const auto at = [&](qreal day, double f) {
         return QPointF(36 + 238 * day / 20, Painter::yOf(frame, f));
     };
-    QVERIFY(redNear(image, at(2, 0), 1));    // flat at 0 up to day 3
-    QVERIFY(redNear(image, at(4, 0.2), 1));  // flat at 0.2 up to day 5
-    QVERIFY(redNear(image, at(3, 0.1), 1));  // the rise on day 3
+    QVERIFY(redNear(image, at(2, 0), 1));      // flat at 0 up to day 3
+    QVERIFY(redNear(image, at(4, 0.2), 1));    // flat at 0.2 up to day 5
+    QVERIFY(redNear(image, at(3, 0.1), 1));    // the rise on day 3
     QVERIFY(!redNear(image, at(1.5, 0.1), 1)); // no straight line between the points
 }
 

@@ -109,11 +109,16 @@ void TestZoomGoalStatsModel::num_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("german");
-    QTest::newRow("whole") << 12.0 << "12" << "12";
-    QTest::newRow("half rounds up") << 2.25 << "2.3" << "2,3";
-    QTest::newRow("tiny") << 0.04 << "0" << "0";
-    QTest::newRow("rounds to whole") << 7.96 << "8" << "8";
-    QTest::newRow("negative half") << -2.25 << "-2.3" << "-2,3";
+    QTest::newRow("whole") << 12.0 << "12"
+                           << "12";
+    QTest::newRow("half rounds up") << 2.25 << "2.3"
+                                    << "2,3";
+    QTest::newRow("tiny") << 0.04 << "0"
+                          << "0";
+    QTest::newRow("rounds to whole") << 7.96 << "8"
+                                     << "8";
+    QTest::newRow("negative half") << -2.25 << "-2.3"
+                                   << "-2,3";
 }
 
 void TestZoomGoalStatsModel::num()
@@ -134,15 +139,25 @@ void TestZoomGoalStatsModel::doneAndPaceInTheGoalsUnit_data()
     QTest::addColumn<QString>("doneCaption");
     QTest::addColumn<QString>("paceValue");
     QTest::addColumn<QString>("paceCaption");
-    QTest::newRow("subtasks") << "subtasks" << false << 0.1 << "4 / 10" << "tasks" << "1"
+    QTest::newRow("subtasks") << "subtasks" << false << 0.1 << "4 / 10"
+                              << "tasks"
+                              << "1"
                               << "tasks per week";
-    QTest::newRow("manual") << "manual" << false << 0.05 << "35%" << "" << "5"
+    QTest::newRow("manual") << "manual" << false << 0.05 << "35%"
+                            << ""
+                            << "5"
                             << "percentage points per week";
-    QTest::newRow("manual German") << "manual" << true << 0.05 << "35 %" << "" << "5"
+    QTest::newRow("manual German") << "manual" << true << 0.05 << "35 %"
+                                   << ""
+                                   << "5"
                                    << "Prozentpunkte pro Woche";
-    QTest::newRow("metric") << "metric" << false << 0.1 << "3 / 12.5" << "km" << "1.3"
+    QTest::newRow("metric") << "metric" << false << 0.1 << "3 / 12.5"
+                            << "km"
+                            << "1.3"
                             << "km per week";
-    QTest::newRow("metric German") << "metric" << true << 0.1 << "3 / 12,5" << "km" << "1,3"
+    QTest::newRow("metric German") << "metric" << true << 0.1 << "3 / 12,5"
+                                   << "km"
+                                   << "1,3"
                                    << "km pro Woche";
 }
 
@@ -160,7 +175,8 @@ void TestZoomGoalStatsModel::doneAndPaceInTheGoalsUnit()
     progress.totalSubtasks = 10;
     GoalBurnup burnup = windowed(progress.progress);
     burnup.velocityPerWeek = velocity;
-    const ZoomGoalStats stats = zoom_goal_stats::statsOf(goal, progress, burnup, 10, lookIn(german));
+    const ZoomGoalStats stats =
+        zoom_goal_stats::statsOf(goal, progress, burnup, 10, lookIn(german));
     QTEST(tile(stats, Tile::done).value, "doneValue");
     QTEST(tile(stats, Tile::done).caption, "doneCaption");
     QTEST(tile(stats, Tile::pace).value, "paceValue");
@@ -214,7 +230,8 @@ void TestZoomGoalStatsModel::reachedGoal()
     GoalBurnup burnup = windowed(1);
     burnup.subtaskMode = true;
     burnup.velocityPerWeek = 0.5;
-    burnup.recentDone = {doneNode(QStringLiteral("last"), -1), doneNode(QStringLiteral("before"), -4)};
+    burnup.recentDone = {doneNode(QStringLiteral("last"), -1),
+                         doneNode(QStringLiteral("before"), -4)};
     const KitLook look = lookIn(false);
     ZoomGoalStats stats = zoom_goal_stats::statsOf(goalIn(QStringLiteral("subtasks")),
                                                    progressOf(1), burnup, 2, look);
