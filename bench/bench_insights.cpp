@@ -6,6 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen bench_insights
 
 #include "app_state/app_state.h"
+#include "bench_timing.h"
 #include "board/board_store.h"
 #include "capacity/capacity_store.h"
 #include "look/kit_look_provider.h"
@@ -34,23 +35,8 @@
 
 namespace {
 
-double medianMs(int runs, const std::function<void()> &run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void report(const char *what, double ms)
-{
-    std::printf("%-46s %8.2f ms\n", what, ms);
-}
+using bench_timing::medianMs;
+using bench_timing::report;
 
 QDateTime daysAgo(qint64 days)
 {
@@ -139,9 +125,13 @@ int main(int argc, char *argv[])
         {"values: goals", [&] { insights_values::goalsValues(state.board(), kit); }},
         {"values: postponed", [&] { insights_values::postponedValues(state.board(), kit); }},
         {"values: flow",
-         [&] { insights_values::flowValues(insights_values::flowWeeksOf(state.board()), 72, kit); }},
+         [&] {
+             insights_values::flowValues(insights_values::flowWeeksOf(state.board()), 72, kit);
+         }},
         {"values: adherence",
-         [&] { insights_values::adherenceValues(insights_values::adherenceOf(state.board()), kit); }},
+         [&] {
+             insights_values::adherenceValues(insights_values::adherenceOf(state.board()), kit);
+         }},
         {"values: projects", [&] {
              insights_values::projectValues(insights_values::projectTimeOf(state.board()),
                                             state.board(), kit);
