@@ -5,6 +5,7 @@
 //   QT_QPA_PLATFORM=offscreen bench_board_tiles
 
 #include "app_state/app_state.h"
+#include "bench_timing.h"
 #include "board/board_store.h"
 #include "board_fixture.h"
 #include "home/board_layout.h"
@@ -25,23 +26,8 @@
 
 namespace {
 
-double medianMs(int runs, const std::function<void()> &run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void report(const char *what, double ms)
-{
-    std::printf("%-46s %8.2f ms\n", what, ms);
-}
+using bench_timing::medianMs;
+using bench_timing::report;
 
 // Paints what is due now (only the regions marked dirty), as the next frame would.
 void paintNow()

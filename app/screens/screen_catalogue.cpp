@@ -28,6 +28,7 @@
 #include "screens/capture_gallery.h"
 #include "screens/detail_gallery.h"
 #include "screens/kit_controls_gallery.h"
+#include "screens/statistics_gallery.h"
 #include "settings/settings_store.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -515,12 +516,40 @@ QList<ScreenEntry> capturePages()
     return list;
 }
 
+QList<ScreenEntry> statisticsPages()
+{
+    using statistics_gallery::GoalPicture;
+    const QList<QPair<QString, GoalPicture>> goals{
+        {QStringLiteral("goal-stats-subtasks"), GoalPicture::subtasks},
+        {QStringLiteral("goal-stats-manual"), GoalPicture::manual},
+        {QStringLiteral("goal-stats-reached"), GoalPicture::reached},
+        {QStringLiteral("goal-stats-overdue"), GoalPicture::overdue}};
+    QList<ScreenEntry> list;
+    const QString at = QStringLiteral("/home-page");
+    for (bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        for (const auto &[name, picture] : goals)
+            list.append({name + mode, at, dark,
+                         [dark, picture](AppState &state, AppRouter &) {
+                             return statistics_gallery::goalSidebar(state, dark, picture);
+                         },
+                         QSize(520, 980)});
+        list.append({QStringLiteral("insights-cards") + mode, at, dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return statistics_gallery::insightsCards(state, dark);
+                     },
+                     QSize(1180, 820)});
+    }
+    return list;
+}
+
 } // namespace
 
 const QList<ScreenEntry> &screens()
 {
-    static const QList<ScreenEntry> list =
-        authPages() + placeholders() + kitPages() + boardPages() + capturePages() + detailPages();
+    static const QList<ScreenEntry> list = authPages() + placeholders() + kitPages() +
+                                           boardPages() + capturePages() + detailPages() +
+                                           statisticsPages();
     return list;
 }
 

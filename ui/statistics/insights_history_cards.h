@@ -1,0 +1,55 @@
+#pragma once
+
+#include "statistics/insights_card.h"
+#include "statistics/insights_values.h"
+
+class AppState;
+
+// New against finished tasks per week over eight weeks, with the net change.
+class InsightsFlowCard : public InsightsCard
+{
+    Q_OBJECT
+
+public:
+    InsightsFlowCard(AppState &state, qreal barHeight = 72, QWidget *parent = nullptr);
+    const InsightsFlowValues &values() const { return _values; }
+
+private:
+    void rebuild() override;
+
+    AppState &_state;
+    qreal _barHeight;
+    InsightsFlowValues _values;
+};
+
+// The share of finished tasks with a deadline that were finished in time.
+class InsightsAdherenceCard : public InsightsCard
+{
+    Q_OBJECT
+
+public:
+    explicit InsightsAdherenceCard(AppState &state, QWidget *parent = nullptr);
+    const InsightsAdherenceValues &values() const { return _values; }
+
+private:
+    void rebuild() override;
+
+    AppState &_state;
+    InsightsAdherenceValues _values;
+};
+
+// Finished work of the last four weeks by project.
+class InsightsProjectsCard : public InsightsCard
+{
+    Q_OBJECT
+
+public:
+    explicit InsightsProjectsCard(AppState &state, QWidget *parent = nullptr);
+    const QList<InsightsProjectEntry> &values() const { return _values; }
+
+private:
+    void rebuild() override;
+
+    AppState &_state;
+    QList<InsightsProjectEntry> _values;
+};

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "insights/deadline_adherence.h"
+#include "insights/flow_week.h"
+#include "insights/outlook.h"
+#include "insights/project_time.h"
+#include "look/kit_look.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class BoardStore;
+
+// A line that opens a node: the node is looked up by its id when the line is tapped.
+struct InsightsLineValues
+{
+    QString title;
+    QString subtitle;
+    QString trailing;
+    QColor trailingColor;
+    QString nodeId;
+};
+
+struct InsightsOutlookValues
+{
+    bool hasOpenTasks = false;
+    QString figure;
+    QString below; // empty without open tasks
+    QList<InsightsLineValues> risks;
+};
+
+struct InsightsGoalEntry
+{
+    QString nodeId;
+    QString title;
+    QString percent;
+    QColor color;
+    double progress = 0;
+    std::optional<double> expected;
+    QString status; // the parts joined; empty for none
+};
+
+struct InsightsGoalsValues
+{
+    QList<InsightsGoalEntry> open;
+    QList<InsightsLineValues> reached;
+};
+
+struct InsightsFlowBar
+{
+    QString weekNumber;
+    qreal createdHeight = 0;
+    qreal completedHeight = 0;
+    QString tooltip;
+};
+
+struct InsightsFlowValues
+{
+    QList<InsightsFlowBar> bars; // oldest week first
+    qint64 net = 0;
+    QString subtitle;
+};
+
+struct InsightsAdherenceValues
+{
+    std::optional<int> percent; // none without finished tasks with a deadline
+    QString percentText;
+    QColor color;
+    QString line;
+    QString late; // empty when none was late
+};
+
+struct InsightsProjectEntry
+{
+    QString name;
+    QString minutes;
+    QColor color;
+    qreal fraction = 0; // of the largest entry
+};
+
+// What the insights cards show, from the domain's results as the state gives them. Texts are
+// in the look's language; colours are the look's.
+namespace insights_values {
+
+inline constexpr qsizetype maxRisks = 6;
+inline constexpr qsizetype maxReached = 3;
+inline constexpr qsizetype maxProjects = 8;
+
+InsightsOutlookValues outlookValues(const Outlook &outlook, const KitLook &look);
+InsightsGoalsValues goalsValues(const BoardStore &board, const KitLook &look);
+QList<InsightsLineValues> postponedValues(const BoardStore &board, const KitLook &look);
+InsightsFlowValues flowValues(const QList<FlowWeek> &weeks, qreal barHeight, const KitLook &look);
+InsightsAdherenceValues adherenceValues(const DeadlineAdherence &adherence, const KitLook &look);
+QList<InsightsProjectEntry> projectValues(const QList<ProjectTime> &entries,
+                                          const BoardStore &board, const KitLook &look);
+
+// The history read over the nodes and the tombstones of finished tasks, as of the domain clock.
+QList<FlowWeek> flowWeeksOf(const BoardStore &board);
+DeadlineAdherence adherenceOf(const BoardStore &board);
+QList<ProjectTime> projectTimeOf(const BoardStore &board);
+
+// "5. Mär": the day number and the short month name of a local date.
+QString dayMonth(const QDate &day, bool german);
+// Times 100, halves away from zero.
+int percentOf(double fraction);
+
+} // namespace insights_values

@@ -1,0 +1,98 @@
+#include "zoom/zoom_goal_burnup_chart.h"
+
+#include "app_translations.h"
+#include "time/date_utils.h"
+#include "time/local_calendar.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+ZoomGoalBurnupChart::ZoomGoalBurnupChart(const GoalBurnup &burnup, bool behind, QWidget *parent)
+    : KitWidget(parent)
+    , _burnup(burnup)
+    , _behind(behind)
+{
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(chartHeight);
+}
+
+void ZoomGoalBurnupChart::setBurnup(const GoalBurnup &burnup, bool behind)
+{
+    _burnup = burnup;
+    _behind = behind;
+    update();
+}
+
+QColor ZoomGoalBurnupChart::lineColorOf(const KitLook &look, const GoalBurnup &burnup, bool behind)
+{
+    if (burnup.progress >= 1)
+        return look.success;
+    return behind ? look.warning : look.accent;
+}
+
+ZoomGoalBurnupPainter::Inputs ZoomGoalBurnupChart::painterInputs() const
+{
+    const KitLook &kit = look();
+    const bool german = kit.german;
+    ZoomGoalBurnupPainter::Inputs in;
+    in.burnup = _burnup;
+    in.lineColor = lineColorOf(kit, _burnup, _behind);
+    in.mutedColor = kit.muted;
+    in.gridColor = kit.divider;
+    in.labelColor = kit.muted;
+    in.cardColor = kit.card;
+    in.readoutColor = kit.onSurface;
+    in.startLabel =
+        date_utils::formatDateLabel(local_calendar::dateOf(_burnup.windowStart), german);
+    in.endLabel = date_utils::formatDateLabel(local_calendar::dateOf(_burnup.windowEnd), german);
+    in.todayLabel = AppTranslations::t(QStringLiteral("today"), german);
+    for (const char *count : {"0", "50", "100"})
+        in.percentLabels.append(AppTranslations::t(QStringLiteral("goal_percent"), german,
+                                                   {{QStringLiteral("count"), count}}));
+    if (_hoveredDay && *_hoveredDay <= local_calendar::dateOf(_burnup.today)) {
+        const double value = ZoomGoalBurnupPainter::valueAt(_burnup, *_hoveredDay);
+        in.hoveredDay = _hoveredDay;
+        in.hoveredValue = value;
+        in.hoverText = AppTranslations::t(
+            QStringLiteral("goal_chart_hover"), german,
+            {{QStringLiteral("date"), date_utils::formatDateLabel(*_hoveredDay, german)},
+             {QStringLiteral("percent"), qint64(std::llround(value * 100))}});
+    }
+    in.labelFont = kit.font(10, 600);
+    in.hoverFont = kit.font(11, 600);
+    return in;
+}
+
+QSize ZoomGoalBurnupChart::sizeHint() const
+{
+    return QSize(284, chartHeight);
+}
+
+void ZoomGoalBurnupChart::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    ZoomGoalBurnupPainter(painterInputs()).paint(painter, size());
+}
+
+void ZoomGoalBurnupChart::mouseMoveEvent(QMouseEvent *event)
+{
+    _hover(ZoomGoalBurnupPainter::_dayAt(_burnup, event->position().x(), width()));
+    KitWidget::mouseMoveEvent(event);
+}
+
+void ZoomGoalBurnupChart::leaveEvent(QEvent *event)
+{
+    _hover(std::nullopt);
+    KitWidget::leaveEvent(event);
+}
+
+void ZoomGoalBurnupChart::_hover(std::optional<QDate> day)
+{
+    if (day == _hoveredDay)
+        return;
+    _hoveredDay = day;
+    update();
+}
