@@ -1,10 +1,15 @@
 #include "screens/detail_gallery.h"
 
 #include "app_state/app_state.h"
+#include "app_translations.h"
 #include "board/board_store.h"
 #include "dates/date_picker.h"
 #include "detail/detail_score_chip.h"
 #include "detail/detail_sidebar.h"
+#include "detail/maybe_prompt_remove_parent_duration.h"
+#include "detail/show_postpone_dialog.h"
+#include "detail/show_postpone_relevance_dialog.h"
+#include "detail/toggle_done_with_prompt.h"
 #include "look/kit_look.h"
 #include "look/state_look_feed.h"
 #include "settings/settings_store.h"
@@ -164,6 +169,39 @@ QWidget *datePicker(AppState &state, bool dark)
         *inputs.node, DomainClock::now().date(), state.settings().isGerman());
     QTimer::singleShot(
         0, panel, [panel, request] { CalendarDatePicker::shared().pickDate(panel, request, {}); });
+    return page;
+}
+
+QWidget *question(AppState &state, bool dark, const QString &which)
+{
+    prepare(state, dark);
+    DetailSidebar::Inputs inputs;
+    inputs.node = state.board().findNodeById(QStringLiteral("tax"));
+    auto *panel = new DetailSidebar(state, inputs);
+    QWidget *page = beside(state, panel);
+    const Node tax = *inputs.node;
+    // Asked as the panel asks, once it lies in the window.
+    QTimer::singleShot(0, panel, [&state, panel, tax, which] {
+        const bool german = state.settings().isGerman();
+        const auto t = [german](const char *key, const AppTranslations::Args &args = {}) {
+            return AppTranslations::t(QString::fromLatin1(key), german, args);
+        };
+        if (which == QLatin1String("complete-parent")) {
+            toggle_done_with_prompt::askDoneCascade(
+                panel, WindowPrompter::shared(),
+                QColor::fromRgba(state.settings().primaryAccentColor()),
+                t("prompt_complete_parent_title"),
+                t("prompt_complete_parent_desc", {{QStringLiteral("title"), tax.title}}),
+                t("prompt_complete_parent_confirm"), t("prompt_complete_parent_keep"));
+        } else if (which == QLatin1String("postpone")) {
+            show_postpone_dialog::showPostponeDialog(panel, state, tax);
+        } else if (which == QLatin1String("relevance")) {
+            show_postpone_relevance_dialog::showPostponeRelevanceDialog(panel, state);
+        } else {
+            maybe_prompt_remove_parent_duration::maybePromptRemoveParentDuration(
+                state, panel, 30, tax, QStringLiteral("receipts"));
+        }
+    });
     return page;
 }
 

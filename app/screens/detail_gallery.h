@@ -1,6 +1,7 @@
 #pragma once
 
 class AppState;
+class QString;
 class QWidget;
 
 namespace detail_gallery {
@@ -13,5 +14,8 @@ QWidget *goal(AppState &state, bool dark);
 // as a window inside the main window.
 QWidget *scoreDialog(AppState &state, bool dark);
 QWidget *datePicker(AppState &state, bool dark);
+// The questions asked around the panel: "complete-parent", "postpone", "relevance" and
+// "parent-duration", each a window inside the main window.
+QWidget *question(AppState &state, bool dark, const QString &which);
 
 } // namespace detail_gallery

@@ -9,6 +9,7 @@
 #include "detail/detail_header_block.h"
 #include "detail/detail_parent_crumb.h"
 #include "detail/detail_score_chip.h"
+#include "detail/toggle_done_with_prompt.h"
 #include "editing/ui_inline_edit_row.h"
 #include "files/app_state_files.h"
 #include "files/file_drop_zone.h"
@@ -17,6 +18,7 @@
 #include "icons/icon_painter.h"
 #include "links/url_opener.h"
 #include "look/zoom_origin_capture.h"
+#include "prompts/window_prompter.h"
 #include "selection/ui_project_chip.h"
 #include "settings/settings_store.h"
 #include "time/domain_clock.h"
@@ -136,6 +138,18 @@ DatePicker &DetailSidebar::_picker() const
     return _datePicker ? *_datePicker : CalendarDatePicker::shared();
 }
 
+Prompter &DetailSidebar::_asker() const
+{
+    return _prompter ? *_prompter : WindowPrompter::shared();
+}
+
+void DetailSidebar::setPrompter(Prompter *prompter)
+{
+    _prompter = prompter;
+    if (_description)
+        _description->setPrompter(prompter);
+}
+
 void DetailSidebar::_update(const Node &node)
 {
     if (_inputs.onUpdate)
@@ -212,6 +226,7 @@ void DetailSidebar::_build()
         params.framed = false;
         params.urlOpener = _state.seams().urlOpener;
         _description = new RichDescriptionField(params);
+        _description->setPrompter(_prompter);
         description->addWidget(_description);
         body->addLayout(description);
     }
@@ -548,11 +563,7 @@ QCoro::Task<> DetailSidebar::_toggleDone(NodePtr node)
         co_await callback(node);
         co_return;
     }
-    AppState &state = _state;
-    if (node->status == QLatin1String("done"))
-        co_await state.board().reopenNode(*node);
-    else
-        co_await state.board().completeNode(*node);
+    co_await toggle_done_with_prompt::toggleDoneWithPrompt(_state, this, *node, _asker());
 }
 
 void DetailSidebar::paintEvent(QPaintEvent *)

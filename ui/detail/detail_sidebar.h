@@ -16,6 +16,7 @@ class DetailGlyphButton;
 class DetailParentCrumb;
 class DetailScoreChip;
 class FileDropZone;
+class Prompter;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
@@ -55,6 +56,7 @@ public:
     // Answer for the user in tests and pictures; not owned. The shared ones otherwise.
     void setDatePicker(DatePicker *picker) { _datePicker = picker; }
     void setUrlOpener(UrlOpener *opener) { _urlOpener = opener; }
+    void setPrompter(Prompter *prompter);
 
     const DetailSidebarModel &model() const { return _model; }
     DetailRows rows() const;
@@ -95,6 +97,7 @@ private:
     void _picked(const QString &id, const QDate &day, bool workOn);
     QCoro::Task<> _toggleDone(NodePtr node);
     DatePicker &_picker() const;
+    Prompter &_asker() const;
     QString _t(const QString &key) const;
 
     AppState &_state;
@@ -102,6 +105,7 @@ private:
     DetailSidebarModel _model;
     DetailKinds _kinds;
     DatePicker *_datePicker = nullptr;
+    Prompter *_prompter = nullptr;
     UrlOpener *_urlOpener = nullptr;
     QWidget *_panel;
     FileDropZone *_dropZone;

@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "detail/detail_sidebar.h"
+#include "detail/toggle_done_with_prompt.h"
 #include "file_drop/file_drop_hub.h"
 #include "files/app_state_files.h"
 #include "files/file_drop_hint.h"
@@ -11,6 +12,7 @@
 #include "home/node_tile.h"
 #include "home/sidebar_slot.h"
 #include "home/sidebar_switcher.h"
+#include "prompts/window_prompter.h"
 #include "settings/settings_store.h"
 #include "shortcuts/keyboard_shortcut_utils.h"
 
@@ -26,15 +28,6 @@ namespace {
 // Above the board's bottom edge.
 constexpr int dropHintLift = 70;
 constexpr int hintBubbleLift = 22;
-
-// Until the completion prompt exists the toggle completes or reopens directly.
-QCoro::Task<> toggleDone(AppState *state, NodePtr node)
-{
-    if (node->status == QLatin1String("done"))
-        co_await state->board().reopenNode(*node);
-    else
-        co_await state->board().completeNode(*node);
-}
 
 // An inset slot of the column, empty until its view arrives.
 QWidget *slot(const char *name, int top, int bottom, QWidget *parent)
@@ -78,7 +71,7 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
         return qint64(state.board().getChildNodes(id).size());
     };
     grid.onSelect = [&state](const NodePtr &node) { state.board().selectNode(node); };
-    grid.onToggleDone = [&state](NodePtr node) { return toggleDone(&state, std::move(node)); };
+    grid.onToggleDone = [this](NodePtr node) { return _toggleDone(std::move(node)); };
     grid.onZoom = [this](const NodePtr &node) {
         if (_inputs.onOpenZoom)
             _inputs.onOpenZoom(node);
@@ -110,6 +103,20 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
     connect(&state, &AppState::changed, this, &HomeBoardArea::_refresh);
     connect(&state.settings(), &StateStore::changed, this, &HomeBoardArea::_refresh);
     _refresh();
+}
+
+QCoro::Task<> HomeBoardArea::_toggleDone(NodePtr node)
+{
+    // The area, not the tile, asks: the tile leaves the board once its node is done.
+    Prompter &prompter = _prompter ? *_prompter : WindowPrompter::shared();
+    return toggle_done_with_prompt::toggleDoneWithPrompt(_state, this, *node, prompter);
+}
+
+void HomeBoardArea::setPrompter(Prompter *prompter)
+{
+    _prompter = prompter;
+    if (DetailSidebar *panel = detailSidebar())
+        panel->setPrompter(prompter);
 }
 
 void HomeBoardArea::setInputs(Inputs inputs)
@@ -211,14 +218,15 @@ void HomeBoardArea::_showSidebar()
             if (_inputs.onOpenZoom)
                 _inputs.onOpenZoom(node);
         };
-        detail.onToggleDone = [&state](NodePtr node) {
-            return toggleDone(&state, std::move(node));
-        };
+        detail.onToggleDone = [this](NodePtr node) { return _toggleDone(std::move(node)); };
     }
     const bool switched = _sidebar->show(choice.key, [&]() -> QWidget * {
         switch (choice.content) {
-        case sidebar_slot::Content::Detail:
-            return new DetailSidebar(state, detail);
+        case sidebar_slot::Content::Detail: {
+            auto *panel = new DetailSidebar(state, detail);
+            panel->setPrompter(_prompter);
+            return panel;
+        }
         case sidebar_slot::Content::CompletedTasks:
         case sidebar_slot::Content::Hidden:
             break;

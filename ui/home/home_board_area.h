@@ -2,6 +2,7 @@
 
 #include "board_data/node_list.h"
 
+#include <QCoro/QCoroTask>
 #include <QWidget>
 
 #include <functional>
@@ -10,6 +11,7 @@ class AppState;
 class DetailSidebar;
 class FileDropHint;
 class MurtaGrid;
+class Prompter;
 class QTimer;
 class SidebarSwitcher;
 class UiHintBubble;
@@ -39,6 +41,8 @@ public:
     HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent = nullptr);
 
     void setInputs(Inputs inputs);
+    // Asks the done toggles' questions; not owned. The shared prompter otherwise.
+    void setPrompter(Prompter *prompter);
     const Inputs &inputs() const { return _inputs; }
 
     MurtaGrid *grid() const { return _grid; }
@@ -64,6 +68,7 @@ private:
     void _refreshRail();
     void _showSidebar();
     void _placeOverlays();
+    QCoro::Task<> _toggleDone(NodePtr node);
 
     AppState &_state;
     Inputs _inputs;
@@ -76,6 +81,7 @@ private:
     UiHintBubble *_hintBubble;
     SidebarSwitcher *_sidebar;
     QTimer *_railTimer;
+    Prompter *_prompter = nullptr;
     QPoint _tapStart;
     bool _tapPressed = false;
 };

@@ -6,10 +6,10 @@
 #include "description/description_reading_view.h"
 #include "description/rich_description_field.h"
 #include "description/rich_description_field_state.h"
+#include "fake_prompter.h"
 #include "kit_looks.h"
 #include "links/url_opener.h"
 #include "look/kit_look_provider.h"
-#include "markdown/markdown_link_prompt.h"
 #include "markdown/ui_formatted_text.h"
 #include "widget_test_environment.h"
 
@@ -25,21 +25,6 @@
 #include <memory>
 
 namespace {
-
-// Answers the link dialog with what the test set, and remembers what it was asked.
-class FakeLinkPrompt : public MarkdownLinkPrompt
-{
-public:
-    QCoro::Task<std::optional<QString>> askForLink(QString selectedText) override
-    {
-        asked.append(selectedText);
-        std::optional<QString> result = answer;
-        co_return result;
-    }
-
-    std::optional<QString> answer;
-    QStringList asked;
-};
 
 class RecordingOpener : public UrlOpener
 {
@@ -64,7 +49,7 @@ private:
     RichDescriptionField *_field = nullptr;
     QLineEdit *_other = nullptr;
     QStringList _changes;
-    FakeLinkPrompt _prompt;
+    FakePrompter _prompt;
     RecordingOpener _opener;
 
     RichDescriptionField &show(const QString &text, bool allowExpand = true)
@@ -80,7 +65,7 @@ private:
         params.onChanged = [this](const QString &t) { _changes << t; };
         params.urlOpener = &_opener;
         _field = new RichDescriptionField(params, _window.get());
-        _field->setLinkPrompt(&_prompt);
+        _field->setPrompter(&_prompt);
         _other = new QLineEdit(_window.get());
         column->addWidget(_field);
         column->addWidget(_other);
@@ -106,7 +91,7 @@ private slots:
     {
         _window.reset();
         _changes.clear();
-        _prompt = FakeLinkPrompt();
+        _prompt = FakePrompter();
         _opener.opened.clear();
     }
 
@@ -224,10 +209,13 @@ void TestRichDescriptionField::linkThroughThePrompt()
     cursor.setPosition(4);
     cursor.setPosition(8, QTextCursor::KeepAnchor);
     editor()->setTextCursor(cursor);
-    _prompt.answer = QStringLiteral("[docs](https://x.de)");
+    _prompt.linkAnswers = {QStringLiteral("[docs](https://x.de)")};
 
     QTest::keyClick(editor(), Qt::Key_K, Qt::ControlModifier);
-    QCOMPARE(_prompt.asked, QStringList{QStringLiteral("docs")});
+    QCOMPARE(_prompt.asked.size(), 1);
+    QCOMPARE(_prompt.asked.first().kind, QStringLiteral("link"));
+    QCOMPARE(_prompt.asked.first().selectedText, QStringLiteral("docs"));
+    QCOMPARE(_prompt.asked.first().from.data(), static_cast<QWidget *>(_field));
     QCOMPARE(editor()->toPlainText(), QStringLiteral("see [docs](https://x.de) here"));
     QCOMPARE(editor()->textCursor().position(), 24);
     QCOMPARE(_changes, QStringList{editor()->toPlainText()});
@@ -244,7 +232,8 @@ void TestRichDescriptionField::cancelledLinkGivesTheFocusBack()
     QCOMPARE(link->focusPolicy(), Qt::NoFocus);
     _other->setFocus();
     QTest::mouseClick(link, Qt::LeftButton);
-    QCOMPARE(_prompt.asked, QStringList{QString()});
+    QCOMPARE(_prompt.asked.size(), 1);
+    QCOMPARE(_prompt.asked.first().selectedText, QString());
     QVERIFY(editor()->hasFocus());
     QCOMPARE(editor()->toPlainText(), QStringLiteral("text"));
     QVERIFY(_changes.isEmpty());

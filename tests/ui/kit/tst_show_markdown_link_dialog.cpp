@@ -1,13 +1,15 @@
-// The link dialog answered as a user would: typing, clicking and pressing keys.
+// The link dialog answered as a user would: typing, clicking and pressing keys, inside the
+// window host of the asking window.
 #include "await_task.h"
+#include "framing/kit_window_host.h"
+#include "framing/kit_window_layer.h"
 #include "kit_looks.h"
 #include "look/kit_look_provider.h"
-#include "markdown/dialog_markdown_link_prompt.h"
 #include "markdown/show_markdown_link_dialog.h"
+#include "prompts/window_prompter.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,19 +24,21 @@ namespace {
 
 using Link = std::optional<QString>;
 
-// The dialog on screen; a finished one may still wait for its deletion.
-QDialog *openDialog(QWidget *window)
+// The dialog on screen: the top window of the host; a closed one may still fade out.
+QWidget *openDialog(QWidget *window)
 {
-    for (QDialog *dialog : window->findChildren<QDialog *>()) {
-        if (dialog->isVisible()) {
-            [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(dialog);
-            return dialog;
-        }
-    }
-    return nullptr;
+    KitWindowHost *host = KitWindowHost::of(window);
+    QWidget *top = host ? host->window() : nullptr;
+    return top && top->objectName() == QLatin1String("linkDialog") && top->isVisible() ? top
+                                                                                       : nullptr;
 }
 
-QLineEdit *field(QDialog *dialog, const char *name)
+QString titleOf(QWidget *dialog)
+{
+    return dialog->findChildren<QLabel *>().first()->text();
+}
+
+QLineEdit *field(QWidget *dialog, const char *name)
 {
     return dialog->findChild<QLineEdit *>(QString::fromLatin1(name));
 }
@@ -46,7 +50,7 @@ void typeInto(QLineEdit *edit, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
-void click(QDialog *dialog, const char *button)
+void click(QWidget *dialog, const char *button)
 {
     QTest::mouseClick(dialog->findChild<QPushButton *>(QString::fromLatin1(button)),
                       Qt::LeftButton);
@@ -77,6 +81,8 @@ private slots:
     void escapeClosesWithoutResult();
     void enterNeverSubmits();
     void closingTheWindowCancels();
+    void aClickBesideCancels();
+    void theAskingWidgetGoingAwayCancels();
     void promptAsksThroughTheDialog();
     void readsTheLanguageOfTheKitLook();
 };
@@ -118,7 +124,7 @@ void TestShowMarkdownLinkDialog::insertsLink()
     QFETCH(Link, link);
 
     auto task = showMarkdownLinkDialog(_window.get(), selected);
-    QDialog *dialog = openDialog(_window.get());
+    QWidget *dialog = openDialog(_window.get());
     QVERIFY(dialog);
     QCOMPARE(field(dialog, "linkText")->text(), selected);
     QCOMPARE(field(dialog, "linkTarget")->text(), QStringLiteral("https://"));
@@ -135,7 +141,7 @@ void TestShowMarkdownLinkDialog::showsItsTextsInTheLanguage()
     const auto labelsOf = [this](bool german) {
         auto task =
             showMarkdownLinkDialog(_window.get(), {}, MarkdownLinkDialogLook{german, {}, {}});
-        QDialog *dialog = openDialog(_window.get());
+        QWidget *dialog = openDialog(_window.get());
         QStringList texts;
         for (const QLabel *label : dialog->findChildren<QLabel *>())
             texts.append(label->text());
@@ -153,7 +159,7 @@ void TestShowMarkdownLinkDialog::showsItsTextsInTheLanguage()
 void TestShowMarkdownLinkDialog::escapeClosesWithoutResult()
 {
     auto task = showMarkdownLinkDialog(_window.get(), QStringLiteral("Docs"));
-    QDialog *dialog = openDialog(_window.get());
+    QWidget *dialog = openDialog(_window.get());
     typeInto(field(dialog, "linkTarget"), QStringLiteral("x.org"));
     QTest::keyClick(field(dialog, "linkTarget"), Qt::Key_Escape);
     QCOMPARE(awaitTask(std::move(task)), Link());
@@ -162,7 +168,7 @@ void TestShowMarkdownLinkDialog::escapeClosesWithoutResult()
 void TestShowMarkdownLinkDialog::enterNeverSubmits()
 {
     auto task = showMarkdownLinkDialog(_window.get(), QStringLiteral("Docs"));
-    QDialog *dialog = openDialog(_window.get());
+    QWidget *dialog = openDialog(_window.get());
     typeInto(field(dialog, "linkTarget"), QStringLiteral("x.org"));
     QTest::keyClick(field(dialog, "linkTarget"), Qt::Key_Return);
     QTest::keyClick(field(dialog, "linkText"), Qt::Key_Enter);
@@ -180,12 +186,34 @@ void TestShowMarkdownLinkDialog::closingTheWindowCancels()
     QCOMPARE(awaitTask(std::move(task)), Link());
 }
 
+void TestShowMarkdownLinkDialog::aClickBesideCancels()
+{
+    auto task = showMarkdownLinkDialog(_window.get(), QStringLiteral("Docs"));
+    QWidget *dialog = openDialog(_window.get());
+    QVERIFY(dialog);
+    typeInto(field(dialog, "linkTarget"), QStringLiteral("x.org"));
+    QTest::mouseClick(KitWindowHost::of(_window.get())->layer(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(awaitTask(std::move(task)), Link());
+}
+
+void TestShowMarkdownLinkDialog::theAskingWidgetGoingAwayCancels()
+{
+    auto *asking = new QWidget(_window.get());
+    auto task = showMarkdownLinkDialog(asking, QStringLiteral("Docs"));
+    QVERIFY(openDialog(_window.get()));
+    delete asking;
+    QCOMPARE(awaitTask(std::move(task)), Link());
+    QVERIFY(!KitWindowHost::of(_window.get())->isOpen());
+}
+
 void TestShowMarkdownLinkDialog::promptAsksThroughTheDialog()
 {
-    DialogMarkdownLinkPrompt prompt(_window.get(), MarkdownLinkDialogLook{false, {}, {}});
-    auto task = prompt.askForLink(QStringLiteral("Docs"));
-    QDialog *dialog = openDialog(_window.get());
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("Insert link"));
+    KitLookProvider provider;
+    KitLookProvider::install(&provider);
+    provider.setLook(kit_looks::look(false, false));
+    auto task = WindowPrompter::shared().askForLink(_window.get(), QStringLiteral("Docs"));
+    QWidget *dialog = openDialog(_window.get());
+    QCOMPARE(titleOf(dialog), QStringLiteral("Insert link"));
     typeInto(field(dialog, "linkTarget"), QStringLiteral("a@b"));
     click(dialog, "insert");
     QCOMPARE(awaitTask(std::move(task)), Link("[Docs](mailto:a@b)"));
@@ -196,10 +224,9 @@ void TestShowMarkdownLinkDialog::readsTheLanguageOfTheKitLook()
     KitLookProvider provider;
     KitLookProvider::install(&provider);
     provider.setLook(kit_looks::look(false, false));
-    DialogMarkdownLinkPrompt prompt(_window.get());
-    auto task = prompt.askForLink(QStringLiteral("Docs"));
-    QDialog *dialog = openDialog(_window.get());
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("Insert link"));
+    auto task = showMarkdownLinkDialog(_window.get(), QStringLiteral("Docs"));
+    QWidget *dialog = openDialog(_window.get());
+    QCOMPARE(titleOf(dialog), QStringLiteral("Insert link"));
     click(dialog, "cancel");
     QCOMPARE(awaitTask(std::move(task)), Link());
 }

@@ -7,9 +7,9 @@
 #include "description/description_reading_view.h"
 #include "description/rich_description_field_state.h"
 #include "look/kit_look_provider.h"
-#include "markdown/dialog_markdown_link_prompt.h"
 #include "markdown/markdown_live_controller.h"
 #include "markdown/ui_formatted_text.h"
+#include "prompts/window_prompter.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -113,9 +113,9 @@ QString RichDescriptionField::currentText() const
     return _editorField->text();
 }
 
-void RichDescriptionField::setLinkPrompt(MarkdownLinkPrompt *prompt)
+void RichDescriptionField::setPrompter(Prompter *prompter)
 {
-    _prompt = prompt;
+    _prompter = prompter;
 }
 
 bool RichDescriptionField::isEditing() const
@@ -167,10 +167,8 @@ QCoro::Task<> RichDescriptionField::_insertLink()
 {
     QPointer<RichDescriptionField> self(this);
     const RichDescriptionFieldState::LinkRequest request = _state->beginLink();
-    if (!_prompt && !_ownPrompt)
-        _ownPrompt = std::make_unique<DialogMarkdownLinkPrompt>(this);
-    MarkdownLinkPrompt *prompt = _prompt ? _prompt : _ownPrompt.get();
-    const std::optional<QString> link = co_await prompt->askForLink(request.selectedText);
+    Prompter &prompter = _prompter ? *_prompter : WindowPrompter::shared();
+    const std::optional<QString> link = co_await prompter.askForLink(this, request.selectedText);
     if (!self)
         co_return;
     _state->finishLink(request, link);
@@ -223,7 +221,7 @@ void RichDescriptionField::_openExpanded()
     inner.urlOpener = _params.urlOpener;
     inner.onChanged = [this](const QString &text) { _state->expandedChanged(text); };
     auto *field = new RichDescriptionField(inner, dialog);
-    field->setLinkPrompt(_prompt);
+    field->setPrompter(_prompter);
 
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(kExpandedInset, kExpandedInset, kExpandedInset, kExpandedInset);

@@ -15,7 +15,7 @@
 class DescriptionEditorField;
 class DescriptionFormatToolbar;
 class DescriptionReadingView;
-class MarkdownLinkPrompt;
+class Prompter;
 class MarkdownLiveController;
 class RichDescriptionFieldState;
 class UrlOpener;
@@ -52,8 +52,8 @@ public:
     void setText(const QString &text);
     // The text as the editor holds it.
     QString currentText() const;
-    // Asks for links; not owned. Without one, the link dialog over this field.
-    void setLinkPrompt(MarkdownLinkPrompt *prompt);
+    // Asks for links; not owned. Without one, the program's shared prompter.
+    void setPrompter(Prompter *prompter);
 
     bool isEditing() const;
     const RichDescriptionFieldState &state() const { return *_state; }
@@ -77,7 +77,6 @@ private:
     DescriptionReadingView *_readingView;
     DescriptionFormatToolbar *_toolbar;
     std::unique_ptr<RichDescriptionFieldState> _state;
-    std::unique_ptr<MarkdownLinkPrompt> _ownPrompt;
-    MarkdownLinkPrompt *_prompt = nullptr;
+    Prompter *_prompter = nullptr;
     QPointer<QDialog> _expanded;
 };

@@ -40,6 +40,8 @@ enum class Icon {
     HourglassCurved,
     Link,
     Calendar,
+    Today,
+    DateRange,
     Clock,
     Timer,
     LockClock,
@@ -52,6 +54,8 @@ enum class Icon {
     Folder,
     Dashboard,
     SearchOff,
+    Update,
+    Help,
     // States
     Circle,
     CheckCircle,

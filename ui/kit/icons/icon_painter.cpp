@@ -60,6 +60,18 @@ void chevron(QPainterPath &path, bool up)
     path.lineTo(17, y1);
 }
 
+// The calendar sheet with its two rings; the day icons mark days on it.
+void calendarSheet(QPainterPath &path)
+{
+    path.addRoundedRect(QRectF(4, 5.5, 16, 15), 2.5, 2.5);
+    path.moveTo(4, 10);
+    path.lineTo(20, 10);
+    path.moveTo(8.5, 3.5);
+    path.lineTo(8.5, 7);
+    path.moveTo(15.5, 3.5);
+    path.lineTo(15.5, 7);
+}
+
 void document(QPainterPath &path)
 {
     path.moveTo(4.8, 1.92);
@@ -308,14 +320,23 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         path.addRoundedRect(QRectF(11, 8, 10.5, 8), 4, 4);
         break;
     case Icon::Calendar:
-        path.addRoundedRect(QRectF(4, 5.5, 16, 15), 2.5, 2.5);
-        path.moveTo(4, 10);
-        path.lineTo(20, 10);
-        path.moveTo(8.5, 3.5);
-        path.lineTo(8.5, 7);
-        path.moveTo(15.5, 3.5);
-        path.lineTo(15.5, 7);
+        calendarSheet(path);
         break;
+    case Icon::Today:
+    case Icon::DateRange:
+        calendarSheet(path);
+        p.drawPath(path);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        if (icon == Icon::Today) {
+            // One day marked.
+            p.drawRoundedRect(QRectF(7, 12.5, 5, 5), 1, 1);
+        } else {
+            // A row of days.
+            for (const qreal x : {8.0, 12.0, 16.0})
+                p.drawEllipse(QPointF(x, 15), 1.3, 1.3);
+        }
+        return;
     case Icon::Clock:
         path.addEllipse(QPointF(12, 12), 8.5, 8.5);
         path.moveTo(12, 7.5);
@@ -427,6 +448,26 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         strokeCircle(p, {10, 10}, 6.5, colour);
         p.drawLine(QPointF(15, 15), QPointF(21, 21));
         p.drawLine(QPointF(3, 3), QPointF(21, 21));
+        return;
+    case Icon::Update:
+        // A clock face inside an arrow turning forward.
+        path.moveTo(20.5, 12);
+        path.arcTo(QRectF(3.5, 3.5, 17, 17), 0, 300);
+        path.moveTo(20.5, 5.5);
+        path.lineTo(20.5, 10.5);
+        path.lineTo(15.5, 10.5);
+        path.moveTo(12, 8);
+        path.lineTo(12, 12.5);
+        path.lineTo(14.5, 14);
+        break;
+    case Icon::Help:
+        strokeCircle(p, {12, 12}, 9, colour);
+        p.setPen(roundPen(colour));
+        path.moveTo(9.5, 9.5);
+        path.arcTo(QRectF(9.5, 7, 5, 5), 180, -230);
+        path.cubicTo(QPointF(12.5, 12.5), QPointF(12, 13), QPointF(12, 14));
+        p.drawPath(path);
+        p.drawPoint(QPointF(12, 17.2));
         return;
     case Icon::Circle:
         strokeCircle(p, {12, 12}, 9, colour);

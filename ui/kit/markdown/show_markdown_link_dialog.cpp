@@ -1,11 +1,12 @@
 #include "markdown/show_markdown_link_dialog.h"
 
 #include "app_translations.h"
+#include "framing/kit_window_host.h"
 #include "look/kit_look_provider.h"
 #include "markdown/inline_markdown.h"
+#include "prompts/one_shot_answer.h"
 
-#include <QCoro/QCoroSignal>
-#include <QDialog>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -73,13 +75,16 @@ std::optional<QString> linkFor(const QString &text, const QString &target)
     return u'[' + label + QStringLiteral("](") + url + u')';
 }
 
-class LinkDialog : public QDialog
+constexpr int kPadding = 22;
+constexpr qreal kRadius = 20;
+
+// The dialog's card; the window host around it dims the page and dismisses it.
+class LinkDialog : public QWidget
 {
     Q_OBJECT
 
 public:
-    LinkDialog(QWidget *parent, const QString &selectedText, const MarkdownLinkDialogLook &look)
-        : QDialog(parent)
+    LinkDialog(const QString &selectedText, const MarkdownLinkDialogLook &look)
     {
         const auto tr = [&look](const char *key) {
             return AppTranslations::t(QString::fromLatin1(key), look.german);
@@ -88,9 +93,10 @@ public:
         if (look.surface.isValid())
             palette.setColor(QPalette::Window, look.surface);
         setPalette(palette);
-        setAutoFillBackground(true);
-        setWindowTitle(tr("note_link_insert_title"));
-        setMinimumWidth(kMinimumWidth);
+        setObjectName(QStringLiteral("linkDialog"));
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFixedWidth(kMinimumWidth);
+        _surface = palette.color(QPalette::Window);
 
         auto *title = new QLabel(tr("note_link_insert_title"), this);
         title->setTextFormat(Qt::PlainText);
@@ -116,18 +122,14 @@ public:
         cancel->setFlat(true);
         auto *insert = new QPushButton(tr("note_insert"), this);
         insert->setObjectName(QStringLiteral("insert"));
-        // Enter in a field must not submit: no button is the dialog's default.
-        for (QPushButton *button : {cancel, insert}) {
-            button->setAutoDefault(false);
-            button->setDefault(false);
-        }
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        // Enter in a field submits nothing: only the buttons answer.
+        connect(cancel, &QPushButton::clicked, this, [this] {
+            if (onAnswer)
+                onAnswer(std::nullopt);
+        });
         connect(insert, &QPushButton::clicked, this, [this] {
-            _link = linkFor(_text->text(), _target->text());
-            if (_link)
-                accept();
-            else
-                reject();
+            if (onAnswer)
+                onAnswer(linkFor(_text->text(), _target->text()));
         });
         auto *buttons = new QHBoxLayout;
         buttons->addStretch(1);
@@ -135,6 +137,7 @@ public:
         buttons->addWidget(insert);
 
         auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
         column->addLayout(titleRow);
         column->addWidget(plainLabel(tr("note_link_title_label")));
         column->addWidget(_text);
@@ -142,10 +145,21 @@ public:
         column->addWidget(plainLabel(tr("note_link_url_label")));
         column->addWidget(_target);
         column->addLayout(buttons);
-        _text->setFocus();
+        // The host focuses the window as it opens: the typing starts in the text field.
+        setFocusProxy(_text);
     }
 
-    const std::optional<QString> &link() const { return _link; }
+    std::function<void(std::optional<QString>)> onAnswer;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+        painter.setBrush(_surface);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    }
 
 private:
     QLabel *plainLabel(const QString &text)
@@ -157,23 +171,7 @@ private:
 
     QLineEdit *_text;
     QLineEdit *_target;
-    std::optional<QString> _link;
-};
-
-// Settles once: when the dialog finishes, or when it goes away with its context while shown.
-class Outcome : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit Outcome(QDialog *dialog)
-    {
-        connect(dialog, &QDialog::finished, this, &Outcome::settled);
-        connect(dialog, &QObject::destroyed, this, &Outcome::settled);
-    }
-
-signals:
-    void settled();
+    QColor _surface;
 };
 
 } // namespace
@@ -182,18 +180,39 @@ QCoro::Task<std::optional<QString>>
 showMarkdownLinkDialog(QWidget *context, QString selectedText,
                        std::optional<MarkdownLinkDialogLook> look)
 {
-    QPointer<LinkDialog> dialog =
-        new LinkDialog(context, selectedText, look ? *look : lookOfTheApp());
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    const auto outcome = std::make_unique<Outcome>(dialog.data());
-    dialog->open();
-    co_await qCoro(outcome.get(), &Outcome::settled);
-    if (!dialog)
+    using Link = std::optional<QString>;
+    KitWindowHost *host = KitWindowHost::of(context);
+    if (!host)
         co_return std::nullopt;
-    std::optional<QString> link =
-        dialog->result() == QDialog::Accepted ? dialog->link() : std::nullopt;
-    dialog->deleteLater();
-    co_return link;
+    OneShotAnswer<Link> answer;
+    const std::function<void(Link)> give = answer.giver();
+    auto *dialog = new LinkDialog(selectedText, look ? *look : lookOfTheApp());
+    // Closing the dialog runs onClosed, which must not answer in place of the button.
+    const auto answered = std::make_shared<bool>(false);
+    dialog->onAnswer = [host = QPointer<KitWindowHost>(host), dialog, give, answered](Link link) {
+        if (std::exchange(*answered, true))
+            return;
+        if (host)
+            host->close(dialog);
+        give(std::move(link));
+    };
+    // Gone with its window: answered on the next turn, not from inside the destruction.
+    QObject::connect(dialog, &QObject::destroyed, QCoreApplication::instance(), [give] {
+        QTimer::singleShot(0, QCoreApplication::instance(), [give] { give(std::nullopt); });
+    });
+    // The field it was asked from went away: the question goes with it.
+    QObject::connect(context, &QObject::destroyed, dialog,
+                     [host = QPointer<KitWindowHost>(host), dialog] {
+                         if (host)
+                             host->close(dialog);
+                     });
+    KitWindowHost::Options options;
+    options.onClosed = [give, answered] {
+        if (!*answered)
+            give(std::nullopt);
+    };
+    host->open(dialog, std::move(options));
+    co_return co_await answer;
 }
 
 } // namespace show_markdown_link_dialog

@@ -19,10 +19,10 @@ struct MarkdownLinkDialogLook
 
 namespace show_markdown_link_dialog {
 
-// Shows the modal link dialog over `context`, its text field prefilled with the selection, and
-// completes with "[text](target)" or none: on cancel, Escape, a blank target or one left at
-// "https://". Enter submits nothing. Resumes as cancelled when the context goes away. Without a
-// look it reads the kit's current look once.
+// Shows the link dialog as a window inside the main window of `context`, its text field
+// prefilled with the selection, and completes with "[text](target)" or none: on cancel, Escape,
+// a click beside it, a blank target or one left at "https://". Enter submits nothing. Resumes as
+// cancelled when the context goes away. Without a look it reads the kit's current look once.
 QCoro::Task<std::optional<QString>>
 showMarkdownLinkDialog(QWidget *context, QString selectedText,
                        std::optional<MarkdownLinkDialogLook> look = std::nullopt);
