@@ -5,6 +5,7 @@
 #include "capacity/capacity_store.h"
 #include "export/export_store.h"
 #include "notes/notes_store.h"
+#include "session/session_store.h"
 
 #include "app_state/backend_facade.h"
 #include "app_translations.h"
@@ -40,10 +41,11 @@ AppState::AppState(AppStateSeams seams, QObject *parent)
               return AppTranslations::t(key, _settingsStore->isGerman());
           },
           this))
-    , _settingsStore(new SettingsStore(seams.service, seams.preferences, *_messages,
-                                       {.sessionUserId = [this] { return _sessionUserId; },
-                                        .rowColumns = [this] { return _settingsRowColumns(); }},
-                                       this))
+    , _settingsStore(
+          new SettingsStore(seams.service, seams.preferences, *_messages,
+                            {.sessionUserId = [this] { return _session->sessionUserId(); },
+                             .rowColumns = [this] { return _settingsRowColumns(); }},
+                            this))
 {
     if (!s_instance)
         s_instance = this;
@@ -63,6 +65,7 @@ AppState::AppState(AppStateSeams seams, QObject *parent)
     // Whole-state listeners still hear of the workspaces and the working day through the state.
     connect(_workspacesStore.get(), &StateStore::changed, this,
             [this](StateAspects aspects) { _notify(aspects); });
+    _initSession();
     _initBoard();
     _initAccounts();
     _initCapacity();
@@ -86,6 +89,63 @@ void AppState::_initBoard()
     // Screens that show everything still hear of the board through the state.
     connect(_board.get(), &StateStore::changed, this,
             [this](StateAspects aspects) { _notify(aspects); });
+}
+
+void AppState::_initSession()
+{
+    SessionHost &host = *this;
+    _session = std::make_unique<SessionStore>(host, _seams.service, _seams.syncCoordinator,
+                                              _seams.preferences, *_settingsStore, *_messages);
+    // Screens that show everything still hear of the profile and the hints through the state.
+    connect(_session.get(), &StateStore::changed, this,
+            [this](StateAspects aspects) { _notify(aspects); });
+}
+
+void AppState::clearDeletedAccount()
+{
+    board()._clearUndoHistory();
+    _clearLocalData();
+}
+
+QString AppState::sessionWorkspaceId() const
+{
+    return _workspacesStore->workspaceId();
+}
+
+QString AppState::sessionPersonalWorkspaceId() const
+{
+    return _workspacesStore->personalWorkspaceId().value_or(QString());
+}
+
+const QList<Workspace> &AppState::sessionWorkspaces() const
+{
+    return _workspacesStore->workspaces();
+}
+
+const NodeList &AppState::sessionNodes() const
+{
+    return board().nodes();
+}
+
+bool AppState::activeNodesRead() const
+{
+    const QString &workspaceId = _workspacesStore->workspaceId();
+    return !workspaceId.isEmpty() && board().nodesWorkspaceId() == workspaceId;
+}
+
+QCoro::Task<> AppState::addExampleNode(Node node)
+{
+    co_await board().addNode(node, {.selectAfterAdd = false});
+}
+
+QCoro::Task<> AppState::deleteExampleNode(QString id)
+{
+    co_await board().deleteNode(id);
+}
+
+void AppState::raiseBoardHint(const QString &hintId)
+{
+    _session->raiseHint(hintId);
 }
 
 void AppState::_initAccounts()
@@ -291,7 +351,7 @@ QCoro::Task<Result<void>> AppState::reloadNodesForAccounts()
 
 QString AppState::commentAuthorName() const
 {
-    return !_displayName.isEmpty() ? _displayName : _profileEmail;
+    return !_session->displayName().isEmpty() ? _session->displayName() : _session->profileEmail();
 }
 
 void AppState::boardNodesRemoved(const QSet<QString> &ids)
@@ -391,6 +451,7 @@ void AppState::dispose()
     _accounts->dispose();
     _workspacesStore->dispose();
     _capacity->dispose();
+    _session->stopNotifying();
     if (_seams.syncCoordinator)
         _seams.syncCoordinator->dispose();
     _settingsStore->dispose();

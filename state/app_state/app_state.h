@@ -13,6 +13,7 @@
 #include "notes/notes_host.h"
 #include "records/workspace.h"
 #include "session/auth_user.h"
+#include "session/session_host.h"
 #include "store/state_store.h"
 #include "sync/app_state_sync_host.h"
 #include "time/domain_clock.h"
@@ -45,6 +46,7 @@ class SupabaseService;
 class NodeFileService;
 class NotesStore;
 class QTimer;
+class SessionStore;
 class SettingsStore;
 class SyncTimers;
 class WorkspacesStore;
@@ -67,7 +69,8 @@ class AppState : public StateStore,
                  private NotesHost,
                  private ExportHost,
                  private WorkspacesHost,
-                 private CapacityHost
+                 private CapacityHost,
+                 private SessionHost
 {
     Q_OBJECT
 
@@ -104,18 +107,16 @@ public:
     ExportStore &exporter() const { return *_exporter; }
     // The workspaces, the active one and its working day (hours, days, rail, viewed day).
     WorkspacesStore &workspaces() const { return *_workspacesStore; }
+    // The signed-in user: profile, account and onboarding.
+    SessionStore &session() const { return *_session; }
     // Clears what belongs to the old workspace and loads the new one's (app_state_workspaces.cpp).
     QCoro::Task<> switchWorkspace(QString id) override;
     void _clearWorkspaceScopedState();
 
     // --- Session and staged load -------------------------------------------------------------
-    const QString &sessionUserId() const { return _sessionUserId; }
     int loadEpoch() const { return _loadEpoch; }
     bool isLoading() const { return _isLoading; }
     bool isLoadingUserData() const { return _isLoadingUserData; }
-    const QString &profileEmail() const { return _profileEmail; }
-    const QString &displayName() const { return _displayName; }
-    const std::optional<QString> &avatarPath() const { return _avatarPath; }
     // Loads the signed-in user's data for the active (or the chosen) workspace in stages; a
     // silent load keeps the shown message and does not notify at its start and end.
     QCoro::Task<> _loadUserData(bool silent = false);
@@ -145,48 +146,6 @@ public:
 
     const AppStateSeams &seams() const { return _seams; }
 
-    // --- Account and profile (app_state_profile.cpp) ------------------------------------------
-    const std::optional<QString> &avatarUrl() const { return _avatarUrl; }
-    // The typed new address at once, else the session's.
-    QString userEmail() const;
-    // Only the session's confirmed address counts: a typed, unconfirmed one never opens the
-    // admin console.
-    bool isAdmin() const;
-    bool needsPasswordAfterGuestLink() const;
-    // Failures are reported and end there.
-    QCoro::Task<> updateProfile(std::optional<QString> email, QString name);
-    // These report and also answer the failure, for the calling screen to show.
-    QCoro::Task<Result<void>> sendPasswordResetEmail(QString email);
-    QCoro::Task<Result<void>> updatePassword(QString password);
-    QCoro::Task<Result<void>> uploadAvatarImage(QByteArray bytes, QString fileName,
-                                                QString contentType);
-    QCoro::Task<Result<void>> removeAvatarImage();
-    // A backend failure changes nothing here; afterwards no key of the user stays on the device.
-    QCoro::Task<Result<void>> deleteAccount();
-
-    // --- Onboarding hints and the example board (app_state_onboarding.cpp) -------------------
-    const std::optional<QString> &activeHint() const { return _activeHint; }
-    const std::optional<QString> &queuedHint() const { return _queuedHint; }
-    const QSet<QString> &seenHints() const { return _seenHints; }
-    bool hintsSuppressed() const { return _hintsSuppressed; }
-    bool onboardingDemoSeeded() const { return _onboardingDemoSeeded; }
-    const QStringList &onboardingDemoNodeIds() const { return _onboardingDemoNodeIds; }
-    bool demoSeedingTried() const { return _demoSeedingTried; }
-    // One hint shown at a time, one waiting; a hint once shown never comes back.
-    void raiseHint(const QString &hintId);
-    void dismissHint(const QString &hintId);
-    void _showHint(const QString &hintId);
-    QCoro::Task<> _saveOnboardingCloud();
-    QCoro::Task<> loadOnboardingState();
-    QCoro::Task<> _mergeCloudOnboardingState();
-    static QStringList _stringList(const QJsonValue &value);
-    // The home board calls it whenever it is built while no load runs.
-    QCoro::Task<> maybeSeedDemoBoard();
-    QCoro::Task<> _seedGuestBoard();
-    bool demoBoardActive() const;
-    QCoro::Task<> clearDemoBoard();
-    QCoro::Task<> keepDemoBoard();
-
 public:
     // Ends the state's work: no notification, link or timer reaches it afterwards.
     void dispose();
@@ -199,7 +158,6 @@ signals:
 
 protected:
     // --- Loads and clearing shared with other areas ------------------------------------------
-    QCoro::Task<> _loadAvatarSignedUrl(int epoch);
     // What belongs to other areas and goes at a switch or sign-out.
 
 private:
@@ -209,6 +167,7 @@ private:
     void _initCapacity();
     void _initOfflineSync();
     void _initNotes();
+    void _initSession();
     void _initSupabaseAuth();
 
     void _onAuthState(const AuthState &state);
@@ -250,7 +209,7 @@ private:
     QString boardWorkspacePrefix() const override { return _wsPrefix(); }
     Preferences *boardPreferences() const override { return _prefsOrNull(); }
     QString commentAuthorName() const override;
-    void raiseBoardHint(const QString &hintId) override { raiseHint(hintId); }
+    void raiseBoardHint(const QString &hintId) override;
     void boardNodesRemoved(const QSet<QString> &ids) override;
     void boardWriteFailed(const QString &context, const QString &error, const QString &key) override
     {
@@ -294,26 +253,37 @@ private:
     }
     QString capacityUserKey(const QString &suffix) const override { return _userKey(suffix); }
 
+    // What the session store needs of the load, the workspaces and the board (SessionHost).
+    int sessionEpoch() const override { return _loadEpoch; }
+    bool sessionLoading() const override { return _isLoadingUserData || _isLoading; }
+    QCoro::Task<> reloadUserDataSilently() override { return _loadUserData(true); }
+    void clearDeletedAccount() override;
+    QString sessionUserPrefix() const override { return _userPrefix(); }
+    QString sessionWorkspaceId() const override;
+    QString sessionPersonalWorkspaceId() const override;
+    const QList<Workspace> &sessionWorkspaces() const override;
+    const NodeList &sessionNodes() const override;
+    bool activeNodesRead() const override;
+    QCoro::Task<> addExampleNode(Node node) override;
+    QCoro::Task<> deleteExampleNode(QString id) override;
+
     AppStateSeams _seams;
     StateMessages *_messages;
     SettingsStore *_settingsStore;
     std::unique_ptr<WorkspacesStore> _workspacesStore;
     bool _isDisposed = false;
 
-    QString _sessionUserId;
     int _loadEpoch = 0;
     bool _isLoadingUserData = false;
     bool _isLoading = false;
-    QString _profileEmail;
-    QString _displayName;
-    std::optional<QString> _avatarPath;
-    std::optional<QString> _avatarUrl;
 
     bool _isReloadingNodes = false;
     std::optional<QDateTime> _lastResumeReloadAt;
     QMetaObject::Connection _authSubscription;
 
     std::unique_ptr<SyncTimers> _ownTimers;
+    // Before the board, whose hints it shows.
+    std::unique_ptr<SessionStore> _session;
     std::unique_ptr<BoardStore> _board;
     // After the timers: its polls sleep on them.
     std::unique_ptr<AccountsStore> _accounts;
@@ -321,23 +291,4 @@ private:
     std::unique_ptr<ExportStore> _exporter;
     // After the accounts and the workspaces, which it reads.
     std::unique_ptr<CapacityStore> _capacity;
-    // Onboarding and the files of the board.
-    void _clearOnboardingState();
-    enum OnboardingPart {
-        OnboardingSeenHints = 1,
-        OnboardingDemoSeeded = 2,
-        OnboardingDemoIds = 4
-    };
-    // Writes the parts' current values under the user's keys (no ids: the key goes); a failure
-    // is reported with the context.
-    void _storeOnboardingOnDevice(const QString &context, int parts);
-    QCoro::Task<> _seedExampleBoard();
-    bool _activeNodesRead() const;
-    std::optional<QString> _activeHint;
-    std::optional<QString> _queuedHint;
-    QSet<QString> _seenHints;
-    bool _hintsSuppressed = false;
-    bool _onboardingDemoSeeded = false;
-    QStringList _onboardingDemoNodeIds;
-    bool _demoSeedingTried = false;
 };
