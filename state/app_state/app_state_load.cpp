@@ -30,7 +30,7 @@ QString workspacePrefix(const QString &workspaceId)
 
 SupabaseService *AppState::_service() const
 {
-    return _seams.service;
+    return _options.service;
 }
 
 bool AppState::_loadIsStale(int epoch, const QString &workspaceId) const
@@ -87,7 +87,7 @@ QCoro::Task<> AppState::_loadUserData(bool silent)
 QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
 {
     SupabaseService *service = _service();
-    NodeStore *store = _seams.nodeStore ? static_cast<NodeStore *>(_seams.nodeStore) : service;
+    NodeStore *store = _options.nodeStore ? static_cast<NodeStore *>(_options.nodeStore) : service;
     QPointer<AppState> self(this);
     const QString userId = user.id;
     // Started now, read after the workspace stage.

@@ -47,11 +47,3 @@ void AppState::_clearWorkspaceScopedState()
     _accounts->_clearWorkspaceData();
     _notes->_resetFolders();
 }
-
-QCoro::Task<> AppState::workspaceRemoved()
-{
-    QPointer<AppState> self(this);
-    co_await _accounts->_reloadAccountsAndLinks(_session->sessionUserId());
-    if (self)
-        self->_notify(state_aspects::all);
-}

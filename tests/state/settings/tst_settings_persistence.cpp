@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(row->value("glow_c1").toInteger(), 0xFF0284C7);
 
         // Read back from the device alone.
-        AppStateSeams deviceOnly;
+        AppStateOptions deviceOnly;
         deviceOnly.preferences = fx.prefs.get();
         AppState restarted(deviceOnly);
         QCOMPARE(restarted.settings().primaryColor(), QRgb(0xFFE11D48));
@@ -190,7 +190,7 @@ private slots:
         // Read back from the row on a device that holds nothing.
         QTemporaryDir otherDir;
         Preferences otherPrefs(otherDir.filePath("prefs.ini"));
-        AppStateSeams otherDevice;
+        AppStateOptions otherDevice;
         otherDevice.service = &fx.service();
         otherDevice.nodeStore = fx.nodeStore.get();
         otherDevice.preferences = &otherPrefs;

@@ -41,7 +41,7 @@ private:
 
 void TestHomeBoardArea::init()
 {
-    _state = std::make_unique<AppState>(AppStateSeams{});
+    _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
     _state->board()._nodes(
         NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer")),

@@ -31,7 +31,7 @@ private:
 
 void TestHomePageController::init()
 {
-    _state = std::make_unique<AppState>(AppStateSeams{});
+    _state = std::make_unique<AppState>(AppStateOptions{});
     _controller = std::make_unique<HomePageController>(*_state);
     _rebuilds = 0;
     _controller->onChanged = [this] { ++_rebuilds; };

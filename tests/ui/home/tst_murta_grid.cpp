@@ -84,7 +84,7 @@ private:
 
 void TestMurtaGrid::init()
 {
-    _state = std::make_unique<AppState>(AppStateSeams{});
+    _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
     _nodes.clear();
     _loading = _filters = _outline = false;
