@@ -59,7 +59,7 @@ private slots:
     {
         _clock = pinBenchClock();
         _prefs = std::make_unique<Preferences>(_dir.filePath(QStringLiteral("prefs.ini")));
-        AppStateSeams seams;
+        AppStateOptions seams;
         seams.preferences = _prefs.get();
         seams.makeAccounts = AccountsStore::factory<MeetingAccounts>();
         _state = std::make_unique<AppState>(seams);

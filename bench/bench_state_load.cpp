@@ -81,7 +81,7 @@ int main(int argc, char **argv)
         if (!seeded)
             return 1;
         for (int round = 0; round < 3; ++round) {
-            AppStateSeams seams;
+            AppStateOptions seams;
             seams.service = &backend.service();
             seams.nodeStore = &backend.nodeStore();
             seams.preferences = &prefs;

@@ -56,7 +56,7 @@ bool isSignInLink(const QUrl &link)
 
 } // namespace
 
-MyApp::MyApp(std::unique_ptr<Backend> backend, AppStateSeams seams, QObject *parent)
+MyApp::MyApp(std::unique_ptr<Backend> backend, AppStateOptions seams, QObject *parent)
     : QObject(parent)
     , _backend(std::move(backend))
     , _state(std::make_unique<AppState>(seams))
@@ -88,7 +88,7 @@ MyApp::MyApp(std::unique_ptr<Backend> backend, AppStateSeams seams, QObject *par
     feedKitLook(*_state, *_kitLook);
 }
 
-void MyApp::_listenForSignInLinks(const AppStateSeams &seams)
+void MyApp::_listenForSignInLinks(const AppStateOptions &seams)
 {
     if (!seams.service)
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_state/app_state_seams.h"
+#include "app_state/app_state_options.h"
 #include "app_state/snack_tone.h"
 
 #include <QCoro/QCoroTask>
@@ -29,7 +29,7 @@ class MyApp : public QObject
     Q_OBJECT
 
 public:
-    MyApp(std::unique_ptr<Backend> backend, AppStateSeams seams, QObject *parent = nullptr);
+    MyApp(std::unique_ptr<Backend> backend, AppStateOptions seams, QObject *parent = nullptr);
     ~MyApp() override;
 
     Backend *backend() const { return _backend.get(); }
@@ -49,7 +49,7 @@ public:
     void setPageFactory(PageFactory factory) { _pageFactory = std::move(factory); }
 
 private:
-    void _listenForSignInLinks(const AppStateSeams &seams);
+    void _listenForSignInLinks(const AppStateOptions &seams);
     QCoro::Task<> _handOverLaunchLink(DeepLinkSource *links, BackendClient *client);
     void _openRecovery();
     void _applyLook(bool fade);

@@ -94,7 +94,7 @@ QCoro::Task<> Program::_start()
     _links = std::make_unique<AppLinkSource>(_options.openUrl);
     _backend = std::make_unique<ServiceSession>(backend->service());
     _urlOpener = std::make_unique<DesktopUrlOpener>();
-    AppStateSeams seams;
+    AppStateOptions seams;
     seams.backend = _backend.get();
     seams.service = &backend->service();
     seams.nodeStore = &backend->nodeStore();

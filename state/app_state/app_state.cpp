@@ -1,10 +1,12 @@
 #include "app_state/app_state.h"
+#include "app_state/app_state_hosts.h"
 
 #include "accounts/accounts_store.h"
 #include "board/board_store.h"
 #include "capacity/capacity_store.h"
 #include "export/export_store.h"
 #include "notes/notes_store.h"
+#include "session/session_store.h"
 
 #include "app_state/backend_facade.h"
 #include "app_translations.h"
@@ -22,31 +24,30 @@
 #include <QPointer>
 
 namespace {
-AppState *s_instance = nullptr;
 Q_LOGGING_CATEGORY(lcState, "wexo.state")
 
-// What a settings change touches of the areas held here; the store's own aspects reach the
-// screens from the store.
+// What a settings change touches of the other stores; the settings' own aspects reach the
+// screens from the settings.
 constexpr StateAspects kPassedOn = StateAspect::Capacity | StateAspect::Accounts |
                                    StateAspect::Mail | StateAspect::WorkHours |
                                    StateAspect::Messages;
 } // namespace
 
-AppState::AppState(AppStateSeams seams, QObject *parent)
+AppState::AppState(AppStateOptions options, QObject *parent)
     : StateStore(parent)
-    , _seams(seams)
+    , _options(options)
+    , _hosts(std::make_unique<AppStateHosts>(*this))
     , _messages(new StateMessages(
           [this](const QString &key) {
               return AppTranslations::t(key, _settingsStore->isGerman());
           },
           this))
-    , _settingsStore(new SettingsStore(seams.service, seams.preferences, *_messages,
-                                       {.sessionUserId = [this] { return _sessionUserId; },
-                                        .rowColumns = [this] { return _settingsRowColumns(); }},
-                                       this))
+    , _settingsStore(
+          new SettingsStore(options.service, options.preferences, *_messages,
+                            {.sessionUserId = [this] { return _session->sessionUserId(); },
+                             .rowColumns = [this] { return _settingsRowColumns(); }},
+                            this))
 {
-    if (!s_instance)
-        s_instance = this;
     // Screens that show everything still hear of a new error through the state.
     StateStore::subscribe(*_messages, this, StateAspect::Messages,
                           [this] { _notify(StateAspect::Messages); });
@@ -57,12 +58,13 @@ AppState::AppState(AppStateSeams seams, QObject *parent)
         if (passed)
             _notify(passed);
     });
-    WorkspacesHost &workspacesHost = *this;
+    WorkspacesHost &workspacesHost = *_hosts;
     _workspacesStore = std::make_unique<WorkspacesStore>(
-        seams.service, seams.preferences, *_messages, *_settingsStore, workspacesHost);
+        options.service, options.preferences, *_messages, *_settingsStore, workspacesHost);
     // Whole-state listeners still hear of the workspaces and the working day through the state.
     connect(_workspacesStore.get(), &StateStore::changed, this,
             [this](StateAspects aspects) { _notify(aspects); });
+    _initSession();
     _initBoard();
     _initAccounts();
     _initCapacity();
@@ -74,30 +76,40 @@ AppState::AppState(AppStateSeams seams, QObject *parent)
 
 void AppState::_initBoard()
 {
-    if (!_seams.timers)
+    if (!_options.timers)
         _ownTimers = std::make_unique<SyncTimers>();
-    SyncTimers &timers = _seams.timers ? *_seams.timers : *_ownTimers;
-    BoardHost &host = *this;
-    _board = std::make_unique<BoardStore>(BoardSeams{.service = _seams.service,
-                                                     .nodeStore = _seams.nodeStore,
-                                                     .syncCoordinator = _seams.syncCoordinator,
-                                                     .files = _seams.files},
+    SyncTimers &timers = _options.timers ? *_options.timers : *_ownTimers;
+    BoardHost &host = *_hosts;
+    _board = std::make_unique<BoardStore>(BoardSeams{.service = _options.service,
+                                                     .nodeStore = _options.nodeStore,
+                                                     .syncCoordinator = _options.syncCoordinator,
+                                                     .files = _options.files},
                                           host, *_messages, *_settingsStore, timers);
     // Screens that show everything still hear of the board through the state.
     connect(_board.get(), &StateStore::changed, this,
             [this](StateAspects aspects) { _notify(aspects); });
 }
 
+void AppState::_initSession()
+{
+    SessionHost &host = *_hosts;
+    _session = std::make_unique<SessionStore>(host, _options.service, _options.syncCoordinator,
+                                              _options.preferences, *_settingsStore, *_messages);
+    // Screens that show everything still hear of the profile and the hints through the state.
+    connect(_session.get(), &StateStore::changed, this,
+            [this](StateAspects aspects) { _notify(aspects); });
+}
+
 void AppState::_initAccounts()
 {
-    const AccountsSeams parts{.service = _seams.service,
-                              .backend = _seams.backend,
-                              .urlOpener = _seams.urlOpener,
-                              .deepLinks = _seams.deepLinks};
-    SyncTimers &timers = _seams.timers ? *_seams.timers : *_ownTimers;
-    AccountsHost &host = *this;
-    _accounts = _seams.makeAccounts
-                    ? _seams.makeAccounts(parts, host, *_messages, timers)
+    const AccountsSeams parts{.service = _options.service,
+                              .backend = _options.backend,
+                              .urlOpener = _options.urlOpener,
+                              .deepLinks = _options.deepLinks};
+    SyncTimers &timers = _options.timers ? *_options.timers : *_ownTimers;
+    AccountsHost &host = *_hosts;
+    _accounts = _options.makeAccounts
+                    ? _options.makeAccounts(parts, host, *_messages, timers)
                     : std::make_unique<AccountsStore>(parts, host, *_messages, timers);
     // Meetings count against the day: the capacity shown here follows them.
     connect(_accounts.get(), &StateStore::changed, this, [this](StateAspects aspects) {
@@ -108,207 +120,36 @@ void AppState::_initAccounts()
 
 void AppState::_initNotes()
 {
-    NotesHost &host = *this;
-    _notes = std::make_unique<NotesStore>(host, _seams.service, _seams.preferences, *_settingsStore,
-                                          *_messages);
+    NotesHost &host = *_hosts;
+    _notes = std::make_unique<NotesStore>(host, _options.service, _options.preferences,
+                                          *_settingsStore, *_messages);
     // The board shows the folders and the uploads under way.
     connect(_notes.get(), &StateStore::changed, this,
             [this](StateAspects aspects) { _notify(aspects); });
     _notes->_loadCustomFolders();
-    ExportHost &exportHost = *this;
+    ExportHost &exportHost = *_hosts;
     _exporter =
-        std::make_unique<ExportStore>(exportHost, _seams.service, _seams.nodeStore, *_notes);
-}
-
-QCoro::Task<> AppState::addFileNode(Node node)
-{
-    co_await board().addNode(node, {.rethrowOnError = true, .selectAfterAdd = false});
-}
-
-// The board notes the removal itself: the grid listens to the board, not to the notes.
-void AppState::takeOutNode(const QString &id)
-{
-    QList<NodePtr> items = board().nodes().items();
-    items.removeIf([&id](const NodePtr &node) { return node->id == id; });
-    board()._nodes(NodeList(items));
-    board()._notify(state_aspects::board);
-}
-
-const NodeList &AppState::noteNodes() const
-{
-    return board().nodes();
-}
-
-NodeFileService *AppState::noteFiles() const
-{
-    return board()._files();
-}
-
-void AppState::updateNoteNode(const Node &node)
-{
-    board().updateNode(node);
-}
-
-QCoro::Task<Result<void>> AppState::deleteNodeRow(QString id)
-{
-    return board()._deleteNodeRow(id);
-}
-
-const NodeList &AppState::exportNodes() const
-{
-    return board().nodes();
-}
-
-const QList<Project> &AppState::exportProjects() const
-{
-    return board().projects();
-}
-
-const QList<NodeComment> &AppState::exportComments() const
-{
-    return board().comments();
-}
-
-const QList<Edge> &AppState::exportEdges() const
-{
-    return board().edges();
+        std::make_unique<ExportStore>(exportHost, _options.service, _options.nodeStore, *_notes);
 }
 
 void AppState::_initCapacity()
 {
-    const CapacitySeams capacityParts{.service = _seams.service,
-                                      .preferences = _seams.preferences,
-                                      .velocityStore = _seams.velocityStore};
-    CapacityHost &capacityHost = *this;
+    const CapacitySeams capacityParts{.service = _options.service,
+                                      .preferences = _options.preferences,
+                                      .velocityStore = _options.velocityStore};
+    CapacityHost &capacityHost = *_hosts;
     const CapacitySources sources{*_messages, *_settingsStore, *_workspacesStore, *_accounts};
-    _capacity = _seams.makeCapacity
-                    ? _seams.makeCapacity(capacityParts, capacityHost, sources)
+    _capacity = _options.makeCapacity
+                    ? _options.makeCapacity(capacityParts, capacityHost, sources)
                     : std::make_unique<CapacityStore>(capacityParts, capacityHost, sources);
     // Whole-state listeners still hear of the capacity and the velocity through the state.
     connect(_capacity.get(), &StateStore::changed, this,
             [this](StateAspects aspects) { _notify(aspects); });
 }
 
-void AppState::addCompletionTombstones(const QList<Node> &completions)
-{
-    board()._mergeCompletionHistory(completions);
-}
-
-QString AppState::activeWorkspaceId() const
-{
-    return _workspacesStore->workspaceId();
-}
-
-QString AppState::boardWorkspaceId() const
-{
-    return _workspacesStore->workspaceId();
-}
-
-QString AppState::notesWorkspaceId() const
-{
-    return _workspacesStore->workspaceId();
-}
-
-std::optional<QString> AppState::notesPersonalWorkspaceId() const
-{
-    return _workspacesStore->personalWorkspaceId();
-}
-
-const QList<Workspace> &AppState::exportWorkspaces() const
-{
-    return _workspacesStore->workspaces();
-}
-
-QString AppState::exportActiveWorkspaceId() const
-{
-    return _workspacesStore->workspaceId();
-}
-
-void AppState::workWindowChanged()
-{
-    board()._invalidateNodeDerived();
-}
-
-const NodeList &AppState::capacityNodes() const
-{
-    return board().nodes();
-}
-
-quint64 AppState::capacityNodeGeneration() const
-{
-    return board().nodeGeneration();
-}
-
-NodeTreeIndex &AppState::capacityTree() const
-{
-    return board()._tree();
-}
-
-RootFilters AppState::capacityRootFilters() const
-{
-    return {board().facetFilter(), board().projectFilterIds(), board().searchQuery()};
-}
-
-QList<Node> AppState::capacityStatNodes() const
-{
-    return board().statNodes();
-}
-
-QStringList AppState::userWorkspaceIds() const
-{
-    QStringList ids;
-    for (const Workspace &workspace : _workspacesStore->workspaces())
-        ids.append(workspace.id);
-    return ids;
-}
-
-QString AppState::accountsText(const QString &key) const
-{
-    return settings().tr(key);
-}
-
-bool AppState::accountsInGerman() const
-{
-    return settings().isGerman();
-}
-
-bool AppState::mailEnabled() const
-{
-    return settings().enableEmail();
-}
-
-QCoro::Task<bool> AppState::addNodeFromAccount(Node node)
-{
-    QPointer<AppState> self(this);
-    co_await board().addNode(node, {.selectAfterAdd = false, .spotlight = true});
-    co_return self && self->board().findNodeById(node.id);
-}
-
-QCoro::Task<Result<void>> AppState::reloadNodesForAccounts()
-{
-    return _reloadNodesFromServer();
-}
-
-QString AppState::commentAuthorName() const
-{
-    return !_displayName.isEmpty() ? _displayName : _profileEmail;
-}
-
-void AppState::boardNodesRemoved(const QSet<QString> &ids)
-{
-    _accounts->_forgetNodeLinks(ids);
-}
-
 AppState::~AppState()
 {
     dispose();
-    if (s_instance == this)
-        s_instance = nullptr;
-}
-
-AppState *AppState::instance()
-{
-    return s_instance;
 }
 
 void AppState::_reportError(const QString &context, const QString &error,
@@ -353,15 +194,15 @@ QJsonObject AppState::_settingsRowColumns() const
 
 Preferences *AppState::_prefsOrNull() const
 {
-    return _seams.preferences ? _seams.preferences : app_main::sharedPrefsOrNull();
+    return _options.preferences ? _options.preferences : app_main::sharedPrefsOrNull();
 }
 
 QString AppState::_userPrefix() const
 {
     QString id;
     try {
-        if (_seams.backend)
-            id = _seams.backend->currentUserId();
+        if (_options.backend)
+            id = _options.backend->currentUserId();
         else if (const SupabaseService *service = _service(); service && service->currentUser())
             id = service->currentUser()->id;
     } catch (const std::exception &) {
@@ -391,7 +232,8 @@ void AppState::dispose()
     _accounts->dispose();
     _workspacesStore->dispose();
     _capacity->dispose();
-    if (_seams.syncCoordinator)
-        _seams.syncCoordinator->dispose();
+    _session->stopNotifying();
+    if (_options.syncCoordinator)
+        _options.syncCoordinator->dispose();
     _settingsStore->dispose();
 }

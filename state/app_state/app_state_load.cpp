@@ -6,6 +6,7 @@
 #include "capacity/capacity_store.h"
 #include "notes/notes_store.h"
 #include "services/supabase_service.h"
+#include "session/session_store.h"
 #include "settings/preferences.h"
 #include "settings/settings_store.h"
 #include "sync/write_tracking_node_store.h"
@@ -29,7 +30,7 @@ QString workspacePrefix(const QString &workspaceId)
 
 SupabaseService *AppState::_service() const
 {
-    return _seams.service;
+    return _options.service;
 }
 
 bool AppState::_loadIsStale(int epoch, const QString &workspaceId) const
@@ -71,7 +72,7 @@ QCoro::Task<> AppState::_loadUserData(bool silent)
         _lastError(std::nullopt);
         _notify(state_aspects::all);
     }
-    _profileEmail = user->email;
+    _session->_setProfileEmail(user->email);
     QPointer<AppState> self(this);
     try {
         co_await _loadStages(epoch, *user);
@@ -86,7 +87,7 @@ QCoro::Task<> AppState::_loadUserData(bool silent)
 QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
 {
     SupabaseService *service = _service();
-    NodeStore *store = _seams.nodeStore ? static_cast<NodeStore *>(_seams.nodeStore) : service;
+    NodeStore *store = _options.nodeStore ? static_cast<NodeStore *>(_options.nodeStore) : service;
     QPointer<AppState> self(this);
     const QString userId = user.id;
     // Started now, read after the workspace stage.
@@ -258,16 +259,13 @@ QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJs
     const bool foldersBelongHere = personal && *personal == loadingWorkspaceId;
     const PreferenceRowOutcome outcome =
         PreferenceRowApplier::apply(row, metadata, settings().values(), foldersBelongHere);
-    if (outcome.displayName)
-        _displayName = *outcome.displayName;
-    if (outcome.avatarPath)
-        _avatarPath = outcome.avatarPath;
+    _session->_setLoadedProfile(outcome.displayName, outcome.avatarPath);
     if (!row) {
         if (outcome.avatarPath)
-            _loadAvatarSignedUrl(epoch);
+            _session->_loadAvatarSignedUrl(epoch);
         co_return;
     }
-    _loadAvatarSignedUrl(epoch);
+    _session->_loadAvatarSignedUrl(epoch);
 
     settings().adoptLoadedValues(outcome.settings, outcome.fontNamed);
     QPointer<AppState> self(this);

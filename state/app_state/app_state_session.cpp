@@ -6,6 +6,7 @@
 #include "accounts/accounts_store.h"
 #include "capacity/capacity_store.h"
 #include "notes/notes_store.h"
+#include "session/session_store.h"
 #include "workspaces/workspaces_store.h"
 
 #include "client/backend_client.h"
@@ -20,7 +21,7 @@ void AppState::_initSupabaseAuth()
     try {
         const std::optional<AuthSession> session = service->client().currentSession();
         if (session) {
-            _sessionUserId = session->user.id;
+            _session->_setSessionUserId(session->user.id);
             _loadUserData();
         }
     } catch (const std::exception &error) {
@@ -39,23 +40,23 @@ void AppState::_onAuthState(const AuthState &state)
     if (_isDisposed || state.event == AuthState::Event::Error)
         return;
     if (!state.session) {
-        _sessionUserId.clear();
+        _session->_setSessionUserId({});
         _clearLocalData();
         return;
     }
     if (state.event == AuthState::Event::TokenRefreshed ||
         state.event == AuthState::Event::UserUpdated)
         return;
-    if (state.session->user.id == _sessionUserId)
+    if (state.session->user.id == _session->sessionUserId())
         return;
-    _sessionUserId = state.session->user.id;
+    _session->_setSessionUserId(state.session->user.id);
     _loadUserData();
 }
 
 void AppState::_clearLocalData()
 {
     ++_loadEpoch;
-    _sessionUserId.clear();
+    _session->_setSessionUserId({});
     _isLoadingUserData = false;
     _isLoading = false;
     settings().setPreferencesRowUser({});
@@ -67,11 +68,7 @@ void AppState::_clearLocalData()
 
     _notes->_resetFolders();
     _workspacesStore->_setWorkspaceId({});
-    _displayName.clear();
-    _profileEmail.clear();
-    _avatarPath.reset();
-    _avatarUrl.reset();
-    _clearOnboardingState();
+    _session->_clearSignedOut();
     _lastError(std::nullopt);
     _notify(state_aspects::all);
 }

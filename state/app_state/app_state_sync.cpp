@@ -26,7 +26,7 @@ bool isNodeWriteKind(const QString &kind)
 
 void AppState::_initOfflineSync()
 {
-    SyncCoordinator *sync = _seams.syncCoordinator;
+    SyncCoordinator *sync = _options.syncCoordinator;
     if (!sync)
         return;
     try {
@@ -79,7 +79,7 @@ void AppState::_recoverFromFailedNodeWrite(const QString &context, const QString
                                            const QString &key)
 {
     _reportError(context, error, key);
-    if (_isReloadingNodes || activeWorkspaceId().isEmpty())
+    if (_isReloadingNodes || workspaces().workspaceId().isEmpty())
         return;
     _isReloadingNodes = true;
     QMetaObject::invokeMethod(
@@ -99,11 +99,11 @@ QCoro::Task<> AppState::_reloadAfterFailedWrite()
 
 QCoro::Task<Result<void>> AppState::_reloadNodesFromServer()
 {
-    WriteTrackingNodeStore *store = _seams.nodeStore;
+    WriteTrackingNodeStore *store = _options.nodeStore;
     Result<void> outcome;
-    if (activeWorkspaceId().isEmpty() || !store || _isDisposed)
+    if (workspaces().workspaceId().isEmpty() || !store || _isDisposed)
         co_return outcome;
-    const QString workspaceId = activeWorkspaceId();
+    const QString workspaceId = workspaces().workspaceId();
     const int epoch = _loadEpoch;
     QPointer<AppState> self(this);
     WriteTrackingNodeStore::Recording recording = store->record();
@@ -128,7 +128,7 @@ QCoro::Task<Result<void>> AppState::_reloadNodesFromServer()
 
 void AppState::didChangeAppLifecycleState(AppLifecycleState state)
 {
-    if (state != AppLifecycleState::Resumed || activeWorkspaceId().isEmpty() ||
+    if (state != AppLifecycleState::Resumed || workspaces().workspaceId().isEmpty() ||
         _isLoadingUserData || _isLoading || workspaces().isSwitchingWorkspace())
         return;
     const QDateTime now = DomainClock::now();

@@ -6,6 +6,7 @@
 #include "accounts/accounts_store.h"
 #include "capacity/capacity_store.h"
 #include "notes/notes_store.h"
+#include "session/session_store.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QPointer>
@@ -45,12 +46,4 @@ void AppState::_clearWorkspaceScopedState()
     _capacity->_clearCapacityAndMeetings();
     _accounts->_clearWorkspaceData();
     _notes->_resetFolders();
-}
-
-QCoro::Task<> AppState::workspaceRemoved()
-{
-    QPointer<AppState> self(this);
-    co_await _accounts->_reloadAccountsAndLinks(_sessionUserId);
-    if (self)
-        self->_notify(state_aspects::all);
 }

@@ -22,7 +22,7 @@ public:
     {
         if (plant)
             plant(prefs);
-        AppStateSeams seams;
+        AppStateOptions seams;
         seams.preferences = &prefs;
         state = std::make_unique<AppState>(seams);
     }

@@ -238,7 +238,7 @@ public:
     // The same with a subclass of the state that brings its own parts.
     template<typename State> State &makeStateOf(SyncTimers *editTimers = nullptr)
     {
-        AppStateSeams seams;
+        AppStateOptions seams;
         seams.timers = editTimers;
         seams.service = &backend->service();
         seams.nodeStore = nodeStore.get();

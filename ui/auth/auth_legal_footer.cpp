@@ -72,7 +72,7 @@ AuthLegalFooter::AuthLegalFooter(bool isDark, AppState &state, QWidget *parent)
     auto *row = new QWidget(this);
     auto *wrap = new AuthWrapLayout(14, 4, row);
     for (const QString &kind : auth_legal_footer::linkKinds) {
-        auto *link = new AuthLegalLink({}, {}, _state.seams().urlOpener, row);
+        auto *link = new AuthLegalLink({}, {}, _state.urlOpener(), row);
         link->setObjectName(kind);
         wrap->addWidget(link);
         _links.append(link);

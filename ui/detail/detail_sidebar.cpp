@@ -224,7 +224,7 @@ void DetailSidebar::_build()
         params.fontSize = 13;
         params.allowExpand = true;
         params.framed = false;
-        params.urlOpener = _state.seams().urlOpener;
+        params.urlOpener = _state.urlOpener();
         _description = new RichDescriptionField(params);
         _description->setPrompter(_prompter);
         description->addWidget(_description);
@@ -534,7 +534,7 @@ void DetailSidebar::_openUrlInBrowser(const Node &node)
     const std::optional<QUrl> url = DetailSidebarModel::linkAddress(node);
     if (!url)
         return;
-    UrlOpener *opener = _urlOpener ? _urlOpener : _state.seams().urlOpener;
+    UrlOpener *opener = _urlOpener ? _urlOpener : _state.urlOpener();
     QString failure;
     try {
         if (!opener || !opener->open(*url))

@@ -9,7 +9,7 @@ AppStateFiles::AppStateFiles(AppState &state)
     : FileMessageHost(&state)
     , _state(state)
 {
-    if (NodeFileService *files = state.seams().files)
+    if (NodeFileService *files = state.files())
         _addresses = FileAddresses::over(*files);
 }
 
@@ -24,7 +24,7 @@ AppStateFiles &AppStateFiles::of(AppState &state)
 
 NodeFileContext AppStateFiles::context(QWidget *window)
 {
-    return NodeFileContext{this, this, window, _addresses.get(), _state.seams().urlOpener};
+    return NodeFileContext{this, this, window, _addresses.get(), _state.urlOpener()};
 }
 
 bool AppStateFiles::isGerman() const

@@ -13,6 +13,7 @@
 #include "home/sidebar_slot.h"
 #include "home/sidebar_switcher.h"
 #include "prompts/window_prompter.h"
+#include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "shortcuts/keyboard_shortcut_utils.h"
 
@@ -57,8 +58,8 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
     , _grid(nullptr)
     , _listSlot(new QWidget(_board))
     , _dropHint(new FileDropHint(&state, &FileDropHub::instance(), _board))
-    , _hintBubble(
-          new UiHintBubble([&state](const QString &key) { state.dismissHint(key); }, _board))
+    , _hintBubble(new UiHintBubble(
+          [&state](const QString &key) { state.session().dismissHint(key); }, _board))
     , _sidebar(new SidebarSwitcher(this))
     , _railTimer(new QTimer(this))
 {
@@ -178,7 +179,7 @@ void HomeBoardArea::_refresh()
     } else if (!calendar) {
         _railTimer->stop();
     }
-    _bannerSlot->setVisible(_state.demoBoardActive() && holdsView(_bannerSlot));
+    _bannerSlot->setVisible(_state.session().demoBoardActive() && holdsView(_bannerSlot));
 
     const bool list = _inputs.viewMode == QLatin1String("list");
     _grid->setVisible(!list);
@@ -187,7 +188,7 @@ void HomeBoardArea::_refresh()
     _hintBubble->setShortcutLabel(keyboard_shortcut_utils::shortcutLabel(
         _state.settings().quickCaptureShortcut(), false,
         _state.settings().tr(QStringLiteral("quick_capture_mod_ctrl"))));
-    _hintBubble->setHint(_state.activeHint());
+    _hintBubble->setHint(_state.session().activeHint());
     _showSidebar();
     _placeOverlays();
 }

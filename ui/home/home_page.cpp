@@ -11,6 +11,7 @@
 #include "look/kit_look.h"
 #include "look/state_look_feed.h"
 #include "services/app_info_service.h"
+#include "session/session_store.h"
 #include "settings/settings_store.h"
 
 #include <QHash>
@@ -201,6 +202,6 @@ void HomePage::_maybeSeedDemoBoard()
     QTimer::singleShot(0, this, [this] {
         _seedScheduled = false;
         if (isVisible())
-            _state.maybeSeedDemoBoard();
+            _state.session().maybeSeedDemoBoard();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "board/board_store.h"
+#include "session/session_store.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -29,7 +30,7 @@ QString HomePageController::shownSection() const
 {
     // The admin test reads the session; only a chosen "admin" needs it.
     const bool admin =
-        _section == QLatin1String("admin") && (isAdmin ? isAdmin() : _state.isAdmin());
+        _section == QLatin1String("admin") && (isAdmin ? isAdmin() : _state.session().isAdmin());
     return shownSection(
         _section, {.isAdmin = admin, .notesStudioEnabled = _state.settings().enableNotesStudio()});
 }
@@ -107,7 +108,7 @@ void HomePageController::quickCaptureOpened(bool fromButton)
 void HomePageController::quickCaptureClosed(bool fromButton)
 {
     if (fromButton && _quickCaptureButtonCount >= 2)
-        _state.raiseHint(QStringLiteral("hint_quick_capture_key"));
+        _state.session().raiseHint(QStringLiteral("hint_quick_capture_key"));
 }
 
 void HomePageController::_set(QString &field, const QString &value)

@@ -73,7 +73,6 @@ private slots:
         QVERIFY(app.window().isVisible());
         QCOMPARE(app.window().page()->objectName(), shown);
         QCOMPARE(router::appRouter(), &app.router());
-        QCOMPARE(AppState::instance(), &app.state());
     }
 
     void unmatchedLocationShowsNotFound()

@@ -7,6 +7,7 @@
 #include "capacity/capacity_store.h"
 #include "legacy_cipher.h"
 #include "radicale_server.h"
+#include "session/session_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 #include "time/scoped_clock.h"
@@ -310,7 +311,7 @@ private slots:
         // Homed in a workspace the user is no member of: the fetch works, the store refuses.
         const CalendarAccount stray =
             storedAccount(fx, QStringLiteral("ws-of-nobody"), {.name = QStringLiteral("Stray")});
-        awaitTask(state.accounts()._reloadAccountsAndLinks(state.sessionUserId()));
+        awaitTask(state.accounts()._reloadAccountsAndLinks(state.session().sessionUserId()));
         awaitTask(state.accounts().syncCalendarAccount(heldAccount(state, *stray.id)));
         const CalendarAccount after = heldAccount(state, *stray.id);
         QCOMPARE(after.syncStatus, QStringLiteral("error"));
@@ -325,7 +326,7 @@ private slots:
         const QString ws = state.workspaces().workspaceId();
         const CalendarAccount inactive = storedAccount(fx, ws, {.isActive = false});
         const CalendarAccount secretless = storedAccount(fx, ws, {}, false);
-        awaitTask(state.accounts()._reloadAccountsAndLinks(state.sessionUserId()));
+        awaitTask(state.accounts()._reloadAccountsAndLinks(state.session().sessionUserId()));
         const QList<CalendarAccount> before = state.accounts().allCalendarAccounts();
         QCOMPARE(before.size(), 2);
         CalendarAccount foreign = heldAccount(state, *inactive.id);

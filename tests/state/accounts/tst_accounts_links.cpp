@@ -116,7 +116,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, danger);
         FakeLinkSource source;
-        AppStateSeams seams;
+        AppStateOptions seams;
         seams.deepLinks = &source;
         seams.makeAccounts = AccountsStore::factory<RecordingAccounts>();
         AppState state(seams);
@@ -139,7 +139,7 @@ private slots:
     {
         FakeLinkSource source;
         source.launchLink = QUrl(QStringLiteral("wexo://m365?status=ok"));
-        AppStateSeams seams;
+        AppStateOptions seams;
         seams.deepLinks = &source;
         seams.makeAccounts = AccountsStore::factory<RecordingAccounts>();
         AppState state(seams);
@@ -154,7 +154,7 @@ private slots:
     {
         FakeLinkSource source;
         source.failLaunch = true;
-        AppStateSeams seams;
+        AppStateOptions seams;
         seams.deepLinks = &source;
         seams.makeAccounts = AccountsStore::factory<RecordingAccounts>();
         AppState state(seams);
@@ -167,7 +167,7 @@ private slots:
     {
         FakeLinkSource source;
         source.launchLink = QUrl(QStringLiteral("wexo://google?status=ok"));
-        AppStateSeams seams;
+        AppStateOptions seams;
         seams.deepLinks = &source;
         seams.makeAccounts = AccountsStore::factory<RecordingAccounts>();
         AppState state(seams);

@@ -38,7 +38,7 @@ private slots:
         QFETCH(bool, capacity);
         QTemporaryDir dir;
         Preferences prefs(dir.filePath(QStringLiteral("prefs.ini")));
-        AppStateSeams seams;
+        AppStateOptions seams;
         seams.preferences = &prefs;
         AppState state(seams);
         AccountsStore &accounts = state.accounts();

@@ -171,17 +171,6 @@ private slots:
         AppState shared({});
         QCOMPARE(shared._prefsOrNull(), nullptr);
     }
-
-    void theFirstStateIsTheInstance()
-    {
-        QVERIFY(!AppState::instance());
-        {
-            AppState first({});
-            AppState second({});
-            QCOMPARE(AppState::instance(), &first);
-        }
-        QVERIFY(!AppState::instance());
-    }
 };
 
 WEXO_TEST_GUILESS_MAIN(TestAppState)

@@ -259,7 +259,7 @@ private slots:
         ScopedClock clock(at(wednesday, 9), berlin);
         QTemporaryDir dir;
         Preferences prefs(dir.filePath("prefs.ini"));
-        AppStateSeams seams;
+        AppStateOptions seams;
         seams.preferences = &prefs;
         seams.makeAccounts = AccountsStore::factory<MeetingAccounts>();
         seams.makeCapacity = CapacityStore::factory<MeetingCapacity>();

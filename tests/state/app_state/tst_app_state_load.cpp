@@ -1,5 +1,6 @@
 // Signing in fills the board in stages; signing out or in as someone else never mixes data.
 #include "notes/notes_store.h"
+#include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
@@ -45,7 +46,7 @@ private slots:
 
         AppState &state = fx.makeState();
         QSignalSpy stages(&state, &AppState::loadStage);
-        QCOMPARE(state.sessionUserId(), userId); // the restored session, read at once
+        QCOMPARE(state.session().sessionUserId(), userId); // the restored session, read at once
         QVERIFY(state.isLoading());
         QVERIFY(StateFixture::waitLoaded(state));
         QVERIFY(!state.isLoading());
@@ -76,12 +77,12 @@ private slots:
         QCOMPARE(state.workspaces().workspaces().size(), 1);
 
         ok(awaitTask(fx.service().signOut()));
-        QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId().isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return state.session().sessionUserId().isEmpty(); }));
         QVERIFY(state.workspaces().workspaceId().isEmpty());
         QCOMPARE(state.workspaces().workspaces().size(), 1); // kept until the next load
 
         const QString second = fx.signUp("second");
-        QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId() == second; }));
+        QVERIFY(QTest::qWaitFor([&] { return state.session().sessionUserId() == second; }));
         QVERIFY(StateFixture::waitLoaded(state));
         QVERIFY(second != first);
         QVERIFY(!state.workspaces().workspaceId().isEmpty());
@@ -101,7 +102,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return fx.gate->heldReads == 1; }, 20000));
 
         ok(awaitTask(fx.service().signOut()));
-        QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId().isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return state.session().sessionUserId().isEmpty(); }));
         fx.gate->release();
         QVERIFY(StateFixture::waitLoaded(state));
         QCoreApplication::processEvents();
@@ -148,7 +149,8 @@ private slots:
         QCOMPARE(state.board().groupTitles().value("group-security"), QStringLiteral("Safety"));
         QVERIFY(state.settings()._mayWritePreferencesRow());
         const QJsonObject row =
-            ok(awaitTask(fx.service().loadUserPreferences(state.sessionUserId()))).value();
+            ok(awaitTask(fx.service().loadUserPreferences(state.session().sessionUserId())))
+                .value();
         QCOMPARE(row.value("language").toString(), QStringLiteral("en"));
         // The device mirror follows the row, under the loaded workspace's prefix for folders.
         QCOMPARE(fx.prefs->getDouble("theme_ui_scale"), std::optional<double>(1.4));

@@ -1,4 +1,5 @@
 // Adding and editing nodes, the 600 ms write, undo and redo, against the backend in-process.
+#include "session/session_store.h"
 #include "state_board.h"
 #include "test_registry.h"
 #include "workspaces/workspaces_store.h"
@@ -132,12 +133,12 @@ private slots:
         state.board().updateNode(
             state.board().findNodeById(QStringLiteral("n"))->copyWith({.title = "after"}));
         ok(awaitTask(fx.service().signOut()));
-        QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId().isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return state.session().sessionUserId().isEmpty(); }));
         QVERIFY(!state.board().hasPendingNodeEdit("n"));
         QVERIFY(writesDone(state));
 
         ok(awaitTask(fx.service().signIn(email, QString::fromLatin1(StateFixture::password))));
-        QVERIFY(QTest::qWaitFor([&] { return !state.sessionUserId().isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !state.session().sessionUserId().isEmpty(); }));
         QVERIFY(StateFixture::waitLoaded(state));
         fx.timers->tick(); // a write that could not go out is replayed now
         QVERIFY(QTest::qWaitFor(

@@ -1,6 +1,7 @@
 // Write failures, node reloads merged with writes under way, and the resume rule, against the
 // backend.
 #include "app_translations.h"
+#include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
@@ -172,7 +173,7 @@ private slots:
         QCoro::Task<Result<void>> reload = state._reloadNodesFromServer();
         QVERIFY(QTest::qWaitFor([&] { return _fx->gate->heldReads == 1; }, 20000));
         ok(awaitTask(_fx->service().signOut()));
-        QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId().isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return state.session().sessionUserId().isEmpty(); }));
         _fx->gate->release();
         ok(awaitTask(std::move(reload)));
         QVERIFY(state.board().nodes().isEmpty());

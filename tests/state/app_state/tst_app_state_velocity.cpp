@@ -4,6 +4,7 @@
 #include "app_state/backend_facade.h"
 #include "capacity/capacity_store.h"
 #include "capacity/velocity_store.h"
+#include "session/session_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 #include "time/scoped_clock.h"
@@ -252,7 +253,7 @@ private slots:
 
         if (signOut) {
             ok(awaitTask(history.fx.service().signOut()));
-            QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId().isEmpty(); }));
+            QVERIFY(QTest::qWaitFor([&] { return state.session().sessionUserId().isEmpty(); }));
         } else {
             awaitTask(state.switchWorkspace(other));
             QCOMPARE(state.workspaces().workspaceId(), other);
@@ -290,9 +291,9 @@ private slots:
         QCOMPARE(fx.prefs->getBool(key), std::optional<bool>(true));
 
         ok(awaitTask(fx.service().signOut()));
-        QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId().isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return state.session().sessionUserId().isEmpty(); }));
         const QString second = fx.signUp("second");
-        QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId() == second; }));
+        QVERIFY(QTest::qWaitFor([&] { return state.session().sessionUserId() == second; }));
         QVERIFY(!state.capacity().throughputEnabled());
         fx.prefs->setBool("u_" + second + "_throughput_enabled", true);
         QVERIFY(state.capacity().throughputEnabled());

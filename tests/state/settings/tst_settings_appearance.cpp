@@ -1,5 +1,6 @@
 // The look: its setters, the theme they publish and the colours the views read.
 #include "device_state.h"
+#include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
@@ -122,7 +123,7 @@ private slots:
         for (const char *key : {"theme_glow_c1", "theme_glow_c2", "theme_glow_c3"})
             QVERIFY2(!fx.prefs->containsKey(key), key);
         const std::optional<QJsonObject> row =
-            ok(awaitTask(fx.service().loadUserPreferences(state.sessionUserId())));
+            ok(awaitTask(fx.service().loadUserPreferences(state.session().sessionUserId())));
         QCOMPARE(row->value("is_dark"), QJsonValue(false));
         QCOMPARE(row->value("primary_color").toInteger(), 0xFF0284C7);
         QVERIFY(row->value("glow_c1").isNull());

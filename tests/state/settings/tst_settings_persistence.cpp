@@ -1,6 +1,7 @@
 // The user's settings and look: read from the device at start, saved to the device and to the
 // user's preferences row, against the backend.
 #include "device_state.h"
+#include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
@@ -149,7 +150,7 @@ private slots:
         state.settings().setGlowColor2(0xFF112233);
         state.settings().setEmailOverdueDigest(true);
         flushRowSaves(state);
-        std::optional<QJsonObject> row = rowOf(fx, state.sessionUserId());
+        std::optional<QJsonObject> row = rowOf(fx, state.session().sessionUserId());
         QVERIFY(row);
         QCOMPARE(row->value("glow_c2").toInteger(), 0xFF112233);
         QCOMPARE(row->value("email_overdue_digest"), QJsonValue(true));
@@ -160,7 +161,7 @@ private slots:
         state.settings().setGlowColor2(std::nullopt);
         flushRowSaves(state);
         QVERIFY(!fx.prefs->containsKey("theme_glow_c2"));
-        row = rowOf(fx, state.sessionUserId());
+        row = rowOf(fx, state.session().sessionUserId());
         QVERIFY(row->contains("glow_c2"));
         QVERIFY(row->value("glow_c2").isNull());
     }
@@ -175,12 +176,12 @@ private slots:
         flushRowSaves(state);
         QCOMPARE(state.settings().themePreset(), "custom");
 
-        const std::optional<QJsonObject> row = rowOf(fx, state.sessionUserId());
+        const std::optional<QJsonObject> row = rowOf(fx, state.session().sessionUserId());
         QCOMPARE(row->value("primary_color").toInteger(), 0xFFE11D48);
         QCOMPARE(row->value("glow_c1").toInteger(), 0xFF0284C7);
 
         // Read back from the device alone.
-        AppStateSeams deviceOnly;
+        AppStateOptions deviceOnly;
         deviceOnly.preferences = fx.prefs.get();
         AppState restarted(deviceOnly);
         QCOMPARE(restarted.settings().primaryColor(), QRgb(0xFFE11D48));
@@ -189,7 +190,7 @@ private slots:
         // Read back from the row on a device that holds nothing.
         QTemporaryDir otherDir;
         Preferences otherPrefs(otherDir.filePath("prefs.ini"));
-        AppStateSeams otherDevice;
+        AppStateOptions otherDevice;
         otherDevice.service = &fx.service();
         otherDevice.nodeStore = fx.nodeStore.get();
         otherDevice.preferences = &otherPrefs;
@@ -208,7 +209,8 @@ private slots:
         state.settings().setEmailNotifyHour(25);
         QCOMPARE(state.settings().emailNotifyHour(), 23);
         flushRowSaves(state);
-        QCOMPARE(rowOf(fx, state.sessionUserId())->value("email_notify_hour").toInt(), 23);
+        QCOMPARE(rowOf(fx, state.session().sessionUserId())->value("email_notify_hour").toInt(),
+                 23);
 
         // Another device changed the row meanwhile; the same hour again writes nothing.
         ok(awaitTask(fx.service().saveUserPreferences(QJsonObject{{"email_notify_hour", 5}})));
@@ -217,7 +219,7 @@ private slots:
         state.settings().setEmailNotifyHour(23);
         state.settings().setDarkMode(false);
         flushRowSaves(state);
-        QCOMPARE(rowOf(fx, state.sessionUserId())->value("email_notify_hour").toInt(), 5);
+        QCOMPARE(rowOf(fx, state.session().sessionUserId())->value("email_notify_hour").toInt(), 5);
         QCOMPARE(changed.count(), 0);
     }
 
@@ -230,7 +232,8 @@ private slots:
         state.settings().setEnableCalendar(true); // already on
         flushRowSaves(state);
         QCOMPARE(fx.prefs->getBool("feature_enable_calendar"), std::optional<bool>(true));
-        QCOMPARE(rowOf(fx, state.sessionUserId())->value("enable_calendar"), QJsonValue(true));
+        QCOMPARE(rowOf(fx, state.session().sessionUserId())->value("enable_calendar"),
+                 QJsonValue(true));
     }
 
     void aFailedRowSaveIsShownOnceAndClearedByTheNextSuccess()
@@ -252,7 +255,8 @@ private slots:
         flushRowSaves(state);
         QCOMPARE(state.messages().lastError(), std::nullopt);
         QCOMPARE(snacksWith(snacks, state.settings().tr(savingSettings)), 1);
-        QCOMPARE(rowOf(fx, state.sessionUserId())->value("bg_style"), QJsonValue("slate"));
+        QCOMPARE(rowOf(fx, state.session().sessionUserId())->value("bg_style"),
+                 QJsonValue("slate"));
     }
 
     // A row that could not be read is never overwritten, and the previous user's row stays
@@ -263,7 +267,7 @@ private slots:
         const QString second = StateFixture::uniqueEmail("second");
         ok(awaitTask(fx.service().signUp(second, StateFixture::password, "de")));
         AppState &state = loadedState(fx, "first");
-        const QString firstId = state.sessionUserId();
+        const QString firstId = state.session().sessionUserId();
         state.settings().setBgStyle("tinted");
         flushRowSaves(state);
         QCOMPARE(rowOf(fx, firstId)->value("bg_style"), QJsonValue("tinted"));
@@ -271,7 +275,7 @@ private slots:
         // The second user's row cannot be read while their data loads.
         onDatabase(fx, {"ALTER TABLE user_preferences RENAME TO user_preferences_away"});
         ok(awaitTask(fx.service().signIn(second, StateFixture::password)));
-        QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId() != firstId; }));
+        QVERIFY(QTest::qWaitFor([&] { return state.session().sessionUserId() != firstId; }));
         QVERIFY(StateFixture::waitLoaded(state));
         onDatabase(fx, {"ALTER TABLE user_preferences_away RENAME TO user_preferences"});
 
@@ -279,7 +283,7 @@ private slots:
         state.settings().toggleLanguage();
         flushRowSaves(state);
         QCOMPARE(fx.prefs->getString("theme_bg_style"), std::optional<QString>("slate"));
-        QCOMPARE(rowOf(fx, state.sessionUserId()), std::nullopt);
+        QCOMPARE(rowOf(fx, state.session().sessionUserId()), std::nullopt);
         QCOMPARE(storedColumn(fx, firstId, "bg_style"), QVariant("tinted"));
     }
 
@@ -293,7 +297,7 @@ private slots:
         state.settings().setLanguage("en");
         state.settings().setUiScale(1.2);
         flushRowSaves(state);
-        const std::optional<QJsonObject> row = rowOf(fx, state.sessionUserId());
+        const std::optional<QJsonObject> row = rowOf(fx, state.session().sessionUserId());
         QCOMPARE(row->value("email_notify_hour").toInt(), 6);
         QCOMPARE(row->value("language"), QJsonValue("en"));
         QCOMPARE(row->value("ui_scale").toDouble(), 1.2);
@@ -307,7 +311,7 @@ private slots:
         QCOMPARE(state.settings().language(), "en");
         QCOMPARE(fx.prefs->getString("app_language"), std::optional<QString>("en"));
         flushRowSaves(state);
-        QCOMPARE(rowOf(fx, state.sessionUserId())->value("language"), QJsonValue("en"));
+        QCOMPARE(rowOf(fx, state.session().sessionUserId())->value("language"), QJsonValue("en"));
         state.settings().toggleLanguage();
         QCOMPARE(state.settings().language(), "de");
         state.settings().setLanguage("fr"); // not offered

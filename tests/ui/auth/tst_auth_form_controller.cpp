@@ -35,7 +35,7 @@ class TestAuthFormController : public QObject
 private slots:
     void init()
     {
-        _state = std::make_unique<AppState>(AppStateSeams{});
+        _state = std::make_unique<AppState>(AppStateOptions{});
         _state->settings().setLanguage(QStringLiteral("en"));
         _calls = std::make_unique<FakeAuthCalls>();
     }

@@ -38,7 +38,7 @@ private slots:
     void init()
     {
         _session = false;
-        _state = std::make_unique<AppState>(AppStateSeams{});
+        _state = std::make_unique<AppState>(AppStateOptions{});
         _state->settings().setLanguage(QStringLiteral("en"));
         _router = std::make_unique<AppRouter>([this] { return _session; });
         _router->go(QStringLiteral("/auth"));

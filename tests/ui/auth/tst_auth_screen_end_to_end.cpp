@@ -41,9 +41,9 @@ struct Program
         app.start(QString());
     }
 
-    AppStateSeams seams(BackendFixture &fixture)
+    AppStateOptions seams(BackendFixture &fixture)
     {
-        AppStateSeams made;
+        AppStateOptions made;
         made.backend = &session;
         made.service = &fixture.service();
         made.nodeStore = &fixture.backend->nodeStore();

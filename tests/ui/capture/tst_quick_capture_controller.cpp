@@ -108,7 +108,7 @@ private:
 void TestQuickCaptureController::init()
 {
     _clock = std::make_unique<ScopedClock>(berlinAt(2025, 3, 12, 9, 30), berlin);
-    _state = std::make_unique<AppState>(AppStateSeams{});
+    _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
 }
 

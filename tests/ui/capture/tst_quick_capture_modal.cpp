@@ -80,7 +80,7 @@ void TestQuickCaptureModal::init()
 {
     _clock =
         std::make_unique<ScopedClock>(QDateTime(QDate(2025, 3, 12), QTime(9, 30), berlin), berlin);
-    _state = std::make_unique<AppState>(AppStateSeams{});
+    _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("de"));
     _created.clear();
     _switched.clear();

@@ -62,9 +62,9 @@ struct Program
         return made;
     }
 
-    AppStateSeams seams()
+    AppStateOptions seams()
     {
-        AppStateSeams made;
+        AppStateOptions made;
         made.backend = &session;
         made.service = &backend.service();
         made.nodeStore = &backend.nodeStore();

@@ -111,7 +111,7 @@ private:
 
 void TestDetailSidebar::init()
 {
-    _state = std::make_unique<AppState>(AppStateSeams{});
+    _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
     _look = std::make_unique<test_support::FedKitLook>(*_state);
     _updates.clear();

@@ -9,6 +9,7 @@
 #include "home/murta_grid.h"
 #include "home/node_tile.h"
 #include "home/sidebar_switcher.h"
+#include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"
 
@@ -40,7 +41,7 @@ private:
 
 void TestHomeBoardArea::init()
 {
-    _state = std::make_unique<AppState>(AppStateSeams{});
+    _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
     _state->board()._nodes(
         NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer")),
@@ -70,6 +71,7 @@ void TestHomeBoardArea::settle()
     // The stores' notices first: the state passes on what they bear on.
     _state->settings().flushChanges();
     _state->board().flushChanges();
+    _state->session().flushChanges();
     if (_state->notifyScheduled())
         QVERIFY(changed.wait(1000));
     QCoreApplication::processEvents();
@@ -108,7 +110,7 @@ void TestHomeBoardArea::railSlotFollowsTheCalendarFeature()
 
 void TestHomeBoardArea::hintsOverTheBoard()
 {
-    _state->raiseHint(QStringLiteral("hint_quick_capture_key"));
+    _state->session().raiseHint(QStringLiteral("hint_quick_capture_key"));
     HomeBoardArea &area = makeArea();
     const QRect board = area.board()->rect();
     QVERIFY(area.hintBubble()->isVisible());

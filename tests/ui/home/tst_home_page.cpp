@@ -64,7 +64,7 @@ private:
 
 void TestHomePage::init()
 {
-    _state = std::make_unique<AppState>(AppStateSeams{});
+    _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
     _hub = std::make_unique<FileDropHub>();
 }

@@ -2,6 +2,7 @@
 #include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "home/home_page_controller.h"
+#include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
 
@@ -30,7 +31,7 @@ private:
 
 void TestHomePageController::init()
 {
-    _state = std::make_unique<AppState>(AppStateSeams{});
+    _state = std::make_unique<AppState>(AppStateOptions{});
     _controller = std::make_unique<HomePageController>(*_state);
     _rebuilds = 0;
     _controller->onChanged = [this] { ++_rebuilds; };
@@ -156,11 +157,11 @@ void TestHomePageController::quickCaptureHintAfterSecondButtonOpening()
     page.quickCaptureOpened(true);
     page.quickCaptureClosed(true);
     QCOMPARE(page.quickCaptureButtonCount(), 1);
-    QCOMPARE(_state->activeHint(), std::nullopt);
+    QCOMPARE(_state->session().activeHint(), std::nullopt);
     page.quickCaptureOpened(true);
-    QCOMPARE(_state->activeHint(), std::nullopt);
+    QCOMPARE(_state->session().activeHint(), std::nullopt);
     page.quickCaptureClosed(true);
-    QCOMPARE(_state->activeHint(), hint);
+    QCOMPARE(_state->session().activeHint(), hint);
 }
 
 WEXO_TEST_GUILESS_MAIN(TestHomePageController)

@@ -9,6 +9,7 @@
 #include "home/node_tile.h"
 #include "home/today_capacity_hull.h"
 #include "notes/notes_store.h"
+#include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "time/scoped_clock.h"
 #include "widget_test_environment.h"
@@ -83,7 +84,7 @@ private:
 
 void TestMurtaGrid::init()
 {
-    _state = std::make_unique<AppState>(AppStateSeams{});
+    _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
     _nodes.clear();
     _loading = _filters = _outline = false;
@@ -133,7 +134,7 @@ void TestMurtaGrid::rebuildsOnlyForWhatItShows()
         _state->_reportError(QStringLiteral("test"), QStringLiteral("failed"),
                              QStringLiteral("app_state_no_workspace_not_saved"));
     } else if (change == QLatin1String("hint")) {
-        _state->raiseHint(QStringLiteral("hint_first_task"));
+        _state->session().raiseHint(QStringLiteral("hint_first_task"));
     } else if (change == QLatin1String("shortcut")) {
         _state->settings().setQuickCaptureShortcut(QStringLiteral("111"));
     } else if (change == QLatin1String("folder")) {
@@ -148,9 +149,10 @@ void TestMurtaGrid::rebuildsOnlyForWhatItShows()
     // Something was noted, by the state or one of its stores.
     QVERIFY(_state->notifyScheduled() || _state->board().notifyScheduled() ||
             _state->settings().notifyScheduled() || _state->messages().notifyScheduled() ||
-            _state->notes().notifyScheduled());
+            _state->notes().notifyScheduled() || _state->session().notifyScheduled());
     _state->settings().flushChanges();
     _state->notes().flushChanges();
+    _state->session().flushChanges();
     _state->board().flushChanges();
     _state->flushChanges();
     _state->messages().flushChanges();

@@ -1,7 +1,8 @@
 // Onboarding: the hint queue, its memory on the device and in the account, and the example
 // board of a new account.
-#include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "session/session_store.h"
+
+#include "session/session_host.h"
 #include "settings/settings_store.h"
 
 #include "app_translations.h"
@@ -53,7 +54,7 @@ const ExampleTask kExampleTasks[] = {
 
 } // namespace
 
-void AppState::_clearOnboardingState()
+void SessionStore::_clearOnboardingState()
 {
     _activeHint.reset();
     _queuedHint.reset();
@@ -64,7 +65,7 @@ void AppState::_clearOnboardingState()
     _demoSeedingTried = false;
 }
 
-void AppState::raiseHint(const QString &hintId)
+void SessionStore::raiseHint(const QString &hintId)
 {
     if (_hintsSuppressed || _seenHints.contains(hintId))
         return;
@@ -77,7 +78,7 @@ void AppState::raiseHint(const QString &hintId)
     qCDebug(lcStateSession).noquote() << "Hint " + hintId + " queued behind " + *_activeHint + ".";
 }
 
-void AppState::_showHint(const QString &hintId)
+void SessionStore::_showHint(const QString &hintId)
 {
     _activeHint = hintId;
     QSet<QString> seen = _seenHints;
@@ -88,7 +89,7 @@ void AppState::_showHint(const QString &hintId)
     _saveOnboardingCloud();
 }
 
-void AppState::dismissHint(const QString &hintId)
+void SessionStore::dismissHint(const QString &hintId)
 {
     if (_activeHint != hintId)
         return;
@@ -101,7 +102,7 @@ void AppState::dismissHint(const QString &hintId)
     _notify(StateAspect::Onboarding);
 }
 
-void AppState::_storeOnboardingOnDevice(const QString &context, int parts)
+void SessionStore::_storeOnboardingOnDevice(const QString &context, int parts)
 {
     try {
         Preferences *prefs = _prefsOrNull();
@@ -120,21 +121,21 @@ void AppState::_storeOnboardingOnDevice(const QString &context, int parts)
     }
 }
 
-QCoro::Task<> AppState::_saveOnboardingCloud()
+QCoro::Task<> SessionStore::_saveOnboardingCloud()
 {
-    if (!_service())
+    if (!_service)
         co_return;
     QJsonObject columns;
     columns.insert(kHintsSeen, QJsonArray::fromStringList(sorted(_seenHints)));
     columns.insert(kDemoSeeded, _onboardingDemoSeeded);
     columns.insert(kDemoNodeIds, QJsonArray::fromStringList(_onboardingDemoNodeIds));
-    const Result<void> saved = co_await _service()->saveUserPreferences(columns);
+    const Result<void> saved = co_await _service->saveUserPreferences(columns);
     if (!saved)
         qCDebug(lcStateSession).noquote()
             << "Onboarding: could not save state to the account (" + saved.error().text + ").";
 }
 
-QCoro::Task<> AppState::loadOnboardingState()
+QCoro::Task<> SessionStore::loadOnboardingState()
 {
     try {
         if (Preferences *prefs = _prefsOrNull()) {
@@ -151,16 +152,16 @@ QCoro::Task<> AppState::loadOnboardingState()
     co_await _mergeCloudOnboardingState();
 }
 
-QCoro::Task<> AppState::_mergeCloudOnboardingState()
+QCoro::Task<> SessionStore::_mergeCloudOnboardingState()
 {
-    SupabaseService *service = _service();
+    SupabaseService *service = _service;
     const std::optional<AuthUser> user = service ? service->currentUser() : std::nullopt;
     if (!user)
         co_return;
-    QPointer<AppState> self(this);
-    const int epoch = _loadEpoch;
+    QPointer<SessionStore> self(this);
+    const int epoch = _host.sessionEpoch();
     const Result<std::optional<QJsonObject>> row = co_await service->loadUserPreferences(user->id);
-    if (!self || _loadEpoch != epoch || !row || !row.value())
+    if (!self || _host.sessionEpoch() != epoch || !row || !row.value())
         co_return;
     const QJsonObject &columns = *row.value();
     QSet<QString> seen = _seenHints;
@@ -174,7 +175,7 @@ QCoro::Task<> AppState::_mergeCloudOnboardingState()
         _onboardingDemoNodeIds = cloudIds;
 }
 
-QStringList AppState::_stringList(const QJsonValue &value)
+QStringList SessionStore::_stringList(const QJsonValue &value)
 {
     QStringList list;
     if (!value.isArray())
@@ -192,27 +193,22 @@ QStringList AppState::_stringList(const QJsonValue &value)
     return list;
 }
 
-bool AppState::_activeNodesRead() const
-{
-    return !activeWorkspaceId().isEmpty() && board().nodesWorkspaceId() == activeWorkspaceId();
-}
-
-QCoro::Task<> AppState::maybeSeedDemoBoard()
+QCoro::Task<> SessionStore::maybeSeedDemoBoard()
 {
     if (_demoSeedingTried)
         co_return;
-    if (activeWorkspaceId().isEmpty()) {
+    if (_host.sessionWorkspaceId().isEmpty()) {
         qCDebug(lcStateSession).noquote() << "Onboarding: no active workspace, not seeding.";
         co_return;
     }
     // A board whose nodes could not be read is not an empty board.
-    if (_isLoadingUserData || _isLoading || !_activeNodesRead())
+    if (_host.sessionLoading() || !_host.activeNodesRead())
         co_return;
     _demoSeedingTried = true;
-    const int epoch = _loadEpoch;
-    QPointer<AppState> self(this);
+    const int epoch = _host.sessionEpoch();
+    QPointer<SessionStore> self(this);
     co_await loadOnboardingState();
-    if (!self || _loadEpoch != epoch)
+    if (!self || _host.sessionEpoch() != epoch)
         co_return;
     if (!_prefsOrNull())
         qCDebug(lcStateSession).noquote()
@@ -221,12 +217,12 @@ QCoro::Task<> AppState::maybeSeedDemoBoard()
         qCDebug(lcStateSession).noquote() << "Onboarding: already seeded for this account.";
         co_return;
     }
-    SupabaseService *service = _service();
-    if (service && service->isGuestSession() && board().nodes().isEmpty()) {
+    SupabaseService *service = _service;
+    if (service && service->isGuestSession() && _host.sessionNodes().isEmpty()) {
         co_await _seedGuestBoard();
         co_return;
     }
-    if (!board().nodes().isEmpty()) {
+    if (!_host.sessionNodes().isEmpty()) {
         qCDebug(lcStateSession).noquote() << "Onboarding: board is not empty, marking as seeded.";
         _onboardingDemoSeeded = true;
         _storeOnboardingOnDevice(QStringLiteral("maybeSeedDemoBoard"), OnboardingDemoSeeded);
@@ -236,14 +232,14 @@ QCoro::Task<> AppState::maybeSeedDemoBoard()
     co_await _seedExampleBoard();
 }
 
-QCoro::Task<> AppState::_seedExampleBoard()
+QCoro::Task<> SessionStore::_seedExampleBoard()
 {
     const QDateTime now = DomainClock::now();
     const QDateTime today = local_calendar::startOfDay(now);
     const QString stamp = QString::number(now.toMSecsSinceEpoch());
-    const QString lang = settings().isGerman() ? QStringLiteral("de") : QStringLiteral("en");
-    const int epoch = _loadEpoch;
-    QPointer<AppState> self(this);
+    const QString lang = _settings.isGerman() ? QStringLiteral("de") : QStringLiteral("en");
+    const int epoch = _host.sessionEpoch();
+    QPointer<SessionStore> self(this);
 
     _hintsSuppressed = true;
     QStringList ids;
@@ -265,10 +261,10 @@ QCoro::Task<> AppState::_seedExampleBoard()
         node.hold = row.hold;
         node.hardStart = row.hardStart;
         ids.append(node.id);
-        co_await board().addNode(node, {.selectAfterAdd = false});
+        co_await _host.addExampleNode(node);
         if (!self)
             co_return;
-        if (_loadEpoch != epoch) {
+        if (_host.sessionEpoch() != epoch) {
             // Signed out meanwhile: the next account starts afresh.
             _hintsSuppressed = false;
             co_return;
@@ -286,12 +282,12 @@ QCoro::Task<> AppState::_seedExampleBoard()
         _notify(state_aspects::board | StateAspect::Onboarding);
 }
 
-QCoro::Task<> AppState::_seedGuestBoard()
+QCoro::Task<> SessionStore::_seedGuestBoard()
 {
     _hintsSuppressed = true;
-    QPointer<AppState> self(this);
-    const Result<int> made = co_await _service()->seedGuestBoard(
-        settings().isGerman() ? QStringLiteral("de") : QStringLiteral("en"));
+    QPointer<SessionStore> self(this);
+    const Result<int> made = co_await _service->seedGuestBoard(
+        _settings.isGerman() ? QStringLiteral("de") : QStringLiteral("en"));
     if (!self)
         co_return;
     if (made) {
@@ -302,24 +298,24 @@ QCoro::Task<> AppState::_seedGuestBoard()
         _reportError(QStringLiteral("_seedGuestBoard"), made.error().text);
     }
     _hintsSuppressed = false;
-    co_await _loadUserData(true);
+    co_await _host.reloadUserDataSilently();
 }
 
-bool AppState::demoBoardActive() const
+bool SessionStore::demoBoardActive() const
 {
     return std::any_of(_onboardingDemoNodeIds.cbegin(), _onboardingDemoNodeIds.cend(),
-                       [this](const QString &id) { return board().nodes().contains(id); });
+                       [this](const QString &id) { return _host.sessionNodes().contains(id); });
 }
 
-QCoro::Task<> AppState::clearDemoBoard()
+QCoro::Task<> SessionStore::clearDemoBoard()
 {
     const QStringList ids = _onboardingDemoNodeIds;
-    QPointer<AppState> self(this);
+    QPointer<SessionStore> self(this);
     for (const QString &id : ids) {
         // Examples the user deleted already are skipped.
-        if (!board().nodes().contains(id))
+        if (!_host.sessionNodes().contains(id))
             continue;
-        co_await board().deleteNode(id);
+        co_await _host.deleteExampleNode(id);
         if (!self)
             co_return;
     }
@@ -329,7 +325,7 @@ QCoro::Task<> AppState::clearDemoBoard()
     co_await _saveOnboardingCloud();
 }
 
-QCoro::Task<> AppState::keepDemoBoard()
+QCoro::Task<> SessionStore::keepDemoBoard()
 {
     _onboardingDemoNodeIds.clear();
     _notify(state_aspects::board | StateAspect::Onboarding);

@@ -1,5 +1,6 @@
 // Onboarding: the hint queue and its memory, and the example board of a new account, against
 // the backend.
+#include "session/session_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 #include "time/domain_clock.h"
@@ -33,7 +34,7 @@ QJsonObject preferencesRow(StateFixture &fx, const QString &userId)
 
 } // namespace
 
-class TestAppStateOnboarding : public QObject
+class TestSessionOnboarding : public QObject
 {
     Q_OBJECT
 
@@ -54,7 +55,7 @@ private slots:
     void failedNodeReadIsNoEmptyBoard();
 };
 
-void TestAppStateOnboarding::hintQueue_data()
+void TestSessionOnboarding::hintQueue_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("active");
@@ -82,7 +83,7 @@ void TestAppStateOnboarding::hintQueue_data()
         << "";
 }
 
-void TestAppStateOnboarding::hintQueue()
+void TestSessionOnboarding::hintQueue()
 {
     QFETCH(QStringList, steps);
     QFETCH(QString, active);
@@ -93,19 +94,19 @@ void TestAppStateOnboarding::hintQueue()
     for (const QString &step : steps) {
         const QString key = step.section(' ', 1);
         if (step.startsWith("raise"))
-            state.raiseHint(key);
+            state.session().raiseHint(key);
         else
-            state.dismissHint(key);
+            state.session().dismissHint(key);
     }
-    QCOMPARE(state.activeHint().value_or(QString()), active);
-    QCOMPARE(state.queuedHint().value_or(QString()), queued);
+    QCOMPARE(state.session().activeHint().value_or(QString()), active);
+    QCOMPARE(state.session().queuedHint().value_or(QString()), queued);
     // Every shown hint is remembered on the device at once.
-    QStringList seen(state.seenHints().cbegin(), state.seenHints().cend());
+    QStringList seen(state.session().seenHints().cbegin(), state.session().seenHints().cend());
     seen.sort();
     QCOMPARE(prefs.getStringList("u_anon_onboarding_hints_seen").value_or(QStringList()), seen);
 }
 
-void TestAppStateOnboarding::hintsSeenElsewhereStayAway()
+void TestSessionOnboarding::hintsSeenElsewhereStayAway()
 {
     StateFixture fx(_server.get());
     const QString user = fx.signUp("seen");
@@ -115,126 +116,127 @@ void TestAppStateOnboarding::hintsSeenElsewhereStayAway()
     fx.prefs->setStringList("u_" + user + "_onboarding_hints_seen", {"hint_hold"});
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
-    awaitTask(state.loadOnboardingState());
-    QCOMPARE(state.seenHints(), (QSet<QString>{"hint_zoom_opened", "hint_hold"}));
-    state.raiseHint("hint_zoom_opened");
-    state.raiseHint("hint_hold");
-    QCOMPARE(state.activeHint(), std::nullopt);
-    state.raiseHint("hint_postpone");
-    QCOMPARE(state.activeHint(), std::optional<QString>("hint_postpone"));
+    awaitTask(state.session().loadOnboardingState());
+    QCOMPARE(state.session().seenHints(), (QSet<QString>{"hint_zoom_opened", "hint_hold"}));
+    state.session().raiseHint("hint_zoom_opened");
+    state.session().raiseHint("hint_hold");
+    QCOMPARE(state.session().activeHint(), std::nullopt);
+    state.session().raiseHint("hint_postpone");
+    QCOMPARE(state.session().activeHint(), std::optional<QString>("hint_postpone"));
 }
 
-void TestAppStateOnboarding::newAccountGetsFiveExampleTasksOnce()
+void TestSessionOnboarding::newAccountGetsFiveExampleTasksOnce()
 {
     StateFixture fx(_server.get());
     const QString user = fx.signUp("demo", "en");
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
     QVERIFY(state.board().nodes().isEmpty());
-    awaitTask(state.maybeSeedDemoBoard());
+    awaitTask(state.session().maybeSeedDemoBoard());
 
     const QStringList ids = demoIds(state);
     QCOMPARE(ids.size(), 5);
-    QCOMPARE(state.onboardingDemoNodeIds().size(), 5);
-    const QString stamp = state.onboardingDemoNodeIds().first().section('-', 2, 2);
+    QCOMPARE(state.session().onboardingDemoNodeIds().size(), 5);
+    const QString stamp = state.session().onboardingDemoNodeIds().first().section('-', 2, 2);
     const QDateTime today = local_calendar::startOfDay(DomainClock::now());
     for (int i = 0; i < 5; ++i) {
         const QString id = "node-demo-" + stamp + "-" + QString::number(i);
-        QCOMPARE(state.onboardingDemoNodeIds().at(i), id);
+        QCOMPARE(state.session().onboardingDemoNodeIds().at(i), id);
         const NodePtr node = state.board().findNodeById(id);
         QVERIFY(node);
         QCOMPARE(node->sortOrder, double(i));
         QVERIFY(!node->title.isEmpty());
     }
-    const NodePtr overdue = state.board().findNodeById(state.onboardingDemoNodeIds().at(0));
+    const NodePtr overdue =
+        state.board().findNodeById(state.session().onboardingDemoNodeIds().at(0));
     QCOMPARE(overdue->dueDate, local_calendar::addDays(today, -1));
     QCOMPARE(overdue->deadline, overdue->dueDate);
-    QCOMPARE(state.board().findNodeById(state.onboardingDemoNodeIds().at(1))->deferCount,
+    QCOMPARE(state.board().findNodeById(state.session().onboardingDemoNodeIds().at(1))->deferCount,
              qint64(3));
-    QCOMPARE(state.board().findNodeById(state.onboardingDemoNodeIds().at(3))->dueDate,
+    QCOMPARE(state.board().findNodeById(state.session().onboardingDemoNodeIds().at(3))->dueDate,
              local_calendar::addDays(today, 7));
-    QVERIFY(state.board().findNodeById(state.onboardingDemoNodeIds().at(3))->hardStart);
-    QVERIFY(state.board().findNodeById(state.onboardingDemoNodeIds().at(4))->hold);
+    QVERIFY(state.board().findNodeById(state.session().onboardingDemoNodeIds().at(3))->hardStart);
+    QVERIFY(state.board().findNodeById(state.session().onboardingDemoNodeIds().at(4))->hold);
     // No creation hint for the examples.
-    QCOMPARE(state.activeHint(), std::nullopt);
-    QVERIFY(state.seenHints().isEmpty());
-    QVERIFY(state.demoBoardActive());
+    QCOMPARE(state.session().activeHint(), std::nullopt);
+    QVERIFY(state.session().seenHints().isEmpty());
+    QVERIFY(state.session().demoBoardActive());
     QCOMPARE(fx.prefs->getBool("u_" + user + "_onboarding_demo_seeded"), std::optional(true));
     QCOMPARE(preferencesRow(fx, user).value("onboarding_demo_node_ids").toArray().size(), 5);
 
     // Once per run, and once per account after a restart.
-    awaitTask(state.maybeSeedDemoBoard());
+    awaitTask(state.session().maybeSeedDemoBoard());
     AppState &restarted = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(restarted));
     QCOMPARE(demoIds(restarted), ids);
-    awaitTask(restarted.maybeSeedDemoBoard());
+    awaitTask(restarted.session().maybeSeedDemoBoard());
     QCOMPARE(demoIds(restarted), ids);
     QCOMPARE(ok(awaitTask(fx.service().loadNodes(restarted.workspaces().workspaceId()))).size(), 5);
-    QVERIFY(restarted.demoBoardActive());
+    QVERIFY(restarted.session().demoBoardActive());
 }
 
-void TestAppStateOnboarding::keptExampleBoardStaysKept()
+void TestSessionOnboarding::keptExampleBoardStaysKept()
 {
     StateFixture fx(_server.get());
     const QString user = fx.signUp("keep");
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
-    awaitTask(state.maybeSeedDemoBoard());
-    QVERIFY(state.demoBoardActive());
-    awaitTask(state.keepDemoBoard());
-    QVERIFY(!state.demoBoardActive());
+    awaitTask(state.session().maybeSeedDemoBoard());
+    QVERIFY(state.session().demoBoardActive());
+    awaitTask(state.session().keepDemoBoard());
+    QVERIFY(!state.session().demoBoardActive());
     QCOMPARE(state.board().nodes().size(), 5);
     QVERIFY(!fx.prefs->containsKey("u_" + user + "_onboarding_demo_node_ids"));
     QCOMPARE(preferencesRow(fx, user).value("onboarding_demo_node_ids").toArray().size(), 0);
 
     AppState &restarted = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(restarted));
-    awaitTask(restarted.maybeSeedDemoBoard());
-    QVERIFY(!restarted.demoBoardActive());
+    awaitTask(restarted.session().maybeSeedDemoBoard());
+    QVERIFY(!restarted.session().demoBoardActive());
     QCOMPARE(restarted.board().nodes().size(), 5);
 }
 
-void TestAppStateOnboarding::clearingAfterTwoDeletionsRemovesThree()
+void TestSessionOnboarding::clearingAfterTwoDeletionsRemovesThree()
 {
     StateFixture fx(_server.get());
     const QString user = fx.signUp("clear");
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
-    awaitTask(state.maybeSeedDemoBoard());
-    const QStringList ids = state.onboardingDemoNodeIds();
+    awaitTask(state.session().maybeSeedDemoBoard());
+    const QStringList ids = state.session().onboardingDemoNodeIds();
     QCOMPARE(ids.size(), 5);
     awaitTask(state.board().deleteNode(ids.at(1)));
     awaitTask(state.board().deleteNode(ids.at(3)));
     const QStringList before = fx.gate->writes;
-    awaitTask(state.clearDemoBoard());
+    awaitTask(state.session().clearDemoBoard());
     // Only the three still there are deleted.
     const QString deleted = fx.gate->writes.mid(before.size()).join(u' ');
     for (int i = 0; i < ids.size(); ++i)
         QCOMPARE(deleted.contains(ids.at(i)), i % 2 == 0);
     QVERIFY(state.board().nodes().isEmpty());
-    QVERIFY(!state.demoBoardActive());
-    QVERIFY(state.onboardingDemoSeeded());
+    QVERIFY(!state.session().demoBoardActive());
+    QVERIFY(state.session().onboardingDemoSeeded());
     QVERIFY(!fx.prefs->containsKey("u_" + user + "_onboarding_demo_node_ids"));
     QVERIFY(ok(awaitTask(fx.service().loadNodes(state.workspaces().workspaceId()))).isEmpty());
 }
 
-void TestAppStateOnboarding::guestGetsTheBackendsBoard()
+void TestSessionOnboarding::guestGetsTheBackendsBoard()
 {
     StateFixture fx(_server.get());
     ok(awaitTask(fx.service().signInAsGuest()));
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
     QVERIFY(state.board().nodes().isEmpty());
-    awaitTask(state.maybeSeedDemoBoard());
+    awaitTask(state.session().maybeSeedDemoBoard());
     QVERIFY(StateFixture::waitLoaded(state));
     QVERIFY(!state.board().nodes().isEmpty());
     QVERIFY(demoIds(state).isEmpty());
-    QVERIFY(state.onboardingDemoSeeded());
-    QVERIFY(!state.demoBoardActive());
-    QVERIFY(!state.hintsSuppressed());
+    QVERIFY(state.session().onboardingDemoSeeded());
+    QVERIFY(!state.session().demoBoardActive());
+    QVERIFY(!state.session().hintsSuppressed());
 }
 
-void TestAppStateOnboarding::secondUserAfterSignOutGetsTheirOwnCheck()
+void TestSessionOnboarding::secondUserAfterSignOutGetsTheirOwnCheck()
 {
     StateFixture fx(_server.get());
     const QString first = fx.signUp("first");
@@ -242,38 +244,38 @@ void TestAppStateOnboarding::secondUserAfterSignOutGetsTheirOwnCheck()
     ok(awaitTask(fx.nodeStore->upsertNode(nodeRow("node-own", personal))));
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
-    awaitTask(state.maybeSeedDemoBoard());
+    awaitTask(state.session().maybeSeedDemoBoard());
     // A board with tasks gets no examples, but counts as seeded.
     QCOMPARE(state.board().nodes().size(), 1);
-    QVERIFY(state.onboardingDemoSeeded());
+    QVERIFY(state.session().onboardingDemoSeeded());
     QCOMPARE(preferencesRow(fx, first).value("onboarding_demo_seeded"), QJsonValue(true));
-    state.raiseHint("hint_first_task");
+    state.session().raiseHint("hint_first_task");
 
     ok(awaitTask(fx.service().signOut()));
-    QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId().isEmpty(); }));
-    QVERIFY(!state.demoSeedingTried());
-    QVERIFY(state.seenHints().isEmpty());
+    QVERIFY(QTest::qWaitFor([&] { return state.session().sessionUserId().isEmpty(); }));
+    QVERIFY(!state.session().demoSeedingTried());
+    QVERIFY(state.session().seenHints().isEmpty());
     const QString second = fx.signUp("second");
-    QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId() == second; }));
+    QVERIFY(QTest::qWaitFor([&] { return state.session().sessionUserId() == second; }));
     QVERIFY(StateFixture::waitLoaded(state));
-    awaitTask(state.maybeSeedDemoBoard());
+    awaitTask(state.session().maybeSeedDemoBoard());
     QCOMPARE(demoIds(state).size(), 5);
     const QJsonObject row = preferencesRow(fx, second);
     QCOMPARE(row.value("onboarding_hints_seen").toArray().size(), 0);
 }
 
-void TestAppStateOnboarding::failedNodeReadIsNoEmptyBoard()
+void TestSessionOnboarding::failedNodeReadIsNoEmptyBoard()
 {
     StateFixture fx(_server.get());
     fx.signUp("unread");
     fx.gate->failNodeReads = true;
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
-    awaitTask(state.maybeSeedDemoBoard());
-    QVERIFY(!state.demoSeedingTried());
+    awaitTask(state.session().maybeSeedDemoBoard());
+    QVERIFY(!state.session().demoSeedingTried());
     QVERIFY(state.board().nodes().isEmpty());
     QVERIFY(fx.gate->upserts.isEmpty());
 }
 
-WEXO_TEST_GUILESS_MAIN(TestAppStateOnboarding)
-#include "tst_app_state_onboarding.moc"
+WEXO_TEST_GUILESS_MAIN(TestSessionOnboarding)
+#include "tst_session_onboarding.moc"

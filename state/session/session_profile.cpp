@@ -1,12 +1,12 @@
 // The signed-in user's profile and account.
-#include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "session/session_store.h"
+
+#include "session/session_host.h"
 
 #include "client/backend_client.h"
 #include "services/supabase_service.h"
 #include "settings/preferences.h"
 #include "sync/sync_coordinator.h"
-#include "workspaces/workspaces_store.h"
 
 #include <QPointer>
 
@@ -24,17 +24,17 @@ std::optional<AuthUser> sessionUser(SupabaseService *service)
 
 } // namespace
 
-QString AppState::userEmail() const
+QString SessionStore::userEmail() const
 {
     if (!_profileEmail.isEmpty())
         return _profileEmail;
-    const std::optional<AuthUser> user = sessionUser(_service());
+    const std::optional<AuthUser> user = sessionUser(_service);
     return user ? user->email : QString();
 }
 
-bool AppState::isAdmin() const
+bool SessionStore::isAdmin() const
 {
-    SupabaseService *service = _service();
+    SupabaseService *service = _service;
     const std::optional<AuthUser> user = sessionUser(service);
     if (!user)
         return false;
@@ -42,18 +42,18 @@ bool AppState::isAdmin() const
     return !configured.isEmpty() && user->email.trimmed().toLower() == configured;
 }
 
-bool AppState::needsPasswordAfterGuestLink() const
+bool SessionStore::needsPasswordAfterGuestLink() const
 {
-    const std::optional<AuthUser> user = sessionUser(_service());
+    const std::optional<AuthUser> user = sessionUser(_service);
     return user && !user->isAnonymous &&
            user->userMetadata.value(QStringLiteral("needs_password")) == QJsonValue(true);
 }
 
-QCoro::Task<> AppState::updateProfile(std::optional<QString> email, QString name)
+QCoro::Task<> SessionStore::updateProfile(std::optional<QString> email, QString name)
 {
-    QPointer<AppState> self(this);
+    QPointer<SessionStore> self(this);
     const Result<AuthUser> updated =
-        co_await _service()->updateAccountData(name, email.value_or(QString()));
+        co_await _service->updateAccountData(name, email.value_or(QString()));
     if (!self)
         co_return;
     if (!updated) {
@@ -67,19 +67,19 @@ QCoro::Task<> AppState::updateProfile(std::optional<QString> email, QString name
     _notify(StateAspect::Session);
 }
 
-QCoro::Task<Result<void>> AppState::sendPasswordResetEmail(QString email)
+QCoro::Task<Result<void>> SessionStore::sendPasswordResetEmail(QString email)
 {
-    QPointer<AppState> self(this);
-    Result<void> sent = co_await _service()->resetPasswordForEmail(email);
+    QPointer<SessionStore> self(this);
+    Result<void> sent = co_await _service->resetPasswordForEmail(email);
     if (!sent && self)
         _reportError(QStringLiteral("sending password reset email"), sent.error().text);
     co_return sent;
 }
 
-QCoro::Task<Result<void>> AppState::updatePassword(QString password)
+QCoro::Task<Result<void>> SessionStore::updatePassword(QString password)
 {
-    QPointer<AppState> self(this);
-    const Result<AuthUser> updated = co_await _service()->updatePassword(password);
+    QPointer<SessionStore> self(this);
+    const Result<AuthUser> updated = co_await _service->updatePassword(password);
     if (updated)
         co_return Result<void>();
     if (self)
@@ -88,11 +88,11 @@ QCoro::Task<Result<void>> AppState::updatePassword(QString password)
     co_return failed;
 }
 
-QCoro::Task<Result<void>> AppState::uploadAvatarImage(QByteArray bytes, QString fileName,
-                                                      QString contentType)
+QCoro::Task<Result<void>> SessionStore::uploadAvatarImage(QByteArray bytes, QString fileName,
+                                                          QString contentType)
 {
-    QPointer<AppState> self(this);
-    SupabaseService *service = _service();
+    QPointer<SessionStore> self(this);
+    SupabaseService *service = _service;
     const Result<QString> address = co_await service->uploadAvatar(bytes, fileName, contentType);
     if (!self)
         co_return Result<void>();
@@ -125,11 +125,11 @@ QCoro::Task<Result<void>> AppState::uploadAvatarImage(QByteArray bytes, QString 
     co_return failed;
 }
 
-QCoro::Task<Result<void>> AppState::removeAvatarImage()
+QCoro::Task<Result<void>> SessionStore::removeAvatarImage()
 {
-    QPointer<AppState> self(this);
+    QPointer<SessionStore> self(this);
     if (_avatarPath && !_avatarPath->isEmpty()) {
-        const Result<void> removed = co_await _service()->removeAvatar(*_avatarPath);
+        const Result<void> removed = co_await _service->removeAvatar(*_avatarPath);
         if (!self)
             co_return removed;
         if (!removed) {
@@ -144,25 +144,23 @@ QCoro::Task<Result<void>> AppState::removeAvatarImage()
     co_return Result<void>();
 }
 
-QCoro::Task<Result<void>> AppState::deleteAccount()
+QCoro::Task<Result<void>> SessionStore::deleteAccount()
 {
-    const QString prefix = _userPrefix();
-    const std::optional<AuthUser> user = sessionUser(_service());
-    QStringList workspaceIds{workspaces().workspaceId(),
-                             workspaces().personalWorkspaceId().value_or(QString())};
-    for (const Workspace &workspace : workspaces().workspaces())
+    const QString prefix = _host.sessionUserPrefix();
+    const std::optional<AuthUser> user = sessionUser(_service);
+    QStringList workspaceIds{_host.sessionWorkspaceId(), _host.sessionPersonalWorkspaceId()};
+    for (const Workspace &workspace : _host.sessionWorkspaces())
         workspaceIds.append(workspace.id);
     workspaceIds.removeAll(QString());
 
-    QPointer<AppState> self(this);
-    Result<void> deleted = co_await _service()->deleteAccount();
+    QPointer<SessionStore> self(this);
+    Result<void> deleted = co_await _service->deleteAccount();
     if (!self || !deleted)
         co_return deleted;
 
-    board()._clearUndoHistory();
-    _clearLocalData();
-    if (user && _seams.syncCoordinator)
-        _seams.syncCoordinator->forgetWritesOf(user->id);
+    _host.clearDeletedAccount();
+    if (user && _syncCoordinator)
+        _syncCoordinator->forgetWritesOf(user->id);
     try {
         if (Preferences *prefs = _prefsOrNull()) {
             // The device copies kept without a prefix, everything under the user's prefix and
@@ -190,14 +188,14 @@ QCoro::Task<Result<void>> AppState::deleteAccount()
     co_return Result<void>();
 }
 
-QCoro::Task<> AppState::_loadAvatarSignedUrl(int epoch)
+QCoro::Task<> SessionStore::_loadAvatarSignedUrl(int epoch)
 {
     if (!_avatarPath || _avatarPath->isEmpty())
         co_return;
-    QPointer<AppState> self(this);
+    QPointer<SessionStore> self(this);
     const Result<std::optional<QString>> address =
-        co_await _service()->getAvatarSignedUrl(*_avatarPath);
-    if (!self || _loadEpoch != epoch)
+        co_await _service->getAvatarSignedUrl(*_avatarPath);
+    if (!self || _host.sessionEpoch() != epoch)
         co_return;
     _avatarUrl = address.valueOr(std::nullopt);
     _notify(StateAspect::Session);

@@ -15,9 +15,9 @@ class UrlOpener;
 class VelocityStore;
 class WriteTrackingNodeStore;
 
-// What the application state works through. None is owned: the program (or a test) keeps them
+// What the application state is built with. None is owned: the program (or a test) keeps them
 // alive for the state's life. A missing preferences store means the shared one of the process.
-struct AppStateSeams
+struct AppStateOptions
 {
     BackendFacade *backend = nullptr;
     SupabaseService *service = nullptr;

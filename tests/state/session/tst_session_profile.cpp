@@ -1,4 +1,5 @@
 // The profile and the account operations, against the backend.
+#include "session/session_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 #include "workspaces/workspaces_store.h"
@@ -35,7 +36,7 @@ QByteArray pngBytes()
 
 } // namespace
 
-class TestAppStateProfile : public QObject
+class TestSessionProfile : public QObject
 {
     Q_OBJECT
 
@@ -69,7 +70,7 @@ private slots:
     void deleteAccountLeavesNoneOfTheUsersKeys();
 };
 
-void TestAppStateProfile::isAdmin_data()
+void TestSessionProfile::isAdmin_data()
 {
     QTest::addColumn<QString>("configured");
     QTest::addColumn<QString>("typedAddress");
@@ -88,7 +89,7 @@ void TestAppStateProfile::isAdmin_data()
                                 << "" << true << false;
 }
 
-void TestAppStateProfile::isAdmin()
+void TestSessionProfile::isAdmin()
 {
     QFETCH(QString, configured);
     QFETCH(QString, typedAddress);
@@ -105,81 +106,81 @@ void TestAppStateProfile::isAdmin()
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
     if (!typedAddress.isEmpty()) {
-        awaitTask(state.updateProfile(typedAddress, "Boss"));
+        awaitTask(state.session().updateProfile(typedAddress, "Boss"));
         // The typed address shows at once; it opens nothing before it is confirmed.
-        QCOMPARE(state.userEmail(), typedAddress);
+        QCOMPARE(state.session().userEmail(), typedAddress);
     }
     if (signOut) {
         ok(awaitTask(fx.service().signOut()));
-        QVERIFY(QTest::qWaitFor([&] { return state.sessionUserId().isEmpty(); }));
-        QCOMPARE(state.userEmail(), QString());
+        QVERIFY(QTest::qWaitFor([&] { return state.session().sessionUserId().isEmpty(); }));
+        QCOMPARE(state.session().userEmail(), QString());
     }
-    QCOMPARE(state.isAdmin(), admin);
+    QCOMPARE(state.session().isAdmin(), admin);
 }
 
-void TestAppStateProfile::profileWithoutAddressChangesOnlyTheName()
+void TestSessionProfile::profileWithoutAddressChangesOnlyTheName()
 {
     StateFixture fx(_server.get());
     const QString user = fx.signUp("name");
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
-    const QString email = state.userEmail();
-    QSignalSpy changed(&state, &AppState::changed);
-    awaitTask(state.updateProfile(std::nullopt, "Ada"));
-    QCOMPARE(state.displayName(), QString("Ada"));
-    QCOMPARE(state.userEmail(), email);
+    const QString email = state.session().userEmail();
+    QSignalSpy changed(&state.session(), &StateStore::changed);
+    awaitTask(state.session().updateProfile(std::nullopt, "Ada"));
+    QCOMPARE(state.session().displayName(), QString("Ada"));
+    QCOMPARE(state.session().userEmail(), email);
     QVERIFY(changed.wait());
     const QJsonObject row = ok(awaitTask(fx.service().loadUserPreferences(user))).value();
     QCOMPARE(row.value("display_name").toString(), QString("Ada"));
 }
 
-void TestAppStateProfile::avatarUploadAndRemoval()
+void TestSessionProfile::avatarUploadAndRemoval()
 {
     StateFixture fx(_server.get());
     const QString user = fx.signUp("avatar");
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
-    ok(awaitTask(state.uploadAvatarImage(pngBytes(), "Me.PNG", "")));
-    QVERIFY(state.avatarUrl() && !state.avatarUrl()->isEmpty());
-    QVERIFY(state.avatarPath());
-    QVERIFY(state.avatarPath()->startsWith(user + "/avatar_"));
-    QVERIFY(state.avatarPath()->endsWith(".png"));
+    ok(awaitTask(state.session().uploadAvatarImage(pngBytes(), "Me.PNG", "")));
+    QVERIFY(state.session().avatarUrl() && !state.session().avatarUrl()->isEmpty());
+    QVERIFY(state.session().avatarPath());
+    QVERIFY(state.session().avatarPath()->startsWith(user + "/avatar_"));
+    QVERIFY(state.session().avatarPath()->endsWith(".png"));
 
     // The next start signs the stored path again.
     AppState &restarted = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(restarted));
-    QVERIFY(QTest::qWaitFor([&] { return restarted.avatarUrl().has_value(); }));
+    QVERIFY(QTest::qWaitFor([&] { return restarted.session().avatarUrl().has_value(); }));
 
-    ok(awaitTask(restarted.removeAvatarImage()));
-    QCOMPARE(restarted.avatarPath(), std::nullopt);
-    QCOMPARE(restarted.avatarUrl(), std::nullopt);
+    ok(awaitTask(restarted.session().removeAvatarImage()));
+    QCOMPARE(restarted.session().avatarPath(), std::nullopt);
+    QCOMPARE(restarted.session().avatarUrl(), std::nullopt);
     const QJsonObject row = ok(awaitTask(fx.service().loadUserPreferences(user))).value();
     QVERIFY(row.value("avatar_path").isNull());
 }
 
-void TestAppStateProfile::removingWithoutAvatarCallsNothing()
+void TestSessionProfile::removingWithoutAvatarCallsNothing()
 {
     QTemporaryDir dir;
     Preferences prefs(dir.filePath("prefs.ini"));
     // No backend at all: a call would crash.
     AppState state({.preferences = &prefs});
-    QSignalSpy changed(&state, &AppState::changed);
-    ok(awaitTask(state.removeAvatarImage()));
-    QCOMPARE(state.avatarUrl(), std::nullopt);
+    QSignalSpy changed(&state.session(), &StateStore::changed);
+    ok(awaitTask(state.session().removeAvatarImage()));
+    QCOMPARE(state.session().avatarUrl(), std::nullopt);
     QVERIFY(changed.wait());
 }
 
-void TestAppStateProfile::guestNeedsNoPassword()
+void TestSessionProfile::guestNeedsNoPassword()
 {
     StateFixture fx(_server.get());
     ok(awaitTask(fx.service().signInAsGuest()));
     AppState &state = fx.makeState();
-    QVERIFY(!state.needsPasswordAfterGuestLink());
-    QCOMPARE(state.userEmail(), QString());
-    QVERIFY(!state.isAdmin());
+    QVERIFY(!state.session().needsPasswordAfterGuestLink());
+    QCOMPARE(state.session().userEmail(), QString());
+    QVERIFY(!state.session().isAdmin());
 }
 
-void TestAppStateProfile::deleteAccountLeavesNoneOfTheUsersKeys()
+void TestSessionProfile::deleteAccountLeavesNoneOfTheUsersKeys()
 {
     StateFixture fx(_server.get());
     const QString user = fx.signUp("gone");
@@ -198,8 +199,8 @@ void TestAppStateProfile::deleteAccountLeavesNoneOfTheUsersKeys()
     prefs.setString("u_someone-else_onboarding_hints_seen", "kept");
     prefs.setString("quick_capture_shortcut", "alt+116");
 
-    const QString email = state.userEmail();
-    ok(awaitTask(state.deleteAccount()));
+    const QString email = state.session().userEmail();
+    ok(awaitTask(state.session().deleteAccount()));
     QVERIFY(!fx.client().currentSession());
     QVERIFY(state.board().nodes().isEmpty());
     QVERIFY(!state.board().canUndo());
@@ -217,5 +218,5 @@ void TestAppStateProfile::deleteAccountLeavesNoneOfTheUsersKeys()
     QVERIFY(!awaitTask(fx.service().signIn(email, StateFixture::password)));
 }
 
-WEXO_TEST_GUILESS_MAIN(TestAppStateProfile)
-#include "tst_app_state_profile.moc"
+WEXO_TEST_GUILESS_MAIN(TestSessionProfile)
+#include "tst_session_profile.moc"

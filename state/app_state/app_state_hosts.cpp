@@ -1,0 +1,304 @@
+// The stores' hosts: each store reads the others and the load only through these.
+#include "app_state/app_state_hosts.h"
+
+#include "accounts/accounts_store.h"
+#include "app_state/app_state.h"
+#include "board/board_store.h"
+#include "session/session_store.h"
+#include "settings/settings_store.h"
+#include "workspaces/workspaces_store.h"
+
+#include <QPointer>
+
+QString AppStateHosts::activeWorkspaceId() const
+{
+    return _state.workspaces().workspaceId();
+}
+
+QStringList AppStateHosts::userWorkspaceIds() const
+{
+    QStringList ids;
+    for (const Workspace &workspace : _state.workspaces().workspaces())
+        ids.append(workspace.id);
+    return ids;
+}
+
+int AppStateHosts::accountsEpoch() const
+{
+    return _state._loadEpoch;
+}
+
+bool AppStateHosts::accountsWorkOvertaken(int epoch, const QString &workspaceId) const
+{
+    return _state._loadIsStale(epoch, workspaceId);
+}
+
+QString AppStateHosts::accountsText(const QString &key) const
+{
+    return _state.settings().tr(key);
+}
+
+bool AppStateHosts::accountsInGerman() const
+{
+    return _state.settings().isGerman();
+}
+
+bool AppStateHosts::mailEnabled() const
+{
+    return _state.settings().enableEmail();
+}
+
+QCoro::Task<bool> AppStateHosts::addNodeFromAccount(Node node)
+{
+    QPointer<AppState> self(&_state);
+    co_await _state.board().addNode(node, {.selectAfterAdd = false, .spotlight = true});
+    co_return self && self->board().findNodeById(node.id);
+}
+
+QCoro::Task<Result<void>> AppStateHosts::reloadNodesForAccounts()
+{
+    return _state._reloadNodesFromServer();
+}
+
+QString AppStateHosts::boardWorkspaceId() const
+{
+    return _state.workspaces().workspaceId();
+}
+
+QString AppStateHosts::boardWorkspacePrefix() const
+{
+    return _state._wsPrefix();
+}
+
+Preferences *AppStateHosts::boardPreferences() const
+{
+    return _state._prefsOrNull();
+}
+
+QString AppStateHosts::commentAuthorName() const
+{
+    const SessionStore &session = _state.session();
+    return !session.displayName().isEmpty() ? session.displayName() : session.profileEmail();
+}
+
+void AppStateHosts::raiseBoardHint(const QString &hintId)
+{
+    _state.session().raiseHint(hintId);
+}
+
+void AppStateHosts::boardNodesRemoved(const QSet<QString> &ids)
+{
+    _state.accounts()._forgetNodeLinks(ids);
+}
+
+void AppStateHosts::boardWriteFailed(const QString &context, const QString &error,
+                                     const QString &key)
+{
+    _state._recoverFromFailedNodeWrite(context, error, key);
+}
+
+QCoro::Task<Result<void>> AppStateHosts::reloadBoardNodes()
+{
+    return _state._reloadNodesFromServer();
+}
+
+const NodeList &AppStateHosts::noteNodes() const
+{
+    return _state.board().nodes();
+}
+
+QString AppStateHosts::notesWorkspaceId() const
+{
+    return _state.workspaces().workspaceId();
+}
+
+std::optional<QString> AppStateHosts::notesPersonalWorkspaceId() const
+{
+    return _state.workspaces().personalWorkspaceId();
+}
+
+NodeFileService *AppStateHosts::noteFiles() const
+{
+    return _state.board()._files();
+}
+
+QCoro::Task<> AppStateHosts::addFileNode(Node node)
+{
+    co_await _state.board().addNode(node, {.rethrowOnError = true, .selectAfterAdd = false});
+}
+
+void AppStateHosts::updateNoteNode(const Node &node)
+{
+    _state.board().updateNode(node);
+}
+
+// The board notes the removal itself: the grid listens to the board, not to the notes.
+void AppStateHosts::takeOutNode(const QString &id)
+{
+    BoardStore &board = _state.board();
+    QList<NodePtr> items = board.nodes().items();
+    items.removeIf([&id](const NodePtr &node) { return node->id == id; });
+    board._nodes(NodeList(items));
+    board._notify(state_aspects::board);
+}
+
+QCoro::Task<Result<void>> AppStateHosts::deleteNodeRow(QString id)
+{
+    return _state.board()._deleteNodeRow(id);
+}
+
+const QList<Workspace> &AppStateHosts::exportWorkspaces() const
+{
+    return _state.workspaces().workspaces();
+}
+
+QString AppStateHosts::exportActiveWorkspaceId() const
+{
+    return _state.workspaces().workspaceId();
+}
+
+const NodeList &AppStateHosts::exportNodes() const
+{
+    return _state.board().nodes();
+}
+
+const QList<Project> &AppStateHosts::exportProjects() const
+{
+    return _state.board().projects();
+}
+
+const QList<NodeComment> &AppStateHosts::exportComments() const
+{
+    return _state.board().comments();
+}
+
+const QList<Edge> &AppStateHosts::exportEdges() const
+{
+    return _state.board().edges();
+}
+
+int AppStateHosts::workspacesEpoch() const
+{
+    return _state._loadEpoch;
+}
+
+QCoro::Task<> AppStateHosts::switchWorkspace(QString id)
+{
+    return _state.switchWorkspace(std::move(id));
+}
+
+QCoro::Task<> AppStateHosts::workspaceRemoved()
+{
+    QPointer<AppState> self(&_state);
+    co_await _state.accounts()._reloadAccountsAndLinks(_state.session().sessionUserId());
+    if (self)
+        self->_notify(state_aspects::all);
+}
+
+void AppStateHosts::workWindowChanged()
+{
+    _state.board()._invalidateNodeDerived();
+}
+
+const NodeList &AppStateHosts::capacityNodes() const
+{
+    return _state.board().nodes();
+}
+
+quint64 AppStateHosts::capacityNodeGeneration() const
+{
+    return _state.board().nodeGeneration();
+}
+
+NodeTreeIndex &AppStateHosts::capacityTree() const
+{
+    return _state.board()._tree();
+}
+
+RootFilters AppStateHosts::capacityRootFilters() const
+{
+    const BoardStore &board = _state.board();
+    return {board.facetFilter(), board.projectFilterIds(), board.searchQuery()};
+}
+
+QList<Node> AppStateHosts::capacityStatNodes() const
+{
+    return _state.board().statNodes();
+}
+
+void AppStateHosts::addCompletionTombstones(const QList<Node> &completions)
+{
+    _state.board()._mergeCompletionHistory(completions);
+}
+
+bool AppStateHosts::capacityWorkOvertaken(int epoch, const QString &workspaceId) const
+{
+    return _state._loadIsStale(epoch, workspaceId);
+}
+
+QString AppStateHosts::capacityUserKey(const QString &suffix) const
+{
+    return _state._userKey(suffix);
+}
+
+int AppStateHosts::sessionEpoch() const
+{
+    return _state._loadEpoch;
+}
+
+bool AppStateHosts::sessionLoading() const
+{
+    return _state._isLoadingUserData || _state._isLoading;
+}
+
+QCoro::Task<> AppStateHosts::reloadUserDataSilently()
+{
+    return _state._loadUserData(true);
+}
+
+void AppStateHosts::clearDeletedAccount()
+{
+    _state.board()._clearUndoHistory();
+    _state._clearLocalData();
+}
+
+QString AppStateHosts::sessionUserPrefix() const
+{
+    return _state._userPrefix();
+}
+
+QString AppStateHosts::sessionWorkspaceId() const
+{
+    return _state.workspaces().workspaceId();
+}
+
+QString AppStateHosts::sessionPersonalWorkspaceId() const
+{
+    return _state.workspaces().personalWorkspaceId().value_or(QString());
+}
+
+const QList<Workspace> &AppStateHosts::sessionWorkspaces() const
+{
+    return _state.workspaces().workspaces();
+}
+
+const NodeList &AppStateHosts::sessionNodes() const
+{
+    return _state.board().nodes();
+}
+
+bool AppStateHosts::activeNodesRead() const
+{
+    const QString &workspaceId = _state.workspaces().workspaceId();
+    return !workspaceId.isEmpty() && _state.board().nodesWorkspaceId() == workspaceId;
+}
+
+QCoro::Task<> AppStateHosts::addExampleNode(Node node)
+{
+    co_await _state.board().addNode(node, {.selectAfterAdd = false});
+}
+
+QCoro::Task<> AppStateHosts::deleteExampleNode(QString id)
+{
+    co_await _state.board().deleteNode(id);
+}
