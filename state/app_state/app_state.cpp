@@ -120,9 +120,9 @@ void AppState::_initNotes()
         std::make_unique<ExportStore>(exportHost, _seams.service, _seams.nodeStore, *_notes);
 }
 
-QCoro::Task<> AppState::addFileNode(Node node)
+QCoro::Task<Result<void>> AppState::addFileNode(Node node)
 {
-    co_await board().addNode(node, {.rethrowOnError = true, .selectAfterAdd = false});
+    return board().addNodeSaved(node, {.selectAfterAdd = false});
 }
 
 // The board notes the removal itself: the grid listens to the board, not to the notes.
