@@ -34,9 +34,15 @@ Result<QList<CaldavEventItem>> readEvents(const Result<FunctionResponse> &called
             function_answer::messageOr(*answer, QStringLiteral("conn_failed_caldav")));
     QList<CaldavEventItem> items;
     for (const QJsonValue &element : events.toArray()) {
+        if (!element.isObject()) {
+            qCDebug(lcBackend).noquote()
+                << prefix + QString::fromUtf8(JsonTypeError(QStringLiteral("events"),
+                                                            QStringLiteral("list of objects"))
+                                                  .what());
+            continue;
+        }
+        // The event reader reports a malformed event as a JsonTypeError.
         try {
-            if (!element.isObject())
-                throw JsonTypeError(QStringLiteral("events"), QStringLiteral("list of objects"));
             items.append(CaldavService::_eventOf(element.toObject(), start, end));
         } catch (const JsonTypeError &error) {
             qCDebug(lcBackend).noquote() << prefix + QString::fromUtf8(error.what());

@@ -19,14 +19,15 @@ template<typename Read>
 Result<QList<EmailMessage>> readMessages(const QJsonArray &elements, const Read &read)
 {
     QList<EmailMessage> messages;
-    try {
-        for (const QJsonValue &element : elements) {
-            if (!element.isObject())
-                throw JsonTypeError(kMessages, QStringLiteral("list of objects"));
+    for (const QJsonValue &element : elements) {
+        if (!element.isObject())
+            return BackendFailure::of(JsonTypeError(kMessages, QStringLiteral("list of objects")));
+        // The message readers report a malformed message as a JsonTypeError.
+        try {
             messages.append(read(element.toObject()));
+        } catch (const JsonTypeError &error) {
+            return BackendFailure::of(error);
         }
-    } catch (const JsonTypeError &error) {
-        return BackendFailure::of(error);
     }
     return messages;
 }

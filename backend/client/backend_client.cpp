@@ -39,6 +39,17 @@ AuthError sessionMissing()
                      QStringLiteral("session_missing"));
 }
 
+BackendFailure failureOf(const AuthError &error)
+{
+    return BackendFailure::of(error);
+}
+
+// The sign-in service's error a failure came from, for the listeners' Error state.
+AuthError authErrorOf(const BackendFailure &failure)
+{
+    return AuthError(failure.message, failure.status, failure.code);
+}
+
 } // namespace
 
 BackendClient::BackendClient(const BackendConfig &config, Preferences &prefs, QObject *parent)
@@ -78,20 +89,16 @@ QCoro::Task<> BackendClient::start()
     _started = true;
 
     std::optional<AuthSession> restored;
-    try {
-        if (const auto stored = _prefs.getString(sessionKey())) {
-            QJsonParseError parseError;
-            const QJsonDocument doc = QJsonDocument::fromJson(stored->toUtf8(), &parseError);
-            restored = AuthSession::fromJson(doc.object(), _nowSecs());
-            if (!restored)
-                qCDebug(lcBackend).noquote() << "Dropping the stored session: it cannot be read";
-        }
-    } catch (const std::exception &error) {
-        qCDebug(lcBackend).noquote()
-            << "Dropping the stored session: " + QString::fromUtf8(error.what());
+    // A stored entry of another type reads as none.
+    if (const auto stored = _prefs.getString(sessionKey())) {
+        QJsonParseError parseError;
+        const QJsonDocument doc = QJsonDocument::fromJson(stored->toUtf8(), &parseError);
+        restored = AuthSession::fromJson(doc.object(), _nowSecs());
     }
-    if (!restored && _prefs.containsKey(sessionKey()))
+    if (!restored && _prefs.containsKey(sessionKey())) {
+        qCDebug(lcBackend).noquote() << "Dropping the stored session: it cannot be read";
         _prefs.remove(sessionKey());
+    }
 
     _session = restored;
     _announce(AuthState{AuthState::Event::InitialSession, _session, std::nullopt});
@@ -165,28 +172,35 @@ QCoro::Task<HttpResponse> BackendClient::_sendWithBearer(HttpRequest request, QB
     co_return response;
 }
 
-QCoro::Task<QByteArray> BackendClient::_bearerForRequest()
+QCoro::Task<Result<QByteArray>> BackendClient::_bearerForRequest()
 {
     if (!_session)
         co_return _config.anonKey.toUtf8();
     if (_session->expiresWithin(_nowSecs(), refreshMarginSecs)) {
-        const AuthSession renewed = co_await refreshSession();
-        co_return renewed.accessToken.toUtf8();
+        const Result<AuthSession> renewed = co_await refreshSession();
+        if (!renewed)
+            co_return renewed.error();
+        co_return renewed.value().accessToken.toUtf8();
     }
     co_return _session->accessToken.toUtf8();
 }
 
-QCoro::Task<HttpResponse> BackendClient::send(HttpRequest request)
+QCoro::Task<Result<HttpResponse>> BackendClient::send(HttpRequest request)
 {
     QByteArray bearer = _config.anonKey.toUtf8();
-    if (request.bearer == HttpRequest::Bearer::Session)
-        bearer = co_await _bearerForRequest();
+    if (request.bearer == HttpRequest::Bearer::Session) {
+        const Result<QByteArray> renewed = co_await _bearerForRequest();
+        if (!renewed)
+            co_return renewed.error();
+        bearer = renewed.value();
+    }
     co_return co_await _sendWithBearer(std::move(request), bearer);
 }
 
-QCoro::Task<QJsonObject> BackendClient::_authCall(QByteArray method, QString path, QString query,
-                                                  std::optional<QJsonObject> body,
-                                                  QByteArray bearer)
+QCoro::Task<Result<QJsonObject>> BackendClient::_authCall(QByteArray method, QString path,
+                                                          QString query,
+                                                          std::optional<QJsonObject> body,
+                                                          QByteArray bearer)
 {
     HttpRequest request;
     request.method = method;
@@ -196,20 +210,22 @@ QCoro::Task<QJsonObject> BackendClient::_authCall(QByteArray method, QString pat
         request.setJsonBody(compact(*body));
     const HttpResponse response = co_await _sendWithBearer(std::move(request), bearer);
     if (!response.arrived)
-        throw AuthError(response.errorText, 0, {});
+        co_return failureOf(AuthError(response.errorText, 0, {}));
     if (!response.ok())
-        throw AuthError::fromResponse(response.status, response.body, response.reason);
+        co_return failureOf(
+            AuthError::fromResponse(response.status, response.body, response.reason));
     co_return QJsonDocument::fromJson(response.body).object();
 }
 
-AuthResponse BackendClient::_readSessionAnswer(const QJsonObject &json, AuthState::Event event)
+Result<AuthResponse> BackendClient::_readSessionAnswer(const QJsonObject &json,
+                                                       AuthState::Event event)
 {
     AuthResponse answer;
     if (json.contains(u"access_token")) {
         answer.session = AuthSession::fromJson(json, _nowSecs());
         if (!answer.session)
-            throw AuthError(QStringLiteral("The sign-in service sent an incomplete session"), 500,
-                            {});
+            return failureOf(AuthError(
+                QStringLiteral("The sign-in service sent an incomplete session"), 500, {}));
         answer.user = answer.session->user;
         _setSession(answer.session, event);
         return answer;
@@ -227,17 +243,19 @@ QString BackendClient::_startCodeFlow(const QString &suffix)
     return pkce::challengeFor(verifier);
 }
 
-QCoro::Task<AuthResponse> BackendClient::signInWithPassword(QString email, QString password)
+QCoro::Task<Result<AuthResponse>> BackendClient::signInWithPassword(QString email, QString password)
 {
     const QJsonObject body{{"email", email}, {"password", password}};
-    const QJsonObject json =
+    const Result<QJsonObject> json =
         co_await _authCall(QByteArrayLiteral("POST"), QStringLiteral("/token"),
                            QStringLiteral("grant_type=password"), body, _config.anonKey.toUtf8());
-    co_return _readSessionAnswer(json, AuthState::Event::SignedIn);
+    if (!json)
+        co_return json.error();
+    co_return _readSessionAnswer(json.value(), AuthState::Event::SignedIn);
 }
 
-QCoro::Task<AuthResponse> BackendClient::signUp(QString email, QString password, QJsonObject data,
-                                                QString redirectTo)
+QCoro::Task<Result<AuthResponse>> BackendClient::signUp(QString email, QString password,
+                                                        QJsonObject data, QString redirectTo)
 {
     QJsonObject body{{"data", data}, {"gotrue_meta_security", QJsonObject{}}};
     if (!email.isEmpty() || !password.isEmpty()) {
@@ -246,50 +264,66 @@ QCoro::Task<AuthResponse> BackendClient::signUp(QString email, QString password,
         body.insert(u"code_challenge", _startCodeFlow());
         body.insert(u"code_challenge_method", QLatin1String(pkce::challengeMethod));
     }
-    const QJsonObject json =
+    const Result<QJsonObject> json =
         co_await _authCall(QByteArrayLiteral("POST"), QStringLiteral("/signup"),
                            redirectQuery(redirectTo), body, _config.anonKey.toUtf8());
-    co_return _readSessionAnswer(json, AuthState::Event::SignedIn);
+    if (!json)
+        co_return json.error();
+    co_return _readSessionAnswer(json.value(), AuthState::Event::SignedIn);
 }
 
-QCoro::Task<AuthResponse> BackendClient::signInAnonymously(QJsonObject data)
+QCoro::Task<Result<AuthResponse>> BackendClient::signInAnonymously(QJsonObject data)
 {
     co_return co_await signUp({}, {}, data, {});
 }
 
-QCoro::Task<> BackendClient::resend(QString type, QString email, QString redirectTo)
+QCoro::Task<Result<void>> BackendClient::resend(QString type, QString email, QString redirectTo)
 {
     const QJsonObject body{{"type", type},
                            {"email", email},
                            {"gotrue_meta_security", QJsonObject{}},
                            {"code_challenge", _startCodeFlow()},
                            {"code_challenge_method", QLatin1String(pkce::challengeMethod)}};
-    co_await _authCall(QByteArrayLiteral("POST"), QStringLiteral("/resend"),
-                       redirectQuery(redirectTo), body, _config.anonKey.toUtf8());
+    const Result<QJsonObject> sent =
+        co_await _authCall(QByteArrayLiteral("POST"), QStringLiteral("/resend"),
+                           redirectQuery(redirectTo), body, _config.anonKey.toUtf8());
+    if (!sent)
+        co_return sent.error();
+    co_return Result<void>();
 }
 
-QCoro::Task<> BackendClient::resetPasswordForEmail(QString email, QString redirectTo)
+QCoro::Task<Result<void>> BackendClient::resetPasswordForEmail(QString email, QString redirectTo)
 {
     const QJsonObject body{{"email", email},
                            {"gotrue_meta_security", QJsonObject{}},
                            {"code_challenge", _startCodeFlow(kRecoverySuffix)},
                            {"code_challenge_method", QLatin1String(pkce::challengeMethod)}};
-    co_await _authCall(QByteArrayLiteral("POST"), QStringLiteral("/recover"),
-                       redirectQuery(redirectTo), body, _config.anonKey.toUtf8());
+    const Result<QJsonObject> sent =
+        co_await _authCall(QByteArrayLiteral("POST"), QStringLiteral("/recover"),
+                           redirectQuery(redirectTo), body, _config.anonKey.toUtf8());
+    if (!sent)
+        co_return sent.error();
+    co_return Result<void>();
 }
 
-QCoro::Task<AuthUser> BackendClient::updateUser(QJsonObject attributes, QString emailRedirectTo)
+QCoro::Task<Result<AuthUser>> BackendClient::updateUser(QJsonObject attributes,
+                                                        QString emailRedirectTo)
 {
     if (!_session)
-        throw sessionMissing();
-    const QByteArray bearer = co_await _bearerForRequest();
+        co_return failureOf(sessionMissing());
+    const Result<QByteArray> bearer = co_await _bearerForRequest();
+    if (!bearer)
+        co_return bearer.error();
     if (attributes.contains(u"email")) {
         attributes.insert(u"code_challenge", _startCodeFlow());
         attributes.insert(u"code_challenge_method", QLatin1String(pkce::challengeMethod));
     }
-    const QJsonObject json = co_await _authCall(QByteArrayLiteral("PUT"), QStringLiteral("/user"),
-                                                redirectQuery(emailRedirectTo), attributes, bearer);
-    const AuthUser user = AuthUser::fromJson(json);
+    const Result<QJsonObject> json =
+        co_await _authCall(QByteArrayLiteral("PUT"), QStringLiteral("/user"),
+                           redirectQuery(emailRedirectTo), attributes, bearer.value());
+    if (!json)
+        co_return json.error();
+    const AuthUser user = AuthUser::fromJson(json.value());
     if (_session) {
         AuthSession updated = *_session;
         updated.user = user;
@@ -298,7 +332,7 @@ QCoro::Task<AuthUser> BackendClient::updateUser(QJsonObject attributes, QString 
     co_return user;
 }
 
-QCoro::Task<> BackendClient::signOut()
+QCoro::Task<Result<void>> BackendClient::signOut()
 {
     if (_session)
         emit signingOut();
@@ -306,50 +340,53 @@ QCoro::Task<> BackendClient::signOut()
     _prefs.remove(verifierKey);
     _setSession(std::nullopt, AuthState::Event::SignedOut);
     if (token.isEmpty())
-        co_return;
-    try {
+        co_return Result<void>();
+    const Result<QJsonObject> told =
         co_await _authCall(QByteArrayLiteral("POST"), QStringLiteral("/logout"),
                            QStringLiteral("scope=local"), std::nullopt, token);
-    } catch (const AuthError &error) {
-        if (error.status() != 401 && error.status() != 403 && error.status() != 404)
-            throw;
-    }
+    const int status = told ? 0 : told.error().status;
+    if (!told && status != 401 && status != 403 && status != 404)
+        co_return told.error();
+    co_return Result<void>();
 }
 
-QCoro::Task<AuthResponse> BackendClient::exchangeCodeForSession(QString code)
+QCoro::Task<Result<AuthResponse>> BackendClient::exchangeCodeForSession(QString code)
 {
     const std::optional<QString> stored = _prefs.getString(verifierKey);
     if (!stored || stored->isEmpty())
-        throw AuthError(QStringLiteral("No code verifier is stored for this sign-in link"), 400,
-                        QStringLiteral("pkce_verifier_not_found"));
+        co_return failureOf(
+            AuthError(QStringLiteral("No code verifier is stored for this sign-in link"), 400,
+                      QStringLiteral("pkce_verifier_not_found")));
     QString verifier = *stored;
     const bool recovery = verifier.endsWith(kRecoverySuffix);
     if (recovery)
         verifier.chop(kRecoverySuffix.size());
     const QJsonObject body{{"auth_code", code}, {"code_verifier", verifier}};
-    const QJsonObject json =
+    const Result<QJsonObject> json =
         co_await _authCall(QByteArrayLiteral("POST"), QStringLiteral("/token"),
                            QStringLiteral("grant_type=pkce"), body, _config.anonKey.toUtf8());
+    if (!json)
+        co_return json.error();
     _prefs.remove(verifierKey);
-    co_return _readSessionAnswer(json, recovery ? AuthState::Event::PasswordRecovery
-                                                : AuthState::Event::SignedIn);
+    co_return _readSessionAnswer(json.value(), recovery ? AuthState::Event::PasswordRecovery
+                                                        : AuthState::Event::SignedIn);
 }
 
-QCoro::Task<AuthSession> BackendClient::refreshSession()
+QCoro::Task<Result<AuthSession>> BackendClient::refreshSession()
 {
     if (_refreshing) {
         // Refresh tokens are used once; a second renewal waits for the running one.
         co_await qCoro(this, &BackendClient::refreshFinished);
         if (_lastRefreshError)
-            throw *_lastRefreshError;
+            co_return failureOf(*_lastRefreshError);
         if (!_session)
-            throw sessionMissing();
+            co_return failureOf(sessionMissing());
         // A copy: QCoro moves from an lvalue given to co_return, which would empty _session.
         const AuthSession current = *_session;
         co_return current;
     }
     if (!_session)
-        throw sessionMissing();
+        co_return failureOf(sessionMissing());
 
     _refreshing = true;
     _lastRefreshError.reset();
@@ -360,14 +397,18 @@ QCoro::Task<AuthSession> BackendClient::refreshSession()
     const auto stillCurrent = [this, sentToken] {
         return _session && _session->refreshToken == sentToken;
     };
-    try {
-        const QJsonObject body{{"refresh_token", sentToken}};
-        const QJsonObject json = co_await _authCall(
-            QByteArrayLiteral("POST"), QStringLiteral("/token"),
-            QStringLiteral("grant_type=refresh_token"), body, _config.anonKey.toUtf8());
-        if (stillCurrent())
-            _readSessionAnswer(json, AuthState::Event::TokenRefreshed);
-    } catch (const AuthError &error) {
+    const QJsonObject body{{"refresh_token", sentToken}};
+    Result<QJsonObject> json = co_await _authCall(
+        QByteArrayLiteral("POST"), QStringLiteral("/token"),
+        QStringLiteral("grant_type=refresh_token"), body, _config.anonKey.toUtf8());
+    if (json && stillCurrent()) {
+        const Result<AuthResponse> read =
+            _readSessionAnswer(json.value(), AuthState::Event::TokenRefreshed);
+        if (!read)
+            json = read.error();
+    }
+    if (!json) {
+        const AuthError error = authErrorOf(json.error());
         _lastRefreshError = error;
         // A refusal means the session is gone on the server; without an answer it may still
         // be good, so it stays for the next attempt.
@@ -377,9 +418,9 @@ QCoro::Task<AuthSession> BackendClient::refreshSession()
     _refreshing = false;
     emit refreshFinished();
     if (_lastRefreshError)
-        throw *_lastRefreshError;
+        co_return failureOf(*_lastRefreshError);
     if (!_session)
-        throw sessionMissing();
+        co_return failureOf(sessionMissing());
     const AuthSession renewed = *_session;
     co_return renewed;
 }
@@ -388,17 +429,14 @@ QCoro::Task<> BackendClient::refreshIfExpiring()
 {
     if (!_session || !_session->expiresWithin(_nowSecs(), refreshMarginSecs))
         co_return;
-    try {
-        co_await refreshSession();
-    } catch (const std::exception &error) {
-        qCDebug(lcBackend).noquote()
-            << "Session refresh failed: " + QString::fromUtf8(error.what());
-    }
+    const Result<AuthSession> renewed = co_await refreshSession();
+    if (!renewed)
+        qCDebug(lcBackend).noquote() << "Session refresh failed: " + renewed.error().text;
 }
 
 QCoro::Task<> BackendClient::_runDetachedRefresh()
 {
-    // Runs on its own from the timer and from start(); refreshIfExpiring() throws nothing.
+    // Runs on its own from the timer and from start(); refreshIfExpiring() logs its failures.
     co_await refreshIfExpiring();
 }
 
@@ -416,40 +454,45 @@ QCoro::Task<bool> BackendClient::handleIncomingLink(QUrl link)
         co_return false;
 
     QPointer<BackendClient> self(this);
-    try {
-        if (has("error") || has("error_code") || has("error_description")) {
-            QString message = value("error_description");
-            if (message.isEmpty())
-                message = value("error");
-            throw AuthError(message, value("status").toInt(),
-                            has("error_code") ? value("error_code") : value("error"));
-        }
-        if (has("code")) {
-            co_await exchangeCodeForSession(value("code"));
-        } else {
-            // A link of the implicit flow carries the session itself; the user comes from the
-            // service, read with the new token.
-            const QJsonObject user =
-                co_await _authCall(QByteArrayLiteral("GET"), QStringLiteral("/user"), {},
-                                   std::nullopt, value("access_token").toUtf8());
-            QJsonObject json{{"access_token", value("access_token")},
-                             {"refresh_token", value("refresh_token")},
-                             {"token_type", value("token_type")},
-                             {"expires_in", value("expires_in").toLongLong()},
-                             {"expires_at", value("expires_at").toLongLong()},
-                             {"user", user}};
-            if (self)
-                self->_readSessionAnswer(json, value("type") == u"recovery"
-                                                   ? AuthState::Event::PasswordRecovery
-                                                   : AuthState::Event::SignedIn);
-        }
-    } catch (const AuthError &error) {
+    const auto announceError = [&self](const AuthError &error) {
         if (self)
             self->_announce(AuthState{AuthState::Event::Error, self->_session, error});
-    } catch (const std::exception &error) {
-        if (self)
-            self->_announce(AuthState{AuthState::Event::Error, self->_session,
-                                      AuthError(QString::fromUtf8(error.what()), 0, {})});
+    };
+    if (has("error") || has("error_code") || has("error_description")) {
+        QString message = value("error_description");
+        if (message.isEmpty())
+            message = value("error");
+        announceError(AuthError(message, value("status").toInt(),
+                                has("error_code") ? value("error_code") : value("error")));
+        co_return true;
     }
+    if (has("code")) {
+        const Result<AuthResponse> exchanged = co_await exchangeCodeForSession(value("code"));
+        if (!exchanged)
+            announceError(authErrorOf(exchanged.error()));
+        co_return true;
+    }
+    // A link of the implicit flow carries the session itself; the user comes from the service,
+    // read with the new token.
+    const Result<QJsonObject> user =
+        co_await _authCall(QByteArrayLiteral("GET"), QStringLiteral("/user"), {}, std::nullopt,
+                           value("access_token").toUtf8());
+    if (!user) {
+        announceError(authErrorOf(user.error()));
+        co_return true;
+    }
+    const QJsonObject json{{"access_token", value("access_token")},
+                           {"refresh_token", value("refresh_token")},
+                           {"token_type", value("token_type")},
+                           {"expires_in", value("expires_in").toLongLong()},
+                           {"expires_at", value("expires_at").toLongLong()},
+                           {"user", user.value()}};
+    if (!self)
+        co_return true;
+    const Result<AuthResponse> read = self->_readSessionAnswer(
+        json, value("type") == u"recovery" ? AuthState::Event::PasswordRecovery
+                                           : AuthState::Event::SignedIn);
+    if (!read)
+        announceError(authErrorOf(read.error()));
     co_return true;
 }

@@ -3,6 +3,7 @@
 #include "client/backend_config.h"
 #include "client/http_request.h"
 #include "client/http_response.h"
+#include "client/result.h"
 #include "session/auth_response.h"
 #include "session/auth_state.h"
 
@@ -23,9 +24,9 @@ class QNetworkAccessManager;
 // access token before it expires, runs the sign-in calls of the platform's auth service, and
 // sends every request with the API key and the right bearer credential.
 //
-// Errors: the coroutines throw inside their Task; a caller awaits them in a try block. Sign-in
-// calls throw AuthError, send() never throws (an HttpResponse tells what came back), except that
-// a needed token renewal that fails throws its AuthError. No exception leaves through a signal.
+// Errors: every call answers a Result; a failed sign-in call carries the sign-in service's error
+// (an AuthError's status, code and message). send() fails only when a needed token renewal
+// fails; otherwise its HttpResponse tells what came back.
 class BackendClient : public QObject
 {
     Q_OBJECT
@@ -65,21 +66,21 @@ public:
     // change reached it first) and then every change, for as long as context lives.
     QMetaObject::Connection listen(QObject *context, Listener listener);
 
-    // Sign-in calls of the platform's auth service; each throws AuthError.
-    QCoro::Task<AuthResponse> signInWithPassword(QString email, QString password);
+    // Sign-in calls of the platform's auth service.
+    QCoro::Task<Result<AuthResponse>> signInWithPassword(QString email, QString password);
     // With email and password empty, starts an anonymous session.
-    QCoro::Task<AuthResponse> signUp(QString email, QString password, QJsonObject data,
-                                     QString redirectTo);
-    QCoro::Task<AuthResponse> signInAnonymously(QJsonObject data = {});
-    QCoro::Task<> resend(QString type, QString email, QString redirectTo);
-    QCoro::Task<> resetPasswordForEmail(QString email, QString redirectTo);
+    QCoro::Task<Result<AuthResponse>> signUp(QString email, QString password, QJsonObject data,
+                                             QString redirectTo);
+    QCoro::Task<Result<AuthResponse>> signInAnonymously(QJsonObject data = {});
+    QCoro::Task<Result<void>> resend(QString type, QString email, QString redirectTo);
+    QCoro::Task<Result<void>> resetPasswordForEmail(QString email, QString redirectTo);
     // attributes: any of "email", "password", "data"; an e-mail change starts a code flow.
-    QCoro::Task<AuthUser> updateUser(QJsonObject attributes, QString emailRedirectTo = {});
+    QCoro::Task<Result<AuthUser>> updateUser(QJsonObject attributes, QString emailRedirectTo = {});
     // Ends this device's session at once, then tells the server (a refusal because the
     // session is already gone there is ignored).
-    QCoro::Task<> signOut();
-    QCoro::Task<AuthResponse> exchangeCodeForSession(QString code);
-    QCoro::Task<AuthSession> refreshSession();
+    QCoro::Task<Result<void>> signOut();
+    QCoro::Task<Result<AuthResponse>> exchangeCodeForSession(QString code);
+    QCoro::Task<Result<AuthSession>> refreshSession();
 
     // A link that opened the program. When its query or fragment holds a sign-in result
     // ("code", "access_token", "error", ...) it completes the waiting flow and answers true;
@@ -91,7 +92,7 @@ public:
     QCoro::Task<> refreshIfExpiring();
 
     // Sends a request with the API key and bearer credential.
-    QCoro::Task<HttpResponse> send(HttpRequest request);
+    QCoro::Task<Result<HttpResponse>> send(HttpRequest request);
 
 signals:
     void authStateChanged(const AuthState &state);
@@ -102,10 +103,10 @@ signals:
 private:
     qint64 _nowSecs() const;
     QCoro::Task<HttpResponse> _sendWithBearer(HttpRequest request, QByteArray bearer);
-    QCoro::Task<QJsonObject> _authCall(QByteArray method, QString path, QString query,
-                                       std::optional<QJsonObject> body, QByteArray bearer);
-    QCoro::Task<QByteArray> _bearerForRequest();
-    AuthResponse _readSessionAnswer(const QJsonObject &json, AuthState::Event event);
+    QCoro::Task<Result<QJsonObject>> _authCall(QByteArray method, QString path, QString query,
+                                               std::optional<QJsonObject> body, QByteArray bearer);
+    QCoro::Task<Result<QByteArray>> _bearerForRequest();
+    Result<AuthResponse> _readSessionAnswer(const QJsonObject &json, AuthState::Event event);
     QString _startCodeFlow(const QString &suffix = {});
     void _setSession(std::optional<AuthSession> session, AuthState::Event event);
     void _announce(const AuthState &state);

@@ -49,3 +49,13 @@ DataApiError DataApiError::fromResponse(int status, const QByteArray &body, cons
     return DataApiError(message, status, code, textOf(json.value(u"details")),
                         textOf(json.value(u"hint")));
 }
+
+std::optional<BackendFailure> DataApiError::failureOf(const HttpResponse &response)
+{
+    if (!response.arrived)
+        return BackendFailure::of(DataApiError(response.errorText, 0, {}));
+    if (!response.ok())
+        return BackendFailure::of(
+            DataApiError::fromResponse(response.status, response.body, response.reason));
+    return std::nullopt;
+}

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "client/backend_error.h"
+#include "client/backend_failure.h"
+#include "client/http_response.h"
+
+#include <optional>
 
 // An error answer of the data API ({"code","message","details","hint"}) or of storage
 // ({"statusCode","error","message"}), with its HTTP status.
@@ -15,6 +19,8 @@ public:
     QString hint() const { return _hint; }
 
     static DataApiError fromResponse(int status, const QByteArray &body, const QString &reason);
+    // The failure of a data or storage answer: none for a success status.
+    static std::optional<BackendFailure> failureOf(const HttpResponse &response);
 
 private:
     QString _code;

@@ -32,10 +32,8 @@ std::optional<QVariant> decode(const HttpResponse &response)
 
 } // namespace
 
-namespace {
-
-QCoro::Task<FunctionResponse> invoke(BackendClient &client, QString name,
-                                     std::optional<QJsonObject> body)
+QCoro::Task<Result<FunctionResponse>> invokeEdgeFunction(BackendClient &client, QString name,
+                                                         std::optional<QJsonObject> body)
 {
     HttpRequest request;
     request.method = "POST";
@@ -45,36 +43,27 @@ QCoro::Task<FunctionResponse> invoke(BackendClient &client, QString name,
     if (body)
         request.setJsonBody(QJsonDocument(*body).toJson(QJsonDocument::Compact));
 
-    const HttpResponse response = co_await client.send(std::move(request));
+    const Result<HttpResponse> sent = co_await client.send(std::move(request));
+    if (!sent)
+        co_return sent.error();
+    const HttpResponse &response = sent.value();
     if (!response.arrived)
-        throw EdgeFunctionError(EdgeFunctionError::Kind::Fetch, 0, response.errorText, {});
+        co_return BackendFailure::of(
+            EdgeFunctionError(EdgeFunctionError::Kind::Fetch, 0, response.errorText, {}));
 
     const std::optional<QVariant> data = decode(response);
     const bool relay = response.header("x-relay-error") == "true";
     if (relay || !response.ok()) {
         // An error body that does not decode is kept as its raw text.
         const QVariant details = data ? *data : QVariant(QString::fromUtf8(response.body));
-        throw EdgeFunctionError(relay ? EdgeFunctionError::Kind::Relay
-                                      : EdgeFunctionError::Kind::Status,
-                                response.status, details, response.reason);
+        co_return BackendFailure::of(EdgeFunctionError(relay ? EdgeFunctionError::Kind::Relay
+                                                             : EdgeFunctionError::Kind::Status,
+                                                       response.status, details, response.reason));
     }
     if (!data)
-        throw BackendError(QStringLiteral("The answer of %1 is not valid JSON").arg(name),
-                           response.status);
+        co_return BackendFailure::of(BackendError(
+            QStringLiteral("The answer of %1 is not valid JSON").arg(name), response.status));
     co_return FunctionResponse{response.status, *data};
-}
-
-} // namespace
-
-QCoro::Task<Result<FunctionResponse>> invokeEdgeFunction(BackendClient &client, QString name,
-                                                         std::optional<QJsonObject> body)
-{
-    try {
-        const FunctionResponse response = co_await invoke(client, name, std::move(body));
-        co_return response;
-    } catch (const std::exception &error) {
-        co_return BackendFailure::of(error);
-    }
 }
 
 } // namespace edge_invoke

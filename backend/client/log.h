@@ -9,6 +9,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcSync)    // "wexo.sync": the write queue and its re
 Q_DECLARE_LOGGING_CATEGORY(lcFiles)   // "wexo.files": stored files and signed addresses
 
 #include "client/backend_failure.h"
+#include "client/result.h"
 
 #include <exception>
 
@@ -17,3 +18,13 @@ BackendFailure logFailure(const QLoggingCategory &category, const QString &prefi
                           const std::exception &error);
 BackendFailure logFailure(const QLoggingCategory &category, const QString &prefix,
                           BackendFailure failure);
+
+// The result unchanged, after one debug line (prefix and the failure's text form) when it
+// failed.
+template<typename T>
+Result<T> logged(const QLoggingCategory &category, const QString &prefix, Result<T> result)
+{
+    if (!result)
+        logFailure(category, prefix, result.error());
+    return result;
+}

@@ -244,30 +244,31 @@ HttpRequest QueryBuilder::request() const
     return request;
 }
 
-namespace {
-
-void throwUnlessOk(const HttpResponse &response)
+QCoro::Task<Result<HttpResponse>> QueryBuilder::_answer(BackendClient &client) const
 {
-    if (!response.arrived)
-        throw DataApiError(response.errorText, 0, {});
-    if (!response.ok())
-        throw DataApiError::fromResponse(response.status, response.body, response.reason);
+    Result<HttpResponse> sent = co_await client.send(request());
+    if (sent) {
+        if (std::optional<BackendFailure> failure = DataApiError::failureOf(sent.value()))
+            co_return std::move(*failure);
+    }
+    co_return sent;
 }
 
-} // namespace
-
-QCoro::Task<QByteArray> QueryBuilder::executeText(BackendClient &client) const
+QCoro::Task<Result<QByteArray>> QueryBuilder::executeText(BackendClient &client) const
 {
-    const HttpResponse response = co_await client.send(request());
-    throwUnlessOk(response);
-    co_return response.body;
+    const Result<HttpResponse> response = co_await _answer(client);
+    if (!response)
+        co_return response.error();
+    co_return response.value().body;
 }
 
-QCoro::Task<QJsonValue> QueryBuilder::execute(BackendClient &client) const
+QCoro::Task<Result<QJsonValue>> QueryBuilder::execute(BackendClient &client) const
 {
     const bool maybeSingle = _maybeSingle;
-    const HttpResponse response = co_await client.send(request());
-    throwUnlessOk(response);
+    const Result<HttpResponse> answered = co_await _answer(client);
+    if (!answered)
+        co_return answered.error();
+    const HttpResponse &response = answered.value();
     const QByteArray &body = response.body;
     if (body.trimmed().isEmpty())
         co_return QJsonValue(QJsonValue::Null);
@@ -277,15 +278,24 @@ QCoro::Task<QJsonValue> QueryBuilder::execute(BackendClient &client) const
     const QJsonDocument doc = QJsonDocument::fromJson("[" + body + "]", &parseError);
     // Two values side by side wrap into a list of two: that is no JSON answer either.
     if (parseError.error != QJsonParseError::NoError || doc.array().size() != 1)
-        throw DataApiError(QStringLiteral("The backend sent an answer that is not JSON"),
-                           response.status, {});
+        co_return BackendFailure::of(DataApiError(
+            QStringLiteral("The backend sent an answer that is not JSON"), response.status, {}));
     const QJsonValue value = doc.array().at(0);
     if (!maybeSingle || !value.isArray())
         co_return value;
     const QJsonArray rows = value.toArray();
     if (rows.size() > 1)
-        throw DataApiError(QStringLiteral("JSON object requested, multiple (or no) rows returned"),
-                           406, QStringLiteral("PGRST116"),
-                           QStringLiteral("The result contains %1 rows").arg(rows.size()));
+        co_return BackendFailure::of(
+            DataApiError(QStringLiteral("JSON object requested, multiple (or no) rows returned"),
+                         406, QStringLiteral("PGRST116"),
+                         QStringLiteral("The result contains %1 rows").arg(rows.size())));
     co_return rows.isEmpty() ? QJsonValue(QJsonValue::Null) : rows.first();
+}
+
+QCoro::Task<Result<void>> QueryBuilder::send(BackendClient &client) const
+{
+    const Result<QJsonValue> answer = co_await execute(client);
+    if (!answer)
+        co_return answer.error();
+    co_return Result<void>();
 }

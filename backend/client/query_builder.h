@@ -1,6 +1,8 @@
 #pragma once
 
 #include "client/http_request.h"
+#include "client/http_response.h"
+#include "client/result.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -21,7 +23,7 @@ class BackendClient;
 //   QueryBuilder::rpc("complete_node", {{"p_id", id}})
 //
 // execute() gives the decoded answer (a list of rows, one object for single(), null for an empty
-// answer) and throws DataApiError when the backend refuses or no answer arrives.
+// answer), or the failure (a DataApiError's) when the backend refuses or no answer arrives.
 class QueryBuilder
 {
 public:
@@ -65,15 +67,19 @@ public:
     QueryBuilder &returning();
 
     HttpRequest request() const;
-    QCoro::Task<QJsonValue> execute(BackendClient &client) const;
+    QCoro::Task<Result<QJsonValue>> execute(BackendClient &client) const;
     // The answer's body as the backend sent it (a success status checked), for readers that
-    // parse rows straight from the text; throws as execute() does.
-    QCoro::Task<QByteArray> executeText(BackendClient &client) const;
+    // parse rows straight from the text; fails as execute() does.
+    QCoro::Task<Result<QByteArray>> executeText(BackendClient &client) const;
+    // For a write whose answer nobody reads: success or the failure execute() would give.
+    QCoro::Task<Result<void>> send(BackendClient &client) const;
 
 private:
     enum class Action { Select, Insert, Upsert, Update, Delete, Rpc };
 
     explicit QueryBuilder(QString path);
+    // The answer with a success status, or the failure.
+    QCoro::Task<Result<HttpResponse>> _answer(BackendClient &client) const;
     QueryBuilder &_filter(const QString &column, const QString &op, const QString &operand);
     static QString _literal(const QJsonValue &value);
 

@@ -9,8 +9,10 @@ DroppedFile::DroppedFile(QString name, qint64 size, QString mimeType, QString pa
     , _path(std::move(path))
 {}
 
-QCoro::Task<PickedAttachment> DroppedFile::read() const
+QCoro::Task<Result<PickedAttachment>> DroppedFile::read() const
 {
-    PickedAttachment attachment{_name, _mimeType, local_files::readAll(_path)};
-    co_return attachment;
+    Result<QByteArray> bytes = local_files::readAll(_path);
+    if (!bytes)
+        co_return bytes.error();
+    co_return PickedAttachment{_name, _mimeType, std::move(bytes).value()};
 }

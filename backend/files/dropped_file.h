@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/result.h"
 #include "files/picked_attachment.h"
 
 #include <QCoro/QCoroTask>
@@ -17,8 +18,8 @@ public:
     // Size in bytes as known at the drop; 0 when it could not be found.
     qint64 size() const { return _size; }
 
-    // The whole file with this name and MIME type; throws FileAccessError when it cannot be read.
-    QCoro::Task<PickedAttachment> read() const;
+    // The whole file with this name and MIME type; a failure when it cannot be read.
+    QCoro::Task<Result<PickedAttachment>> read() const;
 
 private:
     QString _name;

@@ -33,8 +33,8 @@ public:
     virtual QCoro::Task<QString> saveFile(QString suggestedName,
                                           std::optional<TypeGroup> types) = 0;
 
-    // The installed dialogs; throws FileAccessError when none are.
-    static FileDialogs &shared();
+    // The installed dialogs; nullptr when none are.
+    static FileDialogs *shared();
     // Not owned; nullptr uninstalls.
     static void setShared(FileDialogs *dialogs);
 };

@@ -6,7 +6,7 @@
 
 namespace file_pick_stub {
 
-QCoro::Task<std::optional<PickedAttachment>> pickFile(QString accept)
+QCoro::Task<Result<std::optional<PickedAttachment>>> pickFile(QString accept)
 {
     FileDialogs::TypeGroup group;
     for (const QString &part : accept.split(u',')) {
@@ -18,15 +18,20 @@ QCoro::Task<std::optional<PickedAttachment>> pickFile(QString accept)
     if (!group.extensions.isEmpty())
         types = group;
 
-    const std::optional<FileDialogs::OpenedFile> chosen =
-        co_await FileDialogs::shared().openFile(types);
+    FileDialogs *dialogs = FileDialogs::shared();
+    if (!dialogs)
+        co_return BackendFailure::local(QStringLiteral("No file dialogs are installed"));
+    const std::optional<FileDialogs::OpenedFile> chosen = co_await dialogs->openFile(types);
+    std::optional<PickedAttachment> picked;
     if (!chosen)
-        co_return std::nullopt;
+        co_return picked;
     const QString name = local_files::nameOf(chosen->path);
     const QString mimeType =
         chosen->mimeType.isEmpty() ? file_utils::attachmentMimeFor(name) : chosen->mimeType;
-    std::optional<PickedAttachment> picked =
-        PickedAttachment{name, mimeType, local_files::readAll(chosen->path)};
+    Result<QByteArray> bytes = local_files::readAll(chosen->path);
+    if (!bytes)
+        co_return bytes.error();
+    picked = PickedAttachment{name, mimeType, std::move(bytes).value()};
     co_return picked;
 }
 

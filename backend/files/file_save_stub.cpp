@@ -5,7 +5,7 @@
 
 namespace file_save_stub {
 
-QCoro::Task<QString> saveTextFile(QString text, QString suggestedName)
+QCoro::Task<Result<QString>> saveTextFile(QString text, QString suggestedName)
 {
     const qsizetype dot = suggestedName.lastIndexOf(u'.');
     const QString extension = dot > 0 ? suggestedName.mid(dot + 1) : QString();
@@ -13,10 +13,15 @@ QCoro::Task<QString> saveTextFile(QString text, QString suggestedName)
     if (!extension.isEmpty())
         types = FileDialogs::TypeGroup{extension.toUpper(), {extension}};
 
-    const QString path = co_await FileDialogs::shared().saveFile(suggestedName, types);
+    FileDialogs *dialogs = FileDialogs::shared();
+    if (!dialogs)
+        co_return BackendFailure::local(QStringLiteral("No file dialogs are installed"));
+    const QString path = co_await dialogs->saveFile(suggestedName, types);
     if (path.isEmpty())
         co_return QString();
-    local_files::writeText(path, text);
+    const Result<void> written = local_files::writeText(path, text);
+    if (!written)
+        co_return written.error();
     co_return path;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/result.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -7,8 +9,8 @@ namespace file_save_stub {
 
 // Shows the save dialog with the suggested name (filtered by its extension, labelled in upper
 // case, when it has one) and writes the text there as UTF-8, replacing any file and flushed to
-// the disk. Gives the path, or the empty text when the user cancels (nothing is written). A
-// failing dialog or write throws (FileAccessError).
-QCoro::Task<QString> saveTextFile(QString text, QString suggestedName);
+// the disk. Gives the path, or the empty text when the user cancels (nothing is written); a
+// failure when no dialogs are installed or the write fails.
+QCoro::Task<Result<QString>> saveTextFile(QString text, QString suggestedName);
 
 } // namespace file_save_stub

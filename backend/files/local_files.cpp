@@ -1,7 +1,5 @@
 #include "files/local_files.h"
 
-#include "files/file_access_error.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -13,28 +11,33 @@ QString nameOf(const QString &path)
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
-QByteArray readAll(const QString &path)
+Result<QByteArray> readAll(const QString &path)
 {
     // Opening a pipe waits for a writer and a device may never end: only regular files (also
     // behind a link) are read. A missing file is left to open() and its own reason.
     if (const QFileInfo info(path); info.exists() && !info.isFile())
-        throw FileAccessError(QStringLiteral("Cannot read %1: not a regular file").arg(path));
+        return BackendFailure::local(
+            QStringLiteral("Cannot read %1: not a regular file").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileAccessError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        return BackendFailure::local(
+            QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw FileAccessError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        return BackendFailure::local(
+            QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
     return bytes;
 }
 
-void writeText(const QString &path, const QString &text)
+Result<void> writeText(const QString &path, const QString &text)
 {
     // QSaveFile writes beside the target and renames on commit, which also syncs to the disk,
     // so a failed write never leaves half a file behind.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw FileAccessError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        return BackendFailure::local(
+            QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    return Result<void>();
 }
 
 } // namespace local_files

@@ -23,12 +23,11 @@ QCoro::Task<Result<QString>> NodeFileService::upload(PickedAttachment attachment
     const QString givenType = attachment.mimeType.trimmed();
     const QString contentType =
         givenType.isEmpty() ? file_utils::attachmentMimeFor(attachment.name) : givenType;
-    try {
-        StorageBucket bucket(_client, QString::fromLatin1(bucketName));
+    StorageBucket bucket(_client, QString::fromLatin1(bucketName));
+    const Result<QString> stored =
         co_await bucket.upload(path, attachment.bytes, contentType, QStringLiteral("3600"), false);
-    } catch (const std::exception &error) {
-        co_return BackendFailure::of(error);
-    }
+    if (!stored)
+        co_return stored.error();
     co_return path;
 }
 
@@ -60,13 +59,15 @@ QCoro::Task<> NodeFileService::_sign(QString path,
                                      std::shared_ptr<QPromise<std::optional<QString>>> promise)
 {
     std::optional<QString> url;
-    try {
-        StorageBucket bucket(_client, QString::fromLatin1(bucketName));
-        url = co_await bucket.createSignedUrl(path, signedUrlLifetimeSecs);
+    StorageBucket bucket(_client, QString::fromLatin1(bucketName));
+    const Result<QString> made = co_await bucket.createSignedUrl(path, signedUrlLifetimeSecs);
+    if (made) {
+        url = made.value();
         _signedUrls.insert(path, *url);
         _expiry.insert(path, DomainClock::now().addSecs(reuseWindowSecs));
-    } catch (const std::exception &error) {
-        logFailure(lcFiles(), QStringLiteral("Error creating signed url for node file: "), error);
+    } else {
+        logFailure(lcFiles(), QStringLiteral("Error creating signed url for node file: "),
+                   made.error());
     }
     _inFlight.remove(path);
     promise->addResult(url);
@@ -95,10 +96,8 @@ QCoro::Task<> NodeFileService::remove(QStringList paths)
     }
     if (kept.isEmpty())
         co_return;
-    try {
-        StorageBucket bucket(_client, QString::fromLatin1(bucketName));
-        co_await bucket.remove(kept);
-    } catch (const std::exception &error) {
-        logFailure(lcFiles(), QStringLiteral("Error removing node files: "), error);
-    }
+    StorageBucket bucket(_client, QString::fromLatin1(bucketName));
+    const Result<QJsonArray> removed = co_await bucket.remove(kept);
+    if (!removed)
+        logFailure(lcFiles(), QStringLiteral("Error removing node files: "), removed.error());
 }

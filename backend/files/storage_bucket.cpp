@@ -22,16 +22,18 @@ QString StorageBucket::objectPath(const QString &kind, const QString &bucket, co
     return result;
 }
 
-void StorageBucket::_check(const HttpResponse &response)
+Result<HttpResponse> StorageBucket::_checked(Result<HttpResponse> sent)
 {
-    if (!response.arrived)
-        throw DataApiError(response.errorText, 0, {});
-    if (!response.ok())
-        throw DataApiError::fromResponse(response.status, response.body, response.reason);
+    if (sent) {
+        if (std::optional<BackendFailure> failure = DataApiError::failureOf(sent.value()))
+            return std::move(*failure);
+    }
+    return sent;
 }
 
-QCoro::Task<QString> StorageBucket::upload(QString path, QByteArray bytes, QString contentType,
-                                           QString cacheControl, bool upsert)
+QCoro::Task<Result<QString>> StorageBucket::upload(QString path, QByteArray bytes,
+                                                   QString contentType, QString cacheControl,
+                                                   bool upsert)
 {
     HttpRequest request;
     request.method = "POST";
@@ -40,43 +42,47 @@ QCoro::Task<QString> StorageBucket::upload(QString path, QByteArray bytes, QStri
     request.setHeader("Content-Type", contentType.toUtf8());
     request.setHeader("Cache-Control", "max-age=" + cacheControl.toUtf8());
     request.setHeader("x-upsert", upsert ? "true" : "false");
-    const HttpResponse response = co_await _client.send(std::move(request));
-    _check(response);
-    const QString key = QJsonDocument::fromJson(response.body).object().value(u"Key").toString();
+    const Result<HttpResponse> response = _checked(co_await _client.send(std::move(request)));
+    if (!response)
+        co_return response.error();
+    const QString key =
+        QJsonDocument::fromJson(response.value().body).object().value(u"Key").toString();
     co_return key.isEmpty() ? _bucket + u'/' + path : key;
 }
 
-QCoro::Task<QString> StorageBucket::createSignedUrl(QString path, qint64 expiresIn)
+QCoro::Task<Result<QString>> StorageBucket::createSignedUrl(QString path, qint64 expiresIn)
 {
     HttpRequest request;
     request.method = "POST";
     request.path = objectPath(QStringLiteral("sign"), _bucket, path);
     request.setJsonBody(QJsonDocument(QJsonObject{{"expiresIn", expiresIn}}).toJson());
-    const HttpResponse response = co_await _client.send(std::move(request));
-    _check(response);
+    const Result<HttpResponse> response = _checked(co_await _client.send(std::move(request)));
+    if (!response)
+        co_return response.error();
     const QString signedPath =
-        QJsonDocument::fromJson(response.body).object().value(u"signedURL").toString();
+        QJsonDocument::fromJson(response.value().body).object().value(u"signedURL").toString();
     if (signedPath.isEmpty())
-        throw DataApiError(QStringLiteral("The backend sent no signed address"), response.status,
-                           {});
+        co_return BackendFailure::of(DataApiError(
+            QStringLiteral("The backend sent no signed address"), response.value().status, {}));
     // The answer is relative to the storage endpoint.
     co_return _client.config().backendUrl.toString(QUrl::FullyEncoded) +
         QStringLiteral("/storage/v1") + signedPath;
 }
 
-QCoro::Task<QJsonArray> StorageBucket::remove(QStringList paths)
+QCoro::Task<Result<QJsonArray>> StorageBucket::remove(QStringList paths)
 {
     HttpRequest request;
     request.method = "DELETE";
     request.path = objectPath({}, _bucket, {});
     request.setJsonBody(
         QJsonDocument(QJsonObject{{"prefixes", QJsonArray::fromStringList(paths)}}).toJson());
-    const HttpResponse response = co_await _client.send(std::move(request));
-    _check(response);
-    co_return QJsonDocument::fromJson(response.body).array();
+    const Result<HttpResponse> response = _checked(co_await _client.send(std::move(request)));
+    if (!response)
+        co_return response.error();
+    co_return QJsonDocument::fromJson(response.value().body).array();
 }
 
-QCoro::Task<QJsonArray> StorageBucket::list(QString prefix, int limit, int offset)
+QCoro::Task<Result<QJsonArray>> StorageBucket::list(QString prefix, int limit, int offset)
 {
     HttpRequest request;
     request.method = "POST";
@@ -86,7 +92,8 @@ QCoro::Task<QJsonArray> StorageBucket::list(QString prefix, int limit, int offse
                            {"offset", offset},
                            {"sortBy", QJsonObject{{"column", "name"}, {"order", "asc"}}}};
     request.setJsonBody(QJsonDocument(body).toJson());
-    const HttpResponse response = co_await _client.send(std::move(request));
-    _check(response);
-    co_return QJsonDocument::fromJson(response.body).array();
+    const Result<HttpResponse> response = _checked(co_await _client.send(std::move(request)));
+    if (!response)
+        co_return response.error();
+    co_return QJsonDocument::fromJson(response.value().body).array();
 }

@@ -4,6 +4,7 @@
 #include "client/log.h"
 #include "client/query_builder.h"
 #include "records/json_read.h"
+#include "services/record_rows.h"
 #include "time/instants.h"
 
 #include <QJsonArray>
@@ -15,46 +16,52 @@ AppInfoService::AppInfoService(BackendClient &client, QObject *parent)
 
 QCoro::Task<> AppInfoService::loadVersion()
 {
-    try {
-        const QJsonValue row = co_await QueryBuilder::from(QStringLiteral("app_settings"))
-                                   .select(QStringLiteral("app_version"))
-                                   .maybeSingle()
-                                   .execute(_client);
-        const QJsonValue published = row.toObject().value(u"app_version");
-        QString text;
-        if (!published.isNull() && !published.isUndefined())
-            text = json_read::textOf(published).trimmed();
-        if (text != _version) {
-            _version = text;
-            emit versionChanged(_version);
-        }
-    } catch (const std::exception &error) {
-        logFailure(lcBackend(), QStringLiteral("AppInfoService.loadVersion: "), error);
+    const Result<QJsonValue> row = co_await QueryBuilder::from(QStringLiteral("app_settings"))
+                                       .select(QStringLiteral("app_version"))
+                                       .maybeSingle()
+                                       .execute(_client);
+    if (!row) {
+        logFailure(lcBackend(), QStringLiteral("AppInfoService.loadVersion: "), row.error());
+        co_return;
+    }
+    const QJsonValue published = row.value().toObject().value(u"app_version");
+    QString text;
+    if (!published.isNull() && !published.isUndefined())
+        text = json_read::textOf(published).trimmed();
+    if (text != _version) {
+        _version = text;
+        emit versionChanged(_version);
     }
 }
 
 QCoro::Task<std::optional<AppAnnouncement>> AppInfoService::nextAnnouncement()
 {
-    try {
-        const QJsonValue answer =
-            co_await QueryBuilder::rpc(QStringLiteral("next_announcement")).execute(_client);
-        const QJsonArray rows = answer.toArray();
-        if (rows.isEmpty() || !rows.first().isObject())
-            co_return std::nullopt;
-        co_return AppAnnouncement::fromJson(rows.first().toObject());
-    } catch (const std::exception &error) {
-        logFailure(lcBackend(), QStringLiteral("AppInfoService.nextAnnouncement: "), error);
+    const QString prefix = QStringLiteral("AppInfoService.nextAnnouncement: ");
+    const Result<QJsonValue> answer =
+        co_await QueryBuilder::rpc(QStringLiteral("next_announcement")).execute(_client);
+    if (!answer) {
+        logFailure(lcBackend(), prefix, answer.error());
         co_return std::nullopt;
     }
+    const QJsonArray rows = answer.value().toArray();
+    if (rows.isEmpty() || !rows.first().isObject())
+        co_return std::nullopt;
+    const Result<AppAnnouncement> read =
+        record_rows::one<AppAnnouncement>(rows.first(), QStringLiteral("next_announcement"));
+    if (!read) {
+        logFailure(lcBackend(), prefix, read.error());
+        co_return std::nullopt;
+    }
+    co_return read.value();
 }
 
 QCoro::Task<> AppInfoService::markAnnouncementsSeen(QDateTime until)
 {
-    try {
-        const QJsonObject params{{QStringLiteral("p_until"), instants::toUtcIso(until)}};
+    const QJsonObject params{{QStringLiteral("p_until"), instants::toUtcIso(until)}};
+    const Result<QJsonValue> answer =
         co_await QueryBuilder::rpc(QStringLiteral("mark_announcements_seen"), params)
             .execute(_client);
-    } catch (const std::exception &error) {
-        logFailure(lcBackend(), QStringLiteral("AppInfoService.markAnnouncementsSeen: "), error);
-    }
+    if (!answer)
+        logFailure(lcBackend(), QStringLiteral("AppInfoService.markAnnouncementsSeen: "),
+                   answer.error());
 }

@@ -20,6 +20,8 @@ Backend *g_instance = nullptr;
 
 Backend &program()
 {
+    // A reference has no failure value, and no caller could recover: this is a fault in the
+    // program's start order, not a backend failure.
     if (!g_instance)
         throw std::logic_error("the program has no backend yet");
     return *g_instance;

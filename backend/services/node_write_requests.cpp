@@ -7,53 +7,46 @@
 
 namespace node_write_requests {
 
-QCoro::Task<> upsertNode(BackendClient &client, QJsonObject node)
+QCoro::Task<Result<void>> upsertNode(BackendClient &client, QJsonObject node)
 {
-    co_await QueryBuilder::from(QStringLiteral("nodes")).upsert(node).execute(client);
+    return QueryBuilder::from(QStringLiteral("nodes")).upsert(node).send(client);
 }
 
-QCoro::Task<> deleteNode(BackendClient &client, QString id)
+QCoro::Task<Result<void>> deleteNode(BackendClient &client, QString id)
 {
-    co_await QueryBuilder::from(QStringLiteral("nodes"))
+    return QueryBuilder::from(QStringLiteral("nodes"))
         .remove()
         .eq(QStringLiteral("id"), id)
-        .execute(client);
+        .send(client);
 }
 
-QCoro::Task<> deleteNodes(BackendClient &client, QStringList ids)
+QCoro::Task<Result<void>> deleteNodes(BackendClient &client, QStringList ids)
 {
     for (qsizetype start = 0; start < ids.size(); start += deleteSliceSize) {
         const QJsonArray slice = QJsonArray::fromStringList(ids.mid(start, deleteSliceSize));
-        co_await QueryBuilder::from(QStringLiteral("nodes"))
-            .remove()
-            .in(QStringLiteral("id"), slice)
-            .execute(client);
+        const Result<void> done = co_await QueryBuilder::from(QStringLiteral("nodes"))
+                                      .remove()
+                                      .in(QStringLiteral("id"), slice)
+                                      .send(client);
+        if (!done)
+            co_return done;
     }
+    co_return Result<void>();
 }
 
-QCoro::Task<> deleteNodeComment(BackendClient &client, QString id)
+QCoro::Task<Result<void>> deleteNodeComment(BackendClient &client, QString id)
 {
-    co_await QueryBuilder::from(QStringLiteral("node_comments"))
+    return QueryBuilder::from(QStringLiteral("node_comments"))
         .remove()
         .eq(QStringLiteral("id"), id)
-        .execute(client);
+        .send(client);
 }
 
 namespace {
 
-QCoro::Task<> replayDeleteNode(BackendClient *client, QJsonObject payload)
+QCoro::Task<Result<void>> damaged(QString what)
 {
-    co_await deleteNode(*client, PersistedWrite::payloadId(payload));
-}
-
-QCoro::Task<> replayDeleteNodes(BackendClient *client, QJsonObject payload)
-{
-    co_await deleteNodes(*client, PersistedWrite::payloadIds(payload));
-}
-
-QCoro::Task<> replayDeleteNodeComment(BackendClient *client, QJsonObject payload)
-{
-    co_await deleteNodeComment(*client, PersistedWrite::payloadId(payload));
+    co_return BackendFailure::local(QStringLiteral("The queued write names no ") + what);
 }
 
 } // namespace
@@ -65,11 +58,20 @@ SyncCoordinator::ReplayFactory replays(BackendClient &client)
         if (kind == QLatin1String("upsertNode"))
             return [target, payload] { return upsertNode(*target, payload); };
         if (kind == QLatin1String("deleteNode"))
-            return [target, payload] { return replayDeleteNode(target, payload); };
+            return [target, payload] {
+                const std::optional<QString> id = PersistedWrite::payloadId(payload);
+                return id ? deleteNode(*target, *id) : damaged(QStringLiteral("text id"));
+            };
         if (kind == QLatin1String("deleteNodes"))
-            return [target, payload] { return replayDeleteNodes(target, payload); };
+            return [target, payload] {
+                const std::optional<QStringList> ids = PersistedWrite::payloadIds(payload);
+                return ids ? deleteNodes(*target, *ids) : damaged(QStringLiteral("text ids"));
+            };
         if (kind == QLatin1String("deleteNodeComment"))
-            return [target, payload] { return replayDeleteNodeComment(target, payload); };
+            return [target, payload] {
+                const std::optional<QString> id = PersistedWrite::payloadId(payload);
+                return id ? deleteNodeComment(*target, *id) : damaged(QStringLiteral("text id"));
+            };
         return {};
     };
 }

@@ -10,19 +10,18 @@ class BackendClient;
 
 // The requests behind the node and comment writes that can wait in the offline queue. Both the
 // service's guarded writes and the queue's replay send them, so a replayed write is the very
-// request the user's edit made. Each throws DataApiError when the backend refuses or is out of
-// reach.
+// request the user's edit made. Each fails when the backend refuses or is out of reach.
 namespace node_write_requests {
 
 // Deletes of many nodes go in slices of this many ids, one request after the other.
 constexpr int deleteSliceSize = 80;
 
 // Upsert into "nodes", merging on the primary key.
-QCoro::Task<> upsertNode(BackendClient &client, QJsonObject node);
-QCoro::Task<> deleteNode(BackendClient &client, QString id);
+QCoro::Task<Result<void>> upsertNode(BackendClient &client, QJsonObject node);
+QCoro::Task<Result<void>> deleteNode(BackendClient &client, QString id);
 // Walks the ids from the start in slices; an empty list sends nothing.
-QCoro::Task<> deleteNodes(BackendClient &client, QStringList ids);
-QCoro::Task<> deleteNodeComment(BackendClient &client, QString id);
+QCoro::Task<Result<void>> deleteNodes(BackendClient &client, QStringList ids);
+QCoro::Task<Result<void>> deleteNodeComment(BackendClient &client, QString id);
 
 // The replays of stored writes over the client: "upsertNode", "deleteNode", "deleteNodes" and
 // "deleteNodeComment"; any other kind has none. Each run reads its payload when it is sent, so a

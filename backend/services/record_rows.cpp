@@ -13,14 +13,10 @@ namespace record_rows {
 
 namespace {
 
-// Throws BackendError when the text is no JSON array.
-QJsonArray rowsOf(const QByteArray &page, const QString &table)
+BackendFailure noRows(const QString &table)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(page, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray())
-        throw BackendError(QStringLiteral("The backend answered no list of rows for ") + table);
-    return doc.array();
+    return BackendFailure::of(
+        BackendError(QStringLiteral("The backend answered no list of rows for ") + table));
 }
 
 template<typename T> std::optional<T> always(T record)
@@ -31,9 +27,13 @@ template<typename T> std::optional<T> always(T record)
 } // namespace
 
 template<typename T>
-Page<T> read(const QByteArray &page, const QString &table, const Reader<T> &reader)
+Result<Page<T>> read(const QByteArray &page, const QString &table, const Reader<T> &reader)
 {
-    const QJsonArray rows = rowsOf(page, table);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(page, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        return noRows(table);
+    const QJsonArray rows = doc.array();
     const QString prefix = QStringLiteral("Skipping a malformed row of %1: ").arg(table);
     Page<T> result;
     result.rowCount = rows.size();
@@ -53,93 +53,93 @@ Page<T> read(const QByteArray &page, const QString &table, const Reader<T> &read
     return result;
 }
 
-Page<Node> nodes(const QByteArray &page, const QString &table)
+Result<Page<Node>> nodes(const QByteArray &page, const QString &table)
 {
     NodeRowsRead read = node_rows::readNodeRows(page);
     // A damaged page fails the load as a whole: a reload must not replace the board with the
     // rows before the damage.
     if (!read.error.isEmpty())
-        throw BackendError(QStringLiteral("The backend answered no list of rows for ") + table);
+        return noRows(table);
     Page<Node> result;
     result.rowCount = read.nodes.size() + read.skipped;
     result.records = std::move(read.nodes);
     return result;
 }
 
-Page<Edge> edges(const QByteArray &page)
+Result<Page<Edge>> edges(const QByteArray &page)
 {
     return read<Edge>(page, QStringLiteral("edges"),
                       [](const QJsonObject &row) { return always(Edge::fromJson(row)); });
 }
 
-Page<Project> projects(const QByteArray &page)
+Result<Page<Project>> projects(const QByteArray &page)
 {
     return read<Project>(page, QStringLiteral("projects"),
                          [](const QJsonObject &row) { return always(Project::fromJson(row)); });
 }
 
-Page<NodeComment> comments(const QByteArray &page)
+Result<Page<NodeComment>> comments(const QByteArray &page)
 {
     return read<NodeComment>(page, QStringLiteral("node_comments"), [](const QJsonObject &row) {
         return always(NodeComment::fromJson(row));
     });
 }
 
-Page<Workspace> workspaces(const QByteArray &page)
+Result<Page<Workspace>> workspaces(const QByteArray &page)
 {
     return read<Workspace>(page, QStringLiteral("workspaces"),
                            [](const QJsonObject &row) { return always(Workspace::fromJson(row)); });
 }
 
-Page<CalendarAccount> calendarAccounts(const QByteArray &page)
+Result<Page<CalendarAccount>> calendarAccounts(const QByteArray &page)
 {
     return read<CalendarAccount>(
         page, QStringLiteral("calendar_accounts"),
         [](const QJsonObject &row) { return always(CalendarAccount::fromJson(row)); });
 }
 
-Page<EmailAccount> emailAccounts(const QByteArray &page)
+Result<Page<EmailAccount>> emailAccounts(const QByteArray &page)
 {
     return read<EmailAccount>(page, QStringLiteral("email_accounts"), [](const QJsonObject &row) {
         return always(EmailAccount::fromJson(row));
     });
 }
 
-Page<EmailMessage> emailMessages(const QByteArray &page)
+Result<Page<EmailMessage>> emailMessages(const QByteArray &page)
 {
     return read<EmailMessage>(page, QStringLiteral("email_messages"), [](const QJsonObject &row) {
         return always(EmailMessage::fromJson(row));
     });
 }
 
-Page<Meeting> meetings(const QByteArray &page)
+Result<Page<Meeting>> meetings(const QByteArray &page)
 {
     return read<Meeting>(page, QStringLiteral("meetings"),
                          [](const QJsonObject &row) { return always(Meeting::fromJson(row)); });
 }
 
-Page<CalendarEventItem> calendarEvents(const QByteArray &page)
+Result<Page<CalendarEventItem>> calendarEvents(const QByteArray &page)
 {
     return read<CalendarEventItem>(
         page, QStringLiteral("calendar_events"),
         [](const QJsonObject &row) { return always(CalendarEventItem::fromMap(row)); });
 }
 
-Page<GoogleConnection> googleConnections(const QByteArray &page)
+Result<Page<GoogleConnection>> googleConnections(const QByteArray &page)
 {
     return read<GoogleConnection>(
         page, QStringLiteral("google_connections"),
         [](const QJsonObject &row) { return always(GoogleConnection::fromMap(row)); });
 }
 
-Page<WorkspaceAccountLink> accountLinks(const QByteArray &page)
+Result<Page<WorkspaceAccountLink>> accountLinks(const QByteArray &page)
 {
     return read<WorkspaceAccountLink>(
         page, QStringLiteral("workspace_account_links"),
         [](const QJsonObject &row) { return always(WorkspaceAccountLink::fromJson(row)); });
 }
 
-Page<Node> completionTombstones(const QByteArray &page)
+Result<Page<Node>> completionTombstones(const QByteArray &page)
 {
     const QString table = QStringLiteral("task_completions");
     return read<Node>(page, table, [table](const QJsonObject &row) {

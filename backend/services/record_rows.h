@@ -1,11 +1,15 @@
 #pragma once
 
+#include "client/backend_error.h"
+#include "client/query_builder.h"
+#include "client/result.h"
 #include "records/calendar_account.h"
 #include "records/calendar_event_item.h"
 #include "records/edge.h"
 #include "records/email_account.h"
 #include "records/email_message.h"
 #include "records/google_connection.h"
+#include "records/json_type_error.h"
 #include "records/meeting.h"
 #include "records/node.h"
 #include "records/node_comment.h"
@@ -14,12 +18,15 @@
 #include "records/workspace_account_link.h"
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+class BackendClient;
 
 // A page of rows as the backend sent it (the text of a JSON array) read into records. A row the
 // record's reader refuses, or an element that is no object, is left out with one log line naming
@@ -34,27 +41,60 @@ template<typename T> struct Page
     qsizetype rowCount = 0;
 };
 
-// Gives the record, or none for a row to leave out; throws JsonTypeError for a malformed one.
+// Gives the record, or none for a row to leave out; throws JsonTypeError for a malformed one
+// (the records' own readers do).
 template<typename T> using Reader = std::function<std::optional<T>(const QJsonObject &row)>;
 
-// Throws BackendError when the text is no JSON array.
+// Fails when the text is no JSON array.
 template<typename T>
-Page<T> read(const QByteArray &page, const QString &table, const Reader<T> &reader);
+Result<Page<T>> read(const QByteArray &page, const QString &table, const Reader<T> &reader);
 
-Page<Node> nodes(const QByteArray &page, const QString &table);
-Page<Edge> edges(const QByteArray &page);
-Page<Project> projects(const QByteArray &page);
-Page<NodeComment> comments(const QByteArray &page);
-Page<Workspace> workspaces(const QByteArray &page);
-Page<CalendarAccount> calendarAccounts(const QByteArray &page);
-Page<EmailAccount> emailAccounts(const QByteArray &page);
-Page<EmailMessage> emailMessages(const QByteArray &page);
-Page<Meeting> meetings(const QByteArray &page);
-Page<CalendarEventItem> calendarEvents(const QByteArray &page);
-Page<GoogleConnection> googleConnections(const QByteArray &page);
-Page<WorkspaceAccountLink> accountLinks(const QByteArray &page);
+// One row the backend answered, read into its record; fails when the answer is no object or the
+// record's reader refuses it. The records' readers report a refused row as a JsonTypeError; here
+// and in read() that becomes a failure value.
+template<typename T>
+Result<T> one(const QJsonValue &answer, const QString &table,
+              const std::function<T(const QJsonObject &)> &reader = &T::fromJson)
+{
+    if (!answer.isObject())
+        return BackendFailure::of(
+            BackendError(QStringLiteral("The backend answered no row for ") + table));
+    try {
+        return reader(answer.toObject());
+    } catch (const JsonTypeError &error) {
+        return BackendFailure::of(error);
+    }
+}
+
+Result<Page<Node>> nodes(const QByteArray &page, const QString &table);
+Result<Page<Edge>> edges(const QByteArray &page);
+Result<Page<Project>> projects(const QByteArray &page);
+Result<Page<NodeComment>> comments(const QByteArray &page);
+Result<Page<Workspace>> workspaces(const QByteArray &page);
+Result<Page<CalendarAccount>> calendarAccounts(const QByteArray &page);
+Result<Page<EmailAccount>> emailAccounts(const QByteArray &page);
+Result<Page<EmailMessage>> emailMessages(const QByteArray &page);
+Result<Page<Meeting>> meetings(const QByteArray &page);
+Result<Page<CalendarEventItem>> calendarEvents(const QByteArray &page);
+Result<Page<GoogleConnection>> googleConnections(const QByteArray &page);
+Result<Page<WorkspaceAccountLink>> accountLinks(const QByteArray &page);
 // Finished tasks of "task_completions" as tombstones; rows without a node or a readable
 // completion instant are left out.
-Page<Node> completionTombstones(const QByteArray &page);
+Result<Page<Node>> completionTombstones(const QByteArray &page);
+
+// The records of the page the query answers, read by `read`; the failure of the query or of its
+// page.
+template<typename T>
+QCoro::Task<Result<QList<T>>> load(BackendClient &client, QueryBuilder query,
+                                   Result<Page<T>> (*read)(const QByteArray &))
+{
+    const Result<QByteArray> page = co_await query.executeText(client);
+    if (!page)
+        co_return page.error();
+    Result<Page<T>> rows = read(page.value());
+    if (!rows)
+        co_return rows.error();
+    co_return std::move(rows.value().records);
+}
 
 } // namespace record_rows

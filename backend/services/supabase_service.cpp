@@ -5,9 +5,9 @@
 
 namespace {
 
-QCoro::Task<> sendQuery(BackendClient *client, QueryBuilder query)
+QCoro::Task<Result<void>> sendQuery(BackendClient *client, QueryBuilder query)
 {
-    co_await query.execute(*client);
+    co_return co_await query.send(*client);
 }
 
 } // namespace

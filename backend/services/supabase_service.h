@@ -237,6 +237,8 @@ public:
                                                     AccountLinkChange change);
 
 private:
+    // The picture's path (null: none) in the preferences row and the user's data.
+    QCoro::Task<Result<void>> _storeAvatarPath(QJsonValue path);
     QCoro::Task<Result<void>> _guarded(QString kind, SyncCoordinator::Write write,
                                        QString failurePrefix, SyncGuardOptions options = {});
     QCoro::Task<Result<void>> _guardedQuery(QString kind, QueryBuilder query, QString failurePrefix,

@@ -30,73 +30,55 @@ QString avatarContentType(const QString &extension)
     return QStringLiteral("image/jpeg");
 }
 
-// A call of the sign-in service as a Result; its failure is not logged.
-template<typename T> QCoro::Task<Result<T>> answered(QCoro::Task<T> call)
-{
-    try {
-        T value = co_await std::move(call);
-        co_return value;
-    } catch (const std::exception &error) {
-        co_return BackendFailure::of(error);
-    }
-}
-
-QCoro::Task<Result<void>> answered(QCoro::Task<> call)
-{
-    try {
-        co_await std::move(call);
-        co_return Result<void>();
-    } catch (const std::exception &error) {
-        co_return BackendFailure::of(error);
-    }
-}
-
 // The user's new record is not read by these callers.
-QCoro::Task<> dropValue(QCoro::Task<AuthUser> call)
+QCoro::Task<Result<void>> dropValue(QCoro::Task<Result<AuthUser>> call)
 {
-    co_await std::move(call);
+    const Result<AuthUser> user = co_await std::move(call);
+    if (!user)
+        co_return user.error();
+    co_return Result<void>();
 }
 
-BackendError notLoggedIn()
+BackendFailure notLoggedIn()
 {
-    return BackendError(QStringLiteral("User is not logged in"));
+    return BackendFailure::of(BackendError(QStringLiteral("User is not logged in")));
 }
 
 } // namespace
 
 QCoro::Task<Result<AuthResponse>> SupabaseService::signIn(QString email, QString password)
 {
-    return answered(_client.signInWithPassword(email, password));
+    return _client.signInWithPassword(email, password);
 }
 
 QCoro::Task<Result<AuthResponse>> SupabaseService::signUp(QString email, QString password,
                                                           QString language)
 {
     const QJsonObject metadata{{"language", language}};
-    return answered(_client.signUp(email, password, metadata, kRedirect));
+    return _client.signUp(email, password, metadata, kRedirect);
 }
 
 QCoro::Task<Result<void>> SupabaseService::resendSignupConfirmation(QString email)
 {
-    return answered(_client.resend(QStringLiteral("signup"), email, kRedirect));
+    return _client.resend(QStringLiteral("signup"), email, kRedirect);
 }
 
 QCoro::Task<Result<AuthResponse>> SupabaseService::signInAsGuest()
 {
-    return answered(_client.signInAnonymously());
+    return _client.signInAnonymously();
 }
 
 QCoro::Task<Result<void>> SupabaseService::linkGuestEmail(QString email)
 {
     const QJsonObject attributes{{"email", email}, {"data", QJsonObject{{"needs_password", true}}}};
-    return answered(dropValue(_client.updateUser(attributes, kRedirect)));
+    return dropValue(_client.updateUser(attributes, kRedirect));
 }
 
 QCoro::Task<Result<void>> SupabaseService::setPasswordAfterGuestLink(QString password)
 {
     const QJsonObject attributes{{"password", password},
                                  {"data", QJsonObject{{"needs_password", false}}}};
-    return answered(dropValue(_client.updateUser(attributes)));
+    return dropValue(_client.updateUser(attributes));
 }
 
 bool SupabaseService::isGuestSession() const
@@ -107,94 +89,91 @@ bool SupabaseService::isGuestSession() const
 
 QCoro::Task<Result<void>> SupabaseService::resetPasswordForEmail(QString email)
 {
-    return answered(_client.resetPasswordForEmail(email, kRedirect));
+    return _client.resetPasswordForEmail(email, kRedirect);
 }
 
 QCoro::Task<Result<AuthUser>> SupabaseService::updatePassword(QString password)
 {
     const QJsonObject attributes{{"password", password}};
-    return answered(_client.updateUser(attributes));
+    return _client.updateUser(attributes);
 }
 
 QCoro::Task<Result<void>> SupabaseService::signOut()
 {
-    return answered(_client.signOut());
+    return _client.signOut();
 }
 
 QCoro::Task<Result<AuthUser>> SupabaseService::updateAccountData(QString displayName, QString email)
 {
     const QString prefix = QStringLiteral("Error updating account data: ");
-    try {
-        const auto user = currentUser();
-        if (!user)
-            throw notLoggedIn();
-        QJsonObject attributes{{"data", QJsonObject{{"display_name", displayName},
-                                                    {"name", displayName},
-                                                    {"full_name", displayName}}}};
-        if (!email.isEmpty() && email != user->email)
-            attributes.insert(u"email", email);
-        const AuthUser updated = co_await _client.updateUser(attributes);
-        const QJsonObject columns{{"display_name", displayName}};
-        const Result<void> saved = co_await saveUserPreferences(columns);
-        if (!saved)
-            co_return logFailure(lcBackend(), prefix, saved.error());
-        co_return updated;
-    } catch (const std::exception &error) {
-        co_return logFailure(lcBackend(), prefix, error);
-    }
+    const auto user = currentUser();
+    if (!user)
+        co_return logFailure(lcBackend(), prefix, notLoggedIn());
+    QJsonObject attributes{{"data", QJsonObject{{"display_name", displayName},
+                                                {"name", displayName},
+                                                {"full_name", displayName}}}};
+    if (!email.isEmpty() && email != user->email)
+        attributes.insert(u"email", email);
+    const Result<AuthUser> updated = co_await _client.updateUser(attributes);
+    if (!updated)
+        co_return logFailure(lcBackend(), prefix, updated.error());
+    const QJsonObject columns{{"display_name", displayName}};
+    const Result<void> saved = co_await saveUserPreferences(columns);
+    if (!saved)
+        co_return logFailure(lcBackend(), prefix, saved.error());
+    co_return updated;
 }
 
 QCoro::Task<Result<QString>> SupabaseService::uploadAvatar(QByteArray bytes, QString fileName,
                                                            QString contentType)
 {
     const QString prefix = QStringLiteral("Error uploading avatar: ");
-    try {
-        const auto user = currentUser();
-        if (!user)
-            throw notLoggedIn();
-        const qsizetype dot = fileName.lastIndexOf(u'.');
-        const QString extension =
-            dot >= 0 ? fileName.mid(dot + 1).toLower() : QStringLiteral("jpg");
-        if (contentType.isEmpty())
-            contentType = avatarContentType(extension);
-        const QString path = user->id + QStringLiteral("/avatar_") +
-                             QString::number(DomainClock::now().toMSecsSinceEpoch()) + u'.' +
-                             extension;
+    const auto user = currentUser();
+    if (!user)
+        co_return logFailure(lcBackend(), prefix, notLoggedIn());
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QString extension = dot >= 0 ? fileName.mid(dot + 1).toLower() : QStringLiteral("jpg");
+    if (contentType.isEmpty())
+        contentType = avatarContentType(extension);
+    const QString path = user->id + QStringLiteral("/avatar_") +
+                         QString::number(DomainClock::now().toMSecsSinceEpoch()) + u'.' + extension;
 
-        StorageBucket bucket(_client, QString::fromLatin1(avatarsBucket));
+    StorageBucket bucket(_client, QString::fromLatin1(avatarsBucket));
+    const Result<QString> stored =
         co_await bucket.upload(path, bytes, contentType, QStringLiteral("3600"), true);
-        const QJsonObject columns{{"avatar_path", path}};
-        const Result<void> saved = co_await saveUserPreferences(columns);
-        if (!saved)
-            co_return logFailure(lcBackend(), prefix, saved.error());
-        const QJsonObject attributes{{"data", columns}};
-        co_await _client.updateUser(attributes);
-        const QString address = co_await bucket.createSignedUrl(path, avatarUrlLifetimeSecs);
-        co_return address;
-    } catch (const std::exception &error) {
-        co_return logFailure(lcBackend(), prefix, error);
-    }
+    if (!stored)
+        co_return logFailure(lcBackend(), prefix, stored.error());
+    const Result<void> saved = co_await _storeAvatarPath(path);
+    if (!saved)
+        co_return logFailure(lcBackend(), prefix, saved.error());
+    const Result<QString> address = co_await bucket.createSignedUrl(path, avatarUrlLifetimeSecs);
+    if (!address)
+        co_return logFailure(lcBackend(), prefix, address.error());
+    co_return address;
 }
 
 QCoro::Task<Result<void>> SupabaseService::removeAvatar(QString path)
 {
     const QString prefix = QStringLiteral("Error removing avatar: ");
-    try {
-        if (!path.isEmpty() && !isOutsideAddress(path)) {
-            StorageBucket bucket(_client, QString::fromLatin1(avatarsBucket));
-            const QStringList paths{path};
-            co_await bucket.remove(paths);
-        }
-        const QJsonObject columns{{"avatar_path", QJsonValue::Null}};
-        const Result<void> saved = co_await saveUserPreferences(columns);
-        if (!saved)
-            co_return logFailure(lcBackend(), prefix, saved.error());
-        const QJsonObject attributes{{"data", columns}};
-        co_await _client.updateUser(attributes);
-        co_return Result<void>();
-    } catch (const std::exception &error) {
-        co_return logFailure(lcBackend(), prefix, error);
+    if (!path.isEmpty() && !isOutsideAddress(path)) {
+        StorageBucket bucket(_client, QString::fromLatin1(avatarsBucket));
+        const QStringList paths{path};
+        const Result<QJsonArray> removed = co_await bucket.remove(paths);
+        if (!removed)
+            co_return logFailure(lcBackend(), prefix, removed.error());
     }
+    co_return logged(lcBackend(), prefix, co_await _storeAvatarPath(QJsonValue::Null));
+}
+
+QCoro::Task<Result<void>> SupabaseService::_storeAvatarPath(QJsonValue path)
+{
+    // In the preferences row for the other devices, and in the user's data for this session.
+    const QJsonObject columns{{"avatar_path", path}};
+    const Result<void> saved = co_await saveUserPreferences(columns);
+    if (!saved)
+        co_return saved;
+    const QJsonObject attributes{{"data", columns}};
+    co_return co_await dropValue(_client.updateUser(attributes));
 }
 
 QCoro::Task<Result<std::optional<QString>>> SupabaseService::getAvatarSignedUrl(QString path)
@@ -206,46 +185,46 @@ QCoro::Task<Result<std::optional<QString>>> SupabaseService::getAvatarSignedUrl(
         address = path;
         co_return address;
     }
-    try {
-        StorageBucket bucket(_client, QString::fromLatin1(avatarsBucket));
-        address = co_await bucket.createSignedUrl(path, avatarUrlLifetimeSecs);
-        co_return address;
-    } catch (const std::exception &error) {
+    StorageBucket bucket(_client, QString::fromLatin1(avatarsBucket));
+    const Result<QString> made = co_await bucket.createSignedUrl(path, avatarUrlLifetimeSecs);
+    if (!made)
         co_return logFailure(lcBackend(), QStringLiteral("Error getting avatar signed url: "),
-                             error);
-    }
+                             made.error());
+    address = made.value();
+    co_return address;
 }
 
 QCoro::Task<> SupabaseService::deleteAvatarFolder()
 {
-    try {
-        const auto user = currentUser();
-        if (!user)
-            co_return;
-        StorageBucket bucket(_client, QString::fromLatin1(avatarsBucket));
-        const QJsonArray entries = co_await bucket.list(user->id, 100, 0);
-        QStringList paths;
-        for (const QJsonValue &entry : entries)
-            paths.append(user->id + u'/' + entry.toObject().value(u"name").toString());
-        if (!paths.isEmpty())
-            co_await bucket.remove(paths);
-    } catch (const std::exception &error) {
-        logFailure(lcBackend(), QStringLiteral("Error deleting avatar folder: "), error);
+    const QString prefix = QStringLiteral("Error deleting avatar folder: ");
+    const auto user = currentUser();
+    if (!user)
+        co_return;
+    StorageBucket bucket(_client, QString::fromLatin1(avatarsBucket));
+    const Result<QJsonArray> entries = co_await bucket.list(user->id, 100, 0);
+    if (!entries) {
+        logFailure(lcBackend(), prefix, entries.error());
+        co_return;
     }
+    QStringList paths;
+    for (const QJsonValue &entry : entries.value())
+        paths.append(user->id + u'/' + entry.toObject().value(u"name").toString());
+    if (paths.isEmpty())
+        co_return;
+    const Result<QJsonArray> removed = co_await bucket.remove(paths);
+    if (!removed)
+        logFailure(lcBackend(), prefix, removed.error());
 }
 
 QCoro::Task<Result<void>> SupabaseService::deleteAccount()
 {
     co_await deleteAvatarFolder();
-    try {
+    const Result<QJsonValue> deleted =
         co_await QueryBuilder::rpc(QStringLiteral("delete_user_account")).execute(_client);
-    } catch (const std::exception &error) {
-        co_return BackendFailure::of(error);
-    }
-    try {
-        co_await _client.signOut();
-    } catch (const std::exception &) {
-        // The account is gone; a refused sign-out changes nothing for the user.
-    }
+    if (!deleted)
+        co_return deleted.error();
+    // The account is gone; a refused sign-out changes nothing for the user.
+    const Result<void> signedOut = co_await _client.signOut();
+    Q_UNUSED(signedOut)
     co_return Result<void>();
 }

@@ -7,8 +7,6 @@
 
 #include <QJsonArray>
 
-#include <functional>
-
 namespace {
 
 const QString kCalendars = QStringLiteral("calendar_accounts");
@@ -16,45 +14,36 @@ const QString kMailboxes = QStringLiteral("email_accounts");
 
 template<typename T>
 QCoro::Task<Result<QList<T>>> loadOwn(BackendClient *client, QString table, QString userId,
-                                      std::function<record_rows::Page<T>(const QByteArray &)> read,
+                                      Result<record_rows::Page<T>> (*read)(const QByteArray &),
                                       QString failurePrefix)
 {
-    try {
-        const QByteArray page = co_await QueryBuilder::from(table)
-                                    .select()
-                                    .eq(QStringLiteral("user_id"), userId)
-                                    .order(QStringLiteral("created_at"), true, false)
-                                    .executeText(*client);
-        co_return read(page).records;
-    } catch (const std::exception &error) {
-        co_return logFailure(lcBackend(), failurePrefix, error);
-    }
+    QueryBuilder query = QueryBuilder::from(table);
+    query.select()
+        .eq(QStringLiteral("user_id"), userId)
+        .order(QStringLiteral("created_at"), true, false);
+    co_return logged(lcBackend(), failurePrefix,
+                     co_await record_rows::load<T>(*client, query, read));
 }
 
 QCoro::Task<Result<std::optional<QJsonObject>>> upsertRow(BackendClient *client, QString table,
                                                           QJsonObject row, QString failurePrefix)
 {
-    try {
-        const QJsonValue answer =
-            co_await QueryBuilder::from(table).upsert(row).select().single().execute(*client);
-        std::optional<QJsonObject> stored;
-        if (answer.isObject())
-            stored = answer.toObject();
-        co_return stored;
-    } catch (const std::exception &error) {
-        co_return logFailure(lcBackend(), failurePrefix, error);
-    }
+    const Result<QJsonValue> answer =
+        co_await QueryBuilder::from(table).upsert(row).select().single().execute(*client);
+    if (!answer)
+        co_return logFailure(lcBackend(), failurePrefix, answer.error());
+    std::optional<QJsonObject> stored;
+    if (answer.value().isObject())
+        stored = answer.value().toObject();
+    co_return stored;
 }
 
 QCoro::Task<Result<void>> deleteRow(BackendClient *client, QString table, QString id,
                                     QString failurePrefix)
 {
-    try {
-        co_await QueryBuilder::from(table).remove().eq(QStringLiteral("id"), id).execute(*client);
-        co_return Result<void>();
-    } catch (const std::exception &error) {
-        co_return logFailure(lcBackend(), failurePrefix, error);
-    }
+    QueryBuilder query = QueryBuilder::from(table);
+    query.remove().eq(QStringLiteral("id"), id);
+    co_return logged(lcBackend(), failurePrefix, co_await query.send(*client));
 }
 
 } // namespace
@@ -101,34 +90,25 @@ QCoro::Task<Result<void>> SupabaseService::deleteEmailAccount(QString id)
 QCoro::Task<Result<void>> SupabaseService::setCalendarAvailability(QString id,
                                                                    bool useForAvailability)
 {
-    try {
-        const QJsonObject values{{QStringLiteral("use_for_availability"), useForAvailability}};
-        co_await QueryBuilder::from(kCalendars)
-            .update(values)
-            .eq(QStringLiteral("id"), id)
-            .execute(_client);
-        co_return Result<void>();
-    } catch (const std::exception &error) {
-        co_return BackendFailure::of(error);
-    }
+    const QJsonObject values{{QStringLiteral("use_for_availability"), useForAvailability}};
+    QueryBuilder query = QueryBuilder::from(kCalendars);
+    query.update(values).eq(QStringLiteral("id"), id);
+    co_return co_await query.send(_client);
 }
 
 QCoro::Task<Result<QString>> SupabaseService::setAccountSecret(QString accountId, QString kind,
                                                                QString secret)
 {
-    try {
-        // Built before the await: the password must not sit in a temporary of the expression.
-        const QJsonObject params{{QStringLiteral("p_kind"), kind},
-                                 {QStringLiteral("p_account_id"), accountId},
-                                 {QStringLiteral("p_secret"), secret}};
-        const QJsonValue answer =
-            co_await QueryBuilder::rpc(QStringLiteral("set_account_secret"), params)
-                .execute(_client);
-        const QString secretId = answer.toString();
-        co_return secretId;
-    } catch (const std::exception &error) {
-        co_return BackendFailure::of(error);
-    }
+    // Built before the await: the password must not sit in a temporary of the expression.
+    const QJsonObject params{{QStringLiteral("p_kind"), kind},
+                             {QStringLiteral("p_account_id"), accountId},
+                             {QStringLiteral("p_secret"), secret}};
+    const Result<QJsonValue> answer =
+        co_await QueryBuilder::rpc(QStringLiteral("set_account_secret"), params).execute(_client);
+    if (!answer)
+        co_return answer.error();
+    const QString secretId = answer.value().toString();
+    co_return secretId;
 }
 
 QCoro::Task<Result<QList<EmailMessage>>>
@@ -136,15 +116,11 @@ SupabaseService::loadEmailMessagesForAccounts(QStringList accountIds)
 {
     if (accountIds.isEmpty())
         co_return QList<EmailMessage>();
-    try {
-        const QByteArray page =
-            co_await QueryBuilder::from(QStringLiteral("email_messages"))
-                .select()
-                .in(QStringLiteral("account_id"), QJsonArray::fromStringList(accountIds))
-                .order(QStringLiteral("received_at"), false, false)
-                .executeText(_client);
-        co_return record_rows::emailMessages(page).records;
-    } catch (const std::exception &error) {
-        co_return logFailure(lcBackend(), QStringLiteral("Error loading email messages: "), error);
-    }
+    QueryBuilder query = QueryBuilder::from(QStringLiteral("email_messages"));
+    query.select()
+        .in(QStringLiteral("account_id"), QJsonArray::fromStringList(accountIds))
+        .order(QStringLiteral("received_at"), false, false);
+    co_return logged(
+        lcBackend(), QStringLiteral("Error loading email messages: "),
+        co_await record_rows::load<EmailMessage>(_client, query, &record_rows::emailMessages));
 }

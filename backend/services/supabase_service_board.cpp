@@ -6,6 +6,7 @@
 #include "client/backend_error.h"
 #include "client/log.h"
 #include "records/json_read.h"
+#include "records/json_type_error.h"
 #include "services/node_write_requests.h"
 #include "services/record_rows.h"
 #include "time/instants.h"
@@ -32,29 +33,23 @@ template<typename T>
 QCoro::Task<Result<T>> upsertReturningRecord(BackendClient *client, QString table, QJsonObject row,
                                              QString failurePrefix)
 {
-    try {
-        const QJsonValue answer =
-            co_await QueryBuilder::from(table).upsert(row).select().single().execute(*client);
-        if (!answer.isObject())
-            throw BackendError(QStringLiteral("The backend answered no row for ") + table);
-        co_return T::fromJson(answer.toObject());
-    } catch (const std::exception &error) {
-        co_return logFailure(lcBackend(), failurePrefix, error);
-    }
+    const Result<QJsonValue> answer =
+        co_await QueryBuilder::from(table).upsert(row).select().single().execute(*client);
+    Result<T> record = answer ? record_rows::one<T>(answer.value(), table) : answer.error();
+    if (!record)
+        co_return logFailure(lcBackend(), failurePrefix, record.error());
+    co_return record;
 }
 
-// A read of one page of records; a failure is logged with the operation's text.
-template<typename T>
-QCoro::Task<Result<QList<T>>>
-loadRecords(BackendClient *client, QueryBuilder query,
-            std::function<record_rows::Page<T>(const QByteArray &)> read, QString failurePrefix)
+// The rows of a list answer; a failure when the answer is no list.
+Result<QJsonArray> listOf(const Result<QJsonValue> &answer, const QString &what)
 {
-    try {
-        const QByteArray page = co_await query.executeText(*client);
-        co_return read(page).records;
-    } catch (const std::exception &error) {
-        co_return logFailure(lcBackend(), failurePrefix, error);
-    }
+    if (!answer)
+        return answer.error();
+    if (!answer.value().isArray())
+        return BackendFailure::of(
+            BackendError(QStringLiteral("The backend answered no list of ") + what));
+    return answer.value().toArray();
 }
 
 } // namespace
@@ -62,68 +57,67 @@ loadRecords(BackendClient *client, QueryBuilder query,
 QCoro::Task<Result<QList<Node>>> SupabaseService::loadNodes(QString workspaceId)
 {
     const QString table = QStringLiteral("node_scores");
-    try {
-        QList<Node> all;
-        for (int first = 0;; first += nodePageSize) {
-            QueryBuilder page = QueryBuilder::from(table);
-            page.select()
-                .eq(kWorkspaceId, workspaceId)
-                .order(QStringLiteral("sort_order"), true, false)
-                .order(QStringLiteral("created_at"), true, false)
-                .range(first, first + nodePageSize - 1);
-            const QByteArray text = co_await page.executeText(_client);
-            record_rows::Page<Node> read = record_rows::nodes(text, table);
-            all.append(std::move(read.records));
-            // Skipped rows still count: the backend sent a full page, so more may follow.
-            if (read.rowCount < nodePageSize)
-                break;
-        }
-        co_return all;
-    } catch (const std::exception &error) {
-        co_return logFailure(lcBackend(), QStringLiteral("Error loading nodes: "), error);
+    const QString prefix = QStringLiteral("Error loading nodes: ");
+    QList<Node> all;
+    for (int first = 0;; first += nodePageSize) {
+        QueryBuilder page = QueryBuilder::from(table);
+        page.select()
+            .eq(kWorkspaceId, workspaceId)
+            .order(QStringLiteral("sort_order"), true, false)
+            .order(QStringLiteral("created_at"), true, false)
+            .range(first, first + nodePageSize - 1);
+        const Result<QByteArray> text = co_await page.executeText(_client);
+        if (!text)
+            co_return logFailure(lcBackend(), prefix, text.error());
+        Result<record_rows::Page<Node>> read = record_rows::nodes(text.value(), table);
+        if (!read)
+            co_return logFailure(lcBackend(), prefix, read.error());
+        all.append(std::move(read.value().records));
+        // Skipped rows still count: the backend sent a full page, so more may follow.
+        if (read.value().rowCount < nodePageSize)
+            break;
     }
+    co_return all;
 }
 
 QCoro::Task<Result<QList<Edge>>> SupabaseService::loadEdges(QString workspaceId)
 {
     QueryBuilder query = QueryBuilder::from(QStringLiteral("edges"));
     query.select().eq(kWorkspaceId, workspaceId);
-    return loadRecords<Edge>(&_client, query, &record_rows::edges,
-                             QStringLiteral("Error loading edges: "));
+    co_return logged(lcBackend(), QStringLiteral("Error loading edges: "),
+                     co_await record_rows::load<Edge>(_client, query, &record_rows::edges));
 }
 
 QCoro::Task<Result<QList<Project>>> SupabaseService::loadProjects(QString workspaceId)
 {
     QueryBuilder query = QueryBuilder::from(QStringLiteral("projects"));
     query.select().eq(kWorkspaceId, workspaceId).order(QStringLiteral("created_at"), true, false);
-    return loadRecords<Project>(&_client, query, &record_rows::projects,
-                                QStringLiteral("Error loading projects from Supabase: "));
+    co_return logged(lcBackend(), QStringLiteral("Error loading projects from Supabase: "),
+                     co_await record_rows::load<Project>(_client, query, &record_rows::projects));
 }
 
 QCoro::Task<Result<QStringList>> SupabaseService::loadAreas(QString workspaceId)
 {
-    try {
-        const QJsonValue answer = co_await QueryBuilder::from(QStringLiteral("areas"))
-                                      .select(QStringLiteral("name"))
-                                      .eq(kWorkspaceId, workspaceId)
-                                      .execute(_client);
-        if (!answer.isArray())
-            throw BackendError(QStringLiteral("The backend answered no list of rows for areas"));
-        QStringList names;
-        for (const QJsonValue &row : answer.toArray())
-            names.append(json_read::textOf(row.toObject().value(u"name")));
-        co_return names;
-    } catch (const std::exception &error) {
-        co_return logFailure(lcBackend(), QStringLiteral("Error loading areas: "), error);
-    }
+    const Result<QJsonArray> rows = listOf(co_await QueryBuilder::from(QStringLiteral("areas"))
+                                               .select(QStringLiteral("name"))
+                                               .eq(kWorkspaceId, workspaceId)
+                                               .execute(_client),
+                                           QStringLiteral("rows for areas"));
+    if (!rows)
+        co_return logFailure(lcBackend(), QStringLiteral("Error loading areas: "), rows.error());
+    QStringList names;
+    for (const QJsonValue &row : rows.value())
+        names.append(json_read::textOf(row.toObject().value(u"name")));
+    co_return names;
 }
 
 QCoro::Task<Result<QList<NodeComment>>> SupabaseService::loadNodeComments(QString workspaceId)
 {
     QueryBuilder query = QueryBuilder::from(QStringLiteral("node_comments"));
     query.select().eq(kWorkspaceId, workspaceId).order(QStringLiteral("created_at"), true, false);
-    return loadRecords<NodeComment>(&_client, query, &record_rows::comments,
-                                    QStringLiteral("Error loading node comments: "));
+    co_return logged(
+        lcBackend(), QStringLiteral("Error loading node comments: "),
+        co_await record_rows::load<NodeComment>(_client, query, &record_rows::comments));
 }
 
 QCoro::Task<Result<QList<Node>>> SupabaseService::loadTaskCompletions(QString workspaceId,
@@ -135,46 +129,47 @@ QCoro::Task<Result<QList<Node>>> SupabaseService::loadTaskCompletions(QString wo
             "node_id,completed_at,created_at,estimate_min,is_root,project_id,deadline"))
         .eq(kWorkspaceId, workspaceId)
         .gte(QStringLiteral("completed_at"), instants::toUtcIso(since));
-    return loadRecords<Node>(&_client, query, &record_rows::completionTombstones,
-                             QStringLiteral("Error loading task completions: "));
+    co_return logged(
+        lcBackend(), QStringLiteral("Error loading task completions: "),
+        co_await record_rows::load<Node>(_client, query, &record_rows::completionTombstones));
 }
 
 QCoro::Task<Result<QMap<QString, int>>> SupabaseService::loadWorkdayCapacity(QString workspaceId,
                                                                              QString firstDay)
 {
-    try {
-        const QJsonValue answer = co_await QueryBuilder::from(QStringLiteral("workday_capacity"))
-                                      .select(QStringLiteral("day,free_minutes"))
-                                      .eq(kWorkspaceId, workspaceId)
-                                      .gte(QStringLiteral("day"), firstDay)
-                                      .execute(_client);
-        if (!answer.isArray())
-            throw BackendError(QStringLiteral("The backend answered no list of days"));
-        QMap<QString, int> minutes;
-        for (const QJsonValue &value : answer.toArray()) {
-            const QJsonObject row = value.toObject();
-            const QJsonValue free = row.value(u"free_minutes");
-            if (!free.isDouble())
-                continue;
-            minutes.insert(json_read::textOf(row.value(u"day")), int(std::trunc(free.toDouble())));
-        }
-        co_return minutes;
-    } catch (const std::exception &error) {
+    const Result<QJsonArray> rows =
+        listOf(co_await QueryBuilder::from(QStringLiteral("workday_capacity"))
+                   .select(QStringLiteral("day,free_minutes"))
+                   .eq(kWorkspaceId, workspaceId)
+                   .gte(QStringLiteral("day"), firstDay)
+                   .execute(_client),
+               QStringLiteral("days"));
+    if (!rows)
         co_return logFailure(lcBackend(), QStringLiteral("Error loading workday capacity: "),
-                             error);
+                             rows.error());
+    QMap<QString, int> minutes;
+    for (const QJsonValue &value : rows.value()) {
+        const QJsonObject row = value.toObject();
+        const QJsonValue free = row.value(u"free_minutes");
+        if (!free.isDouble())
+            continue;
+        minutes.insert(json_read::textOf(row.value(u"day")), int(std::trunc(free.toDouble())));
     }
+    co_return minutes;
 }
 
 QCoro::Task<Result<void>> SupabaseService::upsertNode(QJsonObject node)
 {
     const QString prefix = QStringLiteral("Error upserting node: ");
     SyncGuardOptions options;
-    try {
-        // Read first: an id of the wrong type fails before anything is sent.
-        options.dedupeKey = json_read::text(node, QLatin1String("id"));
-    } catch (const std::exception &error) {
-        co_return logFailure(lcBackend(), prefix, error);
-    }
+    // Read first: an id of the wrong type fails before anything is sent.
+    const QJsonValue id = node.value(u"id");
+    if (!id.isUndefined() && !id.isNull() && !id.isString())
+        co_return logFailure(
+            lcBackend(), prefix,
+            BackendFailure::of(JsonTypeError(QStringLiteral("id"), QStringLiteral("text"))));
+    if (id.isString())
+        options.dedupeKey = id.toString();
     options.persistPayload = node;
     BackendClient *client = &_client;
     SyncCoordinator::Write write = [client, node] {
@@ -241,30 +236,28 @@ QCoro::Task<Result<void>> SupabaseService::deleteEdge(QString fromNodeId, QStrin
 QCoro::Task<Result<std::optional<QJsonObject>>>
 SupabaseService::completeNode(QString id, bool cascadeChildren, QString timeZone)
 {
-    try {
-        const QJsonObject params{{QStringLiteral("p_id"), id},
-                                 {QStringLiteral("p_tz"), timeZone},
-                                 {QStringLiteral("p_cascade_children"), cascadeChildren}};
-        const QJsonValue answer =
-            co_await QueryBuilder::rpc(QStringLiteral("complete_node"), params).execute(_client);
-        std::optional<QJsonObject> object;
-        if (answer.isObject())
-            object = answer.toObject();
-        co_return object;
-    } catch (const std::exception &error) {
-        co_return logFailure(lcBackend(), QStringLiteral("Error completing node: "), error);
-    }
+    const QJsonObject params{{QStringLiteral("p_id"), id},
+                             {QStringLiteral("p_tz"), timeZone},
+                             {QStringLiteral("p_cascade_children"), cascadeChildren}};
+    const Result<QJsonValue> answer =
+        co_await QueryBuilder::rpc(QStringLiteral("complete_node"), params).execute(_client);
+    if (!answer)
+        co_return logFailure(lcBackend(), QStringLiteral("Error completing node: "),
+                             answer.error());
+    std::optional<QJsonObject> object;
+    if (answer.value().isObject())
+        object = answer.value().toObject();
+    co_return object;
 }
 
 QCoro::Task<Result<void>> SupabaseService::reopenNode(QString id)
 {
-    try {
-        const QJsonObject params{{QStringLiteral("p_id"), id}};
+    const QJsonObject params{{QStringLiteral("p_id"), id}};
+    const Result<QJsonValue> answer =
         co_await QueryBuilder::rpc(QStringLiteral("reopen_node"), params).execute(_client);
-        co_return Result<void>();
-    } catch (const std::exception &error) {
-        co_return logFailure(lcBackend(), QStringLiteral("Error reopening node: "), error);
-    }
+    if (!answer)
+        co_return logFailure(lcBackend(), QStringLiteral("Error reopening node: "), answer.error());
+    co_return Result<void>();
 }
 
 QCoro::Task<Result<Project>> SupabaseService::upsertProject(QJsonObject project)
@@ -332,18 +325,18 @@ QCoro::Task<Result<void>> SupabaseService::saveWorkdayCapacity(QString workspace
 {
     if (minutesByDay.isEmpty())
         co_return Result<void>();
-    try {
-        QJsonArray rows;
-        for (auto it = minutesByDay.cbegin(); it != minutesByDay.cend(); ++it)
-            rows.append(QJsonObject{{kWorkspaceId, workspaceId},
-                                    {QStringLiteral("day"), it.key()},
-                                    {QStringLiteral("free_minutes"), it.value()}});
-        // A day already recorded keeps its minutes: the past is written once.
+    QJsonArray rows;
+    for (auto it = minutesByDay.cbegin(); it != minutesByDay.cend(); ++it)
+        rows.append(QJsonObject{{kWorkspaceId, workspaceId},
+                                {QStringLiteral("day"), it.key()},
+                                {QStringLiteral("free_minutes"), it.value()}});
+    // A day already recorded keeps its minutes: the past is written once.
+    const Result<QJsonValue> answer =
         co_await QueryBuilder::from(QStringLiteral("workday_capacity"))
             .upsert(rows, QStringLiteral("workspace_id,user_id,day"), true)
             .execute(_client);
-        co_return Result<void>();
-    } catch (const std::exception &error) {
-        co_return logFailure(lcBackend(), QStringLiteral("Error saving workday capacity: "), error);
-    }
+    if (!answer)
+        co_return logFailure(lcBackend(), QStringLiteral("Error saving workday capacity: "),
+                             answer.error());
+    co_return Result<void>();
 }

@@ -6,7 +6,6 @@
 #include "client/backend_client.h"
 #include "client/log.h"
 #include "records/json_read.h"
-#include "records/json_type_error.h"
 #include "services/record_rows.h"
 #include "time/domain_clock.h"
 #include "time/instants.h"
@@ -28,31 +27,23 @@ constexpr qint64 kEventsAheadSecs = 7776000; // 90 days
 // Runs a write. A failure reaches the caller, after its debug line when a prefix is given.
 QCoro::Task<Result<void>> write(BackendClient *client, QueryBuilder query, QString failurePrefix)
 {
-    try {
-        co_await query.execute(*client);
-        co_return Result<void>();
-    } catch (const std::exception &error) {
-        if (failurePrefix.isEmpty())
-            co_return BackendFailure::of(error);
-        co_return logFailure(lcBackend(), failurePrefix, error);
-    }
+    Result<void> sent = co_await query.send(*client);
+    if (!failurePrefix.isEmpty())
+        sent = logged(lcBackend(), failurePrefix, std::move(sent));
+    co_return sent;
 }
 
 // Reads a page of rows into records, leaving out the rows their reader refuses. A failure
 // reaches the caller, after its debug line when a prefix is given.
 template<typename T>
 QCoro::Task<Result<QList<T>>> readRows(BackendClient *client, QueryBuilder query,
-                                       record_rows::Page<T> (*read)(const QByteArray &),
+                                       Result<record_rows::Page<T>> (*read)(const QByteArray &),
                                        QString failurePrefix)
 {
-    try {
-        const QByteArray page = co_await query.executeText(*client);
-        co_return read(page).records;
-    } catch (const std::exception &error) {
-        if (failurePrefix.isEmpty())
-            co_return BackendFailure::of(error);
-        co_return logFailure(lcBackend(), failurePrefix, error);
-    }
+    Result<QList<T>> rows = co_await record_rows::load<T>(*client, std::move(query), read);
+    if (!failurePrefix.isEmpty())
+        rows = logged(lcBackend(), failurePrefix, std::move(rows));
+    co_return rows;
 }
 
 } // namespace
@@ -108,20 +99,18 @@ QCoro::Task<Result<QList<CalendarEventItem>>> SupabaseService::loadCalendarEvent
 QCoro::Task<Result<std::optional<QString>>>
 SupabaseService::createTaskFromEvent(QString eventId, QString workspaceId)
 {
-    try {
-        const QJsonObject params{{QStringLiteral("p_event_id"), eventId},
-                                 {QStringLiteral("p_workspace_id"), workspaceId}};
-        const QJsonValue answer =
-            co_await QueryBuilder::rpc(QStringLiteral("create_task_from_event"), params)
-                .execute(_client);
-        std::optional<QString> taskId;
-        if (!answer.isNull() && !answer.isUndefined())
-            taskId = json_read::textOf(answer);
-        co_return taskId;
-    } catch (const std::exception &error) {
+    const QJsonObject params{{QStringLiteral("p_event_id"), eventId},
+                             {QStringLiteral("p_workspace_id"), workspaceId}};
+    const Result<QJsonValue> answer =
+        co_await QueryBuilder::rpc(QStringLiteral("create_task_from_event"), params)
+            .execute(_client);
+    if (!answer)
         co_return logFailure(lcBackend(), QStringLiteral("Error creating task from event: "),
-                             error);
-    }
+                             answer.error());
+    std::optional<QString> taskId;
+    if (!answer.value().isNull() && !answer.value().isUndefined())
+        taskId = json_read::textOf(answer.value());
+    co_return taskId;
 }
 
 QCoro::Task<Result<QList<GoogleConnection>>> SupabaseService::loadGoogleConnections(QString userId)
@@ -157,20 +146,23 @@ QCoro::Task<Result<std::optional<M365Connection>>>
 SupabaseService::loadM365Connection(QString userId)
 {
     std::optional<M365Connection> connection;
-    try {
-        const QJsonValue row = co_await QueryBuilder::from(kM365)
-                                   .select()
-                                   .eq(QStringLiteral("user_id"), userId)
-                                   .maybeSingle()
-                                   .execute(_client);
-        if (row.isObject())
-            connection = M365Connection::fromMap(row.toObject());
-    } catch (const JsonTypeError &error) {
-        qCDebug(lcBackend).noquote() << QStringLiteral("Skipping a malformed row of %1: %2")
-                                            .arg(kM365, QString::fromUtf8(error.what()));
-    } catch (const std::exception &error) {
-        co_return logFailure(lcBackend(), QStringLiteral("Error loading m365 connection: "), error);
-    }
+    const Result<QJsonValue> row = co_await QueryBuilder::from(kM365)
+                                       .select()
+                                       .eq(QStringLiteral("user_id"), userId)
+                                       .maybeSingle()
+                                       .execute(_client);
+    if (!row)
+        co_return logFailure(lcBackend(), QStringLiteral("Error loading m365 connection: "),
+                             row.error());
+    if (!row.value().isObject())
+        co_return connection;
+    const Result<M365Connection> read =
+        record_rows::one<M365Connection>(row.value(), kM365, &M365Connection::fromMap);
+    if (read)
+        connection = read.value();
+    else
+        qCDebug(lcBackend).noquote()
+            << QStringLiteral("Skipping a malformed row of %1: %2").arg(kM365, read.error().text);
     co_return connection;
 }
 

@@ -8,20 +8,18 @@
 
 QCoro::Task<Result<std::optional<QJsonObject>>> SupabaseService::loadUserPreferences(QString userId)
 {
-    try {
-        const QJsonValue row = co_await QueryBuilder::from(QStringLiteral("user_preferences"))
-                                   .select()
-                                   .eq(QStringLiteral("user_id"), userId)
-                                   .maybeSingle()
-                                   .execute(_client);
-        std::optional<QJsonObject> found;
-        if (row.isObject())
-            found = row.toObject();
-        co_return found;
-    } catch (const std::exception &error) {
+    const Result<QJsonValue> row = co_await QueryBuilder::from(QStringLiteral("user_preferences"))
+                                       .select()
+                                       .eq(QStringLiteral("user_id"), userId)
+                                       .maybeSingle()
+                                       .execute(_client);
+    if (!row)
         co_return logFailure(lcBackend(), QStringLiteral("Error loading user preferences: "),
-                             error);
-    }
+                             row.error());
+    std::optional<QJsonObject> found;
+    if (row.value().isObject())
+        found = row.value().toObject();
+    co_return found;
 }
 
 QCoro::Task<Result<void>> SupabaseService::saveUserPreferences(QJsonObject columns)

@@ -5,6 +5,7 @@
 #include "client/backend_error.h"
 #include "client/log.h"
 #include "records/json_read.h"
+#include "records/json_type_error.h"
 #include "services/record_rows.h"
 
 #include <QJsonArray>
@@ -20,123 +21,128 @@ const QString kWorkspaces = QStringLiteral("workspaces");
 
 QCoro::Task<Result<QList<Workspace>>> SupabaseService::loadWorkspaces()
 {
-    try {
-        const auto user = currentUser();
-        if (!user)
-            co_return QList<Workspace>();
-        const QJsonValue memberships = co_await QueryBuilder::from(kMembers)
-                                           .select(QStringLiteral("workspace_id"))
-                                           .eq(QStringLiteral("user_id"), user->id)
-                                           .execute(_client);
-        QJsonArray ids;
-        for (const QJsonValue &row : memberships.toArray())
-            ids.append(json_read::textOf(row.toObject().value(u"workspace_id")));
-        if (ids.isEmpty())
-            co_return QList<Workspace>();
-        const QByteArray page = co_await QueryBuilder::from(kWorkspaces)
-                                    .select()
-                                    .in(QStringLiteral("id"), ids)
-                                    .order(QStringLiteral("created_at"), true, false)
-                                    .executeText(_client);
-        co_return record_rows::workspaces(page).records;
-    } catch (const std::exception &error) {
-        co_return logFailure(lcBackend(),
-                             QStringLiteral("Error loading workspaces from Supabase: "), error);
-    }
+    const QString prefix = QStringLiteral("Error loading workspaces from Supabase: ");
+    const auto user = currentUser();
+    if (!user)
+        co_return QList<Workspace>();
+    const Result<QJsonValue> memberships = co_await QueryBuilder::from(kMembers)
+                                               .select(QStringLiteral("workspace_id"))
+                                               .eq(QStringLiteral("user_id"), user->id)
+                                               .execute(_client);
+    if (!memberships)
+        co_return logFailure(lcBackend(), prefix, memberships.error());
+    QJsonArray ids;
+    for (const QJsonValue &row : memberships.value().toArray())
+        ids.append(json_read::textOf(row.toObject().value(u"workspace_id")));
+    if (ids.isEmpty())
+        co_return QList<Workspace>();
+    const Result<QByteArray> page = co_await QueryBuilder::from(kWorkspaces)
+                                        .select()
+                                        .in(QStringLiteral("id"), ids)
+                                        .order(QStringLiteral("created_at"), true, false)
+                                        .executeText(_client);
+    const Result<record_rows::Page<Workspace>> read =
+        page ? record_rows::workspaces(page.value()) : page.error();
+    if (!read)
+        co_return logFailure(lcBackend(), prefix, read.error());
+    co_return read.value().records;
 }
 
 QCoro::Task<Result<std::optional<QString>>> SupabaseService::ensurePersonalWorkspace()
 {
-    try {
-        std::optional<QString> id;
-        const auto user = currentUser();
-        if (!user)
-            co_return id;
-        const QJsonValue oldest = co_await QueryBuilder::from(kMembers)
-                                      .select(QStringLiteral("workspace_id"))
-                                      .eq(QStringLiteral("user_id"), user->id)
-                                      .order(QStringLiteral("created_at"), true)
-                                      .limit(1)
-                                      .execute(_client);
-        const QJsonArray rows = oldest.toArray();
-        if (!rows.isEmpty()) {
-            id = json_read::requiredText(rows.first().toObject(), QLatin1String("workspace_id"));
-            co_return id;
-        }
-        const QJsonValue made =
-            co_await QueryBuilder::rpc(QStringLiteral("ensure_personal_workspace"))
-                .execute(_client);
-        if (!made.isNull() && !made.isUndefined())
-            id = json_read::textOf(made);
+    const QString prefix = QStringLiteral("Error ensuring personal workspace: ");
+    std::optional<QString> id;
+    const auto user = currentUser();
+    if (!user)
         co_return id;
-    } catch (const std::exception &error) {
-        co_return logFailure(lcBackend(), QStringLiteral("Error ensuring personal workspace: "),
-                             error);
+    const Result<QJsonValue> oldest = co_await QueryBuilder::from(kMembers)
+                                          .select(QStringLiteral("workspace_id"))
+                                          .eq(QStringLiteral("user_id"), user->id)
+                                          .order(QStringLiteral("created_at"), true)
+                                          .limit(1)
+                                          .execute(_client);
+    if (!oldest)
+        co_return logFailure(lcBackend(), prefix, oldest.error());
+    const QJsonArray rows = oldest.value().toArray();
+    if (!rows.isEmpty()) {
+        const QJsonValue found = rows.first().toObject().value(u"workspace_id");
+        if (!found.isString())
+            co_return logFailure(
+                lcBackend(), prefix,
+                BackendFailure::of(JsonTypeError(QStringLiteral("workspace_id"),
+                                                 QStringLiteral("text (required)"))));
+        id = found.toString();
+        co_return id;
     }
+    const Result<QJsonValue> made =
+        co_await QueryBuilder::rpc(QStringLiteral("ensure_personal_workspace")).execute(_client);
+    if (!made)
+        co_return logFailure(lcBackend(), prefix, made.error());
+    if (!made.value().isNull() && !made.value().isUndefined())
+        id = json_read::textOf(made.value());
+    co_return id;
 }
 
 QCoro::Task<Result<std::optional<Workspace>>> SupabaseService::createWorkspace(QString color,
                                                                                QString name)
 {
-    try {
-        const QJsonObject params{{QStringLiteral("p_name"), name},
-                                 {QStringLiteral("p_color"), color},
-                                 {QStringLiteral("p_icon"), QJsonValue::Null}};
-        QJsonValue answer =
-            co_await QueryBuilder::rpc(QStringLiteral("create_workspace"), params).execute(_client);
-        std::optional<Workspace> made;
-        if (answer.isArray()) {
-            const QJsonArray rows = answer.toArray();
-            answer = rows.isEmpty() ? QJsonValue(QJsonValue::Null) : rows.first();
-        }
-        if (answer.isNull() || answer.isUndefined())
-            co_return made;
-        if (!answer.isObject())
-            throw BackendError(QStringLiteral("The backend answered no workspace row"));
-        made = Workspace::fromJson(answer.toObject());
-        co_return made;
-    } catch (const std::exception &error) {
-        co_return logFailure(lcBackend(), QStringLiteral("Error creating workspace in Supabase: "),
-                             error);
+    const QString prefix = QStringLiteral("Error creating workspace in Supabase: ");
+    const QJsonObject params{{QStringLiteral("p_name"), name},
+                             {QStringLiteral("p_color"), color},
+                             {QStringLiteral("p_icon"), QJsonValue::Null}};
+    const Result<QJsonValue> sent =
+        co_await QueryBuilder::rpc(QStringLiteral("create_workspace"), params).execute(_client);
+    if (!sent)
+        co_return logFailure(lcBackend(), prefix, sent.error());
+    QJsonValue answer = sent.value();
+    std::optional<Workspace> made;
+    if (answer.isArray()) {
+        const QJsonArray rows = answer.toArray();
+        answer = rows.isEmpty() ? QJsonValue(QJsonValue::Null) : rows.first();
     }
+    if (answer.isNull() || answer.isUndefined())
+        co_return made;
+    const Result<Workspace> read =
+        answer.isObject() ? record_rows::one<Workspace>(answer, kWorkspaces)
+                          : Result<Workspace>(BackendFailure::of(BackendError(
+                                QStringLiteral("The backend answered no workspace row"))));
+    if (!read)
+        co_return logFailure(lcBackend(), prefix, read.error());
+    made = read.value();
+    co_return made;
 }
 
 QCoro::Task<Result<void>> SupabaseService::updateWorkspace(QJsonObject workspace)
 {
-    try {
-        const QString id = json_read::textOf(workspace.value(u"id"));
-        workspace.remove(u"id");
-        co_await QueryBuilder::from(kWorkspaces)
-            .update(workspace)
-            .eq(QStringLiteral("id"), id)
-            .execute(_client);
-        co_return Result<void>();
-    } catch (const std::exception &error) {
+    const QString id = json_read::textOf(workspace.value(u"id"));
+    workspace.remove(u"id");
+    const Result<QJsonValue> answer = co_await QueryBuilder::from(kWorkspaces)
+                                          .update(workspace)
+                                          .eq(QStringLiteral("id"), id)
+                                          .execute(_client);
+    if (!answer)
         co_return logFailure(lcBackend(), QStringLiteral("Error updating workspace in Supabase: "),
-                             error);
-    }
+                             answer.error());
+    co_return Result<void>();
 }
 
 QCoro::Task<Result<void>> SupabaseService::deleteWorkspace(QString id)
 {
-    try {
-        const QJsonObject params{{QStringLiteral("p_id"), id}};
+    const QJsonObject params{{QStringLiteral("p_id"), id}};
+    const Result<QJsonValue> answer =
         co_await QueryBuilder::rpc(QStringLiteral("delete_workspace"), params).execute(_client);
-        co_return Result<void>();
-    } catch (const std::exception &error) {
+    if (!answer)
         co_return logFailure(lcBackend(), QStringLiteral("Error deleting workspace in Supabase: "),
-                             error);
-    }
+                             answer.error());
+    co_return Result<void>();
 }
 
 QCoro::Task<Result<int>> SupabaseService::seedGuestBoard(QString language)
 {
-    try {
-        const QJsonObject params{{QStringLiteral("p_lang"), language}};
-        const QJsonValue answer =
-            co_await QueryBuilder::rpc(QStringLiteral("seed_guest_board"), params).execute(_client);
-        co_return answer.isDouble() ? int(std::trunc(answer.toDouble())) : 0;
-    } catch (const std::exception &error) {
-        co_return BackendFailure::of(error);
-    }
+    const QJsonObject params{{QStringLiteral("p_lang"), language}};
+    const Result<QJsonValue> answer =
+        co_await QueryBuilder::rpc(QStringLiteral("seed_guest_board"), params).execute(_client);
+    if (!answer)
+        co_return answer.error();
+    co_return answer.value().isDouble() ? int(std::trunc(answer.value().toDouble())) : 0;
 }

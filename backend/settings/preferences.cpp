@@ -1,5 +1,7 @@
 #include "settings/preferences.h"
 
+#include "client/log.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,8 +78,10 @@ std::optional<QString> Preferences::_raw(const QString &key, QChar tag, const ch
     const QString text = stored.toString();
     if (text.size() < 2 || text.at(1) != u':' || text.at(0) != tag) {
         const QChar found = text.isEmpty() ? QChar() : text.at(0);
-        throw PreferenceTypeError("preference \"" + key.toStdString() + "\" holds a " +
-                                  typeNameOf(found) + ", not a " + typeName);
+        qCDebug(lcBackend).noquote()
+            << QStringLiteral("Preference \"%1\" holds a %2, not a %3")
+                   .arg(key, QLatin1String(typeNameOf(found)), QLatin1String(typeName));
+        return std::nullopt;
     }
     return text.mid(2);
 }
@@ -108,9 +112,11 @@ std::optional<int> Preferences::getInt(const QString &key) const
     const auto value = getInt64(key);
     if (!value)
         return std::nullopt;
-    if (*value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
-        throw PreferenceTypeError("preference \"" + key.toStdString() +
-                                  "\" holds an integer too large for an int");
+    if (*value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()) {
+        qCDebug(lcBackend).noquote()
+            << QStringLiteral("Preference \"%1\" holds an integer too large for an int").arg(key);
+        return std::nullopt;
+    }
     return int(*value);
 }
 

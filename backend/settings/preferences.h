@@ -6,19 +6,12 @@
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
-
-// Reading a key that holds a value of another type (a text read as a flag, and so on).
-class PreferenceTypeError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The local key-value store of this device: flags, whole numbers, doubles, texts and text lists
 // in one ini file. Values are held in memory once loaded; a write changes the value at once and
-// reaches the disk later (or at sync()). Each value keeps its type, so a getter fails with
-// PreferenceTypeError when the key holds another type and answers nothing when the key is empty.
+// reaches the disk later (or at sync()). Each value keeps its type: a getter answers nothing when
+// the key is empty or holds another type (the latter with one debug line naming the key), so a
+// damaged entry reads as unset.
 // The file is created readable by its owner only, because the session tokens live in it.
 class Preferences
 {
@@ -34,7 +27,7 @@ public:
     static QString defaultFilePath();
 
     std::optional<bool> getBool(const QString &key) const;
-    // Integers are 64-bit; getInt fails when the stored value does not fit into an int.
+    // Integers are 64-bit; getInt answers nothing when the stored value does not fit into an int.
     std::optional<int> getInt(const QString &key) const;
     std::optional<qint64> getInt64(const QString &key) const;
     // A stored integer also reads as a double.

@@ -14,6 +14,7 @@ std::unique_ptr<Preferences> &slot()
 
 Preferences &sharedPrefs()
 {
+    // A fault in the program's start order, which a reference cannot answer as a value.
     if (!slot())
         throw std::logic_error("the shared preferences store is not open yet");
     return *slot();
@@ -26,6 +27,7 @@ Preferences *sharedPrefsOrNull()
 
 void setSharedPrefs(std::unique_ptr<Preferences> prefs)
 {
+    // Replacing the store would leave references to the old one dangling: a fault, not a failure.
     if (slot())
         throw std::logic_error("the shared preferences store is already set");
     slot() = std::move(prefs);

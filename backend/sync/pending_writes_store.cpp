@@ -6,9 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <exception>
-#include <stdexcept>
-
 PendingWritesStore::PendingWritesStore(Preferences &prefs)
     : _prefs(prefs)
 {}
@@ -25,12 +22,8 @@ void PendingWritesStore::saveAll(const QList<PersistedWrite> &writes)
 QList<PersistedWrite> PendingWritesStore::loadAll() const
 {
     QList<PersistedWrite> writes;
-    std::optional<QString> text;
-    try {
-        text = _prefs.getString(QString::fromLatin1(storageKey));
-    } catch (const std::exception &) {
-        return writes; // the key holds another type: nothing readable is stored
-    }
+    // A key of another type reads as none: nothing readable is stored.
+    const std::optional<QString> text = _prefs.getString(QString::fromLatin1(storageKey));
     if (!text || text->isEmpty())
         return writes;
     QJsonParseError parseError;
@@ -39,15 +32,16 @@ QList<PersistedWrite> PendingWritesStore::loadAll() const
         return writes;
     const QJsonArray list = doc.array();
     for (qsizetype i = 0; i < list.size(); ++i) {
-        try {
-            if (!list.at(i).isObject())
-                throw std::runtime_error("not a JSON object");
-            writes.append(PersistedWrite::fromJson(list.at(i).toObject()));
-        } catch (const std::exception &error) {
+        const Result<PersistedWrite> write =
+            list.at(i).isObject() ? PersistedWrite::fromJson(list.at(i).toObject())
+                                  : Result<PersistedWrite>(
+                                        BackendFailure::local(QStringLiteral("not a JSON object")));
+        if (write)
+            writes.append(write.value());
+        else
             qCDebug(lcSync).noquote() << QStringLiteral("Skipping stored pending write %1: %2")
                                              .arg(i)
-                                             .arg(QString::fromUtf8(error.what()));
-        }
+                                             .arg(write.error().text);
     }
     return writes;
 }

@@ -1,8 +1,5 @@
 #include "sync/persisted_write.h"
 
-#include "records/json_read.h"
-#include "records/json_type_error.h"
-
 #include <QJsonArray>
 
 PersistedWrite::PersistedWrite(QString id, QString kind, QJsonObject payload, QString userId)
@@ -20,33 +17,37 @@ QJsonObject PersistedWrite::toJson() const
                        {QStringLiteral("user_id"), _userId}};
 }
 
-PersistedWrite PersistedWrite::fromJson(const QJsonObject &json)
+Result<PersistedWrite> PersistedWrite::fromJson(const QJsonObject &json)
 {
     const QJsonValue payload = json.value(u"payload");
     if (!payload.isObject())
-        throw JsonTypeError(QStringLiteral("payload"), QStringLiteral("object"));
-    return PersistedWrite(json_read::requiredText(json, QLatin1String("id")),
-                          json_read::requiredText(json, QLatin1String("kind")), payload.toObject(),
-                          json_read::requiredText(json, QLatin1String("user_id")));
+        return BackendFailure::local(QStringLiteral("payload is not an object"));
+    for (const char16_t *key : {u"id", u"kind", u"user_id"}) {
+        if (!json.value(key).isString())
+            return BackendFailure::local(QString::fromUtf16(key) +
+                                         QStringLiteral(" is not text (required)"));
+    }
+    return PersistedWrite(json.value(u"id").toString(), json.value(u"kind").toString(),
+                          payload.toObject(), json.value(u"user_id").toString());
 }
 
-QString PersistedWrite::payloadId(const QJsonObject &payload)
+std::optional<QString> PersistedWrite::payloadId(const QJsonObject &payload)
 {
     const QJsonValue id = payload.value(u"id");
     if (!id.isString())
-        throw JsonTypeError(QStringLiteral("id"), QStringLiteral("text"));
+        return std::nullopt;
     return id.toString();
 }
 
-QStringList PersistedWrite::payloadIds(const QJsonObject &payload)
+std::optional<QStringList> PersistedWrite::payloadIds(const QJsonObject &payload)
 {
     const QJsonValue ids = payload.value(u"ids");
     if (!ids.isArray())
-        throw JsonTypeError(QStringLiteral("ids"), QStringLiteral("list"));
+        return std::nullopt;
     QStringList result;
     for (const QJsonValue &id : ids.toArray()) {
         if (!id.isString())
-            throw JsonTypeError(QStringLiteral("ids"), QStringLiteral("list of texts"));
+            return std::nullopt;
         result.append(id.toString());
     }
     return result;

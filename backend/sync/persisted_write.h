@@ -1,8 +1,12 @@
 #pragma once
 
+#include "client/result.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // One queued write kept across program runs: its operation id, its kind ("upsertNode",
 // "deleteNode", "deleteNodes", "deleteNodeComment", ...), the payload its replay reads, and the
@@ -19,14 +23,14 @@ public:
 
     // {"id", "kind", "payload", "user_id"}.
     QJsonObject toJson() const;
-    // Throws JsonTypeError when "id", "kind" or "user_id" is missing or not text, or "payload"
-    // is missing or not an object.
-    static PersistedWrite fromJson(const QJsonObject &json);
+    // Fails when "id", "kind" or "user_id" is missing or not text, or "payload" is missing or
+    // not an object.
+    static Result<PersistedWrite> fromJson(const QJsonObject &json);
 
     // What replays of the node and comment kinds read from a payload: the text "id", the list
-    // of texts "ids". Throw JsonTypeError when it is missing or of another type.
-    static QString payloadId(const QJsonObject &payload);
-    static QStringList payloadIds(const QJsonObject &payload);
+    // of texts "ids"; nothing when it is missing or of another type.
+    static std::optional<QString> payloadId(const QJsonObject &payload);
+    static std::optional<QStringList> payloadIds(const QJsonObject &payload);
 
 private:
     QString _id;

@@ -1,6 +1,5 @@
 #include "sync/sync_coordinator.h"
 
-#include "records/json_type_error.h"
 #include "sync/pending_writes_store.h"
 #include "sync/persisted_write.h"
 
@@ -55,23 +54,6 @@ int SyncCoordinator::_mineCount() const
     return count;
 }
 
-namespace {
-
-// Runs one attempt; a failure comes back as a value, whatever the write threw.
-QCoro::Task<Result<void>> attempt(const SyncCoordinator::Write &write)
-{
-    try {
-        co_await write();
-    } catch (const std::exception &error) {
-        co_return BackendFailure::of(error);
-    } catch (...) {
-        co_return BackendFailure::local(QStringLiteral("The write failed"));
-    }
-    co_return Result<void>();
-}
-
-} // namespace
-
 QCoro::Task<Result<void>> SyncCoordinator::guard(Write write, QString kind, GuardOptions options)
 {
     QPointer<SyncCoordinator> self(this);
@@ -96,7 +78,7 @@ QCoro::Task<Result<void>> SyncCoordinator::guard(Write write, QString kind, Guar
     for (int round = 1; round <= 2; ++round) {
         if (round == 2)
             co_await _timers->sleep(retryDelay);
-        const Result<void> result = co_await attempt(write);
+        const Result<void> result = co_await write();
         failure.reset();
         if (!result)
             failure = result.error();
@@ -236,11 +218,7 @@ void SyncCoordinator::_ensureRetryTimer()
 
 QCoro::Task<> SyncCoordinator::_tick()
 {
-    try {
-        co_await _retryAll();
-    } catch (...) {
-        // The next tick tries again; nothing of a replay may reach the event loop.
-    }
+    co_await _retryAll();
 }
 
 QCoro::Task<> SyncCoordinator::_retryAll()
@@ -254,7 +232,7 @@ QCoro::Task<> SyncCoordinator::_retryAll()
         // A guarded write may have superseded it, or the user changed, while a run awaited.
         if (!_queue.contains(op) || !_isMine(*op, _currentUserId()))
             continue;
-        const Result<void> result = co_await attempt(op->run);
+        const Result<void> result = co_await op->run();
         if (!self)
             co_return;
         if (result) {
@@ -282,14 +260,10 @@ void SyncCoordinator::start()
     if (_started)
         return;
     _started = true;
-    try {
-        _markOnline();
-        _restorePersisted();
-        if (_mineCount() > 0)
-            _ensureRetryTimer();
-    } catch (...) {
-        // The program goes on with whatever was restored.
-    }
+    _markOnline();
+    _restorePersisted();
+    if (_mineCount() > 0)
+        _ensureRetryTimer();
 }
 
 void SyncCoordinator::_restorePersisted()
@@ -342,18 +316,23 @@ QList<QJsonObject> SyncCoordinator::pendingNodeUpserts() const
     return maps;
 }
 
-QSet<QString> SyncCoordinator::pendingNodeDeletes() const
+Result<QSet<QString>> SyncCoordinator::pendingNodeDeletes() const
 {
     const QString userId = _currentUserId();
     QSet<QString> ids;
     for (const OpPtr &op : _queue) {
         if (!op->payload || !_isMine(*op, userId))
             continue;
-        if (op->kind == kDeleteNode && op->payload->contains(u"id"))
-            ids.insert(PersistedWrite::payloadId(*op->payload));
-        else if (op->kind == kDeleteNodes && op->payload->value(u"ids").isArray()) {
-            const QStringList listed = PersistedWrite::payloadIds(*op->payload);
-            ids.unite(QSet<QString>(listed.begin(), listed.end()));
+        if (op->kind == kDeleteNode && op->payload->contains(u"id")) {
+            const std::optional<QString> id = PersistedWrite::payloadId(*op->payload);
+            if (!id)
+                return BackendFailure::local(QStringLiteral("A queued delete names no text id"));
+            ids.insert(*id);
+        } else if (op->kind == kDeleteNodes && op->payload->value(u"ids").isArray()) {
+            const std::optional<QStringList> listed = PersistedWrite::payloadIds(*op->payload);
+            if (!listed)
+                return BackendFailure::local(QStringLiteral("A queued delete names no text ids"));
+            ids.unite(QSet<QString>(listed->begin(), listed->end()));
         }
     }
     return ids;

@@ -43,8 +43,8 @@ class SyncCoordinator : public QObject
     Q_PROPERTY(bool offline READ isOffline NOTIFY offlineChanged)
 
 public:
-    // Sends one write; throws (inside its Task) when the backend refuses or does not answer.
-    using Write = std::function<QCoro::Task<>()>;
+    // Sends one write; fails when the backend refuses or does not answer.
+    using Write = std::function<QCoro::Task<Result<void>>()>;
     // The function that sends a stored write of this kind, or an empty one when the kind cannot
     // be replayed. The function fails when the payload lacks what its kind reads.
     using ReplayFactory = std::function<Write(const QString &kind, const QJsonObject &payload)>;
@@ -72,7 +72,7 @@ public:
     QCoro::Task<Result<void>> guard(Write write, QString kind, GuardOptions options = {});
 
     // Restores the stored queue and arms the replay when the signed-in user has writes waiting.
-    // Only the first call does anything; a failure here is swallowed.
+    // Only the first call does anything; an unreadable stored write is skipped.
     void start();
     // Stops the replay timer.
     void dispose();
@@ -88,9 +88,9 @@ public:
 
     // The node maps of the user's queued "upsertNode" writes, in queue order.
     QList<QJsonObject> pendingNodeUpserts() const;
-    // The node ids of the user's queued "deleteNode" and "deleteNodes" writes. Throws
-    // JsonTypeError when a stored id is not text.
-    QSet<QString> pendingNodeDeletes() const;
+    // The node ids of the user's queued "deleteNode" and "deleteNodes" writes; fails when a
+    // stored id is not text.
+    Result<QSet<QString>> pendingNodeDeletes() const;
 
     int pendingCount() const { return _pendingCount; }
     bool isOffline() const { return _isOffline; }

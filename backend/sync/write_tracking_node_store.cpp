@@ -1,6 +1,6 @@
 #include "sync/write_tracking_node_store.h"
 
-#include "records/json_read.h"
+#include "records/json_type_error.h"
 
 #include <type_traits>
 
@@ -44,13 +44,12 @@ QCoro::Task<Result<void>> WriteTrackingNodeStore::upsertNode(QJsonObject node)
 {
     // Not a coroutine itself: the compiler mishandles closures made inside one.
     QStringList ids;
-    try {
-        const std::optional<QString> id = json_read::text(node, QLatin1String("id"));
-        if (id && !id->isEmpty())
-            ids.append(*id);
-    } catch (const std::exception &error) {
-        return failedBeforeSending(BackendFailure::of(error));
-    }
+    const QJsonValue id = node.value(u"id");
+    if (!id.isUndefined() && !id.isNull() && !id.isString())
+        return failedBeforeSending(
+            BackendFailure::of(JsonTypeError(QStringLiteral("id"), QStringLiteral("text"))));
+    if (!id.toString().isEmpty())
+        ids.append(id.toString());
     return _tracked<void>(ids, [this, node] { return _service.upsertNode(node); });
 }
 

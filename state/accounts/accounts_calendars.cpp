@@ -9,6 +9,7 @@
 #include "calendars/workspace_account_links.h"
 #include "client/backend_client.h"
 #include "messages/state_messages.h"
+#include "services/record_rows.h"
 #include "services/supabase_service.h"
 #include "time/domain_clock.h"
 
@@ -135,11 +136,12 @@ AccountsStore::_storeCalendarAccount(QJsonObject row, QString context, std::opti
     }
     if (!stored.value())
         co_return account;
-    try {
-        account = CalendarAccount::fromJson(*stored.value());
-    } catch (const std::exception &error) {
-        self->_reportError(context, error, key);
-    }
+    const Result<CalendarAccount> read =
+        record_rows::one<CalendarAccount>(*stored.value(), QStringLiteral("calendar_accounts"));
+    if (read)
+        account = read.value();
+    else
+        self->_reportError(context, read.error().text, key);
     co_return account;
 }
 
@@ -305,53 +307,48 @@ QCoro::Task<> AccountsStore::syncCalendarAccount(CalendarAccount account)
     QPointer<AccountsStore> self(this);
     const std::optional<QString> noMessage;
     std::optional<QString> errorKey;
-    try {
-        const Result<QList<CaldavEventItem>> fetched =
-            co_await CaldavService::fetchEvents(service->client(), id);
-        if (!self || self->_epoch() != epoch || !accountWithId(self->_allCalendarAccounts, id))
+    const Result<QList<CaldavEventItem>> fetched =
+        co_await CaldavService::fetchEvents(service->client(), id);
+    if (!self || self->_epoch() != epoch || !accountWithId(self->_allCalendarAccounts, id))
+        co_return;
+    if (!fetched) {
+        // Nothing is replaced: a failed fetch is no empty calendar.
+        errorKey = fetchErrorKey(fetched.error());
+    } else {
+        const QList<QJsonObject> rows = caldav_meeting_rows::rowsFor(account, fetched.value());
+        const Result<void> replaced =
+            co_await service->replaceCalendarMeetings(account.workspaceId, id, rows);
+        if (!self || self->_epoch() != epoch)
             co_return;
-        if (!fetched) {
-            // Nothing is replaced: a failed fetch is no empty calendar.
-            errorKey = fetchErrorKey(fetched.error());
-        } else {
-            const QList<QJsonObject> rows = caldav_meeting_rows::rowsFor(account, fetched.value());
-            const Result<void> replaced =
-                co_await service->replaceCalendarMeetings(account.workspaceId, id, rows);
-            if (!self || self->_epoch() != epoch)
-                co_return;
-            if (!replaced) {
-                self->_reportError(QStringLiteral("replacing calendar meetings"),
-                                   replaced.error().text);
-                errorKey = QStringLiteral("app_state_error_save_meetings");
-            }
+        if (!replaced) {
+            self->_reportError(QStringLiteral("replacing calendar meetings"),
+                               replaced.error().text);
+            errorKey = QStringLiteral("app_state_error_save_meetings");
         }
-        if (!errorKey) {
-            const QDateTime now = DomainClock::now();
-            CalendarAccount::Changes changes;
-            changes.syncStatus = QStringLiteral("ok");
-            changes.lastSyncedAt = now;
-            changes.unsetErrorMessage = true;
-            changes.updatedAt = now;
-            // Edits made during the fetch stay; a deleted account is not written back.
-            const std::optional<CalendarAccount> held =
-                accountWithId(self->_allCalendarAccounts, id);
-            if (!held)
-                co_return;
-            const CalendarAccount synced = held->copyWith(changes);
-            const QJsonObject row = synced.toJson();
-            const QString context = QStringLiteral("updating calendar account in Supabase");
-            co_await self->_storeCalendarAccount(row, context, noMessage);
-            if (!self || self->_epoch() != epoch)
-                co_return;
-            co_await self->_reloadMeetings();
-            if (!self || self->_epoch() != epoch)
-                co_return;
-            self->_replaceCalendarAccount(synced);
-            self->_notify(state_aspects::accounts);
+    }
+    if (!errorKey) {
+        const QDateTime now = DomainClock::now();
+        CalendarAccount::Changes changes;
+        changes.syncStatus = QStringLiteral("ok");
+        changes.lastSyncedAt = now;
+        changes.unsetErrorMessage = true;
+        changes.updatedAt = now;
+        // Edits made during the fetch stay; a deleted account is not written back.
+        const std::optional<CalendarAccount> held = accountWithId(self->_allCalendarAccounts, id);
+        if (!held)
             co_return;
-        }
-    } catch (const std::exception &error) {
-        errorKey = AppTranslations::errorKey(error);
+        const CalendarAccount synced = held->copyWith(changes);
+        const QJsonObject row = synced.toJson();
+        const QString context = QStringLiteral("updating calendar account in Supabase");
+        co_await self->_storeCalendarAccount(row, context, noMessage);
+        if (!self || self->_epoch() != epoch)
+            co_return;
+        co_await self->_reloadMeetings();
+        if (!self || self->_epoch() != epoch)
+            co_return;
+        self->_replaceCalendarAccount(synced);
+        self->_notify(state_aspects::accounts);
+        co_return;
     }
     if (!self || self->_epoch() != epoch)
         co_return;
@@ -384,35 +381,28 @@ QCoro::Task<> AccountsStore::syncAllCalendars(bool silent)
         _notify(state_aspects::accounts);
     }
     QPointer<AccountsStore> self(this);
-    std::exception_ptr failure;
-    try {
-        const QList<CalendarAccount> accounts =
-            caldav ? _allCalendarAccounts : QList<CalendarAccount>();
-        for (const CalendarAccount &account : accounts) {
-            if (!account.isActive || !account.id)
-                continue;
-            co_await self->syncCalendarAccount(account);
+    const QList<CalendarAccount> accounts =
+        caldav ? _allCalendarAccounts : QList<CalendarAccount>();
+    for (const CalendarAccount &account : accounts) {
+        if (!account.isActive || !account.id)
+            continue;
+        co_await self->syncCalendarAccount(account);
+        if (!self || self->_epoch() != epoch)
+            break;
+    }
+    if (!silent && self && self->_epoch() == epoch) {
+        if (self->_hasM365Connection())
+            co_await self->requestM365SyncManual();
+        for (const QString &connectionId : google) {
             if (!self || self->_epoch() != epoch)
                 break;
+            co_await self->requestGoogleSync(connectionId);
         }
-        if (!silent && self && self->_epoch() == epoch) {
-            if (self->_hasM365Connection())
-                co_await self->requestM365SyncManual();
-            for (const QString &connectionId : google) {
-                if (!self || self->_epoch() != epoch)
-                    break;
-                co_await self->requestGoogleSync(connectionId);
-            }
-        }
-    } catch (...) {
-        failure = std::current_exception();
     }
     if (self && !silent) {
         self->_isSyncingCalendars = false;
         self->_notify(state_aspects::accounts);
     }
-    if (failure)
-        std::rethrow_exception(failure);
 }
 
 QCoro::Task<> AccountsStore::_reloadMeetings()

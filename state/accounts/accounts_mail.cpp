@@ -7,6 +7,7 @@
 #include "calendar_mail/email_service.h"
 #include "messages/state_messages.h"
 #include "records/client_id.h"
+#include "services/record_rows.h"
 #include "services/supabase_service.h"
 #include "sync/write_tracking_node_store.h"
 #include "time/domain_clock.h"
@@ -209,14 +210,14 @@ QCoro::Task<> AccountsStore::addEmailAccount(QString accountType, QString color,
     }
     if (!stored.value())
         co_return;
-    EmailAccount account;
-    try {
-        account = EmailAccount::fromJson(*stored.value());
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("adding email account"), error,
+    const Result<EmailAccount> read =
+        record_rows::one<EmailAccount>(*stored.value(), QStringLiteral("email_accounts"));
+    if (!read) {
+        _reportError(QStringLiteral("adding email account"), read.error().text,
                      QStringLiteral("app_state_error_add_email_account"));
         co_return;
     }
+    EmailAccount account = read.value();
     if (!account.id)
         co_return;
     const QString id = *account.id;
@@ -287,13 +288,13 @@ QCoro::Task<> AccountsStore::updateEmailAccount(QString id, QString accountType,
     }
     if (!stored.value())
         co_return;
-    EmailAccount account;
-    try {
-        account = EmailAccount::fromJson(*stored.value());
-    } catch (const std::exception &error) {
-        _reportError(context, error, failedKey);
+    const Result<EmailAccount> read =
+        record_rows::one<EmailAccount>(*stored.value(), QStringLiteral("email_accounts"));
+    if (!read) {
+        _reportError(context, read.error().text, failedKey);
         co_return;
     }
+    EmailAccount account = read.value();
     // A backend that does not send the secret's id back still keeps it.
     if (!account.hasVaultSecret() && held.passwordSecretId)
         account = account.copyWith({.passwordSecretId = held.passwordSecretId});

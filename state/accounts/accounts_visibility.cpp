@@ -48,14 +48,11 @@ std::optional<QString> AccountsStore::_homeWorkspaceOf(const QString &kind, cons
 
 QString AccountsStore::_currentUserIdOrEmpty() const
 {
-    try {
-        if (_seams.backend)
-            return _seams.backend->currentUserId();
-        if (const SupabaseService *service = _seams.service) {
-            if (const std::optional<AuthUser> user = service->currentUser())
-                return user->id;
-        }
-    } catch (const std::exception &) {
+    if (_seams.backend)
+        return _seams.backend->currentUserId();
+    if (const SupabaseService *service = _seams.service) {
+        if (const std::optional<AuthUser> user = service->currentUser())
+            return user->id;
     }
     return QString();
 }

@@ -122,9 +122,9 @@ NodeFileService *AppStateHosts::noteFiles() const
     return _state.board()._files();
 }
 
-QCoro::Task<> AppStateHosts::addFileNode(Node node)
+QCoro::Task<Result<void>> AppStateHosts::addFileNode(Node node)
 {
-    co_await _state.board().addNode(node, {.rethrowOnError = true, .selectAfterAdd = false});
+    return _state.board().addNodeSaved(node, {.selectAfterAdd = false});
 }
 
 void AppStateHosts::updateNoteNode(const Node &node)

@@ -52,7 +52,7 @@ public:
     QString notesWorkspaceId() const override;
     std::optional<QString> notesPersonalWorkspaceId() const override;
     NodeFileService *noteFiles() const override;
-    QCoro::Task<> addFileNode(Node node) override;
+    QCoro::Task<Result<void>> addFileNode(Node node) override;
     void updateNoteNode(const Node &node) override;
     void takeOutNode(const QString &id) override;
     QCoro::Task<Result<void>> deleteNodeRow(QString id) override;

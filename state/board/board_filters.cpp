@@ -123,13 +123,9 @@ QString BoardStore::lastCreateMode() const
 {
     if (_lastCreateMode)
         return *_lastCreateMode;
-    try {
-        if (Preferences *prefs = _prefsOrNull())
-            if (const std::optional<QString> stored = prefs->getString(kCreateModeKey))
-                return *stored;
-    } catch (const std::exception &) {
-        // An unreadable entry reads as the default.
-    }
+    if (Preferences *prefs = _prefsOrNull())
+        if (const std::optional<QString> stored = prefs->getString(kCreateModeKey))
+            return *stored;
     return QStringLiteral("quick");
 }
 
@@ -139,12 +135,8 @@ QCoro::Task<> BoardStore::setLastCreateMode(QString mode)
         co_return;
     _lastCreateMode = mode;
     _notify(StateAspect::Features);
-    try {
-        if (Preferences *prefs = _prefsOrNull())
-            prefs->setString(kCreateModeKey, mode);
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("saving last create mode"), error);
-    }
+    if (Preferences *prefs = _prefsOrNull())
+        prefs->setString(kCreateModeKey, mode);
 }
 
 QList<Node> BoardStore::statNodes() const

@@ -56,16 +56,12 @@ void BoardStore::_loadGroupTitles()
     if (!prefs)
         return;
     QMap<QString, QString> titles = _groupTitles;
-    try {
-        for (const QString &key : prefs->keys()) {
-            if (!key.startsWith(kTitlePrefix))
-                continue;
-            const std::optional<QString> title = prefs->getString(key);
-            if (title && !title->isEmpty())
-                titles.insert(key.mid(kTitlePrefix.size()), *title);
-        }
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("loading group titles"), error);
+    for (const QString &key : prefs->keys()) {
+        if (!key.startsWith(kTitlePrefix))
+            continue;
+        const std::optional<QString> title = prefs->getString(key);
+        if (title && !title->isEmpty())
+            titles.insert(key.mid(kTitlePrefix.size()), *title);
     }
     _groupTitles = titles;
     _notify(StateAspect::Groups);
@@ -142,11 +138,7 @@ QCoro::Task<> BoardStore::moveNodeToGroup(QString nodeId, std::optional<QString>
 
 QCoro::Task<> BoardStore::_saveGroupTitleToPrefs(QString groupId, QString title)
 {
-    try {
-        if (Preferences *prefs = _prefsOrNull())
-            prefs->setString(QStringLiteral("group_title_") + groupId, title);
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("saving group title to prefs"), error);
-    }
+    if (Preferences *prefs = _prefsOrNull())
+        prefs->setString(QStringLiteral("group_title_") + groupId, title);
     co_return;
 }

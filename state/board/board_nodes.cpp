@@ -3,7 +3,6 @@
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "client/backend_client.h"
-#include "client/backend_error.h"
 #include "node_writes/node_write_queue.h"
 #include "node_writes/pending_node_edits.h"
 #include "records/node.h"
@@ -46,6 +45,12 @@ void BoardStore::_initNodeWrites(SyncTimers &timers)
 
 QCoro::Task<> BoardStore::addNode(Node node, AddNodeOptions options)
 {
+    const Result<void> written = co_await addNodeSaved(std::move(node), options);
+    Q_UNUSED(written) // reported where it failed
+}
+
+QCoro::Task<Result<void>> BoardStore::addNodeSaved(Node node, AddNodeOptions options)
+{
     saveSnapshot(true);
     NodeChanges changes{.sortOrder = node_placement::sortOrderForNew(node, _tree().nodes())};
     if (!node.workspaceId && !_workspaceId().isEmpty())
@@ -69,19 +74,18 @@ QCoro::Task<> BoardStore::addNode(Node node, AddNodeOptions options)
     if (_workspaceId().isEmpty()) {
         _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
         _notify(state_aspects::board);
-        co_return;
+        co_return Result<void>();
     }
     QJsonObject payload = stored->toJson();
     payload.insert(QStringLiteral("workspace_id"), _workspaceId());
     QPointer<BoardStore> self(this);
     const Result<void> written = co_await _writeNode(stored->id, payload);
     if (!self || written)
-        co_return;
+        co_return written;
     _recoverFromFailedNodeWrite(QStringLiteral("inserting node into Supabase"),
                                 written.error().text,
                                 QStringLiteral("app_state_error_create_item"));
-    if (options.rethrowOnError)
-        throw BackendError(written.error().message, written.error().status);
+    co_return written;
 }
 
 void BoardStore::updateNode(const Node &node)

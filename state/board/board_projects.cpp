@@ -4,6 +4,7 @@
 #include "settings/settings_store.h"
 
 #include "records/node.h"
+#include "services/record_rows.h"
 #include "services/supabase_service.h"
 #include "settings/preferences.h"
 #include "theme/color_utils.h"
@@ -103,16 +104,12 @@ QCoro::Task<> BoardStore::deleteProject(QString id)
 
 QCoro::Task<> BoardStore::_saveProjects()
 {
-    try {
-        if (Preferences *prefs = _prefsOrNull()) {
-            QStringList entries;
-            for (const Project &project : std::as_const(_projects))
-                entries.append(QString::fromUtf8(
-                    QJsonDocument(project.toJson()).toJson(QJsonDocument::Compact)));
-            prefs->setStringList(_host.boardWorkspacePrefix() + kProjectsKey, entries);
-        }
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("saving projects to prefs"), error);
+    if (Preferences *prefs = _prefsOrNull()) {
+        QStringList entries;
+        for (const Project &project : std::as_const(_projects))
+            entries.append(
+                QString::fromUtf8(QJsonDocument(project.toJson()).toJson(QJsonDocument::Compact)));
+        prefs->setStringList(_host.boardWorkspacePrefix() + kProjectsKey, entries);
     }
     co_return;
 }
@@ -122,31 +119,28 @@ void BoardStore::_loadProjects()
     Preferences *prefs = _prefsOrNull();
     if (!prefs)
         return;
-    try {
-        const QString workspaceId =
-            prefs->getString(QStringLiteral("active_workspace_id")).value_or(QString());
-        const QString key = workspaceId.isEmpty() ? kProjectsKey
-                                                  : QStringLiteral("ws_") + workspaceId +
-                                                        QLatin1Char('_') + kProjectsKey;
-        std::optional<QStringList> entries = prefs->getStringList(key);
-        if (!entries)
-            entries = prefs->getStringList(kProjectsKey);
-        QList<Project> read;
-        for (const QString &entry : entries.value_or(QStringList())) {
-            try {
-                read.append(Project::fromJson(QJsonDocument::fromJson(entry.toUtf8()).object()));
-            } catch (const std::exception &error) {
-                _reportError(QStringLiteral("_loadProjects"), error);
-            }
-        }
-        if (read.isEmpty())
-            return;
-        _projects = read;
-        _projectsWorkspaceId = workspaceId;
-        _notify(StateAspect::Projects | StateAspect::Nodes);
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("loading projects from prefs"), error);
+    const QString workspaceId =
+        prefs->getString(QStringLiteral("active_workspace_id")).value_or(QString());
+    const QString key = workspaceId.isEmpty()
+                            ? kProjectsKey
+                            : QStringLiteral("ws_") + workspaceId + QLatin1Char('_') + kProjectsKey;
+    std::optional<QStringList> entries = prefs->getStringList(key);
+    if (!entries)
+        entries = prefs->getStringList(kProjectsKey);
+    QList<Project> read;
+    for (const QString &entry : entries.value_or(QStringList())) {
+        const Result<Project> project = record_rows::one<Project>(
+            QJsonDocument::fromJson(entry.toUtf8()).object(), QStringLiteral("projects"));
+        if (project)
+            read.append(project.value());
+        else
+            _reportError(QStringLiteral("_loadProjects"), project.error().text);
     }
+    if (read.isEmpty())
+        return;
+    _projects = read;
+    _projectsWorkspaceId = workspaceId;
+    _notify(StateAspect::Projects | StateAspect::Nodes);
 }
 
 std::optional<Project> BoardStore::getProjectById(const std::optional<QString> &key) const

@@ -174,12 +174,8 @@ bool BoardStore::commentsNewestFirst() const
 {
     if (_commentsNewestFirst)
         return *_commentsNewestFirst;
-    try {
-        if (Preferences *prefs = _prefsOrNull())
-            return prefs->getBool(kCommentOrderKey).value_or(true);
-    } catch (const std::exception &) {
-        // An unreadable entry reads as the default.
-    }
+    if (Preferences *prefs = _prefsOrNull())
+        return prefs->getBool(kCommentOrderKey).value_or(true);
     return true;
 }
 
@@ -189,10 +185,6 @@ QCoro::Task<> BoardStore::setCommentsNewestFirst(bool newestFirst)
         co_return;
     _commentsNewestFirst = newestFirst;
     _notify(StateAspect::Comments);
-    try {
-        if (Preferences *prefs = _prefsOrNull())
-            prefs->setBool(kCommentOrderKey, newestFirst);
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("saving comment order"), error);
-    }
+    if (Preferences *prefs = _prefsOrNull())
+        prefs->setBool(kCommentOrderKey, newestFirst);
 }

@@ -6,6 +6,7 @@
 #include "insights/completion_history.h"
 #include "messages/state_messages.h"
 #include "node_writes/node_write_queue.h"
+#include "services/record_rows.h"
 #include "store/state_log.h"
 #include "sync/sync_coordinator.h"
 
@@ -73,15 +74,24 @@ void BoardStore::_applyPendingNodeWrites()
     SyncCoordinator *sync = _seams.syncCoordinator;
     if (!sync)
         return;
-    try {
-        const QSet<QString> deletes = sync->pendingNodeDeletes();
-        const QList<QJsonObject> upserts = sync->pendingNodeUpserts();
-        if (deletes.isEmpty() && upserts.isEmpty())
-            return;
-        _nodes(node_reload_merge::overlayPending(_nodeList, deletes, upserts));
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("reapplying pending offline writes"), error);
+    const QString context = QStringLiteral("reapplying pending offline writes");
+    const Result<QSet<QString>> deletes = sync->pendingNodeDeletes();
+    if (!deletes) {
+        _reportError(context, deletes.error().text);
+        return;
     }
+    QList<Node> upserts;
+    for (const QJsonObject &payload : sync->pendingNodeUpserts()) {
+        const Result<Node> node = record_rows::one<Node>(payload, QStringLiteral("nodes"));
+        if (!node) {
+            _reportError(context, node.error().text);
+            return;
+        }
+        upserts.append(node.value());
+    }
+    if (deletes.value().isEmpty() && upserts.isEmpty())
+        return;
+    _nodes(node_reload_merge::overlayPending(_nodeList, deletes.value(), upserts));
 }
 
 void BoardStore::_nodes(NodeList nodes)

@@ -44,8 +44,6 @@ class WriteTrackingNodeStore;
 
 struct AddNodeOptions
 {
-    // Failing writes are reported either way; this also throws them to the caller.
-    bool rethrowOnError = false;
     bool selectAfterAdd = true;
     bool spotlight = false;
 };
@@ -231,6 +229,8 @@ public:
     // --- Adding and editing nodes (board_nodes.cpp) ------------------------------------------
     // Shows the node at once (first in the list) and writes it; completes after the write.
     QCoro::Task<> addNode(Node node, AddNodeOptions options = {});
+    // The same, answering the write's result; a failure is reported here all the same.
+    QCoro::Task<Result<void>> addNodeSaved(Node node, AddNodeOptions options = {});
     // Shows the edit at once; the write follows 600 ms after the node's last edit.
     void updateNode(const Node &node);
     QCoro::Task<> _flushNodeUpsert(NodePtr node);

@@ -20,7 +20,7 @@ NodeList merge(const NodeList &current, const NodeList &loaded, const QSet<QStri
 }
 
 NodeList overlayPending(const NodeList &nodes, const QSet<QString> &pendingDeletes,
-                        const QList<QJsonObject> &pendingUpserts)
+                        const QList<Node> &pendingUpserts)
 {
     if (pendingDeletes.isEmpty() && pendingUpserts.isEmpty())
         return nodes;
@@ -34,8 +34,8 @@ NodeList overlayPending(const NodeList &nodes, const QSet<QString> &pendingDelet
             firstIndex.insert(node->id, result.size());
         result.append(node);
     }
-    for (const QJsonObject &payload : pendingUpserts) {
-        auto node = std::make_shared<const Node>(Node::fromJson(payload));
+    for (const Node &upsert : pendingUpserts) {
+        auto node = std::make_shared<const Node>(upsert);
         if (pendingDeletes.contains(node->id))
             continue;
         const auto at = firstIndex.constFind(node->id);

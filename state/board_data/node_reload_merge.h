@@ -17,9 +17,9 @@ namespace node_reload_merge {
 NodeList merge(const NodeList &current, const NodeList &loaded, const QSet<QString> &recorded);
 
 // The queued writes laid over the list: pending deletions removed, then each pending upsert
-// (in queue order, read with Node::fromJson) replaces the first node of its id or is appended;
-// an upsert of an id pending deletion is skipped. Throws what Node::fromJson throws.
+// (in queue order) replaces the first node of its id or is appended; an upsert of an id pending
+// deletion is skipped.
 NodeList overlayPending(const NodeList &nodes, const QSet<QString> &pendingDeletes,
-                        const QList<QJsonObject> &pendingUpserts);
+                        const QList<Node> &pendingUpserts);
 
 } // namespace node_reload_merge

@@ -96,53 +96,46 @@ QCoro::Task<> CapacityStore::_loadVelocityHistory(int epoch)
         co_return;
     const QString workspaceId = _workspaces.workspaceId();
     QPointer<CapacityStore> self(this);
-    try {
-        const QDate firstDay = local_calendar::today().addDays(-kHistoryDays);
-        const QDateTime since = local_calendar::startOfDay(firstDay);
-        const QString firstDayKey = completion_history::dayKey(firstDay);
-        const Result<QList<Node>> completions =
-            co_await store->loadTaskCompletions(workspaceId, since);
-        // The store of a state that went away may have gone with it.
-        if (!self || self->_host.capacityWorkOvertaken(epoch, workspaceId))
-            co_return;
-        const Result<QMap<QString, int>> capacity =
-            co_await store->loadWorkdayCapacity(workspaceId, firstDayKey);
-        if (!self || self->_host.capacityWorkOvertaken(epoch, workspaceId))
-            co_return;
+    const QDate firstDay = local_calendar::today().addDays(-kHistoryDays);
+    const QDateTime since = local_calendar::startOfDay(firstDay);
+    const QString firstDayKey = completion_history::dayKey(firstDay);
+    const Result<QList<Node>> completions = co_await store->loadTaskCompletions(workspaceId, since);
+    // The store of a state that went away may have gone with it.
+    if (!self || self->_host.capacityWorkOvertaken(epoch, workspaceId))
+        co_return;
+    const Result<QMap<QString, int>> capacity =
+        co_await store->loadWorkdayCapacity(workspaceId, firstDayKey);
+    if (!self || self->_host.capacityWorkOvertaken(epoch, workspaceId))
+        co_return;
 
-        if (completions)
-            _host.addCompletionTombstones(completions.value());
-        if (capacity)
-            _workdayCapacity = capacity.value();
-        _throughputCache.reset();
-        _throughputKey.reset();
-        _invalidateFitting();
-        _notify(StateAspect::Velocity | StateAspect::Capacity);
-        // Without the stored days every day would look missing.
-        if (!capacity)
-            co_return;
+    if (completions)
+        _host.addCompletionTombstones(completions.value());
+    if (capacity)
+        _workdayCapacity = capacity.value();
+    _throughputCache.reset();
+    _throughputKey.reset();
+    _invalidateFitting();
+    _notify(StateAspect::Velocity | StateAspect::Capacity);
+    // Without the stored days every day would look missing.
+    if (!capacity)
+        co_return;
 
-        const QList<int> days = _workspaces.workDays();
-        QMap<QString, int> missing;
-        for (const ThroughputWeek &week : throughput().weeks) {
-            for (const ThroughputDay &day : week.days) {
-                const QDate date = local_calendar::dateOf(day.day);
-                const QString key = completion_history::dayKey(date);
-                if (days.contains(local_calendar::isoWeekday(date)) &&
-                    !_workdayCapacity.contains(key))
-                    missing.insert(key, int(day.capacityMinutes));
-            }
+    const QList<int> days = _workspaces.workDays();
+    QMap<QString, int> missing;
+    for (const ThroughputWeek &week : throughput().weeks) {
+        for (const ThroughputDay &day : week.days) {
+            const QDate date = local_calendar::dateOf(day.day);
+            const QString key = completion_history::dayKey(date);
+            if (days.contains(local_calendar::isoWeekday(date)) && !_workdayCapacity.contains(key))
+                missing.insert(key, int(day.capacityMinutes));
         }
-        if (missing.isEmpty())
-            co_return;
-        const Result<void> written = co_await store->saveWorkdayCapacity(workspaceId, missing);
-        if (!self || self->_host.capacityWorkOvertaken(epoch, workspaceId) || !written)
-            co_return;
-        _workdayCapacity.insert(missing);
-    } catch (const std::exception &error) {
-        if (self)
-            self->_reportError(QStringLiteral("loading velocity history"), error);
     }
+    if (missing.isEmpty())
+        co_return;
+    const Result<void> written = co_await store->saveWorkdayCapacity(workspaceId, missing);
+    if (!self || self->_host.capacityWorkOvertaken(epoch, workspaceId) || !written)
+        co_return;
+    _workdayCapacity.insert(missing);
 }
 
 int CapacityStore::velocityFreeMinutesOn(const QDate &day) const
@@ -191,12 +184,8 @@ bool CapacityStore::throughputEnabled() const
 {
     if (_throughputEnabled)
         return *_throughputEnabled;
-    try {
-        if (Preferences *prefs = _prefsOrNull())
-            return prefs->getBool(_host.capacityUserKey(kThroughputEnabledSuffix)).value_or(false);
-    } catch (const std::exception &) {
-        // An unreadable switch is off.
-    }
+    if (Preferences *prefs = _prefsOrNull())
+        return prefs->getBool(_host.capacityUserKey(kThroughputEnabledSuffix)).value_or(false);
     return false;
 }
 
@@ -207,12 +196,8 @@ void CapacityStore::setThroughputEnabled(bool on)
     _throughputEnabled = on;
     _invalidateFitting();
     _notify(StateAspect::Velocity | StateAspect::Capacity);
-    try {
-        if (Preferences *prefs = _prefsOrNull())
-            prefs->setBool(_host.capacityUserKey(kThroughputEnabledSuffix), on);
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("saving throughput switch"), error);
-    }
+    if (Preferences *prefs = _prefsOrNull())
+        prefs->setBool(_host.capacityUserKey(kThroughputEnabledSuffix), on);
 }
 
 qint64 CapacityStore::doableMinutesOnDay(const QDate &day) const

@@ -65,16 +65,11 @@ QCoro::Task<QString> NotesStore::attachPickedFileToNode(QString parentId, Picked
     node.fileMime = mime.isEmpty() ? file_utils::attachmentMimeFor(file.name) : mime;
     node.fileSize = file.bytes.size();
     QString result = QStringLiteral("file_attached");
-    std::optional<QString> creationError;
-    try {
-        co_await _host.addFileNode(node);
-    } catch (const std::exception &error) {
-        creationError = QString::fromUtf8(error.what());
-    }
+    const Result<void> created = co_await _host.addFileNode(node);
     if (!self)
         co_return failed;
-    if (creationError) {
-        _reportError(QStringLiteral("creating file node"), *creationError);
+    if (!created) {
+        _reportError(QStringLiteral("creating file node"), created.error().message);
         co_await _dropFailedFileNode(id, path.value());
         if (!self)
             co_return failed;
@@ -106,14 +101,14 @@ QCoro::Task<> NotesStore::_dropFailedFileNode(QString id, QString path)
 QCoro::Task<std::optional<QString>> NotesStore::attachFileToNode(QString parentId)
 {
     std::optional<QString> result;
-    std::optional<PickedAttachment> picked;
-    try {
-        picked = co_await file_pick_stub::pickFile(file_utils::attachmentAcceptAttribute());
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("picking a file"), error);
+    const Result<std::optional<PickedAttachment>> chosen =
+        co_await file_pick_stub::pickFile(file_utils::attachmentAcceptAttribute());
+    if (!chosen) {
+        _reportError(QStringLiteral("picking a file"), chosen.error().text);
         result = QStringLiteral("file_upload_failed");
         co_return result;
     }
+    const std::optional<PickedAttachment> &picked = chosen.value();
     if (!picked)
         co_return result;
     QPointer<NotesStore> self(this);
@@ -147,13 +142,8 @@ QCoro::Task<std::optional<QString>> NotesStore::uploadPickedNoteImage(QString no
         _reportError(QStringLiteral("uploading note image"), path.error().text);
         co_return result;
     }
-    try {
-        if (onUploaded)
-            onUploaded(path.value(), file.name);
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("uploading note image"), error);
-        co_return result;
-    }
+    if (onUploaded)
+        onUploaded(path.value(), file.name);
     result.reset();
     co_return result;
 }
@@ -162,14 +152,14 @@ QCoro::Task<std::optional<QString>> NotesStore::uploadNoteImage(QString noteId,
                                                                 NoteImageUploaded onUploaded)
 {
     std::optional<QString> result;
-    std::optional<PickedAttachment> picked;
-    try {
-        picked = co_await file_pick_stub::pickFile(kImageAccept);
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("picking a file"), error);
+    const Result<std::optional<PickedAttachment>> chosen =
+        co_await file_pick_stub::pickFile(kImageAccept);
+    if (!chosen) {
+        _reportError(QStringLiteral("picking a file"), chosen.error().text);
         result = QStringLiteral("file_upload_failed");
         co_return result;
     }
+    const std::optional<PickedAttachment> &picked = chosen.value();
     if (!picked)
         co_return result;
     result = co_await uploadPickedNoteImage(noteId, *picked, onUploaded);

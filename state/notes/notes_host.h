@@ -26,8 +26,8 @@ public:
     // Stored files; none without a backend.
     virtual NodeFileService *noteFiles() const = 0;
 
-    // Adds the node like any other but leaves the selection; throws when its write fails.
-    virtual QCoro::Task<> addFileNode(Node node) = 0;
+    // Adds the node like any other but leaves the selection; answers its write's result.
+    virtual QCoro::Task<Result<void>> addFileNode(Node node) = 0;
     // Shows the edit at once and writes it like any other.
     virtual void updateNoteNode(const Node &node) = 0;
     // Takes the node out of the held list without an undo step; does not notify.

@@ -83,38 +83,30 @@ QList<NodePtr> NotesStore::allNotes() const
 
 void NotesStore::_loadCustomFolders()
 {
-    try {
-        Preferences *prefs = _prefsOrNull();
-        if (!prefs)
-            return;
-        const std::optional<QString> workspace =
-            prefs->getString(QStringLiteral("active_workspace_id"));
-        const QString key =
-            workspace ? QStringLiteral("ws_") + *workspace + u'_' + kFolderKey : kFolderKey;
-        std::optional<QStringList> stored = prefs->getStringList(key);
-        if (!stored)
-            stored = prefs->getStringList(kFolderKey);
-        if (stored && !stored->isEmpty()) {
-            _customFolders = *stored;
-            _notify(StateAspect::Notes);
-        }
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("loading custom folders"), error);
+    Preferences *prefs = _prefsOrNull();
+    if (!prefs)
+        return;
+    const std::optional<QString> workspace =
+        prefs->getString(QStringLiteral("active_workspace_id"));
+    const QString key =
+        workspace ? QStringLiteral("ws_") + *workspace + u'_' + kFolderKey : kFolderKey;
+    std::optional<QStringList> stored = prefs->getStringList(key);
+    if (!stored)
+        stored = prefs->getStringList(kFolderKey);
+    if (stored && !stored->isEmpty()) {
+        _customFolders = *stored;
+        _notify(StateAspect::Notes);
     }
 }
 
-void NotesStore::_storeFolders(const QString &context)
+void NotesStore::_storeFolders()
 {
     // The folders of each workspace sit under its prefix.
     const QString workspaceId = _host.notesWorkspaceId();
     const QString prefix =
         workspaceId.isEmpty() ? QString() : QStringLiteral("ws_") + workspaceId + QLatin1Char('_');
-    try {
-        if (Preferences *prefs = _prefsOrNull())
-            prefs->setStringList(prefix + kFolderKey, _customFolders);
-    } catch (const std::exception &error) {
-        _reportError(context, error);
-    }
+    if (Preferences *prefs = _prefsOrNull())
+        prefs->setStringList(prefix + kFolderKey, _customFolders);
 }
 
 QCoro::Task<> NotesStore::addNoteFolder(QString name)
@@ -154,7 +146,7 @@ QCoro::Task<> NotesStore::_changeFolders(QStringList folders, FolderChange chang
                                          QString newName)
 {
     _customFolders = folders;
-    _storeFolders(QStringLiteral("saving note_folders to prefs"));
+    _storeFolders();
     QPointer<NotesStore> self(this);
     const QString workspaceId = _host.notesWorkspaceId();
     SupabaseService *service = _service;

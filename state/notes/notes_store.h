@@ -79,7 +79,7 @@ private:
     void _reportError(const QString &context, const std::exception &error);
     Preferences *_prefsOrNull() const;
 
-    void _storeFolders(const QString &context);
+    void _storeFolders();
     enum class FolderChange { Add, Rename, Delete };
     // Applies the new folder list here, on the device and (with a workspace) to the areas; a
     // rename or deletion moves the nodes of `name` to `newName`.

@@ -66,12 +66,8 @@ void readMirrored(const setting_table::Setting &setting, const Preferences &pref
 // state heard of it.
 QString signedInUserId(const SupabaseService &service)
 {
-    try {
-        const std::optional<AuthUser> user = service.currentUser();
-        return user ? user->id : QString();
-    } catch (const std::exception &) {
-        return {};
-    }
+    const std::optional<AuthUser> user = service.currentUser();
+    return user ? user->id : QString();
 }
 
 } // namespace
@@ -165,18 +161,14 @@ void SettingsStore::_loadThemePreferences()
     Preferences *prefs = _prefsOrNull();
     if (!prefs)
         return;
-    try {
-        UserSettings values = _settings;
-        if (const auto language = prefs->getString(kLanguageKey); language && !language->isEmpty())
-            values.language = *language;
-        for (const setting_table::Setting &setting : setting_table::settings()) {
-            if (setting.localKey && !setting.ownPersistence)
-                readMirrored(setting, *prefs, values);
-        }
-        _settings = values;
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("loading theme preferences"), error);
+    UserSettings values = _settings;
+    if (const auto language = prefs->getString(kLanguageKey); language && !language->isEmpty())
+        values.language = *language;
+    for (const setting_table::Setting &setting : setting_table::settings()) {
+        if (setting.localKey && !setting.ownPersistence)
+            readMirrored(setting, *prefs, values);
     }
+    _settings = values;
     FontManager::ensureFontLoaded(_settings.fontFamily);
     _recalculateTheme();
 }
@@ -184,11 +176,7 @@ void SettingsStore::_loadThemePreferences()
 QCoro::Task<> SettingsStore::_saveThemePreferences()
 {
     if (Preferences *prefs = _prefsOrNull()) {
-        try {
-            setting_table::writeLocalMirror(_settings, *prefs);
-        } catch (const std::exception &error) {
-            _reportError(QStringLiteral("saving theme preferences to prefs"), error);
-        }
+        setting_table::writeLocalMirror(_settings, *prefs);
     }
     co_await _rowSaves->save(RowSaveQueue::Scope::All);
 }
@@ -196,11 +184,7 @@ QCoro::Task<> SettingsStore::_saveThemePreferences()
 QCoro::Task<> SettingsStore::_persistLanguage()
 {
     if (Preferences *prefs = _prefsOrNull()) {
-        try {
-            prefs->setString(kLanguageKey, _settings.language);
-        } catch (const std::exception &error) {
-            _reportError(QStringLiteral("saving language to prefs"), error);
-        }
+        prefs->setString(kLanguageKey, _settings.language);
     }
     co_await _rowSaves->save(RowSaveQueue::Scope::Language);
 }
@@ -328,13 +312,9 @@ QString SettingsStore::quickCaptureShortcut() const
 {
     if (_quickCaptureShortcut)
         return *_quickCaptureShortcut;
-    try {
-        if (Preferences *prefs = _prefsOrNull()) {
-            if (const std::optional<QString> stored = prefs->getString(kShortcutKey))
-                return *stored;
-        }
-    } catch (const std::exception &) {
-        // An unreadable value reads as the default.
+    if (Preferences *prefs = _prefsOrNull()) {
+        if (const std::optional<QString> stored = prefs->getString(kShortcutKey))
+            return *stored;
     }
     return QString::fromLatin1(keyboard_shortcut_utils::defaultQuickCaptureSpec);
 }
@@ -344,15 +324,11 @@ QCoro::Task<> SettingsStore::setQuickCaptureShortcut(std::optional<QString> spec
     _quickCaptureShortcut =
         spec.value_or(QString::fromLatin1(keyboard_shortcut_utils::defaultQuickCaptureSpec));
     _notify(StateAspect::Shortcut);
-    try {
-        if (Preferences *prefs = _prefsOrNull()) {
-            if (spec)
-                prefs->setString(kShortcutKey, *spec);
-            else
-                prefs->remove(kShortcutKey);
-        }
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("saving quick capture shortcut"), error);
+    if (Preferences *prefs = _prefsOrNull()) {
+        if (spec)
+            prefs->setString(kShortcutKey, *spec);
+        else
+            prefs->remove(kShortcutKey);
     }
     co_return;
 }

@@ -135,14 +135,9 @@ QCoro::Task<> WorkspacesStore::_loadWorkspaces()
         co_return;
     }
     QList<Workspace> workspaces;
-    try {
-        Preferences *prefs = _prefsOrNull();
-        for (const Workspace &workspace : loaded.value())
-            workspaces.append(prefs ? withDeviceSettings(workspace, *prefs) : workspace);
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("loading workspaces"), error);
-        co_return;
-    }
+    Preferences *prefs = _prefsOrNull();
+    for (const Workspace &workspace : loaded.value())
+        workspaces.append(prefs ? withDeviceSettings(workspace, *prefs) : workspace);
     _workspaces = workspaces;
     if (!_workspaces.isEmpty())
         _personalWorkspaceId = _workspaces.first().id;
@@ -153,31 +148,24 @@ QCoro::Task<> WorkspacesStore::_loadWorkspaces()
 
 std::optional<QString> WorkspacesStore::_readStoredWorkspaceId() const
 {
-    try {
-        Preferences *prefs = _prefsOrNull();
-        if (!prefs)
-            return std::nullopt;
-        const std::optional<QString> stored = prefs->getString(kActiveWorkspaceKey);
-        if (stored && !stored->isEmpty())
-            return stored;
-    } catch (const std::exception &) {
-    }
+    Preferences *prefs = _prefsOrNull();
+    if (!prefs)
+        return std::nullopt;
+    const std::optional<QString> stored = prefs->getString(kActiveWorkspaceKey);
+    if (stored && !stored->isEmpty())
+        return stored;
     return std::nullopt;
 }
 
 QCoro::Task<> WorkspacesStore::_storeActiveWorkspaceId()
 {
-    try {
-        Preferences *prefs = _prefsOrNull();
-        if (!prefs)
-            co_return;
-        if (_workspaceId.isEmpty())
-            prefs->remove(kActiveWorkspaceKey);
-        else
-            prefs->setString(kActiveWorkspaceKey, _workspaceId);
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("_storeActiveWorkspaceId"), error);
-    }
+    Preferences *prefs = _prefsOrNull();
+    if (!prefs)
+        co_return;
+    if (_workspaceId.isEmpty())
+        prefs->remove(kActiveWorkspaceKey);
+    else
+        prefs->setString(kActiveWorkspaceKey, _workspaceId);
 }
 
 QCoro::Task<std::optional<Workspace>> WorkspacesStore::createWorkspace(QString color, QString name)

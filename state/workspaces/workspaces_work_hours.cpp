@@ -79,12 +79,8 @@ void WorkspacesStore::setWorkspaceWorkHours(int start, int end)
         changes.workStartHour = hours.start;
         changes.workEndHour = hours.end;
         _replaceActiveWorkspace(changes);
-        try {
-            storeHourPair(_prefsOrNull(), _workspaceId, work_time::workStartHourSuffix,
-                          work_time::workEndHourSuffix, hours);
-        } catch (const std::exception &error) {
-            _reportError(QStringLiteral("saving workspace work hours to prefs"), error);
-        }
+        storeHourPair(_prefsOrNull(), _workspaceId, work_time::workStartHourSuffix,
+                      work_time::workEndHourSuffix, hours);
     }
     _notify(StateAspect::WorkHours | StateAspect::Capacity);
     _settings.setUserWorkHours(hours);
@@ -116,13 +112,9 @@ void WorkspacesStore::setWorkspaceWorkDays(const QList<int> &days)
         return;
     _host.workWindowChanged();
     _notify(StateAspect::WorkHours | StateAspect::Capacity);
-    try {
-        if (Preferences *prefs = _prefsOrNull())
-            prefs->setStringList(work_time::workspaceKey(_workspaceId, work_time::workDaysSuffix),
-                                 work_time::storedWorkDays(normalised));
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("saving workspace work days to prefs"), error);
-    }
+    if (Preferences *prefs = _prefsOrNull())
+        prefs->setStringList(work_time::workspaceKey(_workspaceId, work_time::workDaysSuffix),
+                             work_time::storedWorkDays(normalised));
 }
 
 void WorkspacesStore::setWorkspaceRailRange(int start, int end)
@@ -133,12 +125,8 @@ void WorkspacesStore::setWorkspaceRailRange(int start, int end)
         changes.railStartHour = range.start;
         changes.railEndHour = range.end;
         _replaceActiveWorkspace(changes);
-        try {
-            storeHourPair(_prefsOrNull(), _workspaceId, work_time::railStartHourSuffix,
-                          work_time::railEndHourSuffix, range);
-        } catch (const std::exception &error) {
-            _reportError(QStringLiteral("saving workspace rail range to prefs"), error);
-        }
+        storeHourPair(_prefsOrNull(), _workspaceId, work_time::railStartHourSuffix,
+                      work_time::railEndHourSuffix, range);
     }
     _notify(StateAspect::WorkHours | StateAspect::Capacity);
 }

@@ -1,7 +1,6 @@
 #include "files/node_file_actions.h"
 
 #include "app_translations.h"
-#include "files/file_access_error.h"
 #include "files/file_addresses.h"
 #include "files/file_preview_dialog.h"
 #include "links/url_opener.h"
@@ -52,13 +51,11 @@ QCoro::Task<QString> attachOne(NodeFileHost *host, DroppedFile file, QString nod
         co_return QStringLiteral("file_type_not_allowed");
     if (!file_utils::fitsAttachmentLimit(file.size()))
         co_return tooLargeKey;
-    std::optional<QString> result;
-    try {
-        PickedAttachment picked = co_await file.read();
-        result = co_await host->attachPickedFileToNode(nodeId, std::move(picked), groupId);
-    } catch (const std::exception &) {
-        result.reset();
-    }
+    Result<PickedAttachment> picked = co_await file.read();
+    if (!picked)
+        co_return uploadFailedKey;
+    const std::optional<QString> result =
+        co_await host->attachPickedFileToNode(nodeId, std::move(picked).value(), groupId);
     co_return result.value_or(uploadFailedKey);
 }
 

@@ -181,11 +181,10 @@ void TestQueryBuilder::answers()
     config.anonKey = QStringLiteral("anon-key");
     BackendClient client(config, prefs);
     const QueryBuilder query = QueryBuilder::rpc("seed_guest_board", {{"p_lang", "en"}});
-    if (fails) {
-        QVERIFY_THROWS_EXCEPTION(DataApiError, test_support::awaitTask(query.execute(client)));
-        return;
-    }
-    QCOMPARE(test_support::awaitTask(query.execute(client)), value);
+    const Result<QJsonValue> answer = test_support::awaitTask(query.execute(client));
+    QCOMPARE(answer.hasValue(), !fails);
+    if (!fails)
+        QCOMPARE(answer.value(), value);
 }
 
 WEXO_TEST_GUILESS_MAIN(TestQueryBuilder)

@@ -1,7 +1,6 @@
 // Picking and saving files through dialogs that the test answers.
 #include "await_task.h"
 #include "fake_file_dialogs.h"
-#include "files/file_access_error.h"
 #include "files/file_pick_stub.h"
 #include "files/file_save_stub.h"
 #include "test_files.h"
@@ -55,7 +54,7 @@ void TestFileDialogs::pickFilters()
     QFETCH(QString, accept);
     QFETCH(QStringList, extensions);
     FakeFileDialogs dialogs;
-    QVERIFY(!awaitTask(file_pick_stub::pickFile(accept)));
+    QVERIFY(!awaitTask(file_pick_stub::pickFile(accept)).value());
     QCOMPARE(dialogs.shown, 1);
     QCOMPARE(dialogs.lastTypes.has_value(), !extensions.isEmpty());
     if (dialogs.lastTypes) {
@@ -70,7 +69,7 @@ void TestFileDialogs::pickReadsTheChosenFile()
     const QString path = writeTestFile(_dir, "Scan 01.JPEG", bytes);
     FakeFileDialogs dialogs;
     dialogs.answerPath = path;
-    const auto picked = awaitTask(file_pick_stub::pickFile(".png,.jpg,.jpeg"));
+    const auto picked = awaitTask(file_pick_stub::pickFile(".png,.jpg,.jpeg")).value();
     QVERIFY(picked);
     QCOMPARE(picked->name, QStringLiteral("Scan 01.JPEG"));
     QCOMPARE(picked->mimeType, QStringLiteral("image/jpeg"));
@@ -83,7 +82,7 @@ void TestFileDialogs::pickTakesTheDialogsMimeType()
     FakeFileDialogs dialogs;
     dialogs.answerPath = path;
     dialogs.answerMimeType = QStringLiteral("application/vnd.ms-excel");
-    const auto picked = awaitTask(file_pick_stub::pickFile({}));
+    const auto picked = awaitTask(file_pick_stub::pickFile({})).value();
     QVERIFY(picked);
     QCOMPARE(picked->mimeType, QStringLiteral("application/vnd.ms-excel"));
 }
@@ -91,19 +90,19 @@ void TestFileDialogs::pickTakesTheDialogsMimeType()
 void TestFileDialogs::pickCancelled()
 {
     FakeFileDialogs dialogs;
-    QVERIFY(!awaitTask(file_pick_stub::pickFile(".pdf")));
+    QVERIFY(!awaitTask(file_pick_stub::pickFile(".pdf")).value());
 }
 
 void TestFileDialogs::pickOfAMissingFileFails()
 {
     FakeFileDialogs dialogs;
     dialogs.answerPath = _dir.filePath("gone.pdf");
-    QVERIFY_THROWS_EXCEPTION(FileAccessError, awaitTask(file_pick_stub::pickFile(".pdf")));
+    QVERIFY(!awaitTask(file_pick_stub::pickFile(".pdf")));
 }
 
 void TestFileDialogs::pickWithoutDialogsFails()
 {
-    QVERIFY_THROWS_EXCEPTION(FileAccessError, awaitTask(file_pick_stub::pickFile(".pdf")));
+    QVERIFY(!awaitTask(file_pick_stub::pickFile(".pdf")));
 }
 
 void TestFileDialogs::saveFilters_data()
@@ -134,7 +133,7 @@ void TestFileDialogs::saveFilters()
     QFETCH(QString, label);
     QFETCH(QString, extension);
     FakeFileDialogs dialogs;
-    QCOMPARE(awaitTask(file_save_stub::saveTextFile("text", suggested)), QString());
+    QCOMPARE(awaitTask(file_save_stub::saveTextFile("text", suggested)).value(), QString());
     QCOMPARE(dialogs.lastSuggestedName, suggested);
     QCOMPARE(dialogs.lastTypes.has_value(), !label.isEmpty());
     if (dialogs.lastTypes) {
@@ -149,7 +148,8 @@ void TestFileDialogs::saveWritesExactlyTheText()
     const QString text = QStringLiteral("\uFEFFÜbersicht;Größe\r\n€ 12,50\n\t\u2603 ende");
     FakeFileDialogs dialogs;
     dialogs.answerPath = _dir.filePath("export.csv");
-    QCOMPARE(awaitTask(file_save_stub::saveTextFile(text, "export.csv")), dialogs.answerPath);
+    QCOMPARE(awaitTask(file_save_stub::saveTextFile(text, "export.csv")).value(),
+             dialogs.answerPath);
     QCOMPARE(readTestFile(dialogs.answerPath), text.toUtf8());
 }
 
@@ -158,7 +158,7 @@ void TestFileDialogs::saveReplacesAnExistingFile()
     const QString path = writeTestFile(_dir, "replace.json", QByteArray(4096, 'x'));
     FakeFileDialogs dialogs;
     dialogs.answerPath = path;
-    awaitTask(file_save_stub::saveTextFile("{}", "replace.json"));
+    QVERIFY(awaitTask(file_save_stub::saveTextFile("{}", "replace.json")));
     QCOMPARE(readTestFile(path), QByteArray("{}"));
 }
 
@@ -167,7 +167,7 @@ void TestFileDialogs::saveCancelledWritesNothing()
     const QDir dir(_dir.path());
     const QStringList before = dir.entryList(QDir::Files);
     FakeFileDialogs dialogs;
-    QCOMPARE(awaitTask(file_save_stub::saveTextFile("text", "x.txt")), QString());
+    QCOMPARE(awaitTask(file_save_stub::saveTextFile("text", "x.txt")).value(), QString());
     QCOMPARE(dir.entryList(QDir::Files), before);
 }
 
@@ -175,8 +175,7 @@ void TestFileDialogs::saveIntoAMissingFolderFails()
 {
     FakeFileDialogs dialogs;
     dialogs.answerPath = _dir.filePath("missing/folder/x.txt");
-    QVERIFY_THROWS_EXCEPTION(FileAccessError,
-                             awaitTask(file_save_stub::saveTextFile("text", "x.txt")));
+    QVERIFY(!awaitTask(file_save_stub::saveTextFile("text", "x.txt")));
 }
 
 WEXO_TEST_GUILESS_MAIN(TestFileDialogs)

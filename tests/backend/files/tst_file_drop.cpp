@@ -1,7 +1,6 @@
 // Drops fed to the process's drop source, as the window's drop events feed it.
 #include "await_task.h"
 #include "drop_recorder.h"
-#include "files/file_access_error.h"
 #include "files/file_drop_source.h"
 #include "test_files.h"
 #include "test_registry.h"
@@ -60,7 +59,7 @@ void TestFileDrop::twoFilesAndAFolderGiveTwoFiles()
     QCOMPARE(recorder.lastLocation, QPointF(40, 25));
     QCOMPARE(recorder.names(), (QStringList{"Report.pdf", "notes.md"}));
     QCOMPARE(recorder.files.at(0).size(), 13);
-    const PickedAttachment read = awaitTask(recorder.files.at(1).read());
+    const PickedAttachment read = awaitTask(recorder.files.at(1).read()).value();
     QCOMPARE(read.name, QStringLiteral("notes.md"));
     QCOMPARE(read.mimeType, QStringLiteral("text/markdown"));
     QCOMPARE(read.bytes, QByteArray("# Notes\n"));
@@ -110,7 +109,7 @@ void TestFileDrop::mimeTypes()
     DropRecorder recorder;
     FileDropSource::instance().drop(QPointF(), {item(path, reported)});
     QCOMPARE(recorder.files.size(), 1);
-    QCOMPARE(awaitTask(recorder.files.first().read()).mimeType, expected);
+    QCOMPARE(awaitTask(recorder.files.first().read()).value().mimeType, expected);
 }
 
 void TestFileDrop::sizes()
@@ -131,7 +130,7 @@ void TestFileDrop::readOfAVanishedFileFails()
     DropRecorder recorder;
     FileDropSource::instance().drop(QPointF(), {item(path)});
     QVERIFY(QFile::remove(path));
-    QVERIFY_THROWS_EXCEPTION(FileAccessError, awaitTask(recorder.files.first().read()));
+    QVERIFY(!awaitTask(recorder.files.first().read()));
 }
 
 // A pipe would block the read until some writer appeared, a device would never end: both are
@@ -158,7 +157,7 @@ void TestFileDrop::readOfASpecialFileFailsAtOnce()
     FileDropSource::instance().drop(QPointF(), {item(path)});
     QCOMPARE(recorder.files.size(), 1);
     QCOMPARE(recorder.files.first().size(), 0);
-    QVERIFY_THROWS_EXCEPTION(FileAccessError, awaitTask(recorder.files.first().read()));
+    QVERIFY(!awaitTask(recorder.files.first().read()));
 }
 
 void TestFileDrop::stoppedListenerHearsNothing()

@@ -89,6 +89,7 @@ void TestNodeFileService::initTestCase()
                                            QStringLiteral("files-pass-1"), QStringLiteral("en"))));
         _workspace =
             awaitTask(QueryBuilder::rpc("ensure_personal_workspace").execute(_fx->client()))
+                .value()
                 .toString();
     } catch (const std::exception &error) {
         QFAIL(error.what());

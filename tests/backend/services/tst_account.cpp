@@ -29,7 +29,8 @@ private:
                                              .select()
                                              .eq("user_id", _fx->client().currentUser()->id)
                                              .maybeSingle()
-                                             .execute(_fx->client()));
+                                             .execute(_fx->client()))
+                                   .value();
         return row.toObject();
     }
 

@@ -31,6 +31,7 @@ private:
                              .select(select)
                              .eq("workspace_id", _ws)
                              .execute(_fx->client()))
+            .value()
             .toArray();
     }
 
@@ -42,7 +43,7 @@ private:
                                     {"workspace_id", _ws},
                                     {"title", prefix},
                                     {"sort_order", i}});
-        awaitTask(QueryBuilder::from("nodes").insert(rows).execute(_fx->client()));
+        QVERIFY(awaitTask(QueryBuilder::from("nodes").insert(rows).execute(_fx->client())));
     }
 
     QStringList nodeIds(const Result<QList<Node>> &loaded, const QString &prefix)

@@ -41,7 +41,7 @@ private:
     QJsonValue asAdmin(const QueryBuilder &query)
     {
         signInAs(_admin);
-        return awaitTask(query.execute(_fx->client()));
+        return awaitTask(query.execute(_fx->client())).value();
     }
 
 private slots:

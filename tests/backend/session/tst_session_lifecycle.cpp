@@ -3,6 +3,7 @@
 #include "await_task.h"
 #include "client/backend_client.h"
 #include "client/query_builder.h"
+#include "result_value.h"
 #include "server_process.h"
 #include "settings/preferences.h"
 #include "stub_server.h"
@@ -15,6 +16,7 @@
 #include <QUuid>
 
 using test_support::awaitTask;
+using test_support::ok;
 using Event = AuthState::Event;
 
 class TestSessionLifecycle : public QObject
@@ -65,11 +67,11 @@ private:
         awaitTask(c->client->start());
         const QString email =
             QStringLiteral("life-%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128));
-        awaitTask(c->client->signUp(email, "life-pass-1", {}, {}));
+        ok(awaitTask(c->client->signUp(email, "life-pass-1", {}, {})));
         return c;
     }
 
-    static QCoro::Task<QJsonValue> ownPreferences(BackendClient &client)
+    static QCoro::Task<Result<QJsonValue>> ownPreferences(BackendClient &client)
     {
         co_return co_await QueryBuilder::from("user_preferences").select().execute(client);
     }
@@ -117,10 +119,10 @@ void TestSessionLifecycle::anExpiredTokenIsRenewedOnceForConcurrentRequests()
     c->now = QDateTime::fromSecsSinceEpoch(c->client->currentSession()->expiresAt + 5, Qt::UTC);
 
     // Refresh tokens are good for one use, so two renewals at once would sign the user out.
-    QCoro::Task<QJsonValue> first = ownPreferences(*c->client);
-    QCoro::Task<QJsonValue> second = ownPreferences(*c->client);
-    QVERIFY(awaitTask(std::move(first)).isArray());
-    QVERIFY(awaitTask(std::move(second)).isArray());
+    QCoro::Task<Result<QJsonValue>> first = ownPreferences(*c->client);
+    QCoro::Task<Result<QJsonValue>> second = ownPreferences(*c->client);
+    QVERIFY(ok(awaitTask(std::move(first))).isArray());
+    QVERIFY(ok(awaitTask(std::move(second))).isArray());
     QCOMPARE(c->count(Event::TokenRefreshed), 1);
     QCOMPARE(c->count(Event::SignedOut), 0);
 }
@@ -143,7 +145,7 @@ void TestSessionLifecycle::restartFromTheStoredSession()
     QCOMPARE(after->heard.first().session->user.id, stored.user.id);
     QTRY_COMPARE(after->count(Event::TokenRefreshed), 1);
     QVERIFY(after->client->currentSession()->refreshToken != stored.refreshToken);
-    QVERIFY(awaitTask(ownPreferences(*after->client)).isArray());
+    QVERIFY(awaitTask(ownPreferences(*after->client)).value().isArray());
 }
 
 void TestSessionLifecycle::unreadableStoredSessionIsDropped_data()
@@ -181,15 +183,12 @@ void TestSessionLifecycle::refusedRenewalSignsOut()
     other->prefs->setString(other->client->sessionKey(),
                             QString::fromUtf8(QJsonDocument(copy.toJson()).toJson()));
     awaitTask(other->client->start());
-    awaitTask(other->client->refreshSession());
+    QVERIFY(awaitTask(other->client->refreshSession()));
 
     c->now = QDateTime::fromSecsSinceEpoch(session.expiresAt + 5, Qt::UTC);
-    try {
-        awaitTask(ownPreferences(*c->client));
-        QFAIL("a request went out with a session the server refused");
-    } catch (const AuthError &error) {
-        QVERIFY(error.status() >= 400 && error.status() < 500);
-    }
+    const Result<QJsonValue> refused = awaitTask(ownPreferences(*c->client));
+    QVERIFY2(!refused, "a request went out with a session the server refused");
+    QVERIFY(refused.error().status >= 400 && refused.error().status < 500);
     QCOMPARE(c->count(Event::SignedOut), 1);
     QVERIFY(!c->client->currentSession());
     QVERIFY(!c->prefs->containsKey(c->client->sessionKey()));
@@ -222,9 +221,9 @@ void TestSessionLifecycle::aRenewalAnsweredAfterSignOutIsDropped()
     awaitTask(client.start());
     QVERIFY(client.currentSession());
 
-    QCoro::Task<AuthSession> renewal = client.refreshSession();
-    awaitTask(client.signOut());
-    QVERIFY_THROWS_EXCEPTION(AuthError, awaitTask(std::move(renewal)));
+    QCoro::Task<Result<AuthSession>> renewal = client.refreshSession();
+    QVERIFY(awaitTask(client.signOut()));
+    QVERIFY(!awaitTask(std::move(renewal)));
     QVERIFY(!client.currentSession());
     QVERIFY(!prefs.containsKey(client.sessionKey()));
 }

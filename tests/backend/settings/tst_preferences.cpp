@@ -20,7 +20,7 @@ private:
 private slots:
     void valuesKeepTheirTypeAcrossReopening_data();
     void valuesKeepTheirTypeAcrossReopening();
-    void readingAnotherTypeFails();
+    void readingAnotherTypeReadsAsUnset();
     void removeAndKeys();
     void fileIsOwnerOnly();
     void sharedStoreIsSetOnce();
@@ -85,7 +85,7 @@ void TestPreferences::valuesKeepTheirTypeAcrossReopening()
     read(reopened);
 }
 
-void TestPreferences::readingAnotherTypeFails()
+void TestPreferences::readingAnotherTypeReadsAsUnset()
 {
     Preferences prefs(freshPath());
     prefs.setString("text", "true");
@@ -93,11 +93,13 @@ void TestPreferences::readingAnotherTypeFails()
     prefs.setBool("flag", false);
 
     QCOMPARE(prefs.getBool("absent"), std::nullopt);
-    QVERIFY_THROWS_EXCEPTION(PreferenceTypeError, prefs.getBool("text"));
-    QVERIFY_THROWS_EXCEPTION(PreferenceTypeError, prefs.getString("big"));
-    QVERIFY_THROWS_EXCEPTION(PreferenceTypeError, prefs.getInt("big"));
-    QVERIFY_THROWS_EXCEPTION(PreferenceTypeError, prefs.getStringList("text"));
-    QVERIFY_THROWS_EXCEPTION(PreferenceTypeError, prefs.getDouble("flag"));
+    // A damaged entry reads as unset, and stays stored as it is.
+    QCOMPARE(prefs.getBool("text"), std::nullopt);
+    QCOMPARE(prefs.getString("big"), std::nullopt);
+    QCOMPARE(prefs.getInt("big"), std::nullopt);
+    QCOMPARE(prefs.getStringList("text"), std::nullopt);
+    QCOMPARE(prefs.getDouble("flag"), std::nullopt);
+    QVERIFY(prefs.containsKey("text"));
     QCOMPARE(prefs.getInt64("big"), qint64(1) << 40);
 }
 

@@ -39,14 +39,9 @@ private:
     // nowhere to land.
     bool backendHasNodes() const
     {
-        try {
+        const Result<QJsonValue> answer =
             awaitTask(QueryBuilder::from("nodes").select("id").limit(1).execute(_fx->client()));
-            return true;
-        } catch (const DataApiError &error) {
-            if (error.code() == "PGRST205")
-                return false;
-            throw;
-        }
+        return answer || answer.error().code != "PGRST205";
     }
 
     // A coordinator as the program's backend makes one, with time driven by hand.
@@ -74,7 +69,7 @@ void TestOfflineSync::initTestCase()
         ok(awaitTask(
             _fx->service().signUp(BackendFixture::uniqueEmail("offline"), "offline-pass-1", "en")));
         _workspaceId =
-            awaitTask(QueryBuilder::rpc("ensure_personal_workspace").execute(_fx->client()))
+            ok(awaitTask(QueryBuilder::rpc("ensure_personal_workspace").execute(_fx->client())))
                 .toString();
     } catch (const std::exception &error) {
         QFAIL(error.what());
@@ -133,11 +128,11 @@ void TestOfflineSync::offlineEditIsQueuedAndStoredOnceBack()
     QCOMPARE(drained, QList<int>{1});
     QCOMPARE(storedQueue(), QJsonArray());
     QVERIFY(!timers->periodicActive());
-    const QJsonValue row = awaitTask(QueryBuilder::from("nodes")
-                                         .select("id,title")
-                                         .eq("id", nodeId)
-                                         .maybeSingle()
-                                         .execute(_fx->client()));
+    const QJsonValue row = ok(awaitTask(QueryBuilder::from("nodes")
+                                            .select("id,title")
+                                            .eq("id", nodeId)
+                                            .maybeSingle()
+                                            .execute(_fx->client())));
     QCOMPARE(row.toObject().value("title").toString(), "Offline edit");
 }
 

@@ -43,7 +43,7 @@ struct Script
 
 SyncCoordinator::Write scripted(std::shared_ptr<Script> script)
 {
-    return [script]() -> QCoro::Task<> {
+    return [script]() -> QCoro::Task<Result<void>> {
         ++script->runs;
         if (script->gate) {
             co_await qCoro(script->gate, &Gate::opened);
@@ -51,11 +51,12 @@ SyncCoordinator::Write scripted(std::shared_ptr<Script> script)
         }
         if (script->runs <= script->failures) {
             if (script->noResponse)
-                throw DataApiError(QStringLiteral("Connection refused"), 0, {});
-            throw DataApiError(QStringLiteral("refused run %1").arg(script->runs), 500,
-                               QStringLiteral("XX000"));
+                co_return BackendFailure::of(
+                    DataApiError(QStringLiteral("Connection refused"), 0, {}));
+            co_return BackendFailure::of(DataApiError(
+                QStringLiteral("refused run %1").arg(script->runs), 500, QStringLiteral("XX000")));
         }
-        co_return;
+        co_return Result<void>();
     };
 }
 
@@ -521,11 +522,11 @@ void TestSyncCoordinator::pendingNodeWritesForTheOverlay()
                 PersistedWrite("w4", "deleteNodeComment", QJsonObject{{"id", "c1"}}, "u1")});
     _sync->start();
     QCOMPARE(_sync->pendingNodeUpserts(), QList<QJsonObject>{upsert("n1").payload()});
-    QCOMPARE(_sync->pendingNodeDeletes(), (QSet<QString>{"n1", "n2"}));
+    QCOMPARE(_sync->pendingNodeDeletes().value(), (QSet<QString>{"n1", "n2"}));
 
     storeQueue({PersistedWrite("w5", "deleteNodes", bad, "u1")});
     restart().start();
-    QVERIFY_THROWS_EXCEPTION(JsonTypeError, _sync->pendingNodeDeletes());
+    QVERIFY(!_sync->pendingNodeDeletes());
 }
 
 void TestSyncCoordinator::startRunsOnceAndEmptyQueueStaysIdle()

@@ -56,12 +56,12 @@ private slots:
         QCOMPARE(fx.prefs->getString("active_workspace_id"), std::optional<QString>(personal));
         QCOMPARE(loadsStarted(stages), 1);
 
-        awaitTask(fx.client().refreshSession());
+        QVERIFY(awaitTask(fx.client().refreshSession()));
         QJsonObject data;
         data.insert("display_name", "Renamed");
         QJsonObject attributes;
         attributes.insert("data", data);
-        awaitTask(fx.client().updateUser(attributes));
+        QVERIFY(awaitTask(fx.client().updateUser(attributes)));
         QVERIFY(!state.isLoadingUserData());
         QCoreApplication::processEvents();
         QCOMPARE(loadsStarted(stages), 1);

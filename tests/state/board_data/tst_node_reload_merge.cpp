@@ -72,9 +72,9 @@ private slots:
     void queuedWritesAreLaidOver()
     {
         const NodeList nodes = listOf({{"n1", "old"}, {"n2", "doomed"}, {"n3", "kept"}});
-        QJsonObject newer = Node("n1", "queued edit").toJson();
-        QJsonObject added = Node("n5", "queued new").toJson();
-        QJsonObject ofDeleted = Node("n2", "edit then delete").toJson();
+        const Node newer("n1", "queued edit");
+        const Node added("n5", "queued new");
+        const Node ofDeleted("n2", "edit then delete");
         const NodeList overlaid =
             node_reload_merge::overlayPending(nodes, {"n2"}, {newer, added, ofDeleted});
         QCOMPARE(shown(overlaid), QStringList({"n1:queued edit", "n3:kept", "n5:queued new"}));

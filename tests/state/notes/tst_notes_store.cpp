@@ -285,7 +285,7 @@ void TestNotesStore::failedFileNodeIsTakenOutWithItsFile()
     // Only the creation's own undo step.
     QCOMPARE(state.board().undoDepth(), depth + 1);
     StorageBucket bucket(fx.client(), NodeFileService::bucketName);
-    QVERIFY(awaitTask(bucket.list(board.workspace + "/" + id)).isEmpty());
+    QVERIFY(awaitTask(bucket.list(board.workspace + "/" + id)).value().isEmpty());
 }
 
 void TestNotesStore::filesComeThroughTheOpenDialog()

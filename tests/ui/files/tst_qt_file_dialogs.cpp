@@ -101,7 +101,8 @@ void TestQtFileDialogs::saveWritesTheText()
     const QString text = QStringLiteral("{\"title\": \"Größe €\"}\n");
     QStringList filters;
     answerNextDialog(&filters, path);
-    QCOMPARE(awaitTask(file_save_stub::saveTextFile(text, "wexo-export-2025-01-31.json")), path);
+    QCOMPARE(awaitTask(file_save_stub::saveTextFile(text, "wexo-export-2025-01-31.json")).value(),
+             path);
     QCOMPARE(filters, QStringList{"JSON (*.json)"});
     QCOMPARE(test_support::readTestFile(path), text.toUtf8());
 }

@@ -58,7 +58,7 @@ void TestWindowFileDrops::dropOfTwoFilesAndAFolderGivesTwoFiles()
     QCOMPARE(recorder.files.at(0).name(), QStringLiteral("plan.txt"));
     QCOMPARE(recorder.files.at(1).name(), QStringLiteral("Budget.XLSX"));
     QCOMPARE(recorder.files.at(1).size(), 2048);
-    const PickedAttachment budget = awaitTask(recorder.files.at(1).read());
+    const PickedAttachment budget = awaitTask(recorder.files.at(1).read()).value();
     QCOMPARE(budget.mimeType,
              QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"));
     QCOMPARE(budget.bytes.size(), 2048);
