@@ -38,8 +38,8 @@ signUpWithBoard(Backend &backend, const QString &email,
             batch.append(rows.at(i));
         QueryBuilder query = QueryBuilder::from(QStringLiteral("nodes"));
         query.upsert(batch);
-        std::optional<QJsonValue> answer;
-        if (!runTask(query.execute(backend.client()), answer)) {
+        std::optional<Result<QJsonValue>> answer;
+        if (!runTask(query.execute(backend.client()), answer) || !*answer) {
             std::fprintf(stderr, "writing rows failed\n");
             return std::nullopt;
         }

@@ -77,7 +77,10 @@ private:
     {
         FakePrompter *prompter;
         bool await_ready() const noexcept { return !prompter->hold; }
-        void await_suspend(std::coroutine_handle<> question) { prompter->_waiting.append(question); }
+        void await_suspend(std::coroutine_handle<> question)
+        {
+            prompter->_waiting.append(question);
+        }
         void await_resume() const noexcept {}
     };
     Hold _maybeHold() { return Hold{this}; }

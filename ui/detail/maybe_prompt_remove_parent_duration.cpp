@@ -45,14 +45,15 @@ QCoro::Task<bool> maybePromptRemoveParentDuration(AppState &state, QWidget *cont
         parent.title.trimmed().isEmpty()
             ? AppTranslations::t(QStringLiteral("zoom_parent_task_fallback"), german)
             : parent.title;
-    const AppTranslations::Args named{{QStringLiteral("parent_title"), parentTitle},
-                                      {QStringLiteral("duration"),
-                                       date_utils::formatMinutes(parentEstimate)}};
+    const AppTranslations::Args named{
+        {QStringLiteral("parent_title"), parentTitle},
+        {QStringLiteral("duration"), date_utils::formatMinutes(parentEstimate)}};
     const QColor accent = QColor::fromRgba(settings.primaryAccentColor());
     ConfirmRequest request;
     request.icon = Icon::Timer;
     request.iconColor = accent;
-    request.title = AppTranslations::t(QStringLiteral("prompt_remove_parent_duration_title"), german);
+    request.title =
+        AppTranslations::t(QStringLiteral("prompt_remove_parent_duration_title"), german);
     request.text =
         AppTranslations::t(QStringLiteral("prompt_remove_parent_duration_desc"), german, named);
     request.declineLabel =
@@ -67,8 +68,8 @@ QCoro::Task<bool> maybePromptRemoveParentDuration(AppState &state, QWidget *cont
     const NodePtr current = state.board().findNodeById(parent.id);
     if (!current)
         co_return false;
-    state.board().updateNode(current->copyWith(
-        NodeChanges{.updatedAt = DomainClock::now(), .unsetEstimateMin = true}));
+    state.board().updateNode(
+        current->copyWith(NodeChanges{.updatedAt = DomainClock::now(), .unsetEstimateMin = true}));
     co_return true;
 }
 

@@ -20,8 +20,7 @@ constexpr int pickDaysAhead = 365;
 
 // Whether the postponement may go on: a task postponed often enough is asked about first, and
 // deleted when the user says so. Reads the node as it is now.
-QCoro::Task<bool> stillWanted(QWidget *context, AppState &state, QString nodeId,
-                              Prompter &prompter)
+QCoro::Task<bool> stillWanted(QWidget *context, AppState &state, QString nodeId, Prompter &prompter)
 {
     const NodePtr node = state.board().findNodeById(nodeId);
     if (!node)

@@ -20,8 +20,7 @@ bool isDone(const Node &node)
 
 } // namespace
 
-QCoro::Task<> toggleDoneWithPrompt(AppState &state, QWidget *context, Node node,
-                                   Prompter &prompter)
+QCoro::Task<> toggleDoneWithPrompt(AppState &state, QWidget *context, Node node, Prompter &prompter)
 {
     const QPointer<QWidget> shown(context);
     if (isDone(node)) {
@@ -60,9 +59,8 @@ QCoro::Task<> toggleDoneWithPrompt(AppState &state, QWidget *context, Node node,
     co_await toggleDoneWithPrompt(state, shown, *current, prompter);
 }
 
-QCoro::Task<bool> askDoneCascade(QWidget *context, Prompter &prompter, QColor accent,
-                                 QString title, QString description, QString confirmLabel,
-                                 QString keepLabel)
+QCoro::Task<bool> askDoneCascade(QWidget *context, Prompter &prompter, QColor accent, QString title,
+                                 QString description, QString confirmLabel, QString keepLabel)
 {
     ConfirmRequest request;
     request.icon = Icon::CheckCircleOutline;

@@ -19,8 +19,7 @@ QCoro::Task<> toggleDoneWithPrompt(AppState &state, QWidget *context, Node node,
                                    Prompter &prompter = WindowPrompter::shared());
 
 // The completion question with a check mark in the accent colour; true only when confirmed.
-QCoro::Task<bool> askDoneCascade(QWidget *context, Prompter &prompter, QColor accent,
-                                 QString title, QString description, QString confirmLabel,
-                                 QString keepLabel);
+QCoro::Task<bool> askDoneCascade(QWidget *context, Prompter &prompter, QColor accent, QString title,
+                                 QString description, QString confirmLabel, QString keepLabel);
 
 } // namespace toggle_done_with_prompt

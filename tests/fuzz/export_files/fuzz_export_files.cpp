@@ -60,10 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     ExportWorkspace workspace;
     workspace.name = f[0];
-    workspace.projects = {OrderedJson::Object{{QStringLiteral("id"), f[5]},
-                                              {QStringLiteral("name"), f[1]}}};
-    const OrderedJson::Object first{{QStringLiteral("id"), f[5]},     {QStringLiteral("title"), f[1]},
-                                    {QStringLiteral("body"), f[2]},   {QStringLiteral("kind"), f[3]},
+    workspace.projects = {
+        OrderedJson::Object{{QStringLiteral("id"), f[5]}, {QStringLiteral("name"), f[1]}}};
+    const OrderedJson::Object first{{QStringLiteral("id"), f[5]},
+                                    {QStringLiteral("title"), f[1]},
+                                    {QStringLiteral("body"), f[2]},
+                                    {QStringLiteral("kind"), f[3]},
                                     {QStringLiteral("due_date"), f[4]},
                                     {QStringLiteral("parent_id"), f[6]},
                                     {QStringLiteral("project_id"), f[5]},
@@ -75,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                      {QStringLiteral("area"), f[2]},
                                      {QStringLiteral("deadline"), f[4]}};
     workspace.items = {first, second};
-    workspace.comments = {OrderedJson::Object{{QStringLiteral("node_id"), f[5]},
-                                              {QStringLiteral("content"), f[0]}}};
+    workspace.comments = {
+        OrderedJson::Object{{QStringLiteral("node_id"), f[5]}, {QStringLiteral("content"), f[0]}}};
     const QList<ExportWorkspace> workspaces{workspace};
 
     QJsonParseError error;

@@ -68,8 +68,7 @@ public:
     QCoro::Task<Result<std::optional<QJsonObject>>> completeNode(QString id, bool cascade,
                                                                  QString zone) override
     {
-        Result<std::optional<QJsonObject>> result =
-            co_await _inner.completeNode(id, cascade, zone);
+        Result<std::optional<QJsonObject>> result = co_await _inner.completeNode(id, cascade, zone);
         if (result && answer)
             result = std::optional<QJsonObject>(answer);
         co_return result;
@@ -115,8 +114,8 @@ struct PromptBoard
     QMap<QString, QString> stored()
     {
         QMap<QString, QString> all;
-        for (const Node &node : test_support::ok(
-                 awaitTask(fx.service().loadNodes(state->workspaces().workspaceId()))))
+        for (const Node &node :
+             test_support::ok(awaitTask(fx.service().loadNodes(state->workspaces().workspaceId()))))
             all.insert(node.id.mid(prefix.size()), node.status);
         return all;
     }
@@ -169,8 +168,8 @@ private slots:
         PromptBoard board(_server.get(), "reopen");
         QVERIFY(board.loaded);
         board.add({task("p"), item("c", "p", "task", "done")});
-        awaitTask(toggleDoneWithPrompt(*board.state, &board.context, *board.find("c"),
-                                       board.prompter));
+        awaitTask(
+            toggleDoneWithPrompt(*board.state, &board.context, *board.find("c"), board.prompter));
         QCOMPARE(board.status("c"), QStringLiteral("open"));
         QVERIFY(board.prompter.asked.isEmpty());
     }
@@ -193,8 +192,8 @@ private slots:
         parent.title = QStringLiteral("Move <flat>");
         board.add({parent, task("c", "p")});
         board.prompter.confirmAnswers = {answer};
-        awaitTask(toggleDoneWithPrompt(*board.state, &board.context, *board.find("c"),
-                                       board.prompter));
+        awaitTask(
+            toggleDoneWithPrompt(*board.state, &board.context, *board.find("c"), board.prompter));
         QCOMPARE(board.status("c"), QStringLiteral("done"));
         QCOMPARE(board.prompter.asked.size(), 1);
         const ConfirmRequest &asked = board.prompter.asked.first().confirm;
@@ -214,8 +213,8 @@ private slots:
         QVERIFY(board.loaded);
         board.add({task("g"), task("p", "g"), task("c", "p")});
         board.prompter.confirmAnswers = {ConfirmAnswer::Confirmed, ConfirmAnswer::Confirmed};
-        awaitTask(toggleDoneWithPrompt(*board.state, &board.context, *board.find("c"),
-                                       board.prompter));
+        awaitTask(
+            toggleDoneWithPrompt(*board.state, &board.context, *board.find("c"), board.prompter));
         QCOMPARE(board.prompter.asked.size(), 2);
         QVERIFY(board.prompter.asked.at(0).confirm.text.contains(QLatin1String("\"p\"")));
         QVERIFY(board.prompter.asked.at(1).confirm.text.contains(QLatin1String("\"g\"")));
@@ -250,8 +249,8 @@ private slots:
             parentId = given.left(lead) + board.id(given.trimmed().toLatin1().constData());
         }
         board.scripted->answer = completionAnswer(parentId);
-        awaitTask(toggleDoneWithPrompt(*board.state, &board.context, *board.find("c"),
-                                       board.prompter));
+        awaitTask(
+            toggleDoneWithPrompt(*board.state, &board.context, *board.find("c"), board.prompter));
         QVERIFY(board.prompter.asked.isEmpty());
         QCOMPARE(board.status("c"), QStringLiteral("done"));
         QCOMPARE(board.status("p"), QStringLiteral("open"));
@@ -264,8 +263,8 @@ private slots:
         QVERIFY(board.loaded);
         board.add({task("p"), task("c", "p")});
         board.fx.gate->failWrites.insert(QStringLiteral("completeNode"));
-        awaitTask(toggleDoneWithPrompt(*board.state, &board.context, *board.find("c"),
-                                       board.prompter));
+        awaitTask(
+            toggleDoneWithPrompt(*board.state, &board.context, *board.find("c"), board.prompter));
         QVERIFY(board.prompter.asked.isEmpty());
         QCOMPARE(board.status("c"), QStringLiteral("open"));
     }
@@ -298,8 +297,8 @@ private slots:
         QTest::addColumn<QString>("after"); // "postponed", "deleted" or "unchanged"
         using A = ConfirmAnswer;
         QTest::newRow("3 before: at once") << qint64(3) << 0 << QList<A>{} << false << "postponed";
-        QTest::newRow("4 before, kept") << qint64(4) << 1 << QList<A>{A::Confirmed} << true
-                                        << "postponed";
+        QTest::newRow("4 before, kept")
+            << qint64(4) << 1 << QList<A>{A::Confirmed} << true << "postponed";
         QTest::newRow("4 before, deleted")
             << qint64(4) << 0 << QList<A>{A::Declined} << true << "deleted";
         QTest::newRow("4 before, dismissed")
@@ -320,8 +319,8 @@ private slots:
         board.add({node});
         board.prompter.chooseAnswers = {choice};
         board.prompter.confirmAnswers = answers;
-        awaitTask(showPostponeDialog(&board.context, *board.state, *board.find("t"),
-                                     board.prompter, board.picker));
+        awaitTask(showPostponeDialog(&board.context, *board.state, *board.find("t"), board.prompter,
+                                     board.picker));
         const ChooseRequest &window = board.prompter.asked.first().choose;
         QCOMPARE(window.title, QStringLiteral("Postpone task"));
         QCOMPARE(window.rows.size(), 3);
@@ -355,8 +354,8 @@ private slots:
         board.add({task("t")});
         board.prompter.chooseAnswers = {1};
         const QDateTime before = DomainClock::now();
-        awaitTask(showPostponeDialog(&board.context, *board.state, *board.find("t"),
-                                     board.prompter, board.picker));
+        awaitTask(showPostponeDialog(&board.context, *board.state, *board.find("t"), board.prompter,
+                                     board.picker));
         const NodePtr now = board.find("t");
         QVERIFY(now->dueDate);
         QCOMPARE(now->deferCount, 1);
@@ -387,8 +386,8 @@ private slots:
         const QDate day = local_calendar::today().addDays(10);
         if (picked)
             board.picker.answer = day;
-        awaitTask(showPostponeDialog(&board.context, *board.state, *board.find("t"),
-                                     board.prompter, board.picker));
+        awaitTask(showPostponeDialog(&board.context, *board.state, *board.find("t"), board.prompter,
+                                     board.picker));
         QCOMPARE(board.picker.asked.size(), 1);
         QStringList kinds;
         for (const FakePrompter::Asked &question : board.prompter.asked)
@@ -410,8 +409,8 @@ private slots:
         // Midnight in Berlin is the evening before in UTC: calendar days, not 86,400 s.
         QTest::newRow("25 October, midnight in Berlin")
             << QDateTime(QDate(2026, 10, 25), QTime(0, 0), berlin()) << QDate(2026, 10, 26);
-        QTest::newRow("in the past: today") << QDateTime(QDate(2026, 9, 1), QTime(9, 0), berlin())
-                                            << QDate(2026, 10, 20);
+        QTest::newRow("in the past: today")
+            << QDateTime(QDate(2026, 9, 1), QTime(9, 0), berlin()) << QDate(2026, 10, 20);
         QTest::newRow("none: tomorrow") << QDateTime() << QDate(2026, 10, 21);
     }
     void pickerOffersAYearFromToday()
@@ -440,7 +439,8 @@ private slots:
         QTest::newRow("effort 0") << qint64(0) << qint64(60) << qint64(0) << false << false;
         QTest::newRow("parent without estimate")
             << qint64(30) << qint64(0) << qint64(0) << false << false;
-        QTest::newRow("estimated sibling") << qint64(30) << qint64(60) << qint64(15) << false << false;
+        QTest::newRow("estimated sibling")
+            << qint64(30) << qint64(60) << qint64(15) << false << false;
         QTest::newRow("first estimate") << qint64(30) << qint64(60) << qint64(0) << false << true;
         QTest::newRow("the edited subtask's own estimate is no sibling")
             << qint64(30) << qint64(60) << qint64(0) << true << true;
@@ -456,18 +456,19 @@ private slots:
         QVERIFY(board.loaded);
         Node parent = task("p", nullptr, parentEstimate);
         parent.title = QStringLiteral("  ");
-        board.add({parent, task("sib", "p", siblingEstimate), task("edited", "p", editedHasEstimate ? 45 : 0)});
+        board.add({parent, task("sib", "p", siblingEstimate),
+                   task("edited", "p", editedHasEstimate ? 45 : 0)});
         board.prompter.confirmAnswers = {ConfirmAnswer::Declined};
-        const bool removed = awaitTask(maybePromptRemoveParentDuration(
-            *board.state, &board.context, effort, *board.find("p"), board.id("edited"),
-            board.prompter));
+        const bool removed = awaitTask(
+            maybePromptRemoveParentDuration(*board.state, &board.context, effort, *board.find("p"),
+                                            board.id("edited"), board.prompter));
         QVERIFY(!removed);
         QCOMPARE(board.prompter.asked.size(), asked ? 1 : 0);
         if (asked) {
             const ConfirmRequest &question = board.prompter.asked.first().confirm;
             QCOMPARE(question.title, QStringLiteral("Remove parent task duration?"));
             QVERIFY2(question.text.contains(QLatin1String("\"Parent task\" has an estimated "
-                                                           "duration of 1 h")),
+                                                          "duration of 1 h")),
                      qPrintable(question.text));
         }
         QCOMPARE(board.find("p")->estimateMin, parent.estimateMin);

@@ -79,8 +79,10 @@ void TestQtFileDialogs::pickShowsTheAcceptedTypes()
 
     QStringList filters;
     answerNextDialog(&filters, path);
-    const auto picked = awaitTask(file_pick_stub::pickFile(".png, .jpg"));
+    const auto answer = awaitTask(file_pick_stub::pickFile(".png, .jpg"));
     QCOMPARE(filters, QStringList{"(*.png *.jpg)"});
+    QVERIFY(answer);
+    const std::optional<PickedAttachment> &picked = answer.value();
     QVERIFY(picked);
     QCOMPARE(picked->name, QStringLiteral("shot.png"));
     QCOMPARE(picked->mimeType, QStringLiteral("image/png"));
@@ -91,7 +93,9 @@ void TestQtFileDialogs::pickWithoutTypesShowsEveryFileAndCancels()
 {
     QStringList filters;
     answerNextDialog(&filters, {});
-    QVERIFY(!awaitTask(file_pick_stub::pickFile({})));
+    const auto answer = awaitTask(file_pick_stub::pickFile({}));
+    QVERIFY(answer);
+    QVERIFY(!answer.value());
     QCOMPARE(filters, QStringList{"All Files (*)"}); // the toolkit's own "no filter"
 }
 

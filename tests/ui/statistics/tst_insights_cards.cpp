@@ -65,7 +65,7 @@ private:
 void TestInsightsCards::init()
 {
     _clock = std::make_unique<ScopedClock>(QDateTime(today, QTime(11, 0), berlin), berlin);
-    _state = std::make_unique<AppState>(AppStateSeams{});
+    _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
     _look = std::make_unique<test_support::FedKitLook>(*_state);
     _opened.clear();

@@ -99,7 +99,7 @@ private:
 void TestInsightsValues::init()
 {
     _clock = std::make_unique<ScopedClock>(QDateTime(today, QTime(11, 0), berlin), berlin);
-    _state = std::make_unique<AppState>(AppStateSeams{});
+    _state = std::make_unique<AppState>(AppStateOptions{});
 }
 
 void TestInsightsValues::cleanup()

@@ -141,8 +141,9 @@ void UiAlertDialog::_restyle()
     const int textPx = int(std::lround(14 * kit.textScale));
     _title->setFont(kit.font(18, 700));
     _text->setFont(kit.font(14, 400));
-    QString sheet = QStringLiteral("QLabel#alertTitle { color: %1; } QLabel#alertText { color: %2; }")
-                        .arg(css(kit.onSurface), css(kit.secondaryText()));
+    QString sheet =
+        QStringLiteral("QLabel#alertTitle { color: %1; } QLabel#alertText { color: %2; }")
+            .arg(css(kit.onSurface), css(kit.secondaryText()));
     const QColor hover = kit_look::withAlpha(kit.onSurface, 0.06);
     const QColor focus = kit_look::withAlpha(kit.onSurface, 0.12);
     if (const auto *confirm = std::get_if<ConfirmRequest>(&_request)) {
@@ -150,17 +151,17 @@ void UiAlertDialog::_restyle()
         const QColor declineText =
             confirm->declineColor.isValid() ? confirm->declineColor : kit.secondaryText();
         const QColor fill = orAccent(confirm->confirmColor, kit);
-        sheet += QStringLiteral(
-                     "QPushButton { border: none; border-radius: 10px; padding: 0 16px;"
-                     " font-size: %1px; font-weight: 600; }"
-                     "QPushButton#decline { background: transparent; color: %2; }"
-                     "QPushButton#decline:hover { background: %3; }"
-                     "QPushButton#decline:focus { background: %4; }"
-                     "QPushButton#confirm { background: %5; color: #ffffff; }"
-                     "QPushButton#confirm:hover { background: %6; }"
-                     "QPushButton#confirm:focus { border: 2px solid %7; }")
-                     .arg(QString::number(textPx), css(declineText), css(hover), css(focus),
-                          css(fill), css(fill.darker(110)), css(kit_look::withAlpha(kit.onSurface, 0.35)));
+        sheet +=
+            QStringLiteral("QPushButton { border: none; border-radius: 10px; padding: 0 16px;"
+                           " font-size: %1px; font-weight: 600; }"
+                           "QPushButton#decline { background: transparent; color: %2; }"
+                           "QPushButton#decline:hover { background: %3; }"
+                           "QPushButton#decline:focus { background: %4; }"
+                           "QPushButton#confirm { background: %5; color: #ffffff; }"
+                           "QPushButton#confirm:hover { background: %6; }"
+                           "QPushButton#confirm:focus { border: 2px solid %7; }")
+                .arg(QString::number(textPx), css(declineText), css(hover), css(focus), css(fill),
+                     css(fill.darker(110)), css(kit_look::withAlpha(kit.onSurface, 0.35)));
     } else {
         const auto &choose = std::get<ChooseRequest>(_request);
         _icon->setColor(orAccent(choose.iconColor, kit));

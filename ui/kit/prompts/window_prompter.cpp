@@ -58,9 +58,9 @@ QCoro::Task<ConfirmAnswer> WindowPrompter::confirm(QWidget *from, ConfirmRequest
     OneShotAnswer<int> answer;
     openCard(from, new UiAlertDialog(std::move(request)), answer.giver());
     const int given = co_await answer;
-    co_return given == UiAlertDialog::confirmed  ? ConfirmAnswer::Confirmed
-              : given == UiAlertDialog::declined ? ConfirmAnswer::Declined
-                                                 : ConfirmAnswer::Dismissed;
+    co_return given == UiAlertDialog::confirmed ? ConfirmAnswer::Confirmed
+    : given == UiAlertDialog::declined          ? ConfirmAnswer::Declined
+                                                : ConfirmAnswer::Dismissed;
 }
 
 QCoro::Task<std::optional<int>> WindowPrompter::choose(QWidget *from, ChooseRequest request)

@@ -64,7 +64,8 @@ private slots:
         auto task = WindowPrompter::shared().confirm(_asking, question());
         UiAlertDialog *card = shownCard(_window.get());
         QVERIFY(card);
-        QVERIFY(card->declineButton()->geometry().right() < card->confirmButton()->geometry().left());
+        QVERIFY(card->declineButton()->geometry().right() <
+                card->confirmButton()->geometry().left());
         QCOMPARE(card->declineButton()->text(), QStringLiteral("Keep open"));
         // A title that looks like markup shows as typed.
         QCOMPARE(card->titleLabel()->textFormat(), Qt::PlainText);
