@@ -200,6 +200,7 @@ Preferences *AppState::_prefsOrNull() const
 QString AppState::_userPrefix() const
 {
     QString id;
+    // A facade the program is handed may fail to read its session; the keys then stay anonymous.
     try {
         if (_options.backend)
             id = _options.backend->currentUserId();

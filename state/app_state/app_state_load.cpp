@@ -57,12 +57,8 @@ QCoro::Task<> AppState::_loadUserData(bool silent)
     const int epoch = _loadEpoch;
     SupabaseService *service = _service();
     std::optional<AuthUser> user;
-    try {
-        if (service)
-            user = service->currentUser();
-    } catch (const std::exception &) {
-        user.reset();
-    }
+    if (service)
+        user = service->currentUser();
     if (!user) {
         _isLoadingUserData = false;
         _isLoading = false;
@@ -74,6 +70,8 @@ QCoro::Task<> AppState::_loadUserData(bool silent)
     }
     _session->_setProfileEmail(user->email);
     QPointer<AppState> self(this);
+    // The backend answers failures as values; what still throws is a record reader refusing a
+    // malformed row, and a load that meets one ends here, reported once.
     try {
         co_await _loadStages(epoch, *user);
     } catch (const std::exception &error) {
@@ -284,24 +282,20 @@ QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJs
         board()._mergeGroupTitles(outcome.groupTitles);
     settings()._recalculateTheme();
 
-    try {
-        Preferences *prefs = _prefsOrNull();
-        if (!prefs)
-            co_return;
-        setting_table::writeLocalMirror(settings().values(), *prefs);
-        const QString prefix = workspacePrefix(loadingWorkspaceId);
-        // Folders and projects of another workspace must not land under this one's keys.
-        if (outcome.noteFolders)
-            prefs->setStringList(prefix + QStringLiteral("note_folders"), _notes->customFolders());
-        if (board().projectsWorkspaceId() == loadingWorkspaceId) {
-            QStringList entries;
-            for (const Project &project : board().projects())
-                entries.append(QString::fromUtf8(
-                    QJsonDocument(project.toJson()).toJson(QJsonDocument::Compact)));
-            prefs->setStringList(prefix + QStringLiteral("user_projects"), entries);
-        }
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("_loadUserData"), error);
+    Preferences *prefs = _prefsOrNull();
+    if (!prefs)
+        co_return;
+    setting_table::writeLocalMirror(settings().values(), *prefs);
+    const QString prefix = workspacePrefix(loadingWorkspaceId);
+    // Folders and projects of another workspace must not land under this one's keys.
+    if (outcome.noteFolders)
+        prefs->setStringList(prefix + QStringLiteral("note_folders"), _notes->customFolders());
+    if (board().projectsWorkspaceId() == loadingWorkspaceId) {
+        QStringList entries;
+        for (const Project &project : board().projects())
+            entries.append(
+                QString::fromUtf8(QJsonDocument(project.toJson()).toJson(QJsonDocument::Compact)));
+        prefs->setStringList(prefix + QStringLiteral("user_projects"), entries);
     }
 }
 
@@ -311,22 +305,18 @@ QCoro::Task<> AppState::_uploadDeviceProjects(QString workspaceId)
     if (!prefs)
         co_return;
     QList<Project> stored;
-    try {
-        std::optional<QStringList> entries =
-            prefs->getStringList(workspacePrefix(workspaceId) + QStringLiteral("user_projects"));
-        // The bare key predates workspaces; its projects were the personal workspace's.
-        if (!entries && workspaces().personalWorkspaceId() == workspaceId)
-            entries = prefs->getStringList(QStringLiteral("user_projects"));
-        for (const QString &entry : entries.value_or(QStringList())) {
-            try {
-                stored.append(Project::fromJson(QJsonDocument::fromJson(entry.toUtf8()).object()));
-            } catch (const std::exception &error) {
-                _reportError(QStringLiteral("_loadUserData"), error);
-            }
+    std::optional<QStringList> entries =
+        prefs->getStringList(workspacePrefix(workspaceId) + QStringLiteral("user_projects"));
+    // The bare key predates workspaces; its projects were the personal workspace's.
+    if (!entries && workspaces().personalWorkspaceId() == workspaceId)
+        entries = prefs->getStringList(QStringLiteral("user_projects"));
+    for (const QString &entry : entries.value_or(QStringList())) {
+        // A project the device kept in an older shape is skipped, not the whole upload.
+        try {
+            stored.append(Project::fromJson(QJsonDocument::fromJson(entry.toUtf8()).object()));
+        } catch (const std::exception &error) {
+            _reportError(QStringLiteral("_loadUserData"), error);
         }
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("_loadUserData"), error);
-        co_return;
     }
     board()._setLoadedProjects(stored, workspaceId);
     QPointer<AppState> self(this);

@@ -18,21 +18,13 @@ void AppState::_initSupabaseAuth()
     SupabaseService *service = _service();
     if (!service)
         return;
-    try {
-        const std::optional<AuthSession> session = service->client().currentSession();
-        if (session) {
-            _session->_setSessionUserId(session->user.id);
-            _loadUserData();
-        }
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("_initSupabaseAuth"), error);
+    const std::optional<AuthSession> session = service->client().currentSession();
+    if (session) {
+        _session->_setSessionUserId(session->user.id);
+        _loadUserData();
     }
-    try {
-        _authSubscription =
-            service->client().listen(this, [this](const AuthState &state) { _onAuthState(state); });
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("_initSupabaseAuth"), error);
-    }
+    _authSubscription =
+        service->client().listen(this, [this](const AuthState &state) { _onAuthState(state); });
 }
 
 void AppState::_onAuthState(const AuthState &state)

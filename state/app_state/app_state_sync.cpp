@@ -29,17 +29,13 @@ void AppState::_initOfflineSync()
     SyncCoordinator *sync = _options.syncCoordinator;
     if (!sync)
         return;
-    try {
-        connect(sync, &SyncCoordinator::permanentFailure, this,
-                [this](const QString &kind, const BackendFailure &failure) {
-                    handlePermanentSyncFailure(kind, failure.text);
-                });
-        connect(sync, &SyncCoordinator::drained, this,
-                [this](int count) { _showSyncedConfirmation(count); });
-        sync->start();
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("starting offline sync"), error);
-    }
+    connect(sync, &SyncCoordinator::permanentFailure, this,
+            [this](const QString &kind, const BackendFailure &failure) {
+                handlePermanentSyncFailure(kind, failure.text);
+            });
+    connect(sync, &SyncCoordinator::drained, this,
+            [this](int count) { _showSyncedConfirmation(count); });
+    sync->start();
 }
 
 QString AppState::_errorKeyForSyncKind(const QString &kind)

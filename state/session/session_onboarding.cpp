@@ -85,7 +85,7 @@ void SessionStore::_showHint(const QString &hintId)
     seen.insert(hintId);
     _seenHints = seen;
     _notify(StateAspect::Onboarding);
-    _storeOnboardingOnDevice(QStringLiteral("_showHint"), OnboardingSeenHints);
+    _storeOnboardingOnDevice(OnboardingSeenHints);
     _saveOnboardingCloud();
 }
 
@@ -102,23 +102,19 @@ void SessionStore::dismissHint(const QString &hintId)
     _notify(StateAspect::Onboarding);
 }
 
-void SessionStore::_storeOnboardingOnDevice(const QString &context, int parts)
+void SessionStore::_storeOnboardingOnDevice(int parts)
 {
-    try {
-        Preferences *prefs = _prefsOrNull();
-        if (!prefs)
-            return;
-        if (parts & OnboardingSeenHints)
-            prefs->setStringList(_userKey(kHintsSeen), sorted(_seenHints));
-        if (parts & OnboardingDemoSeeded)
-            prefs->setBool(_userKey(kDemoSeeded), _onboardingDemoSeeded);
-        if ((parts & OnboardingDemoIds) && !_onboardingDemoNodeIds.isEmpty())
-            prefs->setStringList(_userKey(kDemoNodeIds), _onboardingDemoNodeIds);
-        else if (parts & OnboardingDemoIds)
-            prefs->remove(_userKey(kDemoNodeIds));
-    } catch (const std::exception &error) {
-        _reportError(context, error);
-    }
+    Preferences *prefs = _prefsOrNull();
+    if (!prefs)
+        return;
+    if (parts & OnboardingSeenHints)
+        prefs->setStringList(_userKey(kHintsSeen), sorted(_seenHints));
+    if (parts & OnboardingDemoSeeded)
+        prefs->setBool(_userKey(kDemoSeeded), _onboardingDemoSeeded);
+    if ((parts & OnboardingDemoIds) && !_onboardingDemoNodeIds.isEmpty())
+        prefs->setStringList(_userKey(kDemoNodeIds), _onboardingDemoNodeIds);
+    else if (parts & OnboardingDemoIds)
+        prefs->remove(_userKey(kDemoNodeIds));
 }
 
 QCoro::Task<> SessionStore::_saveOnboardingCloud()
@@ -137,17 +133,12 @@ QCoro::Task<> SessionStore::_saveOnboardingCloud()
 
 QCoro::Task<> SessionStore::loadOnboardingState()
 {
-    try {
-        if (Preferences *prefs = _prefsOrNull()) {
-            const QStringList seen =
-                prefs->getStringList(_userKey(kHintsSeen)).value_or(QStringList());
-            _seenHints = QSet<QString>(seen.cbegin(), seen.cend());
-            _onboardingDemoNodeIds =
-                prefs->getStringList(_userKey(kDemoNodeIds)).value_or(QStringList());
-            _onboardingDemoSeeded = prefs->getBool(_userKey(kDemoSeeded)).value_or(false);
-        }
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("loadOnboardingState"), error);
+    if (Preferences *prefs = _prefsOrNull()) {
+        const QStringList seen = prefs->getStringList(_userKey(kHintsSeen)).value_or(QStringList());
+        _seenHints = QSet<QString>(seen.cbegin(), seen.cend());
+        _onboardingDemoNodeIds =
+            prefs->getStringList(_userKey(kDemoNodeIds)).value_or(QStringList());
+        _onboardingDemoSeeded = prefs->getBool(_userKey(kDemoSeeded)).value_or(false);
     }
     co_await _mergeCloudOnboardingState();
 }
@@ -225,7 +216,7 @@ QCoro::Task<> SessionStore::maybeSeedDemoBoard()
     if (!_host.sessionNodes().isEmpty()) {
         qCDebug(lcStateSession).noquote() << "Onboarding: board is not empty, marking as seeded.";
         _onboardingDemoSeeded = true;
-        _storeOnboardingOnDevice(QStringLiteral("maybeSeedDemoBoard"), OnboardingDemoSeeded);
+        _storeOnboardingOnDevice(OnboardingDemoSeeded);
         co_await _saveOnboardingCloud();
         co_return;
     }
@@ -275,8 +266,7 @@ QCoro::Task<> SessionStore::_seedExampleBoard()
     _onboardingDemoSeeded = true;
     qCDebug(lcStateSession).noquote()
         << "Onboarding: seeded " + QString::number(ids.size()) + " example tasks.";
-    _storeOnboardingOnDevice(QStringLiteral("maybeSeedDemoBoard"),
-                             OnboardingDemoSeeded | OnboardingDemoIds);
+    _storeOnboardingOnDevice(OnboardingDemoSeeded | OnboardingDemoIds);
     co_await _saveOnboardingCloud();
     if (self)
         _notify(state_aspects::board | StateAspect::Onboarding);
@@ -321,7 +311,7 @@ QCoro::Task<> SessionStore::clearDemoBoard()
     }
     _onboardingDemoNodeIds.clear();
     _notify(state_aspects::board | StateAspect::Onboarding);
-    _storeOnboardingOnDevice(QStringLiteral("clearDemoBoard"), OnboardingDemoIds);
+    _storeOnboardingOnDevice(OnboardingDemoIds);
     co_await _saveOnboardingCloud();
 }
 
@@ -329,6 +319,6 @@ QCoro::Task<> SessionStore::keepDemoBoard()
 {
     _onboardingDemoNodeIds.clear();
     _notify(state_aspects::board | StateAspect::Onboarding);
-    _storeOnboardingOnDevice(QStringLiteral("keepDemoBoard"), OnboardingDemoIds);
+    _storeOnboardingOnDevice(OnboardingDemoIds);
     co_await _saveOnboardingCloud();
 }

@@ -14,11 +14,8 @@ namespace {
 
 std::optional<AuthUser> sessionUser(SupabaseService *service)
 {
-    try {
-        if (service)
-            return service->currentUser();
-    } catch (const std::exception &) {
-    }
+    if (service)
+        return service->currentUser();
     return std::nullopt;
 }
 
@@ -161,28 +158,24 @@ QCoro::Task<Result<void>> SessionStore::deleteAccount()
     _host.clearDeletedAccount();
     if (user && _syncCoordinator)
         _syncCoordinator->forgetWritesOf(user->id);
-    try {
-        if (Preferences *prefs = _prefsOrNull()) {
-            // The device copies kept without a prefix, everything under the user's prefix and
-            // the device settings of the user's workspaces.
-            QStringList prefixes{prefix};
-            for (const QString &id : workspaceIds) {
-                prefixes.append(QStringLiteral("ws_") + id + QLatin1Char('_'));
-                prefixes.append(QStringLiteral("workspace_") + id + QLatin1Char('_'));
-            }
-            const QStringList plain{QStringLiteral("note_folders"), QStringLiteral("user_projects"),
-                                    QStringLiteral("active_workspace_id")};
-            for (const QString &key : prefs->keys()) {
-                const bool owned =
-                    plain.contains(key) ||
-                    std::any_of(prefixes.cbegin(), prefixes.cend(),
-                                [&key](const QString &start) { return key.startsWith(start); });
-                if (owned)
-                    prefs->remove(key);
-            }
+    if (Preferences *prefs = _prefsOrNull()) {
+        // The device copies kept without a prefix, everything under the user's prefix and
+        // the device settings of the user's workspaces.
+        QStringList prefixes{prefix};
+        for (const QString &id : workspaceIds) {
+            prefixes.append(QStringLiteral("ws_") + id + QLatin1Char('_'));
+            prefixes.append(QStringLiteral("workspace_") + id + QLatin1Char('_'));
         }
-    } catch (const std::exception &error) {
-        _reportError(QStringLiteral("deleteAccount"), error);
+        const QStringList plain{QStringLiteral("note_folders"), QStringLiteral("user_projects"),
+                                QStringLiteral("active_workspace_id")};
+        for (const QString &key : prefs->keys()) {
+            const bool owned =
+                plain.contains(key) ||
+                std::any_of(prefixes.cbegin(), prefixes.cend(),
+                            [&key](const QString &start) { return key.startsWith(start); });
+            if (owned)
+                prefs->remove(key);
+        }
     }
     _notify(state_aspects::all);
     co_return Result<void>();

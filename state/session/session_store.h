@@ -107,7 +107,7 @@ private:
     };
     // Writes the parts' current values under the user's keys (no ids: the key goes); a failure
     // is reported with the context.
-    void _storeOnboardingOnDevice(const QString &context, int parts);
+    void _storeOnboardingOnDevice(int parts);
     QCoro::Task<> _seedExampleBoard();
 
     SessionHost &_host;
