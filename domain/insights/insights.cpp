@@ -4,6 +4,7 @@
 #include "time/local_calendar.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace insights {
 namespace {
@@ -149,19 +150,24 @@ Outlook computeOutlook(const QList<OutlookItem> &items, const DayCapacity &capac
 
 QList<Node> mostPostponed(const QList<Node> &nodes)
 {
-    QList<Node> postponed;
+    // Sorted by address: a board can hold thousands of postponed tasks and only a few are shown.
+    std::vector<const Node *> postponed;
     for (const Node &node : nodes) {
         if (throughput::isTask(node) && isOpen(node) && node.deferCount > 0)
-            postponed.append(node);
+            postponed.push_back(&node);
     }
-    std::stable_sort(postponed.begin(), postponed.end(), [](const Node &a, const Node &b) {
-        if (a.deferCount != b.deferCount)
-            return a.deferCount > b.deferCount;
-        return a.title < b.title; // UTF-16 code units: case-sensitive, by character codes
+    std::stable_sort(postponed.begin(), postponed.end(), [](const Node *a, const Node *b) {
+        if (a->deferCount != b->deferCount)
+            return a->deferCount > b->deferCount;
+        return a->title < b->title; // UTF-16 code units: case-sensitive, by character codes
     });
-    if (postponed.size() > postponedLimit)
-        postponed.resize(postponedLimit);
-    return postponed;
+    QList<Node> shown;
+    for (const Node *node : postponed) {
+        if (shown.size() == postponedLimit)
+            break;
+        shown.append(*node);
+    }
+    return shown;
 }
 
 QList<ProjectTime> computeProjectTime(const QList<Node> &nodes, const ProjectKeyOf &projectKeyOf,

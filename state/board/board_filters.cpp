@@ -141,5 +141,11 @@ QCoro::Task<> BoardStore::setLastCreateMode(QString mode)
 
 QList<Node> BoardStore::statNodes() const
 {
-    return completion_history::withTombstones(_nodeList.toNodes(), _completionTombstones);
+    // Every statistics card reads this list after the same change; building it once per change
+    // keeps their rebuild within a frame on a large board (the copy handed out is shared).
+    if (_statNodesAt != std::pair(_nodeGeneration, _tombstoneGeneration)) {
+        _statNodes = completion_history::withTombstones(_nodeList.toNodes(), _completionTombstones);
+        _statNodesAt = {_nodeGeneration, _tombstoneGeneration};
+    }
+    return _statNodes;
 }

@@ -105,9 +105,11 @@ void BoardStore::_nodes(NodeList nodes)
     }
     if (!removed.isEmpty()) {
         const QList<Node> tombstones = completion_history::tombstonesOfRemoved(removed, {});
-        if (!tombstones.isEmpty())
+        if (!tombstones.isEmpty()) {
             _completionTombstones =
                 completion_history::withTombstones(_completionTombstones, tombstones);
+            ++_tombstoneGeneration;
+        }
     }
     _nodeList = std::move(nodes);
     _invalidateNodeDerived();
@@ -131,6 +133,7 @@ void BoardStore::_invalidateNodeDerived()
 void BoardStore::_mergeCompletionHistory(const QList<Node> &completions)
 {
     _completionTombstones = completion_history::withTombstones(completions, _completionTombstones);
+    ++_tombstoneGeneration;
 }
 
 void BoardStore::_setLoadedProjects(const QList<Project> &projects, const QString &workspaceId)
@@ -146,6 +149,7 @@ void BoardStore::_clearWorkspaceData(bool alsoFacetFilter)
     _nodes({});
     _nodesWorkspaceId.clear();
     _completionTombstones.clear();
+    ++_tombstoneGeneration;
     _edges.clear();
     _projects.clear();
     _projectsWorkspaceId.clear();

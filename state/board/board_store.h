@@ -31,6 +31,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class NodeFileService;
 class NodeWriteQueue;
@@ -301,6 +302,9 @@ private:
     QString _nodesWorkspaceId;
     quint64 _nodeGeneration = 0;
     QList<Node> _completionTombstones;
+    quint64 _tombstoneGeneration = 0;
+    mutable QList<Node> _statNodes;
+    mutable std::pair<quint64, quint64> _statNodesAt{~quint64(0), ~quint64(0)};
     NodePtr _selectedNode;
     NodePtr _zoomedNode;
     QList<Edge> _edges;

@@ -138,7 +138,13 @@ QList<InsightsLineValues> postponedValues(const BoardStore &board, const KitLook
 {
     const bool german = look.german;
     QList<InsightsLineValues> lines;
-    for (const Node &task : insights::mostPostponed(board.nodes().toNodes())) {
+    // Only postponed nodes can be listed; copying just those keeps a large board's rebuild short.
+    QList<Node> postponed;
+    for (const NodePtr &node : board.nodes()) {
+        if (node->deferCount > 0)
+            postponed.append(*node);
+    }
+    for (const Node &task : insights::mostPostponed(postponed)) {
         const std::optional<Project> project = board.getProjectById(board.projectKeyOf(task));
         lines.append({task.title, project ? project->name : QString(),
                       t("deferred_count", german, {{QStringLiteral("count"), task.deferCount}}),
