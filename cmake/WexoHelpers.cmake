@@ -21,6 +21,11 @@
 # clang's own.
 function(wexo_set_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Winvalid-pch)
+  # A file compiled inside a unity source counts as a header to GCC, which then warns about every
+  # member whose type is file-local; the warning says nothing about the file itself.
+  if(CMAKE_UNITY_BUILD)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(NOT WEXO_FUZZ)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -4,17 +4,19 @@
 
 namespace {
 
-const char16_t *const kShortWeekdays[] = {u"Mo.", u"Di.", u"Mi.", u"Do.", u"Fr.", u"Sa.", u"So."};
-const char16_t *const kLongWeekdays[] = {u"Montag",  u"Dienstag", u"Mittwoch", u"Donnerstag",
-                                         u"Freitag", u"Samstag",  u"Sonntag"};
-const char16_t *const kShortMonths[] = {u"Jan.", u"Feb.", u"März",  u"Apr.", u"Mai",  u"Juni",
-                                        u"Juli", u"Aug.", u"Sept.", u"Okt.", u"Nov.", u"Dez."};
-const char16_t *const kLongMonths[] = {u"Januar",    u"Februar", u"März",     u"April",
-                                       u"Mai",       u"Juni",    u"Juli",     u"August",
-                                       u"September", u"Oktober", u"November", u"Dezember"};
+const char16_t *const kGermanShortWeekdays[] = {u"Mo.", u"Di.", u"Mi.", u"Do.",
+                                                u"Fr.", u"Sa.", u"So."};
+const char16_t *const kGermanLongWeekdays[] = {u"Montag",  u"Dienstag", u"Mittwoch", u"Donnerstag",
+                                               u"Freitag", u"Samstag",  u"Sonntag"};
+const char16_t *const kGermanShortMonths[] = {u"Jan.",  u"Feb.", u"März", u"Apr.",
+                                              u"Mai",   u"Juni", u"Juli", u"Aug.",
+                                              u"Sept.", u"Okt.", u"Nov.", u"Dez."};
+const char16_t *const kGermanLongMonths[] = {u"Januar",    u"Februar", u"März",     u"April",
+                                             u"Mai",       u"Juni",    u"Juli",     u"August",
+                                             u"September", u"Oktober", u"November", u"Dezember"};
 
 // An index outside the table (an invalid QDate gives 0) yields an empty name.
-QString pick(const char16_t *const *table, std::size_t size, int number)
+QString germanName(const char16_t *const *table, std::size_t size, int number)
 {
     if (number < 1 || std::size_t(number) > size)
         return {};
@@ -42,23 +44,23 @@ QString GermanMaterialLocalizations::formatCompactDate(QDate date) const
 
 QString GermanMaterialLocalizations::formatMediumDate(QDate date) const
 {
-    return pick(kShortWeekdays, std::size(kShortWeekdays), date.dayOfWeek()) +
+    return germanName(kGermanShortWeekdays, std::size(kGermanShortWeekdays), date.dayOfWeek()) +
            QStringLiteral(", ") + QString::number(date.day()) + QStringLiteral(". ") +
-           pick(kShortMonths, std::size(kShortMonths), date.month());
+           germanName(kGermanShortMonths, std::size(kGermanShortMonths), date.month());
 }
 
 QString GermanMaterialLocalizations::formatMonthYear(QDate date) const
 {
-    return pick(kLongMonths, std::size(kLongMonths), date.month()) + QLatin1Char(' ') +
-           QString::number(date.year());
+    return germanName(kGermanLongMonths, std::size(kGermanLongMonths), date.month()) +
+           QLatin1Char(' ') + QString::number(date.year());
 }
 
 QString GermanMaterialLocalizations::formatFullDate(QDate date) const
 {
-    return pick(kLongWeekdays, std::size(kLongWeekdays), date.dayOfWeek()) + QStringLiteral(", ") +
-           QString::number(date.day()) + QStringLiteral(". ") +
-           pick(kLongMonths, std::size(kLongMonths), date.month()) + QLatin1Char(' ') +
-           QString::number(date.year());
+    return germanName(kGermanLongWeekdays, std::size(kGermanLongWeekdays), date.dayOfWeek()) +
+           QStringLiteral(", ") + QString::number(date.day()) + QStringLiteral(". ") +
+           germanName(kGermanLongMonths, std::size(kGermanLongMonths), date.month()) +
+           QLatin1Char(' ') + QString::number(date.year());
 }
 
 std::optional<QDate> GermanMaterialLocalizations::parseCompactDate(const QString &text) const

@@ -13,7 +13,7 @@ const char *const kLongMonths[] = {"January",   "February", "March",    "April",
                                    "May",       "June",     "July",     "August",
                                    "September", "October",  "November", "December"};
 
-QLatin1String pick(const char *const *table, std::size_t size, int number)
+QLatin1String englishName(const char *const *table, std::size_t size, int number)
 {
     if (number < 1 || std::size_t(number) > size)
         return {};
@@ -41,22 +41,23 @@ QString MaterialLocalizations::formatCompactDate(QDate date) const
 
 QString MaterialLocalizations::formatMediumDate(QDate date) const
 {
-    return pick(kShortWeekdays, std::size(kShortWeekdays), date.dayOfWeek()) +
-           QStringLiteral(", ") + pick(kShortMonths, std::size(kShortMonths), date.month()) +
+    return englishName(kShortWeekdays, std::size(kShortWeekdays), date.dayOfWeek()) +
+           QStringLiteral(", ") + englishName(kShortMonths, std::size(kShortMonths), date.month()) +
            QLatin1Char(' ') + QString::number(date.day());
 }
 
 QString MaterialLocalizations::formatMonthYear(QDate date) const
 {
-    return pick(kLongMonths, std::size(kLongMonths), date.month()) + QLatin1Char(' ') +
+    return englishName(kLongMonths, std::size(kLongMonths), date.month()) + QLatin1Char(' ') +
            QString::number(date.year());
 }
 
 QString MaterialLocalizations::formatFullDate(QDate date) const
 {
-    return pick(kLongWeekdays, std::size(kLongWeekdays), date.dayOfWeek()) + QStringLiteral(", ") +
-           pick(kLongMonths, std::size(kLongMonths), date.month()) + QLatin1Char(' ') +
-           QString::number(date.day()) + QStringLiteral(", ") + QString::number(date.year());
+    return englishName(kLongWeekdays, std::size(kLongWeekdays), date.dayOfWeek()) +
+           QStringLiteral(", ") + englishName(kLongMonths, std::size(kLongMonths), date.month()) +
+           QLatin1Char(' ') + QString::number(date.day()) + QStringLiteral(", ") +
+           QString::number(date.year());
 }
 
 std::optional<QDate> MaterialLocalizations::parseCompactDate(const QString &text) const

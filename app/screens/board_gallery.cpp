@@ -12,7 +12,7 @@ namespace board_gallery {
 
 namespace {
 
-QWidget *page(AppState &state, bool dark, BoardFacts facts)
+QWidget *boardPage(AppState &state, bool dark, BoardFacts facts)
 {
     state.settings().setDarkMode(dark);
     MurtaGrid::Inputs inputs;
@@ -25,7 +25,7 @@ QWidget *page(AppState &state, bool dark, BoardFacts facts)
     return grid;
 }
 
-QList<Node> fixtureNodes(bool german)
+QList<Node> boardFixtureNodes(bool german)
 {
     const QDateTime now = DomainClock::now();
     QList<Node> nodes;
@@ -97,7 +97,7 @@ QList<Node> fixtureNodes(bool german)
 
 void fill(AppState &state)
 {
-    state.board()._nodes(NodeList::fromNodes(fixtureNodes(state.settings().isGerman())));
+    state.board()._nodes(NodeList::fromNodes(boardFixtureNodes(state.settings().isGerman())));
     if (const NodePtr offer = state.board().findNodeById(QStringLiteral("offer")))
         state.board()._spotlight(*offer);
 }
@@ -122,19 +122,19 @@ QWidget *board(AppState &state, bool dark)
     };
     facts.projectColor = [projects](const QString &ref) { return projects.value(ref).second; };
     facts.commentCounts = [] { return QHash<QString, int>{{QStringLiteral("offer"), 2}}; };
-    return page(state, dark, facts);
+    return boardPage(state, dark, facts);
 }
 
 QWidget *loading(AppState &state, bool dark)
 {
     BoardFacts facts = BoardFacts::of(state);
     facts.isLoading = [] { return true; };
-    return page(state, dark, facts);
+    return boardPage(state, dark, facts);
 }
 
 QWidget *empty(AppState &state, bool dark)
 {
-    return page(state, dark, BoardFacts::of(state));
+    return boardPage(state, dark, BoardFacts::of(state));
 }
 
 } // namespace board_gallery

@@ -13,7 +13,7 @@ namespace capture_gallery {
 
 namespace {
 
-void addProjects(AppState &state)
+void addCaptureProjects(AppState &state)
 {
     const bool de = state.settings().isGerman();
     // Without a backend or stored preferences the projects are in place at once.
@@ -30,9 +30,9 @@ void addProjects(AppState &state)
 }
 
 // The board with the window on a layer over it, the line as typed.
-QWidget *page(AppState &state, bool dark, const QString &line)
+QWidget *capturePage(AppState &state, bool dark, const QString &line)
 {
-    addProjects(state);
+    addCaptureProjects(state);
     auto *layer = new QWidget;
     auto *column = new QVBoxLayout(layer);
     column->setContentsMargins(0, 0, 0, 0);
@@ -47,16 +47,17 @@ QWidget *page(AppState &state, bool dark, const QString &line)
 
 QWidget *typedLine(AppState &state, bool dark)
 {
-    return page(state, dark,
-                state.settings().isGerman() ? QStringLiteral("Steuer machen morgen 30m !!")
-                                            : QStringLiteral("File taxes tomorrow 30m !!"));
+    return capturePage(state, dark,
+                       state.settings().isGerman() ? QStringLiteral("Steuer machen morgen 30m !!")
+                                                   : QStringLiteral("File taxes tomorrow 30m !!"));
 }
 
 QWidget *suggestions(AppState &state, bool dark)
 {
-    return page(state, dark,
-                state.settings().isGerman() ? QStringLiteral("Angebot nachfassen freitag #h")
-                                            : QStringLiteral("Follow up the offer friday #h"));
+    return capturePage(state, dark,
+                       state.settings().isGerman()
+                           ? QStringLiteral("Angebot nachfassen freitag #h")
+                           : QStringLiteral("Follow up the offer friday #h"));
 }
 
 } // namespace capture_gallery

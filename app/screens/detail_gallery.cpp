@@ -42,7 +42,7 @@ private:
     AppState &_state;
 };
 
-QList<Node> fixtureNodes(bool german)
+QList<Node> detailFixtureNodes(bool german)
 {
     const QDateTime now = DomainClock::now();
     const auto text = [german](const char *de, const char *en) {
@@ -106,7 +106,7 @@ void prepare(AppState &state, bool dark)
         Project(QStringLiteral("office"),
                 state.settings().isGerman() ? QStringLiteral("Büro") : QStringLiteral("Office"),
                 QStringLiteral("#DB2777")));
-    state.board()._nodes(NodeList::fromNodes(fixtureNodes(state.settings().isGerman())));
+    state.board()._nodes(NodeList::fromNodes(detailFixtureNodes(state.settings().isGerman())));
 }
 
 QWidget *beside(AppState &state, QWidget *panel)

@@ -189,7 +189,7 @@ QList<Node> insightsNodes(bool german)
     return nodes;
 }
 
-void addProjects(AppState &state, bool german)
+void addStatisticsProjects(AppState &state, bool german)
 {
     // Kept in memory only: there is no backend behind the pictures.
     state.board().addProject(Project(QStringLiteral("office"), text(german, "Büro", "Office"),
@@ -214,7 +214,7 @@ QWidget *insightsCards(AppState &state, bool dark)
 {
     const bool german = state.settings().isGerman();
     state.settings().setDarkMode(dark);
-    addProjects(state, german);
+    addStatisticsProjects(state, german);
     state.board()._nodes(NodeList::fromNodes(insightsNodes(german)));
     QWidget *page = plainPage(state);
     auto *grid = new QGridLayout(page);

@@ -52,7 +52,7 @@ Result<QList<CaldavEventItem>> readEvents(const Result<FunctionResponse> &called
 }
 
 // The function's answer to a test, or nothing when the direct test must follow.
-std::optional<CaldavConnectionTestResult> readTest(const Result<FunctionResponse> &called)
+std::optional<CaldavConnectionTestResult> readCaldavTest(const Result<FunctionResponse> &called)
 {
     const QString prefix = QStringLiteral("Edge Function test error: ");
     if (!called) {
@@ -106,7 +106,7 @@ CaldavService::testConnectionDetailed(BackendClient &client, QString serverUrl, 
                            {QStringLiteral("password"), secret}};
     const Result<FunctionResponse> called =
         co_await edge_invoke::invokeEdgeFunction(client, kProxy, body);
-    if (std::optional<CaldavConnectionTestResult> answered = readTest(called)) {
+    if (std::optional<CaldavConnectionTestResult> answered = readCaldavTest(called)) {
         const CaldavConnectionTestResult result = *answered;
         co_return result;
     }

@@ -76,7 +76,7 @@ Result<QList<EmailMessage>> readM365Inbox(const Result<FunctionResponse> &called
     });
 }
 
-EmailConnectionTestResult readTest(const Result<FunctionResponse> &called)
+EmailConnectionTestResult readEmailTest(const Result<FunctionResponse> &called)
 {
     const QString prefix = QStringLiteral("Email test connection error: ");
     if (!called) {
@@ -144,7 +144,7 @@ EmailService::testConnectionDetailed(BackendClient &client, QString accountType,
                            {QStringLiteral("password"), cleanPassword}};
     const Result<FunctionResponse> called =
         co_await edge_invoke::invokeEdgeFunction(client, QStringLiteral("email-proxy"), body);
-    const EmailConnectionTestResult result = readTest(called);
+    const EmailConnectionTestResult result = readEmailTest(called);
     co_return result;
 }
 

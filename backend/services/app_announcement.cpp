@@ -21,7 +21,7 @@ std::optional<QDateTime> instantOf(const QJsonObject &row, QLatin1String key)
     return instants::parse(value.toString());
 }
 
-const QString &pick(bool isGerman, const QString &german, const QString &english)
+const QString &pickLanguage(bool isGerman, const QString &german, const QString &english)
 {
     return !isGerman && !english.trimmed().isEmpty() ? english : german;
 }
@@ -64,15 +64,15 @@ QJsonObject AppAnnouncement::toSaveJson(bool republish) const
 
 QString AppAnnouncement::titleFor(bool isGerman) const
 {
-    return pick(isGerman, title, titleEn);
+    return pickLanguage(isGerman, title, titleEn);
 }
 
 QString AppAnnouncement::bodyFor(bool isGerman) const
 {
-    return pick(isGerman, body, bodyEn);
+    return pickLanguage(isGerman, body, bodyEn);
 }
 
 QString AppAnnouncement::linkLabelFor(bool isGerman) const
 {
-    return pick(isGerman, linkLabel, linkLabelEn);
+    return pickLanguage(isGerman, linkLabel, linkLabelEn);
 }

@@ -13,7 +13,7 @@ namespace {
 constexpr qint64 etaLimitDays = 3650;
 constexpr qsizetype recentLimit = 5;
 // Rates and shares in binary fractions: a quotient of exactly 35 may come out as 35.000000001.
-constexpr double tolerance = 1e-9;
+constexpr double burnupTolerance = 1e-9;
 
 struct DoneSubtask
 {
@@ -131,7 +131,7 @@ GoalBurnup computeGoalBurnup(const Node &goal, const QList<Node> &subtasks)
     }
     if (!complete && burnup.velocityPerWeek && *burnup.velocityPerWeek > 0) {
         const double days =
-            std::ceil((1 - burnup.progress) / (*burnup.velocityPerWeek / 7) - tolerance);
+            std::ceil((1 - burnup.progress) / (*burnup.velocityPerWeek / 7) - burnupTolerance);
         if (days <= double(etaLimitDays))
             burnup.eta = local_calendar::startOfDay(today.addDays(qint64(days)));
     }

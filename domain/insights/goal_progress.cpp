@@ -11,7 +11,7 @@ namespace {
 constexpr double behindMargin = 0.1;
 // Shares like 4/10 − 3/10 come out a hair above 0.1 in binary; a gap of exactly one tenth
 // must not count as behind.
-constexpr double tolerance = 1e-9;
+constexpr double progressTolerance = 1e-9;
 
 double progressOf(std::optional<double> currentValue, const QString &mode,
                   std::optional<double> targetValue, const GoalProgressOptions &options)
@@ -60,7 +60,7 @@ GoalProgress computeGoalProgress(std::optional<double> currentValue, const QStri
             result.expected = elapsed < 0 ? 0.0 : 1.0;
     }
     result.behind = result.expected && !complete &&
-                    *result.expected - result.progress > behindMargin + tolerance;
+                    *result.expected - result.progress > behindMargin + progressTolerance;
     result.overdue = result.daysLeft && *result.daysLeft < 0 && !complete;
     return result;
 }

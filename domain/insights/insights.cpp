@@ -20,7 +20,7 @@ bool isDone(const Node &node)
     return node.status == QLatin1String("done");
 }
 
-bool isOpen(const Node &node)
+bool isOpenForInsights(const Node &node)
 {
     return node.status == QLatin1String("open");
 }
@@ -90,7 +90,7 @@ std::pair<qint64, qint64> openWorkOf(const QList<Node> &nodes)
     qint64 minutes = 0;
     qint64 count = 0;
     for (const Node &node : nodes) {
-        if (!throughput::isTask(node) || !isOpen(node))
+        if (!throughput::isTask(node) || !isOpenForInsights(node))
             continue;
         minutes += plannedMinutes(node, parentIds);
         ++count;
@@ -153,7 +153,7 @@ QList<Node> mostPostponed(const QList<Node> &nodes)
     // Sorted by address: a board can hold thousands of postponed tasks and only a few are shown.
     std::vector<const Node *> postponed;
     for (const Node &node : nodes) {
-        if (throughput::isTask(node) && isOpen(node) && node.deferCount > 0)
+        if (throughput::isTask(node) && isOpenForInsights(node) && node.deferCount > 0)
             postponed.push_back(&node);
     }
     std::stable_sort(postponed.begin(), postponed.end(), [](const Node *a, const Node *b) {

@@ -47,7 +47,7 @@ using enum NodeRow::Key;
 using Plain = NodeRow::Plain;
 
 // Two to the 63rd: the first double that no longer fits in a qint64.
-constexpr double kInt64Limit = 9223372036854775808.0;
+constexpr double kNodeInt64Limit = 9223372036854775808.0;
 
 // The readers of json_read for the values of one row. A text set as such is read as the same
 // text in a JSON string would be, without making one.
@@ -95,7 +95,7 @@ public:
             return std::nullopt;
         case Plain::Integer:
             // As json_read: the number as a double must stay below two to the 63rd.
-            if (double(_row.integer(key)) < kInt64Limit)
+            if (double(_row.integer(key)) < kNodeInt64Limit)
                 return _row.integer(key);
             break;
         default:

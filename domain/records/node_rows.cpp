@@ -37,7 +37,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcNodeRows, "wexo.node_rows")
 
 // Two to the 63rd: the first double that no longer fits in a qint64.
-constexpr double kInt64Limit = 9223372036854775808.0;
+constexpr double kRowsInt64Limit = 9223372036854775808.0;
 
 // Numbers as their text: converted here, so a number comes out as the same value Qt's reader
 // makes of it, and RapidJSON 1.1.0's own conversion (which overflows on hostile exponents)
@@ -171,7 +171,7 @@ public:
     bool Double(double d)
     {
         // Qt's reader keeps a whole number as an integer, whatever its spelling ("1.0", "-0.0").
-        if (std::trunc(d) == d && d >= -kInt64Limit && d < kInt64Limit)
+        if (std::trunc(d) == d && d >= -kRowsInt64Limit && d < kRowsInt64Limit)
             return Int64(qint64(d));
         return plain([d](NodeRow &row, NodeRow::Key key) { row.setReal(key, d); });
     }

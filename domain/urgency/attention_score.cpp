@@ -13,12 +13,12 @@ namespace attention_score {
 
 namespace {
 
-constexpr qint64 msecsPerDay = 24LL * 60 * 60 * 1000;
+constexpr qint64 scoreMsecsPerDay = 24LL * 60 * 60 * 1000;
 constexpr qint64 criticalMinutes = 120;
 constexpr qint64 overripeDays = 7;
 constexpr qint64 overripeDeferrals = 3;
 
-bool isOpen(const Node &node)
+bool isOpenForScore(const Node &node)
 {
     return node.status == QLatin1String("open");
 }
@@ -31,7 +31,7 @@ qint64 daysFromToday(const QDate &today, const QDateTime &when)
 
 bool notStartable(const Node &node, const QDate &today)
 {
-    return node.hardStart && isOpen(node) && node.dueDate &&
+    return node.hardStart && isOpenForScore(node) && node.dueDate &&
            daysFromToday(today, *node.dueDate) > 0;
 }
 
@@ -121,7 +121,7 @@ AttentionScoreBreakdown computeAttentionBreakdown(const Node &node,
     }
     b.deferPoints = std::min(20.0, 4.0 * double(node.deferCount));
     // Real 24-hour days, truncated toward zero: a touch in the future gives a negative part.
-    const qint64 daysUntouched = node.touchedAt.msecsTo(now) / msecsPerDay;
+    const qint64 daysUntouched = node.touchedAt.msecsTo(now) / scoreMsecsPerDay;
     b.weeksUntouched = double(daysUntouched) / 7.0;
     b.stalePoints = std::min(10.0, 2.0 * b.weeksUntouched);
     b.starPoints = 12.0 * double(b.effectiveStars);
@@ -147,7 +147,7 @@ bool isCriticalDeadline(const Node &node)
 
 bool isCriticalDeadline(const Node &node, const QDateTime &now)
 {
-    if (!isOpen(node) || !node.deadline)
+    if (!isOpenForScore(node) || !node.deadline)
         return false;
     const QDate day = local_calendar::dateOf(*node.deadline);
     if (day <= local_calendar::dateOf(now))
@@ -167,7 +167,7 @@ bool isAttentionOverripe(const Node &node)
 
 bool isAttentionOverripe(const Node &node, const QDateTime &now)
 {
-    if (!isOpen(node) || isCriticalDeadline(node, now))
+    if (!isOpenForScore(node) || isCriticalDeadline(node, now))
         return false;
     if (node.dueDate) {
         const qint64 days = daysFromToday(local_calendar::dateOf(now), *node.dueDate);

@@ -12,10 +12,10 @@ namespace task_list_grouping {
 
 namespace {
 
-constexpr qint64 msecsPerDay = 24LL * 60 * 60 * 1000;
+constexpr qint64 listMsecsPerDay = 24LL * 60 * 60 * 1000;
 constexpr qint64 agingDays = 30;
 
-bool isOpen(const Node &node)
+bool isOpenForList(const Node &node)
 {
     return node.status == QLatin1String("open");
 }
@@ -51,14 +51,14 @@ QString taskListGroupOf(const Node &node, const QDateTime &now)
 
 bool taskListIsAging(const Node &node, const QDateTime &now)
 {
-    return isOpen(node) && node.createdAt.msecsTo(now) / msecsPerDay >= agingDays;
+    return isOpenForList(node) && node.createdAt.msecsTo(now) / listMsecsPerDay >= agingDays;
 }
 
 bool taskListMatchesStatus(const Node &node, const QString &status, const QDateTime &now)
 {
     if (status == QLatin1String("done"))
         return node.status == QLatin1String("done");
-    if (!isOpen(node))
+    if (!isOpenForList(node))
         return false;
     if (status == QLatin1String("starred"))
         return node.stars >= 1;

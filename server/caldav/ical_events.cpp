@@ -166,7 +166,7 @@ struct Series
     std::map<QString, icalcomponent *> overrides; // by the instance's original start
 };
 
-QString text(const char *value)
+QString icalText(const char *value)
 {
     return value ? QString::fromUtf8(value) : QString();
 }
@@ -221,7 +221,7 @@ public:
                  icalcomponent_get_first_component(_calendar, ICAL_VEVENT_COMPONENT);
              event; event = icalcomponent_get_next_component(_calendar, ICAL_VEVENT_COMPONENT)) {
             checkDeadline();
-            QString uid = text(icalcomponent_get_uid(event));
+            QString uid = icalText(icalcomponent_get_uid(event));
             if (uid.isEmpty()) {
                 // Stable across fetches: the resource's address, and the event's place in it.
                 const QByteArray hash = QCryptographicHash::hash(
@@ -413,15 +413,15 @@ private:
                          {QStringLiteral("end_time"), basicForm(end)},
                          {QStringLiteral("is_all_day"), bool(start.is_date)}};
         if (const char *summary = icalcomponent_get_summary(event))
-            item.insert(QStringLiteral("title"), text(summary));
+            item.insert(QStringLiteral("title"), icalText(summary));
         if (const char *description = icalcomponent_get_description(event))
-            item.insert(QStringLiteral("description"), text(description));
+            item.insert(QStringLiteral("description"), icalText(description));
         if (const char *location = icalcomponent_get_location(event))
-            item.insert(QStringLiteral("location"), text(location));
+            item.insert(QStringLiteral("location"), icalText(location));
         const icalproperty_status status = icalcomponent_get_status(event);
         QString statusText;
         if (status != ICAL_STATUS_NONE && status != ICAL_STATUS_X)
-            statusText = text(icalproperty_status_to_string(status));
+            statusText = icalText(icalproperty_status_to_string(status));
         if (!statusText.isEmpty())
             item.insert(QStringLiteral("status"), statusText);
         const QString partstat = ownPartstat(event);
@@ -439,7 +439,7 @@ private:
             return {};
         for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_ATTENDEE_PROPERTY); p;
              p = icalcomponent_get_next_property(event, ICAL_ATTENDEE_PROPERTY)) {
-            if (!_addresses.contains(addressKey(text(icalproperty_get_attendee(p)))))
+            if (!_addresses.contains(addressKey(icalText(icalproperty_get_attendee(p)))))
                 continue;
             if (icalparameter *status =
                     icalproperty_get_first_parameter(p, ICAL_PARTSTAT_PARAMETER))

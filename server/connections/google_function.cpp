@@ -23,8 +23,8 @@ using connection_replies::deferred;
 using connection_replies::error;
 using connection_replies::Finish;
 
-const QString provider = QStringLiteral("google");
-const QString notConfigured = QStringLiteral("google_not_configured");
+const QString googleProvider = QStringLiteral("google");
+const QString googleNotConfigured = QStringLiteral("google_not_configured");
 const QString calendarScope = QStringLiteral("https://www.googleapis.com/auth/calendar");
 constexpr int pastDays = 30;
 constexpr int aheadDays = 90;
@@ -75,7 +75,7 @@ std::optional<Connection> connectionOf(Database &db, const ServerOptions &option
         connection.calendarIds = {QStringLiteral("primary")};
     }
     if (const auto sealed =
-            AccountVault(db, options.dataDir).secretFor(caller.userId, provider, id))
+            AccountVault(db, options.dataDir).secretFor(caller.userId, googleProvider, id))
         connection.tokens = TokenSet::fromSealedText(*sealed);
     return connection;
 }
@@ -85,7 +85,7 @@ void keepTokens(Database &db, const ServerOptions &options, const Connection &co
 {
     if (renewed)
         AccountVault(db, options.dataDir)
-            .store(connection.userId, provider, connection.id, renewed->sealedText(), now);
+            .store(connection.userId, googleProvider, connection.id, renewed->sealedText(), now);
 }
 
 bool stillThere(Database &db, const Connection &connection)
@@ -164,7 +164,8 @@ ApiReply syncConnection(Database &db, const ServerOptions &options, const Connec
             if (!stillThere(store, connection))
                 return error(404, QStringLiteral("connection_not_found"));
             keepTokens(store, options, connection, *renewed, now);
-            calendar_rows::replace(store, connection.userId, provider, connection.id, rows, now);
+            calendar_rows::replace(store, connection.userId, googleProvider, connection.id, rows,
+                                   now);
             store.exec(QStringLiteral("UPDATE google_connections SET last_sync_at = ?,"
                                       " last_sync_error = NULL WHERE id = ?"),
                        {value_codec::timestampText(now), connection.id});
@@ -266,7 +267,7 @@ ApiReply start(Database &db, const ServerOptions &options, const Caller &caller,
 {
     const GoogleOptions &google = options.connections.google;
     if (!google.configured())
-        return error(503, notConfigured);
+        return error(503, googleNotConfigured);
     if (!caller.signedIn())
         return error(401, QStringLiteral("not_signed_in"));
     QUrlQuery query;
@@ -279,7 +280,8 @@ ApiReply start(Database &db, const ServerOptions &options, const Caller &caller,
     query.addQueryItem(QStringLiteral("access_type"), QStringLiteral("offline"));
     query.addQueryItem(QStringLiteral("prompt"), QStringLiteral("consent"));
     query.addQueryItem(QStringLiteral("include_granted_scopes"), QStringLiteral("true"));
-    return oauth_flow::start(db, provider, caller.userId, google.authUrl, query, options.now());
+    return oauth_flow::start(db, googleProvider, caller.userId, google.authUrl, query,
+                             options.now());
 }
 
 ApiReply callback(Database &db, const ServerOptions &options, const ApiRequest &request,
@@ -288,14 +290,14 @@ ApiReply callback(Database &db, const ServerOptions &options, const ApiRequest &
     const QDateTime now = options.now();
     ApiReply refusal;
     const auto back = oauth_flow::read(
-        db, provider, request, now,
+        db, googleProvider, request, now,
         [](const QString &error, const QString &) { return connection_replies::reasonOf(error); },
         &refusal);
     if (!back)
         return refusal;
     const GoogleOptions google = options.connections.google;
     if (!google.configured())
-        return backToApp(provider, notConfigured);
+        return backToApp(googleProvider, googleNotConfigured);
     const QString userId = back->userId;
     auto account = [=](ProviderHttp &http, const TokenSet &tokens) -> Finish {
         const HttpResponse answer = http.get(google.userinfoUrl, tokens.accessToken.toUtf8());
@@ -321,7 +323,7 @@ ApiReply callback(Database &db, const ServerOptions &options, const ApiRequest &
             if (id.isValid()) {
                 // A reconnect without a new refresh token keeps the one it had.
                 if (kept.refreshToken.isEmpty())
-                    if (const auto sealed = vault.secretFor(userId, provider, id.toString()))
+                    if (const auto sealed = vault.secretFor(userId, googleProvider, id.toString()))
                         if (const auto old = TokenSet::fromSealedText(*sealed))
                             kept.refreshToken = old->refreshToken;
                 store.exec(QStringLiteral("UPDATE google_connections SET account_email = ?,"
@@ -337,13 +339,13 @@ ApiReply callback(Database &db, const ServerOptions &options, const ApiRequest &
                            {id, userId, sub, email, domain, tokens.scope,
                             QStringLiteral("[\"primary\"]"), value_codec::timestampText(now)});
             }
-            vault.store(userId, provider, id.toString(), kept.sealedText(), now);
+            vault.store(userId, googleProvider, id.toString(), kept.sealedText(), now);
             transaction.commit();
-            return backToApp(provider);
+            return backToApp(googleProvider);
         };
     };
-    return oauth_flow::exchange(provider, *back, appOf(google, redirectUri), options.outbound, now,
-                                hasCalendarScope, account);
+    return oauth_flow::exchange(googleProvider, *back, appOf(google, redirectUri), options.outbound,
+                                now, hasCalendarScope, account);
 }
 
 ApiReply sync(Database &db, const ServerOptions &options, const Caller &caller,
@@ -356,7 +358,7 @@ ApiReply sync(Database &db, const ServerOptions &options, const Caller &caller,
         return error(400, QStringLiteral("unknown_action"));
     const bool configured = options.connections.google.configured();
     if (!configured && list)
-        return error(503, notConfigured);
+        return error(503, googleNotConfigured);
     if (!caller.signedIn())
         return error(401, QStringLiteral("not_signed_in"));
     const auto connection =
@@ -369,7 +371,7 @@ ApiReply sync(Database &db, const ServerOptions &options, const Caller &caller,
     if (list)
         return listCalendars(options, *connection, redirectUri);
     if (!configured)
-        return ApiReply::json(200, result(connection->id, notConfigured));
+        return ApiReply::json(200, result(connection->id, googleNotConfigured));
     return syncConnection(db, options, *connection, redirectUri);
 }
 

@@ -25,8 +25,8 @@ using connection_replies::deferred;
 using connection_replies::error;
 using connection_replies::Finish;
 
-const QString provider = QStringLiteral("m365");
-const QString notConfigured = QStringLiteral("m365_not_configured");
+const QString m365Provider = QStringLiteral("m365");
+const QString m365NotConfigured = QStringLiteral("m365_not_configured");
 const QString scopes =
     QStringLiteral("offline_access openid email User.Read Calendars.Read Mail.Read");
 constexpr int pastDays = 30;
@@ -81,7 +81,7 @@ std::optional<Connection> connectionOf(Database &db, const ServerOptions &option
     Connection connection{row.value(0).toString(), caller.userId, row.value(1).toString(),
                           std::nullopt};
     if (const auto sealed =
-            AccountVault(db, options.dataDir).secretFor(caller.userId, provider, connection.id))
+            AccountVault(db, options.dataDir).secretFor(caller.userId, m365Provider, connection.id))
         connection.tokens = TokenSet::fromSealedText(*sealed);
     return connection;
 }
@@ -97,7 +97,7 @@ void settle(Database &db, const ServerOptions &options, const Connection &connec
     if (renewed) {
         const QString secretId =
             AccountVault(db, options.dataDir)
-                .store(connection.userId, provider, connection.id, renewed->sealedText(), now);
+                .store(connection.userId, m365Provider, connection.id, renewed->sealedText(), now);
         db.exec(
             QStringLiteral("UPDATE m365_connections SET refresh_token_secret_id = ? WHERE id = ?"),
             {secretId, connection.id});
@@ -192,7 +192,7 @@ ApiReply start(Database &db, const ServerOptions &options, const Caller &caller,
 {
     const M365Options &m365 = options.connections.m365;
     if (!m365.configured())
-        return error(503, notConfigured);
+        return error(503, m365NotConfigured);
     if (!caller.signedIn())
         return error(401, QStringLiteral("not_signed_in"));
     QUrlQuery query;
@@ -202,7 +202,7 @@ ApiReply start(Database &db, const ServerOptions &options, const Caller &caller,
     query.addQueryItem(QStringLiteral("response_mode"), QStringLiteral("query"));
     query.addQueryItem(QStringLiteral("scope"), scopes);
     query.addQueryItem(QStringLiteral("prompt"), QStringLiteral("select_account"));
-    return oauth_flow::start(db, provider, caller.userId,
+    return oauth_flow::start(db, m365Provider, caller.userId,
                              ProviderHttp::below(m365.authorityUrl, QStringLiteral("/authorize")),
                              query, options.now());
 }
@@ -212,12 +212,12 @@ ApiReply callback(Database &db, const ServerOptions &options, const ApiRequest &
 {
     const QDateTime now = options.now();
     ApiReply refusal;
-    const auto back = oauth_flow::read(db, provider, request, now, reasonOf, &refusal);
+    const auto back = oauth_flow::read(db, m365Provider, request, now, reasonOf, &refusal);
     if (!back)
         return refusal;
     const M365Options m365 = options.connections.m365;
     if (!m365.configured())
-        return backToApp(provider, notConfigured);
+        return backToApp(m365Provider, m365NotConfigured);
     const QString userId = back->userId;
     auto account = [=](ProviderHttp &http, const TokenSet &tokens) -> Finish {
         const HttpResponse answer = http.get(
@@ -237,7 +237,7 @@ ApiReply callback(Database &db, const ServerOptions &options, const ApiRequest &
                                    ? existing.toString()
                                    : QUuid::createUuid().toString(QUuid::WithoutBraces);
             const QString secretId = AccountVault(store, options.dataDir)
-                                         .store(userId, provider, id, tokens.sealedText(), now);
+                                         .store(userId, m365Provider, id, tokens.sealedText(), now);
             const QVariant mail = email.isEmpty() ? QVariant() : QVariant(email);
             if (existing.isValid())
                 store.exec(QStringLiteral("UPDATE m365_connections SET tenant_id = ?,"
@@ -253,22 +253,22 @@ ApiReply callback(Database &db, const ServerOptions &options, const ApiRequest &
                            {id, userId, tenant, mail, secretId, tokens.scope,
                             value_codec::timestampText(now)});
             transaction.commit();
-            return backToApp(provider);
+            return backToApp(m365Provider);
         };
     };
     const auto calendarGranted = [](const QString &scope) {
         return grants(scope, QStringLiteral("Calendars.Read")) ||
                grants(scope, QStringLiteral("Calendars.ReadWrite"));
     };
-    return oauth_flow::exchange(provider, *back, appOf(m365, redirectUri), options.outbound, now,
-                                calendarGranted, account);
+    return oauth_flow::exchange(m365Provider, *back, appOf(m365, redirectUri), options.outbound,
+                                now, calendarGranted, account);
 }
 
 ApiReply sync(Database &db, const ServerOptions &options, const Caller &caller,
               const QString &redirectUri)
 {
     if (!options.connections.m365.configured())
-        return error(503, notConfigured);
+        return error(503, m365NotConfigured);
     if (!caller.signedIn())
         return error(401, QStringLiteral("not_signed_in"));
     const auto connection = connectionOf(db, options, caller);
@@ -319,7 +319,7 @@ ApiReply sync(Database &db, const ServerOptions &options, const Caller &caller,
                              {held.id})
                      .isValid())
                 return error(404, QStringLiteral("m365_not_connected"));
-            calendar_rows::replace(store, held.userId, provider, held.id, rows, now);
+            calendar_rows::replace(store, held.userId, m365Provider, held.id, rows, now);
             store.exec(QStringLiteral("UPDATE m365_connections SET last_sync_at = ?,"
                                       " last_sync_error = NULL WHERE id = ?"),
                        {value_codec::timestampText(now), held.id});

@@ -9,7 +9,7 @@ namespace wexo::server {
 
 namespace {
 
-constexpr auto base64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+constexpr auto oauthBase64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 // A token this close to its end is renewed before use, so it does not lapse on the way.
 constexpr int expiryMarginSeconds = 60;
 
@@ -147,14 +147,14 @@ QString verifier()
 {
     QByteArray bytes(32, Qt::Uninitialized);
     randombytes_buf(bytes.data(), size_t(bytes.size()));
-    return QString::fromLatin1(bytes.toBase64(base64Url));
+    return QString::fromLatin1(bytes.toBase64(oauthBase64Url));
 }
 
 QString challenge(const QString &verifier)
 {
     return QString::fromLatin1(
         QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)
-            .toBase64(base64Url));
+            .toBase64(oauthBase64Url));
 }
 
 } // namespace pkce

@@ -18,7 +18,7 @@ void initialise()
     std::call_once(once, [] { g_mime_init(); });
 }
 
-QString text(const char *value)
+QString mimeText(const char *value)
 {
     return value ? QString::fromUtf8(value).trimmed() : QString();
 }
@@ -32,8 +32,8 @@ QString firstMailbox(InternetAddressList *list, QString *name)
         if (!INTERNET_ADDRESS_IS_MAILBOX(address))
             continue;
         if (name)
-            *name = text(internet_address_get_name(address));
-        return text(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address)));
+            *name = mimeText(internet_address_get_name(address));
+        return mimeText(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address)));
     }
     return {};
 }
@@ -93,7 +93,7 @@ MimeMessage MimeMessage::read(const QByteArray &raw, bool truncated)
     g_object_unref(parser);
     if (!message)
         return out;
-    out.subject = text(g_mime_message_get_subject(message));
+    out.subject = mimeText(g_mime_message_get_subject(message));
     out.senderEmail = firstMailbox(g_mime_message_get_from(message), &out.senderName);
     out.recipient = firstMailbox(g_mime_message_get_to(message), nullptr);
     if (GDateTime *date = g_mime_message_get_date(message))

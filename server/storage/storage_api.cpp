@@ -25,7 +25,7 @@ ApiError storageError(int status, const QString &error, const QString &message)
     return ApiError::rest(status, error, message);
 }
 
-ApiError unauthorized()
+ApiError storageUnauthorized()
 {
     return storageError(403, QStringLiteral("Unauthorized"),
                         QStringLiteral("new row violates row-level security policy"));
@@ -140,18 +140,18 @@ ApiReply StorageApi::dispatch(const ApiRequest &request, const Caller &caller, c
 void StorageApi::requireReach(const Caller &caller, const QString &bucket, const QString &path)
 {
     if (!caller.signedIn())
-        throw unauthorized();
+        throw storageUnauthorized();
     const QString folder = FileStore::folderOf(path);
     if (bucket == QLatin1String("avatars")) {
         if (folder != caller.userId)
-            throw unauthorized();
+            throw storageUnauthorized();
         return;
     }
     if (!_db.scalar(QStringLiteral("SELECT 1 FROM workspace_members WHERE workspace_id = ? AND "
                                    "user_id = ?"),
                     {folder, caller.userId})
              .isValid())
-        throw unauthorized();
+        throw storageUnauthorized();
 }
 
 ApiReply StorageApi::upload(const ApiRequest &request, const Caller &caller, const QString &bucket,

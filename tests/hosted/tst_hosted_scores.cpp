@@ -2,6 +2,7 @@
 #include "postgres_cluster.h"
 #include "records/node.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@ namespace {
 
 // Saturday evening before Berlin moves to summer time: the nodes' days run across the change.
 const QDateTime pinnedNow(QDate(2025, 3, 29), QTime(20, 0), Qt::UTC);
-const QTimeZone berlin("Europe/Berlin");
 
 QString utc(const QDateTime &instant)
 {

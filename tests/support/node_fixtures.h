@@ -4,21 +4,11 @@
 
 #include "node_ids.h"
 #include "records/node.h"
+#include "test_zones.h"
 
 #include <QTimeZone>
 
 namespace {
-
-inline const QTimeZone &berlin()
-{
-    static const QTimeZone zone("Europe/Berlin");
-    return zone;
-}
-
-inline QDateTime utc(const QString &iso)
-{
-    return QDateTime::fromString(iso, Qt::ISODateWithMs);
-}
 
 // Every field set; instants given in UTC so that reading back shows the move to local time.
 inline Node fullGoal()

@@ -2,6 +2,7 @@
 
 #include "node_fixtures.h"
 #include "records/node.h"
+#include "test_zones.h"
 #include "time/domain_clock.h"
 #include "time/scoped_clock.h"
 
@@ -16,7 +17,7 @@ namespace scoring_fixture {
 
 inline const QTimeZone &zone()
 {
-    return berlin();
+    return berlin;
 }
 
 inline QDate today()

@@ -34,7 +34,7 @@ namespace {
 
 constexpr int cardWidth = 460;
 constexpr int buttonHeight = 44;
-constexpr int iconPx = 18;
+constexpr int authIconPx = 18;
 const QString signInKey = QStringLiteral("signIn");
 const QString signUpKey = QStringLiteral("signUp");
 
@@ -350,11 +350,11 @@ void AuthScreen::_applyIcons()
     const KitLook look = state_look::lookOf(_state);
     const QColor muted = look.secondaryText();
     const AuthFormController &c = *_controller;
-    _emailIcon->setIcon(icon_cache::icon(Icon::Mail, iconPx, muted));
+    _emailIcon->setIcon(icon_cache::icon(Icon::Mail, authIconPx, muted));
     _passwordEye->setIcon(
-        icon_cache::icon(c.obscurePassword() ? Icon::Eye : Icon::EyeOff, iconPx, muted));
+        icon_cache::icon(c.obscurePassword() ? Icon::Eye : Icon::EyeOff, authIconPx, muted));
     _confirmationEye->setIcon(
-        icon_cache::icon(c.obscureConfirmation() ? Icon::Eye : Icon::EyeOff, iconPx, muted));
+        icon_cache::icon(c.obscureConfirmation() ? Icon::Eye : Icon::EyeOff, authIconPx, muted));
     _resend->setIcon(icon_cache::icon(Icon::Mail, 16, look.accent));
     _back->setIcon(icon_cache::icon(Icon::ArrowBack, 16, look.accent));
 }

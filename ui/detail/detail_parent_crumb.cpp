@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr qreal iconPx = 14;
+constexpr qreal crumbIconPx = 14;
 constexpr qreal textPx = 12;
-constexpr qreal gap = 2;
+constexpr qreal crumbGap = 2;
 constexpr qreal labelGap = 6;
 constexpr qreal chevronPx = 12;
 constexpr int rowHeight = 24;
@@ -106,25 +106,25 @@ DetailParentCrumb::Geometry DetailParentCrumb::_geometry() const
     const auto square = [mid](qreal x, qreal side) {
         return QRectF(x, mid - side / 2, side, side);
     };
-    const qreal ownWidth = iconPx + labelGap + metrics.horizontalAdvance(_parts.ownLabel);
+    const qreal ownWidth = crumbIconPx + labelGap + metrics.horizontalAdvance(_parts.ownLabel);
     qreal x = 0;
     if (_parts.parent) {
         if (_parts.ellipsis) {
             g.ellipsis = QRectF(x, 0, metrics.horizontalAdvance(QStringLiteral("…")), height());
-            x = g.ellipsis.right() + gap;
+            x = g.ellipsis.right() + crumbGap;
             g.ellipsisChevron = square(x, chevronPx);
-            x = g.ellipsisChevron.right() + gap;
+            x = g.ellipsisChevron.right() + crumbGap;
         }
-        const qreal room = std::max<qreal>(0, width() - x - gap - chevronPx - gap - ownWidth -
-                                                  iconPx - labelGap - 4);
+        const qreal room = std::max<qreal>(0, width() - x - crumbGap - chevronPx - crumbGap -
+                                                  ownWidth - crumbIconPx - labelGap - 4);
         g.parentText = metrics.elidedText(_parts.parentLabel, Qt::ElideRight, room);
-        g.parent =
-            QRectF(x, 0, iconPx + labelGap + metrics.horizontalAdvance(g.parentText) + 4, height());
-        x = g.parent.right() + gap;
+        g.parent = QRectF(
+            x, 0, crumbIconPx + labelGap + metrics.horizontalAdvance(g.parentText) + 4, height());
+        x = g.parent.right() + crumbGap;
         g.chevron = square(x, chevronPx);
-        x = g.chevron.right() + gap;
+        x = g.chevron.right() + crumbGap;
     }
-    g.ownIcon = square(x, iconPx);
+    g.ownIcon = square(x, crumbIconPx);
     g.ownText = QRectF(g.ownIcon.right() + labelGap, 0,
                        std::max<qreal>(0, width() - g.ownIcon.right() - labelGap), height());
     return g;
@@ -138,19 +138,19 @@ QRectF DetailParentCrumb::parentBox() const
 QSize DetailParentCrumb::sizeHint() const
 {
     const QFontMetricsF metrics(look().font(textPx, 500));
-    qreal w = iconPx + labelGap + metrics.horizontalAdvance(_parts.ownLabel);
+    qreal w = crumbIconPx + labelGap + metrics.horizontalAdvance(_parts.ownLabel);
     if (_parts.parent) {
-        w += gap + chevronPx + gap + iconPx + labelGap +
+        w += crumbGap + chevronPx + crumbGap + crumbIconPx + labelGap +
              metrics.horizontalAdvance(_parts.parentLabel) + 4;
         if (_parts.ellipsis)
-            w += metrics.horizontalAdvance(QStringLiteral("…")) + 2 * gap + chevronPx;
+            w += metrics.horizontalAdvance(QStringLiteral("…")) + 2 * crumbGap + chevronPx;
     }
     return QSize(int(std::ceil(w)) + 2, rowHeight);
 }
 
 QSize DetailParentCrumb::minimumSizeHint() const
 {
-    return QSize(int(iconPx) * 2, rowHeight);
+    return QSize(int(crumbIconPx) * 2, rowHeight);
 }
 
 void DetailParentCrumb::paintEvent(QPaintEvent *)
@@ -172,11 +172,12 @@ void DetailParentCrumb::paintEvent(QPaintEvent *)
         if (isHovered())
             KitWidget::paintFrame(painter, g.parent.adjusted(-2, 2, 2, -2), 6,
                                   kit_look::withAlpha(muted, 0.12), Qt::transparent);
-        icon_painter::paint(painter, detail_kind_icon::forKind(_parts.parentKind),
-                            QRectF(g.parent.left(), height() / 2.0 - iconPx / 2, iconPx, iconPx),
-                            parentColour);
+        icon_painter::paint(
+            painter, detail_kind_icon::forKind(_parts.parentKind),
+            QRectF(g.parent.left(), height() / 2.0 - crumbIconPx / 2, crumbIconPx, crumbIconPx),
+            parentColour);
         painter.setPen(look().onSurface);
-        painter.drawText(g.parent.adjusted(iconPx + labelGap, 0, 0, 0),
+        painter.drawText(g.parent.adjusted(crumbIconPx + labelGap, 0, 0, 0),
                          Qt::AlignLeft | Qt::AlignVCenter, g.parentText);
         icon_painter::paint(painter, Icon::ChevronRight, g.chevron, muted);
         if (hasFocus())

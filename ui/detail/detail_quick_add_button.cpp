@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int iconPx = 14;
+constexpr int quickAddIconPx = 14;
 
 } // namespace
 
@@ -17,13 +17,13 @@ DetailQuickAddButton::DetailQuickAddButton(Icon icon, QColor colour, const QStri
     , _icon(icon)
     , _colour(colour)
     , _onTap(std::move(onTap))
-    , _spinner(new AuthBusySpinner(iconPx, this))
+    , _spinner(new AuthBusySpinner(quickAddIconPx, this))
 {
     setFixedSize(side, side);
     setToolTip(tooltip);
     setAccessibleName(tooltip);
     _spinner->setColor(colour);
-    _spinner->move((side - iconPx) / 2, (side - iconPx) / 2);
+    _spinner->move((side - quickAddIconPx) / 2, (side - quickAddIconPx) / 2);
     setBusy(busy);
 }
 
@@ -44,7 +44,8 @@ void DetailQuickAddButton::paintEvent(QPaintEvent *)
                           kit_look::withAlpha(_colour, 0.4));
     if (!_busy)
         icon_painter::paint(painter, _icon,
-                            QRectF((side - iconPx) / 2.0, (side - iconPx) / 2.0, iconPx, iconPx),
+                            QRectF((side - quickAddIconPx) / 2.0, (side - quickAddIconPx) / 2.0,
+                                   quickAddIconPx, quickAddIconPx),
                             _colour);
     if (hasFocus())
         paintFocusFrame(painter, box, 8);

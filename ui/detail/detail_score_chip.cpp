@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr qreal textPx = 12;
-constexpr qreal iconPx = 13;
+constexpr qreal chipTextPx = 12;
+constexpr qreal chipIconPx = 13;
 
 } // namespace
 
@@ -101,8 +101,8 @@ QString DetailScoreChip::text() const
 
 QSize DetailScoreChip::sizeHint() const
 {
-    const QFontMetricsF metrics(look().font(textPx, 600));
-    return QSize(int(std::ceil(8 + iconPx + 3 + metrics.horizontalAdvance(text()) + 8)), 22);
+    const QFontMetricsF metrics(look().font(chipTextPx, 600));
+    return QSize(int(std::ceil(8 + chipIconPx + 3 + metrics.horizontalAdvance(text()) + 8)), 22);
 }
 
 void DetailScoreChip::paintEvent(QPaintEvent *)
@@ -114,9 +114,9 @@ void DetailScoreChip::paintEvent(QPaintEvent *)
     KitWidget::paintFrame(painter, box, box.height() / 2,
                           isHovered() ? kit_look::withAlpha(muted, 0.1) : QColor(Qt::transparent),
                           kit_look::withAlpha(muted, 0.3));
-    const QRectF iconBox(8, height() / 2.0 - iconPx / 2, iconPx, iconPx);
+    const QRectF iconBox(8, height() / 2.0 - chipIconPx / 2, chipIconPx, chipIconPx);
     icon_painter::paint(painter, Icon::Bolt, iconBox, muted);
-    painter.setFont(look().font(textPx, 600));
+    painter.setFont(look().font(chipTextPx, 600));
     painter.setPen(muted);
     painter.drawText(QRectF(iconBox.right() + 3, 0, width() - iconBox.right() - 3, height()),
                      Qt::AlignLeft | Qt::AlignVCenter, text());

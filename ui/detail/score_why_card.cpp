@@ -10,7 +10,7 @@ namespace {
 
 constexpr qreal titlePx = 13;
 constexpr qreal linePx = 13;
-constexpr qreal lineGap = 8;
+constexpr qreal whyLineGap = 8;
 constexpr qreal titleGap = 14;
 constexpr qreal dividerHeight = 20;
 
@@ -128,9 +128,9 @@ ScoreWhyCard::Layout ScoreWhyCard::_layout(qreal available) const
             lineMetrics.boundingRect(QRectF(0, 0, textWidth, 1000), Qt::TextWordWrap, line.text)
                 .height();
         layout.lineHeights.append(h);
-        layout.height += h + lineGap;
+        layout.height += h + whyLineGap;
     }
-    layout.height += dividerHeight - lineGap;
+    layout.height += dividerHeight - whyLineGap;
     layout.height += QFontMetricsF(look().font(titlePx, 700)).height();
     return layout;
 }
@@ -168,9 +168,9 @@ void ScoreWhyCard::paintEvent(QPaintEvent *)
             painter.drawText(QRectF(width() - 48, y, 48, h), Qt::AlignRight | Qt::AlignTop,
                              QStringLiteral("+") + QString::number(rounded(*line.points)));
         }
-        y += h + lineGap;
+        y += h + whyLineGap;
     }
-    y -= lineGap;
+    y -= whyLineGap;
     painter.setPen(QPen(look().divider, 1));
     painter.drawLine(QPointF(0, y + dividerHeight / 2), QPointF(width(), y + dividerHeight / 2));
     y += dividerHeight;

@@ -8,10 +8,11 @@
 
 namespace {
 
-// The glow's centre in alignment units (-1..1 of the page) and its radius in shorter sides.
+// The glow's centre in alignment units (-1..1 of the page) and its backgroundRadius in shorter
+// sides.
 constexpr qreal centreX = 0.18;
 constexpr qreal centreY = -1.25;
-constexpr qreal radius = 1.35;
+constexpr qreal backgroundRadius = 1.35;
 constexpr qreal tintEnd = 0.35;
 
 QColor at(QRgb rgb, qreal opacity)
@@ -58,7 +59,7 @@ void HomeBackground::paint(QPainter &painter, const QRectF &rect) const
         return;
     const QPointF centre(rect.center().x() + centreX * rect.width() / 2,
                          rect.center().y() + centreY * rect.height() / 2);
-    QRadialGradient radial(centre, radius * std::min(rect.width(), rect.height()));
+    QRadialGradient radial(centre, backgroundRadius * std::min(rect.width(), rect.height()));
     radial.setStops(glow);
     painter.fillRect(rect, radial);
     QLinearGradient tint(rect.topLeft(),

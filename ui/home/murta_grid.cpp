@@ -8,6 +8,7 @@
 #include "home/node_tile.h"
 #include "home/today_capacity_hull.h"
 #include "icons/icon_painter.h"
+#include "look/kit_look.h"
 #include "look/kit_motion.h"
 #include "look/state_look_feed.h"
 #include "settings/settings_store.h"
@@ -121,11 +122,6 @@ protected:
         event->accept();
     }
 };
-
-QColor argb(quint32 value)
-{
-    return QColor::fromRgba(value);
-}
 
 } // namespace
 
@@ -254,15 +250,15 @@ NodeTileLook MurtaGrid::_tileLook() const
     NodeTileLook look;
     look.dark = _state.settings().isDark();
     look.german = _state.settings().isGerman();
-    look.accent = argb(_state.settings().primaryAccentColor());
-    look.danger = argb(_state.settings().dangerColor());
-    look.warning = argb(_state.settings().warningColor());
-    look.success = argb(_state.settings().successColor());
-    look.textMuted = argb(_state.settings().textMutedColor());
-    look.goalFacet = argb(_state.settings().getFacetColor(QStringLiteral("goal")));
-    look.taskFacet = argb(_state.settings().getFacetColor(QStringLiteral("task")));
-    look.onPrimary = argb(theme.onPrimary);
-    look.card = argb(theme.cardColor);
+    look.accent = kit_look::argb(_state.settings().primaryAccentColor());
+    look.danger = kit_look::argb(_state.settings().dangerColor());
+    look.warning = kit_look::argb(_state.settings().warningColor());
+    look.success = kit_look::argb(_state.settings().successColor());
+    look.textMuted = kit_look::argb(_state.settings().textMutedColor());
+    look.goalFacet = kit_look::argb(_state.settings().getFacetColor(QStringLiteral("goal")));
+    look.taskFacet = kit_look::argb(_state.settings().getFacetColor(QStringLiteral("task")));
+    look.onPrimary = kit_look::argb(theme.onPrimary);
+    look.card = kit_look::argb(theme.cardColor);
     look.kitMuted = kit.muted;
     look.grayscale = _state.settings().isGrayscale();
     look.fontFamily = kit.fontFamily;
@@ -419,7 +415,7 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
 
     // An opaque board lets a scroll step move the painted pixels and paint only the strip that
     // comes into view.
-    const QColor page = argb(_state.settings().themeNotifier().value().pageBackground);
+    const QColor page = kit_look::argb(_state.settings().themeNotifier().value().pageBackground);
     if (_canvas->palette().color(QPalette::Window) != page) {
         QPalette palette = _canvas->palette();
         palette.setColor(QPalette::Window, page);
@@ -433,7 +429,8 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
     if (outline && _layout.fittingCount > 0) {
         _hull->setGeometry(_canvas->rect());
         _hull->setInputs(_layout.fittingCells, _layout.rowHeight,
-                         argb(_state.settings().successColor()), _state.settings().isDark());
+                         kit_look::argb(_state.settings().successColor()),
+                         _state.settings().isDark());
         _hull->raise();
         _hull->show();
     } else {
@@ -778,7 +775,7 @@ void MurtaGridCard::paintEvent(QPaintEvent *)
         p.drawRoundedRect(panel.adjusted(-i, -i + 8, i, i + 8), 16 + i, 16 + i);
     }
     p.setBrush(_look.card);
-    p.setPen(QPen(_look.dark ? argb(0xFF26293C) : argb(0xFFE2E8F0), 1));
+    p.setPen(QPen(_look.dark ? kit_look::argb(0xFF26293C) : kit_look::argb(0xFFE2E8F0), 1));
     p.drawRoundedRect(panel.adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 
     const QRectF badge(panel.center().x() - 34, panel.top() + 44, 68, 68);
@@ -804,13 +801,13 @@ void MurtaGridCard::paintEvent(QPaintEvent *)
     const QFont titleFont = kit.font(18, 700);
     const qreal titleHeight = _textHeight(titleFont, _title, inner);
     p.setFont(titleFont);
-    p.setPen(_look.dark ? argb(0xFFF8FAFC) : argb(0xFF0F172A));
+    p.setPen(_look.dark ? kit_look::argb(0xFFF8FAFC) : kit_look::argb(0xFF0F172A));
     p.drawText(QRectF(panel.left() + 36, y, inner, titleHeight),
                Qt::AlignHCenter | Qt::TextWordWrap, _title);
     y += titleHeight + 8;
     const QFont hintFont = kit.font(13, 400);
     p.setFont(hintFont);
-    p.setPen(_look.dark ? argb(0xFF94A3B8) : argb(0xFF64748B));
+    p.setPen(_look.dark ? kit_look::argb(0xFF94A3B8) : kit_look::argb(0xFF64748B));
     p.drawText(QRectF(panel.left() + 36, y, inner, _textHeight(hintFont, _hint, inner)),
                Qt::AlignHCenter | Qt::TextWordWrap, _hint);
 }

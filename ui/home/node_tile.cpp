@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr qreal radius = 12;
+constexpr qreal tileRadius = 12;
 constexpr qreal padLeft = 12;
 constexpr qreal padTop = 8.5;
 constexpr qreal padRight = 11;
@@ -385,7 +385,7 @@ void NodeTile::_paintCard(QPainter &painter, const Geometry &g)
     const NodeTileModel &m = _model;
     const QRectF card = QRectF(rect());
     QPainterPath shape;
-    shape.addRoundedRect(card, radius, radius);
+    shape.addRoundedRect(card, tileRadius, tileRadius);
 
     painter.save();
     painter.setClipPath(shape);
@@ -508,11 +508,11 @@ void NodeTile::_paintCard(QPainter &painter, const Geometry &g)
     const qreal w = m.border.width;
     painter.setPen(QPen(m.border.color, w));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(card.adjusted(w / 2, w / 2, -w / 2, -w / 2), radius - w / 2,
-                            radius - w / 2);
+    painter.drawRoundedRect(card.adjusted(w / 2, w / 2, -w / 2, -w / 2), tileRadius - w / 2,
+                            tileRadius - w / 2);
     // The keyboard's place: the accent along the card's own rounded edge.
     if (hasFocus()) {
         painter.setPen(QPen(m.accent, 2));
-        painter.drawRoundedRect(card.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+        painter.drawRoundedRect(card.adjusted(1, 1, -1, -1), tileRadius - 1, tileRadius - 1);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app_translations.h"
 #include "insights/goal_progress.h"
+#include "look/kit_look.h"
 #include "markdown/inline_markdown.h"
 #include "time/date_utils.h"
 #include "time/local_calendar.h"
@@ -10,11 +11,6 @@
 #include <cmath>
 
 namespace {
-
-QColor argb(quint32 value)
-{
-    return QColor::fromRgba(value);
-}
 
 QColor withAlpha(QColor colour, qreal alpha)
 {
@@ -56,8 +52,9 @@ NodeTileBorder resolveTileBorderStyle(const QColor &danger, const QColor &accent
     if (facts.selected)
         return {accent, 1.5, Qt::transparent};
     if (facts.paused)
-        return {dark ? withAlpha(argb(0xFF475569), 0.6) : argb(0xFFCBD5E1), 1.5, Qt::transparent};
-    return {argb(dark ? 0xFF26293C : 0xFFE2E8F0), 1, Qt::transparent};
+        return {dark ? withAlpha(kit_look::argb(0xFF475569), 0.6) : kit_look::argb(0xFFCBD5E1), 1.5,
+                Qt::transparent};
+    return {kit_look::argb(dark ? 0xFF26293C : 0xFFE2E8F0), 1, Qt::transparent};
 }
 
 NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
@@ -77,8 +74,8 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
     m.goalTile = node.effectiveKind().toLower() == QLatin1String("goal") ||
                  node.kind.toLower() == QLatin1String("goal");
     m.facetColor = m.goalTile ? look.goalFacet : look.taskFacet;
-    m.tileGrey = argb(dark ? 0xFF94A3B8 : 0xFF64748B);
-    m.labelGrey = argb(dark ? 0xFFCBD5E1 : 0xFF475569);
+    m.tileGrey = kit_look::argb(dark ? 0xFF94A3B8 : 0xFF64748B);
+    m.labelGrey = kit_look::argb(dark ? 0xFFCBD5E1 : 0xFF475569);
     m.accent = look.accent;
     m.onPrimary = look.onPrimary;
     m.cardColor = look.card;
@@ -160,20 +157,22 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
                                        .spotlight = m.spotlight,
                                        .nextStepOverripe = facts.nextStepOverripe});
     if (m.shownDone) {
-        m.fill = dark ? withAlpha(argb(0xFF10121A), 0.45) : withAlpha(argb(0xFFF8FAFC), 0.65);
-        m.titleColor = argb(dark ? 0xFF64748B : 0xFF94A3B8);
-        m.secondaryColor = argb(dark ? 0xFF475569 : 0xFFCBD5E1);
+        m.fill = dark ? withAlpha(kit_look::argb(0xFF10121A), 0.45)
+                      : withAlpha(kit_look::argb(0xFFF8FAFC), 0.65);
+        m.titleColor = kit_look::argb(dark ? 0xFF64748B : 0xFF94A3B8);
+        m.secondaryColor = kit_look::argb(dark ? 0xFF475569 : 0xFFCBD5E1);
     } else if (m.paused) {
-        m.fill = dark ? withAlpha(argb(0xFF12141F), 0.55) : withAlpha(argb(0xFFF1F5F9), 0.75);
-        m.titleColor = argb(dark ? 0xFF94A3B8 : 0xFF64748B);
-        m.secondaryColor = argb(dark ? 0xFF64748B : 0xFF94A3B8);
+        m.fill = dark ? withAlpha(kit_look::argb(0xFF12141F), 0.55)
+                      : withAlpha(kit_look::argb(0xFFF1F5F9), 0.75);
+        m.titleColor = kit_look::argb(dark ? 0xFF94A3B8 : 0xFF64748B);
+        m.secondaryColor = kit_look::argb(dark ? 0xFF64748B : 0xFF94A3B8);
     } else {
-        m.fill = dark ? withAlpha(argb(0xFF141622), 0.78) : withAlpha(Qt::white, 0.88);
-        m.titleColor = argb(dark ? 0xFFF8FAFC : 0xFF0F172A);
-        m.secondaryColor = argb(dark ? 0xFF94A3B8 : 0xFF64748B);
+        m.fill = dark ? withAlpha(kit_look::argb(0xFF141622), 0.78) : withAlpha(Qt::white, 0.88);
+        m.titleColor = kit_look::argb(dark ? 0xFFF8FAFC : 0xFF0F172A);
+        m.secondaryColor = kit_look::argb(dark ? 0xFF94A3B8 : 0xFF64748B);
     }
     if (m.selected)
-        m.fill = dark ? withAlpha(argb(0xFF1B1E2E), 0.9) : withAlpha(Qt::white, 0.98);
+        m.fill = dark ? withAlpha(kit_look::argb(0xFF1B1E2E), 0.9) : withAlpha(Qt::white, 0.98);
 
     if (m.shownDone) {
         m.toggleIcon = Icon::CheckCircle;
@@ -186,7 +185,7 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
         m.toggleColor = m.facetColor;
     } else {
         m.toggleIcon = Icon::Circle;
-        m.toggleColor = argb(dark ? 0xFF717791 : 0xFF94A3B8);
+        m.toggleColor = kit_look::argb(dark ? 0xFF717791 : 0xFF94A3B8);
     }
 
     if (m.paused)

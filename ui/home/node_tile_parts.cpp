@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr qreal iconPx = 12.5;
+constexpr qreal partsIconPx = 12.5;
 constexpr qreal itemGap = 10;
-constexpr qreal lineGap = 4;
+constexpr qreal partsLineGap = 4;
 
 QFont spaced(QFont font, qreal spacing)
 {
@@ -44,16 +44,17 @@ QSizeF itemSize(const NodeTileModel &model, const NodeTileMetaItem &item,
     if (item.kind == NodeTileMetaItem::Kind::LinkedGoal)
         return UiGoalLinkBadge::sizeFor(item.text, goalBadgeWidth(model), true, look);
     const QFontMetricsF metrics(fontOfItem(fonts, item.weight));
-    qreal width = iconPx;
+    qreal width = partsIconPx;
     if (item.deferArrows)
-        width = UiDeferArrows::partsFor(item.deferCount, Qt::black, Qt::black, iconPx).size.width();
+        width = UiDeferArrows::partsFor(item.deferCount, Qt::black, Qt::black, partsIconPx)
+                    .size.width();
     if (!item.text.isEmpty()) {
         const qreal space = item.kind == NodeTileMetaItem::Kind::Comments ? 2.5 : 3;
         width += space + metrics.horizontalAdvance(item.text);
         if (!item.secondText.isEmpty())
             width += QFontMetricsF(fonts.body).horizontalAdvance(item.secondText);
     }
-    return {std::ceil(width), std::max(iconPx, metrics.height())};
+    return {std::ceil(width), std::max(partsIconPx, metrics.height())};
 }
 
 } // namespace
@@ -115,14 +116,14 @@ qreal NodeTileIdentityRow::height(const NodeTileModel &model, const NodeTileFont
 {
     if (model.projectName.isEmpty() && model.areaName.isEmpty() && model.stars <= 0)
         return 0;
-    return std::max(iconPx, QFontMetricsF(fonts.bodySemi).height());
+    return std::max(partsIconPx, QFontMetricsF(fonts.bodySemi).height());
 }
 
 void NodeTileIdentityRow::paint(QPainter &painter, const NodeTileModel &model,
                                 const NodeTileFonts &fonts, const QRectF &box,
                                 QList<NodeTileTip> *tips)
 {
-    const qreal starsWidth = model.stars > 0 ? model.stars * iconPx : 0;
+    const qreal starsWidth = model.stars > 0 ? model.stars * partsIconPx : 0;
     qreal x = box.left();
     const qreal mid = box.center().y();
     const qreal textRoom = std::max<qreal>(0, box.width() - starsWidth - (starsWidth > 0 ? 8 : 0));
@@ -141,25 +142,26 @@ void NodeTileIdentityRow::paint(QPainter &painter, const NodeTileModel &model,
         x += 11.5 + metrics.horizontalAdvance(name);
         something = true;
     } else if (!model.areaName.isEmpty()) {
-        icon_painter::paint(painter, Icon::Folder, QRectF(x, mid - iconPx / 2, iconPx, iconPx),
+        icon_painter::paint(painter, Icon::Folder,
+                            QRectF(x, mid - partsIconPx / 2, partsIconPx, partsIconPx),
                             model.areaColor);
         const QFontMetricsF metrics(fonts.body);
         const QString name = metrics.elidedText(model.areaName, Qt::ElideRight,
-                                                std::max<qreal>(0, textRoom - iconPx - 3));
+                                                std::max<qreal>(0, textRoom - partsIconPx - 3));
         painter.setFont(fonts.body);
         painter.setPen(model.areaColor);
-        painter.drawText(QRectF(x + iconPx + 3, box.top(), textRoom, box.height()),
+        painter.drawText(QRectF(x + partsIconPx + 3, box.top(), textRoom, box.height()),
                          Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, name);
-        x += iconPx + 3 + metrics.horizontalAdvance(name);
+        x += partsIconPx + 3 + metrics.horizontalAdvance(name);
         something = true;
     }
     if (model.stars > 0) {
         if (something)
             x += 8;
-        const QRectF stars(x, mid - iconPx / 2, starsWidth, iconPx);
+        const QRectF stars(x, mid - partsIconPx / 2, starsWidth, partsIconPx);
         for (qint64 i = 0; i < model.stars; ++i)
             icon_painter::paint(painter, Icon::Star,
-                                QRectF(x + i * iconPx, stars.top(), iconPx, iconPx),
+                                QRectF(x + i * partsIconPx, stars.top(), partsIconPx, partsIconPx),
                                 model.starColor);
         if (tips)
             tips->append({stars, model.starsTooltip});
@@ -189,7 +191,7 @@ NodeTileMetadataBlock::Layout NodeTileMetadataBlock::layout(const NodeTileModel 
         size.setWidth(std::min(size.width(), width));
         if (!line.isEmpty() && x + itemGap + size.width() > width) {
             closeLine();
-            y += lineHeight + lineGap;
+            y += lineHeight + partsLineGap;
             x = 0;
             lineHeight = 0;
         }
@@ -220,16 +222,16 @@ void NodeTileMetadataBlock::paint(QPainter &painter, const NodeTileModel &model,
             continue;
         }
         qreal x = box.left();
-        const qreal iconTop = box.center().y() - iconPx / 2;
+        const qreal iconTop = box.center().y() - partsIconPx / 2;
         if (item.deferArrows) {
             UiDeferArrows::paintInto(painter, QPointF(x, iconTop), item.deferCount, item.iconColor,
-                                     look.warning, iconPx);
-            x += UiDeferArrows::partsFor(item.deferCount, item.iconColor, look.warning, iconPx)
+                                     look.warning, partsIconPx);
+            x += UiDeferArrows::partsFor(item.deferCount, item.iconColor, look.warning, partsIconPx)
                      .size.width();
         } else {
-            icon_painter::paint(painter, item.icon, QRectF(x, iconTop, iconPx, iconPx),
+            icon_painter::paint(painter, item.icon, QRectF(x, iconTop, partsIconPx, partsIconPx),
                                 item.iconColor);
-            x += iconPx;
+            x += partsIconPx;
         }
         if (!item.text.isEmpty()) {
             x += item.kind == NodeTileMetaItem::Kind::Comments ? 2.5 : 3;

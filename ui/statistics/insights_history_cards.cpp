@@ -25,12 +25,12 @@ namespace {
 constexpr StateAspects historyAspects =
     StateAspect::Nodes | StateAspect::Projects | StateAspect::Velocity;
 
-QString t(const char *key, bool german, const AppTranslations::Args &args = {})
+QString historyText(const char *key, bool german, const AppTranslations::Args &args = {})
 {
     return AppTranslations::t(QString::fromLatin1(key), german, args);
 }
 
-QWidget *mutedNote(const QString &text, const KitLook &look)
+QWidget *historyMutedNote(const QString &text, const KitLook &look)
 {
     return new StatText(text, {.size = 12.5, .color = look.muted, .wrap = true});
 }
@@ -155,11 +155,13 @@ void InsightsFlowCard::rebuild()
     rows->addSpacing(8);
     auto *legend = new QHBoxLayout;
     legend->setSpacing(14);
-    legend->addWidget(new VelocityBarLegend(createdColor(kit), t("insights_flow_new", kit.german)));
-    legend->addWidget(new VelocityBarLegend(kit.success, t("insights_flow_done", kit.german)));
+    legend->addWidget(
+        new VelocityBarLegend(createdColor(kit), historyText("insights_flow_new", kit.german)));
+    legend->addWidget(
+        new VelocityBarLegend(kit.success, historyText("insights_flow_done", kit.german)));
     legend->addStretch(1);
     rows->addLayout(legend);
-    setContent(t("insights_flow", kit.german), _values.subtitle, content);
+    setContent(historyText("insights_flow", kit.german), _values.subtitle, content);
 }
 
 InsightsAdherenceCard::InsightsAdherenceCard(AppState &state, QWidget *parent)
@@ -176,7 +178,7 @@ void InsightsAdherenceCard::rebuild()
     QVBoxLayout *rows = nullptr;
     QWidget *content = column(rows);
     if (!_values.percent) {
-        rows->addWidget(mutedNote(t("insights_adherence_none", kit.german), kit));
+        rows->addWidget(historyMutedNote(historyText("insights_adherence_none", kit.german), kit));
     } else {
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
@@ -192,8 +194,9 @@ void InsightsAdherenceCard::rebuild()
         row->addWidget(text, 1, Qt::AlignBottom);
         rows->addLayout(row);
     }
-    setContent(t("insights_adherence", kit.german),
-               t("insights_period_weeks", kit.german, {{QStringLiteral("count"), 12}}), content);
+    setContent(historyText("insights_adherence", kit.german),
+               historyText("insights_period_weeks", kit.german, {{QStringLiteral("count"), 12}}),
+               content);
 }
 
 InsightsProjectsCard::InsightsProjectsCard(AppState &state, QWidget *parent)
@@ -211,9 +214,10 @@ void InsightsProjectsCard::rebuild()
     QVBoxLayout *rows = nullptr;
     QWidget *content = column(rows);
     if (_values.isEmpty())
-        rows->addWidget(mutedNote(t("insights_projects_none", kit.german), kit));
+        rows->addWidget(historyMutedNote(historyText("insights_projects_none", kit.german), kit));
     for (const InsightsProjectEntry &entry : std::as_const(_values))
         rows->addWidget(new ProjectEntryView(entry));
-    setContent(t("insights_projects", kit.german),
-               t("insights_period_weeks", kit.german, {{QStringLiteral("count"), 4}}), content);
+    setContent(historyText("insights_projects", kit.german),
+               historyText("insights_period_weeks", kit.german, {{QStringLiteral("count"), 4}}),
+               content);
 }

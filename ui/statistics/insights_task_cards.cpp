@@ -24,7 +24,7 @@ using insights_card_parts::taskLine;
 
 namespace {
 
-QString t(const char *key, bool german)
+QString taskCardText(const char *key, bool german)
 {
     return AppTranslations::t(QString::fromLatin1(key), german);
 }
@@ -88,7 +88,7 @@ private:
     InsightsGoalEntry _entry;
 };
 
-QWidget *mutedNote(const QString &text, const KitLook &look)
+QWidget *taskMutedNote(const QString &text, const KitLook &look)
 {
     return new StatText(text, {.size = 12.5, .color = look.muted, .wrap = true});
 }
@@ -124,18 +124,18 @@ void InsightsOutlookCard::rebuild()
             auto *fit = new QHBoxLayout;
             fit->setSpacing(6);
             fit->addWidget(new IconView(Icon::CheckCircleOutline, 14, kit.success));
-            fit->addWidget(new StatText(t("insights_outlook_all_fit", kit.german),
+            fit->addWidget(new StatText(taskCardText("insights_outlook_all_fit", kit.german),
                                         {.size = 12, .color = kit.muted}),
                            1);
             rows->addLayout(fit);
         } else {
-            rows->addWidget(
-                new UiSectionHeader(t("insights_outlook_risk_header", kit.german), kit.muted));
+            rows->addWidget(new UiSectionHeader(
+                taskCardText("insights_outlook_risk_header", kit.german), kit.muted));
             for (const InsightsLineValues &risk : std::as_const(_values.risks))
                 rows->addWidget(taskLine(_state, _openTask, risk));
         }
     }
-    setContent(t("insights_outlook", kit.german), {}, content);
+    setContent(taskCardText("insights_outlook", kit.german), {}, content);
 }
 
 InsightsGoalsCard::InsightsGoalsCard(AppState &state, InsightsOpenTask openTask, QWidget *parent)
@@ -153,16 +153,17 @@ void InsightsGoalsCard::rebuild()
     QVBoxLayout *rows = nullptr;
     QWidget *content = column(rows);
     if (_values.open.isEmpty())
-        rows->addWidget(mutedNote(t("insights_goals_none", kit.german), kit));
+        rows->addWidget(taskMutedNote(taskCardText("insights_goals_none", kit.german), kit));
     for (const InsightsGoalEntry &entry : std::as_const(_values.open))
         rows->addWidget(new GoalEntryView(entry, opener(_state, _openTask, entry.nodeId)));
     if (!_values.reached.isEmpty()) {
         rows->addSpacing(8);
-        rows->addWidget(new UiSectionHeader(t("insights_goals_reached", kit.german), kit.muted));
+        rows->addWidget(
+            new UiSectionHeader(taskCardText("insights_goals_reached", kit.german), kit.muted));
         for (const InsightsLineValues &line : std::as_const(_values.reached))
             rows->addWidget(taskLine(_state, _openTask, line));
     }
-    setContent(t("insights_goals", kit.german), {}, content);
+    setContent(taskCardText("insights_goals", kit.german), {}, content);
 }
 
 InsightsPostponedCard::InsightsPostponedCard(AppState &state, InsightsOpenTask openTask,
@@ -181,8 +182,8 @@ void InsightsPostponedCard::rebuild()
     QVBoxLayout *rows = nullptr;
     QWidget *content = column(rows);
     if (_values.isEmpty())
-        rows->addWidget(mutedNote(t("insights_postponed_none", kit.german), kit));
+        rows->addWidget(taskMutedNote(taskCardText("insights_postponed_none", kit.german), kit));
     for (const InsightsLineValues &line : std::as_const(_values))
         rows->addWidget(taskLine(_state, _openTask, line));
-    setContent(t("insights_postponed", kit.german), {}, content);
+    setContent(taskCardText("insights_postponed", kit.german), {}, content);
 }

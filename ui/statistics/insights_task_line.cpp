@@ -8,7 +8,7 @@
 namespace {
 constexpr qreal insetX = 4;
 constexpr qreal insetY = 5;
-constexpr qreal gap = 10;
+constexpr qreal taskLineGap = 10;
 } // namespace
 
 InsightsTappable::InsightsTappable(std::function<void()> onTap, QWidget *parent)
@@ -50,7 +50,7 @@ QSize InsightsTaskLine::sizeHint() const
     const QFontMetricsF subtitle(look().font(11, 400));
     const QFontMetricsF trailing(look().font(12, 600));
     const qreal column = title.height() + (_subtitle.isEmpty() ? 0 : subtitle.height());
-    return QSize(int(std::ceil(2 * insetX + title.horizontalAdvance(_title) + gap +
+    return QSize(int(std::ceil(2 * insetX + title.horizontalAdvance(_title) + taskLineGap +
                                trailing.horizontalAdvance(_trailing))),
                  int(std::ceil(2 * insetY + std::max(column, trailing.height()))));
 }
@@ -77,7 +77,7 @@ void InsightsTaskLine::paintEvent(QPaintEvent *)
         QPointF(right - trailingWidth, (height() - trailing.height()) / 2 + trailing.ascent()),
         _trailing);
 
-    const qreal textWidth = std::max(0.0, right - trailingWidth - gap - insetX);
+    const qreal textWidth = std::max(0.0, right - trailingWidth - taskLineGap - insetX);
     const QFont titleFont = kit.font(12.5, 500);
     const QFontMetricsF title(titleFont);
     const QFont subtitleFont = kit.font(11, 400);

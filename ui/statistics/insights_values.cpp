@@ -15,7 +15,7 @@ namespace insights_values {
 
 namespace {
 
-QString t(const char *key, bool german, const AppTranslations::Args &args = {})
+QString valueText(const char *key, bool german, const AppTranslations::Args &args = {})
 {
     return AppTranslations::t(QString::fromLatin1(key), german, args);
 }
@@ -48,29 +48,30 @@ InsightsOutlookValues outlookValues(const Outlook &outlook, const KitLook &look)
     InsightsOutlookValues values;
     values.hasOpenTasks = outlook.openTasks > 0;
     if (!values.hasOpenTasks) {
-        values.figure = t("insights_outlook_none", german);
+        values.figure = valueText("insights_outlook_none", german);
         return values;
     }
-    values.figure = outlook.daysNeeded ? t("insights_outlook_days", german,
-                                           {{QStringLiteral("count"), *outlook.daysNeeded}})
+    values.figure = outlook.daysNeeded ? valueText("insights_outlook_days", german,
+                                                   {{QStringLiteral("count"), *outlook.daysNeeded}})
                                        : QStringLiteral("\u2013");
     const QString time = date_utils::formatMinutes(outlook.openMinutes);
     if (outlook.coveredOn)
-        values.below =
-            t("insights_outlook_open", german,
-              {{QStringLiteral("time"), time},
-               {QStringLiteral("count"), outlook.openTasks},
-               {QStringLiteral("date"), date_utils::formatDateLabel(*outlook.coveredOn, german)}});
+        values.below = valueText(
+            "insights_outlook_open", german,
+            {{QStringLiteral("time"), time},
+             {QStringLiteral("count"), outlook.openTasks},
+             {QStringLiteral("date"), date_utils::formatDateLabel(*outlook.coveredOn, german)}});
     else
-        values.below =
-            t("insights_outlook_open_far", german,
-              {{QStringLiteral("time"), time}, {QStringLiteral("count"), outlook.openTasks}});
+        values.below = valueText(
+            "insights_outlook_open_far", german,
+            {{QStringLiteral("time"), time}, {QStringLiteral("count"), outlook.openTasks}});
     for (const OutlookRisk &risk : outlook.risks.first(std::min(maxRisks, outlook.risks.size())))
         values.risks.append(
             {risk.item.title,
-             t("insights_outlook_risk_line", german,
-               {{QStringLiteral("needed"), date_utils::formatMinutes(risk.minutesNeeded)},
-                {QStringLiteral("available"), date_utils::formatMinutes(risk.minutesAvailable)}}),
+             valueText(
+                 "insights_outlook_risk_line", german,
+                 {{QStringLiteral("needed"), date_utils::formatMinutes(risk.minutesNeeded)},
+                  {QStringLiteral("available"), date_utils::formatMinutes(risk.minutesAvailable)}}),
              date_utils::formatRelativeDateLabel(risk.item.deadline, german), look.danger,
              risk.item.id});
     return values;
@@ -99,24 +100,24 @@ InsightsGoalsValues goalsValues(const BoardStore &board, const KitLook &look)
         entry.title = node->title;
         entry.progress = progress.progress;
         entry.expected = progress.expected;
-        entry.percent =
-            t("goal_percent", german, {{QStringLiteral("count"), percentOf(progress.progress)}});
+        entry.percent = valueText("goal_percent", german,
+                                  {{QStringLiteral("count"), percentOf(progress.progress)}});
         entry.color = complete                              ? look.success
                       : progress.behind || progress.overdue ? look.warning
                                                             : look.goal;
         QStringList parts;
         if (progress.hasWindow)
-            parts.append(
-                t(progress.behind ? "insights_goal_behind" : "insights_goal_on_track", german));
+            parts.append(valueText(
+                progress.behind ? "insights_goal_behind" : "insights_goal_on_track", german));
         // A goal that is complete is past nothing, even after its end day.
         if (progress.daysLeft && *progress.daysLeft < 0 && !complete)
-            parts.append(t("insights_goal_overdue", german,
-                           {{QStringLiteral("count"), -*progress.daysLeft}}));
+            parts.append(valueText("insights_goal_overdue", german,
+                                   {{QStringLiteral("count"), -*progress.daysLeft}}));
         else if (progress.daysLeft && *progress.daysLeft >= 0)
-            parts.append(t("insights_goal_days_left", german,
-                           {{QStringLiteral("count"), *progress.daysLeft}}));
+            parts.append(valueText("insights_goal_days_left", german,
+                                   {{QStringLiteral("count"), *progress.daysLeft}}));
         if (burnup.eta)
-            parts.append(t(
+            parts.append(valueText(
                 "insights_goal_forecast", german,
                 {{QStringLiteral("date"), dayMonth(local_calendar::dateOf(*burnup.eta), german)}}));
         entry.status = parts.join(QStringLiteral(" \u00B7 "));
@@ -146,9 +147,10 @@ QList<InsightsLineValues> postponedValues(const BoardStore &board, const KitLook
     }
     for (const Node &task : insights::mostPostponed(postponed)) {
         const std::optional<Project> project = board.getProjectById(board.projectKeyOf(task));
-        lines.append({task.title, project ? project->name : QString(),
-                      t("deferred_count", german, {{QStringLiteral("count"), task.deferCount}}),
-                      task.deferCount < 3 ? look.muted : look.warning, task.id});
+        lines.append(
+            {task.title, project ? project->name : QString(),
+             valueText("deferred_count", german, {{QStringLiteral("count"), task.deferCount}}),
+             task.deferCount < 3 ? look.muted : look.warning, task.id});
     }
     return lines;
 }
@@ -169,15 +171,15 @@ InsightsFlowValues flowValues(const QList<FlowWeek> &weeks, qreal barHeight, con
         const int number = date_utils::isoWeekNumber(week->weekStart);
         values.bars.append(
             {QString::number(number), heightOf(week->created), heightOf(week->completed),
-             t("insights_flow_tooltip", german,
-               {{QStringLiteral("week"),
-                 t("velocity_week_label", german, {{QStringLiteral("week"), number}})},
-                {QStringLiteral("created"), week->created},
-                {QStringLiteral("completed"), week->completed}})});
+             valueText("insights_flow_tooltip", german,
+                       {{QStringLiteral("week"), valueText("velocity_week_label", german,
+                                                           {{QStringLiteral("week"), number}})},
+                        {QStringLiteral("created"), week->created},
+                        {QStringLiteral("completed"), week->completed}})});
     }
-    values.subtitle =
-        t(values.net > 0 ? "insights_flow_net_up" : "insights_flow_net_down", german,
-          {{QStringLiteral("count"), values.net}, {QStringLiteral("weeks"), qint64(weeks.size())}});
+    values.subtitle = valueText(
+        values.net > 0 ? "insights_flow_net_up" : "insights_flow_net_down", german,
+        {{QStringLiteral("count"), values.net}, {QStringLiteral("weeks"), qint64(weeks.size())}});
     return values;
 }
 
@@ -191,14 +193,15 @@ InsightsAdherenceValues adherenceValues(const DeadlineAdherence &adherence, cons
     const double share = double(adherence.onTime) / double(adherence.total);
     values.percent = percentOf(share);
     values.percentText =
-        t("velocity_percent", german, {{QStringLiteral("percent"), *values.percent}});
+        valueText("velocity_percent", german, {{QStringLiteral("percent"), *values.percent}});
     values.color = share >= 0.8 ? look.success : share >= 0.5 ? look.warning : look.danger;
-    values.line = t("insights_adherence_line", german,
-                    {{QStringLiteral("on_time"), adherence.onTime},
-                     {QStringLiteral("total"), adherence.total}});
+    values.line = valueText("insights_adherence_line", german,
+                            {{QStringLiteral("on_time"), adherence.onTime},
+                             {QStringLiteral("total"), adherence.total}});
     if (const std::optional<double> late = adherence.averageLateDays())
-        values.late = t("insights_adherence_late", german,
-                        {{QStringLiteral("days"), std::max<qint64>(1, std::llround(*late))}});
+        values.late =
+            valueText("insights_adherence_late", german,
+                      {{QStringLiteral("days"), std::max<qint64>(1, std::llround(*late))}});
     return values;
 }
 
@@ -210,7 +213,7 @@ QList<InsightsProjectEntry> projectValues(const QList<ProjectTime> &entries,
     for (const ProjectTime &entry : entries.first(std::min(maxProjects, entries.size()))) {
         InsightsProjectEntry shown;
         if (!entry.projectKey) {
-            shown.name = t("detail_no_project", look.german);
+            shown.name = valueText("detail_no_project", look.german);
             shown.color = kit_look::withAlpha(look.muted, 0.5);
         } else {
             const std::optional<Project> project = board.getProjectById(entry.projectKey);

@@ -6,8 +6,8 @@
 #include <cmath>
 
 namespace {
-constexpr qreal swatch = 10;
-constexpr qreal gap = 5;
+constexpr qreal legendSwatch = 10;
+constexpr qreal legendGap = 5;
 } // namespace
 
 VelocityBarLegend::VelocityBarLegend(const QColor &color, const QString &label, QWidget *parent)
@@ -21,8 +21,8 @@ VelocityBarLegend::VelocityBarLegend(const QColor &color, const QString &label, 
 QSize VelocityBarLegend::sizeHint() const
 {
     const QFontMetricsF metrics(look().font(11, 400));
-    return QSize(int(std::ceil(swatch + gap + metrics.horizontalAdvance(_label))),
-                 int(std::ceil(std::max(swatch, metrics.height()))));
+    return QSize(int(std::ceil(legendSwatch + legendGap + metrics.horizontalAdvance(_label))),
+                 int(std::ceil(std::max(legendSwatch, metrics.height()))));
 }
 
 void VelocityBarLegend::paintEvent(QPaintEvent *)
@@ -31,11 +31,13 @@ void VelocityBarLegend::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(_color);
-    painter.drawRoundedRect(QRectF(0, (height() - swatch) / 2, swatch, swatch), 2, 2);
+    painter.drawRoundedRect(QRectF(0, (height() - legendSwatch) / 2, legendSwatch, legendSwatch), 2,
+                            2);
     const QFont font = look().font(11, 400);
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(look().muted);
-    painter.drawText(QPointF(swatch + gap, (height() - metrics.height()) / 2 + metrics.ascent()),
-                     _label);
+    painter.drawText(
+        QPointF(legendSwatch + legendGap, (height() - metrics.height()) / 2 + metrics.ascent()),
+        _label);
 }

@@ -4,6 +4,7 @@
 #include "calendar_mail/caldav_service.h"
 #include "function_stub.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QJsonArray>
@@ -13,11 +14,8 @@
 using test_support::awaitTask;
 using test_support::functionAnswer;
 
-Q_DECLARE_METATYPE(QJsonValue)
-
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
 const QDateTime now(QDate(2026, 3, 10), QTime(12, 0), berlin);
 const QDateTime fallback(QDate(2000, 1, 1), QTime(0, 0), berlin);
 

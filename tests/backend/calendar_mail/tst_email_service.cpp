@@ -10,8 +10,6 @@
 using test_support::awaitTask;
 using test_support::functionAnswer;
 
-Q_DECLARE_METATYPE(QJsonValue)
-
 namespace {
 
 EmailAccount mailbox()

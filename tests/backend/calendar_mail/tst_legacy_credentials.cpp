@@ -7,9 +7,9 @@
 
 namespace {
 
-const QString salt = QStringLiteral("0123456789abcdefghijklmnopqrstu");
+const QString legacySalt = QStringLiteral("0123456789abcdefghijklmnopqrstu");
 const QString me = QStringLiteral("user-me");
-const QString password = QStringLiteral("Pässwort-42");
+const QString legacyPassword = QStringLiteral("Pässwort-42");
 
 QStringList *captured = nullptr;
 
@@ -40,7 +40,7 @@ class TestLegacyCredentials : public QObject
 private:
     QStringList _lines;
     QtMessageHandler _previous = nullptr;
-    // What the vault was handed: account id, kind, password.
+    // What the vault was handed: account id, kind, legacyPassword.
     QList<QStringList> _handed;
     QStringList _refuse;
 
@@ -72,11 +72,12 @@ private slots:
 
     void movesOnlyOwnLegacyPasswords()
     {
-        const QString mine = test_support::legacyValue(password, me, salt);
+        const QString mine = test_support::legacyValue(legacyPassword, me, legacySalt);
         const QList<CalendarAccount> calendars{
             account<CalendarAccount>("c-own", me, mine),
-            account<CalendarAccount>("c-foreign", "user-other",
-                                     test_support::legacyValue(password, "user-other", salt)),
+            account<CalendarAccount>(
+                "c-foreign", "user-other",
+                test_support::legacyValue(legacyPassword, "user-other", legacySalt)),
             account<CalendarAccount>("c-migrated", me, mine, "secret-old"),
             account<CalendarAccount>("c-empty", me, ""),
             account<CalendarAccount>("c-damaged", me,
@@ -90,13 +91,13 @@ private slots:
 
         const legacy_credentials::Migrated done =
             test_support::awaitTask(legacy_credentials::migrate(
-                me, calendars + QList<CalendarAccount>{noId}, mailboxes, salt, vault()));
+                me, calendars + QList<CalendarAccount>{noId}, mailboxes, legacySalt, vault()));
 
         QCOMPARE(done.calendarIds, QStringList{"c-own"});
         QCOMPARE(done.mailboxIds, QStringList{"e-own"});
-        QCOMPARE(_handed, (QList<QStringList>{{"c-own", "calendar", password},
-                                              {"e-refused", "email", password},
-                                              {"e-own", "email", password}}));
+        QCOMPARE(_handed, (QList<QStringList>{{"c-own", "calendar", legacyPassword},
+                                              {"e-refused", "email", legacyPassword},
+                                              {"e-own", "email", legacyPassword}}));
         QVERIFY(done.calendars.at(0).encryptedPassword.isEmpty());
         QCOMPARE(done.calendars.at(0).passwordSecretId, std::optional<QString>("secret-c-own"));
         QCOMPARE(done.calendars.at(2).encryptedPassword, mine); // already has a secret
@@ -108,16 +109,17 @@ private slots:
         QCOMPARE(_lines.filter("Calendar credential migration skipped: ").size(), 1);
         QCOMPARE(_lines.filter("Email credential migration skipped: refused").size(), 1);
         for (const QString &line : std::as_const(_lines)) {
-            QVERIFY2(!line.contains(password) && !line.contains(salt), qPrintable(line));
+            QVERIFY2(!line.contains(legacyPassword) && !line.contains(legacySalt),
+                     qPrintable(line));
         }
     }
 
     void nothingWithoutUserOrSalt()
     {
-        const QList<EmailAccount> mailboxes{
-            account<EmailAccount>("e1", me, test_support::legacyValue(password, me, salt))};
+        const QList<EmailAccount> mailboxes{account<EmailAccount>(
+            "e1", me, test_support::legacyValue(legacyPassword, me, legacySalt))};
         auto done = test_support::awaitTask(
-            legacy_credentials::migrate(std::nullopt, {}, mailboxes, salt, vault()));
+            legacy_credentials::migrate(std::nullopt, {}, mailboxes, legacySalt, vault()));
         QVERIFY(done.mailboxIds.isEmpty());
         done = test_support::awaitTask(legacy_credentials::migrate(me, {}, mailboxes, {}, vault()));
         QVERIFY(done.mailboxIds.isEmpty());

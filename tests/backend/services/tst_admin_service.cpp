@@ -22,14 +22,14 @@ using test_support::StubServer;
 
 namespace {
 
-QByteArray json(QByteArray text)
+QByteArray adminJson(QByteArray text)
 {
     return text.replace('\'', '"');
 }
 
 QByteArray reply(const QByteArray &statusLine, const QByteArray &body)
 {
-    return StubServer::http(statusLine, "Content-Type: application/json\r\n", json(body));
+    return StubServer::http(statusLine, "Content-Type: application/json\r\n", adminJson(body));
 }
 
 QByteArray ok200(const QByteArray &body)
@@ -150,7 +150,7 @@ private slots:
         call(*_admin);
         QVERIFY(_stub.requestHead.startsWith("POST /functions/v1/admin-dashboard "));
         QVERIFY2(_stub.requestBody.startsWith("{\"action\":"), _stub.requestBody.constData());
-        QCOMPARE(sentBody(), QJsonDocument::fromJson(json(body)).object());
+        QCOMPARE(sentBody(), QJsonDocument::fromJson(adminJson(body)).object());
         QCOMPARE(_stub.requestHeader("x-region"), QByteArray("eu-central-1"));
     }
 
@@ -223,7 +223,7 @@ private slots:
         QTest::newRow("relay error on 200")
             << StubServer::http("200 OK",
                                 "Content-Type: application/json\r\nx-relay-error: true\r\n",
-                                json("{'message':'relay down'}"))
+                                adminJson("{'message':'relay down'}"))
             << "relay down" << 200;
     }
 

@@ -16,7 +16,7 @@ using test_support::awaitTask;
 namespace {
 
 // Holds one forwarded call open until the test lets it end.
-class Gate : public QObject
+class TrackingGate : public QObject
 {
     Q_OBJECT
 
@@ -81,15 +81,15 @@ private:
     QCoro::Task<Result<void>> _held(QString call)
     {
         calls.append(call);
-        _gates.append(std::make_shared<Gate>());
-        const bool fail = co_await qCoro(_gates.last().get(), &Gate::opened);
+        _gates.append(std::make_shared<TrackingGate>());
+        const bool fail = co_await qCoro(_gates.last().get(), &TrackingGate::opened);
         if (fail)
             co_return BackendFailure::of(
                 DataApiError(QStringLiteral("refused"), 500, QStringLiteral("XX000")));
         co_return Result<void>();
     }
 
-    QList<std::shared_ptr<Gate>> _gates;
+    QList<std::shared_ptr<TrackingGate>> _gates;
 };
 
 using Counts = QHash<QString, int>;

@@ -3,6 +3,7 @@
 #include "admin/admin_user_detail.h"
 #include "json_row.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QJsonArray>
@@ -10,11 +11,9 @@
 
 namespace {
 
-const QTimeZone kBerlin("Europe/Berlin");
-
-QDateTime berlin(int y, int mo, int d, int h = 0, int mi = 0)
+QDateTime berlinTime(int y, int mo, int d, int h = 0, int mi = 0)
 {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi), kBerlin);
+    return QDateTime(QDate(y, mo, d), QTime(h, mi), berlin);
 }
 
 QJsonArray jsonList(QByteArray json)
@@ -32,7 +31,7 @@ private:
     std::unique_ptr<ScopedClock> _clock;
 
 private slots:
-    void init() { _clock = std::make_unique<ScopedClock>(berlin(2026, 3, 30, 10), kBerlin); }
+    void init() { _clock = std::make_unique<ScopedClock>(berlinTime(2026, 3, 30, 10), berlin); }
     void cleanup() { _clock.reset(); }
 
     void emptyUserHasEveryDefault()
@@ -57,8 +56,8 @@ private slots:
         QCOMPARE(user.id, QStringLiteral("7"));
         QCOMPARE(user.name, QStringLiteral("Ada Lovelace"));
         QCOMPARE(*user.createdAt, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC));
-        QCOMPARE(user.createdAt->timeZone(), kBerlin);
-        QCOMPARE(*user.lastActiveAt, berlin(2026, 3, 29, 8));
+        QCOMPARE(user.createdAt->timeZone(), berlin);
+        QCOMPARE(*user.lastActiveAt, berlinTime(2026, 3, 29, 8));
         QCOMPARE(user.totalNodes, 12);
         QCOMPARE(user.nodesChanged24h, -3);
         QVERIFY(user.isGuest);
@@ -180,15 +179,15 @@ private slots:
                          "7,'x',null,{'day':'n/a'},{'day':'2026-03-02T00:00:00Z'},"
                          "{'day':'2026-03-02T23:30:00-05:00'},{'day':'2026-03-03T09:00'}]"));
         QCOMPARE(m.daily.size(), 5);
-        QCOMPARE(m.daily[0].day, berlin(2026, 3, 1));
+        QCOMPARE(m.daily[0].day, berlinTime(2026, 3, 1));
         QCOMPARE(m.daily[0].registered, 2);
         QCOMPARE(m.daily[0].activeUsers, 3);
-        QCOMPARE(m.daily[1].day, berlin(2000, 1, 1));
+        QCOMPARE(m.daily[1].day, berlinTime(2000, 1, 1));
         // A zoned day stays in UTC, so its date is the one the server wrote.
         QCOMPARE(m.daily[2].day, QDateTime(QDate(2026, 3, 2), QTime(0, 0), Qt::UTC));
         QCOMPARE(m.daily[2].day.timeSpec(), Qt::UTC);
         QCOMPARE(m.daily[3].day, QDateTime(QDate(2026, 3, 3), QTime(4, 30), Qt::UTC));
-        QCOMPARE(m.daily[4].day, berlin(2026, 3, 3, 9));
+        QCOMPARE(m.daily[4].day, berlinTime(2026, 3, 3, 9));
     }
 
     void seriesPointOfTheWrongTypeFails()
@@ -233,7 +232,7 @@ private slots:
         QCOMPARE(d.hintsSeen, 4);
         QCOMPARE(d.providers, (QStringList{"email", "3", "null"}));
         QCOMPARE(d.daily.size(), 2);
-        QCOMPARE(d.daily[0].day, berlin(2026, 3, 1));
+        QCOMPARE(d.daily[0].day, berlinTime(2026, 3, 1));
         QCOMPARE(d.daily[0].created, 2);
         QCOMPARE(d.daily[0].changed, 0);
         QCOMPARE(d.daily[1].completed, 1);

@@ -1,6 +1,7 @@
 #include "admin/admin_revenue_summary.h"
 #include "json_row.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QRegularExpression>
@@ -8,14 +9,12 @@
 
 namespace {
 
-const QTimeZone kBerlin("Europe/Berlin");
-
-QDateTime berlin(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+QDateTime berlinAt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), kBerlin);
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), berlin);
 }
 
-const QDateTime kNow = berlin(2026, 3, 30, 10);
+const QDateTime kNow = berlinAt(2026, 3, 30, 10);
 
 AdminBillingFact subscription(qint64 cents, const QDateTime &start, const QString &cycle = "month",
                               qint64 frequency = 1, std::optional<QDateTime> end = std::nullopt,
@@ -49,10 +48,10 @@ AdminBillingTransaction payment(const QDateTime &at, qint64 gross, qint64 net,
 bool daysAreConsecutive(const AdminRevenueSummary &s)
 {
     for (qsizetype i = 0; i < s.daily.size(); ++i) {
-        const QDateTime day = s.daily[i].day.toTimeZone(kBerlin);
+        const QDateTime day = s.daily[i].day.toTimeZone(berlin);
         if (day.time() != QTime(0, 0))
             return false;
-        if (i > 0 && s.daily[i - 1].day.toTimeZone(kBerlin).date().addDays(1) != day.date())
+        if (i > 0 && s.daily[i - 1].day.toTimeZone(berlin).date().addDays(1) != day.date())
             return false;
     }
     return true;
@@ -68,7 +67,7 @@ private:
     std::unique_ptr<ScopedClock> _clock;
 
 private slots:
-    void init() { _clock = std::make_unique<ScopedClock>(kNow, kBerlin); }
+    void init() { _clock = std::make_unique<ScopedClock>(kNow, berlin); }
     void cleanup() { _clock.reset(); }
 
     void nothingGivesTheEmptySummary()
@@ -84,22 +83,22 @@ private slots:
     void yearlySubscriptionDerived()
     {
         const AdminRevenueSummary s = AdminRevenueSummary::compute(
-            {subscription(12'000, berlin(2025, 2, 28, 9), "year")}, kNow);
+            {subscription(12'000, berlinAt(2025, 2, 28, 9), "year")}, kNow);
         QCOMPARE(s.mrrCents, 1000);
         QCOMPARE(s.yearlySubscriptions, 1);
         QCOMPARE(s.monthlySubscriptions, 0);
         QCOMPARE(s.grossTotalCents, 24'000);
         QCOMPARE(s.gross30dCents, 0);
         QCOMPARE(s.netMrrCents, 0);
-        QCOMPARE(s.daily.first().day, berlin(2025, 2, 28));
-        QCOMPARE(s.daily.last().day, berlin(2026, 3, 30));
+        QCOMPARE(s.daily.first().day, berlinAt(2025, 2, 28));
+        QCOMPARE(s.daily.last().day, berlinAt(2026, 3, 30));
         QCOMPARE(s.daily.size(), 396);
         QCOMPARE(s.daily.last().cumulativeGrossCents, 24'000);
         QVERIFY2(daysAreConsecutive(s), "days across two daylight-saving changes");
         QCOMPARE(s.months.size(), 14);
-        QCOMPARE(s.months.first().month, berlin(2025, 2, 1));
+        QCOMPARE(s.months.first().month, berlinAt(2025, 2, 1));
         QCOMPARE(s.months.first().grossCents, 12'000);
-        QCOMPARE(s.months[12].month, berlin(2026, 2, 1));
+        QCOMPARE(s.months[12].month, berlinAt(2026, 2, 1));
         QCOMPARE(s.months[12].grossCents, 12'000);
         QCOMPARE(s.months.last().grossCents, 0);
     }
@@ -129,7 +128,7 @@ private slots:
         QFETCH(qint64, mrr);
         QFETCH(bool, yearly);
         const AdminRevenueSummary s = AdminRevenueSummary::compute(
-            {subscription(cents, berlin(2026, 1, 1), cycle, frequency)}, kNow);
+            {subscription(cents, berlinAt(2026, 1, 1), cycle, frequency)}, kNow);
         QCOMPARE(s.mrrCents, mrr);
         QCOMPARE(s.yearlySubscriptions, yearly ? 1 : 0);
         QCOMPARE(s.monthlySubscriptions, yearly ? 0 : 1);
@@ -138,17 +137,17 @@ private slots:
     void paymentDatesStepByThePeriod()
     {
         const QList<QDateTime> dates = AdminRevenueSummary::paymentDates(
-            subscription(3000, berlin(2025, 6, 15, 8), "month", 3), kNow);
-        QCOMPARE(dates, (QList<QDateTime>{berlin(2025, 6, 15, 8), berlin(2025, 9, 15, 8),
-                                          berlin(2025, 12, 15, 8), berlin(2026, 3, 15, 8)}));
+            subscription(3000, berlinAt(2025, 6, 15, 8), "month", 3), kNow);
+        QCOMPARE(dates, (QList<QDateTime>{berlinAt(2025, 6, 15, 8), berlinAt(2025, 9, 15, 8),
+                                          berlinAt(2025, 12, 15, 8), berlinAt(2026, 3, 15, 8)}));
     }
 
     void amountOfZeroIsNobody()
     {
-        AdminBillingFact pass = subscription(0, berlin(2026, 1, 1));
+        AdminBillingFact pass = subscription(0, berlinAt(2026, 1, 1));
         pass.kind = QStringLiteral("lifetime");
         const AdminRevenueSummary s =
-            AdminRevenueSummary::compute({pass, subscription(0, berlin(2026, 1, 1))}, kNow);
+            AdminRevenueSummary::compute({pass, subscription(0, berlinAt(2026, 1, 1))}, kNow);
         QCOMPARE(s.payingCustomers(), 0);
         QCOMPARE(s.grossTotalCents, 0);
         QVERIFY(s.daily.isEmpty());
@@ -156,7 +155,7 @@ private slots:
 
     void lifetimePasses()
     {
-        AdminBillingFact started = subscription(9900, berlin(2026, 3, 20));
+        AdminBillingFact started = subscription(9900, berlinAt(2026, 3, 20));
         started.kind = QStringLiteral("lifetime");
         AdminBillingFact later = started;
         later.startedAt = kNow.addSecs(1);
@@ -171,10 +170,10 @@ private slots:
     {
         QTest::addColumn<QDateTime>("end");
         QTest::addColumn<bool>("running");
-        QTest::newRow("ended before now") << berlin(2026, 3, 20) << false;
+        QTest::newRow("ended before now") << berlinAt(2026, 3, 20) << false;
         QTest::newRow("ends exactly now") << kNow << false;
         QTest::newRow("ends a second later") << kNow.addSecs(1) << true;
-        QTest::newRow("cancelled for next month") << berlin(2026, 4, 15) << true;
+        QTest::newRow("cancelled for next month") << berlinAt(2026, 4, 15) << true;
     }
 
     void endedSubscriptions()
@@ -182,7 +181,7 @@ private slots:
         QFETCH(QDateTime, end);
         QFETCH(bool, running);
         const AdminRevenueSummary s = AdminRevenueSummary::compute(
-            {subscription(1000, berlin(2026, 1, 15), "month", 1, end)}, kNow);
+            {subscription(1000, berlinAt(2026, 1, 15), "month", 1, end)}, kNow);
         QCOMPARE(s.mrrCents, running ? 1000 : 0);
         QCOMPARE(s.monthlySubscriptions, running ? 1 : 0);
         QCOMPARE(s.endingSubscriptions, running ? 1 : 0);
@@ -202,15 +201,16 @@ private slots:
     void endOnABillingDateHasNoPaymentThen()
     {
         const QList<QDateTime> dates = AdminRevenueSummary::paymentDates(
-            subscription(1000, berlin(2026, 1, 15, 9), "month", 1, berlin(2026, 3, 15, 9)), kNow);
-        QCOMPARE(dates, (QList<QDateTime>{berlin(2026, 1, 15, 9), berlin(2026, 2, 15, 9)}));
+            subscription(1000, berlinAt(2026, 1, 15, 9), "month", 1, berlinAt(2026, 3, 15, 9)),
+            kNow);
+        QCOMPARE(dates, (QList<QDateTime>{berlinAt(2026, 1, 15, 9), berlinAt(2026, 2, 15, 9)}));
     }
 
     void atMostSixHundredPayments()
     {
-        const AdminBillingFact old = subscription(500, berlin(1975, 1, 1));
+        const AdminBillingFact old = subscription(500, berlinAt(1975, 1, 1));
         QCOMPARE(AdminRevenueSummary::paymentDates(old, kNow).size(), 600);
-        QCOMPARE(AdminRevenueSummary::paymentDates(old, kNow).last(), berlin(2024, 12, 1));
+        QCOMPARE(AdminRevenueSummary::paymentDates(old, kNow).last(), berlinAt(2024, 12, 1));
         QCOMPARE(AdminRevenueSummary::compute({old}, kNow).grossTotalCents, 600 * 500);
     }
 
@@ -219,18 +219,20 @@ private slots:
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<qint64>("months");
         QTest::addColumn<QDateTime>("expected");
-        QTest::newRow("same") << berlin(2025, 1, 31, 7, 5, 9) << qint64(0)
-                              << berlin(2025, 1, 31, 7, 5, 9);
-        QTest::newRow("February") << berlin(2025, 1, 31, 7) << qint64(1) << berlin(2025, 2, 28, 7);
+        QTest::newRow("same") << berlinAt(2025, 1, 31, 7, 5, 9) << qint64(0)
+                              << berlinAt(2025, 1, 31, 7, 5, 9);
+        QTest::newRow("February") << berlinAt(2025, 1, 31, 7) << qint64(1)
+                                  << berlinAt(2025, 2, 28, 7);
         QTest::newRow("leap February")
-            << berlin(2024, 1, 31, 7) << qint64(1) << berlin(2024, 2, 29, 7);
+            << berlinAt(2024, 1, 31, 7) << qint64(1) << berlinAt(2024, 2, 29, 7);
         QTest::newRow("March keeps the 31st")
-            << berlin(2025, 1, 31, 7) << qint64(2) << berlin(2025, 3, 31, 7);
-        QTest::newRow("over the year") << berlin(2025, 11, 30) << qint64(3) << berlin(2026, 2, 28);
-        QTest::newRow("milliseconds dropped") << berlin(2025, 5, 5, 1, 2, 3).addMSecs(456)
-                                              << qint64(12) << berlin(2026, 5, 5, 1, 2, 3);
+            << berlinAt(2025, 1, 31, 7) << qint64(2) << berlinAt(2025, 3, 31, 7);
+        QTest::newRow("over the year")
+            << berlinAt(2025, 11, 30) << qint64(3) << berlinAt(2026, 2, 28);
+        QTest::newRow("milliseconds dropped") << berlinAt(2025, 5, 5, 1, 2, 3).addMSecs(456)
+                                              << qint64(12) << berlinAt(2026, 5, 5, 1, 2, 3);
         QTest::newRow("beyond the calendar")
-            << berlin(2025, 5, 5) << qint64(100'000) << QDateTime();
+            << berlinAt(2025, 5, 5) << qint64(100'000) << QDateTime();
     }
 
     void addMonthsClampsWithoutCarrying()
@@ -244,22 +246,22 @@ private slots:
     void startOnTheLastOfJanuary()
     {
         const QList<QDateTime> dates =
-            AdminRevenueSummary::paymentDates(subscription(1000, berlin(2026, 1, 31, 12)), kNow);
-        QCOMPARE(dates, (QList<QDateTime>{berlin(2026, 1, 31, 12), berlin(2026, 2, 28, 12)}));
+            AdminRevenueSummary::paymentDates(subscription(1000, berlinAt(2026, 1, 31, 12)), kNow);
+        QCOMPARE(dates, (QList<QDateTime>{berlinAt(2026, 1, 31, 12), berlinAt(2026, 2, 28, 12)}));
     }
 
     void netFromLatestPaymentAndFromTheRatio()
     {
         const QList<AdminBillingTransaction> payments{
-            payment(berlin(2026, 2, 1), 1000, 700, "s1"),
-            payment(berlin(2026, 3, 1), 1000, 800, "s1"),
+            payment(berlinAt(2026, 2, 1), 1000, 700, "s1"),
+            payment(berlinAt(2026, 3, 1), 1000, 800, "s1"),
             // Same time: the earlier entry stays the latest.
-            payment(berlin(2026, 3, 1), 1000, 999, "s1"),
-            payment(berlin(2026, 3, 2), 5000, 0, "", "adjustment"),
+            payment(berlinAt(2026, 3, 1), 1000, 999, "s1"),
+            payment(berlinAt(2026, 3, 2), 5000, 0, "", "adjustment"),
         };
         const AdminRevenueSummary s = AdminRevenueSummary::compute(
-            {subscription(1000, berlin(2026, 1, 1), "month", 1, std::nullopt, "s1"),
-             subscription(1000, berlin(2026, 1, 1), "month", 1, std::nullopt, "s2")},
+            {subscription(1000, berlinAt(2026, 1, 1), "month", 1, std::nullopt, "s1"),
+             subscription(1000, berlinAt(2026, 1, 1), "month", 1, std::nullopt, "s2")},
             kNow, payments);
         QVERIFY(s.fromTransactions);
         QCOMPARE(s.mrrCents, 2000);
@@ -274,13 +276,13 @@ private slots:
     void adjustmentsOnlyKeepTheRatioAtOne()
     {
         const AdminRevenueSummary s = AdminRevenueSummary::compute(
-            {subscription(1000, berlin(2026, 1, 1), "year")}, kNow,
-            {payment(berlin(2026, 3, 10), -500, -450, "", "adjustment")});
+            {subscription(1000, berlinAt(2026, 1, 1), "year")}, kNow,
+            {payment(berlinAt(2026, 3, 10), -500, -450, "", "adjustment")});
         QCOMPARE(s.netMrrCents, 83); // 1000 / 12
         QCOMPARE(s.grossTotalCents, -500);
         QCOMPARE(s.netTotalCents, -450);
         QCOMPARE(s.refundCents, 500);
-        QCOMPARE(s.daily.first().day, berlin(2026, 3, 10));
+        QCOMPARE(s.daily.first().day, berlinAt(2026, 3, 10));
         QCOMPARE(s.daily.first().grossCents, -500);
         QCOMPARE(s.daily.size(), 21);
     }
@@ -302,7 +304,7 @@ private slots:
     void futureTransactionOnlyNamesTheLatestPayment()
     {
         const AdminRevenueSummary s = AdminRevenueSummary::compute(
-            {subscription(1000, berlin(2026, 1, 1), "month", 1, std::nullopt, "s1")}, kNow,
+            {subscription(1000, berlinAt(2026, 1, 1), "month", 1, std::nullopt, "s1")}, kNow,
             {payment(kNow.addSecs(3600), 5000, 4000, "s1")});
         QCOMPARE(s.netMrrCents, 4000);
         QCOMPARE(s.grossTotalCents, 0);
@@ -312,21 +314,21 @@ private slots:
 
     void seriesFromThirtiethOfJanuaryToSecondOfMarch()
     {
-        const QDateTime now = berlin(2026, 3, 2, 12);
+        const QDateTime now = berlinAt(2026, 3, 2, 12);
         _clock->setNow(now);
         const AdminRevenueSummary s = AdminRevenueSummary::compute(
             {}, now,
-            {payment(berlin(2026, 1, 30, 23, 30), 100, 90), payment(berlin(2026, 2, 14), 200, 180),
-             payment(berlin(2026, 3, 2, 6), 300, 270)});
+            {payment(berlinAt(2026, 1, 30, 23, 30), 100, 90),
+             payment(berlinAt(2026, 2, 14), 200, 180), payment(berlinAt(2026, 3, 2, 6), 300, 270)});
         QCOMPARE(s.daily.size(), 32);
-        QCOMPARE(s.daily.first().day, berlin(2026, 1, 30));
-        QCOMPARE(s.daily.last().day, berlin(2026, 3, 2));
+        QCOMPARE(s.daily.first().day, berlinAt(2026, 1, 30));
+        QCOMPARE(s.daily.last().day, berlinAt(2026, 3, 2));
         QCOMPARE(s.daily.last().cumulativeGrossCents, 600);
         QCOMPARE(s.daily.last().cumulativeNetCents, 540);
         QCOMPARE(s.months.size(), 3);
-        QCOMPARE(s.months[0].month, berlin(2026, 1, 1));
+        QCOMPARE(s.months[0].month, berlinAt(2026, 1, 1));
         QCOMPARE(s.months[0].grossCents, 100);
-        QCOMPARE(s.months[1].month, berlin(2026, 2, 1));
+        QCOMPARE(s.months[1].month, berlinAt(2026, 2, 1));
         QCOMPARE(s.months[1].netCents, 180);
         QCOMPARE(s.months[2].grossCents, 300);
     }
@@ -343,9 +345,9 @@ private slots:
         QCOMPARE(s.netMrrCents, 80);
         QVERIFY(s.configured);
         // An unparsable date counts on 1 January 2000.
-        QCOMPARE(s.daily.first().day, berlin(2000, 1, 1));
+        QCOMPARE(s.daily.first().day, berlinAt(2000, 1, 1));
         QCOMPARE(s.daily.first().grossCents, 100);
-        QCOMPARE(s.daily.last().day, berlin(2026, 3, 30));
+        QCOMPARE(s.daily.last().day, berlinAt(2026, 3, 30));
     }
 
     void notConfigured_data()
@@ -373,7 +375,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("s7.*started_at"));
         const AdminBillingFact fact = AdminBillingFact::fromJson(
             jsonRow("{'kind':'subscription','amount_cents':100,'ref_id':'s7'}"));
-        QCOMPARE(fact.startedAt, berlin(2000, 1, 1));
+        QCOMPARE(fact.startedAt, berlinAt(2000, 1, 1));
         QCOMPARE(fact.cycleFrequency, 1);
         QCOMPARE(AdminRevenueSummary::paymentDates(fact, kNow).size(), 315);
     }
@@ -392,8 +394,9 @@ private slots:
         const qint64 max = std::numeric_limits<qint64>::max();
         const AdminRevenueSummary s = AdminRevenueSummary::compute(
             {}, kNow,
-            {payment(berlin(2026, 3, 1), max, max), payment(berlin(2026, 3, 2), max, max),
-             payment(berlin(2026, 3, 3), std::numeric_limits<qint64>::min(), 0, "", "adjustment")});
+            {payment(berlinAt(2026, 3, 1), max, max), payment(berlinAt(2026, 3, 2), max, max),
+             payment(berlinAt(2026, 3, 3), std::numeric_limits<qint64>::min(), 0, "",
+                     "adjustment")});
         QCOMPARE(s.refundCents, max);
         QVERIFY(s.netTotalCents == max);
     }

@@ -1,13 +1,13 @@
 #include "calendars/google_calendars.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
-const QDateTime nine(QDate(2025, 3, 4), QTime(9, 0), berlin);
+const QDateTime googleNine(QDate(2025, 3, 4), QTime(9, 0), berlin);
 
 CalendarEventItem googleEvent(const QString &id, const QString &graphId, int startHour = 9)
 {
@@ -15,7 +15,7 @@ CalendarEventItem googleEvent(const QString &id, const QString &graphId, int sta
     e.id = id;
     e.source = QStringLiteral("google");
     e.graphEventId = graphId;
-    e.instanceStart = e.startsAt = nine.addSecs((startHour - 9) * 3600);
+    e.instanceStart = e.startsAt = googleNine.addSecs((startHour - 9) * 3600);
     e.endsAt = e.startsAt.addSecs(1800);
     return e;
 }
@@ -45,7 +45,7 @@ class TestGoogleCalendars : public QObject
 private slots:
     void replaceAllKeepsOnlyEventsOfLoadedConnections()
     {
-        ScopedClock clock(nine, berlin);
+        ScopedClock clock(googleNine, berlin);
         CalendarEventItem m365 = googleEvent("m365", "a:1");
         m365.source = QStringLiteral("m365");
         CalendarEventItem cancelled = googleEvent("cancelled", "a:2");
@@ -81,11 +81,11 @@ private slots:
         QTest::addColumn<QDateTime>("secondSynced");
         QTest::addColumn<QString>("survivor");
         const QDateTime none;
-        QTest::newRow("second later") << nine << nine.addSecs(1) << "second";
-        QTest::newRow("first later") << nine.addSecs(1) << nine << "first";
-        QTest::newRow("equal") << nine << nine << "first";
-        QTest::newRow("only first synced") << nine << none << "first";
-        QTest::newRow("only second synced") << none << nine << "second";
+        QTest::newRow("second later") << googleNine << googleNine.addSecs(1) << "second";
+        QTest::newRow("first later") << googleNine.addSecs(1) << googleNine << "first";
+        QTest::newRow("equal") << googleNine << googleNine << "first";
+        QTest::newRow("only first synced") << googleNine << none << "first";
+        QTest::newRow("only second synced") << none << googleNine << "second";
         QTest::newRow("neither synced") << none << none << "second";
     }
 
@@ -94,7 +94,7 @@ private slots:
         QFETCH(QDateTime, firstSynced);
         QFETCH(QDateTime, secondSynced);
         QFETCH(QString, survivor);
-        ScopedClock clock(nine, berlin);
+        ScopedClock clock(googleNine, berlin);
         CalendarEventItem first = googleEvent("first", "a:1");
         CalendarEventItem second = googleEvent("second", "a:2");
         first.sourceUid = second.sourceUid = QStringLiteral("series");
@@ -111,7 +111,7 @@ private slots:
 
     void occurrencesWithoutUidGoByIdAndEqualStartsKeepTheirOrder()
     {
-        ScopedClock clock(nine, berlin);
+        ScopedClock clock(googleNine, berlin);
         CalendarEventItem again = googleEvent("x", "a:1");
         again.subject = QStringLiteral("later copy");
         CalendarEventItem laterStart = googleEvent("late", "a:2", 10);
@@ -127,7 +127,7 @@ private slots:
 
     void meetingsOfShownConnections()
     {
-        ScopedClock clock(nine, berlin);
+        ScopedClock clock(googleNine, berlin);
         CalendarEventItem titled = googleEvent("t", "a:1");
         titled.subject = QStringLiteral("Review");
         titled.location = QStringLiteral("Room 4");
@@ -146,7 +146,7 @@ private slots:
         const Meeting &m = all[0];
         QCOMPARE(m.id, QStringLiteral("t"));
         QCOMPARE(m.title, QStringLiteral("Review"));
-        QCOMPARE(m.startTime, nine);
+        QCOMPARE(m.startTime, googleNine);
         QCOMPARE(m.startTime.timeZone(), berlin);
         QCOMPARE(m.description, std::optional<QString>("Room 4"));
         QCOMPARE(m.location, std::optional<QString>("Room 4"));

@@ -1,12 +1,12 @@
 #include "calendars/meeting_composer.h"
 #include "test_registry.h"
+#include "test_zones.h"
 
 #include <QTest>
 #include <QTimeZone>
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
 const QDateTime nine(QDate(2026, 6, 10), QTime(9, 0), berlin);
 
 Meeting meeting(const QString &id, const QString &uid = {}, const QDateTime &start = nine)

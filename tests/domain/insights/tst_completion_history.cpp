@@ -2,6 +2,7 @@
 #include "json_row.h"
 #include "node_ids.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
@@ -13,7 +14,6 @@ using Text = std::optional<QString>;
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
 const QDateTime completed(QDate(2025, 3, 5), QTime(9, 30), QTimeZone::utc());
 
 Node finished(const QString &id, const QString &kind = QStringLiteral("task"))

@@ -2,6 +2,7 @@
 #include "node_fixtures.h"
 #include "optional_reals.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
@@ -9,21 +10,21 @@
 namespace {
 
 // A Wednesday, three days after the clocks went forward.
-const QDate today(2025, 4, 2);
+const QDate burnupToday(2025, 4, 2);
 
-QDateTime at(const QDate &date, int hour = 12)
+QDateTime burnupAt(const QDate &date, int hour = 12)
 {
-    return QDateTime(date, QTime(hour, 0), berlin());
+    return QDateTime(date, QTime(hour, 0), berlin);
 }
 
 QDateTime midnight(const QDate &date)
 {
-    return QDateTime(date, QTime(0, 0), berlin());
+    return QDateTime(date, QTime(0, 0), berlin);
 }
 
 std::optional<QDateTime> given(const QDate &date)
 {
-    return date.isValid() ? std::optional<QDateTime>(at(date)) : std::nullopt;
+    return date.isValid() ? std::optional<QDateTime>(burnupAt(date)) : std::nullopt;
 }
 
 Node goal(const QString &mode, const QDate &start, const QDate &end, double current = 0,
@@ -35,7 +36,7 @@ Node goal(const QString &mode, const QDate &start, const QDate &end, double curr
     node.goalEnd = given(end);
     node.goalCurrent = current;
     node.goalTarget = target;
-    node.createdAt = at(today.addDays(-60));
+    node.createdAt = burnupAt(burnupToday.addDays(-60));
     return node;
 }
 
@@ -44,7 +45,7 @@ Node subtask(const QString &id, const QDate &completed = {}, int hour = 12)
     Node node(id, id);
     if (completed.isValid()) {
         node.status = QStringLiteral("done");
-        node.completedAt = at(completed, hour);
+        node.completedAt = burnupAt(completed, hour);
     }
     return node;
 }
@@ -70,10 +71,10 @@ class TestGoalBurnup : public QObject
 private slots:
     void subtasksAcrossTheClockChange()
     {
-        ScopedClock clock(at(today), berlin());
+        ScopedClock clock(burnupAt(burnupToday), berlin);
         Node early = subtask("early"); // finished before the window, known only by its update
         early.status = QStringLiteral("done");
-        early.updatedAt = at(QDate(2025, 3, 26));
+        early.updatedAt = burnupAt(QDate(2025, 3, 26));
         const QList<Node> subtasks{subtask("a", QDate(2025, 3, 28)),
                                    subtask("b", QDate(2025, 3, 31), 1),
                                    subtask("c", QDate(2025, 4, 1), 8),
@@ -93,7 +94,7 @@ private slots:
         QCOMPARE(b.windowEnd, midnight(QDate(2025, 4, 5)));
         QCOMPARE(b.goalStartDay, midnight(QDate(2025, 3, 27)));
         QCOMPARE(b.goalEndDay, midnight(QDate(2025, 4, 5)));
-        QCOMPARE(b.today, midnight(today));
+        QCOMPARE(b.today, midnight(burnupToday));
         QVERIFY(same(b.progress, 5.0 / 6));
         QCOMPARE(b.elapsedDays, 6);
         QCOMPARE(b.windowDays, std::optional<qint64>(9));
@@ -118,31 +119,31 @@ private slots:
 
         QTest::newRow("no subtasks")
             << goal("subtasks", QDate(2025, 3, 30), noDate) << QList<Node>{}
-            << QStringList{"2025-03-30 0.000", "2025-04-02 0.000"} << QDate(2025, 3, 30) << today
-            << QVariant();
+            << QStringList{"2025-03-30 0.000", "2025-04-02 0.000"} << QDate(2025, 3, 30)
+            << burnupToday << QVariant();
         QTest::newRow("two finished the same day")
             << goal("subtasks", QDate(2025, 3, 30), noDate)
             << QList<Node>{subtask("a", QDate(2025, 3, 31), 9), subtask("b", QDate(2025, 3, 31)),
                            subtask("c"), subtask("d")}
             << QStringList{"2025-03-30 0.000", "2025-03-31 0.500", "2025-04-02 0.500"}
-            << QDate(2025, 3, 30) << today << QVariant();
+            << QDate(2025, 3, 30) << burnupToday << QVariant();
         QTest::newRow("manual with a window")
             << goal("manual", QDate(2025, 3, 26), QDate(2025, 4, 10), 40) << QList<Node>{}
             << QStringList{"2025-03-26 0.000", "2025-04-02 0.400"} << QDate(2025, 3, 26)
             << QDate(2025, 4, 10) << QVariant(15);
         QTest::newRow("metric from its creation day")
             << goal("metric", noDate, noDate, 30, 60.0) << QList<Node>{}
-            << QStringList{"2025-02-01 0.000", "2025-04-02 0.500"} << QDate(2025, 2, 1) << today
-            << QVariant();
+            << QStringList{"2025-02-01 0.000", "2025-04-02 0.500"} << QDate(2025, 2, 1)
+            << burnupToday << QVariant();
         QTest::newRow("from the first finished subtask before creation")
             << goal("subtasks", noDate, noDate)
             << QList<Node>{subtask("a", QDate(2025, 1, 20)), subtask("b")}
-            << QStringList{"2025-01-20 0.500", "2025-04-02 0.500"} << QDate(2025, 1, 20) << today
-            << QVariant();
+            << QStringList{"2025-01-20 0.500", "2025-04-02 0.500"} << QDate(2025, 1, 20)
+            << burnupToday << QVariant();
         QTest::newRow("end before start is dropped")
             << goal("manual", QDate(2025, 3, 26), QDate(2025, 3, 20), 10) << QList<Node>{}
-            << QStringList{"2025-03-26 0.000", "2025-04-02 0.100"} << QDate(2025, 3, 26) << today
-            << QVariant();
+            << QStringList{"2025-03-26 0.000", "2025-04-02 0.100"} << QDate(2025, 3, 26)
+            << burnupToday << QVariant();
         QTest::newRow("future window") << goal("manual", QDate(2025, 4, 10), QDate(2025, 4, 20), 10)
                                        << QList<Node>{} << QStringList{"2025-04-10 0.000"}
                                        << QDate(2025, 4, 10) << QDate(2025, 4, 20) << QVariant(10);
@@ -159,13 +160,13 @@ private slots:
 
     void shapes()
     {
-        QFETCH(Node, goal); // created 60 days before today: 1 February
+        QFETCH(Node, goal); // created 60 days before burnupToday: 1 February
         QFETCH(QList<Node>, subtasks);
         QFETCH(QStringList, points);
         QFETCH(QDate, windowStart);
         QFETCH(QDate, windowEnd);
         QFETCH(QVariant, windowDays);
-        ScopedClock clock(at(today), berlin());
+        ScopedClock clock(burnupAt(burnupToday), berlin);
         const GoalBurnup b = goal_burnup::computeGoalBurnup(goal, subtasks);
         QCOMPARE(pointsOf(b), points);
         QCOMPARE(b.windowStart, midnight(windowStart));
@@ -188,26 +189,26 @@ private slots:
         const QDate noDate;
 
         QTest::newRow("a tenth a week")
-            << 50.0 << 35 << noDate << 0.1 << none << none << today.addDays(35);
+            << 50.0 << 35 << noDate << 0.1 << none << none << burnupToday.addDays(35);
         QTest::newRow("days are rounded up")
-            << 40.0 << 7 << noDate << 0.4 << none << none << today.addDays(11);
+            << 40.0 << 7 << noDate << 0.4 << none << none << burnupToday.addDays(11);
         // 0.96 / (0.04 / 21) is 504 to the day, though binary arithmetic says 504.00000000000006.
         QTest::newRow("whole days stay whole")
-            << 4.0 << 21 << noDate << 0.04 / 21 * 7 << none << none << today.addDays(504);
+            << 4.0 << 21 << noDate << 0.04 / 21 * 7 << none << none << burnupToday.addDays(504);
         QTest::newRow("too slow for an estimate")
             << 1.0 << 365 << noDate << 0.01 * 7 / 365 << none << none << noDate;
-        QTest::newRow("required and projected")
-            << 40.0 << 7 << today.addDays(7) << 0.4 << 0.6 / 8 * 7 << 0.8 << today.addDays(11);
-        QTest::newRow("projection is capped")
-            << 40.0 << 7 << today.addDays(30) << 0.4 << 0.6 / 31 * 7 << 1.0 << today.addDays(11);
-        QTest::newRow("ended: nothing required")
-            << 40.0 << 7 << today.addDays(-1) << 0.4 << none << none << today.addDays(11);
+        QTest::newRow("required and projected") << 40.0 << 7 << burnupToday.addDays(7) << 0.4
+                                                << 0.6 / 8 * 7 << 0.8 << burnupToday.addDays(11);
+        QTest::newRow("projection is capped") << 40.0 << 7 << burnupToday.addDays(30) << 0.4
+                                              << 0.6 / 31 * 7 << 1.0 << burnupToday.addDays(11);
+        QTest::newRow("ended: nothing required") << 40.0 << 7 << burnupToday.addDays(-1) << 0.4
+                                                 << none << none << burnupToday.addDays(11);
         QTest::newRow("first day: no velocity")
-            << 40.0 << 0 << today.addDays(7) << none << 0.6 / 8 * 7 << none << noDate;
-        QTest::newRow("complete") << 100.0 << 7 << today.addDays(7) << 1.0 << none << none
+            << 40.0 << 0 << burnupToday.addDays(7) << none << 0.6 / 8 * 7 << none << noDate;
+        QTest::newRow("complete") << 100.0 << 7 << burnupToday.addDays(7) << 1.0 << none << none
                                   << noDate;
         QTest::newRow("no progress")
-            << 0.0 << 7 << today.addDays(7) << 0.0 << 1.0 / 8 * 7 << 0.0 << noDate;
+            << 0.0 << 7 << burnupToday.addDays(7) << 0.0 << 1.0 / 8 * 7 << 0.0 << noDate;
     }
 
     void pace()
@@ -219,9 +220,9 @@ private slots:
         QFETCH(double, required);
         QFETCH(double, projected);
         QFETCH(QDate, eta);
-        ScopedClock clock(at(today), berlin());
+        ScopedClock clock(burnupAt(burnupToday), berlin);
         const GoalBurnup b = goal_burnup::computeGoalBurnup(
-            goal("manual", today.addDays(-elapsed), end, percent), {});
+            goal("manual", burnupToday.addDays(-elapsed), end, percent), {});
         QCOMPARE(b.elapsedDays, elapsed);
         QVERIFY(same(b.velocityPerWeek, velocity));
         QVERIFY(same(b.requiredPerWeek, required));
@@ -233,10 +234,10 @@ private slots:
 
     void recentDoneKeepsTheFiveLatest()
     {
-        ScopedClock clock(at(today), berlin());
+        ScopedClock clock(burnupAt(burnupToday), berlin);
         QList<Node> subtasks;
         for (int i = 7; i >= 1; --i)
-            subtasks.append(subtask(QString::number(i), today.addDays(-10 + i)));
+            subtasks.append(subtask(QString::number(i), burnupToday.addDays(-10 + i)));
         subtasks.append(subtask("open"));
         const GoalBurnup b =
             goal_burnup::computeGoalBurnup(goal("subtasks", QDate(2025, 3, 1), {}), subtasks);

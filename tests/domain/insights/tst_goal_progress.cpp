@@ -1,20 +1,19 @@
 #include "insights/goal_progress.h"
 #include "optional_reals.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
-
 QDateTime day(int month, int dayOfMonth, int hour = 12)
 {
     return QDateTime(QDate(2025, month, dayOfMonth), QTime(hour, 0), berlin);
 }
 
-std::optional<QDateTime> given(const QDateTime &value)
+std::optional<QDateTime> progressGiven(const QDateTime &value)
 {
     return value.isValid() ? std::optional<QDateTime>(value) : std::nullopt;
 }
@@ -129,7 +128,7 @@ private slots:
         ScopedClock clock(day(6, 1), berlin);
         const GoalProgress result = goal_progress::computeGoalProgress(
             percent, QStringLiteral("manual"), std::nullopt,
-            {.start = given(start), .end = given(end), .now = today});
+            {.start = progressGiven(start), .end = progressGiven(end), .now = today});
         QCOMPARE(result.hasWindow, hasWindow);
         QVERIFY(same(result.expected, expected));
         QCOMPARE(result.behind, behind);

@@ -2,6 +2,7 @@
 #include "node_fixtures.h"
 #include "optional_reals.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
@@ -9,12 +10,12 @@
 namespace {
 
 // A Wednesday, three days after the clocks went forward; this week began on 31 March.
-const QDate today(2025, 4, 2);
-const QDateTime now(today, QTime(12, 0), berlin());
+const QDate insightsToday(2025, 4, 2);
+const QDateTime now(insightsToday, QTime(12, 0), berlin);
 
-QDateTime at(const QDate &date, int hour = 12, int minute = 0)
+QDateTime insightsAt(const QDate &date, int hour = 12, int minute = 0)
 {
-    return QDateTime(date, QTime(hour, minute), berlin());
+    return QDateTime(date, QTime(hour, minute), berlin);
 }
 
 Node task(const QString &id, std::optional<qint64> estimate = {})
@@ -49,7 +50,7 @@ private:
     ScopedClock *_clock = nullptr;
 
 private slots:
-    void init() { _clock = new ScopedClock(now, berlin()); }
+    void init() { _clock = new ScopedClock(now, berlin); }
     void cleanup() { delete _clock; }
 
     void deadlineAdherence_data()
@@ -59,42 +60,46 @@ private slots:
         QTest::addColumn<qint64>("onTime");
         QTest::addColumn<qint64>("lateDaysSum");
         QTest::addColumn<double>("averageLateDays");
-        const QDate d = today.addDays(-10);
+        const QDate d = insightsToday.addDays(-10);
 
         QTest::newRow("nothing") << QList<Node>{} << 0ll << 0ll << 0ll << none;
         QTest::newRow("on the deadline's day, late in the evening")
-            << QList<Node>{doneWithDeadline("t", at(d, 23, 30), at(d, 9))} << 1ll << 1ll << 0ll
-            << none;
+            << QList<Node>{doneWithDeadline("t", insightsAt(d, 23, 30), insightsAt(d, 9))} << 1ll
+            << 1ll << 0ll << none;
         QTest::newRow("early is on time")
-            << QList<Node>{doneWithDeadline("t", at(d), at(d.addDays(5)))} << 1ll << 1ll << 0ll
-            << none;
+            << QList<Node>{doneWithDeadline("t", insightsAt(d), insightsAt(d.addDays(5)))} << 1ll
+            << 1ll << 0ll << none;
         QTest::newRow("a day late")
-            << QList<Node>{doneWithDeadline("t", at(d, 0, 30), at(d.addDays(-1), 23, 30))} << 1ll
-            << 0ll << 1ll << 1.0;
+            << QList<Node>{doneWithDeadline("t", insightsAt(d, 0, 30),
+                                            insightsAt(d.addDays(-1), 23, 30))}
+            << 1ll << 0ll << 1ll << 1.0;
         QTest::newRow("late ones average")
-            << QList<Node>{doneWithDeadline("a", at(d), at(d.addDays(-2))),
-                           doneWithDeadline("b", at(d), at(d.addDays(-4))),
-                           doneWithDeadline("c", at(d), at(d))}
+            << QList<Node>{doneWithDeadline("a", insightsAt(d), insightsAt(d.addDays(-2))),
+                           doneWithDeadline("b", insightsAt(d), insightsAt(d.addDays(-4))),
+                           doneWithDeadline("c", insightsAt(d), insightsAt(d))}
             << 3ll << 1ll << 6ll << 3.0;
         QTest::newRow("84 days ago, just after local midnight, counts")
-            << QList<Node>{doneWithDeadline("t", at(today.addDays(-84), 0, 30),
-                                            at(today.addDays(-90)))}
+            << QList<Node>{doneWithDeadline("t", insightsAt(insightsToday.addDays(-84), 0, 30),
+                                            insightsAt(insightsToday.addDays(-90)))}
             << 1ll << 0ll << 6ll << 6.0;
         QTest::newRow("85 days ago, just before local midnight, does not")
-            << QList<Node>{doneWithDeadline("t", at(today.addDays(-85), 23, 59),
-                                            at(today.addDays(-90)))}
+            << QList<Node>{doneWithDeadline("t", insightsAt(insightsToday.addDays(-85), 23, 59),
+                                            insightsAt(insightsToday.addDays(-90)))}
             << 0ll << 0ll << 0ll << none;
         QTest::newRow("today counts, tomorrow does not")
-            << QList<Node>{doneWithDeadline("a", at(today, 23, 59), at(today)),
-                           doneWithDeadline("b", at(today.addDays(1), 0, 1), at(today))}
+            << QList<Node>{doneWithDeadline("a", insightsAt(insightsToday, 23, 59),
+                                            insightsAt(insightsToday)),
+                           doneWithDeadline("b", insightsAt(insightsToday.addDays(1), 0, 1),
+                                            insightsAt(insightsToday))}
             << 1ll << 1ll << 0ll << none;
-        Node goal = doneWithDeadline("goal", at(d), at(d.addDays(-3)));
+        Node goal = doneWithDeadline("goal", insightsAt(d), insightsAt(d.addDays(-3)));
         goal.kind = QStringLiteral("goal");
         goal.facets = QStringList{"goal"};
-        Node open = doneWithDeadline("open", at(d), at(d.addDays(-3)));
+        Node open = doneWithDeadline("open", insightsAt(d), insightsAt(d.addDays(-3)));
         open.status = QStringLiteral("open");
         QTest::newRow("only done tasks with a deadline")
-            << QList<Node>{goal, open, doneTask("noDeadline", at(d))} << 0ll << 0ll << 0ll << none;
+            << QList<Node>{goal, open, doneTask("noDeadline", insightsAt(d))} << 0ll << 0ll << 0ll
+            << none;
     }
 
     void deadlineAdherence()
@@ -132,22 +137,24 @@ private slots:
         };
 
         QTest::newRow("created on Sunday, seen that Sunday")
-            << at(sunday, 23, 59) << created(at(sunday, 10)) << 0 << -1;
+            << insightsAt(sunday, 23, 59) << created(insightsAt(sunday, 10)) << 0 << -1;
         QTest::newRow("created on Sunday, seen the next Monday")
-            << at(sunday.addDays(1), 0, 1) << created(at(sunday, 10)) << 1 << -1;
+            << insightsAt(sunday.addDays(1), 0, 1) << created(insightsAt(sunday, 10)) << 1 << -1;
         QTest::newRow("seven weeks back counts")
-            << now << created(at(QDate(2025, 2, 10), 0, 1)) << 7 << -1;
+            << now << created(insightsAt(QDate(2025, 2, 10), 0, 1)) << 7 << -1;
         QTest::newRow("eight weeks back does not")
-            << now << created(at(QDate(2025, 2, 9), 23, 59)) << -1 << -1;
-        QTest::newRow("future weeks do not") << now << created(at(QDate(2025, 4, 7))) << -1 << -1;
+            << now << created(insightsAt(QDate(2025, 2, 9), 23, 59)) << -1 << -1;
+        QTest::newRow("future weeks do not")
+            << now << created(insightsAt(QDate(2025, 4, 7))) << -1 << -1;
         QTest::newRow("by the local date, not UTC")
             << now << created(QDateTime(QDate(2025, 3, 30), QTime(22, 30), Qt::UTC)) << 0 << -1;
         QTest::newRow("completed across the clock change")
-            << now << finished(at(QDate(2025, 3, 1)), at(QDate(2025, 3, 30), 3)) << 5 << 1;
-        Node reopened = finished(at(QDate(2025, 3, 1)), at(QDate(2025, 3, 30)));
+            << now << finished(insightsAt(QDate(2025, 3, 1)), insightsAt(QDate(2025, 3, 30), 3))
+            << 5 << 1;
+        Node reopened = finished(insightsAt(QDate(2025, 3, 1)), insightsAt(QDate(2025, 3, 30)));
         reopened.status = QStringLiteral("open");
         QTest::newRow("an open task is not completed") << now << reopened << 5 << -1;
-        Node note = created(at(today));
+        Node note = created(insightsAt(insightsToday));
         note.kind = QStringLiteral("note");
         note.facets = QStringList{"note"};
         QTest::newRow("notes do not flow") << now << note << -1 << -1;
@@ -196,42 +203,44 @@ private slots:
         QTest::addColumn<QDate>("coveredOn");
         QTest::addColumn<QStringList>("risks");
         const auto item = [](const QString &id, const QDate &due, qint64 minutes) {
-            return OutlookItem{.id = id, .title = id, .deadline = at(due, 18), .minutes = minutes};
+            return OutlookItem{
+                .id = id, .title = id, .deadline = insightsAt(due, 18), .minutes = minutes};
         };
         const QList<OutlookItem> noItems;
 
         QTest::newRow("empty calendar")
-            << "empty" << 100ll << QList<OutlookItem>{item("a", today.addDays(3), 60)} << QVariant()
-            << QDate() << QStringList{"a 60 0"};
+            << "empty" << 100ll << QList<OutlookItem>{item("a", insightsToday.addDays(3), 60)}
+            << QVariant() << QDate() << QStringList{"a 60 0"};
         QTest::newRow("empty calendar, nothing open")
-            << "empty" << 0ll << noItems << QVariant(0) << today << QStringList{};
-        QTest::newRow("full calendar")
-            << "full" << 1000ll << noItems << QVariant(3) << today.addDays(2) << QStringList{};
+            << "empty" << 0ll << noItems << QVariant(0) << insightsToday << QStringList{};
+        QTest::newRow("full calendar") << "full" << 1000ll << noItems << QVariant(3)
+                                       << insightsToday.addDays(2) << QStringList{};
         QTest::newRow("full calendar, exactly covered")
-            << "full" << 960ll << noItems << QVariant(2) << today.addDays(1) << QStringList{};
+            << "full" << 960ll << noItems << QVariant(2) << insightsToday.addDays(1)
+            << QStringList{};
         QTest::newRow("weekends are skipped")
             << "weekdays" << 1500ll << noItems << QVariant(4) << QDate(2025, 4, 7) << QStringList{};
         QTest::newRow("covered on the last day") << "trickle" << 181ll << noItems << QVariant(181)
-                                                 << today.addDays(180) << QStringList{};
+                                                 << insightsToday.addDays(180) << QStringList{};
         QTest::newRow("not within 181 days")
             << "trickle" << 182ll << noItems << QVariant() << QDate() << QStringList{};
         QTest::newRow("due today beyond today's capacity")
-            << "full" << 600ll << QList<OutlookItem>{item("today", today, 600)} << QVariant(2)
-            << today.addDays(1) << QStringList{"today 600 480"};
+            << "full" << 600ll << QList<OutlookItem>{item("today", insightsToday, 600)}
+            << QVariant(2) << insightsToday.addDays(1) << QStringList{"today 600 480"};
         QTest::newRow("two due the same day: the first takes its share first")
             << "full" << 1000ll
-            << QList<OutlookItem>{item("one", today.addDays(1), 500),
-                                  item("two", today.addDays(1), 500)}
-            << QVariant(3) << today.addDays(2) << QStringList{"two 500 460"};
+            << QList<OutlookItem>{item("one", insightsToday.addDays(1), 500),
+                                  item("two", insightsToday.addDays(1), 500)}
+            << QVariant(3) << insightsToday.addDays(2) << QStringList{"two 500 460"};
         QTest::newRow("past, far and empty items take nothing")
             << "full" << 480ll
-            << QList<OutlookItem>{item("past", today.addDays(-1), 5000),
-                                  item("far", today.addDays(181), 5000), item("empty", today, 0),
-                                  item("fits", today, 480)}
-            << QVariant(1) << today << QStringList{};
+            << QList<OutlookItem>{item("past", insightsToday.addDays(-1), 5000),
+                                  item("far", insightsToday.addDays(181), 5000),
+                                  item("empty", insightsToday, 0), item("fits", insightsToday, 480)}
+            << QVariant(1) << insightsToday << QStringList{};
         QTest::newRow("on the last day of the horizon")
-            << "empty" << 0ll << QList<OutlookItem>{item("edge", today.addDays(180), 10)}
-            << QVariant(0) << today << QStringList{"edge 10 0"};
+            << "empty" << 0ll << QList<OutlookItem>{item("edge", insightsToday.addDays(180), 10)}
+            << QVariant(0) << insightsToday << QStringList{"edge 10 0"};
     }
 
     void outlook()
@@ -255,8 +264,8 @@ private slots:
         };
         const Outlook o = insights::computeOutlook(items, capacityOf, openMinutes, 7, now);
         QCOMPARE(asked.size(), 181);
-        QCOMPARE(asked.first(), today);
-        QCOMPARE(asked.last(), today.addDays(180));
+        QCOMPARE(asked.first(), insightsToday);
+        QCOMPARE(asked.last(), insightsToday.addDays(180));
         QCOMPARE(o.openMinutes, openMinutes);
         QCOMPARE(o.openTasks, 7);
         QCOMPARE(o.daysNeeded.has_value(), daysNeeded.isValid());
@@ -305,10 +314,11 @@ private slots:
         Node child = doneTask("child", now);
         child.parentId = QStringLiteral("parent");
         const QList<Node> nodes{
-            inProject(doneTask("p1", at(today.addDays(-28), 0, 5), 60), "p1"),
-            inProject(doneTask("p1old", at(today.addDays(-29), 23, 55), 30), "p1"),
+            inProject(doneTask("p1", insightsAt(insightsToday.addDays(-28), 0, 5), 60), "p1"),
+            inProject(doneTask("p1old", insightsAt(insightsToday.addDays(-29), 23, 55), 30), "p1"),
             inProject(doneTask("p2", now, 45), "p2"),
-            doneTask("lone", at(today.addDays(-1))), // unestimated root: 30, no project
+            doneTask("lone",
+                     insightsAt(insightsToday.addDays(-1))), // unestimated root: 30, no project
             inProject(doneTask("blank", now, 20), ""),
             child,                                    // unestimated subnode: skipped
             inProject(doneTask("parent", now), "p2"), // unestimated parent: skipped
@@ -329,13 +339,14 @@ private slots:
         QTest::addColumn<QDateTime>("to");
         QTest::addColumn<qint64>("days");
         QTest::newRow("late evening to early morning")
-            << at(today, 23, 59) << at(today.addDays(1), 0, 1) << 1ll;
+            << insightsAt(insightsToday, 23, 59) << insightsAt(insightsToday.addDays(1), 0, 1)
+            << 1ll;
         QTest::newRow("over the clock change")
-            << at(QDate(2025, 3, 29), 0, 0) << at(QDate(2025, 3, 31), 0, 0) << 2ll;
+            << insightsAt(QDate(2025, 3, 29), 0, 0) << insightsAt(QDate(2025, 3, 31), 0, 0) << 2ll;
         QTest::newRow("backwards over the year end")
-            << at(QDate(2025, 1, 1)) << at(QDate(2024, 12, 30)) << -2ll;
+            << insightsAt(QDate(2025, 1, 1)) << insightsAt(QDate(2024, 12, 30)) << -2ll;
         QTest::newRow("by local dates") << QDateTime(QDate(2025, 4, 1), QTime(22, 30), Qt::UTC)
-                                        << at(QDate(2025, 4, 2), 23) << 0ll;
+                                        << insightsAt(QDate(2025, 4, 2), 23) << 0ll;
     }
 
     void calendarDaysBetween()

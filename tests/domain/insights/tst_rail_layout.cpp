@@ -1,18 +1,18 @@
 #include "insights/rail_layout.h"
 #include "records/meeting.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
-const QDate day(2025, 3, 5);
+const QDate railDay(2025, 3, 5);
 
-// A meeting from one local wall time to another; days are relative to `on`.
-Meeting meeting(const QString &id, QTime start, QTime end, int endDayOffset = 0,
-                int startDayOffset = 0, QDate on = day)
+// A railMeeting from one local wall time to another; days are relative to `on`.
+Meeting railMeeting(const QString &id, QTime start, QTime end, int endDayOffset = 0,
+                    int startDayOffset = 0, QDate on = railDay)
 {
     Meeting m;
     m.id = id;
@@ -23,7 +23,7 @@ Meeting meeting(const QString &id, QTime start, QTime end, int endDayOffset = 0,
 
 Meeting allDay(const QString &id)
 {
-    Meeting m = meeting(id, QTime(0, 0), QTime(0, 0), 1);
+    Meeting m = railMeeting(id, QTime(0, 0), QTime(0, 0), 1);
     m.isAllDay = true;
     return m;
 }
@@ -57,46 +57,50 @@ private slots:
 
         QTest::newRow("no meetings") << QList<Meeting>{} << QStringList{};
         QTest::newRow("zero length gets a quarter hour")
-            << QList<Meeting>{meeting("z", at(9), at(9))} << QStringList{"z 60 75 0 1"};
+            << QList<Meeting>{railMeeting("z", at(9), at(9))} << QStringList{"z 60 75 0 1"};
         QTest::newRow("end before start gets a quarter hour")
-            << QList<Meeting>{meeting("z", at(9), at(8, 30))} << QStringList{"z 60 75 0 1"};
+            << QList<Meeting>{railMeeting("z", at(9), at(8, 30))} << QStringList{"z 60 75 0 1"};
         QTest::newRow("zero length beside a longer one")
-            << QList<Meeting>{meeting("z", at(9), at(9)), meeting("a", at(9), at(10))}
+            << QList<Meeting>{railMeeting("z", at(9), at(9)), railMeeting("a", at(9), at(10))}
             << QStringList{"a 60 120 0 2", "z 60 75 1 2"};
         QTest::newRow("before the rail start is cut, ending at it is dropped")
-            << QList<Meeting>{meeting("cut", at(7, 30), at(8, 30)), meeting("gone", at(7), at(8))}
+            << QList<Meeting>{railMeeting("cut", at(7, 30), at(8, 30)),
+                              railMeeting("gone", at(7), at(8))}
             << QStringList{"cut 0 30 0 1"};
         QTest::newRow("starting at the rail end is dropped, running past it is cut")
-            << QList<Meeting>{meeting("gone", at(18), at(19)), meeting("cut", at(17), at(20))}
+            << QList<Meeting>{railMeeting("gone", at(18), at(19)),
+                              railMeeting("cut", at(17), at(20))}
             << QStringList{"cut 540 600 0 1"};
         QTest::newRow("zero length at the rail end is dropped")
-            << QList<Meeting>{meeting("z", at(18), at(18))} << QStringList{};
+            << QList<Meeting>{railMeeting("z", at(18), at(18))} << QStringList{};
         QTest::newRow("crossing midnight into the day")
-            << QList<Meeting>{meeting("night", at(22), at(9), 0, -1)}
+            << QList<Meeting>{railMeeting("night", at(22), at(9), 0, -1)}
             << QStringList{"night 0 60 0 1"};
         QTest::newRow("crossing midnight out of the day")
-            << QList<Meeting>{meeting("late", at(17), at(2), 1)} << QStringList{"late 540 600 0 1"};
+            << QList<Meeting>{railMeeting("late", at(17), at(2), 1)}
+            << QStringList{"late 540 600 0 1"};
         QTest::newRow("overnight before the rail is dropped")
-            << QList<Meeting>{meeting("night", at(22), at(7), 0, -1)} << QStringList{};
+            << QList<Meeting>{railMeeting("night", at(22), at(7), 0, -1)} << QStringList{};
         QTest::newRow("all day spans the rail and shares columns")
-            << QList<Meeting>{meeting("b", at(9), at(10)), allDay("all"),
-                              meeting("c", at(9, 30), at(11))}
+            << QList<Meeting>{railMeeting("b", at(9), at(10)), allDay("all"),
+                              railMeeting("c", at(9, 30), at(11))}
             << QStringList{"all 0 600 0 3", "b 60 120 1 3", "c 90 180 2 3"};
         QTest::newRow("back to back are separate clusters")
-            << QList<Meeting>{meeting("b", at(10), at(11)), meeting("a", at(9), at(10))}
+            << QList<Meeting>{railMeeting("b", at(10), at(11)), railMeeting("a", at(9), at(10))}
             << QStringList{"a 60 120 0 1", "b 120 180 0 1"};
         QTest::newRow("four overlapping: the fourth has no column")
-            << QList<Meeting>{meeting("d", at(9, 45), at(10, 15)), meeting("c", at(9, 30), at(11)),
-                              meeting("a", at(9), at(10)), meeting("b", at(9), at(12))}
+            << QList<Meeting>{railMeeting("d", at(9, 45), at(10, 15)),
+                              railMeeting("c", at(9, 30), at(11)), railMeeting("a", at(9), at(10)),
+                              railMeeting("b", at(9), at(12))}
             << QStringList{"b 60 240 0 3", "a 60 120 1 3", "c 90 180 2 3", "d 105 135 -1 3"};
         QTest::newRow("a freed column is reused in the cluster")
-            << QList<Meeting>{meeting("a", at(9), at(10)), meeting("b", at(9, 30), at(11)),
-                              meeting("c", at(10), at(10, 30))}
+            << QList<Meeting>{railMeeting("a", at(9), at(10)), railMeeting("b", at(9, 30), at(11)),
+                              railMeeting("c", at(10), at(10, 30))}
             << QStringList{"a 60 120 0 2", "b 90 180 1 2", "c 120 150 0 2"};
         QTest::newRow("the cluster after an overflow starts afresh")
-            << QList<Meeting>{meeting("a", at(9), at(10)), meeting("b", at(9), at(10)),
-                              meeting("c", at(9), at(10)), meeting("d", at(9), at(10)),
-                              meeting("e", at(10), at(11))}
+            << QList<Meeting>{railMeeting("a", at(9), at(10)), railMeeting("b", at(9), at(10)),
+                              railMeeting("c", at(9), at(10)), railMeeting("d", at(9), at(10)),
+                              railMeeting("e", at(10), at(11))}
             << QStringList{"a 60 120 0 3", "b 60 120 1 3", "c 60 120 2 3", "d 60 120 -1 3",
                            "e 120 180 0 1"};
     }
@@ -105,8 +109,8 @@ private slots:
     {
         QFETCH(QList<Meeting>, meetings);
         QFETCH(QStringList, expected);
-        ScopedClock clock(QDateTime(day, QTime(12, 0), berlin), berlin);
-        QCOMPARE(describe(rail_layout::buildRailBlocks(meetings, day, 8, 600)), expected);
+        ScopedClock clock(QDateTime(railDay, QTime(12, 0), berlin), berlin);
+        QCOMPARE(describe(rail_layout::buildRailBlocks(meetings, railDay, 8, 600)), expected);
     }
 
     // The rail counts wall-clock minutes from its start, also on the days the clocks change.
@@ -128,7 +132,7 @@ private slots:
         QFETCH(int, startHour);
         QFETCH(QString, expected);
         ScopedClock clock(QDateTime(on, QTime(12, 0), berlin), berlin);
-        const QList<Meeting> meetings{meeting("m", QTime(9, 0), QTime(9, 30), 0, 0, on)};
+        const QList<Meeting> meetings{railMeeting("m", QTime(9, 0), QTime(9, 30), 0, 0, on)};
         QCOMPARE(describe(rail_layout::buildRailBlocks(meetings, on, startHour, 600)),
                  QStringList{expected});
     }
@@ -136,12 +140,12 @@ private slots:
     // Meetings read in another zone are placed by their instant, not their wall time.
     void meetingsInAnotherZone()
     {
-        ScopedClock clock(QDateTime(day, QTime(12, 0), berlin), berlin);
+        ScopedClock clock(QDateTime(railDay, QTime(12, 0), berlin), berlin);
         Meeting m;
         m.id = QStringLiteral("utc");
-        m.startTime = QDateTime(day, QTime(8, 0), Qt::UTC); // 09:00 in Berlin
+        m.startTime = QDateTime(railDay, QTime(8, 0), Qt::UTC); // 09:00 in Berlin
         m.endTime = m.startTime.addSecs(3600);
-        QCOMPARE(describe(rail_layout::buildRailBlocks({m}, day, 8, 600)),
+        QCOMPARE(describe(rail_layout::buildRailBlocks({m}, railDay, 8, 600)),
                  QStringList{"utc 60 120 0 1"});
     }
 };

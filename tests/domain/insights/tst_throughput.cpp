@@ -1,15 +1,15 @@
 #include "insights/throughput.h"
 #include "optional_reals.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
 // A Wednesday; the current week began on Monday 7 April, the clocks went forward on 30 March.
-const QDateTime now(QDate(2025, 4, 9), QTime(12, 0), berlin);
+const QDateTime throughputNow(QDate(2025, 4, 9), QTime(12, 0), berlin);
 
 QDateTime local(int month, int day, int hour = 10, int minute = 0)
 {
@@ -48,7 +48,8 @@ ThroughputSummary summaryOf(const QStringList &rows)
         nodes.append(done(parts[0], QDateTime(date, QTime(15, 0), berlin), parts[1].toLongLong()));
         free.insert(date, parts[2].toLongLong());
     }
-    return throughput::computeThroughput([&](const QDate &d) { return free.value(d); }, nodes, now);
+    return throughput::computeThroughput([&](const QDate &d) { return free.value(d); }, nodes,
+                                         throughputNow);
 }
 
 } // namespace
@@ -60,7 +61,7 @@ class TestThroughput : public QObject
 private slots:
     void weeksAndDays()
     {
-        ScopedClock clock(now, berlin);
+        ScopedClock clock(throughputNow, berlin);
         Node child = done("child", local(4, 3, 11));
         child.parentId = QStringLiteral("parent");
         Node noteTask = done("noteTask", local(4, 3, 12), 15, "note");
@@ -93,7 +94,8 @@ private slots:
             return day.dayOfWeek() >= 6 ? 0 : 480;
         };
 
-        const ThroughputSummary summary = throughput::computeThroughput(freeMinutesOn, nodes, now);
+        const ThroughputSummary summary =
+            throughput::computeThroughput(freeMinutesOn, nodes, throughputNow);
 
         QCOMPARE(summary.weeks.size(), 12);
         for (int j = 0; j < 12; ++j) {
@@ -141,7 +143,7 @@ private slots:
 
     void todayCountsFromTomorrow()
     {
-        ScopedClock clock(now, berlin);
+        ScopedClock clock(throughputNow, berlin);
         const QList<Node> nodes{done("monday", local(4, 7, 9), 60)};
         const auto freeMinutesOn = [](const QDate &) -> qint64 { return 480; };
         const auto countOn = [&](const QDateTime &at) {
@@ -208,7 +210,7 @@ private slots:
         QFETCH(double, applied);
         QFETCH(bool, bounded);
         QFETCH(double, trend);
-        ScopedClock clock(now, berlin);
+        ScopedClock clock(throughputNow, berlin);
         const ThroughputSummary summary = summaryOf(days);
         QCOMPARE(summary.qualifyingDays, qualifying);
         QVERIFY(same(summary.rawFactor(), raw));
@@ -220,7 +222,7 @@ private slots:
 
     void realisticMinutes()
     {
-        ScopedClock clock(now, berlin);
+        ScopedClock clock(throughputNow, berlin);
         const ThroughputSummary summary =
             summaryOf({"2025-04-07 75 100", "2025-04-08 75 100", "2025-04-01 75 100",
                        "2025-04-02 75 100", "2025-04-03 75 100"});
@@ -248,7 +250,7 @@ private slots:
     {
         QFETCH(QDateTime, day);
         QFETCH(QDate, monday);
-        ScopedClock clock(now, berlin);
+        ScopedClock clock(throughputNow, berlin);
         QCOMPARE(throughput::mondayOf(day), QDateTime(monday, QTime(0, 0), berlin));
     }
 };

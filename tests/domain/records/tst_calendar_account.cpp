@@ -2,6 +2,7 @@
 #include "records/email_account.h"
 #include "records/json_type_error.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QJsonObject>
@@ -9,8 +10,7 @@
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
-const QDateTime now(QDate(2026, 3, 1), QTime(10, 0), berlin);
+const QDateTime accountNow(QDate(2026, 3, 1), QTime(10, 0), berlin);
 
 } // namespace
 
@@ -61,7 +61,7 @@ private slots:
         QFETCH(QJsonObject, row);
         QFETCH(int, port);
         QFETCH(bool, hasLastSync);
-        ScopedClock clock(now, berlin);
+        ScopedClock clock(accountNow, berlin);
         const EmailAccount e = EmailAccount::fromJson(row);
         QCOMPARE(e.serverPort, port);
         QCOMPARE(e.lastSyncedAt.has_value(), hasLastSync);
@@ -89,7 +89,7 @@ private slots:
 
     void newRecordWritesNoServerOwnedKeys()
     {
-        ScopedClock clock(now, berlin);
+        ScopedClock clock(accountNow, berlin);
         CalendarAccount c;
         c.passwordSecretId = "secret-1";
         c.useForAvailability = false;
@@ -105,7 +105,7 @@ private slots:
         e.id = "e1";
         e.passwordSecretId = "secret-2";
         e.serverPort = 143;
-        e.lastSyncedAt = now;
+        e.lastSyncedAt = accountNow;
         const QJsonObject mail = e.toJson();
         QCOMPARE(mail.value("id").toString(), QStringLiteral("e1"));
         QVERIFY(!mail.contains("password_secret_id"));
@@ -114,7 +114,7 @@ private slots:
                  QStringLiteral("2026-03-01T09:00:00.000Z"));
         // What toJson writes reads back.
         const EmailAccount back = EmailAccount::fromJson(mail);
-        QCOMPARE(back.lastSyncedAt, std::optional<QDateTime>(now));
+        QCOMPARE(back.lastSyncedAt, std::optional<QDateTime>(accountNow));
         QCOMPARE(back.serverPort, 143);
     }
 

@@ -2,13 +2,13 @@
 #include "records/calendar_event_item.h"
 #include "records/json_type_error.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
 const QDateTime readAt(QDate(2025, 3, 4), QTime(12, 0), berlin);
 
 QString typeErrorKey(const QByteArray &json)

@@ -1,6 +1,7 @@
 #include "records/email_message.h"
 #include "records/json_type_error.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QJsonObject>
@@ -8,8 +9,7 @@
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
-const QDateTime now(QDate(2026, 3, 1), QTime(10, 0), berlin);
+const QDateTime messageNow(QDate(2026, 3, 1), QTime(10, 0), berlin);
 
 EmailAccount mailbox()
 {
@@ -64,7 +64,7 @@ private slots:
         QFETCH(QString, recipient);
         QFETCH(QString, accountName);
         QFETCH(QString, color);
-        ScopedClock clock(now, berlin);
+        ScopedClock clock(messageNow, berlin);
         // The fetch readers never take the labels from the answer.
         const QJsonObject row{{"id", "m1"}, {"account_name", "Theirs"}, {"received_at", "bad"}};
         const EmailMessage m = reader == "row" ? EmailMessage::fromJson(row)
@@ -78,13 +78,13 @@ private slots:
         QCOMPARE(m.accountName, reader == "row" ? QStringLiteral("Theirs") : accountName);
         QCOMPARE(m.accountColor, color);
         QCOMPARE(m.subject, QStringLiteral("(Kein Betreff)"));
-        QCOMPARE(m.receivedAt, now);
+        QCOMPARE(m.receivedAt, messageNow);
         QVERIFY(!m.isRead && !m.isStarred && !m.hasAttachments && !m.bodyText);
     }
 
     void zeroOffsetEqualsTheFetchedCopy()
     {
-        ScopedClock clock(now, berlin);
+        ScopedClock clock(messageNow, berlin);
         const EmailMessage stored =
             EmailMessage::fromJson({{"id", "m1"}, {"received_at", "2026-02-28T08:15:00+00:00"}});
         const EmailMessage fetched =

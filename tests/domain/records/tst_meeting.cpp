@@ -1,6 +1,7 @@
 #include "json_row.h"
 #include "records/meeting.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QJsonObject>
@@ -8,8 +9,7 @@
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
-const QDateTime readAt(QDate(2025, 3, 4), QTime(12, 0), berlin);
+const QDateTime meetingReadAt(QDate(2025, 3, 4), QTime(12, 0), berlin);
 
 } // namespace
 
@@ -20,7 +20,7 @@ class TestMeeting : public QObject
 private slots:
     void readsAndWritesAFullRow()
     {
-        ScopedClock clock(readAt, berlin);
+        ScopedClock clock(meetingReadAt, berlin);
         const QJsonObject row{
             {"id", "cal-acc-1-uid"},
             {"title", "Standup"},
@@ -57,17 +57,17 @@ private slots:
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<QDateTime>("end");
         const QDateTime nine(QDate(2025, 3, 5), QTime(9, 0), berlin);
-        const QDateTime halfPast = readAt.addSecs(30 * 60);
+        const QDateTime halfPast = meetingReadAt.addSecs(30 * 60);
 
-        QTest::newRow("no times") << QJsonObject{{"id", "m"}} << readAt << halfPast;
+        QTest::newRow("no times") << QJsonObject{{"id", "m"}} << meetingReadAt << halfPast;
         QTest::newRow("start without end")
             << QJsonObject{{"id", "m"}, {"start_time", "2025-03-05T09:00:00"}} << nine << halfPast;
         QTest::newRow("empty and null")
-            << QJsonObject{{"id", "m"}, {"start_time", "  "}, {"end_time", QJsonValue()}} << readAt
-            << halfPast;
+            << QJsonObject{{"id", "m"}, {"start_time", "  "}, {"end_time", QJsonValue()}}
+            << meetingReadAt << halfPast;
         QTest::newRow("unreadable")
             << QJsonObject{{"id", "m"}, {"start_time", "soon"}, {"end_time", "2025-13-40"}}
-            << readAt << halfPast;
+            << meetingReadAt << halfPast;
     }
 
     void defaults()
@@ -75,7 +75,7 @@ private slots:
         QFETCH(QJsonObject, row);
         QFETCH(QDateTime, start);
         QFETCH(QDateTime, end);
-        ScopedClock clock(readAt, berlin);
+        ScopedClock clock(meetingReadAt, berlin);
         const Meeting m = Meeting::fromJson(row);
         QCOMPARE(m.startTime, start);
         QCOMPARE(m.endTime, end);
@@ -102,13 +102,13 @@ private slots:
     {
         QFETCH(QByteArray, row);
         QFETCH(QString, key);
-        ScopedClock clock(readAt, berlin);
+        ScopedClock clock(meetingReadAt, berlin);
         QCOMPARE(typeErrorKeyOf<Meeting>(row), key);
     }
 
     void minimalJsonHasSixKeys()
     {
-        ScopedClock clock(readAt, berlin);
+        ScopedClock clock(meetingReadAt, berlin);
         const QJsonObject json = Meeting::fromJson({{"id", "m"}}).toJson();
         QCOMPARE(json.keys(), (QStringList{"end_time", "id", "is_all_day", "is_tentative",
                                            "start_time", "title"}));

@@ -1,6 +1,7 @@
 #include "json_row.h"
 #include "records/node_comment.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
@@ -8,8 +9,7 @@
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
-const QDateTime now(QDate(2025, 3, 5), QTime(12, 0), berlin);
+const QDateTime commentNow(QDate(2025, 3, 5), QTime(12, 0), berlin);
 
 } // namespace
 
@@ -20,7 +20,7 @@ class TestNodeComment : public QObject
 private slots:
     void roundTrip()
     {
-        ScopedClock clock(now, berlin);
+        ScopedClock clock(commentNow, berlin);
         const QJsonObject json =
             jsonRow("{'id':'comm-1','workspace_id':'w','node_id':'n','content':'Hi',"
                     "'created_at':'2025-03-01T09:30:00.000Z',"
@@ -36,11 +36,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("createdAt"); // JSON value, null array for a missing key
         QTest::addColumn<QDateTime>("expected");
-        QTest::newRow("missing") << QByteArray() << now;
-        QTest::newRow("null") << QByteArray("null") << now;
-        QTest::newRow("blank") << QByteArray("'  '") << now;
-        QTest::newRow("unreadable") << QByteArray("'yesterday'") << now;
-        QTest::newRow("number") << QByteArray("12") << now;
+        QTest::newRow("missing") << QByteArray() << commentNow;
+        QTest::newRow("null") << QByteArray("null") << commentNow;
+        QTest::newRow("blank") << QByteArray("'  '") << commentNow;
+        QTest::newRow("unreadable") << QByteArray("'yesterday'") << commentNow;
+        QTest::newRow("number") << QByteArray("12") << commentNow;
         QTest::newRow("padded") << QByteArray("' 2025-03-01T08:00:00Z '")
                                 << QDateTime(QDate(2025, 3, 1), QTime(9, 0), berlin);
         QTest::newRow("with offset") << QByteArray("'2025-03-01T08:00:00+02:00'")
@@ -50,19 +50,19 @@ private slots:
     {
         QFETCH(QByteArray, createdAt);
         QFETCH(QDateTime, expected);
-        ScopedClock clock(now, berlin);
+        ScopedClock clock(commentNow, berlin);
         QByteArray json = "{'id':'c','workspace_id':'w','node_id':'n'";
         if (!createdAt.isNull())
             json += ",'created_at':" + createdAt;
         json += "}";
         const NodeComment comment = NodeComment::fromJson(jsonRow(json));
         QCOMPARE(comment.createdAt, expected);
-        QCOMPARE(comment.updatedAt, now);
+        QCOMPARE(comment.updatedAt, commentNow);
     }
 
     void nullContentIsEmptyAndOptionalKeysAreLeftOut()
     {
-        ScopedClock clock(now, berlin);
+        ScopedClock clock(commentNow, berlin);
         const NodeComment comment = NodeComment::fromJson(
             jsonRow("{'id':'c','workspace_id':'w','node_id':'n','content':null,"
                     "'user_id':null}"));
@@ -90,20 +90,20 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, key);
-        ScopedClock clock(now, berlin);
+        ScopedClock clock(commentNow, berlin);
         QCOMPARE(typeErrorKeyOf<NodeComment>(json), key);
     }
 
     void copyWithChangesContentAndUpdateOnly()
     {
-        ScopedClock clock(now, berlin);
+        ScopedClock clock(commentNow, berlin);
         const NodeComment comment = NodeComment::fromJson(jsonRow(
             "{'id':'c','workspace_id':'w','node_id':'n','content':'a','author_name':'Ada'}"));
-        const QDateTime later = now.addSecs(60);
+        const QDateTime later = commentNow.addSecs(60);
         const NodeComment edited = comment.copyWith(QStringLiteral("b"), later);
         QCOMPARE(edited.content, "b");
         QCOMPARE(edited.updatedAt, later);
-        QCOMPARE(edited.createdAt, now);
+        QCOMPARE(edited.createdAt, commentNow);
         QCOMPARE(edited.authorName, std::optional<QString>("Ada"));
         QCOMPARE(edited.id, "c");
     }

@@ -1,6 +1,7 @@
 #include "node_fixtures.h"
 #include "records/node.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/domain_clock.h"
 #include "time/scoped_clock.h"
 
@@ -76,7 +77,7 @@ class TestNodeCopy : public QObject
     Q_OBJECT
 
     // Every test runs at noon on 5 March 2025 in Berlin unless it pins its own clock.
-    ScopedClock _clock{utc("2025-03-05T11:00:00Z"), berlin()};
+    ScopedClock _clock{utc("2025-03-05T11:00:00Z"), berlin};
 
 private slots:
     void eachFlagClearsOnlyItsField()

@@ -3,6 +3,7 @@
 #include "records/json_type_error.h"
 #include "records/node.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/domain_clock.h"
 #include "time/scoped_clock.h"
 
@@ -89,7 +90,7 @@ class TestNodeJson : public QObject
     Q_OBJECT
 
     // Every test runs at noon on 5 March 2025 in Berlin unless it pins its own clock.
-    ScopedClock _clock{utc("2025-03-05T11:00:00Z"), berlin()};
+    ScopedClock _clock{utc("2025-03-05T11:00:00Z"), berlin};
 
 private slots:
     void roundTripOfFullGoal()
@@ -140,7 +141,7 @@ private slots:
         // Full instants come back as the same instant, held in local time.
         const auto sameInstant = [](const std::optional<QDateTime> &a,
                                     const std::optional<QDateTime> &b) {
-            return a && b && *a == *b && a->timeZone() == berlin();
+            return a && b && *a == *b && a->timeZone() == berlin;
         };
         QVERIFY(sameInstant(n.deferDate, original.deferDate));
         QVERIFY(sameInstant(n.dueDate, original.dueDate));
@@ -150,9 +151,9 @@ private slots:
         QVERIFY(sameInstant(n.touchedAt, original.touchedAt));
         QVERIFY(sameInstant(n.completedAt, original.completedAt));
         // Date-only values come back as local midnight of their local day.
-        QCOMPARE(n.recurrenceUntil, QDateTime(QDate(2025, 7, 1), QTime(0, 0), berlin()));
-        QCOMPARE(n.goalStart, QDateTime(QDate(2025, 3, 1), QTime(0, 0), berlin()));
-        QCOMPARE(n.goalEnd, QDateTime(QDate(2025, 3, 31), QTime(0, 0), berlin()));
+        QCOMPARE(n.recurrenceUntil, QDateTime(QDate(2025, 7, 1), QTime(0, 0), berlin));
+        QCOMPARE(n.goalStart, QDateTime(QDate(2025, 3, 1), QTime(0, 0), berlin));
+        QCOMPARE(n.goalEnd, QDateTime(QDate(2025, 3, 31), QTime(0, 0), berlin));
 
         // Fields only the read view delivers are not written.
         QVERIFY(!n.nextStepEstimate && !n.totalEstimate && !n.path && !n.dbScore && !n.dbLane);
@@ -236,7 +237,7 @@ private slots:
         n.project = QStringLiteral(" \t");
         n.laneOverride = QStringLiteral(" xs ");
         n.recurrenceAnchor = QStringLiteral(" ");
-        n.recurrenceUntil = QDateTime(QDate(2025, 3, 5), QTime(0, 30), berlin());
+        n.recurrenceUntil = QDateTime(QDate(2025, 3, 5), QTime(0, 30), berlin);
         n.sortOrder = 2;
         n.workspaceId = QStringLiteral("  ws-9\t");
         const QJsonObject payload = n.toJson();
@@ -297,7 +298,7 @@ private slots:
         QCOMPARE(n.sortOrder, 0.0);
         QVERIFY(!n.hold && !n.hardStart);
         QCOMPARE(n.createdAt, DomainClock::now());
-        QCOMPARE(n.touchedAt.timeZone(), berlin());
+        QCOMPARE(n.touchedAt.timeZone(), berlin);
     }
 
     void readNumbers()

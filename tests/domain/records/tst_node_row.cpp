@@ -6,6 +6,7 @@
 #include "records/node.h"
 #include "records/node_row.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/instants.h"
 #include "time/scoped_clock.h"
 
@@ -18,7 +19,7 @@ class TestNodeRow : public QObject
 {
     Q_OBJECT
 
-    ScopedClock _clock{utc("2025-03-05T11:00:00Z"), berlin()};
+    ScopedClock _clock{utc("2025-03-05T11:00:00Z"), berlin};
 
 private slots:
     void readsAsFromJson_data()

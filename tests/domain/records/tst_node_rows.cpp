@@ -4,6 +4,7 @@
 #include "records/node.h"
 #include "records/node_rows.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QJsonArray>
@@ -91,7 +92,7 @@ class TestNodeRows : public QObject
 {
     Q_OBJECT
 
-    ScopedClock _clock{utc("2025-03-05T11:00:00Z"), berlin()};
+    ScopedClock _clock{utc("2025-03-05T11:00:00Z"), berlin};
 
 private slots:
     void readsEachRowAsFromJson_data()

@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/capacity_math.h"
 #include "time/scoped_clock.h"
 
@@ -6,17 +7,16 @@
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
 const QList<int> weekdays{1, 2, 3, 4, 5};
 const QList<int> everyDay{1, 2, 3, 4, 5, 6, 7};
 
-QDateTime at(const QDate &day, int hour, int minute = 0)
+QDateTime capacityAt(const QDate &day, int hour, int minute = 0)
 {
     return QDateTime(day, QTime(hour, minute), berlin);
 }
 
-Meeting meeting(const QDateTime &start, const QDateTime &end, const QString &title = "Sync",
-                bool allDay = false, bool tentative = false)
+Meeting mathMeeting(const QDateTime &start, const QDateTime &end, const QString &title = "Sync",
+                    bool allDay = false, bool tentative = false)
 {
     Meeting m;
     m.id = title;
@@ -50,49 +50,58 @@ private slots:
         const QDate d = wednesday;
         const QList<Meeting> none;
         const QDate saturday(2026, 6, 13);
-        QTest::newRow("day off") << QList{meeting(at(saturday, 9), at(saturday, 10))} << true
-                                 << saturday << weekdays << 60 << 0;
+        QTest::newRow("day off") << QList{mathMeeting(capacityAt(saturday, 9),
+                                                      capacityAt(saturday, 10))}
+                                 << true << saturday << weekdays << 60 << 0;
         QTest::newRow("no meetings") << none << true << d << weekdays << 0 << 600;
         QTest::newRow("same meeting from two calendars")
-            << QList{meeting(at(d, 9), at(d, 10), "Standup"),
-                     meeting(at(d, 9), at(d, 10), "Standup")}
+            << QList{mathMeeting(capacityAt(d, 9), capacityAt(d, 10), "Standup"),
+                     mathMeeting(capacityAt(d, 9), capacityAt(d, 10), "Standup")}
             << true << d << weekdays << 60 << 540;
         QTest::newRow("titles differing in case and blanks")
-            << QList{meeting(at(d, 9), at(d, 10), "Standup"),
-                     meeting(at(d, 9), at(d, 10), "  standUP ")}
+            << QList{mathMeeting(capacityAt(d, 9), capacityAt(d, 10), "Standup"),
+                     mathMeeting(capacityAt(d, 9), capacityAt(d, 10), "  standUP ")}
             << true << d << weekdays << 60 << 540;
         QTest::newRow("overlapping")
-            << QList{meeting(at(d, 9), at(d, 10), "a"), meeting(at(d, 9, 30), at(d, 11), "b")}
+            << QList{mathMeeting(capacityAt(d, 9), capacityAt(d, 10), "a"),
+                     mathMeeting(capacityAt(d, 9, 30), capacityAt(d, 11), "b")}
             << true << d << weekdays << 120 << 480;
-        QTest::newRow("touching") << QList{meeting(at(d, 10), at(d, 11), "b"),
-                                           meeting(at(d, 9), at(d, 10), "a")}
+        QTest::newRow("touching") << QList{mathMeeting(capacityAt(d, 10), capacityAt(d, 11), "b"),
+                                           mathMeeting(capacityAt(d, 9), capacityAt(d, 10), "a")}
                                   << true << d << weekdays << 120 << 480;
-        QTest::newRow("all-day") << QList{meeting(at(d, 0), at(d.addDays(1), 0), "Off", true)}
+        QTest::newRow("all-day") << QList{mathMeeting(capacityAt(d, 0), capacityAt(d.addDays(1), 0),
+                                                      "Off", true)}
                                  << true << d << weekdays << 600 << 0;
         QTest::newRow("tentative counted")
-            << QList{meeting(at(d, 9), at(d, 10), "Maybe", false, true)} << true << d << weekdays
-            << 60 << 540;
+            << QList{mathMeeting(capacityAt(d, 9), capacityAt(d, 10), "Maybe", false, true)} << true
+            << d << weekdays << 60 << 540;
         QTest::newRow("tentative not counted")
-            << QList{meeting(at(d, 9), at(d, 10), "Maybe", false, true)} << false << d << weekdays
-            << 0 << 600;
+            << QList{mathMeeting(capacityAt(d, 9), capacityAt(d, 10), "Maybe", false, true)}
+            << false << d << weekdays << 0 << 600;
         QTest::newRow("from 23:00 of the day before")
-            << QList{meeting(at(d.addDays(-1), 23), at(d, 9, 30))} << true << d << weekdays << 90
-            << 510;
+            << QList{mathMeeting(capacityAt(d.addDays(-1), 23), capacityAt(d, 9, 30))} << true << d
+            << weekdays << 90 << 510;
         QTest::newRow("into the next day")
-            << QList{meeting(at(d, 17), at(d.addDays(1), 9))} << true << d << weekdays << 60 << 540;
-        QTest::newRow("another day") << QList{meeting(at(d.addDays(1), 9), at(d.addDays(1), 10))}
-                                     << true << d << weekdays << 0 << 600;
+            << QList{mathMeeting(capacityAt(d, 17), capacityAt(d.addDays(1), 9))} << true << d
+            << weekdays << 60 << 540;
+        QTest::newRow("another day")
+            << QList{mathMeeting(capacityAt(d.addDays(1), 9), capacityAt(d.addDays(1), 10))} << true
+            << d << weekdays << 0 << 600;
         QTest::newRow("outside the window")
-            << QList{meeting(at(d, 6), at(d, 7, 59))} << true << d << weekdays << 0 << 600;
+            << QList{mathMeeting(capacityAt(d, 6), capacityAt(d, 7, 59))} << true << d << weekdays
+            << 0 << 600;
         QTest::newRow("ending before it starts")
-            << QList{meeting(at(d, 10), at(d, 9))} << true << d << weekdays << 0 << 600;
+            << QList{mathMeeting(capacityAt(d, 10), capacityAt(d, 9))} << true << d << weekdays << 0
+            << 600;
         // Clock minutes: elapsed minutes since midnight would give 0 on both.
         const QDate spring(2026, 3, 29);
-        QTest::newRow("spring forward") << QList{meeting(at(spring, 8), at(spring, 9))} << true
-                                        << spring << everyDay << 60 << 540;
+        QTest::newRow("spring forward")
+            << QList{mathMeeting(capacityAt(spring, 8), capacityAt(spring, 9))} << true << spring
+            << everyDay << 60 << 540;
         const QDate autumn(2026, 10, 25);
-        QTest::newRow("fall back") << QList{meeting(at(autumn, 17), at(autumn, 18))} << true
-                                   << autumn << everyDay << 60 << 540;
+        QTest::newRow("fall back")
+            << QList{mathMeeting(capacityAt(autumn, 17), capacityAt(autumn, 18))} << true << autumn
+            << everyDay << 60 << 540;
     }
 
     void busyAndFree()
@@ -103,7 +112,7 @@ private slots:
         QFETCH(QList<int>, workDays);
         QFETCH(int, busy);
         QFETCH(int, free);
-        ScopedClock clock(at(wednesday, 12), berlin);
+        ScopedClock clock(capacityAt(wednesday, 12), berlin);
         const QList<CapacityMath::BusySpan> spans =
             CapacityMath::busySpans(meetings, countTentative);
         QCOMPARE(CapacityMath::busyMinutesOnDay(spans, day, 8 * 60, 18 * 60), busy);
@@ -118,9 +127,9 @@ private slots:
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("free");
 
-        QTest::newRow("today at 17:30") << at(wednesday, 17, 30) << 1050 << 30;
-        QTest::newRow("a past day") << at(wednesday.addDays(-1), 17, 30) << 1080 << 0;
-        QTest::newRow("a future day") << at(wednesday.addDays(1), 7) << 480 << 540;
+        QTest::newRow("today at 17:30") << capacityAt(wednesday, 17, 30) << 1050 << 30;
+        QTest::newRow("a past day") << capacityAt(wednesday.addDays(-1), 17, 30) << 1080 << 0;
+        QTest::newRow("a future day") << capacityAt(wednesday.addDays(1), 7) << 480 << 540;
     }
 
     void remainingOfTheDay()
@@ -128,12 +137,12 @@ private slots:
         QFETCH(QDateTime, selected);
         QFETCH(int, start);
         QFETCH(int, free);
-        const QDateTime now = at(wednesday, 17, 30);
+        const QDateTime now = capacityAt(wednesday, 17, 30);
         ScopedClock clock(now, berlin);
-        // A meeting at noon is over by 17:30 and takes its hour from a future day.
+        // A mathMeeting capacityAt noon is over by 17:30 and takes its hour from a future day.
         QCOMPARE(CapacityMath::effectiveStartMinute(selected, now, 8, 18), start);
         const QList<CapacityMath::BusySpan> spans = CapacityMath::busySpans(
-            {meeting(at(selected.date(), 12), at(selected.date(), 13))}, true);
+            {mathMeeting(capacityAt(selected.date(), 12), capacityAt(selected.date(), 13))}, true);
         QCOMPARE(CapacityMath::freeMinutesInWindow(spans, selected.date(), start, 18 * 60), free);
     }
 

@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/date_utils.h"
 #include "time/scoped_clock.h"
 
@@ -10,8 +11,6 @@ using WorkDays = std::optional<QList<int>>;
 using Stored = std::optional<QStringList>;
 
 namespace {
-
-const QTimeZone berlin("Europe/Berlin");
 
 QDateTime at(int y, int m, int d, int h, int min, const QTimeZone &zone = berlin)
 {

@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
 #include "time/scoped_clock.h"
@@ -10,11 +11,6 @@ namespace {
 QTimeZone zone(const QByteArray &name)
 {
     return QTimeZone(name);
-}
-
-QDateTime utc(const QString &iso)
-{
-    return QDateTime::fromString(iso, Qt::ISODateWithMs);
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 
 namespace {
 
-Node make(const QString &id, const std::optional<QString> &parent,
-          const std::optional<QString> &group, double sortOrder)
+Node placed(const QString &id, const std::optional<QString> &parent,
+            const std::optional<QString> &group, double sortOrder)
 {
     Node node(id, id);
     node.parentId = parent;
@@ -45,20 +45,21 @@ private slots:
         QFETCH(std::optional<QString>, group);
         QFETCH(double, given);
         QFETCH(double, stored);
-        const QList<Node> nodes{make("p", {}, {}, 0),  make("a", "p", {}, 2.5),
-                                make("b", "p", {}, 7), make("c", "p", "g1", 3),
-                                make("r", {}, {}, 12), make("d", "other", {}, 40)};
+        const QList<Node> nodes{placed("p", {}, {}, 0),  placed("a", "p", {}, 2.5),
+                                placed("b", "p", {}, 7), placed("c", "p", "g1", 3),
+                                placed("r", {}, {}, 12), placed("d", "other", {}, 40)};
         QList<const Node *> held;
         for (const Node &node : nodes)
             held.append(&node);
-        QCOMPARE(node_placement::sortOrderForNew(make("new", parent, group, given), held), stored);
+        QCOMPARE(node_placement::sortOrderForNew(placed("new", parent, group, given), held),
+                 stored);
     }
 
     void ancestorsEndAtMissingIdsAndLoops()
     {
-        const QList<Node> nodes{make("c", "b", {}, 0), make("b", "a", {}, 0),
-                                make("a", "missing", {}, 0), make("x", "y", {}, 0),
-                                make("y", "x", {}, 0)};
+        const QList<Node> nodes{placed("c", "b", {}, 0), placed("b", "a", {}, 0),
+                                placed("a", "missing", {}, 0), placed("x", "y", {}, 0),
+                                placed("y", "x", {}, 0)};
         QList<const Node *> held;
         for (const Node &node : nodes)
             held.append(&node);
@@ -71,7 +72,7 @@ private slots:
 
     void aggregatesClearedOtherFieldsKept()
     {
-        Node node = make("n", "p", {}, 1);
+        Node node = placed("n", "p", {}, 1);
         node.dbScore = 4;
         node.dbLane = QStringLiteral("m");
         node.nextStepEstimate = 30;

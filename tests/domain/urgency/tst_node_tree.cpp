@@ -9,7 +9,7 @@
 
 namespace {
 
-Node child(const char *id, const char *parent, const char *status = "open")
+Node treeChild(const char *id, const char *parent, const char *status = "open")
 {
     Node node{QString::fromLatin1(id), QString::fromLatin1(id)};
     if (parent)
@@ -31,9 +31,10 @@ private slots:
     void childrenAndDescendantsPointIntoTheList()
     {
         // A has B and C, B has D, D has E, C has F; G's parent is not in the list.
-        const QList<Node> nodes{child("A", nullptr),     child("B", "A"),    child("D", "B"),
-                                child("C", "A", "done"), child("E", "D"),    child("F", "C"),
-                                child("G", "missing"),   child("R", nullptr)};
+        const QList<Node> nodes{treeChild("A", nullptr),   treeChild("B", "A"),
+                                treeChild("D", "B"),       treeChild("C", "A", "done"),
+                                treeChild("E", "D"),       treeChild("F", "C"),
+                                treeChild("G", "missing"), treeChild("R", nullptr)};
         const NodeTree tree(nodes);
         QCOMPARE(idsOf(tree.roots()), (QStringList{"A", "R"}));
         QCOMPARE(idsOf(tree.children(QStringLiteral("A"))), (QStringList{"B", "C"}));
@@ -49,7 +50,7 @@ private slots:
 
     void cyclicParentsEnd()
     {
-        const QList<Node> nodes{child("A", "C"), child("B", "A"), child("C", "B")};
+        const QList<Node> nodes{treeChild("A", "C"), treeChild("B", "A"), treeChild("C", "B")};
         const NodeTree tree(nodes);
         QVERIFY(tree.roots().isEmpty());
         QCOMPARE(idsOf(tree.descendants(QStringLiteral("A"))), (QStringList{"B", "C", "A"}));
@@ -57,7 +58,8 @@ private slots:
 
     void rankingByReference()
     {
-        QList<Node> nodes{child("a", nullptr), child("b", nullptr), child("c", nullptr, "done")};
+        QList<Node> nodes{treeChild("a", nullptr), treeChild("b", nullptr),
+                          treeChild("c", nullptr, "done")};
         nodes[0].stars = 1;
         nodes[1].stars = 3;
         const NodeTree tree(nodes);

@@ -8,7 +8,7 @@ using namespace scoring_fixture;
 
 namespace {
 
-constexpr int none = 99;
+constexpr int groupingNone = 99;
 
 } // namespace
 
@@ -30,19 +30,19 @@ private slots:
         const QDate wednesday(2025, 3, 12);
         const QDate saturday(2025, 3, 15);
         const QDate sunday(2025, 3, 16);
-        QTest::newRow("no dates") << wednesday << none << none << "no_date";
+        QTest::newRow("no dates") << wednesday << groupingNone << groupingNone << "no_date";
         QTest::newRow("deadline yesterday, due tomorrow") << wednesday << -1 << 1 << "overdue";
-        QTest::newRow("due last week") << wednesday << none << -7 << "today";
-        QTest::newRow("deadline today") << wednesday << 0 << none << "today";
+        QTest::newRow("due last week") << wednesday << groupingNone << -7 << "today";
+        QTest::newRow("deadline today") << wednesday << 0 << groupingNone << "today";
         QTest::newRow("deadline tomorrow, due today") << wednesday << 1 << 0 << "today";
         QTest::newRow("due tomorrow, deadline later") << wednesday << 5 << 1 << "tomorrow";
-        QTest::newRow("Wednesday to Sunday") << wednesday << none << 4 << "this_week";
-        QTest::newRow("Wednesday to next Monday") << wednesday << 5 << none << "later";
-        QTest::newRow("Monday to Sunday") << monday << none << 6 << "this_week";
-        QTest::newRow("Monday to next Monday") << monday << 7 << none << "later";
-        QTest::newRow("Saturday, two days ahead") << saturday << 2 << none << "later";
-        QTest::newRow("Saturday to Sunday") << saturday << 1 << none << "tomorrow";
-        QTest::newRow("Sunday to Monday") << sunday << none << 1 << "tomorrow";
+        QTest::newRow("Wednesday to Sunday") << wednesday << groupingNone << 4 << "this_week";
+        QTest::newRow("Wednesday to next Monday") << wednesday << 5 << groupingNone << "later";
+        QTest::newRow("Monday to Sunday") << monday << groupingNone << 6 << "this_week";
+        QTest::newRow("Monday to next Monday") << monday << 7 << groupingNone << "later";
+        QTest::newRow("Saturday, two days ahead") << saturday << 2 << groupingNone << "later";
+        QTest::newRow("Saturday to Sunday") << saturday << 1 << groupingNone << "tomorrow";
+        QTest::newRow("Sunday to Monday") << sunday << groupingNone << 1 << "tomorrow";
     }
     void group()
     {
@@ -53,9 +53,9 @@ private slots:
         // Late in the evening: only calendar days count, not the hours left.
         const QDateTime now(today, QTime(23, 50), zone());
         Node node = task(QStringLiteral("n"));
-        if (deadlineDays != none)
+        if (deadlineDays != groupingNone)
             node.deadline = QDateTime(today.addDays(deadlineDays), QTime(0, 5), zone());
-        if (dueDays != none)
+        if (dueDays != groupingNone)
             node.dueDate = QDateTime(today.addDays(dueDays), QTime(0, 5), zone());
         QCOMPARE(task_list_grouping::taskListGroupOf(node, now), group);
     }
@@ -87,19 +87,22 @@ private slots:
         QTest::addColumn<int>("deadlineDays");
         QTest::addColumn<QString>("filter");
         QTest::addColumn<bool>("passes");
-        QTest::newRow("done task, done filter") << "done" << 2 << none << "done" << true;
-        QTest::newRow("done task with stars, starred") << "done" << 2 << none << "starred" << false;
-        QTest::newRow("open task with a star, starred") << "open" << 1 << none << "starred" << true;
+        QTest::newRow("done task, done filter") << "done" << 2 << groupingNone << "done" << true;
+        QTest::newRow("done task with stars, starred")
+            << "done" << 2 << groupingNone << "starred" << false;
+        QTest::newRow("open task with a star, starred")
+            << "open" << 1 << groupingNone << "starred" << true;
         QTest::newRow("open task without stars, starred")
-            << "open" << 0 << none << "starred" << false;
+            << "open" << 0 << groupingNone << "starred" << false;
         QTest::newRow("deadline today, due soon") << "open" << 0 << 0 << "due_soon" << true;
         QTest::newRow("overdue, due soon") << "open" << 0 << -3 << "due_soon" << true;
         QTest::newRow("deadline tomorrow, due soon") << "open" << 0 << 1 << "due_soon" << false;
-        QTest::newRow("open task, open filter") << "open" << 0 << none << "open" << true;
-        QTest::newRow("open task, unknown filter") << "open" << 0 << none << "whatever" << true;
-        QTest::newRow("done task, open filter") << "done" << 0 << none << "open" << false;
-        QTest::newRow("dropped, done filter") << "dropped" << 0 << none << "done" << false;
-        QTest::newRow("dropped, open filter") << "dropped" << 0 << none << "open" << false;
+        QTest::newRow("open task, open filter") << "open" << 0 << groupingNone << "open" << true;
+        QTest::newRow("open task, unknown filter")
+            << "open" << 0 << groupingNone << "whatever" << true;
+        QTest::newRow("done task, open filter") << "done" << 0 << groupingNone << "open" << false;
+        QTest::newRow("dropped, done filter") << "dropped" << 0 << groupingNone << "done" << false;
+        QTest::newRow("dropped, open filter") << "dropped" << 0 << groupingNone << "open" << false;
     }
     void status()
     {
@@ -111,7 +114,7 @@ private slots:
         Node node = task(QStringLiteral("n"));
         node.status = status;
         node.stars = stars;
-        if (deadlineDays != none)
+        if (deadlineDays != groupingNone)
             node.deadline = day(deadlineDays);
         QCOMPARE(task_list_grouping::taskListMatchesStatus(node, filter, DomainClock::now()),
                  passes);

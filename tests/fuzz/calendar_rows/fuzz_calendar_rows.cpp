@@ -11,6 +11,7 @@
 #include "records/m365_connection.h"
 #include "records/meeting.h"
 #include "records/workspace_account_link.h"
+#include "test_zones.h"
 #include "time/instants.h"
 #include "time/scoped_clock.h"
 
@@ -19,8 +20,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-const QTimeZone berlin("Europe/Berlin");
 
 void requireLocal(const QDateTime &instant)
 {

@@ -44,8 +44,8 @@ private:
 
 namespace {
 
-const QString user = QStringLiteral("alice@example.org");
-const QString password = QStringLiteral("mail-secret");
+const QString mailUser = QStringLiteral("alice@example.org");
+const QString mailPassword = QStringLiteral("mail-secret");
 
 } // namespace
 
@@ -55,7 +55,7 @@ void TestEmailFunction::initTestCase()
     try {
         _tls = std::make_unique<TlsCertificate>();
         _dovecot =
-            std::make_unique<DovecotServer>(*_tls, user, password,
+            std::make_unique<DovecotServer>(*_tls, mailUser, mailPassword,
                                             QList<DovecotServer::Message>{{quotedLatin1, false},
                                                                           {base64Utf8, true},
                                                                           {htmlOnly, false},
@@ -74,18 +74,18 @@ void TestEmailFunction::initTestCase()
     const TestServer::Reply row =
         _server->post(QStringLiteral("/rest/v1/email_accounts"),
                       QJsonObject{{QStringLiteral("name"), QStringLiteral("Private")},
-                                  {QStringLiteral("email_address"), user},
+                                  {QStringLiteral("email_address"), mailUser},
                                   {QStringLiteral("server_host"), QStringLiteral("localhost")},
                                   {QStringLiteral("server_port"), _dovecot->tlsPort()},
                                   {QStringLiteral("use_ssl"), true},
-                                  {QStringLiteral("username"), user},
+                                  {QStringLiteral("username"), mailUser},
                                   {QStringLiteral("color"), QStringLiteral("#22C55E")}},
                       _token, {{"Prefer", "return=representation"}});
     _accountId = row.array().first()[u"id"].toString();
     _server->post(QStringLiteral("/rest/v1/rpc/set_account_secret"),
                   QJsonObject{{QStringLiteral("p_kind"), QStringLiteral("email")},
                               {QStringLiteral("p_account_id"), _accountId},
-                              {QStringLiteral("p_secret"), password}},
+                              {QStringLiteral("p_secret"), mailPassword}},
                   _token);
     _messages = fetch(100);
     QCOMPARE(_messages.size(), 6);
@@ -235,8 +235,8 @@ void TestEmailFunction::testAction_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("success");
     QTest::addColumn<QString>("message");
-    QTest::newRow("TLS from the start") << true << password << true << "";
-    QTest::newRow("STARTTLS") << false << password << true << "";
+    QTest::newRow("TLS from the start") << true << mailPassword << true << "";
+    QTest::newRow("STARTTLS") << false << mailPassword << true << "";
     QTest::newRow("wrong password") << true << "guess" << false << "conn_auth_failed_401";
     QTest::newRow("wrong password after STARTTLS")
         << false << "guess" << false << "conn_auth_failed_401";
@@ -258,7 +258,7 @@ void TestEmailFunction::testAction()
                          {QStringLiteral("host"), QStringLiteral("imaps://localhost")},
                          {QStringLiteral("port"), port},
                          {QStringLiteral("useSsl"), implicitTls},
-                         {QStringLiteral("username"), user},
+                         {QStringLiteral("username"), mailUser},
                          {QStringLiteral("password"), password}},
              _token);
     QTEST(answer.value(u"success").toBool(), "success");

@@ -8,6 +8,7 @@
 #include "settings/preferences.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 #include "workspaces/workspaces_store.h"
 
@@ -19,7 +20,6 @@ using test_support::DeviceState;
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
 const QDate wednesday(2026, 6, 10);
 
 QDateTime at(const QDate &day, int hour, int minute = 0)

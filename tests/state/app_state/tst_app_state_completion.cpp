@@ -5,6 +5,7 @@
 #include "scoped_process_zone.h"
 #include "state_board.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "workspaces/workspaces_store.h"
 
 using namespace std::chrono_literals;
@@ -208,11 +209,11 @@ private slots:
         QTest::addColumn<std::optional<QDateTime>>("custom");
         QTest::addColumn<int>("days");
         QTest::addColumn<QDateTime>("expected");
-        const QDateTime now(QDate(2026, 3, 20), QTime(12, 0), berlin());
+        const QDateTime now(QDate(2026, 3, 20), QTime(12, 0), berlin);
         // 09:00 before the spring change is 09:00 after it, 23 hours later.
         QTest::newRow("across daylight saving")
-            << QDateTime(QDate(2026, 3, 28), QTime(9, 0), berlin()) << std::optional<QDateTime>()
-            << 1 << QDateTime(QDate(2026, 3, 29), QTime(9, 0), berlin());
+            << QDateTime(QDate(2026, 3, 28), QTime(9, 0), berlin) << std::optional<QDateTime>() << 1
+            << QDateTime(QDate(2026, 3, 29), QTime(9, 0), berlin);
         QTest::newRow("no due date: from now")
             << QDateTime() << std::optional<QDateTime>() << 1 << now.addDays(1);
         QTest::newRow("three days") << now << std::optional<QDateTime>() << 3 << now.addDays(3);
@@ -226,7 +227,7 @@ private slots:
         QFETCH(std::optional<QDateTime>, custom);
         QFETCH(int, days);
         QFETCH(QDateTime, expected);
-        ScopedClock clock(QDateTime(QDate(2026, 3, 20), QTime(12, 0), berlin()), berlin());
+        ScopedClock clock(QDateTime(QDate(2026, 3, 20), QTime(12, 0), berlin), berlin);
         StateFixture fx;
         AppState &state = fx.makeState();
         Node task = item("t");
@@ -244,7 +245,7 @@ private slots:
 
     void completedTasksAndTheOpenWorkTheyHold()
     {
-        ScopedClock clock(QDateTime(QDate(2026, 3, 20), QTime(12, 0), berlin()), berlin());
+        ScopedClock clock(QDateTime(QDate(2026, 3, 20), QTime(12, 0), berlin), berlin);
         StateFixture fx;
         AppState &state = fx.makeState();
         const QDateTime now = DomainClock::now();

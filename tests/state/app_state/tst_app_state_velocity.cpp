@@ -7,6 +7,7 @@
 #include "session/session_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 #include "workspaces/workspaces_store.h"
 
@@ -22,14 +23,13 @@ using test_support::StateFixture;
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
 // Wednesday; the week's Monday had work done, its Tuesday none, the Saturday before too.
 const QDate today(2026, 6, 10);
 const QDate monday(2026, 6, 8);
 const QDate tuesday(2026, 6, 9);
 const QDate saturday(2026, 6, 6);
 
-QDateTime at(const QDate &day, int hour)
+QDateTime velocityAt(const QDate &day, int hour)
 {
     return QDateTime(day, QTime(hour, 0), berlin);
 }
@@ -192,10 +192,10 @@ private slots:
 
     void pastWorkDaysAreStoredOnce()
     {
-        ScopedClock clock(at(today, 12), berlin);
+        ScopedClock clock(velocityAt(today, 12), berlin);
         History history(_server.get(), _data.filePath("wexo.sqlite3"));
-        history.complete("node-monday", at(monday, 10), 60);
-        history.complete("node-saturday", at(saturday, 10), 30);
+        history.complete("node-monday", velocityAt(monday, 10), 60);
+        history.complete("node-saturday", velocityAt(saturday, 10), 30);
         AppState &state = history.loadedState();
         QCOMPARE(state.board().completionTombstones().size(), 2);
         // Only Monday: Tuesday had nothing done, Saturday is a day off.
@@ -206,7 +206,7 @@ private slots:
 
         // Monday keeps the minutes it was stored with.
         state.workspaces().setWorkspaceWorkHours(9, 17);
-        QCOMPARE(state.capacity().freeMinutesOnDay(at(monday, 12)), 480);
+        QCOMPARE(state.capacity().freeMinutesOnDay(velocityAt(monday, 12)), 480);
         QCOMPARE(state.capacity().velocityFreeMinutesOn(monday), 600);
         QCOMPARE(state.capacity().velocityFreeMinutesOn(tuesday), 480);
 
@@ -221,9 +221,9 @@ private slots:
 
     void failedCapacityReadWritesNothing()
     {
-        ScopedClock clock(at(today, 12), berlin);
+        ScopedClock clock(velocityAt(today, 12), berlin);
         History history(_server.get(), _data.filePath("wexo.sqlite3"));
-        history.complete("node-monday", at(monday, 10), 60);
+        history.complete("node-monday", velocityAt(monday, 10), 60);
         history.store.failCapacityReads = true;
         AppState &state = history.loadedState();
         QCOMPARE(history.store.capacityReads, 1);
@@ -241,9 +241,9 @@ private slots:
     void overtakenDuringTheReads()
     {
         QFETCH(bool, signOut);
-        ScopedClock clock(at(today, 12), berlin);
+        ScopedClock clock(velocityAt(today, 12), berlin);
         History history(_server.get(), _data.filePath("wexo.sqlite3"));
-        history.complete("node-monday", at(monday, 10), 60);
+        history.complete("node-monday", velocityAt(monday, 10), 60);
         const QString other =
             ok(awaitTask(history.fx.service().createWorkspace("#10B981", "Other"))).value().id;
         history.store.holdCompletionReads = true;
@@ -270,7 +270,7 @@ private slots:
 
     void theSwitchBelongsToItsUser()
     {
-        ScopedClock clock(at(today, 12), berlin);
+        ScopedClock clock(velocityAt(today, 12), berlin);
         StateFixture fx(_server.get());
         FixtureSession session(fx);
         fx.session = &session;

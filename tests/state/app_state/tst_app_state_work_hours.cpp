@@ -17,9 +17,9 @@ using test_support::StateFixture;
 namespace {
 
 // Signed in with the personal workspace active and a second one beside it.
-struct TwoWorkspaces
+struct HoursWorkspaces
 {
-    explicit TwoWorkspaces(StateFixture &fx)
+    explicit HoursWorkspaces(StateFixture &fx)
     {
         fx.signUp("hours");
         personal = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
@@ -81,7 +81,7 @@ private slots:
     void theActiveWorkspaceKeepsItsOwnDay()
     {
         StateFixture fx;
-        TwoWorkspaces ws(fx);
+        HoursWorkspaces ws(fx);
         AppState &state = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(state));
         QCOMPARE(state.workspaces().workspaceId(), ws.personal);
@@ -122,7 +122,7 @@ private slots:
     void theLastWorkDayStays()
     {
         StateFixture fx;
-        TwoWorkspaces ws(fx);
+        HoursWorkspaces ws(fx);
         AppState &state = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(state));
         state.workspaces().setWorkspaceWorkDays({3});

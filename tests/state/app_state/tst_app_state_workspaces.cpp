@@ -38,7 +38,7 @@ struct TwoWorkspaces
     QString b;
 };
 
-bool settled(const AppState &state)
+bool workspacesSettled(const AppState &state)
 {
     return !state.isLoadingUserData() && !state.workspaces().isSwitchingWorkspace() &&
            !state.isLoading();
@@ -82,7 +82,7 @@ private slots:
             for (const NodePtr &node : state.board().nodes())
                 seenNodes.append(node->id);
         });
-        QVERIFY(QTest::qWaitFor([&] { return switched && settled(state); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return switched && workspacesSettled(state); }, 30000));
         QCoreApplication::processEvents(); // the last change notice
         QCOMPARE(state.workspaces().workspaceId(), ws.b);
         QCOMPARE(state.board().nodesWorkspaceId(), ws.b);
@@ -112,7 +112,7 @@ private slots:
             {QString::fromUtf8(QJsonDocument(local.toJson()).toJson(QJsonDocument::Compact))});
         fx.prefs->setString("active_workspace_id", b);
         AppState &state = fx.makeState();
-        QVERIFY(QTest::qWaitFor([&] { return settled(state); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return workspacesSettled(state); }, 30000));
         QCOMPARE(state.workspaces().workspaceId(), b);
         QVERIFY(ok(awaitTask(fx.service().loadProjects(b))).isEmpty());
         awaitTask(state.switchWorkspace(a));
@@ -129,7 +129,7 @@ private slots:
         fx.prefs->setInt("workspace_" + ws.b + "_work_start_hour", 6);
         fx.prefs->setStringList("workspace_" + ws.b + "_work_days", {"1", "3"});
         AppState &state = fx.makeState();
-        QVERIFY(QTest::qWaitFor([&] { return settled(state); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return workspacesSettled(state); }, 30000));
         QCOMPARE(state.workspaces().workspaceId(),
                  ws.a); // the oldest replaces an unknown stored id
         QCOMPARE(fx.prefs->getString("active_workspace_id"), std::optional<QString>(ws.a));
@@ -164,7 +164,7 @@ private slots:
         StateFixture fx(_server.get());
         TwoWorkspaces ws(fx);
         AppState &state = fx.makeState();
-        QVERIFY(QTest::qWaitFor([&] { return settled(state); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return workspacesSettled(state); }, 30000));
 
         // The personal one, and the last one, cannot go.
         awaitTask(state.workspaces().deleteWorkspace(ws.a));

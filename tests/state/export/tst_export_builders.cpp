@@ -7,6 +7,7 @@
 #include "records/node_comment.h"
 #include "records/project.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QFile>
@@ -16,7 +17,6 @@ using namespace export_builders;
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
 const QDateTime moment(QDate(2025, 3, 7), QTime(14, 5, 9, 123), berlin);
 
 using Members = OrderedJson::Object;

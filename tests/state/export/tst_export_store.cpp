@@ -12,9 +12,9 @@ using test_support::StateFixture;
 namespace {
 
 // The personal workspace A (active) and B, each with a node, a project and a folder.
-struct TwoWorkspaces
+struct ExportWorkspaces
 {
-    explicit TwoWorkspaces(StateFixture &fx)
+    explicit ExportWorkspaces(StateFixture &fx)
     {
         fx.signUp("export");
         a = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
@@ -68,7 +68,7 @@ void TestExportStore::withoutActiveWorkspaceNothing()
 void TestExportStore::activeFromMemoryOthersFromTheBackend()
 {
     StateFixture fx(_server.get());
-    TwoWorkspaces ws(fx);
+    ExportWorkspaces ws(fx);
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
     QCOMPARE(state.workspaces().workspaceId(), ws.a);
@@ -111,7 +111,7 @@ void TestExportStore::activeFromMemoryOthersFromTheBackend()
 void TestExportStore::failedReadFailsTheExportNamingTheWorkspace()
 {
     StateFixture fx(_server.get());
-    TwoWorkspaces ws(fx);
+    ExportWorkspaces ws(fx);
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
     fx.gate->failNodeReads = true;

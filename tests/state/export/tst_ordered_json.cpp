@@ -7,6 +7,7 @@
 #include "records/node_comment.h"
 #include "records/project.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QJsonDocument>
@@ -17,8 +18,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-const QTimeZone berlin("Europe/Berlin");
 
 QStringList keysOf(const OrderedJson &object)
 {

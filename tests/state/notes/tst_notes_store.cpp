@@ -37,9 +37,9 @@ QStringList serverAreas(StateFixture &fx, const QString &workspaceId)
 }
 
 // A signed-in user with a loaded board holding one task, `parent` (ids are unique on a server).
-struct Board
+struct NotesBoard
 {
-    explicit Board(StateFixture &fx, const char *tag)
+    explicit NotesBoard(StateFixture &fx, const char *tag)
     {
         fx.signUp(tag);
         workspace = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
@@ -136,7 +136,7 @@ void TestNotesStore::folderWithoutWorkspaceStaysOnTheDevice()
 void TestNotesStore::foldersAddRenameDelete()
 {
     StateFixture fx(_server.get());
-    Board board(fx, "folders");
+    NotesBoard board(fx, "folders");
     AppState &state = *board.state;
     awaitTask(state.notes().addNoteFolder("Ideas"));
     awaitTask(state.notes().addNoteFolder("Later"));
@@ -191,7 +191,7 @@ void TestNotesStore::attachmentChecks()
     QFETCH(qint64, size);
     QFETCH(QString, result);
     StateFixture fx(_server.get());
-    Board board(fx, "checks");
+    NotesBoard board(fx, "checks");
     AppState &state = *board.state;
     const qsizetype before = state.board().nodes().size();
     QCOMPARE(awaitTask(state.notes().attachPickedFileToNode(board.parent, fileOf(name, size), {})),
@@ -203,7 +203,7 @@ void TestNotesStore::attachmentChecks()
 void TestNotesStore::attachmentAndNoteImageUploadAndSign()
 {
     StateFixture fx(_server.get());
-    Board board(fx, "attach");
+    NotesBoard board(fx, "attach");
     AppState &state = *board.state;
     QSignalSpy changed(&state, &AppState::changed);
     QCOMPARE(awaitTask(state.notes().attachPickedFileToNode(
@@ -250,7 +250,7 @@ void TestNotesStore::attachmentAndNoteImageUploadAndSign()
 void TestNotesStore::twoAttachmentsInOneMillisecondMakeTwoNodes()
 {
     StateFixture fx(_server.get());
-    Board board(fx, "twins");
+    NotesBoard board(fx, "twins");
     AppState &state = *board.state;
     ScopedClock clock(QDateTime::currentDateTimeUtc(), QTimeZone::utc());
     QCoro::Task<QString> first =
@@ -271,7 +271,7 @@ void TestNotesStore::twoAttachmentsInOneMillisecondMakeTwoNodes()
 void TestNotesStore::failedFileNodeIsTakenOutWithItsFile()
 {
     StateFixture fx(_server.get());
-    Board board(fx, "refused");
+    NotesBoard board(fx, "refused");
     AppState &state = *board.state;
     const qsizetype depth = state.board().undoDepth();
     const qsizetype sent = fx.gate->upserts.size();
@@ -291,7 +291,7 @@ void TestNotesStore::failedFileNodeIsTakenOutWithItsFile()
 void TestNotesStore::filesComeThroughTheOpenDialog()
 {
     StateFixture fx(_server.get());
-    Board board(fx, "dialog");
+    NotesBoard board(fx, "dialog");
     AppState &state = *board.state;
     FakeFileDialogs dialogs;
     QTemporaryDir dir;

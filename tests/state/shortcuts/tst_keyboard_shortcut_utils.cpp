@@ -7,7 +7,6 @@
 using namespace keyboard_shortcut_utils;
 
 using OptionalText = std::optional<QString>;
-Q_DECLARE_METATYPE(OptionalText)
 
 class TestKeyboardShortcutUtils : public QObject
 {

@@ -18,7 +18,7 @@ quint32 blend(quint32 primary, double opacity, quint32 base)
     return out;
 }
 
-constexpr quint32 sky = 0xFF0284C7;
+constexpr quint32 themeSky = 0xFF0284C7;
 
 } // namespace
 
@@ -39,8 +39,8 @@ private slots:
         QTest::newRow("colour light true_black")
             << "true_black" << false << false << w << w << 0xFFE2E8F0u;
         QTest::newRow("colour light tinted")
-            << "tinted" << false << false << blend(sky, 0.06, 0xFFF8FAFC) << w
-            << blend(sky, 0.14, 0xFFE2E8F0);
+            << "tinted" << false << false << blend(themeSky, 0.06, 0xFFF8FAFC) << w
+            << blend(themeSky, 0.14, 0xFFE2E8F0);
         QTest::newRow("colour light slate")
             << "slate" << false << false << 0xFFF1F5F9u << w << 0xFFCBD5E1u;
         QTest::newRow("colour light default")
@@ -48,8 +48,8 @@ private slots:
         QTest::newRow("colour dark true_black")
             << "true_black" << true << false << b << 0xFF0E0F14u << 0xFF20222Du;
         QTest::newRow("colour dark tinted")
-            << "tinted" << true << false << blend(sky, 0.12, 0xFF07080E)
-            << blend(sky, 0.16, 0xFF111420) << blend(sky, 0.25, 0xFF202436);
+            << "tinted" << true << false << blend(themeSky, 0.12, 0xFF07080E)
+            << blend(themeSky, 0.16, 0xFF111420) << blend(themeSky, 0.25, 0xFF202436);
         QTest::newRow("colour dark slate")
             << "slate" << true << false << 0xFF0F172Au << 0xFF1E293Bu << 0xFF334155u;
         QTest::newRow("colour dark unknown")
@@ -79,7 +79,7 @@ private slots:
         QFETCH(quint32, surface);
         QFETCH(quint32, border);
         const AppTheme t =
-            build_app_theme::buildAppTheme(style, {.grayscale = mono, .dark = dark}, sky);
+            build_app_theme::buildAppTheme(style, {.grayscale = mono, .dark = dark}, themeSky);
         QCOMPARE(t.pageBackground, page);
         QCOMPARE(t.surface, surface);
         QCOMPARE(t.cardColor, surface);
@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(t.dividerColor, border);
         QCOMPARE(t.dark, dark);
         // Monochrome replaces the primary colour; on primary is dark only for mono dark.
-        const quint32 primary = mono ? (dark ? 0xFFE2E8F0 : 0xFF1E293B) : sky;
+        const quint32 primary = mono ? (dark ? 0xFFE2E8F0 : 0xFF1E293B) : themeSky;
         QCOMPARE(t.primary, primary);
         QCOMPARE(t.onPrimary, mono && dark ? 0xFF0F172Au : 0xFFFFFFFFu);
         QCOMPARE(t.onSurface, dark ? 0xFFF8FAFCu : 0xFF1E293Bu);
@@ -97,8 +97,8 @@ private slots:
 
     void textRolesFollowModeAndFamily()
     {
-        const AppTheme light = build_app_theme::buildAppTheme("default", {}, sky, "Lora");
-        const AppTheme dark = build_app_theme::buildAppTheme("default", {.dark = true}, sky);
+        const AppTheme light = build_app_theme::buildAppTheme("default", {}, themeSky, "Lora");
+        const AppTheme dark = build_app_theme::buildAppTheme("default", {.dark = true}, themeSky);
         QCOMPARE(light.fontFamily, QStringLiteral("Lora"));
         QCOMPARE(dark.fontFamily, QStringLiteral("Inter"));
         QCOMPARE(light.displayLarge, (TextRole{28, 600, 0xFF0F172A}));
@@ -112,7 +112,7 @@ private slots:
 
     void lightThemeIsTheDefaultBuild()
     {
-        QCOMPARE(themes::lightTheme(), build_app_theme::buildAppTheme("default", {}, sky));
+        QCOMPARE(themes::lightTheme(), build_app_theme::buildAppTheme("default", {}, themeSky));
         QCOMPARE(&themes::lightTheme(), &themes::lightTheme());
     }
 };

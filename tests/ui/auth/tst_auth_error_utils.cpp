@@ -20,7 +20,7 @@ std::shared_ptr<std::exception> plain(const char *text)
     return std::make_shared<std::runtime_error>(text);
 }
 
-QString en(const char *key)
+QString errorEn(const char *key)
 {
     return AppTranslations::t(QString::fromLatin1(key), false);
 }
@@ -47,10 +47,10 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("otp_expired whatever the message")
             << authError("Invalid login credentials", 403, "otp_expired")
-            << en("auth_error_link_expired");
+            << errorEn("auth_error_link_expired");
         QTest::newRow("unknown code, expired link in any case")
             << authError("Email LINK is invalid or has EXPIRED", 403, "flow_state_gone")
-            << en("auth_error_link_expired");
+            << errorEn("auth_error_link_expired");
         QTest::newRow("expired without link: the whole message")
             << authError("Your trial has expired", 403, "flow_state_gone")
             << detail(QStringLiteral("Your trial has expired"));
@@ -58,22 +58,22 @@ private slots:
             << authError("Nope", 400, "Invalid_Credentials") << detail(QStringLiteral("Nope"));
         QTest::newRow("the code wins over the message")
             << authError("Email not confirmed", 422, "weak_password")
-            << en("auth_error_weak_password");
+            << errorEn("auth_error_weak_password");
         QTest::newRow("no code: the message, in any case")
             << authError("INVALID LOGIN CREDENTIALS", 400, "")
-            << en("auth_error_invalid_credentials");
+            << errorEn("auth_error_invalid_credentials");
         QTest::newRow("message table order")
             << authError("For security purposes, you can only request this after 40 seconds", 429,
                          "")
-            << en("auth_error_rate_limited");
+            << errorEn("auth_error_rate_limited");
         QTest::newRow("no answer at all")
-            << authError("Host wexo.invalid not found", 0, "") << en("auth_error_offline");
+            << authError("Host wexo.invalid not found", 0, "") << errorEn("auth_error_offline");
         QTest::newRow("plain error: its text without the prefix")
             << plain("Exception: boom") << detail(QStringLiteral("boom"));
         QTest::newRow("plain error that looks offline")
-            << plain("SocketException: Connection reset by peer") << en("auth_error_offline");
+            << plain("SocketException: Connection reset by peer") << errorEn("auth_error_offline");
         QTest::newRow("offline words in any case")
-            << plain("clientEXCEPTION while sending") << en("auth_error_offline");
+            << plain("clientEXCEPTION while sending") << errorEn("auth_error_offline");
     }
 
     void authErrorMessage()

@@ -15,7 +15,7 @@ using Enter = AuthFormController::EnterAction;
 
 namespace {
 
-QString en(const QString &key, const QString &email = {})
+QString formEn(const QString &key, const QString &email = {})
 {
     return AppTranslations::t(key, false, {{QStringLiteral("email"), email}});
 }
@@ -132,7 +132,7 @@ private slots:
             QVERIFY(!form.isBusy());
         } else {
             QCOMPARE(_calls->calls, QStringList());
-            QCOMPARE(form.error(), en(refusal));
+            QCOMPARE(form.error(), formEn(refusal));
             QVERIFY(!form.isBusy());
         }
     }
@@ -146,7 +146,7 @@ private slots:
         _calls->failure = FakeAuthCalls::authFailure(QStringLiteral("email_not_confirmed"),
                                                      "Email not confirmed");
         submit(form);
-        QCOMPARE(form.error(), en(QStringLiteral("auth_error_email_not_confirmed")));
+        QCOMPARE(form.error(), formEn(QStringLiteral("auth_error_email_not_confirmed")));
         QVERIFY(form.showsResend());
         form._switchMode(Mode::signUp);
         QVERIFY(!form.showsResend());
@@ -161,7 +161,7 @@ private slots:
         form._resendConfirmation(); // while one runs: nothing
         _calls->release();
         QCOMPARE(_calls->calls.mid(1), QStringList{QStringLiteral("resend lena@example.org")});
-        QCOMPARE(form.info(), en(QStringLiteral("auth_confirm_mail_sent"), "lena@example.org"));
+        QCOMPARE(form.info(), formEn(QStringLiteral("auth_confirm_mail_sent"), "lena@example.org"));
         QVERIFY(!form.isResending());
 
         _calls->answer = FakeAuthCalls::signedIn();
@@ -201,7 +201,8 @@ private slots:
             return;
         if (user) {
             QCOMPARE(form.mode(), Mode::signIn);
-            QCOMPARE(form.info(), en(QStringLiteral("auth_confirm_mail_sent"), "new@example.org"));
+            QCOMPARE(form.info(),
+                     formEn(QStringLiteral("auth_confirm_mail_sent"), "new@example.org"));
             QCOMPARE(form.awaitingConfirmation(), QStringLiteral("new@example.org"));
             QVERIFY(form.password().isEmpty());
             QVERIFY(form.confirmation().isEmpty());
@@ -211,7 +212,7 @@ private slots:
             QCOMPARE(form.error(),
                      AppTranslations::t(QStringLiteral("auth_error_generic_detail"), false,
                                         {{QStringLiteral("detail"),
-                                          en(QStringLiteral("app_state_unknown_error"))}}));
+                                          formEn(QStringLiteral("app_state_unknown_error"))}}));
         }
     }
 
@@ -293,14 +294,14 @@ private slots:
         QSignalSpy saved(&form, &AuthFormController::passwordSaved);
         form.setEmail(QStringLiteral("a@b.de"));
         submit(form);
-        QCOMPARE(form.info(), en(QStringLiteral("auth_password_reset_link_sent"), "a@b.de"));
+        QCOMPARE(form.info(), formEn(QStringLiteral("auth_password_reset_link_sent"), "a@b.de"));
 
         AuthState link;
         link.event = AuthState::Event::Error;
         link.error = AuthError(QStringLiteral("Email link is invalid or has expired"), 403,
                                QStringLiteral("otp_expired"));
         form.onAuthState(link);
-        QCOMPARE(form.error(), en(QStringLiteral("auth_error_link_expired")));
+        QCOMPARE(form.error(), formEn(QStringLiteral("auth_error_link_expired")));
         QVERIFY(form.info().isEmpty());
         AuthState refreshed;
         refreshed.event = AuthState::Event::TokenRefreshed;
@@ -318,7 +319,7 @@ private slots:
         QCOMPARE(_calls->calls.last(), QStringLiteral("updatePassword new-secret"));
         QCOMPARE(saved.count(), 1);
         QCOMPARE(form.mode(), Mode::signIn);
-        QCOMPARE(form.info(), en(QStringLiteral("auth_password_updated_successfully_now")));
+        QCOMPARE(form.info(), formEn(QStringLiteral("auth_password_updated_successfully_now")));
         QVERIFY(form.password().isEmpty() && form.confirmation().isEmpty());
         QCOMPARE(form.email(), QStringLiteral("a@b.de"));
     }
@@ -331,7 +332,7 @@ private slots:
         form.setPassword(QStringLiteral("123456"));
         form.setConfirmation(QStringLiteral("123456"));
         submit(form);
-        QCOMPARE(form.error(), en(QStringLiteral("auth_error_same_password")));
+        QCOMPARE(form.error(), formEn(QStringLiteral("auth_error_same_password")));
         QCOMPARE(form.mode(), Mode::setNewPassword);
         QVERIFY(!form.isBusy());
         QCOMPARE(form.password(), QStringLiteral("123456"));

@@ -21,7 +21,7 @@
 
 namespace {
 
-QString en(const char *key, const QString &email = {})
+QString screenEn(const char *key, const QString &email = {})
 {
     return AppTranslations::t(QString::fromLatin1(key), false, {{QStringLiteral("email"), email}});
 }
@@ -56,7 +56,7 @@ private slots:
         show();
         clickSegment(1);
         QVERIFY(input("confirmation")->isVisible());
-        QCOMPARE(submitButton()->text(), en("auth_create_account_btn"));
+        QCOMPARE(submitButton()->text(), screenEn("auth_create_account_btn"));
         QTest::keyClicks(input("email"), QStringLiteral("lena@example.org"));
         QTest::keyClick(input("email"), Qt::Key_Return);
         QVERIFY(input("password")->hasFocus());
@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(_calls->calls, QStringList{"signUp lena@example.org secret-1 en"});
         // Back on sign-in with the mail's notice and the offer to send it again.
         QVERIFY(!input("confirmation")->isVisible());
-        QCOMPARE(notice(1), en("auth_confirm_mail_sent", "lena@example.org"));
+        QCOMPARE(notice(1), screenEn("auth_confirm_mail_sent", "lena@example.org"));
         QVERIFY(button("resend")->isVisible());
         QVERIFY(input("password")->text().isEmpty());
         QCOMPARE(input("email")->text(), QStringLiteral("lena@example.org"));
@@ -84,7 +84,7 @@ private slots:
         QTest::keyClick(input("email"), Qt::Key_Return);
         QTest::keyClicks(input("password"), QStringLiteral("12345"));
         QTest::keyClick(input("password"), Qt::Key_Return);
-        QCOMPARE(notice(0), en("auth_password_must_at_least"));
+        QCOMPARE(notice(0), screenEn("auth_password_must_at_least"));
         QTest::keyClicks(input("password"), QStringLiteral("6"));
         _calls->answer = FakeAuthCalls::signedIn();
         _session = true;
@@ -111,8 +111,8 @@ private slots:
                                                      QStringLiteral("Invalid login credentials"));
         _calls->release();
         QVERIFY(submitButton()->isEnabled());
-        QCOMPARE(submitButton()->text(), en("auth_sign"));
-        QCOMPARE(notice(0), en("auth_error_invalid_credentials"));
+        QCOMPARE(submitButton()->text(), screenEn("auth_sign"));
+        QCOMPARE(notice(0), screenEn("auth_error_invalid_credentials"));
     }
 
     void resetStepsComeAndGo()
@@ -121,11 +121,11 @@ private slots:
         QTest::mouseClick(button("forgotPassword"), Qt::LeftButton);
         QVERIFY(!input("password")->isVisible());
         QVERIFY(!_screen->findChild<UiSegmentedTrack *>()->isVisible());
-        QCOMPARE(title(), en("auth_reset_password"));
+        QCOMPARE(title(), screenEn("auth_reset_password"));
         QTest::keyClicks(input("email"), QStringLiteral("a@b.de"));
         QTest::keyClick(input("email"), Qt::Key_Return);
         QCOMPARE(_calls->calls, QStringList{"reset a@b.de"});
-        QCOMPARE(notice(1), en("auth_password_reset_link_sent", "a@b.de"));
+        QCOMPARE(notice(1), screenEn("auth_password_reset_link_sent", "a@b.de"));
         QTest::mouseClick(button("backToSignIn"), Qt::LeftButton);
         QVERIFY(input("password")->isVisible());
         QVERIFY(notice(1).isEmpty());
@@ -138,7 +138,7 @@ private slots:
         _router->setRecoveryPending(true);
         _router->go(QStringLiteral("/auth"));
         show();
-        QCOMPARE(title(), en("auth_set_new_password"));
+        QCOMPARE(title(), screenEn("auth_set_new_password"));
         QVERIFY(!input("email")->isVisible());
         QVERIFY(input("confirmation")->isVisible());
         QTest::keyClicks(input("password"), QStringLiteral("new-secret"));
@@ -146,7 +146,7 @@ private slots:
         QTest::keyClick(input("confirmation"), Qt::Key_Return);
         QCOMPARE(_calls->calls, QStringList{"updatePassword new-secret"});
         QVERIFY(!_router->recoveryPending());
-        QCOMPARE(notice(1), en("auth_password_updated_successfully_now"));
+        QCOMPARE(notice(1), screenEn("auth_password_updated_successfully_now"));
         QVERIFY(input("email")->isVisible());
     }
 

@@ -22,16 +22,16 @@ namespace {
 
 const QString password = QStringLiteral("first-secret");
 
-QString en(const char *key, const QString &email = {})
+QString e2eEn(const char *key, const QString &email = {})
 {
     return AppTranslations::t(QString::fromLatin1(key), false, {{QStringLiteral("email"), email}});
 }
 
 // The program as its entry builds it, over a backend of the test: the real pages, session and
 // link source, the state in English.
-struct Program
+struct AuthProgram
 {
-    explicit Program(BackendFixture &fixture)
+    explicit AuthProgram(BackendFixture &fixture)
         : session(fixture.service())
         , app(nullptr, seams(fixture))
     {
@@ -103,7 +103,7 @@ private slots:
     void signUpWithAutoConfirmLandsOnTheBoard()
     {
         BackendFixture fixture(true);
-        Program program(fixture);
+        AuthProgram program(fixture);
         QVERIFY(program.screen());
         program.switchToSignUp();
         program.type("email", BackendFixture::uniqueEmail(QStringLiteral("auth-e2e")));
@@ -117,25 +117,26 @@ private slots:
     void unconfirmedSignUpOffersTheResend()
     {
         BackendFixture fixture(false);
-        Program program(fixture);
+        AuthProgram program(fixture);
         const QString email = BackendFixture::uniqueEmail(QStringLiteral("auth-e2e"));
         program.switchToSignUp();
         program.type("email", email);
         program.type("password", password);
         program.type("confirmation", password);
         program.submit();
-        QTRY_COMPARE_WITH_TIMEOUT(program.notice(1), en("auth_confirm_mail_sent", email), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(program.notice(1), e2eEn("auth_confirm_mail_sent", email), 20000);
         QVERIFY(!program.input("confirmation")->isVisible());
         auto *resend = program.screen()->findChild<QPushButton *>(QStringLiteral("resend"));
         QVERIFY(resend->isVisible());
 
         program.type("password", password);
         program.submit();
-        QTRY_COMPARE_WITH_TIMEOUT(program.notice(0), en("auth_error_email_not_confirmed"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(program.notice(0), e2eEn("auth_error_email_not_confirmed"),
+                                  20000);
         QVERIFY(resend->isVisible());
         QCOMPARE(program.path(), QStringLiteral("/auth"));
         QTest::mouseClick(resend, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(program.notice(1), en("auth_confirm_mail_sent", email), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(program.notice(1), e2eEn("auth_confirm_mail_sent", email), 20000);
     }
 
     void resetLinkOpenedOnTheBoardAsksForTheNewPassword()
@@ -144,7 +145,7 @@ private slots:
         const QString email = BackendFixture::uniqueEmail(QStringLiteral("auth-e2e"));
         test_support::ok(test_support::awaitTask(
             fixture.service().signUp(email, password, QStringLiteral("en"))));
-        Program program(fixture);
+        AuthProgram program(fixture);
         QCOMPARE(program.path(), QStringLiteral("/home-page"));
         // The reset mail was asked for on this device earlier.
         test_support::ok(test_support::awaitTask(fixture.service().resetPasswordForEmail(email)));
@@ -161,8 +162,8 @@ private slots:
         program.type("password", renewed);
         program.type("confirmation", renewed);
         program.submit();
-        QTRY_COMPARE_WITH_TIMEOUT(program.notice(1), en("auth_password_updated_successfully_now"),
-                                  20000);
+        QTRY_COMPARE_WITH_TIMEOUT(program.notice(1),
+                                  e2eEn("auth_password_updated_successfully_now"), 20000);
 
         program.type("email", email);
         program.type("password", renewed);

@@ -6,6 +6,7 @@
 #include "capture/quick_capture_controller.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>
@@ -15,17 +16,16 @@ using Focus = QuickCaptureController::Focus;
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
-
 QDateTime berlinAt(int y, int m, int d, int h = 0, int min = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(h, min), berlin);
 }
 
 // One window over a state: what it handed to the host, how often it closed, where it focused.
-struct Window
+struct CaptureWindow
 {
-    explicit Window(AppState &state, std::optional<Node> draft = std::nullopt, bool withForm = true)
+    explicit CaptureWindow(AppState &state, std::optional<Node> draft = std::nullopt,
+                           bool withForm = true)
         : controller(state,
                      {[this](const Node &node) { created.append(node); }, [this] { ++closes; },
                       withForm ? std::function<void(const Node &)>(
@@ -126,7 +126,7 @@ void TestQuickCaptureController::addProjects(const QList<Project> &projects)
 
 void TestQuickCaptureController::theIssueLineMakesOneTask()
 {
-    Window w(*_state);
+    CaptureWindow w(*_state);
     w.controller.setLine(QStringLiteral("Steuer machen morgen 30m !!"));
     w.controller._submit(false);
 
@@ -171,7 +171,7 @@ void TestQuickCaptureController::suggestions()
     addProjects({Project("p1", "Shopping"), Project("p2", "Shed"), Project("p3", "Home Office"),
                  Project("p4", "Garden"), Project("p5", "Taxes"), Project("p6", "Car"),
                  Project("p7", "Music")});
-    Window w(*_state);
+    CaptureWindow w(*_state);
     w.controller.setLine(line);
     QCOMPARE(idsOf(w.controller.effective().suggestions), ids);
 }
@@ -202,7 +202,7 @@ void TestQuickCaptureController::suggestionPickWritesTheProjectWord()
     QFETCH(QString, project);
     addProjects({Project("p1", "Shopping"), Project("p2", "Shed"), Project("p3", "Home Office"),
                  Project("p4", "Homework"), Project("p5", "Shopping List")});
-    Window w(*_state);
+    CaptureWindow w(*_state);
     w.controller.setLine(line);
     QVERIFY(w.controller.pickFirstSuggestion());
     QCOMPARE(w.controller.line(), written);
@@ -228,7 +228,7 @@ void TestQuickCaptureController::enterOnAnEmptyLine()
     QFETCH(bool, afterAnEntry);
     QFETCH(bool, close);
     QFETCH(int, closes);
-    Window w(*_state);
+    CaptureWindow w(*_state);
     if (afterAnEntry) {
         w.controller.setLine(QStringLiteral("First"));
         w.controller._submit(false);
@@ -245,7 +245,7 @@ void TestQuickCaptureController::enterOnAnEmptyLine()
 
 void TestQuickCaptureController::effortDefaultsAndNone()
 {
-    Window w(*_state);
+    CaptureWindow w(*_state);
     QCOMPARE(w.controller.effective().effort, std::optional<qint64>(30));
     const auto menu = w.controller.effortMenu();
     QCOMPARE(valuesOf(menu),
@@ -316,7 +316,7 @@ void TestQuickCaptureController::chipsTakeTypedWordsOutOfTheLine()
     QFETCH(std::optional<qint64>, effort);
     QFETCH(std::optional<QString>, project);
     addProjects({Project("p1", "Shopping")});
-    Window w(*_state);
+    CaptureWindow w(*_state);
     w.controller.setLine(line);
     const QString kind = chip.section(u':', 0, 0);
     const QString value = chip.section(u':', 1);
@@ -342,7 +342,7 @@ void TestQuickCaptureController::chipsTakeTypedWordsOutOfTheLine()
 
 void TestQuickCaptureController::noDateOnlyWhileADateIsInEffect()
 {
-    Window w(*_state);
+    CaptureWindow w(*_state);
     const QStringList plain{"today", "tomorrow", "next_week", "pick"};
     const QStringList withNone = plain + QStringList{"", "none"};
     QCOMPARE(valuesOf(w.controller.dateMenu()), plain);
@@ -384,7 +384,7 @@ void TestQuickCaptureController::datesAreCalendarDays()
     QFETCH(QString, choice);
     QFETCH(QDateTime, due);
     _clock->setNow(now);
-    Window w(*_state);
+    CaptureWindow w(*_state);
     w.controller.setLine(QStringLiteral("Water plants"));
     w.controller._pickDate(choice);
     w.controller._submit(false);
@@ -394,7 +394,7 @@ void TestQuickCaptureController::datesAreCalendarDays()
 
 void TestQuickCaptureController::pickedDate()
 {
-    Window w(*_state);
+    CaptureWindow w(*_state);
     w.controller.setLine(QStringLiteral("Dentist"));
     w.pickAnswer = std::nullopt;
     w.controller._pickDate(QStringLiteral("pick"));
@@ -416,7 +416,7 @@ void TestQuickCaptureController::pickedDate()
 void TestQuickCaptureController::nextEntryResetsButKeepsTheProject()
 {
     addProjects({Project("p1", "Shopping"), Project("p2", "Garden")});
-    Window w(*_state);
+    CaptureWindow w(*_state);
     w.controller.setLine(QStringLiteral("goal: Tomatoes #garden !!! 2h morgen"));
     w.controller.setDetails(QStringLiteral("  seeds first  "));
     w.controller.showDetails();
@@ -447,7 +447,7 @@ void TestQuickCaptureController::idsDifferWithinOneMillisecond()
     // Two windows in the same millisecond: a count per window would repeat "-0".
     QStringList ids;
     for (int window = 0; window < 2; ++window) {
-        Window w(*_state);
+        CaptureWindow w(*_state);
         for (const char *title : {"One", "Two"}) {
             w.controller.setLine(QString::fromLatin1(title));
             w.controller._submit(false);
@@ -476,7 +476,7 @@ void TestQuickCaptureController::draftFillsTheWindowAndOnlyTheFirstEntry()
     draft.goalMode = QStringLiteral("metric");
     draft.goalTarget = 12;
 
-    Window w(*_state, draft);
+    CaptureWindow w(*_state, draft);
     QCOMPARE(w.controller.line(), QStringLiteral("Quarterly report "));
     QCOMPARE(w.controller.details(), QStringLiteral("Numbers from Lena"));
     QVERIFY(w.controller.detailsShown());
@@ -514,14 +514,14 @@ void TestQuickCaptureController::projectFilterIsTheStartingProject()
 {
     addProjects({Project("p1", "Shopping"), Project("p2", "Garden")});
     _state->board().toggleProjectFilter(QStringLiteral("p2"));
-    QCOMPARE(Window(*_state).controller.effective().projectId, std::optional<QString>("p2"));
+    QCOMPARE(CaptureWindow(*_state).controller.effective().projectId, std::optional<QString>("p2"));
     _state->board().toggleProjectFilter(QStringLiteral("p1"));
-    QCOMPARE(Window(*_state).controller.effective().projectId, std::nullopt);
+    QCOMPARE(CaptureWindow(*_state).controller.effective().projectId, std::nullopt);
 }
 
 void TestQuickCaptureController::switchToFormHandsTheDraft()
 {
-    Window w(*_state);
+    CaptureWindow w(*_state);
     w.controller.setLine(QStringLiteral("Plan trip 1h"));
     w.controller._switchToForm();
     QCOMPARE(w.switched.size(), 1);
@@ -530,7 +530,7 @@ void TestQuickCaptureController::switchToFormHandsTheDraft()
     QCOMPARE(w.switched[0].estimateMin, std::optional<qint64>(60));
     QVERIFY(w.created.isEmpty());
 
-    Window noForm(*_state, std::nullopt, false);
+    CaptureWindow noForm(*_state, std::nullopt, false);
     QVERIFY(!noForm.controller.canSwitchToForm());
     noForm.controller._switchToForm();
     QVERIFY(noForm.switched.isEmpty());

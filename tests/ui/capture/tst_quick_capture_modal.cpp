@@ -13,6 +13,7 @@
 #include "selection/ui_priority_stars_inline.h"
 #include "selection/ui_segmented_track.h"
 #include "settings/settings_store.h"
+#include "test_zones.h"
 #include "time/scoped_clock.h"
 #include "widget_test_environment.h"
 
@@ -29,8 +30,6 @@
 using test_support::awaitTask;
 
 namespace {
-
-const QTimeZone berlin("Europe/Berlin");
 
 void clickAt(QWidget *widget, QPointF point)
 {

@@ -11,7 +11,7 @@ namespace {
 
 const QuickCaptureColours colours{QColor(0xFF10B981), QColor(0xFF8B5CF6), QColor(0xFFF59E0B),
                                   QColor(0xFF0284C7)};
-const QDate today(2025, 3, 12);
+const QDate captureToday(2025, 3, 12);
 
 QList<Project> projects()
 {
@@ -79,7 +79,7 @@ void TestQuickCaptureTextController::pieces()
     QFETCH(QString, line);
     QFETCH(QStringList, pieces);
     const QuickCaptureResult parse =
-        quick_capture_parser::parseQuickCapture(line, projects(), today);
+        quick_capture_parser::parseQuickCapture(line, projects(), captureToday);
     const QList<QuickCapturePiece> painted =
         quick_capture_text_controller::paintedPieces(line, parse, colours);
     QCOMPARE(described(line, painted), pieces);
@@ -97,7 +97,7 @@ void TestQuickCaptureTextController::projectWordsTakeTheResolvedProjectsColour()
     // Both words are project words; the line resolves to the last, and both show its colour.
     const QString line = QStringLiteral("Seeds #shop #garden");
     const QuickCaptureResult parse =
-        quick_capture_parser::parseQuickCapture(line, projects(), today);
+        quick_capture_parser::parseQuickCapture(line, projects(), captureToday);
     QCOMPARE(parse.projectId, std::optional<QString>("p-garden"));
     QuickCaptureColours garden = colours;
     garden.project = QColor(0xFF22C55E);
@@ -119,7 +119,7 @@ void TestQuickCaptureTextController::highlighterColoursTheDocumentWithTheGivenPa
     controller->setSource(
         [&](const QString &line) -> const QuickCaptureResult & {
             ++parses;
-            held = quick_capture_parser::parseQuickCapture(line, projects(), today);
+            held = quick_capture_parser::parseQuickCapture(line, projects(), captureToday);
             return held;
         },
         [](const QuickCaptureResult &) { return colours; });

@@ -37,9 +37,9 @@ namespace {
 using test_support::StateFixture;
 
 // The program as its entry builds it over the embedded backend, in English.
-struct Program
+struct RoadProgram
 {
-    Program()
+    RoadProgram()
         : server(StateFixture::startServer(dir.filePath(QStringLiteral("server"))))
         , prefs(dir.filePath(QStringLiteral("prefs.ini")))
         , backend(config(*server), prefs)
@@ -112,7 +112,7 @@ private slots:
 
 void TestDetailMainRoad::captureOpenAndComplete()
 {
-    Program program;
+    RoadProgram program;
     QVERIFY(program.started);
     AppState &state = program.app.state();
     program.app.window().resize(1400, 900);

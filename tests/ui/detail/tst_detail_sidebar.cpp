@@ -59,7 +59,7 @@ public:
     void answer(std::optional<QDate> day) { std::exchange(pending, {})(day); }
 };
 
-NodePtr ptr(Node node)
+NodePtr nodePtr(Node node)
 {
     return std::make_shared<const Node>(std::move(node));
 }
@@ -163,7 +163,7 @@ void TestDetailSidebar::oneInlineEditorAtATime()
 
     // The host hands the saved copy back: the editor stays open with the text as typed.
     DetailSidebar::Inputs inputs;
-    inputs.node = ptr(_updates.last());
+    inputs.node = nodePtr(_updates.last());
     inputs.onUpdate = [this](const Node &changed) { _updates.append(changed); };
     sidebar.setInputs(inputs);
     QVERIFY(link->isExpanded());
@@ -185,7 +185,7 @@ void TestDetailSidebar::oneInlineEditorAtATime()
     QTest::mouseClick(link->line(), Qt::LeftButton);
     Node other = linkNode();
     other.id = QStringLiteral("link-2");
-    inputs.node = ptr(other);
+    inputs.node = nodePtr(other);
     sidebar.setInputs(inputs);
     QVERIFY(!sidebar.model().openEditorKey());
     QVERIFY(!sidebar.row(QStringLiteral("link"))->isExpanded());

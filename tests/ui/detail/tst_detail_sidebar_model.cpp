@@ -2,6 +2,7 @@
 // address, the subnode order and the open editor.
 #include "detail/detail_sidebar_model.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/domain_clock.h"
 #include "time/scoped_clock.h"
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
 // Noon of a Wednesday, so yesterday, today and tomorrow are plain calendar days.
 const QDateTime noon(QDate(2026, 3, 11), QTime(12, 0), berlin);
 

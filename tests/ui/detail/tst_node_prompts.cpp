@@ -15,6 +15,7 @@
 #include "node_fixtures.h"
 #include "settings/settings_store.h"
 #include "state_board.h"
+#include "test_zones.h"
 #include "time/local_calendar.h"
 #include "time/scoped_clock.h"
 #include "widget_test_environment.h"
@@ -408,16 +409,16 @@ private slots:
         QTest::addColumn<QDate>("initial");
         // Midnight in Berlin is the evening before in UTC: calendar days, not 86,400 s.
         QTest::newRow("25 October, midnight in Berlin")
-            << QDateTime(QDate(2026, 10, 25), QTime(0, 0), berlin()) << QDate(2026, 10, 26);
+            << QDateTime(QDate(2026, 10, 25), QTime(0, 0), berlin) << QDate(2026, 10, 26);
         QTest::newRow("in the past: today")
-            << QDateTime(QDate(2026, 9, 1), QTime(9, 0), berlin()) << QDate(2026, 10, 20);
+            << QDateTime(QDate(2026, 9, 1), QTime(9, 0), berlin) << QDate(2026, 10, 20);
         QTest::newRow("none: tomorrow") << QDateTime() << QDate(2026, 10, 21);
     }
     void pickerOffersAYearFromToday()
     {
         QFETCH(QDateTime, workOn);
         QFETCH(QDate, initial);
-        const ScopedClock clock(QDateTime(QDate(2026, 10, 20), QTime(15, 0), berlin()), berlin());
+        const ScopedClock clock(QDateTime(QDate(2026, 10, 20), QTime(15, 0), berlin), berlin);
         Node node = task("t");
         if (workOn.isValid())
             node.dueDate = workOn;

@@ -19,7 +19,7 @@ namespace {
 
 // A window 400 × 300: an outer zone (0,0 300×200) holding a button and an inner zone
 // (20,20 100×60) with a transparent gap, a second zone (0,220 300×60) below, and the hint.
-struct Window
+struct DropWindow
 {
     QWidget window;
     FileDropHub hub;
@@ -30,7 +30,7 @@ struct Window
     QPushButton *button;
     FileDropHint *hint;
 
-    Window()
+    DropWindow()
     {
         window.resize(400, 300);
         auto *outerBody = new QWidget;
@@ -52,7 +52,7 @@ struct Window
         hub.start();
         window.show();
     }
-    ~Window() { hub.stop(); }
+    ~DropWindow() { hub.stop(); }
 
     FileDropTarget::OnDrop recorder(const char *zone)
     {
@@ -105,7 +105,7 @@ void TestFileDropZone::initTestCase()
 
 void TestFileDropZone::innerZoneLightsAndReceives()
 {
-    Window w;
+    DropWindow w;
     drag(w.window, {30, 30}, true);
     QVERIFY(w.inner->highlighted());
     QVERIFY(!w.outer->highlighted());
@@ -120,7 +120,7 @@ void TestFileDropZone::innerZoneLightsAndReceives()
 
 void TestFileDropZone::zoneToZoneSwitchesInOneStepAndEmptySpaceShowsTheHint()
 {
-    Window w;
+    DropWindow w;
     drag(w.window, {200, 150}, true);
     QVERIFY(w.outer->highlighted());
     QVERIFY(!w.hint->shown());
@@ -140,7 +140,7 @@ void TestFileDropZone::zoneToZoneSwitchesInOneStepAndEmptySpaceShowsTheHint()
 
 void TestFileDropZone::disabledZoneShowsTheHintAndPassesTheDropOut()
 {
-    Window w;
+    DropWindow w;
     w.inner->setDropEnabled(false);
     drag(w.window, {30, 30}, true);
     QVERIFY(!w.inner->highlighted());
@@ -158,7 +158,7 @@ void TestFileDropZone::disabledZoneShowsTheHintAndPassesTheDropOut()
 
 void TestFileDropZone::highlightNeverTakesTheMouse()
 {
-    Window w;
+    DropWindow w;
     int clicks = 0;
     connect(w.button, &QPushButton::clicked, [&] { ++clicks; });
     drag(w.window, {200, 35}, true);

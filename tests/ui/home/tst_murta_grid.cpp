@@ -21,7 +21,7 @@
 
 namespace {
 
-NodePtr task(const QString &id, const QString &kind = QStringLiteral("task"))
+NodePtr gridTask(const QString &id, const QString &kind = QStringLiteral("task"))
 {
     return std::make_shared<const Node>(Node(id, QStringLiteral("Title ") + id, kind));
 }
@@ -30,7 +30,7 @@ QList<NodePtr> tasks(int count)
 {
     QList<NodePtr> list;
     for (int i = 0; i < count; ++i)
-        list.append(task(QStringLiteral("t%1").arg(i)));
+        list.append(gridTask(QStringLiteral("t%1").arg(i)));
     return list;
 }
 
@@ -140,7 +140,7 @@ void TestMurtaGrid::rebuildsOnlyForWhatItShows()
     } else if (change == QLatin1String("folder")) {
         _state->notes().addNoteFolder(QStringLiteral("Ideas"));
     } else if (change == QLatin1String("add")) {
-        _state->board().addNode(*task(QStringLiteral("new")));
+        _state->board().addNode(*gridTask(QStringLiteral("new")));
     } else if (change == QLatin1String("filter")) {
         _state->board().setFacetFilter(QStringLiteral("task"));
     } else {
@@ -343,7 +343,8 @@ void TestMurtaGrid::spotlightRevealsOnce()
 void TestMurtaGrid::noDropOnGoals()
 {
     _files = NodeFileContext{};
-    _nodes = {task(QStringLiteral("task")), task(QStringLiteral("goal"), QStringLiteral("goal"))};
+    _nodes = {gridTask(QStringLiteral("task")),
+              gridTask(QStringLiteral("goal"), QStringLiteral("goal"))};
     MurtaGrid &grid = makeGrid();
     QVERIFY(grid.dropZoneOf(QStringLiteral("task"))->target());
     QVERIFY(!grid.dropZoneOf(QStringLiteral("goal"))->target());
@@ -382,7 +383,7 @@ void TestMurtaGrid::outlineAndFocusOpacity()
 
 void TestMurtaGrid::outlineFollowsTheState()
 {
-    // 16:20 on a work day leaves 100 minutes: the first and the third task fit, in rank order.
+    // 16:20 on a work day leaves 100 minutes: the first and the third gridTask fit, in rank order.
     const QTimeZone berlin("Europe/Berlin");
     ScopedClock clock(QDateTime(QDate(2026, 6, 10), QTime(16, 20), berlin), berlin);
     test_support::DeviceState device;

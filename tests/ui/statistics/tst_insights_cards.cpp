@@ -10,6 +10,7 @@
 #include "statistics/stat_text.h"
 #include "statistics/velocity_bar_legend.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/local_calendar.h"
 #include "time/scoped_clock.h"
 #include "widget_test_environment.h"
@@ -23,12 +24,11 @@
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
-const QDate today(2026, 6, 10);
+const QDate cardsToday(2026, 6, 10);
 
-QDateTime at(qint64 offset)
+QDateTime cardsAt(qint64 offset)
 {
-    return local_calendar::startOfDay(today.addDays(offset)).addSecs(10 * 3600);
+    return local_calendar::startOfDay(cardsToday.addDays(offset)).addSecs(10 * 3600);
 }
 
 template<typename W> QStringList textsOf(const QWidget &root)
@@ -64,7 +64,7 @@ private:
 
 void TestInsightsCards::init()
 {
-    _clock = std::make_unique<ScopedClock>(QDateTime(today, QTime(11, 0), berlin), berlin);
+    _clock = std::make_unique<ScopedClock>(QDateTime(cardsToday, QTime(11, 0), berlin), berlin);
     _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
     _look = std::make_unique<test_support::FedKitLook>(*_state);
@@ -123,7 +123,7 @@ void TestInsightsCards::emptyBoardShowsTheNoneTexts()
 void TestInsightsCards::flowCardLegendAndSubtitle()
 {
     Node fresh(QStringLiteral("n"), QStringLiteral("New"));
-    fresh.createdAt = at(-1);
+    fresh.createdAt = cardsAt(-1);
     _state->board()._nodes(NodeList::fromNodes({fresh}));
     InsightsFlowCard card(*_state);
     QCOMPARE(card.title(), QStringLiteral("New versus finished"));
@@ -158,9 +158,9 @@ void TestInsightsCards::goalColumnShowsRecentOnlyWithFinishedSubtasks()
 {
     Node goal(QStringLiteral("g"), QStringLiteral("Goal"), QStringLiteral("goal"));
     goal.goalMode = QStringLiteral("subtasks");
-    goal.goalStart = at(-10);
-    goal.goalEnd = at(20);
-    goal.createdAt = at(-10);
+    goal.goalStart = cardsAt(-10);
+    goal.goalEnd = cardsAt(20);
+    goal.createdAt = cardsAt(-10);
     Node open(QStringLiteral("s1"), QStringLiteral("Open step"));
     open.goalId = goal.id;
     _state->board()._nodes(NodeList::fromNodes({goal, open}));
@@ -173,7 +173,7 @@ void TestInsightsCards::goalColumnShowsRecentOnlyWithFinishedSubtasks()
     Node done(QStringLiteral("s2"), QStringLiteral("Done step"));
     done.goalId = goal.id;
     done.status = QStringLiteral("done");
-    done.completedAt = at(-2);
+    done.completedAt = cardsAt(-2);
     _state->board()._nodes(NodeList::fromNodes({goal, open, done}));
     ZoomGoalStatsSidebar busy(*_state, goal);
     QVERIFY(textsOf<UiSectionHeader>(busy).contains(QStringLiteral("RECENTLY DONE")));

@@ -3,6 +3,7 @@
 #include "board/board_store.h"
 #include "statistics/insights_values.h"
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/date_utils.h"
 #include "time/local_calendar.h"
 #include "time/scoped_clock.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
 const QDate today(2026, 6, 10); // a Wednesday
 
 KitLook lookIn(bool german = false)

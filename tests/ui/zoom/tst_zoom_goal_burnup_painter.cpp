@@ -1,5 +1,6 @@
 // The burn-up chart: its mapping of pointer and days, the fraction on a day, and what it paints.
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/local_calendar.h"
 #include "time/scoped_clock.h"
 #include "widget_test_environment.h"
@@ -21,7 +22,6 @@ namespace {
 using Painter = ZoomGoalBurnupPainter;
 
 const QColor lineRed(255, 0, 0);
-const QTimeZone berlin("Europe/Berlin");
 const QDate day0(2026, 3, 1);
 
 GoalBurnup windowOf(const QDate &start, qint64 days, qint64 todayAt)

@@ -1,5 +1,6 @@
 // The goal statistics' figures, status and legend from a goal, its progress and its burn-up.
 #include "test_registry.h"
+#include "test_zones.h"
 #include "time/local_calendar.h"
 #include "time/scoped_clock.h"
 #include "zoom/zoom_goal_stats_model.h"
@@ -10,10 +11,9 @@
 
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
-const QDate today(2026, 5, 20);
+const QDate zoomToday(2026, 5, 20);
 
-KitLook lookIn(bool german)
+KitLook zoomLook(bool german)
 {
     KitLook look;
     look.german = german;
@@ -26,7 +26,7 @@ KitLook lookIn(bool german)
 
 QDateTime day(qint64 offset)
 {
-    return local_calendar::startOfDay(today.addDays(offset));
+    return local_calendar::startOfDay(zoomToday.addDays(offset));
 }
 
 Node goalIn(const QString &mode)
@@ -84,7 +84,7 @@ class TestZoomGoalStatsModel : public QObject
 private slots:
     void init()
     {
-        _clock = std::make_unique<ScopedClock>(QDateTime(today, QTime(10, 0), berlin), berlin);
+        _clock = std::make_unique<ScopedClock>(QDateTime(zoomToday, QTime(10, 0), berlin), berlin);
     }
     void cleanup() { _clock.reset(); }
 
@@ -176,7 +176,7 @@ void TestZoomGoalStatsModel::doneAndPaceInTheGoalsUnit()
     GoalBurnup burnup = windowed(progress.progress);
     burnup.velocityPerWeek = velocity;
     const ZoomGoalStats stats =
-        zoom_goal_stats::statsOf(goal, progress, burnup, 10, lookIn(german));
+        zoom_goal_stats::statsOf(goal, progress, burnup, 10, zoomLook(german));
     QTEST(tile(stats, Tile::done).value, "doneValue");
     QTEST(tile(stats, Tile::done).caption, "doneCaption");
     QTEST(tile(stats, Tile::pace).value, "paceValue");
@@ -192,7 +192,7 @@ void TestZoomGoalStatsModel::withoutEndDay()
     burnup.windowDays.reset();
     burnup.elapsedDays = 17;
     const ZoomGoalStats stats =
-        zoom_goal_stats::statsOf(goal, progressOf(0.3, false, false), burnup, 0, lookIn(false));
+        zoom_goal_stats::statsOf(goal, progressOf(0.3, false, false), burnup, 0, zoomLook(false));
     QCOMPARE(tile(stats, Tile::time).value, QStringLiteral("17"));
     QCOMPARE(tile(stats, Tile::time).caption, QStringLiteral("days since start"));
     QCOMPARE(tile(stats, Tile::needed).value, QStringLiteral("\u2013"));
@@ -203,7 +203,7 @@ void TestZoomGoalStatsModel::withoutEndDay()
     // A metric goal without unit: the words after the placeholder alone.
     burnup.velocityPerWeek = 0.1;
     const ZoomGoalStats paced =
-        zoom_goal_stats::statsOf(goal, progressOf(0.3, false, false), burnup, 0, lookIn(false));
+        zoom_goal_stats::statsOf(goal, progressOf(0.3, false, false), burnup, 0, zoomLook(false));
     QCOMPARE(tile(paced, Tile::pace).caption, QStringLiteral("per week"));
     QCOMPARE(paced.legend.size(), 2); // actual and forecast, no target pace
     QVERIFY(!paced.legend.at(1).label.isEmpty());
@@ -217,12 +217,12 @@ void TestZoomGoalStatsModel::endedWindowNeedsNothing()
     burnup.goalEndDay = day(-2); // ended: nothing is required any more
     burnup.windowDays = 8;
     const ZoomGoalStats stats = zoom_goal_stats::statsOf(
-        goalIn(QStringLiteral("subtasks")), progressOf(0.4, true), burnup, 5, lookIn(false));
+        goalIn(QStringLiteral("subtasks")), progressOf(0.4, true), burnup, 5, zoomLook(false));
     QCOMPARE(tile(stats, Tile::needed).value, QStringLiteral("\u2013"));
     QCOMPARE(tile(stats, Tile::needed).caption, QStringLiteral("window has ended"));
     QCOMPARE(tile(stats, Tile::time).value, QStringLiteral("8 / 8"));
     QCOMPARE(stats.status, QStringLiteral("behind schedule"));
-    QCOMPARE(stats.statusColor, lookIn(false).warning);
+    QCOMPARE(stats.statusColor, zoomLook(false).warning);
 }
 
 void TestZoomGoalStatsModel::reachedGoal()
@@ -232,7 +232,7 @@ void TestZoomGoalStatsModel::reachedGoal()
     burnup.velocityPerWeek = 0.5;
     burnup.recentDone = {doneNode(QStringLiteral("last"), -1),
                          doneNode(QStringLiteral("before"), -4)};
-    const KitLook look = lookIn(false);
+    const KitLook look = zoomLook(false);
     ZoomGoalStats stats = zoom_goal_stats::statsOf(goalIn(QStringLiteral("subtasks")),
                                                    progressOf(1), burnup, 2, look);
     QVERIFY(stats.reached);
@@ -266,9 +266,9 @@ void TestZoomGoalStatsModel::noWindowIsMuted()
     burnup.goalEndDay.reset();
     burnup.windowDays.reset();
     const ZoomGoalStats stats = zoom_goal_stats::statsOf(
-        goalIn(QStringLiteral("manual")), progressOf(0.2, false, false), burnup, 0, lookIn(true));
+        goalIn(QStringLiteral("manual")), progressOf(0.2, false, false), burnup, 0, zoomLook(true));
     QCOMPARE(stats.status, QStringLiteral("ohne Zeitraum"));
-    QCOMPARE(stats.statusColor, lookIn(true).muted);
+    QCOMPARE(stats.statusColor, zoomLook(true).muted);
     QCOMPARE(stats.legend.size(), 1);
 }
 
@@ -290,7 +290,7 @@ void TestZoomGoalStatsModel::neededFlaggedOnlyAboveThePace()
     burnup.velocityPerWeek = 0.2;
     burnup.requiredPerWeek = required;
     const ZoomGoalStats stats = zoom_goal_stats::statsOf(
-        goalIn(QStringLiteral("subtasks")), progressOf(0.5), burnup, 10, lookIn(false));
+        goalIn(QStringLiteral("subtasks")), progressOf(0.5), burnup, 10, zoomLook(false));
     QCOMPARE(tile(stats, Tile::needed).valueColor.has_value(), flagged);
     QCOMPARE(tile(stats, Tile::needed).caption, QStringLiteral("tasks per week"));
 }
@@ -302,7 +302,7 @@ void TestZoomGoalStatsModel::forecastAfterTheEndWarns()
     burnup.requiredPerWeek = 0.1;
     burnup.eta = day(70);
     burnup.projectedAtEnd = 0.64;
-    const KitLook look = lookIn(false);
+    const KitLook look = zoomLook(false);
     const ZoomGoalStats stats = zoom_goal_stats::statsOf(goalIn(QStringLiteral("subtasks")),
                                                          progressOf(0.5), burnup, 10, look);
     QCOMPARE(tile(stats, Tile::forecast).value, QStringLiteral("29. Jul"));

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr qreal radius = 16;
-constexpr qreal padX = 20;
+constexpr qreal pickerPadX = 20;
 constexpr qreal gridPadX = 14;
 constexpr qreal helpTop = 18;
 constexpr qreal helpHeight = 16;
@@ -27,7 +27,7 @@ constexpr qreal monthHeight = 34;
 constexpr qreal weekdayTop = 126;
 constexpr qreal weekdayHeight = 24;
 constexpr qreal gridTop = 152;
-constexpr qreal rowHeight = 38;
+constexpr qreal pickerRowHeight = 38;
 constexpr int gridRows = 6;
 constexpr qreal footerGap = 8;
 constexpr int buttonHeight = 36;
@@ -126,7 +126,7 @@ UiDatePicker::UiDatePicker(const DatePickRequest &request, const QDate &today, Q
 QSize UiDatePicker::sizeHint() const
 {
     return QSize(pickerWidth,
-                 int(gridTop + gridRows * rowHeight + footerGap) + buttonHeight + bottomPad);
+                 int(gridTop + gridRows * pickerRowHeight + footerGap) + buttonHeight + bottomPad);
 }
 
 QString UiDatePicker::monthTitle() const
@@ -144,7 +144,7 @@ QStringList UiDatePicker::weekdayLabels() const
 
 QRectF UiDatePicker::_gridBox() const
 {
-    return QRectF(gridPadX, gridTop, width() - 2 * gridPadX, gridRows * rowHeight);
+    return QRectF(gridPadX, gridTop, width() - 2 * gridPadX, gridRows * pickerRowHeight);
 }
 
 QRectF UiDatePicker::_arrowBox(bool next) const
@@ -162,8 +162,8 @@ QRectF UiDatePicker::dayBox(const QDate &day) const
         return {};
     const QRectF grid = _gridBox();
     const qreal cell = grid.width() / 7;
-    return QRectF(grid.left() + (index % 7) * cell, grid.top() + (index / 7) * rowHeight, cell,
-                  rowHeight);
+    return QRectF(grid.left() + (index % 7) * cell, grid.top() + (index / 7) * pickerRowHeight,
+                  cell, pickerRowHeight);
 }
 
 std::optional<QDate> UiDatePicker::_dayAt(const QPointF &point) const
@@ -172,7 +172,7 @@ std::optional<QDate> UiDatePicker::_dayAt(const QPointF &point) const
     if (!grid.contains(point))
         return std::nullopt;
     const int column = std::clamp(int((point.x() - grid.left()) / (grid.width() / 7)), 0, 6);
-    const int row = std::clamp(int((point.y() - grid.top()) / rowHeight), 0, gridRows - 1);
+    const int row = std::clamp(int((point.y() - grid.top()) / pickerRowHeight), 0, gridRows - 1);
     const QDate day =
         ui_date_picker::monthCells(_month, _texts.firstDayOfWeekIndex()).at(row * 7 + column);
     if (!day.isValid() || day != clamped(day, _request.first, _request.last))
@@ -300,11 +300,11 @@ void UiDatePicker::paintEvent(QPaintEvent *)
 
     painter.setFont(kit.font(12, 500));
     painter.setPen(kit.secondaryText());
-    painter.drawText(QRectF(padX, helpTop, width() - 2 * padX, helpHeight),
+    painter.drawText(QRectF(pickerPadX, helpTop, width() - 2 * pickerPadX, helpHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, _texts.datePickerHelpText());
     painter.setFont(kit.font(22, 600));
     painter.setPen(kit.onSurface);
-    painter.drawText(QRectF(padX, chosenTop, width() - 2 * padX, chosenHeight),
+    painter.drawText(QRectF(pickerPadX, chosenTop, width() - 2 * pickerPadX, chosenHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, _texts.formatMediumDate(_chosen));
     painter.setPen(QPen(kit.divider, 1));
     painter.drawLine(QPointF(0, dividerY), QPointF(width(), dividerY));
@@ -312,7 +312,7 @@ void UiDatePicker::paintEvent(QPaintEvent *)
     // The month and its arrows.
     painter.setFont(kit.font(14, 600));
     painter.setPen(kit.onSurface);
-    painter.drawText(QRectF(padX, monthTop, width() - 2 * padX, monthHeight),
+    painter.drawText(QRectF(pickerPadX, monthTop, width() - 2 * pickerPadX, monthHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, monthTitle());
     for (bool next : {false, true}) {
         const QRectF box = _arrowBox(next);
@@ -341,13 +341,13 @@ void UiDatePicker::paintEvent(QPaintEvent *)
     const QList<QDate> cells = ui_date_picker::monthCells(_month, _texts.firstDayOfWeekIndex());
     const QFont dayFont = kit.font(13, 500);
     const QFont chosenFont = kit.font(13, 700);
-    const qreal dot = std::min(cell, rowHeight) - 4;
+    const qreal dot = std::min(cell, pickerRowHeight) - 4;
     for (int i = 0; i < cells.size(); ++i) {
         const QDate &day = cells.at(i);
         if (!day.isValid())
             continue;
-        const QRectF box(grid.left() + (i % 7) * cell, grid.top() + (i / 7) * rowHeight, cell,
-                         rowHeight);
+        const QRectF box(grid.left() + (i % 7) * cell, grid.top() + (i / 7) * pickerRowHeight, cell,
+                         pickerRowHeight);
         const QRectF circle(box.center().x() - dot / 2, box.center().y() - dot / 2, dot, dot);
         const bool selectable = day == clamped(day, _request.first, _request.last);
         const bool chosen = day == _chosen;

@@ -15,13 +15,13 @@
 #include <cmath>
 
 namespace {
-constexpr qreal captionPx = 11;
-constexpr qreal captionGap = 4;
-constexpr qreal textPx = 12.5;
-constexpr qreal padX = 10;
-constexpr qreal padY = 7;
-constexpr qreal clearPx = 14;
-constexpr qreal clearGap = 4;
+constexpr qreal fieldCaptionPx = 11;
+constexpr qreal fieldCaptionGap = 4;
+constexpr qreal fieldTextPx = 12.5;
+constexpr qreal fieldPadX = 10;
+constexpr qreal fieldPadY = 7;
+constexpr qreal fieldClearPx = 14;
+constexpr qreal fieldClearGap = 4;
 
 QColor neutral(bool dark)
 {
@@ -75,12 +75,12 @@ QString GoalDateField::boxText() const
 
 qreal GoalDateField::_captionHeight() const
 {
-    return std::ceil(QFontMetricsF(look().font(captionPx, 600)).height());
+    return std::ceil(QFontMetricsF(look().font(fieldCaptionPx, 600)).height());
 }
 
 QRectF GoalDateField::_box() const
 {
-    const qreal top = _captionHeight() + captionGap;
+    const qreal top = _captionHeight() + fieldCaptionGap;
     return QRectF(0, top, width(), height() - top);
 }
 
@@ -89,20 +89,20 @@ QRectF GoalDateField::clearButtonBox() const
     if (!_date)
         return {};
     const QRectF box = _box();
-    const qreal side = clearPx + 4;
-    return QRectF(box.right() - padX - side + 2, box.center().y() - side / 2, side, side);
+    const qreal side = fieldClearPx + 4;
+    return QRectF(box.right() - fieldPadX - side + 2, box.center().y() - side / 2, side, side);
 }
 
 QSize GoalDateField::sizeHint() const
 {
-    const qreal text = QFontMetricsF(look().font(textPx, 500)).height();
-    const qreal box = 2 * padY + std::max(text, clearPx) + 2;
-    return QSize(150, int(std::ceil(_captionHeight() + captionGap + box)));
+    const qreal text = QFontMetricsF(look().font(fieldTextPx, 500)).height();
+    const qreal box = 2 * fieldPadY + std::max(text, fieldClearPx) + 2;
+    return QSize(150, int(std::ceil(_captionHeight() + fieldCaptionGap + box)));
 }
 
 QSize GoalDateField::minimumSizeHint() const
 {
-    return QSize(int(2 * padX + clearPx + clearGap + 30), sizeHint().height());
+    return QSize(int(2 * fieldPadX + fieldClearPx + fieldClearGap + 30), sizeHint().height());
 }
 
 bool GoalDateField::event(QEvent *event)
@@ -125,7 +125,7 @@ void GoalDateField::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor k = neutral(_isDark);
-    const QFont caption = look().font(captionPx, 600);
+    const QFont caption = look().font(fieldCaptionPx, 600);
     painter.setFont(caption);
     painter.setPen(k);
     painter.drawText(QRectF(0, 0, width(), _captionHeight()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -136,19 +136,19 @@ void GoalDateField::paintEvent(QPaintEvent *)
     paintFocusFrame(painter, box, 8);
 
     const QRectF clear = clearButtonBox();
-    const qreal textRight = _date ? clear.left() - clearGap : box.right() - padX;
-    const QRectF text(box.left() + padX, box.top(),
-                      std::max<qreal>(0, textRight - box.left() - padX), box.height());
-    const QFont font = look().font(textPx, 500);
+    const qreal textRight = _date ? clear.left() - fieldClearGap : box.right() - fieldPadX;
+    const QRectF text(box.left() + fieldPadX, box.top(),
+                      std::max<qreal>(0, textRight - box.left() - fieldPadX), box.height());
+    const QFont font = look().font(fieldTextPx, 500);
     painter.setFont(font);
     painter.setPen(_date ? kit_look::argb(_isDark ? 0xFFE2E8F0 : 0xFF0F172A) : k);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(font).elidedText(boxText(), Qt::ElideRight, text.width()));
     if (_date)
-        icon_painter::paint(
-            painter, Icon::Close,
-            QRectF(clear.center() - QPointF(clearPx / 2, clearPx / 2), QSizeF(clearPx, clearPx)),
-            k);
+        icon_painter::paint(painter, Icon::Close,
+                            QRectF(clear.center() - QPointF(fieldClearPx / 2, fieldClearPx / 2),
+                                   QSizeF(fieldClearPx, fieldClearPx)),
+                            k);
 }
 
 void GoalDateField::tapped(const QPointF &point)

@@ -17,11 +17,11 @@
 namespace {
 
 constexpr int kInset = 12;
-constexpr qreal kRadius = 12;
+constexpr qreal kEditorRadius = 12;
 constexpr qreal kBorder = 1;
 constexpr qreal kFocusedBorder = 1.2;
-constexpr qreal kLineHeight = 1.55; // the live styling's
-constexpr qreal kHintAlpha = 0.7;
+constexpr qreal kEditorLineHeight = 1.55; // the live styling's
+constexpr qreal kEditorHintAlpha = 0.7;
 
 enum class Shortcut { None, Bold, Italic, Underline, Link };
 
@@ -126,7 +126,7 @@ void DescriptionEditorField::setLook(const Look &look)
     palette.setColor(QPalette::Text, look.text);
     palette.setColor(QPalette::Base, Qt::transparent);
     QColor hint = look.muted;
-    hint.setAlphaF(float(kHintAlpha));
+    hint.setAlphaF(float(kEditorHintAlpha));
     palette.setColor(QPalette::PlaceholderText, hint);
     _edit->setPalette(palette);
     update();
@@ -134,7 +134,7 @@ void DescriptionEditorField::setLook(const Look &look)
 
 int DescriptionEditorField::_heightOfLines(int lines) const
 {
-    return int(std::ceil(lines * _fontSize * kLineHeight)) + 2 * kInset;
+    return int(std::ceil(lines * _fontSize * kEditorLineHeight)) + 2 * kInset;
 }
 
 // Blocks carry the styling's line height; a block split off by Enter inherits its format.
@@ -148,7 +148,7 @@ void DescriptionEditorField::_applyLineHeights()
     cursor.beginEditBlock();
     for (QTextBlock block = _edit->document()->begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
-        format.setLineHeight(kLineHeight * 100, QTextBlockFormat::ProportionalHeight);
+        format.setLineHeight(kEditorLineHeight * 100, QTextBlockFormat::ProportionalHeight);
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
     }
@@ -294,5 +294,6 @@ void DescriptionEditorField::paintEvent(QPaintEvent *)
     painter.setPen(QPen(borderColor, border));
     painter.setBrush(_look.fill.isValid() ? _look.fill : palette().color(QPalette::Base));
     const qreal half = border / 2;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kRadius, kRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kEditorRadius,
+                            kEditorRadius);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr qreal kHoverAlpha = 0.1;
+constexpr qreal kButtonHoverAlpha = 0.1;
 constexpr qreal kPressedAlpha = 0.18;
 
 } // namespace
@@ -56,7 +56,7 @@ void DescriptionFormatButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     if (isDown() || underMouse()) {
         QColor ink = _color;
-        ink.setAlphaF(float(isDown() ? kPressedAlpha : kHoverAlpha));
+        ink.setAlphaF(float(isDown() ? kPressedAlpha : kButtonHoverAlpha));
         painter.setPen(Qt::NoPen);
         painter.setBrush(ink);
         painter.drawRoundedRect(QRectF(rect()), _radius, _radius);

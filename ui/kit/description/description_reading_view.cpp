@@ -18,15 +18,15 @@ constexpr int kFramedInset = 12;
 constexpr int kPlainInset = 8;
 constexpr qreal kFramedRadius = 12;
 constexpr qreal kPlainRadius = 8;
-constexpr qreal kIconSize = 16;
+constexpr qreal kReadingIconSize = 16;
 constexpr qreal kIconAlpha = 0.6;
-constexpr qreal kHintAlpha = 0.7;
+constexpr qreal kReadingHintAlpha = 0.7;
 constexpr int kIconGap = 6;
 constexpr qreal kExpandIconSize = 14;
 constexpr int kExpandInset = 6;
 constexpr qreal kExpandRadius = 7;
 constexpr int kExpandOffset = 2;
-constexpr qreal kHoverAlpha = 0.04;
+constexpr qreal kReadingHoverAlpha = 0.04;
 
 QColor withAlpha(QColor color, qreal alpha)
 {
@@ -60,19 +60,20 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(font());
-        return {int(std::ceil(kIconSize + kIconGap + metrics.horizontalAdvance(_text))),
-                int(std::ceil(std::max(kIconSize, metrics.height())))};
+        return {int(std::ceil(kReadingIconSize + kIconGap + metrics.horizontalAdvance(_text))),
+                int(std::ceil(std::max(kReadingIconSize, metrics.height())))};
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        const QRectF icon(0, (height() - kIconSize) / 2, kIconSize, kIconSize);
+        const QRectF icon(0, (height() - kReadingIconSize) / 2, kReadingIconSize, kReadingIconSize);
         icon_painter::paint(painter, Icon::EditNote, icon, withAlpha(_muted, kIconAlpha));
-        painter.setPen(withAlpha(_muted, kHintAlpha));
-        painter.drawText(QRectF(kIconSize + kIconGap, 0, width() - kIconSize - kIconGap, height()),
-                         Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, _text);
+        painter.setPen(withAlpha(_muted, kReadingHintAlpha));
+        painter.drawText(
+            QRectF(kReadingIconSize + kIconGap, 0, width() - kReadingIconSize - kIconGap, height()),
+            Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, _text);
     }
 
 private:
@@ -154,7 +155,7 @@ void DescriptionReadingView::setLook(const Look &look)
     _look = look;
     static_cast<PlaceholderRow *>(_placeholder)
         ->set(_content.placeholder, _content.fontSize, look.muted);
-    _expand->setColor(withAlpha(look.muted, kHintAlpha));
+    _expand->setColor(withAlpha(look.muted, kReadingHintAlpha));
     update();
 }
 
@@ -218,7 +219,7 @@ void DescriptionReadingView::paintEvent(QPaintEvent *)
     }
     if (underMouse() || hasFocus()) {
         painter.setPen(hasFocus() ? QPen(_look.accent, 1.2) : Qt::NoPen);
-        painter.setBrush(withAlpha(_look.muted, kHoverAlpha));
+        painter.setBrush(withAlpha(_look.muted, kReadingHoverAlpha));
         painter.drawRoundedRect(box, radius, radius);
     }
 }

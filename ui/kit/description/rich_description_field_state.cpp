@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr qreal kLineHeight = 1.5;
+constexpr qreal kStateLineHeight = 1.5;
 constexpr qreal kInsets = 24;
 
 } // namespace
@@ -26,14 +26,14 @@ RichDescriptionFieldState::RichDescriptionFieldState(DescriptionEditorPort &edit
 
 qreal RichDescriptionFieldState::minimumHeight() const
 {
-    return _options.framed ? _options.minLines * _options.fontSize * kLineHeight + kInsets : 0;
+    return _options.framed ? _options.minLines * _options.fontSize * kStateLineHeight + kInsets : 0;
 }
 
 std::optional<qreal> RichDescriptionFieldState::maximumHeight() const
 {
     if (_options.expands || !_options.maxLines)
         return std::nullopt;
-    return *_options.maxLines * _options.fontSize * kLineHeight + kInsets;
+    return *_options.maxLines * _options.fontSize * kStateLineHeight + kInsets;
 }
 
 int RichDescriptionFieldState::selStart() const

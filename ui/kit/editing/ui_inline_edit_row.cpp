@@ -12,8 +12,8 @@
 
 namespace {
 constexpr qreal inset = 8;
-constexpr qreal iconPx = 15;
-constexpr qreal iconGap = 8;
+constexpr qreal rowIconPx = 15;
+constexpr qreal rowIconGap = 8;
 constexpr qreal labelWidth = 104;
 constexpr qreal clearPx = 14;
 constexpr qreal clearInset = 2;
@@ -62,9 +62,9 @@ void InlineRowLine::paintEvent(QPaintEvent *)
     paintFocusFrame(painter, QRectF(rect()), 8);
     const qreal mid = height() / 2.0;
     qreal x = inset;
-    icon_painter::paint(painter, _row->_icon, QRectF(x, mid - iconPx / 2, iconPx, iconPx),
+    icon_painter::paint(painter, _row->_icon, QRectF(x, mid - rowIconPx / 2, rowIconPx, rowIconPx),
                         parts.muted);
-    x += iconPx + iconGap;
+    x += rowIconPx + rowIconGap;
     const QFont labelFont = look().font(12, 500);
     painter.setFont(labelFont);
     painter.setPen(parts.muted);

@@ -11,8 +11,8 @@
 #include <cmath>
 
 namespace {
-constexpr qreal padX = 8;
-constexpr qreal padY = 6;
+constexpr qreal titlePadX = 8;
+constexpr qreal titlePadY = 6;
 constexpr qreal lineHeight = 1.3;
 constexpr qreal hoverAlpha = 0.04;
 
@@ -108,8 +108,8 @@ void UiInlineTitle::_styleField()
             .arg(fill.blue())
             .arg(fill.alphaF())
             .arg(l.accent.name())
-            .arg(padY - 1)
-            .arg(padX - 1));
+            .arg(titlePadY - 1)
+            .arg(titlePadX - 1));
 }
 
 void UiInlineTitle::lookChanged()
@@ -122,7 +122,7 @@ int UiInlineTitle::heightForWidth(int width) const
     if (_editing)
         return _field->sizeHint().height();
     QTextLayout layout(shown().text, _font(false));
-    return int(std::ceil(2 * padY + 2 + layOut(layout, width - 2 * padX - 2, _fontSize)));
+    return int(std::ceil(2 * titlePadY + 2 + layOut(layout, width - 2 * titlePadX - 2, _fontSize)));
 }
 
 QSize UiInlineTitle::sizeHint() const
@@ -146,9 +146,9 @@ void UiInlineTitle::paintEvent(QPaintEvent *)
     paintFocusFrame(painter, box, 8);
     const Parts parts = shown();
     QTextLayout layout(parts.text, _font(false));
-    layOut(layout, width() - 2 * padX - 2, _fontSize);
+    layOut(layout, width() - 2 * titlePadX - 2, _fontSize);
     painter.setPen(parts.colour);
-    layout.draw(&painter, QPointF(padX + 1, padY + 1));
+    layout.draw(&painter, QPointF(titlePadX + 1, titlePadY + 1));
 }
 
 void UiInlineTitle::hoverChanged()

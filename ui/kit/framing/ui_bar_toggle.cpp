@@ -9,9 +9,9 @@
 
 namespace {
 constexpr qreal boxHeight = 32;
-constexpr qreal padX = 10;
-constexpr qreal iconPx = 14;
-constexpr qreal iconGap = 5;
+constexpr qreal togglePadX = 10;
+constexpr qreal toggleIconPx = 14;
+constexpr qreal toggleIconGap = 5;
 constexpr qreal countGap = 6;
 constexpr qreal switchGap = 8;
 constexpr QSizeF switchSize(26, 15);
@@ -76,8 +76,8 @@ QSize UiBarToggle::sizeHint() const
 {
     const Parts parts = partsFor(_active, _colour, _count, look());
     // Measured at the heavier weight so that the width does not jump when the state flips.
-    qreal width =
-        2 * padX + iconPx + iconGap + QFontMetricsF(look().font(12, 600)).horizontalAdvance(_label);
+    qreal width = 2 * togglePadX + toggleIconPx + toggleIconGap +
+                  QFontMetricsF(look().font(12, 600)).horizontalAdvance(_label);
     if (parts.showCount)
         width += countGap + QFontMetricsF(look().font(11, 600)).horizontalAdvance(parts.countText);
     if (_showSwitch)
@@ -99,10 +99,11 @@ void UiBarToggle::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(box, 9, 9);
     paintFocusFrame(painter, box, 9);
 
-    qreal x = padX;
-    icon_painter::paint(painter, _icon, QRectF(x, box.center().y() - iconPx / 2, iconPx, iconPx),
+    qreal x = togglePadX;
+    icon_painter::paint(painter, _icon,
+                        QRectF(x, box.center().y() - toggleIconPx / 2, toggleIconPx, toggleIconPx),
                         mix(off.foreground, on.foreground, share));
-    x += iconPx + iconGap;
+    x += toggleIconPx + toggleIconGap;
     const QFont labelFont = look().font(12, now.labelWeight);
     const qreal labelWidth = QFontMetricsF(labelFont).horizontalAdvance(_label);
     painter.setFont(labelFont);

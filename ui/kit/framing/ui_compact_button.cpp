@@ -8,10 +8,10 @@
 #include <cmath>
 
 namespace {
-constexpr qreal buttonHeight = 28;
-constexpr qreal padX = 10;
-constexpr qreal iconPx = 14;
-constexpr qreal iconGap = 6;
+constexpr qreal compactButtonHeight = 28;
+constexpr qreal compactPadX = 10;
+constexpr qreal compactIconPx = 14;
+constexpr qreal compactIconGap = 6;
 } // namespace
 
 UiCompactButton::Colours UiCompactButton::coloursFor(const KitLook &look)
@@ -40,8 +40,9 @@ void UiCompactButton::setOnPressed(std::function<void()> onPressed)
 QSize UiCompactButton::sizeHint() const
 {
     const qreal text = QFontMetricsF(look().font(11, 600)).horizontalAdvance(_label);
-    const qreal icon = _icon == Icon::None ? 0 : iconPx + (_label.isEmpty() ? 0 : iconGap);
-    return QSize(int(std::ceil(2 * padX + icon + text)), int(buttonHeight));
+    const qreal icon =
+        _icon == Icon::None ? 0 : compactIconPx + (_label.isEmpty() ? 0 : compactIconGap);
+    return QSize(int(std::ceil(2 * compactPadX + icon + text)), int(compactButtonHeight));
 }
 
 void UiCompactButton::paintEvent(QPaintEvent *)
@@ -54,22 +55,24 @@ void UiCompactButton::paintEvent(QPaintEvent *)
         colours.background = kit_look::withAlpha(look().onSurface, 0.12);
         colours.foreground = kit_look::withAlpha(look().onSurface, 0.38);
     }
-    const QRectF box(0, (height() - buttonHeight) / 2, width(), buttonHeight);
+    const QRectF box(0, (height() - compactButtonHeight) / 2, width(), compactButtonHeight);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colours.background);
     painter.drawRoundedRect(box, 8, 8);
     paintFocusFrame(painter, box, 8);
-    qreal x = padX;
+    qreal x = compactPadX;
     if (_icon != Icon::None) {
-        icon_painter::paint(painter, _icon,
-                            QRectF(x, box.center().y() - iconPx / 2, iconPx, iconPx),
-                            colours.foreground);
-        x += iconPx + iconGap;
+        icon_painter::paint(
+            painter, _icon,
+            QRectF(x, box.center().y() - compactIconPx / 2, compactIconPx, compactIconPx),
+            colours.foreground);
+        x += compactIconPx + compactIconGap;
     }
     painter.setFont(look().font(11, 600));
     painter.setPen(colours.foreground);
-    painter.drawText(QRectF(x, box.top(), std::max<qreal>(0, width() - x - padX), box.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, _label);
+    painter.drawText(
+        QRectF(x, box.top(), std::max<qreal>(0, width() - x - compactPadX), box.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, _label);
 }
 
 void UiCompactButton::tapped(const QPointF &)

@@ -8,10 +8,10 @@
 #include <cmath>
 
 namespace {
-constexpr qreal boxHeight = 34;
-constexpr qreal padX = 8;
-constexpr qreal iconPx = 18;
-constexpr qreal countGap = 5;
+constexpr qreal ghostBoxHeight = 34;
+constexpr qreal ghostPadX = 8;
+constexpr qreal ghostIconPx = 18;
+constexpr qreal ghostCountGap = 5;
 } // namespace
 
 UiGhostIconButton::Parts UiGhostIconButton::partsFor(bool hasAction,
@@ -60,11 +60,12 @@ void UiGhostIconButton::lookChanged()
 
 QSize UiGhostIconButton::sizeHint() const
 {
-    qreal content = iconPx;
+    qreal content = ghostIconPx;
     if (_parts.showCount)
         content +=
-            countGap + QFontMetricsF(look().font(11, 700)).horizontalAdvance(_parts.countText);
-    return QSize(int(std::ceil(std::max(boxHeight, content + 2 * padX))), int(boxHeight));
+            ghostCountGap + QFontMetricsF(look().font(11, 700)).horizontalAdvance(_parts.countText);
+    return QSize(int(std::ceil(std::max(ghostBoxHeight, content + 2 * ghostPadX))),
+                 int(ghostBoxHeight));
 }
 
 void UiGhostIconButton::paintEvent(QPaintEvent *)
@@ -80,12 +81,14 @@ void UiGhostIconButton::paintEvent(QPaintEvent *)
     paintFocusFrame(painter, box, 8);
     const QFont font = look().font(11, 700);
     const qreal countWidth =
-        _parts.showCount ? countGap + QFontMetricsF(font).horizontalAdvance(_parts.countText) : 0;
-    qreal x = (width() - iconPx - countWidth) / 2;
-    icon_painter::paint(painter, _icon, QRectF(x, (height() - iconPx) / 2, iconPx, iconPx),
+        _parts.showCount ? ghostCountGap + QFontMetricsF(font).horizontalAdvance(_parts.countText)
+                         : 0;
+    qreal x = (width() - ghostIconPx - countWidth) / 2;
+    icon_painter::paint(painter, _icon,
+                        QRectF(x, (height() - ghostIconPx) / 2, ghostIconPx, ghostIconPx),
                         _parts.icon);
     if (_parts.showCount) {
-        x += iconPx + countGap;
+        x += ghostIconPx + ghostCountGap;
         painter.setFont(font);
         painter.setPen(_parts.count);
         painter.drawText(QRectF(x, 0, countWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,

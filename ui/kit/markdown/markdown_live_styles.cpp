@@ -14,9 +14,9 @@ namespace {
 
 using ecma_pattern::compile;
 
-constexpr qreal kCodeFactor = 0.92;
+constexpr qreal kLiveCodeFactor = 0.92;
 // Heading sizes relative to the base, one to three hashes; four to six share the last.
-constexpr std::array<qreal, 4> kHeadingFactors{1.7, 1.4, 1.2, 1.1};
+constexpr std::array<qreal, 4> kLiveHeadingFactors{1.7, 1.4, 1.2, 1.1};
 
 struct LinePatterns
 {
@@ -81,7 +81,7 @@ const std::array<InlineRule, 7> &inlineRules()
         {u'`', compile(QStringLiteral("`([^`\\n]+)`")), 1,
          [](LiveStyle &s) {
              s.monospace = true;
-             s.size *= kCodeFactor;
+             s.size *= kLiveCodeFactor;
              s = coloured(s, LiveColor::Marker);
          }},
         {u'!', compile(QStringLiteral("!\\[([^\\]\\n]*)\\]\\(([^)\\n]*)\\)")), 2,
@@ -146,7 +146,7 @@ bool applyLineStyles(QStringView line, const LiveStyle &passStyle, bool fenceOpe
     if (fenceOpen) {
         LiveStyle code = passStyle;
         code.monospace = true;
-        code.size = passStyle.size * kCodeFactor;
+        code.size = passStyle.size * kLiveCodeFactor;
         fill(styles, 0, n, code);
         return true;
     }
@@ -154,7 +154,7 @@ bool applyLineStyles(QStringView line, const LiveStyle &passStyle, bool fenceOpe
     if (const auto m = patterns.heading.match(text); m.hasMatch()) {
         LiveStyle heading = passStyle;
         heading.size =
-            passStyle.size * kHeadingFactors[std::min<qsizetype>(m.capturedLength(1), 4) - 1];
+            passStyle.size * kLiveHeadingFactors[std::min<qsizetype>(m.capturedLength(1), 4) - 1];
         heading.weight = 700;
         fill(styles, 0, m.capturedEnd(), muted(heading));
         fill(styles, m.capturedEnd(), n, heading);

@@ -23,8 +23,8 @@ namespace show_markdown_link_dialog {
 
 namespace {
 
-constexpr int kIconSize = 20;
-constexpr int kTitleGap = 8;
+constexpr int kLinkIconSize = 20;
+constexpr int kLinkTitleGap = 8;
 constexpr int kTitlePixels = 15;
 constexpr int kFieldGap = 12;
 constexpr int kMinimumWidth = 400;
@@ -37,7 +37,7 @@ public:
         : QWidget(parent)
         , _colour(colour)
     {
-        setFixedSize(kIconSize, kIconSize);
+        setFixedSize(kLinkIconSize, kLinkIconSize);
     }
 
 protected:
@@ -47,7 +47,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPen pen(_colour, 2);
         painter.setPen(pen);
-        const qreal s = kIconSize;
+        const qreal s = kLinkIconSize;
         painter.drawRoundedRect(QRectF(s * 0.08, s * 0.32, s * 0.46, s * 0.36), s * 0.18, s * 0.18);
         painter.drawRoundedRect(QRectF(s * 0.46, s * 0.32, s * 0.46, s * 0.36), s * 0.18, s * 0.18);
     }
@@ -105,7 +105,7 @@ public:
         titleFont.setWeight(QFont::Bold);
         title->setFont(titleFont);
         auto *titleRow = new QHBoxLayout;
-        titleRow->setSpacing(kTitleGap);
+        titleRow->setSpacing(kLinkTitleGap);
         titleRow->addWidget(new LinkGlyph(
             look.accent.isValid() ? look.accent : palette.color(QPalette::Link), this));
         titleRow->addWidget(title, 1);

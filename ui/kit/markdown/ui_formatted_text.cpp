@@ -14,11 +14,11 @@
 namespace {
 
 // Heading sizes relative to body text, levels 1 to 3; levels 4 to 6 share the last.
-constexpr qreal kHeadingFactors[] = {1.45, 1.28, 1.14, 1.06};
+constexpr qreal kFormattedHeadingFactors[] = {1.45, 1.28, 1.14, 1.06};
 constexpr qreal kBodyLineHeight = 1.5;
 constexpr qreal kHeadingLineHeight = 1.3;
 constexpr qreal kGapFactor = 0.55;
-constexpr qreal kCodeFactor = 0.94;
+constexpr qreal kFormattedCodeFactor = 0.94;
 constexpr qreal kLabelWidth = 18;
 constexpr qreal kQuoteBarWidth = 2;
 constexpr qreal kQuoteInset = 10;
@@ -27,7 +27,7 @@ constexpr qreal kQuoteBarAlpha = 0.5;
 
 qreal headingFactor(int level)
 {
-    return kHeadingFactors[std::clamp(level, 1, 4) - 1];
+    return kFormattedHeadingFactors[std::clamp(level, 1, 4) - 1];
 }
 
 QColor orPalette(const QColor &colour, const QColor &fallback)
@@ -272,7 +272,7 @@ QTextCharFormat UiFormattedText::_spanFor(const FormattedSpan &span, const QFont
         const QString family =
             _look.monospaceFamily.isEmpty() ? codeFontFamily() : _look.monospaceFamily;
         format.setFontFamilies(QStringList{family});
-        format.setFontPointSize(lineFont.pointSizeF() * kCodeFactor);
+        format.setFontPointSize(lineFont.pointSizeF() * kFormattedCodeFactor);
     }
     if (span.underline || span.linkUrl) {
         format.setFontUnderline(true);

@@ -9,7 +9,7 @@
 #include <cmath>
 
 namespace {
-constexpr qreal iconGap = 3;
+constexpr qreal badgeIconGap = 3;
 } // namespace
 
 UiGoalLinkBadge::Parts UiGoalLinkBadge::partsFor(const QString &goalTitle, bool plain,
@@ -42,8 +42,8 @@ QSizeF UiGoalLinkBadge::sizeFor(const QString &goalTitle, qreal maxWidth, bool p
 {
     const Parts parts = partsFor(goalTitle, plain, look);
     const QFontMetricsF metrics(look.font(parts.textPx, parts.weight));
-    const qreal natural =
-        2 * parts.padX + parts.iconPx + iconGap + std::ceil(metrics.horizontalAdvance(goalTitle));
+    const qreal natural = 2 * parts.padX + parts.iconPx + badgeIconGap +
+                          std::ceil(metrics.horizontalAdvance(goalTitle));
     const qreal height = 2 * parts.padY + std::max(parts.iconPx, metrics.height());
     return QSizeF(std::min(natural, maxWidth), height);
 }
@@ -67,8 +67,9 @@ void UiGoalLinkBadge::paintInto(QPainter &painter, const QPointF &topLeft, const
         QRectF(inner.left(), inner.center().y() - parts.iconPx / 2, parts.iconPx, parts.iconPx),
         parts.colour);
     const QFont font = look.font(parts.textPx, parts.weight);
-    const QRectF text(inner.left() + parts.iconPx + iconGap, inner.top(),
-                      std::max<qreal>(0, inner.width() - parts.iconPx - iconGap), inner.height());
+    const QRectF text(inner.left() + parts.iconPx + badgeIconGap, inner.top(),
+                      std::max<qreal>(0, inner.width() - parts.iconPx - badgeIconGap),
+                      inner.height());
     painter.setFont(font);
     painter.setPen(parts.colour);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,

@@ -7,9 +7,9 @@
 #include <QPainterPath>
 
 namespace {
-constexpr qreal barHeight = 3.5;
-constexpr qreal gap = 8;
-constexpr qreal textPx = 10;
+constexpr qreal progressBarHeight = 3.5;
+constexpr qreal progressGap = 8;
+constexpr qreal progressTextPx = 10;
 } // namespace
 
 UiSubtaskProgressBar::Parts UiSubtaskProgressBar::partsFor(int done, int total, bool isDark,
@@ -42,13 +42,13 @@ void UiSubtaskProgressBar::lookChanged()
 
 QSize UiSubtaskProgressBar::sizeHint() const
 {
-    return QSize(160, int(std::ceil(QFontMetricsF(look().font(textPx, 500)).height())));
+    return QSize(160, int(std::ceil(QFontMetricsF(look().font(progressTextPx, 500)).height())));
 }
 
 QSize UiSubtaskProgressBar::minimumSizeHint() const
 {
-    const QFontMetricsF metrics(look().font(textPx, 500));
-    return QSize(int(std::ceil(metrics.horizontalAdvance(_parts.label) + gap + 20)),
+    const QFontMetricsF metrics(look().font(progressTextPx, 500));
+    return QSize(int(std::ceil(metrics.horizontalAdvance(_parts.label) + progressGap + 20)),
                  sizeHint().height());
 }
 
@@ -56,17 +56,18 @@ void UiSubtaskProgressBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont font = look().font(textPx, 500);
+    const QFont font = look().font(progressTextPx, 500);
     const qreal textWidth = QFontMetricsF(font).horizontalAdvance(_parts.label);
-    const QRectF bar(0, (height() - barHeight) / 2, std::max<qreal>(0, width() - textWidth - gap),
-                     barHeight);
+    const QRectF bar(0, (height() - progressBarHeight) / 2,
+                     std::max<qreal>(0, width() - textWidth - progressGap), progressBarHeight);
     painter.save();
     QPainterPath clip;
     clip.addRoundedRect(bar, 4, 4);
     painter.setClipPath(clip);
     painter.fillRect(bar, _parts.track);
-    painter.fillRect(QRectF(bar.topLeft(), QSizeF(bar.width() * _parts.fraction, barHeight)),
-                     _parts.fill);
+    painter.fillRect(
+        QRectF(bar.topLeft(), QSizeF(bar.width() * _parts.fraction, progressBarHeight)),
+        _parts.fill);
     painter.restore();
     painter.setFont(font);
     painter.setPen(_parts.text);

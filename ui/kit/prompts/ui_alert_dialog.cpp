@@ -14,14 +14,14 @@
 namespace {
 
 constexpr int kPadding = 24;
-constexpr int kIconSize = 24;
-constexpr int kTitleGap = 12;
+constexpr int kAlertIconSize = 24;
+constexpr int kAlertTitleGap = 12;
 constexpr int kTextGap = 14;
 constexpr int kActionsGap = 22;
 constexpr int kButtonHeight = 38;
 constexpr int kChoiceHeight = 44;
 constexpr int kChoiceIcon = 20;
-constexpr qreal kRadius = 24;
+constexpr qreal kAlertRadius = 24;
 
 QColor orAccent(const QColor &colour, const KitLook &kit)
 {
@@ -96,7 +96,7 @@ void UiAlertDialog::_build(Icon icon, const QString &title, const QString &text)
     setObjectName(QStringLiteral("alertDialog"));
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
-    _icon = new IconView(icon, kIconSize, Qt::black, this);
+    _icon = new IconView(icon, kAlertIconSize, Qt::black, this);
     _title = new QLabel(title, this);
     _title->setObjectName(QStringLiteral("alertTitle"));
     _text = new QLabel(text, this);
@@ -108,7 +108,7 @@ void UiAlertDialog::_build(Icon icon, const QString &title, const QString &text)
     }
     _icon->setVisible(icon != Icon::None);
     auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(kTitleGap);
+    titleRow->setSpacing(kAlertTitleGap);
     titleRow->addWidget(_icon, 0, Qt::AlignTop);
     titleRow->addWidget(_title, 1);
     auto *column = new QVBoxLayout(this);
@@ -185,5 +185,5 @@ void UiAlertDialog::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const KitLook &kit = look();
-    paintFrame(painter, QRectF(rect()), kRadius, kit.card, kit.border());
+    paintFrame(painter, QRectF(rect()), kAlertRadius, kit.card, kit.border());
 }

@@ -13,13 +13,13 @@
 #include <cmath>
 
 namespace {
-constexpr qreal padX = 9;
-constexpr qreal padY = 4;
+constexpr qreal projectChipPadX = 9;
+constexpr qreal projectChipPadY = 4;
 constexpr qreal dotPx = 7;
 constexpr qreal dotGap = 6;
 constexpr qreal arrowGap = 2;
 constexpr qreal arrowPx = 15;
-constexpr int rowHeight = 36;
+constexpr int projectChipRowHeight = 36;
 
 // One row of the project menu: a disc, the name and, for the item's project, a check mark.
 class ProjectMenuRow : public KitWidget
@@ -33,7 +33,7 @@ public:
     {
         setTappable(true);
         setMouseTracking(true);
-        setFixedHeight(rowHeight);
+        setFixedHeight(projectChipRowHeight);
         setMinimumWidth(200);
     }
 
@@ -185,8 +185,8 @@ QSize UiProjectChip::sizeHint() const
 {
     const QFontMetricsF metrics(look().font(12, 600));
     const qreal text = std::min(maxLabelWidth, metrics.horizontalAdvance(shownLabel()));
-    return QSize(int(std::ceil(2 * padX + dotPx + dotGap + text + arrowGap + arrowPx)),
-                 int(std::ceil(2 * padY + std::max(arrowPx, metrics.height()))));
+    return QSize(int(std::ceil(2 * projectChipPadX + dotPx + dotGap + text + arrowGap + arrowPx)),
+                 int(std::ceil(2 * projectChipPadY + std::max(arrowPx, metrics.height()))));
 }
 
 void UiProjectChip::paintEvent(QPaintEvent *)
@@ -197,7 +197,7 @@ void UiProjectChip::paintEvent(QPaintEvent *)
     const QRectF box(rect());
     paintFrame(painter, box, box.height() / 2, parts.fill, parts.border);
     paintFocusFrame(painter, box, box.height() / 2);
-    const QRectF dot(padX, box.center().y() - dotPx / 2, dotPx, dotPx);
+    const QRectF dot(projectChipPadX, box.center().y() - dotPx / 2, dotPx, dotPx);
     if (parts.ringDot) {
         painter.setPen(QPen(parts.colour, 1));
         painter.setBrush(Qt::NoBrush);
@@ -207,8 +207,8 @@ void UiProjectChip::paintEvent(QPaintEvent *)
         painter.setBrush(parts.colour);
         painter.drawEllipse(dot);
     }
-    const qreal textLeft = padX + dotPx + dotGap;
-    const qreal arrowLeft = width() - padX - arrowPx;
+    const qreal textLeft = projectChipPadX + dotPx + dotGap;
+    const qreal arrowLeft = width() - projectChipPadX - arrowPx;
     painter.setFont(look().font(12, 600));
     painter.setPen(parts.colour);
     painter.drawText(QRectF(textLeft, 0, arrowLeft - arrowGap - textLeft + 1, height()),

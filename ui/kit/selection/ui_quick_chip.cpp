@@ -8,10 +8,10 @@
 #include <cmath>
 
 namespace {
-constexpr qreal padX = 9;
-constexpr qreal padY = 4;
-constexpr qreal iconPx = 13;
-constexpr qreal iconGap = 5;
+constexpr qreal chipPadX = 9;
+constexpr qreal chipPadY = 4;
+constexpr qreal chipIconPx = 13;
+constexpr qreal chipIconGap = 5;
 } // namespace
 
 UiQuickChip::Parts UiQuickChip::partsFor(bool active, const std::optional<QColor> &colour,
@@ -44,8 +44,8 @@ QSize UiQuickChip::sizeHint() const
 {
     const QFontMetricsF metrics(look().font(12, 600));
     const qreal text = std::min(maxLabelWidth, metrics.horizontalAdvance(shownLabel()));
-    return QSize(int(std::ceil(2 * padX + iconPx + iconGap + text)),
-                 int(std::ceil(2 * padY + std::max(iconPx, metrics.height()))));
+    return QSize(int(std::ceil(2 * chipPadX + chipIconPx + chipIconGap + text)),
+                 int(std::ceil(2 * chipPadY + std::max(chipIconPx, metrics.height()))));
 }
 
 void UiQuickChip::paintEvent(QPaintEvent *)
@@ -55,11 +55,12 @@ void UiQuickChip::paintEvent(QPaintEvent *)
     const Parts parts = partsFor(_active, _colour, look());
     const QRectF box(rect());
     paintFrame(painter, box, box.height() / 2, parts.fill, parts.border);
-    icon_painter::paint(painter, _icon, QRectF(padX, box.center().y() - iconPx / 2, iconPx, iconPx),
+    icon_painter::paint(painter, _icon,
+                        QRectF(chipPadX, box.center().y() - chipIconPx / 2, chipIconPx, chipIconPx),
                         parts.foreground);
     painter.setFont(look().font(12, 600));
     painter.setPen(parts.foreground);
-    painter.drawText(
-        QRectF(padX + iconPx + iconGap, 0, width() - 2 * padX - iconPx - iconGap + 1, height()),
-        Qt::AlignLeft | Qt::AlignVCenter, shownLabel());
+    painter.drawText(QRectF(chipPadX + chipIconPx + chipIconGap, 0,
+                            width() - 2 * chipPadX - chipIconPx - chipIconGap + 1, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, shownLabel());
 }

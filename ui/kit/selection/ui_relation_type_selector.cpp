@@ -11,13 +11,13 @@
 #include <cmath>
 
 namespace {
-constexpr qreal spacing = 6;
-constexpr qreal padX = 10;
-constexpr qreal padY = 5;
-constexpr qreal iconPx = 14;
-constexpr qreal iconGap = 5;
-constexpr qreal hintPx = 11;
-constexpr qreal hintLineHeight = 1.35;
+constexpr qreal selectorSpacing = 6;
+constexpr qreal selectorPadX = 10;
+constexpr qreal selectorPadY = 5;
+constexpr qreal selectorIconPx = 14;
+constexpr qreal selectorIconGap = 5;
+constexpr qreal selectorHintPx = 11;
+constexpr qreal selectorHintLineHeight = 1.35;
 
 Icon iconOf(const QString &type)
 {
@@ -42,7 +42,7 @@ qreal hintHeight(const QString &text, const QFont &font, qreal width)
         ++lines;
     }
     layout.endLayout();
-    return lines * std::ceil(font.pixelSize() * hintLineHeight);
+    return lines * std::ceil(font.pixelSize() * selectorHintLineHeight);
 }
 } // namespace
 
@@ -88,10 +88,10 @@ QList<QRectF> UiRelationTypeSelector::wrap(const QList<qreal> &widths, qreal hei
     for (qreal w : widths) {
         if (x > 0 && x + w > width) {
             x = 0;
-            y += height + spacing;
+            y += height + selectorSpacing;
         }
         boxes.append(QRectF(x, y, w, height));
-        x += w + spacing;
+        x += w + selectorSpacing;
     }
     return boxes;
 }
@@ -110,7 +110,8 @@ UiRelationTypeSelector::UiRelationTypeSelector(std::function<void(const QString 
 
 qreal UiRelationTypeSelector::_chipHeight() const
 {
-    return std::ceil(2 * padY + std::max(iconPx, QFontMetricsF(look().font(12, 600)).height()));
+    return std::ceil(2 * selectorPadY +
+                     std::max(selectorIconPx, QFontMetricsF(look().font(12, 600)).height()));
 }
 
 QList<qreal> UiRelationTypeSelector::_chipWidths() const
@@ -118,8 +119,8 @@ QList<qreal> UiRelationTypeSelector::_chipWidths() const
     const QFontMetricsF metrics(look().font(12, 600));
     QList<qreal> widths;
     for (const Chip &chip : chipsFor(_type, look()))
-        widths.append(
-            std::ceil(2 * padX + iconPx + iconGap + metrics.horizontalAdvance(chip.label)));
+        widths.append(std::ceil(2 * selectorPadX + selectorIconPx + selectorIconGap +
+                                metrics.horizontalAdvance(chip.label)));
     return widths;
 }
 
@@ -137,16 +138,17 @@ int UiRelationTypeSelector::heightForWidth(int width) const
 {
     const QList<QRectF> boxes = _boxesAt(width);
     const qreal chips = boxes.isEmpty() ? 0 : boxes.last().bottom();
-    return int(std::ceil(chips + spacing +
-                         hintHeight(hintFor(_type, look()), look().font(hintPx, 400), width)));
+    return int(
+        std::ceil(chips + selectorSpacing +
+                  hintHeight(hintFor(_type, look()), look().font(selectorHintPx, 400), width)));
 }
 
 QSize UiRelationTypeSelector::sizeHint() const
 {
     qreal width = 0;
     for (qreal w : _chipWidths())
-        width += w + spacing;
-    width = std::max<qreal>(width - spacing, 280);
+        width += w + selectorSpacing;
+    width = std::max<qreal>(width - selectorSpacing, 280);
     return QSize(int(width), heightForWidth(int(width)));
 }
 
@@ -172,20 +174,21 @@ void UiRelationTypeSelector::paintEvent(QPaintEvent *)
         paintFrame(painter, box, box.height() / 2, chip.fill, chip.border);
         if (chip.selected)
             paintFocusFrame(painter, box, box.height() / 2);
-        icon_painter::paint(
-            painter, iconOf(chip.type),
-            QRectF(box.left() + padX, box.center().y() - iconPx / 2, iconPx, iconPx), chip.icon);
+        icon_painter::paint(painter, iconOf(chip.type),
+                            QRectF(box.left() + selectorPadX, box.center().y() - selectorIconPx / 2,
+                                   selectorIconPx, selectorIconPx),
+                            chip.icon);
         painter.setPen(chip.text);
-        painter.drawText(box.adjusted(padX + iconPx + iconGap, 0, 0, 0),
+        painter.drawText(box.adjusted(selectorPadX + selectorIconPx + selectorIconGap, 0, 0, 0),
                          Qt::AlignLeft | Qt::AlignVCenter, chip.label);
     }
-    const qreal top = boxes.isEmpty() ? 0 : boxes.last().bottom() + spacing;
-    const QFont hintFont = look().font(hintPx, 400);
+    const qreal top = boxes.isEmpty() ? 0 : boxes.last().bottom() + selectorSpacing;
+    const QFont hintFont = look().font(selectorHintPx, 400);
     QTextLayout layout(hintFor(_type, look()), hintFont);
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
-    const qreal lineHeight = std::ceil(hintFont.pixelSize() * hintLineHeight);
+    const qreal lineHeight = std::ceil(hintFont.pixelSize() * selectorHintLineHeight);
     qreal y = top;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {

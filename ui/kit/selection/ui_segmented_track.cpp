@@ -10,13 +10,13 @@
 #include <cmath>
 
 namespace {
-constexpr qreal trackHeight = 32;
-constexpr qreal inset = 2;
-constexpr qreal gap = 2;
-constexpr qreal padX = 11;
-constexpr qreal iconPx = 13.5;
-constexpr qreal iconGap = 5;
-constexpr qreal countGap = 6;
+constexpr qreal trackTrackHeight = 32;
+constexpr qreal trackInset = 2;
+constexpr qreal trackGap = 2;
+constexpr qreal trackPadX = 11;
+constexpr qreal trackIconPx = 13.5;
+constexpr qreal trackIconGap = 5;
+constexpr qreal trackCountGap = 6;
 } // namespace
 
 QList<UiSegmentedTrack::Segment> UiSegmentedTrack::segmentsFor(const Input &input,
@@ -67,11 +67,11 @@ QList<qreal> UiSegmentedTrack::_segmentWidths() const
     const QFontMetricsF label(look().font(12, 600));
     const QFontMetricsF count(look().font(11, 600));
     for (const Segment &s : segmentsFor(_input, look())) {
-        qreal w = 2 * padX + label.horizontalAdvance(s.label);
+        qreal w = 2 * trackPadX + label.horizontalAdvance(s.label);
         if (s.showIcon)
-            w += iconPx + iconGap;
+            w += trackIconPx + trackIconGap;
         if (s.showCount)
-            w += countGap + count.horizontalAdvance(s.countText);
+            w += trackCountGap + count.horizontalAdvance(s.countText);
         widths.append(std::ceil(w));
     }
     return widths;
@@ -80,10 +80,10 @@ QList<qreal> UiSegmentedTrack::_segmentWidths() const
 QList<QRectF> UiSegmentedTrack::segmentBoxes() const
 {
     QList<QRectF> boxes;
-    qreal x = inset;
+    qreal x = trackInset;
     for (qreal w : _segmentWidths()) {
-        boxes.append(QRectF(x, inset, w, trackHeight - 2 * inset));
-        x += w + gap;
+        boxes.append(QRectF(x, trackInset, w, trackTrackHeight - 2 * trackInset));
+        x += w + trackGap;
     }
     return boxes;
 }
@@ -91,15 +91,15 @@ QList<QRectF> UiSegmentedTrack::segmentBoxes() const
 QSize UiSegmentedTrack::sizeHint() const
 {
     const QList<QRectF> boxes = segmentBoxes();
-    const qreal right = boxes.isEmpty() ? inset : boxes.last().right();
-    return QSize(int(std::ceil(right + inset)), int(trackHeight));
+    const qreal right = boxes.isEmpty() ? trackInset : boxes.last().right();
+    return QSize(int(std::ceil(right + trackInset)), int(trackTrackHeight));
 }
 
 void UiSegmentedTrack::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track(0, (height() - trackHeight) / 2, sizeHint().width(), trackHeight);
+    const QRectF track(0, (height() - trackTrackHeight) / 2, sizeHint().width(), trackTrackHeight);
     paintFrame(painter, track, 10,
                look().dark ? kit_look::withAlpha(Qt::white, 0.04)
                            : kit_look::withAlpha(Qt::black, 0.03),
@@ -116,12 +116,13 @@ void UiSegmentedTrack::paintEvent(QPaintEvent *)
         if (s.selected) {
             paintFrame(painter, box, 8, s.fill, s.border);
         }
-        qreal x = box.left() + padX;
+        qreal x = box.left() + trackPadX;
         if (s.showIcon) {
-            icon_painter::paint(painter, s.icon,
-                                QRectF(x, box.center().y() - iconPx / 2, iconPx, iconPx),
-                                s.iconColour);
-            x += iconPx + iconGap;
+            icon_painter::paint(
+                painter, s.icon,
+                QRectF(x, box.center().y() - trackIconPx / 2, trackIconPx, trackIconPx),
+                s.iconColour);
+            x += trackIconPx + trackIconGap;
         }
         const qreal labelWidth = QFontMetricsF(labelFont).horizontalAdvance(s.label);
         painter.setFont(labelFont);
@@ -130,7 +131,7 @@ void UiSegmentedTrack::paintEvent(QPaintEvent *)
                          Qt::AlignLeft | Qt::AlignVCenter, s.label);
         x += labelWidth;
         if (s.showCount) {
-            x += countGap;
+            x += trackCountGap;
             painter.setFont(countFont);
             painter.setPen(s.countColour);
             painter.drawText(QRectF(x, box.top(), box.right() - x + 1, box.height()),
@@ -142,10 +143,11 @@ void UiSegmentedTrack::paintEvent(QPaintEvent *)
 void UiSegmentedTrack::tapped(const QPointF &point)
 {
     const QList<QRectF> boxes = segmentBoxes();
-    const qreal top = (height() - trackHeight) / 2;
+    const qreal top = (height() - trackTrackHeight) / 2;
     for (qsizetype i = 0; i < boxes.size(); ++i) {
         // The whole height of the track counts, so the segment's empty parts react too.
-        const QRectF box = boxes[i].translated(0, top).adjusted(-gap / 2, -inset, gap / 2, inset);
+        const QRectF box = boxes[i].translated(0, top).adjusted(-trackGap / 2, -trackInset,
+                                                                trackGap / 2, trackInset);
         if (box.contains(point)) {
             if (_onChanged)
                 _onChanged(_input.keys[i]);
