@@ -26,9 +26,10 @@ namespace {
 
 ApiError dashboardRefusal(int status, const QString &message)
 {
-    return ApiError::rest(status, status == 403   ? QStringLiteral("42501")
-                                  : status == 404 ? QStringLiteral("PGRST116")
-                                                  : QStringLiteral("22023"),
+    return ApiError::rest(status,
+                          status == 403   ? QStringLiteral("42501")
+                          : status == 404 ? QStringLiteral("PGRST116")
+                                          : QStringLiteral("22023"),
                           message);
 }
 
@@ -39,7 +40,8 @@ QString dashboardText(const QJsonObject &body, const char *key, int maxLength = 
     if (value.isUndefined() || value.isNull())
         return {};
     if (!value.isString())
-        throw dashboardRefusal(400, QStringLiteral("\"%1\" must be a text").arg(QLatin1String(key)));
+        throw dashboardRefusal(400,
+                               QStringLiteral("\"%1\" must be a text").arg(QLatin1String(key)));
     if (value.toString().size() > maxLength)
         throw dashboardRefusal(400, QStringLiteral("\"%1\" is longer than %2 characters")
                                         .arg(QLatin1String(key))
@@ -59,8 +61,8 @@ bool dashboardFlag(const QJsonObject &body, const char *key)
 {
     const QJsonValue value = body.value(QLatin1String(key));
     if (!value.isUndefined() && !value.isNull() && !value.isBool())
-        throw dashboardRefusal(400, QStringLiteral("\"%1\" must be true or false")
-                                        .arg(QLatin1String(key)));
+        throw dashboardRefusal(
+            400, QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(key)));
     return value.toBool();
 }
 
@@ -75,8 +77,8 @@ QString dashboardWebAddress(const QJsonObject &body, const char *key)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        throw dashboardRefusal(400, QStringLiteral("\"%1\" must be an http or https address")
-                                        .arg(QLatin1String(key)));
+        throw dashboardRefusal(
+            400, QStringLiteral("\"%1\" must be an http or https address").arg(QLatin1String(key)));
     return text;
 }
 
@@ -183,18 +185,18 @@ QStringList AdminDashboard::ownBases() const
 
 ApiReply AdminDashboard::settings()
 {
-    return dashboardOk(QJsonObject{
-        {QStringLiteral("app_version"),
-         _db.scalar(QStringLiteral("SELECT app_version FROM app_settings WHERE id = 1"))
-             .toString()}});
+    return dashboardOk(
+        QJsonObject{{QStringLiteral("app_version"),
+                     _db.scalar(QStringLiteral("SELECT app_version FROM app_settings WHERE id = 1"))
+                         .toString()}});
 }
 
 ApiReply AdminDashboard::setVersion(const QJsonObject &body)
 {
     const QString version = dashboardText(body, "app_version").trimmed();
     if (version.size() > maxVersionLength)
-        throw dashboardRefusal(400, QStringLiteral("The version is longer than %1 characters")
-                                        .arg(maxVersionLength));
+        throw dashboardRefusal(
+            400, QStringLiteral("The version is longer than %1 characters").arg(maxVersionLength));
     Transaction tx(_db);
     _db.exec(QStringLiteral("INSERT INTO app_settings (id, app_version, updated_at) VALUES (1, ?, "
                             "?) ON CONFLICT (id) DO UPDATE SET app_version = excluded.app_version,"
@@ -206,11 +208,11 @@ ApiReply AdminDashboard::setVersion(const QJsonObject &body)
 
 ApiReply AdminDashboard::announcements()
 {
-    QSqlQuery q = _db.exec(QStringLiteral(
-        "SELECT id, title, body, title_en, body_en, image_url, link_url, link_label,"
-        " link_label_en, is_active, published_at, created_at, (SELECT COUNT(*) FROM"
-        " announcement_seen s WHERE s.announcement_id = a.id) FROM announcements a"
-        " ORDER BY created_at DESC, id"));
+    QSqlQuery q = _db.exec(
+        QStringLiteral("SELECT id, title, body, title_en, body_en, image_url, link_url, link_label,"
+                       " link_label_en, is_active, published_at, created_at, (SELECT COUNT(*) FROM"
+                       " announcement_seen s WHERE s.announcement_id = a.id) FROM announcements a"
+                       " ORDER BY created_at DESC, id"));
     const char *texts[] = {"id",        "title",    "body",       "title_en",     "body_en",
                            "image_url", "link_url", "link_label", "link_label_en"};
     QJsonArray list;
@@ -285,7 +287,9 @@ ApiReply AdminDashboard::deleteAnnouncement(const QJsonObject &body)
 ApiReply AdminDashboard::uploadImage(const Caller &caller, const QJsonObject &body)
 {
     const QString declared = dashboardRequired(body, "mime_type").toLower();
-    const QByteArray encoded = dashboardRequired(body, "data_base64").toLatin1();
+    // Bounded by the request's size; its decoded size is checked below.
+    const QByteArray encoded =
+        dashboardText(body, "data_base64", int(maxRequestBytes)).trimmed().toLatin1();
     const auto decoded =
         QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty())
@@ -297,17 +301,21 @@ ApiReply AdminDashboard::uploadImage(const Caller &caller, const QJsonObject &bo
     if (type.isEmpty())
         throw dashboardRefusal(400, QStringLiteral("The file is no PNG, JPEG, GIF or WebP image"));
     if (type != declared)
-        throw dashboardRefusal(400, QStringLiteral("The file is %1, not %2").arg(type, declared.left(100)));
-    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') +
+        throw dashboardRefusal(
+            400, QStringLiteral("The file is %1, not %2").arg(type, declared.left(100)));
+    // Objects lie in folders; the month keeps a long-lived server's folder listings short.
+    const QString name = _options.now().toString(QStringLiteral("yyyy-MM")) + QLatin1Char('/') +
+                         QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') +
                          type.mid(6).replace(QStringLiteral("jpeg"), QStringLiteral("jpg"));
     Transaction tx(_db);
     FileStore(_db, _options.dataDir)
         .put(FileStore::publicBucket, name, bytes, type, QStringLiteral("max-age=3600"),
              caller.userId, false, _options.now());
     tx.commit();
-    return dashboardOk(QJsonObject{
-        {QStringLiteral("url"), ownBases().constFirst() + QStringLiteral("/storage/v1/object/public/") +
-                                    FileStore::publicBucket + QLatin1Char('/') + name}});
+    return dashboardOk(
+        QJsonObject{{QStringLiteral("url"),
+                     ownBases().constFirst() + QStringLiteral("/storage/v1/object/public/") +
+                         FileStore::publicBucket + QLatin1Char('/') + name}});
 }
 
 ApiReply AdminDashboard::createUser(const QJsonObject &body)
@@ -362,8 +370,8 @@ ApiReply AdminDashboard::sendEmail(const QJsonObject &body)
     const QString text = dashboardText(body, "body", maxMailLength);
     const QJsonValue ids = body.value(u"user_ids");
     if (!ids.isArray() || ids.toArray().isEmpty() || ids.toArray().size() > maxRecipients)
-        throw dashboardRefusal(400, QStringLiteral("\"user_ids\" must list 1 to %1 accounts")
-                                        .arg(maxRecipients));
+        throw dashboardRefusal(
+            400, QStringLiteral("\"user_ids\" must list 1 to %1 accounts").arg(maxRecipients));
     QStringList recipients;
     for (const QJsonValue &id : ids.toArray()) {
         if (!id.isString())
@@ -399,7 +407,8 @@ ApiReply AdminDashboard::sendEmail(const QJsonObject &body)
         }
         QString name = q.value(3).toString().trimmed();
         if (name.isEmpty()) {
-            const QJsonObject meta = QJsonDocument::fromJson(q.value(4).toString().toUtf8()).object();
+            const QJsonObject meta =
+                QJsonDocument::fromJson(q.value(4).toString().toUtf8()).object();
             for (const char *key : {"display_name", "full_name", "name"})
                 if (name.isEmpty())
                     name = meta.value(QLatin1String(key)).toString().trimmed();

@@ -70,8 +70,9 @@ QJsonValue billingInstant(const QJsonObject &entry, const QString &where, const 
     const QString text = value.toString();
     const QDateTime instant = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!value.isString() || !instant.isValid() || instant.timeSpec() == Qt::LocalTime)
-        billingFault(where, QStringLiteral("\"%1\" must be an instant with its offset")
-                                .arg(QLatin1String(key)));
+        billingFault(
+            where,
+            QStringLiteral("\"%1\" must be an instant with its offset").arg(QLatin1String(key)));
     return value_codec::timestampText(instant);
 }
 
@@ -80,16 +81,14 @@ QJsonObject billingFact(const QJsonObject &entry, const QString &where)
     const qint64 frequency = billingCents(entry, where, "cycle_frequency", false, 1);
     if (frequency < 1 || frequency > 120)
         billingFault(where, QStringLiteral("\"cycle_frequency\" must lie between 1 and 120"));
-    return QJsonObject{{QStringLiteral("kind"), billingText(entry, where, "kind", true)},
-                       {QStringLiteral("amount_cents"),
-                        billingCents(entry, where, "amount_cents", true)},
-                       {QStringLiteral("started_at"),
-                        billingInstant(entry, where, "started_at", true)},
-                       {QStringLiteral("cycle"), billingText(entry, where, "cycle", false)},
-                       {QStringLiteral("cycle_frequency"), frequency},
-                       {QStringLiteral("ended_at"),
-                        billingInstant(entry, where, "ended_at", false)},
-                       {QStringLiteral("ref_id"), billingText(entry, where, "ref_id", false)}};
+    return QJsonObject{
+        {QStringLiteral("kind"), billingText(entry, where, "kind", true)},
+        {QStringLiteral("amount_cents"), billingCents(entry, where, "amount_cents", true)},
+        {QStringLiteral("started_at"), billingInstant(entry, where, "started_at", true)},
+        {QStringLiteral("cycle"), billingText(entry, where, "cycle", false)},
+        {QStringLiteral("cycle_frequency"), frequency},
+        {QStringLiteral("ended_at"), billingInstant(entry, where, "ended_at", false)},
+        {QStringLiteral("ref_id"), billingText(entry, where, "ref_id", false)}};
 }
 
 QJsonObject billingTransaction(const QJsonObject &entry, const QString &where)
@@ -106,8 +105,7 @@ QJsonObject billingTransaction(const QJsonObject &entry, const QString &where)
         {QStringLiteral("fee_cents"), billingCents(entry, where, "fee_cents", false)},
         {QStringLiteral("net_cents"), billingCents(entry, where, "net_cents", true)},
         {QStringLiteral("kind"), kind},
-        {QStringLiteral("subscription_id"),
-         billingText(entry, where, "subscription_id", false)}};
+        {QStringLiteral("subscription_id"), billingText(entry, where, "subscription_id", false)}};
 }
 
 QList<QJsonObject> billingEntries(const QJsonObject &root, const char *key,

@@ -88,25 +88,25 @@ QJsonObject users(Database &db, const QDateTime &now)
     while (q.next()) {
         const bool guest = q.value(3).toLongLong() != 0;
         const QString createdAt = q.value(6).toString();
-        QJsonObject user{{QStringLiteral("id"), q.value(0).toString()},
-                         {QStringLiteral("email"), figuresTextOrNull(q.value(1))},
-                         {QStringLiteral("name"),
-                          figuresName(q.value(7), figuresJsonObject(q.value(4)))},
-                         {QStringLiteral("created_at"), createdAt},
-                         {QStringLiteral("last_sign_in_at"), figuresTextOrNull(q.value(5))},
-                         {QStringLiteral("last_active_at"), figuresTextOrNull(q.value(8))},
-                         {QStringLiteral("email_confirmed_at"), figuresTextOrNull(q.value(2))},
-                         {QStringLiteral("is_email_confirmed"), !q.value(2).isNull()},
-                         {QStringLiteral("total_nodes"), q.value(9).toLongLong()},
-                         {QStringLiteral("nodes_changed_24h"), q.value(10).toLongLong()},
-                         {QStringLiteral("last_node_change"), figuresTextOrNull(q.value(11))},
-                         {QStringLiteral("is_guest"), guest}};
+        QJsonObject user{
+            {QStringLiteral("id"), q.value(0).toString()},
+            {QStringLiteral("email"), figuresTextOrNull(q.value(1))},
+            {QStringLiteral("name"), figuresName(q.value(7), figuresJsonObject(q.value(4)))},
+            {QStringLiteral("created_at"), createdAt},
+            {QStringLiteral("last_sign_in_at"), figuresTextOrNull(q.value(5))},
+            {QStringLiteral("last_active_at"), figuresTextOrNull(q.value(8))},
+            {QStringLiteral("email_confirmed_at"), figuresTextOrNull(q.value(2))},
+            {QStringLiteral("is_email_confirmed"), !q.value(2).isNull()},
+            {QStringLiteral("total_nodes"), q.value(9).toLongLong()},
+            {QStringLiteral("nodes_changed_24h"), q.value(10).toLongLong()},
+            {QStringLiteral("last_node_change"), figuresTextOrNull(q.value(11))},
+            {QStringLiteral("is_guest"), guest}};
         if (guest) {
             const QDateTime started = QDateTime::fromString(createdAt, Qt::ISODateWithMs);
             user.insert(QStringLiteral("delete_at"),
-                        started.isValid() ? QJsonValue(figuresStamp(
-                                                started.addSecs(guestLifetimeSeconds)))
-                                          : QJsonValue(QJsonValue::Null));
+                        started.isValid()
+                            ? QJsonValue(figuresStamp(started.addSecs(guestLifetimeSeconds)))
+                            : QJsonValue(QJsonValue::Null));
             guests.append(user);
         } else {
             accounts.append(user);
@@ -144,8 +144,8 @@ QJsonObject metrics(Database &db, const QDateTime &now)
             " COALESCE(SUM(COALESCE(updated_at, created_at) > ?), 0) FROM nodes"),
         {day, week, month, day, week, month});
     nodes.next();
-    const char *nodeKeys[] = {"total_nodes",       "nodes_added_24h",   "nodes_added_7d",
-                              "nodes_added_30d",   "nodes_changed_24h", "nodes_changed_7d",
+    const char *nodeKeys[] = {"total_nodes",      "nodes_added_24h",   "nodes_added_7d",
+                              "nodes_added_30d",  "nodes_changed_24h", "nodes_changed_7d",
                               "nodes_changed_30d"};
     for (int i = 0; i < 7; ++i)
         figures.insert(QLatin1String(nodeKeys[i]), nodes.value(i).toLongLong());
@@ -238,10 +238,10 @@ std::optional<QJsonObject> detail(Database &db, const QString &userId, const QDa
             ownedNodes,
         {week, month, week, month, userId});
     items.next();
-    const char *itemKeys[] = {"items_total",      "tasks_open",       "tasks_done",
-                              "tasks_done_7d",    "tasks_done_30d",   "items_created_7d",
-                              "items_created_30d", "subtasks",        "recurring",
-                              "with_reminder",    "with_deadline"};
+    const char *itemKeys[] = {"items_total",       "tasks_open",     "tasks_done",
+                              "tasks_done_7d",     "tasks_done_30d", "items_created_7d",
+                              "items_created_30d", "subtasks",       "recurring",
+                              "with_reminder",     "with_deadline"};
     for (int i = 0; i < 11; ++i)
         out.insert(QLatin1String(itemKeys[i]), items.value(i).toLongLong());
     QJsonObject byKind;
@@ -261,8 +261,8 @@ std::optional<QJsonObject> detail(Database &db, const QString &userId, const QDa
     if (prefs.next()) {
         preferences.insert(QStringLiteral("language"), figuresTextOrNull(prefs.value(0)));
         preferences.insert(QStringLiteral("time_zone"), figuresTextOrNull(prefs.value(2)));
-        const char *flags[] = {"is_dark", "enable_calendar", "enable_email",
-                               "enable_notes_studio", "email_overdue_digest"};
+        const char *flags[] = {"is_dark", "enable_calendar", "enable_email", "enable_notes_studio",
+                               "email_overdue_digest"};
         const int columns[] = {1, 3, 4, 5, 6};
         for (int i = 0; i < 5; ++i)
             preferences.insert(QLatin1String(flags[i]), prefs.value(columns[i]).toLongLong() != 0);
@@ -271,17 +271,15 @@ std::optional<QJsonObject> detail(Database &db, const QString &userId, const QDa
             QJsonDocument::fromJson(prefs.value(7).toString().toUtf8()).array().size());
     }
     out.insert(QStringLiteral("preferences"), preferences);
-    out.insert(QStringLiteral("providers"), figuresJsonObject(user.value(0))
-                                                .value(QStringLiteral("providers"))
-                                                .toArray());
+    out.insert(QStringLiteral("providers"),
+               figuresJsonObject(user.value(0)).value(QStringLiteral("providers")).toArray());
 
     const QDate today = now.toUTC().date();
     const QDate start = today.addDays(1 - detailDays);
     const QString from = start.toString(Qt::ISODate);
     const auto perDay = [&](const QString &column) {
         return figuresPerDay(db,
-                             QStringLiteral("SELECT substr(%1, 1, 10) AS d, COUNT(*)")
-                                     .arg(column) +
+                             QStringLiteral("SELECT substr(%1, 1, 10) AS d, COUNT(*)").arg(column) +
                                  ownedNodes + QStringLiteral(" AND %1 >= ? GROUP BY d").arg(column),
                              {userId, from});
     };

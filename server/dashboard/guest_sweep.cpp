@@ -30,8 +30,8 @@ int GuestSweep::run()
     if (!_db)
         return 0;
     const ServerOptions &options = _core->options();
-    const QString due = value_codec::timestampText(
-        options.now().addSecs(-dashboard_figures::guestLifetimeSeconds));
+    const QString due =
+        value_codec::timestampText(options.now().addSecs(-dashboard_figures::guestLifetimeSeconds));
     try {
         Transaction tx(*_db);
         QSqlQuery q = _db->exec(
