@@ -15,16 +15,22 @@ namespace {
 // Nodes in workspaces their users own, with the instant of their latest write, and every moment
 // a user was seen: sign-ins, sessions begun or refreshed, node writes. Stored instants are UTC
 // texts of one shape, so they compare as texts and their first ten characters are the day.
-const QString figuresActivity = QStringLiteral(
-    "WITH owned_nodes AS (SELECT w.owner_id AS user_id, n.kind, n.status, n.created_at,"
-    " n.completed_at, COALESCE(n.updated_at, n.created_at) AS changed_at FROM nodes n"
-    " JOIN workspaces w ON w.id = n.workspace_id WHERE w.owner_id IS NOT NULL),"
-    " events AS (SELECT id AS user_id, last_sign_in_at AS at FROM auth_users"
-    " WHERE last_sign_in_at IS NOT NULL"
-    " UNION ALL SELECT user_id, created_at FROM auth_sessions"
-    " UNION ALL SELECT user_id, refreshed_at FROM auth_sessions"
-    " UNION ALL SELECT user_id, changed_at FROM owned_nodes),"
-    " activity AS (SELECT user_id, MAX(at) AS last_active FROM events GROUP BY user_id) ");
+// Written as subqueries, not a WITH clause: the store takes only statements beginning with
+// SELECT for reads, and a read must not hold up the writers.
+const QString figuresOwnedNodes = QStringLiteral(
+    "(SELECT w.owner_id AS user_id, n.created_at, COALESCE(n.updated_at, n.created_at) AS"
+    " changed_at FROM nodes n JOIN workspaces w ON w.id = n.workspace_id"
+    " WHERE w.owner_id IS NOT NULL)");
+const QString figuresEvents =
+    QStringLiteral("(SELECT id AS user_id, last_sign_in_at AS at FROM auth_users"
+                   " WHERE last_sign_in_at IS NOT NULL"
+                   " UNION ALL SELECT user_id, created_at FROM auth_sessions"
+                   " UNION ALL SELECT user_id, refreshed_at FROM auth_sessions"
+                   " UNION ALL SELECT user_id, changed_at FROM %1)")
+        .arg(figuresOwnedNodes);
+const QString figuresActivity =
+    QStringLiteral("(SELECT user_id, MAX(at) AS last_active FROM %1 GROUP BY user_id)")
+        .arg(figuresEvents);
 
 QString figuresStamp(const QDateTime &instant)
 {
@@ -72,16 +78,16 @@ qint64 figuresCount(Database &db, const QString &sql, const QVariantList &binds)
 QJsonObject users(Database &db, const QDateTime &now)
 {
     QSqlQuery q = db.exec(
-        figuresActivity +
-            QStringLiteral(
-                ", node_stats AS (SELECT user_id, COUNT(*) AS total, SUM(changed_at > ?) AS"
-                " changed, MAX(changed_at) AS last_change FROM owned_nodes GROUP BY user_id)"
-                " SELECT u.id, u.email, u.email_confirmed_at, u.is_anonymous, u.user_metadata,"
-                " u.last_sign_in_at, u.created_at, p.display_name, a.last_active,"
-                " COALESCE(s.total, 0), COALESCE(s.changed, 0), s.last_change"
-                " FROM auth_users u LEFT JOIN user_preferences p ON p.user_id = u.id"
-                " LEFT JOIN activity a ON a.user_id = u.id"
-                " LEFT JOIN node_stats s ON s.user_id = u.id ORDER BY u.created_at DESC, u.id"),
+        QStringLiteral(
+            "SELECT u.id, u.email, u.email_confirmed_at, u.is_anonymous, u.user_metadata,"
+            " u.last_sign_in_at, u.created_at, p.display_name, a.last_active,"
+            " COALESCE(s.total, 0), COALESCE(s.changed, 0), s.last_change"
+            " FROM auth_users u LEFT JOIN user_preferences p ON p.user_id = u.id"
+            " LEFT JOIN %1 a ON a.user_id = u.id"
+            " LEFT JOIN (SELECT user_id, COUNT(*) AS total, SUM(changed_at > ?) AS changed,"
+            " MAX(changed_at) AS last_change FROM %2 GROUP BY user_id) s ON s.user_id = u.id"
+            " ORDER BY u.created_at DESC, u.id")
+            .arg(figuresActivity, figuresOwnedNodes),
         {figuresStamp(now.addSecs(-24 * 3600))});
     QJsonArray accounts;
     QJsonArray guests;
@@ -126,11 +132,10 @@ QJsonObject metrics(Database &db, const QDateTime &now)
                                                      "is_anonymous"),
                                       {})}};
     QSqlQuery active = db.exec(
-        figuresActivity +
-            QStringLiteral("SELECT COALESCE(SUM(a.last_active > ?), 0), COALESCE(SUM("
-                           "a.last_active > ?), 0), COALESCE(SUM(a.last_active > ?), 0) FROM "
-                           "activity a JOIN auth_users u ON u.id = a.user_id WHERE NOT "
-                           "u.is_anonymous"),
+        QStringLiteral("SELECT COALESCE(SUM(a.last_active > ?), 0), COALESCE(SUM(a.last_active >"
+                       " ?), 0), COALESCE(SUM(a.last_active > ?), 0) FROM %1 a JOIN auth_users u"
+                       " ON u.id = a.user_id WHERE NOT u.is_anonymous")
+            .arg(figuresActivity),
         {day, week, month});
     active.next();
     figures.insert(QStringLiteral("active_users_24h"), active.value(0).toLongLong());
@@ -166,10 +171,10 @@ QJsonObject metrics(Database &db, const QDateTime &now)
             {from});
         const auto activeUsers = figuresPerDay(
             db,
-            figuresActivity + QStringLiteral("SELECT substr(e.at, 1, 10) AS d, COUNT(DISTINCT "
-                                             "e.user_id) FROM events e JOIN auth_users u ON u.id "
-                                             "= e.user_id WHERE NOT u.is_anonymous AND e.at >= ? "
-                                             "GROUP BY d"),
+            QStringLiteral("SELECT substr(e.at, 1, 10) AS d, COUNT(DISTINCT e.user_id) FROM %1 e"
+                           " JOIN auth_users u ON u.id = e.user_id WHERE NOT u.is_anonymous AND"
+                           " e.at >= ? GROUP BY d")
+                .arg(figuresEvents),
             {from});
         const auto created = figuresPerDay(
             db,
