@@ -53,8 +53,8 @@ int dashboardStoreCount(const TestServer &server, const QString &table, const QS
         if (db.open()) {
             QSqlQuery q(db);
             if (q.exec(QStringLiteral("SELECT COUNT(*) FROM %1 %2")
-                           .arg(table, where.isEmpty() ? QString()
-                                                       : QStringLiteral("WHERE ") + where)) &&
+                           .arg(table,
+                                where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where)) &&
                 q.next())
                 n = q.value(0).toInt();
         }
@@ -162,19 +162,19 @@ void TestAdminDashboard::seedAccounts()
 {
     _server->setNow(dashboardUtc("2025-03-01T08:00:00Z"));
     _alice = std::make_unique<BoardClient>(*_server, QStringLiteral("alice@example.com"));
-    QCOMPARE(_alice->insert(QStringLiteral("nodes"),
-                            _alice->node(QStringLiteral("n1"),
-                                         {{"kind", "task"},
-                                          {"status", "done"},
-                                          {"created_at", "2025-03-05T10:00:00Z"},
-                                          {"updated_at", "2025-03-05T10:00:00Z"},
-                                          {"completed_at", "2025-03-06T10:00:00Z"}})),
+    QCOMPARE(_alice->insert(
+                 QStringLiteral("nodes"),
+                 _alice->node(QStringLiteral("n1"), {{"kind", "task"},
+                                                     {"status", "done"},
+                                                     {"created_at", "2025-03-05T10:00:00Z"},
+                                                     {"updated_at", "2025-03-05T10:00:00Z"},
+                                                     {"completed_at", "2025-03-06T10:00:00Z"}})),
              201);
-    QCOMPARE(_alice->insert(QStringLiteral("nodes"),
-                            _alice->node(QStringLiteral("n2"),
-                                         {{"kind", "note"},
-                                          {"created_at", "2025-03-08T10:00:00Z"},
-                                          {"updated_at", "2025-03-08T15:00:00Z"}})),
+    QCOMPARE(_alice->insert(
+                 QStringLiteral("nodes"),
+                 _alice->node(QStringLiteral("n2"), {{"kind", "note"},
+                                                     {"created_at", "2025-03-08T10:00:00Z"},
+                                                     {"updated_at", "2025-03-08T15:00:00Z"}})),
              201);
     QCOMPARE(_alice->insert(QStringLiteral("user_preferences"),
                             QJsonObject{{"user_id", _alice->id},
@@ -185,10 +185,11 @@ void TestAdminDashboard::seedAccounts()
              201);
     _server->setNow(dashboardUtc("2025-03-09T12:00:00Z"));
     _bob = std::make_unique<BoardClient>(*_server, QStringLiteral("bob@example.com"));
-    QCOMPARE(_bob->insert(QStringLiteral("nodes"),
-                          _bob->node(QStringLiteral("n3"), {{"created_at", "2025-03-09T12:30:00Z"},
-                                                            {"updated_at", "2025-03-09T12:30:00Z"}})),
-             201);
+    QCOMPARE(
+        _bob->insert(QStringLiteral("nodes"),
+                     _bob->node(QStringLiteral("n3"), {{"created_at", "2025-03-09T12:30:00Z"},
+                                                       {"updated_at", "2025-03-09T12:30:00Z"}})),
+        201);
     _server->setNow(dashboardUtc("2025-03-09T13:00:00Z"));
     _guestId = _server->post(QStringLiteral("/auth/v1/signup"), QJsonObject{})
                    .object()
@@ -258,18 +259,21 @@ void TestAdminDashboard::announcementImageIsPublic()
     QCOMPARE(image.header("content-type"), QByteArray("image/png"));
     // Nobody writes into the public bucket through the storage API, the administrator neither.
     const QString path = url.mid(url.indexOf(QStringLiteral("/object/public/")) + 15);
-    QCOMPARE(_server->send("PUT", QStringLiteral("/storage/v1/object/") + path, png, _adminToken,
-                           {{"Content-Type", "image/png"}, {"x-upsert", "true"}})
+    QCOMPARE(_server
+                 ->send("PUT", QStringLiteral("/storage/v1/object/") + path, png, _adminToken,
+                        {{"Content-Type", "image/png"}, {"x-upsert", "true"}})
                  .status,
              403);
 }
 
 void TestAdminDashboard::accountsCreatedDeletedAndReminded()
 {
-    ok(awaitTask(_admin->createUser(QStringLiteral("new@example.com"), QStringLiteral("pw-123456"))));
+    ok(awaitTask(
+        _admin->createUser(QStringLiteral("new@example.com"), QStringLiteral("pw-123456"))));
     // Confirmed at once: the new account signs in without a mail.
-    QCOMPARE(_server->post(QStringLiteral("/auth/v1/token?grant_type=password"),
-                           QJsonObject{{"email", "new@example.com"}, {"password", "pw-123456"}})
+    QCOMPARE(_server
+                 ->post(QStringLiteral("/auth/v1/token?grant_type=password"),
+                        QJsonObject{{"email", "new@example.com"}, {"password", "pw-123456"}})
                  .status,
              200);
     QCOMPARE(_server->mailCount(QStringLiteral("new@example.com")), 0);
@@ -296,9 +300,10 @@ void TestAdminDashboard::accountsCreatedDeletedAndReminded()
     ok(awaitTask(_admin->resendEmailConfirmation(QStringLiteral("late@example.com"))));
     QCOMPARE(_server->lastMail(QStringLiteral("late@example.com")).value(u"kind").toString(),
              QStringLiteral("signup"));
-    QCOMPARE(failureOf(awaitTask(_admin->resendEmailConfirmation(QStringLiteral("new@example.com"))))
-                 .status,
-             409);
+    QCOMPARE(
+        failureOf(awaitTask(_admin->resendEmailConfirmation(QStringLiteral("new@example.com"))))
+            .status,
+        409);
 }
 
 void TestAdminDashboard::bulkMailPersonalisedPerRecipient()
@@ -316,12 +321,11 @@ void TestAdminDashboard::bulkMailPersonalisedPerRecipient()
     QCOMPARE(_server->lastMail(QStringLiteral("bob@example.com")).value(u"text").toString(),
              QStringLiteral("Hallo , neu ist s Liste."));
 
-    const QJsonObject reply =
-        call({{"action", "send_email"},
-              {"user_ids", QJsonArray{_guestId, "no-such-user", _alice->id}},
-              {"subject", "Noch einmal"},
-              {"body", "x"}})
-            .object();
+    const QJsonObject reply = call({{"action", "send_email"},
+                                    {"user_ids", QJsonArray{_guestId, "no-such-user", _alice->id}},
+                                    {"subject", "Noch einmal"},
+                                    {"body", "x"}})
+                                  .object();
     QCOMPARE(reply.value(u"sent").toInt(), 1);
     QCOMPARE(reply.value(u"failed").toArray(),
              (QJsonArray{QJsonObject{{"user_id", _guestId}, {"reason", "guest"}},
@@ -350,7 +354,8 @@ void TestAdminDashboard::figuresAndSeries()
 
     // One point a day from the first registration (1 March) to today (10 March).
     QCOMPARE(metrics->daily.size(), 10);
-    QCOMPARE(metrics->daily.first().day, QDateTime(QDate(2025, 3, 1), QTime(0, 0), QTimeZone::utc()));
+    QCOMPARE(metrics->daily.first().day,
+             QDateTime(QDate(2025, 3, 1), QTime(0, 0), QTimeZone::utc()));
     QCOMPARE(metrics->daily.last().day.date(), QDate(2025, 3, 10));
     QList<qint64> registered, active, created, changed;
     for (const AdminDailyPoint &point : metrics->daily) {
@@ -463,33 +468,31 @@ void TestAdminDashboard::revenueFromBillingFile()
         file.write(QJsonDocument(content).toJson());
     };
     const QJsonObject good{
-        {"facts",
-         QJsonArray{QJsonObject{{"kind", "subscription"},
-                                {"amount_cents", 1200},
-                                {"started_at", "2025-02-01T10:00:00Z"},
-                                {"cycle", "month"},
-                                {"ref_id", "sub_1"}},
-                    QJsonObject{{"kind", "lifetime"},
-                                {"amount_cents", 9900},
-                                {"started_at", "2025-02-20T10:00:00+01:00"}}}},
-        {"transactions",
-         QJsonArray{QJsonObject{{"billed_at", "2025-02-01T10:00:00Z"},
-                                {"gross_cents", 1200},
-                                {"tax_cents", 190},
-                                {"fee_cents", 60},
-                                {"net_cents", 950},
-                                {"subscription_id", "sub_1"}},
-                    QJsonObject{{"billed_at", "2025-03-01T10:00:00Z"},
-                                {"gross_cents", 1200},
-                                {"tax_cents", 190},
-                                {"fee_cents", 60},
-                                {"net_cents", 950},
-                                {"kind", "payment"},
-                                {"subscription_id", "sub_1"}},
-                    QJsonObject{{"billed_at", "2025-03-02T10:00:00Z"},
-                                {"gross_cents", -500},
-                                {"net_cents", -500},
-                                {"kind", "adjustment"}}}}};
+        {"facts", QJsonArray{QJsonObject{{"kind", "subscription"},
+                                         {"amount_cents", 1200},
+                                         {"started_at", "2025-02-01T10:00:00Z"},
+                                         {"cycle", "month"},
+                                         {"ref_id", "sub_1"}},
+                             QJsonObject{{"kind", "lifetime"},
+                                         {"amount_cents", 9900},
+                                         {"started_at", "2025-02-20T10:00:00+01:00"}}}},
+        {"transactions", QJsonArray{QJsonObject{{"billed_at", "2025-02-01T10:00:00Z"},
+                                                {"gross_cents", 1200},
+                                                {"tax_cents", 190},
+                                                {"fee_cents", 60},
+                                                {"net_cents", 950},
+                                                {"subscription_id", "sub_1"}},
+                                    QJsonObject{{"billed_at", "2025-03-01T10:00:00Z"},
+                                                {"gross_cents", 1200},
+                                                {"tax_cents", 190},
+                                                {"fee_cents", 60},
+                                                {"net_cents", 950},
+                                                {"kind", "payment"},
+                                                {"subscription_id", "sub_1"}},
+                                    QJsonObject{{"billed_at", "2025-03-02T10:00:00Z"},
+                                                {"gross_cents", -500},
+                                                {"net_cents", -500},
+                                                {"kind", "adjustment"}}}}};
     write(good);
     start([&](ServerOptions &options) { options.dashboard.billingFile = path; });
 
@@ -514,14 +517,14 @@ void TestAdminDashboard::revenueFromBillingFile()
     // A broken export is refused whole: what was loaded stays.
     QJsonObject broken = good;
     QJsonArray transactions = broken.value(u"transactions").toArray();
-    transactions.append(QJsonObject{{"billed_at", "2025-03-03T10:00:00Z"},
-                                    {"gross_cents", "12"},
-                                    {"net_cents", 10}});
+    transactions.append(QJsonObject{
+        {"billed_at", "2025-03-03T10:00:00Z"}, {"gross_cents", "12"}, {"net_cents", 10}});
     broken.insert(QStringLiteral("transactions"), transactions);
     write(broken);
     const BackendFailure refused = failureOf(awaitTask(_admin->syncPaddle()));
     QCOMPARE(refused.status, 422);
-    QVERIFY2(refused.message.contains(QStringLiteral("transactions[3]")), qPrintable(refused.message));
+    QVERIFY2(refused.message.contains(QStringLiteral("transactions[3]")),
+             qPrintable(refused.message));
     QCOMPARE(ok(awaitTask(_admin->fetchRevenue())).grossTotalCents, 1900);
     QCOMPARE(dashboardStoreCount(*_server, QStringLiteral("billing_transactions")), 3);
 }
@@ -544,12 +547,12 @@ void TestAdminDashboard::forbidden()
         // A server whose administrator never registered, or that names none.
         _admin.reset();
         _client.reset();
-        _server = std::make_unique<TestServer>(
-            true, 30, wexo::server::OutboundOptions{}, wexo::server::ConnectionOptions{},
-            [&](ServerOptions &options) {
-                if (caller == QLatin1String("unconfigured"))
-                    options.adminEmail.clear();
-            });
+        _server = std::make_unique<TestServer>(true, 30, wexo::server::OutboundOptions{},
+                                               wexo::server::ConnectionOptions{},
+                                               [&](ServerOptions &options) {
+                                                   if (caller == QLatin1String("unconfigured"))
+                                                       options.adminEmail.clear();
+                                               });
         _adminToken.clear();
     }
     BoardClient victim(*_server, QStringLiteral("victim@example.com"));
@@ -568,8 +571,9 @@ void TestAdminDashboard::forbidden()
         token = BoardClient(*_server, QStringLiteral("other@example.com")).token;
     } else if (caller == QLatin1String("pending")) {
         BoardClient squatter(*_server, QStringLiteral("squatter@example.com"));
-        QCOMPARE(squatter.send("PUT", QStringLiteral("/auth/v1/user"),
-                               QJsonDocument(QJsonObject{{"email", dashboardAdmin}}).toJson())
+        QCOMPARE(squatter
+                     .send("PUT", QStringLiteral("/auth/v1/user"),
+                           QJsonDocument(QJsonObject{{"email", dashboardAdmin}}).toJson())
                      .status,
                  200);
         token = squatter.token;
@@ -630,38 +634,34 @@ void TestAdminDashboard::refusals_data()
     QTest::newRow("subject of 201 characters") << mail(ids(1), QString(201, u'x')) << 400;
     QTest::newRow("subject of 200 characters") << mail(ids(1), QString(200, u'x')) << 200;
     QTest::newRow("empty subject") << mail(ids(1), " ") << 400;
-    QTest::newRow("a javascript: link")
-        << QJsonObject{{"action", "save_announcement"},
-                       {"id", ""},
-                       {"title", "x"},
-                       {"link_url", "javascript:alert(1)"}}
-        << 400;
-    QTest::newRow("a file: image")
-        << QJsonObject{{"action", "save_announcement"},
-                       {"id", ""},
-                       {"title", "x"},
-                       {"image_url", "file:///etc/passwd"}}
-        << 400;
+    QTest::newRow("a javascript: link") << QJsonObject{{"action", "save_announcement"},
+                                                       {"id", ""},
+                                                       {"title", "x"},
+                                                       {"link_url", "javascript:alert(1)"}}
+                                        << 400;
+    QTest::newRow("a file: image") << QJsonObject{{"action", "save_announcement"},
+                                                  {"id", ""},
+                                                  {"title", "x"},
+                                                  {"image_url", "file:///etc/passwd"}}
+                                   << 400;
     QTest::newRow("3 MiB and one byte")
         << image(dashboardPng(3 * 1024 * 1024 + 1), "image/png") << 413;
     QTest::newRow("3 MiB pass") << image(dashboardPng(3 * 1024 * 1024), "image/png") << 200;
     QTest::newRow("text declared image/png") << image("just some text", "image/png") << 400;
     QTest::newRow("png declared image/jpeg") << image(dashboardPng(), "image/jpeg") << 400;
-    QTest::newRow("not Base64")
-        << QJsonObject{{"action", "upload_announcement_image"},
-                       {"mime_type", "image/png"},
-                       {"data_base64", "%%%"}}
-        << 400;
+    QTest::newRow("not Base64") << QJsonObject{{"action", "upload_announcement_image"},
+                                               {"mime_type", "image/png"},
+                                               {"data_base64", "%%%"}}
+                                << 400;
     QTest::newRow("a foreign redirect_to")
         << QJsonObject{{"action", "resend_confirmation"},
                        {"email", "admin@example.com"},
                        {"redirect_to", "https://evil.example/auth/v1/callback"}}
         << 400;
-    QTest::newRow("an address that exists")
-        << QJsonObject{{"action", "create_user"},
-                       {"email", " Admin@Example.com "},
-                       {"password", "pw-123456"}}
-        << 409;
+    QTest::newRow("an address that exists") << QJsonObject{{"action", "create_user"},
+                                                           {"email", " Admin@Example.com "},
+                                                           {"password", "pw-123456"}}
+                                            << 409;
     QTest::newRow("a version of 41 characters")
         << QJsonObject{{"action", "set_version"}, {"app_version", QString(41, u'1')}} << 400;
     QTest::newRow("an unknown action") << QJsonObject{{"action", "drop_tables"}} << 400;
