@@ -360,7 +360,7 @@ ApiReply AdminDashboard::resendConfirmation(const QJsonObject &body)
 
 ApiReply AdminDashboard::sendEmail(const QJsonObject &body)
 {
-    const QString subject = dashboardText(body, "subject", maxSubjectLength + 1);
+    const QString subject = dashboardText(body, "subject");
     // A line break in a subject would write header lines of its own once this leaves by mail.
     if (subject.trimmed().isEmpty() || subject.size() > maxSubjectLength ||
         subject.contains(QLatin1Char('\r')) || subject.contains(QLatin1Char('\n')))
