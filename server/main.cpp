@@ -82,8 +82,13 @@ int main(int argc, char *argv[])
         QStringLiteral("outbound-timeout"),
         QStringLiteral("Seconds one call to a calendar or mail server may take in all."),
         QStringLiteral("seconds"), QStringLiteral("30"));
+    const QCommandLineOption billingFile(
+        QStringLiteral("billing-file"),
+        QStringLiteral("The billing facts and transactions exported from the payment provider, "
+                       "as JSON, for the console's revenue."),
+        QStringLiteral("file"));
     parser.addOptions({listen, port, data, admin, autoConfirm, kdfOps, kdfMem, trustedCa,
-                       allowPrivate, connectTimeout, overallTimeout});
+                       allowPrivate, connectTimeout, overallTimeout, billingFile});
 
     // The apps registered with Google, Microsoft and UserJot; every address has a default.
     ConnectionOptions &connections = options.connections;
@@ -138,6 +143,7 @@ int main(int argc, char *argv[])
     options.dataDir = parser.value(data);
     options.adminEmail = parser.value(admin).trimmed().toLower();
     options.autoConfirm = parser.isSet(autoConfirm);
+    options.dashboard.billingFile = parser.value(billingFile);
     options.kdfOpsLimit = parser.value(kdfOps).toULongLong();
     options.kdfMemLimit = size_t(parser.value(kdfMem).toULongLong()) * 1024;
     options.outbound.trustedCaFile = parser.value(trustedCa);

@@ -278,6 +278,56 @@ ApiReply AuthService::signUp(const ApiRequest &request)
     return ApiReply::json(200, user.toJson());
 }
 
+UserRecord AuthService::createConfirmedUser(const QJsonValue &emailValue, const QString &password)
+{
+    const QString email = checkedEmail(emailValue);
+    checkPassword(password);
+    const QString passwordHash = _hasher.hash(password);
+    const QString now = value_codec::timestampText(_options.now());
+    Transaction tx(_db);
+    if (UserRecord::find(_db, "email", email) || UserRecord::find(_db, "new_email", email))
+        throw ApiError::auth(409, QStringLiteral("user_already_exists"),
+                             QStringLiteral("A user with this email address has already been "
+                                            "registered"));
+    UserRecord user;
+    user.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    user.email = email;
+    user.passwordHash = passwordHash;
+    user.appMetadata =
+        QJsonObject{{QStringLiteral("provider"), QStringLiteral("email")},
+                    {QStringLiteral("providers"), QJsonArray{QStringLiteral("email")}}};
+    // The administrator's own address still proves itself through its mailed link.
+    if (email == _options.adminEmail.trimmed().toLower()) {
+        user.confirmationSentAt = now;
+    } else {
+        user.emailConfirmedAt = now;
+    }
+    user.createdAt = now;
+    user.updatedAt = now;
+    user.insert(_db);
+    if (user.emailConfirmedAt.isEmpty())
+        sendLink(user, QStringLiteral("signup"), email, {}, ApiRequest{});
+    tx.commit();
+    return user;
+}
+
+void AuthService::resendConfirmation(const QJsonValue &emailValue)
+{
+    const QString email = checkedEmail(emailValue);
+    Transaction tx(_db);
+    auto user = UserRecord::find(_db, "email", email);
+    if (!user || user->isAnonymous)
+        throw ApiError::auth(404, QStringLiteral("user_not_found"),
+                             QStringLiteral("No account has this address"));
+    if (!user->emailConfirmedAt.isEmpty())
+        throw ApiError::auth(409, QStringLiteral("email_already_confirmed"),
+                             QStringLiteral("This address is already confirmed"));
+    user->confirmationSentAt = value_codec::timestampText(_options.now());
+    user->save(_db);
+    sendLink(*user, QStringLiteral("signup"), email, {}, ApiRequest{});
+    tx.commit();
+}
+
 ApiReply AuthService::token(const ApiRequest &request)
 {
     const QString grant = request.queryValue(QStringLiteral("grant_type"));

@@ -30,6 +30,14 @@ public:
     ApiReply handle(const ApiRequest &request, const Caller &caller, const QString &path);
     void setBaseUrl(const QString &baseUrl) { _baseUrl = baseUrl; }
 
+    // For the administrator's console. An account confirmed at once, under the sign-up rules for
+    // address and password; an address already taken is refused with 409. Hashes before it
+    // takes the writer, so call it outside a transaction.
+    UserRecord createConfirmedUser(const QJsonValue &email, const QString &password);
+    // Mails a fresh confirmation link to the unconfirmed account of the address; refuses an
+    // unknown (404) or already confirmed (409) one.
+    void resendConfirmation(const QJsonValue &email);
+
 private:
     ApiReply signUp(const ApiRequest &request);
     ApiReply token(const ApiRequest &request);

@@ -32,6 +32,24 @@ void MailOutbox::send(const QString &to, const QString &kind, const QString &lin
                            {QStringLiteral("link"), link},
                            {QStringLiteral("text"), subject + QStringLiteral(": ") + link},
                            {QStringLiteral("created_at"), now.toString(Qt::ISODateWithMs)}};
+    write(mail, to, kind, now);
+}
+
+bool MailOutbox::sendMessage(const QString &to, const QString &subject, const QString &text,
+                             const QDateTime &now)
+{
+    const QString kind = QStringLiteral("admin");
+    return write(QJsonObject{{QStringLiteral("to"), to},
+                             {QStringLiteral("kind"), kind},
+                             {QStringLiteral("subject"), subject},
+                             {QStringLiteral("text"), text},
+                             {QStringLiteral("created_at"), now.toString(Qt::ISODateWithMs)}},
+                 to, kind, now);
+}
+
+bool MailOutbox::write(const QJsonObject &mail, const QString &to, const QString &kind,
+                       const QDateTime &now)
+{
     const QString name = QStringLiteral("%1-%2-%3.json")
                              .arg(now.toString(QStringLiteral("yyyyMMddTHHmmsszzz")))
                              .arg(++_sequence, 6, 10, QLatin1Char('0'))
@@ -42,9 +60,10 @@ void MailOutbox::send(const QString &to, const QString &kind, const QString &lin
         file.write(QJsonDocument(mail).toJson()) < 0) {
         qCWarning(lcServerAccounts).noquote()
             << "mail:" << kind << "to" << to << "could not be written to" << _dir;
-        return;
+        return false;
     }
     qCInfo(lcServerAccounts).noquote() << "mail:" << kind << "to" << to << "->" << file.fileName();
+    return true;
 }
 
 } // namespace wexo::server

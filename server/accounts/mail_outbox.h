@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QString>
 
 #include <atomic>
@@ -17,9 +18,15 @@ public:
 
     // kind: "signup", "recovery" or "email_change".
     void send(const QString &to, const QString &kind, const QString &link, const QDateTime &now);
+    // A message the administrator wrote (kind "admin"); false when it could not be written.
+    bool sendMessage(const QString &to, const QString &subject, const QString &text,
+                     const QDateTime &now);
     const QString &dir() const { return _dir; }
 
 private:
+    bool write(const QJsonObject &mail, const QString &to, const QString &kind,
+               const QDateTime &now);
+
     QString _dir;
     std::atomic<int> _sequence = 0;
 };

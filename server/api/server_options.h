@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connections/connection_options.h"
+#include "dashboard/dashboard_options.h"
 #include "outbound/outbound_options.h"
 
 #include <QDateTime>
@@ -40,6 +41,7 @@ struct ServerOptions
     std::function<QDateTime()> clock;
     OutboundOptions outbound;
     ConnectionOptions connections;
+    DashboardOptions dashboard;
 
     QDateTime now() const { return clock ? clock().toUTC() : QDateTime::currentDateTimeUtc(); }
 };

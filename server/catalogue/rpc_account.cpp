@@ -37,23 +37,9 @@ QJsonValue deleteOwnedWorkspace(RpcCall &call)
     return QJsonValue(QJsonValue::Undefined);
 }
 
-// The caller goes with every row they own (through the store's cascades), the workspaces
-// nobody else belongs to, and their files.
 QJsonValue deleteUserAccount(RpcCall &call)
 {
-    const QString user = call.requireUser();
-    QSqlQuery q = call.db.exec(QStringLiteral("SELECT workspace_id FROM workspace_members m WHERE "
-                                              "user_id = ? AND NOT EXISTS (SELECT 1 FROM "
-                                              "workspace_members o WHERE o.workspace_id = "
-                                              "m.workspace_id AND o.user_id <> m.user_id)"),
-                               {user});
-    QStringList alone;
-    while (q.next())
-        alone.append(q.value(0).toString());
-    for (const QString &id : alone)
-        rpc_support::deleteWorkspace(call, id);
-    FileStore(call.db, call.options.dataDir).removeFolder(QStringLiteral("avatars"), user);
-    call.db.exec(QStringLiteral("DELETE FROM auth_users WHERE id = ?"), {user});
+    rpc_support::deleteAccount(call.db, call.options.dataDir, call.requireUser());
     return QJsonValue(QJsonValue::Undefined);
 }
 

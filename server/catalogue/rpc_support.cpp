@@ -7,6 +7,7 @@
 #include "sql/value_codec.h"
 #include "storage/file_store.h"
 
+#include <QSqlQuery>
 #include <QUuid>
 
 namespace wexo::server {
@@ -97,9 +98,29 @@ std::optional<QTimeZone> zoneNamed(const QString &name)
 
 void deleteWorkspace(RpcCall &call, const QString &workspaceId)
 {
-    call.db.exec(QStringLiteral("DELETE FROM workspaces WHERE id = ?"), {workspaceId});
-    FileStore(call.db, call.options.dataDir)
-        .removeFolder(QStringLiteral("node-files"), workspaceId);
+    deleteWorkspace(call.db, call.options.dataDir, workspaceId);
+}
+
+void deleteWorkspace(Database &db, const QString &dataDir, const QString &workspaceId)
+{
+    db.exec(QStringLiteral("DELETE FROM workspaces WHERE id = ?"), {workspaceId});
+    FileStore(db, dataDir).removeFolder(QStringLiteral("node-files"), workspaceId);
+}
+
+void deleteAccount(Database &db, const QString &dataDir, const QString &userId)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT workspace_id FROM workspace_members m WHERE "
+                                         "user_id = ? AND NOT EXISTS (SELECT 1 FROM "
+                                         "workspace_members o WHERE o.workspace_id = "
+                                         "m.workspace_id AND o.user_id <> m.user_id)"),
+                          {userId});
+    QStringList alone;
+    while (q.next())
+        alone.append(q.value(0).toString());
+    for (const QString &id : alone)
+        deleteWorkspace(db, dataDir, id);
+    FileStore(db, dataDir).removeFolder(QStringLiteral("avatars"), userId);
+    db.exec(QStringLiteral("DELETE FROM auth_users WHERE id = ?"), {userId});
 }
 
 } // namespace rpc_support

@@ -11,6 +11,7 @@
 namespace wexo::server {
 
 class ApiError;
+class Database;
 
 // Helpers the board's procedures share: membership checks, row writes through the declared
 // columns, and deleting a workspace with its files.
@@ -39,6 +40,10 @@ std::optional<QTimeZone> zoneNamed(const QString &name);
 
 // Deletes the workspace with every row that hangs off it and its folder of node files.
 void deleteWorkspace(RpcCall &call, const QString &workspaceId);
+void deleteWorkspace(Database &db, const QString &dataDir, const QString &workspaceId);
+// Deletes the account with every row it owns (through the store's cascades), the workspaces
+// nobody else belongs to, and its files. Runs inside the caller's transaction.
+void deleteAccount(Database &db, const QString &dataDir, const QString &userId);
 
 } // namespace rpc_support
 

@@ -16,6 +16,7 @@ void buildCatalogue(Schema &schema, RpcRegistry &rpc, std::shared_ptr<ScoredBoar
     addAccountSchema(schema);
     addAppInfoSchema(schema);
     addStorageSchema(schema);
+    addDashboardSchema(schema);
     addNodeProcedures(rpc);
     addAccountProcedures(rpc);
     addMeetingProcedures(rpc);

@@ -21,6 +21,8 @@ void addBoardSchema(Schema &schema, std::shared_ptr<ScoredBoards> scoredBoards);
 void addAccountSchema(Schema &schema);
 void addAppInfoSchema(Schema &schema);
 void addStorageSchema(Schema &schema);
+// The administrator's console (dashboard_schema.cpp).
+void addDashboardSchema(Schema &schema);
 void addNodeProcedures(RpcRegistry &rpc);
 void addAccountProcedures(RpcRegistry &rpc);
 void addMeetingProcedures(RpcRegistry &rpc);

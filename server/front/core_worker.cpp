@@ -53,7 +53,8 @@ bool CoreWorker::open(QString *error)
     _auth->setBaseUrl(_core.baseUrl());
     _data = std::make_unique<DataApi>(*_db, *_schema, *_rpc, options);
     _storage = std::make_unique<StorageApi>(*_db, _core.signer(), options);
-    _functions = std::make_unique<ServerFunctions>(*_db, options, _core.baseUrl());
+    _functions =
+        std::make_unique<ServerFunctions>(*_db, options, _core.baseUrl(), *_auth, _core.outbox());
     return true;
 }
 
@@ -97,7 +98,7 @@ ApiReply CoreWorker::dispatch(const ApiRequest &request, Domain domain)
                              QStringLiteral("no route matched %1").arg(request.path.left(120)));
     const QString path = request.path.mid(functions ? 14 : storage ? 12 : 9);
     // A signed address is opened without keys, by whoever holds it.
-    if (storage && StorageApi::isSignedDownload(request))
+    if (storage && (StorageApi::isSignedDownload(request) || StorageApi::isPublicDownload(request)))
         return _storage->handle(request, Caller{}, path);
     // The mailed link is opened without keys, like the hosted service's.
     if (auth && path == QLatin1String("verify"))

@@ -8,6 +8,7 @@
 #include "catalogue/rpc_registry.h"
 #include "catalogue/scored_boards.h"
 #include "catalogue/server_catalogue.h"
+#include "dashboard/admin_dashboard.h"
 #include "sql/database.h"
 #include "sql/schema.h"
 #include "storage/file_store.h"
@@ -75,9 +76,12 @@ bool ServerCore::open(QString *error)
 
 qint64 ServerCore::bodyLimit(const QString &path) const
 {
-    return path.startsWith(QLatin1String("/storage/v1/"))
-               ? std::max(_options.maxBodyBytes, FileStore::maxObjectBytes)
-               : _options.maxBodyBytes;
+    if (path.startsWith(QLatin1String("/storage/v1/")))
+        return std::max(_options.maxBodyBytes, FileStore::maxObjectBytes);
+    // Announcement images travel inside the console's JSON body.
+    if (path == QLatin1String("/functions/v1/admin-dashboard"))
+        return std::max(_options.maxBodyBytes, AdminDashboard::maxRequestBytes);
+    return _options.maxBodyBytes;
 }
 
 ApiReply ServerCore::tooLarge(const ApiRequest &request) const

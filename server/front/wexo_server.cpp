@@ -1,5 +1,6 @@
 #include "front/wexo_server.h"
 
+#include "dashboard/guest_sweep.h"
 #include "front/http_front.h"
 #include "front/server_core.h"
 
@@ -16,6 +17,7 @@ WexoServer::WexoServer(ServerOptions options, QObject *parent)
 
 WexoServer::~WexoServer()
 {
+    _sweepTimer.stop();
     _http.reset();
 }
 
@@ -33,8 +35,20 @@ bool WexoServer::start(QString *error)
         host = QLatin1Char('[') + host + QLatin1Char(']');
     _url = QUrl(QStringLiteral("http://%1:%2").arg(host).arg(port));
     _core->setBaseUrl(_url.toString());
+    _sweep = std::make_unique<GuestSweep>();
+    if (!_sweep->open(*_core, error))
+        return false;
+    sweepGuests();
+    _sweepTimer.setInterval(std::chrono::hours(1));
+    connect(&_sweepTimer, &QTimer::timeout, this, &WexoServer::sweepGuests);
+    _sweepTimer.start();
     return _http->startWorkers(
         _options.threads > 0 ? _options.threads : std::max(2, QThread::idealThreadCount()), error);
+}
+
+int WexoServer::sweepGuests()
+{
+    return _sweep ? _sweep->run() : 0;
 }
 
 QString WexoServer::anonKey() const

@@ -4,12 +4,14 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
 
 namespace wexo::server {
 
+class GuestSweep;
 class HttpFront;
 class ServerCore;
 
@@ -31,10 +33,16 @@ public:
     // The one JSON line announced on start: {"url","anon_key"}.
     QByteArray startLine() const;
 
+    // Deletes the guests past their week now; the server does so at start and then hourly.
+    // Answers how many went.
+    int sweepGuests();
+
 private:
     ServerOptions _options;
     std::unique_ptr<ServerCore> _core;
     std::unique_ptr<HttpFront> _http;
+    std::unique_ptr<GuestSweep> _sweep;
+    QTimer _sweepTimer;
     QUrl _url;
 };
 

@@ -5,6 +5,7 @@
 #include "connections/google_function.h"
 #include "connections/m365_function.h"
 #include "connections/userjot_function.h"
+#include "dashboard/admin_dashboard.h"
 #include "functions/function_reply.h"
 #include "imap/email_function.h"
 
@@ -17,18 +18,28 @@ namespace {
 const QString googleCallback = QStringLiteral("google-auth-callback");
 const QString m365Callback = QStringLiteral("m365-auth-callback");
 
-const QStringList names{QStringLiteral("caldav-proxy"), QStringLiteral("email-proxy"),
-                        QStringLiteral("m365-mail"),    QStringLiteral("google-auth-start"),
-                        QStringLiteral("google-sync"),  QStringLiteral("m365-auth-start"),
-                        QStringLiteral("m365-sync"),    QStringLiteral("userjot")};
+const QString dashboardName = QStringLiteral("admin-dashboard");
+const QStringList names{QStringLiteral("caldav-proxy"),
+                        QStringLiteral("email-proxy"),
+                        QStringLiteral("m365-mail"),
+                        QStringLiteral("google-auth-start"),
+                        QStringLiteral("google-sync"),
+                        QStringLiteral("m365-auth-start"),
+                        QStringLiteral("m365-sync"),
+                        QStringLiteral("userjot"),
+                        dashboardName};
 
 } // namespace
 
-ServerFunctions::ServerFunctions(Database &db, const ServerOptions &options, const QString &baseUrl)
+ServerFunctions::ServerFunctions(Database &db, const ServerOptions &options, const QString &baseUrl,
+                                 AuthService &auth, MailOutbox &outbox)
     : _db(db)
     , _options(options)
     , _baseUrl(baseUrl)
+    , _dashboard(std::make_unique<AdminDashboard>(db, options, auth, outbox, baseUrl))
 {}
+
+ServerFunctions::~ServerFunctions() = default;
 
 QString ServerFunctions::redirectUri(const QString &callback) const
 {
@@ -64,6 +75,9 @@ ApiReply ServerFunctions::handle(const ApiRequest &request, const Caller &caller
     if (request.method != "POST")
         throw ApiError::rest(405, QStringLiteral("PGRST117"),
                              QStringLiteral("server functions are called with POST"));
+    // The console reads its body only once the caller is proven to be the administrator.
+    if (name == dashboardName)
+        return _dashboard->handle(caller, request.body);
     // Some functions are called without a body at all.
     QJsonObject body;
     if (!request.body.trimmed().isEmpty()) {

@@ -5,18 +5,25 @@
 #include "api/api_request.h"
 #include "api/server_options.h"
 
+#include <memory>
+
 namespace wexo::server {
 
+class AdminDashboard;
+class AuthService;
 class Database;
+class MailOutbox;
 
 // The server functions under /functions/v1/<name>: those that reach a user's own servers, the
-// Google and Microsoft 365 connections and the feedback identity.
+// Google and Microsoft 365 connections, the feedback identity and the administrator's console.
 class ServerFunctions
 {
 public:
     // baseUrl: where this server answers; the providers' return addresses lie below it unless
     // a public address is configured.
-    ServerFunctions(Database &db, const ServerOptions &options, const QString &baseUrl);
+    ServerFunctions(Database &db, const ServerOptions &options, const QString &baseUrl,
+                    AuthService &auth, MailOutbox &outbox);
+    ~ServerFunctions();
 
     // Throws ApiError for a request that is no function call at all (unknown name, bad JSON).
     ApiReply handle(const ApiRequest &request, const Caller &caller, const QString &name);
@@ -31,6 +38,7 @@ private:
     Database &_db;
     const ServerOptions &_options;
     QString _baseUrl;
+    std::unique_ptr<AdminDashboard> _dashboard;
 };
 
 } // namespace wexo::server

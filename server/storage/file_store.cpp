@@ -41,7 +41,8 @@ FileStore::FileStore(Database &db, const QString &dataDir)
 
 bool FileStore::isBucket(const QString &bucket)
 {
-    return bucket == QLatin1String("avatars") || bucket == QLatin1String("node-files");
+    return bucket == QLatin1String("avatars") || bucket == QLatin1String("node-files") ||
+           bucket == publicBucket;
 }
 
 QString FileStore::checkedPath(const QString &path)

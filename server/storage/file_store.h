@@ -34,6 +34,10 @@ public:
 
     FileStore(Database &db, const QString &dataDir);
 
+    // Announcement images: anyone may read them by address; only the administrator's console
+    // writes them.
+    static inline const QString publicBucket = QStringLiteral("announcement-images");
+
     static bool isBucket(const QString &bucket);
     // The path unchanged when it is a relative path of plain segments; otherwise throws
     // ApiError 400 (empty, absolute, "." or "..", empty segments, backslashes, control

@@ -19,6 +19,7 @@ namespace {
 const QString objectPrefix = QStringLiteral("object/");
 const QString signPrefix = QStringLiteral("object/sign/");
 const QString listPrefix = QStringLiteral("object/list/");
+const QString publicPrefix = QStringLiteral("object/public/");
 
 ApiError storageError(int status, const QString &error, const QString &message)
 {
@@ -93,6 +94,12 @@ bool StorageApi::isSignedDownload(const ApiRequest &request)
            request.path.startsWith(QLatin1String("/storage/v1/") + signPrefix);
 }
 
+bool StorageApi::isPublicDownload(const ApiRequest &request)
+{
+    return (request.method == "GET" || request.method == "HEAD") &&
+           request.path.startsWith(QLatin1String("/storage/v1/") + publicPrefix);
+}
+
 ApiReply StorageApi::handle(const ApiRequest &request, const Caller &caller, const QString &path)
 {
     try {
@@ -114,6 +121,13 @@ ApiReply StorageApi::dispatch(const ApiRequest &request, const Caller &caller, c
             return sign(request, caller, bucket, name);
         if (method == "GET" || method == "HEAD")
             return download(request, bucket, name);
+    } else if (path.startsWith(publicPrefix)) {
+        const auto [bucket, name] = bucketAndPath(path.mid(publicPrefix.size()));
+        if (bucket != FileStore::publicBucket)
+            throw storageError(404, QStringLiteral("Bucket not found"),
+                               QStringLiteral("Bucket not found"));
+        if (method == "GET" || method == "HEAD")
+            return serveObject(request, bucket, name);
     } else if (path.startsWith(listPrefix)) {
         if (method == "POST")
             return list(request, caller, bucketOnly(path.mid(listPrefix.size())));
@@ -139,7 +153,8 @@ ApiReply StorageApi::dispatch(const ApiRequest &request, const Caller &caller, c
 
 void StorageApi::requireReach(const Caller &caller, const QString &bucket, const QString &path)
 {
-    if (!caller.signedIn())
+    // The public bucket is written by the administrator's console alone, never through here.
+    if (!caller.signedIn() || bucket == FileStore::publicBucket)
         throw storageUnauthorized();
     const QString folder = FileStore::folderOf(path);
     if (bucket == QLatin1String("avatars")) {

@@ -21,6 +21,8 @@ public:
 
     // A signed download carries its own proof and needs neither key nor bearer.
     static bool isSignedDownload(const ApiRequest &request);
+    // A read of the public bucket, which needs no keys either.
+    static bool isPublicDownload(const ApiRequest &request);
     // path: what follows "/storage/v1/".
     ApiReply handle(const ApiRequest &request, const Caller &caller, const QString &path);
 

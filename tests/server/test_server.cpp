@@ -12,7 +12,8 @@
 using namespace wexo::server;
 
 TestServer::TestServer(bool autoConfirm, int idleTimeoutSeconds, const OutboundOptions &outbound,
-                       const ConnectionOptions &connections)
+                       const ConnectionOptions &connections,
+                       const std::function<void(ServerOptions &)> &configure)
     : _now(std::make_shared<QDateTime>(QDateTime(QDate(2025, 3, 10), QTime(9, 0), Qt::UTC)))
 {
     ServerOptions options;
@@ -26,6 +27,8 @@ TestServer::TestServer(bool autoConfirm, int idleTimeoutSeconds, const OutboundO
     options.clock = [now = _now] { return *now; };
     options.outbound = outbound;
     options.connections = connections;
+    if (configure)
+        configure(options);
     _server = std::make_unique<WexoServer>(options);
     QString error;
     if (!_server->start(&error))

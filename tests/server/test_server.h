@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // A real server on a free loopback port, answering on threads of its own, with a temporary
@@ -28,15 +29,21 @@ public:
     };
 
     // outbound: how it reaches users' calendar and mail servers; connections: the provider
-    // apps it may use.
+    // apps it may use; configure: changes the remaining options last (no administrator, a
+    // billing file).
     explicit TestServer(bool autoConfirm = true, int idleTimeoutSeconds = 30,
                         const wexo::server::OutboundOptions &outbound = {},
-                        const wexo::server::ConnectionOptions &connections = {});
+                        const wexo::server::ConnectionOptions &connections = {},
+                        const std::function<void(wexo::server::ServerOptions &)> &configure = {});
 
     QString anonKey() const { return _server->anonKey(); }
     QString url() const { return _server->url().toString(); }
     QString dataDir() const { return _dir.path(); }
     void advance(qint64 seconds) { *_now = _now->addSecs(seconds); }
+    void setNow(const QDateTime &now) { *_now = now; }
+    QDateTime now() const { return *_now; }
+    // Runs the guest sweep the server otherwise runs hourly.
+    int sweepGuests() { return _server->sweepGuests(); }
 
     // token: the bearer; empty sends the anonymous key. headers: extra "Name: value" lines.
     Reply send(const QByteArray &method, const QString &path, const QByteArray &body = {},

@@ -1,0 +1,522 @@
+#include "dashboard/admin_dashboard.h"
+
+#include "accounts/auth_service.h"
+#include "accounts/mail_outbox.h"
+#include "accounts/user_record.h"
+#include "api/api_error.h"
+#include "api/json_body.h"
+#include "catalogue/rpc_support.h"
+#include "dashboard/billing_file.h"
+#include "dashboard/dashboard_figures.h"
+#include "log/server_log.h"
+#include "sql/database.h"
+#include "sql/value_codec.h"
+#include "storage/file_store.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUuid>
+#include <QtDebug>
+
+namespace wexo::server {
+
+namespace {
+
+ApiError dashboardRefusal(int status, const QString &message)
+{
+    return ApiError::rest(status,
+                          status == 403   ? QStringLiteral("42501")
+                          : status == 404 ? QStringLiteral("PGRST116")
+                                          : QStringLiteral("22023"),
+                          message);
+}
+
+// A text member: absent and null read as "", anything else but a text is refused.
+QString dashboardText(const QJsonObject &body, const char *key, int maxLength = 50000)
+{
+    const QJsonValue value = body.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull())
+        return {};
+    if (!value.isString())
+        throw dashboardRefusal(400,
+                               QStringLiteral("\"%1\" must be a text").arg(QLatin1String(key)));
+    if (value.toString().size() > maxLength)
+        throw dashboardRefusal(400, QStringLiteral("\"%1\" is longer than %2 characters")
+                                        .arg(QLatin1String(key))
+                                        .arg(maxLength));
+    return value.toString();
+}
+
+QString dashboardRequired(const QJsonObject &body, const char *key)
+{
+    const QString text = dashboardText(body, key).trimmed();
+    if (text.isEmpty())
+        throw dashboardRefusal(400, QStringLiteral("\"%1\" is missing").arg(QLatin1String(key)));
+    return text;
+}
+
+bool dashboardFlag(const QJsonObject &body, const char *key)
+{
+    const QJsonValue value = body.value(QLatin1String(key));
+    if (!value.isUndefined() && !value.isNull() && !value.isBool())
+        throw dashboardRefusal(
+            400, QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(key)));
+    return value.toBool();
+}
+
+// An address an announcement may open or show: http(s) with a host, or none at all. Anything
+// else ("javascript:", "file:") could run or read something on the users' machines.
+QString dashboardWebAddress(const QJsonObject &body, const char *key)
+{
+    const QString text = dashboardText(body, key, 2048).trimmed();
+    if (text.isEmpty())
+        return text;
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        throw dashboardRefusal(
+            400, QStringLiteral("\"%1\" must be an http or https address").arg(QLatin1String(key)));
+    return text;
+}
+
+// The image's type told by its first bytes; "" for anything that is not a picture we show.
+QString dashboardImageType(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return QStringLiteral("image/png");
+    if (bytes.startsWith("\xff\xd8\xff"))
+        return QStringLiteral("image/jpeg");
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return QStringLiteral("image/gif");
+    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return QStringLiteral("image/webp");
+    return {};
+}
+
+QJsonValue dashboardNullable(const QVariant &value)
+{
+    return value.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(value.toString());
+}
+
+QVariant dashboardStored(const QJsonValue &value)
+{
+    if (value.isNull() || value.isUndefined())
+        return QVariant(QMetaType::fromType<QString>());
+    if (value.isDouble())
+        return QVariant(qint64(value.toDouble()));
+    return value.toString();
+}
+
+ApiReply dashboardOk(const QJsonObject &object = {})
+{
+    return ApiReply::json(200, object);
+}
+
+} // namespace
+
+AdminDashboard::AdminDashboard(Database &db, const ServerOptions &options, AuthService &auth,
+                               MailOutbox &outbox, QString baseUrl)
+    : _db(db)
+    , _options(options)
+    , _auth(auth)
+    , _outbox(outbox)
+    , _baseUrl(std::move(baseUrl))
+{}
+
+ApiReply AdminDashboard::handle(const Caller &caller, const QByteArray &rawBody)
+{
+    // Before anything of the request is read: who asks is proven by the token and the store,
+    // and only the configured administrator's confirmed address passes.
+    if (!caller.isAdmin)
+        throw dashboardRefusal(403, QStringLiteral("Only the administrator may use the console"));
+    QString error;
+    const QJsonDocument document = json_body::parse(rawBody, &error);
+    if (!document.isObject())
+        throw dashboardRefusal(400, QStringLiteral("The body must be a JSON object"));
+    const QJsonObject body = document.object();
+    const QString action = body.value(u"action").toString();
+    if (action == QLatin1String("get_settings"))
+        return settings();
+    if (action == QLatin1String("set_version"))
+        return setVersion(body);
+    if (action == QLatin1String("list_users"))
+        return dashboardOk(dashboard_figures::users(_db, _options.now()));
+    if (action == QLatin1String("metrics"))
+        return dashboardOk(dashboard_figures::metrics(_db, _options.now()));
+    if (action == QLatin1String("user_detail"))
+        return userDetail(body);
+    if (action == QLatin1String("list_announcements"))
+        return announcements();
+    if (action == QLatin1String("save_announcement"))
+        return saveAnnouncement(body);
+    if (action == QLatin1String("delete_announcement"))
+        return deleteAnnouncement(body);
+    if (action == QLatin1String("upload_announcement_image"))
+        return uploadImage(caller, body);
+    if (action == QLatin1String("create_user"))
+        return createUser(body);
+    if (action == QLatin1String("delete_user"))
+        return deleteUser(caller, body);
+    if (action == QLatin1String("resend_confirmation"))
+        return resendConfirmation(body);
+    if (action == QLatin1String("send_email"))
+        return sendEmail(body);
+    if (action == QLatin1String("revenue"))
+        return revenue();
+    if (action == QLatin1String("sync_paddle"))
+        return syncBilling();
+    throw dashboardRefusal(400, QStringLiteral("Unknown action \"%1\"").arg(action.left(60)));
+}
+
+QStringList AdminDashboard::ownBases() const
+{
+    QStringList bases;
+    if (!_options.connections.publicUrl.isEmpty())
+        bases.append(_options.connections.publicUrl.toString(QUrl::FullyEncoded));
+    bases.append(_baseUrl);
+    for (QString &base : bases)
+        while (base.endsWith(QLatin1Char('/')))
+            base.chop(1);
+    return bases;
+}
+
+ApiReply AdminDashboard::settings()
+{
+    return dashboardOk(
+        QJsonObject{{QStringLiteral("app_version"),
+                     _db.scalar(QStringLiteral("SELECT app_version FROM app_settings WHERE id = 1"))
+                         .toString()}});
+}
+
+ApiReply AdminDashboard::setVersion(const QJsonObject &body)
+{
+    const QString version = dashboardText(body, "app_version").trimmed();
+    if (version.size() > maxVersionLength)
+        throw dashboardRefusal(
+            400, QStringLiteral("The version is longer than %1 characters").arg(maxVersionLength));
+    Transaction tx(_db);
+    _db.exec(QStringLiteral("INSERT INTO app_settings (id, app_version, updated_at) VALUES (1, ?, "
+                            "?) ON CONFLICT (id) DO UPDATE SET app_version = excluded.app_version,"
+                            " updated_at = excluded.updated_at"),
+             {version, rpc_support::stamp(_options.now())});
+    tx.commit();
+    return dashboardOk(QJsonObject{{QStringLiteral("app_version"), version}});
+}
+
+ApiReply AdminDashboard::announcements()
+{
+    QSqlQuery q = _db.exec(
+        QStringLiteral("SELECT id, title, body, title_en, body_en, image_url, link_url, link_label,"
+                       " link_label_en, is_active, published_at, created_at, (SELECT COUNT(*) FROM"
+                       " announcement_seen s WHERE s.announcement_id = a.id) FROM announcements a"
+                       " ORDER BY created_at DESC, id"));
+    const char *texts[] = {"id",        "title",    "body",       "title_en",     "body_en",
+                           "image_url", "link_url", "link_label", "link_label_en"};
+    QJsonArray list;
+    while (q.next()) {
+        QJsonObject row;
+        for (int i = 0; i < 9; ++i)
+            row.insert(QLatin1String(texts[i]), dashboardNullable(q.value(i)));
+        row.insert(QStringLiteral("is_active"), q.value(9).toLongLong() != 0);
+        row.insert(QStringLiteral("published_at"), dashboardNullable(q.value(10)));
+        row.insert(QStringLiteral("created_at"), dashboardNullable(q.value(11)));
+        row.insert(QStringLiteral("seen_count"), q.value(12).toLongLong());
+        list.append(row);
+    }
+    return dashboardOk(QJsonObject{{QStringLiteral("announcements"), list}});
+}
+
+ApiReply AdminDashboard::saveAnnouncement(const QJsonObject &body)
+{
+    QString id = dashboardText(body, "id", 200).trimmed();
+    QVariantList values;
+    for (const char *key : {"title", "body", "title_en", "body_en"})
+        values.append(dashboardText(body, key));
+    values.append(dashboardWebAddress(body, "image_url"));
+    values.append(dashboardWebAddress(body, "link_url"));
+    values.append(dashboardText(body, "link_label", 200));
+    values.append(dashboardText(body, "link_label_en", 200));
+    const bool active = dashboardFlag(body, "is_active");
+    const bool republish = dashboardFlag(body, "republish");
+    const QString now = rpc_support::stamp(_options.now());
+
+    Transaction tx(_db);
+    if (id.isEmpty()) {
+        id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        _db.exec(QStringLiteral("INSERT INTO announcements (id, created_at) VALUES (?, ?)"),
+                 {id, now});
+    } else if (!_db.scalar(QStringLiteral("SELECT 1 FROM announcements WHERE id = ?"), {id})
+                    .isValid()) {
+        throw dashboardRefusal(404, QStringLiteral("No announcement has this id"));
+    }
+    values.append(active);
+    values.append(id);
+    _db.exec(QStringLiteral("UPDATE announcements SET title = ?, body = ?, title_en = ?, "
+                            "body_en = ?, image_url = ?, link_url = ?, link_label = ?, "
+                            "link_label_en = ?, is_active = ? WHERE id = ?"),
+             values);
+    // Published on its first activation; a republish shows it to everyone once more.
+    if (republish) {
+        _db.exec(QStringLiteral("UPDATE announcements SET published_at = ? WHERE id = ?"),
+                 {now, id});
+        _db.exec(QStringLiteral("DELETE FROM announcement_seen WHERE announcement_id = ?"), {id});
+    } else if (active) {
+        _db.exec(QStringLiteral("UPDATE announcements SET published_at = ? WHERE id = ? AND "
+                                "published_at IS NULL"),
+                 {now, id});
+    }
+    tx.commit();
+    return dashboardOk(QJsonObject{{QStringLiteral("id"), id}});
+}
+
+ApiReply AdminDashboard::deleteAnnouncement(const QJsonObject &body)
+{
+    const QString id = dashboardRequired(body, "id");
+    Transaction tx(_db);
+    _db.exec(QStringLiteral("DELETE FROM announcement_seen WHERE announcement_id = ?"), {id});
+    QSqlQuery removed = _db.exec(QStringLiteral("DELETE FROM announcements WHERE id = ?"), {id});
+    if (removed.numRowsAffected() < 1)
+        throw dashboardRefusal(404, QStringLiteral("No announcement has this id"));
+    tx.commit();
+    return dashboardOk();
+}
+
+ApiReply AdminDashboard::uploadImage(const Caller &caller, const QJsonObject &body)
+{
+    const QString declared = dashboardRequired(body, "mime_type").toLower();
+    // Bounded by the request's size; its decoded size is checked below.
+    const QByteArray encoded =
+        dashboardText(body, "data_base64", int(maxRequestBytes)).trimmed().toLatin1();
+    const auto decoded =
+        QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty())
+        throw dashboardRefusal(400, QStringLiteral("\"data_base64\" is not Base64"));
+    const QByteArray &bytes = decoded.decoded;
+    if (bytes.size() > maxImageBytes)
+        throw dashboardRefusal(413, QStringLiteral("The image is larger than 3 MiB"));
+    const QString type = dashboardImageType(bytes);
+    if (type.isEmpty())
+        throw dashboardRefusal(400, QStringLiteral("The file is no PNG, JPEG, GIF or WebP image"));
+    if (type != declared)
+        throw dashboardRefusal(
+            400, QStringLiteral("The file is %1, not %2").arg(type, declared.left(100)));
+    // Objects lie in folders; the month keeps a long-lived server's folder listings short.
+    const QString name = _options.now().toString(QStringLiteral("yyyy-MM")) + QLatin1Char('/') +
+                         QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') +
+                         type.mid(6).replace(QStringLiteral("jpeg"), QStringLiteral("jpg"));
+    Transaction tx(_db);
+    FileStore(_db, _options.dataDir)
+        .put(FileStore::publicBucket, name, bytes, type, QStringLiteral("max-age=3600"),
+             caller.userId, false, _options.now());
+    tx.commit();
+    return dashboardOk(
+        QJsonObject{{QStringLiteral("url"),
+                     ownBases().constFirst() + QStringLiteral("/storage/v1/object/public/") +
+                         FileStore::publicBucket + QLatin1Char('/') + name}});
+}
+
+ApiReply AdminDashboard::createUser(const QJsonObject &body)
+{
+    const QJsonValue password = body.value(u"password");
+    if (!password.isString())
+        throw dashboardRefusal(400, QStringLiteral("\"password\" must be a text"));
+    const UserRecord user = _auth.createConfirmedUser(body.value(u"email"), password.toString());
+    qCInfo(lcServerDashboard).noquote() << "the administrator created account" << user.id;
+    return dashboardOk(QJsonObject{{QStringLiteral("id"), user.id}});
+}
+
+ApiReply AdminDashboard::deleteUser(const Caller &caller, const QJsonObject &body)
+{
+    const QString id = dashboardRequired(body, "user_id");
+    if (id == caller.userId)
+        throw dashboardRefusal(400, QStringLiteral("The administrator's own account cannot be "
+                                                   "deleted from the console"));
+    Transaction tx(_db);
+    if (!_db.scalar(QStringLiteral("SELECT 1 FROM auth_users WHERE id = ?"), {id}).isValid())
+        throw dashboardRefusal(404, QStringLiteral("No account has this id"));
+    rpc_support::deleteAccount(_db, _options.dataDir, id);
+    tx.commit();
+    qCInfo(lcServerDashboard).noquote() << "the administrator deleted account" << id;
+    return dashboardOk();
+}
+
+ApiReply AdminDashboard::resendConfirmation(const QJsonObject &body)
+{
+    // The link in the mail leads back into the application; the only return address a request
+    // may name is this server's own callback, so the console cannot be made to send elsewhere.
+    const QString redirect = dashboardText(body, "redirect_to", 2048).trimmed();
+    bool own = false;
+    for (const QString &base : ownBases())
+        own = own || redirect == base + QStringLiteral("/auth/v1/callback");
+    if (!own)
+        throw dashboardRefusal(400, QStringLiteral("\"redirect_to\" must be this server's "
+                                                   "/auth/v1/callback"));
+    _auth.resendConfirmation(body.value(u"email"));
+    return dashboardOk();
+}
+
+ApiReply AdminDashboard::sendEmail(const QJsonObject &body)
+{
+    const QString subject = dashboardText(body, "subject");
+    // A line break in a subject would write header lines of its own once this leaves by mail.
+    if (subject.trimmed().isEmpty() || subject.size() > maxSubjectLength ||
+        subject.contains(QLatin1Char('\r')) || subject.contains(QLatin1Char('\n')))
+        throw dashboardRefusal(400, QStringLiteral("The subject must be one line of 1 to %1 "
+                                                   "characters")
+                                        .arg(maxSubjectLength));
+    const QString text = dashboardText(body, "body", maxMailLength);
+    const QJsonValue ids = body.value(u"user_ids");
+    if (!ids.isArray() || ids.toArray().isEmpty() || ids.toArray().size() > maxRecipients)
+        throw dashboardRefusal(
+            400, QStringLiteral("\"user_ids\" must list 1 to %1 accounts").arg(maxRecipients));
+    QStringList recipients;
+    for (const QJsonValue &id : ids.toArray()) {
+        if (!id.isString())
+            throw dashboardRefusal(400, QStringLiteral("\"user_ids\" must hold texts"));
+        if (!recipients.contains(id.toString()))
+            recipients.append(id.toString());
+    }
+
+    qint64 sent = 0;
+    QJsonArray failed;
+    const auto fail = [&](const QString &id, const char *reason) {
+        failed.append(QJsonObject{{QStringLiteral("user_id"), id},
+                                  {QStringLiteral("reason"), QLatin1String(reason)}});
+    };
+    for (const QString &id : recipients) {
+        QSqlQuery q = _db.exec(
+            QStringLiteral("SELECT u.email, u.is_anonymous, NULL, p.display_name,"
+                           " u.user_metadata FROM auth_users u LEFT JOIN user_preferences p ON"
+                           " p.user_id = u.id WHERE u.id = ?"),
+            {id});
+        if (!q.next()) {
+            fail(id, "unknown_user");
+            continue;
+        }
+        if (q.value(1).toLongLong() != 0) {
+            fail(id, "guest");
+            continue;
+        }
+        const QString to = q.value(0).toString();
+        if (to.isEmpty()) {
+            fail(id, "no_address");
+            continue;
+        }
+        QString name = q.value(3).toString().trimmed();
+        if (name.isEmpty()) {
+            const QJsonObject meta =
+                QJsonDocument::fromJson(q.value(4).toString().toUtf8()).object();
+            for (const char *key : {"display_name", "full_name", "name"})
+                if (name.isEmpty())
+                    name = meta.value(QLatin1String(key)).toString().trimmed();
+        }
+        QString personal = text;
+        personal.replace(QStringLiteral("{name}"), name);
+        if (!_outbox.sendMessage(to, subject, personal, _options.now())) {
+            fail(id, "not_written");
+            continue;
+        }
+        _db.exec(QStringLiteral("INSERT INTO admin_mail_log (user_id, subject, sent_at) VALUES "
+                                "(?, ?, ?)"),
+                 {id, subject, rpc_support::stamp(_options.now())});
+        ++sent;
+    }
+    return dashboardOk(
+        QJsonObject{{QStringLiteral("sent"), sent}, {QStringLiteral("failed"), failed}});
+}
+
+ApiReply AdminDashboard::userDetail(const QJsonObject &body)
+{
+    const auto detail =
+        dashboard_figures::detail(_db, dashboardRequired(body, "user_id"), _options.now());
+    if (!detail)
+        throw dashboardRefusal(404, QStringLiteral("No account has this id"));
+    return dashboardOk(*detail);
+}
+
+ApiReply AdminDashboard::revenue()
+{
+    // Not configured is a normal answer: the console shows empty figures, and nothing failed.
+    if (!_options.dashboard.billingConfigured())
+        return dashboardOk(QJsonObject{{QStringLiteral("facts"), QJsonArray()},
+                                       {QStringLiteral("transactions"), QJsonArray()},
+                                       {QStringLiteral("configured"), false}});
+    QJsonArray facts;
+    QSqlQuery f = _db.exec(QStringLiteral("SELECT kind, amount_cents, started_at, cycle, "
+                                          "cycle_frequency, ended_at, ref_id FROM billing_facts "
+                                          "ORDER BY position"));
+    while (f.next())
+        facts.append(QJsonObject{{QStringLiteral("kind"), f.value(0).toString()},
+                                 {QStringLiteral("amount_cents"), f.value(1).toLongLong()},
+                                 {QStringLiteral("started_at"), f.value(2).toString()},
+                                 {QStringLiteral("cycle"), dashboardNullable(f.value(3))},
+                                 {QStringLiteral("cycle_frequency"), f.value(4).toLongLong()},
+                                 {QStringLiteral("ended_at"), dashboardNullable(f.value(5))},
+                                 {QStringLiteral("ref_id"), dashboardNullable(f.value(6))}});
+    QJsonArray transactions;
+    QSqlQuery t = _db.exec(QStringLiteral(
+        "SELECT billed_at, gross_cents, tax_cents, fee_cents, net_cents, kind, subscription_id "
+        "FROM billing_transactions ORDER BY position"));
+    while (t.next())
+        transactions.append(
+            QJsonObject{{QStringLiteral("billed_at"), t.value(0).toString()},
+                        {QStringLiteral("gross_cents"), t.value(1).toLongLong()},
+                        {QStringLiteral("tax_cents"), t.value(2).toLongLong()},
+                        {QStringLiteral("fee_cents"), t.value(3).toLongLong()},
+                        {QStringLiteral("net_cents"), t.value(4).toLongLong()},
+                        {QStringLiteral("kind"), t.value(5).toString()},
+                        {QStringLiteral("subscription_id"), dashboardNullable(t.value(6))}});
+    return dashboardOk(QJsonObject{{QStringLiteral("facts"), facts},
+                                   {QStringLiteral("transactions"), transactions},
+                                   {QStringLiteral("configured"), true}});
+}
+
+ApiReply AdminDashboard::syncBilling()
+{
+    if (!_options.dashboard.billingConfigured())
+        throw dashboardRefusal(503, QStringLiteral("Payment provider not configured: start "
+                                                   "wexo-server with --billing-file."));
+    QFile file(_options.dashboard.billingFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw dashboardRefusal(500, QStringLiteral("The billing file cannot be read"));
+    QString error;
+    const auto billing = billing_file::parse(file.read(billing_file::maxBytes + 1), &error);
+    if (!billing) {
+        qCWarning(lcServerDashboard).noquote() << "billing file refused:" << error;
+        throw dashboardRefusal(422, QStringLiteral("The billing file is not valid: ") + error);
+    }
+    // The export replaces what was loaded before, whole or not at all.
+    Transaction tx(_db);
+    _db.exec(QStringLiteral("DELETE FROM billing_facts"));
+    _db.exec(QStringLiteral("DELETE FROM billing_transactions"));
+    for (const QJsonObject &fact : billing->facts) {
+        QVariantList row;
+        for (const char *key : {"kind", "amount_cents", "started_at", "cycle", "cycle_frequency",
+                                "ended_at", "ref_id"})
+            row.append(dashboardStored(fact.value(QLatin1String(key))));
+        _db.exec(QStringLiteral("INSERT INTO billing_facts (kind, amount_cents, started_at, cycle,"
+                                " cycle_frequency, ended_at, ref_id) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 row);
+    }
+    qint64 payments = 0;
+    for (const QJsonObject &transaction : billing->transactions) {
+        QVariantList row;
+        for (const char *key : {"billed_at", "gross_cents", "tax_cents", "fee_cents", "net_cents",
+                                "kind", "subscription_id"})
+            row.append(dashboardStored(transaction.value(QLatin1String(key))));
+        _db.exec(QStringLiteral("INSERT INTO billing_transactions (billed_at, gross_cents, "
+                                "tax_cents, fee_cents, net_cents, kind, subscription_id) VALUES "
+                                "(?, ?, ?, ?, ?, ?, ?)"),
+                 row);
+        if (transaction.value(u"kind").toString() == QLatin1String("payment"))
+            ++payments;
+    }
+    tx.commit();
+    return dashboardOk(QJsonObject{{QStringLiteral("payments"), payments},
+                                   {QStringLiteral("adjustments_error"), QString()}});
+}
+
+} // namespace wexo::server

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "accounts/caller.h"
+#include "api/api_reply.h"
+#include "api/server_options.h"
+
+#include <QJsonObject>
+
+namespace wexo::server {
+
+class AuthService;
+class Database;
+class MailOutbox;
+
+// "admin-dashboard": the operator's console. Every action answers only the administrator, as
+// the verified token and the store prove them (`Caller::isAdmin`); nothing in the body counts
+// for that. Refusals throw ApiError, answered as {"code","message",...}. Request bodies are
+// never logged: "create_user" carries a password.
+class AdminDashboard
+{
+public:
+    // Announcement images arrive in the body as Base64, so this function takes more than others.
+    static constexpr qint64 maxImageBytes = 3 * 1024 * 1024;
+    static constexpr qint64 maxRequestBytes = 4608 * 1024;
+    static constexpr int maxRecipients = 100;
+    static constexpr int maxSubjectLength = 200;
+    static constexpr int maxMailLength = 50000;
+    static constexpr int maxVersionLength = 40;
+
+    // baseUrl: where this server answers, for the images' public addresses and the callback
+    // a confirmation may name (a configured public address counts too).
+    AdminDashboard(Database &db, const ServerOptions &options, AuthService &auth,
+                   MailOutbox &outbox, QString baseUrl);
+
+    ApiReply handle(const Caller &caller, const QByteArray &body);
+
+private:
+    ApiReply settings();
+    ApiReply setVersion(const QJsonObject &body);
+    ApiReply announcements();
+    ApiReply saveAnnouncement(const QJsonObject &body);
+    ApiReply deleteAnnouncement(const QJsonObject &body);
+    ApiReply uploadImage(const Caller &caller, const QJsonObject &body);
+    ApiReply createUser(const QJsonObject &body);
+    ApiReply deleteUser(const Caller &caller, const QJsonObject &body);
+    ApiReply resendConfirmation(const QJsonObject &body);
+    ApiReply sendEmail(const QJsonObject &body);
+    ApiReply userDetail(const QJsonObject &body);
+    ApiReply revenue();
+    ApiReply syncBilling();
+    // Where browsers reach this server, without a trailing slash.
+    QStringList ownBases() const;
+
+    Database &_db;
+    const ServerOptions &_options;
+    AuthService &_auth;
+    MailOutbox &_outbox;
+    QString _baseUrl;
+};
+
+} // namespace wexo::server
