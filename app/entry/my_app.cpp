@@ -195,7 +195,7 @@ void MyApp::_showPage()
     _window->setPage(page ? page : new NotFoundPage(*_state, *_router));
 }
 
-void MyApp::_showSnack(const QString &text, SnackTone tone)
+void MyApp::_showSnack(const QString &text, SnackTone tone, SnackIcon icon, int durationMs)
 {
     const AppTheme &theme = _state->settings().themeNotifier().value();
     // The success green of the appearance settings, by mode.
@@ -205,6 +205,10 @@ void MyApp::_showSnack(const QString &text, SnackTone tone)
     const quint32 background = tone == SnackTone::Danger    ? theme.error
                                : tone == SnackTone::Neutral ? neutral
                                                             : success;
+    // The filled check would draw its tick in the text colour too: the outlined one stays legible.
+    const Icon shown = icon == SnackIcon::CheckCircle    ? Icon::CheckCircleOutline
+                       : icon == SnackIcon::ErrorOutline ? Icon::ErrorOutline
+                                                         : Icon::None;
     _window->snackBars().showMessage(text, QColor::fromRgba(background),
-                                     QColor::fromRgba(theme.onError));
+                                     QColor::fromRgba(theme.onError), shown, durationMs);
 }

@@ -55,7 +55,7 @@ private:
     void _applyLook(bool fade);
     void _applyStateSettings();
     void _showPage();
-    void _showSnack(const QString &text, SnackTone tone);
+    void _showSnack(const QString &text, SnackTone tone, SnackIcon icon, int durationMs);
 
     // The state goes before the backend it works through.
     std::unique_ptr<Backend> _backend;

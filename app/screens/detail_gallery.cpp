@@ -4,6 +4,7 @@
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "dates/date_picker.h"
+#include "detail/detail_goal_tracker_card.h"
 #include "detail/detail_score_chip.h"
 #include "detail/detail_sidebar.h"
 #include "detail/maybe_prompt_remove_parent_duration.h"
@@ -95,6 +96,21 @@ QList<Node> detailFixtureNodes(bool german)
     rates.estimateMin = 60;
     rates.deadline = now.addDays(14);
     nodes.append(rates);
+    Node photo(QStringLiteral("photo"), text("Foto der Quittung", "Photo of the receipt"),
+               QStringLiteral("file"));
+    photo.fileName = QStringLiteral("quittung-werkstatt.png");
+    photo.filePath = QStringLiteral("ws/photo/quittung-werkstatt-1.png");
+    photo.fileSize = 1843200;
+    photo.parentId = finance.id;
+    nodes.append(photo);
+    Node notice(QStringLiteral("notice"), text("Steuerbescheid", "Tax assessment"),
+                QStringLiteral("file"));
+    notice.fileName = text("Steuerbescheid 2025 – Finanzamt Mitte, endgültige Fassung.pdf",
+                           "Tax assessment 2025 – central tax office, final version.pdf");
+    notice.filePath = QStringLiteral("ws/notice/steuerbescheid-1.pdf");
+    notice.fileSize = 251904;
+    notice.parentId = finance.id;
+    nodes.append(notice);
     return nodes;
 }
 
@@ -128,6 +144,39 @@ QWidget *panelFor(AppState &state, bool dark, const QString &id)
     return beside(state, new DetailSidebar(state, inputs));
 }
 
+QWidget *detailGoalInMode(AppState &state, bool dark, const QString &mode)
+{
+    prepare(state, dark);
+    Node goal = *state.board().findNodeById(QStringLiteral("goal"));
+    goal.goalMode = mode;
+    if (mode == QLatin1String("manual")) {
+        goal.goalCurrent = 35;
+    } else {
+        goal.goalCurrent = 12.5;
+        goal.goalTarget = 40;
+        goal.goalUnit = QStringLiteral("km");
+    }
+    QList<Node> nodes;
+    for (const NodePtr &node : state.board().nodes())
+        nodes.append(node->id == goal.id ? goal : *node);
+    state.board()._nodes(NodeList::fromNodes(nodes));
+    DetailSidebar::Inputs inputs;
+    inputs.node = state.board().findNodeById(goal.id);
+    auto *panel = new DetailSidebar(state, inputs);
+    panel->goalCard()->toggleEditor(DetailGoalTrackerModel::valueKey);
+    return beside(state, panel);
+}
+
+QWidget *detailFilePanel(AppState &state, bool dark, const QString &id, FileAddresses &addresses)
+{
+    prepare(state, dark);
+    DetailSidebar::Inputs inputs;
+    inputs.node = state.board().findNodeById(id);
+    auto *panel = new DetailSidebar(state, inputs);
+    panel->setFileContext(NodeFileContext{nullptr, nullptr, nullptr, &addresses, nullptr});
+    return beside(state, panel);
+}
+
 } // namespace
 
 QWidget *task(AppState &state, bool dark)
@@ -143,6 +192,26 @@ QWidget *link(AppState &state, bool dark)
 QWidget *goal(AppState &state, bool dark)
 {
     return panelFor(state, dark, QStringLiteral("goal"));
+}
+
+QWidget *goalManual(AppState &state, bool dark)
+{
+    return detailGoalInMode(state, dark, QStringLiteral("manual"));
+}
+
+QWidget *goalMetric(AppState &state, bool dark)
+{
+    return detailGoalInMode(state, dark, QStringLiteral("metric"));
+}
+
+QWidget *fileImage(AppState &state, bool dark, FileAddresses &addresses)
+{
+    return detailFilePanel(state, dark, QStringLiteral("photo"), addresses);
+}
+
+QWidget *filePdf(AppState &state, bool dark, FileAddresses &addresses)
+{
+    return detailFilePanel(state, dark, QStringLiteral("notice"), addresses);
 }
 
 QWidget *scoreDialog(AppState &state, bool dark)

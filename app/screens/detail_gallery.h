@@ -1,6 +1,7 @@
 #pragma once
 
 class AppState;
+class FileAddresses;
 class QString;
 class QWidget;
 
@@ -10,6 +11,12 @@ namespace detail_gallery {
 QWidget *task(AppState &state, bool dark);
 QWidget *link(AppState &state, bool dark);
 QWidget *goal(AppState &state, bool dark);
+// A goal measured by hand with its slider open, and one measured by a value with its fields open.
+QWidget *goalManual(AppState &state, bool dark);
+QWidget *goalMetric(AppState &state, bool dark);
+// The panel of a stored picture (its thumbnail from the given addresses) and of a PDF.
+QWidget *fileImage(AppState &state, bool dark, FileAddresses &addresses);
+QWidget *filePdf(AppState &state, bool dark, FileAddresses &addresses);
 // The score explanation of the task and the deadline's date picker, each opened from the panel
 // as a window inside the main window.
 QWidget *scoreDialog(AppState &state, bool dark);

@@ -8,11 +8,13 @@
 #include "brand/wexo_logo.h"
 #include "brand/wexo_mark.h"
 #include "description/rich_description_field.h"
+#include "detail/file_attachment_card.h"
 #include "file_drop/file_drop_hub.h"
 #include "files/file_addresses.h"
 #include "files/file_drop_hint.h"
 #include "files/file_drop_source.h"
 #include "files/file_drop_zone.h"
+#include "files/file_image_thumbnail.h"
 #include "files/file_preview_dialog.h"
 #include "files/kit_image_loader.h"
 #include "framing/admin_dialog_frame.h"
@@ -485,6 +487,8 @@ QList<ScreenEntry> detailPages()
         {QStringLiteral("detail-task"), detail_gallery::task},
         {QStringLiteral("detail-link"), detail_gallery::link},
         {QStringLiteral("detail-goal"), detail_gallery::goal},
+        {QStringLiteral("detail-goal-manual"), detail_gallery::goalManual},
+        {QStringLiteral("detail-goal-metric"), detail_gallery::goalMetric},
         {QStringLiteral("detail-score-dialog"), detail_gallery::scoreDialog},
         {QStringLiteral("detail-date-picker"), detail_gallery::datePicker}};
     QList<ScreenEntry> list;
@@ -494,6 +498,22 @@ QList<ScreenEntry> detailPages()
             list.append(
                 {name + mode, QStringLiteral("/home-page"), dark,
                  [dark, build](AppState &state, AppRouter &) { return build(state, dark); }});
+        // The file panels: the picture's thumbnail is at hand as if it had been fetched.
+        list.append({QStringLiteral("detail-file-image") + mode, QStringLiteral("/home-page"), dark,
+                     [dark](AppState &state, AppRouter &) {
+                         FixtureAddresses &addresses = fixtureAddresses();
+                         if (const std::optional<QString> address = addresses.cachedSignedUrl(
+                                 QStringLiteral("ws/photo/quittung-werkstatt-1.png")))
+                             kit_image_loader::remember(QUrl(*address),
+                                                        FileImageThumbnail::decodeBound(
+                                                            FileAttachmentCard::thumbnailMaxHeight),
+                                                        fixturePicture());
+                         return detail_gallery::fileImage(state, dark, addresses);
+                     }});
+        list.append({QStringLiteral("detail-file-pdf") + mode, QStringLiteral("/home-page"), dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return detail_gallery::filePdf(state, dark, fixtureAddresses());
+                     }});
         for (const char *which : {"complete-parent", "postpone", "relevance", "parent-duration"}) {
             const QString key = QString::fromLatin1(which);
             list.append({QStringLiteral("prompt-") + key + mode, QStringLiteral("/home-page"), dark,

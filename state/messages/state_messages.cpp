@@ -41,10 +41,10 @@ void StateMessages::showInfo(const QString &text)
     show(text, SnackTone::Success);
 }
 
-void StateMessages::show(const QString &text, SnackTone tone)
+void StateMessages::show(const QString &text, SnackTone tone, SnackIcon icon, int durationMs)
 {
     if (!notifyingStopped())
-        emit snackBar(text, tone);
+        emit snackBar(text, tone, icon, durationMs);
 }
 
 void StateMessages::stop()

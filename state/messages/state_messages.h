@@ -42,13 +42,15 @@ public:
     const std::optional<QString> &lastError() const { return _lastError; }
     // An already translated text on the success colour.
     void showInfo(const QString &text);
-    void show(const QString &text, SnackTone tone);
+    // durationMs 0: the window's usual time.
+    void show(const QString &text, SnackTone tone, SnackIcon icon = SnackIcon::None,
+              int durationMs = 0);
 
     // Nothing is shown or noted afterwards (the state is going away).
     void stop();
 
 signals:
-    void snackBar(const QString &text, SnackTone tone);
+    void snackBar(const QString &text, SnackTone tone, SnackIcon icon, int durationMs);
 
 private:
     Translate _translate;

@@ -6,9 +6,11 @@
 #include "dates/date_picker.h"
 #include "description/rich_description_field.h"
 #include "detail/detail_glyph_button.h"
+#include "detail/detail_goal_tracker_card.h"
 #include "detail/detail_header_block.h"
 #include "detail/detail_parent_crumb.h"
 #include "detail/detail_score_chip.h"
+#include "detail/file_attachment_card.h"
 #include "detail/toggle_done_with_prompt.h"
 #include "editing/ui_inline_edit_row.h"
 #include "files/app_state_files.h"
@@ -99,8 +101,7 @@ DetailSidebar::DetailSidebar(AppState &state, Inputs inputs, QWidget *parent)
         [this](const QList<DroppedFile> &files) {
             if (!_inputs.node)
                 return;
-            node_file_actions::dropFilesOnNodeWithFeedback(
-                AppStateFiles::of(_state).context(window()), files, _inputs.node->id);
+            node_file_actions::dropFilesOnNodeWithFeedback(_fileContext(), files, _inputs.node->id);
         },
         QString(), false, 0, &_state, nullptr, this);
     auto *layout = new QVBoxLayout(this);
@@ -143,6 +144,30 @@ Prompter &DetailSidebar::_asker() const
     return _prompter ? *_prompter : WindowPrompter::shared();
 }
 
+void DetailSidebar::setDatePicker(DatePicker *picker)
+{
+    _datePicker = picker;
+    if (_goalCard)
+        _goalCard->setDatePicker(picker);
+}
+
+void DetailSidebar::setFileContext(std::optional<NodeFileContext> context)
+{
+    _fileContextOverride = context;
+    if (_fileCard && _inputs.node)
+        _fileCard->setNode(*_inputs.node);
+}
+
+NodeFileContext DetailSidebar::_fileContext() const
+{
+    if (!_fileContextOverride)
+        return AppStateFiles::of(_state).context(window());
+    NodeFileContext context = *_fileContextOverride;
+    if (!context.window)
+        context.window = window();
+    return context;
+}
+
 void DetailSidebar::setPrompter(Prompter *prompter)
 {
     _prompter = prompter;
@@ -163,6 +188,8 @@ void DetailSidebar::_build()
     _topButtons.clear();
     _addressField = nullptr;
     _description = nullptr;
+    _goalCard = nullptr;
+    _fileCard = nullptr;
     _content = new QWidget(_panel);
     auto *column = new QVBoxLayout(_content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -206,8 +233,27 @@ void DetailSidebar::_build()
     body->setSpacing(20);
     _buildRows(body);
     const DetailRows rows = this->rows();
-    // Sections whose editors are not part of the panel yet are left out entirely.
-    if (rows.descriptionSection && !rows.fileSection) {
+    if (rows.goalSection) {
+        body->addWidget(new UiSectionDivider);
+        auto *goal = new QVBoxLayout;
+        goal->setSpacing(8);
+        goal->addWidget(new UiSectionHeader(_t(QStringLiteral("facet_goal_upper")), palette.muted));
+        _goalCard = new DetailGoalTrackerCard(_state, node,
+                                              [this](const Node &changed) { _update(changed); });
+        if (_datePicker)
+            _goalCard->setDatePicker(_datePicker);
+        goal->addWidget(_goalCard);
+        body->addLayout(goal);
+    }
+    if (rows.descriptionSection && rows.fileSection) {
+        body->addWidget(new UiSectionDivider);
+        auto *file = new QVBoxLayout;
+        file->setSpacing(8);
+        file->addWidget(new UiSectionHeader(_t(QStringLiteral("facet_file_upper")), palette.muted));
+        _fileCard = new FileAttachmentCard(_state, node, [this] { return _fileContext(); });
+        file->addWidget(_fileCard);
+        body->addLayout(file);
+    } else if (rows.descriptionSection) {
         body->addWidget(new UiSectionDivider);
         auto *description = new QVBoxLayout;
         description->setSpacing(8);
@@ -279,8 +325,7 @@ void DetailSidebar::_buildTopBar(QVBoxLayout *header)
             QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("file"))),
             QStringLiteral("file_open"), [this] {
                 if (_inputs.node)
-                    node_file_actions::openNodeFile(AppStateFiles::of(_state).context(window()),
-                                                    *_inputs.node);
+                    node_file_actions::openNodeFile(_fileContext(), *_inputs.node);
             });
     if (_kinds.link)
         add(Icon::OpenExternal,
@@ -433,6 +478,10 @@ void DetailSidebar::_refresh()
     _headerBlock->setNode(node);
     if (_description)
         _description->setText(node.body.value_or(QString()));
+    if (_goalCard)
+        _goalCard->setNode(node);
+    if (_fileCard)
+        _fileCard->setNode(node);
     const std::optional<Project> project =
         UiProjectChip::projectById(_state.board().projects(), UiProjectChip::projectKeyOf(node));
     _wash->colour = project ? std::optional<QColor>(QColor::fromRgba(_state.board().getProjectColor(

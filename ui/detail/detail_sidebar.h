@@ -2,6 +2,7 @@
 
 #include "board_data/node_list.h"
 #include "detail/detail_sidebar_model.h"
+#include "files/node_file_actions.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -11,10 +12,12 @@
 
 class AppState;
 class DatePicker;
+class DetailGoalTrackerCard;
 class DetailHeaderBlock;
 class DetailGlyphButton;
 class DetailParentCrumb;
 class DetailScoreChip;
+class FileAttachmentCard;
 class FileDropZone;
 class Prompter;
 class QPlainTextEdit;
@@ -54,9 +57,12 @@ public:
     const NodePtr &node() const { return _inputs.node; }
 
     // Answer for the user in tests and pictures; not owned. The shared ones otherwise.
-    void setDatePicker(DatePicker *picker) { _datePicker = picker; }
+    void setDatePicker(DatePicker *picker);
     void setUrlOpener(UrlOpener *opener) { _urlOpener = opener; }
     void setPrompter(Prompter *prompter);
+    // Where the file actions run in tests and pictures; the state's, in the panel's window,
+    // otherwise.
+    void setFileContext(std::optional<NodeFileContext> context);
 
     const DetailSidebarModel &model() const { return _model; }
     DetailRows rows() const;
@@ -65,6 +71,8 @@ public:
     UiInlineEditRow *row(const QString &key) const;
     QPlainTextEdit *addressField() const { return _addressField; }
     RichDescriptionField *description() const { return _description; }
+    DetailGoalTrackerCard *goalCard() const { return _goalCard; }
+    FileAttachmentCard *fileCard() const { return _fileCard; }
     DetailHeaderBlock *headerBlock() const { return _headerBlock; }
     DetailParentCrumb *crumb() const { return _crumb; }
     DetailScoreChip *scoreChip() const { return _scoreChip; }
@@ -99,6 +107,7 @@ private:
     DatePicker &_picker() const;
     Prompter &_asker() const;
     QString _t(const QString &key) const;
+    NodeFileContext _fileContext() const;
 
     AppState &_state;
     Inputs _inputs;
@@ -107,6 +116,7 @@ private:
     DatePicker *_datePicker = nullptr;
     Prompter *_prompter = nullptr;
     UrlOpener *_urlOpener = nullptr;
+    std::optional<NodeFileContext> _fileContextOverride;
     QWidget *_panel;
     FileDropZone *_dropZone;
     QVBoxLayout *_panelLayout;
@@ -120,6 +130,8 @@ private:
     QHash<QString, UiInlineEditRow *> _rows;
     QPlainTextEdit *_addressField = nullptr;
     RichDescriptionField *_description = nullptr;
+    DetailGoalTrackerCard *_goalCard = nullptr;
+    FileAttachmentCard *_fileCard = nullptr;
     QPushButton *_deleteButton = nullptr;
     QPushButton *_doneButton = nullptr;
 };

@@ -53,5 +53,7 @@ QCoro::Task<std::optional<QString>> AppStateFiles::fileUrlForNode(Node node)
 
 void AppStateFiles::showFileMessage(const FileMessage &message)
 {
-    _state.messages().show(message.text, message.success ? SnackTone::Success : SnackTone::Danger);
+    _state.messages().show(message.text, message.success ? SnackTone::Success : SnackTone::Danger,
+                           message.success ? SnackIcon::CheckCircle : SnackIcon::ErrorOutline,
+                           message.durationMs);
 }

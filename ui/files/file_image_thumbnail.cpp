@@ -80,13 +80,18 @@ QCoro::Task<> FileImageThumbnail::_loadImage(QString address)
 {
     const QPointer<FileImageThumbnail> self(this);
     std::optional<QImage> image =
-        co_await kit_image_loader::load(QUrl(address), QSize(decodeWidth, _maxHeight * 2));
+        co_await kit_image_loader::load(QUrl(address), decodeBound(_maxHeight));
     if (!self || _address != address)
         co_return;
     _image = std::move(image);
     updateGeometry();
     update();
     emit settled();
+}
+
+QSize FileImageThumbnail::decodeBound(int maxHeight)
+{
+    return QSize(decodeWidth, maxHeight * 2);
 }
 
 QSize FileImageThumbnail::frameSize(int availableWidth) const

@@ -24,6 +24,9 @@ public:
                        FileAddresses &addresses, AppState *state = nullptr,
                        QWidget *parent = nullptr);
 
+    // The size a picture is decoded at for a thumbnail of this maximum height.
+    static QSize decodeBound(int maxHeight);
+
     // Another path starts over with the failed flag cleared; answers for the old one are dropped.
     void setPath(const QString &path);
     QString path() const { return _path; }

@@ -3,6 +3,7 @@
 #include "app_translations.h"
 #include "files/file_addresses.h"
 #include "files/file_preview_notice.h"
+#include "files/file_type_icon.h"
 #include "files/kit_image_loader.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
@@ -22,20 +23,6 @@
 #include <algorithm>
 
 namespace {
-
-Icon fileTypeIcon(file_utils::FileIcon icon)
-{
-    switch (icon) {
-    case file_utils::FileIcon::Picture:
-        return Icon::Image;
-    case file_utils::FileIcon::PdfDocument:
-        return Icon::PdfDocument;
-    case file_utils::FileIcon::PaperClip:
-        return Icon::AttachFile;
-    default:
-        return Icon::Document;
-    }
-}
 
 // A picture fitted into the view, centred; the wheel zooms (1× to 8×) and dragging pans.
 class ZoomImageView : public QWidget

@@ -17,11 +17,15 @@ namespace state_look {
 KitLook lookOf(const AppState &state)
 {
     const SettingsStore &settings = state.settings();
-    const AppTheme &theme = settings.themeNotifier().value();
-    // Until the state answers the appearance questions itself, the theme's primary role stands
-    // for the chosen colour; the monochrome theme shows itself by its dark on-primary colour.
-    const bool grayscale = theme.dark && theme.onPrimary == 0xFF0F172A;
-    return kit_look::lookFor(theme, theme.primary, grayscale, settings.isGerman(),
+    const KitAppearance appearance{.primary = settings.primaryColor(),
+                                   .accent = settings.primaryAccentColor(),
+                                   .danger = settings.dangerColor(),
+                                   .warning = settings.warningColor(),
+                                   .success = settings.successColor(),
+                                   .goal = settings.getFacetColor(QStringLiteral("goal")),
+                                   .note = settings.getFacetColor(QStringLiteral("note")),
+                                   .grayscale = settings.isGrayscale()};
+    return kit_look::lookFor(settings.themeNotifier().value(), appearance, settings.isGerman(),
                              settings.uiScale(),
                              FontManager::reportedFamily(settings.fontFamily()));
 }

@@ -1,5 +1,7 @@
 #include "shell/snack_bar_host.h"
 
+#include "icons/icon_view.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,6 +10,7 @@
 SnackBarHost::SnackBarHost(QWidget *window)
     : QWidget(window)
     , _label(new QLabel(this))
+    , _icon(new IconView(Icon::None, 18, Qt::white, this))
     , _hideTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("snackBar"));
@@ -16,29 +19,53 @@ SnackBarHost::SnackBarHost(QWidget *window)
     _label->setWordWrap(true);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 10, 16, 10);
-    layout->addWidget(_label);
+    layout->setSpacing(10);
+    layout->addWidget(_icon, 0, Qt::AlignVCenter);
+    layout->addWidget(_label, 1);
+    _icon->hide();
     _hideTimer->setSingleShot(true);
-    _hideTimer->setInterval(showMs);
-    connect(_hideTimer, &QTimer::timeout, this, &QWidget::hide);
+    _hideAfter = [this](std::chrono::milliseconds wait, std::function<void()> hide) {
+        _hideTimer->disconnect();
+        connect(_hideTimer, &QTimer::timeout, this, std::move(hide));
+        _hideTimer->start(wait);
+    };
     window->installEventFilter(this);
     hide();
 }
 
-void SnackBarHost::showMessage(const QString &text, QColor background, QColor foreground)
+void SnackBarHost::setHideAfter(HideAfter hideAfter)
+{
+    _hideAfter = std::move(hideAfter);
+}
+
+void SnackBarHost::showMessage(const QString &text, QColor background, QColor foreground, Icon icon,
+                               int durationMs)
 {
     _label->setText(text);
+    _icon->setIcon(icon);
+    _icon->setColor(foreground);
+    _icon->setVisible(icon != Icon::None);
     setStyleSheet(QStringLiteral("#snackBar { background: %1; border-radius: 8px; }"
                                  "#snackBar QLabel { color: %2; }")
                       .arg(background.name(QColor::HexArgb), foreground.name(QColor::HexArgb)));
     _place();
     show();
     raise();
-    _hideTimer->start();
+    const quint64 shown = ++_shown;
+    _hideAfter(std::chrono::milliseconds(durationMs > 0 ? durationMs : showMs), [this, shown] {
+        if (shown == _shown)
+            hide();
+    });
 }
 
 QString SnackBarHost::text() const
 {
     return isVisible() ? _label->text() : QString();
+}
+
+Icon SnackBarHost::icon() const
+{
+    return isVisible() && !_icon->isHidden() ? _icon->icon() : Icon::None;
 }
 
 bool SnackBarHost::eventFilter(QObject *watched, QEvent *event)
@@ -57,7 +84,8 @@ void SnackBarHost::_place()
 {
     const QWidget *window = parentWidget();
     const int width = std::min(560, window->width() - 32);
-    _label->setFixedWidth(std::max(0, width - 32));
+    const int iconRoom = _icon->isHidden() ? 0 : 18 + 10;
+    _label->setFixedWidth(std::max(0, width - 32 - iconRoom));
     adjustSize();
     resize(width, sizeHint().height());
     move((window->width() - width) / 2, window->height() - height() - 24);

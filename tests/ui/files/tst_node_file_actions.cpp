@@ -1,12 +1,15 @@
 // What the file actions show for drops, picks and opened files.
+#include "app_state/app_state.h"
 #include "await_task.h"
 #include "fake_file_host.h"
+#include "files/app_state_files.h"
 #include "files/file_preview_dialog.h"
 #include "files/node_file_actions.h"
 #include "test_files.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -52,6 +55,8 @@ private slots:
     void dropPassesTheGroupAndSurvivesAClosedWindow();
     void pickShowsItsKey_data();
     void pickShowsItsKey();
+    void stateCarriesTheIconAndTime_data();
+    void stateCarriesTheIconAndTime();
     void openingChoosesPreviewOrExternal();
     void previewSize_data();
     void previewSize();
@@ -149,6 +154,33 @@ void TestNodeFileActions::pickShowsItsKey()
     awaitTask(node_file_actions::attachFileToNodeWithFeedback({&host, &messages},
                                                               QStringLiteral("node-1")));
     QCOMPARE(messages.shown, shown);
+}
+
+void TestNodeFileActions::stateCarriesTheIconAndTime_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("tone");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("durationMs");
+    QTest::newRow("attached") << "file_attached" << int(SnackTone::Success)
+                              << int(SnackIcon::CheckCircle) << 2000;
+    QTest::newRow("failed") << "file_upload_failed" << int(SnackTone::Danger)
+                            << int(SnackIcon::ErrorOutline) << 5000;
+}
+
+void TestNodeFileActions::stateCarriesTheIconAndTime()
+{
+    QFETCH(QString, answer);
+    AppState state({});
+    FakeFileHost host;
+    host.pickAnswer = answer;
+    QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
+    awaitTask(node_file_actions::attachFileToNodeWithFeedback({&host, &AppStateFiles::of(state)},
+                                                              QStringLiteral("node-1")));
+    QCOMPARE(snacks.size(), 1);
+    QTEST(int(snacks.first().at(1).value<SnackTone>()), "tone");
+    QTEST(int(snacks.first().at(2).value<SnackIcon>()), "icon");
+    QTEST(snacks.first().at(3).toInt(), "durationMs");
 }
 
 void TestNodeFileActions::openingChoosesPreviewOrExternal()

@@ -230,11 +230,12 @@ void TestUiFormattedText::followsTheKitLook()
     view.resize(400, 100);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QCOMPARE(formatAt(view.entry(0).label, 0).foreground().color(),
-             QColor::fromRgba(provider.look().theme.primary));
+    QCOMPARE(formatAt(view.entry(0).label, 0).foreground().color(), provider.look().accent);
 
+    // The user's accent, not the theme's primary role.
     KitLook green = provider.look();
-    green.theme.primary = 0xFF2E7D32;
+    green.accent = QColor(0xFF2E7D32);
+    green.theme.primary = 0xFF0284C7;
     provider.setLook(green);
     QCOMPARE(formatAt(view.entry(0).label, 0).foreground().color(), QColor(0xFF2E7D32));
 }

@@ -1,5 +1,6 @@
 // The state's appearance reaching the shared controls' look provider, for each kind of change.
 #include "app_state/app_state.h"
+#include "description/description_look.h"
 #include "look/kit_look_provider.h"
 #include "look/state_look_feed.h"
 #include "settings/settings_store.h"
@@ -33,6 +34,16 @@ const QHash<QString, Change> &changes()
               s.settings().setThemePreset();
           },
           [](const KitLook &l) { return l.grayscale; }}},
+        {QStringLiteral("monochrome, light"),
+         {[](AppState &s) { s.settings().setThemePreset(); },
+          [](const KitLook &l) { return l.grayscale && !l.dark; }}},
+        {QStringLiteral("colour unlike the theme's"),
+         {[](AppState &s) {
+              s.settings().setPrimaryColor(0xFF2E7D32);
+              s.settings().themeNotifier().setValue(build_app_theme::buildAppTheme(
+                  QStringLiteral("default"), {.dark = true}, 0xFF0284C7));
+          },
+          [](const KitLook &l) { return l.primary == QColor(0xFF2E7D32) && l.dark; }}},
         {QStringLiteral("primary colour"),
          {[](AppState &s) { s.settings().setPrimaryColor(0xFF2E7D32); },
           [](const KitLook &l) { return l.primary == QColor(0xFF2E7D32); }}},
@@ -80,6 +91,19 @@ private slots:
         QVERIFY(changes()[change].shows(provider.look()));
         QCOMPARE(provider.look(), state_look::lookOf(state));
         QVERIFY(announced.count() >= 1);
+        // The colours are the state's answers, whatever theme is in force, and the description
+        // field takes its accent and markers from them.
+        const SettingsStore &settings = state.settings();
+        const KitLook &look = provider.look();
+        QCOMPARE(look.grayscale, settings.isGrayscale());
+        QCOMPARE(look.primary, QColor::fromRgba(settings.primaryColor()));
+        QCOMPARE(look.accent, QColor::fromRgba(settings.primaryAccentColor()));
+        QCOMPARE(look.danger, QColor::fromRgba(settings.dangerColor()));
+        QCOMPARE(look.warning, QColor::fromRgba(settings.warningColor()));
+        QCOMPARE(look.success, QColor::fromRgba(settings.successColor()));
+        QCOMPARE(descriptionLookOf(look).accent, look.accent);
+        QCOMPARE(descriptionLookOf(look).marker,
+                 QColor::fromRgba(settings.getFacetColor(QStringLiteral("note"))));
     }
 
     void aProviderFollowsOneState()

@@ -1,9 +1,13 @@
+#include "icons/icon_view.h"
 #include "shell/snack_bar_host.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+
+#include <chrono>
+#include <functional>
 
 class TestSnackBarHost : public QObject
 {
@@ -28,6 +32,60 @@ private slots:
         QTest::mouseClick(&host, Qt::LeftButton);
         QVERIFY(!host.isVisible());
         QCOMPARE(host.text(), QString());
+    }
+
+    void staysItsOwnTime_data()
+    {
+        QTest::addColumn<Icon>("icon");
+        QTest::addColumn<int>("durationMs");
+        QTest::addColumn<int>("shownMs");
+        QTest::newRow("attached") << Icon::CheckCircleOutline << 2000 << 2000;
+        QTest::newRow("failed") << Icon::ErrorOutline << 5000 << 5000;
+        QTest::newRow("no time given") << Icon::None << 0 << SnackBarHost::showMs;
+    }
+
+    void staysItsOwnTime()
+    {
+        QFETCH(Icon, icon);
+        QFETCH(int, durationMs);
+        QFETCH(int, shownMs);
+        QWidget window;
+        window.resize(800, 600);
+        SnackBarHost host(&window);
+        // A clock of the test's own: each wait is recorded and ends when the test says.
+        QList<std::pair<std::chrono::milliseconds, std::function<void()>>> waits;
+        host.setHideAfter([&waits](std::chrono::milliseconds wait, std::function<void()> hide) {
+            waits.append({wait, std::move(hide)});
+        });
+        window.show();
+        host.showMessage(QStringLiteral("File attached"), Qt::darkGreen, Qt::white, icon,
+                         durationMs);
+        QCOMPARE(waits.size(), 1);
+        QCOMPARE(waits.first().first, std::chrono::milliseconds(shownMs));
+        QCOMPARE(host.icon(), icon);
+        QCOMPARE(host.findChild<IconView *>()->isVisibleTo(&host), icon != Icon::None);
+        waits.first().second();
+        QVERIFY(!host.isVisible());
+        QCOMPARE(host.icon(), Icon::None);
+    }
+
+    void aReplacedMessagesTimeHidesNothing()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        SnackBarHost host(&window);
+        QList<std::function<void()>> hides;
+        host.setHideAfter([&hides](std::chrono::milliseconds, std::function<void()> hide) {
+            hides.append(std::move(hide));
+        });
+        window.show();
+        host.showMessage(QStringLiteral("First"), Qt::red, Qt::white, Icon::ErrorOutline, 2000);
+        host.showMessage(QStringLiteral("Second"), Qt::red, Qt::white);
+        hides.first()();
+        QCOMPARE(host.text(), QStringLiteral("Second"));
+        QCOMPARE(host.icon(), Icon::None);
+        hides.last()();
+        QVERIFY(!host.isVisible());
     }
 };
 

@@ -20,8 +20,8 @@ DescriptionLook descriptionLookOf(const KitLook &kit)
     look.fill = look.surface;
     if (theme.dark)
         look.fill.setAlphaF(kDarkFillAlpha);
-    look.accent = QColor::fromRgba(theme.primary);
-    look.marker = QColor::fromRgba(theme.primary);
+    look.accent = kit.accent;
+    look.marker = kit.note;
     look.monospaceFamily = codeFontFamily();
     look.textScale = kit.textScale;
     look.german = kit.german;

@@ -6,9 +6,8 @@
 struct KitLook;
 
 // What the description field and its live styling read from the application: colours, the text
-// scale and the language. One lookup, so that the colours can follow the kit look's own words
-// (accent, muted text, the note kind's colour) once they agree; until then they come from the
-// theme the look was built from.
+// scale and the language, in one lookup. The accent and the markers follow the user's appearance
+// (the primary accent, the note kind's colour); the neutrals come from the theme.
 struct DescriptionLook
 {
     QColor text;   // on-surface

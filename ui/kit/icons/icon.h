@@ -56,6 +56,8 @@ enum class Icon {
     SearchOff,
     Update,
     Help,
+    Tune,
+    Speed,
     // States
     Circle,
     CheckCircle,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace icon_painter {
 
@@ -468,6 +469,27 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         path.cubicTo(QPointF(12.5, 12.5), QPointF(12, 13), QPointF(12, 14));
         p.drawPath(path);
         p.drawPoint(QPointF(12, 17.2));
+        return;
+    case Icon::Tune:
+        // Three sliders, each with its knob at another place.
+        for (const auto &[y, knob] : {std::pair{6.0, 15.0}, {12.0, 8.0}, {18.0, 13.0}}) {
+            path.moveTo(3.5, y);
+            path.lineTo(knob - 2.5, y);
+            path.moveTo(knob + 2.5, y);
+            path.lineTo(20.5, y);
+            path.addEllipse(QPointF(knob, y), 2.5, 2.5);
+        }
+        break;
+    case Icon::Speed:
+        // A gauge's upper arc with its needle leaning right.
+        path.arcMoveTo(QRectF(3, 5, 18, 18), 200);
+        path.arcTo(QRectF(3, 5, 18, 18), 200, -220);
+        path.moveTo(12, 14);
+        path.lineTo(16, 9.5);
+        p.drawPath(path);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawEllipse(QPointF(12, 14), 1.8, 1.8);
         return;
     case Icon::Circle:
         strokeCircle(p, {12, 12}, 9, colour);

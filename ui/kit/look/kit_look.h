@@ -25,6 +25,7 @@ struct KitLook
     QColor success;
     QColor danger;
     QColor goal; // the colour of the "goal" kind
+    QColor note; // the colour of the "note" kind
     QColor onSurface;
     QColor card;
     QColor divider;
@@ -45,6 +46,22 @@ struct KitLook
     QFont font(qreal pixels, int weight) const;
 };
 
+// The colours the user's appearance gives (ARGB), as the application state answers them.
+struct KitAppearance
+{
+    quint32 primary = 0; // the user's chosen colour
+    quint32 accent = 0;
+    quint32 danger = 0;
+    quint32 warning = 0;
+    quint32 success = 0;
+    quint32 goal = 0;
+    quint32 note = 0;
+    bool grayscale = false;
+
+    // What the appearance settings derive from a colour, the monochrome preset and the mode.
+    static KitAppearance derived(quint32 primary, bool grayscale, bool dark);
+};
+
 namespace kit_look {
 
 // The colour with its opacity replaced by alpha (0..1).
@@ -54,7 +71,10 @@ inline QColor argb(quint32 value)
     return QColor::fromRgba(value);
 }
 
-// The look for a theme, a primary colour and the monochrome preset, in the given language.
+// The look for a theme and the appearance's colours, in the given language.
+KitLook lookFor(const AppTheme &theme, const KitAppearance &appearance, bool german,
+                double textScale, const QString &fontFamily);
+// The same with the colours derived from a primary colour and the monochrome preset.
 KitLook lookFor(const AppTheme &theme, quint32 primary, bool grayscale, bool german,
                 double textScale, const QString &fontFamily);
 

@@ -133,11 +133,11 @@ void UiFormattedText::_followKitLook()
 {
     const KitLookProvider &provider = KitLookProvider::current();
     const auto apply = [this, &provider] {
-        const AppTheme &theme = provider.look().theme;
-        // The theme has no on-surface-variant, so quotes use on-surface; the accent is the primary
-        // colour the theme was built from.
-        setLook({QColor::fromRgba(theme.onSurface), QColor::fromRgba(theme.onSurface),
-                 QColor::fromRgba(theme.primary), _look.monospaceFamily});
+        const KitLook &kit = provider.look();
+        // The theme has no on-surface-variant, so quotes use on-surface; links and markers take
+        // the user's primary accent.
+        setLook({QColor::fromRgba(kit.theme.onSurface), QColor::fromRgba(kit.theme.onSurface),
+                 kit.accent, _look.monospaceFamily});
     };
     apply();
     connect(&provider, &KitLookProvider::lookChanged, this, apply);

@@ -59,6 +59,19 @@ UiGoalProgressBar::UiGoalProgressBar(qreal progress, std::optional<qreal> pace,
     _rebuild();
 }
 
+void UiGoalProgressBar::setValues(qreal progress, std::optional<qreal> pace,
+                                  GoalProgressBarOptions options)
+{
+    if (progress == _progress && pace == _pace && options.behind == _options.behind &&
+        options.isDark == _options.isDark && options.isGerman == _options.isGerman)
+        return;
+    _progress = progress;
+    _pace = pace;
+    _options = options;
+    _rebuild();
+    update();
+}
+
 void UiGoalProgressBar::_rebuild()
 {
     _parts = partsFor(_progress, _pace, _options, look());

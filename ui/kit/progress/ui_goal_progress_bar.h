@@ -37,6 +37,8 @@ public:
     UiGoalProgressBar(qreal progress, std::optional<qreal> pace, GoalProgressBarOptions options,
                       qreal height = 6, QWidget *parent = nullptr);
 
+    // New values repaint the bar only when they differ from the shown ones.
+    void setValues(qreal progress, std::optional<qreal> pace, GoalProgressBarOptions options);
     const Parts &parts() const { return _parts; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
