@@ -46,8 +46,8 @@ DetailEffortCustomEntry::DetailEffortCustomEntry(std::optional<qint64> initialMi
     row->addWidget(frame, 1);
     _apply = new DetailGlyphButton(
         Icon::Check, look.accent,
-        AppTranslations::t(QStringLiteral("detail_effort_apply"), look.german), [this] { _submit(); },
-        {QSize(30, 30), 18, 8, Qt::transparent, Qt::transparent});
+        AppTranslations::t(QStringLiteral("detail_effort_apply"), look.german),
+        [this] { _submit(); }, {QSize(30, 30), 18, 8, Qt::transparent, Qt::transparent});
     _apply->setObjectName(QStringLiteral("effortApply"));
     row->addWidget(_apply);
     setFocusProxy(_field);

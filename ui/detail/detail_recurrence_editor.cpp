@@ -91,7 +91,11 @@ DetailRecurrenceEditor::DetailRecurrenceEditor(DetailEditorHost host, QWidget *p
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);
-    connect(&_host.state->settings(), &StateStore::changed, this, [this] { refresh(); });
+    // Another look or language: everything is drawn anew.
+    connect(&_host.state->settings(), &StateStore::changed, this, [this] {
+        _shown = false;
+        refresh();
+    });
     refresh();
 }
 
@@ -123,17 +127,16 @@ void DetailRecurrenceEditor::refresh()
         _frequencyPills[i]->setSelected(parts.frequencies[i].selected);
     _recurring->setVisible(parts.recurring);
     _interval->setText(QString::number(parts.interval));
-    static_cast<RecurrenceRuleText *>(_rule)->set(
-        parts.ruleLabel, accent, state_look::lookOf(*_host.state).font(12, 600));
+    static_cast<RecurrenceRuleText *>(_rule)->set(parts.ruleLabel, accent,
+                                                  state_look::lookOf(*_host.state).font(12, 600));
     _anchorPills[0]->setSelected(!parts.afterCompletion);
     _anchorPills[1]->setSelected(parts.afterCompletion);
-    _endChip->setContent(parts.endText,
-                         parts.hasEnd ? DetailChipButton::accented(accent, _dark)
-                                      : DetailChipButton::neutral(muted, _dark),
-                         parts.hasEnd ? std::function<void()>([this] {
-                             _hand(&DetailRecurrenceModel::withoutEnd);
-                         })
-                                      : nullptr);
+    _endChip->setContent(
+        parts.endText,
+        parts.hasEnd ? DetailChipButton::accented(accent, _dark)
+                     : DetailChipButton::neutral(muted, _dark),
+        parts.hasEnd ? std::function<void()>([this] { _hand(&DetailRecurrenceModel::withoutEnd); })
+                     : nullptr);
 }
 
 void DetailRecurrenceEditor::_build()
@@ -174,11 +177,12 @@ void DetailRecurrenceEditor::_build()
     auto *wrap = new AuthWrapLayout(6, 6, frequencies);
     for (const DetailRecurrenceModel::Frequency &frequency : _parts.frequencies) {
         const QString value = frequency.value;
-        auto *pill = new UiPillButton(frequency.label, {.selected = false, .isDark = dark}, [this, value] {
-            _hand([value](const Node &node) {
-                return DetailRecurrenceModel::withFrequency(node, value);
+        auto *pill =
+            new UiPillButton(frequency.label, {.selected = false, .isDark = dark}, [this, value] {
+                _hand([value](const Node &node) {
+                    return DetailRecurrenceModel::withFrequency(node, value);
+                });
             });
-        });
         wrap->addWidget(pill);
         _frequencyPills.append(pill);
     }
@@ -199,7 +203,8 @@ void DetailRecurrenceEditor::_build()
     _minus = new DetailGlyphButton(
         Icon::Remove, muted, QString(),
         [this] {
-            _hand([](const Node &node) { return DetailRecurrenceModel::withIntervalStep(node, -1); });
+            _hand(
+                [](const Node &node) { return DetailRecurrenceModel::withIntervalStep(node, -1); });
         },
         stepStyle);
     _minus->setObjectName(QStringLiteral("intervalMinus"));
@@ -214,7 +219,8 @@ void DetailRecurrenceEditor::_build()
     _plus = new DetailGlyphButton(
         Icon::Add, muted, QString(),
         [this] {
-            _hand([](const Node &node) { return DetailRecurrenceModel::withIntervalStep(node, 1); });
+            _hand(
+                [](const Node &node) { return DetailRecurrenceModel::withIntervalStep(node, 1); });
         },
         stepStyle);
     _plus->setObjectName(QStringLiteral("intervalPlus"));
@@ -253,6 +259,8 @@ void DetailRecurrenceEditor::_build()
     ends->addWidget(_endChip);
     ends->addStretch(1);
     column->addWidget(_recurring);
+    // Built anew inside a shown editor: shown at once, not at the next turn.
+    _content->show();
 }
 
 void DetailRecurrenceEditor::_hand(const std::function<Node(const Node &)> &copy)

@@ -62,8 +62,8 @@ Node DetailRecurrenceModel::withIntervalStep(const Node &node, int step)
 {
     // Steps from what is shown, so a stored 150 goes down to 149 but up only to 99.
     const qint64 shown = shownInterval(node);
-    const qint64 interval = step < 0 ? std::max<qint64>(1, shown - 1)
-                                     : std::min<qint64>(maxInterval, shown + 1);
+    const qint64 interval =
+        step < 0 ? std::max<qint64>(1, shown - 1) : std::min<qint64>(maxInterval, shown + 1);
     return node.copyWith({.recurrenceInterval = interval, .updatedAt = DomainClock::now()});
 }
 
@@ -83,8 +83,7 @@ Node DetailRecurrenceModel::withoutEnd(const Node &node)
     return node.copyWith({.updatedAt = DomainClock::now(), .unsetRecurrenceUntil = true});
 }
 
-DatePickRequest DetailRecurrenceModel::endRequest(const Node &node, const QDate &today,
-                                                  bool german)
+DatePickRequest DetailRecurrenceModel::endRequest(const Node &node, const QDate &today, bool german)
 {
     DatePickRequest request;
     request.first = today;

@@ -23,7 +23,11 @@ DetailReminderEditor::DetailReminderEditor(DetailEditorHost host, QWidget *paren
     _hint->setObjectName(QStringLiteral("reminderHint"));
     _hint->setWordWrap(true);
     column->addWidget(_hint);
-    connect(&_host.state->settings(), &StateStore::changed, this, [this] { refresh(); });
+    // Another look or language: everything is drawn anew.
+    connect(&_host.state->settings(), &StateStore::changed, this, [this] {
+        _shown = false;
+        refresh();
+    });
     refresh();
 }
 
@@ -64,12 +68,11 @@ void DetailReminderEditor::_rebuildPills()
     _pills.clear();
     for (const DetailReminderModel::Pill &pill : _parts.pills) {
         const std::optional<int> days = pill.days;
-        auto *button = new UiPillButton(pill.label, {.selected = pill.selected, .isDark = dark},
-                                        [this, days] {
-                                            if (const NodePtr node = _host.node())
-                                                _host.onUpdate(
-                                                    DetailReminderModel::withReminder(*node, days));
-                                        });
+        auto *button =
+            new UiPillButton(pill.label, {.selected = pill.selected, .isDark = dark}, [this, days] {
+                if (const NodePtr node = _host.node())
+                    _host.onUpdate(DetailReminderModel::withReminder(*node, days));
+            });
         _pillLine->layout()->addWidget(button);
         button->show();
         _pills.append(button);

@@ -31,21 +31,23 @@ DetailWorkOnDateEditor::DetailWorkOnDateEditor(DetailEditorHost host, bool showP
     column->setSpacing(7);
     auto *line = new QWidget(this);
     auto *wrap = new AuthWrapLayout(8, 6, line);
-    _chip = new DetailChipButton(Icon::Calendar, [this] { _pick(); }, line);
+    _chip = new DetailChipButton(
+        Icon::Calendar, [this] { _pick(); }, line);
     _chip->setObjectName(QStringLiteral("workOnChip"));
     wrap->addWidget(_chip);
     _switchBox = new QWidget(line);
     auto *switchRow = new QHBoxLayout(_switchBox);
     switchRow->setContentsMargins(0, 0, 0, 0);
     switchRow->setSpacing(2);
-    _switch = new UiSwitch(false, [this](bool on) { _setFixedStart(on); }, workOnSwitchScale, {},
-                           _switchBox);
+    _switch = new UiSwitch(
+        false, [this](bool on) { _setFixedStart(on); }, workOnSwitchScale, {}, _switchBox);
     _switch->setObjectName(QStringLiteral("fixedStart"));
     switchRow->addWidget(_switch);
     _switchLabel = new QLabel(_switchBox);
     switchRow->addWidget(_switchLabel);
     wrap->addWidget(_switchBox);
-    _postponeButton = new DetailChipButton(Icon::SendLater, [this] { _postpone(); }, line);
+    _postponeButton = new DetailChipButton(
+        Icon::SendLater, [this] { _postpone(); }, line);
     _postponeButton->setObjectName(QStringLiteral("postpone"));
     wrap->addWidget(_postponeButton);
     column->addWidget(line);
@@ -73,7 +75,8 @@ void DetailWorkOnDateEditor::refresh()
         return;
     const SettingsStore &settings = _host.state->settings();
     const bool dark = settings.isDark();
-    const DetailWorkOnDateModel::Parts parts = DetailWorkOnDateModel::partsFor(*node, _showPostpone, settings.isGerman());
+    const DetailWorkOnDateModel::Parts parts =
+        DetailWorkOnDateModel::partsFor(*node, _showPostpone, settings.isGerman());
     if (_shown && parts == _parts)
         return;
     _parts = parts;
@@ -96,9 +99,9 @@ void DetailWorkOnDateEditor::refresh()
     _postponeButton->setVisible(parts.showPostpone);
     const QColor warning = QColor::fromRgba(settings.warningColor());
     _postponeButton->setContent(parts.postponeLabel,
-                          {dark ? QColor(0x1E, 0x20, 0x2E) : QColor(Qt::white),
-                           kit_look::withAlpha(warning, 0.6), warning},
-                          nullptr);
+                                {dark ? QColor(0x1E, 0x20, 0x2E) : QColor(Qt::white),
+                                 kit_look::withAlpha(warning, 0.6), warning},
+                                nullptr);
     _deferredLine->setVisible(!parts.deferredText.isEmpty());
     _deferredIcon->setColor(muted);
     _deferred->setText(parts.deferredText);

@@ -7,7 +7,7 @@
 #include "time/local_calendar.h"
 
 DetailWorkOnDateModel::Parts DetailWorkOnDateModel::partsFor(const Node &node, bool showPostpone,
-                                                            bool german)
+                                                             bool german)
 {
     const QString language = german ? QStringLiteral("de") : QStringLiteral("en");
     Parts parts;
@@ -17,9 +17,9 @@ DetailWorkOnDateModel::Parts DetailWorkOnDateModel::partsFor(const Node &node, b
     parts.showSwitch = parts.hasDate;
     parts.fixedStart = node.hardStart;
     parts.switchLabel = AppTranslations::get(QStringLiteral("hard_start_chip"), language);
-    parts.switchTooltip = AppTranslations::get(
-        node.hardStart ? QStringLiteral("hard_start_on") : QStringLiteral("hard_start_off"),
-        language);
+    parts.switchTooltip = AppTranslations::get(node.hardStart ? QStringLiteral("hard_start_on")
+                                                              : QStringLiteral("hard_start_off"),
+                                               language);
     parts.showPostpone = parts.hasDate && showPostpone;
     parts.postponeLabel =
         AppTranslations::t(QStringLiteral("detail_work_on_date_postpone"), german);
