@@ -81,26 +81,30 @@ void TestDetailEditorModels::workOnParts_data()
     QTest::newRow("no date: neutral chip, nothing else")
         << QDateTime() << false << qint64(0) << true << false << "Not set" << false << false
         << "Not earlier"
-        << "Can be completed" << "";
-    QTest::newRow("a date in the panel")
-        << march5 << false << qint64(0) << true << false << "5.3.2026" << true << true
-        << "Not earlier"
-        << "Can be completed" << "";
+        << "Can be completed"
+        << "";
+    QTest::newRow("a date in the panel") << march5 << false << qint64(0) << true << false
+                                         << "5.3.2026" << true << true << "Not earlier"
+                                         << "Can be completed"
+                                         << "";
     QTest::newRow("fixed start, postponed three times")
         << march5 << true << qint64(3) << true << false << "5.3.2026" << true << true
         << "Not earlier"
-        << "Cannot start" << "Postponed 3x";
+        << "Cannot start"
+        << "Postponed 3x";
     QTest::newRow("create form: no postpone button")
         << march5 << false << qint64(0) << false << false << "5.3.2026" << true << false
         << "Not earlier"
-        << "Can be completed" << "";
+        << "Can be completed"
+        << "";
     QTest::newRow("german") << march5 << true << qint64(1) << true << true << "5.3.2026" << true
                             << true << "Nicht früher"
-                            << "Startet frühestens" << "1x verschoben";
-    QTest::newRow("german without a date")
-        << QDateTime() << false << qint64(2) << true << true << "Nicht gesetzt" << false << false
-        << "Nicht früher"
-        << "Eine frühere" << "2x verschoben";
+                            << "Startet frühestens"
+                            << "1x verschoben";
+    QTest::newRow("german without a date") << QDateTime() << false << qint64(2) << true << true
+                                           << "Nicht gesetzt" << false << false << "Nicht früher"
+                                           << "Eine frühere"
+                                           << "2x verschoben";
 }
 
 void TestDetailEditorModels::workOnParts()
@@ -146,7 +150,8 @@ void TestDetailEditorModels::workOnCopies()
     QVERIFY(!cleared.hardStart);
     QCOMPARE(cleared.updatedAt, DomainClock::now());
     QCOMPARE(cleared.reminderDays, node.reminderDays);
-    const DetailWorkOnDateModel::Parts parts = DetailWorkOnDateModel::partsFor(cleared, true, false);
+    const DetailWorkOnDateModel::Parts parts =
+        DetailWorkOnDateModel::partsFor(cleared, true, false);
     QVERIFY(!parts.showSwitch);
     QVERIFY(!parts.showPostpone);
 
@@ -210,15 +215,16 @@ void TestDetailEditorModels::reminderPills()
         if (parts.pills[i].selected)
             marked.append(int(i));
     }
-    QCOMPARE(labels, (QStringList{"None", "On the day", "1 day before", "2 days before",
-                                  "1 week before"}));
+    QCOMPARE(labels,
+             (QStringList{"None", "On the day", "1 day before", "2 days before", "1 week before"}));
     QCOMPARE(marked, selected < 0 ? QList<int>() : QList<int>{selected});
     QVERIFY(parts.disabledHint.isEmpty());
     // Reminder mails off: the hint shows, the pills are the same.
     const DetailReminderModel::Parts off = DetailReminderModel::partsFor(node, false, false);
     QCOMPARE(off.pills, parts.pills);
-    QCOMPARE(off.disabledHint,
-             QStringLiteral("Reminder emails are turned off in settings. Your choice stays saved."));
+    QCOMPARE(
+        off.disabledHint,
+        QStringLiteral("Reminder emails are turned off in settings. Your choice stays saved."));
 }
 
 void TestDetailEditorModels::reminderCopies()
@@ -244,8 +250,8 @@ void TestDetailEditorModels::effortMenu_data()
     QTest::addColumn<bool>("note");
     QTest::addColumn<bool>("none");
     QTest::newRow("a preset") << std::optional<qint64>(45) << false << 2 << "" << false << true;
-    QTest::newRow("another number") << std::optional<qint64>(50) << false << -1 << "50" << false
-                                    << true;
+    QTest::newRow("another number")
+        << std::optional<qint64>(50) << false << -1 << "50" << false << true;
     QTest::newRow("no effort") << std::optional<qint64>() << true << -1 << "" << false << false;
     QTest::newRow("an effort and a child: the note")
         << std::optional<qint64>(240) << true << 7 << "" << true << true;
@@ -269,12 +275,12 @@ void TestDetailEditorModels::effortMenu()
         if (menu.presets[i].marked)
             marks.append(int(i));
     }
-    QCOMPARE(labels, (QStringList{"15 min", "30 min", "45 min", "1 h", "1 h 30", "2 h", "3 h",
-                                  "4 h"}));
+    QCOMPARE(labels,
+             (QStringList{"15 min", "30 min", "45 min", "1 h", "1 h 30", "2 h", "3 h", "4 h"}));
     QCOMPARE(marks, marked < 0 ? QList<int>() : QList<int>{marked});
     QCOMPARE(menu.customText, custom);
-    QCOMPARE(menu.note, note ? QStringLiteral("Effort for this task alone, not its subtasks.")
-                             : QString());
+    QCOMPARE(menu.note,
+             note ? QStringLiteral("Effort for this task alone, not its subtasks.") : QString());
     QCOMPARE(menu.noneEntry, none);
 }
 

@@ -29,8 +29,8 @@ void UiSwitch::paintTrack(QPainter &painter, const QRectF &track, const QColor &
     const qreal disc = 11 * unit;
     const qreal travel = track.width() - 2 * inset - disc;
     painter.setBrush(Qt::white);
-    painter.drawEllipse(QRectF(track.left() + inset + travel * share,
-                               track.center().y() - disc / 2, disc, disc));
+    painter.drawEllipse(
+        QRectF(track.left() + inset + travel * share, track.center().y() - disc / 2, disc, disc));
     painter.restore();
 }
 
@@ -82,10 +82,10 @@ void UiSwitch::paintEvent(QPaintEvent *)
     const QColor colour = _colour.value_or(look().accent);
     const qreal share = _share->value();
     const QRectF track = trackBox();
-    paintTrack(painter, track,
-               kit_look::mix(trackFill(false, colour, look()), trackFill(true, colour, look()),
-                               share),
-               share);
+    paintTrack(
+        painter, track,
+        kit_look::mix(trackFill(false, colour, look()), trackFill(true, colour, look()), share),
+        share);
     paintFocusFrame(painter, track.adjusted(-2, -2, 2, 2), track.height() / 2 + 2);
 }
 

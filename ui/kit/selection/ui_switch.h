@@ -21,8 +21,7 @@ public:
     static QColor trackFill(bool on, const QColor &colour, const KitLook &look);
     // The track with its disc `share` of the way from off (0) to on (1); shared with the chips
     // that carry a small switch.
-    static void paintTrack(QPainter &painter, const QRectF &track, const QColor &fill,
-                           qreal share);
+    static void paintTrack(QPainter &painter, const QRectF &track, const QColor &fill, qreal share);
 
     // Without a colour the switch takes the accent.
     UiSwitch(bool on, std::function<void(bool on)> onChanged, qreal scale = 1.0,

@@ -75,7 +75,8 @@ private slots:
         QCOMPARE(toggle.trackBox().size(), UiSwitch::trackSize * scale);
         const QRectF track = toggle.trackBox();
         // Left of the centre sits the disc when off and the coloured track when on.
-        const QPoint left = QPointF(track.left() + track.width() * 0.3, track.center().y()).toPoint();
+        const QPoint left =
+            QPointF(track.left() + track.width() * 0.3, track.center().y()).toPoint();
         const QImage off = toggle.grab().toImage();
         toggle.setOn(true);
         const QImage on = toggle.grab().toImage();
@@ -83,7 +84,8 @@ private slots:
         QCOMPARE(off.pixelColor(left), QColor(Qt::white));
         QCOMPARE(on.pixelColor(left), look.accent);
         QCOMPARE(UiSwitch::trackFill(true, look.accent, look), look.accent);
-        QCOMPARE(UiSwitch::trackFill(false, look.accent, look), kit_look::withAlpha(look.muted, 0.35));
+        QCOMPARE(UiSwitch::trackFill(false, look.accent, look),
+                 kit_look::withAlpha(look.muted, 0.35));
     }
 };
 
