@@ -5,18 +5,23 @@
 #include "board/board_store.h"
 #include "dates/date_picker.h"
 #include "detail/detail_goal_tracker_card.h"
+#include "detail/detail_effort_menu_row.h"
 #include "detail/detail_score_chip.h"
 #include "detail/detail_sidebar.h"
 #include "detail/maybe_prompt_remove_parent_duration.h"
 #include "detail/show_postpone_dialog.h"
 #include "detail/show_postpone_relevance_dialog.h"
 #include "detail/toggle_done_with_prompt.h"
+#include "editing/ui_inline_edit_row.h"
 #include "look/kit_look.h"
 #include "look/state_look_feed.h"
 #include "settings/settings_store.h"
 #include "time/domain_clock.h"
+#include "time/local_calendar.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QTimer>
 
@@ -238,6 +243,57 @@ QWidget *datePicker(AppState &state, bool dark)
         *inputs.node, DomainClock::now().date(), state.settings().isGerman());
     QTimer::singleShot(
         0, panel, [panel, request] { CalendarDatePicker::shared().pickDate(panel, request, {}); });
+    return page;
+}
+
+QWidget *editor(AppState &state, bool dark, const QString &which)
+{
+    prepare(state, dark);
+    const NodePtr held = state.board().findNodeById(QStringLiteral("tax"));
+    Node tax = *held;
+    if (which == QLatin1String("work")) {
+        tax.deferCount = 2;
+    } else if (which == QLatin1String("reminder")) {
+        state.settings().setEmailTaskReminders(false);
+    } else if (which == QLatin1String("effort")) {
+        tax.estimateMin = 50;
+    } else {
+        tax.recurrenceFreq = QStringLiteral("weekly");
+        tax.recurrenceInterval = 2;
+        tax.recurrenceUntil = local_calendar::startOfDay(DomainClock::now().date().addDays(120));
+    }
+    QList<Node> nodes = state.board().nodes().toNodes();
+    for (Node &node : nodes)
+        if (node.id == tax.id)
+            node = tax;
+    state.board()._nodes(NodeList::fromNodes(nodes));
+    DetailSidebar::Inputs inputs;
+    inputs.node = state.board().findNodeById(tax.id);
+    auto *panel = new DetailSidebar(state, inputs);
+    QWidget *page = beside(state, panel);
+    if (which != QLatin1String("effort")) {
+        panel->openEditor(which == QLatin1String("repeat")     ? DetailSidebarModel::repeatKey
+                          : which == QLatin1String("reminder") ? DetailSidebarModel::reminderKey
+                                                               : DetailSidebarModel::workKey);
+        return page;
+    }
+    // The menu pops up as a window of its own: its picture is laid into the page where it shows,
+    // so the page's picture holds it.
+    QTimer::singleShot(0, panel, [panel, page] {
+        DetailEffortMenuRow *row = panel->effortRow();
+        QMenu *menu = row->makeMenu();
+        if (!menu)
+            return;
+        const QPoint at = row->row()->mapTo(
+            page, QPoint(DetailEffortMenuRow::menuShift, row->row()->line()->height()));
+        menu->popup(page->mapToGlobal(at));
+        auto *shot = new QLabel(page);
+        shot->setPixmap(menu->grab());
+        shot->adjustSize();
+        shot->move(at);
+        shot->show();
+        menu->close();
+    });
     return page;
 }
 

@@ -21,6 +21,10 @@ QWidget *filePdf(AppState &state, bool dark, FileAddresses &addresses);
 // as a window inside the main window.
 QWidget *scoreDialog(AppState &state, bool dark);
 QWidget *datePicker(AppState &state, bool dark);
+// The task with one property editor open: "work" (fixed start, postponed twice), "reminder"
+// (reminder mails off), "effort" (its menu, with an effort of no preset) or "repeat" (weekly,
+// every two weeks, with an end).
+QWidget *editor(AppState &state, bool dark, const QString &which);
 // The questions asked around the panel: "complete-parent", "postpone", "relevance" and
 // "parent-duration", each a window inside the main window.
 QWidget *question(AppState &state, bool dark, const QString &which);

@@ -26,6 +26,7 @@
 #include "selection/ui_relation_type_selector.h"
 #include "selection/ui_segment_tab.h"
 #include "selection/ui_segmented_track.h"
+#include "selection/ui_switch.h"
 #include "settings/settings_store.h"
 
 #include <QGridLayout>
@@ -172,6 +173,13 @@ QWidget *framingColumn(AppState &state, const KitLook &look)
         Icon::Flag, de ? QStringLiteral("Ziele") : QStringLiteral("Goals"), {}, look.goal, [] {},
         2));
     toggles->addStretch();
+    auto *switches = row(column);
+    switches->addWidget(new UiSwitch(true, {}));
+    switches->addWidget(new UiSwitch(false, {}));
+    switches->addWidget(new UiSwitch(true, {}, 0.75));
+    switches->addWidget(new UiSwitch(false, {}, 0.75));
+    switches->addWidget(new UiSwitch(true, {}, 1.0, look.goal));
+    switches->addStretch();
     column->addWidget(new UiSectionDivider);
 
     header(column, de ? QStringLiteral("FORTSCHRITT") : QStringLiteral("PROGRESS"), look);

@@ -514,6 +514,14 @@ QList<ScreenEntry> detailPages()
                      [dark](AppState &state, AppRouter &) {
                          return detail_gallery::filePdf(state, dark, fixtureAddresses());
                      }});
+        for (const char *which : {"work", "reminder", "effort", "repeat"}) {
+            const QString key = QString::fromLatin1(which);
+            list.append({QStringLiteral("detail-editor-") + key + mode,
+                         QStringLiteral("/home-page"), dark,
+                         [dark, key](AppState &state, AppRouter &) {
+                             return detail_gallery::editor(state, dark, key);
+                         }});
+        }
         for (const char *which : {"complete-parent", "postpone", "relevance", "parent-duration"}) {
             const QString key = QString::fromLatin1(which);
             list.append({QStringLiteral("prompt-") + key + mode, QStringLiteral("/home-page"), dark,

@@ -5,12 +5,16 @@
 #include "board/board_store.h"
 #include "dates/date_picker.h"
 #include "description/rich_description_field.h"
+#include "detail/detail_effort_menu_row.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_goal_tracker_card.h"
 #include "detail/detail_header_block.h"
 #include "detail/detail_parent_crumb.h"
+#include "detail/detail_recurrence_editor.h"
+#include "detail/detail_reminder_editor.h"
 #include "detail/detail_score_chip.h"
 #include "detail/file_attachment_card.h"
+#include "detail/detail_work_on_date_editor.h"
 #include "detail/toggle_done_with_prompt.h"
 #include "editing/ui_inline_edit_row.h"
 #include "files/app_state_files.h"
@@ -187,6 +191,10 @@ void DetailSidebar::_build()
     _rows.clear();
     _topButtons.clear();
     _addressField = nullptr;
+    _workOnEditor = nullptr;
+    _reminderEditor = nullptr;
+    _recurrenceEditor = nullptr;
+    _effortRow = nullptr;
     _description = nullptr;
     _goalCard = nullptr;
     _fileCard = nullptr;
@@ -398,11 +406,21 @@ void DetailSidebar::_buildRows(QVBoxLayout *body)
         if (_inputs.node)
             _update(DetailSidebarModel::clearedDeadline(*_inputs.node));
     });
-    // The reminder, effort and repeat editors are not part of the panel yet: their rows show
-    // the values and open nothing.
-    add(DetailSidebarModel::reminderKey, Icon::Clock, QStringLiteral("detail_reminder"));
-    add(effortKey, Icon::Hourglass, QStringLiteral("create_node_effort"));
-    add(DetailSidebarModel::repeatKey, Icon::Repeat, QStringLiteral("detail_repeat"));
+    _workOnEditor = new DetailWorkOnDateEditor(_editorHost(), true);
+    work->setEditor(_workOnEditor);
+    UiInlineEditRow *reminder =
+        add(DetailSidebarModel::reminderKey, Icon::Clock, QStringLiteral("detail_reminder"));
+    reminder->setOnTap([this] { _toggle(DetailSidebarModel::reminderKey); });
+    _reminderEditor = new DetailReminderEditor(_editorHost());
+    reminder->setEditor(_reminderEditor);
+    _effortRow = new DetailEffortMenuRow(_editorHost());
+    _rows.insert(effortKey, _effortRow->row());
+    column->addWidget(_effortRow);
+    UiInlineEditRow *repeat =
+        add(DetailSidebarModel::repeatKey, Icon::Repeat, QStringLiteral("detail_repeat"));
+    repeat->setOnTap([this] { _toggle(DetailSidebarModel::repeatKey); });
+    _recurrenceEditor = new DetailRecurrenceEditor(_editorHost());
+    repeat->setEditor(_recurrenceEditor);
     body->addLayout(column);
 }
 
@@ -517,6 +535,28 @@ void DetailSidebar::_refreshRows()
                                                     : std::nullopt);
     if (UiInlineEditRow *reminder = _rows.value(DetailSidebarModel::reminderKey))
         reminder->setVisible(rows.reminderRow);
+    // Each editor redraws only what changed of the node.
+    if (_workOnEditor)
+        _workOnEditor->refresh();
+    if (_reminderEditor)
+        _reminderEditor->refresh();
+    if (_recurrenceEditor)
+        _recurrenceEditor->refresh();
+}
+
+DetailEditorHost DetailSidebar::_editorHost()
+{
+    DetailEditorHost host;
+    host.state = &_state;
+    // The node as the state holds it now, so a copy made after a picker or a question keeps
+    // what a reload brought meanwhile.
+    host.node = [this]() -> NodePtr {
+        return _inputs.node ? _state.board().findNodeById(_inputs.node->id) : nullptr;
+    };
+    host.onUpdate = [this](const Node &node) { _update(node); };
+    host.picker = [this]() -> DatePicker & { return _picker(); };
+    host.prompter = [this]() -> Prompter & { return _asker(); };
+    return host;
 }
 
 UiInlineEditRow *DetailSidebar::row(const QString &key) const
@@ -539,6 +579,12 @@ void DetailSidebar::_toggle(const QString &key)
     _refreshRows();
     if (key == DetailSidebarModel::linkKey && _model.isOpen(key) && _addressField)
         _addressField->setFocus();
+}
+
+void DetailSidebar::openEditor(const QString &key)
+{
+    if (!_model.isOpen(key))
+        _toggle(key);
 }
 
 void DetailSidebar::_save()

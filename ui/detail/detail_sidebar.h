@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board_data/node_list.h"
+#include "detail/detail_editor_host.h"
 #include "detail/detail_sidebar_model.h"
 #include "files/node_file_actions.h"
 
@@ -13,7 +14,11 @@
 class AppState;
 class DatePicker;
 class DetailGoalTrackerCard;
+class DetailEffortMenuRow;
 class DetailHeaderBlock;
+class DetailRecurrenceEditor;
+class DetailReminderEditor;
+class DetailWorkOnDateEditor;
 class DetailGlyphButton;
 class DetailParentCrumb;
 class DetailScoreChip;
@@ -65,11 +70,17 @@ public:
     void setFileContext(std::optional<NodeFileContext> context);
 
     const DetailSidebarModel &model() const { return _model; }
+    // Opens the inline editor of the key as a tap on its row would (pictures, keyboard hosts).
+    void openEditor(const QString &key);
     DetailRows rows() const;
     // The property row of an editor key ("link", "work", "reminder", "repeat") or "deadline"
     // and "effort"; null when the row is not shown.
     UiInlineEditRow *row(const QString &key) const;
     QPlainTextEdit *addressField() const { return _addressField; }
+    DetailWorkOnDateEditor *workOnEditor() const { return _workOnEditor; }
+    DetailReminderEditor *reminderEditor() const { return _reminderEditor; }
+    DetailRecurrenceEditor *recurrenceEditor() const { return _recurrenceEditor; }
+    DetailEffortMenuRow *effortRow() const { return _effortRow; }
     RichDescriptionField *description() const { return _description; }
     DetailGoalTrackerCard *goalCard() const { return _goalCard; }
     FileAttachmentCard *fileCard() const { return _fileCard; }
@@ -104,6 +115,7 @@ private:
     void _pick(bool workOn);
     void _picked(const QString &id, const QDate &day, bool workOn);
     QCoro::Task<> _toggleDone(NodePtr node);
+    DetailEditorHost _editorHost();
     DatePicker &_picker() const;
     Prompter &_asker() const;
     QString _t(const QString &key) const;
@@ -129,6 +141,10 @@ private:
     QScrollArea *_body = nullptr;
     QHash<QString, UiInlineEditRow *> _rows;
     QPlainTextEdit *_addressField = nullptr;
+    DetailWorkOnDateEditor *_workOnEditor = nullptr;
+    DetailReminderEditor *_reminderEditor = nullptr;
+    DetailRecurrenceEditor *_recurrenceEditor = nullptr;
+    DetailEffortMenuRow *_effortRow = nullptr;
     RichDescriptionField *_description = nullptr;
     DetailGoalTrackerCard *_goalCard = nullptr;
     FileAttachmentCard *_fileCard = nullptr;

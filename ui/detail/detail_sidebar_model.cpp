@@ -189,9 +189,10 @@ std::optional<QUrl> DetailSidebarModel::linkAddress(const Node &node)
     return url;
 }
 
-DatePickRequest DetailSidebarModel::workOnRequest(const QDate &today, bool german)
+DatePickRequest DetailSidebarModel::workOnRequest(const QDate &today, bool german,
+                                                  std::optional<QDate> initial)
 {
-    return pickRequest(today, today, german);
+    return pickRequest(initial.value_or(today), today, german);
 }
 
 DatePickRequest DetailSidebarModel::deadlineRequest(const Node &node, const QDate &today,

@@ -102,7 +102,9 @@ public:
     // gets https, a scheme given in any case is kept. None when blank or unreadable.
     static std::optional<QUrl> linkAddress(const Node &node);
 
-    static DatePickRequest workOnRequest(const QDate &today, bool german);
+    // Opens on today unless another day is given; a day outside the range opens on the nearest.
+    static DatePickRequest workOnRequest(const QDate &today, bool german,
+                                         std::optional<QDate> initial = {});
     static DatePickRequest deadlineRequest(const Node &node, const QDate &today, bool german);
 
     static Node withWorkOn(const Node &node, const QDate &day);

@@ -1,6 +1,7 @@
 #include "framing/ui_bar_toggle.h"
 
 #include "icons/icon_painter.h"
+#include "selection/ui_switch.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -14,15 +15,7 @@ constexpr qreal toggleIconPx = 14;
 constexpr qreal toggleIconGap = 5;
 constexpr qreal countGap = 6;
 constexpr qreal switchGap = 8;
-constexpr QSizeF switchSize(26, 15);
-constexpr qreal disc = 11;
-
-QColor mix(const QColor &from, const QColor &to, qreal share)
-{
-    const auto lerp = [share](float a, float b) { return a + (b - a) * float(share); };
-    return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
-                            lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
-}
+constexpr QSizeF switchSize = UiSwitch::trackSize;
 } // namespace
 
 UiBarToggle::Parts UiBarToggle::partsFor(bool active, const QColor &colour,
@@ -39,7 +32,7 @@ UiBarToggle::Parts UiBarToggle::partsFor(bool active, const QColor &colour,
     if (parts.showCount)
         parts.countText = QString::number(*count);
     parts.count = active ? colour : withAlpha(look.muted, 0.8);
-    parts.switchFill = active ? colour : withAlpha(look.muted, 0.35);
+    parts.switchFill = UiSwitch::trackFill(active, colour, look);
     parts.discRight = active;
     return parts;
 }
@@ -95,19 +88,19 @@ void UiBarToggle::paintEvent(QPaintEvent *)
     const Parts &now = _active ? on : off;
     const QRectF box(0, (height() - boxHeight) / 2, width(), boxHeight);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(mix(off.background, on.background, share));
+    painter.setBrush(kit_look::mix(off.background, on.background, share));
     painter.drawRoundedRect(box, 9, 9);
     paintFocusFrame(painter, box, 9);
 
     qreal x = togglePadX;
     icon_painter::paint(painter, _icon,
                         QRectF(x, box.center().y() - toggleIconPx / 2, toggleIconPx, toggleIconPx),
-                        mix(off.foreground, on.foreground, share));
+                        kit_look::mix(off.foreground, on.foreground, share));
     x += toggleIconPx + toggleIconGap;
     const QFont labelFont = look().font(12, now.labelWeight);
     const qreal labelWidth = QFontMetricsF(labelFont).horizontalAdvance(_label);
     painter.setFont(labelFont);
-    painter.setPen(mix(off.label, on.label, share));
+    painter.setPen(kit_look::mix(off.label, on.label, share));
     painter.drawText(QRectF(x, box.top(), labelWidth + 1, boxHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, _label);
     x += labelWidth;
@@ -116,7 +109,7 @@ void UiBarToggle::paintEvent(QPaintEvent *)
         const QFont countFont = look().font(11, 600);
         const qreal countWidth = QFontMetricsF(countFont).horizontalAdvance(now.countText);
         painter.setFont(countFont);
-        painter.setPen(mix(off.count, on.count, share));
+        painter.setPen(kit_look::mix(off.count, on.count, share));
         painter.drawText(QRectF(x, box.top(), countWidth + 1, boxHeight),
                          Qt::AlignLeft | Qt::AlignVCenter, now.countText);
         x += countWidth;
@@ -124,12 +117,8 @@ void UiBarToggle::paintEvent(QPaintEvent *)
     if (_showSwitch) {
         x += switchGap;
         const QRectF track(QPointF(x, box.center().y() - switchSize.height() / 2), switchSize);
-        painter.setBrush(mix(off.switchFill, on.switchFill, share));
-        painter.drawRoundedRect(track, 8, 8);
-        const qreal travel = track.width() - 4 - disc;
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(
-            QRectF(track.left() + 2 + travel * share, track.center().y() - disc / 2, disc, disc));
+        UiSwitch::paintTrack(painter, track, kit_look::mix(off.switchFill, on.switchFill, share),
+                             share);
     }
 }
 

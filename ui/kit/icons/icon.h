@@ -13,6 +13,7 @@ enum class Icon {
     // Actions and controls
     Add,
     Close,
+    Remove,
     Check,
     CheckBox,
     ChevronUp,
@@ -47,6 +48,8 @@ enum class Icon {
     LockClock,
     Bell,
     Repeat,
+    History,
+    SendLater,
     RepeatSquare,
     Tag,
     Note,
@@ -65,6 +68,7 @@ enum class Icon {
     PauseCircle,
     ErrorOutline,
     LightBulb,
+    Info,
     // Files
     AttachFile,
     PaperClip,

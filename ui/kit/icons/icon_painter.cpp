@@ -338,6 +338,42 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
                 p.drawEllipse(QPointF(x, 15), 1.3, 1.3);
         }
         return;
+    case Icon::Remove:
+        path.moveTo(5, 12);
+        path.lineTo(19, 12);
+        break;
+    case Icon::History:
+        // A clock face inside an arrow turning back.
+        path.moveTo(3.5, 12);
+        path.arcTo(QRectF(3.5, 3.5, 17, 17), 180, -300);
+        path.moveTo(3.5, 5.5);
+        path.lineTo(3.5, 10.5);
+        path.lineTo(8.5, 10.5);
+        path.moveTo(12, 8);
+        path.lineTo(12, 12.5);
+        path.lineTo(14.5, 14);
+        break;
+    case Icon::SendLater:
+        // A paper plane with a small clock beside its tail.
+        path.moveTo(2.5, 4);
+        path.lineTo(13, 8.5);
+        path.moveTo(2.5, 4);
+        path.lineTo(4.5, 11);
+        path.lineTo(10, 11);
+        path.moveTo(4.5, 11);
+        path.lineTo(2.5, 18);
+        path.lineTo(9, 15.2);
+        path.addEllipse(QPointF(16.5, 15.5), 5, 5);
+        path.moveTo(16.5, 13);
+        path.lineTo(16.5, 15.5);
+        path.lineTo(18, 16.5);
+        break;
+    case Icon::Info:
+        strokeCircle(p, {12, 12}, 9, colour);
+        p.setPen(roundPen(colour));
+        p.drawLine(QPointF(12, 11), QPointF(12, 16.5));
+        p.drawPoint(QPointF(12, 7.8));
+        return;
     case Icon::Clock:
         path.addEllipse(QPointF(12, 12), 8.5, 8.5);
         path.moveTo(12, 7.5);

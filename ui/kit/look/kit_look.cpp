@@ -29,6 +29,13 @@ QColor withAlpha(const QColor &colour, qreal alpha)
     return c;
 }
 
+QColor mix(const QColor &from, const QColor &to, qreal share)
+{
+    const auto lerp = [share](float a, float b) { return a + (b - a) * float(share); };
+    return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
+                            lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
+}
+
 KitLook lookFor(const AppTheme &theme, const KitAppearance &appearance, bool german,
                 double textScale, const QString &fontFamily)
 {

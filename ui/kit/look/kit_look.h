@@ -66,6 +66,8 @@ namespace kit_look {
 
 // The colour with its opacity replaced by alpha (0..1).
 QColor withAlpha(const QColor &colour, qreal alpha);
+// The colour `share` of the way from one to the other (0..1), alpha included.
+QColor mix(const QColor &from, const QColor &to, qreal share);
 inline QColor argb(quint32 value)
 {
     return QColor::fromRgba(value);

@@ -1,0 +1,240 @@
+#include "detail/detail_effort_menu_row.h"
+
+#include "app_state/app_state.h"
+#include "app_translations.h"
+#include "board/board_store.h"
+#include "detail/detail_effort_custom_entry.h"
+#include "detail/maybe_prompt_remove_parent_duration.h"
+#include "editing/ui_inline_edit_row.h"
+#include "icons/icon_painter.h"
+#include "look/state_look_feed.h"
+#include "settings/settings_store.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace {
+
+constexpr int effortEntryHeight = 34;
+constexpr int effortNoteHeight = 30;
+constexpr int effortDividerHeight = 8;
+
+// One entry of the effort menu: a preset (bold with a check when it is the node's effort), the
+// muted "no effort", the disabled note or the divider.
+class EffortMenuEntry : public KitWidget
+{
+public:
+    enum class Kind { Choice, Note, Divider };
+
+    EffortMenuEntry(Kind kind, const QString &label, bool marked, bool muted, QColor accent,
+                    QWidgetAction *action, QMenu *menu)
+        : KitWidget(menu)
+        , _kind(kind)
+        , _label(label)
+        , _marked(marked)
+        , _muted(muted)
+        , _accent(accent)
+        , _action(action)
+        , _menu(menu)
+    {
+        setTappable(kind == Kind::Choice);
+        setMouseTracking(true);
+        setFixedHeight(kind == Kind::Choice    ? effortEntryHeight
+                       : kind == Kind::Divider ? effortDividerHeight
+                                               : effortNoteHeight);
+        setAccessibleName(label);
+        // The menu lays an entry out by its size hint: without a width it would not show.
+        setMinimumWidth(DetailEffortMenuRow::menuMinWidth - 2);
+    }
+
+    QSize sizeHint() const override
+    {
+        // The note wraps within the menu rather than widening it.
+        if (_kind != Kind::Choice)
+            return QSize(minimumWidth(), height());
+        const QFont font = look().font(13, 700);
+        return QSize(int(QFontMetricsF(font).horizontalAdvance(_label)) + 50, height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (_kind == Kind::Divider) {
+            painter.fillRect(QRectF(10, height() / 2.0, width() - 20, 1), look().divider);
+            return;
+        }
+        if (_kind == Kind::Choice && (isHovered() || hasFocus()))
+            painter.fillRect(rect(), kit_look::withAlpha(look().onSurface, 0.06));
+        const bool note = _kind == Kind::Note;
+        const QFont font = look().font(note ? 11 : 13, _marked ? 700 : 400);
+        painter.setFont(font);
+        painter.setPen(note || _muted ? look().muted : look().onSurface);
+        QRectF text = QRectF(rect()).adjusted(14, 0, -14, 0);
+        if (_marked) {
+            const qreal px = 16;
+            icon_painter::paint(painter, Icon::Check,
+                                QRectF(text.right() - px, (height() - px) / 2, px, px), _accent);
+            text.setRight(text.right() - px - 6);
+        }
+        if (note)
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, _label);
+        else
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                             QFontMetricsF(font).elidedText(_label, Qt::ElideRight, text.width()));
+    }
+
+    void tapped(const QPointF &) override
+    {
+        _menu->close();
+        _action->trigger();
+    }
+
+private:
+    Kind _kind;
+    QString _label;
+    bool _marked;
+    bool _muted;
+    QColor _accent;
+    QWidgetAction *_action;
+    QMenu *_menu;
+};
+
+} // namespace
+
+DetailEffortMenuRow::DetailEffortMenuRow(DetailEditorHost host, QWidget *parent)
+    : QWidget(parent)
+    , _host(std::move(host))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    const bool german = _host.state->settings().isGerman();
+    _row = new UiInlineEditRow(Icon::Timer,
+                               AppTranslations::t(QStringLiteral("create_node_effort"), german));
+    _row->setObjectName(QStringLiteral("effort"));
+    _row->setPlaceholder(AppTranslations::t(QStringLiteral("detail_prop_add"), german));
+    _row->setOnTap([this] { openMenu(); });
+    // The cross removes the effort at once: no question about the parent.
+    _row->setOnClear([this] {
+        if (const NodePtr node = _host.node())
+            _host.onUpdate(DetailEffortModel::withEffort(*node, 0));
+    });
+    column->addWidget(_row);
+}
+
+void DetailEffortMenuRow::setValue(const QString &text)
+{
+    _row->setValue(text);
+}
+
+void DetailEffortMenuRow::openMenu()
+{
+    if (QMenu *menu = makeMenu())
+        menu->popup(_row->mapToGlobal(QPoint(menuShift, _row->line()->height())));
+}
+
+QMenu *DetailEffortMenuRow::makeMenu()
+{
+    const NodePtr node = _host.node();
+    if (!node)
+        return nullptr;
+    if (_menu)
+        _menu->close();
+    AppState &state = *_host.state;
+    const bool german = state.settings().isGerman();
+    const bool dark = state.settings().isDark();
+    const KitLook look = state_look::lookOf(state);
+    const QColor accent = QColor::fromRgba(state.settings().primaryAccentColor());
+    const QColor muted = detail_editor_colours::muted(dark);
+    const DetailEffortModel::Menu entries =
+        DetailEffortModel::menuFor(*node, !state.board().getChildNodes(node->id).isEmpty(), german);
+
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("effortMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setMinimumWidth(menuMinWidth);
+    menu->setMaximumWidth(menuMaxWidth);
+    menu->setToolTipsVisible(false);
+    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2; "
+                                       "border-radius: 10px; padding: 4px 0; }")
+                            .arg(look.card.name(), look.divider.name()));
+    using Kind = EffortMenuEntry::Kind;
+    const auto add = [&](Kind kind, const QString &label, bool marked, bool mutedText,
+                         std::optional<qint64> minutes) {
+        auto *action = new QWidgetAction(menu);
+        action->setText(label);
+        action->setEnabled(kind == Kind::Choice);
+        if (minutes)
+            action->setData(*minutes);
+        action->setDefaultWidget(
+            new EffortMenuEntry(kind, label, marked, mutedText, accent, action, menu));
+        menu->addAction(action);
+        if (minutes) {
+            const qint64 chosen = *minutes;
+            connect(action, &QAction::triggered, this, [this, chosen] { _choose(chosen); });
+        }
+    };
+    if (!entries.note.isEmpty())
+        add(Kind::Note, entries.note, false, true, std::nullopt);
+    for (const DetailEffortModel::Preset &preset : entries.presets)
+        add(Kind::Choice, preset.label, preset.marked, false, preset.minutes);
+    add(Kind::Divider, QString(), false, false, std::nullopt);
+
+    DetailEffortCustomEntry::Look entryLook;
+    entryLook.german = german;
+    entryLook.dark = dark;
+    entryLook.accent = accent;
+    entryLook.muted = muted;
+    entryLook.text = look.onSurface;
+    entryLook.font = look.font(13, 500);
+    const std::optional<qint64> initial =
+        entries.customText.isEmpty() ? std::nullopt
+                                     : std::optional<qint64>(entries.customText.toLongLong());
+    const QPointer<QMenu> shownMenu(menu);
+    _custom = new DetailEffortCustomEntry(initial, entryLook, [this, shownMenu](qint64 minutes) {
+        if (shownMenu)
+            shownMenu->close();
+        _choose(minutes);
+    });
+    auto *custom = new QWidgetAction(menu);
+    custom->setDefaultWidget(_custom);
+    menu->addAction(custom);
+    if (entries.noneEntry)
+        add(Kind::Choice, AppTranslations::t(QStringLiteral("detail_effort_none"), german), false,
+            true, 0);
+    _menu = menu;
+    return menu;
+}
+
+void DetailEffortMenuRow::_choose(qint64 minutes)
+{
+    _apply(minutes);
+}
+
+QCoro::Task<> DetailEffortMenuRow::_apply(qint64 minutes)
+{
+    const QPointer<DetailEffortMenuRow> self(this);
+    const NodePtr node = _host.node();
+    if (!node)
+        co_return;
+    AppState &state = *_host.state;
+    const NodePtr parent = minutes != 0 ? state.board().findNodeById(node->parentId) : nullptr;
+    if (parent) {
+        const std::optional<QString> subtaskId = node->id;
+        Prompter &prompter = _host.prompter();
+        const Node parentNode = *parent;
+        co_await maybe_prompt_remove_parent_duration::maybePromptRemoveParentDuration(
+            state, this, minutes, parentNode, subtaskId, prompter);
+        // A row gone meanwhile hands nothing on, as a picker answered late does not.
+        if (!self)
+            co_return;
+    }
+    // Made on the node as it is now, so a change that came in while the question waited stays.
+    const NodePtr current = _host.node();
+    if (!current)
+        co_return;
+    _host.onUpdate(DetailEffortModel::withEffort(*current, minutes));
+}

@@ -1,0 +1,80 @@
+#include "detail/detail_reminder_editor.h"
+
+#include "app_state/app_state.h"
+#include "auth/auth_wrap_layout.h"
+#include "look/state_look_feed.h"
+#include "selection/ui_pill_button.h"
+#include "settings/settings_store.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+DetailReminderEditor::DetailReminderEditor(DetailEditorHost host, QWidget *parent)
+    : QWidget(parent)
+    , _host(std::move(host))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(6);
+    _pillLine = new QWidget(this);
+    new AuthWrapLayout(6, 6, _pillLine);
+    column->addWidget(_pillLine);
+    _hint = new QLabel(this);
+    _hint->setObjectName(QStringLiteral("reminderHint"));
+    _hint->setWordWrap(true);
+    column->addWidget(_hint);
+    // Another look or language: everything is drawn anew.
+    connect(&_host.state->settings(), &StateStore::changed, this, [this] {
+        _shown = false;
+        refresh();
+    });
+    refresh();
+}
+
+void DetailReminderEditor::refresh()
+{
+    const NodePtr node = _host.node ? _host.node() : nullptr;
+    if (!node)
+        return;
+    const SettingsStore &settings = _host.state->settings();
+    const DetailReminderModel::Parts parts =
+        DetailReminderModel::partsFor(*node, settings.emailTaskReminders(), settings.isGerman());
+    const bool dark = settings.isDark();
+    QStringList labels;
+    for (const DetailReminderModel::Pill &pill : parts.pills)
+        labels.append(pill.label);
+    // The pills keep the look they were made with: new texts or another mode make new ones.
+    const bool relabel = !_shown || labels != _labels || dark != _dark;
+    _labels = labels;
+    _dark = dark;
+    _parts = parts;
+    _shown = true;
+    if (relabel)
+        _rebuildPills();
+    else
+        for (qsizetype i = 0; i < _pills.size(); ++i)
+            _pills[i]->setSelected(parts.pills[i].selected);
+    const QColor muted = detail_editor_colours::muted(dark);
+    _hint->setVisible(!parts.disabledHint.isEmpty());
+    _hint->setText(parts.disabledHint);
+    _hint->setFont(state_look::lookOf(*_host.state).font(11.5, 500));
+    _hint->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name()));
+}
+
+void DetailReminderEditor::_rebuildPills()
+{
+    const bool dark = _host.state->settings().isDark();
+    qDeleteAll(_pills);
+    _pills.clear();
+    for (const DetailReminderModel::Pill &pill : _parts.pills) {
+        const std::optional<int> days = pill.days;
+        auto *button =
+            new UiPillButton(pill.label, {.selected = pill.selected, .isDark = dark}, [this, days] {
+                if (const NodePtr node = _host.node())
+                    _host.onUpdate(DetailReminderModel::withReminder(*node, days));
+            });
+        _pillLine->layout()->addWidget(button);
+        button->show();
+        _pills.append(button);
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "detail/detail_editor_host.h"
+#include "detail/detail_reminder_model.h"
+
+#include <QWidget>
+
+class QLabel;
+class UiPillButton;
+
+// The reminder under its row: one pill per choice, and a hint while reminder mails are off (the
+// choice is kept all the same). A pill hands on its copy even when it is already selected.
+class DetailReminderEditor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DetailReminderEditor(DetailEditorHost host, QWidget *parent = nullptr);
+
+    void refresh();
+
+    const DetailReminderModel::Parts &parts() const { return _parts; }
+    const QList<UiPillButton *> &pills() const { return _pills; }
+    QLabel *hint() const { return _hint; }
+
+private:
+    void _rebuildPills();
+
+    DetailEditorHost _host;
+    DetailReminderModel::Parts _parts;
+    bool _shown = false;
+    QStringList _labels;
+    bool _dark = false;
+    QWidget *_pillLine;
+    QList<UiPillButton *> _pills;
+    QLabel *_hint;
+};

@@ -1,0 +1,142 @@
+#include "detail/detail_work_on_date_editor.h"
+
+#include "app_state/app_state.h"
+#include "auth/auth_wrap_layout.h"
+#include "detail/detail_chip_button.h"
+#include "detail/detail_sidebar_model.h"
+#include "detail/show_postpone_dialog.h"
+#include "icons/icon_view.h"
+#include "look/state_look_feed.h"
+#include "selection/ui_switch.h"
+#include "settings/settings_store.h"
+#include "time/local_calendar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal workOnSwitchScale = 0.75;
+} // namespace
+
+DetailWorkOnDateEditor::DetailWorkOnDateEditor(DetailEditorHost host, bool showPostpone,
+                                               QWidget *parent)
+    : QWidget(parent)
+    , _host(std::move(host))
+    , _showPostpone(showPostpone)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(7);
+    auto *line = new QWidget(this);
+    auto *wrap = new AuthWrapLayout(8, 6, line);
+    _chip = new DetailChipButton(
+        Icon::Calendar, [this] { _pick(); }, line);
+    _chip->setObjectName(QStringLiteral("workOnChip"));
+    wrap->addWidget(_chip);
+    _switchBox = new QWidget(line);
+    auto *switchRow = new QHBoxLayout(_switchBox);
+    switchRow->setContentsMargins(0, 0, 0, 0);
+    switchRow->setSpacing(2);
+    _switch = new UiSwitch(
+        false, [this](bool on) { _setFixedStart(on); }, workOnSwitchScale, {}, _switchBox);
+    _switch->setObjectName(QStringLiteral("fixedStart"));
+    switchRow->addWidget(_switch);
+    _switchLabel = new QLabel(_switchBox);
+    switchRow->addWidget(_switchLabel);
+    wrap->addWidget(_switchBox);
+    _postponeButton = new DetailChipButton(
+        Icon::SendLater, [this] { _postpone(); }, line);
+    _postponeButton->setObjectName(QStringLiteral("postpone"));
+    wrap->addWidget(_postponeButton);
+    column->addWidget(line);
+
+    _deferredLine = new QWidget(this);
+    auto *deferredRow = new QHBoxLayout(_deferredLine);
+    deferredRow->setContentsMargins(0, 0, 0, 0);
+    deferredRow->setSpacing(5);
+    _deferredIcon = new IconView(Icon::History, 13, Qt::gray, _deferredLine);
+    deferredRow->addWidget(_deferredIcon);
+    _deferred = new QLabel(_deferredLine);
+    deferredRow->addWidget(_deferred, 1);
+    column->addWidget(_deferredLine);
+    connect(&_host.state->settings(), &StateStore::changed, this, [this] {
+        _shown = false;
+        refresh();
+    });
+    refresh();
+}
+
+void DetailWorkOnDateEditor::refresh()
+{
+    const NodePtr node = _host.node ? _host.node() : nullptr;
+    if (!node)
+        return;
+    const SettingsStore &settings = _host.state->settings();
+    const bool dark = settings.isDark();
+    const DetailWorkOnDateModel::Parts parts =
+        DetailWorkOnDateModel::partsFor(*node, _showPostpone, settings.isGerman());
+    if (_shown && parts == _parts)
+        return;
+    _parts = parts;
+    _shown = true;
+    const QColor accent = QColor::fromRgba(settings.primaryAccentColor());
+    const QColor muted = detail_editor_colours::muted(dark);
+    _chip->setContent(parts.chipText,
+                      parts.hasDate ? DetailChipButton::accented(accent, dark)
+                                    : DetailChipButton::neutral(muted, dark),
+                      parts.hasDate ? std::function<void()>([this] { _clear(); }) : nullptr);
+    _switchBox->setVisible(parts.showSwitch);
+    _switch->setOn(parts.fixedStart);
+    _switch->setToolTip(parts.switchTooltip);
+    _switchLabel->setText(parts.switchLabel);
+    _switchLabel->setToolTip(parts.switchTooltip);
+    const KitLook look = state_look::lookOf(*_host.state);
+    _switchLabel->setFont(look.font(12, 600));
+    _switchLabel->setStyleSheet(
+        QStringLiteral("color: %1;").arg((parts.fixedStart ? accent : muted).name()));
+    _postponeButton->setVisible(parts.showPostpone);
+    const QColor warning = QColor::fromRgba(settings.warningColor());
+    _postponeButton->setContent(parts.postponeLabel,
+                                {dark ? QColor(0x1E, 0x20, 0x2E) : QColor(Qt::white),
+                                 kit_look::withAlpha(warning, 0.6), warning},
+                                nullptr);
+    _deferredLine->setVisible(!parts.deferredText.isEmpty());
+    _deferredIcon->setColor(muted);
+    _deferred->setText(parts.deferredText);
+    _deferred->setFont(look.font(11, 500));
+    _deferred->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name()));
+}
+
+void DetailWorkOnDateEditor::_pick()
+{
+    const NodePtr node = _host.node();
+    if (!node)
+        return;
+    const DatePickRequest request = DetailWorkOnDateModel::pickRequest(
+        *node, local_calendar::today(), _host.state->settings().isGerman());
+    _host.pickDay(this, request, &DetailSidebarModel::withWorkOn);
+}
+
+void DetailWorkOnDateEditor::_clear()
+{
+    if (const NodePtr node = _host.node())
+        _host.onUpdate(DetailSidebarModel::clearedWorkOn(*node));
+}
+
+void DetailWorkOnDateEditor::_setFixedStart(bool on)
+{
+    if (const NodePtr node = _host.node())
+        _host.onUpdate(DetailWorkOnDateModel::withFixedStart(*node, on));
+}
+
+void DetailWorkOnDateEditor::_postpone()
+{
+    const NodePtr node = _host.node();
+    if (!node)
+        return;
+    // The window changes the node itself; it need not be awaited.
+    show_postpone_dialog::showPostponeDialog(this, *_host.state, *node, _host.prompter(),
+                                             _host.picker());
+}
