@@ -56,6 +56,16 @@ enum class Icon {
     SearchOff,
     Update,
     Help,
+    // Lists and their controls
+    Checklist,
+    History,
+    Restore,
+    Sweep,
+    Search,
+    ArrowUp,
+    ArrowDown,
+    SortByAlpha,
+    DoneAll,
     // States
     Circle,
     CheckCircle,
