@@ -209,6 +209,7 @@ void TaskClassicListView::build()
     const int width = std::max(0, _scroll->viewport()->width());
     const int cardWidth = std::max(0, width - 2 * cardInset);
     QSet<QString> placed;
+    const QList<QRect> cardsBefore = _cards;
     _sections.clear();
     _cards.clear();
     int y = 0;
@@ -270,7 +271,9 @@ void TaskClassicListView::build()
             _dropRow(id);
     if (_content->size() != QSize(width, y))
         _content->resize(width, y);
-    _content->update();
+    // The cards repaint only when they moved or changed size; an edited row repaints alone.
+    if (_cards != cardsBefore)
+        _content->update();
     _pinHeaders();
 }
 
@@ -286,12 +289,14 @@ int TaskClassicListView::_placeCard(const QList<NodePtr> &nodes, int y, int widt
         const NodePtr &node = nodes.at(i);
         ClassicRowFacts facts;
         facts.selected = selectedId && *selectedId == node->id;
-        const QList<NodePtr> children = board.getChildNodes(node->id);
+        // The state's child nodes (a goal's linked tasks), counted without copying or sorting.
+        const QList<const Node *> children = node->isGoal()
+                                                 ? board._goalChildren().value(node->id)
+                                                 : board._tree().children().children(node->id);
         facts.childCount = children.size();
         facts.doneChildCount =
-            std::count_if(children.cbegin(), children.cend(), [](const NodePtr &child) {
-                return child->status == QLatin1String("done");
-            });
+            std::count_if(children.cbegin(), children.cend(),
+                          [](const Node *child) { return child->status == QLatin1String("done"); });
         facts.last = i == nodes.size() - 1;
         if (const std::optional<QString> key = classicProjectKey(*node)) {
             if (const std::optional<Project> project = board.getProjectById(key))
@@ -304,7 +309,8 @@ int TaskClassicListView::_placeCard(const QList<NodePtr> &nodes, int y, int widt
         facts.totalEstimate = board.totalEstimateMinutes(*node);
         const ContainerScoreRefs refs = board.getContainerScoreRefs(*node);
         facts.score = refs.score;
-        ContainerScoreInfo probe;
+        // One probe for all rows: a fresh info would build a whole empty node each time.
+        static ContainerScoreInfo probe;
         probe.score = refs.score;
         probe.breakdown = refs.breakdown;
         facts.unranked = ScoreWhyCard::unranked(probe);
@@ -318,7 +324,7 @@ int TaskClassicListView::_placeCard(const QList<NodePtr> &nodes, int y, int widt
             entry.zone->setDropEnabled(drops);
         if (entry.zone->label() != dropLabel)
             entry.zone->setLabel(dropLabel);
-        const int rowHeight = TaskClassicRow::heightFor(rowModel, _look, width);
+        const int rowHeight = entry.row->preferredHeight(width);
         const QRect target(cardInset, y + height, width, rowHeight);
         if (entry.zone->geometry() != target)
             entry.zone->setGeometry(target);

@@ -111,6 +111,7 @@ void TaskClassicRow::setInputs(const NodePtr &node, const ClassicRowModel &model
     const bool first = !_hasModel;
     _model = model;
     _hasModel = true;
+    _heightAt = {-1, 0};
     if (lookChanged)
         setLook(look);
     if (first) {
@@ -143,6 +144,13 @@ int TaskClassicRow::heightFor(const ClassicRowModel &model, const KitLook &look,
         height += metaGap + metaBottom;
     }
     return int(std::ceil(std::max<qreal>(height, rowPad * 2 + checkOuter)));
+}
+
+int TaskClassicRow::preferredHeight(int width) const
+{
+    if (_heightAt.first != width)
+        _heightAt = {width, heightFor(_model, look(), width)};
+    return _heightAt.second;
 }
 
 TaskClassicRow::Parts TaskClassicRow::partsFor(const ClassicRowModel &model, const KitLook &look,

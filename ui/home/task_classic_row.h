@@ -32,6 +32,8 @@ public:
 
     // The height the row needs at a width (its metadata line wraps).
     static int heightFor(const ClassicRowModel &model, const KitLook &look, int width);
+    // The same for the row's own model and look, kept until either or the width changes.
+    int preferredHeight(int width) const;
 
     std::function<void()> onTap;
     std::function<QCoro::Task<>()> onToggle;
@@ -70,6 +72,7 @@ private:
     bool _cornerTop = false;
     bool _cornerBottom = false;
     int _paintCount = 0;
+    mutable std::pair<int, int> _heightAt{-1, 0}; // width, height
     KitTween *_zoomFade;
     KitTween *_selection;
 };
