@@ -30,6 +30,7 @@
 #include "screens/capture_gallery.h"
 #include "screens/detail_gallery.h"
 #include "screens/kit_controls_gallery.h"
+#include "screens/list_gallery.h"
 #include "screens/statistics_gallery.h"
 #include "settings/settings_store.h"
 #include <QLabel>
@@ -533,6 +534,25 @@ QList<ScreenEntry> detailPages()
     return list;
 }
 
+QList<ScreenEntry> listPages()
+{
+    using Build = QWidget *(*)(AppState &, bool);
+    const QList<QPair<QString, Build>> pages{
+        {QStringLiteral("list"), list_gallery::grouped},
+        {QStringLiteral("list-review"), list_gallery::review},
+        {QStringLiteral("list-empty"), list_gallery::empty},
+        {QStringLiteral("completed-panel"), list_gallery::completed}};
+    QList<ScreenEntry> list;
+    for (bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        for (const auto &[name, build] : pages)
+            list.append({name + mode, QStringLiteral("/home-page"), dark,
+                         [dark, build](AppState &state, AppRouter &) { return build(state, dark); },
+                         QSize(1000, 760)});
+    }
+    return list;
+}
+
 QList<ScreenEntry> capturePages()
 {
     QList<ScreenEntry> list;
@@ -583,8 +603,8 @@ QList<ScreenEntry> statisticsPages()
 const QList<ScreenEntry> &screens()
 {
     static const QList<ScreenEntry> list = authPages() + placeholders() + kitPages() +
-                                           boardPages() + capturePages() + detailPages() +
-                                           statisticsPages();
+                                           boardPages() + listPages() + capturePages() +
+                                           detailPages() + statisticsPages();
     return list;
 }
 

@@ -119,7 +119,7 @@ void SettingsStore::_reportError(const QString &context, const std::exception &e
 QString SettingsStore::tr(const QString &key, const std::optional<QString> &fallback) const
 {
     if (fallback && !AppTranslations::contains(key))
-        return isGerman() ? key : *fallback;
+        return *fallback;
     return AppTranslations::get(key, _settings.language);
 }
 

@@ -52,7 +52,7 @@ public:
 
     // --- Language and texts ----------------------------------------------------------------
     // The key's text in the current language; with a fallback and a key the catalogue lacks,
-    // the key itself in German and the fallback in English.
+    // the fallback in either language (a German reader is no better served by the bare key).
     QString tr(const QString &key, const std::optional<QString> &fallback = std::nullopt) const;
     const QString &language() const { return _settings.language; }
     bool isGerman() const { return _settings.language == QLatin1String("de"); }

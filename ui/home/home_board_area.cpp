@@ -8,10 +8,12 @@
 #include "files/app_state_files.h"
 #include "files/file_drop_hint.h"
 #include "hints/ui_hint_bubble.h"
+#include "home/completed_tasks_sidebar.h"
 #include "home/murta_grid.h"
 #include "home/node_tile.h"
 #include "home/sidebar_slot.h"
 #include "home/sidebar_switcher.h"
+#include "home/task_classic_list_view.h"
 #include "prompts/window_prompter.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
@@ -57,6 +59,7 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
     , _board(new QWidget(this))
     , _grid(nullptr)
     , _listSlot(new QWidget(_board))
+    , _list(nullptr)
     , _dropHint(new FileDropHint(&state, &FileDropHub::instance(), _board))
     , _hintBubble(new UiHintBubble(
           [&state](const QString &key) { state.session().dismissHint(key); }, _board))
@@ -90,6 +93,17 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
     // The page's glow shows through the board.
     _grid->canvas()->setAutoFillBackground(false);
 
+    TaskClassicListView::Inputs list;
+    list.onSelect = grid.onSelect;
+    list.onToggle = grid.onToggleDone;
+    list.onZoom = grid.onZoom;
+    list.onCreate = grid.onCreate;
+    list.files = grid.files;
+    _list = new TaskClassicListView(state, list, _listSlot);
+    auto *listLayout = new QVBoxLayout(_listSlot);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addWidget(_list);
+
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -118,6 +132,8 @@ void HomeBoardArea::setPrompter(Prompter *prompter)
     _prompter = prompter;
     if (DetailSidebar *panel = detailSidebar())
         panel->setPrompter(prompter);
+    if (auto *panel = completedSidebar())
+        panel->setPrompter(prompter);
 }
 
 void HomeBoardArea::setInputs(Inputs inputs)
@@ -129,6 +145,11 @@ void HomeBoardArea::setInputs(Inputs inputs)
 DetailSidebar *HomeBoardArea::detailSidebar() const
 {
     return qobject_cast<DetailSidebar *>(_sidebar->current());
+}
+
+CompletedTasksSidebar *HomeBoardArea::completedSidebar() const
+{
+    return qobject_cast<CompletedTasksSidebar *>(_sidebar->current());
 }
 
 bool HomeBoardArea::closePanel()
@@ -228,11 +249,25 @@ void HomeBoardArea::_showSidebar()
             panel->setPrompter(_prompter);
             return panel;
         }
-        case sidebar_slot::Content::CompletedTasks:
+        case sidebar_slot::Content::CompletedTasks: {
+            CompletedTasksSidebar::Inputs completed;
+            completed.completedTasks = [&state] { return state.board().completedTasks(); };
+            completed.onToggleDone = [this](NodePtr node) { return _toggleDone(std::move(node)); };
+            completed.onSelect = [&state](const NodePtr &node) { state.board().selectNode(node); };
+            completed.onDelete = [&state](const QString &id) { state.board().deleteNode(id); };
+            completed.onClose = [this] {
+                if (_inputs.onCloseCompleted)
+                    _inputs.onCloseCompleted();
+            };
+            completed.onReopenAll = [&state] { state.board().reopenAllCompletedTasks(); };
+            completed.onClearAll = [&state] { state.board().clearAllCompletedTasks(); };
+            auto *panel = new CompletedTasksSidebar(state, completed);
+            panel->setPrompter(_prompter);
+            return panel;
+        }
         case sidebar_slot::Content::Hidden:
             break;
         }
-        // The completed-tasks panel arrives with its own change; until then the slot is empty.
         auto *empty = new QWidget;
         empty->setFixedWidth(0);
         return empty;

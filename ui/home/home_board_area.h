@@ -8,12 +8,14 @@
 #include <functional>
 
 class AppState;
+class CompletedTasksSidebar;
 class DetailSidebar;
 class FileDropHint;
 class MurtaGrid;
 class Prompter;
 class QTimer;
 class SidebarSwitcher;
+class TaskClassicListView;
 class UiHintBubble;
 
 // The body of the home page while the board is shown: a column of the time rail's slot (only
@@ -49,12 +51,15 @@ public:
     QWidget *railSlot() const { return _railSlot; }
     QWidget *bannerSlot() const { return _bannerSlot; }
     QWidget *listSlot() const { return _listSlot; }
+    TaskClassicListView *list() const { return _list; }
     QWidget *board() const { return _board; }
     FileDropHint *dropHint() const { return _dropHint; }
     UiHintBubble *hintBubble() const { return _hintBubble; }
     SidebarSwitcher *sidebar() const { return _sidebar; }
     // The detail panel when it is the panel shown.
     DetailSidebar *detailSidebar() const;
+    // The completed-tasks panel when it is the panel shown.
+    CompletedTasksSidebar *completedSidebar() const;
     // Closes the detail panel, the focus going back to its node's tile; false when none shows.
     bool closePanel();
     QTimer *railTimer() const { return _railTimer; }
@@ -77,6 +82,7 @@ private:
     QWidget *_board;
     MurtaGrid *_grid;
     QWidget *_listSlot;
+    TaskClassicListView *_list;
     FileDropHint *_dropHint;
     UiHintBubble *_hintBubble;
     SidebarSwitcher *_sidebar;

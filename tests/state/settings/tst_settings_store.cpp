@@ -44,7 +44,7 @@ private slots:
         const QString known = QStringLiteral("google_connected");
         QTest::newRow("unknown with fallback, de")
             << "de"
-            << "no_such_key" << std::optional<QString>("Hello") << "no_such_key";
+            << "no_such_key" << std::optional<QString>("Hello") << "Hello";
         QTest::newRow("unknown with fallback, en")
             << "en"
             << "no_such_key" << std::optional<QString>("Hello") << "Hello";

@@ -3,17 +3,25 @@
 #include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "detail/detail_sidebar.h"
+#include "fake_prompter.h"
+#include "fed_kit_look.h"
 #include "files/file_drop_hint.h"
 #include "hints/ui_hint_bubble.h"
+#include "home/completed_task_row.h"
+#include "home/completed_tasks_sidebar.h"
 #include "home/home_board_area.h"
 #include "home/murta_grid.h"
 #include "home/node_tile.h"
 #include "home/sidebar_switcher.h"
+#include "home/task_classic_list_view.h"
+#include "home/task_classic_row.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"
 
 #include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +37,7 @@ private slots:
     void hintsOverTheBoard();
     void tapOnEmptyBoardDeselects();
     void panelFollowsSelectionAndCompletedFlag();
+    void listAndCompletedPanelServeTheBoard();
 
 private:
     HomeBoardArea &makeArea(HomeBoardArea::Inputs inputs = {});
@@ -202,6 +211,56 @@ void TestHomeBoardArea::panelFollowsSelectionAndCompletedFlag()
     inputs.viewMode = QStringLiteral("canvas");
     area.setInputs(inputs);
     QCOMPARE(panel->key(), QStringLiteral("sidebar-completed-tasks"));
+}
+
+void TestHomeBoardArea::listAndCompletedPanelServeTheBoard()
+{
+    test_support::FedKitLook look(*_state);
+    Node filed(QStringLiteral("filed"), QStringLiteral("Filed"));
+    filed.status = QStringLiteral("done");
+    _state->board()._nodes(NodeList::fromNodes({*node("offer"), *node("tax"), filed}));
+    FakePrompter prompter;
+    HomeBoardArea::Inputs inputs;
+    inputs.viewMode = QStringLiteral("list");
+    inputs.showCompleted = true;
+    inputs.onCloseCompleted = [] {};
+    HomeBoardArea &area = makeArea(inputs);
+    area.setPrompter(&prompter);
+    TaskClassicListView *list = area.list();
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->parentWidget(), area.listSlot());
+    QVERIFY(!area.grid()->isVisible());
+    TaskClassicRow *row = list->rowOf(QStringLiteral("tax"));
+    QVERIFY(row);
+    // A row opens the detail panel, in the list as on the grid.
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    settle();
+    QCOMPARE(area.sidebar()->key(), QStringLiteral("sidebar-tax"));
+    _state->board().selectNode(nullptr);
+    settle();
+
+    inputs.viewMode = QStringLiteral("canvas");
+    area.setInputs(inputs);
+    CompletedTasksSidebar *completed = area.completedSidebar();
+    QVERIFY(completed);
+    QTest::keyClicks(completed->searchField(), QStringLiteral("fil"));
+    CompletedTaskRow *done = completed->rows().value(0);
+    QVERIFY(done);
+    QTest::mouseClick(done, Qt::LeftButton, {}, QPoint(done->width() / 2, 14));
+    settle();
+    QCOMPARE(area.sidebar()->key(), QStringLiteral("sidebar-filed"));
+    // Closing the detail brings the panel back, new, with an empty search.
+    _state->board().selectNode(nullptr);
+    settle();
+    completed = area.completedSidebar();
+    QVERIFY(completed);
+    QVERIFY(completed->searchField()->text().isEmpty());
+
+    prompter.confirmAnswers = {ConfirmAnswer::Confirmed};
+    QTest::mouseClick(completed->reopenAllButton(), Qt::LeftButton);
+    QCOMPARE(prompter.asked.size(), 1);
+    QTRY_COMPARE(_state->board().findNodeById(QStringLiteral("filed"))->status,
+                 QStringLiteral("open"));
 }
 
 WEXO_WIDGET_TEST_MAIN(TestHomeBoardArea)

@@ -61,6 +61,15 @@ enum class Icon {
     Help,
     Tune,
     Speed,
+    // Lists and their controls
+    Checklist,
+    Restore,
+    Sweep,
+    Search,
+    ArrowUp,
+    ArrowDown,
+    SortByAlpha,
+    DoneAll,
     // States
     Circle,
     CheckCircle,

@@ -342,17 +342,6 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         path.moveTo(5, 12);
         path.lineTo(19, 12);
         break;
-    case Icon::History:
-        // A clock face inside an arrow turning back.
-        path.moveTo(3.5, 12);
-        path.arcTo(QRectF(3.5, 3.5, 17, 17), 180, -300);
-        path.moveTo(3.5, 5.5);
-        path.lineTo(3.5, 10.5);
-        path.lineTo(8.5, 10.5);
-        path.moveTo(12, 8);
-        path.lineTo(12, 12.5);
-        path.lineTo(14.5, 14);
-        break;
     case Icon::SendLater:
         // A paper plane with a small clock beside its tail.
         path.moveTo(2.5, 4);
@@ -527,6 +516,90 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         p.setBrush(colour);
         p.drawEllipse(QPointF(12, 14), 1.8, 1.8);
         return;
+    case Icon::Checklist:
+        // Two ticked lines above two plain ones.
+        for (qreal y : {6.5, 12.5}) {
+            path.moveTo(3, y);
+            path.lineTo(4.8, y + 1.8);
+            path.lineTo(8, y - 1.6);
+            path.moveTo(11, y);
+            path.lineTo(21, y);
+        }
+        path.moveTo(3, 18.5);
+        path.lineTo(21, 18.5);
+        break;
+    case Icon::History:
+    case Icon::Restore:
+        // An arrow turning back round a clock face; restoring leaves out the hands.
+        path.moveTo(5, 12);
+        path.arcTo(QRectF(4.5, 3.5, 17, 17), 180, -300);
+        path.moveTo(2.5, 9.5);
+        path.lineTo(5, 12.5);
+        path.lineTo(7.5, 9.5);
+        if (icon == Icon::History) {
+            path.moveTo(13, 8);
+            path.lineTo(13, 12.5);
+            path.lineTo(16, 14.5);
+        } else {
+            p.drawPath(path);
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            p.drawEllipse(QPointF(13, 12), 1.6, 1.6);
+            return;
+        }
+        break;
+    case Icon::Sweep:
+        // A broom: handle, binding and bristles.
+        path.moveTo(17, 3);
+        path.lineTo(12.5, 11);
+        path.addRoundedRect(QRectF(8.5, 11, 8, 3.5), 1, 1);
+        path.moveTo(9, 14.5);
+        path.lineTo(6, 21);
+        path.moveTo(12.5, 14.5);
+        path.lineTo(11, 21);
+        path.moveTo(16, 14.5);
+        path.lineTo(16, 21);
+        break;
+    case Icon::Search:
+        strokeCircle(p, {10, 10}, 6.5, colour);
+        p.setPen(roundPen(colour));
+        p.drawLine(QPointF(15, 15), QPointF(20.5, 20.5));
+        return;
+    case Icon::ArrowUp:
+    case Icon::ArrowDown: {
+        const bool up = icon == Icon::ArrowUp;
+        path.moveTo(12, up ? 20 : 4);
+        path.lineTo(12, up ? 4 : 20);
+        path.moveTo(6, up ? 10 : 14);
+        path.lineTo(12, up ? 4 : 20);
+        path.lineTo(18, up ? 10 : 14);
+        break;
+    }
+    case Icon::SortByAlpha:
+        // An A over a Z beside a downward arrow.
+        path.moveTo(3, 11);
+        path.lineTo(6, 3);
+        path.lineTo(9, 11);
+        path.moveTo(4.2, 8);
+        path.lineTo(7.8, 8);
+        path.moveTo(3.5, 14);
+        path.lineTo(9, 14);
+        path.lineTo(3.5, 21);
+        path.lineTo(9, 21);
+        path.moveTo(17, 4);
+        path.lineTo(17, 20);
+        path.moveTo(13.5, 16.5);
+        path.lineTo(17, 20);
+        path.lineTo(20.5, 16.5);
+        break;
+    case Icon::DoneAll:
+        path.moveTo(1.5, 12.5);
+        path.lineTo(6, 17);
+        path.lineTo(15, 7);
+        path.moveTo(10.5, 15.5);
+        path.lineTo(12, 17);
+        path.lineTo(21.5, 7);
+        break;
     case Icon::Circle:
         strokeCircle(p, {12, 12}, 9, colour);
         return;

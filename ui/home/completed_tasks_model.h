@@ -1,0 +1,57 @@
+#pragma once
+
+#include "board_data/node_list.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// The completed-tasks panel without widgets: which nodes a search keeps, how each row labels its
+// completion, and what the header, list and footer show.
+namespace completed_tasks {
+
+// The nodes whose title, body or folder holds the trimmed query, ignoring case, in their order;
+// a blank query keeps them all.
+QList<NodePtr> filter(const QList<NodePtr> &nodes, const QString &query);
+
+// "Today, 09:05" and "Yesterday, 23:59" by local calendar day, else "5. Mar 2025" without a
+// time. The instant is read in the domain clock's zone.
+QString completionLabel(const QDateTime &instant, bool german);
+
+// What one row shows besides its title.
+struct RowValues
+{
+    QString body; // trimmed, empty: no line
+    bool holdsOpenWork = false;
+    QString kindText;
+    QColor kindColour;
+    QString area;
+    QString completion;
+
+    bool operator==(const RowValues &) const = default;
+};
+
+// What the row reads of the state: the open-work test, the translation with a fallback and the
+// kinds' colours.
+struct RowReads
+{
+    std::function<bool(const QString &id)> holdsOpenWork;
+    std::function<QString(const QString &key, const QString &fallback)> tr;
+    std::function<QColor(const QString &kind)> kindColour;
+};
+
+RowValues rowValues(const Node &node, const RowReads &reads, bool german);
+
+// The empty list's texts: for a search (the query as typed) or for no completed node at all.
+struct EmptyState
+{
+    bool search = false;
+    QString title;
+    QString text;
+};
+EmptyState emptyState(const QString &typedQuery, bool german);
+
+} // namespace completed_tasks

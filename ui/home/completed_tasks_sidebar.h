@@ -1,0 +1,94 @@
+#pragma once
+
+#include "board_data/node_list.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+
+class AppState;
+class CompletedTaskRow;
+class DetailGlyphButton;
+class Prompter;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+// The right-hand panel of finished work: a header with the count, a search over title, body and
+// folder, the rows, and a footer that reopens or clears everything after asking. It changes no
+// data itself: every action goes out through a callback.
+class CompletedTasksSidebar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int panelWidth = 420;
+
+    struct Inputs
+    {
+        // The nodes to show, newest completion first; read again at every change of the board.
+        std::function<QList<NodePtr>()> completedTasks;
+        std::function<QCoro::Task<>(NodePtr node)> onToggleDone;
+        std::function<void(const NodePtr &node)> onSelect;
+        std::function<void(const QString &id)> onDelete;
+        std::function<void()> onClose;
+        std::function<void()> onReopenAll;
+        std::function<void()> onClearAll;
+    };
+
+    CompletedTasksSidebar(AppState &state, Inputs inputs, QWidget *parent = nullptr);
+
+    // Asks the two questions; not owned. The shared prompter otherwise.
+    void setPrompter(Prompter *prompter);
+
+    QLineEdit *searchField() const { return _search; }
+    QString countText() const;
+    // The rows shown, top to bottom.
+    QList<CompletedTaskRow *> rows() const;
+    // The empty state's title, or empty while rows show.
+    QString emptyTitle() const;
+    QString emptyText() const;
+    QPushButton *reopenAllButton() const { return _reopenAll; }
+    QPushButton *clearAllButton() const { return _clearAll; }
+    QPushButton *closeButton() const { return _close; }
+    DetailGlyphButton *headerCloseButton() const { return _headerClose; }
+
+    QCoro::Task<> _showReopenAllConfirmDialog();
+    QCoro::Task<> _showClearAllConfirmDialog();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void _build();
+    void _restyle();
+    Prompter &_prompter() const;
+
+    AppState &_state;
+    Inputs _inputs;
+    Prompter *_prompterOverride = nullptr;
+    QString _searchQuery;
+
+    QWidget *_badge;
+    QLabel *_title;
+    QLabel *_count;
+    DetailGlyphButton *_headerClose;
+    QLineEdit *_search;
+    QAction *_clearSearch;
+    QScrollArea *_scroll;
+    QWidget *_list;
+    QVBoxLayout *_listColumn;
+    QWidget *_empty;
+    QLabel *_emptyIcon;
+    QLabel *_emptyTitle;
+    QLabel *_emptyText;
+    QPushButton *_reopenAll;
+    QPushButton *_clearAll;
+    QPushButton *_close;
+    QHash<QString, CompletedTaskRow *> _rows;
+    QHash<QString, NodePtr> _nodesById;
+};
