@@ -9,9 +9,9 @@
 #include <cmath>
 
 namespace {
-constexpr qreal chipHeight = 30;
+constexpr qreal buttonChipHeight = 30;
 constexpr qreal chipPadX = 10;
-constexpr qreal chipIconPx = 15;
+constexpr qreal buttonChipIconPx = 15;
 constexpr qreal chipIconGap = 6;
 constexpr qreal chipClearGap = 4;
 constexpr qreal chipClearPx = 14;
@@ -63,11 +63,11 @@ QRectF DetailChipButton::clearBox() const
 
 QSize DetailChipButton::sizeHint() const
 {
-    qreal width = 2 * chipPadX + chipIconPx + chipIconGap +
+    qreal width = 2 * chipPadX + buttonChipIconPx + chipIconGap +
                   QFontMetricsF(look().font(chipFontPx, 600)).horizontalAdvance(_text);
     if (_onClear)
         width += chipClearGap + chipClearPx;
-    return QSize(int(std::ceil(width)), int(chipHeight));
+    return QSize(int(std::ceil(width)), int(buttonChipHeight));
 }
 
 void DetailChipButton::paintEvent(QPaintEvent *)
@@ -82,9 +82,9 @@ void DetailChipButton::paintEvent(QPaintEvent *)
     paintFocusFrame(painter, box, chipRadius);
     qreal x = chipPadX;
     icon_painter::paint(painter, _icon,
-                        QRectF(x, (height() - chipIconPx) / 2, chipIconPx, chipIconPx),
+                        QRectF(x, (height() - buttonChipIconPx) / 2, buttonChipIconPx, buttonChipIconPx),
                         _colours.foreground);
-    x += chipIconPx + chipIconGap;
+    x += buttonChipIconPx + chipIconGap;
     painter.setFont(look().font(chipFontPx, 600));
     painter.setPen(_colours.foreground);
     const QRectF clear = clearBox();

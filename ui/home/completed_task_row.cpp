@@ -16,7 +16,7 @@ namespace {
 constexpr qreal completedPad = 12;
 constexpr qreal completedLead = 28;  // the check circle's column
 constexpr qreal completedTrail = 64; // reopen and delete
-constexpr qreal chipHeight = 20;
+constexpr qreal completedChipHeight = 20;
 constexpr qreal chipGap = 6;
 
 } // namespace
@@ -117,9 +117,9 @@ QList<CompletedTaskRow::Chip> CompletedTaskRow::_chips(qreal width) const
                                             metrics.horizontalAdvance(chip.text) + 1);
         if (x > 0 && x + w > width) {
             x = 0;
-            y += chipHeight + 4;
+            y += completedChipHeight + 4;
         }
-        chip.box = QRectF(x, y, w, chipHeight);
+        chip.box = QRectF(x, y, w, completedChipHeight);
         x += w + chipGap;
     }
     return chips;

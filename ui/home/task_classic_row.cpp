@@ -20,14 +20,14 @@ namespace {
 constexpr qreal rowPadLeft = 11;
 constexpr qreal rowPad = 10;
 constexpr qreal checkOuter = 24; // the 18 px circle in its 3 px margin
-constexpr qreal titleGap = 10;
+constexpr qreal rowTitleGap = 10;
 constexpr qreal metaGap = 3;
-constexpr qreal itemGap = 10;
+constexpr qreal rowItemGap = 10;
 constexpr qreal lineGap = 2;
 constexpr qreal itemIcon = 12;
 constexpr qreal scoreWidth = 40;
 constexpr qreal zoomSide = 24;
-constexpr qreal goalBadgeWidth = 140;
+constexpr qreal rowGoalBadgeWidth = 140;
 constexpr qreal cardRadius = 12;
 
 qreal classicRowItemWidth(const ClassicRowMetaItem &item, const KitLook &look)
@@ -39,7 +39,7 @@ qreal classicRowItemWidth(const ClassicRowMetaItem &item, const KitLook &look)
     case ClassicRowMetaItem::Kind::Project:
         return 7 + 4 + metrics.horizontalAdvance(item.text);
     case ClassicRowMetaItem::Kind::LinkedGoal:
-        return UiGoalLinkBadge::sizeFor(item.text, goalBadgeWidth, false, look).width();
+        return UiGoalLinkBadge::sizeFor(item.text, rowGoalBadgeWidth, false, look).width();
     default:
         return itemIcon + 3 + metrics.horizontalAdvance(item.text);
     }
@@ -48,7 +48,7 @@ qreal classicRowItemWidth(const ClassicRowMetaItem &item, const KitLook &look)
 qreal classicRowItemHeight(const ClassicRowMetaItem &item, const KitLook &look)
 {
     if (item.kind == ClassicRowMetaItem::Kind::LinkedGoal)
-        return UiGoalLinkBadge::sizeFor(item.text, goalBadgeWidth, false, look).height();
+        return UiGoalLinkBadge::sizeFor(item.text, rowGoalBadgeWidth, false, look).height();
     return std::max<qreal>(itemIcon, QFontMetricsF(look.font(11, 500)).height());
 }
 
@@ -68,7 +68,7 @@ QList<QRectF> classicRowMetaBoxes(const ClassicRowModel &model, const KitLook &l
             lineHeight = 0;
         }
         boxes.append(QRectF(x, y, w, h));
-        x += w + itemGap;
+        x += w + rowItemGap;
         lineHeight = std::max(lineHeight, h);
     }
     return boxes;
@@ -170,7 +170,7 @@ TaskClassicRow::Parts TaskClassicRow::partsFor(const ClassicRowModel &model, con
     }
     titleRight -= 12;
     parts.check = QRectF(rowPadLeft, middle - checkOuter / 2, checkOuter, checkOuter);
-    const qreal titleLeft = parts.check.right() + titleGap;
+    const qreal titleLeft = parts.check.right() + rowTitleGap;
     parts.title = QRectF(titleLeft, rowPad, std::max<qreal>(0, titleRight - titleLeft),
                          classicRowTitleHeight(look));
     parts.metaTop = parts.title.bottom() + metaGap;
@@ -339,7 +339,7 @@ void TaskClassicRow::paintEvent(QPaintEvent *)
                        metaMetrics.elidedText(item.text, Qt::ElideRight, box.width() - 11));
             break;
         case ClassicRowMetaItem::Kind::LinkedGoal:
-            UiGoalLinkBadge::paintInto(p, box.topLeft(), item.text, goalBadgeWidth, false, l);
+            UiGoalLinkBadge::paintInto(p, box.topLeft(), item.text, rowGoalBadgeWidth, false, l);
             p.setFont(metaFont);
             break;
         default:

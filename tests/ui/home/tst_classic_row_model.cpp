@@ -23,7 +23,7 @@ KitLook classicRowLook(bool german = false)
     return look;
 }
 
-const ClassicRowMetaItem *itemOf(const ClassicRowModel &model, ClassicRowMetaItem::Kind kind)
+const ClassicRowMetaItem *rowItemOf(const ClassicRowModel &model, ClassicRowMetaItem::Kind kind)
 {
     for (const ClassicRowMetaItem &item : model.metadata)
         if (item.kind == kind)
@@ -98,7 +98,7 @@ private slots:
                                                                      : look.muted;
         if (!label.isEmpty())
             QCOMPARE(m.dateColour, expected);
-        QCOMPARE(itemOf(m, ClassicRowMetaItem::Kind::WorkOn) != nullptr, playItem);
+        QCOMPARE(rowItemOf(m, ClassicRowMetaItem::Kind::WorkOn) != nullptr, playItem);
     }
 
     void untitled_data()
@@ -140,7 +140,7 @@ private slots:
         facts.doneChildCount = done;
         const KitLook look = classicRowLook();
         const ClassicRowModel m = ClassicRowModel::build(Node(QStringLiteral("n")), facts, look);
-        const ClassicRowMetaItem *item = itemOf(m, ClassicRowMetaItem::Kind::Children);
+        const ClassicRowMetaItem *item = rowItemOf(m, ClassicRowMetaItem::Kind::Children);
         QCOMPARE(item ? item->text : QString(), text);
         if (item)
             QCOMPARE(item->colour, success ? look.success : look.muted);
@@ -166,7 +166,7 @@ private slots:
         facts.score = 42.5;
         const ClassicRowModel m =
             ClassicRowModel::build(Node(QStringLiteral("n")), facts, classicRowLook());
-        QCOMPARE(itemOf(m, ClassicRowMetaItem::Kind::Estimate)->text, QStringLiteral("1 h 15"));
+        QCOMPARE(rowItemOf(m, ClassicRowMetaItem::Kind::Estimate)->text, QStringLiteral("1 h 15"));
         QCOMPARE(m.scoreText, QStringLiteral("43"));
         QCOMPARE(m.scoreTooltip, QStringLiteral("Score 43 · Click for details"));
         QCOMPARE(m.zoomTooltip, QStringLiteral("Open in zoom view"));
