@@ -78,6 +78,13 @@ enum class Icon {
     Bold,
     Italic,
     Underline,
+    Strikethrough,
+    Code,
+    Heading,
+    Quote,
+    BulletList,
+    NumberedList,
+    Checklist,
 };
 Q_ENUM_NS(Icon)
 
