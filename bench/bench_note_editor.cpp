@@ -13,7 +13,6 @@
 // document shown in the view, the document read into a note (the adapter) and written as stored
 // text (the codec's writer). The frame budget is 16 ms.
 
-
 class BenchNoteEditor : public QObject
 {
     Q_OBJECT

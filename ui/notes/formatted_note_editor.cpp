@@ -268,8 +268,7 @@ void FormattedNoteEditor::_applyLook()
     font.setPixelSize(std::max(1, int(_look.scaled(kTextSize) + 0.5)));
     _placeholder->setFont(font);
     _statusLine->setLook(_look.muted, _look.textScale, _look.german);
-    _dropZone->setLabel(
-        AppTranslations::t(QStringLiteral("file_drop_insert_image"), _look.german));
+    _dropZone->setLabel(AppTranslations::t(QStringLiteral("file_drop_insert_image"), _look.german));
 }
 
 void FormattedNoteEditor::_showLastMarkdown()

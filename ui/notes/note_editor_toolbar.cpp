@@ -61,7 +61,8 @@ NoteEditorToolbar::NoteEditorToolbar(Actions actions, QWidget *parent)
     };
     addButton(Icon::Bold, "note_tool_bold", toggle(note_attribute::style(kBold)));
     addButton(Icon::Italic, "note_tool_italic", toggle(note_attribute::style(kItalic)));
-    addButton(Icon::Strikethrough, "note_tool_strike", toggle(note_attribute::style(kStrikethrough)));
+    addButton(Icon::Strikethrough, "note_tool_strike",
+              toggle(note_attribute::style(kStrikethrough)));
     addButton(Icon::Code, "note_tool_code", toggle(note_attribute::style(kCode)));
     addDivider();
     NoteToolbarButton *headings = addButton(Icon::Heading, "note_tool_headings", {});
@@ -121,7 +122,7 @@ void NoteEditorToolbar::setLook(const NoteEditorLook &look)
         button->setToolTip(tip);
         button->setAccessibleName(tip);
         button->setColor(button->objectName() == QLatin1String("note_tool_checklist") ? look.note
-                                                                                     : look.text);
+                                                                                      : look.text);
         button->setScale(look.textScale);
     }
     for (NoteToolbarDivider *divider : _dividers)

@@ -80,9 +80,9 @@ protected:
         }
         if (shape.heading > 0) {
             QTextCharFormat heading;
-            heading.setProperty(QTextFormat::FontPixelSize,
-                                int(_look.baseSize * kHeadingScale[std::min(shape.heading, 3) - 1] +
-                                    0.5));
+            heading.setProperty(
+                QTextFormat::FontPixelSize,
+                int(_look.baseSize * kHeadingScale[std::min(shape.heading, 3) - 1] + 0.5));
             heading.setFontWeight(QFont::Bold);
             setFormat(0, int(text.size()), heading);
         }
@@ -226,11 +226,10 @@ bool NoteRichTextView::event(QEvent *event)
     }
     if (event->type() == QEvent::KeyPress && _controller) {
         auto &key = static_cast<QKeyEvent &>(*event);
-        const bool plain = !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier |
-                                                Qt::MetaModifier));
+        const bool plain =
+            !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         if (plain && (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)) {
-            const bool back =
-                key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier);
+            const bool back = key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier);
             _controller->setCursor(textCursor());
             // Outside lists the key moves the focus on.
             if (_controller->indentLines(back ? -1 : 1))
@@ -317,8 +316,8 @@ void NoteRichTextView::mouseMoveEvent(QMouseEvent *event)
 {
     QTextEdit::mouseMoveEvent(event);
     const QPoint at = event->position().toPoint();
-    const bool overLink = (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
-                          !anchorAt(at).isEmpty();
+    const bool overLink =
+        (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && !anchorAt(at).isEmpty();
     viewport()->setCursor(overLink || _markerBlockAt(at).isValid() ? Qt::PointingHandCursor
                                                                    : Qt::IBeamCursor);
 }
@@ -390,8 +389,8 @@ void NoteRichTextView::insertFromMimeData(const QMimeData *source)
     } else if (source->hasHtml()) {
         QTextDocument foreign;
         foreign.setHtml(source->html());
-        _controller->insertNote(note_text_document::noteDocumentOf(
-            foreign, note_text_document::Origin::Foreign));
+        _controller->insertNote(
+            note_text_document::noteDocumentOf(foreign, note_text_document::Origin::Foreign));
     } else if (source->hasText()) {
         QString text = source->text();
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

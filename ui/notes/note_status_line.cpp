@@ -64,8 +64,9 @@ QString NoteStatusLine::hintText() const
 
 void NoteStatusLine::_refresh()
 {
-    _count->setText(AppTranslations::t(
-        QStringLiteral("note_word_count"), _german,
-        {{QStringLiteral("count"), QString::number(markdown_editing::countMarkdownWords(_markdown))}}));
+    _count->setText(
+        AppTranslations::t(QStringLiteral("note_word_count"), _german,
+                           {{QStringLiteral("count"),
+                             QString::number(markdown_editing::countMarkdownWords(_markdown))}}));
     _hint->setText(AppTranslations::t(QStringLiteral("note_shortcut_hint"), _german));
 }

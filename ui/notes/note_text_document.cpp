@@ -48,9 +48,9 @@ bool isFixedPitchFamily(const QTextCharFormat &format)
 {
     if (format.fontFixedPitch())
         return true;
-    static const QStringList fixed{QStringLiteral("monospace"), QStringLiteral("courier"),
-                                   QStringLiteral("courier new"), QStringLiteral("consolas"),
-                                   QStringLiteral("menlo"), QStringLiteral("monaco"),
+    static const QStringList fixed{QStringLiteral("monospace"),     QStringLiteral("courier"),
+                                   QStringLiteral("courier new"),   QStringLiteral("consolas"),
+                                   QStringLiteral("menlo"),         QStringLiteral("monaco"),
                                    QStringLiteral("jetbrains mono")};
     const QVariant families = format.property(QTextFormat::FontFamilies);
     for (const QString &family : families.toStringList()) {
@@ -97,9 +97,10 @@ void writeLine(QTextCursor &cursor, const NoteLine &line)
 {
     if (line.embed) {
         if (line.embed->type == QLatin1String("image")) {
-            cursor.insertText(QString(QChar::ObjectReplacementCharacter),
-                              imageFormat(line.embed->data.value(QStringLiteral("source")).toString(),
-                                          line.embed->data.value(QStringLiteral("alt")).toString()));
+            cursor.insertText(
+                QString(QChar::ObjectReplacementCharacter),
+                imageFormat(line.embed->data.value(QStringLiteral("source")).toString(),
+                            line.embed->data.value(QStringLiteral("alt")).toString()));
         }
         return;
     }
@@ -294,8 +295,8 @@ LineShape shapeOfBlock(const QTextBlock &block, Origin origin)
             shape.kind = kChecklist;
             shape.ticked = marker == QTextBlockFormat::MarkerType::Checked;
         } else {
-            shape.kind = isNumberedStyle(list->format().style()) ? QString(kNumbered)
-                                                                 : QString(kBullet);
+            shape.kind =
+                isNumberedStyle(list->format().style()) ? QString(kNumbered) : QString(kBullet);
         }
         shape.indent = std::max(0, list->format().indent() - 1);
     } else if (format.hasProperty(QTextFormat::BlockCodeFence) ||
@@ -344,8 +345,7 @@ NoteDocument noteDocumentOf(const QTextDocument &document, Origin origin)
             const QTextCharFormat format = fragment.charFormat();
             if (format.objectType() == kImageObject) {
                 QVariantMap data;
-                data.insert(QStringLiteral("source"),
-                            format.stringProperty(kImageSourceProperty));
+                data.insert(QStringLiteral("source"), format.stringProperty(kImageSourceProperty));
                 data.insert(QStringLiteral("alt"), format.stringProperty(kImageAltProperty));
                 for (qsizetype i = 0; i < fragment.length(); ++i)
                     operations.append(

@@ -13,8 +13,8 @@ namespace {
 bool storable(const NoteAttribute &attribute)
 {
     static const QStringList keys{
-        QStringLiteral("heading"), QStringLiteral("block"),  QStringLiteral("ticked"),
-        QStringLiteral("indent"),  QStringLiteral("bold"),   QStringLiteral("italic"),
+        QStringLiteral("heading"), QStringLiteral("block"),         QStringLiteral("ticked"),
+        QStringLiteral("indent"),  QStringLiteral("bold"),          QStringLiteral("italic"),
         QStringLiteral("code"),    QStringLiteral("strikethrough"), QStringLiteral("link")};
     return keys.contains(attribute.key);
 }

@@ -55,7 +55,8 @@ private:
     FakePrompter _prompter;
     NoteLinkRecorder _opener;
 
-    FormattedNoteEditor &open(const QString &markdown, const QString &noteId = QStringLiteral("note-1"))
+    FormattedNoteEditor &open(const QString &markdown,
+                              const QString &noteId = QStringLiteral("note-1"))
     {
         _reports.clear();
         _prompter = FakePrompter();
@@ -127,41 +128,38 @@ private slots:
         QTest::addColumn<QStringList>("actions");
         QTest::addColumn<QString>("written");
         const QStringList bold{QStringLiteral("note_tool_bold")};
-        QTest::newRow("bold on bold removes it") << "**bold** text" << 0 << 4 << bold << "bold text";
+        QTest::newRow("bold on bold removes it")
+            << "**bold** text" << 0 << 4 << bold << "bold text";
         QTest::newRow("bold on plain sets it") << "plain" << 0 << 5 << bold << "**plain**";
         QTest::newRow("bold on part bold sets it throughout")
             << "**a** b" << 0 << 3 << bold << "**a b**";
         QTest::newRow("ctrl+b") << "word" << 0 << 4 << QStringList{"ctrl+b"} << "**word**";
         QTest::newRow("meta+b") << "word" << 0 << 4 << QStringList{"meta+b"} << "**word**";
-        QTest::newRow("ctrl+i twice") << "word" << 0 << 4 << QStringList{"ctrl+i", "ctrl+i"}
-                                      << "word";
+        QTest::newRow("ctrl+i twice")
+            << "word" << 0 << 4 << QStringList{"ctrl+i", "ctrl+i"} << "word";
         QTest::newRow("italic") << "x" << 0 << 1 << QStringList{"note_tool_italic"} << "_x_";
-        QTest::newRow("strikethrough") << "x" << 0 << 1 << QStringList{"note_tool_strike"}
-                                       << "~~x~~";
+        QTest::newRow("strikethrough")
+            << "x" << 0 << 1 << QStringList{"note_tool_strike"} << "~~x~~";
         QTest::newRow("code") << "a x b" << 2 << 3 << QStringList{"note_tool_code"} << "a `x` b";
-        QTest::newRow("heading 2")
-            << "Title" << 2 << 2 << QStringList{"h2"} << "## Title";
+        QTest::newRow("heading 2") << "Title" << 2 << 2 << QStringList{"h2"} << "## Title";
         QTest::newRow("heading 2 on heading 2 is plain")
             << "## Title" << 2 << 2 << QStringList{"h2"} << "Title";
-        QTest::newRow("then heading 1") << "## Title" << 2 << 2 << QStringList{"h2", "h1"}
-                                        << "# Title";
+        QTest::newRow("then heading 1")
+            << "## Title" << 2 << 2 << QStringList{"h2", "h1"} << "# Title";
         QTest::newRow("ctrl+shift+e on a checklist line")
             << "- [ ] task" << 1 << 1 << QStringList{"ctrl+shift+e"} << "task";
-        QTest::newRow("ctrl+shift+e on lines") << "a\n\nb" << 0 << 3
-                                               << QStringList{"ctrl+shift+e"}
-                                               << "- [ ] a\n- [ ] b";
-        QTest::newRow("bullets on two lines") << "a\n\nb" << 0 << 3
-                                              << QStringList{"note_tool_bullets"} << "* a\n* b";
-        QTest::newRow("bullets to numbers") << "* a\n* b" << 0 << 0
-                                            << QStringList{"note_tool_numbered"} << "1. a\n\n* b";
-        QTest::newRow("quote on and off") << "q" << 0 << 0
-                                          << QStringList{"note_tool_callout", "note_tool_callout"}
-                                          << "q";
-        QTest::newRow("quote keeps a heading") << "## Said" << 0 << 0
-                                               << QStringList{"note_tool_callout"} << "> ## Said";
-        QTest::newRow("checklist from the toolbar") << "* a" << 0 << 0
-                                                    << QStringList{"note_tool_checklist"}
-                                                    << "- [ ] a";
+        QTest::newRow("ctrl+shift+e on lines")
+            << "a\n\nb" << 0 << 3 << QStringList{"ctrl+shift+e"} << "- [ ] a\n- [ ] b";
+        QTest::newRow("bullets on two lines")
+            << "a\n\nb" << 0 << 3 << QStringList{"note_tool_bullets"} << "* a\n* b";
+        QTest::newRow("bullets to numbers")
+            << "* a\n* b" << 0 << 0 << QStringList{"note_tool_numbered"} << "1. a\n\n* b";
+        QTest::newRow("quote on and off")
+            << "q" << 0 << 0 << QStringList{"note_tool_callout", "note_tool_callout"} << "q";
+        QTest::newRow("quote keeps a heading")
+            << "## Said" << 0 << 0 << QStringList{"note_tool_callout"} << "> ## Said";
+        QTest::newRow("checklist from the toolbar")
+            << "* a" << 0 << 0 << QStringList{"note_tool_checklist"} << "- [ ] a";
     }
     void editing()
     {
@@ -185,24 +183,37 @@ private slots:
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("plain");
         QTest::addColumn<QString>("written");
-        QTest::newRow("#") << QStringList{"# Title"} << "Title" << "# Title";
-        QTest::newRow("##") << QStringList{"## Part"} << "Part" << "## Part";
-        QTest::newRow("###") << QStringList{"### Bit"} << "Bit" << "### Bit";
-        QTest::newRow("-") << QStringList{"- item"} << "item" << "* item";
-        QTest::newRow("*") << QStringList{"* item"} << "item" << "* item";
-        QTest::newRow("1.") << QStringList{"1. first"} << "first" << "1. first";
-        QTest::newRow("[]") << QStringList{"[] task"} << "task" << "- [ ] task";
-        QTest::newRow(">") << QStringList{"> said"} << "said" << "> said";
-        QTest::newRow("```") << QStringList{"```", "x = 1"} << "x = 1" << "```\nx = 1\n```";
-        QTest::newRow("**x**") << QStringList{"a **b** c"} << "a b c" << "a **b** c";
-        QTest::newRow("*x*") << QStringList{"a *b* c"} << "a b c" << "a _b_ c";
-        QTest::newRow("`x`") << QStringList{"a `b` c"} << "a b c" << "a `b` c";
-        QTest::newRow("~~x~~") << QStringList{"a ~~b~~ c"} << "a b c" << "a ~~b~~ c";
+        QTest::newRow("#") << QStringList{"# Title"} << "Title"
+                           << "# Title";
+        QTest::newRow("##") << QStringList{"## Part"} << "Part"
+                            << "## Part";
+        QTest::newRow("###") << QStringList{"### Bit"} << "Bit"
+                             << "### Bit";
+        QTest::newRow("-") << QStringList{"- item"} << "item"
+                           << "* item";
+        QTest::newRow("*") << QStringList{"* item"} << "item"
+                           << "* item";
+        QTest::newRow("1.") << QStringList{"1. first"} << "first"
+                            << "1. first";
+        QTest::newRow("[]") << QStringList{"[] task"} << "task"
+                            << "- [ ] task";
+        QTest::newRow(">") << QStringList{"> said"} << "said"
+                           << "> said";
+        QTest::newRow("```") << QStringList{"```", "x = 1"} << "x = 1"
+                             << "```\nx = 1\n```";
+        QTest::newRow("**x**") << QStringList{"a **b** c"} << "a b c"
+                               << "a **b** c";
+        QTest::newRow("*x*") << QStringList{"a *b* c"} << "a b c"
+                             << "a _b_ c";
+        QTest::newRow("`x`") << QStringList{"a `b` c"} << "a b c"
+                             << "a `b` c";
+        QTest::newRow("~~x~~") << QStringList{"a ~~b~~ c"} << "a b c"
+                               << "a ~~b~~ c";
         QTest::newRow("no style around blanks") << QStringList{"2 * 3 * 4"} << "2 * 3 * 4"
                                                 << "2 * 3 * 4";
-        QTest::newRow("typed address") << QStringList{"see https://x.org/a. now"}
-                                       << "see https://x.org/a. now"
-                                       << "see [https://x.org/a](https://x.org/a). now";
+        QTest::newRow("typed address")
+            << QStringList{"see https://x.org/a. now"} << "see https://x.org/a. now"
+            << "see [https://x.org/a](https://x.org/a). now";
         QTest::newRow("www address at the line end")
             << QStringList{"www.x.de", "Return", "b"} << "www.x.de\nb"
             << "[www.x.de](https://www.x.de)\n\nb";
@@ -210,15 +221,19 @@ private slots:
             << QStringList{"- a", "Return", "b", "Tab", "Return", "c", "Tab"} << "a\nb\nc"
             << "* a\n  * b\n    * c";
         QTest::newRow("Shift+Tab goes back a level")
-            << QStringList{"- a", "Return", "b", "Tab", "Backtab"} << "a\nb" << "* a\n* b";
+            << QStringList{"- a", "Return", "b", "Tab", "Backtab"} << "a\nb"
+            << "* a\n* b";
         QTest::newRow("Return on an empty item leaves the list")
-            << QStringList{"- a", "Return", "Return", "b"} << "a\nb" << "* a\n\nb";
+            << QStringList{"- a", "Return", "Return", "b"} << "a\nb"
+            << "* a\n\nb";
         QTest::newRow("Return after a heading: a paragraph")
-            << QStringList{"# T", "Return", "b"} << "T\nb" << "# T\n\nb";
+            << QStringList{"# T", "Return", "b"} << "T\nb"
+            << "# T\n\nb";
         QTest::newRow("Return in a checklist: an open box")
-            << QStringList{"[] a", "Return", "b"} << "a\nb" << "- [ ] a\n- [ ] b";
-        QTest::newRow("no shortcut inside code")
-            << QStringList{"```", "**x** # y"} << "**x** # y" << "```\n**x** # y\n```";
+            << QStringList{"[] a", "Return", "b"} << "a\nb"
+            << "- [ ] a\n- [ ] b";
+        QTest::newRow("no shortcut inside code") << QStringList{"```", "**x** # y"} << "**x** # y"
+                                                 << "```\n**x** # y\n```";
     }
     void typingShortcuts()
     {
@@ -334,7 +349,8 @@ private slots:
             return std::optional<NoteLinkAnswer>(
                 NoteLinkAnswer{QString::fromUtf8(text), QString::fromUtf8(address)});
         };
-        QTest::newRow("empty address") << "ab" << 2 << 2 << typed("x", "  ") << "" << "ab";
+        QTest::newRow("empty address") << "ab" << 2 << 2 << typed("x", "  ") << ""
+                                       << "ab";
         QTest::newRow("https:// alone") << "ab" << 2 << 2 << typed("x", " https:// ") << ""
                                         << "ab";
         QTest::newRow("cancelled") << "ab" << 0 << 2 << std::optional<NoteLinkAnswer>() << "ab"
@@ -342,11 +358,11 @@ private slots:
         QTest::newRow("blank text takes the address")
             << "see " << 4 << 4 << typed("  ", " https://x.org ") << ""
             << "see [https://x.org](https://x.org)";
-        QTest::newRow("selection replaced") << "see docs here" << 4 << 8
-                                            << typed(" the docs ", "https://d.org") << "docs"
-                                            << "see [the docs](https://d.org) here";
-        QTest::newRow("address not completed") << "a" << 1 << 1 << typed("x", "example.com")
-                                               << "" << "a[x](example.com)";
+        QTest::newRow("selection replaced")
+            << "see docs here" << 4 << 8 << typed(" the docs ", "https://d.org") << "docs"
+            << "see [the docs](https://d.org) here";
+        QTest::newRow("address not completed") << "a" << 1 << 1 << typed("x", "example.com") << ""
+                                               << "a[x](example.com)";
     }
     void linkDialog()
     {
@@ -384,7 +400,8 @@ private slots:
     {
         open(QStringLiteral("a"));
         _prompter.hold = true;
-        _prompter.noteLinkAnswers = {NoteLinkAnswer{QStringLiteral("x"), QStringLiteral("https://x")}};
+        _prompter.noteLinkAnswers = {
+            NoteLinkAnswer{QStringLiteral("x"), QStringLiteral("https://x")}};
         QTest::keyClick(view(), Qt::Key_K, Qt::ControlModifier);
         QCOMPARE(_prompter.waiting(), 1);
         _window.reset();

@@ -95,7 +95,8 @@ private slots:
                  QStringLiteral("Plan v2"));
         const NoteDocument back = note_text_document::noteDocumentOf(document);
         QVERIFY(back.lines().last().embed);
-        QCOMPARE(back.lines().last().embed->data.value("alt").toString(), QStringLiteral("Plan v2"));
+        QCOMPARE(back.lines().last().embed->data.value("alt").toString(),
+                 QStringLiteral("Plan v2"));
     }
 
     // Qt's own formats that the dialect has no form for are not read as anything.
