@@ -14,6 +14,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
 
 using namespace note_attribute;
@@ -373,6 +375,10 @@ void NoteRichTextView::paintEvent(QPaintEvent *event)
 
 bool NoteRichTextView::canInsertFromMimeData(const QMimeData *source) const
 {
+    // Files from the desktop are the drop zone's (images of the note), not text to insert.
+    const QList<QUrl> urls = source->urls();
+    if (std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); }))
+        return false;
     return source->hasFormat(noteMimeType) || source->hasHtml() || source->hasText();
 }
 
@@ -380,7 +386,7 @@ bool NoteRichTextView::canInsertFromMimeData(const QMimeData *source) const
 // the document, so every later change can still be written.
 void NoteRichTextView::insertFromMimeData(const QMimeData *source)
 {
-    if (!_controller)
+    if (!_controller || !canInsertFromMimeData(source))
         return;
     _controller->setCursor(textCursor());
     if (source->hasFormat(noteMimeType)) {

@@ -430,6 +430,18 @@ private slots:
         QVERIFY(_reports.last().endsWith(QStringLiteral("code line!\n```")));
     }
 
+    // Files from the desktop go to the drop zone, not into the text as their paths.
+    void pastedFilesAreNoText()
+    {
+        open(QStringLiteral("a"));
+        auto *mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/photo.png"))});
+        QApplication::clipboard()->setMimeData(mime);
+        view()->paste();
+        QCOMPARE(_editor->lastMarkdown(), QStringLiteral("a"));
+        QVERIFY(_reports.isEmpty());
+    }
+
     // Copying within notes keeps the formats; other programs get plain text.
     void copyAndPasteBetweenNotes()
     {
