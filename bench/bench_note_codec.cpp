@@ -1,34 +1,9 @@
+#include "note_sample.h"
 #include "rules/note_markdown_codec.h"
 
-#include <QRandomGenerator>
-#include <QStringList>
 #include <QTest>
 
-// Notes of about 20 KB and 200 KB as people write them: paragraphs with some markup, lists,
-// checklists, headings, code and images. The writer runs on the whole note after every change.
-namespace {
-
-QString makeNote(qsizetype size)
-{
-    QRandomGenerator random(65);
-    const QStringList blocks{
-        QStringLiteral("## Next steps"),
-        QStringLiteral("Call the supplier about the **delayed delivery** and confirm the _new_ "
-                       "date; notes are in [the folder](https://drive.example.org/f/123)."),
-        QStringLiteral("* check the `catering` order\n* book the room\n  * ask for a projector"),
-        QStringLiteral("1. collect receipts\n2. fill in the ~~old~~ new form"),
-        QStringLiteral("- [ ] send the invitation\n- [X] draft the agenda"),
-        QStringLiteral("> Keep it short and ship in May."),
-        QStringLiteral("```\nmake check\n# not a heading\n```"),
-        QStringLiteral("![plan](wexo-file://ws/node/plan.png)"),
-    };
-    QString note;
-    while (note.size() < size)
-        note += blocks.at(int(random.bounded(blocks.size()))) + QStringLiteral("\n\n");
-    return note.trimmed();
-}
-
-} // namespace
+// Notes of about 20 KB and 200 KB. The writer runs on the whole note after every change.
 
 class BenchNoteCodec : public QObject
 {
@@ -39,7 +14,7 @@ private slots:
     void read()
     {
         QFETCH(qsizetype, size);
-        const QString note = makeNote(size);
+        const QString note = note_sample::makeNote(size);
         qsizetype lines = 0;
         QBENCHMARK
         {
@@ -52,7 +27,8 @@ private slots:
     void write()
     {
         QFETCH(qsizetype, size);
-        const NoteDocument document = note_markdown_codec::noteDocumentFromMarkdown(makeNote(size));
+        const NoteDocument document =
+            note_markdown_codec::noteDocumentFromMarkdown(note_sample::makeNote(size));
         qsizetype characters = 0;
         QBENCHMARK
         {

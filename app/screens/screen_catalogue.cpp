@@ -31,6 +31,7 @@
 #include "screens/detail_gallery.h"
 #include "screens/kit_controls_gallery.h"
 #include "screens/list_gallery.h"
+#include "screens/notes_gallery.h"
 #include "screens/statistics_gallery.h"
 #include "settings/settings_store.h"
 #include <QLabel>
@@ -598,13 +599,25 @@ QList<ScreenEntry> statisticsPages()
     return list;
 }
 
+QList<ScreenEntry> notePages()
+{
+    QList<ScreenEntry> list;
+    for (bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        list.append({QStringLiteral("note-editor") + mode, QStringLiteral("/home-page"), dark,
+                     [](AppState &state, AppRouter &) { return notes_gallery::noteEditor(state); },
+                     QSize(820, 900)});
+    }
+    return list;
+}
+
 } // namespace
 
 const QList<ScreenEntry> &screens()
 {
     static const QList<ScreenEntry> list = authPages() + placeholders() + kitPages() +
                                            boardPages() + listPages() + capturePages() +
-                                           detailPages() + statisticsPages();
+                                           detailPages() + statisticsPages() + notePages();
     return list;
 }
 

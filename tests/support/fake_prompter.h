@@ -17,7 +17,7 @@ class FakePrompter : public Prompter
 public:
     struct Asked
     {
-        // "link", "confirm" or "choose".
+        // "link", "note-link", "confirm" or "choose".
         QString kind;
         QPointer<QWidget> from;
         QString selectedText;
@@ -28,6 +28,7 @@ public:
     // Answers given in order; once a list is used up, links answer none, confirmations
     // dismissed and choices none.
     QList<std::optional<QString>> linkAnswers;
+    QList<std::optional<NoteLinkAnswer>> noteLinkAnswers;
     QList<ConfirmAnswer> confirmAnswers;
     QList<std::optional<int>> chooseAnswers;
     // While set, every question waits for release().
@@ -58,6 +59,13 @@ public:
         asked.append({QStringLiteral("link"), from, selectedText, {}, {}});
         co_await _maybeHold();
         co_return _next(linkAnswers, std::optional<QString>());
+    }
+    QCoro::Task<std::optional<NoteLinkAnswer>> askForNoteLink(QWidget *from,
+                                                              QString selectedText) override
+    {
+        asked.append({QStringLiteral("note-link"), from, selectedText, {}, {}});
+        co_await _maybeHold();
+        co_return _next(noteLinkAnswers, std::optional<NoteLinkAnswer>());
     }
     QCoro::Task<ConfirmAnswer> confirm(QWidget *from, ConfirmRequest request) override
     {

@@ -85,6 +85,7 @@ private slots:
     void theAskingWidgetGoingAwayCancels();
     void promptAsksThroughTheDialog();
     void readsTheLanguageOfTheKitLook();
+    void noteFormAnswersWhatWasTyped();
 };
 
 void TestShowMarkdownLinkDialog::insertsLink_data()
@@ -229,6 +230,19 @@ void TestShowMarkdownLinkDialog::readsTheLanguageOfTheKitLook()
     QCOMPARE(titleOf(dialog), QStringLiteral("Insert link"));
     click(dialog, "cancel");
     QCOMPARE(awaitTask(std::move(task)), Link());
+}
+
+// The note editor's form leaves trimming and the choice to insert to the editor.
+void TestShowMarkdownLinkDialog::noteFormAnswersWhatWasTyped()
+{
+    auto task = WindowPrompter::shared().askForNoteLink(_window.get(), QStringLiteral("Docs"));
+    QWidget *dialog = openDialog(_window.get());
+    QCOMPARE(field(dialog, "linkText")->text(), QStringLiteral("Docs"));
+    QCOMPARE(field(dialog, "linkTarget")->text(), QStringLiteral("https://"));
+    typeInto(field(dialog, "linkText"), QStringLiteral("  "));
+    click(dialog, "insert");
+    QCOMPARE(awaitTask(std::move(task)), std::optional<NoteLinkAnswer>(NoteLinkAnswer{
+                                             QStringLiteral("  "), QStringLiteral("https://")}));
 }
 
 WEXO_WIDGET_TEST_MAIN(TestShowMarkdownLinkDialog)

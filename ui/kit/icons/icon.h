@@ -62,7 +62,6 @@ enum class Icon {
     Tune,
     Speed,
     // Lists and their controls
-    Checklist,
     Restore,
     Sweep,
     Search,
@@ -93,6 +92,13 @@ enum class Icon {
     Bold,
     Italic,
     Underline,
+    Strikethrough,
+    Code,
+    Heading,
+    Quote,
+    BulletList,
+    NumberedList,
+    Checklist,
 };
 Q_ENUM_NS(Icon)
 

@@ -129,7 +129,7 @@ public:
         });
         connect(insert, &QPushButton::clicked, this, [this] {
             if (onAnswer)
-                onAnswer(linkFor(_text->text(), _target->text()));
+                onAnswer(NoteLinkAnswer{_text->text(), _target->text()});
         });
         auto *buttons = new QHBoxLayout;
         buttons->addStretch(1);
@@ -149,7 +149,8 @@ public:
         setFocusProxy(_text);
     }
 
-    std::function<void(std::optional<QString>)> onAnswer;
+    // The two fields as typed, or none when cancelled.
+    std::function<void(std::optional<NoteLinkAnswer>)> onAnswer;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -176,25 +177,25 @@ private:
 
 } // namespace
 
-QCoro::Task<std::optional<QString>>
-showMarkdownLinkDialog(QWidget *context, QString selectedText,
-                       std::optional<MarkdownLinkDialogLook> look)
+QCoro::Task<std::optional<NoteLinkAnswer>>
+showNoteLinkDialog(QWidget *context, QString selectedText,
+                   std::optional<MarkdownLinkDialogLook> look)
 {
-    using Link = std::optional<QString>;
+    using Typed = std::optional<NoteLinkAnswer>;
     KitWindowHost *host = KitWindowHost::of(context);
     if (!host)
         co_return std::nullopt;
-    OneShotAnswer<Link> answer;
-    const std::function<void(Link)> give = answer.giver();
+    OneShotAnswer<Typed> answer;
+    const std::function<void(Typed)> give = answer.giver();
     auto *dialog = new LinkDialog(selectedText, look ? *look : lookOfTheApp());
     // Closing the dialog runs onClosed, which must not answer in place of the button.
     const auto answered = std::make_shared<bool>(false);
-    dialog->onAnswer = [host = QPointer<KitWindowHost>(host), dialog, give, answered](Link link) {
+    dialog->onAnswer = [host = QPointer<KitWindowHost>(host), dialog, give, answered](Typed typed) {
         if (std::exchange(*answered, true))
             return;
         if (host)
             host->close(dialog);
-        give(std::move(link));
+        give(std::move(typed));
     };
     // Gone with its window: answered on the next turn, not from inside the destruction.
     QObject::connect(dialog, &QObject::destroyed, QCoreApplication::instance(), [give] {
@@ -213,6 +214,18 @@ showMarkdownLinkDialog(QWidget *context, QString selectedText,
     };
     host->open(dialog, std::move(options));
     co_return co_await answer;
+}
+
+QCoro::Task<std::optional<QString>>
+showMarkdownLinkDialog(QWidget *context, QString selectedText,
+                       std::optional<MarkdownLinkDialogLook> look)
+{
+    const std::optional<NoteLinkAnswer> typed =
+        co_await showNoteLinkDialog(context, std::move(selectedText), look);
+    std::optional<QString> link;
+    if (typed)
+        link = linkFor(typed->text, typed->address);
+    co_return link;
 }
 
 } // namespace show_markdown_link_dialog

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "prompts/prompter.h"
+
 #include <QColor>
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -26,5 +28,11 @@ namespace show_markdown_link_dialog {
 QCoro::Task<std::optional<QString>>
 showMarkdownLinkDialog(QWidget *context, QString selectedText,
                        std::optional<MarkdownLinkDialogLook> look = std::nullopt);
+
+// The same dialog for the note editor: completes with the link text and the address as typed
+// when "Insert" is pressed, or none as above. The editor decides what to insert.
+QCoro::Task<std::optional<NoteLinkAnswer>>
+showNoteLinkDialog(QWidget *context, QString selectedText,
+                   std::optional<MarkdownLinkDialogLook> look = std::nullopt);
 
 } // namespace show_markdown_link_dialog

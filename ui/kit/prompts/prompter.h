@@ -26,6 +26,15 @@ struct ConfirmRequest
     QColor declineColor;
 };
 
+// The note editor's link dialog as the user left it: the link text and the address, as typed.
+struct NoteLinkAnswer
+{
+    QString text;
+    QString address;
+
+    bool operator==(const NoteLinkAnswer &) const = default;
+};
+
 enum class ConfirmAnswer { Confirmed, Declined, Dismissed };
 
 // One row of a question that offers a choice.
@@ -55,6 +64,10 @@ public:
 
     // The Markdown link ("[text](target)") to insert, or none when the user cancels.
     virtual QCoro::Task<std::optional<QString>> askForLink(QWidget *from, QString selectedText) = 0;
+    // The same dialog for a note (text field prefilled with the selection, address with
+    // "https://"): what was typed when "Insert" was pressed, or none when cancelled.
+    virtual QCoro::Task<std::optional<NoteLinkAnswer>> askForNoteLink(QWidget *from,
+                                                                      QString selectedText) = 0;
     virtual QCoro::Task<ConfirmAnswer> confirm(QWidget *from, ConfirmRequest request) = 0;
     // The index of the row chosen, or none when dismissed.
     virtual QCoro::Task<std::optional<int>> choose(QWidget *from, ChooseRequest request) = 0;

@@ -53,6 +53,12 @@ QCoro::Task<std::optional<QString>> WindowPrompter::askForLink(QWidget *from, QS
     return show_markdown_link_dialog::showMarkdownLinkDialog(from, std::move(selectedText));
 }
 
+QCoro::Task<std::optional<NoteLinkAnswer>> WindowPrompter::askForNoteLink(QWidget *from,
+                                                                          QString selectedText)
+{
+    return show_markdown_link_dialog::showNoteLinkDialog(from, std::move(selectedText));
+}
+
 QCoro::Task<ConfirmAnswer> WindowPrompter::confirm(QWidget *from, ConfirmRequest request)
 {
     OneShotAnswer<int> answer;

@@ -8,6 +8,8 @@ class WindowPrompter : public Prompter
 {
 public:
     QCoro::Task<std::optional<QString>> askForLink(QWidget *from, QString selectedText) override;
+    QCoro::Task<std::optional<NoteLinkAnswer>> askForNoteLink(QWidget *from,
+                                                              QString selectedText) override;
     QCoro::Task<ConfirmAnswer> confirm(QWidget *from, ConfirmRequest request) override;
     QCoro::Task<std::optional<int>> choose(QWidget *from, ChooseRequest request) override;
 

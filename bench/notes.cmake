@@ -1,0 +1,1 @@
+wexo_add_bench(bench_note_editor SOURCES bench_note_editor.cpp DEPS wexo_ui Qt6::Test)

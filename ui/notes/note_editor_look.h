@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class SettingsStore;
+
+// What the note editor reads from the settings, in one lookup: colours of the theme in force,
+// the accent and the note kind's colour, the text scale and the language.
+struct NoteEditorLook
+{
+    QColor text;    // on-surface
+    QColor muted;   // placeholder, status line
+    QColor outline; // the toolbar's border and dividers
+    QColor fill;    // the toolbar's and the writing box's fill
+    QColor surface;
+    QColor accent; // links, the link dialog
+    QColor note;   // quote bar, checklist icon
+    QString fontFamily;
+    QString monospaceFamily;
+    double textScale = 1.0;
+    bool dark = false;
+    bool german = true;
+
+    bool operator==(const NoteEditorLook &) const = default;
+
+    // A logical pixel size with the text scale.
+    qreal scaled(qreal pixels) const { return pixels * textScale; }
+};
+
+NoteEditorLook noteEditorLookOf(const SettingsStore &settings);

@@ -1,0 +1,28 @@
+#include "notes/note_toolbar_divider.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int kSpace = 6;
+constexpr int kHeight = 18;
+
+} // namespace
+
+NoteToolbarDivider::NoteToolbarDivider(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedSize(2 * kSpace + 1, kHeight);
+}
+
+void NoteToolbarDivider::setColor(const QColor &color)
+{
+    _color = color;
+    update();
+}
+
+void NoteToolbarDivider::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(QRect(kSpace, 0, 1, height()), _color);
+}
