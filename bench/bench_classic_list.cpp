@@ -51,10 +51,9 @@ int main(int argc, char *argv[])
     std::printf("rows in the list: %lld in %lld groups\n", qint64(model.visible.size()),
                 qint64(model.groups.size()));
     report("list model (filters, sort, groups)", medianMs(20, [&] {
-               ClassicListModel::build(state.board().nodes().items(),
-                                       ClassicListSettings::of(state.board()),
-                                       ClassicListReads::of(state.board()), DomainClock::now(),
-                                       {}, false, false);
+               ClassicListModel::build(
+                   state.board().nodes().items(), ClassicListSettings::of(state.board()),
+                   ClassicListReads::of(state.board()), DomainClock::now(), {}, false, false);
            }));
 
     std::unique_ptr<TaskClassicListView> list;

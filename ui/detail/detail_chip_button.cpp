@@ -81,9 +81,10 @@ void DetailChipButton::paintEvent(QPaintEvent *)
     paintFrame(painter, box, chipRadius, fill, _colours.border);
     paintFocusFrame(painter, box, chipRadius);
     qreal x = chipPadX;
-    icon_painter::paint(painter, _icon,
-                        QRectF(x, (height() - buttonChipIconPx) / 2, buttonChipIconPx, buttonChipIconPx),
-                        _colours.foreground);
+    icon_painter::paint(
+        painter, _icon,
+        QRectF(x, (height() - buttonChipIconPx) / 2, buttonChipIconPx, buttonChipIconPx),
+        _colours.foreground);
     x += buttonChipIconPx + chipIconGap;
     painter.setFont(look().font(chipFontPx, 600));
     painter.setPen(_colours.foreground);

@@ -69,8 +69,8 @@ GoalNumberField::GoalNumberField(const QString &label, const QString &text, bool
     column->addWidget(_label);
     column->addWidget(_field);
     // Typing only: a text set from outside is no edit.
-    connect(_field, &QLineEdit::textEdited, this, [onChanged = std::move(onChanged)](
-                                                      const QString &typed) { onChanged(typed); });
+    connect(_field, &QLineEdit::textEdited, this,
+            [onChanged = std::move(onChanged)](const QString &typed) { onChanged(typed); });
     lookChanged();
 }
 
@@ -229,8 +229,8 @@ void DetailGoalTrackerCard::toggleEditor(const QString &key)
 
 UiInlineEditRow *DetailGoalTrackerCard::row(const QString &key) const
 {
-    UiInlineEditRow *found = key == DetailGoalTrackerModel::windowKey ? _windowRow
-                             : key == DetailGoalTrackerModel::modeKey ? _modeRow
+    UiInlineEditRow *found = key == DetailGoalTrackerModel::windowKey  ? _windowRow
+                             : key == DetailGoalTrackerModel::modeKey  ? _modeRow
                              : key == DetailGoalTrackerModel::valueKey ? _valueRow
                                                                        : nullptr;
     return found && !found->isHidden() ? found : nullptr;

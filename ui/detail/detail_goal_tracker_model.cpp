@@ -56,12 +56,11 @@ GoalTrackerValues DetailGoalTrackerModel::valuesOf(const Node &goal, const GoalP
     }
     const QString mode = goal.goalModeOrDefault();
     if (mode == QLatin1String("subtasks"))
-        values.subtasks =
-            progress.totalSubtasks <= 0
-                ? goalText("goal_subtasks_empty", german)
-                : goalText("goal_subtasks_hint", german,
-                           {{QStringLiteral("done"), progress.doneSubtasks},
-                            {QStringLiteral("total"), progress.totalSubtasks}});
+        values.subtasks = progress.totalSubtasks <= 0
+                              ? goalText("goal_subtasks_empty", german)
+                              : goalText("goal_subtasks_hint", german,
+                                         {{QStringLiteral("done"), progress.doneSubtasks},
+                                          {QStringLiteral("total"), progress.totalSubtasks}});
     if (goal.goalStart || goal.goalEnd)
         values.window = goalText("goal_window_value", german,
                                  {{QStringLiteral("start"), windowSide(goal.goalStart, german)},
@@ -76,14 +75,13 @@ GoalTrackerValues DetailGoalTrackerModel::valuesOf(const Node &goal, const GoalP
         values.value =
             goalText("goal_percent", german, {{QStringLiteral("count"), values.sliderPosition}});
     } else if (mode == QLatin1String("metric") && (goal.goalCurrent || goal.goalTarget)) {
-        values.value =
-            goalText("goal_metric_value", german,
-                     {{QStringLiteral("current"),
-                       DetailGoalTrackerCard::_format(goal.goalCurrent, german)},
-                      {QStringLiteral("target"),
-                       DetailGoalTrackerCard::_format(goal.goalTarget, german)},
-                      {QStringLiteral("unit"), goal.goalUnit.value_or(QString())}})
-                .trimmed();
+        values.value = goalText("goal_metric_value", german,
+                                {{QStringLiteral("current"),
+                                  DetailGoalTrackerCard::_format(goal.goalCurrent, german)},
+                                 {QStringLiteral("target"),
+                                  DetailGoalTrackerCard::_format(goal.goalTarget, german)},
+                                 {QStringLiteral("unit"), goal.goalUnit.value_or(QString())}})
+                           .trimmed();
     }
     return values;
 }

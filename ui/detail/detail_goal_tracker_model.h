@@ -40,8 +40,8 @@ public:
     // The mode pills, in the order they stand.
     static const QStringList &modes();
 
-    static GoalTrackerValues valuesOf(const Node &goal, const GoalProgress &progress,
-                                      bool german, const KitLook &look);
+    static GoalTrackerValues valuesOf(const Node &goal, const GoalProgress &progress, bool german,
+                                      const KitLook &look);
 
     // A newer copy of the same goal is only held; another goal reloads the fields in the
     // language given.

@@ -155,7 +155,8 @@ FileCardFacts FileAttachmentCard::factsOf(const Node &node)
     facts.previewable = file_utils::hasFilePreview(facts.name);
     facts.image = file_utils::isPreviewableImage(facts.name);
     facts.thumbnail = facts.image && !node.filePath.value_or(QString()).trimmed().isEmpty();
-    facts.buttonKey = facts.previewable ? QStringLiteral("file_preview") : QStringLiteral("file_open");
+    facts.buttonKey =
+        facts.previewable ? QStringLiteral("file_preview") : QStringLiteral("file_open");
     facts.buttonIcon = facts.previewable ? Icon::Eye : Icon::OpenInNew;
     facts.typeIcon = fileTypeIcon(file_utils::attachmentIcon(facts.name));
     return facts;
@@ -227,13 +228,12 @@ void FileAttachmentCard::_refresh()
         _button->setText(label);
     _button->setFont(look().font(12, 600));
     _button->setIcon(QIcon(icon_cache::pixmap(_facts.buttonIcon, 16, text, devicePixelRatioF())));
-    _button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                       " border-radius: 8px; padding: 7px 12px; }"
-                       "QPushButton:hover { background: %3; }"
-                       "QPushButton:focus { border: 2px solid %4; }")
-            .arg(fileColour.name(), text.name(), fileColour.darker(110).name(),
-                 kit_look::withAlpha(text, 0.7).name(QColor::HexArgb)));
+    _button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                          " border-radius: 8px; padding: 7px 12px; }"
+                                          "QPushButton:hover { background: %3; }"
+                                          "QPushButton:focus { border: 2px solid %4; }")
+                               .arg(fileColour.name(), text.name(), fileColour.darker(110).name(),
+                                    kit_look::withAlpha(text, 0.7).name(QColor::HexArgb)));
 
     const NodeFileContext context = _context ? _context() : NodeFileContext();
     const QString path = _node.filePath.value_or(QString()).trimmed();

@@ -29,8 +29,7 @@ int GoalPercentSlider::stepFrom(int value, bool up)
     return std::clamp(next, 0, 100);
 }
 
-GoalPercentSlider::GoalPercentSlider(int value, std::function<void(int)> onChanged,
-                                     QWidget *parent)
+GoalPercentSlider::GoalPercentSlider(int value, std::function<void(int)> onChanged, QWidget *parent)
     : KitWidget(parent)
     , _value(std::clamp(value, 0, 100))
     , _onChanged(std::move(onChanged))

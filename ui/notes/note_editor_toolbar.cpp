@@ -15,7 +15,7 @@ namespace {
 
 using namespace note_attribute;
 
-constexpr qreal kRadius = 12;
+constexpr qreal kToolbarRadius = 12;
 constexpr int kPadding = 4;
 constexpr int kSpinner = 16;
 
@@ -162,5 +162,6 @@ void NoteEditorToolbar::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(_look.outline, 1));
     painter.setBrush(_look.fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kToolbarRadius,
+                            kToolbarRadius);
 }

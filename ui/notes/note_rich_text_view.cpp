@@ -1,5 +1,6 @@
 #include "notes/note_rich_text_view.h"
 
+#include "look/kit_look.h"
 #include "notes/note_rich_text_controller.h"
 #include "notes/note_text_document.h"
 #include "rules/note_markdown_codec.h"
@@ -29,12 +30,6 @@ constexpr qreal kCodeSpanRadius = 4;
 constexpr qreal kQuoteBar = 3;
 constexpr qreal kBoxPadding = 3;
 constexpr int kListIndent = 24;
-
-QColor withAlpha(QColor colour, qreal alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour;
-}
 
 // Exactly Ctrl or exactly Meta (Cmd on a Mac), with Shift only for E.
 std::optional<NoteRichTextView::Key> editorKeyOf(const QKeyEvent &event)
@@ -116,7 +111,7 @@ private:
         code.setProperty(QTextFormat::FontPixelSize, int(_look.baseSize * kCodeScale + 0.5));
         code.setFontWeight(QFont::Normal);
         if (span)
-            code.setBackground(withAlpha(_look.text, kCodeAlpha));
+            code.setBackground(kit_look::withAlpha(_look.text, kCodeAlpha));
         return code;
     }
 
@@ -339,10 +334,10 @@ void NoteRichTextView::paintEvent(QPaintEvent *event)
                                .translated(0, offset.y());
         if (kind == kCodeBlock) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(withAlpha(_look.text, kCodeAlpha));
+            painter.setBrush(kit_look::withAlpha(_look.text, kCodeAlpha));
             painter.drawRoundedRect(box, kCodeRadius, kCodeRadius);
         } else {
-            painter.fillRect(box, withAlpha(_look.note, kQuoteAlpha));
+            painter.fillRect(box, kit_look::withAlpha(_look.note, kQuoteAlpha));
             painter.fillRect(QRectF(box.left(), box.top(), kQuoteBar, box.height()), _look.note);
         }
     };

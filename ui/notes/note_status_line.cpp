@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr qreal kTextSize = 11;
+constexpr qreal kStatusTextSize = 11;
 
 } // namespace
 
@@ -46,7 +46,7 @@ void NoteStatusLine::setLook(const QColor &colour, qreal textScale, bool german)
         palette.setColor(QPalette::WindowText, colour);
         label->setPalette(palette);
         QFont font = label->font();
-        font.setPixelSize(std::max(1, int(kTextSize * textScale + 0.5)));
+        font.setPixelSize(std::max(1, int(kStatusTextSize * textScale + 0.5)));
         label->setFont(font);
     }
     _refresh();

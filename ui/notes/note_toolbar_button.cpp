@@ -5,8 +5,8 @@
 namespace {
 
 constexpr qreal kIconSize = 17;
-constexpr int kSpace = 7;
-constexpr qreal kRadius = 8;
+constexpr int kButtonSpace = 7;
+constexpr qreal kButtonRadius = 8;
 
 } // namespace
 
@@ -21,6 +21,6 @@ NoteToolbarButton::NoteToolbarButton(Icon icon, const QString &tooltipKey, const
 
 void NoteToolbarButton::setScale(qreal scale)
 {
-    const int space = int(std::lround(kSpace * scale));
-    setGeometryOf(kIconSize * scale, QMargins(space, space, space, space), kRadius * scale);
+    const int space = int(std::lround(kButtonSpace * scale));
+    setGeometryOf(kIconSize * scale, QMargins(space, space, space, space), kButtonRadius * scale);
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int kSpace = 6;
+constexpr int kDividerSpace = 6;
 constexpr int kHeight = 18;
 
 } // namespace
@@ -12,7 +12,7 @@ constexpr int kHeight = 18;
 NoteToolbarDivider::NoteToolbarDivider(QWidget *parent)
     : QWidget(parent)
 {
-    setFixedSize(2 * kSpace + 1, kHeight);
+    setFixedSize(2 * kDividerSpace + 1, kHeight);
 }
 
 void NoteToolbarDivider::setColor(const QColor &color)
@@ -24,5 +24,5 @@ void NoteToolbarDivider::setColor(const QColor &color)
 void NoteToolbarDivider::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(QRect(kSpace, 0, 1, height()), _color);
+    painter.fillRect(QRect(kDividerSpace, 0, 1, height()), _color);
 }

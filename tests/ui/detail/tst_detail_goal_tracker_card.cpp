@@ -149,8 +149,8 @@ void TestDetailGoalTrackerCard::sliderWritesEachStep()
 
     // A drag writes at each step it crosses, nothing between.
     const auto xOf = [slider](int percent) {
-        return int(slider->trackLeft() + (slider->trackRight() - slider->trackLeft()) * percent /
-                                             100.0);
+        return int(slider->trackLeft() +
+                   (slider->trackRight() - slider->trackLeft()) * percent / 100.0);
     };
     const int y = slider->height() / 2;
     QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(xOf(40), y));

@@ -34,7 +34,7 @@ QColor goalTrackerToneColour(GoalTrackerTone tone, const KitLook &look)
 {
     return tone == GoalTrackerTone::Danger    ? look.danger
            : tone == GoalTrackerTone::Warning ? look.warning
-                                   : look.secondaryText();
+                                              : look.secondaryText();
 }
 
 } // namespace
@@ -71,9 +71,10 @@ void TestDetailGoalTrackerModel::formatsNumbers_data()
     QTest::newRow("half, English") << GoalTrackerReal(12.5) << false << "12.5";
     QTest::newRow("half, German") << GoalTrackerReal(12.5) << true << "12,5";
     QTest::newRow("none") << GoalTrackerReal() << true << "";
-    QTest::newRow("large, no exponent") << GoalTrackerReal(1e21) << false << "1000000000000000000000";
-    QTest::newRow("shortest that reads back") << GoalTrackerReal(0.1 + 0.2) << false
-                                              << "0.30000000000000004";
+    QTest::newRow("large, no exponent")
+        << GoalTrackerReal(1e21) << false << "1000000000000000000000";
+    QTest::newRow("shortest that reads back")
+        << GoalTrackerReal(0.1 + 0.2) << false << "0.30000000000000004";
     QTest::newRow("small, no exponent") << GoalTrackerReal(0.0000125) << true << "0,0000125";
     QTest::newRow("negative zero") << GoalTrackerReal(-0.0) << false << "0";
     QTest::newRow("negative") << GoalTrackerReal(-7.25) << true << "-7,25";
@@ -126,19 +127,24 @@ void TestDetailGoalTrackerModel::progressTexts_data()
     QTest::newRow("no window") << GoalProgress{} << "no time window" << GoalTrackerTone::Muted << ""
                                << GoalTrackerTone::Muted;
     QTest::newRow("only an end: days, no window")
-        << GoalProgress{.daysLeft = 12} << "no time window" << GoalTrackerTone::Muted << "12 days left"
-        << GoalTrackerTone::Muted;
+        << GoalProgress{.daysLeft = 12} << "no time window" << GoalTrackerTone::Muted
+        << "12 days left" << GoalTrackerTone::Muted;
     QTest::newRow("last day") << GoalProgress{.expected = 0.5, .daysLeft = 0, .hasWindow = true}
-                              << "on track" << GoalTrackerTone::Muted << "last day" << GoalTrackerTone::Muted;
+                              << "on track" << GoalTrackerTone::Muted << "last day"
+                              << GoalTrackerTone::Muted;
     QTest::newRow("one day") << GoalProgress{.expected = 0.5, .daysLeft = 1, .hasWindow = true}
-                             << "on track" << GoalTrackerTone::Muted << "1 day left" << GoalTrackerTone::Muted;
+                             << "on track" << GoalTrackerTone::Muted << "1 day left"
+                             << GoalTrackerTone::Muted;
     QTest::newRow("behind")
         << GoalProgress{.expected = 0.8, .behind = true, .daysLeft = 3, .hasWindow = true}
         << "behind schedule" << GoalTrackerTone::Warning << "3 days left" << GoalTrackerTone::Muted;
-    QTest::newRow("overdue")
-        << GoalProgress{.expected = 1, .behind = true, .daysLeft = -2, .overdue = true,
-                        .hasWindow = true}
-        << "behind schedule" << GoalTrackerTone::Warning << "window has ended" << GoalTrackerTone::Danger;
+    QTest::newRow("overdue") << GoalProgress{.expected = 1,
+                                             .behind = true,
+                                             .daysLeft = -2,
+                                             .overdue = true,
+                                             .hasWindow = true}
+                             << "behind schedule" << GoalTrackerTone::Warning << "window has ended"
+                             << GoalTrackerTone::Danger;
 }
 
 void TestDetailGoalTrackerModel::progressTexts()
@@ -171,40 +177,50 @@ void TestDetailGoalTrackerModel::rowValues_data()
 
     const ScopedClock clock(goalTrackerNoon, goalTrackerZone);
     Node plain = trackedGoal(QStringLiteral("subtasks"));
-    QTest::newRow("subtasks, none linked")
-        << plain << GoalProgress{} << false << "" << "Subtasks" << false << ""
-        << "No tasks linked yet.";
+    QTest::newRow("subtasks, none linked") << plain << GoalProgress{} << false << ""
+                                           << "Subtasks" << false << ""
+                                           << "No tasks linked yet.";
     QTest::newRow("subtasks, some done")
         << plain << GoalProgress{.progress = 0.5, .doneSubtasks = 2, .totalSubtasks = 4} << false
-        << "" << "Subtasks" << false << "" << "Measured from the linked tasks: 2 of 4 done.";
+        << ""
+        << "Subtasks" << false << ""
+        << "Measured from the linked tasks: 2 of 4 done.";
     Node endOnly = trackedGoal(QStringLiteral("subtasks"));
     endOnly.goalEnd = local_calendar::startOfDay(QDate(2026, 3, 23));
     QTest::newRow("only an end") << endOnly << GoalProgress{.totalSubtasks = 1} << false
-                                 << "… – 23. Mar" << "Subtasks" << false << ""
+                                 << "… – 23. Mar"
+                                 << "Subtasks" << false << ""
                                  << "Measured from the linked tasks: 0 of 1 done.";
     Node both = trackedGoal(QStringLiteral("manual"));
     both.goalStart = local_calendar::startOfDay(QDate(2026, 3, 5));
     both.goalEnd = local_calendar::startOfDay(QDate(2026, 4, 1));
     both.goalCurrent = 37;
-    QTest::newRow("manual, German") << both << GoalProgress{.progress = 0.37} << true
-                                    << "5. Mär – 1. Apr" << "Manuell" << true << "37 %" << "";
+    QTest::newRow("manual, German")
+        << both << GoalProgress{.progress = 0.37} << true << "5. Mär – 1. Apr"
+        << "Manuell" << true << "37 %"
+        << "";
     Node metric = trackedGoal();
     metric.goalCurrent = 12.5;
     metric.goalTarget = 40;
     metric.goalUnit = QStringLiteral("km");
-    QTest::newRow("metric, German") << metric << GoalProgress{} << true << "" << "Messwert"
-                                    << true << "12,5 / 40 km" << "";
-    QTest::newRow("metric, English") << metric << GoalProgress{} << false << "" << "Metric" << true
-                                     << "12.5 / 40 km" << "";
+    QTest::newRow("metric, German") << metric << GoalProgress{} << true << ""
+                                    << "Messwert" << true << "12,5 / 40 km"
+                                    << "";
+    QTest::newRow("metric, English") << metric << GoalProgress{} << false << ""
+                                     << "Metric" << true << "12.5 / 40 km"
+                                     << "";
     Node onlyCurrent = trackedGoal();
     onlyCurrent.goalCurrent = 3;
-    QTest::newRow("metric, only current") << onlyCurrent << GoalProgress{} << false << "" << "Metric"
-                                          << true << "3 /" << "";
-    QTest::newRow("metric, nothing") << trackedGoal() << GoalProgress{} << false << "" << "Metric"
-                                     << true << "" << "";
+    QTest::newRow("metric, only current") << onlyCurrent << GoalProgress{} << false << ""
+                                          << "Metric" << true << "3 /"
+                                          << "";
+    QTest::newRow("metric, nothing") << trackedGoal() << GoalProgress{} << false << ""
+                                     << "Metric" << true << ""
+                                     << "";
     Node unknown = trackedGoal(QStringLiteral(" MANUAL "));
-    QTest::newRow("mode in capitals") << unknown << GoalProgress{} << false << "" << "Manual"
-                                      << true << "0%" << "";
+    QTest::newRow("mode in capitals") << unknown << GoalProgress{} << false << ""
+                                      << "Manual" << true << "0%"
+                                      << "";
 }
 
 void TestDetailGoalTrackerModel::rowValues()

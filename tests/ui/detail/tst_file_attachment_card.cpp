@@ -102,25 +102,51 @@ void TestFileAttachmentCard::factsOfAFileNode_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("thumbnail");
 
-    QTest::newRow("blank name: the title") << "  " << qint64(0) << "" << "notes.txt" << "TXT"
-                                           << "TXT" << "file_open" << false;
+    QTest::newRow("blank name: the title") << "  " << qint64(0) << ""
+                                           << "notes.txt"
+                                           << "TXT"
+                                           << "TXT"
+                                           << "file_open" << false;
     QTest::newRow("PDF in capitals") << "report.PDF" << qint64(0) << "ws/report.pdf"
-                                     << "report.PDF" << "PDF" << "PDF" << "file_preview" << false;
-    QTest::newRow("picture with a path")
-        << "photo.jpeg" << qint64(2048000) << "ws/photo.jpeg" << "photo.jpeg" << "JPEG"
-        << "JPEG · 2.0 MB" << "file_preview" << true;
-    QTest::newRow("picture without a path") << "photo.png" << qint64(10) << "" << "photo.png"
-                                            << "PNG" << "PNG · 10 B" << "file_preview" << false;
-    QTest::newRow("picture with a blank path") << "photo.png" << qint64(0) << "  " << "photo.png"
-                                               << "PNG" << "PNG" << "file_preview" << false;
-    QTest::newRow("archive") << "archive.zip" << qint64(0) << "ws/a.zip" << "archive.zip" << "ZIP"
-                             << "ZIP" << "file_open" << false;
-    QTest::newRow("no extension, empty") << "README" << qint64(0) << "" << "README" << "" << ""
+                                     << "report.PDF"
+                                     << "PDF"
+                                     << "PDF"
+                                     << "file_preview" << false;
+    QTest::newRow("picture with a path") << "photo.jpeg" << qint64(2048000) << "ws/photo.jpeg"
+                                         << "photo.jpeg"
+                                         << "JPEG"
+                                         << "JPEG · 2.0 MB"
+                                         << "file_preview" << true;
+    QTest::newRow("picture without a path") << "photo.png" << qint64(10) << ""
+                                            << "photo.png"
+                                            << "PNG"
+                                            << "PNG · 10 B"
+                                            << "file_preview" << false;
+    QTest::newRow("picture with a blank path") << "photo.png" << qint64(0) << "  "
+                                               << "photo.png"
+                                               << "PNG"
+                                               << "PNG"
+                                               << "file_preview" << false;
+    QTest::newRow("archive") << "archive.zip" << qint64(0) << "ws/a.zip"
+                             << "archive.zip"
+                             << "ZIP"
+                             << "ZIP"
+                             << "file_open" << false;
+    QTest::newRow("no extension, empty") << "README" << qint64(0) << ""
+                                         << "README"
+                                         << ""
+                                         << ""
                                          << "file_open" << false;
-    QTest::newRow("no extension, 512 bytes") << "README" << qint64(512) << "" << "README" << ""
-                                             << "512 B" << "file_open" << false;
-    QTest::newRow("name keeps its blanks") << " a b.gif " << qint64(0) << "p" << " a b.gif "
-                                           << "GIF" << "GIF" << "file_preview" << true;
+    QTest::newRow("no extension, 512 bytes") << "README" << qint64(512) << ""
+                                             << "README"
+                                             << ""
+                                             << "512 B"
+                                             << "file_open" << false;
+    QTest::newRow("name keeps its blanks") << " a b.gif " << qint64(0) << "p"
+                                           << " a b.gif "
+                                           << "GIF"
+                                           << "GIF"
+                                           << "file_preview" << true;
 }
 
 void TestFileAttachmentCard::factsOfAFileNode()
@@ -160,9 +186,8 @@ void TestFileAttachmentCard::buttonText()
     if (grayscale)
         _state->settings().setThemePreset();
     FileAttachmentCard &card = show(fileCardNode(QStringLiteral("a.zip"), 1));
-    QVERIFY(card.button()->styleSheet().contains(QStringLiteral("color: ") +
-                                                 FileAttachmentCard::buttonTextColor(dark, grayscale)
-                                                     .name()));
+    QVERIFY(card.button()->styleSheet().contains(
+        QStringLiteral("color: ") + FileAttachmentCard::buttonTextColor(dark, grayscale).name()));
 }
 
 void TestFileAttachmentCard::buttonPreviewsOrOpens()

@@ -42,8 +42,8 @@ void TestGoalTrackerEndToEnd::typedTargetsReachTheServer()
 
     const NodePtr goal = state.board().findNodeById(goalId);
     QVERIFY(goal);
-    DetailGoalTrackerCard card(state, *goal,
-                               [&state](const Node &changed) { state.board().updateNode(changed); });
+    DetailGoalTrackerCard card(
+        state, *goal, [&state](const Node &changed) { state.board().updateNode(changed); });
     card.show();
     card.toggleEditor(DetailGoalTrackerModel::valueKey);
     QLineEdit *target = card.targetField()->controller();
