@@ -504,6 +504,10 @@ private slots:
         QTest::mouseClick(area.detailSidebar()->headerBlock()->doneToggle(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(board.prompter.asked.size(), 2, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(board.status("p"), QStringLiteral("done"), 20000);
+        // The board shows the parent done before its write has landed; read back once none is
+        // in flight, or a slow machine finds the stored parent still open.
+        QVERIFY(board.state->board().waitForNodeWrites(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(!board.fx.nodeStore->anyInFlight(), 20000);
         QVERIFY(awaitTask(board.state->_reloadNodesFromServer()));
         QCOMPARE(board.status("c"), QStringLiteral("done"));
         QCOMPARE(board.status("p"), QStringLiteral("done"));
