@@ -64,6 +64,8 @@ GoalDateField::GoalDateField(const QString &label, const std::optional<QDate> &d
 
 void GoalDateField::setDate(const std::optional<QDate> &date)
 {
+    if (_date == date)
+        return;
     _date = date;
     update();
 }

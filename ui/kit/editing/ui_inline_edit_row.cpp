@@ -152,24 +152,33 @@ UiInlineEditRow::UiInlineEditRow(Icon icon, const QString &label, QWidget *paren
 
 void UiInlineEditRow::setValue(const QString &value)
 {
+    // Screens set every row again after each change of the node; an unchanged row stays unpainted.
+    if (_input.value == value)
+        return;
     _input.value = value;
     _refresh();
 }
 
 void UiInlineEditRow::setPlaceholder(const QString &placeholder)
 {
+    if (_input.placeholder == placeholder)
+        return;
     _input.placeholder = placeholder;
     _refresh();
 }
 
 void UiInlineEditRow::setValueColor(std::optional<QColor> colour)
 {
+    if (_input.valueColor == colour)
+        return;
     _input.valueColor = colour;
     _refresh();
 }
 
 void UiInlineEditRow::setExpanded(bool expanded)
 {
+    if (_input.expanded == expanded)
+        return;
     _input.expanded = expanded;
     _refresh();
 }

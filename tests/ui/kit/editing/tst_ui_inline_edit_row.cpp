@@ -28,6 +28,21 @@ protected:
     }
 };
 
+// Counts the paints of the widget it watches.
+class PaintSpy : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 using Input = UiInlineEditRow::Input;
 using Indicator = UiInlineEditRow::Indicator;
 
@@ -188,6 +203,26 @@ private slots:
         QTRY_VERIFY(scene.row->height() > collapsed);
         scene.row->setExpanded(false);
         QTRY_VERIFY(!scene.row->editorArea()->isVisible());
+    }
+
+    void settingWhatItShowsAgainPaintsNothing()
+    {
+        Scene scene;
+        build(scene, false);
+        scene.row->setPlaceholder(QStringLiteral("Add"));
+        scene.row->setValueColor(QColor(Qt::red));
+        PaintSpy spy;
+        scene.row->installEventFilter(&spy);
+        QCoreApplication::processEvents();
+        spy.paints = 0;
+        scene.row->setValue(QStringLiteral("90 min"));
+        scene.row->setPlaceholder(QStringLiteral("Add"));
+        scene.row->setValueColor(QColor(Qt::red));
+        scene.row->setExpanded(false);
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.paints, 0);
+        scene.row->setValue(QStringLiteral("2 h"));
+        QTRY_VERIFY(spy.paints > 0);
     }
 };
 
