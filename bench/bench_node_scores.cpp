@@ -1,5 +1,6 @@
 // Reading a workspace of 10,000 nodes through the view node_scores in pages of 1,000, as a
-// client reload does: once after a write (the board is scored) and once more unchanged.
+// client reload does: once freshly filled (the board is scored whole), once after one node was
+// edited (only what the edit can change is scored again) and once more unchanged.
 
 #include "front/wexo_server.h"
 
@@ -132,12 +133,18 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     const qsizetype cold = readAll(workspace);
-    const qint64 coldMs = timer.restart();
+    const qint64 coldMs = timer.elapsed();
+    // A child's estimate: its container's score and estimates change with it.
+    call("PATCH", QStringLiteral("/rest/v1/nodes?id=eq.node-1234"),
+         QJsonDocument(QJsonObject{{QStringLiteral("estimate_min"), 240}}));
+    timer.restart();
+    const qsizetype edited = readAll(workspace);
+    const qint64 editedMs = timer.restart();
     const qsizetype warm = readAll(workspace);
     const qint64 warmMs = timer.elapsed();
-    std::printf(
-        "node_scores, %lld nodes in pages of 1,000: %lld ms after a write, %lld ms unchanged\n",
-        static_cast<long long>(cold), static_cast<long long>(coldMs),
-        static_cast<long long>(warmMs));
-    return cold == 10000 && warm == 10000 ? 0 : 1;
+    std::printf("node_scores, %lld nodes in pages of 1,000: %lld ms freshly filled, %lld ms after "
+                "one edit, %lld ms unchanged\n",
+                static_cast<long long>(cold), static_cast<long long>(coldMs),
+                static_cast<long long>(editedMs), static_cast<long long>(warmMs));
+    return cold == 10000 && edited == 10000 && warm == 10000 ? 0 : 1;
 }

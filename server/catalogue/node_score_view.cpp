@@ -22,22 +22,23 @@ namespace wexo::server {
 namespace {
 
 // A workspace's nodes by parent, guarding against parent chains that loop. Lists hold
-// addresses into the nodes given: a node is a value of about 1.2 KB, and a board has thousands.
-class Tree
+// addresses of the nodes given: a node is a value of about 1.2 KB, and a board has thousands.
+class ScoreTree
 {
 public:
-    explicit Tree(const QList<Node> &nodes)
-        : _nodes(nodes)
+    explicit ScoreTree(const NodeScoreView::NodeList &nodes)
     {
-        for (int i = 0; i < nodes.size(); ++i)
-            _index.insert(nodes.at(i).id, i);
-        for (int i = 0; i < nodes.size(); ++i) {
-            const auto &parent = nodes.at(i).parentId;
-            if (parent && _index.contains(*parent) && *parent != nodes.at(i).id)
-                _children[*parent].append(&nodes.at(i));
+        _index.reserve(nodes.size());
+        for (const auto &node : nodes)
+            _index.insert(node->id, node.get());
+        for (const auto &node : nodes) {
+            const auto &parent = node->parentId;
+            if (parent && *parent != node->id && _index.contains(*parent))
+                _children[*parent].append(node.get());
         }
     }
 
+    const Node *find(const QString &id) const { return _index.value(id); }
     QList<const Node *> children(const QString &id) const { return _children.value(id); }
 
     // Open descendants: the direct children first, then each child's own, in node order.
@@ -51,6 +52,36 @@ public:
         return out;
     }
 
+    // The nodes above `id`, each once.
+    void addAncestors(const QString &id, QSet<QString> &to) const
+    {
+        const Node *node = find(id);
+        QSet<QString> seen{id};
+        while (node && node->parentId && !seen.contains(*node->parentId)) {
+            node = find(*node->parentId);
+            if (!node)
+                break;
+            seen.insert(node->id);
+            to.insert(node->id);
+        }
+    }
+
+    // Every node below `id`, each once.
+    void addDescendants(const QString &id, QSet<QString> &to) const
+    {
+        QList<QString> open{id};
+        QSet<QString> seen{id};
+        while (!open.isEmpty()) {
+            const QString at = open.takeLast();
+            for (const Node *kid : _children.value(at))
+                if (!seen.contains(kid->id)) {
+                    seen.insert(kid->id);
+                    to.insert(kid->id);
+                    open.append(kid->id);
+                }
+        }
+    }
+
     QString path(const Node &node) const
     {
         // Ids from the node up, each once. A chain is short: a search of the list stands in for a
@@ -59,14 +90,13 @@ public:
         qsizetype length = node.id.size();
         const std::optional<QString> *parent = &node.parentId;
         while (*parent) {
-            const auto at = _index.constFind(**parent);
-            if (at == _index.cend() ||
-                std::any_of(ids.cbegin(), ids.cend(),
-                            [&](const QString *id) { return *id == **parent; }))
+            const Node *up = find(**parent);
+            if (!up || std::any_of(ids.cbegin(), ids.cend(),
+                                   [&](const QString *id) { return *id == **parent; }))
                 break;
             ids.append(&**parent);
             length += 1 + (*parent)->size();
-            parent = &_nodes.at(*at).parentId;
+            parent = &up->parentId;
         }
         QString path;
         path.reserve(length);
@@ -94,50 +124,102 @@ private:
         }
     }
 
-    const QList<Node> &_nodes;
-    QHash<QString, int> _index;
+    QHash<QString, const Node *> _index;
     QHash<QString, QList<const Node *>> _children;
 };
 
-} // namespace
-
-NodeScoreView::Board NodeScoreView::score(const QList<Node> &nodes, const QDateTime &now)
+NodeScoreView::Scores scoresOf(const ScoreTree &tree, const Node &node, const QDateTime &now)
 {
-    Board board;
-    board.byId.reserve(nodes.size());
-    const Tree tree(nodes);
+    const ContainerScoreRefs info = scoring::computeContainerScoreRefs(
+        tree.children(node.id), node, tree.openDescendants(node.id), now);
+    const AttentionScoreBreakdown own = attention_score::computeAttentionBreakdown(node, {}, now);
+    NodeScoreView::Scores s;
+    s.score = info.score;
+    s.ownScore = own.score;
+    s.active = !own.inactive;
+    s.lane = info.lane;
+    s.nextStepEstimate = info.nextStepEstimate;
+    s.totalEstimate = info.totalEstimate;
+    s.path = tree.path(node);
+    return s;
+}
+
+// The workspace's score range and each ranked node's percentile: the share of its ranked
+// nodes that score at or below it.
+void rankScoredBoard(NodeScoreView::Board &board)
+{
     QList<double> active;
-    active.reserve(nodes.size());
-    for (const Node &node : nodes) {
-        const ContainerScoreRefs info = scoring::computeContainerScoreRefs(
-            tree.children(node.id), node, tree.openDescendants(node.id), now);
-        const AttentionScoreBreakdown own =
-            attention_score::computeAttentionBreakdown(node, {}, now);
-        Scores s;
-        s.score = info.score;
-        s.ownScore = own.score;
-        s.active = !own.inactive;
-        s.lane = info.lane;
-        s.nextStepEstimate = info.nextStepEstimate;
-        s.totalEstimate = info.totalEstimate;
-        s.path = tree.path(node);
-        board.byId.insert(node.id, s);
+    active.reserve(board.byId.size());
+    for (const NodeScoreView::Scores &s : std::as_const(board.byId))
         if (s.active)
             active.append(s.score);
-    }
+    board.minScore.reset();
+    board.maxScore.reset();
     if (active.isEmpty())
-        return board;
+        return;
     std::sort(active.begin(), active.end());
     board.minScore = active.first();
     board.maxScore = active.last();
-    // The share of the workspace's ranked nodes that score at or below this one, in percent.
-    for (Scores &s : board.byId) {
+    for (NodeScoreView::Scores &s : board.byId) {
         if (!s.active)
             continue;
         const auto atOrBelow =
             std::upper_bound(active.cbegin(), active.cend(), s.score) - active.cbegin();
         s.percentile = 100.0 * double(atOrBelow) / double(active.size());
     }
+}
+
+} // namespace
+
+NodeScoreView::Board NodeScoreView::score(const QList<Node> &nodes, const QDateTime &now)
+{
+    NodeList shared;
+    shared.reserve(nodes.size());
+    for (const Node &node : nodes)
+        shared.append(std::make_shared<const Node>(node));
+    return score(std::move(shared), now);
+}
+
+NodeScoreView::Board NodeScoreView::score(NodeList nodes, const QDateTime &now)
+{
+    Board board;
+    board.byId.reserve(nodes.size());
+    const ScoreTree tree(nodes);
+    for (const auto &node : std::as_const(nodes))
+        board.byId.insert(node->id, scoresOf(tree, *node, now));
+    rankScoredBoard(board);
+    board.nodes = std::move(nodes);
+    return board;
+}
+
+NodeScoreView::Board NodeScoreView::rescore(const Board &previous, NodeList nodes,
+                                            const QSet<QString> &touched, const QDateTime &now)
+{
+    const ScoreTree before(previous.nodes), after(nodes);
+    QSet<QString> again;
+    for (const QString &id : touched) {
+        const Node *was = before.find(id), *is = after.find(id);
+        if (is)
+            again.insert(id);
+        before.addAncestors(id, again);
+        after.addAncestors(id, again);
+        // A path runs through every node above, so a node that came, went or moved changes
+        // the paths below it.
+        if (!was || !is || was->parentId != is->parentId) {
+            before.addDescendants(id, again);
+            after.addDescendants(id, again);
+        }
+    }
+    Board board;
+    board.byId = previous.byId;
+    for (const QString &id : touched)
+        if (!after.find(id))
+            board.byId.remove(id);
+    for (const QString &id : std::as_const(again))
+        if (const Node *node = after.find(id))
+            board.byId.insert(id, scoresOf(after, *node, now));
+    rankScoredBoard(board);
+    board.nodes = std::move(nodes);
     return board;
 }
 
@@ -153,9 +235,13 @@ NodeScoreView::NodeScoreView(const QList<ColumnDef> &columns, std::shared_ptr<Sc
         _nodeColumns.append({NodeRow::Key(key), c.type, value_codec::isTextual(c.type)});
         names.append(QLatin1Char('"') + c.name + QLatin1Char('"'));
     }
-    _nodesSql = QStringLiteral("SELECT %1 FROM nodes WHERE workspace_id = ? "
-                               "ORDER BY sort_order, created_at, id")
-                    .arg(names.join(QLatin1Char(',')));
+    const QString order = QStringLiteral(" ORDER BY sort_order, created_at, id");
+    _nodesSql = QStringLiteral("SELECT rowid, %1 FROM nodes WHERE workspace_id = ?")
+                    .arg(names.join(QLatin1Char(','))) +
+                order;
+    _rowsSql = QStringLiteral("SELECT rowid, workspace_id, %1 FROM nodes WHERE rowid IN ")
+                   .arg(names.join(QLatin1Char(',')));
+    _orderSql = QStringLiteral("SELECT rowid FROM nodes WHERE workspace_id = ?") + order;
 }
 
 qsizetype NodeScoreView::at(const char *name) const
@@ -166,44 +252,176 @@ qsizetype NodeScoreView::at(const char *name) const
     return -1;
 }
 
-NodeScoreView::Board NodeScoreView::scoreWorkspace(const QString &workspaceId,
-                                                   const ViewContext &context) const
+std::optional<Node> NodeScoreView::readNode(PlainRows &q, int first) const
 {
-    // Counted first: a node is a large value, and a list growing to thousands of them moves
-    // every one at each step.
-    QList<Node> nodes;
-    nodes.reserve(context.db
-                      .scalar(QStringLiteral("SELECT count(*) FROM nodes WHERE workspace_id = ?"),
-                              {workspaceId})
-                      .toLongLong());
-    PlainRows q(context.db, _nodesSql, {workspaceId});
     // Straight from the stored values into the node's reader, as value_codec::toJson would give
     // them but without a JSON value or a QVariant: texts stay QStrings, numbers and flags plain
     // values, and every column is set for every row, so nothing of the previous row remains.
     NodeRow row;
-    while (q.next()) {
-        for (int i = 0; i < int(_nodeColumns.size()); ++i) {
-            const NodeColumn &c = _nodeColumns.at(i);
-            if (q.isNull(i))
-                row.setNull(c.key);
-            else if (c.textual)
-                row.setText(c.key, q.text(i));
-            else if (c.type == ColumnType::Integer)
-                row.setInteger(c.key, q.integer(i));
-            else if (c.type == ColumnType::Real)
-                row.setReal(c.key, q.real(i));
-            else if (c.type == ColumnType::Boolean)
-                row.setFlag(c.key, q.integer(i) != 0);
-            else
-                row.setValue(c.key, value_codec::toJson(c.type, q.variant(i)));
-        }
-        try {
-            nodes.append(Node::fromRow(row));
-        } catch (const JsonTypeError &) {
-            // A row the record cannot read stays unscored rather than failing the whole page.
+    for (int i = 0; i < int(_nodeColumns.size()); ++i) {
+        const NodeColumn &c = _nodeColumns.at(i);
+        const int column = first + i;
+        if (q.isNull(column))
+            row.setNull(c.key);
+        else if (c.textual)
+            row.setText(c.key, q.text(column));
+        else if (c.type == ColumnType::Integer)
+            row.setInteger(c.key, q.integer(column));
+        else if (c.type == ColumnType::Real)
+            row.setReal(c.key, q.real(column));
+        else if (c.type == ColumnType::Boolean)
+            row.setFlag(c.key, q.integer(column) != 0);
+        else
+            row.setValue(c.key, value_codec::toJson(c.type, q.variant(column)));
+    }
+    try {
+        return Node::fromRow(row);
+    } catch (const JsonTypeError &) {
+        // A row the record cannot read stays unscored rather than failing the whole page.
+        return std::nullopt;
+    }
+}
+
+NodeScoreView::Board NodeScoreView::scoreWorkspace(const QString &workspaceId,
+                                                   const ViewContext &context,
+                                                   const Board *previous,
+                                                   quint64 previousWrites) const
+{
+    const QDateTime now = context.now.toTimeZone(DomainClock::timeZone());
+    if (previous && previous->fromStore) {
+        if (const auto touched = context.db.journal().rowsSince("nodes", previousWrites)) {
+            if (touched->isEmpty())
+                return *previous;
+            // Past a share of the board, reading it whole costs no more.
+            if (touched->size() <= std::max<qsizetype>(64, previous->rows.size() / 8))
+                if (auto board =
+                        readTouchedAndRescore(workspaceId, context, *previous, *touched, now))
+                    return std::move(*board);
         }
     }
-    return score(nodes, context.now.toTimeZone(DomainClock::timeZone()));
+    return readAndScore(workspaceId, context, now);
+}
+
+NodeScoreView::Board NodeScoreView::readAndScore(const QString &workspaceId,
+                                                 const ViewContext &context,
+                                                 const QDateTime &now) const
+{
+    // Counted first: a list growing to thousands of entries moves every one at each step.
+    const qsizetype count =
+        context.db
+            .scalar(QStringLiteral("SELECT count(*) FROM nodes WHERE workspace_id = ?"),
+                    {workspaceId})
+            .toLongLong();
+    NodeList nodes;
+    nodes.reserve(count);
+    QList<qint64> rows;
+    rows.reserve(count);
+    QSet<qint64> unreadable;
+    PlainRows q(context.db, _nodesSql, {workspaceId});
+    while (q.next()) {
+        if (std::optional<Node> node = readNode(q, 1)) {
+            nodes.append(std::make_shared<const Node>(std::move(*node)));
+            rows.append(q.integer(0));
+        } else {
+            unreadable.insert(q.integer(0));
+        }
+    }
+    Board board = score(std::move(nodes), now);
+    board.fromStore = true;
+    board.rows = std::move(rows);
+    board.unreadable = std::move(unreadable);
+    return board;
+}
+
+std::optional<NodeScoreView::Board>
+NodeScoreView::readTouchedAndRescore(const QString &workspaceId, const ViewContext &context,
+                                     const Board &previous, const QSet<qint64> &touched,
+                                     const QDateTime &now) const
+{
+    QHash<qint64, std::shared_ptr<const Node>> fresh;
+    QSet<qint64> freshUnreadable;
+    const QList<qint64> asked(touched.cbegin(), touched.cend());
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype from = 0; from < asked.size(); from += kChunk) {
+        QStringList binds;
+        QStringList marks;
+        for (qsizetype i = from; i < std::min(asked.size(), from + kChunk); ++i) {
+            binds.append(QString::number(asked.at(i)));
+            marks.append(QStringLiteral("CAST(? AS INTEGER)"));
+        }
+        PlainRows q(context.db,
+                    _rowsSql + QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                    binds);
+        while (q.next()) {
+            if (q.text(1) != workspaceId)
+                continue; // another workspace's row, or one that left this workspace
+            if (std::optional<Node> node = readNode(q, 2))
+                fresh.insert(q.integer(0), std::make_shared<const Node>(std::move(*node)));
+            else
+                freshUnreadable.insert(q.integer(0));
+        }
+    }
+
+    QHash<qint64, qsizetype> wasAt;
+    wasAt.reserve(previous.rows.size());
+    for (qsizetype i = 0; i < previous.rows.size(); ++i)
+        wasAt.insert(previous.rows.at(i), i);
+    // Writes elsewhere in the store leave this board as it was.
+    if (fresh.isEmpty() && freshUnreadable.isEmpty() &&
+        std::none_of(touched.cbegin(), touched.cend(), [&](qint64 row) {
+            return wasAt.contains(row) || previous.unreadable.contains(row);
+        }))
+        return previous;
+    QSet<QString> touchedIds;
+    for (const qint64 row : touched) {
+        if (const auto at = wasAt.constFind(row); at != wasAt.cend())
+            touchedIds.insert(previous.nodes.at(*at)->id);
+        if (const auto node = fresh.value(row))
+            touchedIds.insert(node->id);
+    }
+
+    // The order comes from the store itself, so the board keeps exactly its ORDER BY. A row
+    // it names that was neither kept nor read was written since: the whole board is read.
+    NodeList nodes;
+    nodes.reserve(previous.nodes.size() + fresh.size());
+    QList<qint64> rows;
+    rows.reserve(nodes.capacity());
+    QSet<qint64> unreadable;
+    qsizetype untouchedKept = 0;
+    PlainRows order(context.db, _orderSql, {workspaceId});
+    while (order.next()) {
+        const qint64 row = order.integer(0);
+        if (touched.contains(row)) {
+            if (const auto node = fresh.value(row)) {
+                nodes.append(node);
+                rows.append(row);
+            } else if (freshUnreadable.contains(row)) {
+                unreadable.insert(row);
+            } else {
+                return std::nullopt;
+            }
+        } else if (const auto at = wasAt.constFind(row); at != wasAt.cend()) {
+            nodes.append(previous.nodes.at(*at));
+            rows.append(row);
+            ++untouchedKept;
+        } else if (previous.unreadable.contains(row)) {
+            unreadable.insert(row);
+        } else {
+            return std::nullopt;
+        }
+    }
+    // An untouched row that went was written since, and its ancestors would keep old scores.
+    qsizetype untouchedBefore = 0;
+    for (const qint64 row : previous.rows)
+        untouchedBefore += touched.contains(row) ? 0 : 1;
+    if (untouchedKept != untouchedBefore || nodes.size() != rows.size())
+        return std::nullopt;
+
+    Board board = rescore(previous, std::move(nodes), touchedIds, now);
+    board.fromStore = true;
+    board.rows = std::move(rows);
+    board.unreadable = std::move(unreadable);
+    return board;
 }
 
 void NodeScoreView::decorate(QList<QVariantList> &rows, const ViewContext &context)
@@ -231,9 +449,10 @@ void NodeScoreView::decorate(QList<QVariantList> &rows, const ViewContext &conte
             row[to] = row.at(from);
         const QString workspaceId = row.at(workspace).toString();
         if (!held || workspaceId != boardOf) {
-            held = _boards->board(workspaceId, writes, minute, [&](const Board *) {
-                return scoreWorkspace(workspaceId, context);
-            });
+            held = _boards->board(
+                workspaceId, writes, minute, [&](const Board *previous, quint64 previousWrites) {
+                    return scoreWorkspace(workspaceId, context, previous, previousWrites);
+                });
             boardOf = workspaceId;
         }
         const Board &board = *held;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -16,6 +17,7 @@ class Node;
 
 namespace wexo::server {
 
+class PlainRows;
 class ScoredBoards;
 
 // The server-computed columns of "node_scores": each node's urgency through its next step
@@ -37,22 +39,44 @@ public:
         std::optional<double> percentile;
         QString path; // ids from the root down to the node, joined by "/"
     };
+    using NodeList = QList<std::shared_ptr<const Node>>;
     struct Board
     {
         QHash<QString, Scores> byId;
         std::optional<double> minScore;
         std::optional<double> maxScore;
+        // What it was scored from, in board order, so a few writes later only the rows they
+        // touched are read again.
+        NodeList nodes;
+        bool fromStore = false;  // `rows` and `unreadable` are known
+        QList<qint64> rows;      // each node's row, beside `nodes`
+        QSet<qint64> unreadable; // the workspace's rows the record could not read
     };
 
     // Scores a workspace's nodes, given in board order. `now` is a local instant.
     static Board score(const QList<Node> &nodes, const QDateTime &now);
+    static Board score(NodeList nodes, const QDateTime &now);
+    // The board `score(nodes, now)` gives, scoring again only the nodes whose scores can have
+    // changed: those named in `touched` (changed, added or removed since `previous`, which was
+    // scored at the same `now`), their ancestors before and after, and the descendants of one
+    // that came, went or moved.
+    static Board rescore(const Board &previous, NodeList nodes, const QSet<QString> &touched,
+                         const QDateTime &now);
 
     // The view's columns, stored and computed, in their declared order.
     NodeScoreView(const QList<ColumnDef> &columns, std::shared_ptr<ScoredBoards> boards);
     void decorate(QList<QVariantList> &rows, const ViewContext &context);
 
 private:
-    Board scoreWorkspace(const QString &workspaceId, const ViewContext &context) const;
+    Board scoreWorkspace(const QString &workspaceId, const ViewContext &context,
+                         const Board *previous, quint64 previousWrites) const;
+    Board readAndScore(const QString &workspaceId, const ViewContext &context,
+                       const QDateTime &now) const;
+    std::optional<Board> readTouchedAndRescore(const QString &workspaceId,
+                                               const ViewContext &context, const Board &previous,
+                                               const QSet<qint64> &touched,
+                                               const QDateTime &now) const;
+    std::optional<Node> readNode(PlainRows &q, int first) const;
     qsizetype at(const char *name) const;
 
     QList<ColumnDef> _columns;
@@ -64,7 +88,9 @@ private:
         bool textual;
     };
     QList<NodeColumn> _nodeColumns;
-    QString _nodesSql;
+    QString _nodesSql; // the workspace's rows in board order, each after its row number
+    QString _rowsSql;  // given rows with their workspace, each after its row number
+    QString _orderSql; // the workspace's row numbers in board order
     std::shared_ptr<ScoredBoards> _boards;
 };
 

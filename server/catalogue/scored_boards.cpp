@@ -32,7 +32,9 @@ ScoredBoards::board(const QString &workspaceId, quint64 writes, qint64 minute, c
     if (slot->board && slot->writes >= writes && slot->minute == minute)
         return slot->board;
     // Set only once scored: a scorer that throws leaves the last board as it was.
-    auto board = std::make_shared<const Board>(scorer(slot->board.get()));
+    const bool sameMinute = slot->board && slot->minute == minute;
+    auto board = std::make_shared<const Board>(
+        scorer(sameMinute ? slot->board.get() : nullptr, sameMinute ? slot->writes : 0));
     slot->board = board;
     slot->writes = writes;
     slot->minute = minute;

@@ -18,9 +18,9 @@ class ScoredBoards
 {
 public:
     using Board = NodeScoreView::Board;
-    // Scores the workspace; `previous` is its last board (null for none), whose scores of
-    // nodes a write cannot have changed may be kept.
-    using Scorer = std::function<Board(const Board *previous)>;
+    // Scores the workspace; `previous` is its last board of the same minute (null for none),
+    // scored as of `previousWrites`, whose scores of nodes no later write touched may be kept.
+    using Scorer = std::function<Board(const Board *previous, quint64 previousWrites)>;
 
     // The board as of `writes` (the store's count, taken before anything of the board is read)
     // and `minute`. One scored after a later write serves as well.

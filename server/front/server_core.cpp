@@ -25,7 +25,10 @@ ServerCore::ServerCore(ServerOptions options)
     : _options(std::move(options))
     , _limiter(_options.failedSignInLimit, _options.failedSignInWindowSeconds)
     , _scoredBoards(std::make_shared<ScoredBoards>())
-{}
+{
+    // The scored boards read again only the nodes a write touched.
+    _writer.journal.watch(QByteArrayLiteral("nodes"));
+}
 
 ServerCore::~ServerCore() = default;
 

@@ -6,7 +6,9 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
+
 #include <QtDebug>
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -43,7 +45,17 @@ bool Database::open(const QString &path, QString *error, StoreWriter *writer)
             return false;
         }
     }
+    // Every change of a watched table is seen here, whichever statement or trigger made it.
+    sqlite3_update_hook(handle(), &Database::rowTouched, this);
     return true;
+}
+
+void Database::rowTouched(void *self, int, const char *, const char *table, qint64 row)
+{
+    auto *db = static_cast<Database *>(self);
+    const int watched = db->_writer->journal.tableOf(table);
+    if (watched >= 0)
+        db->_touched.append({watched, row});
 }
 
 int Database::schemaVersion()
@@ -133,6 +145,9 @@ sqlite3 *Database::handle() const
 
 void Database::wrote()
 {
+    // Rows a rolled-back write touched are recorded too: reading them again costs little.
+    _writer->journal.record(_writer->writes.load(std::memory_order_relaxed) + 1, _touched);
+    _touched.clear();
     _writer->writes.fetch_add(1, std::memory_order_release);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sql/migration.h"
+#include "sql/row_journal.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -13,13 +14,15 @@ struct sqlite3;
 
 namespace wexo::server {
 
-// What every connection to one store shares: the writer lock, and how many writes have ended.
+// What every connection to one store shares: the writer lock, how many writes have ended and
+// which rows of the watched tables they touched.
 // The count moves after each write committed or rolled back, before the lock is let go, so a
 // cache of the store's contents taken while the count was n holds as long as it is still n.
 struct StoreWriter
 {
     std::mutex lock;
     std::atomic<quint64> writes{0};
+    RowJournal journal;
 };
 
 // One connection to the server's SQLite store (WAL mode), used from the one thread that opened
@@ -54,9 +57,12 @@ public:
 
     // The store-wide count of writes that have ended (see StoreWriter).
     quint64 writes() const { return _writer->writes.load(std::memory_order_acquire); }
+    const RowJournal &journal() const { return _writer->journal; }
 
 private:
     void wrote();
+    static void rowTouched(void *self, int operation, const char *database, const char *table,
+                           qint64 row);
 
     QString _connection;
     QSqlDatabase _db;
@@ -64,6 +70,7 @@ private:
     StoreWriter _own;
     StoreWriter *_writer = &_own;
     std::unique_lock<std::mutex> _writing;
+    QList<RowJournal::Touch> _touched; // by the write under way
 };
 
 // Rolls back unless committed, so a thrown refusal leaves no partial write.

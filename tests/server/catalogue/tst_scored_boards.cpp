@@ -20,7 +20,7 @@ private:
     // A board whose one node carries the given score, counting how often it was made.
     static ScoredBoards::Scorer scorer(std::atomic<int> &runs, double score)
     {
-        return [&runs, score](const ScoredBoards::Board *) {
+        return [&runs, score](const ScoredBoards::Board *, quint64) {
             ++runs;
             ScoredBoards::Board board;
             NodeScoreView::Scores scores;
@@ -78,6 +78,26 @@ private slots:
                  3.0);
     }
 
+    void theMinutesLastBoardIsHandedOn()
+    {
+        ScoredBoards boards;
+        std::atomic<int> runs = 0;
+        boards.board(QStringLiteral("ws"), 5, 100, scorer(runs, 1.0));
+        bool handed = false;
+        quint64 handedWrites = 99;
+        const auto spy = [&](const ScoredBoards::Board *previous, quint64 writes) {
+            handed = previous && previous->byId.contains(QStringLiteral("n"));
+            handedWrites = writes;
+            return ScoredBoards::Board();
+        };
+        boards.board(QStringLiteral("ws"), 6, 100, spy);
+        QVERIFY(handed);
+        QCOMPARE(handedWrites, quint64(5));
+        // Scores change with the minute, so nothing of the last minute's board is kept.
+        boards.board(QStringLiteral("ws"), 7, 101, spy);
+        QVERIFY(!handed);
+    }
+
     void aFailedScoringKeepsTheLastBoard()
     {
         ScoredBoards boards;
@@ -86,7 +106,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             std::runtime_error,
             boards.board(QStringLiteral("ws"), 2, 100,
-                         [](const ScoredBoards::Board *) -> ScoredBoards::Board {
+                         [](const ScoredBoards::Board *, quint64) -> ScoredBoards::Board {
                              throw std::runtime_error("store gone");
                          }));
         const auto board = boards.board(QStringLiteral("ws"), 1, 100, scorer(runs, 5.0));

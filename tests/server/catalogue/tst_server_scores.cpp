@@ -255,6 +255,52 @@ private slots:
         QCOMPARE(_ann->send("GET", QStringLiteral("/rest/v1/node_scores?score=gt.high")).status,
                  400);
     }
+
+    void writesScoreAsAWholeReadWould()
+    {
+        // Read once, so the reads after the writes start from a scored board.
+        QVERIFY(!_ann->rows(QStringLiteral("node_scores")).isEmpty());
+        // A move, a removal, an arrival under a done node, a new place in the order, an edit.
+        const auto patch = [&](const char *id, const char *body) {
+            return _ann
+                ->send("PATCH", QStringLiteral("/rest/v1/nodes?id=eq.") + QLatin1String(id), body)
+                .status;
+        };
+        QCOMPARE(patch("c1", R"({"parent_id":"leaf"})"), 204);
+        QCOMPARE(_ann->send("DELETE", QStringLiteral("/rest/v1/nodes?id=eq.g1")).status, 204);
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"),
+                              _ann->node(QStringLiteral("g2"),
+                                         {{QStringLiteral("parent_id"), QStringLiteral("c3")},
+                                          {QStringLiteral("estimate_min"), 30},
+                                          {QStringLiteral("sort_order"), 2.5}})),
+                 201);
+        QCOMPARE(patch("held", R"({"sort_order":-1})"), 204);
+        QCOMPARE(patch("box", R"({"stars":3})"), 204);
+
+        const QString order = QStringLiteral("order=sort_order,created_at,id");
+        QList<Node> stored;
+        for (const QJsonValue &row : _ann->rows(QStringLiteral("nodes?") + order))
+            stored.append(Node::fromJson(row.toObject()));
+        const NodeScoreView::Board whole = NodeScoreView::score(stored, DomainClock::now());
+        const QJsonArray view = _ann->rows(QStringLiteral("node_scores?") + order);
+        QCOMPARE(view.size(), stored.size());
+        QCOMPARE(view.first().toObject().value(QStringLiteral("id")).toString(),
+                 QStringLiteral("held"));
+        const auto number = [](const std::optional<double> &v) {
+            return v ? QJsonValue(*v) : QJsonValue();
+        };
+        for (const QJsonValue &value : view) {
+            const QJsonObject row = value.toObject();
+            const QString id = row.value(QStringLiteral("id")).toString();
+            const NodeScoreView::Scores want = whole.byId.value(id);
+            QVERIFY2(row.value(QStringLiteral("score")).toDouble() == want.score, qPrintable(id));
+            QCOMPARE(row.value(QStringLiteral("path")).toString(), want.path);
+            QCOMPARE(row.value(QStringLiteral("total_estimate")), QJsonValue(want.totalEstimate));
+            QCOMPARE(row.value(QStringLiteral("score_percentile")), number(want.percentile));
+            QCOMPARE(row.value(QStringLiteral("max_score")), number(whole.maxScore));
+        }
+        QCOMPARE(whole.byId.value(QStringLiteral("c1")).path, QStringLiteral("leaf/c1"));
+    }
 };
 
 WEXO_TEST_GUILESS_MAIN(TestServerScores)
