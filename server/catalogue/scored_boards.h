@@ -27,7 +27,7 @@ public:
     std::shared_ptr<const Board> board(const QString &workspaceId, quint64 writes, qint64 minute,
                                        const Scorer &scorer);
 
-    // Workspaces held at most: a board of 10,000 nodes takes a few megabytes.
+    // Workspaces held at most: a board of 10,000 nodes takes about 15 MB with its nodes.
     static constexpr qsizetype kHeld = 32;
 
 private:
