@@ -14,6 +14,7 @@
 #include "time/domain_clock.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -93,10 +94,7 @@ CreateHeaderBlock::CreateHeaderBlock(AppState &state, const Node &draft, const Q
         if (_actions.onTitle)
             _actions.onTitle(text);
     });
-    connect(_title, &QLineEdit::returnPressed, this, [this] {
-        if (_actions.onSubmit)
-            _actions.onSubmit();
-    });
+    _title->installEventFilter(this);
 
     _chips = new QWidget(this);
     auto *chips = new QHBoxLayout(_chips);
@@ -140,6 +138,20 @@ CreateHeaderBlock::CreateHeaderBlock(AppState &state, const Node &draft, const Q
     chips->addStretch(1);
     column->addWidget(_chips);
     _refresh();
+}
+
+bool CreateHeaderBlock::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != _title || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    // Plain Enter submits (the keypad's carries a modifier of its own); with other modifiers
+    // the one-line title has nothing to do with it.
+    if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && _actions.onSubmit)
+        _actions.onSubmit();
+    return true;
 }
 
 void CreateHeaderBlock::setDraft(const Node &draft)

@@ -40,6 +40,9 @@ public:
     UiPriorityStarsInline *stars() const { return _stars; }
     QWidget *chipRow() const { return _chips; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void _refresh();
 

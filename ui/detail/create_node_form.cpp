@@ -157,9 +157,10 @@ CreateNodeForm::CreateNodeForm(AppState &state, Inputs inputs, QWidget *parent)
     _buildRows(body);
     _scroll->setWidget(_body);
     _body->setAutoFillBackground(false);
-    column->addWidget(_scroll, _inputs.fill ? 1 : 0);
+    column->addWidget(_scroll, 1);
+    // Without fill the form asks for no more than its content; its host gives it that height.
     if (!_inputs.fill)
-        column->addStretch(1);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     _footer = new UiDialogFooter(
         state.settings().tr(QStringLiteral("create_node_create")), [this] { _submit(); },
@@ -456,6 +457,11 @@ int CreateNodeForm::wantedHeight() const
 {
     _body->adjustSize();
     return _wash->sizeHint().height() + _body->sizeHint().height() + _footer->sizeHint().height();
+}
+
+QSize CreateNodeForm::sizeHint() const
+{
+    return QSize(QWidget::sizeHint().width(), wantedHeight());
 }
 
 void CreateNodeForm::_pick(bool workOn)

@@ -57,6 +57,7 @@ public:
     CreateFormController &controller() { return *_controller; }
     // The height the form wants: its bars and the whole body.
     int wantedHeight() const;
+    QSize sizeHint() const override;
     // The pickers and the prompter it asks; the shared ones by default. Not owned.
     void setDatePicker(DatePicker *picker) { _datePicker = picker; }
     void setPrompter(Prompter *prompter) { _prompter = prompter; }

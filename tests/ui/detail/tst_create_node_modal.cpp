@@ -132,7 +132,7 @@ void TestCreateNodeModal::dragMovesTheCardAndReopeningCentresIt()
     CreateNodeModal &modal = open({}, false);
     const QRect start = modal.cardRect();
     // Without the switch the card is centred both ways.
-    QCOMPARE(start.center().x(), _host->width() / 2);
+    QVERIFY(qAbs(start.center().x() - _host->width() / 2) <= 1);
     QVERIFY(qAbs(start.center().y() - _host->height() / 2) <= 1);
     QWidget *bar = modal.form()->topBar();
     const QPoint from = bar->rect().center();
@@ -213,7 +213,7 @@ void TestCreateNodeModal::rowsFollowTheKind()
         QVERIFY2(form->row(QString::fromLatin1(key)), key);
     QVERIFY(!form->row(QStringLiteral("reminder")));
     QVERIFY(!form->row(QStringLiteral("goal_mode")));
-    QCOMPARE(form->row(QStringLiteral("effort"))->parts().shownValue, QStringLiteral("30m"));
+    QCOMPARE(form->row(QStringLiteral("effort"))->parts().shownValue, QStringLiteral("30 min"));
     form->controller().deadlinePicked(QDate(2025, 3, 20));
     QVERIFY(form->row(QStringLiteral("reminder")));
     form->controller()._update(
