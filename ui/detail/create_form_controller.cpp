@@ -93,8 +93,7 @@ CreateFormController::Rows CreateFormController::rows() const
     rows.workOnValue = DetailSidebarModel::workOnText(_draft, german);
     rows.deadlineValue = DetailSidebarModel::deadlineText(_draft, german);
     rows.reminderValue = reminder_utils::reminderLabel(
-        _draft.reminderDays ? std::optional<int>(int(*_draft.reminderDays)) : std::nullopt,
-        german);
+        _draft.reminderDays ? std::optional<int>(int(*_draft.reminderDays)) : std::nullopt, german);
     if (_draft.estimateMin.value_or(0) >= 1)
         rows.effortValue = date_utils::formatMinutes(*_draft.estimateMin);
     if (_draft.isRecurring())

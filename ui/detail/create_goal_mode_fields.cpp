@@ -92,7 +92,7 @@ void CreateGoalModeFields::setMode(const QString &mode)
     _mode = mode;
     for (qsizetype i = 0; i < _tabs.size(); ++i)
         _tabs[i]->setSelected(createGoalModes()[i] == mode);
-    _explanation->setText(_state.settings().tr(QStringLiteral("goal_mode_") + mode +
-                                               QStringLiteral("_desc")));
+    _explanation->setText(
+        _state.settings().tr(QStringLiteral("goal_mode_") + mode + QStringLiteral("_desc")));
     _metric->setVisible(mode == QLatin1String("metric"));
 }

@@ -174,9 +174,9 @@ void CreateHeaderBlock::_refresh()
     palette.setColor(QPalette::PlaceholderText, look.muted);
     palette.setColor(QPalette::Base, Qt::transparent);
     _title->setPalette(palette);
-    _title->setPlaceholderText(_state.settings().tr(kind == QLatin1String("link")
-                                                        ? QStringLiteral("create_node_link_title_hint")
-                                                        : QStringLiteral("create_node_item_title")));
+    _title->setPlaceholderText(_state.settings().tr(
+        kind == QLatin1String("link") ? QStringLiteral("create_node_link_title_hint")
+                                      : QStringLiteral("create_node_item_title")));
 
     const bool hasProjects = !_state.board().projects().isEmpty();
     const bool taskOrGoal = createHeaderIsTaskOrGoal(kind);

@@ -28,8 +28,8 @@ public:
         std::function<void()> onSubmit;
     };
 
-    CreateHeaderBlock(AppState &state, const Node &draft, const QString &title,
-                      bool kindSelectable, Actions actions, QWidget *parent = nullptr);
+    CreateHeaderBlock(AppState &state, const Node &draft, const QString &title, bool kindSelectable,
+                      Actions actions, QWidget *parent = nullptr);
 
     // The draft as it is now; the title being typed stays.
     void setDraft(const Node &draft);

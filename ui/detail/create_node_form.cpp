@@ -58,7 +58,8 @@ class CreateNodeForm::Wash : public QWidget
 public:
     explicit Wash(QWidget *parent)
         : QWidget(parent)
-        , _tween(new KitTween(1, createFormWashMs, [this] { update(); }, this))
+        , _tween(new KitTween(
+              1, createFormWashMs, [this] { update(); }, this))
     {}
 
     void show(std::optional<QColor> colour, bool dark)
@@ -99,10 +100,10 @@ private:
     QColor _shown() const
     {
         const qreal t = _tween->value();
-        const QColor from = _from.alpha() == 0 ? QColor(_to.red(), _to.green(), _to.blue(), 0)
-                                               : _from;
-        const QColor to = _to.alpha() == 0 ? QColor(_from.red(), _from.green(), _from.blue(), 0)
-                                           : _to;
+        const QColor from =
+            _from.alpha() == 0 ? QColor(_to.red(), _to.green(), _to.blue(), 0) : _from;
+        const QColor to =
+            _to.alpha() == 0 ? QColor(_from.red(), _from.green(), _from.blue(), 0) : _to;
         return kit_look::mix(from, to, t);
     }
 
@@ -134,8 +135,7 @@ CreateNodeForm::CreateNodeForm(AppState &state, Inputs inputs, QWidget *parent)
     _header = new CreateHeaderBlock(
         state, _controller->draft(), _controller->titleText(), _controller->kindSelectable(),
         {[this](const Node &draft) { _controller->_update(draft); },
-         [this](const QString &title) { _controller->setTitleText(title); },
-         [this] { _submit(); }},
+         [this](const QString &title) { _controller->setTitleText(title); }, [this] { _submit(); }},
         _wash);
     auto *headerRow = new QHBoxLayout;
     headerRow->setContentsMargins(createFormPadX, 4, createFormPadX, 0);
@@ -213,10 +213,11 @@ void CreateNodeForm::_buildTopBar(QVBoxLayout *column)
         row->addWidget(new IconView(detail_kind_icon::forKind(kind), 18,
                                     QColor::fromRgba(_state.settings().getFacetColor(kind)),
                                     _topBar));
-        const QString headingKey = kind == QLatin1String("goal")   ? QStringLiteral("create_node_new_goal")
-                                   : kind == QLatin1String("link") ? QStringLiteral("create_node_new_link")
-                                   : kind == QLatin1String("note") ? QStringLiteral("create_node_new_note")
-                                                                   : QStringLiteral("create_node_new_node");
+        const QString headingKey =
+            kind == QLatin1String("goal")   ? QStringLiteral("create_node_new_goal")
+            : kind == QLatin1String("link") ? QStringLiteral("create_node_new_link")
+            : kind == QLatin1String("note") ? QStringLiteral("create_node_new_note")
+                                            : QStringLiteral("create_node_new_node");
         _heading = new QLabel(_state.settings().tr(headingKey), _topBar);
         _heading->setObjectName(QStringLiteral("createHeading"));
         _heading->setFont(look.font(15, 700));
@@ -240,9 +241,9 @@ void CreateNodeForm::_buildTopBar(QVBoxLayout *column)
         } else {
             row->addStretch(1);
         }
-        _closeButton = new UiGhostIconButton(Icon::Close,
-                                       _state.settings().tr(QStringLiteral("completed_tasks_close")),
-                                       [this] { _close(); }, std::nullopt, 0, _topBar);
+        _closeButton = new UiGhostIconButton(
+            Icon::Close, _state.settings().tr(QStringLiteral("completed_tasks_close")),
+            [this] { _close(); }, std::nullopt, 0, _topBar);
         _closeButton->setObjectName(QStringLiteral("createClose"));
         row->addWidget(_closeButton);
         column->addWidget(_topBar);
@@ -257,9 +258,8 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
 {
     const bool dark = _state.settings().isDark();
     const KitLook look = state_look::lookOf(_state);
-    _propertiesTitle =
-        new UiSectionHeader(_state.settings().tr(QStringLiteral("create_node_properties")),
-                            look.muted, _body);
+    _propertiesTitle = new UiSectionHeader(
+        _state.settings().tr(QStringLiteral("create_node_properties")), look.muted, _body);
     body->addWidget(_propertiesTitle);
     body->addSpacing(4);
     const auto add = [&](const QString &key, Icon icon, const QString &labelKey) {
@@ -280,8 +280,8 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
     };
 
     if (_controller->kind() == QLatin1String("link")) {
-        UiInlineEditRow *link = add(CreateFormController::linkKey, Icon::Link,
-                                    QStringLiteral("detail_prop_link"));
+        UiInlineEditRow *link =
+            add(CreateFormController::linkKey, Icon::Link, QStringLiteral("detail_prop_link"));
         link->setOnTap([this] { _controller->_toggle(CreateFormController::linkKey); });
         _linkField = new QPlainTextEdit;
         _linkField->setObjectName(QStringLiteral("createLinkField"));
@@ -295,8 +295,7 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
         _linkField->setMaximumHeight(2 * lineHeight + 14);
         connect(_linkField, &QPlainTextEdit::textChanged, this, [this] {
             _controller->setLinkText(_linkField->toPlainText());
-            _rows.value(CreateFormController::linkKey)
-                ->setValue(_controller->linkText().trimmed());
+            _rows.value(CreateFormController::linkKey)->setValue(_controller->linkText().trimmed());
         });
         link->setEditor(_linkField);
     }
@@ -334,8 +333,8 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
          [this](const QString &text) { _controller->setUnitText(text); }});
     mode->setEditor(_goalModeFields);
 
-    UiInlineEditRow *work = add(CreateFormController::workKey, Icon::Calendar,
-                                QStringLiteral("detail_prop_work_on"));
+    UiInlineEditRow *work =
+        add(CreateFormController::workKey, Icon::Calendar, QStringLiteral("detail_prop_work_on"));
     work->setOnTap([this] {
         if (!_controller->draft().dueDate)
             _pick(true);
@@ -351,8 +350,8 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
     deadline->setOnTap([this] { _pick(false); });
     deadline->setOnClear([this] { _controller->clearDeadline(); });
 
-    UiInlineEditRow *reminder = add(CreateFormController::reminderKey, Icon::Clock,
-                                    QStringLiteral("detail_reminder"));
+    UiInlineEditRow *reminder =
+        add(CreateFormController::reminderKey, Icon::Clock, QStringLiteral("detail_reminder"));
     reminder->setOnTap([this] { _controller->_toggle(CreateFormController::reminderKey); });
     _reminderEditor = new DetailReminderEditor(host);
     reminder->setEditor(_reminderEditor);
@@ -446,10 +445,10 @@ void CreateNodeForm::_refresh()
     const std::optional<QString> projectKey = UiProjectChip::projectKeyOf(draft);
     const bool known =
         UiProjectChip::projectById(_state.board().projects(), projectKey).has_value();
-    _wash->show(known ? std::optional<QColor>(
-                            QColor::fromRgba(_state.board().getProjectColor(projectKey)))
-                      : std::nullopt,
-                _state.settings().isDark());
+    _wash->show(
+        known ? std::optional<QColor>(QColor::fromRgba(_state.board().getProjectColor(projectKey)))
+              : std::nullopt,
+        _state.settings().isDark());
     emit heightChanged();
 }
 

@@ -94,8 +94,9 @@ void CreateNodeModal::_place()
     _card->setMaximumHeight(g.maxHeight + 2 * margin);
     const int wanted = std::min(_form->wantedHeight(), g.maxHeight);
     const int top = g.centred ? (height() - wanted) / 2 : g.top;
+    // The card's box sits 10 px above the middle of its shadow room.
     _card->setGeometry((width() - g.width) / 2 - margin + _dragOffset.x(),
-                       top - margin + _dragOffset.y(), g.width + 2 * margin,
+                       top - (margin - 10) + _dragOffset.y(), g.width + 2 * margin,
                        wanted + 2 * margin);
 }
 
@@ -117,9 +118,10 @@ void CreateNodeModal::mousePressEvent(QMouseEvent *event)
 void CreateNodeModal::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0,
-                                    int(std::lround(255 * barrierOpacity(_state.settings().isDark(),
-                                                                         _withSwitch)))));
+    painter.fillRect(
+        rect(),
+        QColor(0, 0, 0,
+               int(std::lround(255 * barrierOpacity(_state.settings().isDark(), _withSwitch)))));
 }
 
 void CreateNodeModal::showEvent(QShowEvent *event)

@@ -159,7 +159,9 @@ void HomePage::_openQuickCaptureModal(std::optional<Node> draft, bool fromButton
 void HomePage::_openCreateNodeModal(std::optional<Node> draft, std::optional<Node> parent,
                                     std::optional<QString> fixedFacet)
 {
-    if (_modals->isOpen())
+    // A new child may be asked for from a window already open (a panel inside it); a new root
+    // node only from the page itself.
+    if (!parent && _modals->isOpen())
         return;
     AppState &state = _state;
     CreateNodeModal::Inputs inputs;

@@ -88,8 +88,8 @@ private:
 
 void TestCreateFormController::init()
 {
-    _clock = std::make_unique<ScopedClock>(
-        QDateTime(QDate(2025, 3, 12), QTime(9, 30), berlin), berlin);
+    _clock =
+        std::make_unique<ScopedClock>(QDateTime(QDate(2025, 3, 12), QTime(9, 30), berlin), berlin);
     _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
 }
@@ -106,9 +106,12 @@ void TestCreateFormController::startingEffort_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<std::optional<qint64>>("effort");
     QTest::newRow("none is a task") << QString() << "task" << std::optional<qint64>(30);
-    QTest::newRow("goal") << "goal" << "goal" << std::optional<qint64>(30);
-    QTest::newRow("note") << "note" << "note" << std::optional<qint64>();
-    QTest::newRow("link") << "link" << "link" << std::optional<qint64>();
+    QTest::newRow("goal") << "goal"
+                          << "goal" << std::optional<qint64>(30);
+    QTest::newRow("note") << "note"
+                          << "note" << std::optional<qint64>();
+    QTest::newRow("link") << "link"
+                          << "link" << std::optional<qint64>();
 }
 
 void TestCreateFormController::startingEffort()
@@ -247,11 +250,16 @@ void TestCreateFormController::metricTarget_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("target");
     QTest::addColumn<std::optional<double>>("stored");
-    QTest::newRow("decimal comma") << "metric" << " 12,5 " << std::optional<double>(12.5);
-    QTest::newRow("decimal point") << "metric" << "10" << std::optional<double>(10);
-    QTest::newRow("no number") << "metric" << "abc" << std::optional<double>();
-    QTest::newRow("infinite") << "metric" << "inf" << std::optional<double>();
-    QTest::newRow("not metric") << "manual" << "12" << std::optional<double>();
+    QTest::newRow("decimal comma") << "metric"
+                                   << " 12,5 " << std::optional<double>(12.5);
+    QTest::newRow("decimal point") << "metric"
+                                   << "10" << std::optional<double>(10);
+    QTest::newRow("no number") << "metric"
+                               << "abc" << std::optional<double>();
+    QTest::newRow("infinite") << "metric"
+                              << "inf" << std::optional<double>();
+    QTest::newRow("not metric") << "manual"
+                                << "12" << std::optional<double>();
 }
 
 void TestCreateFormController::metricTarget()
@@ -308,7 +316,8 @@ void TestCreateFormController::linkOpensWithItsRowAndStoresTheTrimmedAddress()
     QCOMPARE(f.controller->rows().linkValue, QStringLiteral("https://example.org/a"));
     f.controller->setTitleText(QStringLiteral("Example"));
     awaitTask(f.controller->_submit());
-    QCOMPARE(f.created.first().body, std::optional<QString>(QStringLiteral("https://example.org/a")));
+    QCOMPARE(f.created.first().body,
+             std::optional<QString>(QStringLiteral("https://example.org/a")));
 }
 
 void TestCreateFormController::emptyTitleOnlyFocusesTheTitle()

@@ -44,8 +44,8 @@ void TestCreateFormEndToEnd::createdNodesSurviveAReload()
     task->setTitleText(QStringLiteral("Hand in the report"));
     const QDate deadline = QDate::currentDate().addDays(5);
     task->deadlinePicked(deadline);
-    task->_update(task->draft().copyWith(
-        {.recurrenceFreq = QStringLiteral("weekly"), .reminderDays = 1}));
+    task->_update(
+        task->draft().copyWith({.recurrenceFreq = QStringLiteral("weekly"), .reminderDays = 1}));
     awaitTask(task->_submit());
     QCOMPARE(created.size(), 2);
     for (const Node &node : created)

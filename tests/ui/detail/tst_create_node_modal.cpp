@@ -4,6 +4,7 @@
 #include "board/board_store.h"
 #include "capture/create_mode_switch.h"
 #include "description/description_editor_field.h"
+#include "description/description_reading_view.h"
 #include "description/rich_description_field.h"
 #include "detail/create_header_block.h"
 #include "detail/create_node_form.h"
@@ -83,9 +84,7 @@ CreateNodeModal &TestCreateNodeModal::open(CreateNodeModal::Inputs inputs, bool 
     _host->show();
     QApplication::setActiveWindow(_host.get());
     [&] { QVERIFY(QTest::qWaitForWindowActive(_host.get())); }();
-    [&] {
-        QTRY_COMPARE(QApplication::focusWidget(), _modal->form()->header()->titleField());
-    }();
+    [&] { QTRY_COMPARE(QApplication::focusWidget(), _modal->form()->header()->titleField()); }();
     return *_modal;
 }
 
@@ -175,7 +174,8 @@ void TestCreateNodeModal::commandEnterCreatesFromAnywhere_data()
     QTest::newRow("description ctrl") << "description" << int(Qt::ControlModifier) << 1;
     QTest::newRow("link ctrl") << "link" << int(Qt::ControlModifier) << 1;
     QTest::newRow("link plain enter breaks the line") << "link" << int(Qt::NoModifier) << 0;
-    QTest::newRow("ctrl shift is no submit") << "title" << int(Qt::ControlModifier | Qt::ShiftModifier) << 0;
+    QTest::newRow("ctrl shift is no submit")
+        << "title" << int(Qt::ControlModifier | Qt::ShiftModifier) << 0;
 }
 
 void TestCreateNodeModal::commandEnterCreatesFromAnywhere()

@@ -272,12 +272,14 @@ void TestHomePage::switchCarriesTheEntryBothWays()
     // The way back carries what the form changed.
     form->form()->header()->titleField()->setText(QStringLiteral("Call Anna back"));
     form->form()->controller()._update(draft.copyWith({.stars = 3}));
+    QCOMPARE(form->form()->controller().titleText(), QStringLiteral("Call Anna back"));
     UiSegmentedTrack *track = form->form()->modeSwitch()->track();
     QTest::mouseClick(track, Qt::LeftButton, {}, track->segmentBoxes().at(0).center().toPoint());
     QCOMPARE(_state->board().lastCreateMode(), QStringLiteral("quick"));
     quick = quickCapture();
     QVERIFY(quick);
     QCOMPARE(quick->controller().line().trimmed(), QStringLiteral("Call Anna back"));
+    QCOMPARE(quick->line()->toPlainText().trimmed(), QStringLiteral("Call Anna back"));
     QCOMPARE(quick->controller().effective().stars, 3);
     QCOMPARE(quick->controller().effective().projectId,
              std::optional<QString>(QStringLiteral("p1")));
