@@ -87,6 +87,8 @@ CreateHeaderBlock::CreateHeaderBlock(AppState &state, const Node &draft, const Q
     _title = new QLineEdit(title, this);
     _title->setObjectName(QStringLiteral("createTitle"));
     _title->setFrame(false);
+    // The header's wash shows through the field.
+    _title->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     titleRow->addWidget(_mark, 0, Qt::AlignVCenter);
     titleRow->addWidget(_title, 1);
     column->addLayout(titleRow);
@@ -172,7 +174,6 @@ void CreateHeaderBlock::_refresh()
     QPalette palette = _title->palette();
     palette.setColor(QPalette::Text, look.onSurface);
     palette.setColor(QPalette::PlaceholderText, look.muted);
-    palette.setColor(QPalette::Base, Qt::transparent);
     _title->setPalette(palette);
     _title->setPlaceholderText(_state.settings().tr(
         kind == QLatin1String("link") ? QStringLiteral("create_node_link_title_hint")
