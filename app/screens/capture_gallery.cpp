@@ -4,8 +4,16 @@
 #include "board/board_store.h"
 #include "capture/quick_capture_line.h"
 #include "capture/quick_capture_modal.h"
+#include "detail/create_header_block.h"
+#include "detail/create_node_form.h"
+#include "detail/create_node_modal.h"
 #include "screens/board_gallery.h"
 #include "settings/settings_store.h"
+#include "time/domain_clock.h"
+#include "time/local_calendar.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <QVBoxLayout>
 
@@ -58,6 +66,70 @@ QWidget *suggestions(AppState &state, bool dark)
                        state.settings().isGerman()
                            ? QStringLiteral("Angebot nachfassen freitag #h")
                            : QStringLiteral("Follow up the offer friday #h"));
+}
+
+QWidget *createForm(AppState &state, bool dark, CreatePicture picture, bool withSwitch)
+{
+    addCaptureProjects(state);
+    const bool de = state.settings().isGerman();
+    const QDate today = DomainClock::now().date();
+    auto *layer = new QWidget;
+    auto *column = new QVBoxLayout(layer);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(board_gallery::board(state, dark));
+
+    CreateNodeModal::Inputs inputs;
+    inputs.onCreate = [](const Node &) {};
+    inputs.onClose = [] {};
+    if (withSwitch)
+        inputs.onSwitchToQuickCapture = [](const Node &) {};
+    else
+        inputs.parent =
+            Node(QStringLiteral("gallery-parent"), de ? QStringLiteral("Umzug ins neue Büro")
+                                                      : QStringLiteral("Move into the new office"));
+    QString title;
+    Node draft(QStringLiteral("draft"), QString(),
+               picture == CreatePicture::goal ? QStringLiteral("goal") : QStringLiteral("task"));
+    draft.projectId = QStringLiteral("clients");
+    switch (picture) {
+    case CreatePicture::task:
+        title = de ? QStringLiteral("Angebot an Kunden schicken")
+                   : QStringLiteral("Send the offer to the client");
+        draft.stars = 2;
+        draft.estimateMin = 45;
+        draft.dueDate = local_calendar::startOfDay(today.addDays(1));
+        draft.deadline = local_calendar::startOfDay(today.addDays(4));
+        draft.reminderDays = 1;
+        draft.recurrenceFreq = QStringLiteral("weekly");
+        break;
+    case CreatePicture::goal:
+        title = de ? QStringLiteral("Für den Halbmarathon laufen")
+                   : QStringLiteral("Run for the half marathon");
+        draft.stars = 1;
+        draft.estimateMin = 30;
+        draft.goalStart = local_calendar::startOfDay(today);
+        draft.goalEnd = local_calendar::startOfDay(today.addDays(60));
+        draft.goalMode = QStringLiteral("metric");
+        draft.goalTarget = 12.5;
+        draft.goalUnit = QStringLiteral("km");
+        break;
+    case CreatePicture::link:
+        title = de ? QStringLiteral("Mietvertrag") : QStringLiteral("Lease agreement");
+        inputs.fixedFacet = QStringLiteral("link");
+        break;
+    }
+    if (picture != CreatePicture::link)
+        inputs.draft = draft;
+    auto *modal = new CreateNodeModal(state, std::move(inputs), layer);
+    CreateNodeForm *form = modal->form();
+    form->header()->titleField()->setText(title);
+    if (picture == CreatePicture::task)
+        form->controller()._toggle(CreateFormController::workKey);
+    else if (picture == CreatePicture::goal)
+        form->controller()._toggle(CreateFormController::goalModeKey);
+    else
+        form->linkField()->setPlainText(QStringLiteral("https://example.org/lease.pdf"));
+    return layer;
 }
 
 } // namespace capture_gallery

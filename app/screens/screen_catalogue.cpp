@@ -45,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <tuple>
 
 namespace screen_catalogue {
 
@@ -568,6 +569,19 @@ QList<ScreenEntry> capturePages()
                      [dark](AppState &state, AppRouter &) {
                          return capture_gallery::suggestions(state, dark);
                      }});
+        using capture_gallery::CreatePicture;
+        const QList<std::tuple<QString, CreatePicture, bool>> forms{
+            {QStringLiteral("create-task"), CreatePicture::task, true},
+            {QStringLiteral("create-goal"), CreatePicture::goal, true},
+            {QStringLiteral("create-subtask"), CreatePicture::task, false},
+            {QStringLiteral("create-subgoal"), CreatePicture::goal, false},
+            {QStringLiteral("create-link"), CreatePicture::link, false}};
+        for (const auto &[name, picture, withSwitch] : forms)
+            list.append({name + mode, at, dark,
+                         [dark, picture, withSwitch](AppState &state, AppRouter &) {
+                             return capture_gallery::createForm(state, dark, picture, withSwitch);
+                         },
+                         QSize(1280, 860)});
     }
     return list;
 }

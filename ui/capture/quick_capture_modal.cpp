@@ -341,7 +341,11 @@ void QuickCaptureModal::_restyle()
     _footerRight->setText(AppTranslations::t(
         QStringLiteral("quick_capture_keys"), _state.settings().isGerman(),
         {{QStringLiteral("mod"), _state.settings().tr(QStringLiteral("quick_capture_mod_ctrl"))}}));
+    // Colouring changes no text; what the field reports meanwhile (before the first refresh, an
+    // empty line) must not replace the controller's line, a handed-over draft's title included.
+    _syncing = true;
     _colouring->rehighlight();
+    _syncing = false;
     _shownChips.reset();
     _shownSuggestions.clear();
     _fitDetails();

@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "capture/quick_capture_modal.h"
+#include "detail/create_node_modal.h"
 #include "file_drop/file_drop_hub.h"
 #include "home/home_background.h"
 #include "home/home_board_area.h"
@@ -113,6 +114,23 @@ QWidget *HomePage::shownBody() const
     return _body->currentWidget();
 }
 
+namespace {
+
+// A close action that closes only its own window: one opened over it closes its own way.
+struct HomeWindowCloser
+{
+    QPointer<HomeModalHost> modals;
+    std::shared_ptr<QPointer<QWidget>> window = std::make_shared<QPointer<QWidget>>();
+
+    void operator()() const
+    {
+        if (modals && *window)
+            modals->close(*window);
+    }
+};
+
+} // namespace
+
 void HomePage::_openQuickCaptureModal(std::optional<Node> draft, bool fromButton)
 {
     if (_modals->isOpen())
@@ -123,18 +141,54 @@ void HomePage::_openQuickCaptureModal(std::optional<Node> draft, bool fromButton
     callbacks.onCreate = [&state](const Node &node) {
         state.board().addNode(node, {.selectAfterAdd = false, .spotlight = true});
     };
-    // Closes only this window: one opened over it closes its own way.
-    const auto self = std::make_shared<QPointer<QWidget>>();
-    callbacks.onClose = [modals = QPointer<HomeModalHost>(_modals), self] {
-        if (modals && *self)
-            modals->close(*self);
+    const HomeWindowCloser close{_modals};
+    callbacks.onClose = close;
+    callbacks.onSwitchToForm = [this, close](const Node &handed) {
+        close();
+        _state.board().setLastCreateMode(QStringLiteral("form"));
+        _openCreateNodeModal(handed);
     };
-    // The create form arrives with its own change; until then the switch stays off.
     HomeModalHost::Options options;
     options.ownBarrier = true;
     options.onClosed = [this, fromButton] { _controller.quickCaptureClosed(fromButton); };
     auto *window = new QuickCaptureModal(state, callbacks, std::move(draft));
-    *self = window;
+    *close.window = window;
+    _modals->open(window, std::move(options));
+}
+
+void HomePage::_openCreateNodeModal(std::optional<Node> draft, std::optional<Node> parent,
+                                    std::optional<QString> fixedFacet)
+{
+    // A new child may be asked for from a window already open (a panel inside it); a new root
+    // node only from the page itself.
+    if (!parent && _modals->isOpen())
+        return;
+    AppState &state = _state;
+    CreateNodeModal::Inputs inputs;
+    inputs.draft = std::move(draft);
+    inputs.onCreate = [&state](const Node &node) {
+        state.board().addNode(node, {.selectAfterAdd = false, .spotlight = true});
+    };
+    const HomeWindowCloser close{_modals};
+    inputs.onClose = close;
+    // A new child is made where its parent is shown, not in quick capture.
+    if (!parent && !fixedFacet)
+        inputs.onSwitchToQuickCapture = [this, close](const Node &handed) {
+            close();
+            _state.board().setLastCreateMode(QStringLiteral("quick"));
+            _openQuickCaptureModal(handed);
+        };
+    inputs.parent = std::move(parent);
+    inputs.fixedFacet = std::move(fixedFacet);
+    auto *window = new CreateNodeModal(state, std::move(inputs));
+    *close.window = window;
+    HomeModalHost::Options options;
+    options.ownBarrier = true;
+    // A question the form still waits for creates nothing once the window has gone.
+    options.onClosed = [window = QPointer<CreateNodeModal>(window)] {
+        if (window)
+            window->dismiss();
+    };
     _modals->open(window, std::move(options));
 }
 
@@ -188,8 +242,7 @@ void HomePage::_refresh()
     board.onCloseCompleted = [this] { _controller.closeCompleted(); };
     // Zoom opens nothing until its window exists.
     board.onOpenZoom = [](const NodePtr &) {};
-    // Until the create window exists, the empty board's button opens quick capture.
-    board.onCreate = [this] { _openQuickCaptureModal(); };
+    board.onCreate = [this] { _openCreateNodeModal(); };
     _boardArea->setInputs(std::move(board));
     update();
 }

@@ -44,6 +44,11 @@ public:
     QWidget *shownBody() const;
 
     void _openQuickCaptureModal(std::optional<Node> draft = std::nullopt, bool fromButton = false);
+    // The create window. A new root node may come with a draft from quick capture and switch
+    // back to it; a new child of `parent` (optionally of a fixed kind) has no switch.
+    void _openCreateNodeModal(std::optional<Node> draft = std::nullopt,
+                              std::optional<Node> parent = std::nullopt,
+                              std::optional<QString> fixedFacet = std::nullopt);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,12 +1,17 @@
 // The home page as a user meets it: its keys from every focus, quick capture over the board,
 // undo and redo, and the drop listener that lives as long as the page.
 #include "app_state/app_state.h"
+#include "await_task.h"
 #include "board/board_store.h"
+#include "capture/create_mode_switch.h"
 #include "capture/quick_capture_line.h"
 #include "capture/quick_capture_modal.h"
 #include "client/backend_client.h"
 #include "dates/ui_date_picker.h"
 #include "description/description_editor_field.h"
+#include "detail/create_header_block.h"
+#include "detail/create_node_form.h"
+#include "detail/create_node_modal.h"
 #include "detail/detail_sidebar.h"
 #include "file_drop/file_drop_hub.h"
 #include "framing/kit_window_layer.h"
@@ -17,6 +22,7 @@
 #include "home/node_tile.h"
 #include "look/kit_motion.h"
 #include "markdown/markdown_live_controller.h"
+#include "selection/ui_segmented_track.h"
 #include "services/app_info_service.h"
 #include "settings/preferences.h"
 #include "settings/settings_store.h"
@@ -27,6 +33,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+
+using test_support::awaitTask;
 
 class TestHomePage : public QObject
 {
@@ -39,7 +47,9 @@ private slots:
     void descriptionEditorKeepsItsLinkKey();
     void windowFadesAndGrowsInAndOut();
     void quickCaptureAddsTheEntry();
-    void emptyBoardButtonOpensQuickCapture();
+    void emptyBoardButtonOpensTheCreateWindow();
+    void switchCarriesTheEntryBothWays();
+    void createWindowCreatesAndCloses();
     void undoAndRedo();
     void undoInTextFieldsAndUnderWindows();
     void windowsStackAndCloseFromTheTop();
@@ -52,6 +62,7 @@ private slots:
 private:
     HomePage &makePage();
     QuickCaptureModal *quickCapture() const;
+    CreateNodeModal *createWindow() const;
     void press(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
     void closeWindow();
     QString titleOf(const QString &id) const;
@@ -91,6 +102,11 @@ HomePage &TestHomePage::makePage()
 QuickCaptureModal *TestHomePage::quickCapture() const
 {
     return qobject_cast<QuickCaptureModal *>(_page->modals().window());
+}
+
+CreateNodeModal *TestHomePage::createWindow() const
+{
+    return qobject_cast<CreateNodeModal *>(_page->modals().window());
 }
 
 void TestHomePage::press(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -219,14 +235,82 @@ void TestHomePage::quickCaptureAddsTheEntry()
     QCOMPARE(page.controller().quickCaptureButtonCount(), 1);
 }
 
-void TestHomePage::emptyBoardButtonOpensQuickCapture()
+void TestHomePage::emptyBoardButtonOpensTheCreateWindow()
 {
     HomePage &page = makePage();
     QWidget *button = page.boardArea()->grid()->card()->createButton();
     QVERIFY(button);
     QTRY_VERIFY(button->isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(quickCapture());
+    QVERIFY(createWindow());
+    // From the board the window offers the way to quick capture.
+    QVERIFY(createWindow()->form()->modeSwitch());
+}
+
+void TestHomePage::switchCarriesTheEntryBothWays()
+{
+    awaitTask(_state->board().addProject(
+        Project(QStringLiteral("p1"), QStringLiteral("Clients"), QStringLiteral("#0284C7"))));
+    HomePage &page = makePage();
+    page._openQuickCaptureModal();
+    QuickCaptureModal *quick = quickCapture();
+    QVERIFY(quick);
+    QTest::keyClicks(quick->line(), QStringLiteral("Call Anna #Clients !! 45m morgen"));
+    // The form segment of the switch opens the create window with the entry.
+    QTest::keyClick(quick->line(), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    CreateNodeModal *form = createWindow();
+    QVERIFY(form);
+    QCOMPARE(_state->board().lastCreateMode(), QStringLiteral("form"));
+    const Node &draft = form->form()->controller().draft();
+    QCOMPARE(form->form()->header()->titleField()->text(), QStringLiteral("Call Anna"));
+    QCOMPARE(draft.projectId, std::optional<QString>(QStringLiteral("p1")));
+    QCOMPARE(draft.stars, 2);
+    QCOMPARE(draft.estimateMin, std::optional<qint64>(45));
+    QVERIFY(draft.dueDate);
+    QVERIFY(_state->board().nodes().isEmpty());
+
+    // The way back carries what the form changed.
+    form->form()->header()->titleField()->setText(QStringLiteral("Call Anna back"));
+    form->form()->controller()._update(draft.copyWith({.stars = 3}));
+    QCOMPARE(form->form()->controller().titleText(), QStringLiteral("Call Anna back"));
+    UiSegmentedTrack *track = form->form()->modeSwitch()->track();
+    QTest::mouseClick(track, Qt::LeftButton, {}, track->segmentBoxes().at(0).center().toPoint());
+    QCOMPARE(_state->board().lastCreateMode(), QStringLiteral("quick"));
+    quick = quickCapture();
+    QVERIFY(quick);
+    QCOMPARE(quick->controller().line().trimmed(), QStringLiteral("Call Anna back"));
+    QCOMPARE(quick->line()->toPlainText().trimmed(), QStringLiteral("Call Anna back"));
+    QCOMPARE(quick->controller().effective().stars, 3);
+    QCOMPARE(quick->controller().effective().projectId,
+             std::optional<QString>(QStringLiteral("p1")));
+    QCOMPARE(quick->controller().effective().effort, std::optional<qint64>(45));
+}
+
+void TestHomePage::createWindowCreatesAndCloses()
+{
+    HomePage &page = makePage();
+    page._openCreateNodeModal();
+    CreateNodeModal *window = createWindow();
+    QVERIFY(window);
+    QCOMPARE(window->geometry(), page.rect());
+    // A click on the barrier closes without creating.
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(5, page.height() - 5));
+    QVERIFY(!page.modals().isOpen());
+    QVERIFY(_state->board().nodes().isEmpty());
+
+    page._openCreateNodeModal();
+    window = createWindow();
+    QVERIFY(window);
+    QLineEdit *title = window->form()->header()->titleField();
+    QTest::keyClicks(title, QStringLiteral("Plan the trip"));
+    QTest::keyClick(title, Qt::Key_Return);
+    QCOMPARE(_state->board().nodes().size(), 1);
+    const Node &added = _state->board().nodes().at(0);
+    QCOMPARE(added.title, QStringLiteral("Plan the trip"));
+    QCOMPARE(added.estimateMin, std::optional<qint64>(30));
+    QVERIFY(!_state->board().selectedNode());
+    QCOMPARE(_state->board().spotlightNodeId(), added.id);
+    QVERIFY(!page.modals().isOpen());
 }
 
 void TestHomePage::undoAndRedo()

@@ -1,0 +1,98 @@
+#include "detail/create_goal_mode_fields.h"
+
+#include "app_state/app_state.h"
+#include "detail/detail_editor_host.h"
+#include "detail/detail_goal_tracker_card.h"
+#include "look/state_look_feed.h"
+#include "selection/ui_segment_tab.h"
+#include "settings/settings_store.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList &createGoalModes()
+{
+    static const QStringList modes{QStringLiteral("subtasks"), QStringLiteral("manual"),
+                                   QStringLiteral("metric")};
+    return modes;
+}
+
+} // namespace
+
+CreateGoalModeFields::CreateGoalModeFields(AppState &state, const QString &mode,
+                                           const QString &target, const QString &unit,
+                                           Actions actions, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _actions(std::move(actions))
+{
+    const bool dark = state.settings().isDark();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(8);
+    auto *tabs = new QHBoxLayout;
+    tabs->setSpacing(6);
+    for (const QString &each : createGoalModes()) {
+        auto *tab = new UiSegmentTab(
+            state.settings().tr(QStringLiteral("goal_mode_") + each), {false, dark},
+            [this, each] {
+                if (_actions.onMode)
+                    _actions.onMode(each);
+            },
+            this);
+        tab->setObjectName(QStringLiteral("goalMode_") + each);
+        _tabs.append(tab);
+        tabs->addWidget(tab);
+    }
+    tabs->addStretch(1);
+    column->addLayout(tabs);
+    _explanation = new QLabel(this);
+    _explanation->setWordWrap(true);
+    _explanation->setFont(state_look::lookOf(state).font(12, 400));
+    QPalette muted = _explanation->palette();
+    muted.setColor(QPalette::WindowText, detail_editor_colours::muted(dark));
+    _explanation->setPalette(muted);
+    column->addWidget(_explanation);
+
+    _metric = new QWidget(this);
+    auto *metric = new QHBoxLayout(_metric);
+    metric->setContentsMargins(0, 0, 0, 0);
+    metric->setSpacing(10);
+    _target = new GoalNumberField(
+        state.settings().tr(QStringLiteral("goal_target_label")), target, dark,
+        [this](const QString &text) {
+            if (_actions.onTarget)
+                _actions.onTarget(text);
+        },
+        true, QString(), _metric);
+    _target->setObjectName(QStringLiteral("goalTarget"));
+    _target->setFixedWidth(110);
+    _unit = new GoalNumberField(
+        state.settings().tr(QStringLiteral("goal_unit_label")), unit, dark,
+        [this](const QString &text) {
+            if (_actions.onUnit)
+                _actions.onUnit(text);
+        },
+        false, state.settings().tr(QStringLiteral("goal_unit_hint")), _metric);
+    _unit->setObjectName(QStringLiteral("goalUnit"));
+    _unit->setFixedWidth(90);
+    metric->addWidget(_target);
+    metric->addWidget(_unit);
+    metric->addStretch(1);
+    column->addWidget(_metric);
+    setMode(mode);
+}
+
+void CreateGoalModeFields::setMode(const QString &mode)
+{
+    _mode = mode;
+    for (qsizetype i = 0; i < _tabs.size(); ++i)
+        _tabs[i]->setSelected(createGoalModes()[i] == mode);
+    _explanation->setText(
+        _state.settings().tr(QStringLiteral("goal_mode_") + mode + QStringLiteral("_desc")));
+    _metric->setVisible(mode == QLatin1String("metric"));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class AppState;
+class GoalNumberField;
+class QLabel;
+class UiSegmentTab;
+
+// How a new goal measures progress: three tabs, the chosen mode's explanation and, for a
+// measured goal, its target and unit.
+class CreateGoalModeFields : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Actions
+    {
+        std::function<void(const QString &mode)> onMode;
+        std::function<void(const QString &text)> onTarget;
+        std::function<void(const QString &text)> onUnit;
+    };
+
+    CreateGoalModeFields(AppState &state, const QString &mode, const QString &target,
+                         const QString &unit, Actions actions, QWidget *parent = nullptr);
+
+    void setMode(const QString &mode);
+
+    const QList<UiSegmentTab *> &tabs() const { return _tabs; }
+    QLabel *explanation() const { return _explanation; }
+    GoalNumberField *targetField() const { return _target; }
+    GoalNumberField *unitField() const { return _unit; }
+    QWidget *metricFields() const { return _metric; }
+
+private:
+    AppState &_state;
+    Actions _actions;
+    QString _mode;
+    QList<UiSegmentTab *> _tabs;
+    QLabel *_explanation;
+    QWidget *_metric;
+    GoalNumberField *_target;
+    GoalNumberField *_unit;
+};

@@ -1,0 +1,193 @@
+#include "detail/create_header_block.h"
+
+#include "app_state/app_state.h"
+#include "board/board_store.h"
+#include "capture/capture_chip_button.h"
+#include "detail/create_form_controller.h"
+#include "detail/detail_kind_icon.h"
+#include "icons/icon_painter.h"
+#include "look/kit_look.h"
+#include "look/state_look_feed.h"
+#include "selection/ui_priority_stars_inline.h"
+#include "selection/ui_project_chip.h"
+#include "settings/settings_store.h"
+#include "time/domain_clock.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int createHeaderMarkPx = 20;
+constexpr int createHeaderMarkGap = 10;
+
+// The kind's sign before the title: an empty circle for a task.
+class CreateKindMark : public QWidget
+{
+public:
+    explicit CreateKindMark(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(createHeaderMarkPx, createHeaderMarkPx);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    void show(Icon icon, const QColor &colour)
+    {
+        if (icon == _icon && colour == _colour)
+            return;
+        _icon = icon;
+        _colour = colour;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (_icon != Icon::None) {
+            icon_painter::paint(painter, _icon, box, _colour);
+            return;
+        }
+        painter.setPen(QPen(_colour, 1.6));
+        painter.drawEllipse(box.adjusted(1.5, 1.5, -1.5, -1.5));
+    }
+
+private:
+    Icon _icon = Icon::None;
+    QColor _colour;
+};
+
+bool createHeaderIsTaskOrGoal(const QString &kind)
+{
+    return kind == QLatin1String("task") || kind == QLatin1String("goal");
+}
+
+} // namespace
+
+CreateHeaderBlock::CreateHeaderBlock(AppState &state, const Node &draft, const QString &title,
+                                     bool kindSelectable, Actions actions, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _draft(draft)
+    , _kindSelectable(kindSelectable)
+    , _actions(std::move(actions))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(createHeaderMarkGap);
+    _mark = new CreateKindMark(this);
+    _title = new QLineEdit(title, this);
+    _title->setObjectName(QStringLiteral("createTitle"));
+    _title->setFrame(false);
+    // The header's wash shows through the field.
+    _title->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    titleRow->addWidget(_mark, 0, Qt::AlignVCenter);
+    titleRow->addWidget(_title, 1);
+    column->addLayout(titleRow);
+    connect(_title, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (_actions.onTitle)
+            _actions.onTitle(text);
+    });
+    _title->installEventFilter(this);
+
+    _chips = new QWidget(this);
+    auto *chips = new QHBoxLayout(_chips);
+    chips->setContentsMargins(createHeaderMarkPx + createHeaderMarkGap, 0, 0, 0);
+    chips->setSpacing(6);
+    if (_kindSelectable) {
+        _kindChip = new CaptureChipButton(_chips);
+        _kindChip->setObjectName(QStringLiteral("createKindChip"));
+        _kindChip->setMenu(
+            [this] {
+                QList<QuickCaptureController::MenuItem> items;
+                const QString current = _draft.effectiveKind();
+                for (const QString &kind : {QStringLiteral("task"), QStringLiteral("goal")})
+                    items.append({kind, _state.settings().tr(QStringLiteral("facet_") + kind),
+                                  kind == current, false});
+                return items;
+            },
+            [this](const QString &kind) {
+                if (_actions.onChange)
+                    _actions.onChange(CreateFormController::withKind(_draft, kind));
+            });
+        chips->addWidget(_kindChip, 0, Qt::AlignVCenter);
+    }
+    _projectChip = new UiProjectChip(
+        _draft,
+        [this](const Node &chosen) {
+            if (_actions.onChange)
+                _actions.onChange(chosen);
+        },
+        [this] { return _state.board().projects(); }, _chips);
+    chips->addWidget(_projectChip, 0, Qt::AlignVCenter);
+    _stars = new UiPriorityStarsInline(
+        int(_draft.stars),
+        [this](int stars) {
+            if (_actions.onChange)
+                _actions.onChange(
+                    _draft.copyWith({.stars = stars, .updatedAt = DomainClock::now()}));
+        },
+        _chips);
+    chips->addWidget(_stars, 0, Qt::AlignVCenter);
+    chips->addStretch(1);
+    column->addWidget(_chips);
+    _refresh();
+}
+
+bool CreateHeaderBlock::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != _title || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    // Plain Enter submits (the keypad's carries a modifier of its own); with other modifiers
+    // the one-line title has nothing to do with it.
+    if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && _actions.onSubmit)
+        _actions.onSubmit();
+    return true;
+}
+
+void CreateHeaderBlock::setDraft(const Node &draft)
+{
+    _draft = draft;
+    _refresh();
+}
+
+void CreateHeaderBlock::_refresh()
+{
+    const KitLook look = state_look::lookOf(_state);
+    const QString kind = _draft.effectiveKind();
+    const QColor facetColour = QColor::fromRgba(_state.settings().getFacetColor(kind));
+    static_cast<CreateKindMark *>(_mark)->show(
+        kind == QLatin1String("task") ? Icon::None : detail_kind_icon::forKind(kind),
+        kind == QLatin1String("task") ? look.muted : facetColour);
+    _title->setFont(look.font(17, 700));
+    QPalette palette = _title->palette();
+    palette.setColor(QPalette::Text, look.onSurface);
+    palette.setColor(QPalette::PlaceholderText, look.muted);
+    _title->setPalette(palette);
+    _title->setPlaceholderText(_state.settings().tr(
+        kind == QLatin1String("link") ? QStringLiteral("create_node_link_title_hint")
+                                      : QStringLiteral("create_node_item_title")));
+
+    const bool hasProjects = !_state.board().projects().isEmpty();
+    const bool taskOrGoal = createHeaderIsTaskOrGoal(kind);
+    _chips->setVisible(_kindSelectable || taskOrGoal || hasProjects);
+    if (_kindChip)
+        _kindChip->setChip(detail_kind_icon::forKind(kind),
+                           _state.settings().tr(QStringLiteral("facet_") + kind), true,
+                           facetColour);
+    _projectChip->setNode(_draft);
+    _projectChip->setVisible(hasProjects);
+    _stars->setValue(int(_draft.stars));
+    _stars->setVisible(taskOrGoal);
+}
