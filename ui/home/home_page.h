@@ -10,6 +10,8 @@
 class AppInfoService;
 class AppState;
 class FileDropHub;
+class GuestAccountCalls;
+class GuestModeBanner;
 class HomeBoardArea;
 class HomeModalHost;
 class QStackedWidget;
@@ -29,6 +31,8 @@ public:
         AppInfoService *appInfo = nullptr;
         // The process's hub when not given.
         FileDropHub *dropHub = nullptr;
+        // Turning a guest into an account (banner, password question); none: neither shows.
+        GuestAccountCalls *guestAccount = nullptr;
     };
 
     HomePage(AppState &state, Services services, QWidget *parent = nullptr);
@@ -44,6 +48,9 @@ public:
     QWidget *shownBody() const;
 
     void _openQuickCaptureModal(std::optional<Node> draft = std::nullopt, bool fromButton = false);
+    // Step 1 of creating an account from the guest session (the user menu's entry).
+    void openGuestAccountDialog();
+    GuestModeBanner *guestBanner() const { return _guestBanner; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -52,6 +59,7 @@ protected:
 private:
     void _refresh();
     void _maybeSeedDemoBoard();
+    void _maybeAskGuestPassword();
 
     AppState &_state;
     Services _services;
@@ -69,4 +77,6 @@ private:
     HomeBoardArea *_boardArea;
     bool _shownOnce = false;
     bool _seedScheduled = false;
+    GuestModeBanner *_guestBanner = nullptr;
+    bool _askedGuestPassword = false;
 };
