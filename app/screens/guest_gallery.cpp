@@ -13,6 +13,7 @@
 #include "settings/settings_store.h"
 
 #include <QCoro/QCoroTimer>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -64,7 +65,13 @@ QWidget *guestGalleryPage(QWidget *content)
         return page;
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(32, 48, 32, 32);
-    column->addWidget(content, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by alignment: wrapped lines are then measured at the card's
+    // own width.
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(content);
+    row->addStretch();
+    column->addLayout(row);
     column->addStretch();
     return page;
 }
