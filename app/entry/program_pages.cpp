@@ -1,13 +1,16 @@
 #include "entry/program_pages.h"
 
 #include "auth/auth_screen.h"
+#include "auth/guest_start_controller.h"
+#include "auth/guest_start_screen.h"
 #include "auth/service_auth_calls.h"
+#include "auth/service_guest_account_calls.h"
 #include "home/home_page.h"
 #include "placeholders/connection_return_page.h"
-#include "placeholders/guest_start_model.h"
-#include "placeholders/guest_start_page.h"
 #include "services/backend.h"
 #include "services/supabase_service.h"
+
+#include <memory>
 
 namespace program_pages {
 
@@ -27,17 +30,20 @@ MyApp::PageFactory pagesOver(Backend &backend)
 {
     SupabaseService *service = &backend.service();
     AppInfoService *appInfo = &backend.appInfo();
-    return [service, appInfo](const QString &path, AppState &state,
-                              AppRouter &router) -> QWidget * {
+    // As long as the pages can be made: a guest dialog's answer may outlive its page.
+    auto guestAccount = std::make_shared<ServiceGuestAccountCalls>(*service);
+    return [service, appInfo, guestAccount](const QString &path, AppState &state,
+                                            AppRouter &router) -> QWidget * {
         if (path == QLatin1String("/home-page"))
-            return new HomePage(state, {.appInfo = appInfo});
+            return new HomePage(state, {.appInfo = appInfo, .guestAccount = guestAccount.get()});
         if (path == QLatin1String("/auth"))
             return new AuthScreen(state, router, std::make_unique<ServiceAuthCalls>(*service),
                                   &service->client());
         if (path == QLatin1String("/demo"))
-            return new GuestStartPage(state, router, new GuestStartModel(state, router, [service] {
-                                          return startGuestSession(service);
-                                      }));
+            return new GuestStartScreen(state, router,
+                                        new GuestStartController(state, router, [service] {
+                                            return startGuestSession(service);
+                                        }));
         if (path == QLatin1String("/m365-connected") || path == QLatin1String("/google-connected"))
             return new ConnectionReturnPage(state, router);
         return nullptr;

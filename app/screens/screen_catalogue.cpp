@@ -21,14 +21,13 @@
 #include "hints/ui_hint_bubble.h"
 #include "home/home_page.h"
 #include "markdown/ui_formatted_text.h"
-#include "placeholders/guest_start_model.h"
-#include "placeholders/guest_start_page.h"
 #include "placeholders/not_found_page.h"
 #include "router/app_router.h"
 #include "rules/file_utils.h"
 #include "screens/board_gallery.h"
 #include "screens/capture_gallery.h"
 #include "screens/detail_gallery.h"
+#include "screens/guest_gallery.h"
 #include "screens/kit_controls_gallery.h"
 #include "screens/list_gallery.h"
 #include "screens/notes_gallery.h"
@@ -51,7 +50,7 @@ namespace screen_catalogue {
 
 namespace {
 
-// A guest session that is still opening while the picture is taken.
+// A call that is still running while the picture is taken.
 QCoro::Task<Result<void>> openingSession()
 {
     QTimer never;
@@ -60,28 +59,11 @@ QCoro::Task<Result<void>> openingSession()
     co_return Result<void>();
 }
 
-QCoro::Task<Result<void>> failingSession()
-{
-    co_return BackendFailure::local(QStringLiteral("Connection refused"));
-}
-
 QList<ScreenEntry> placeholders()
 {
     QList<ScreenEntry> list;
     for (bool dark : {false, true}) {
         const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        list.append({QStringLiteral("demo") + mode, QStringLiteral("/demo"), dark,
-                     [](AppState &state, AppRouter &router) -> QWidget * {
-                         return new GuestStartPage(
-                             state, router,
-                             new GuestStartModel(state, router, openingSession, QLocale()));
-                     }});
-        list.append({QStringLiteral("demo-failed") + mode, QStringLiteral("/demo"), dark,
-                     [](AppState &state, AppRouter &router) -> QWidget * {
-                         return new GuestStartPage(
-                             state, router,
-                             new GuestStartModel(state, router, failingSession, QLocale()));
-                     }});
         list.append({QStringLiteral("not-found") + mode, QStringLiteral("/settings"), dark,
                      [](AppState &state, AppRouter &router) -> QWidget * {
                          return new NotFoundPage(state, router);
@@ -629,9 +611,9 @@ QList<ScreenEntry> notePages()
 
 const QList<ScreenEntry> &screens()
 {
-    static const QList<ScreenEntry> list = authPages() + placeholders() + kitPages() +
-                                           boardPages() + listPages() + capturePages() +
-                                           detailPages() + statisticsPages() + notePages();
+    static const QList<ScreenEntry> list =
+        authPages() + placeholders() + kitPages() + boardPages() + listPages() + capturePages() +
+        detailPages() + statisticsPages() + notePages() + guest_gallery::pages();
     return list;
 }
 

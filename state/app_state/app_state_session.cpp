@@ -36,11 +36,15 @@ void AppState::_onAuthState(const AuthState &state)
         _clearLocalData();
         return;
     }
-    if (state.event == AuthState::Event::TokenRefreshed ||
-        state.event == AuthState::Event::UserUpdated)
+    if (state.event == AuthState::Event::TokenRefreshed)
         return;
-    if (state.session->user.id == _session->sessionUserId())
+    if (state.event == AuthState::Event::UserUpdated ||
+        state.session->user.id == _session->sessionUserId()) {
+        // The same user with new facts (a guest's confirmed address, new metadata): what shows
+        // the account follows, nothing is loaded again.
+        _session->_notify(StateAspect::Session);
         return;
+    }
     _session->_setSessionUserId(state.session->user.id);
     _loadUserData();
 }

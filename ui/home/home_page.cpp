@@ -1,6 +1,8 @@
 #include "home/home_page.h"
 
 #include "app_state/app_state.h"
+#include "auth/guest_account_dialog.h"
+#include "auth/guest_mode_banner.h"
 #include "board/board_store.h"
 #include "capture/quick_capture_modal.h"
 #include "detail/create_node_modal.h"
@@ -89,6 +91,12 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
     _body->addWidget(_boardArea);
     _body->addWidget(_velocitySlot);
     _body->addWidget(_notesSlot);
+    if (_services.guestAccount) {
+        auto *bannerRow = new QVBoxLayout(_guestBannerSlot);
+        bannerRow->setContentsMargins(0, 0, 0, 0);
+        _guestBanner = new GuestModeBanner(state, *_services.guestAccount, _guestBannerSlot);
+        bannerRow->addWidget(_guestBanner);
+    }
 
     new HomeKeys(
         this, state, OpenQuickCaptureAction([this] { _openQuickCaptureModal(); }),
@@ -217,6 +225,7 @@ void HomePage::showEvent(QShowEvent *event)
 void HomePage::_refresh()
 {
     _maybeSeedDemoBoard();
+    _maybeAskGuestPassword();
     const QString shown = _controller.shownSection();
     const bool admin = shown == QLatin1String("admin");
     _adminSlot->setVisible(admin);
@@ -256,5 +265,25 @@ void HomePage::_maybeSeedDemoBoard()
         _seedScheduled = false;
         if (isVisible())
             _state.session().maybeSeedDemoBoard();
+    });
+}
+
+void HomePage::openGuestAccountDialog()
+{
+    if (_services.guestAccount)
+        GuestAccountDialog::openAccountStep(this, _state, *_services.guestAccount);
+}
+
+void HomePage::_maybeAskGuestPassword()
+{
+    if (_askedGuestPassword || !_services.guestAccount ||
+        !_state.session().needsPasswordAfterGuestLink())
+        return;
+    _askedGuestPassword = true;
+    afterFrame(this, [this] {
+        // A step-1 dialog that went straight on to the password is this page's one question.
+        if (GuestAccountDialog::passwordStepOpenIn(this))
+            return;
+        GuestAccountDialog::openPasswordStep(this, _state, *_services.guestAccount);
     });
 }

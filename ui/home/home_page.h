@@ -10,6 +10,8 @@
 class AppInfoService;
 class AppState;
 class FileDropHub;
+class GuestAccountCalls;
+class GuestModeBanner;
 class HomeBoardArea;
 class HomeModalHost;
 class QStackedWidget;
@@ -29,6 +31,8 @@ public:
         AppInfoService *appInfo = nullptr;
         // The process's hub when not given.
         FileDropHub *dropHub = nullptr;
+        // Turning a guest into an account (banner, password question); none: neither shows.
+        GuestAccountCalls *guestAccount = nullptr;
     };
 
     HomePage(AppState &state, Services services, QWidget *parent = nullptr);
@@ -49,6 +53,9 @@ public:
     void _openCreateNodeModal(std::optional<Node> draft = std::nullopt,
                               std::optional<Node> parent = std::nullopt,
                               std::optional<QString> fixedFacet = std::nullopt);
+    // Step 1 of creating an account from the guest session (the user menu's entry).
+    void openGuestAccountDialog();
+    GuestModeBanner *guestBanner() const { return _guestBanner; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -57,6 +64,7 @@ protected:
 private:
     void _refresh();
     void _maybeSeedDemoBoard();
+    void _maybeAskGuestPassword();
 
     AppState &_state;
     Services _services;
@@ -74,4 +82,6 @@ private:
     HomeBoardArea *_boardArea;
     bool _shownOnce = false;
     bool _seedScheduled = false;
+    GuestModeBanner *_guestBanner = nullptr;
+    bool _askedGuestPassword = false;
 };

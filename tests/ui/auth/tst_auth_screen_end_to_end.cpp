@@ -7,6 +7,7 @@
 #include "entry/program_pages.h"
 #include "entry/service_session.h"
 #include "links/app_link_source.h"
+#include "program_seams.h"
 #include "router/app_router.h"
 #include "selection/ui_segmented_track.h"
 #include "settings/settings_store.h"
@@ -33,24 +34,12 @@ struct AuthProgram
 {
     explicit AuthProgram(BackendFixture &fixture)
         : session(fixture.service())
-        , app(nullptr, seams(fixture))
+        , app(nullptr, programSeams(fixture, session, links))
     {
         app.setPageFactory(program_pages::pagesOver(*fixture.backend));
         app.setThemeFadeMs(0);
         app.state().settings().setLanguage(QStringLiteral("en"));
         app.start(QString());
-    }
-
-    AppStateOptions seams(BackendFixture &fixture)
-    {
-        AppStateOptions made;
-        made.backend = &session;
-        made.service = &fixture.service();
-        made.nodeStore = &fixture.backend->nodeStore();
-        made.preferences = &fixture.prefs();
-        made.syncCoordinator = &fixture.backend->sync();
-        made.deepLinks = &links;
-        return made;
     }
 
     AuthScreen *screen() const { return qobject_cast<AuthScreen *>(app.window().page()); }

@@ -1,8 +1,6 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "placeholders/connection_return_page.h"
-#include "placeholders/guest_start_model.h"
-#include "placeholders/guest_start_page.h"
 #include "placeholders/not_found_page.h"
 #include "router/app_router.h"
 #include "settings/settings_store.h"
@@ -47,31 +45,6 @@ class TestPlaceholderPages : public QObject
     Q_OBJECT
 
 private slots:
-    void guestStartShowsProgressThenFailureWithChoices()
-    {
-        AppState state({});
-        AppRouter router([] { return false; });
-        router.go(QStringLiteral("/demo?lang=en"));
-        int attempts = 0;
-        auto *model =
-            new GuestStartModel(state, router, [&attempts]() -> QCoro::Task<Result<void>> {
-                ++attempts;
-                co_return BackendFailure::local(QStringLiteral("no backend"));
-            });
-        GuestStartPage page(state, router, model);
-        QCOMPARE(attempts, 0); // not before the first frame
-        page.show();
-        QTRY_COMPARE(attempts, 1);
-        QTRY_VERIFY(visibleTexts(page).contains(en("guest_start_failed")));
-        QVERIFY(visibleTexts(page).contains(QStringLiteral("no backend")));
-        QPushButton *retry = buttonWith(page, en("guest_start_retry"));
-        QVERIFY(retry);
-        QTest::mouseClick(retry, Qt::LeftButton);
-        QTRY_COMPARE(attempts, 2);
-        QTest::mouseClick(buttonWith(page, en("guest_start_to_sign_in")), Qt::LeftButton);
-        QCOMPARE(router.path(), QStringLiteral("/auth"));
-    }
-
     void connectionRouteStandsForItsLink_data()
     {
         QTest::addColumn<QString>("location");

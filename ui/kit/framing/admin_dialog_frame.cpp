@@ -94,6 +94,20 @@ AdminDialogFrame::AdminDialogFrame(Content content, QWidget *parent)
     });
 }
 
+void AdminDialogFrame::setError(const QString &error)
+{
+    if (!_banner) {
+        if (error.isEmpty())
+            return;
+        _banner = new AdminErrorBanner(error);
+        // Under the header and the subtitle, above the body.
+        static_cast<QVBoxLayout *>(layout())->insertWidget(_subtitle ? 2 : 1, _banner);
+    }
+    _banner->setMessage(error);
+    _banner->setVisible(!error.isEmpty());
+    updateGeometry();
+}
+
 // As tall as its content at its width.
 QSize AdminDialogFrame::sizeHint() const
 {

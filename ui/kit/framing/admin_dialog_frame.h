@@ -39,6 +39,8 @@ public:
     QLabel *subtitleLabel() const { return _subtitle; }
     AdminErrorBanner *errorBanner() const { return _banner; }
     QToolButton *closeButton() const { return _close; }
+    // Shows the text in the error banner (made on first use), or hides the banner when empty.
+    void setError(const QString &error);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -62,10 +62,11 @@ bool KitWindowHost::open(QWidget *window, Options options)
     entry.onClosed = std::move(options.onClosed);
     auto *layer = new KitWindowLayer(window, options.ownBarrier, top);
     entry.layer = layer;
-    layer->onDismiss = [this, layer] {
-        if (!_stack.isEmpty() && _stack.last().layer == layer)
-            _closeTop();
-    };
+    if (options.dismissible)
+        layer->onDismiss = [this, layer] {
+            if (!_stack.isEmpty() && _stack.last().layer == layer)
+                _closeTop();
+        };
     layer->setGeometry(top->rect());
     _stack.append(std::move(entry));
     layer->show();

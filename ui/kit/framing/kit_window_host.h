@@ -25,6 +25,8 @@ public:
         bool ownBarrier = false;
         // Runs when the window is closed, before its fade-out.
         std::function<void()> onClosed;
+        // False: neither a click on the barrier nor Escape closes it; only the window itself.
+        bool dismissible = true;
     };
 
     // Serves the main window that the anchor lies in (looked up at each use).

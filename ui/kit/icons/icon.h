@@ -88,6 +88,10 @@ enum class Icon {
     Mail,
     Eye,
     EyeOff,
+    Lock,
+    PersonAdd,
+    // The guest demo
+    Flask,
     // Text formatting
     Bold,
     Italic,

@@ -721,6 +721,35 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         eye(p);
         p.drawLine(QPointF(3.6, 3.6), QPointF(20.4, 20.4));
         return;
+    case Icon::Lock:
+        p.drawRoundedRect(QRectF(5, 10.5, 14, 10.5), 2, 2);
+        p.drawArc(QRectF(8, 3.5, 8, 9), 0, 180 * 16);
+        p.drawLine(QPointF(8, 8), QPointF(8, 10.5));
+        p.drawLine(QPointF(16, 8), QPointF(16, 10.5));
+        p.drawLine(QPointF(12, 14.5), QPointF(12, 17));
+        return;
+    case Icon::PersonAdd:
+        p.drawEllipse(QPointF(9.5, 8), 3.6, 3.6);
+        p.drawArc(QRectF(2.5, 14, 14, 12), 0, 180 * 16);
+        p.drawLine(QPointF(19, 7.5), QPointF(19, 13.5));
+        p.drawLine(QPointF(16, 10.5), QPointF(22, 10.5));
+        return;
+    case Icon::Flask: {
+        // A beaker narrowing to a neck, filled a third of the way.
+        QPainterPath glass;
+        glass.moveTo(9.5, 3);
+        glass.lineTo(9.5, 9.5);
+        glass.lineTo(4.2, 18.6);
+        glass.quadTo(3.4, 21, 6, 21);
+        glass.lineTo(18, 21);
+        glass.quadTo(20.6, 21, 19.8, 18.6);
+        glass.lineTo(14.5, 9.5);
+        glass.lineTo(14.5, 3);
+        p.drawPath(glass);
+        p.drawLine(QPointF(8, 3), QPointF(16, 3));
+        p.drawLine(QPointF(6.8, 15), QPointF(17.2, 15));
+        return;
+    }
     }
     p.drawPath(path);
 }

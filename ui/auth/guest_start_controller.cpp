@@ -1,14 +1,16 @@
-#include "placeholders/guest_start_model.h"
+#include "auth/guest_start_controller.h"
 
 #include "app_state/app_state.h"
+#include "auth/auth_error_utils.h"
 #include "router/app_router.h"
 #include "settings/settings_store.h"
 
 #include <QPointer>
 #include <QUrlQuery>
 
-GuestStartModel::GuestStartModel(AppState &state, AppRouter &router, StartSession startSession,
-                                 QLocale platformLocale, QObject *parent)
+GuestStartController::GuestStartController(AppState &state, AppRouter &router,
+                                           StartSession startSession, QLocale platformLocale,
+                                           QObject *parent)
     : QObject(parent)
     , _state(state)
     , _router(router)
@@ -16,7 +18,7 @@ GuestStartModel::GuestStartModel(AppState &state, AppRouter &router, StartSessio
     , _platformLocale(std::move(platformLocale))
 {}
 
-QString GuestStartModel::demoLanguage(const QUrl &location, const QLocale &platformLocale)
+QString GuestStartController::demoLanguage(const QUrl &location, const QLocale &platformLocale)
 {
     const QString lang = QUrlQuery(location).queryItemValue(QStringLiteral("lang"));
     if (lang == QLatin1String("de") || lang == QLatin1String("en"))
@@ -25,15 +27,21 @@ QString GuestStartModel::demoLanguage(const QUrl &location, const QLocale &platf
                                                         : QStringLiteral("en");
 }
 
-QCoro::Task<> GuestStartModel::start()
+QString GuestStartController::_demoLanguage() const
+{
+    return demoLanguage(_router.location(), _platformLocale);
+}
+
+QCoro::Task<> GuestStartController::_startGuestSession()
 {
     if (_running)
         co_return;
     _running = true;
+    // Stored before the sign-in, so a failed start still speaks the demo's language.
+    _state.settings().setLanguage(_demoLanguage());
     _error.clear();
     emit changed();
-    _state.settings().setLanguage(demoLanguage(_router.location(), _platformLocale));
-    QPointer<GuestStartModel> self(this);
+    QPointer<GuestStartController> self(this);
     const Result<void> started = co_await _startSession();
     if (!self)
         co_return;
@@ -42,6 +50,6 @@ QCoro::Task<> GuestStartModel::start()
         _router.go(QStringLiteral("/home-page"));
         co_return;
     }
-    _error = started.error().message.isEmpty() ? started.error().text : started.error().message;
+    _error = auth_error_utils::authErrorMessage(started.error(), _state.settings().isGerman());
     emit changed();
 }

@@ -1,0 +1,158 @@
+#include "screens/guest_gallery.h"
+
+#include "app_state/app_state.h"
+#include "auth/guest_account_calls.h"
+#include "auth/guest_account_controller.h"
+#include "auth/guest_account_dialog.h"
+#include "auth/guest_account_settings_card.h"
+#include "auth/guest_start_controller.h"
+#include "auth/guest_start_screen.h"
+#include "framing/kit_window_host.h"
+#include "home/home_page.h"
+#include "screens/board_gallery.h"
+#include "settings/settings_store.h"
+
+#include <QCoro/QCoroTimer>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace guest_gallery {
+
+namespace {
+
+// A guest session that is still opening while the picture is taken.
+QCoro::Task<Result<void>> guestGalleryOpening()
+{
+    QTimer never;
+    never.start(std::chrono::hours(1));
+    co_await never;
+    co_return Result<void>();
+}
+
+QCoro::Task<Result<void>> guestGalleryRefused()
+{
+    co_return BackendFailure::local(QStringLiteral("Connection refused"));
+}
+
+// A guest whose link goes out at once.
+class GuestGalleryCalls : public GuestAccountCalls
+{
+public:
+    QCoro::Task<Result<void>> linkGuestEmail(QString) override { co_return Result<void>(); }
+    QCoro::Task<Result<void>> setPasswordAfterGuestLink(QString) override
+    {
+        co_return Result<void>();
+    }
+    bool isGuestSession() const override { return true; }
+};
+
+GuestGalleryCalls &guestGalleryCalls()
+{
+    static GuestGalleryCalls calls;
+    return calls;
+}
+
+QWidget *guestGalleryPage(QWidget *content)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("page"));
+    page->setAttribute(Qt::WA_StyledBackground);
+    if (!content)
+        return page;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(32, 48, 32, 32);
+    // Centred by stretches, not by alignment: wrapped lines are then measured at the card's
+    // own width.
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(content);
+    row->addStretch();
+    column->addLayout(row);
+    column->addStretch();
+    return page;
+}
+
+enum class DialogPicture { account, sent, passwordError };
+
+QWidget *guestGalleryDialog(AppState &state, DialogPicture picture)
+{
+    auto *dialog =
+        new GuestAccountDialog(state, guestGalleryCalls(), picture == DialogPicture::passwordError);
+    const auto fill = [dialog](const char *name, const QString &text) {
+        dialog->findChild<QLineEdit *>(QString::fromLatin1(name))->setText(text);
+    };
+    switch (picture) {
+    case DialogPicture::account:
+        fill("guestAccountEmail", QStringLiteral("lena.berg@example.org"));
+        break;
+    case DialogPicture::sent:
+        fill("guestAccountEmail", QStringLiteral("lena.berg@example.org"));
+        dialog->controller()._submit();
+        break;
+    case DialogPicture::passwordError:
+        fill("guestAccountPassword", QStringLiteral("abc"));
+        dialog->controller()._submit();
+        break;
+    }
+    // Opened over the page as the program opens it, once the page lies in its window.
+    auto *page = guestGalleryPage(nullptr);
+    QTimer::singleShot(0, page, [page, dialog] {
+        if (KitWindowHost *host = KitWindowHost::of(page))
+            host->open(dialog, {});
+    });
+    return page;
+}
+
+} // namespace
+
+QList<ScreenEntry> pages()
+{
+    QList<ScreenEntry> list;
+    for (bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        list.append({QStringLiteral("guest-start") + mode, QStringLiteral("/demo"), dark,
+                     [](AppState &state, AppRouter &router) -> QWidget * {
+                         return new GuestStartScreen(state, router,
+                                                     new GuestStartController(state, router,
+                                                                              guestGalleryOpening,
+                                                                              QLocale()));
+                     }});
+        list.append({QStringLiteral("guest-start-failed") + mode, QStringLiteral("/demo"), dark,
+                     [](AppState &state, AppRouter &router) -> QWidget * {
+                         return new GuestStartScreen(state, router,
+                                                     new GuestStartController(state, router,
+                                                                              guestGalleryRefused,
+                                                                              QLocale()));
+                     }});
+        const QString at = QStringLiteral("/home-page");
+        const QList<QPair<QString, DialogPicture>> dialogs{
+            {QStringLiteral("guest-account"), DialogPicture::account},
+            {QStringLiteral("guest-account-sent"), DialogPicture::sent},
+            {QStringLiteral("guest-password-error"), DialogPicture::passwordError}};
+        for (const auto &[name, picture] : dialogs)
+            list.append({name + mode, at, dark, [picture](AppState &state, AppRouter &) {
+                             return guestGalleryDialog(state, picture);
+                         }});
+        list.append({QStringLiteral("guest-settings-card") + mode, at, dark,
+                     [](AppState &state, AppRouter &) {
+                         auto *card = new GuestAccountSettingsCard(state, guestGalleryCalls());
+                         card->setFixedWidth(560);
+                         return guestGalleryPage(card);
+                     }});
+        list.append({QStringLiteral("home-guest") + mode, at, dark,
+                     [dark](AppState &state, AppRouter &) -> QWidget * {
+                         board_gallery::fill(state);
+                         state.settings().setDarkMode(dark);
+                         HomePage::Services services;
+                         services.guestAccount = &guestGalleryCalls();
+                         return new HomePage(state, services);
+                     }});
+    }
+    return list;
+}
+
+} // namespace guest_gallery
