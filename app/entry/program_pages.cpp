@@ -6,6 +6,8 @@
 #include "placeholders/connection_return_page.h"
 #include "placeholders/guest_start_model.h"
 #include "placeholders/guest_start_page.h"
+#include "router/app_router.h"
+#include "services/app_info_service.h"
 #include "services/backend.h"
 #include "services/supabase_service.h"
 
@@ -29,8 +31,14 @@ MyApp::PageFactory pagesOver(Backend &backend)
     AppInfoService *appInfo = &backend.appInfo();
     return [service, appInfo](const QString &path, AppState &state,
                               AppRouter &router) -> QWidget * {
-        if (path == QLatin1String("/home-page"))
-            return new HomePage(state, {.appInfo = appInfo});
+        if (path == QLatin1String("/home-page")) {
+            HomeUserMenu::Calls account;
+            account.isGuest = [service] { return service->isGuestSession(); };
+            account.version = [appInfo] { return appInfo->version(); };
+            account.signOut = [service] { return service->signOut(); };
+            account.goToAuth = [&router] { router.go(QStringLiteral("/auth")); };
+            return new HomePage(state, {.appInfo = appInfo, .account = std::move(account)});
+        }
         if (path == QLatin1String("/auth"))
             return new AuthScreen(state, router, std::make_unique<ServiceAuthCalls>(*service),
                                   &service->client());
