@@ -35,7 +35,7 @@ public:
         // The process's hub when not given.
         FileDropHub *dropHub = nullptr;
         // Who is signed in beyond the state, signing out and the way to the sign-in screen.
-        HomeUserMenu::Calls account;
+        HomeUserMenu::Calls account = {};
     };
 
     HomePage(AppState &state, Services services, QWidget *parent = nullptr);
