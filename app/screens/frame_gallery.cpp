@@ -31,10 +31,13 @@ void fillFrame(AppState &state, bool dark)
     state.settings().setDarkMode(dark);
     const bool german = state.settings().isGerman();
     state.workspaces()._setWorkspaces(
-        {Workspace(QStringLiteral("ws-personal"), german ? QStringLiteral("Privat") : QStringLiteral("Personal"),
+        {Workspace(QStringLiteral("ws-personal"),
+                   german ? QStringLiteral("Privat") : QStringLiteral("Personal"),
                    QStringLiteral("#10B981")),
-         Workspace(QStringLiteral("ws-studio"), QStringLiteral("Studio Lena"), QStringLiteral("#6366F1")),
-         Workspace(QStringLiteral("ws-club"), german ? QStringLiteral("Sportverein") : QStringLiteral("Sports club"),
+         Workspace(QStringLiteral("ws-studio"), QStringLiteral("Studio Lena"),
+                   QStringLiteral("#6366F1")),
+         Workspace(QStringLiteral("ws-club"),
+                   german ? QStringLiteral("Sportverein") : QStringLiteral("Sports club"),
                    QStringLiteral("#F59E0B"))});
     state.workspaces()._setPersonalWorkspaceId(QStringLiteral("ws-personal"));
     state.workspaces()._setWorkspaceId(QStringLiteral("ws-studio"));

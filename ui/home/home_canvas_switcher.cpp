@@ -15,9 +15,8 @@ HomeCanvasSwitcher::HomeCanvasSwitcher(AppState &state, QWidget *parent)
     setObjectName(QStringLiteral("homeCanvasSwitcher"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    StateStore::subscribe(state.board(), this, StateAspect::Filters, [this] {
-        _track->setSelectedKey(_state.board().facetFilter());
-    });
+    StateStore::subscribe(state.board(), this, StateAspect::Filters,
+                          [this] { _track->setSelectedKey(_state.board().facetFilter()); });
     StateStore::subscribe(state.settings(), this, state_aspects::look, [this] { _rebuild(); });
     _rebuild();
 }

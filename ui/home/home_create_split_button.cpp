@@ -50,8 +50,8 @@ QColor HomeCreateSplitButton::foregroundFor(const QColor &fill, const QColor &sc
 
 QSize HomeCreateSplitButton::sizeHint() const
 {
-    const qreal main = 12 + 16 + 6 + createButtonLabelWidth(look(), _inputs.label) +
-                       (hasMenu() ? 10 : 14);
+    const qreal main =
+        12 + 16 + 6 + createButtonLabelWidth(look(), _inputs.label) + (hasMenu() ? 10 : 14);
     return QSize(int(std::ceil(main + (hasMenu() ? 1 + 30 : 0))), 34);
 }
 
@@ -82,8 +82,8 @@ void HomeCreateSplitButton::paintEvent(QPaintEvent *)
     if (hasMenu()) {
         const QRectF chevron = menuPart();
         p.fillRect(QRectF(chevron.left() - 1, mid - 9, 1, 18), kit_look::withAlpha(fore, 0.3));
-        icon_painter::paint(p, Icon::ChevronDown, QRectF(chevron.center() - QPointF(9, 9), QSizeF(18, 18)),
-                            fore);
+        icon_painter::paint(p, Icon::ChevronDown,
+                            QRectF(chevron.center() - QPointF(9, 9), QSizeF(18, 18)), fore);
     }
     p.setClipping(false);
     paintFocusFrame(p, box, 9);
@@ -101,7 +101,8 @@ QMenu *HomeCreateSplitButton::buildMenu()
         const QString hint = i < _inputs.menuHints.size() ? _inputs.menuHints.at(i) : QString();
         if (!hint.isEmpty())
             label += QLatin1Char('\t') + hint;
-        QAction *action = menu->addAction(icon_cache::icon(icon, 16, selected ? l.accent : l.muted), label);
+        QAction *action =
+            menu->addAction(icon_cache::icon(icon, 16, selected ? l.accent : l.muted), label);
         action->setData(value);
         action->setFont(l.font(12.5, selected ? 600 : 500));
         connect(action, &QAction::triggered, this, [this, value] {

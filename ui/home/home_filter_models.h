@@ -31,7 +31,8 @@ struct WorkspaceSwitcherModel
         QColor accent;
     };
     // colourOf answers a workspace's colour by id.
-    template<typename ColourOf> static WorkspaceSwitcherModel of(const Facts &facts, ColourOf colourOf)
+    template<typename ColourOf>
+    static WorkspaceSwitcherModel of(const Facts &facts, ColourOf colourOf)
     {
         WorkspaceSwitcherModel model = base(facts);
         if (model.visible && !model.currentId.isEmpty())
@@ -73,7 +74,8 @@ struct ProjectFilterModel
         }
         for (int i = 0; i < std::min<int>(3, int(model.selected.size())); ++i)
             model.dots.append(colourOf(model.selected.at(i).id));
-        model.colour = model.selected.size() == 1 ? colourOf(model.selected.first().id) : facts.accent;
+        model.colour =
+            model.selected.size() == 1 ? colourOf(model.selected.first().id) : facts.accent;
         finish(model, facts.german);
         return model;
     }

@@ -59,8 +59,8 @@ void HomeProjectFilterMenuRow::paintEvent(QPaintEvent *)
     KitWidget::paintFrame(p, box, 4, selected ? colour : QColor(Qt::transparent),
                           selected ? colour : kit_look::withAlpha(l.muted, 0.5), 1.3);
     if (selected)
-        icon_painter::paint(p, Icon::Check, QRectF(box.center() - QPointF(5.5, 5.5), QSizeF(11, 11)),
-                            Qt::white);
+        icon_painter::paint(p, Icon::Check,
+                            QRectF(box.center() - QPointF(5.5, 5.5), QSizeF(11, 11)), Qt::white);
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
     p.drawEllipse(QRectF(box.right() + 10, mid - 4, 8, 8));

@@ -52,9 +52,8 @@ ProjectFilterModel HomeProjectFilterSwitcher::model() const
     facts.filters = board.projectFilters();
     facts.german = look().german;
     facts.accent = QColor::fromRgba(_state.settings().primaryAccentColor());
-    return ProjectFilterModel::of(facts, [&board](const QString &id) {
-        return QColor::fromRgba(board.getProjectColor(id));
-    });
+    return ProjectFilterModel::of(
+        facts, [&board](const QString &id) { return QColor::fromRgba(board.getProjectColor(id)); });
 }
 
 void HomeProjectFilterSwitcher::_follow()
@@ -113,7 +112,8 @@ void HomeProjectFilterSwitcher::paintEvent(QPaintEvent *)
         const QRectF close = closePart();
         icon_painter::paint(p, Icon::Close, close.adjusted(3, 3, -3, -3), l.muted);
     } else {
-        icon_painter::paint(p, Icon::ChevronDown, QRectF(width() - 6 - 16, mid - 8, 16, 16), l.muted);
+        icon_painter::paint(p, Icon::ChevronDown, QRectF(width() - 6 - 16, mid - 8, 16, 16),
+                            l.muted);
     }
     paintFocusFrame(p, box, 9);
 }
@@ -138,7 +138,8 @@ void HomeProjectFilterSwitcher::_fillMenu(QMenu *menu)
     menu->addSeparator();
     QAction *manage = menu->addAction(
         icon_cache::icon(Icon::Settings, 15, l.muted),
-        AppTranslations::t(QStringLiteral("home_project_filter_switcher_manage_projects"), l.german));
+        AppTranslations::t(QStringLiteral("home_project_filter_switcher_manage_projects"),
+                           l.german));
     manage->setData(QStringLiteral("__manage__"));
     manage->setFont(l.font(12, 500));
     connect(manage, &QAction::triggered, this, [this] { choose(QStringLiteral("__manage__")); });

@@ -17,7 +17,8 @@ HomeRailModel HomeRailModel::of(const QString &section, const QString &viewMode,
     model.listActive = !other && viewMode == QLatin1String("list");
     model.boardActive = !other && !model.listActive;
     model.themeIcon = dark ? Icon::LightMode : Icon::DarkMode;
-    model.themeLabelKey = dark ? QStringLiteral("menu_light_mode") : QStringLiteral("menu_dark_mode");
+    model.themeLabelKey =
+        dark ? QStringLiteral("menu_light_mode") : QStringLiteral("menu_dark_mode");
     return model;
 }
 

@@ -21,10 +21,11 @@ HomeSearchField::HomeSearchField(AppState &state, const QString &key, const QStr
     setMinimumWidth(180);
     setMaximumWidth(340);
     setClearButtonEnabled(false);
-    connect(this, &QLineEdit::textEdited, this, [onChanged = std::move(onChanged)](const QString &text) {
-        if (onChanged)
-            onChanged(text);
-    });
+    connect(this, &QLineEdit::textEdited, this,
+            [onChanged = std::move(onChanged)](const QString &text) {
+                if (onChanged)
+                    onChanged(text);
+            });
     StateStore::subscribe(state.settings(), this, state_aspects::look, [this] { _restyle(); });
     _restyle();
 }
@@ -45,10 +46,10 @@ void HomeSearchField::_restyle()
     QPalette palette = this->palette();
     palette.setColor(QPalette::PlaceholderText, look.muted);
     setPalette(palette);
-    setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1.2px solid transparent;"
-                                 " border-radius: 9px; padding: 0 8px 0 2px; }"
-                                 "QLineEdit:focus { border: 1.2px solid %3; }")
-                      .arg(look.onSurface.name(),
-                           kit_look::withAlpha(look.muted, 0.08).name(QColor::HexArgb),
-                           look.accent.name()));
+    setStyleSheet(
+        QStringLiteral("QLineEdit { color: %1; background: %2; border: 1.2px solid transparent;"
+                       " border-radius: 9px; padding: 0 8px 0 2px; }"
+                       "QLineEdit:focus { border: 1.2px solid %3; }")
+            .arg(look.onSurface.name(), kit_look::withAlpha(look.muted, 0.08).name(QColor::HexArgb),
+                 look.accent.name()));
 }

@@ -114,8 +114,8 @@ void HomeSectionHeader::_rebuild()
         }
     }
     if (_separator)
-        _separator->setStyleSheet(QStringLiteral("background: %1;")
-                                      .arg(state_look::lookOf(_state).divider.name()));
+        _separator->setStyleSheet(
+            QStringLiteral("background: %1;").arg(state_look::lookOf(_state).divider.name()));
     delete _capacity;
     delete _completed;
     if (!shown.list) {

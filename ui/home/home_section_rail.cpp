@@ -47,18 +47,25 @@ HomeSectionRail::HomeSectionRail(AppState &state, Inputs inputs, HomeUserMenu::C
     _insights = new HomeRailButton(Icon::Insights, {}, call(_inputs.onShowInsights), this);
     _admin = new HomeRailButton(Icon::AdminPanel, {}, call(_inputs.onShowAdmin), this);
     _help = new HomeRailButton(Icon::Help, {}, call(_inputs.onOpenHelp), this);
-    _theme = new HomeRailButton(Icon::DarkMode, {}, [this] {
-        _state.settings().setDarkMode(!_state.settings().isDark());
-    }, this);
-    _settings = new HomeRailButton(Icon::Tune, {}, [this] {
-        if (_inputs.onOpenSettings)
-            _inputs.onOpenSettings(QStringLiteral("general"));
-    }, this);
+    _theme = new HomeRailButton(
+        Icon::DarkMode, {}, [this] { _state.settings().setDarkMode(!_state.settings().isDark()); },
+        this);
+    _settings = new HomeRailButton(
+        Icon::Tune, {},
+        [this] {
+            if (_inputs.onOpenSettings)
+                _inputs.onOpenSettings(QStringLiteral("general"));
+        },
+        this);
     _userMenu = new HomeUserMenu(state, _inputs.onOpenSettings, std::move(menuCalls), this);
-    for (auto [button, name] :
-         {std::pair{_board, "railBoard"}, {_list, "railList"}, {_notes, "railNotes"},
-          {_insights, "railInsights"}, {_admin, "railAdmin"}, {_help, "railHelp"},
-          {_theme, "railTheme"}, {_settings, "railSettings"}})
+    for (auto [button, name] : {std::pair{_board, "railBoard"},
+                                {_list, "railList"},
+                                {_notes, "railNotes"},
+                                {_insights, "railInsights"},
+                                {_admin, "railAdmin"},
+                                {_help, "railHelp"},
+                                {_theme, "railTheme"},
+                                {_settings, "railSettings"}})
         button->setObjectName(QString::fromLatin1(name));
 
     auto *column = new QVBoxLayout(this);

@@ -65,9 +65,8 @@ HomeTopBar::HomeTopBar(AppState &state, Inputs inputs, QWidget *parent)
     StateStore::subscribe(state.board(), this, StateAspect::History | StateAspect::Filters,
                           rebuild);
     StateStore::subscribe(state.accounts(), this, StateAspect::Mail, rebuild);
-    StateStore::subscribe(state.workspaces(), this, StateAspect::Workspaces, [this] {
-        _workspaces->setVisible(model().showsWorkspaceSwitcher);
-    });
+    StateStore::subscribe(state.workspaces(), this, StateAspect::Workspaces,
+                          [this] { _workspaces->setVisible(model().showsWorkspaceSwitcher); });
     _rebuild();
 }
 
@@ -147,16 +146,20 @@ void HomeTopBar::_rebuildActions(const HomeTopBarModel &shown)
         delete _actions->takeAt(2);
     BoardStore &board = _state.board();
     const bool german = _state.settings().language() != QLatin1String("en");
-    const auto t = [german](const char *key) { return AppTranslations::t(QString::fromLatin1(key), german); };
-    _undo = new UiGhostIconButton(Icon::Undo, t("undo_tooltip"),
-                                  board.canUndo() ? std::function<void()>([&board] { board.undo(); })
-                                                  : std::function<void()>(),
-                                  {}, 0, this);
+    const auto t = [german](const char *key) {
+        return AppTranslations::t(QString::fromLatin1(key), german);
+    };
+    _undo =
+        new UiGhostIconButton(Icon::Undo, t("undo_tooltip"),
+                              board.canUndo() ? std::function<void()>([&board] { board.undo(); })
+                                              : std::function<void()>(),
+                              {}, 0, this);
     _undo->setObjectName(QStringLiteral("topBarUndo"));
-    _redo = new UiGhostIconButton(Icon::Redo, t("redo_tooltip"),
-                                  board.canRedo() ? std::function<void()>([&board] { board.redo(); })
-                                                  : std::function<void()>(),
-                                  {}, 0, this);
+    _redo =
+        new UiGhostIconButton(Icon::Redo, t("redo_tooltip"),
+                              board.canRedo() ? std::function<void()>([&board] { board.redo(); })
+                                              : std::function<void()>(),
+                              {}, 0, this);
     _redo->setObjectName(QStringLiteral("topBarRedo"));
     _actions->addWidget(_undo);
     _actions->addWidget(_redo);
@@ -207,7 +210,8 @@ void HomeTopBar::_rebuildActions(const HomeTopBarModel &shown)
 void HomeTopBar::_chooseCreateMode(const QString &value)
 {
     _state.board().setLastCreateMode(value);
-    const auto &open = value == QLatin1String("quick") ? _inputs.onQuickCapture : _inputs.onCreateForm;
+    const auto &open =
+        value == QLatin1String("quick") ? _inputs.onQuickCapture : _inputs.onCreateForm;
     if (open)
         open();
 }

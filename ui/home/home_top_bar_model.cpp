@@ -41,8 +41,9 @@ HomeTopBarModel HomeTopBarModel::of(const HomeTopBarFacts &facts)
     model.createLabel = t(model.formMode ? "create_new_node" : "quick_capture");
     model.createIcon = model.formMode ? Icon::Add : Icon::Bolt;
     if (!model.formMode)
-        model.createTooltip = t("quick_capture_tooltip", {{QStringLiteral("key"), facts.shortcutLabel},
-                                                          {QStringLiteral("fallback"), facts.fallbackLabel}});
+        model.createTooltip =
+            t("quick_capture_tooltip", {{QStringLiteral("key"), facts.shortcutLabel},
+                                        {QStringLiteral("fallback"), facts.fallbackLabel}});
     model.menuValues = {QStringLiteral("quick"), QStringLiteral("form")};
     model.menuLabels = {t("quick_capture"), t("create_new_node")};
     model.menuIcons = {Icon::Bolt, Icon::Add};
@@ -58,8 +59,8 @@ SyncBadgeModel SyncBadgeModel::of(bool offline, int pending, bool german)
         return model;
     if (pending > 0) {
         model.countText = pending >= 100 ? QStringLiteral("99+") : QString::number(pending);
-        model.tooltip =
-            AppTranslations::t(QStringLiteral("sync_pending_count"), german, {{QStringLiteral("count"), pending}});
+        model.tooltip = AppTranslations::t(QStringLiteral("sync_pending_count"), german,
+                                           {{QStringLiteral("count"), pending}});
     } else {
         model.tooltip = AppTranslations::t(QStringLiteral("sync_offline_tooltip"), german);
     }

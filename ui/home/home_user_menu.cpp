@@ -143,10 +143,11 @@ void HomeUserMenu::paintEvent(QPaintEvent *)
         p.save();
         p.setClipPath(clip);
         // Scaled to cover the circle.
-        const QSizeF covered = QSizeF(_image.size()).scaled(circle.size(), Qt::KeepAspectRatioByExpanding);
-        p.drawImage(QRectF(circle.center() - QPointF(covered.width() / 2, covered.height() / 2),
-                           covered),
-                    _image);
+        const QSizeF covered =
+            QSizeF(_image.size()).scaled(circle.size(), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(
+            QRectF(circle.center() - QPointF(covered.width() / 2, covered.height() / 2), covered),
+            _image);
         p.restore();
     } else {
         p.setFont(look().font(10, 700));

@@ -69,10 +69,11 @@ void OnboardingDemoBanner::_restyle()
     const QColor muted = dark ? QColor(0x94A3B8) : QColor(0x64748B);
     _title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(title.name()));
     _body->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(muted.name()));
-    _keep->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
-                                        " border: none; padding: 8px 10px; border-radius: 8px; }"
-                                        "QPushButton:hover { background: %2; }")
-                             .arg(muted.name(), kit_look::withAlpha(muted, 0.12).name(QColor::HexArgb)));
+    _keep->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent;"
+                       " border: none; padding: 8px 10px; border-radius: 8px; }"
+                       "QPushButton:hover { background: %2; }")
+            .arg(muted.name(), kit_look::withAlpha(muted, 0.12).name(QColor::HexArgb)));
     _delete->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
                                           " border: none; padding: 10px 14px; border-radius: 9px; }"
                                           "QPushButton:hover { background: %2; }")

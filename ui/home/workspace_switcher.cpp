@@ -15,19 +15,17 @@
 
 namespace {
 
-// The workspace's dot and, for the personal one, a person beside it.
-QIcon workspaceMenuIcon(const QColor &colour, bool personal, const QColor &muted)
+// The workspace's dot, on the square the menu gives its icons.
+QIcon workspaceMenuIcon(const QColor &colour)
 {
-    QPixmap pixmap(QSize(32, 16) * 2);
+    QPixmap pixmap(QSize(16, 16) * 2);
     pixmap.setDevicePixelRatio(2);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
-    p.drawEllipse(QRectF(0, 3, 10, 10));
-    if (personal)
-        icon_painter::paint(p, Icon::Person, QRectF(16, 1, 14, 14), muted);
+    p.drawEllipse(QRectF(3, 3, 10, 10));
     return QIcon(pixmap);
 }
 
@@ -69,7 +67,8 @@ void WorkspaceSwitcher::_follow()
 {
     const WorkspaceSwitcherModel shown = model();
     setVisible(shown.visible);
-    setToolTip(AppTranslations::t(QStringLiteral("workspace_switcher_switch_workspace"), look().german));
+    setToolTip(
+        AppTranslations::t(QStringLiteral("workspace_switcher_switch_workspace"), look().german));
     updateGeometry();
     update();
     if (_menu) {
@@ -91,7 +90,8 @@ void WorkspaceSwitcher::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.4, 0.4, -0.4, -0.4);
-    KitWidget::paintFrame(p, box, 8, isHovered() ? kit_look::withAlpha(l.muted, 0.08) : Qt::transparent,
+    KitWidget::paintFrame(p, box, 8,
+                          isHovered() ? kit_look::withAlpha(l.muted, 0.08) : Qt::transparent,
                           l.divider, 0.8);
     const qreal mid = height() / 2.0;
     if (shown.switching) {
@@ -117,13 +117,10 @@ void WorkspaceSwitcher::_fillMenu(QMenu *menu)
     const KitLook &l = look();
     const WorkspacesStore &workspaces = _state.workspaces();
     const WorkspaceSwitcherModel shown = model();
-    const std::optional<QString> personal = workspaces.personalWorkspaceId();
     for (const Workspace &workspace : workspaces.workspaces()) {
         const QColor colour = QColor::fromRgba(workspaces.getWorkspaceColor(workspace.id));
         const bool current = workspace.id == shown.currentId;
-        QAction *action = menu->addAction(
-            workspaceMenuIcon(colour, personal && *personal == workspace.id, l.muted),
-            workspace.name);
+        QAction *action = menu->addAction(workspaceMenuIcon(colour), workspace.name);
         action->setData(workspace.id);
         action->setCheckable(true);
         action->setChecked(current);

@@ -2,8 +2,8 @@
 // follows the section, the project menu stays open while projects are ticked, the searches
 // apply, the create menu remembers its mode, and the user menu signs out.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
 #include "await_task.h"
+#include "board/board_store.h"
 #include "fake_prompter.h"
 #include "fed_kit_look.h"
 #include "file_drop/file_drop_hub.h"
@@ -178,6 +178,7 @@ void TestHomeFrame::createMenuRemembersTheMode()
     inputs.onQuickCapture = [this] { _calls.append(QStringLiteral("quick")); };
     inputs.onCreateForm = [this] { _calls.append(QStringLiteral("form")); };
     HomeTopBar bar(*_state, std::move(inputs));
+    bar.resize(1200, 56);
     bar.show();
     QCOMPARE(bar.createButton()->toolTip(), QStringLiteral("Quick capture · N or Ctrl+K"));
 
@@ -190,6 +191,7 @@ void TestHomeFrame::createMenuRemembersTheMode()
     flush();
     // From now on the main button opens the form, and tells no shortcut.
     QCOMPARE(bar.createButton()->toolTip(), QString());
+    QTRY_VERIFY(bar.createButton()->isVisible() && bar.createButton()->width() > 60);
     QTest::mouseClick(bar.createButton(), Qt::LeftButton, {}, QPoint(20, 17));
     QCOMPARE(_calls, (QStringList{"form", "form"}));
 
@@ -262,8 +264,9 @@ void TestHomeFrame::workspaceMenu()
     QStringList settings;
     WorkspaceSwitcher switcher(*_state, [&settings](const QString &key) { settings.append(key); });
     QVERIFY(!switcher.isVisible() && !switcher.model().visible);
-    _state->workspaces()._setWorkspaces({Workspace(QStringLiteral("w1"), QStringLiteral("Home")),
-                                         Workspace(QStringLiteral("w2"), QStringLiteral("Office"))});
+    _state->workspaces()._setWorkspaces(
+        {Workspace(QStringLiteral("w1"), QStringLiteral("Home")),
+         Workspace(QStringLiteral("w2"), QStringLiteral("Office"))});
     flush();
     QMenu *menu = switcher.buildMenu();
     QStringList values;
@@ -343,7 +346,8 @@ void TestHomeFrame::userMenuLines()
 {
     HomeUserMenu &menu = makeMenu(false, {});
     std::unique_ptr<QMenu> popup(menu.buildMenu());
-    QCOMPARE(popup->findChild<QLabel *>(QStringLiteral("userMenuName"))->text(), QStringLiteral("User"));
+    QCOMPARE(popup->findChild<QLabel *>(QStringLiteral("userMenuName"))->text(),
+             QStringLiteral("User"));
     QVERIFY(popup->findChild<QLabel *>(QStringLiteral("userMenuSecondLine")));
     QVERIFY(!popup->findChild<QLabel *>(QStringLiteral("userMenuVersion")));
     QCOMPARE(popup->findChildren<QWidget *>(QStringLiteral("userMenuSeparator")).size(), 1);

@@ -34,7 +34,8 @@ void TestHomeFrameEndToEnd::exampleBoardAndSignOut()
     fx.signUp(QStringLiteral("frame"), QStringLiteral("en"));
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
-    const QString workspace = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value_or(QString());
+    const QString workspace =
+        ok(awaitTask(fx.service().ensurePersonalWorkspace())).value_or(QString());
     SupabaseService &service = fx.service();
     AppRouter router([&service] { return service.currentUser().has_value(); });
     router.go(QStringLiteral("/home-page"));

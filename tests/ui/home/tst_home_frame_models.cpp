@@ -59,17 +59,22 @@ void TestHomeFrameModels::topBar_data()
     QTest::addColumn<QString>("searchKey");
     QTest::addColumn<int>("create");
 
-    QTest::newRow("grid") << "canvas" << "canvas" << true << true << "Board" << "search-board"
-                          << int(HomeTopBarModel::Create::TwoMode);
-    QTest::newRow("list") << "canvas" << "list" << true << true << "List" << "search-board"
-                          << int(HomeTopBarModel::Create::TwoMode);
-    QTest::newRow("notes") << "notes" << "canvas" << true << true << "Notes" << "search-notes"
-                           << int(HomeTopBarModel::Create::NewNote);
-    QTest::newRow("insights: no search, no create")
-        << "velocity" << "list" << true << true << "Insights" << "" << int(HomeTopBarModel::Create::None);
+    QTest::newRow("grid") << "canvas"
+                          << "canvas" << true << true << "Board"
+                          << "search-board" << int(HomeTopBarModel::Create::TwoMode);
+    QTest::newRow("list") << "canvas"
+                          << "list" << true << true << "List"
+                          << "search-board" << int(HomeTopBarModel::Create::TwoMode);
+    QTest::newRow("notes") << "notes"
+                           << "canvas" << true << true << "Notes"
+                           << "search-notes" << int(HomeTopBarModel::Create::NewNote);
+    QTest::newRow("insights: no search, no create") << "velocity"
+                                                    << "list" << true << true << "Insights"
+                                                    << "" << int(HomeTopBarModel::Create::None);
     QTest::newRow("no workspace, mail off")
-        << "canvas" << "canvas" << false << false << "Board" << "search-board"
-        << int(HomeTopBarModel::Create::TwoMode);
+        << "canvas"
+        << "canvas" << false << false << "Board"
+        << "search-board" << int(HomeTopBarModel::Create::TwoMode);
 }
 
 void TestHomeFrameModels::topBar()
@@ -120,12 +125,17 @@ void TestHomeFrameModels::syncBadge_data()
     QTest::addColumn<bool>("visible");
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("tooltip");
-    QTest::newRow("online, nothing waits") << false << 0 << false << "" << "";
+    QTest::newRow("online, nothing waits") << false << 0 << false << ""
+                                           << "";
     QTest::newRow("offline, nothing waits")
-        << true << 0 << true << "" << "No connection. Changes will be saved once you're back online.";
-    QTest::newRow("three wait") << false << 3 << true << "3" << "3 changes pending";
-    QTest::newRow("99 still counted") << true << 99 << true << "99" << "99 changes pending";
-    QTest::newRow("120 capped") << true << 120 << true << "99+" << "120 changes pending";
+        << true << 0 << true << ""
+        << "No connection. Changes will be saved once you're back online.";
+    QTest::newRow("three wait") << false << 3 << true << "3"
+                                << "3 changes pending";
+    QTest::newRow("99 still counted") << true << 99 << true << "99"
+                                      << "99 changes pending";
+    QTest::newRow("120 capped") << true << 120 << true << "99+"
+                                << "120 changes pending";
 }
 
 void TestHomeFrameModels::syncBadge()
@@ -167,14 +177,22 @@ void TestHomeFrameModels::rail_data()
     QTest::addColumn<bool>("admin");
     QTest::addColumn<bool>("notes");
     QTest::addColumn<QString>("lit");
-    QTest::newRow("board") << "canvas" << "canvas" << false << true << "board";
-    QTest::newRow("list") << "canvas" << "list" << false << true << "list";
-    QTest::newRow("notes") << "notes" << "canvas" << false << true << "notes";
-    QTest::newRow("notes off: the board by grid") << "notes" << "canvas" << false << false << "board";
-    QTest::newRow("notes off: the list by mode") << "notes" << "list" << false << false << "list";
-    QTest::newRow("insights: neither board nor list") << "velocity" << "list" << false << true << "insights";
-    QTest::newRow("admin") << "admin" << "canvas" << true << true << "admin";
-    QTest::newRow("admin for another user") << "admin" << "list" << false << true << "list";
+    QTest::newRow("board") << "canvas"
+                           << "canvas" << false << true << "board";
+    QTest::newRow("list") << "canvas"
+                          << "list" << false << true << "list";
+    QTest::newRow("notes") << "notes"
+                           << "canvas" << false << true << "notes";
+    QTest::newRow("notes off: the board by grid") << "notes"
+                                                  << "canvas" << false << false << "board";
+    QTest::newRow("notes off: the list by mode") << "notes"
+                                                 << "list" << false << false << "list";
+    QTest::newRow("insights: neither board nor list") << "velocity"
+                                                      << "list" << false << true << "insights";
+    QTest::newRow("admin") << "admin"
+                           << "canvas" << true << true << "admin";
+    QTest::newRow("admin for another user") << "admin"
+                                            << "list" << false << true << "list";
 }
 
 void TestHomeFrameModels::rail()
@@ -188,8 +206,10 @@ void TestHomeFrameModels::rail()
     QCOMPARE(model.showsAdmin, admin);
     QCOMPARE(model.showsNotes, notes);
     QStringList active;
-    for (const auto &[name, on] : {std::pair{"board", model.boardActive}, {"list", model.listActive},
-                                   {"notes", model.notesActive}, {"insights", model.insightsActive},
+    for (const auto &[name, on] : {std::pair{"board", model.boardActive},
+                                   {"list", model.listActive},
+                                   {"notes", model.notesActive},
+                                   {"insights", model.insightsActive},
                                    {"admin", model.adminActive}})
         if (on)
             active.append(QString::fromLatin1(name));
@@ -262,21 +282,41 @@ void TestHomeFrameModels::userMenu_data()
     QTest::addColumn<QString>("initial");
     QTest::addColumn<QString>("entry");
 
-    QTest::newRow("name and address") << false << false << "ada lovelace" << "ada@example.org"
-                                      << "ada lovelace" << "ada@example.org" << true << "A" << "Account";
-    QTest::newRow("no display name: the address, one line")
-        << false << false << "" << "bo@example.org" << "bo@example.org" << "bo@example.org" << false
-        << "B" << "Account";
-    QTest::newRow("neither") << false << false << "" << "" << "User" << "user@example.com" << true
-                             << "U" << "Account";
-    QTest::newRow("guest, German") << true << true << "x" << "x@example.org" << "Gast"
-                                   << "Demo ohne Konto" << true << "G" << "Konto anlegen";
-    QTest::newRow("guest, English") << true << false << "" << "" << "Guest"
-                                    << "Demo without an account" << true << "G" << "Create account";
-    QTest::newRow("the first whole character") << false << false << "élodie" << "" << "élodie"
-                                               << "user@example.com" << true << "É" << "Account";
-    QTest::newRow("a character beyond 16 bits") << false << false << "𝒜lex" << "" << "𝒜lex"
-                                                << "user@example.com" << true << "𝒜" << "Account";
+    QTest::newRow("name and address") << false << false << "ada lovelace"
+                                      << "ada@example.org"
+                                      << "ada lovelace"
+                                      << "ada@example.org" << true << "A"
+                                      << "Account";
+    QTest::newRow("no display name: the address, one line") << false << false << ""
+                                                            << "bo@example.org"
+                                                            << "bo@example.org"
+                                                            << "bo@example.org" << false << "B"
+                                                            << "Account";
+    QTest::newRow("neither") << false << false << ""
+                             << ""
+                             << "User"
+                             << "user@example.com" << true << "U"
+                             << "Account";
+    QTest::newRow("guest, German") << true << true << "x"
+                                   << "x@example.org"
+                                   << "Gast"
+                                   << "Demo ohne Konto" << true << "G"
+                                   << "Konto anlegen";
+    QTest::newRow("guest, English") << true << false << ""
+                                    << ""
+                                    << "Guest"
+                                    << "Demo without an account" << true << "G"
+                                    << "Create account";
+    QTest::newRow("the first whole character") << false << false << "élodie"
+                                               << ""
+                                               << "élodie"
+                                               << "user@example.com" << true << "É"
+                                               << "Account";
+    QTest::newRow("a character beyond 16 bits") << false << false << "𝒜lex"
+                                                << ""
+                                                << "𝒜lex"
+                                                << "user@example.com" << true << "𝒜"
+                                                << "Account";
 }
 
 void TestHomeFrameModels::userMenu()
@@ -296,7 +336,8 @@ void TestHomeFrameModels::userMenu()
     QTEST(model.showsSecondLine, "twoLines");
     QTEST(model.initial, "initial");
     QTEST(model.accountLabel, "entry");
-    QCOMPARE(model.accountValue, guest ? QStringLiteral("create_account") : QStringLiteral("account"));
+    QCOMPARE(model.accountValue,
+             guest ? QStringLiteral("create_account") : QStringLiteral("account"));
     // Without a published version: no version line (nor its separator).
     QCOMPARE(model.versionLine, QString());
     facts.version = QStringLiteral("2.4.0");
@@ -343,14 +384,15 @@ void TestHomeFrameModels::projectFilter_data()
     QTest::addColumn<int>("dots");
     QTest::addColumn<qreal>("stripWidth");
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("none") << QStringList() << false << "All projects" << 0 << 0.0 << QColor(0x6366F1);
+    QTest::newRow("none") << QStringList() << false << "All projects" << 0 << 0.0
+                          << QColor(0x6366F1);
     QTest::newRow("one: its colour and name")
         << QStringList{"p2"} << true << "Garden" << 1 << 8.0 << QColor(0x22C55E);
-    QTest::newRow("five: three dots, 18 wide")
-        << QStringList{"p1", "p2", "p3", "p4", "p5"} << true << "5 projects" << 3 << 18.0
-        << QColor(0x6366F1);
+    QTest::newRow("five: three dots, 18 wide") << QStringList{"p1", "p2", "p3", "p4", "p5"} << true
+                                               << "5 projects" << 3 << 18.0 << QColor(0x6366F1);
     QTest::newRow("only unknown ids count as none")
-        << QStringList{"gone", "also-gone"} << false << "All projects" << 0 << 0.0 << QColor(0x6366F1);
+        << QStringList{"gone", "also-gone"} << false << "All projects" << 0 << 0.0
+        << QColor(0x6366F1);
 }
 
 void TestHomeFrameModels::projectFilter()
@@ -359,8 +401,11 @@ void TestHomeFrameModels::projectFilter()
     ProjectFilterModel::Facts facts;
     facts.german = false;
     facts.accent = QColor(0x6366F1);
-    for (const auto &[id, name] : {std::pair{"p1", "Office"}, {"p2", "Garden"}, {"p3", "Travel"},
-                                   {"p4", "Music"}, {"p5", "Health"}})
+    for (const auto &[id, name] : {std::pair{"p1", "Office"},
+                                   {"p2", "Garden"},
+                                   {"p3", "Travel"},
+                                   {"p4", "Music"},
+                                   {"p5", "Health"}})
         facts.projects.append(Project(QString::fromLatin1(id), QString::fromLatin1(name)));
     facts.filters = QSet<QString>(filters.cbegin(), filters.cend());
     const ProjectFilterModel model = ProjectFilterModel::of(facts, [](const QString &id) {
@@ -391,11 +436,10 @@ void TestHomeFrameModels::projectRowCountsOpenTopLevelNodes()
             made.parentId = QStringLiteral("root");
         return made;
     };
-    const NodeList nodes = NodeList::fromNodes(QList<Node>{node("a", "p1", false, "open", false),
-                                     node("b", "p1", true, "open", false),
-                                     node("c", "p1", false, "done", false),
-                                     node("d", "p1", false, "open", true),
-                                     node("e", "p2", false, "open", false)});
+    const NodeList nodes = NodeList::fromNodes(
+        QList<Node>{node("a", "p1", false, "open", false), node("b", "p1", true, "open", false),
+                    node("c", "p1", false, "done", false), node("d", "p1", false, "open", true),
+                    node("e", "p2", false, "open", false)});
     QCOMPARE(ProjectFilterModel::openRootCount(nodes, QStringLiteral("p1")), 2);
     QCOMPARE(ProjectFilterModel::openRootCount(nodes, QStringLiteral("p3")), 0);
 }
