@@ -7,6 +7,8 @@
 #include "auth/service_guest_account_calls.h"
 #include "home/home_page.h"
 #include "placeholders/connection_return_page.h"
+#include "router/app_router.h"
+#include "services/app_info_service.h"
 #include "services/backend.h"
 #include "services/supabase_service.h"
 
@@ -34,8 +36,16 @@ MyApp::PageFactory pagesOver(Backend &backend)
     auto guestAccount = std::make_shared<ServiceGuestAccountCalls>(*service);
     return [service, appInfo, guestAccount](const QString &path, AppState &state,
                                             AppRouter &router) -> QWidget * {
-        if (path == QLatin1String("/home-page"))
-            return new HomePage(state, {.appInfo = appInfo, .guestAccount = guestAccount.get()});
+        if (path == QLatin1String("/home-page")) {
+            HomeUserMenu::Calls account;
+            account.isGuest = [service] { return service->isGuestSession(); };
+            account.version = [appInfo] { return appInfo->version(); };
+            account.signOut = [service] { return service->signOut(); };
+            account.goToAuth = [&router] { router.go(QStringLiteral("/auth")); };
+            return new HomePage(state, {.appInfo = appInfo,
+                                        .guestAccount = guestAccount.get(),
+                                        .account = std::move(account)});
+        }
         if (path == QLatin1String("/auth"))
             return new AuthScreen(state, router, std::make_unique<ServiceAuthCalls>(*service),
                                   &service->client());

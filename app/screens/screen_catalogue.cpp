@@ -28,6 +28,7 @@
 #include "screens/capture_gallery.h"
 #include "screens/detail_gallery.h"
 #include "screens/guest_gallery.h"
+#include "screens/frame_gallery.h"
 #include "screens/kit_controls_gallery.h"
 #include "screens/list_gallery.h"
 #include "screens/notes_gallery.h"
@@ -465,6 +466,35 @@ QList<ScreenEntry> boardPages()
     return list;
 }
 
+QList<ScreenEntry> framePages()
+{
+    using Build = QWidget *(*)(AppState &, bool);
+    const QList<QPair<QString, Build>> pages{
+        {QStringLiteral("home-grid"), frame_gallery::grid},
+        {QStringLiteral("home-list"), frame_gallery::list},
+        {QStringLiteral("home-workspace-menu"), frame_gallery::workspaceMenu},
+        {QStringLiteral("home-project-menu"), frame_gallery::projectMenu},
+        {QStringLiteral("home-user-menu"),
+         [](AppState &state, bool dark) { return frame_gallery::userMenu(state, dark, false); }},
+        {QStringLiteral("home-guest-menu"),
+         [](AppState &state, bool dark) { return frame_gallery::userMenu(state, dark, true); }}};
+    QList<ScreenEntry> list;
+    const QString at = QStringLiteral("/home-page");
+    for (bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        for (const auto &[name, build] : pages)
+            list.append({name + mode, at, dark, [dark, build](AppState &state, AppRouter &) {
+                             return build(state, dark);
+                         }});
+        list.append({QStringLiteral("home-demo-banner") + mode, at, dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return frame_gallery::demoBanner(state, dark);
+                     },
+                     QSize(960, 120)});
+    }
+    return list;
+}
+
 QList<ScreenEntry> detailPages()
 {
     using Build = QWidget *(*)(AppState &, bool);
@@ -612,8 +642,8 @@ QList<ScreenEntry> notePages()
 const QList<ScreenEntry> &screens()
 {
     static const QList<ScreenEntry> list =
-        authPages() + placeholders() + kitPages() + boardPages() + listPages() + capturePages() +
-        detailPages() + statisticsPages() + notePages() + guest_gallery::pages();
+        authPages() + placeholders() + kitPages() + boardPages() + framePages() + listPages() +
+        capturePages() + detailPages() + statisticsPages() + notePages() + guest_gallery::pages();
     return list;
 }
 

@@ -67,6 +67,11 @@ public:
     // Meetings, the day's capacity and fitting tasks, the velocity history and the outlook.
     CapacityStore &capacity() const { return *_capacity; }
 
+    // The write coordinator, whose `offline` and `pendingCount` properties signal their changes;
+    // nullptr without one.
+    SyncCoordinator *syncIsOfflineListenable() const { return _options.syncCoordinator; }
+    SyncCoordinator *syncPendingCountListenable() const { return _options.syncCoordinator; }
+
     // The desktop's link opener and the stored files the program gave; nullptr without.
     UrlOpener *urlOpener() const { return _options.urlOpener; }
     NodeFileService *files() const { return _options.files; }

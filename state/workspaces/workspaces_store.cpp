@@ -146,6 +146,12 @@ QCoro::Task<> WorkspacesStore::_loadWorkspaces()
     _notify(StateAspect::Workspaces | StateAspect::WorkHours | StateAspect::Capacity);
 }
 
+void WorkspacesStore::_setWorkspaces(QList<Workspace> workspaces)
+{
+    _workspaces = std::move(workspaces);
+    _notify(StateAspect::Workspaces | StateAspect::WorkHours | StateAspect::Capacity);
+}
+
 std::optional<QString> WorkspacesStore::_readStoredWorkspaceId() const
 {
     Preferences *prefs = _prefsOrNull();

@@ -60,6 +60,8 @@ public:
     void _setWorkspaceId(const QString &id);
     void _setPersonalWorkspaceId(const QString &id);
     void _setSwitching(bool on);
+    // The list as a load leaves it (pictures and tests fill it without a backend).
+    void _setWorkspaces(QList<Workspace> workspaces);
 
     // --- Work hours, work days, rail range and the viewed day (workspaces_work_hours.cpp) ----
     // The active workspace's values; without any workspace the user's hours, every day and the

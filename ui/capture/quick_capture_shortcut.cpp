@@ -81,33 +81,3 @@ void OpenQuickCaptureAction::invoke(const OpenQuickCaptureIntent &intent)
     if (onOpen)
         onOpen();
 }
-
-QuickCaptureKeys::QuickCaptureKeys(QWidget *scope, SpecSource spec, OpenQuickCaptureAction action)
-    : QObject(scope)
-    , _scope(scope)
-    , _spec(std::move(spec))
-    , _action(std::move(action))
-{
-    qApp->installEventFilter(this);
-}
-
-QuickCaptureKeys *QuickCaptureKeys::install(QWidget *scope, SpecSource spec,
-                                            OpenQuickCaptureAction action)
-{
-    return new QuickCaptureKeys(scope, std::move(spec), std::move(action));
-}
-
-bool QuickCaptureKeys::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress || !quick_capture_shortcut::reachesScope(watched, _scope))
-        return false;
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (key->isAutoRepeat())
-        return false;
-    const std::optional<OpenQuickCaptureIntent> intent = quick_capture_shortcut::intentFor(
-        quick_capture_shortcut::pressedKey(*key), _spec ? _spec() : QString());
-    if (!intent || !_action.isEnabled(*intent))
-        return false;
-    _action.invoke(*intent);
-    return true;
-}

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QKeyCombination>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -44,30 +42,4 @@ public:
     void invoke(const OpenQuickCaptureIntent &intent);
 
     std::function<void()> onOpen;
-};
-
-// The three keys of quick capture inside one window: Meta+K and Ctrl+K always, and the user's
-// shortcut (the plain N key when it names none), which with neither Ctrl nor Meta leaves a
-// focused text field alone. The keys are taken before the focused widget sees them, so a text
-// field's own Ctrl+K never wins. The shortcut is read at each key press.
-class QuickCaptureKeys : public QObject
-{
-    Q_OBJECT
-
-public:
-    using SpecSource = std::function<QString()>;
-
-    // Lives as long as the scope widget.
-    static QuickCaptureKeys *install(QWidget *scope, SpecSource spec,
-                                     OpenQuickCaptureAction action);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QuickCaptureKeys(QWidget *scope, SpecSource spec, OpenQuickCaptureAction action);
-
-    QPointer<QWidget> _scope;
-    SpecSource _spec;
-    OpenQuickCaptureAction _action;
 };

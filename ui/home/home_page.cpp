@@ -1,5 +1,7 @@
 #include "home/home_page.h"
 
+#include "records/client_id.h"
+
 #include "app_state/app_state.h"
 #include "auth/guest_account_dialog.h"
 #include "auth/guest_mode_banner.h"
@@ -11,6 +13,10 @@
 #include "home/home_board_area.h"
 #include "home/home_keys.h"
 #include "home/home_modal_host.h"
+#include "home/home_section_header.h"
+#include "home/home_section_rail.h"
+#include "home/home_top_bar.h"
+#include "home/onboarding_demo_banner.h"
 #include "look/kit_look.h"
 #include "look/state_look_feed.h"
 #include "services/app_info_service.h"
@@ -31,6 +37,14 @@ QWidget *emptySlot(const char *name, QWidget *parent)
     auto *widget = new QWidget(parent);
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
+}
+
+// A slot of the page holding its one view edge to edge.
+void fillSlot(QWidget *slot, QWidget *view)
+{
+    auto *layout = new QVBoxLayout(slot);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
 }
 
 // Home pages alive per hub: the window makes the next page before the last one goes, and
@@ -97,6 +111,41 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
         _guestBanner = new GuestModeBanner(state, *_services.guestAccount, _guestBannerSlot);
         bannerRow->addWidget(_guestBanner);
     }
+
+    HomeSectionRail::Inputs rail;
+    rail.section = _controller.section();
+    rail.viewMode = _controller.viewMode();
+    rail.onShowBoard = [this] { _controller.showBoard(); };
+    rail.onShowList = [this] { _controller.showList(); };
+    rail.onShowNotes = [this] { _controller.showNotes(); };
+    rail.onShowInsights = [this] { _controller.showInsights(); };
+    rail.onShowAdmin = [this] { _controller.showAdmin(); };
+    rail.onOpenSettings = [this](const QString &key) { _openSettingsModal(key); };
+    rail.onOpenHelp = [this] { _openHelpModal(); };
+    HomeUserMenu::Calls account = _services.account;
+    if (!account.onCreateAccount)
+        account.onCreateAccount = [this] { _openGuestAccountDialog(); };
+    _rail = new HomeSectionRail(state, std::move(rail), std::move(account), _railSlot);
+    fillSlot(_railSlot, _rail);
+
+    HomeTopBar::Inputs top;
+    top.onOpenSettings = [this](const QString &key) { _openSettingsModal(key); };
+    top.onOpenInbox = [this] { _openEmailInboxModal(); };
+    top.onQuickCapture = [this] { _openQuickCaptureModal(std::nullopt, true); };
+    top.onCreateForm = [this] { _openCreateForm(); };
+    top.onNewNote = [this] { _createNewNoteInNotesStudio(); };
+    top.onNotesQueryChanged = [this](const QString &text) { _controller.setNotesQuery(text); };
+    _topBar = new HomeTopBar(state, std::move(top), _topBarSlot);
+    fillSlot(_topBarSlot, _topBar);
+
+    HomeSectionHeader::Inputs header;
+    header.onToggleCompleted = [this] { _controller.toggleCompleted(); };
+    header.onOpenSettings = [this](const QString &key) { _openSettingsModal(key); };
+    _sectionHeader = new HomeSectionHeader(state, std::move(header), _sectionHeaderSlot);
+    fillSlot(_sectionHeaderSlot, _sectionHeader);
+
+    _demoBanner = new OnboardingDemoBanner(state, _boardArea->bannerSlot());
+    _boardArea->bannerSlot()->layout()->addWidget(_demoBanner);
 
     new HomeKeys(
         this, state, OpenQuickCaptureAction([this] { _openQuickCaptureModal(); }),
@@ -200,6 +249,40 @@ void HomePage::_openCreateNodeModal(std::optional<Node> draft, std::optional<Nod
     _modals->open(window, std::move(options));
 }
 
+void HomePage::_openCreateForm()
+{
+    _openCreateNodeModal();
+}
+
+void HomePage::_openSettingsModal(const std::optional<QString> &) {}
+
+void HomePage::_openEmailInboxModal() {}
+
+void HomePage::_openHelpModal() {}
+
+void HomePage::_openGuestAccountDialog()
+{
+    openGuestAccountDialog();
+}
+
+void HomePage::_createNewNoteInNotesStudio()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    Node note;
+    note.id = client_id::next(QStringLiteral("note-"));
+    note.title = _state.settings().tr(QStringLiteral("notes_studio_new_note"));
+    note.kind = QStringLiteral("note");
+    note.facets = {QStringLiteral("note")};
+    note.status = QStringLiteral("open");
+    note.area = QStringLiteral("General Notes");
+    note.createdAt = now;
+    note.updatedAt = now;
+    note.touchedAt = now;
+    // The note window opens it once that window exists; until then the note is added and
+    // selected.
+    _state.board().addNode(std::move(note));
+}
+
 void HomePage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -231,6 +314,9 @@ void HomePage::_refresh()
     _adminSlot->setVisible(admin);
     _column->setVisible(!admin);
     _sectionHeaderSlot->setVisible(_controller.showsSectionHeader());
+    _rail->setView(_controller.section(), _controller.viewMode());
+    _topBar->setView(shown, _controller.viewMode(), _controller.notesQuery());
+    _sectionHeader->setView(_controller.viewMode(), _controller.showCompleted());
     if (shown == QLatin1String("velocity"))
         _body->setCurrentWidget(_velocitySlot);
     else if (shown == QLatin1String("notes"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "home/home_page_controller.h"
+#include "home/home_user_menu.h"
 #include "records/node.h"
 
 #include <QWidget>
@@ -14,6 +15,10 @@ class GuestAccountCalls;
 class GuestModeBanner;
 class HomeBoardArea;
 class HomeModalHost;
+class HomeSectionHeader;
+class HomeSectionRail;
+class HomeTopBar;
+class OnboardingDemoBanner;
 class QStackedWidget;
 
 // The signed-in main screen: the background with its glow, the section rail, and beside it the
@@ -33,6 +38,8 @@ public:
         FileDropHub *dropHub = nullptr;
         // Turning a guest into an account (banner, password question); none: neither shows.
         GuestAccountCalls *guestAccount = nullptr;
+        // Who is signed in beyond the state, signing out and the way to the sign-in screen.
+        HomeUserMenu::Calls account = {};
     };
 
     HomePage(AppState &state, Services services, QWidget *parent = nullptr);
@@ -44,6 +51,10 @@ public:
     QWidget *sectionHeaderSlot() const { return _sectionHeaderSlot; }
     QWidget *columnWidget() const { return _column; }
     QWidget *adminSlot() const { return _adminSlot; }
+    HomeSectionRail *sectionRail() const { return _rail; }
+    HomeTopBar *topBar() const { return _topBar; }
+    HomeSectionHeader *sectionHeader() const { return _sectionHeader; }
+    OnboardingDemoBanner *demoBanner() const { return _demoBanner; }
     // The body shown under the header: the board area or a section's slot.
     QWidget *shownBody() const;
 
@@ -56,6 +67,15 @@ public:
     // Step 1 of creating an account from the guest session (the user menu's entry).
     void openGuestAccountDialog();
     GuestModeBanner *guestBanner() const { return _guestBanner; }
+    // The create control's form mode.
+    void _openCreateForm();
+    // The windows that arrive with their own screens; until then nothing opens.
+    void _openSettingsModal(const std::optional<QString> &key);
+    void _openEmailInboxModal();
+    void _openHelpModal();
+    void _openGuestAccountDialog();
+    // A new note in the studio's first folder, added and selected.
+    void _createNewNoteInNotesStudio();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -80,6 +100,10 @@ private:
     QWidget *_velocitySlot;
     QWidget *_notesSlot;
     HomeBoardArea *_boardArea;
+    HomeSectionRail *_rail = nullptr;
+    HomeTopBar *_topBar = nullptr;
+    HomeSectionHeader *_sectionHeader = nullptr;
+    OnboardingDemoBanner *_demoBanner = nullptr;
     bool _shownOnce = false;
     bool _seedScheduled = false;
     GuestModeBanner *_guestBanner = nullptr;

@@ -11,91 +11,84 @@ class TestQuickCaptureShortcut : public QObject
 {
     Q_OBJECT
 
-    struct Scene
-    {
-        QWidget window;
-        QLineEdit *search = new QLineEdit;
-        QLineEdit *readOnly = new QLineEdit;
-        QPushButton *button = new QPushButton(QStringLiteral("Board"));
-        QString spec = QStringLiteral("110");
-        int opened = 0;
-
-        Scene()
-        {
-            readOnly->setReadOnly(true);
-            auto *layout = new QVBoxLayout(&window);
-            layout->addWidget(search);
-            layout->addWidget(readOnly);
-            layout->addWidget(button);
-            QuickCaptureKeys::install(
-                &window, [this] { return spec; }, OpenQuickCaptureAction([this] { ++opened; }));
-            window.show();
-            QApplication::setActiveWindow(&window);
-            [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&window);
-        }
-        void press(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-        {
-            target->setFocus();
-            QTest::keyClick(target, key, modifiers);
-        }
-    };
-
 private slots:
-    void defaultKeyTypesInTextFields();
-    void ownShortcutNeedsItsExactModifiers();
-    void unreadableSpecFallsBackToN();
+    void keys_data();
+    void keys();
 };
 
-void TestQuickCaptureShortcut::defaultKeyTypesInTextFields()
+void TestQuickCaptureShortcut::keys_data()
 {
-    Scene scene;
-    scene.press(scene.search, Qt::Key_N);
-    QCOMPARE(scene.search->text(), QStringLiteral("n"));
-    QCOMPARE(scene.opened, 0);
-    // A read-only field takes no typing.
-    scene.press(scene.readOnly, Qt::Key_N);
-    QCOMPARE(scene.opened, 1);
-    scene.press(scene.button, Qt::Key_N);
-    QCOMPARE(scene.opened, 2);
-    // Ctrl+K opens from the text field and leaves its text alone.
-    scene.search->setCursorPosition(0);
-    scene.press(scene.search, Qt::Key_K, Qt::ControlModifier);
-    scene.press(scene.search, Qt::Key_K, Qt::MetaModifier);
-    QCOMPARE(scene.opened, 4);
-    QCOMPARE(scene.search->text(), QStringLiteral("n"));
-    // Another modifier with N is not the shortcut.
-    scene.press(scene.button, Qt::Key_N, Qt::ShiftModifier);
-    QCOMPARE(scene.opened, 4);
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    // "button", "field" or "read-only": where the focus is.
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("opens");
+
+    const int none = Qt::NoModifier;
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("N outside a field") << "110" << int(Qt::Key_N) << none << "button" << true;
+    QTest::newRow("N types in a field") << "110" << int(Qt::Key_N) << none << "field" << false;
+    QTest::newRow("a read-only field takes no typing")
+        << "110" << int(Qt::Key_N) << none << "read-only" << true;
+    QTest::newRow("Ctrl+K from a field") << "110" << int(Qt::Key_K) << ctrl << "field" << true;
+    QTest::newRow("Meta+K from a field")
+        << "110" << int(Qt::Key_K) << int(Qt::MetaModifier) << "field" << true;
+    QTest::newRow("Shift+N is another key")
+        << "110" << int(Qt::Key_N) << int(Qt::ShiftModifier) << "button" << false;
+    QTest::newRow("own shortcut without all its modifiers")
+        << "ctrl+shift+112" << int(Qt::Key_P) << ctrl << "field" << false;
+    QTest::newRow("own shortcut with Ctrl fires while typing")
+        << "ctrl+shift+112" << int(Qt::Key_P) << int(Qt::ControlModifier | Qt::ShiftModifier)
+        << "field" << true;
+    QTest::newRow("N is no longer the key")
+        << "ctrl+shift+112" << int(Qt::Key_N) << none << "button" << false;
+    QTest::newRow("Alt+T leaves a field alone")
+        << "alt+116" << int(Qt::Key_T) << int(Qt::AltModifier) << "field" << false;
+    QTest::newRow("Alt+T outside a field")
+        << "alt+116" << int(Qt::Key_T) << int(Qt::AltModifier) << "button" << true;
+    QTest::newRow("unreadable: not Ctrl+N")
+        << "ctrl+abc" << int(Qt::Key_N) << ctrl << "button" << false;
+    QTest::newRow("unreadable: plain N")
+        << "ctrl+abc" << int(Qt::Key_N) << none << "button" << true;
+    QTest::newRow("unreadable: N still types")
+        << "ctrl+abc" << int(Qt::Key_N) << none << "field" << false;
 }
 
-void TestQuickCaptureShortcut::ownShortcutNeedsItsExactModifiers()
+void TestQuickCaptureShortcut::keys()
 {
-    Scene scene;
-    scene.spec = QStringLiteral("ctrl+shift+112"); // Ctrl+Shift+P
-    scene.press(scene.search, Qt::Key_P, Qt::ControlModifier);
-    QCOMPARE(scene.opened, 0);
-    scene.press(scene.search, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(scene.opened, 1);
-    scene.press(scene.button, Qt::Key_N);
-    QCOMPARE(scene.opened, 1);
+    QFETCH(QString, spec);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, focus);
 
-    scene.spec = QStringLiteral("alt+116"); // Alt+T fires only outside text fields
-    scene.press(scene.search, Qt::Key_T, Qt::AltModifier);
-    QCOMPARE(scene.opened, 1);
-    scene.press(scene.button, Qt::Key_T, Qt::AltModifier);
-    QCOMPARE(scene.opened, 2);
-}
+    QWidget window;
+    auto *field = new QLineEdit;
+    auto *readOnly = new QLineEdit;
+    readOnly->setReadOnly(true);
+    auto *button = new QPushButton(QStringLiteral("Board"));
+    auto *layout = new QVBoxLayout(&window);
+    for (QWidget *widget : {static_cast<QWidget *>(field), static_cast<QWidget *>(readOnly),
+                            static_cast<QWidget *>(button)})
+        layout->addWidget(widget);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget *target = focus == QLatin1String("field")       ? static_cast<QWidget *>(field)
+                      : focus == QLatin1String("read-only") ? static_cast<QWidget *>(readOnly)
+                                                            : static_cast<QWidget *>(button);
+    target->setFocus();
 
-void TestQuickCaptureShortcut::unreadableSpecFallsBackToN()
-{
-    Scene scene;
-    scene.spec = QStringLiteral("ctrl+abc");
-    scene.press(scene.button, Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(scene.opened, 0);
-    scene.press(scene.button, Qt::Key_N);
-    QCOMPARE(scene.opened, 1);
-    scene.press(scene.search, Qt::Key_N);
-    QCOMPARE(scene.opened, 1);
+    // The page reads a pressed key the way it arrives.
+    const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+    QVERIFY(quick_capture_shortcut::reachesScope(target, &window));
+    int opened = 0;
+    OpenQuickCaptureAction action([&opened] { ++opened; });
+    const std::optional<OpenQuickCaptureIntent> intent =
+        quick_capture_shortcut::intentFor(quick_capture_shortcut::pressedKey(event), spec);
+    if (intent && action.isEnabled(*intent))
+        action.invoke(*intent);
+    QTEST(opened == 1, "opens");
 }
 
 WEXO_WIDGET_TEST_MAIN(TestQuickCaptureShortcut)

@@ -103,6 +103,23 @@ enum class Icon {
     BulletList,
     NumberedList,
     Checklist,
+    // The home page's frame
+    Insights,
+    AgendaView,
+    GridView,
+    AdminPanel,
+    LightMode,
+    DarkMode,
+    Settings,
+    Person,
+    PersonAdd,
+    Logout,
+    Sparkle,
+    WifiOff,
+    Undo,
+    Redo,
+    MarkUnread,
+    UnfoldMore,
 };
 Q_ENUM_NS(Icon)
 

@@ -1,0 +1,141 @@
+#include "screens/frame_gallery.h"
+
+#include "app_state/app_state.h"
+#include "board/board_store.h"
+#include "capacity/capacity_store.h"
+#include "home/home_page.h"
+#include "home/home_project_filter_switcher.h"
+#include "home/home_section_header.h"
+#include "home/home_section_rail.h"
+#include "home/home_top_bar.h"
+#include "home/onboarding_demo_banner.h"
+#include "home/workspace_switcher.h"
+#include "look/state_look_feed.h"
+#include "screens/board_gallery.h"
+#include "session/session_store.h"
+#include "settings/settings_store.h"
+#include "workspaces/workspaces_store.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace frame_gallery {
+
+namespace {
+
+void fillFrame(AppState &state, bool dark)
+{
+    board_gallery::fill(state);
+    state.settings().setDarkMode(dark);
+    const bool german = state.settings().isGerman();
+    state.workspaces()._setWorkspaces(
+        {Workspace(QStringLiteral("ws-personal"),
+                   german ? QStringLiteral("Privat") : QStringLiteral("Personal"),
+                   QStringLiteral("#10B981")),
+         Workspace(QStringLiteral("ws-studio"), QStringLiteral("Studio Lena"),
+                   QStringLiteral("#6366F1")),
+         Workspace(QStringLiteral("ws-club"),
+                   german ? QStringLiteral("Sportverein") : QStringLiteral("Sports club"),
+                   QStringLiteral("#F59E0B"))});
+    state.workspaces()._setPersonalWorkspaceId(QStringLiteral("ws-personal"));
+    state.workspaces()._setWorkspaceId(QStringLiteral("ws-studio"));
+    state.board().addProject(Project(QStringLiteral("clients"),
+                                     german ? QStringLiteral("Kunden") : QStringLiteral("Clients"),
+                                     QStringLiteral("#0284C7")));
+    state.board().addProject(
+        Project(QStringLiteral("office"), QStringLiteral("Büro"), QStringLiteral("#DB2777")));
+    state.board().addProject(Project(QStringLiteral("garden"),
+                                     german ? QStringLiteral("Garten") : QStringLiteral("Garden"),
+                                     QStringLiteral("#16A34A")));
+    state.session()._setProfileEmail(QStringLiteral("lena.berger@example.org"));
+    state.session()._setLoadedProfile(QStringLiteral("Lena Berger"), std::nullopt);
+}
+
+HomePage *framePage(AppState &state, bool guest = false)
+{
+    HomeUserMenu::Calls account;
+    account.isGuest = [guest] { return guest; };
+    account.version = [] { return QStringLiteral("2.4.0"); };
+    return new HomePage(state, {.account = std::move(account)});
+}
+
+// A pop-up drawn inside the page, below its button, since a picture of the window leaves
+// pop-ups out.
+void showMenuInside(QWidget *page, QWidget *button, QMenu *menu, QPoint offset)
+{
+    menu->setParent(page, Qt::Widget);
+    menu->setAttribute(Qt::WA_DeleteOnClose, false);
+    QTimer::singleShot(0, page, [page, button, menu, offset] {
+        menu->adjustSize();
+        menu->move(button->mapTo(page, QPoint(0, 0)) + offset);
+        menu->show();
+        menu->raise();
+    });
+}
+
+} // namespace
+
+QWidget *grid(AppState &state, bool dark)
+{
+    fillFrame(state, dark);
+    state.capacity().setShowTodayCapacityOutline(true);
+    state.capacity().toggleTodayCapacityOutline();
+    return framePage(state);
+}
+
+QWidget *list(AppState &state, bool dark)
+{
+    fillFrame(state, dark);
+    HomePage *page = framePage(state);
+    page->controller().showList();
+    return page;
+}
+
+QWidget *workspaceMenu(AppState &state, bool dark)
+{
+    fillFrame(state, dark);
+    HomePage *page = framePage(state);
+    WorkspaceSwitcher *switcher = page->topBar()->workspaceSwitcher();
+    showMenuInside(page, switcher, switcher->buildMenu(), QPoint(0, 38));
+    return page;
+}
+
+QWidget *projectMenu(AppState &state, bool dark)
+{
+    fillFrame(state, dark);
+    state.board().toggleProjectFilter(QStringLiteral("clients"));
+    state.board().toggleProjectFilter(QStringLiteral("garden"));
+    HomePage *page = framePage(state);
+    HomeProjectFilterSwitcher *filter = page->sectionHeader()->projectFilter();
+    showMenuInside(page, filter, filter->buildMenu(), QPoint(0, 38));
+    return page;
+}
+
+QWidget *userMenu(AppState &state, bool dark, bool guest)
+{
+    fillFrame(state, dark);
+    HomePage *page = framePage(state, guest);
+    HomeUserMenu *menu = page->sectionRail()->userMenu();
+    showMenuInside(page, menu, menu->buildMenu(), QPoint(44, -120));
+    return page;
+}
+
+QWidget *demoBanner(AppState &state, bool dark)
+{
+    state.settings().setDarkMode(dark);
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("demoBannerPage"));
+    page->setAutoFillBackground(true);
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, state_look::lookOf(state).scaffold);
+    page->setPalette(palette);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(20, 12, 20, 10);
+    column->addWidget(new OnboardingDemoBanner(state));
+    column->addStretch(1);
+    return page;
+}
+
+} // namespace frame_gallery

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "icons/icon.h"
+#include "look/kit_widget.h"
+
+#include <functional>
+
+// One entry of the user menu: the icon and the label in their colours, the whole row tappable.
+class HomeUserMenuRow : public KitWidget
+{
+    Q_OBJECT
+
+public:
+    HomeUserMenuRow(Icon icon, const QString &label, const QColor &textColor,
+                    const QColor &iconColor, std::function<void()> onTap,
+                    QWidget *parent = nullptr);
+
+    const QString &label() const { return _label; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void tapped(const QPointF &point) override;
+
+private:
+    Icon _icon;
+    QString _label;
+    QColor _textColor;
+    QColor _iconColor;
+    std::function<void()> _onTap;
+};
