@@ -32,6 +32,7 @@
 #include "screens/kit_controls_gallery.h"
 #include "screens/list_gallery.h"
 #include "screens/notes_gallery.h"
+#include "screens/rail_gallery.h"
 #include "screens/statistics_gallery.h"
 #include "settings/settings_store.h"
 #include <QLabel>
@@ -611,13 +612,33 @@ QList<ScreenEntry> notePages()
     return list;
 }
 
+QList<ScreenEntry> railPages()
+{
+    QList<ScreenEntry> list;
+    const QString at = QStringLiteral("/home-page");
+    for (bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        list.append(
+            {QStringLiteral("time-rail") + mode, at, dark,
+             [dark](AppState &state, AppRouter &) { return rail_gallery::rail(state, dark); }});
+        for (const char *which : {"full", "work", "custom"}) {
+            const QString key = QString::fromLatin1(which);
+            list.append({QStringLiteral("time-rail-range-") + key + mode, at, dark,
+                         [dark, key](AppState &state, AppRouter &) {
+                             return rail_gallery::range(state, dark, key);
+                         }});
+        }
+    }
+    return list;
+}
+
 } // namespace
 
 const QList<ScreenEntry> &screens()
 {
-    static const QList<ScreenEntry> list = authPages() + placeholders() + kitPages() +
-                                           boardPages() + listPages() + capturePages() +
-                                           detailPages() + statisticsPages() + notePages();
+    static const QList<ScreenEntry> list =
+        authPages() + placeholders() + kitPages() + boardPages() + listPages() + capturePages() +
+        detailPages() + statisticsPages() + notePages() + railPages();
     return list;
 }
 
