@@ -20,12 +20,14 @@
 
 #include "test_zones.h"
 
-#include <QCoro/QCoroSignal>
 #include <QComboBox>
+#include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <chrono>
 
 namespace {
 
@@ -47,8 +49,10 @@ public:
     QCoro::Task<> requestM365SyncManual() override
     {
         ++syncs;
+        // Runs until the test restarts the timer to fire at once.
         release.setSingleShot(true);
-        co_await qCoro(&release, &QTimer::timeout);
+        release.start(std::chrono::hours(1));
+        co_await release;
     }
 };
 
@@ -294,11 +298,14 @@ void TestTimeRail::meetingAddedAsTask()
              std::optional<QString>(QStringLiteral("Imported from calendar: 14:00 - 14:00")));
     QVERIFY(!_state->board().selectedNode());
     QCOMPARE(_state->board().spotlightNodeId(), std::optional<QString>(task->id));
-    // Without a backend the write itself fails afterwards; the notice came with the task.
-    QVERIFY(!snacks.isEmpty());
-    QCOMPARE(snacks.first().at(0).toString(), QStringLiteral("\"Retro\" is on your board"));
-    QCOMPARE(snacks.first().at(1).value<SnackTone>(), SnackTone::Success);
-    QCOMPARE(snacks.first().at(3).toInt(), 3000);
+    // Without a backend the write itself fails and says so; the notice still comes, for 3 s.
+    const auto notice =
+        std::find_if(snacks.cbegin(), snacks.cend(), [](const QList<QVariant> &snack) {
+            return snack.at(0).toString() == QStringLiteral("\"Retro\" is on your board");
+        });
+    QVERIFY(notice != snacks.cend());
+    QCOMPARE(notice->at(1).value<SnackTone>(), SnackTone::Success);
+    QCOMPARE(notice->at(3).toInt(), 3000);
 }
 
 void TestTimeRail::blockTooltipAndTap()
