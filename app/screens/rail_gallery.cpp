@@ -90,14 +90,14 @@ public:
         accounts.shown = {
             railGalleryMeeting("standup", QStringLiteral("Daily Stand-up"), QTime(9, 0),
                                QTime(9, 15), QStringLiteral("#0EA5E9")),
-            railGalleryMeeting("workshop", text("Workshop Angebot", "Offer workshop"),
-                               QTime(11, 0), QTime(13, 0), QStringLiteral("#7C3AED")),
+            railGalleryMeeting("workshop", text("Workshop Angebot", "Offer workshop"), QTime(11, 0),
+                               QTime(13, 0), QStringLiteral("#7C3AED")),
             railGalleryMeeting("design", text("Design-Review", "Design review"), QTime(11, 30),
                                QTime(12, 30), QStringLiteral("#DB2777")),
             railGalleryMeeting("call", text("Kundentelefonat", "Client call"), QTime(12, 0),
                                QTime(12, 45), QStringLiteral("#059669")),
-            railGalleryMeeting("lunch", text("Mittagessen Lena", "Lunch with Lena"),
-                               QTime(12, 15), QTime(13, 0), QStringLiteral("#F59E0B")),
+            railGalleryMeeting("lunch", text("Mittagessen Lena", "Lunch with Lena"), QTime(12, 15),
+                               QTime(13, 0), QStringLiteral("#F59E0B")),
             railGalleryMeeting("maybe", text("Team-Retro (offen)", "Team retro (maybe)"),
                                QTime(15, 0), QTime(16, 0), QStringLiteral("#6366F1"), true),
             railGalleryMeeting("gym", text("Training", "Workout"), QTime(19, 0), QTime(20, 0),
@@ -152,8 +152,17 @@ QWidget *range(AppState &state, bool dark, const QString &marked)
     HomeBoardArea *area = nullptr;
     const bool work = marked == QLatin1String("work");
     const bool custom = marked == QLatin1String("custom");
-    makeRailGalleryPage(state, dark, work ? 8 : custom ? 7 : 0, work ? 18 : custom ? 21 : 24,
-                        &area);
+    // The stored range that marks the option: the full day, the work hours (8–18) or neither.
+    int railStart = 0;
+    int railEnd = 24;
+    if (work) {
+        railStart = 8;
+        railEnd = 18;
+    } else if (custom) {
+        railStart = 7;
+        railEnd = 21;
+    }
+    makeRailGalleryPage(state, dark, railStart, railEnd, &area);
     TimeRail *rail = area->rail();
     // Opened as a tap opens it, once the page lies in the window.
     QTimer::singleShot(0, rail, [rail] { rail->_openRangePicker(); });

@@ -186,9 +186,8 @@ void TimeRail::_restyle()
 TimeRail::MeetingDetails TimeRail::_openMeetingDetails(const Meeting &meeting) const
 {
     const AccountsStore &accounts = _state.accounts();
-    return MeetingDetails{meeting, TimeRailModel::eventForMeeting(
-                                       meeting, accounts.m365Events(),
-                                       accounts.googleCalendarEvents())};
+    return MeetingDetails{meeting, TimeRailModel::eventForMeeting(meeting, accounts.m365Events(),
+                                                                  accounts.googleCalendarEvents())};
 }
 
 void TimeRail::_openRangePicker()
@@ -200,8 +199,8 @@ void TimeRail::_openRangePicker()
 void TimeRail::_addMeetingAsTask(const Meeting &meeting)
 {
     const bool german = _state.settings().isGerman();
-    Node node = TimeRailModel::taskFromMeeting(meeting, client_id::next(QStringLiteral("task-")),
-                                               german);
+    Node node =
+        TimeRailModel::taskFromMeeting(meeting, client_id::next(QStringLiteral("task-")), german);
     // The task shows at once; its write goes on, and a failed one is reported by the board.
     _state.board().addNode(std::move(node), {.selectAfterAdd = false, .spotlight = true});
     _state.messages().show(TimeRailModel::taskAddedText(meeting, german), SnackTone::Success,

@@ -115,10 +115,10 @@ void TimeRailButton::paintEvent(QPaintEvent *)
         const int startAngle = 90 * 16 - _spinStep * 18 * 16;
         p.drawArc(ring.adjusted(0.75, 0.75, -0.75, -0.75), startAngle, -270 * 16);
     } else if (_parts.icon != Icon::None) {
-        icon_painter::paint(p, _parts.icon,
-                            QRectF(x, cy - timeRailButtonIconPx / 2.0, timeRailButtonIconPx,
-                                   timeRailButtonIconPx),
-                            _parts.iconColor);
+        icon_painter::paint(
+            p, _parts.icon,
+            QRectF(x, cy - timeRailButtonIconPx / 2.0, timeRailButtonIconPx, timeRailButtonIconPx),
+            _parts.iconColor);
     } else if (_parts.dot) {
         p.setPen(Qt::NoPen);
         p.setBrush(_parts.foreground);

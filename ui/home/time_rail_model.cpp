@@ -131,15 +131,14 @@ TimeRailModel TimeRailModel::build(const Inputs &in)
     for (const Meeting &meeting : in.meetings)
         if (belongsToDay(meeting, m.dayStart, m.dayEnd))
             m.dayMeetings.append(meeting);
-    m.blocks =
-        rail_layout::buildRailBlocks(m.dayMeetings, day, in.railStartHour, m.spanMinutes);
+    m.blocks = rail_layout::buildRailBlocks(m.dayMeetings, day, in.railStartHour, m.spanMinutes);
 
     m.dateLabel = date_utils::weekdayLong(day.dayOfWeek(), german) + QStringLiteral(", ") +
                   QString::number(day.day()) + QStringLiteral(". ") +
                   date_utils::monthLong(day.month(), german);
     m.showCaldav = in.calendarAccountCount > 0;
-    m.caldavTooltip =
-        t("time_rail_caldav_calendars_active", {{QStringLiteral("count"), in.calendarAccountCount}});
+    m.caldavTooltip = t("time_rail_caldav_calendars_active",
+                        {{QStringLiteral("count"), in.calendarAccountCount}});
 
     const QString freeText = durationText(in.totalFreeMinutesToday);
     QString freePart = freeText + (german ? QStringLiteral(" frei") : QStringLiteral(" free"));
@@ -149,9 +148,9 @@ TimeRailModel TimeRailModel::build(const Inputs &in)
                      {{QStringLiteral("free"), freeText},
                       {QStringLiteral("realistic"), durationText(in.todayRemainingWorkMinutes)}});
     const qsizetype count = m.dayMeetings.size();
-    const QString noun = german ? (count == 1 ? QStringLiteral("Termin") : QStringLiteral("Termine"))
-                                : (count == 1 ? QStringLiteral("meeting")
-                                              : QStringLiteral("meetings"));
+    const QString noun =
+        german ? (count == 1 ? QStringLiteral("Termin") : QStringLiteral("Termine"))
+               : (count == 1 ? QStringLiteral("meeting") : QStringLiteral("meetings"));
     m.summaryText = freePart + QStringLiteral(" · ") + QString::number(count) + QLatin1Char(' ') +
                     noun + QStringLiteral(", ") + durationText(in.todayMeetingsMinutes);
     m.summaryTooltip =
@@ -171,9 +170,9 @@ TimeRailModel TimeRailModel::build(const Inputs &in)
         const bool blank = m.spanHours > 16 && hour % 2 != 0 && i != 0 && i != m.spanHours;
         m.hourLabels.append(blank ? QString() : timeRailTwoDigits(hour));
     }
-    m.workBandTooltip = t("time_rail_work_hours_indicator",
-                          {{QStringLiteral("start"), in.workStartHour},
-                           {QStringLiteral("end"), in.workEndHour}});
+    m.workBandTooltip =
+        t("time_rail_work_hours_indicator",
+          {{QStringLiteral("start"), in.workStartHour}, {QStringLiteral("end"), in.workEndHour}});
     return m;
 }
 

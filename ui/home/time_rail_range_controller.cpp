@@ -15,8 +15,7 @@ bool TimeRailRangeController::fullDaySelected() const
 
 bool TimeRailRangeController::workHoursSelected() const
 {
-    return _facts.railStartHour == _facts.workStartHour &&
-           _facts.railEndHour == _facts.workEndHour;
+    return _facts.railStartHour == _facts.workStartHour && _facts.railEndHour == _facts.workEndHour;
 }
 
 QString TimeRailRangeController::subtitle() const

@@ -38,9 +38,8 @@ QComboBox *rangeModalHourList(const QList<int> &hours, QWidget *parent)
 TimeRailRangeModal::TimeRailRangeModal(AppState &state, QWidget *parent)
     : QWidget(parent)
     , _state(state)
-    , _controller([&state](int start, int end) {
-        state.workspaces().setWorkspaceRailRange(start, end);
-    })
+    , _controller(
+          [&state](int start, int end) { state.workspaces().setWorkspaceRailRange(start, end); })
     , _icon(new IconView(Icon::Timeline, 22))
     , _title(new QLabel)
     , _subtitle(new QLabel)
@@ -71,10 +70,9 @@ TimeRailRangeModal::TimeRailRangeModal(AppState &state, QWidget *parent)
         label->setTextFormat(Qt::PlainText);
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(rangeModalInsetX + rangeModalPadding,
-                               rangeModalInsetY + rangeModalPadding,
-                               rangeModalInsetX + rangeModalPadding,
-                               rangeModalInsetY + rangeModalPadding);
+    column->setContentsMargins(
+        rangeModalInsetX + rangeModalPadding, rangeModalInsetY + rangeModalPadding,
+        rangeModalInsetX + rangeModalPadding, rangeModalInsetY + rangeModalPadding);
     column->setSpacing(10);
 
     auto *header = new QHBoxLayout;
@@ -123,8 +121,7 @@ TimeRailRangeModal::TimeRailRangeModal(AppState &state, QWidget *parent)
     });
 
     StateStore::subscribe(state.workspaces(), this,
-                          StateAspect::WorkHours | StateAspect::Workspaces,
-                          [this] { _rebuild(); });
+                          StateAspect::WorkHours | StateAspect::Workspaces, [this] { _rebuild(); });
     StateStore::subscribe(state.settings(), this, state_aspects::look, [this] { _rebuild(); });
     _rebuild();
 }
@@ -217,8 +214,8 @@ void TimeRailRangeModal::paintEvent(QPaintEvent *)
     p.setPen(QPen(look.divider, 1));
     p.drawPath(box);
 
-    const QColor accent = TimeRailModel::railColor(
-        _state.settings().primaryColor(), _state.settings().isGrayscale(), look.dark);
+    const QColor accent = TimeRailModel::railColor(_state.settings().primaryColor(),
+                                                   _state.settings().isGrayscale(), look.dark);
     const bool custom = _controller.customSelected();
     const QRectF customBox = QRectF(_custom->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
     TimeRailRangeOption::paintChoiceFrame(p, customBox, custom, accent, look.dark ? 0.12 : 0.06,

@@ -124,16 +124,14 @@ void TimeRailTrack::mouseMoveEvent(QMouseEvent *event)
 
 void TimeRailTrack::mousePressEvent(QMouseEvent *event)
 {
-    _pressedBlock =
-        event->button() == Qt::LeftButton ? _blockAt(event->position().toPoint()) : -1;
+    _pressedBlock = event->button() == Qt::LeftButton ? _blockAt(event->position().toPoint()) : -1;
     QWidget::mousePressEvent(event);
 }
 
 void TimeRailTrack::mouseReleaseEvent(QMouseEvent *event)
 {
     const int block = _blockAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && block >= 0 && block == _pressedBlock &&
-        onBlockTapped)
+    if (event->button() == Qt::LeftButton && block >= 0 && block == _pressedBlock && onBlockTapped)
         onBlockTapped(_model.blocks.at(block).meeting);
     _pressedBlock = -1;
     QWidget::mouseReleaseEvent(event);
@@ -160,8 +158,7 @@ void TimeRailTrack::paintEvent(QPaintEvent *)
         p.fillRect(strip, timeRailAlpha(c.shade, 0.06));
         p.save();
         p.translate(strip.topLeft());
-        HatchPainter{timeRailAlpha(c.shade, c.dark ? 0.16 : 0.12), 6, 1, 0}.paint(p,
-                                                                                 strip.size());
+        HatchPainter{timeRailAlpha(c.shade, c.dark ? 0.16 : 0.12), 6, 1, 0}.paint(p, strip.size());
         p.restore();
     }
     if (tr.band) {
@@ -171,8 +168,7 @@ void TimeRailTrack::paintEvent(QPaintEvent *)
         p.fillRect(QRectF(tr.band->right() - 1, 0, 1, tr.height), edge);
     }
     for (qreal x : tr.halfHourXs)
-        p.fillRect(QRectF(x, 4, 1, std::max<qreal>(0, tr.height - 8)),
-                   timeRailAlpha(c.grid, 0.45));
+        p.fillRect(QRectF(x, 4, 1, std::max<qreal>(0, tr.height - 8)), timeRailAlpha(c.grid, 0.45));
     for (qreal x : tr.hourXs)
         p.fillRect(QRectF(x, 0, 1, tr.height), c.grid);
 
@@ -208,8 +204,7 @@ void TimeRailTrack::paintEvent(QPaintEvent *)
             p.setFont(font);
             p.setPen(c.title);
             p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetricsF(font).elidedText(meeting.title, Qt::ElideRight,
-                                                      text.width()));
+                       QFontMetricsF(font).elidedText(meeting.title, Qt::ElideRight, text.width()));
         }
     }
 

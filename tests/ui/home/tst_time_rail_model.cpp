@@ -24,8 +24,7 @@ Meeting railModelMeeting(const QString &id, const QDateTime &start, const QDateT
     return m;
 }
 
-Meeting railModelMeetingAt(const QString &id, QTime start, QTime end,
-                           QDate on = timeRailModelDay)
+Meeting railModelMeetingAt(const QString &id, QTime start, QTime end, QDate on = timeRailModelDay)
 {
     return railModelMeeting(id, QDateTime(on, start, berlin), QDateTime(on, end, berlin));
 }
@@ -100,17 +99,14 @@ private slots:
         QTest::addColumn<int>("end");
         QTest::addColumn<QStringList>("labels");
         QTest::newRow("16 hours: all shown")
-            << 7 << 23
-            << QStringList{"07", "08", "09", "10", "11", "12", "13", "14", "15",
-                           "16", "17", "18", "19", "20", "21", "22", "23"};
+            << 7 << 23 << QStringList{"07", "08", "09", "10", "11", "12", "13", "14", "15",
+                                      "16", "17", "18", "19", "20", "21", "22", "23"};
         QTest::newRow("17 hours: odd ones blank but the ends")
-            << 7 << 24
-            << QStringList{"07", "08", "", "10", "", "12", "", "14", "", "16",
-                           "",   "18", "", "20", "", "22", "", "24"};
-        QTest::newRow("odd last end keeps its label") << 0 << 17
-                                                      << QStringList{"00", "", "02", "", "04", "",
-                                                                     "06", "", "08", "", "10", "",
-                                                                     "12", "", "14", "", "16", "17"};
+            << 7 << 24 << QStringList{"07", "08", "",   "10", "",   "12", "",   "14", "",
+                                      "16", "",   "18", "",   "20", "",   "22", "",   "24"};
+        QTest::newRow("odd last end keeps its label")
+            << 0 << 17 << QStringList{"00", "",   "02", "",   "04", "",   "06", "",   "08",
+                                      "",   "10", "",   "12", "",   "14", "",   "16", "17"};
     }
     void hourLabels()
     {
@@ -165,8 +161,8 @@ private slots:
         QTest::newRow("today at the end") << timeRailModelDay << QTime(18, 0) << 600 << true;
         QTest::newRow("today before the start") << timeRailModelDay << QTime(7, 59) << -1 << false;
         QTest::newRow("today after the end") << timeRailModelDay << QTime(18, 1) << 601 << false;
-        QTest::newRow("another day") << timeRailModelDay.addDays(1) << QTime(10, 30) << -999
-                                     << false;
+        QTest::newRow("another day")
+            << timeRailModelDay.addDays(1) << QTime(10, 30) << -999 << false;
     }
     void nowLine()
     {
@@ -193,12 +189,14 @@ private slots:
         QTest::addColumn<bool>("belongs");
         const QDate d = timeRailModelDay;
         QTest::newRow("from the evening before into the day")
-            << d << railModelMeeting("m", QDateTime(d.addDays(-1), QTime(23, 0), berlin),
-                                     QDateTime(d, QTime(1, 0), berlin))
+            << d
+            << railModelMeeting("m", QDateTime(d.addDays(-1), QTime(23, 0), berlin),
+                                QDateTime(d, QTime(1, 0), berlin))
             << true;
         QTest::newRow("ending at midnight before")
-            << d << railModelMeeting("m", QDateTime(d.addDays(-1), QTime(23, 0), berlin),
-                                     QDateTime(d, QTime(0, 0), berlin))
+            << d
+            << railModelMeeting("m", QDateTime(d.addDays(-1), QTime(23, 0), berlin),
+                                QDateTime(d, QTime(0, 0), berlin))
             << false;
         QTest::newRow("zero length at midnight")
             << d << railModelMeetingAt("m", QTime(0, 0), QTime(0, 0)) << true;
@@ -324,11 +322,12 @@ private slots:
         QTest::newRow("realistic with enough history")
             << false << 0 << 120 << true << 5 << 600
             << "2h free, realistically 1h 30m · 0 meetings, 45m";
-        QTest::newRow("too few days") << false << 0 << 120 << true << 4 << 600 << "2h free · 0 meetings, 45m";
-        QTest::newRow("no capacity") << false << 0 << 120 << true << 5 << 0
-                                     << "2h free · 0 meetings, 45m";
-        QTest::newRow("switch off") << false << 0 << 120 << false << 9 << 600
-                                    << "2h free · 0 meetings, 45m";
+        QTest::newRow("too few days")
+            << false << 0 << 120 << true << 4 << 600 << "2h free · 0 meetings, 45m";
+        QTest::newRow("no capacity")
+            << false << 0 << 120 << true << 5 << 0 << "2h free · 0 meetings, 45m";
+        QTest::newRow("switch off")
+            << false << 0 << 120 << false << 9 << 600 << "2h free · 0 meetings, 45m";
     }
     void summary()
     {
@@ -397,10 +396,26 @@ private slots:
         QTest::addColumn<QString>("googleId");
         QTest::addColumn<QString>("googleUid");
         QTest::addColumn<QString>("opens");
-        QTest::newRow("no events") << "x" << "x" << "y" << "y" << "";
-        QTest::newRow("Microsoft 365 by id") << "cal-1" << "x" << "y" << "y" << "cal-1";
-        QTest::newRow("Google by uid") << "x" << "x" << "g-1" << "uid-1" << "g-1";
-        QTest::newRow("Microsoft 365 first") << "m-1" << "uid-1" << "cal-1" << "y" << "m-1";
+        QTest::newRow("no events") << "x"
+                                   << "x"
+                                   << "y"
+                                   << "y"
+                                   << "";
+        QTest::newRow("Microsoft 365 by id") << "cal-1"
+                                             << "x"
+                                             << "y"
+                                             << "y"
+                                             << "cal-1";
+        QTest::newRow("Google by uid") << "x"
+                                       << "x"
+                                       << "g-1"
+                                       << "uid-1"
+                                       << "g-1";
+        QTest::newRow("Microsoft 365 first") << "m-1"
+                                             << "uid-1"
+                                             << "cal-1"
+                                             << "y"
+                                             << "m-1";
     }
     void eventForMeeting()
     {

@@ -54,11 +54,16 @@ private slots:
         QTest::addColumn<int>("workEnd");
         QTest::addColumn<QString>("marked");
         QTest::addColumn<QString>("span");
-        QTest::newRow("full day") << 0 << 24 << 8 << 18 << "full" << "";
-        QTest::newRow("work hours equal to the rail") << 8 << 18 << 8 << 18 << "work" << "";
-        QTest::newRow("work hours of the whole day") << 0 << 24 << 0 << 24 << "full work" << "";
-        QTest::newRow("custom of one hour") << 5 << 6 << 8 << 18 << "custom" << "1 hrs";
-        QTest::newRow("custom") << 7 << 19 << 8 << 18 << "custom" << "12 hrs";
+        QTest::newRow("full day") << 0 << 24 << 8 << 18 << "full"
+                                  << "";
+        QTest::newRow("work hours equal to the rail") << 8 << 18 << 8 << 18 << "work"
+                                                      << "";
+        QTest::newRow("work hours of the whole day") << 0 << 24 << 0 << 24 << "full work"
+                                                     << "";
+        QTest::newRow("custom of one hour") << 5 << 6 << 8 << 18 << "custom"
+                                            << "1 hrs";
+        QTest::newRow("custom") << 7 << 19 << 8 << 18 << "custom"
+                                << "12 hrs";
     }
     void markedOption()
     {
