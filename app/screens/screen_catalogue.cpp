@@ -32,6 +32,7 @@
 #include "screens/kit_controls_gallery.h"
 #include "screens/list_gallery.h"
 #include "screens/notes_gallery.h"
+#include "screens/rail_gallery.h"
 #include "screens/statistics_gallery.h"
 #include "settings/settings_store.h"
 #include <QLabel>
@@ -637,13 +638,34 @@ QList<ScreenEntry> notePages()
     return list;
 }
 
+QList<ScreenEntry> railPages()
+{
+    QList<ScreenEntry> list;
+    const QString at = QStringLiteral("/home-page");
+    for (bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        list.append(
+            {QStringLiteral("time-rail") + mode, at, dark,
+             [dark](AppState &state, AppRouter &) { return rail_gallery::rail(state, dark); }});
+        for (const char *which : {"full", "work", "custom"}) {
+            const QString key = QString::fromLatin1(which);
+            list.append({QStringLiteral("time-rail-range-") + key + mode, at, dark,
+                         [dark, key](AppState &state, AppRouter &) {
+                             return rail_gallery::range(state, dark, key);
+                         }});
+        }
+    }
+    return list;
+}
+
 } // namespace
 
 const QList<ScreenEntry> &screens()
 {
     static const QList<ScreenEntry> list =
         authPages() + placeholders() + kitPages() + boardPages() + framePages() + listPages() +
-        capturePages() + detailPages() + statisticsPages() + notePages() + guest_gallery::pages();
+        capturePages() + detailPages() + statisticsPages() + notePages() + guest_gallery::pages() +
+        railPages();
     return list;
 }
 

@@ -10,11 +10,14 @@ namespace {
 constexpr int maxColumns = 3;
 constexpr int zeroLengthMinutes = 15;
 
-// Whole minutes of real time, truncated toward zero, so a rail on a daylight-saving day still
-// puts a 09:00 meeting where the wall clock says.
-int minutesBetween(const QDateTime &from, const QDateTime &to)
+// The local clock minute of the instant counted from midnight of `day` (negative before it,
+// past 1440 after it). Clock minutes, not elapsed ones: on the days the clocks change a 10:00
+// meeting still lies between the 10 and 11 hour lines, as the capacity counts it too.
+int railClockMinute(const QDate &day, const QDateTime &instant)
 {
-    return static_cast<int>(from.msecsTo(to) / 60'000);
+    const QDateTime local = instants::toLocal(instant);
+    const QTime time = local.time();
+    return static_cast<int>(day.daysTo(local.date()) * 24 * 60) + time.hour() * 60 + time.minute();
 }
 
 class ColumnAssigner
@@ -67,16 +70,14 @@ private:
 QList<RailBlock> buildRailBlocks(const QList<Meeting> &meetings, const QDate &day,
                                  int railStartHour, int spanMinutes)
 {
-    // A start hour skipped by a daylight-saving change still names a real instant.
-    const QDateTime railStart = instants::fromLocal(day, QTime(railStartHour, 0));
-
+    const int railStart = railStartHour * 60;
     QList<RailBlock> blocks;
     for (const Meeting &meeting : meetings) {
         int start = 0;
         int end = spanMinutes;
         if (!meeting.isAllDay) {
-            start = minutesBetween(railStart, instants::toLocal(meeting.startTime));
-            end = minutesBetween(railStart, instants::toLocal(meeting.endTime));
+            start = railClockMinute(day, meeting.startTime) - railStart;
+            end = railClockMinute(day, meeting.endTime) - railStart;
             if (end <= start)
                 end = start + zeroLengthMinutes;
         }

@@ -134,9 +134,14 @@ QCoro::Task<> WorkspacesStore::_loadWorkspaces()
         _reportError(QStringLiteral("loading workspaces"), loaded.error().text);
         co_return;
     }
+    _setLoadedWorkspaces(loaded.value());
+}
+
+void WorkspacesStore::_setLoadedWorkspaces(const QList<Workspace> &loaded)
+{
     QList<Workspace> workspaces;
     Preferences *prefs = _prefsOrNull();
-    for (const Workspace &workspace : loaded.value())
+    for (const Workspace &workspace : loaded)
         workspaces.append(prefs ? withDeviceSettings(workspace, *prefs) : workspace);
     _workspaces = workspaces;
     if (!_workspaces.isEmpty())

@@ -51,6 +51,10 @@ public:
     // The workspace's colour (ARGB); the accent colour for an unknown id or unreadable colour.
     QRgb getWorkspaceColor(const QString &workspaceId) const;
     QCoro::Task<> _loadWorkspaces();
+    // Takes a loaded list with this device's hours: the first workspace is the personal one, and
+    // the active one unless the active id is in the list. Also how pictures and tests without a
+    // backend get a workspace.
+    void _setLoadedWorkspaces(const QList<Workspace> &loaded);
     std::optional<QString> _readStoredWorkspaceId() const;
     QCoro::Task<> _storeActiveWorkspaceId();
     QCoro::Task<std::optional<Workspace>> createWorkspace(QString color, QString name);

@@ -14,6 +14,7 @@
 #include "home/sidebar_slot.h"
 #include "home/sidebar_switcher.h"
 #include "home/task_classic_list_view.h"
+#include "home/time_rail.h"
 #include "prompts/window_prompter.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
@@ -55,6 +56,7 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
     , _state(state)
     , _inputs(std::move(inputs))
     , _railSlot(slot("railSlot", 16, 12, this))
+    , _rail(new TimeRail(state, _railSlot))
     , _bannerSlot(slot("bannerSlot", 12, 10, this))
     , _board(new QWidget(this))
     , _grid(nullptr)
@@ -69,6 +71,7 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
     setObjectName(QStringLiteral("homeBoardArea"));
     _board->setObjectName(QStringLiteral("board"));
     _listSlot->setObjectName(QStringLiteral("listSlot"));
+    _railSlot->layout()->addWidget(_rail);
 
     MurtaGrid::Inputs grid;
     grid.childCountOf = [&state](const QString &id) {
@@ -216,8 +219,8 @@ void HomeBoardArea::_refresh()
 
 void HomeBoardArea::_refreshRail()
 {
-    // The rail's view fills this slot in its own change; it redraws with the current meetings.
-    _railSlot->update();
+    // The tick moves the now line; the state's changes reach the rail by themselves.
+    _rail->refresh();
 }
 
 void HomeBoardArea::_showSidebar()

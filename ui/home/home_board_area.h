@@ -16,6 +16,7 @@ class Prompter;
 class QTimer;
 class SidebarSwitcher;
 class TaskClassicListView;
+class TimeRail;
 class UiHintBubble;
 
 // The body of the home page while the board is shown: a column of the time rail's slot (only
@@ -49,6 +50,7 @@ public:
 
     MurtaGrid *grid() const { return _grid; }
     QWidget *railSlot() const { return _railSlot; }
+    TimeRail *rail() const { return _rail; }
     QWidget *bannerSlot() const { return _bannerSlot; }
     QWidget *listSlot() const { return _listSlot; }
     TaskClassicListView *list() const { return _list; }
@@ -78,6 +80,7 @@ private:
     AppState &_state;
     Inputs _inputs;
     QWidget *_railSlot;
+    TimeRail *_rail;
     QWidget *_bannerSlot;
     QWidget *_board;
     MurtaGrid *_grid;

@@ -113,27 +113,34 @@ private slots:
         QCOMPARE(describe(rail_layout::buildRailBlocks(meetings, railDay, 8, 600)), expected);
     }
 
-    // The rail counts wall-clock minutes from its start, also on the days the clocks change.
+    // The rail counts local clock minutes from its start, also on the days the clocks change:
+    // a meeting lies between the hour lines its clock times name.
     void daylightSavingDays_data()
     {
         QTest::addColumn<QDate>("on");
         QTest::addColumn<int>("startHour");
+        QTest::addColumn<QTime>("start");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("spring forward") << QDate(2025, 3, 30) << 8 << "m 60 90 0 1";
-        QTest::newRow("fall back") << QDate(2025, 10, 26) << 8 << "m 60 90 0 1";
-        // 02:00 does not exist that night: the rail starts at the same instant, 03:00 summer time.
+        QTest::newRow("spring forward") << QDate(2025, 3, 30) << 8 << QTime(9, 0) << "m 60 90 0 1";
+        QTest::newRow("fall back") << QDate(2025, 10, 26) << 8 << QTime(9, 0) << "m 60 90 0 1";
+        // 02:00 does not exist that night; 09:00 is still seven hours of clock past it.
         QTest::newRow("rail starting in the skipped hour")
-            << QDate(2025, 3, 30) << 2 << "m 360 390 0 1";
+            << QDate(2025, 3, 30) << 2 << QTime(9, 0) << "m 420 450 0 1";
+        QTest::newRow("spring forward, rail from midnight")
+            << QDate(2026, 3, 29) << 0 << QTime(10, 0) << "m 600 630 0 1";
+        QTest::newRow("fall back, rail from midnight")
+            << QDate(2026, 10, 25) << 0 << QTime(10, 0) << "m 600 630 0 1";
     }
 
     void daylightSavingDays()
     {
         QFETCH(QDate, on);
         QFETCH(int, startHour);
+        QFETCH(QTime, start);
         QFETCH(QString, expected);
         ScopedClock clock(QDateTime(on, QTime(12, 0), berlin), berlin);
-        const QList<Meeting> meetings{railMeeting("m", QTime(9, 0), QTime(9, 30), 0, 0, on)};
-        QCOMPARE(describe(rail_layout::buildRailBlocks(meetings, on, startHour, 600)),
+        const QList<Meeting> meetings{railMeeting("m", start, start.addSecs(30 * 60), 0, 0, on)};
+        QCOMPARE(describe(rail_layout::buildRailBlocks(meetings, on, startHour, 24 * 60)),
                  QStringList{expected});
     }
 

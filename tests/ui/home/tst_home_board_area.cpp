@@ -15,6 +15,7 @@
 #include "home/sidebar_switcher.h"
 #include "home/task_classic_list_view.h"
 #include "home/task_classic_row.h"
+#include "home/time_rail.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"
@@ -94,21 +95,18 @@ void TestHomeBoardArea::railSlotFollowsTheCalendarFeature()
     QVERIFY(!area.railTimer()->isActive());
     QCOMPARE(area.board()->y(), 0);
 
-    // The feature on, but no rail yet: the empty slot takes no room.
+    // The feature on: the rail shows in its slot, inset 20 px at the sides and 16 px above, with
+    // a 12 px gap to the board.
     _state->settings().setEnableCalendar(true);
     settle();
-    QVERIFY(area.railTimer()->isActive());
-    QVERIFY(!area.railSlot()->isVisible());
-    QCOMPARE(area.board()->y(), 0);
-
-    // With its view the slot shows.
-    area.railSlot()->layout()->addWidget(new QWidget);
-    _state->_notify(state_aspects::all);
-    settle();
     QVERIFY(area.railSlot()->isVisible());
+    QVERIFY(area.rail()->isVisible());
+    QCOMPARE(area.rail()->geometry(),
+             QRect(20, 16, area.railSlot()->width() - 40, TimeRail::railHeight));
     QVERIFY(area.railTimer()->isActive());
     QCOMPARE(area.railTimer()->interval(), 30000);
     QCOMPARE(area.board()->y(), area.railSlot()->geometry().bottom() + 1);
+    QCOMPARE(area.railSlot()->height(), 16 + TimeRail::railHeight + 12);
     // Rebuilds keep the one timer running.
     QTimer *timer = area.railTimer();
     _state->_notify(state_aspects::all);

@@ -211,6 +211,11 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         path.lineTo(15.5, 12);
         path.lineTo(9.5, 18);
         break;
+    case Icon::ChevronLeft:
+        path.moveTo(14.5, 6);
+        path.lineTo(8.5, 12);
+        path.lineTo(14.5, 18);
+        break;
     case Icon::DropDown:
         path.moveTo(7, 10);
         path.lineTo(17, 10);
@@ -398,6 +403,20 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
                 p.drawEllipse(QPointF(x, 15), 1.3, 1.3);
         }
         return;
+    case Icon::Timeline: {
+        // Four points joined by a line that rises and falls, like a day's schedule.
+        const QPointF points[] = {{4.5, 16}, {10, 10}, {14.5, 14.5}, {19.5, 8}};
+        for (int i = 0; i < 3; ++i) {
+            const QLineF line(points[i], points[i + 1]);
+            // Each segment stops short of the rings around the points.
+            const qreal cut = 2.6 / line.length();
+            path.moveTo(line.pointAt(cut));
+            path.lineTo(line.pointAt(1 - cut));
+        }
+        for (const QPointF &point : points)
+            path.addEllipse(point, 1.8, 1.8);
+        break;
+    }
     case Icon::Remove:
         path.moveTo(5, 12);
         path.lineTo(19, 12);
@@ -545,6 +564,19 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         path.moveTo(12, 8);
         path.lineTo(12, 12.5);
         path.lineTo(14.5, 14);
+        break;
+    case Icon::Sync:
+        // Two arrows chasing each other round a circle.
+        path.arcMoveTo(QRectF(4, 4, 16, 16), 30);
+        path.arcTo(QRectF(4, 4, 16, 16), 30, 150);
+        path.moveTo(4, 8.5);
+        path.lineTo(4, 12);
+        path.lineTo(7.5, 12);
+        path.arcMoveTo(QRectF(4, 4, 16, 16), 210);
+        path.arcTo(QRectF(4, 4, 16, 16), 210, 150);
+        path.moveTo(20, 15.5);
+        path.lineTo(20, 12);
+        path.lineTo(16.5, 12);
         break;
     case Icon::Help:
         strokeCircle(p, {12, 12}, 9, colour);
