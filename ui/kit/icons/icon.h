@@ -30,6 +30,8 @@ enum class Icon {
     OpenInFull,
     OpenInNew,
     OpenExternal,
+    DragHandle,
+    AddBox,
     // Node facts
     Bolt,
     Star,
@@ -55,6 +57,8 @@ enum class Icon {
     Note,
     Chat,
     Folder,
+    FolderOpen,
+    LayersClear,
     Dashboard,
     SearchOff,
     Update,
