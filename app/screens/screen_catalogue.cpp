@@ -33,6 +33,7 @@
 #include "screens/list_gallery.h"
 #include "screens/notes_gallery.h"
 #include "screens/statistics_gallery.h"
+#include "screens/zoom_gallery.h"
 #include "settings/settings_store.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -599,6 +600,30 @@ QList<ScreenEntry> statisticsPages()
     return list;
 }
 
+QList<ScreenEntry> zoomPages()
+{
+    QList<ScreenEntry> list;
+    const QString at = QStringLiteral("/home-page");
+    for (bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        list.append({QStringLiteral("zoom-grouped-cards") + mode, at, dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return zoom_gallery::groupedCards(state, dark);
+                     },
+                     QSize(1100, 1000)});
+        list.append({QStringLiteral("zoom-type-columns") + mode, at, dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return zoom_gallery::typeColumns(state, dark);
+                     },
+                     QSize(1100, 1000)});
+        list.append(
+            {QStringLiteral("zoom-tiles") + mode, at, dark,
+             [dark](AppState &state, AppRouter &) { return zoom_gallery::tiles(state, dark); },
+             QSize(1000, 760)});
+    }
+    return list;
+}
+
 QList<ScreenEntry> notePages()
 {
     QList<ScreenEntry> list;
@@ -615,9 +640,9 @@ QList<ScreenEntry> notePages()
 
 const QList<ScreenEntry> &screens()
 {
-    static const QList<ScreenEntry> list = authPages() + placeholders() + kitPages() +
-                                           boardPages() + listPages() + capturePages() +
-                                           detailPages() + statisticsPages() + notePages();
+    static const QList<ScreenEntry> list =
+        authPages() + placeholders() + kitPages() + boardPages() + listPages() + capturePages() +
+        detailPages() + statisticsPages() + notePages() + zoomPages();
     return list;
 }
 
