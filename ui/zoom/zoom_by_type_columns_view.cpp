@@ -52,7 +52,8 @@ ZoomTypeColumn::ZoomTypeColumn(AppState &state, QString label, QList<NodePtr> no
         auto *tile = new ZoomSubnodeTile(_state, this);
         tile->setInputs(node, parent, selectedId == node->id, _look);
         const QString id = node->id;
-        const auto bound = [this, id, actions](std::function<void(const Node &)> ZoomChildActions::*slot) {
+        const auto bound = [this, id,
+                            actions](std::function<void(const Node &)> ZoomChildActions::*slot) {
             return [this, id, actions, slot] {
                 const NodePtr current = _state.board().findNodeById(id);
                 if (current && actions.*slot)
@@ -103,16 +104,17 @@ void ZoomTypeColumn::paintEvent(QPaintEvent *)
     const QFont titleFont = kit.font(14, 700);
     painter.setFont(titleFont);
     painter.setPen(_look.palette.text);
-    painter.drawText(header.adjusted(16, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(titleFont).elidedText(title(), Qt::ElideRight,
-                                                         header.width() - 16));
+    painter.drawText(
+        header.adjusted(16, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(titleFont).elidedText(title(), Qt::ElideRight, header.width() - 16));
     painter.setPen(QPen(_look.palette.border, 1));
-    painter.drawLine(QPointF(1, header.bottom() + 5.5), QPointF(width() - 1, header.bottom() + 5.5));
+    painter.drawLine(QPointF(1, header.bottom() + 5.5),
+                     QPointF(width() - 1, header.bottom() + 5.5));
     if (_nodes.isEmpty()) {
         painter.setFont(kit.font(12.5, 400));
         painter.setPen(_look.palette.muted);
-        painter.drawText(QRectF(0, header.bottom() + 10, width(), height() - header.bottom() - 10 -
-                                                                   zoomColumnPad + 2),
+        painter.drawText(QRectF(0, header.bottom() + 10, width(),
+                                height() - header.bottom() - 10 - zoomColumnPad + 2),
                          Qt::AlignCenter,
                          AppTranslations::t(QStringLiteral("no_items_yet"), _look.german));
     }
@@ -195,9 +197,9 @@ void ZoomByTypeColumnsView::_rebuild(const QList<zoom_layout_rules::TypeColumn> 
     grid->setColumnStretch(1, 1);
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const zoom_layout_rules::TypeColumn &spec = columns.at(i);
-        auto *column = new ZoomTypeColumn(_state, spec.label, spec.nodes,
-                                          _look.facetColor(spec.kind), _parent, _selectedId, _look,
-                                          _actions);
+        auto *column =
+            new ZoomTypeColumn(_state, spec.label, spec.nodes, _look.facetColor(spec.kind), _parent,
+                               _selectedId, _look, _actions);
         _columns.append(column);
         grid->addWidget(column, int(i / 2), int(i % 2), Qt::AlignTop);
     }

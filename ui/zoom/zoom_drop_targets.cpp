@@ -127,8 +127,7 @@ void ZoomInsertionDropTarget::dropEvent(QDropEvent *event)
     event->setDropAction(Qt::MoveAction);
     event->accept();
     // A goal level's tiles number among their own siblings: the shown place means nothing there.
-    const std::optional<int> index =
-        _goalLevel ? std::nullopt : std::optional<int>(_insertIndex);
+    const std::optional<int> index = _goalLevel ? std::nullopt : std::optional<int>(_insertIndex);
     _state.board().moveNodeToGroup(child->id, _groupId, index);
 }
 

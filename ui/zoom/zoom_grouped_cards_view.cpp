@@ -16,6 +16,7 @@
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -119,8 +120,7 @@ ZoomCardFrame::ZoomCardFrame(AppState &state, std::optional<QString> groupId, QL
 {
     setAcceptDrops(true);
     _body->setSpacing(0);
-    _body->setContentsMargins(glowMargin + zoomCardPad - 2,
-                              glowMargin + 12 + headerHeight + 10 + 2,
+    _body->setContentsMargins(glowMargin + zoomCardPad - 2, glowMargin + 12 + headerHeight + 10 + 2,
                               glowMargin + zoomCardPad - 2, glowMargin + 10);
 }
 
@@ -146,8 +146,7 @@ void ZoomCardFrame::buildBody()
         return;
     }
     for (qsizetype i = 0; i <= _nodes.size(); ++i) {
-        auto *slot =
-            new ZoomInsertionDropTarget(_state, _groupId, int(i), _nodes, goalLevel, this);
+        auto *slot = new ZoomInsertionDropTarget(_state, _groupId, int(i), _nodes, goalLevel, this);
         _slots.append(slot);
         _body->addWidget(slot);
         if (i == _nodes.size())
@@ -290,7 +289,8 @@ QRectF ZoomGroupCard::renameBox() const
     const QFont titleFont = look().font(14, 700);
     const QString count = zoomCardCount(_nodes.size(), _look.german);
     const qreal pill = QFontMetricsF(look().font(11, 700)).horizontalAdvance(count) + 16;
-    const qreal room = std::max<qreal>(0, deleteBox().left() - 8 - pill - 8 - (header.left() + 26) - 20);
+    const qreal room =
+        std::max<qreal>(0, deleteBox().left() - 8 - pill - 8 - (header.left() + 26) - 20);
     const qreal titleWidth = std::min(room, QFontMetricsF(titleFont).horizontalAdvance(title()));
     return QRectF(header.left() + 26, header.top(), titleWidth + 20, header.height());
 }
@@ -304,17 +304,17 @@ void ZoomGroupCard::paintHeader(QPainter &painter, const QRectF &box)
     const QFont titleFont = kit.font(14, 700);
     painter.setFont(titleFont);
     painter.setPen(_look.palette.text);
-    painter.drawText(rename.adjusted(0, 0, -20, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(titleFont).elidedText(title(), Qt::ElideRight,
-                                                         rename.width() - 20));
+    painter.drawText(
+        rename.adjusted(0, 0, -20, 0), Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(titleFont).elidedText(title(), Qt::ElideRight, rename.width() - 20));
     icon_painter::paint(painter, Icon::Edit,
                         QRectF(rename.right() - 15, rename.center().y() - 6.5, 13, 13),
                         _look.palette.muted);
     QColor pillFill = _look.primary;
     pillFill.setAlphaF(_look.dark ? 0.18f : 0.1f);
-    zoomCardPill(painter, deleteBox().adjusted(-8 - 0, 0, -deleteBox().width() - 8, 0),
-                 zoomCardCount(_nodes.size(), _look.german), _look.accent, pillFill,
-                 kit.font(11, 700));
+    zoomCardPill(
+        painter, QRectF(box.left(), box.top(), deleteBox().left() - 8 - box.left(), box.height()),
+        zoomCardCount(_nodes.size(), _look.german), _look.accent, pillFill, kit.font(11, 700));
     icon_painter::paint(painter, Icon::Delete, deleteBox().adjusted(5, 5, -5, -5),
                         _look.palette.muted);
 }
@@ -330,15 +330,28 @@ void ZoomGroupCard::tapped(const QPointF &point)
     }
 }
 
+void ZoomGroupCard::keyPressEvent(QKeyEvent *event)
+{
+    // The header's two actions from the keyboard.
+    if (event->key() == Qt::Key_F2 && onRename) {
+        onRename(title());
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && onDelete) {
+        onDelete();
+        return;
+    }
+    ZoomCardFrame::keyPressEvent(event);
+}
+
 bool ZoomGroupCard::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         if (deleteBox().contains(help->pos())) {
-            QToolTip::showText(help->globalPos(),
-                               AppTranslations::t(QStringLiteral("zoom_group_delete_group"),
-                                                  _look.german),
-                               this);
+            QToolTip::showText(
+                help->globalPos(),
+                AppTranslations::t(QStringLiteral("zoom_group_delete_group"), _look.german), this);
             return true;
         }
         QToolTip::hideText();
@@ -542,6 +555,7 @@ void ZoomGroupedCardsView::_rebuild()
         case zoom_layout_rules::CardItem::Kind::Group: {
             auto *card = new ZoomGroupCard(_state, item.groupId, item.nodes, _parent, _look);
             card->setActions(_actions);
+            card->refresh(item.nodes, _parent, _selectedId, _look);
             const QString groupId = item.groupId;
             card->onRename = [this, groupId](const QString &title) {
                 if (onRenameGroup)
@@ -578,6 +592,7 @@ void ZoomGroupedCardsView::_rebuild()
         case zoom_layout_rules::CardItem::Kind::Ungrouped: {
             auto *card = new ZoomUngroupedCard(_state, item.nodes, _parent, _look);
             card->setActions(_actions);
+            card->refresh(item.nodes, _parent, _selectedId, _look);
             _cards.append(card);
             cells.append(card);
             break;
@@ -629,9 +644,9 @@ void ZoomGroupedCardsView::paintEvent(QPaintEvent *)
     const QFont titleFont = kit.font(18, 700);
     painter.setFont(titleFont);
     painter.setPen(_look.palette.text);
-    painter.drawText(QRectF(box.left() + 16, top + 76, box.width() - 32, 28), Qt::AlignCenter,
-                     QFontMetricsF(titleFont).elidedText(emptyTitle(), Qt::ElideRight,
-                                                         box.width() - 32));
+    painter.drawText(
+        QRectF(box.left() + 16, top + 76, box.width() - 32, 28), Qt::AlignCenter,
+        QFontMetricsF(titleFont).elidedText(emptyTitle(), Qt::ElideRight, box.width() - 32));
     painter.setFont(kit.font(13, 400));
     painter.setPen(_look.palette.muted);
     painter.drawText(QRectF(box.left() + 24, top + 110, box.width() - 48, 60),

@@ -116,6 +116,7 @@ protected:
     QColor hoverGlow() const override { return _look.primary; }
     QString emptyText() const override;
     void tapped(const QPointF &point) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
 };
 

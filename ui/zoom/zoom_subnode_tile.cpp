@@ -98,9 +98,8 @@ void ZoomSubnodeTile::setInputs(const NodePtr &node, const Node &parent, bool is
     const bool heightMayChange = !_hasModel || next.title != _model.title ||
                                  next.goalBadge != _model.goalBadge ||
                                  next.body.isEmpty() != _model.body.isEmpty() ||
-                                 next.progress != _model.progress ||
-                                 next.dates != _model.dates || next.sizeText != _model.sizeText ||
-                                 next.stars != _model.stars;
+                                 next.progress != _model.progress || next.dates != _model.dates ||
+                                 next.sizeText != _model.sizeText || next.stars != _model.stars;
     _model = std::move(next);
     _hasModel = true;
     _cacheWidth = -1;
@@ -147,8 +146,8 @@ void ZoomSubnodeTile::_syncProgressBar()
     } else if (_model.progress == ZoomTileModel::Progress::Subtasks) {
         // The bar takes its values once; new counts make a new bar.
         delete _progressBar;
-        _progressBar = new UiSubtaskProgressBar(int(_model.subtaskDone),
-                                                int(_model.subtaskTotal), _look.dark, this);
+        _progressBar = new UiSubtaskProgressBar(int(_model.subtaskDone), int(_model.subtaskTotal),
+                                                _look.dark, this);
     } else {
         delete _progressBar;
         _progressBar = nullptr;
@@ -192,11 +191,10 @@ ZoomTileGeometry ZoomSubnodeTile::_layout(int width) const
     QList<QRectF> reversed;
     for (qsizetype i = _model.buttons.size() - 1; i >= 0; --i) {
         const ZoomTileButton &button = _model.buttons.at(i);
-        const qreal w = zoomTileButton + (button.count.isEmpty()
-                                              ? 0
-                                              : QFontMetricsF(countFont).horizontalAdvance(
-                                                    button.count) +
-                                                    3);
+        const qreal w =
+            zoomTileButton + (button.count.isEmpty()
+                                  ? 0
+                                  : QFontMetricsF(countFont).horizontalAdvance(button.count) + 3);
         reversed.prepend(QRectF(bx - w, y, w, zoomTileButton));
         bx -= w + 2;
     }
@@ -223,12 +221,11 @@ ZoomTileGeometry ZoomSubnodeTile::_layout(int width) const
     if (g.titleLines.isEmpty())
         g.titleLines.append(QString());
     // The size or the stars follow the title; its last line makes room for them.
-    const qreal suffix = !_model.sizeText.isEmpty()
-                             ? QFontMetricsF(kit.font(11, 500)).horizontalAdvance(
-                                       _model.sizeText) +
-                                   6
-                         : _model.stars > 0 ? 4 + 13 * qreal(std::min<qint64>(_model.stars, 5))
-                                            : 0;
+    const qreal suffix =
+        !_model.sizeText.isEmpty()
+            ? QFontMetricsF(kit.font(11, 500)).horizontalAdvance(_model.sizeText) + 6
+        : _model.stars > 0 ? 4 + 13 * qreal(std::min<qint64>(_model.stars, 5))
+                           : 0;
     if (suffix > 0) {
         QString &last = g.titleLines.last();
         if (titleMetrics.horizontalAdvance(last) + suffix > textWidth)
@@ -360,8 +357,7 @@ void ZoomSubnodeTile::_paintCard(QPainter &painter, const ZoomTileModel &m,
     if (!m.deferText.isEmpty())
         pill(m.deferText, Icon::Update,
              _look.dark ? zoomTileAlphaOf(QColor(0x451A03), 0.8) : QColor(0xFFFBEB),
-             zoomTileAlphaOf(_look.warning, 0.6),
-             _look.dark ? QColor(0xFDE68A) : QColor(0xD97706));
+             zoomTileAlphaOf(_look.warning, 0.6), _look.dark ? QColor(0xFDE68A) : QColor(0xD97706));
     if (!m.pausedText.isEmpty())
         pill(m.pausedText, Icon::Pause, _look.dark ? QColor(0x1E293B) : QColor(0xE2E8F0),
              _look.dark ? QColor(0x64748B) : QColor(0x94A3B8),
@@ -370,8 +366,8 @@ void ZoomSubnodeTile::_paintCard(QPainter &painter, const ZoomTileModel &m,
     for (qsizetype i = 0; i < m.buttons.size(); ++i) {
         const ZoomTileButton &button = m.buttons.at(i);
         const QRectF box = g.buttons.value(i);
-        icon_painter::paint(painter, button.icon,
-                            QRectF(box.left() + 3.5, box.top() + 3.5, 15, 15), button.color);
+        icon_painter::paint(painter, button.icon, QRectF(box.left() + 3.5, box.top() + 3.5, 15, 15),
+                            button.color);
         if (!button.count.isEmpty()) {
             painter.setFont(kit.font(11, 700));
             painter.setPen(button.color);
@@ -393,7 +389,8 @@ void ZoomSubnodeTile::_paintCard(QPainter &painter, const ZoomTileModel &m,
     painter.setFont(titleFont);
     painter.setPen(m.titleColor);
     qreal lineTop = g.titleTopLeft.y();
-    const qreal ascentShift = (g.titleLineHeight - titleMetrics.height()) / 2 + titleMetrics.ascent();
+    const qreal ascentShift =
+        (g.titleLineHeight - titleMetrics.height()) / 2 + titleMetrics.ascent();
     for (const QString &line : g.titleLines) {
         painter.drawText(QPointF(g.titleTopLeft.x(), lineTop + ascentShift), line);
         lineTop += g.titleLineHeight;
@@ -404,28 +401,30 @@ void ZoomSubnodeTile::_paintCard(QPainter &painter, const ZoomTileModel &m,
     if (!m.sizeText.isEmpty()) {
         painter.setFont(kit.font(11, 500));
         painter.setPen(muted);
-        painter.drawText(QRectF(afterTitle, lastTop, g.text.right() - afterTitle, g.titleLineHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, m.sizeText);
+        painter.drawText(
+            QRectF(afterTitle, lastTop, g.text.right() - afterTitle, g.titleLineHeight),
+            Qt::AlignLeft | Qt::AlignVCenter, m.sizeText);
     }
     for (qint64 i = 0; i < std::min<qint64>(m.stars, 5); ++i)
-        icon_painter::paint(painter, Icon::Star,
-                            QRectF(afterTitle - 2 + 13 * qreal(i),
-                                   lastTop + (g.titleLineHeight - 12) / 2, 12, 12),
-                            _look.warning);
+        icon_painter::paint(
+            painter, Icon::Star,
+            QRectF(afterTitle - 2 + 13 * qreal(i), lastTop + (g.titleLineHeight - 12) / 2, 12, 12),
+            _look.warning);
     if (!m.goalBadge.isEmpty())
         UiGoalLinkBadge::paintInto(painter, g.goalBadge.topLeft(), m.goalBadge, 140, false, kit);
     if (!m.body.isEmpty()) {
         const QFont bodyFont = kit.font(11.5, 400);
         painter.setFont(bodyFont);
         painter.setPen(muted);
-        painter.drawText(g.body, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(bodyFont).elidedText(m.body, Qt::ElideRight, g.body.width()));
+        painter.drawText(
+            g.body, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(bodyFont).elidedText(m.body, Qt::ElideRight, g.body.width()));
     }
     for (qsizetype i = 0; i < m.dates.size(); ++i) {
         const ZoomTileDate &date = m.dates.at(i);
         const QRectF box = g.dates.value(i);
-        icon_painter::paint(painter, date.icon,
-                            QRectF(box.left(), box.center().y() - 6.5, 13, 13), date.iconColor);
+        icon_painter::paint(painter, date.icon, QRectF(box.left(), box.center().y() - 6.5, 13, 13),
+                            date.iconColor);
         painter.setFont(kit.font(11, date.weight));
         painter.setPen(date.textColor);
         painter.drawText(box.adjusted(17, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, date.text);
@@ -449,7 +448,8 @@ QImage ZoomSubnodeTile::buildTileContent(bool isDragging, int width) const
 {
     const ZoomTileGeometry g = _layout(width);
     const qreal ratio = devicePixelRatioF();
-    QImage image(QSize(width, int(std::ceil(g.height))) * ratio, QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(width, int(std::ceil(g.height))) * ratio,
+                 QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -462,8 +462,9 @@ QImage ZoomSubnodeTile::buildTileContent(bool isDragging, int width) const
             for (int ring = 3; ring >= 1; --ring) {
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(zoomTileAlphaOf(colour, colour.alphaF() / 4));
-                painter.drawRoundedRect(g.card.translated(0, down).adjusted(-ring, -ring, ring, ring),
-                                        zoomTileRadius + ring, zoomTileRadius + ring);
+                painter.drawRoundedRect(
+                    g.card.translated(0, down).adjusted(-ring, -ring, ring, ring),
+                    zoomTileRadius + ring, zoomTileRadius + ring);
             }
         }
     }
@@ -567,14 +568,15 @@ void ZoomSubnodeTile::mouseMoveEvent(QMouseEvent *event)
     for (const QRectF &box : g.buttons)
         onButton = onButton || box.contains(at);
     setCursor(g.handle.adjusted(-4, -4, 4, 4).contains(at) ? Qt::OpenHandCursor
-              : onButton || g.text.contains(at)           ? Qt::PointingHandCursor
-                                                          : Qt::ArrowCursor);
+              : onButton || g.text.contains(at)            ? Qt::PointingHandCursor
+                                                           : Qt::ArrowCursor);
 }
 
 void ZoomSubnodeTile::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool wasPressed = std::exchange(_pressed, false);
-    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (wasPressed && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint()))
         tapAt(event->position());
 }
 

@@ -39,7 +39,7 @@ struct ZoomTileGeometry
 {
     QRectF card;
     QRectF chip;
-    QList<QRectF> badges; // score, postponed, paused, as shown
+    QList<QRectF> badges;  // score, postponed, paused, as shown
     QList<QRectF> buttons; // in the model's order
     QRectF handle;
     QRectF lead;

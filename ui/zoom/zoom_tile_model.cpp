@@ -167,15 +167,20 @@ ZoomTileModel ZoomTileModel::build(const Node &node, const Node &parent, bool is
 
     m.childCount = facts.subtaskTotal > 0 ? facts.subtaskTotal : facts.directChildren;
     if (m.link)
-        m.buttons.append(
-            {ZoomTileButton::Kind::OpenLink, Icon::OpenInNew, m.kindColor,
-             AppTranslations::t(QStringLiteral("zoom_subnode_tile_open_link"), german), {}});
+        m.buttons.append({ZoomTileButton::Kind::OpenLink,
+                          Icon::OpenInNew,
+                          m.kindColor,
+                          AppTranslations::t(QStringLiteral("zoom_subnode_tile_open_link"), german),
+                          {}});
     if (!m.file)
         m.buttons.append(
             {ZoomTileButton::Kind::Edit, Icon::Edit, isSelected ? look.accent : muted, {}, {}});
     m.buttons.append({ZoomTileButton::Kind::Remove, Icon::Delete, look.danger, {}, {}});
     if (!m.note && !m.file)
-        m.buttons.append({ZoomTileButton::Kind::Zoom, Icon::OpenInFull, look.accent, {},
+        m.buttons.append({ZoomTileButton::Kind::Zoom,
+                          Icon::OpenInFull,
+                          look.accent,
+                          {},
                           m.childCount > 0 ? QString::number(m.childCount) : QString()});
 
     if (m.link)
@@ -233,7 +238,8 @@ ZoomTileModel ZoomTileModel::build(const Node &node, const Node &parent, bool is
         if (node.estimateMin || node.nextStepEstimate)
             m.dates.append({Icon::Timer, muted, node.formattedDuration(), muted, 600});
         if (node.dueDate)
-            m.dates.append({Icon::Play, muted, date_utils::formatRelativeDateLabel(*node.dueDate, german),
+            m.dates.append({Icon::Play, muted,
+                            date_utils::formatRelativeDateLabel(*node.dueDate, german),
                             look.dark ? QColor(0xCBD5E1) : QColor(0x475569), 400});
         if (node.deadline) {
             const QColor colour = facts.criticalDeadline ? look.danger : look.warning;

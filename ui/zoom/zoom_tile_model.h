@@ -54,7 +54,7 @@ struct ZoomTileFacts
     double score = 0;
     std::optional<QString> linkedGoalId;
     QString linkedGoalTitle;
-    ZoomGoalBar goal; // for goals
+    ZoomGoalBar goal;              // for goals
     bool criticalDeadline = false; // the node's own, done or not
     bool overripe = false;
 
@@ -134,9 +134,9 @@ struct ZoomTileModel
     QColor kindColor;
     Icon kindIcon = Icon::None;
     QString kindLabel;
-    QString scoreText;    // empty when hidden
-    QString deferText;    // empty when hidden
-    QString pausedText;   // empty when hidden
+    QString scoreText;  // empty when hidden
+    QString deferText;  // empty when hidden
+    QString pausedText; // empty when hidden
     QList<ZoomTileButton> buttons;
     qint64 childCount = 0;
 
