@@ -5,6 +5,7 @@
 #include "board/board_store.h"
 #include "icons/icon_painter.h"
 #include "look/kit_motion.h"
+#include "settings/settings_store.h"
 #include "zoom/zoom_layout_rules.h"
 
 #include <QDragEnterEvent>
@@ -189,7 +190,7 @@ QString ZoomNewGroupDropTarget::text() const
 {
     return AppTranslations::t(_hovered ? QStringLiteral("drop_new_group_hover")
                                        : QStringLiteral("zoom_view_drag_drop_subnode_here"),
-                              look().german);
+                              _state.settings().isGerman());
 }
 
 void ZoomNewGroupDropTarget::_setHovered(bool hovered)

@@ -295,9 +295,17 @@ QRectF ZoomGroupCard::renameBox() const
     return QRectF(header.left() + 26, header.top(), titleWidth + 20, header.height());
 }
 
+void ZoomGroupCard::refreshTitle()
+{
+    // Only the header: repainting the whole card would repaint every tile in it.
+    if (title() != _shownTitle)
+        update(headerBox().toAlignedRect());
+}
+
 void ZoomGroupCard::paintHeader(QPainter &painter, const QRectF &box)
 {
     const KitLook &kit = look();
+    _shownTitle = title();
     icon_painter::paint(painter, Icon::Dashboard, QRectF(box.left(), box.center().y() - 9, 18, 18),
                         _look.accent);
     const QRectF rename = renameBox();
@@ -513,10 +521,11 @@ void ZoomGroupedCardsView::_refresh()
         if (item.kind == zoom_layout_rules::CardItem::Kind::NewGroupArea)
             continue;
         ZoomCardFrame *frame = _cards.value(card++);
-        if (frame) {
-            frame->refresh(item.nodes, _parent, _selectedId, _look);
-            frame->update(); // titles and counts
-        }
+        if (!frame)
+            continue;
+        frame->refresh(item.nodes, _parent, _selectedId, _look);
+        if (auto *group = qobject_cast<ZoomGroupCard *>(frame))
+            group->refreshTitle();
     }
     if (lookChanged)
         update();
@@ -538,6 +547,7 @@ void ZoomGroupedCardsView::_rebuild()
     if (_layout.empty) {
         // The empty state is painted by the view itself.
         _content->setFixedHeight(260);
+        _content->show();
         update();
         return;
     }
@@ -625,6 +635,7 @@ void ZoomGroupedCardsView::_rebuild()
             grid->addWidget(cells.value(rightIndex), int(row), 1, Qt::AlignTop);
     }
     grid->setRowStretch(int(_layout.rows.size()), 1);
+    _content->show();
     update();
 }
 

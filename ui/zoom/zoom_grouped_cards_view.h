@@ -104,6 +104,8 @@ public:
                   const ZoomTileLook &look, QWidget *parent_ = nullptr);
 
     QString title() const;
+    // Repaints the header when the stored title changed.
+    void refreshTitle();
     QRectF renameBox() const;
     QRectF deleteBox() const;
 
@@ -116,6 +118,11 @@ protected:
     QColor hoverGlow() const override { return _look.primary; }
     QString emptyText() const override;
     void tapped(const QPointF &point) override;
+
+private:
+    QString _shownTitle;
+
+protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
 };

@@ -68,12 +68,16 @@ void TestZoomFileDropEndToEnd::fileDroppedOnAGroupCardJoinsThatGroup()
     const QString fileId = fileChild()->id;
     QTRY_COMPARE_WITH_TIMEOUT(view->groupCard(groupId)->tiles().size(), 2, 5000);
 
-    const QList<Node> stored = ok(awaitTask(fx.service().loadNodes(workspace)));
-    const auto found = std::find_if(stored.cbegin(), stored.cend(),
-                                    [&](const Node &node) { return node.id == fileId; });
-    QVERIFY(found != stored.cend());
-    QCOMPARE(found->groupId, std::optional<QString>(groupId));
-    QCOMPARE(found->parentId, std::optional<QString>(levelId));
+    // The row is written after the node shows.
+    const auto storedFile = [&]() -> std::optional<Node> {
+        for (const Node &node : ok(awaitTask(fx.service().loadNodes(workspace))))
+            if (node.id == fileId)
+                return node;
+        return std::nullopt;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(storedFile().has_value(), 15000);
+    QCOMPARE(storedFile()->groupId, std::optional<QString>(groupId));
+    QCOMPARE(storedFile()->parentId, std::optional<QString>(levelId));
 }
 
 WEXO_WIDGET_TEST_MAIN(TestZoomFileDropEndToEnd)

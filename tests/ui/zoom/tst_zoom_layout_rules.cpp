@@ -39,8 +39,8 @@ QString layoutItemText(const zoom_layout_rules::CardItem &item)
     QStringList ids;
     for (const NodePtr &node : item.nodes)
         ids.append(node->id);
-    return (item.kind == Kind::Ungrouped ? QStringLiteral("~") : item.groupId) +
-           QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
+    return (item.kind == Kind::Ungrouped ? QStringLiteral("~") : item.groupId) + QLatin1Char('[') +
+           ids.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
 } // namespace
@@ -70,10 +70,10 @@ void TestZoomLayoutRules::cardsAndRows_data()
     QTest::newRow("first appearance, then pending, ungrouped, area")
         << QStringList{"b1:B", "a1:A", "b2:B", "x"} << QStringList{"C", "A"}
         << QStringList{"B[b1,b2]", "A[a1]", "C[]", "~[x]", "+"} << "0,1 2,3 4,-";
-    QTest::newRow("only pending groups") << QStringList{} << QStringList{"P", "Q"}
-                                         << QStringList{"P[]", "Q[]", "+"} << "0,1 2,-";
-    QTest::newRow("only ungrouped") << QStringList{"x", "y"} << QStringList{}
-                                    << QStringList{"~[x,y]", "+"} << "0,1";
+    QTest::newRow("only pending groups")
+        << QStringList{} << QStringList{"P", "Q"} << QStringList{"P[]", "Q[]", "+"} << "0,1 2,-";
+    QTest::newRow("only ungrouped")
+        << QStringList{"x", "y"} << QStringList{} << QStringList{"~[x,y]", "+"} << "0,1";
     QTest::newRow("nothing: the empty state alone")
         << QStringList{} << QStringList{} << QStringList{} << "";
 }
@@ -100,36 +100,45 @@ void TestZoomLayoutRules::cardsAndRows()
 
 void TestZoomLayoutRules::slotDrops_data()
 {
-    QTest::addColumn<QString>("child");      // id:group of the dragged child
-    QTest::addColumn<QString>("slotGroup");  // empty: the ungrouped card
+    QTest::addColumn<QString>("child");       // id:group of the dragged child
+    QTest::addColumn<QString>("slotGroup");   // empty: the ungrouped card
     QTest::addColumn<QStringList>("members"); // the slot's card, shown order
     QTest::addColumn<int>("slot");
     QTest::addColumn<bool>("accepts");
     QTest::addColumn<QStringList>("after");
 
     const QStringList abc{"a:G", "b:G", "c:G"};
-    QTest::newRow("own group, slot 0") << "b:G" << "G" << abc << 0 << true
-                                       << QStringList{"b", "a", "c"};
-    QTest::newRow("own group, slot 1: same place") << "b:G" << "G" << abc << 1 << false
-                                                   << QStringList{"a", "b", "c"};
-    QTest::newRow("own group, slot 2: same place") << "b:G" << "G" << abc << 2 << false
-                                                   << QStringList{"a", "b", "c"};
-    QTest::newRow("own group, slot 3") << "b:G" << "G" << abc << 3 << true
-                                       << QStringList{"a", "c", "b"};
-    QTest::newRow("own group, first to the end") << "a:G" << "G" << abc << 3 << true
-                                                 << QStringList{"b", "c", "a"};
-    QTest::newRow("other group, slot 0") << "z:A" << "G" << abc << 0 << true
-                                         << QStringList{"z", "a", "b", "c"};
-    QTest::newRow("other group, every slot: 1") << "z:A" << "G" << abc << 1 << true
-                                                << QStringList{"a", "z", "b", "c"};
+    QTest::newRow("own group, slot 0") << "b:G"
+                                       << "G" << abc << 0 << true << QStringList{"b", "a", "c"};
+    QTest::newRow("own group, slot 1: same place")
+        << "b:G"
+        << "G" << abc << 1 << false << QStringList{"a", "b", "c"};
+    QTest::newRow("own group, slot 2: same place")
+        << "b:G"
+        << "G" << abc << 2 << false << QStringList{"a", "b", "c"};
+    QTest::newRow("own group, slot 3") << "b:G"
+                                       << "G" << abc << 3 << true << QStringList{"a", "c", "b"};
+    QTest::newRow("own group, first to the end")
+        << "a:G"
+        << "G" << abc << 3 << true << QStringList{"b", "c", "a"};
+    QTest::newRow("other group, slot 0")
+        << "z:A"
+        << "G" << abc << 0 << true << QStringList{"z", "a", "b", "c"};
+    QTest::newRow("other group, every slot: 1")
+        << "z:A"
+        << "G" << abc << 1 << true << QStringList{"a", "z", "b", "c"};
     QTest::newRow("ungrouped among ungrouped")
-        << "y" << "" << QStringList{"x", "y", "w"} << 0 << true << QStringList{"y", "x", "w"};
+        << "y"
+        << "" << QStringList{"x", "y", "w"} << 0 << true << QStringList{"y", "x", "w"};
     QTest::newRow("ungrouped beside itself")
-        << "y" << "" << QStringList{"x", "y", "w"} << 2 << false << QStringList{"x", "y", "w"};
+        << "y"
+        << "" << QStringList{"x", "y", "w"} << 2 << false << QStringList{"x", "y", "w"};
     QTest::newRow("grouped onto the ungrouped card")
-        << "b:G" << "" << QStringList{"x", "w"} << 1 << true << QStringList{"x", "b", "w"};
-    QTest::newRow("ungrouped into a group") << "x" << "G" << abc << 2 << true
-                                            << QStringList{"a", "b", "x", "c"};
+        << "b:G"
+        << "" << QStringList{"x", "w"} << 1 << true << QStringList{"x", "b", "w"};
+    QTest::newRow("ungrouped into a group")
+        << "x"
+        << "G" << abc << 2 << true << QStringList{"a", "b", "x", "c"};
 }
 
 void TestZoomLayoutRules::slotDrops()
@@ -155,11 +164,16 @@ void TestZoomLayoutRules::cardDrops_data()
     QTest::addColumn<QString>("cardGroup");
     QTest::addColumn<bool>("accepts");
 
-    QTest::newRow("own group card refuses") << "a:A" << "A" << false;
-    QTest::newRow("other group card takes") << "a:A" << "B" << true;
-    QTest::newRow("ungrouped card refuses an ungrouped child") << "x" << "" << false;
-    QTest::newRow("ungrouped card takes a grouped child") << "a:A" << "" << true;
-    QTest::newRow("group card takes an ungrouped child") << "x" << "B" << true;
+    QTest::newRow("own group card refuses") << "a:A"
+                                            << "A" << false;
+    QTest::newRow("other group card takes") << "a:A"
+                                            << "B" << true;
+    QTest::newRow("ungrouped card refuses an ungrouped child") << "x"
+                                                               << "" << false;
+    QTest::newRow("ungrouped card takes a grouped child") << "a:A"
+                                                          << "" << true;
+    QTest::newRow("group card takes an ungrouped child") << "x"
+                                                         << "B" << true;
 }
 
 void TestZoomLayoutRules::cardDrops()
@@ -182,10 +196,9 @@ void TestZoomLayoutRules::typeColumns()
     Node bareTask(QStringLiteral("bare-task"), QStringLiteral("bare"));
     bareTask.facets.clear();
     Node link(QStringLiteral("link"), QStringLiteral("site"), QStringLiteral("link"));
-    const QList<NodePtr> children{std::make_shared<const Node>(both),
-                                  std::make_shared<const Node>(bareFile),
-                                  std::make_shared<const Node>(bareTask),
-                                  std::make_shared<const Node>(link)};
+    const QList<NodePtr> children{
+        std::make_shared<const Node>(both), std::make_shared<const Node>(bareFile),
+        std::make_shared<const Node>(bareTask), std::make_shared<const Node>(link)};
     for (const bool german : {true, false}) {
         const QList<zoom_layout_rules::TypeColumn> columns =
             zoom_layout_rules::typeColumns(children, german);

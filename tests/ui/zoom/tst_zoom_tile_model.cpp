@@ -178,7 +178,8 @@ void TestZoomTileModel::noteLinkAndFile()
     QCOMPARE(n.statusIcon, Icon::None);
 
     const ZoomTileModel l = modelOf(link.id);
-    QCOMPARE(tileButtonKinds(l), (QList<Kind>{Kind::OpenLink, Kind::Edit, Kind::Remove, Kind::Zoom}));
+    QCOMPARE(tileButtonKinds(l),
+             (QList<Kind>{Kind::OpenLink, Kind::Edit, Kind::Remove, Kind::Zoom}));
     QVERIFY(l.underlined);
     QCOMPARE(l.titleColor, look().facetColor(QStringLiteral("link")));
     QCOMPARE(l.textAction, ZoomTileModel::TextAction::OpenLink);
@@ -225,9 +226,8 @@ void TestZoomTileModel::zoomCountAndContainerScore()
     QCOMPARE(n.buttons.last().count, QStringLiteral("2"));
     QCOMPARE(n.progress, ZoomTileModel::Progress::None);
     const NodePtr container = state().board().findNodeById(notes.id);
-    QCOMPARE(n.scoreText,
-             zoom_tile_rules::scoreText(state().board().getContainerScoreInfo(*container).score,
-                                        false));
+    QCOMPARE(n.scoreText, zoom_tile_rules::scoreText(
+                              state().board().getContainerScoreInfo(*container).score, false));
 }
 
 void TestZoomTileModel::goalBar()
@@ -246,7 +246,8 @@ void TestZoomTileModel::goalBar()
 
 void TestZoomTileModel::goalBadgeOnlyForAnotherGoal()
 {
-    _parent = Node(QStringLiteral("level-goal"), QStringLiteral("Level goal"), QStringLiteral("goal"));
+    _parent =
+        Node(QStringLiteral("level-goal"), QStringLiteral("Level goal"), QStringLiteral("goal"));
     Node other(QStringLiteral("other"), QStringLiteral("Other goal"), QStringLiteral("goal"));
     Node toLevel = child(QStringLiteral("to-level"));
     toLevel.goalId = _parent.id;
@@ -264,8 +265,8 @@ void TestZoomTileModel::borderFirstRule_data()
     QTest::addColumn<QString>("role");
     QTest::addColumn<qreal>("width");
 
-    QTest::newRow("dragging wins") << ZoomTileStates{true, true, true, true, true, false} << false
-                                   << "accent" << 1.5;
+    QTest::newRow("dragging wins")
+        << ZoomTileStates{true, true, true, true, true, false} << false << "accent" << 1.5;
     QTest::newRow("critical") << ZoomTileStates{false, true, true, true, true, false} << false
                               << "danger" << 3.5;
     QTest::newRow("overripe") << ZoomTileStates{false, false, true, true, true, false} << false
@@ -306,13 +307,13 @@ void TestZoomTileModel::fillFirstRule_data()
         c.setAlphaF(float(a));
         return c;
     };
-    QTest::newRow("dragging light") << ZoomTileStates{.dragging = true, .selected = true} << false
-                                    << QColor(Qt::white);
+    QTest::newRow("dragging light")
+        << ZoomTileStates{.dragging = true, .selected = true} << false << QColor(Qt::white);
     QTest::newRow("dragging dark") << ZoomTileStates{.dragging = true} << true << QColor(0x131B2E);
-    QTest::newRow("selected over done") << ZoomTileStates{.selected = true, .done = true} << true
-                                        << alpha(0x1B1E2E, 0.9);
-    QTest::newRow("done over paused") << ZoomTileStates{.paused = true, .done = true} << false
-                                      << alpha(0xF8FAFC, 0.65);
+    QTest::newRow("selected over done")
+        << ZoomTileStates{.selected = true, .done = true} << true << alpha(0x1B1E2E, 0.9);
+    QTest::newRow("done over paused")
+        << ZoomTileStates{.paused = true, .done = true} << false << alpha(0xF8FAFC, 0.65);
     QTest::newRow("paused dark") << ZoomTileStates{.paused = true} << true << alpha(0x12141F, 0.55);
     QTest::newRow("otherwise light") << ZoomTileStates{} << false << QColor(0xF8FAFC);
 }

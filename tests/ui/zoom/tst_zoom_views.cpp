@@ -5,6 +5,7 @@
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "device_state.h"
+#include "files/file_drop_zone.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
 #include "widget_test_environment.h"
@@ -154,9 +155,8 @@ void TestZoomViews::slotOfAnotherGroupPutsTheChildThere()
 {
     ZoomGroupedCardsView *view = grouped();
     ZoomInsertionDropTarget *first = view->groupCard(viewsGroupB)->insertionSlots().first();
-    const DragOutcome outcome = drag(QStringLiteral("a1"), first, [first] {
-        QVERIFY(first->isHovered());
-    });
+    const DragOutcome outcome =
+        drag(QStringLiteral("a1"), first, [first] { QVERIFY(first->isHovered()); });
     QVERIFY(outcome.dropped);
     QCOMPARE(members(viewsGroupB), (QStringList{"a1", "b1", "b2", "b3"}));
     QCOMPARE(members(viewsGroupA), QStringList{"a2"});
@@ -167,9 +167,8 @@ void TestZoomViews::tileOfAnotherGroupSendsItToTheCardsEnd()
 {
     ZoomGroupedCardsView *view = grouped();
     ZoomGroupCard *card = view->groupCard(viewsGroupB);
-    const DragOutcome outcome = drag(QStringLiteral("a1"), card->tiles().first(), [card] {
-        QVERIFY(card->isDropHovered());
-    });
+    const DragOutcome outcome = drag(QStringLiteral("a1"), card->tiles().first(),
+                                     [card] { QVERIFY(card->isDropHovered()); });
     QVERIFY(outcome.dropped);
     QCOMPARE(members(viewsGroupB), (QStringList{"b1", "b2", "b3", "a1"}));
 }
@@ -190,9 +189,11 @@ void TestZoomViews::ownGroupRefusesWhereNothingWouldChange()
     QVERIFY(!drag(QStringLiteral("b2"), card->tiles().at(2)).dropped);
     QCOMPARE(members(viewsGroupB), (QStringList{"b1", "b2", "b3"}));
 
-    QVERIFY(drag(QStringLiteral("b2"), view->groupCard(viewsGroupB)->insertionSlots().at(0)).dropped);
+    QVERIFY(
+        drag(QStringLiteral("b2"), view->groupCard(viewsGroupB)->insertionSlots().at(0)).dropped);
     QCOMPARE(members(viewsGroupB), (QStringList{"b2", "b1", "b3"}));
-    QVERIFY(drag(QStringLiteral("b2"), view->groupCard(viewsGroupB)->insertionSlots().at(3)).dropped);
+    QVERIFY(
+        drag(QStringLiteral("b2"), view->groupCard(viewsGroupB)->insertionSlots().at(3)).dropped);
     QCOMPARE(members(viewsGroupB), (QStringList{"b1", "b3", "b2"}));
 }
 
@@ -226,7 +227,8 @@ void TestZoomViews::newGroupAreaTakesTheSoleMember()
 void TestZoomViews::vanishedChildMovesNowhere()
 {
     ZoomGroupedCardsView *view = grouped();
-    QVERIFY(!drag(QStringLiteral("gone"), view->groupCard(viewsGroupB)->insertionSlots().first()).entered);
+    QVERIFY(!drag(QStringLiteral("gone"), view->groupCard(viewsGroupB)->insertionSlots().first())
+                 .entered);
     QVERIFY(!drag(QStringLiteral("gone"), view->newGroupArea()).dropped);
     QCOMPARE(members(viewsGroupB), (QStringList{"b1", "b2", "b3"}));
 }
@@ -265,7 +267,8 @@ void TestZoomViews::cardsInOrderWithTitles()
     QVERIFY(view->cards().at(2)->tiles().isEmpty());
     QVERIFY(qobject_cast<ZoomUngroupedCard *>(view->cards().at(3)));
     QVERIFY(view->newGroupArea()->isVisible());
-    QCOMPARE(view->newGroupArea()->text(), QStringLiteral("Drag a subtask here\nor click for a new group"));
+    QCOMPARE(view->newGroupArea()->text(),
+             QStringLiteral("Drag a subtask here\nor click for a new group"));
     QVERIFY(view->fileZone(viewsGroupA)->target());
 }
 
@@ -294,7 +297,8 @@ void TestZoomViews::headerTapsRenameAndDelete()
         QStringList ids;
         for (const Node &member : members)
             ids.append(member.id);
-        calls.append(QStringLiteral("delete ") + id + QLatin1Char(' ') + ids.join(QLatin1Char(',')));
+        calls.append(QStringLiteral("delete ") + id + QLatin1Char(' ') +
+                     ids.join(QLatin1Char(',')));
     };
     ZoomGroupCard *card = view->groupCard(viewsGroupA);
     QTest::mouseClick(card, Qt::LeftButton, {}, card->renameBox().center().toPoint());
@@ -353,6 +357,8 @@ void TestZoomViews::onlyTheChangedTileRepaints()
 {
     ZoomGroupedCardsView *view = grouped();
     QTRY_VERIFY(view->groupCard(viewsGroupB)->tiles().first()->paintCount() > 0);
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
     ZoomSubnodeTile *changed = view->groupCard(viewsGroupA)->tiles().first();
     ZoomSubnodeTile *other = view->groupCard(viewsGroupB)->tiles().first();
     const int rebuilds = view->rebuildCount();
@@ -375,7 +381,8 @@ void TestZoomViews::typeColumnsShowAndTakeNoDrop()
     QStringList titles;
     for (ZoomTypeColumn *column : view->columns())
         titles.append(column->title());
-    QCOMPARE(titles, (QStringList{"Tasks · 5", "Notes · 1", "Links · 1", "Goals · 0", "Files · 0"}));
+    QCOMPARE(titles,
+             (QStringList{"Tasks · 5", "Notes · 1", "Links · 1", "Goals · 0", "Files · 0"}));
     QVERIFY(view->columns().at(3)->showsEmptyText());
     ZoomSubnodeTile *target = view->columns().first()->tiles().at(2);
     QVERIFY(!drag(QStringLiteral("a1"), target).dropped);
