@@ -33,11 +33,12 @@ QDateTime zoomShotDay(qint64 days, int hour = 10)
 QList<Node> zoomShotNodes(bool german)
 {
     QList<Node> nodes;
-    Node parent(QStringLiteral("launch"), zoomShotText(german, "Website-Relaunch", "Website relaunch"));
+    Node parent(QStringLiteral("launch"),
+                zoomShotText(german, "Website-Relaunch", "Website relaunch"));
     parent.createdAt = zoomShotDay(-30);
     nodes.append(parent);
-    Node goal(QStringLiteral("goal-q3"), zoomShotText(german, "Q3: Neue Kunden", "Q3: new customers"),
-              QStringLiteral("goal"));
+    Node goal(QStringLiteral("goal-q3"),
+              zoomShotText(german, "Q3: Neue Kunden", "Q3: new customers"), QStringLiteral("goal"));
     goal.goalMode = QStringLiteral("manual");
     goal.goalCurrent = 40;
     goal.goalStart = zoomShotDay(-30);
@@ -57,7 +58,8 @@ QList<Node> zoomShotNodes(bool german)
     const QString design = QStringLiteral("group-design");
     const QString content = QStringLiteral("group-content");
 
-    Node mockups = child("mockups", "Entwürfe abstimmen", "Agree on the mockups", "task", design, 0);
+    Node mockups =
+        child("mockups", "Entwürfe abstimmen", "Agree on the mockups", "task", design, 0);
     mockups.deadline = zoomShotDay(0, 17);
     mockups.estimateMin = 90;
     mockups.stars = 2;
@@ -88,12 +90,14 @@ QList<Node> zoomShotNodes(bool german)
     texts.completedAt = zoomShotDay(-1);
     nodes.append(texts);
 
-    Node hosting = child("hosting", "Hosting kündigen", "Cancel the old hosting", "task", std::nullopt, 0);
+    Node hosting =
+        child("hosting", "Hosting kündigen", "Cancel the old hosting", "task", std::nullopt, 0);
     hosting.hold = true;
     hosting.deferCount = 3;
     hosting.dueDate = zoomShotDay(-2, 9);
     nodes.append(hosting);
-    Node reach = child("reach", "Besucher verdoppeln", "Double the visitors", "goal", std::nullopt, 1);
+    Node reach =
+        child("reach", "Besucher verdoppeln", "Double the visitors", "goal", std::nullopt, 1);
     reach.goalMode = QStringLiteral("metric");
     reach.goalCurrent = 3200;
     reach.goalTarget = 5000;
@@ -133,9 +137,12 @@ NodePtr zoomShotSetUp(AppState &state, bool dark)
     state.settings().setDarkMode(dark);
     const bool german = state.settings().isGerman();
     state.board()._nodes(NodeList::fromNodes(zoomShotNodes(german)));
-    state.board().setGroupTitle(QStringLiteral("group-design"), zoomShotText(german, "Gestaltung", "Design"));
-    state.board().setGroupTitle(QStringLiteral("group-content"), zoomShotText(german, "Inhalte", "Content"));
-    state.board().setGroupTitle(QStringLiteral("group-later"), zoomShotText(german, "Später", "Later"));
+    state.board().setGroupTitle(QStringLiteral("group-design"),
+                                zoomShotText(german, "Gestaltung", "Design"));
+    state.board().setGroupTitle(QStringLiteral("group-content"),
+                                zoomShotText(german, "Inhalte", "Content"));
+    state.board().setGroupTitle(QStringLiteral("group-later"),
+                                zoomShotText(german, "Später", "Later"));
     state.board().selectNode(state.board().findNodeById(QStringLiteral("mockups")));
     return state.board().findNodeById(QStringLiteral("launch"));
 }
