@@ -34,6 +34,7 @@
 #include "screens/notes_gallery.h"
 #include "screens/rail_gallery.h"
 #include "screens/statistics_gallery.h"
+#include "screens/zoom_gallery.h"
 #include "settings/settings_store.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -626,6 +627,30 @@ QList<ScreenEntry> statisticsPages()
     return list;
 }
 
+QList<ScreenEntry> zoomPages()
+{
+    QList<ScreenEntry> list;
+    const QString at = QStringLiteral("/home-page");
+    for (bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        list.append({QStringLiteral("zoom-grouped-cards") + mode, at, dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return zoom_gallery::groupedCards(state, dark);
+                     },
+                     QSize(1100, 1000)});
+        list.append({QStringLiteral("zoom-type-columns") + mode, at, dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return zoom_gallery::typeColumns(state, dark);
+                     },
+                     QSize(1100, 1000)});
+        list.append(
+            {QStringLiteral("zoom-tiles") + mode, at, dark,
+             [dark](AppState &state, AppRouter &) { return zoom_gallery::tiles(state, dark); },
+             QSize(1000, 760)});
+    }
+    return list;
+}
+
 QList<ScreenEntry> notePages()
 {
     QList<ScreenEntry> list;
@@ -665,7 +690,7 @@ const QList<ScreenEntry> &screens()
     static const QList<ScreenEntry> list =
         authPages() + placeholders() + kitPages() + boardPages() + framePages() + listPages() +
         capturePages() + detailPages() + statisticsPages() + notePages() + guest_gallery::pages() +
-        railPages();
+        railPages() + zoomPages();
     return list;
 }
 

@@ -31,6 +31,8 @@ enum class Icon {
     OpenInFull,
     OpenInNew,
     OpenExternal,
+    DragHandle,
+    AddBox,
     // Node facts
     Bolt,
     Star,
@@ -57,6 +59,8 @@ enum class Icon {
     Note,
     Chat,
     Folder,
+    FolderOpen,
+    LayersClear,
     Dashboard,
     SearchOff,
     Update,

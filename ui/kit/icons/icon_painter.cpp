@@ -515,6 +515,45 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         path.quadTo(3.5, 3.5, 3.5, 4.5);
         path.addEllipse(QPointF(8, 8), 1.5, 1.5);
         break;
+    case Icon::DragHandle:
+        // Two columns of three dots: the grip of a card that can be moved.
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        for (qreal x : {9.0, 15.0})
+            for (qreal y : {6.0, 12.0, 18.0})
+                p.drawEllipse(QPointF(x, y), 1.8, 1.8);
+        return;
+    case Icon::AddBox:
+        p.drawRoundedRect(QRectF(3.5, 3.5, 17, 17), 2.5, 2.5);
+        p.drawLine(QPointF(12, 8), QPointF(12, 16));
+        p.drawLine(QPointF(8, 12), QPointF(16, 12));
+        return;
+    case Icon::FolderOpen:
+        path.moveTo(3, 18.5);
+        path.lineTo(3, 6);
+        path.lineTo(9.5, 6);
+        path.lineTo(11.5, 8);
+        path.lineTo(19, 8);
+        path.lineTo(19, 10.5);
+        path.moveTo(3, 18.5);
+        path.lineTo(6, 10.5);
+        path.lineTo(21.5, 10.5);
+        path.lineTo(18.5, 18.5);
+        path.closeSubpath();
+        break;
+    case Icon::LayersClear:
+        // Two stacked sheets, struck through.
+        path.moveTo(12, 3.5);
+        path.lineTo(21, 8.5);
+        path.lineTo(12, 13.5);
+        path.lineTo(3, 8.5);
+        path.closeSubpath();
+        path.moveTo(3, 13);
+        path.lineTo(12, 18);
+        path.lineTo(21, 13);
+        path.moveTo(3, 3);
+        path.lineTo(21, 21);
+        break;
     case Icon::Note:
         path.addRoundedRect(QRectF(5, 3.5, 14, 17), 2, 2);
         path.moveTo(8.5, 9);

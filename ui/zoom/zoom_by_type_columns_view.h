@@ -1,0 +1,80 @@
+#pragma once
+
+#include "board_data/node_list.h"
+#include "look/kit_widget.h"
+#include "zoom/zoom_grouped_cards_view.h"
+#include "zoom/zoom_tile_model.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class AppState;
+class ZoomSubnodeTile;
+
+// One kind's card: a dot, the title with its count, and the members' tiles, or "no items yet".
+class ZoomTypeColumn : public KitWidget
+{
+    Q_OBJECT
+
+public:
+    ZoomTypeColumn(AppState &state, QString label, QList<NodePtr> nodes, QColor color,
+                   const Node &parent, const std::optional<QString> &selectedId,
+                   const ZoomTileLook &look, const ZoomChildActions &actions,
+                   QWidget *parent_ = nullptr);
+
+    QString title() const;
+    int count() const { return int(_nodes.size()); }
+    const QList<NodePtr> &nodes() const { return _nodes; }
+    QList<ZoomSubnodeTile *> tiles() const { return _tiles; }
+    bool showsEmptyText() const { return _nodes.isEmpty(); }
+
+    void refresh(const QList<NodePtr> &nodes, const Node &parent,
+                 const std::optional<QString> &selectedId, const ZoomTileLook &look);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    AppState &_state;
+    QString _label;
+    QList<NodePtr> _nodes;
+    QColor _color;
+    ZoomTileLook _look;
+    QList<ZoomSubnodeTile *> _tiles;
+};
+
+// The second body of the zoom window: the children by kind in five cards, three rows of two.
+// It only shows and opens children: no groups, no drop targets.
+class ZoomByTypeColumnsView : public KitWidget
+{
+    Q_OBJECT
+
+public:
+    ZoomByTypeColumnsView(AppState &state, const Node &parent, QWidget *parent_ = nullptr);
+
+    void setSelectedId(const std::optional<QString> &id);
+    void setActions(const ZoomChildActions &actions);
+    QList<ZoomTypeColumn *> columns() const { return _columns; }
+    int rebuildCount() const { return _rebuilds; }
+
+protected:
+    void lookChanged() override { _refresh(); }
+
+private:
+    void _refresh();
+    void _rebuild(const QList<zoom_layout_rules::TypeColumn> &columns);
+
+    AppState &_state;
+    Node _parent;
+    std::optional<QString> _selectedId;
+    ZoomChildActions _actions;
+    ZoomTileLook _look;
+    QList<QStringList> _shownIds;
+    bool _rebuildWaiting = false;
+    QWidget *_content = nullptr;
+    QList<ZoomTypeColumn *> _columns;
+    int _rebuilds = 0;
+};
