@@ -96,7 +96,6 @@ enum class Icon {
     Eye,
     EyeOff,
     Lock,
-    PersonAdd,
     // The guest demo
     Flask,
     // Text formatting

@@ -946,12 +946,6 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         p.drawLine(QPointF(16, 8), QPointF(16, 10.5));
         p.drawLine(QPointF(12, 14.5), QPointF(12, 17));
         return;
-    case Icon::PersonAdd:
-        p.drawEllipse(QPointF(9.5, 8), 3.6, 3.6);
-        p.drawArc(QRectF(2.5, 14, 14, 12), 0, 180 * 16);
-        p.drawLine(QPointF(19, 7.5), QPointF(19, 13.5));
-        p.drawLine(QPointF(16, 10.5), QPointF(22, 10.5));
-        return;
     case Icon::Flask: {
         // A beaker narrowing to a neck, filled a third of the way.
         QPainterPath glass;
