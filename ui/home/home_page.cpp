@@ -138,6 +138,15 @@ void HomePage::_openQuickCaptureModal(std::optional<Node> draft, bool fromButton
     _modals->open(window, std::move(options));
 }
 
+void HomePage::_openCreateWindowUnder(const Node &parent, const QString &fixedKind,
+                                      std::function<void(const Node &)> onCreate)
+{
+    // The create window arrives with its own change; until then the panel's adds open nothing.
+    Q_UNUSED(parent);
+    Q_UNUSED(fixedKind);
+    Q_UNUSED(onCreate);
+}
+
 void HomePage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -190,6 +199,10 @@ void HomePage::_refresh()
     board.onOpenZoom = [](const NodePtr &) {};
     // Until the create window exists, the empty board's button opens quick capture.
     board.onCreate = [this] { _openQuickCaptureModal(); };
+    board.onOpenCreateWindow = [this](const Node &parent, const QString &fixedKind,
+                                      std::function<void(const Node &)> onCreate) {
+        _openCreateWindowUnder(parent, fixedKind, std::move(onCreate));
+    };
     _boardArea->setInputs(std::move(board));
     update();
 }

@@ -44,6 +44,10 @@ public:
     QWidget *shownBody() const;
 
     void _openQuickCaptureModal(std::optional<Node> draft = std::nullopt, bool fromButton = false);
+    // The create window under a node of the detail panel, its kind fixed when given; what it
+    // creates goes to onCreate.
+    void _openCreateWindowUnder(const Node &parent, const QString &fixedKind,
+                                std::function<void(const Node &node)> onCreate);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
