@@ -10,6 +10,7 @@
 #include "detail/detail_goal_tracker_card.h"
 #include "detail/detail_score_chip.h"
 #include "detail/detail_sidebar.h"
+#include "detail/detail_subnodes_section.h"
 #include "detail/goal_task_link_dialog.h"
 #include "detail/maybe_prompt_remove_parent_duration.h"
 #include "detail/show_postpone_dialog.h"
@@ -255,8 +256,9 @@ DetailSidebar *sectionsPanel(AppState &state, const QString &id)
     inputs.node = state.board().findNodeById(id);
     auto *panel = new DetailSidebar(state, inputs);
     QTimer::singleShot(0, panel, [panel] {
-        if (QScrollBar *bar = panel->body()->verticalScrollBar())
-            bar->setValue(bar->maximum());
+        const QWidget *lists = panel->subnodesSection();
+        panel->body()->verticalScrollBar()->setValue(
+            lists->mapTo(panel->body()->widget(), QPoint()).y() - 8);
     });
     return panel;
 }

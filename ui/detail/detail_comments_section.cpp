@@ -102,7 +102,8 @@ DetailCommentsSection::DetailCommentsSection(AppState &state, NodePtr node, QWid
     inputCard->setObjectName(QStringLiteral("commentInput"));
     inputCard->setAttribute(Qt::WA_StyledBackground);
     inputCard->setStyleSheet(
-        QStringLiteral("#commentInput { background: %1; border: 1px solid %2; border-radius: 12px; }")
+        QStringLiteral(
+            "#commentInput { background: %1; border: 1px solid %2; border-radius: 12px; }")
             .arg(look.card.name(QColor::HexArgb), look.border().name(QColor::HexArgb)));
     auto *inputColumn = new QVBoxLayout(inputCard);
     inputColumn->setContentsMargins(10, 8, 10, 8);
@@ -186,8 +187,8 @@ void DetailCommentsSection::_rebuild()
     const bool german = _state.settings().isGerman();
     const KitLook look = state_look::lookOf(_state);
     const bool newestFirst = _state.board().commentsNewestFirst();
-    _shown = detail_comments_model::ordered(_state.board().getCommentsForNode(_node->id),
-                                            newestFirst);
+    _shown =
+        detail_comments_model::ordered(_state.board().getCommentsForNode(_node->id), newestFirst);
     _builtSignature = QString::number(int(german)) + QString::number(int(look.dark)) +
                       _editingCommentId.value_or(QString());
     for (const NodeComment &comment : _shown)
@@ -201,10 +202,10 @@ void DetailCommentsSection::_rebuild()
                                      {{QStringLiteral("count"), QString::number(_shown.size())}});
     header->addWidget(new UiSectionHeader(_headerText, look.muted), 1);
     if (_shown.size() >= 2) {
-        _orderToggle = new QPushButton(
-            commentsIcon(newestFirst ? Icon::ArrowDown : Icon::ArrowUp, look.muted),
-            _t(newestFirst ? QStringLiteral("detail_comments_newest_first")
-                           : QStringLiteral("detail_comments_oldest_first")));
+        _orderToggle =
+            new QPushButton(commentsIcon(newestFirst ? Icon::ArrowDown : Icon::ArrowUp, look.muted),
+                            _t(newestFirst ? QStringLiteral("detail_comments_newest_first")
+                                           : QStringLiteral("detail_comments_oldest_first")));
         _orderToggle->setObjectName(QStringLiteral("commentsOrder"));
         _orderToggle->setToolTip(_t(QStringLiteral("detail_comments_reverse")));
         _orderToggle->setFlat(true);
@@ -213,9 +214,8 @@ void DetailCommentsSection::_rebuild()
         _orderToggle->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 4px; }")
                 .arg(look.muted.name()));
-        connect(_orderToggle, &QPushButton::clicked, this, [this, newestFirst] {
-            _state.board().setCommentsNewestFirst(!newestFirst);
-        });
+        connect(_orderToggle, &QPushButton::clicked, this,
+                [this, newestFirst] { _state.board().setCommentsNewestFirst(!newestFirst); });
         header->addWidget(_orderToggle);
     }
 
@@ -249,8 +249,8 @@ void DetailCommentsSection::_rebuild()
         auto *top = new QHBoxLayout;
         top->setSpacing(8);
         top->addWidget(
-            new CommentAvatar(detail_comments_model::avatarLetter(comment, german), accent),
-            0, Qt::AlignTop);
+            new CommentAvatar(detail_comments_model::avatarLetter(comment, german), accent), 0,
+            Qt::AlignTop);
         auto *who = new QVBoxLayout;
         who->setSpacing(1);
         auto *name = commentsLabel(detail_comments_model::authorName(comment, german),
@@ -276,9 +276,9 @@ void DetailCommentsSection::_rebuild()
         top->addLayout(who, 1);
         if (!editing) {
             const DetailGlyphButtonStyle small{QSize(26, 26), 16, 6};
-            auto *edit = new DetailGlyphButton(Icon::Edit, look.muted,
-                                               _t(QStringLiteral("detail_comments_edit")),
-                                               [this, id = comment.id] { _startEdit(id); }, small);
+            auto *edit = new DetailGlyphButton(
+                Icon::Edit, look.muted, _t(QStringLiteral("detail_comments_edit")),
+                [this, id = comment.id] { _startEdit(id); }, small);
             edit->setObjectName(QStringLiteral("detail_comments_edit"));
             top->addWidget(edit, 0, Qt::AlignTop);
             auto *remove = new DetailGlyphButton(

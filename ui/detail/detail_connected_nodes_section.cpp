@@ -31,16 +31,15 @@ QWidget *connectionPill(const QString &relation, const QString &text, const QStr
     auto *pill = new QWidget;
     pill->setObjectName(QStringLiteral("pill_") + relation);
     pill->setAttribute(Qt::WA_StyledBackground);
-    pill->setStyleSheet(QStringLiteral("#pill_%1 { background: %2; border-radius: 8px; }")
-                            .arg(relation, kit_look::withAlpha(look.warning, 0.12).name(
-                                               QColor::HexArgb)));
+    pill->setStyleSheet(
+        QStringLiteral("#pill_%1 { background: %2; border-radius: 8px; }")
+            .arg(relation, kit_look::withAlpha(look.warning, 0.12).name(QColor::HexArgb)));
     pill->setToolTip(hint);
     auto *line = new QHBoxLayout(pill);
     line->setContentsMargins(6, 2, 8, 2);
     line->setSpacing(4);
-    line->addWidget(new IconView(relation == QLatin1String("blocks") ? Icon::Block
-                                                                     : Icon::Hourglass,
-                                 12, look.warning));
+    line->addWidget(new IconView(
+        relation == QLatin1String("blocks") ? Icon::Block : Icon::Hourglass, 12, look.warning));
     auto *label = new QLabel(text);
     label->setObjectName(QStringLiteral("pillText"));
     label->setTextFormat(Qt::PlainText);
@@ -89,9 +88,9 @@ void DetailConnectedNodesSection::setInputs(Inputs inputs)
     if (_inputs.node)
         for (const Edge &edge : _state.board().getEdgesForNode(_inputs.node->id)) {
             const QString other = edge.fromNode == _inputs.node->id ? edge.toNode : edge.fromNode;
-            ends.append({edge.fromNode + QLatin1Char('>') + edge.toNode + QLatin1Char(':') +
-                             edge.type,
-                         _findNode(other)});
+            ends.append(
+                {edge.fromNode + QLatin1Char('>') + edge.toNode + QLatin1Char(':') + edge.type,
+                 _findNode(other)});
         }
     if (sameNode && ends == _shownEnds && _builtGerman == _state.settings().isGerman() &&
         _builtDark == _state.settings().isDark())
@@ -166,30 +165,25 @@ void DetailConnectedNodesSection::_rebuild()
         line->addWidget(new IconView(detail_kind_icon::forKind(facet), 18,
                                      QColor::fromRgba(_state.settings().getFacetColor(facet))));
         if (row.relation != QLatin1String("related"))
-            line->addWidget(connectionPill(row.relation,
-                                           _t(QStringLiteral("relation_") + row.relation),
-                                           _t(QStringLiteral("relation_") + row.relation +
-                                              QStringLiteral("_hint")),
-                                           look));
+            line->addWidget(connectionPill(
+                row.relation, _t(QStringLiteral("relation_") + row.relation),
+                _t(QStringLiteral("relation_") + row.relation + QStringLiteral("_hint")), look));
         QFont titleFont = look.font(13, 500);
         titleFont.setStrikeOut(other->status == QLatin1String("done"));
         line->addWidget(new DetailElidedLabel(other->title, look.onSurface, titleFont), 1);
         const DetailGlyphButtonStyle small{QSize(26, 26), 16, 6};
-        auto *zoom = new DetailGlyphButton(Icon::OpenInFull, look.muted,
-                                           _t(QStringLiteral("detail_open_zoom_view")),
-                                           [this, other] {
-                                               if (_inputs.onZoom)
-                                                   _inputs.onZoom(other);
-                                           },
-                                           small);
+        auto *zoom = new DetailGlyphButton(
+            Icon::OpenInFull, look.muted, _t(QStringLiteral("detail_open_zoom_view")),
+            [this, other] {
+                if (_inputs.onZoom)
+                    _inputs.onZoom(other);
+            },
+            small);
         zoom->setObjectName(QStringLiteral("detail_open_zoom_view"));
         line->addWidget(zoom);
-        auto *remove = new DetailGlyphButton(Icon::Close, look.muted,
-                                             _t(QStringLiteral("detail_remove_connection")),
-                                             [this, edge = row.edge] {
-                                                 _state.board().removeEdge(edge);
-                                             },
-                                             small);
+        auto *remove = new DetailGlyphButton(
+            Icon::Close, look.muted, _t(QStringLiteral("detail_remove_connection")),
+            [this, edge = row.edge] { _state.board().removeEdge(edge); }, small);
         remove->setObjectName(QStringLiteral("detail_remove_connection"));
         line->addWidget(remove);
         _rowWidgets.append(box);

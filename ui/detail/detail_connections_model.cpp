@@ -26,8 +26,7 @@ QList<DetailConnectionRow> rowsFor(const QString &nodeId, const QList<Edge> &edg
     return rows;
 }
 
-QList<NodePtr> candidates(const QString &nodeId, const QList<Edge> &edges,
-                          const NodeList &allNodes)
+QList<NodePtr> candidates(const QString &nodeId, const QList<Edge> &edges, const NodeList &allNodes)
 {
     QSet<QString> taken{nodeId};
     for (const Edge &edge : edges)

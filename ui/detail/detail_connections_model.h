@@ -10,7 +10,7 @@ struct DetailConnectionRow
 {
     Edge edge;
     QString otherId;
-    NodePtr other; // null when the other node is not loaded: counted, not drawn
+    NodePtr other;    // null when the other node is not loaded: counted, not drawn
     QString relation; // "related", "blocks" or "waits_for"
 };
 

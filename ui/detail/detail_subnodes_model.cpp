@@ -24,7 +24,7 @@ DetailSubnodeRow rowFor(const NodePtr &node)
     row.done = node->status == QLatin1String("done");
     row.held = node->hold && !row.done;
     if (row.taskLike)
-        row.circle = row.done ? DetailSubnodeRow::Circle::Done
+        row.circle = row.done   ? DetailSubnodeRow::Circle::Done
                      : row.held ? DetailSubnodeRow::Circle::Held
                                 : DetailSubnodeRow::Circle::Open;
     if (node->estimateMin.value_or(0) > 0)

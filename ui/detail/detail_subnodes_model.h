@@ -20,7 +20,7 @@ struct DetailSubnodeRow
     bool done = false;
     bool held = false;
     Circle circle = Circle::None;
-    QString effort; // empty without an estimate
+    QString effort;         // empty without an estimate
     bool kindBadge = false; // the small kind icon after the title: goals, notes, links
     bool zoom = false;
     Tap tap = Tap::Select;

@@ -77,8 +77,8 @@ void DetailSubnodesSection::refreshUploading()
         const bool uploading = _uploading();
         if (file->isBusy() != uploading) {
             file->setBusy(uploading);
-            file->setToolTip(_t(uploading ? QStringLiteral("file_uploading")
-                                          : QStringLiteral("file_add")));
+            file->setToolTip(
+                _t(uploading ? QStringLiteral("file_uploading") : QStringLiteral("file_add")));
         }
     }
 }
@@ -214,25 +214,26 @@ void DetailSubnodesSection::_buildRows()
             circle->setObjectName(QStringLiteral("circle"));
             line->addWidget(circle);
         } else {
-            line->addWidget(new IconView(detail_kind_icon::forKind(
-                                             detail_subnodes_model::firstFacet(subnode)),
-                                         18, kindColour));
+            line->addWidget(
+                new IconView(detail_kind_icon::forKind(detail_subnodes_model::firstFacet(subnode)),
+                             18, kindColour));
         }
         QFont titleFont = look.font(13, 500);
         titleFont.setStrikeOut(row.done);
         titleFont.setUnderline(!row.done && row.link);
-        auto *title = new DetailElidedLabel(subnode.title, row.done ? look.muted : look.onSurface,
-                                            titleFont);
+        auto *title =
+            new DetailElidedLabel(subnode.title, row.done ? look.muted : look.onSurface, titleFont);
         title->setObjectName(QStringLiteral("title"));
         line->addWidget(title, 1);
         if (row.kindBadge)
-            line->addWidget(new IconView(detail_kind_icon::forKind(
-                                             detail_subnodes_model::firstFacet(subnode)),
-                                         14, kindColour));
+            line->addWidget(
+                new IconView(detail_kind_icon::forKind(detail_subnodes_model::firstFacet(subnode)),
+                             14, kindColour));
         if (!row.effort.isEmpty())
             line->addWidget(subnodesSmallLabel(row.effort, look.muted, look));
         if (row.held)
-            line->addWidget(subnodesSmallLabel(_t(QStringLiteral("detail_hold")), look.muted, look));
+            line->addWidget(
+                subnodesSmallLabel(_t(QStringLiteral("detail_hold")), look.muted, look));
         const auto button = [&](Icon icon, QColor colour, const QString &key,
                                 std::function<void()> onTap) {
             auto *glyph = new DetailGlyphButton(icon, colour, _t(key), std::move(onTap),

@@ -67,10 +67,10 @@ GoalTaskLinkDialog::GoalTaskLinkDialog(AppState &state, Node goal, QWidget *pare
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     titleRow->addWidget(goalLinkTintedIcon(Icon::Link, accent, 32));
-    titleRow->addWidget(goalLinkLabel(
-                            AppTranslations::t(QStringLiteral("zoom_goal_link_dialog_title"), german),
-                            look.onSurface, look.font(16, 700)),
-                        1);
+    titleRow->addWidget(
+        goalLinkLabel(AppTranslations::t(QStringLiteral("zoom_goal_link_dialog_title"), german),
+                      look.onSurface, look.font(16, 700)),
+        1);
     auto *close = new DetailGlyphButton(
         Icon::Close, look.muted, AppTranslations::t(QStringLiteral("file_preview_close"), german),
         [this] {
@@ -104,7 +104,8 @@ GoalTaskLinkDialog::GoalTaskLinkDialog(AppState &state, Node goal, QWidget *pare
     divider->setStyleSheet(QStringLiteral("color: %1;").arg(look.border().name()));
     column->addWidget(divider);
     auto *createRow = new QHBoxLayout;
-    const QString createHint = AppTranslations::t(QStringLiteral("zoom_goal_link_create_hint"), german);
+    const QString createHint =
+        AppTranslations::t(QStringLiteral("zoom_goal_link_create_hint"), german);
     _create->setObjectName(QStringLiteral("create"));
     _create->setPlaceholderText(createHint);
     _create->setFont(look.font(14, 400));
@@ -178,9 +179,9 @@ void GoalTaskLinkDialog::_rebuild()
     if (!_shown.done.isEmpty()) {
         if (!_shown.open.isEmpty())
             _listLayout->addSpacing(14);
-        _doneHeader = AppTranslations::t(
-            QStringLiteral("goal_link_done_section"), german,
-            {{QStringLiteral("count"), QString::number(_shown.done.size())}});
+        _doneHeader =
+            AppTranslations::t(QStringLiteral("goal_link_done_section"), german,
+                               {{QStringLiteral("count"), QString::number(_shown.done.size())}});
         _listLayout->addWidget(new UiSectionHeader(_doneHeader, look.muted));
         for (const NodePtr &task : _shown.done)
             addRow(task, true);

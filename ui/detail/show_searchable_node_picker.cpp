@@ -39,9 +39,8 @@ QWidget *pickerTintedIcon(Icon icon, const QColor &colour, int side)
 
 } // namespace
 
-SearchableNodePicker::SearchableNodePicker(AppState &state, QList<NodePtr> candidates,
-                                           bool isDark, bool isDe,
-                                           std::function<void(const QString &)> onPick,
+SearchableNodePicker::SearchableNodePicker(AppState &state, QList<NodePtr> candidates, bool isDark,
+                                           bool isDe, std::function<void(const QString &)> onPick,
                                            const QString &title, NodePickerOptions options,
                                            QWidget *parent)
     : QWidget(parent)
@@ -68,9 +67,9 @@ SearchableNodePicker::SearchableNodePicker(AppState &state, QList<NodePtr> candi
     palette.setColor(QPalette::WindowText, look.onSurface);
     titleLabel->setPalette(palette);
     titleRow->addWidget(titleLabel, 1);
-    auto *close = new DetailGlyphButton(Icon::Close, look.muted,
-                                        AppTranslations::t(QStringLiteral("file_preview_close"), _german),
-                                        [this] { _finish(); });
+    auto *close = new DetailGlyphButton(
+        Icon::Close, look.muted, AppTranslations::t(QStringLiteral("file_preview_close"), _german),
+        [this] { _finish(); });
     close->setObjectName(QStringLiteral("close"));
     titleRow->addWidget(close);
     column->addLayout(titleRow);
@@ -142,9 +141,9 @@ void SearchableNodePicker::_rebuild()
     const QColor accent = QColor::fromRgba(_state.settings().primaryAccentColor());
     const auto addRow = [&](Icon icon, const QColor &colour, const QString &text, bool selected,
                             std::function<void()> onTap) {
-        auto *row = new DetailListRow(
-            selected ? kit_look::withAlpha(colour, _dark ? 0.22 : 0.10) : Qt::transparent,
-            selected ? colour : Qt::transparent, std::move(onTap));
+        auto *row = new DetailListRow(selected ? kit_look::withAlpha(colour, _dark ? 0.22 : 0.10)
+                                               : Qt::transparent,
+                                      selected ? colour : Qt::transparent, std::move(onTap));
         QHBoxLayout *line = row->line();
         line->addWidget(pickerTintedIcon(icon, colour, 28));
         auto *label = new DetailElidedLabel(text, selected ? colour : look.onSurface,
@@ -187,8 +186,8 @@ void SearchableNodePicker::_rebuild()
         layout->setContentsMargins(0, 24, 0, 24);
         layout->addWidget(new IconView(Icon::SearchOff, 40, kit_look::withAlpha(look.muted, 0.6)),
                           0, Qt::AlignHCenter);
-        auto *text = new QLabel(AppTranslations::t(
-            QStringLiteral("show_searchable_node_picker_nodes_found"), _german));
+        auto *text = new QLabel(
+            AppTranslations::t(QStringLiteral("show_searchable_node_picker_nodes_found"), _german));
         text->setObjectName(QStringLiteral("nothingFound"));
         QFont font = look.font(13, 400);
         font.setItalic(true);

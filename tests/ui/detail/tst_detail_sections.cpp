@@ -149,7 +149,8 @@ void TestDetailSections::removeUnlinksOrDeletes()
     DetailSubnodesSection section(*_state, inputs);
     section.show();
     QVERIFY(!section.rowButton(0, QStringLiteral("detail_delete_subnode")));
-    QTest::mouseClick(section.rowButton(0, QStringLiteral("zoom_goal_unlink_task")), Qt::LeftButton);
+    QTest::mouseClick(section.rowButton(0, QStringLiteral("zoom_goal_unlink_task")),
+                      Qt::LeftButton);
     QCOMPARE(updates.size(), 1);
     QCOMPARE(updates.first().id, QStringLiteral("t"));
     QVERIFY(!updates.first().goalId);
@@ -158,7 +159,8 @@ void TestDetailSections::removeUnlinksOrDeletes()
     // In a task's list the same button deletes, without asking.
     inputs.node = std::make_shared<const Node>(sectionsTestNode("p"));
     section.setInputs(inputs);
-    QTest::mouseClick(section.rowButton(0, QStringLiteral("detail_delete_subnode")), Qt::LeftButton);
+    QTest::mouseClick(section.rowButton(0, QStringLiteral("detail_delete_subnode")),
+                      Qt::LeftButton);
     QCOMPARE(deleted, QStringList{QStringLiteral("t")});
     QCOMPARE(updates.size(), 1);
 }
@@ -276,9 +278,9 @@ void TestDetailSections::quickAddLinkOpensTheCreateWindow()
 
 void TestDetailSections::connectionsShowAndAdd()
 {
-    _state->board()._nodes(NodeList::fromNodes(
-        {sectionsTestNode("A"), sectionsTestNode("B"), sectionsTestNode("C"),
-         sectionsTestNode("G", "goal")}));
+    _state->board()._nodes(
+        NodeList::fromNodes({sectionsTestNode("A"), sectionsTestNode("B"), sectionsTestNode("C"),
+                             sectionsTestNode("G", "goal")}));
     _state->board()._setLoadedEdges(
         {Edge(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("blocks"))});
     DetailSidebar &panel = showPanel(QStringLiteral("B"));
@@ -328,9 +330,9 @@ void TestDetailSections::pickerNoneRow()
     NodePickerOptions options;
     options.allowNone = true;
     SearchableNodePicker *picker = show_searchable_node_picker::showSearchableNodePicker(
-        _window.get(), *_state,
-        {std::make_shared<const Node>(sectionsTestNode("one"))}, false, false,
-        [&picked](const QString &id) { picked.append(id); }, QStringLiteral("Pick"), options);
+        _window.get(), *_state, {std::make_shared<const Node>(sectionsTestNode("one"))}, false,
+        false, [&picked](const QString &id) { picked.append(id); }, QStringLiteral("Pick"),
+        options);
     QVERIFY(picker);
     QTest::keyClicks(picker->searchField(), QStringLiteral("zzz"));
     QCOMPARE(picker->rowWidgets().size(), 1); // only the none row

@@ -120,8 +120,8 @@ void TestDetailSectionsModel::subnodeRows_data()
                                << int(Tap::Select) << true;
     QTest::newRow("held task") << "task" << QStringList() << "open" << true << int(Circle::Held)
                                << int(Tap::Select) << true;
-    QTest::newRow("held and done") << "task" << QStringList() << "done" << true
-                                   << int(Circle::Done) << int(Tap::Select) << true;
+    QTest::newRow("held and done") << "task" << QStringList() << "done" << true << int(Circle::Done)
+                                   << int(Tap::Select) << true;
     QTest::newRow("goal") << "goal" << QStringList() << "open" << false << int(Circle::Open)
                           << int(Tap::Select) << true;
     QTest::newRow("note facet on a task") << "task" << QStringList{"note"} << "open" << false
@@ -172,14 +172,13 @@ void TestDetailSectionsModel::unlinkKeepsTheTask()
 
 void TestDetailSectionsModel::connectionsReadFromEachSide()
 {
-    const QList<Edge> edges{Edge(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("blocks")),
-                            Edge(QStringLiteral("c"), QStringLiteral("a"),
-                                 QStringLiteral("depends_on")),
-                            Edge(QStringLiteral("a"), QStringLiteral("gone"),
-                                 QStringLiteral("related"))};
-    const NodeList all = NodeList::fromNodes(
-        {sectionsNode(QStringLiteral("a")), sectionsNode(QStringLiteral("b")),
-         sectionsNode(QStringLiteral("c"))});
+    const QList<Edge> edges{
+        Edge(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("blocks")),
+        Edge(QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("depends_on")),
+        Edge(QStringLiteral("a"), QStringLiteral("gone"), QStringLiteral("related"))};
+    const NodeList all =
+        NodeList::fromNodes({sectionsNode(QStringLiteral("a")), sectionsNode(QStringLiteral("b")),
+                             sectionsNode(QStringLiteral("c"))});
     const auto find = [&all](const QString &id) {
         const qsizetype index = all.indexOf(id);
         return index < 0 ? NodePtr() : all.ptrAt(index);
@@ -199,13 +198,15 @@ void TestDetailSectionsModel::connectionsReadFromEachSide()
 
 void TestDetailSectionsModel::connectionCandidatesLeaveOutConnectedOnes()
 {
-    const NodeList all = NodeList::fromNodes(
-        {sectionsNode(QStringLiteral("a")), sectionsNode(QStringLiteral("b")),
-         sectionsNode(QStringLiteral("c")), sectionsNode(QStringLiteral("d"), QStringLiteral("note"))});
+    const NodeList all =
+        NodeList::fromNodes({sectionsNode(QStringLiteral("a")), sectionsNode(QStringLiteral("b")),
+                             sectionsNode(QStringLiteral("c")),
+                             sectionsNode(QStringLiteral("d"), QStringLiteral("note"))});
     const QList<Edge> edges{
         Edge(QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("related"))};
     QStringList offered;
-    for (const NodePtr &node : detail_connections_model::candidates(QStringLiteral("a"), edges, all))
+    for (const NodePtr &node :
+         detail_connections_model::candidates(QStringLiteral("a"), edges, all))
         offered.append(node->id);
     QCOMPARE(offered, (QStringList{QStringLiteral("b"), QStringLiteral("d")}));
 }
@@ -272,9 +273,9 @@ void TestDetailSectionsModel::commentAuthors_data()
                                        << "U";
     QTest::newRow("empty author") << true << "" << true << ""
                                   << "U";
-    QTest::newRow("first whole character") << true << QString::fromUtf8("\xF0\x9D\x90\x80x") << false
-                                           << QString::fromUtf8("\xF0\x9D\x90\x80x")
-                                           << QString::fromUtf8("\xF0\x9D\x90\x80");
+    QTest::newRow("first whole character")
+        << true << QString::fromUtf8("\xF0\x9D\x90\x80x") << false
+        << QString::fromUtf8("\xF0\x9D\x90\x80x") << QString::fromUtf8("\xF0\x9D\x90\x80");
 }
 
 void TestDetailSectionsModel::commentAuthors()
@@ -316,7 +317,8 @@ void TestDetailSectionsModel::goalCandidates()
         {goal, sectionsNode(QStringLiteral("other-goal"), QStringLiteral("goal")), sub,
          linkedParent, underLinked, elsewhere, top, doneTask, mine, theirs,
          sectionsNode(QStringLiteral("note"), QStringLiteral("note")),
-         sectionsNode(QStringLiteral("faceted"), QStringLiteral("goal"), {QStringLiteral("task")})}));
+         sectionsNode(QStringLiteral("faceted"), QStringLiteral("goal"),
+                      {QStringLiteral("task")})}));
 
     const goal_task_link_model::Candidates found =
         goal_task_link_model::candidates(goal, state.board(), QString());
@@ -327,8 +329,9 @@ void TestDetailSectionsModel::goalCandidates()
     QCOMPARE(found.done.size(), 1);
     QCOMPARE(found.done.first()->id, QStringLiteral("done"));
 
-    QCOMPARE(goal_task_link_model::candidates(goal, state.board(), QStringLiteral("  TO ")).open.size(),
-             1);
+    QCOMPARE(
+        goal_task_link_model::candidates(goal, state.board(), QStringLiteral("  TO ")).open.size(),
+        1);
     QVERIFY(goal_task_link_model::candidates(goal, state.board(), QStringLiteral("zzz"))
                 .open.isEmpty());
 
