@@ -4,10 +4,14 @@
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "dates/date_picker.h"
+#include "detail/detail_comments_section.h"
+#include "detail/detail_connected_nodes_section.h"
 #include "detail/detail_effort_menu_row.h"
 #include "detail/detail_goal_tracker_card.h"
 #include "detail/detail_score_chip.h"
 #include "detail/detail_sidebar.h"
+#include "detail/detail_subnodes_section.h"
+#include "detail/goal_task_link_dialog.h"
 #include "detail/maybe_prompt_remove_parent_duration.h"
 #include "detail/show_postpone_dialog.h"
 #include "detail/show_postpone_relevance_dialog.h"
@@ -23,6 +27,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace detail_gallery {
@@ -217,6 +223,83 @@ QWidget *fileImage(AppState &state, bool dark, FileAddresses &addresses)
 QWidget *filePdf(AppState &state, bool dark, FileAddresses &addresses)
 {
     return detailFilePanel(state, dark, QStringLiteral("notice"), addresses);
+}
+
+namespace {
+
+// Relations and comments of the finances, so the lower sections have something to show.
+void withRelationsAndComments(AppState &state)
+{
+    state.board()._setLoadedEdges(
+        {Edge(QStringLiteral("finance"), QStringLiteral("rates"), QStringLiteral("blocks")),
+         Edge(QStringLiteral("receipts"), QStringLiteral("finance"), QStringLiteral("blocks")),
+         Edge(QStringLiteral("finance"), QStringLiteral("year"), QStringLiteral("related"))});
+    const bool german = state.settings().isGerman();
+    const QDateTime now = DomainClock::now();
+    NodeComment first(QStringLiteral("comm-1"), QStringLiteral("ws"), QStringLiteral("finance"),
+                      german ? QStringLiteral("Kontoauszüge liegen im Ordner.")
+                             : QStringLiteral("The bank statements are in the folder."),
+                      now.addDays(-3), now.addDays(-3));
+    first.authorName = QStringLiteral("Anna Weber");
+    NodeComment second(QStringLiteral("comm-2"), QStringLiteral("ws"), QStringLiteral("finance"),
+                       german ? QStringLiteral("Bis Freitag erledigen?")
+                              : QStringLiteral("Done by Friday?"),
+                       now.addSecs(-3600), now.addSecs(-1200));
+    second.authorName = QStringLiteral("Jonas");
+    state.board()._setLoadedComments({first, second});
+}
+
+// The panel scrolled down to its lists, once it is laid out.
+DetailSidebar *sectionsPanel(AppState &state, const QString &id)
+{
+    DetailSidebar::Inputs inputs;
+    inputs.node = state.board().findNodeById(id);
+    auto *panel = new DetailSidebar(state, inputs);
+    QTimer::singleShot(0, panel, [panel] {
+        const QWidget *lists = panel->subnodesSection();
+        panel->body()->verticalScrollBar()->setValue(
+            lists->mapTo(panel->body()->widget(), QPoint()).y() - 8);
+    });
+    return panel;
+}
+
+} // namespace
+
+QWidget *sections(AppState &state, bool dark)
+{
+    prepare(state, dark);
+    withRelationsAndComments(state);
+    DetailSidebar *panel = sectionsPanel(state, QStringLiteral("finance"));
+    panel->commentsSection()->_startEdit(QStringLiteral("comm-2"));
+    return beside(state, panel);
+}
+
+QWidget *goalTasks(AppState &state, bool dark)
+{
+    prepare(state, dark);
+    return beside(state, sectionsPanel(state, QStringLiteral("goal")));
+}
+
+QWidget *goalLinkDialog(AppState &state, bool dark)
+{
+    prepare(state, dark);
+    const NodePtr goal = state.board().findNodeById(QStringLiteral("goal"));
+    auto *panel = sectionsPanel(state, goal->id);
+    QWidget *page = beside(state, panel);
+    QTimer::singleShot(0, panel, [panel, &state, goal] {
+        goal_task_link_dialog::showGoalTaskLinkDialog(panel, state, *goal);
+    });
+    return page;
+}
+
+QWidget *nodePicker(AppState &state, bool dark)
+{
+    prepare(state, dark);
+    withRelationsAndComments(state);
+    DetailSidebar *panel = sectionsPanel(state, QStringLiteral("finance"));
+    QWidget *page = beside(state, panel);
+    QTimer::singleShot(0, panel, [panel] { panel->connectionsSection()->_openAddConnection(); });
+    return page;
 }
 
 QWidget *scoreDialog(AppState &state, bool dark)

@@ -20,6 +20,12 @@ QWidget *filePdf(AppState &state, bool dark, FileAddresses &addresses);
 // The score explanation of the task and the deadline's date picker, each opened from the panel
 // as a window inside the main window.
 QWidget *scoreDialog(AppState &state, bool dark);
+// The lists: subnodes, relations and a comment being edited; a goal's tasks; the goal's link
+// dialog; the picker of a new relation.
+QWidget *sections(AppState &state, bool dark);
+QWidget *goalTasks(AppState &state, bool dark);
+QWidget *goalLinkDialog(AppState &state, bool dark);
+QWidget *nodePicker(AppState &state, bool dark);
 QWidget *datePicker(AppState &state, bool dark);
 // The task with one property editor open: "work" (fixed start, postponed twice), "reminder"
 // (reminder mails off), "effort" (its menu, with an effort of no preset) or "repeat" (weekly,

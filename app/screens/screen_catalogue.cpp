@@ -507,7 +507,11 @@ QList<ScreenEntry> detailPages()
         {QStringLiteral("detail-goal-manual"), detail_gallery::goalManual},
         {QStringLiteral("detail-goal-metric"), detail_gallery::goalMetric},
         {QStringLiteral("detail-score-dialog"), detail_gallery::scoreDialog},
-        {QStringLiteral("detail-date-picker"), detail_gallery::datePicker}};
+        {QStringLiteral("detail-date-picker"), detail_gallery::datePicker},
+        {QStringLiteral("detail-sections"), detail_gallery::sections},
+        {QStringLiteral("detail-goal-tasks"), detail_gallery::goalTasks},
+        {QStringLiteral("detail-goal-link-dialog"), detail_gallery::goalLinkDialog},
+        {QStringLiteral("detail-node-picker"), detail_gallery::nodePicker}};
     QList<ScreenEntry> list;
     for (bool dark : {false, true}) {
         const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");

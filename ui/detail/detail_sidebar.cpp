@@ -5,6 +5,8 @@
 #include "board/board_store.h"
 #include "dates/date_picker.h"
 #include "description/rich_description_field.h"
+#include "detail/detail_comments_section.h"
+#include "detail/detail_connected_nodes_section.h"
 #include "detail/detail_effort_menu_row.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_goal_tracker_card.h"
@@ -13,8 +15,11 @@
 #include "detail/detail_recurrence_editor.h"
 #include "detail/detail_reminder_editor.h"
 #include "detail/detail_score_chip.h"
+#include "detail/detail_subnodes_section.h"
 #include "detail/detail_work_on_date_editor.h"
 #include "detail/file_attachment_card.h"
+#include "detail/goal_task_link_dialog.h"
+#include "detail/open_node_link.h"
 #include "detail/toggle_done_with_prompt.h"
 #include "editing/ui_inline_edit_row.h"
 #include "files/app_state_files.h"
@@ -24,6 +29,7 @@
 #include "icons/icon_painter.h"
 #include "links/url_opener.h"
 #include "look/zoom_origin_capture.h"
+#include "notes/notes_store.h"
 #include "prompts/window_prompter.h"
 #include "selection/ui_project_chip.h"
 #include "settings/settings_store.h"
@@ -113,6 +119,10 @@ DetailSidebar::DetailSidebar(AppState &state, Inputs inputs, QWidget *parent)
     layout->addWidget(_dropZone);
     connect(&_state, &AppState::changed, this, &DetailSidebar::_refresh);
     connect(&_state.settings(), &StateStore::changed, this, &DetailSidebar::_refresh);
+    connect(&_state.notes(), &StateStore::changed, this, [this] {
+        if (_subnodes)
+            _subnodes->refreshUploading();
+    });
     setInputs(std::move(inputs));
 }
 
@@ -198,6 +208,10 @@ void DetailSidebar::_build()
     _description = nullptr;
     _goalCard = nullptr;
     _fileCard = nullptr;
+    _subnodes = nullptr;
+    _connectionsDivider = nullptr;
+    _connections = nullptr;
+    _comments = nullptr;
     _content = new QWidget(_panel);
     auto *column = new QVBoxLayout(_content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -284,6 +298,7 @@ void DetailSidebar::_build()
         description->addWidget(_description);
         body->addLayout(description);
     }
+    _buildSections(body);
     body->addStretch(1);
     _body->setWidget(sections);
     // After setWidget, which fills the content with the window colour: the panel's own fill
@@ -294,6 +309,96 @@ void DetailSidebar::_build()
     _refresh();
 }
 
+void DetailSidebar::_buildSections(QVBoxLayout *body)
+{
+    body->addWidget(new UiSectionDivider);
+    DetailSubnodesSection::Inputs subnodes;
+    subnodes.node = _inputs.node;
+    _subnodes = new DetailSubnodesSection(_state, subnodes);
+    body->addWidget(_subnodes);
+    _connectionsDivider = new UiSectionDivider;
+    body->addWidget(_connectionsDivider);
+    DetailConnectedNodesSection::Inputs connections;
+    connections.node = _inputs.node;
+    _connections = new DetailConnectedNodesSection(_state, connections);
+    body->addWidget(_connections);
+    body->addWidget(new UiSectionDivider);
+    _comments = new DetailCommentsSection(_state, _inputs.node);
+    body->addWidget(_comments);
+}
+
+void DetailSidebar::_refreshSections()
+{
+    if (!_subnodes)
+        return;
+    BoardStore &board = _state.board();
+    DetailSubnodesSection::Inputs subnodes;
+    subnodes.node = _inputs.node;
+    subnodes.subnodes =
+        DetailSidebarModel::subnodes(*_inputs.node, board.nodes(), [&board](const Node &node) {
+            return board.getContainerScoreInfo(node);
+        });
+    subnodes.onUpdate = [this](const Node &node) { _update(node); };
+    subnodes.onDelete = [this](const QString &id) {
+        if (_inputs.onDelete)
+            _inputs.onDelete(id);
+    };
+    const auto zoom = [this](const NodePtr &node) {
+        if (_inputs.onZoom)
+            _inputs.onZoom(node);
+    };
+    subnodes.onZoom = zoom;
+    subnodes.onToggleDone = [this](const NodePtr &node) { _toggleDone(node); };
+    subnodes.onSelect = [this](const NodePtr &node) { _select(node); };
+    subnodes.onOpenLink = [this](const Node &node) { _openUrlInBrowser(node); };
+    subnodes.onOpenFile = [this](const Node &node) {
+        node_file_actions::openNodeFile(_fileContext(), node);
+    };
+    subnodes.onOpenCreate = [this](const Node &parent, const QString &fixedKind) {
+        if (!_inputs.onOpenCreateWindow)
+            return;
+        // The host's own add, held by value: the panel may be gone when the window creates.
+        _inputs.onOpenCreateWindow(parent, fixedKind,
+                                   [onAddNode = _inputs.onAddNode](const Node &node) {
+                                       if (onAddNode)
+                                           onAddNode(node);
+                                   });
+    };
+    subnodes.onAttachFile = [this](const QString &id) {
+        node_file_actions::attachFileToNodeWithFeedback(_fileContext(), id);
+    };
+    subnodes.onLinkGoalTasks = [this](const Node &goal) {
+        goal_task_link_dialog::showGoalTaskLinkDialog(this, _state, goal);
+    };
+    _subnodes->setInputs(std::move(subnodes));
+
+    const bool connectionsShown = rows().connectionsSection;
+    _connectionsDivider->setVisible(connectionsShown);
+    _connections->setVisible(connectionsShown);
+    if (connectionsShown) {
+        DetailConnectedNodesSection::Inputs connections;
+        connections.node = _inputs.node;
+        connections.allNodes = board.nodes();
+        connections.onZoom = zoom;
+        connections.onSelect = [this](const NodePtr &node) { _select(node); };
+        _connections->setInputs(std::move(connections));
+    }
+    _comments->setNode(_inputs.node);
+}
+
+DetailConnectedNodesSection *DetailSidebar::connectionsSection() const
+{
+    return _connections && !_connections->isHidden() ? _connections : nullptr;
+}
+
+void DetailSidebar::_select(const NodePtr &node)
+{
+    if (_inputs.onSelectNode)
+        _inputs.onSelectNode(node);
+    else
+        _state.board().selectNode(node);
+}
+
 void DetailSidebar::_buildTopBar(QVBoxLayout *header)
 {
     const Node &node = *_inputs.node;
@@ -302,12 +407,7 @@ void DetailSidebar::_buildTopBar(QVBoxLayout *header)
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 0, 8, 0);
     row->setSpacing(8);
-    _crumb = new DetailParentCrumb(_state, node, [this](NodePtr parent) {
-        if (_inputs.onSelectNode)
-            _inputs.onSelectNode(parent);
-        else
-            _state.board().selectNode(parent);
-    });
+    _crumb = new DetailParentCrumb(_state, node, [this](NodePtr parent) { _select(parent); });
     _crumb->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     row->addWidget(_crumb, 1);
     _scoreChip = new DetailScoreChip(_state, node);
@@ -512,6 +612,7 @@ void DetailSidebar::_refresh()
                                            _state.settings().isGerman(),
                                            {{QStringLiteral("title"), node.title}}));
     _refreshRows();
+    _refreshSections();
 }
 
 void DetailSidebar::_refreshRows()
@@ -626,19 +727,7 @@ void DetailSidebar::_picked(const QString &id, const QDate &day, bool workOn)
 
 void DetailSidebar::_openUrlInBrowser(const Node &node)
 {
-    const std::optional<QUrl> url = DetailSidebarModel::linkAddress(node);
-    if (!url)
-        return;
-    UrlOpener *opener = _urlOpener ? _urlOpener : _state.urlOpener();
-    QString failure;
-    try {
-        if (!opener || !opener->open(*url))
-            failure = QStringLiteral("link_could_not_open");
-    } catch (const std::exception &) {
-        failure = QStringLiteral("link_open_error");
-    }
-    if (!failure.isEmpty())
-        _state.messages().show(_t(failure), SnackTone::Danger);
+    open_node_link::openNodeLink(_state, node, _urlOpener);
 }
 
 void DetailSidebar::_handleZoomSubnode(const NodePtr &node)

@@ -21,6 +21,9 @@ class DetailReminderEditor;
 class DetailWorkOnDateEditor;
 class DetailGlyphButton;
 class DetailParentCrumb;
+class DetailCommentsSection;
+class DetailConnectedNodesSection;
+class DetailSubnodesSection;
 class DetailScoreChip;
 class FileAttachmentCard;
 class FileDropZone;
@@ -50,6 +53,11 @@ public:
         std::function<QCoro::Task<>(NodePtr node)> onToggleDone;
         // Shows another node in the panel (the parent crumb); the state's selection when unset.
         std::function<void(const NodePtr &node)> onSelectNode = {};
+        // Opens the host's create window under the parent with a fixed kind ("note", "link")
+        // or none; the window hands what it creates to onCreate. Nothing opens when unset.
+        std::function<void(const Node &parent, const QString &fixedKind,
+                           std::function<void(const Node &node)> onCreate)>
+            onOpenCreateWindow = {};
     };
 
     static constexpr int panelWidth = 440;
@@ -87,6 +95,10 @@ public:
     DetailHeaderBlock *headerBlock() const { return _headerBlock; }
     DetailParentCrumb *crumb() const { return _crumb; }
     DetailScoreChip *scoreChip() const { return _scoreChip; }
+    DetailSubnodesSection *subnodesSection() const { return _subnodes; }
+    // Null while the section is not shown.
+    DetailConnectedNodesSection *connectionsSection() const;
+    DetailCommentsSection *commentsSection() const { return _comments; }
     FileDropZone *dropZone() const { return _dropZone; }
     QScrollArea *body() const { return _body; }
     QPushButton *deleteButton() const { return _deleteButton; }
@@ -108,6 +120,9 @@ private:
     void _buildTopBar(QVBoxLayout *header);
     void _buildRows(QVBoxLayout *column);
     void _buildFooter(QVBoxLayout *panel);
+    void _buildSections(QVBoxLayout *body);
+    void _refreshSections();
+    void _select(const NodePtr &node);
     void _refresh();
     void _refreshRows();
     void _update(const Node &node);
@@ -148,6 +163,10 @@ private:
     RichDescriptionField *_description = nullptr;
     DetailGoalTrackerCard *_goalCard = nullptr;
     FileAttachmentCard *_fileCard = nullptr;
+    DetailSubnodesSection *_subnodes = nullptr;
+    QWidget *_connectionsDivider = nullptr;
+    DetailConnectedNodesSection *_connections = nullptr;
+    DetailCommentsSection *_comments = nullptr;
     QPushButton *_deleteButton = nullptr;
     QPushButton *_doneButton = nullptr;
 };

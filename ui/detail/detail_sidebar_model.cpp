@@ -36,11 +36,6 @@ DatePickRequest pickRequest(const QDate &initial, const QDate &today, bool germa
     return request;
 }
 
-bool startsWithScheme(const QString &text, QLatin1String scheme)
-{
-    return text.startsWith(scheme, Qt::CaseInsensitive);
-}
-
 } // namespace
 
 DetailKinds DetailKinds::of(const Node &node)
@@ -170,23 +165,6 @@ DetailSidebarModel::subnodes(const Node &node, const NodeList &allNodes,
     for (const auto &entry : ranked)
         sorted.append(entry.second);
     return sorted;
-}
-
-std::optional<QUrl> DetailSidebarModel::linkAddress(const Node &node)
-{
-    QString text = node.body.value_or(QString()).trimmed();
-    if (text.isEmpty())
-        text = node.title.trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    if (!startsWithScheme(text, QLatin1String("http://")) &&
-        !startsWithScheme(text, QLatin1String("https://")) &&
-        !startsWithScheme(text, QLatin1String("mailto:")))
-        text.prepend(QStringLiteral("https://"));
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid())
-        return std::nullopt;
-    return url;
 }
 
 DatePickRequest DetailSidebarModel::workOnRequest(const QDate &today, bool german,

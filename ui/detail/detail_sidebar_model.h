@@ -7,7 +7,6 @@
 
 #include <QDate>
 #include <QString>
-#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -97,10 +96,6 @@ public:
     // A goal's tasks (by goal) or a node's children, most urgent first; critical ones lead.
     static QList<NodePtr> subnodes(const Node &node, const NodeList &allNodes,
                                    const std::function<ContainerScoreInfo(const Node &)> &scoreOf);
-
-    // The address a link node opens: its body, else its title; a web address without a scheme
-    // gets https, a scheme given in any case is kept. None when blank or unreadable.
-    static std::optional<QUrl> linkAddress(const Node &node);
 
     // Opens on today unless another day is given; a day outside the range opens on the nearest.
     static DatePickRequest workOnRequest(const QDate &today, bool german,

@@ -244,6 +244,11 @@ void HomeBoardArea::_showSidebar()
                 _inputs.onOpenZoom(node);
         };
         detail.onToggleDone = [this](NodePtr node) { return _toggleDone(std::move(node)); };
+        detail.onOpenCreateWindow = [this](const Node &parent, const QString &fixedKind,
+                                           std::function<void(const Node &)> onCreate) {
+            if (_inputs.onOpenCreateWindow)
+                _inputs.onOpenCreateWindow(parent, fixedKind, std::move(onCreate));
+        };
     }
     const bool switched = _sidebar->show(choice.key, [&]() -> QWidget * {
         switch (choice.content) {

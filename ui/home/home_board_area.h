@@ -39,6 +39,10 @@ public:
         std::function<void()> onCloseCompleted;
         std::function<void(const NodePtr &node)> onOpenZoom;
         std::function<void()> onCreate;
+        // The page's create window under a node of the detail panel (see DetailSidebar).
+        std::function<void(const Node &parent, const QString &fixedKind,
+                           std::function<void(const Node &node)> onCreate)>
+            onOpenCreateWindow;
     };
 
     HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent = nullptr);

@@ -214,7 +214,8 @@ void HomePage::_openQuickCaptureModal(std::optional<Node> draft, bool fromButton
 }
 
 void HomePage::_openCreateNodeModal(std::optional<Node> draft, std::optional<Node> parent,
-                                    std::optional<QString> fixedFacet)
+                                    std::optional<QString> fixedFacet,
+                                    std::function<void(const Node &node)> onCreate)
 {
     // A new child may be asked for from a window already open (a panel inside it); a new root
     // node only from the page itself.
@@ -223,9 +224,12 @@ void HomePage::_openCreateNodeModal(std::optional<Node> draft, std::optional<Nod
     AppState &state = _state;
     CreateNodeModal::Inputs inputs;
     inputs.draft = std::move(draft);
-    inputs.onCreate = [&state](const Node &node) {
-        state.board().addNode(node, {.selectAfterAdd = false, .spotlight = true});
-    };
+    if (onCreate)
+        inputs.onCreate = std::move(onCreate);
+    else
+        inputs.onCreate = [&state](const Node &node) {
+            state.board().addNode(node, {.selectAfterAdd = false, .spotlight = true});
+        };
     const HomeWindowCloser close{_modals};
     inputs.onClose = close;
     // A new child is made where its parent is shown, not in quick capture.
@@ -283,6 +287,14 @@ void HomePage::_createNewNoteInNotesStudio()
     _state.board().addNode(std::move(note));
 }
 
+void HomePage::_openCreateWindowUnder(const Node &parent, const QString &fixedKind,
+                                      std::function<void(const Node &)> onCreate)
+{
+    _openCreateNodeModal(std::nullopt, parent,
+                         fixedKind.isEmpty() ? std::nullopt : std::optional<QString>(fixedKind),
+                         std::move(onCreate));
+}
+
 void HomePage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -338,6 +350,10 @@ void HomePage::_refresh()
     // Zoom opens nothing until its window exists.
     board.onOpenZoom = [](const NodePtr &) {};
     board.onCreate = [this] { _openCreateNodeModal(); };
+    board.onOpenCreateWindow = [this](const Node &parent, const QString &fixedKind,
+                                      std::function<void(const Node &)> onCreate) {
+        _openCreateWindowUnder(parent, fixedKind, std::move(onCreate));
+    };
     _boardArea->setInputs(std::move(board));
     update();
 }

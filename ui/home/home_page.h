@@ -61,9 +61,11 @@ public:
     void _openQuickCaptureModal(std::optional<Node> draft = std::nullopt, bool fromButton = false);
     // The create window. A new root node may come with a draft from quick capture and switch
     // back to it; a new child of `parent` (optionally of a fixed kind) has no switch.
+    // What it creates goes to `onCreate` when given, else onto the board.
     void _openCreateNodeModal(std::optional<Node> draft = std::nullopt,
                               std::optional<Node> parent = std::nullopt,
-                              std::optional<QString> fixedFacet = std::nullopt);
+                              std::optional<QString> fixedFacet = std::nullopt,
+                              std::function<void(const Node &node)> onCreate = {});
     // Step 1 of creating an account from the guest session (the user menu's entry).
     void openGuestAccountDialog();
     GuestModeBanner *guestBanner() const { return _guestBanner; }
@@ -76,6 +78,10 @@ public:
     void _openGuestAccountDialog();
     // A new note in the studio's first folder, added and selected.
     void _createNewNoteInNotesStudio();
+    // The create window under a node of the detail panel, its kind fixed when given; what it
+    // creates goes to onCreate.
+    void _openCreateWindowUnder(const Node &parent, const QString &fixedKind,
+                                std::function<void(const Node &node)> onCreate);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

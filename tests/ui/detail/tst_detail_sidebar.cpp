@@ -398,10 +398,12 @@ void TestDetailSidebar::bodyHasThePanelsColour()
     Node node(QStringLiteral("t1"), QStringLiteral("Steuer"));
     DetailSidebar &sidebar = show(node);
     const QImage picture = sidebar.grab().toImage();
-    // Right edge, clear of every control: under the top bar and deep in the body.
-    const QPoint header(DetailSidebar::panelWidth - 4, 2);
-    const QPoint body(DetailSidebar::panelWidth - 4,
-                      sidebar.body()->mapTo(&sidebar, sidebar.body()->rect().center()).y());
+    // Right edge, clear of every control and the scroll bar: under the top bar and deep in the
+    // body's margin.
+    const QWidget *viewport = sidebar.body()->viewport();
+    const QPoint body =
+        viewport->mapTo(&sidebar, QPoint(viewport->width() - 4, viewport->height() / 2));
+    const QPoint header(body.x(), 2);
     QCOMPARE(picture.pixelColor(body), picture.pixelColor(header));
 }
 

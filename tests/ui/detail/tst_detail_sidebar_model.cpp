@@ -54,8 +54,6 @@ private slots:
 
     void kinds_data();
     void kinds();
-    void linkAddress_data();
-    void linkAddress();
     void linkRowsAndBody();
     void savedBody_data();
     void savedBody();
@@ -108,49 +106,6 @@ void TestDetailSidebarModel::kinds()
     QCOMPARE(kinds.link, link);
     QCOMPARE(kinds.goal, goal);
     QCOMPARE(kinds.drop, drop);
-}
-
-void TestDetailSidebarModel::linkAddress_data()
-{
-    QTest::addColumn<QString>("body");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("opened"); // empty: nothing opens
-    QTest::newRow("no scheme gets https") << " example.org/a "
-                                          << "t"
-                                          << "https://example.org/a";
-    QTest::newRow("scheme in capitals kept") << "HTTPS://x.org"
-                                             << "t"
-                                             << "HTTPS://x.org";
-    QTest::newRow("plain http kept") << "http://x.org"
-                                     << "t"
-                                     << "http://x.org";
-    QTest::newRow("mail address kept") << "MAILTO:anna@x.org"
-                                       << "t"
-                                       << "MAILTO:anna@x.org";
-    QTest::newRow("no address opens the title") << "  "
-                                                << " wexo.app "
-                                                << "https://wexo.app";
-    QTest::newRow("blank everywhere") << ""
-                                      << "  "
-                                      << "";
-    QTest::newRow("unreadable") << "exa mple.org"
-                                << "t"
-                                << "";
-}
-
-void TestDetailSidebarModel::linkAddress()
-{
-    QFETCH(QString, body);
-    QFETCH(QString, title);
-    QFETCH(QString, opened);
-    Node node = ofKind("link");
-    node.title = title;
-    if (!body.isEmpty())
-        node.body = body;
-    const std::optional<QUrl> url = DetailSidebarModel::linkAddress(node);
-    QCOMPARE(url.has_value(), !opened.isEmpty());
-    if (url)
-        QCOMPARE(url->toString(), QUrl(opened).toString());
 }
 
 void TestDetailSidebarModel::linkRowsAndBody()

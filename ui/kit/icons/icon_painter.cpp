@@ -421,6 +421,42 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         path.moveTo(5, 12);
         path.lineTo(19, 12);
         break;
+    case Icon::Send:
+        // A paper plane pointing right.
+        path.moveTo(3, 4.5);
+        path.lineTo(21, 12);
+        path.lineTo(3, 19.5);
+        path.lineTo(5.5, 12);
+        path.closeSubpath();
+        path.moveTo(5.5, 12);
+        path.lineTo(12, 12);
+        break;
+    case Icon::LinkOff:
+        // The chain of the link, cut by a slash.
+        path.addRoundedRect(QRectF(2.5, 8, 8.5, 8), 4, 4);
+        path.addRoundedRect(QRectF(13, 8, 8.5, 8), 4, 4);
+        path.moveTo(4, 3.5);
+        path.lineTo(20, 20.5);
+        break;
+    case Icon::AddLink:
+        path.addRoundedRect(QRectF(2, 6, 10, 7.5), 3.75, 3.75);
+        path.addRoundedRect(QRectF(9.5, 6, 9, 7.5), 3.75, 3.75);
+        path.moveTo(18.5, 15);
+        path.lineTo(18.5, 22);
+        path.moveTo(15, 18.5);
+        path.lineTo(22, 18.5);
+        break;
+    case Icon::AccountTree:
+        // Three boxes joined as a small tree.
+        path.addRoundedRect(QRectF(3, 3, 7, 5.5), 1.2, 1.2);
+        path.addRoundedRect(QRectF(14, 9.25, 7, 5.5), 1.2, 1.2);
+        path.addRoundedRect(QRectF(14, 15.5, 7, 5.5), 1.2, 1.2);
+        path.moveTo(6.5, 8.5);
+        path.lineTo(6.5, 18.25);
+        path.lineTo(14, 18.25);
+        path.moveTo(6.5, 12);
+        path.lineTo(14, 12);
+        break;
     case Icon::SendLater:
         // A paper plane with a small clock beside its tail.
         path.moveTo(2.5, 4);

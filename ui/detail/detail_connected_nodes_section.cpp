@@ -1,0 +1,214 @@
+#include "detail/detail_connected_nodes_section.h"
+
+#include "app_state/app_state.h"
+#include "app_translations.h"
+#include "board/board_store.h"
+#include "detail/detail_glyph_button.h"
+#include "detail/detail_kind_icon.h"
+#include "detail/detail_list_row.h"
+#include "detail/detail_subnodes_model.h"
+#include "detail/show_searchable_node_picker.h"
+#include "framing/ui_compact_button.h"
+#include "framing/ui_section_header.h"
+#include "icons/icon_view.h"
+#include "look/state_look_feed.h"
+#include "records/edge_relation.h"
+#include "selection/ui_relation_type_selector.h"
+#include "settings/settings_store.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// The warning-coloured pill of a blocking relation.
+QWidget *connectionPill(const QString &relation, const QString &text, const QString &hint,
+                        const KitLook &look)
+{
+    auto *pill = new QWidget;
+    pill->setObjectName(QStringLiteral("pill_") + relation);
+    pill->setAttribute(Qt::WA_StyledBackground);
+    pill->setStyleSheet(
+        QStringLiteral("#pill_%1 { background: %2; border-radius: 8px; }")
+            .arg(relation, kit_look::withAlpha(look.warning, 0.12).name(QColor::HexArgb)));
+    pill->setToolTip(hint);
+    auto *line = new QHBoxLayout(pill);
+    line->setContentsMargins(6, 2, 8, 2);
+    line->setSpacing(4);
+    line->addWidget(new IconView(
+        relation == QLatin1String("blocks") ? Icon::Block : Icon::Hourglass, 12, look.warning));
+    auto *label = new QLabel(text);
+    label->setObjectName(QStringLiteral("pillText"));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(look.font(11, 600));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, look.warning);
+    label->setPalette(palette);
+    line->addWidget(label);
+    return pill;
+}
+
+} // namespace
+
+DetailConnectedNodesSection::DetailConnectedNodesSection(AppState &state, Inputs inputs,
+                                                         QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _inputs(std::move(inputs))
+    , _column(new QVBoxLayout(this))
+{
+    _column->setContentsMargins(0, 0, 0, 0);
+    _rebuild();
+}
+
+QString DetailConnectedNodesSection::_t(const QString &key) const
+{
+    return AppTranslations::t(key, _state.settings().isGerman());
+}
+
+SearchableNodePicker *DetailConnectedNodesSection::picker() const
+{
+    return _picker.data();
+}
+
+NodePtr DetailConnectedNodesSection::_findNode(const QString &id) const
+{
+    const qsizetype index = _inputs.allNodes.indexOf(id);
+    return index < 0 ? nullptr : _inputs.allNodes.ptrAt(index);
+}
+
+void DetailConnectedNodesSection::setInputs(Inputs inputs)
+{
+    const bool sameNode = _inputs.node == inputs.node;
+    _inputs = std::move(inputs);
+    QList<QPair<QString, NodePtr>> ends;
+    if (_inputs.node)
+        for (const Edge &edge : _state.board().getEdgesForNode(_inputs.node->id)) {
+            const QString other = edge.fromNode == _inputs.node->id ? edge.toNode : edge.fromNode;
+            ends.append(
+                {edge.fromNode + QLatin1Char('>') + edge.toNode + QLatin1Char(':') + edge.type,
+                 _findNode(other)});
+        }
+    if (sameNode && ends == _shownEnds && _builtGerman == _state.settings().isGerman() &&
+        _builtDark == _state.settings().isDark())
+        return;
+    _rebuild();
+}
+
+void DetailConnectedNodesSection::_rebuild()
+{
+    // The row that asked for this may be among the old ones: they go on the next turn.
+    if (_content) {
+        _content->hide();
+        _content->deleteLater();
+    }
+    _content = nullptr;
+    _connect = nullptr;
+    _rowWidgets.clear();
+    _shownEnds.clear();
+    _builtGerman = _state.settings().isGerman();
+    _builtDark = _state.settings().isDark();
+    if (!_inputs.node)
+        return;
+    const Node &node = *_inputs.node;
+    const QList<Edge> edges = _state.board().getEdgesForNode(node.id);
+    _rows = detail_connections_model::rowsFor(node.id, edges,
+                                              [this](const QString &id) { return _findNode(id); });
+    for (const DetailConnectionRow &row : _rows)
+        _shownEnds.append({row.edge.fromNode + QLatin1Char('>') + row.edge.toNode +
+                               QLatin1Char(':') + row.edge.type,
+                           row.other});
+    const KitLook look = state_look::lookOf(_state);
+    _content = new QWidget(this);
+    auto *column = new QVBoxLayout(_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *header = new QHBoxLayout;
+    _headerText = AppTranslations::t(QStringLiteral("detail_connected_nodes"), _builtGerman,
+                                     {{QStringLiteral("count"), QString::number(edges.size())}});
+    header->addWidget(new UiSectionHeader(_headerText, look.muted), 1);
+    if (!node.isGoal()) {
+        _connect = new UiCompactButton(_t(QStringLiteral("connect")), Icon::Add,
+                                       [this] { _openAddConnection(); });
+        _connect->setObjectName(QStringLiteral("connect"));
+        header->addWidget(_connect);
+    }
+    column->addLayout(header);
+    if (edges.isEmpty()) {
+        auto *empty = new QLabel(_t(QStringLiteral("detail_connected_nodes_yet")));
+        empty->setObjectName(QStringLiteral("connectionsEmpty"));
+        QFont font = look.font(13, 400);
+        font.setItalic(true);
+        empty->setFont(font);
+        QPalette palette = empty->palette();
+        palette.setColor(QPalette::WindowText, look.muted);
+        empty->setPalette(palette);
+        column->addWidget(empty);
+    }
+    for (const DetailConnectionRow &row : _rows) {
+        if (!row.other)
+            continue;
+        const NodePtr other = row.other;
+        auto *box = new DetailListRow(kit_look::withAlpha(look.card, look.dark ? 0.4 : 0.7),
+                                      look.border(), [this, other] {
+                                          if (_inputs.onSelect)
+                                              _inputs.onSelect(other);
+                                          else
+                                              _state.board().selectNode(other);
+                                      });
+        box->setObjectName(QStringLiteral("connection_") + other->id);
+        QHBoxLayout *line = box->line();
+        const QString facet = detail_subnodes_model::firstFacet(*other);
+        line->addWidget(new IconView(detail_kind_icon::forKind(facet), 18,
+                                     QColor::fromRgba(_state.settings().getFacetColor(facet))));
+        if (row.relation != QLatin1String("related"))
+            line->addWidget(connectionPill(
+                row.relation, _t(QStringLiteral("relation_") + row.relation),
+                _t(QStringLiteral("relation_") + row.relation + QStringLiteral("_hint")), look));
+        QFont titleFont = look.font(13, 500);
+        titleFont.setStrikeOut(other->status == QLatin1String("done"));
+        line->addWidget(new DetailElidedLabel(other->title, look.onSurface, titleFont), 1);
+        const DetailGlyphButtonStyle small{QSize(26, 26), 16, 6};
+        auto *zoom = new DetailGlyphButton(
+            Icon::OpenInFull, look.muted, _t(QStringLiteral("detail_open_zoom_view")),
+            [this, other] {
+                if (_inputs.onZoom)
+                    _inputs.onZoom(other);
+            },
+            small);
+        zoom->setObjectName(QStringLiteral("detail_open_zoom_view"));
+        line->addWidget(zoom);
+        auto *remove = new DetailGlyphButton(
+            Icon::Close, look.muted, _t(QStringLiteral("detail_remove_connection")),
+            [this, edge = row.edge] { _state.board().removeEdge(edge); }, small);
+        remove->setObjectName(QStringLiteral("detail_remove_connection"));
+        line->addWidget(remove);
+        _rowWidgets.append(box);
+        column->addWidget(box);
+    }
+    _column->addWidget(_content);
+}
+
+void DetailConnectedNodesSection::_openAddConnection()
+{
+    if (!_inputs.node)
+        return;
+    const Node node = *_inputs.node;
+    const QList<NodePtr> offered = detail_connections_model::candidates(
+        node.id, _state.board().getEdgesForNode(node.id), _inputs.allNodes);
+    const auto relation = std::make_shared<QString>(QStringLiteral("related"));
+    NodePickerOptions options;
+    options.header = new UiRelationTypeSelector(
+        [relation](const QString &type) { *relation = type; }, *relation);
+    AppState &state = _state;
+    _picker = show_searchable_node_picker::showSearchableNodePicker(
+        this, _state, offered, _state.settings().isDark(), _state.settings().isGerman(),
+        [&state, relation, id = node.id](const QString &picked) {
+            if (!picked.isEmpty())
+                state.board().addEdge(edge_relation::buildRelationEdge(id, picked, *relation));
+        },
+        _t(QStringLiteral("connect")), std::move(options));
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "board_data/node_list.h"
+#include "detail/detail_connections_model.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class AppState;
+class DetailGlyphButton;
+class DetailListRow;
+class SearchableNodePicker;
+class UiCompactButton;
+class QVBoxLayout;
+
+// The node's relations as the user reads them (related, blocks, waits for): open, zoom into,
+// remove, and connect another node through the picker with a relation chooser.
+class DetailConnectedNodesSection : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Inputs
+    {
+        NodePtr node;
+        NodeList allNodes;
+        std::function<void(const NodePtr &node)> onZoom;
+        // Shows another node in the panel; the state's selection when unset.
+        std::function<void(const NodePtr &node)> onSelect;
+    };
+
+    DetailConnectedNodesSection(AppState &state, Inputs inputs, QWidget *parent = nullptr);
+
+    // Rebuilds the rows only when the edges or the nodes they show changed.
+    void setInputs(Inputs inputs);
+
+    const QList<DetailConnectionRow> &rows() const { return _rows; }
+    // The drawn rows, in order (missing nodes draw none).
+    const QList<DetailListRow *> &rowWidgets() const { return _rowWidgets; }
+    QString headerText() const { return _headerText; }
+    UiCompactButton *connectButton() const { return _connect; }
+    // The picker while it is open, else null.
+    SearchableNodePicker *picker() const;
+
+    NodePtr _findNode(const QString &id) const;
+    void _openAddConnection();
+
+private:
+    void _rebuild();
+    QString _t(const QString &key) const;
+
+    AppState &_state;
+    Inputs _inputs;
+    QList<DetailConnectionRow> _rows;
+    QList<DetailListRow *> _rowWidgets;
+    QList<QPair<QString, NodePtr>> _shownEnds;
+    QVBoxLayout *_column;
+    QWidget *_content = nullptr;
+    UiCompactButton *_connect = nullptr;
+    QString _headerText;
+    QPointer<SearchableNodePicker> _picker;
+    bool _builtGerman = false;
+    bool _builtDark = false;
+};

@@ -1,0 +1,55 @@
+#include "detail/detail_subnodes_model.h"
+
+#include "time/date_utils.h"
+#include "time/domain_clock.h"
+
+namespace detail_subnodes_model {
+
+QString firstFacet(const Node &node)
+{
+    return node.facets.isEmpty() ? node.kind : node.facets.first();
+}
+
+DetailSubnodeRow rowFor(const NodePtr &node)
+{
+    DetailSubnodeRow row;
+    row.node = node;
+    const QString facet = firstFacet(*node);
+    const auto is = [&](QLatin1String kind) { return facet == kind || node->kind == kind; };
+    row.goal = is(QLatin1String("goal"));
+    row.taskLike = is(QLatin1String("task")) || row.goal;
+    row.note = is(QLatin1String("note"));
+    row.link = is(QLatin1String("link"));
+    row.file = node->isFileItem();
+    row.done = node->status == QLatin1String("done");
+    row.held = node->hold && !row.done;
+    if (row.taskLike)
+        row.circle = row.done   ? DetailSubnodeRow::Circle::Done
+                     : row.held ? DetailSubnodeRow::Circle::Held
+                                : DetailSubnodeRow::Circle::Open;
+    if (node->estimateMin.value_or(0) > 0)
+        row.effort = date_utils::formatMinutes(*node->estimateMin);
+    row.kindBadge = row.goal || row.note || row.link;
+    row.zoom = !row.note && !row.file;
+    row.tap = row.note   ? DetailSubnodeRow::Tap::Note
+              : row.link ? DetailSubnodeRow::Tap::Link
+              : row.file ? DetailSubnodeRow::Tap::File
+                         : DetailSubnodeRow::Tap::Select;
+    return row;
+}
+
+QList<DetailSubnodeRow> rowsFor(const QList<NodePtr> &subnodes)
+{
+    QList<DetailSubnodeRow> rows;
+    rows.reserve(subnodes.size());
+    for (const NodePtr &node : subnodes)
+        rows.append(rowFor(node));
+    return rows;
+}
+
+Node unlinkedFromGoal(const Node &task)
+{
+    return task.copyWith({.updatedAt = DomainClock::now(), .unsetGoalId = true});
+}
+
+} // namespace detail_subnodes_model

@@ -1,0 +1,323 @@
+#include "detail/detail_subnodes_section.h"
+
+#include "app_state/app_state.h"
+#include "app_translations.h"
+#include "board/board_store.h"
+#include "detail/detail_glyph_button.h"
+#include "detail/detail_kind_icon.h"
+#include "detail/detail_list_row.h"
+#include "detail/detail_quick_add_button.h"
+#include "framing/ui_compact_button.h"
+#include "framing/ui_section_header.h"
+#include "icons/icon_view.h"
+#include "look/state_look_feed.h"
+#include "look/zoom_origin_capture.h"
+#include "notes/notes_store.h"
+#include "settings/settings_store.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor subnodesFacetColour(const AppState &state, const QString &kind)
+{
+    return QColor::fromRgba(state.settings().getFacetColor(kind));
+}
+
+QLabel *subnodesSmallLabel(const QString &text, const QColor &colour, const KitLook &look)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(look.font(11, 500));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+DetailSubnodesSection::DetailSubnodesSection(AppState &state, Inputs inputs, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _inputs(std::move(inputs))
+    , _column(new QVBoxLayout(this))
+{
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(8);
+    _build();
+}
+
+QString DetailSubnodesSection::_t(const QString &key) const
+{
+    return AppTranslations::t(key, _state.settings().isGerman());
+}
+
+bool DetailSubnodesSection::_uploading() const
+{
+    return _inputs.uploading ? _inputs.uploading() : _state.notes().isUploadingFile();
+}
+
+void DetailSubnodesSection::setInputs(Inputs inputs)
+{
+    const bool sameNode = _inputs.node == inputs.node;
+    const bool sameList = _inputs.subnodes == inputs.subnodes;
+    _inputs = std::move(inputs);
+    if (!sameNode || !sameList || _builtGerman != _state.settings().isGerman() ||
+        _builtDark != _state.settings().isDark())
+        _build();
+    refreshUploading();
+}
+
+void DetailSubnodesSection::refreshUploading()
+{
+    if (DetailQuickAddButton *file = _quickAdds.value(QStringLiteral("file"))) {
+        const bool uploading = _uploading();
+        if (file->isBusy() != uploading) {
+            file->setBusy(uploading);
+            file->setToolTip(
+                _t(uploading ? QStringLiteral("file_uploading") : QStringLiteral("file_add")));
+        }
+    }
+}
+
+QString DetailSubnodesSection::headerText() const
+{
+    return _headerText;
+}
+
+QString DetailSubnodesSection::emptyText() const
+{
+    return _emptyText;
+}
+
+void DetailSubnodesSection::_build()
+{
+    if (_header) {
+        _header->hide();
+        _header->deleteLater();
+    }
+    _header = nullptr;
+    _quickAdds.clear();
+    _addButton = nullptr;
+    _builtGerman = _state.settings().isGerman();
+    _builtDark = _state.settings().isDark();
+    if (!_inputs.node) {
+        _buildRows();
+        return;
+    }
+    const Node &node = *_inputs.node;
+    const KitLook look = state_look::lookOf(_state);
+    _header = new QWidget(this);
+    auto *row = new QHBoxLayout(_header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    _headerText =
+        AppTranslations::t(QStringLiteral("detail_subnodes_count"), _builtGerman,
+                           {{QStringLiteral("count"), QString::number(_inputs.subnodes.size())}});
+    row->addWidget(new UiSectionHeader(_headerText, look.muted), 1);
+    const bool goal = node.isGoal();
+    if (!goal) {
+        const auto quick = [&](const QString &kind, Icon icon, const QString &tooltip,
+                               std::function<void()> onTap) {
+            auto *button = new DetailQuickAddButton(icon, subnodesFacetColour(_state, kind),
+                                                    tooltip, std::move(onTap));
+            button->setObjectName(QStringLiteral("quickAdd_") + kind);
+            _quickAdds.insert(kind, button);
+            row->addWidget(button);
+        };
+        quick(QStringLiteral("note"), Icon::Note, _t(QStringLiteral("facet_note")),
+              [this] { _openAddSubnodeModal(QStringLiteral("note")); });
+        // The same word in both languages.
+        quick(QStringLiteral("link"), Icon::Link, QStringLiteral("Link"),
+              [this] { _openAddSubnodeModal(QStringLiteral("link")); });
+        quick(QStringLiteral("file"), Icon::AttachFile, _t(QStringLiteral("file_add")), [this] {
+            if (_uploading() || !_inputs.node || !_inputs.onAttachFile)
+                return;
+            _inputs.onAttachFile(_inputs.node->id);
+        });
+    }
+    _addButton = new UiCompactButton(
+        _t(goal ? QStringLiteral("detail_link_goal_task") : QStringLiteral("detail_add_subnode")),
+        Icon::Add, [this] {
+            if (!_inputs.node)
+                return;
+            if (_inputs.node->isGoal()) {
+                if (_inputs.onLinkGoalTasks)
+                    _inputs.onLinkGoalTasks(*_inputs.node);
+            } else {
+                _openAddSubnodeModal();
+            }
+        });
+    row->addWidget(_addButton);
+    _column->insertWidget(0, _header);
+    _buildRows();
+    refreshUploading();
+}
+
+void DetailSubnodesSection::_buildRows()
+{
+    // The row that asked for this may be among the old ones: they go on the next turn.
+    if (_body) {
+        _body->hide();
+        _body->deleteLater();
+    }
+    _body = nullptr;
+    _rowWidgets.clear();
+    _rows = detail_subnodes_model::rowsFor(_inputs.subnodes);
+    if (!_inputs.node)
+        return;
+    const KitLook look = state_look::lookOf(_state);
+    _body = new QWidget(this);
+    auto *list = new QVBoxLayout(_body);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(6);
+    _emptyText.clear();
+    if (_rows.isEmpty()) {
+        _emptyText = _t(QStringLiteral("detail_child_subnodes_attached_yet"));
+        auto *empty = new QLabel(_emptyText);
+        empty->setObjectName(QStringLiteral("subnodesEmpty"));
+        QFont font = look.font(13, 400);
+        font.setItalic(true);
+        empty->setFont(font);
+        QPalette palette = empty->palette();
+        palette.setColor(QPalette::WindowText, look.muted);
+        empty->setPalette(palette);
+        list->addWidget(empty);
+    }
+    const bool goalList = _inputs.node->isGoal();
+    for (int index = 0; index < _rows.size(); ++index) {
+        const DetailSubnodeRow &row = _rows.at(index);
+        const Node &subnode = *row.node;
+        const QColor kindColour =
+            subnodesFacetColour(_state, detail_subnodes_model::firstFacet(subnode));
+        const QColor border = look.border();
+        const QColor fill = row.held ? kit_look::withAlpha(look.muted, look.dark ? 0.10 : 0.06)
+                                     : kit_look::withAlpha(look.card, look.dark ? 0.4 : 0.7);
+        auto *box = new DetailListRow(fill, row.held ? kit_look::withAlpha(border, 0.5) : border,
+                                      [this, row] { _tap(row); });
+        box->setObjectName(QStringLiteral("subnode_") + subnode.id);
+        QHBoxLayout *line = box->line();
+        if (row.taskLike) {
+            const Icon icon = row.circle == DetailSubnodeRow::Circle::Done   ? Icon::CheckCircle
+                              : row.circle == DetailSubnodeRow::Circle::Held ? Icon::PauseCircle
+                                                                             : Icon::Circle;
+            auto *circle = new DetailGlyphButton(
+                icon, row.done ? look.success : look.muted, _t(QStringLiteral("detail_done")),
+                [this, node = row.node] {
+                    if (_inputs.onToggleDone)
+                        _inputs.onToggleDone(node);
+                },
+                DetailGlyphButtonStyle{QSize(24, 24), 20, 12});
+            circle->setObjectName(QStringLiteral("circle"));
+            line->addWidget(circle);
+        } else {
+            line->addWidget(
+                new IconView(detail_kind_icon::forKind(detail_subnodes_model::firstFacet(subnode)),
+                             18, kindColour));
+        }
+        QFont titleFont = look.font(13, 500);
+        titleFont.setStrikeOut(row.done);
+        titleFont.setUnderline(!row.done && row.link);
+        auto *title =
+            new DetailElidedLabel(subnode.title, row.done ? look.muted : look.onSurface, titleFont);
+        title->setObjectName(QStringLiteral("title"));
+        line->addWidget(title, 1);
+        if (row.kindBadge)
+            line->addWidget(
+                new IconView(detail_kind_icon::forKind(detail_subnodes_model::firstFacet(subnode)),
+                             14, kindColour));
+        if (!row.effort.isEmpty())
+            line->addWidget(subnodesSmallLabel(row.effort, look.muted, look));
+        if (row.held)
+            line->addWidget(
+                subnodesSmallLabel(_t(QStringLiteral("detail_hold")), look.muted, look));
+        const auto button = [&](Icon icon, QColor colour, const QString &key,
+                                std::function<void()> onTap) {
+            auto *glyph = new DetailGlyphButton(icon, colour, _t(key), std::move(onTap),
+                                                DetailGlyphButtonStyle{QSize(26, 26), 16, 6});
+            glyph->setObjectName(key);
+            line->addWidget(glyph);
+        };
+        if (row.file)
+            button(Icon::OpenInNew, look.muted, QStringLiteral("file_open"),
+                   [this, node = row.node] {
+                       if (_inputs.onOpenFile)
+                           _inputs.onOpenFile(*node);
+                   });
+        if (row.link)
+            button(Icon::OpenExternal, look.muted, QStringLiteral("detail_open_link_browser"),
+                   [this, node = row.node] {
+                       if (_inputs.onOpenLink)
+                           _inputs.onOpenLink(*node);
+                   });
+        if (row.zoom)
+            button(Icon::OpenInFull, look.muted, QStringLiteral("detail_open_zoom_view"),
+                   [this, node = row.node] { _handleZoomSubnode(node); });
+        button(goalList ? Icon::LinkOff : Icon::Close, look.muted,
+               goalList ? QStringLiteral("zoom_goal_unlink_task")
+                        : QStringLiteral("detail_delete_subnode"),
+               [this, row] { _remove(row); });
+        _rowWidgets.append(box);
+        list->addWidget(box);
+    }
+    _column->addWidget(_body);
+}
+
+DetailGlyphButton *DetailSubnodesSection::rowButton(int row, const QString &tooltipKey) const
+{
+    if (row < 0 || row >= _rowWidgets.size())
+        return nullptr;
+    return _rowWidgets.at(row)->findChild<DetailGlyphButton *>(tooltipKey);
+}
+
+DetailQuickAddButton *DetailSubnodesSection::quickAdd(const QString &kind) const
+{
+    return _quickAdds.value(kind);
+}
+
+void DetailSubnodesSection::_tap(const DetailSubnodeRow &row)
+{
+    switch (row.tap) {
+    case DetailSubnodeRow::Tap::Link:
+        if (_inputs.onOpenLink)
+            _inputs.onOpenLink(*row.node);
+        return;
+    case DetailSubnodeRow::Tap::File:
+        if (_inputs.onOpenFile)
+            _inputs.onOpenFile(*row.node);
+        return;
+    // The note window comes with the notes studio; until then a note is shown in the panel.
+    case DetailSubnodeRow::Tap::Note:
+    case DetailSubnodeRow::Tap::Select:
+        if (_inputs.onSelect)
+            _inputs.onSelect(row.node);
+        return;
+    }
+}
+
+void DetailSubnodesSection::_remove(const DetailSubnodeRow &row)
+{
+    if (_inputs.node && _inputs.node->isGoal()) {
+        if (_inputs.onUpdate)
+            _inputs.onUpdate(detail_subnodes_model::unlinkedFromGoal(*row.node));
+    } else if (_inputs.onDelete) {
+        _inputs.onDelete(row.node->id);
+    }
+}
+
+void DetailSubnodesSection::_openAddSubnodeModal(const QString &fixedFacet)
+{
+    if (_inputs.node && _inputs.onOpenCreate)
+        _inputs.onOpenCreate(*_inputs.node, fixedFacet);
+}
+
+void DetailSubnodesSection::_handleZoomSubnode(const NodePtr &node)
+{
+    if (!node || !_inputs.onZoom)
+        return;
+    captureZoomOrigin(this);
+    _inputs.onZoom(node);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "board_data/node_list.h"
+#include "detail/detail_subnodes_model.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class AppState;
+class DetailGlyphButton;
+class DetailListRow;
+class DetailQuickAddButton;
+class QVBoxLayout;
+class UiCompactButton;
+
+// A node's subnodes, or a goal's linked tasks, in the detail panel: add, open, complete, zoom
+// into or remove them. Holds no state; the panel hands it a new list on every change.
+class DetailSubnodesSection : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Inputs
+    {
+        NodePtr node;
+        QList<NodePtr> subnodes;
+        std::function<void(const Node &node)> onUpdate;
+        std::function<void(const QString &id)> onDelete;
+        std::function<void(const NodePtr &node)> onZoom;
+        std::function<void(const NodePtr &node)> onToggleDone;
+        std::function<void(const NodePtr &node)> onSelect;
+        std::function<void(const Node &node)> onOpenLink;
+        std::function<void(const Node &node)> onOpenFile;
+        // The create window under the node, with a fixed kind ("note", "link") or none.
+        std::function<void(const Node &parent, const QString &fixedKind)> onOpenCreate;
+        std::function<void(const QString &nodeId)> onAttachFile;
+        std::function<void(const Node &goal)> onLinkGoalTasks;
+        // While a file upload runs; the state's flag when unset.
+        std::function<bool()> uploading;
+    };
+
+    DetailSubnodesSection(AppState &state, Inputs inputs, QWidget *parent = nullptr);
+
+    // Rebuilds the rows only when what they show changed.
+    void setInputs(Inputs inputs);
+    void refreshUploading();
+
+    const QList<DetailSubnodeRow> &rows() const { return _rows; }
+    QList<DetailListRow *> rowWidgets() const { return _rowWidgets; }
+    // The row's button with the tooltip key, or null.
+    DetailGlyphButton *rowButton(int row, const QString &tooltipKey) const;
+    DetailQuickAddButton *quickAdd(const QString &kind) const;
+    UiCompactButton *addButton() const { return _addButton; }
+    QString headerText() const;
+    QString emptyText() const;
+
+    void _openAddSubnodeModal(const QString &fixedFacet = {});
+    void _handleZoomSubnode(const NodePtr &node);
+
+private:
+    void _build();
+    void _buildRows();
+    void _tap(const DetailSubnodeRow &row);
+    void _remove(const DetailSubnodeRow &row);
+    bool _uploading() const;
+    QString _t(const QString &key) const;
+
+    AppState &_state;
+    Inputs _inputs;
+    QList<DetailSubnodeRow> _rows;
+    QList<DetailListRow *> _rowWidgets;
+    QVBoxLayout *_column;
+    QWidget *_header = nullptr;
+    QWidget *_body = nullptr;
+    QString _headerText;
+    QString _emptyText;
+    QHash<QString, DetailQuickAddButton *> _quickAdds;
+    UiCompactButton *_addButton = nullptr;
+    bool _builtGerman = false;
+    bool _builtDark = false;
+};

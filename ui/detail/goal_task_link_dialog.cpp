@@ -1,0 +1,248 @@
+#include "detail/goal_task_link_dialog.h"
+
+#include "app_state/app_state.h"
+#include "app_translations.h"
+#include "board/board_store.h"
+#include "detail/detail_glyph_button.h"
+#include "detail/detail_kind_icon.h"
+#include "detail/detail_list_row.h"
+#include "framing/kit_window_host.h"
+#include "framing/ui_section_header.h"
+#include "icons/icon_view.h"
+#include "look/state_look_feed.h"
+#include "settings/settings_store.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QWidget *goalLinkTintedIcon(Icon icon, const QColor &colour, int side)
+{
+    auto *square = new QWidget;
+    square->setFixedSize(side, side);
+    square->setAttribute(Qt::WA_StyledBackground);
+    square->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
+                              .arg(kit_look::withAlpha(colour, 0.12).name(QColor::HexArgb)));
+    auto *layout = new QHBoxLayout(square);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new IconView(icon, side * 5 / 8, colour), 0, Qt::AlignCenter);
+    return square;
+}
+
+QLabel *goalLinkLabel(const QString &text, const QColor &colour, const QFont &font)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+GoalTaskLinkDialog::GoalTaskLinkDialog(AppState &state, Node goal, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _goal(std::move(goal))
+    , _search(new QLineEdit)
+    , _create(new QLineEdit)
+{
+    const bool german = _state.settings().isGerman();
+    const KitLook look = state_look::lookOf(_state);
+    const QColor accent = QColor::fromRgba(_state.settings().primaryAccentColor());
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 18, 20, 18);
+    column->setSpacing(12);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    titleRow->addWidget(goalLinkTintedIcon(Icon::Link, accent, 32));
+    titleRow->addWidget(
+        goalLinkLabel(AppTranslations::t(QStringLiteral("zoom_goal_link_dialog_title"), german),
+                      look.onSurface, look.font(16, 700)),
+        1);
+    auto *close = new DetailGlyphButton(
+        Icon::Close, look.muted, AppTranslations::t(QStringLiteral("file_preview_close"), german),
+        [this] {
+            if (onDone)
+                onDone();
+        });
+    close->setObjectName(QStringLiteral("close"));
+    titleRow->addWidget(close);
+    column->addLayout(titleRow);
+    _search->setObjectName(QStringLiteral("search"));
+    _search->setPlaceholderText(
+        AppTranslations::t(QStringLiteral("zoom_goal_link_search_hint"), german));
+    _search->setClearButtonEnabled(true);
+    _search->setFont(look.font(14, 400));
+    connect(_search, &QLineEdit::textChanged, this, &GoalTaskLinkDialog::_rebuild);
+    column->addWidget(_search);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    _list = new QWidget;
+    _listLayout = new QVBoxLayout(_list);
+    _listLayout->setContentsMargins(0, 0, 0, 0);
+    _listLayout->setSpacing(4);
+    scroll->setWidget(_list);
+    _list->setAutoFillBackground(false);
+    column->addWidget(scroll, 1);
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(look.border().name()));
+    column->addWidget(divider);
+    auto *createRow = new QHBoxLayout;
+    const QString createHint =
+        AppTranslations::t(QStringLiteral("zoom_goal_link_create_hint"), german);
+    _create->setObjectName(QStringLiteral("create"));
+    _create->setPlaceholderText(createHint);
+    _create->setFont(look.font(14, 400));
+    connect(_create, &QLineEdit::returnPressed, this, &GoalTaskLinkDialog::_createTask);
+    createRow->addWidget(_create, 1);
+    auto *add = new DetailGlyphButton(Icon::Add, accent, createHint, [this] { _createTask(); });
+    add->setObjectName(QStringLiteral("add"));
+    createRow->addWidget(add);
+    column->addLayout(createRow);
+    connect(&_state, &AppState::changed, this, &GoalTaskLinkDialog::_rebuild);
+    _rebuild();
+    setFocusProxy(_search);
+}
+
+QSize GoalTaskLinkDialog::sizeFor(const QSize &window)
+{
+    return QSize(std::clamp(window.width() - 48, 280, 400),
+                 std::clamp(int(window.height() * 0.6), 320, 460));
+}
+
+QSize GoalTaskLinkDialog::sizeHint() const
+{
+    return sizeFor(window() && window() != this ? window()->size() : QSize(1280, 800));
+}
+
+void GoalTaskLinkDialog::_rebuild()
+{
+    const bool german = _state.settings().isGerman();
+    const goal_task_link_model::Candidates shown =
+        goal_task_link_model::candidates(_goal, _state.board(), _search->text());
+    for (QWidget *child : _list->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        // The tapped row may be among them: it goes on the next turn.
+        child->hide();
+        child->deleteLater();
+    }
+    while (_listLayout->count() > 0)
+        delete _listLayout->takeAt(0);
+    _rowWidgets.clear();
+    _shown = shown;
+    const KitLook look = state_look::lookOf(_state);
+    const QColor taskColour =
+        QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("task")));
+    const auto addRow = [&](const NodePtr &task, bool done) {
+        auto *row = new DetailListRow(Qt::transparent, Qt::transparent, [this, task] {
+            if (const NodePtr current = _state.board().findNodeById(task->id))
+                _state.board().linkTaskToGoal(*current, _goal);
+        });
+        row->setObjectName(QStringLiteral("candidate_") + task->id);
+        QHBoxLayout *line = row->line();
+        line->addWidget(done ? goalLinkTintedIcon(Icon::Check, look.success, 28)
+                             : goalLinkTintedIcon(detail_kind_icon::forKind(QStringLiteral("task")),
+                                                  taskColour, 28));
+        auto *text = new QVBoxLayout;
+        text->setSpacing(0);
+        text->addWidget(new DetailElidedLabel(task->title, done ? look.muted : look.onSurface,
+                                              look.font(14, 500)));
+        const QString detail = goal_task_link_model::detailLine(*task, _state.board(), german);
+        if (!detail.isEmpty()) {
+            auto *small = new DetailElidedLabel(detail, look.muted, look.font(11, 400));
+            small->setObjectName(QStringLiteral("detail"));
+            text->addWidget(small);
+        }
+        line->addLayout(text, 1);
+        line->addWidget(new IconView(Icon::AddLink, 18, look.muted));
+        _rowWidgets.append(row);
+        _listLayout->addWidget(row);
+    };
+    for (const NodePtr &task : _shown.open)
+        addRow(task, false);
+    _doneHeader.clear();
+    if (!_shown.done.isEmpty()) {
+        if (!_shown.open.isEmpty())
+            _listLayout->addSpacing(14);
+        _doneHeader =
+            AppTranslations::t(QStringLiteral("goal_link_done_section"), german,
+                               {{QStringLiteral("count"), QString::number(_shown.done.size())}});
+        _listLayout->addWidget(new UiSectionHeader(_doneHeader, look.muted));
+        for (const NodePtr &task : _shown.done)
+            addRow(task, true);
+    }
+    _noCandidates = _shown.open.isEmpty() && _shown.done.isEmpty();
+    if (_noCandidates) {
+        auto *empty = new QWidget;
+        auto *layout = new QVBoxLayout(empty);
+        layout->setContentsMargins(0, 24, 0, 24);
+        layout->addWidget(new IconView(Icon::SearchOff, 40, kit_look::withAlpha(look.muted, 0.6)),
+                          0, Qt::AlignHCenter);
+        QFont font = look.font(13, 400);
+        font.setItalic(true);
+        auto *text = goalLinkLabel(
+            AppTranslations::t(QStringLiteral("zoom_goal_link_no_candidates"), german), look.muted,
+            font);
+        text->setObjectName(QStringLiteral("noCandidates"));
+        text->setAlignment(Qt::AlignHCenter);
+        text->setWordWrap(true);
+        layout->addWidget(text);
+        _listLayout->addWidget(empty);
+    }
+    _listLayout->addStretch(1);
+}
+
+void GoalTaskLinkDialog::_createTask()
+{
+    const std::optional<Node> task = goal_task_link_model::newTask(_create->text(), _goal);
+    if (!task)
+        return;
+    _state.board().addNode(*task, {.selectAfterAdd = false});
+    _create->clear();
+}
+
+void GoalTaskLinkDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const KitLook look = state_look::lookOf(_state);
+    painter.setPen(QPen(look.border(), 1));
+    painter.setBrush(look.dark ? QColor(0x1B, 0x1E, 0x2E) : QColor(Qt::white));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
+namespace goal_task_link_dialog {
+
+GoalTaskLinkDialog *showGoalTaskLinkDialog(QWidget *context, AppState &state, const Node &goal)
+{
+    KitWindowHost *host = KitWindowHost::of(context);
+    if (!host)
+        return nullptr;
+    auto *dialog = new GoalTaskLinkDialog(state, goal);
+    dialog->onDone = [host = QPointer<KitWindowHost>(host), dialog] {
+        if (host)
+            host->close(dialog);
+    };
+    if (!host->open(dialog, {}))
+        return nullptr;
+    dialog->setFixedSize(GoalTaskLinkDialog::sizeFor(context->window()->size()));
+    dialog->searchField()->setFocus();
+    return dialog;
+}
+
+} // namespace goal_task_link_dialog

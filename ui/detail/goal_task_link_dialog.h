@@ -1,0 +1,60 @@
+#pragma once
+
+#include "board_data/node_list.h"
+#include "detail/goal_task_link_model.h"
+
+#include <QWidget>
+
+class AppState;
+class DetailListRow;
+class QLineEdit;
+class QVBoxLayout;
+
+// Links existing tasks to a goal or creates new ones linked to it; stays open for several.
+class GoalTaskLinkDialog : public QWidget
+{
+    Q_OBJECT
+
+public:
+    GoalTaskLinkDialog(AppState &state, Node goal, QWidget *parent = nullptr);
+
+    // 0.6 of the window's height in 320..460, its width less 48 in 280..400.
+    static QSize sizeFor(const QSize &window);
+
+    const goal_task_link_model::Candidates &shown() const { return _shown; }
+    // Open rows first, then done rows.
+    const QList<DetailListRow *> &rowWidgets() const { return _rowWidgets; }
+    QLineEdit *searchField() const { return _search; }
+    QLineEdit *createField() const { return _create; }
+    QString doneHeaderText() const { return _doneHeader; }
+    bool showsNoCandidates() const { return _noCandidates; }
+    QSize sizeHint() const override;
+
+    void _createTask();
+    // Runs when the close button is pressed.
+    std::function<void()> onDone;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void _rebuild();
+
+    AppState &_state;
+    Node _goal;
+    QLineEdit *_search;
+    QLineEdit *_create;
+    QWidget *_list = nullptr;
+    QVBoxLayout *_listLayout;
+    QList<DetailListRow *> _rowWidgets;
+    goal_task_link_model::Candidates _shown;
+    QString _doneHeader;
+    bool _noCandidates = false;
+};
+
+namespace goal_task_link_dialog {
+
+// Opens the dialog over the context's window and returns at once.
+GoalTaskLinkDialog *showGoalTaskLinkDialog(QWidget *context, AppState &state, const Node &goal);
+
+} // namespace goal_task_link_dialog

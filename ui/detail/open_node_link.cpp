@@ -1,0 +1,49 @@
+#include "detail/open_node_link.h"
+
+#include "app_state/app_state.h"
+#include "app_translations.h"
+#include "links/url_opener.h"
+#include "messages/state_messages.h"
+#include "settings/settings_store.h"
+
+#include <QUrl>
+
+namespace open_node_link {
+
+QString nodeLinkUrl(const Node &node)
+{
+    QString text = node.body.value_or(QString()).trimmed();
+    if (text.isEmpty())
+        text = node.title.trimmed();
+    if (text.isEmpty())
+        return {};
+    for (const QLatin1String scheme :
+         {QLatin1String("http://"), QLatin1String("https://"), QLatin1String("mailto:")})
+        if (text.startsWith(scheme, Qt::CaseInsensitive))
+            return text;
+    return QStringLiteral("https://") + text;
+}
+
+void openNodeLink(AppState &state, const Node &node, UrlOpener *opener)
+{
+    const QString address = nodeLinkUrl(node);
+    if (address.isEmpty())
+        return;
+    const QUrl url(address, QUrl::TolerantMode);
+    if (!url.isValid())
+        return;
+    const bool german = state.settings().isGerman();
+    if (!opener)
+        opener = state.urlOpener();
+    QString failure;
+    try {
+        if (!opener || !opener->open(url))
+            failure = QStringLiteral("link_could_not_open");
+    } catch (const std::exception &) {
+        failure = QStringLiteral("link_open_error");
+    }
+    if (!failure.isEmpty())
+        state.messages().show(AppTranslations::t(failure, german), SnackTone::Danger);
+}
+
+} // namespace open_node_link

@@ -1,0 +1,243 @@
+#include "detail/show_searchable_node_picker.h"
+
+#include "app_state/app_state.h"
+#include "app_translations.h"
+#include "detail/detail_glyph_button.h"
+#include "detail/detail_kind_icon.h"
+#include "detail/detail_list_row.h"
+#include "detail/detail_subnodes_model.h"
+#include "framing/kit_window_host.h"
+#include "icons/icon_view.h"
+#include "look/state_look_feed.h"
+#include "rules/facet_utils.h"
+#include "settings/settings_store.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QWidget *pickerTintedIcon(Icon icon, const QColor &colour, int side)
+{
+    auto *square = new QWidget;
+    square->setFixedSize(side, side);
+    square->setAttribute(Qt::WA_StyledBackground);
+    square->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
+                              .arg(kit_look::withAlpha(colour, 0.14).name(QColor::HexArgb)));
+    auto *layout = new QHBoxLayout(square);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new IconView(icon, side * 5 / 8, colour), 0, Qt::AlignCenter);
+    return square;
+}
+
+} // namespace
+
+SearchableNodePicker::SearchableNodePicker(AppState &state, QList<NodePtr> candidates, bool isDark,
+                                           bool isDe, std::function<void(const QString &)> onPick,
+                                           const QString &title, NodePickerOptions options,
+                                           QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _candidates(std::move(candidates))
+    , _dark(isDark)
+    , _german(isDe)
+    , _onPick(std::move(onPick))
+    , _options(std::move(options))
+    , _search(new QLineEdit)
+{
+    const KitLook look = state_look::lookOf(_state);
+    const QColor accent = QColor::fromRgba(_state.settings().primaryAccentColor());
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 18, 20, 18);
+    column->setSpacing(12);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    titleRow->addWidget(pickerTintedIcon(Icon::AccountTree, accent, 32));
+    auto *titleLabel = new QLabel(title);
+    titleLabel->setTextFormat(Qt::PlainText);
+    titleLabel->setFont(look.font(16, 700));
+    QPalette palette = titleLabel->palette();
+    palette.setColor(QPalette::WindowText, look.onSurface);
+    titleLabel->setPalette(palette);
+    titleRow->addWidget(titleLabel, 1);
+    auto *close = new DetailGlyphButton(
+        Icon::Close, look.muted, AppTranslations::t(QStringLiteral("file_preview_close"), _german),
+        [this] { _finish(); });
+    close->setObjectName(QStringLiteral("close"));
+    titleRow->addWidget(close);
+    column->addLayout(titleRow);
+    if (_options.header) {
+        _options.header->setParent(this);
+        column->addWidget(_options.header);
+    }
+    _search->setObjectName(QStringLiteral("search"));
+    _search->setPlaceholderText(
+        AppTranslations::t(QStringLiteral("show_searchable_node_picker_search_nodes"), _german));
+    _search->setClearButtonEnabled(true);
+    _search->setFont(look.font(14, 400));
+    connect(_search, &QLineEdit::textChanged, this, &SearchableNodePicker::_rebuild);
+    column->addWidget(_search);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    _list = new QWidget;
+    _listLayout = new QVBoxLayout(_list);
+    _listLayout->setContentsMargins(0, 0, 0, 0);
+    _listLayout->setSpacing(4);
+    scroll->setWidget(_list);
+    _list->setAutoFillBackground(false);
+    column->addWidget(scroll, 1);
+    _rebuild();
+    setFocusProxy(_search);
+}
+
+QList<NodePtr> SearchableNodePicker::filtered(const QList<NodePtr> &candidates,
+                                              const QString &query)
+{
+    const QString needle = query.trimmed().toLower();
+    QList<std::pair<std::pair<int, QString>, NodePtr>> kept;
+    for (const NodePtr &node : candidates) {
+        if (!needle.isEmpty() && !node->title.toLower().contains(needle) &&
+            !(node->body && node->body->toLower().contains(needle)))
+            continue;
+        kept.append({{facet_utils::facetSortPriority(detail_subnodes_model::firstFacet(*node)),
+                      node->title.toLower()},
+                     node});
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<NodePtr> sorted;
+    for (const auto &entry : kept)
+        sorted.append(entry.second);
+    return sorted;
+}
+
+QSize SearchableNodePicker::sizeFor(const QSize &window)
+{
+    return QSize(std::clamp(window.width() - 48, 280, 400),
+                 std::clamp(int(window.height() * 0.6), 300, 420));
+}
+
+QSize SearchableNodePicker::sizeHint() const
+{
+    return sizeFor(window() && window() != this ? window()->size() : QSize(1280, 800));
+}
+
+void SearchableNodePicker::_rebuild()
+{
+    qDeleteAll(_list->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    _rowWidgets.clear();
+    _shown = filtered(_candidates, _search->text());
+    const KitLook look = state_look::lookOf(_state);
+    const QColor accent = QColor::fromRgba(_state.settings().primaryAccentColor());
+    const auto addRow = [&](Icon icon, const QColor &colour, const QString &text, bool selected,
+                            std::function<void()> onTap) {
+        auto *row = new DetailListRow(selected ? kit_look::withAlpha(colour, _dark ? 0.22 : 0.10)
+                                               : Qt::transparent,
+                                      selected ? colour : Qt::transparent, std::move(onTap));
+        QHBoxLayout *line = row->line();
+        line->addWidget(pickerTintedIcon(icon, colour, 28));
+        auto *label = new DetailElidedLabel(text, selected ? colour : look.onSurface,
+                                            look.font(14, selected ? 600 : 500));
+        line->addWidget(label, 1);
+        if (selected)
+            line->addWidget(new IconView(Icon::Check, 18, colour));
+        _rowWidgets.append(row);
+        _listLayout->addWidget(row);
+    };
+    if (_options.allowNone) {
+        const QString label =
+            !_options.noneLabel.isEmpty()
+                ? _options.noneLabel
+                : (_german ? QStringLiteral("Keine übergeordnete Aufgabe (Freie Notiz)")
+                           : QStringLiteral("No parent task (Standalone note)"));
+        addRow(Icon::LinkOff, _options.selectedId.isEmpty() ? accent : look.muted, label,
+               _options.selectedId.isEmpty(), [this] {
+                   if (_options.onClear)
+                       _options.onClear();
+                   else if (_onPick)
+                       _onPick(QString());
+                   _finish();
+               });
+    }
+    for (const NodePtr &node : _shown) {
+        const QString facet = detail_subnodes_model::firstFacet(*node);
+        addRow(detail_kind_icon::forKind(facet),
+               QColor::fromRgba(_state.settings().getFacetColor(facet)), node->title,
+               node->id == _options.selectedId, [this, id = node->id] {
+                   if (_onPick)
+                       _onPick(id);
+                   _finish();
+               });
+    }
+    _nothingFound = _shown.isEmpty() && !_options.allowNone;
+    if (_nothingFound) {
+        auto *empty = new QWidget;
+        auto *layout = new QVBoxLayout(empty);
+        layout->setContentsMargins(0, 24, 0, 24);
+        layout->addWidget(new IconView(Icon::SearchOff, 40, kit_look::withAlpha(look.muted, 0.6)),
+                          0, Qt::AlignHCenter);
+        auto *text = new QLabel(
+            AppTranslations::t(QStringLiteral("show_searchable_node_picker_nodes_found"), _german));
+        text->setObjectName(QStringLiteral("nothingFound"));
+        QFont font = look.font(13, 400);
+        font.setItalic(true);
+        text->setFont(font);
+        QPalette palette = text->palette();
+        palette.setColor(QPalette::WindowText, look.muted);
+        text->setPalette(palette);
+        layout->addWidget(text, 0, Qt::AlignHCenter);
+        _listLayout->addWidget(empty);
+    }
+    _listLayout->addStretch(1);
+}
+
+void SearchableNodePicker::_finish()
+{
+    if (onDone)
+        onDone();
+}
+
+void SearchableNodePicker::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const KitLook look = state_look::lookOf(_state);
+    painter.setPen(QPen(look.border(), 1));
+    painter.setBrush(_dark ? QColor(0x1B, 0x1E, 0x2E) : QColor(Qt::white));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
+namespace show_searchable_node_picker {
+
+SearchableNodePicker *showSearchableNodePicker(QWidget *context, AppState &state,
+                                               QList<NodePtr> candidates, bool isDark, bool isDe,
+                                               std::function<void(const QString &)> onPick,
+                                               const QString &title, NodePickerOptions options)
+{
+    KitWindowHost *host = KitWindowHost::of(context);
+    if (!host)
+        return nullptr;
+    auto *picker = new SearchableNodePicker(state, std::move(candidates), isDark, isDe,
+                                            std::move(onPick), title, std::move(options));
+    picker->onDone = [host = QPointer<KitWindowHost>(host), picker] {
+        if (host)
+            host->close(picker);
+    };
+    if (!host->open(picker, {}))
+        return nullptr;
+    picker->setFixedSize(SearchableNodePicker::sizeFor(context->window()->size()));
+    picker->searchField()->setFocus();
+    return picker;
+}
+
+} // namespace show_searchable_node_picker
