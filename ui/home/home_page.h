@@ -13,6 +13,7 @@ class FileDropHub;
 class HomeBoardArea;
 class HomeModalHost;
 class QStackedWidget;
+class VelocitySection;
 
 // The signed-in main screen: the background with its glow, the section rail, and beside it the
 // admin console alone or the column of top bar, guest banner, section header (board only) and the
@@ -40,6 +41,7 @@ public:
     QWidget *sectionHeaderSlot() const { return _sectionHeaderSlot; }
     QWidget *columnWidget() const { return _column; }
     QWidget *adminSlot() const { return _adminSlot; }
+    VelocitySection *velocitySection() const { return _velocitySection; }
     // The body shown under the header: the board area or a section's slot.
     QWidget *shownBody() const;
 
@@ -52,6 +54,8 @@ protected:
 private:
     void _refresh();
     void _maybeSeedDemoBoard();
+    // The statistics canvas exists only while it is shown.
+    void _showVelocitySection(bool shown);
 
     AppState &_state;
     Services _services;
@@ -65,6 +69,7 @@ private:
     QWidget *_sectionHeaderSlot;
     QStackedWidget *_body;
     QWidget *_velocitySlot;
+    VelocitySection *_velocitySection = nullptr;
     QWidget *_notesSlot;
     HomeBoardArea *_boardArea;
     bool _shownOnce = false;

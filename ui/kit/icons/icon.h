@@ -21,6 +21,7 @@ enum class Icon {
     ChevronRight,
     DropDown,
     ArrowBack,
+    ArrowForward,
     Edit,
     EditNote,
     Delete,
