@@ -78,7 +78,6 @@ VelocitySection::VelocitySection(AppState &state, std::function<void(const Node 
     _grid->setSpacing(velocitySectionGap);
 
     auto *page = new QWidget;
-    page->setAutoFillBackground(false);
     auto *centred = new QHBoxLayout(page);
     centred->setContentsMargins(28, 22, 28, 40);
     centred->addWidget(_content, 0, Qt::AlignHCenter | Qt::AlignTop);
@@ -87,7 +86,6 @@ VelocitySection::VelocitySection(AppState &state, std::function<void(const Node 
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
-    page->setAttribute(Qt::WA_TranslucentBackground);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_scroll);

@@ -82,7 +82,7 @@ VelocityTodayCard::VelocityTodayCard(AppState &state, const ThroughputSummary &s
     , _noWorkDay(new StatText({}, {.size = 13, .color = QColor(), .wrap = true}))
     , _formulaRow(new QWidget)
     , _formula(new StatText({}, {.size = 13, .color = QColor()}))
-    , _arrow(new IconView(Icon::ArrowForward, 14))
+    , _arrow(new IconView(Icon::ChevronRight, 14))
     , _doable(new StatText({}, {.size = 20, .weight = 700, .color = QColor()}))
     , _caption(new StatText({}, {.size = 12.5, .color = QColor(), .wrap = true}))
     , _plain(new StatText({}, {.size = 13, .color = QColor(), .wrap = true}))

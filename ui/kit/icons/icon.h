@@ -21,7 +21,6 @@ enum class Icon {
     ChevronRight,
     DropDown,
     ArrowBack,
-    ArrowForward,
     Edit,
     EditNote,
     Delete,

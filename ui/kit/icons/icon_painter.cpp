@@ -221,10 +221,6 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         p.drawLine(QPointF(4.8, 12), QPointF(19.2, 12));
         p.drawPolyline(QPolygonF({QPointF(11.52, 5.76), QPointF(4.8, 12), QPointF(11.52, 18.24)}));
         return;
-    case Icon::ArrowForward:
-        p.drawLine(QPointF(4.8, 12), QPointF(19.2, 12));
-        p.drawPolyline(QPolygonF({QPointF(12.48, 5.76), QPointF(19.2, 12), QPointF(12.48, 18.24)}));
-        return;
     case Icon::Edit:
         path.moveTo(4, 20);
         path.lineTo(4.8, 15.6);
