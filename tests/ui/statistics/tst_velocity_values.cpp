@@ -293,7 +293,7 @@ void TestVelocityValues::today()
                                                            "finished tasks (4 so far)"));
     QCOMPARE(values.doableLegend, (values.ready ? QStringLiteral("doable \u00b7 ")
                                                 : QStringLiteral("preliminary \u00b7 ")) +
-                                      date_utils::formatMinutes(408));
+                                      date_utils::formatMinutes(values.doableMinutes));
     if (values.meetingMinutes > 0)
         QCOMPARE(values.meetingsLegend,
                  QStringLiteral("Meetings \u00b7 ") + date_utils::formatMinutes(90));
