@@ -16,7 +16,7 @@
 
 namespace {
 
-using VelocityWeekSpec = std::tuple<qint64, qint64, int>; // capacity, done, qualifying days
+using VelocityWeekFigures = std::tuple<qint64, qint64, int>; // capacity, done, qualifying days
 
 const QDate velocityToday(2026, 6, 10); // a Wednesday
 
@@ -30,7 +30,7 @@ KitLook velocityLook()
 }
 
 // Weeks newest first; the summary's sums follow them.
-ThroughputSummary velocitySummary(const QList<VelocityWeekSpec> &weeks)
+ThroughputSummary velocitySummary(const QList<VelocityWeekFigures> &weeks)
 {
     ThroughputSummary summary;
     for (qsizetype i = 0; i < 12; ++i) {
@@ -92,45 +92,45 @@ void TestVelocityValues::cleanup()
 
 void TestVelocityValues::headline_data()
 {
-    QTest::addColumn<QList<VelocityWeekSpec>>("weeks");
+    QTest::addColumn<QList<VelocityWeekFigures>>("weeks");
     QTest::addColumn<QString>("figure");
     QTest::addColumn<bool>("ready");
     QTest::addColumn<QString>("side");
     QTest::addColumn<QString>("bounded");
 
     QTest::newRow("four days: preliminary")
-        << QList<VelocityWeekSpec>{{1000, 600, 4}} << "60 %" << false
+        << QList<VelocityWeekFigures>{{1000, 600, 4}} << "60 %" << false
         << "preliminary, applies from 5 days with finished tasks (4 so far)"
         << "";
     QTest::newRow("nothing finished")
-        << QList<VelocityWeekSpec>{} << "\u2013" << false << "no finished tasks yet"
+        << QList<VelocityWeekFigures>{} << "\u2013" << false << "no finished tasks yet"
         << "";
-    QTest::newRow("one week: no trend") << QList<VelocityWeekSpec>{{1000, 700, 5}} << "70 %" << true
-                                        << "no previous week to compare yet"
+    QTest::newRow("one week: no trend") << QList<VelocityWeekFigures>{{1000, 700, 5}} << "70 %"
+                                        << true << "no previous week to compare yet"
                                         << "";
     QTest::newRow("trend down keeps its minus")
-        << QList<VelocityWeekSpec>{{1000, 466, 3}, {1000, 500, 3}} << "48 %" << true
+        << QList<VelocityWeekFigures>{{1000, 466, 3}, {1000, 500, 3}} << "48 %" << true
         << "-3 % versus last week"
         << "";
     QTest::newRow("trend rounding to zero has a plus")
-        << QList<VelocityWeekSpec>{{1000, 504, 3}, {1000, 500, 3}} << "50 %" << true
+        << QList<VelocityWeekFigures>{{1000, 504, 3}, {1000, 500, 3}} << "50 %" << true
         << "+0 % versus last week"
         << "";
     QTest::newRow("above the bound")
-        << QList<VelocityWeekSpec>{{100, 140, 5}} << "140 %" << true
+        << QList<VelocityWeekFigures>{{100, 140, 5}} << "140 %" << true
         << "no previous week to compare yet"
         << "Measured 140 %, applied 125 %: the value is kept between 25 and 125 %.";
-    QTest::newRow("exactly the lower bound") << QList<VelocityWeekSpec>{{1000, 250, 5}} << "25 %"
+    QTest::newRow("exactly the lower bound") << QList<VelocityWeekFigures>{{1000, 250, 5}} << "25 %"
                                              << true << "no previous week to compare yet"
                                              << "";
-    QTest::newRow("exactly the upper bound") << QList<VelocityWeekSpec>{{1000, 1250, 5}} << "125 %"
-                                             << true << "no previous week to compare yet"
+    QTest::newRow("exactly the upper bound") << QList<VelocityWeekFigures>{{1000, 1250, 5}}
+                                             << "125 %" << true << "no previous week to compare yet"
                                              << "";
 }
 
 void TestVelocityValues::headline()
 {
-    QFETCH(QList<VelocityWeekSpec>, weeks);
+    QFETCH(QList<VelocityWeekFigures>, weeks);
     const KitLook look = velocityLook();
     const VelocityHeadlineValues values =
         velocity_values::headlineValues(velocitySummary(weeks), look);
@@ -144,7 +144,7 @@ void TestVelocityValues::headline()
 void TestVelocityValues::chartGeometry()
 {
     // Twelve weeks, only the newest two with data: one run, labels on even positions.
-    QList<VelocityWeekSpec> weeks{{1000, 1400, 5}, {1000, 500, 5}};
+    QList<VelocityWeekFigures> weeks{{1000, 1400, 5}, {1000, 500, 5}};
     const VelocityChartSeries series =
         velocity_values::chartSeries(velocitySummary(weeks).weeks, false);
     QCOMPARE(series.values.size(), 12);
@@ -203,7 +203,7 @@ void TestVelocityValues::chartRepaintsByContent()
 void TestVelocityValues::today_data()
 {
     QTest::addColumn<VelocityTodayInputs>("inputs");
-    QTest::addColumn<QList<VelocityWeekSpec>>("weeks");
+    QTest::addColumn<QList<VelocityWeekFigures>>("weeks");
     QTest::addColumn<qint64>("doable");
     QTest::addColumn<double>("freeFraction");
     QTest::addColumn<double>("doableFraction");
@@ -211,8 +211,8 @@ void TestVelocityValues::today_data()
     QTest::addColumn<QString>("restLine");
     QTest::addColumn<QString>("switchNote");
 
-    const QList<VelocityWeekSpec> ready{{1000, 800, 5}};
-    const QList<VelocityWeekSpec> early{{1000, 800, 4}};
+    const QList<VelocityWeekFigures> ready{{1000, 800, 5}};
+    const QList<VelocityWeekFigures> early{{1000, 800, 4}};
     const QString off510 =
         QStringLiteral("Off: the board counts ") + date_utils::formatMinutes(510);
     VelocityTodayInputs day{8, 18, true, 510, 510, true, false};
@@ -227,7 +227,7 @@ void TestVelocityValues::today_data()
                              << QStringLiteral("Off: the board counts ") +
                                     date_utils::formatMinutes(0);
     QTest::newRow("no finished tasks")
-        << day << QList<VelocityWeekSpec>{} << qint64(510) << 0.85 << 0.0 << 90 << "" << off510;
+        << day << QList<VelocityWeekFigures>{} << qint64(510) << 0.85 << 0.0 << 90 << "" << off510;
     VelocityTodayInputs waiting = day;
     waiting.enabled = true;
     QTest::newRow("switched on before five days")
@@ -260,7 +260,7 @@ void TestVelocityValues::today_data()
 void TestVelocityValues::today()
 {
     QFETCH(VelocityTodayInputs, inputs);
-    QFETCH(QList<VelocityWeekSpec>, weeks);
+    QFETCH(QList<VelocityWeekFigures>, weeks);
     const KitLook look = velocityLook();
     const ThroughputSummary summary = velocitySummary(weeks);
     const VelocityTodayValues values = velocity_values::todayValues(summary, inputs, look);
