@@ -627,6 +627,19 @@ QList<ScreenEntry> statisticsPages()
                          return statistics_gallery::insightsCards(state, dark);
                      },
                      QSize(1180, 820)});
+        for (bool withData : {true, false}) {
+            const QString data = withData ? QString() : QStringLiteral("-empty");
+            list.append({QStringLiteral("velocity-canvas") + data + mode, at, dark,
+                         [dark, withData](AppState &state, AppRouter &) {
+                             return statistics_gallery::velocityCanvas(state, dark, withData);
+                         },
+                         QSize(1320, 1180)});
+            list.append({QStringLiteral("velocity-canvas-narrow") + data + mode, at, dark,
+                         [dark, withData](AppState &state, AppRouter &) {
+                             return statistics_gallery::velocityCanvas(state, dark, withData);
+                         },
+                         QSize(900, 1180)});
+        }
     }
     return list;
 }

@@ -7,6 +7,7 @@
 #include "settings/settings_store.h"
 #include "statistics/insights_history_cards.h"
 #include "statistics/insights_task_cards.h"
+#include "statistics/velocity_section.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
 #include "zoom/zoom_goal_stats_sidebar.h"
@@ -14,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPalette>
+#include <QVBoxLayout>
 
 namespace statistics_gallery {
 
@@ -200,7 +202,67 @@ void addStatisticsProjects(AppState &state, bool german)
         Project(QStringLiteral("sport"), QStringLiteral("Sport"), QStringLiteral("#22C55E")));
 }
 
+// Finished work on most past work days of the last ten weeks, about three quarters of a day's
+// free time, and yesterday a task without an estimate at the top and one inside a parent.
+QList<Node> velocityNodes(bool german)
+{
+    QList<Node> nodes = insightsNodes(german);
+    const char *titles[][2] = {{"Angebot prüfen", "Review the offer"},
+                               {"Folien bauen", "Build the slides"},
+                               {"Rechnungen buchen", "Book the invoices"},
+                               {"Team-Update schreiben", "Write the team update"},
+                               {"Vertrag lesen", "Read the contract"}};
+    int count = 0;
+    for (int ago = 1; ago <= 70; ++ago) {
+        const QDate day = local_calendar::today().addDays(-ago);
+        if (local_calendar::isoWeekday(day) > 5 || ago % 9 == 4)
+            continue;
+        const int tasks = 2 + (ago % 3);
+        for (int i = 0; i < tasks; ++i) {
+            Node done = task(QStringLiteral("velocity-%1").arg(count),
+                             text(german, titles[count % 5][0], titles[count % 5][1]),
+                             60 + ((ago * 7 + i * 13) % 5) * 30 + (ago > 35 ? -30 : 0));
+            done.status = QStringLiteral("done");
+            done.createdAt = daysAgo(ago + 3);
+            done.completedAt = daysAgo(ago, 11 + i);
+            nodes.append(done);
+            ++count;
+        }
+    }
+    Node loose(QStringLiteral("velocity-loose"),
+               text(german, "Paket abholen", "Pick up the parcel"));
+    loose.status = QStringLiteral("done");
+    loose.createdAt = daysAgo(3);
+    loose.completedAt = daysAgo(1, 16);
+    nodes.append(loose);
+    Node inner(QStringLiteral("velocity-inner"),
+               text(german, "Kartons beschriften", "Label the boxes"));
+    inner.parentId = QStringLiteral("velocity-0");
+    inner.status = QStringLiteral("done");
+    inner.createdAt = daysAgo(3);
+    inner.completedAt = daysAgo(1, 17);
+    nodes.append(inner);
+    return nodes;
+}
+
 } // namespace
+
+QWidget *velocityCanvas(AppState &state, bool dark, bool withData)
+{
+    const bool german = state.settings().isGerman();
+    state.settings().setDarkMode(dark);
+    if (withData) {
+        addStatisticsProjects(state, german);
+        state.board()._nodes(NodeList::fromNodes(velocityNodes(german)));
+    }
+    QWidget *page = plainPage(state);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new VelocitySection(state, [&state](const Node &node) {
+        state.board().selectNode(state.board().findNodeById(node.id));
+    }));
+    return page;
+}
 
 QWidget *goalSidebar(AppState &state, bool dark, GoalPicture picture)
 {

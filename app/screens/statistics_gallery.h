@@ -15,4 +15,7 @@ QWidget *goalSidebar(AppState &state, bool dark, GoalPicture picture);
 // The six insights cards over a board with a few weeks of history.
 QWidget *insightsCards(AppState &state, bool dark);
 
+// The statistics canvas with a few weeks of finished work, or over an empty board.
+QWidget *velocityCanvas(AppState &state, bool dark, bool withData);
+
 } // namespace statistics_gallery

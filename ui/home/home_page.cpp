@@ -22,6 +22,7 @@
 #include "services/app_info_service.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
+#include "statistics/velocity_section.h"
 
 #include <QHash>
 #include <QPainter>
@@ -104,6 +105,8 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
     column->addWidget(_body, 1);
     _body->addWidget(_boardArea);
     _body->addWidget(_velocitySlot);
+    auto *velocity = new QVBoxLayout(_velocitySlot);
+    velocity->setContentsMargins(0, 0, 0, 0);
     _body->addWidget(_notesSlot);
     if (_services.guestAccount) {
         auto *bannerRow = new QVBoxLayout(_guestBannerSlot);
@@ -329,6 +332,7 @@ void HomePage::_refresh()
     _rail->setView(_controller.section(), _controller.viewMode());
     _topBar->setView(shown, _controller.viewMode(), _controller.notesQuery());
     _sectionHeader->setView(_controller.viewMode(), _controller.showCompleted());
+    _showVelocitySection(shown == QLatin1String("velocity"));
     if (shown == QLatin1String("velocity"))
         _body->setCurrentWidget(_velocitySlot);
     else if (shown == QLatin1String("notes"))
@@ -356,6 +360,23 @@ void HomePage::_refresh()
     };
     _boardArea->setInputs(std::move(board));
     update();
+}
+
+void HomePage::_showVelocitySection(bool shown)
+{
+    if (shown == bool(_velocitySection))
+        return;
+    if (!shown) {
+        // Leaving the canvas forgets its open weeks; a tap inside it may be what leaves it.
+        _velocitySection->hide();
+        _velocitySection->deleteLater();
+        _velocitySection = nullptr;
+        return;
+    }
+    _velocitySection = new VelocitySection(_state, [this](const Node &node) {
+        _controller.openTaskInBoard(_state.board().findNodeById(node.id));
+    });
+    _velocitySlot->layout()->addWidget(_velocitySection);
 }
 
 void HomePage::_maybeSeedDemoBoard()

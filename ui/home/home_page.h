@@ -20,6 +20,7 @@ class HomeSectionRail;
 class HomeTopBar;
 class OnboardingDemoBanner;
 class QStackedWidget;
+class VelocitySection;
 
 // The signed-in main screen: the background with its glow, the section rail, and beside it the
 // admin console alone or the column of top bar, guest banner, section header (board only) and the
@@ -55,6 +56,7 @@ public:
     HomeTopBar *topBar() const { return _topBar; }
     HomeSectionHeader *sectionHeader() const { return _sectionHeader; }
     OnboardingDemoBanner *demoBanner() const { return _demoBanner; }
+    VelocitySection *velocitySection() const { return _velocitySection; }
     // The body shown under the header: the board area or a section's slot.
     QWidget *shownBody() const;
 
@@ -91,6 +93,8 @@ private:
     void _refresh();
     void _maybeSeedDemoBoard();
     void _maybeAskGuestPassword();
+    // The statistics canvas exists only while it is shown.
+    void _showVelocitySection(bool shown);
 
     AppState &_state;
     Services _services;
@@ -104,6 +108,7 @@ private:
     QWidget *_sectionHeaderSlot;
     QStackedWidget *_body;
     QWidget *_velocitySlot;
+    VelocitySection *_velocitySection = nullptr;
     QWidget *_notesSlot;
     HomeBoardArea *_boardArea;
     HomeSectionRail *_rail = nullptr;

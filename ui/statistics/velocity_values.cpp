@@ -1,0 +1,242 @@
+#include "statistics/velocity_values.h"
+
+#include "app_translations.h"
+#include "statistics/insights_values.h"
+#include "time/date_utils.h"
+#include "time/local_calendar.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velocity_values {
+
+namespace {
+
+const QString velocityDash = QStringLiteral("\u2013");
+
+QString velocityText(const char *key, bool german, const AppTranslations::Args &args = {})
+{
+    return AppTranslations::t(QString::fromLatin1(key), german, args);
+}
+
+QString velocityPercentText(double fraction, bool german)
+{
+    return velocityText("velocity_percent", german,
+                        {{QStringLiteral("percent"), insights_values::percentOf(fraction)}});
+}
+
+QString velocityRatioText(const std::optional<double> &ratio, bool german)
+{
+    return ratio ? velocityPercentText(*ratio, german) : velocityDash;
+}
+
+QString velocityTasksCount(qint64 count, bool german)
+{
+    return velocityText("velocity_tasks_count", german, {{QStringLiteral("count"), count}});
+}
+
+VelocityDayValues velocityDayOf(const ThroughputDay &day, bool german)
+{
+    const QDate date = local_calendar::dateOf(day.day);
+    VelocityDayValues values;
+    values.key = dayKey(date);
+    values.dayText = date_utils::weekdayLong(local_calendar::isoWeekday(date), german) +
+                     QStringLiteral(", ") + date_utils::formatDateLabel(date, german);
+    values.barFraction = std::clamp(day.ratio().value_or(0.0), 0.0, 1.0);
+    values.free =
+        day.capacityMinutes > 0 ? date_utils::formatMinutes(day.capacityMinutes) : velocityDash;
+    values.done = date_utils::formatMinutes(day.doneMinutes);
+    values.doneSubtext = velocityTasksCount(day.tasks.size(), german);
+    values.ratio = velocityRatioText(day.ratio(), german);
+    for (const ThroughputTask &task : day.tasks) {
+        VelocityTaskLineValues line;
+        line.title =
+            task.title.isEmpty() ? velocityText("velocity_task_deleted", german) : task.title;
+        if (task.defaulted)
+            line.minutes =
+                velocityText("velocity_task_default", german,
+                             {{QStringLiteral("time"), date_utils::formatMinutes(task.minutes)}});
+        else if (task.minutes <= 0)
+            line.minutes = velocityText("velocity_task_uncounted", german);
+        else
+            line.minutes = date_utils::formatMinutes(task.minutes);
+        values.tasks.append(line);
+    }
+    return values;
+}
+
+} // namespace
+
+bool isReady(const ThroughputSummary &summary)
+{
+    return summary.qualifyingDays >= readyDays && summary.capacityMinutes > 0;
+}
+
+QString dayKey(const QDate &day)
+{
+    return QStringLiteral("%1-%2-%3").arg(day.year()).arg(day.month()).arg(day.day());
+}
+
+QString trendDelta(double trend)
+{
+    const int delta = insights_values::percentOf(trend);
+    return delta < 0 ? QString::number(delta) : QStringLiteral("+") + QString::number(delta);
+}
+
+VelocityHeadlineValues headlineValues(const ThroughputSummary &summary, const KitLook &look)
+{
+    const bool german = look.german;
+    VelocityHeadlineValues values;
+    values.ready = isReady(summary);
+    const std::optional<double> raw = summary.rawFactor();
+    const int percent = raw ? insights_values::percentOf(*raw) : 0;
+    values.figure =
+        raw ? velocityText("velocity_percent", german, {{QStringLiteral("percent"), percent}})
+            : velocityDash;
+    values.figureColor = values.ready ? look.success : look.muted;
+    if (values.ready) {
+        const std::optional<double> trend = summary.trend();
+        values.side = trend ? velocityText("velocity_trend", german,
+                                           {{QStringLiteral("delta"), trendDelta(*trend)}})
+                            : velocityText("velocity_trend_none", german);
+    } else if (raw) {
+        values.side = velocityText("velocity_not_enough", german,
+                                   {{QStringLiteral("have"), summary.qualifyingDays},
+                                    {QStringLiteral("need"), summary.requiredDays}});
+    } else {
+        values.side = velocityText("velocity_no_data", german);
+    }
+    if (summary.isBounded())
+        values.bounded = velocityText(
+            "velocity_bounded", german,
+            {{QStringLiteral("raw"), percent},
+             {QStringLiteral("applied"), insights_values::percentOf(summary.appliedFactor())},
+             {QStringLiteral("min"), insights_values::percentOf(ThroughputSummary::minFactor)},
+             {QStringLiteral("max"), insights_values::percentOf(ThroughputSummary::maxFactor)}});
+    values.chartNote = velocityText("velocity_chart_note", german, {{QStringLiteral("count"), 4}});
+    return values;
+}
+
+VelocityChartSeries chartSeries(const QList<ThroughputWeek> &weeks, bool german)
+{
+    VelocityChartSeries series;
+    for (auto week = weeks.crbegin(); week != weeks.crend(); ++week) {
+        if (week->qualifyingDays > 0 && week->capacityMinutes > 0)
+            series.values.append(double(week->doneMinutes) / double(week->capacityMinutes));
+        else
+            series.values.append(std::nullopt);
+        series.labels.append(
+            velocityText("velocity_week_label", german,
+                         {{QStringLiteral("week"),
+                           date_utils::isoWeekNumber(local_calendar::dateOf(week->weekStart))}}));
+    }
+    return series;
+}
+
+VelocityTodayValues todayValues(const ThroughputSummary &summary, const VelocityTodayInputs &inputs,
+                                const KitLook &look)
+{
+    const bool german = look.german;
+    VelocityTodayValues values;
+    values.workDay = inputs.workDay;
+    values.ready = isReady(summary);
+    values.enabled = inputs.enabled;
+    values.dayMinutes = (inputs.workEndHour - inputs.workStartHour) * 60;
+    values.freeMinutes = inputs.workDay ? inputs.freeMinutes : 0;
+    values.meetingMinutes = inputs.workDay && values.freeMinutes < values.dayMinutes
+                                ? values.dayMinutes - values.freeMinutes
+                                : 0;
+    values.remainingMinutes = inputs.viewsToday ? inputs.freeMinutesFromNow : values.freeMinutes;
+    const std::optional<double> preview = summary.previewFactor();
+    values.hasPreview = preview.has_value();
+    values.factor = preview.value_or(1.0);
+    values.doableMinutes = std::llround(values.factor * values.freeMinutes);
+    values.percent = insights_values::percentOf(values.factor);
+    if (values.dayMinutes > 0) {
+        values.freeFraction = double(values.freeMinutes) / values.dayMinutes;
+        if (values.hasPreview)
+            values.doableFraction = double(values.doableMinutes) / values.dayMinutes;
+    }
+    values.accent = values.ready ? look.success : kit_look::withAlpha(look.success, 0.5);
+
+    const QString free = date_utils::formatMinutes(values.freeMinutes);
+    const QString dot = QStringLiteral(" \u00b7 ");
+    if (values.workDay) {
+        if (values.hasPreview) {
+            values.formula = velocityText(
+                "velocity_today_formula", german,
+                {{QStringLiteral("free"), free}, {QStringLiteral("percent"), values.percent}});
+            values.caption = values.ready
+                                 ? velocityText("velocity_today_result", german)
+                                 : velocityText("velocity_not_enough", german,
+                                                {{QStringLiteral("have"), summary.qualifyingDays},
+                                                 {QStringLiteral("need"), summary.requiredDays}});
+            values.doableLegend =
+                velocityText(values.ready ? "velocity_bar_doable" : "velocity_bar_preview",
+                             german) +
+                dot + date_utils::formatMinutes(values.doableMinutes);
+        } else {
+            values.plain =
+                velocityText("velocity_today_plain", german, {{QStringLiteral("free"), free}});
+        }
+        values.freeLegend = velocityText("velocity_bar_free", german) + dot + free;
+        if (values.meetingMinutes > 0)
+            values.meetingsLegend = velocityText("velocity_bar_meetings", german) + dot +
+                                    date_utils::formatMinutes(values.meetingMinutes);
+    }
+    if (values.remainingMinutes < values.freeMinutes)
+        values.restLine =
+            values.remainingMinutes <= 0
+                ? velocityText("velocity_today_over", german)
+                : velocityText(
+                      "velocity_today_rest", german,
+                      {{QStringLiteral("free"), date_utils::formatMinutes(values.remainingMinutes)},
+                       {QStringLiteral("realistic"),
+                        date_utils::formatMinutes(
+                            std::llround(values.remainingMinutes * values.factor))}});
+    if (!values.enabled)
+        values.switchNote =
+            velocityText("velocity_today_off", german, {{QStringLiteral("free"), free}});
+    else if (!values.ready)
+        values.switchNote = velocityText(
+            "velocity_today_waiting", german,
+            {{QStringLiteral("need"), summary.requiredDays}, {QStringLiteral("free"), free}});
+    return values;
+}
+
+QList<VelocityWeekValues> weekValues(const ThroughputSummary &summary, bool german)
+{
+    QList<VelocityWeekValues> weeks;
+    for (qsizetype i = 0; i < summary.weeks.size(); ++i) {
+        const ThroughputWeek &week = summary.weeks.at(i);
+        const QDate start = local_calendar::dateOf(week.weekStart);
+        VelocityWeekValues values;
+        values.key = dayKey(start);
+        values.hasDays = !week.days.isEmpty();
+        values.label = velocityText("velocity_week_label", german,
+                                    {{QStringLiteral("week"), date_utils::isoWeekNumber(start)}});
+        if (!values.hasDays)
+            values.subtitle = velocityText("velocity_week_empty", german);
+        else if (i == 0)
+            values.subtitle = velocityText("velocity_week_current", german);
+        else
+            values.subtitle = velocityText(
+                "velocity_week_range", german,
+                {{QStringLiteral("from"), insights_values::dayMonth(start, german)},
+                 {QStringLiteral("to"), insights_values::dayMonth(start.addDays(6), german)},
+                 {QStringLiteral("days"), week.qualifyingDays}});
+        values.free = week.qualifyingDays > 0 && week.capacityMinutes > 0
+                          ? date_utils::formatMinutes(week.capacityMinutes)
+                          : velocityDash;
+        values.done = values.hasDays ? date_utils::formatMinutes(week.doneMinutes) : velocityDash;
+        if (values.hasDays)
+            values.doneSubtext = velocityTasksCount(week.taskCount, german);
+        values.ratio = velocityRatioText(week.ratio(), german);
+        for (const ThroughputDay &day : week.days)
+            values.days.append(velocityDayOf(day, german));
+        weeks.append(values);
+    }
+    return weeks;
+}
+
+} // namespace velocity_values

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "insights/throughput_summary.h"
+#include "look/kit_look.h"
+
+#include <QColor>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The velocity figure at the top of the statistics canvas.
+struct VelocityHeadlineValues
+{
+    bool ready = false;
+    QString figure; // "–" without a raw factor
+    QColor figureColor;
+    QString side;    // trend, preliminary note or no data
+    QString bounded; // empty unless the factor had to be kept within its bounds
+    QString chartNote;
+    bool operator==(const VelocityHeadlineValues &) const = default;
+};
+
+// One ratio per week, oldest first, and the week labels in the same order.
+struct VelocityChartSeries
+{
+    QList<std::optional<double>> values;
+    QStringList labels;
+    bool operator==(const VelocityChartSeries &) const = default;
+};
+
+// What the today card reads of the state; minutes are whole local clock minutes.
+struct VelocityTodayInputs
+{
+    int workStartHour = 9;
+    int workEndHour = 17;
+    bool workDay = true;
+    int freeMinutes = 0;        // of the whole work window today
+    int freeMinutesFromNow = 0; // what is left of today's window
+    bool viewsToday = true;     // the board shows today
+    bool enabled = false;       // the velocity switch
+};
+
+struct VelocityTodayValues
+{
+    bool workDay = true;
+    bool ready = false;
+    bool hasPreview = false;
+    bool enabled = false;
+    int dayMinutes = 0;
+    int freeMinutes = 0;
+    int meetingMinutes = 0;
+    int remainingMinutes = 0;
+    double factor = 1;
+    qint64 doableMinutes = 0;
+    int percent = 100;
+    double freeFraction = 0;
+    double doableFraction = 0;
+    QColor accent;
+    // The texts as shown; empty for a line that is not shown.
+    QString formula;
+    QString caption;
+    QString plain;
+    QString doableLegend;
+    QString freeLegend;
+    QString meetingsLegend;
+    QString restLine;
+    QString switchNote;
+    bool operator==(const VelocityTodayValues &) const = default;
+};
+
+struct VelocityTaskLineValues
+{
+    QString title;
+    QString minutes;
+    bool operator==(const VelocityTaskLineValues &) const = default;
+};
+
+struct VelocityDayValues
+{
+    QString key;
+    QString dayText;
+    double barFraction = 0;
+    QString free;
+    QString done;
+    QString doneSubtext;
+    QString ratio;
+    QList<VelocityTaskLineValues> tasks;
+    bool operator==(const VelocityDayValues &) const = default;
+};
+
+struct VelocityWeekValues
+{
+    QString key;
+    QString label;
+    QString subtitle;
+    bool hasDays = false;
+    QString free;
+    QString done;
+    QString doneSubtext;
+    QString ratio;
+    QList<VelocityDayValues> days; // newest first
+    bool operator==(const VelocityWeekValues &) const = default;
+};
+
+// What the velocity cards show, from the throughput summary as the state gives it. Texts are in
+// the look's language; colours are the look's.
+namespace velocity_values {
+
+// The factor applies from this many qualifying days on; the cards' own threshold.
+inline constexpr int readyDays = 5;
+// The chart's scale runs up to this ratio.
+inline constexpr double chartTop = 1.25;
+
+bool isReady(const ThroughputSummary &summary);
+// "2025-3-7": the local date without leading zeros.
+QString dayKey(const QDate &day);
+// "+0", "-3": the rounded percentage points, with a plus sign unless negative.
+QString trendDelta(double trend);
+
+VelocityHeadlineValues headlineValues(const ThroughputSummary &summary, const KitLook &look);
+VelocityChartSeries chartSeries(const QList<ThroughputWeek> &weeks, bool german);
+VelocityTodayValues todayValues(const ThroughputSummary &summary, const VelocityTodayInputs &inputs,
+                                const KitLook &look);
+QList<VelocityWeekValues> weekValues(const ThroughputSummary &summary, bool german);
+
+} // namespace velocity_values
