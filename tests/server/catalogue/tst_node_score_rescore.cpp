@@ -120,12 +120,12 @@ private slots:
         previous.byId[QStringLiteral("a")].ownScore = -1;
         b.stars = 3;
         const NodeScoreView::Board again = NodeScoreView::rescore(
-            previous,
-            {std::make_shared<const Node>(a), std::make_shared<const Node>(b)},
+            previous, {std::make_shared<const Node>(a), std::make_shared<const Node>(b)},
             {QStringLiteral("b")}, _now);
         QCOMPARE(again.byId.value(QStringLiteral("a")).ownScore, -1.0);
-        QCOMPARE(again.byId.value(QStringLiteral("b")).ownScore,
-                 NodeScoreView::score(QList<Node>{b}, _now).byId.value(QStringLiteral("b")).ownScore);
+        QCOMPARE(
+            again.byId.value(QStringLiteral("b")).ownScore,
+            NodeScoreView::score(QList<Node>{b}, _now).byId.value(QStringLiteral("b")).ownScore);
     }
 };
 

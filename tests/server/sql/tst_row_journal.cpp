@@ -29,8 +29,9 @@ private slots:
         db.exec(QStringLiteral("INSERT INTO t VALUES ('a', NULL), ('b', 'a'), ('c', NULL)"));
         const quint64 start = db.writes();
         const auto rowOf = [&](const char *id) {
-            return db.scalar(QStringLiteral("SELECT rowid FROM t WHERE id = ?"),
-                             {QString::fromLatin1(id)})
+            return db
+                .scalar(QStringLiteral("SELECT rowid FROM t WHERE id = ?"),
+                        {QString::fromLatin1(id)})
                 .toLongLong();
         };
         const qint64 a = rowOf("a"), b = rowOf("b"), c = rowOf("c");
@@ -52,8 +53,8 @@ private slots:
         QCOMPARE(db.writes(), afterDelete + 1);
 
         // A refused statement may have written before it failed.
-        QVERIFY_THROWS_EXCEPTION(ApiError, db.exec(QStringLiteral(
-                                               "INSERT INTO t VALUES ('d', NULL), ('c', NULL)")));
+        QVERIFY_THROWS_EXCEPTION(
+            ApiError, db.exec(QStringLiteral("INSERT INTO t VALUES ('d', NULL), ('c', NULL)")));
         QCOMPARE(db.writes(), afterDelete + 2);
     }
 

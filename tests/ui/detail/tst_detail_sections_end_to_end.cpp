@@ -46,8 +46,8 @@ void TestDetailSectionsEndToEnd::relationsAndCommentsReadBack()
     const auto comments = [&fx, &workspace] {
         return ok(awaitTask(fx.service().loadNodeComments(workspace)));
     };
-    awaitTask(state.board().addNodeComment(QStringLiteral("Erster Gedanke"),
-                                           QStringLiteral("node-a")));
+    awaitTask(
+        state.board().addNodeComment(QStringLiteral("Erster Gedanke"), QStringLiteral("node-a")));
     QList<NodeComment> read = comments();
     QCOMPARE(read.size(), 1);
     QCOMPARE(read.first().content, QStringLiteral("Erster Gedanke"));
