@@ -30,7 +30,9 @@ MyApp::PageFactory pagesOver(Backend &backend)
     return [service, appInfo](const QString &path, AppState &state,
                               AppRouter &router) -> QWidget * {
         if (path == QLatin1String("/home-page"))
-            return new HomePage(state, {.appInfo = appInfo});
+            return new HomePage(state, {.appInfo = appInfo, .isGuestSession = [service] {
+                                            return service->isGuestSession();
+                                        }});
         if (path == QLatin1String("/auth"))
             return new AuthScreen(state, router, std::make_unique<ServiceAuthCalls>(*service),
                                   &service->client());

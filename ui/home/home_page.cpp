@@ -4,6 +4,8 @@
 #include "board/board_store.h"
 #include "capture/quick_capture_modal.h"
 #include "file_drop/file_drop_hub.h"
+#include "help/announcement_dialog.h"
+#include "help/help_modal.h"
 #include "home/home_background.h"
 #include "home/home_board_area.h"
 #include "home/home_keys.h"
@@ -13,6 +15,7 @@
 #include "services/app_info_service.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
+#include "time/domain_clock.h"
 
 #include <QHash>
 #include <QPainter>
@@ -138,6 +141,22 @@ void HomePage::_openQuickCaptureModal(std::optional<Node> draft, bool fromButton
     _modals->open(window, std::move(options));
 }
 
+void HomePage::_openHelpModal()
+{
+    if (_modals->isOpen())
+        return;
+    const auto self = std::make_shared<QPointer<QWidget>>();
+    auto onClose = [modals = QPointer<HomeModalHost>(_modals), self] {
+        if (modals && *self)
+            modals->close(*self);
+    };
+    auto *window = new HelpModal(_state, std::move(onClose), QStringLiteral("hub"));
+    *self = window;
+    HomeModalHost::Options options;
+    options.ownBarrier = true;
+    _modals->open(window, std::move(options));
+}
+
 void HomePage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -163,6 +182,7 @@ void HomePage::showEvent(QShowEvent *event)
 void HomePage::_refresh()
 {
     _maybeSeedDemoBoard();
+    _maybeShowAnnouncement();
     const QString shown = _controller.shownSection();
     const bool admin = shown == QLatin1String("admin");
     _adminSlot->setVisible(admin);
@@ -204,4 +224,33 @@ void HomePage::_maybeSeedDemoBoard()
         if (isVisible())
             _state.session().maybeSeedDemoBoard();
     });
+}
+
+void HomePage::_maybeShowAnnouncement()
+{
+    if (_announcementChecked || !_services.appInfo || _state.isLoading() ||
+        (_services.isGuestSession && _services.isGuestSession()))
+        return;
+    _announcementChecked = true;
+    afterFrame(this, [this] { _showNextAnnouncement(); });
+}
+
+QCoro::Task<> HomePage::_showNextAnnouncement()
+{
+    QPointer<HomePage> self(this);
+    AppInfoService *appInfo = _services.appInfo;
+    const std::optional<AppAnnouncement> next = co_await appInfo->nextAnnouncement();
+    if (!next || !self || !isVisible())
+        co_return;
+    // Marked before it shows, so a crash while it is open does not bring it back.
+    const QDateTime seenUntil = next->publishedAt.value_or(DomainClock::now());
+    appInfo->markAnnouncementsSeen(seenUntil);
+    const auto window = std::make_shared<QPointer<QWidget>>();
+    auto onClose = [modals = QPointer<HomeModalHost>(_modals), window] {
+        if (modals && *window)
+            modals->close(*window);
+    };
+    auto *dialog = new AnnouncementDialog(_state, *next, std::move(onClose));
+    *window = dialog;
+    _modals->open(dialog, {});
 }

@@ -3,7 +3,10 @@
 #include "home/home_page_controller.h"
 #include "records/node.h"
 
+#include <QCoro/QCoroTask>
 #include <QWidget>
+
+#include <functional>
 
 #include <optional>
 
@@ -29,6 +32,8 @@ public:
         AppInfoService *appInfo = nullptr;
         // The process's hub when not given.
         FileDropHub *dropHub = nullptr;
+        // Whether the session is a guest's, who gets no announcements; none: not a guest.
+        std::function<bool()> isGuestSession;
     };
 
     HomePage(AppState &state, Services services, QWidget *parent = nullptr);
@@ -44,6 +49,8 @@ public:
     QWidget *shownBody() const;
 
     void _openQuickCaptureModal(std::optional<Node> draft = std::nullopt, bool fromButton = false);
+    // The help window at its hub; the rail's help button calls this.
+    void _openHelpModal();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -52,6 +59,8 @@ protected:
 private:
     void _refresh();
     void _maybeSeedDemoBoard();
+    void _maybeShowAnnouncement();
+    QCoro::Task<> _showNextAnnouncement();
 
     AppState &_state;
     Services _services;
@@ -69,4 +78,5 @@ private:
     HomeBoardArea *_boardArea;
     bool _shownOnce = false;
     bool _seedScheduled = false;
+    bool _announcementChecked = false;
 };

@@ -99,6 +99,18 @@ enum class Icon {
     BulletList,
     NumberedList,
     Checklist,
+    // Help and feedback
+    Book,
+    Reader,
+    SupportAgent,
+    Globe,
+    AtSign,
+    Copy,
+    Refresh,
+    Review,
+    Map,
+    Sparkles,
+    Forum,
 };
 Q_ENUM_NS(Icon)
 
