@@ -33,7 +33,7 @@ public:
         // The process's hub when not given.
         FileDropHub *dropHub = nullptr;
         // Whether the session is a guest's, who gets no announcements; none: not a guest.
-        std::function<bool()> isGuestSession;
+        std::function<bool()> isGuestSession = {};
     };
 
     HomePage(AppState &state, Services services, QWidget *parent = nullptr);

@@ -8,6 +8,7 @@
 #include "help/announcement_dialog.h"
 #include "home/home_modal_host.h"
 #include "home/home_page.h"
+#include "services/app_info_service.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
 #include "time/instants.h"
@@ -53,7 +54,13 @@ void TestAnnouncementEndToEnd::shownOnceAfterSignIn()
     BackendFixture fixture(true, true, announcementAdmin);
     ok(awaitTask(fixture.service().signUp(announcementAdmin, announcementPassword, "en")));
     QVERIFY(fixture.openLatestMail(announcementAdmin, "signup"));
-    const QDateTime published = QDateTime::currentDateTimeUtc().addSecs(-600);
+    ok(awaitTask(fixture.service().signOut()));
+    const QString reader = BackendFixture::uniqueEmail(QStringLiteral("reader"));
+    ok(awaitTask(fixture.service().signUp(reader, announcementPassword, "en")));
+    ok(awaitTask(fixture.service().signOut()));
+    // Published after the reader joined, by the administrator.
+    ok(awaitTask(fixture.service().signIn(announcementAdmin, announcementPassword)));
+    const QDateTime published = QDateTime::currentDateTimeUtc().addSecs(-60);
     ok(awaitTask(QueryBuilder::from(QStringLiteral("announcements"))
                      .insert(QJsonObject{{"id", "ann-e2e"},
                                          {"title", "Neue Wochenansicht"},
@@ -78,8 +85,7 @@ void TestAnnouncementEndToEnd::shownOnceAfterSignIn()
     }
     ok(awaitTask(fixture.service().signOut()));
 
-    ok(awaitTask(fixture.service().signUp(BackendFixture::uniqueEmail("reader"),
-                                          announcementPassword, "en")));
+    ok(awaitTask(fixture.service().signIn(reader, announcementPassword)));
     std::unique_ptr<HomePage> first = page(state, fixture, hub);
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<AnnouncementDialog *>(first->modals().window()), 10000);
     auto *dialog = qobject_cast<AnnouncementDialog *>(first->modals().window());

@@ -216,9 +216,13 @@ void TestDesktopWebViewDialog::showWaitsForTheClose()
     bool done = false;
     QString heard;
     [](QWidget *context, AppState &state, bool &finished, QString &message) -> QCoro::Task<> {
+        // Built before the await: GCC 12 mishandles these inside it.
+        const QSet<QString> closeOn{QStringLiteral("done")};
+        DesktopWebViewDialog::MessageCallback onMessage = [&message](const QString &text) {
+            message = text;
+        };
         co_await desktop_web_view_dialog::showDesktopWebView(
-            context, state, QStringLiteral("Board"), webViewPage, {QStringLiteral("done")},
-            [&message](const QString &text) { message = text; });
+            context, state, QStringLiteral("Board"), webViewPage, closeOn, onMessage);
         finished = true;
     }(&window, *_state, done, heard);
     QVERIFY(views.last);

@@ -5,6 +5,7 @@
 #include "help/outside_addresses.h"
 #include "test_registry.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 

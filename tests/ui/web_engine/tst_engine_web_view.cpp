@@ -36,9 +36,13 @@ private slots:
         bool closed = false;
         [](QWidget *context, AppState &app, QString url, QStringList &messages,
            bool &finished) -> QCoro::Task<> {
+            // Built before the await: GCC 12 mishandles these inside it.
+            const QSet<QString> closeOn{QStringLiteral("done")};
+            DesktopWebViewDialog::MessageCallback onMessage = [&messages](const QString &message) {
+                messages << message;
+            };
             co_await desktop_web_view_dialog::showDesktopWebView(
-                context, app, QStringLiteral("Smoke"), url, {QStringLiteral("done")},
-                [&messages](const QString &message) { messages << message; });
+                context, app, QStringLiteral("Smoke"), url, closeOn, onMessage);
             finished = true;
         }(&window, state, page.url().toString() + QStringLiteral("/page"), heard, closed);
         QVERIFY(host.isOpen());
