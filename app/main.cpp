@@ -3,10 +3,17 @@
 
 #include <QApplication>
 
+#ifdef WEXO_WEB_ENGINE
+#include "web_engine/engine_web_view_backend.h"
+#endif
+
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+#ifdef WEXO_WEB_ENGINE
+    EngineWebViewBackend::install();
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("wexo"));
     QApplication::setDesktopFileName(QStringLiteral("wexo"));

@@ -44,7 +44,10 @@ MyApp::PageFactory pagesOver(Backend &backend)
             account.goToAuth = [&router] { router.go(QStringLiteral("/auth")); };
             return new HomePage(state, {.appInfo = appInfo,
                                         .guestAccount = guestAccount.get(),
-                                        .account = std::move(account)});
+                                        .account = std::move(account),
+                                        .isGuestSession = [service] {
+                                            return service->isGuestSession();
+                                        }});
         }
         if (path == QLatin1String("/auth"))
             return new AuthScreen(state, router, std::make_unique<ServiceAuthCalls>(*service),

@@ -29,6 +29,7 @@
 #include "screens/detail_gallery.h"
 #include "screens/frame_gallery.h"
 #include "screens/guest_gallery.h"
+#include "screens/help_gallery.h"
 #include "screens/kit_controls_gallery.h"
 #include "screens/list_gallery.h"
 #include "screens/notes_gallery.h"
@@ -700,6 +701,26 @@ QList<ScreenEntry> railPages()
     return list;
 }
 
+QList<ScreenEntry> helpPages()
+{
+    using Build = QWidget *(*)(AppState &, bool);
+    const QList<QPair<QString, Build>> pages{
+        {QStringLiteral("help-hub"), help_gallery::helpHub},
+        {QStringLiteral("help-docs"), help_gallery::helpDocs},
+        {QStringLiteral("web-view-loading"), help_gallery::webViewLoading},
+        {QStringLiteral("announcement"), help_gallery::announcementRich},
+        {QStringLiteral("announcement-plain"), help_gallery::announcementPlain}};
+    QList<ScreenEntry> list;
+    for (bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        for (const auto &[name, build] : pages)
+            list.append({name + mode, QStringLiteral("/home-page"), dark,
+                         [dark, build](AppState &state, AppRouter &) { return build(state, dark); },
+                         QSize(1280, 800)});
+    }
+    return list;
+}
+
 } // namespace
 
 const QList<ScreenEntry> &screens()
@@ -707,7 +728,7 @@ const QList<ScreenEntry> &screens()
     static const QList<ScreenEntry> list =
         authPages() + placeholders() + kitPages() + boardPages() + framePages() + listPages() +
         capturePages() + detailPages() + statisticsPages() + notePages() + guest_gallery::pages() +
-        railPages() + zoomPages();
+        railPages() + zoomPages() + helpPages();
     return list;
 }
 

@@ -1,8 +1,10 @@
 #include "auth/auth_legal_footer.h"
 
 #include "app_state/app_state.h"
+#include "app_translations.h"
 #include "auth/auth_legal_link.h"
 #include "auth/auth_wrap_layout.h"
+#include "help/outside_addresses.h"
 #include "look/kit_look.h"
 #include "look/state_look_feed.h"
 #include "settings/settings_store.h"
@@ -16,14 +18,14 @@ namespace auth_legal_footer {
 
 namespace {
 
-// The product site's pages; the one place these addresses live.
+// The product site's pages, as paths below its configured root.
 const QMap<QString, QString> &germanPages()
 {
     static const QMap<QString, QString> pages{
-        {QStringLiteral("site"), QStringLiteral("https://wexo.app/de")},
-        {QStringLiteral("terms"), QStringLiteral("https://wexo.app/de/agb")},
-        {QStringLiteral("privacy"), QStringLiteral("https://wexo.app/de/datenschutz")},
-        {QStringLiteral("imprint"), QStringLiteral("https://wexo.app/de/impressum")},
+        {QStringLiteral("site"), QStringLiteral("/de")},
+        {QStringLiteral("terms"), QStringLiteral("/de/agb")},
+        {QStringLiteral("privacy"), QStringLiteral("/de/datenschutz")},
+        {QStringLiteral("imprint"), QStringLiteral("/de/impressum")},
     };
     return pages;
 }
@@ -31,10 +33,10 @@ const QMap<QString, QString> &germanPages()
 const QMap<QString, QString> &englishPages()
 {
     static const QMap<QString, QString> pages{
-        {QStringLiteral("site"), QStringLiteral("https://wexo.app/en")},
-        {QStringLiteral("terms"), QStringLiteral("https://wexo.app/en/terms")},
-        {QStringLiteral("privacy"), QStringLiteral("https://wexo.app/en/privacy")},
-        {QStringLiteral("imprint"), QStringLiteral("https://wexo.app/en/imprint")},
+        {QStringLiteral("site"), QStringLiteral("/en")},
+        {QStringLiteral("terms"), QStringLiteral("/en/terms")},
+        {QStringLiteral("privacy"), QStringLiteral("/en/privacy")},
+        {QStringLiteral("imprint"), QStringLiteral("/en/imprint")},
     };
     return pages;
 }
@@ -47,7 +49,8 @@ const QStringList linkKinds{QStringLiteral("terms"), QStringLiteral("privacy"),
 QString legalUrl(const QString &kind, bool isGerman)
 {
     const QMap<QString, QString> &pages = isGerman ? germanPages() : englishPages();
-    return pages.value(kind, germanPages().value(QStringLiteral("site")));
+    return OutsideAddresses::current().siteRoot +
+           pages.value(kind, germanPages().value(QStringLiteral("site")));
 }
 
 } // namespace auth_legal_footer
@@ -98,7 +101,9 @@ void AuthLegalFooter::_refresh()
     QPalette dividerPalette = _divider->palette();
     dividerPalette.setColor(QPalette::Window, look.divider);
     _divider->setPalette(dividerPalette);
-    _intro->setText(_state.settings().tr(QStringLiteral("auth_legal_intro")));
+    _intro->setText(
+        AppTranslations::t(QStringLiteral("auth_legal_intro"), _state.settings().isGerman(),
+                           {{QStringLiteral("site"), OutsideAddresses::current().siteName()}}));
     _intro->setFont(look.font(11, 400));
     _intro->setStyleSheet(
         QStringLiteral("color: %1;").arg(look.secondaryText().name(QColor::HexArgb)));

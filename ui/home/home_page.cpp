@@ -9,6 +9,8 @@
 #include "capture/quick_capture_modal.h"
 #include "detail/create_node_modal.h"
 #include "file_drop/file_drop_hub.h"
+#include "help/announcement_dialog.h"
+#include "help/help_modal.h"
 #include "home/home_background.h"
 #include "home/home_board_area.h"
 #include "home/home_keys.h"
@@ -23,6 +25,7 @@
 #include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "statistics/velocity_section.h"
+#include "time/domain_clock.h"
 
 #include <QHash>
 #include <QPainter>
@@ -265,8 +268,6 @@ void HomePage::_openSettingsModal(const std::optional<QString> &) {}
 
 void HomePage::_openEmailInboxModal() {}
 
-void HomePage::_openHelpModal() {}
-
 void HomePage::_openGuestAccountDialog()
 {
     openGuestAccountDialog();
@@ -298,6 +299,22 @@ void HomePage::_openCreateWindowUnder(const Node &parent, const QString &fixedKi
                          std::move(onCreate));
 }
 
+void HomePage::_openHelpModal()
+{
+    if (_modals->isOpen())
+        return;
+    const auto self = std::make_shared<QPointer<QWidget>>();
+    auto onClose = [modals = QPointer<HomeModalHost>(_modals), self] {
+        if (modals && *self)
+            modals->close(*self);
+    };
+    auto *window = new HelpModal(_state, std::move(onClose), QStringLiteral("hub"));
+    *self = window;
+    HomeModalHost::Options options;
+    options.ownBarrier = true;
+    _modals->open(window, std::move(options));
+}
+
 void HomePage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -324,6 +341,7 @@ void HomePage::_refresh()
 {
     _maybeSeedDemoBoard();
     _maybeAskGuestPassword();
+    _maybeShowAnnouncement();
     const QString shown = _controller.shownSection();
     const bool admin = shown == QLatin1String("admin");
     _adminSlot->setVisible(admin);
@@ -409,4 +427,33 @@ void HomePage::_maybeAskGuestPassword()
             return;
         GuestAccountDialog::openPasswordStep(this, _state, *_services.guestAccount);
     });
+}
+
+void HomePage::_maybeShowAnnouncement()
+{
+    if (_announcementChecked || !_services.appInfo || _state.isLoading() ||
+        (_services.isGuestSession && _services.isGuestSession()))
+        return;
+    _announcementChecked = true;
+    afterFrame(this, [this] { _showNextAnnouncement(); });
+}
+
+QCoro::Task<> HomePage::_showNextAnnouncement()
+{
+    QPointer<HomePage> self(this);
+    AppInfoService *appInfo = _services.appInfo;
+    const std::optional<AppAnnouncement> next = co_await appInfo->nextAnnouncement();
+    if (!next || !self || !isVisible())
+        co_return;
+    // Marked before it shows, so a crash while it is open does not bring it back.
+    const QDateTime seenUntil = next->publishedAt.value_or(DomainClock::now());
+    appInfo->markAnnouncementsSeen(seenUntil);
+    const auto window = std::make_shared<QPointer<QWidget>>();
+    auto onClose = [modals = QPointer<HomeModalHost>(_modals), window] {
+        if (modals && *window)
+            modals->close(*window);
+    };
+    auto *dialog = new AnnouncementDialog(_state, *next, std::move(onClose));
+    *window = dialog;
+    _modals->open(dialog, {});
 }

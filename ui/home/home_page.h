@@ -4,7 +4,10 @@
 #include "home/home_user_menu.h"
 #include "records/node.h"
 
+#include <QCoro/QCoroTask>
 #include <QWidget>
+
+#include <functional>
 
 #include <optional>
 
@@ -41,6 +44,8 @@ public:
         GuestAccountCalls *guestAccount = nullptr;
         // Who is signed in beyond the state, signing out and the way to the sign-in screen.
         HomeUserMenu::Calls account = {};
+        // Whether the session is a guest's, who gets no announcements; none: not a guest.
+        std::function<bool()> isGuestSession = {};
     };
 
     HomePage(AppState &state, Services services, QWidget *parent = nullptr);
@@ -76,7 +81,6 @@ public:
     // The windows that arrive with their own screens; until then nothing opens.
     void _openSettingsModal(const std::optional<QString> &key);
     void _openEmailInboxModal();
-    void _openHelpModal();
     void _openGuestAccountDialog();
     // A new note in the studio's first folder, added and selected.
     void _createNewNoteInNotesStudio();
@@ -84,6 +88,8 @@ public:
     // creates goes to onCreate.
     void _openCreateWindowUnder(const Node &parent, const QString &fixedKind,
                                 std::function<void(const Node &node)> onCreate);
+    // The help window at its hub; the rail's help button calls this.
+    void _openHelpModal();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -95,6 +101,8 @@ private:
     void _maybeAskGuestPassword();
     // The statistics canvas exists only while it is shown.
     void _showVelocitySection(bool shown);
+    void _maybeShowAnnouncement();
+    QCoro::Task<> _showNextAnnouncement();
 
     AppState &_state;
     Services _services;
@@ -119,4 +127,5 @@ private:
     bool _seedScheduled = false;
     GuestModeBanner *_guestBanner = nullptr;
     bool _askedGuestPassword = false;
+    bool _announcementChecked = false;
 };

@@ -3,11 +3,13 @@
 #include "auth/auth_legal_footer.h"
 #include "auth/auth_legal_link.h"
 #include "auth/open_external_page.h"
+#include "help/outside_addresses.h"
 #include "links/url_opener.h"
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -91,6 +93,35 @@ private slots:
         footer.links().first()->setFocus();
         QTest::keyClick(footer.links().first(), Qt::Key_Return);
         QCOMPARE(opener.opened.last(), QStringLiteral("external https://wexo.app/de/agb"));
+    }
+
+    // The introduction names the configured site, so its text and the links never disagree.
+    void introNamesTheConfiguredSite()
+    {
+        AppState state({});
+        AuthLegalFooter footer(false, state);
+        auto *intro = footer.findChild<QLabel *>(QStringLiteral("legalIntro"));
+        for (const char *language : {"de", "en"}) {
+            state.settings().setLanguage(QString::fromLatin1(language));
+            QTRY_VERIFY(intro->text().contains(QStringLiteral(" wexo.app")));
+            QVERIFY(!intro->text().contains(u'{'));
+        }
+    }
+
+    void addressesComeFromTheEnvironment()
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("WEXO_SITE_URL"), QStringLiteral(" https://www.example.org/ "));
+        env.insert(QStringLiteral("WEXO_DOCS_URL"), QStringLiteral("https://docs.example.org/"));
+        env.insert(QStringLiteral("WEXO_SUPPORT_EMAIL"), QStringLiteral("help@example.org"));
+        const OutsideAddresses addresses = OutsideAddresses::load(env);
+        QCOMPARE(addresses.siteRoot, QStringLiteral("https://www.example.org"));
+        QCOMPARE(addresses.siteName(), QStringLiteral("example.org"));
+        QCOMPARE(addresses.docsUrlFor(false), QStringLiteral("https://docs.example.org/en"));
+        QCOMPARE(addresses.supportEmail, QStringLiteral("help@example.org"));
+        // Unset values keep the product's own addresses.
+        QCOMPARE(addresses.feedbackUrl, OutsideAddresses().feedbackUrl);
+        QCOMPARE(OutsideAddresses::load({}).siteName(), QStringLiteral("wexo.app"));
     }
 };
 

@@ -528,8 +528,11 @@ void TestHomePage::afterTheFirstFrame()
 
     // The example-board check runs once the board is shown (here: without a workspace).
     QTest::ignoreMessage(QtDebugMsg, "Onboarding: no active workspace, not seeding.");
-    _page = std::make_unique<HomePage>(*_state,
-                                       HomePage::Services{.appInfo = &info, .dropHub = _hub.get()});
+    // As a guest, so the announcement check asks nothing of the one-answer stub.
+    _page = std::make_unique<HomePage>(
+        *_state, HomePage::Services{.appInfo = &info, .dropHub = _hub.get(), .isGuestSession = [] {
+                                        return true;
+                                    }});
     _page->show();
     QTRY_COMPARE(info.version(), QStringLiteral("2.4.0"));
     QVERIFY(stub.requestHead.contains("/rest/v1/app_settings"));

@@ -130,6 +130,18 @@ enum class Icon {
     Redo,
     MarkUnread,
     UnfoldMore,
+    // Help and feedback
+    Book,
+    Reader,
+    SupportAgent,
+    Globe,
+    AtSign,
+    Copy,
+    Refresh,
+    Review,
+    Map,
+    Sparkles,
+    Forum,
 };
 Q_ENUM_NS(Icon)
 

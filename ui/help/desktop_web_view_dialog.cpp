@@ -1,0 +1,257 @@
+#include "help/desktop_web_view_dialog.h"
+
+#include "app_state/app_state.h"
+#include "app_translations.h"
+#include "auth/auth_busy_spinner.h"
+#include "auth/open_external_page.h"
+#include "framing/kit_window_host.h"
+#include "framing/ui_ghost_icon_button.h"
+#include "help/web_view_backend.h"
+#include "look/kit_widget.h"
+#include "look/state_look_feed.h"
+#include "look/ui_log.h"
+#include "prompts/one_shot_answer.h"
+#include "settings/settings_store.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int webViewEdgeMargin = 24;
+constexpr qreal webViewCardRadius = 16;
+
+// The title shown in one line, cut with an ellipsis to the room it has.
+class WebViewTitleLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    void setFullText(const QString &text)
+    {
+        _full = text;
+        setToolTip(text);
+        _elide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        _elide();
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    void _elide() { setText(fontMetrics().elidedText(_full, Qt::ElideRight, width())); }
+
+    QString _full;
+};
+
+} // namespace
+
+QSize DesktopWebViewDialog::dialogSize(QSize window)
+{
+    const int width = std::clamp(int(std::lround(window.width() * 0.9)), 320, 1100);
+    const int height = std::clamp(int(std::lround(window.height() * 0.9)), 400, 820);
+    return {std::max(0, std::min(width, window.width() - 2 * webViewEdgeMargin)),
+            std::max(0, std::min(height, window.height() - 2 * webViewEdgeMargin))};
+}
+
+QString DesktopWebViewDialog::messageText(const QVariantList &arguments)
+{
+    if (arguments.isEmpty() || arguments.first().isNull())
+        return {};
+    const QVariant &first = arguments.first();
+    // Script numbers arrive as doubles; a whole one reads as the page wrote it.
+    if (first.typeId() == QMetaType::Double) {
+        const double value = first.toDouble();
+        if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15)
+            return QString::number(qint64(value));
+    }
+    return AppTranslations::valueText(first);
+}
+
+bool DesktopWebViewDialog::isSameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.isValid() && b.isValid() && !a.host().isEmpty() &&
+           a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port() == b.port();
+}
+
+DesktopWebViewDialog::DesktopWebViewDialog(AppState &state, Options options,
+                                           std::unique_ptr<WebViewBackend> backend, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _options(std::move(options))
+    , _backend(std::move(backend))
+    , _card(new QWidget(this))
+    , _title(new WebViewTitleLabel(_card))
+    , _spinner(new AuthBusySpinner(14, _card))
+    , _openInBrowserButton(new UiGhostIconButton(
+          Icon::OpenInNew,
+          AppTranslations::t(QStringLiteral("web_view_open_in_browser"),
+                             state.settings().isGerman()),
+          [this] { _openInBrowser(); }, std::nullopt, 0, _card))
+    , _close(new UiGhostIconButton(
+          Icon::Close,
+          AppTranslations::t(QStringLiteral("web_view_close"), state.settings().isGerman()),
+          [this] {
+              if (_options.onClose)
+                  _options.onClose();
+          },
+          std::nullopt, 0, _card))
+{
+    setObjectName(QStringLiteral("desktopWebViewDialog"));
+    _card->setObjectName(QStringLiteral("webViewCard"));
+    _title->setObjectName(QStringLiteral("webViewTitle"));
+    _title->setTextFormat(Qt::PlainText);
+    static_cast<WebViewTitleLabel *>(_title)->setFullText(_options.title);
+    const KitLook look = state_look::lookOf(state);
+    _title->setFont(look.font(15, 600));
+    QPalette palette = _title->palette();
+    palette.setColor(QPalette::WindowText, look.onSurface);
+    palette.setColor(QPalette::Text, look.onSurface);
+    _card->setPalette(palette);
+    _title->setPalette(palette);
+    _spinner->setColor(look.accent);
+
+    auto *column = new QVBoxLayout(_card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(18, 10, 10, 10);
+    bar->setSpacing(8);
+    bar->addWidget(_title, 1);
+    bar->addWidget(_spinner);
+    bar->addWidget(_openInBrowserButton);
+    bar->addWidget(_close);
+    column->addLayout(bar);
+    auto *divider = new QFrame(_card);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette dividerPalette = divider->palette();
+    dividerPalette.setColor(QPalette::Window, look.divider);
+    divider->setPalette(dividerPalette);
+    column->addWidget(divider);
+    QWidget *view = _backend->widget();
+    view->setParent(_card);
+    view->setObjectName(QStringLiteral("webView"));
+    column->addWidget(view, 1);
+
+    connect(_backend.get(), &WebViewBackend::loadStopped, this,
+            &DesktopWebViewDialog::_onLoadStopped);
+    connect(_backend.get(), &WebViewBackend::messageReceived, this,
+            &DesktopWebViewDialog::_onMessage);
+    connect(_backend.get(), &WebViewBackend::newWindowRequested, this, [this](const QUrl &url) {
+        WebViewBackend::openRequestedWindow(_state.urlOpener(), url);
+    });
+    _backend->load(QUrl(_options.url));
+}
+
+DesktopWebViewDialog::~DesktopWebViewDialog() = default;
+
+void DesktopWebViewDialog::_onLoadStopped()
+{
+    if (!_loading || !isVisible())
+        return;
+    _loading = false;
+    _spinner->hide();
+}
+
+void DesktopWebViewDialog::_onMessage(const QVariantList &arguments, const QUrl &pageUrl)
+{
+    if (!isSameOrigin(pageUrl, QUrl(_options.url))) {
+        qCDebug(lcUi).noquote() << QStringLiteral("Web view: ignored a message from %1")
+                                       .arg(pageUrl.toDisplayString(QUrl::RemovePath |
+                                                                    QUrl::RemoveQuery));
+        return;
+    }
+    const QString message = messageText(arguments);
+    // The callback may end the caller's interest in this dialog; the close check comes after.
+    QPointer<DesktopWebViewDialog> self(this);
+    if (_options.onMessage)
+        _options.onMessage(message);
+    if (self && _options.closeOn.contains(message) && isVisible() && _options.onClose)
+        _options.onClose();
+}
+
+void DesktopWebViewDialog::_openInBrowser()
+{
+    openExternalPage(_state.urlOpener(), _options.url, false);
+}
+
+void DesktopWebViewDialog::_place()
+{
+    const QSize size = dialogSize(this->size());
+    _card->setGeometry(
+        QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    // The page is clipped to the card's rounded shape.
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), webViewCardRadius, webViewCardRadius);
+    _card->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+}
+
+void DesktopWebViewDialog::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _place();
+}
+
+void DesktopWebViewDialog::mousePressEvent(QMouseEvent *event)
+{
+    // A click beside the card closes nothing: the page may hold unsent input.
+    event->accept();
+}
+
+void DesktopWebViewDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const KitLook look = state_look::lookOf(_state);
+    painter.fillRect(rect(), QColor(0, 0, 0, look.dark ? 115 : 51));
+    KitWidget::paintFrame(painter, QRectF(_card->geometry()), webViewCardRadius, look.card,
+                          look.divider);
+}
+
+namespace desktop_web_view_dialog {
+
+QCoro::Task<> showDesktopWebView(QWidget *context, AppState &state, QString title, QString url,
+                                 QSet<QString> closeOn,
+                                 DesktopWebViewDialog::MessageCallback onMessage)
+{
+    KitWindowHost *host = KitWindowHost::of(context);
+    if (!host)
+        co_return;
+    OneShotAnswer<bool> closed;
+    const auto self = std::make_shared<QPointer<QWidget>>();
+    DesktopWebViewDialog::Options options;
+    options.title = title;
+    options.url = url;
+    options.closeOn = std::move(closeOn);
+    options.onMessage = std::move(onMessage);
+    options.onClose = [host = QPointer<KitWindowHost>(host), self] {
+        if (host && *self)
+            host->close(*self);
+    };
+    auto *dialog = new DesktopWebViewDialog(state, std::move(options),
+                                            WebViewBackend::make(state.settings().isGerman()));
+    *self = dialog;
+    KitWindowHost::Options hostOptions;
+    hostOptions.ownBarrier = true;
+    hostOptions.onClosed = [give = closed.giver()] { give(true); };
+    if (!host->open(dialog, std::move(hostOptions)))
+        co_return;
+    co_await closed;
+}
+
+} // namespace desktop_web_view_dialog

@@ -1,0 +1,324 @@
+#include "help/help_modal.h"
+
+#include "app_state/app_state.h"
+#include "app_translations.h"
+#include "framing/ui_compact_button.h"
+#include "framing/ui_ghost_icon_button.h"
+#include "framing/ui_modal_card.h"
+#include "help/help_docs_card.h"
+#include "help/help_support_card.h"
+#include "help/settings_feedback_section.h"
+#include "help/web_view_backend.h"
+#include "icons/icon_cache.h"
+#include "icons/icon_painter.h"
+#include "look/state_look_feed.h"
+#include "settings/settings_store.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The card's header is its handle: a press on its free space starts a drag.
+class HelpDragHeader : public QWidget
+{
+public:
+    HelpDragHeader(std::function<void(QPointF)> onDrag, QWidget *parent)
+        : QWidget(parent)
+        , _onDrag(std::move(onDrag))
+    {
+        setCursor(Qt::SizeAllCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        _last = event->globalPosition();
+        _dragging = event->button() == Qt::LeftButton;
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!_dragging)
+            return;
+        const QPointF delta = event->globalPosition() - _last;
+        _last = event->globalPosition();
+        _onDrag(delta);
+    }
+    void mouseReleaseEvent(QMouseEvent *) override { _dragging = false; }
+
+private:
+    std::function<void(QPointF)> _onDrag;
+    QPointF _last;
+    bool _dragging = false;
+};
+
+// The help icon on an accent square, the hub's emblem.
+class HelpEmblem : public QWidget
+{
+public:
+    HelpEmblem(QColor accent, QWidget *parent)
+        : QWidget(parent)
+        , _accent(accent)
+    {
+        setFixedSize(32, 32);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kit_look::withAlpha(_accent, 0.15));
+        painter.drawRoundedRect(QRectF(rect()), 9, 9);
+        icon_painter::paint(painter, Icon::Help, QRectF(rect()).adjusted(7, 7, -7, -7), _accent);
+    }
+
+private:
+    QColor _accent;
+};
+
+HelpCardColours helpColoursOf(const KitLook &look)
+{
+    return {kit_look::withAlpha(look.dark ? QColor(Qt::white) : look.onSurface,
+                                look.dark ? 0.04 : 0.025),
+            look.divider, look.onSurface, look.muted};
+}
+
+QString helpText(const AppState &state, const char *key)
+{
+    return AppTranslations::t(QString::fromLatin1(key), state.settings().isGerman());
+}
+
+} // namespace
+
+HelpModal::HelpModal(AppState &state, std::function<void()> onClose, QString initialView,
+                     HelpClipboard &clipboard, HelpModalController::Delay delay, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _onClose(std::move(onClose))
+    , _controller(new HelpModalController(std::move(initialView), clipboard, state.urlOpener(),
+                                          std::move(delay), this))
+    , _content(new QWidget)
+    , _pages(new QStackedWidget(_content))
+    , _docsPage(new QWidget(_pages))
+{
+    setObjectName(QStringLiteral("helpModal"));
+    _card = new UiModalCard(720, 600, _content, this);
+    _card->setObjectName(QStringLiteral("helpCard"));
+    auto *column = new QVBoxLayout(_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(_pages, 1);
+    auto *docsColumn = new QVBoxLayout(_docsPage);
+    docsColumn->setContentsMargins(0, 0, 0, 0);
+    _pages->addWidget(_docsPage);
+    connect(_controller, &HelpModalController::changed, this, &HelpModal::_refresh);
+    connect(&state.settings(), &StateStore::changed, this, &HelpModal::_refresh);
+    _refresh();
+}
+
+HelpModal::~HelpModal() = default;
+
+QRect HelpModal::cardRect() const
+{
+    const QSize size = HelpModalController::cardSize(_controller->activeView(), this->size());
+    const QPointF offset = _controller->dragOffset();
+    return QRect(QPoint((width() - size.width()) / 2 + int(std::lround(offset.x())),
+                        (height() - size.height()) / 2 + int(std::lround(offset.y()))),
+                 size);
+}
+
+void HelpModal::_refresh()
+{
+    const KitLook look = state_look::lookOf(_state);
+    // Only a change of what the pages show rebuilds them; a drag only moves the card.
+    const QString builtFor =
+        QStringList{_controller->activeView(),
+                    _controller->emailCopied() ? QStringLiteral("copied") : QString(),
+                    look.german ? QStringLiteral("de") : QStringLiteral("en"),
+                    look.dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                    look.primary.name(),
+                    look.grayscale ? QStringLiteral("grey") : QString()}
+            .join(u'/');
+    if (builtFor != _builtFor) {
+        _builtFor = builtFor;
+        _rebuild();
+    }
+    _syncDocsView();
+    _place();
+    update();
+}
+
+QWidget *HelpModal::_makeHeader(bool docs)
+{
+    const KitLook look = state_look::lookOf(_state);
+    auto *header =
+        new HelpDragHeader([this](QPointF delta) { _controller->drag(delta); }, _content);
+    header->setObjectName(QStringLiteral("helpHeader"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(18, 14, 12, 14);
+    row->setSpacing(10);
+    auto *title = new QLabel(helpText(_state, docs ? "help_docs_title" : "help_title"), header);
+    title->setObjectName(QStringLiteral("helpTitle"));
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(look.font(17, 700));
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, look.onSurface);
+    title->setPalette(palette);
+    _back = _reload = _openDocs = nullptr;
+    if (docs) {
+        auto *back = new QPushButton(icon_cache::icon(Icon::ArrowBack, 16, look.onSurface),
+                                     helpText(_state, "help_docs_back"), header);
+        back->setObjectName(QStringLiteral("helpDocsBack"));
+        back->setFlat(true);
+        back->setCursor(Qt::PointingHandCursor);
+        connect(back, &QPushButton::clicked, _controller, &HelpModalController::backToHub);
+        row->addWidget(back);
+        _back = back;
+        row->addWidget(title, 1);
+        const bool german = look.german;
+        _openDocs = new UiGhostIconButton(
+            Icon::OpenInNew, helpText(_state, "help_docs_open_browser"),
+            [this, german] { _controller->_openDocsWebsite(german); }, std::nullopt, 0, header);
+        _openDocs->setObjectName(QStringLiteral("helpDocsOpenBrowser"));
+        row->addWidget(_openDocs);
+        // The product's own word in both languages.
+        _reload = new UiGhostIconButton(
+            Icon::Refresh, QStringLiteral("Reload"), [this] { _controller->reloadDocs(); },
+            std::nullopt, 0, header);
+        _reload->setObjectName(QStringLiteral("helpDocsReload"));
+        row->addWidget(_reload);
+    } else {
+        row->addWidget(new HelpEmblem(look.accent, header));
+        row->addWidget(title, 1);
+    }
+    _closeIcon = new UiGhostIconButton(
+        Icon::Close, helpText(_state, "completed_tasks_close"), [this] { _onClose(); },
+        std::nullopt, 0, header);
+    _closeIcon->setObjectName(QStringLiteral("helpCloseIcon"));
+    row->addWidget(_closeIcon);
+    return header;
+}
+
+QWidget *HelpModal::_makeHub()
+{
+    const KitLook look = state_look::lookOf(_state);
+    const HelpCardColours colours = helpColoursOf(look);
+    auto *scroll = new QScrollArea(_pages);
+    scroll->setObjectName(QStringLiteral("helpHub"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *inner = new QWidget;
+    inner->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(18, 4, 18, 18);
+    column->setSpacing(18);
+    _docsCard = new HelpDocsCard(
+        look.german, colours, [this] { _controller->openDocs(); }, inner);
+    column->addWidget(_docsCard);
+    HelpSupportCard::Callbacks callbacks;
+    callbacks.onOpenWebsite = [this] { _controller->_openSupportWebsite(); };
+    callbacks.onSendEmail = [this] { _controller->_sendSupportEmail(); };
+    callbacks.onCopyEmail = [this] { _controller->_copyEmailAddress(); };
+    _supportCard = new HelpSupportCard(look.dark, look.german, colours, look.success, look.warning,
+                                       _controller->emailCopied(), std::move(callbacks), inner);
+    column->addWidget(_supportCard);
+    _feedback = new SettingsFeedbackSection(_state, inner);
+    column->addWidget(_feedback);
+    column->addStretch(1);
+    scroll->setWidget(inner);
+    return scroll;
+}
+
+void HelpModal::_rebuild()
+{
+    const bool docs = _controller->showsDocs();
+    // Replaced widgets go later: the rebuild may run inside one of their own click handlers.
+    for (QWidget *old : {_header, _hub, _footer})
+        if (old) {
+            old->hide();
+            old->deleteLater();
+        }
+    _docsCard = nullptr;
+    _supportCard = nullptr;
+    _feedback = nullptr;
+    auto *column = static_cast<QVBoxLayout *>(_content->layout());
+    _header = _makeHeader(docs);
+    column->insertWidget(0, _header);
+    _hub = docs ? nullptr : _makeHub();
+    if (_hub) {
+        _pages->addWidget(_hub);
+        _pages->setCurrentWidget(_hub);
+    } else {
+        _pages->setCurrentWidget(_docsPage);
+    }
+    _footer = new QWidget(_content);
+    auto *footerRow = new QHBoxLayout(_footer);
+    footerRow->setContentsMargins(18, 10, 18, 16);
+    footerRow->addStretch(1);
+    auto *close = new UiCompactButton(
+        helpText(_state, "completed_tasks_close"), Icon::None, [this] { _onClose(); }, _footer);
+    close->setObjectName(QStringLiteral("helpCloseButton"));
+    footerRow->addWidget(close);
+    _closeButton = close;
+    column->addWidget(_footer);
+}
+
+void HelpModal::_syncDocsView()
+{
+    if (!_controller->showsDocs()) {
+        _docsView.reset();
+        _docsKey.clear();
+        return;
+    }
+    const bool german = _state.settings().isGerman();
+    const QString key = _controller->docsViewKey(german);
+    if (key == _docsKey && _docsView)
+        return;
+    _docsKey = key;
+    _docsView = WebViewBackend::make(german);
+    QWidget *view = _docsView->widget();
+    view->setParent(_docsPage);
+    _docsPage->layout()->addWidget(view);
+    connect(_docsView.get(), &WebViewBackend::newWindowRequested, this, [this](const QUrl &url) {
+        WebViewBackend::openRequestedWindow(_state.urlOpener(), url);
+    });
+    _docsView->load(QUrl(_controller->docsAddress(german)));
+}
+
+void HelpModal::_place()
+{
+    const QRect box = cardRect();
+    _card->setFixedSize(box.width() + 2 * UiModalCard::shadowMargin,
+                        box.height() + 2 * UiModalCard::shadowMargin);
+    _card->move(box.left() - UiModalCard::shadowMargin, box.top() - UiModalCard::shadowMargin + 10);
+}
+
+void HelpModal::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _place();
+}
+
+void HelpModal::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!cardRect().contains(event->position().toPoint()))
+        _onClose();
+}
+
+void HelpModal::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, _state.settings().isDark() ? 128 : 77));
+}

@@ -1,0 +1,49 @@
+#include "help/user_jot_service.h"
+
+#include "app_state/app_state.h"
+#include "help/desktop_web_view_dialog.h"
+#include "help/outside_addresses.h"
+#include "links/url_opener.h"
+#include "look/ui_log.h"
+
+#include <QUrl>
+#include <QWidget>
+
+QString UserJotService::pathFor(const QString &section)
+{
+    if (section == QLatin1String("roadmap"))
+        return QStringLiteral("/roadmap");
+    if (section == QLatin1String("updates"))
+        return QStringLiteral("/updates");
+    return QStringLiteral("/");
+}
+
+QString UserJotService::pageUrl(const QString &section)
+{
+    return OutsideAddresses::current().feedbackUrl + pathFor(section);
+}
+
+QCoro::Task<> UserJotService::open(QString section, QWidget *context, AppState &state,
+                                   QString title)
+{
+    QPointer<QWidget> shown(context);
+    co_await _openPublicPage(section, shown, state, title);
+}
+
+QCoro::Task<bool> UserJotService::_openPublicPage(QString section, QPointer<QWidget> context,
+                                                  AppState &state, QString title)
+{
+    const QString url = pageUrl(section);
+    if (context && context->isVisible()) {
+        co_await desktop_web_view_dialog::showDesktopWebView(context.data(), state, title, url);
+        co_return true;
+    }
+    UrlOpener *opener = state.urlOpener();
+    if (opener && opener->openExternal(QUrl(url)))
+        co_return true;
+    const QString error = opener ? QStringLiteral("the browser did not take the address")
+                                 : QStringLiteral("no opener");
+    qCWarning(lcUi).noquote() << QStringLiteral("UserJotService: could not open ") + section +
+                                     QStringLiteral(": ") + error;
+    co_return false;
+}

@@ -1,0 +1,91 @@
+#include "help/web_view_backend.h"
+
+#include "app_translations.h"
+#include "auth/open_external_page.h"
+#include "look/ui_log.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+WebViewBackend::Factory &webViewFactory()
+{
+    static WebViewBackend::Factory factory;
+    return factory;
+}
+
+} // namespace
+
+std::unique_ptr<WebViewBackend> WebViewBackend::make(bool german)
+{
+    if (webViewFactory())
+        return webViewFactory()();
+    return std::make_unique<PlainWebViewBackend>(german);
+}
+
+void WebViewBackend::setFactory(Factory factory)
+{
+    webViewFactory() = std::move(factory);
+}
+
+bool WebViewBackend::hasEngine()
+{
+    return bool(webViewFactory());
+}
+
+bool WebViewBackend::openRequestedWindow(UrlOpener *opener, const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        qCDebug(lcUi).noquote() << QStringLiteral("Web view: ignored a new window for %1")
+                                       .arg(url.toDisplayString(QUrl::RemoveQuery));
+        return false;
+    }
+    return openExternalPage(opener, url.toString(QUrl::FullyEncoded), false);
+}
+
+PlainWebViewBackend::PlainWebViewBackend(bool german)
+    : _german(german)
+{}
+
+PlainWebViewBackend::~PlainWebViewBackend()
+{
+    // The view lies in its owner's layout; it goes with the backend that drew it.
+    delete _widget;
+}
+
+QWidget *PlainWebViewBackend::widget()
+{
+    if (_widget)
+        return _widget;
+    _widget = new QWidget;
+    _widget->setObjectName(QStringLiteral("plainWebView"));
+    auto *column = new QVBoxLayout(_widget);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+    column->addStretch(1);
+    _address = new QLabel(_url.toString(), _widget);
+    _address->setObjectName(QStringLiteral("webViewAddress"));
+    _address->setTextFormat(Qt::PlainText);
+    _address->setWordWrap(true);
+    _address->setAlignment(Qt::AlignCenter);
+    _address->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(_address);
+    auto *open = new QPushButton(
+        AppTranslations::t(QStringLiteral("web_view_open_in_browser"), _german), _widget);
+    open->setObjectName(QStringLiteral("webViewOpenInBrowser"));
+    QObject::connect(open, &QPushButton::clicked, this, [this] { emit newWindowRequested(_url); });
+    column->addWidget(open, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return _widget;
+}
+
+void PlainWebViewBackend::load(const QUrl &url)
+{
+    _url = url;
+    if (_address)
+        _address->setText(url.toString());
+}
