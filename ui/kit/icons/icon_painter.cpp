@@ -967,6 +967,7 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
             lower.translate(0, 3.5);
             path.addPath(lower);
         }
+        break;
     case Icon::Book:
         // An open book seen from above: two pages meeting at the spine.
         path.moveTo(12, 6.5);
