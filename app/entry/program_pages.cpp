@@ -42,12 +42,11 @@ MyApp::PageFactory pagesOver(Backend &backend)
             account.version = [appInfo] { return appInfo->version(); };
             account.signOut = [service] { return service->signOut(); };
             account.goToAuth = [&router] { router.go(QStringLiteral("/auth")); };
-            return new HomePage(state, {.appInfo = appInfo,
-                                        .guestAccount = guestAccount.get(),
-                                        .account = std::move(account),
-                                        .isGuestSession = [service] {
-                                            return service->isGuestSession();
-                                        }});
+            return new HomePage(
+                state, {.appInfo = appInfo,
+                        .guestAccount = guestAccount.get(),
+                        .account = std::move(account),
+                        .isGuestSession = [service] { return service->isGuestSession(); }});
         }
         if (path == QLatin1String("/auth"))
             return new AuthScreen(state, router, std::make_unique<ServiceAuthCalls>(*service),
