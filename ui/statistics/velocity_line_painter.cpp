@@ -63,7 +63,10 @@ VelocityLinePainter::Layout VelocityLinePainter::layout(const QSizeF &size) cons
 
 void VelocityLinePainter::paint(QPainter &painter, const QSizeF &size) const
 {
-    const Layout shape = layout(size);
+    // The last week's point lies on the plot's right edge: room beside it keeps its dot and
+    // value inside the widget, while the guide lines still run to the edge.
+    constexpr qreal velocityChartRightRoom = 14;
+    const Layout shape = layout(QSizeF(size.width() - velocityChartRightRoom, size.height()));
     if (shape.isEmpty())
         return;
     painter.save();
@@ -97,9 +100,11 @@ void VelocityLinePainter::paint(QPainter &painter, const QSizeF &size) const
     const QFontMetricsF value(valueFont);
     painter.setFont(valueFont);
     painter.setPen(valueColor);
-    for (const Label &above : shape.valueLabels)
-        painter.drawText(QPointF(above.anchor.x() - value.horizontalAdvance(above.text) / 2,
+    for (const Label &above : shape.valueLabels) {
+        const qreal width = value.horizontalAdvance(above.text);
+        painter.drawText(QPointF(std::min(above.anchor.x() - width / 2, size.width() - width),
                                  above.anchor.y() - value.descent()),
                          above.text);
+    }
     painter.restore();
 }

@@ -14,6 +14,7 @@
 #include "statistics/insights_task_line.h"
 #include "statistics/stat_text.h"
 #include "statistics/velocity_headline_card.h"
+#include "statistics/velocity_line_painter.h"
 #include "statistics/velocity_section.h"
 #include "statistics/velocity_today_card.h"
 #include "statistics/velocity_week_list.h"
@@ -25,6 +26,8 @@
 #include "widget_test_environment.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <memory>
@@ -71,6 +74,7 @@ private slots:
     void arrangement();
     void theSwitchIsTheStatesAndFollowsIt();
     void homePageShowsTheSectionAndATapReturnsToTheBoard();
+    void theLastWeeksPointAndValueStayInsideTheChart();
 
 private:
     ThroughputSummary summaryOf(const QList<Node> &nodes) const;
@@ -86,6 +90,29 @@ void TestVelocitySection::init()
     _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
     _look = std::make_unique<test_support::FedKitLook>(*_state);
+}
+
+void TestVelocitySection::theLastWeeksPointAndValueStayInsideTheChart()
+{
+    // The newest week's point lies on the plot's right edge; painted at the widget's edge, half
+    // its dot and value were cut off ("6" for 69 %).
+    VelocityLinePainter chart;
+    chart.values = {0.4, 0.5, 0.69};
+    chart.labels = {QStringLiteral("Week 1"), QStringLiteral("Week 2"), QStringLiteral("Week 3")};
+    chart.lineColor = Qt::green;
+    chart.gridColor = Qt::white;
+    chart.labelColor = Qt::white;
+    chart.valueColor = Qt::red;
+    QImage image(300, 160, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        chart.paint(painter, QSizeF(image.size()));
+    }
+    for (int x = image.width() - 3; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            QVERIFY2(image.pixelColor(x, y) == QColor(Qt::white),
+                     qPrintable(QStringLiteral("painted at %1,%2").arg(x).arg(y)));
 }
 
 void TestVelocitySection::cleanup()
