@@ -275,7 +275,7 @@ void HomePage::_openGuestAccountDialog()
 
 void HomePage::_createNewNoteInNotesStudio()
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = DomainClock::now().toUTC();
     Node note;
     note.id = client_id::next(QStringLiteral("note-"));
     note.title = _state.settings().tr(QStringLiteral("notes_studio_new_note"));
