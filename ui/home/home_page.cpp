@@ -291,6 +291,11 @@ void HomePage::_createNewNoteInNotesStudio()
     _state.board().addNode(std::move(note));
 }
 
+void HomePage::_openNoteWindow(const QString &)
+{
+    // Opens nothing until the note window exists.
+}
+
 void HomePage::_openCreateWindowUnder(const Node &parent, const QString &fixedKind,
                                       std::function<void(const Node &)> onCreate)
 {

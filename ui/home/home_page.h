@@ -84,6 +84,8 @@ public:
     void _openGuestAccountDialog();
     // A new note in the studio's first folder, added and selected.
     void _createNewNoteInNotesStudio();
+    // The note window for that note, over whatever window is open.
+    void _openNoteWindow(const QString &noteId);
     // The create window under a node of the detail panel, its kind fixed when given; what it
     // creates goes to onCreate.
     void _openCreateWindowUnder(const Node &parent, const QString &fixedKind,

@@ -78,6 +78,7 @@ enum class Icon {
     Search,
     ArrowUp,
     ArrowDown,
+    ArrowSouthEast,
     SortByAlpha,
     DoneAll,
     // States

@@ -730,6 +730,14 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         path.lineTo(18, up ? 10 : 14);
         break;
     }
+    case Icon::ArrowSouthEast:
+        // A diagonal arrow pointing down to the right: the resize corner.
+        path.moveTo(6, 6);
+        path.lineTo(18, 18);
+        path.moveTo(18, 9);
+        path.lineTo(18, 18);
+        path.lineTo(9, 18);
+        break;
     case Icon::SortByAlpha:
         // An A over a Z beside a downward arrow.
         path.moveTo(3, 11);
