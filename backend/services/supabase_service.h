@@ -184,6 +184,10 @@ public:
     // The stored messages of those accounts, newest first (read kind); none, without a request,
     // for no ids.
     QCoro::Task<Result<QList<EmailMessage>>> loadEmailMessagesForAccounts(QStringList accountIds);
+    // What the user marked on a stored message, written to its row by id; only the marks given
+    // are written, so writes of different marks never undo one another. Failures reach the
+    // caller unlogged.
+    QCoro::Task<Result<void>> updateEmailMessageMarks(QString id, EmailMessageMarks marks);
 
     // --- Meetings, calendar events and connected accounts ------------------------------------
     // The reads tell failure from empty so that a failed read never empties the time rail; a

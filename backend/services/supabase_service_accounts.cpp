@@ -124,3 +124,20 @@ SupabaseService::loadEmailMessagesForAccounts(QStringList accountIds)
         lcBackend(), QStringLiteral("Error loading email messages: "),
         co_await record_rows::load<EmailMessage>(_client, query, &record_rows::emailMessages));
 }
+
+QCoro::Task<Result<void>> SupabaseService::updateEmailMessageMarks(QString id,
+                                                                   EmailMessageMarks marks)
+{
+    QJsonObject values;
+    if (marks.isRead)
+        values.insert(QStringLiteral("is_read"), *marks.isRead);
+    if (marks.isStarred)
+        values.insert(QStringLiteral("is_starred"), *marks.isStarred);
+    if (marks.relatedNodeId)
+        values.insert(QStringLiteral("related_node_id"), *marks.relatedNodeId);
+    if (values.isEmpty())
+        co_return Result<void>();
+    QueryBuilder query = QueryBuilder::from(QStringLiteral("email_messages"));
+    query.update(values).eq(QStringLiteral("id"), id);
+    co_return co_await query.send(_client);
+}

@@ -58,3 +58,12 @@ public:
     QJsonObject toJson() const;
     EmailMessage copyWith(const Changes &changes) const;
 };
+
+// The marks of a stored message that the user changes ("is_read", "is_starred",
+// "related_node_id"); a write carries only those set.
+struct EmailMessageMarks
+{
+    std::optional<bool> isRead = {};
+    std::optional<bool> isStarred = {};
+    std::optional<QString> relatedNodeId = {};
+};

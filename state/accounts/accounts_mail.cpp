@@ -122,27 +122,45 @@ int AccountsStore::unreadEmailsCount() const
 
 void AccountsStore::toggleEmailRead(const QString &messageId)
 {
-    _changeEmailMessage(messageId,
-                        [](const EmailMessage &m) { return m.copyWith({.isRead = !m.isRead}); });
+    if (const std::optional<EmailMessage> changed = _changeEmailMessage(
+            messageId, [](const EmailMessage &m) { return m.copyWith({.isRead = !m.isRead}); }))
+        _saveEmailMarks(*changed, {.isRead = changed->isRead});
 }
 
 void AccountsStore::toggleEmailStarred(const QString &messageId)
 {
-    _changeEmailMessage(
-        messageId, [](const EmailMessage &m) { return m.copyWith({.isStarred = !m.isStarred}); });
+    if (const std::optional<EmailMessage> changed =
+            _changeEmailMessage(messageId, [](const EmailMessage &m) {
+                return m.copyWith({.isStarred = !m.isStarred});
+            }))
+        _saveEmailMarks(*changed, {.isStarred = changed->isStarred});
 }
 
-void AccountsStore::_changeEmailMessage(
-    const QString &messageId, const std::function<EmailMessage(const EmailMessage &)> &change)
+std::optional<EmailMessage>
+AccountsStore::_changeEmailMessage(const QString &messageId,
+                                   const std::function<EmailMessage(const EmailMessage &)> &change)
 {
     QList<EmailMessage> messages = _allEmailMessages;
     const auto found = std::find_if(messages.begin(), messages.end(),
                                     [&](const EmailMessage &m) { return m.id == messageId; });
     if (found == messages.end())
-        return;
+        return std::nullopt;
     *found = change(*found);
+    const EmailMessage changed = *found;
     _allEmailMessages = messages;
     _notify(StateAspect::Mail);
+    return changed;
+}
+
+QCoro::Task<> AccountsStore::_saveEmailMarks(EmailMessage message, EmailMessageMarks marks)
+{
+    SupabaseService *service = _seams.service;
+    if (!service || message.accountId == kM365Mailbox || _mailUserId().isEmpty())
+        co_return;
+    QPointer<AccountsStore> self(this);
+    const Result<void> written = co_await service->updateEmailMessageMarks(message.id, marks);
+    if (self && !written)
+        _reportError(QStringLiteral("saving email marks"), written.error().text);
 }
 
 void AccountsStore::_mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId)
@@ -524,8 +542,11 @@ QCoro::Task<Node> AccountsStore::_addNodeFromEmail(EmailMessage message, bool as
                                     [&](const EmailMessage &m) { return m.id == message.id; });
     if (found != messages.end()) {
         *found = found->copyWith({.isRead = true, .relatedNodeId = node.id});
+        const EmailMessage linked = *found;
         _allEmailMessages = messages;
         _notify(StateAspect::Mail);
+        // Written before the conversion returns, so that a restart finds the link.
+        co_await _saveEmailMarks(linked, {.isRead = true, .relatedNodeId = node.id});
     }
     co_return node;
 }

@@ -149,7 +149,8 @@ public:
     QList<EmailAccount> mailboxAccounts() const;
     QList<EmailMessage> emailMessages() const;
     int unreadEmailsCount() const;
-    // Read and starred marks live on this device only.
+    // The marks change at once; a message with a stored row writes them there, and a failed
+    // write keeps the mark and is logged.
     void toggleEmailRead(const QString &messageId);
     void toggleEmailStarred(const QString &messageId);
     bool hasM365Mailbox() const;
@@ -244,9 +245,14 @@ private:
     // The fetched messages replace the mailbox's held ones, keep the held links to nodes, and
     // the list is sorted newest first.
     void _mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId);
-    void _changeEmailMessage(const QString &messageId,
-                             const std::function<EmailMessage(const EmailMessage &)> &change);
+    // The changed message, none when no message has that id.
+    std::optional<EmailMessage>
+    _changeEmailMessage(const QString &messageId,
+                        const std::function<EmailMessage(const EmailMessage &)> &change);
     void _replaceEmailAccount(const EmailAccount &account);
+    // Writes the given marks to the message's row; the Microsoft 365 mailbox, read live, has
+    // none.
+    QCoro::Task<> _saveEmailMarks(EmailMessage message, EmailMessageMarks marks);
     // The signed-in user of the backend client, empty without one.
     QString _mailUserId() const;
     QCoro::Task<Node> _addNodeFromEmail(EmailMessage message, bool asTask, QString folder,

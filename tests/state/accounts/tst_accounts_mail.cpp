@@ -292,7 +292,7 @@ void TestAccountsMail::imapSyncMergesMailboxes()
         QVERIFY(merged[i - 1].receivedAt >= merged[i].receivedAt);
     QCOMPARE(state.accounts().unreadEmailsCount(), 2); // Carol's and the Microsoft 365 one
 
-    // A link to a node survives the next fetch; a read mark does not.
+    // A link to a node and the read mark it set survive the next fetch: both are in the row.
     EmailMessage carol;
     for (const EmailMessage &message : merged)
         if (message.senderName == QLatin1String("Carol"))
@@ -311,7 +311,7 @@ void TestAccountsMail::imapSyncMergesMailboxes()
         byId.insert(message.id, message);
     QCOMPARE(byId.size(), 3);
     QCOMPARE(byId.value(carol.id).relatedNodeId, std::optional<QString>(task.id));
-    QVERIFY(!byId.value(carol.id).isRead);
+    QVERIFY(byId.value(carol.id).isRead);
     QCOMPARE(byId.value(m365Mail.id).relatedNodeId, std::optional<QString>(note.id));
     QVERIFY(byId.value(m365Mail.id).isRead);
 
