@@ -21,6 +21,7 @@
 #include "home/onboarding_demo_banner.h"
 #include "look/kit_look.h"
 #include "look/state_look_feed.h"
+#include "mail/email_inbox_modal.h"
 #include "services/app_info_service.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
@@ -266,7 +267,11 @@ void HomePage::_openCreateForm()
 
 void HomePage::_openSettingsModal(const std::optional<QString> &) {}
 
-void HomePage::_openEmailInboxModal() {}
+void HomePage::_openEmailInboxModal()
+{
+    // The account settings come with the settings window; until then the inbox has no way there.
+    EmailInboxModal::open(this, _state);
+}
 
 void HomePage::_openGuestAccountDialog()
 {

@@ -10,12 +10,15 @@
 #include "home/time_rail_range_modal.h"
 #include "home/time_rail_track.h"
 #include "look/state_look_feed.h"
+#include "mail/m365_meeting_detail_modal.h"
+#include "mail/meeting_detail_modal.h"
 #include "records/client_id.h"
 #include "settings/settings_store.h"
 #include "time/domain_clock.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 
 TimeRail::TimeRail(AppState &state, QWidget *parent)
@@ -183,11 +186,21 @@ void TimeRail::_restyle()
     _track->setModel(_model, colours);
 }
 
-TimeRail::MeetingDetails TimeRail::_openMeetingDetails(const Meeting &meeting) const
+TimeRail::MeetingDetails TimeRail::_openMeetingDetails(const Meeting &meeting)
 {
     const AccountsStore &accounts = _state.accounts();
-    return MeetingDetails{meeting, TimeRailModel::eventForMeeting(meeting, accounts.m365Events(),
-                                                                  accounts.googleCalendarEvents())};
+    MeetingDetails details{meeting,
+                           TimeRailModel::eventForMeeting(meeting, accounts.m365Events(),
+                                                          accounts.googleCalendarEvents())};
+    if (details.event)
+        M365MeetingDetailModal::open(this, _state, *details.event);
+    else
+        MeetingDetailModal::open(this, _state, meeting,
+                                 [rail = QPointer<TimeRail>(this)](const Meeting &tapped) {
+                                     if (rail)
+                                         rail->_addMeetingAsTask(tapped);
+                                 });
+    return details;
 }
 
 void TimeRail::_openRangePicker()

@@ -42,9 +42,9 @@ public:
         Meeting meeting;
         std::optional<CalendarEventItem> event;
     };
-    // The choice a tap on a block makes. The two meeting windows do not exist yet, so nothing
-    // opens; the block's tooltip shows its title and times meanwhile.
-    MeetingDetails _openMeetingDetails(const Meeting &meeting) const;
+    // Opens the window a tap on a block asks for: the event's, else the meeting's, whose "add as
+    // task" is _addMeetingAsTask. Returns the choice it made.
+    MeetingDetails _openMeetingDetails(const Meeting &meeting);
     // Opens the range window over the main window and returns at once.
     void _openRangePicker();
     // The meeting window's "add as task": an open task on the board, spotlit, and a notice.
