@@ -32,6 +32,7 @@
 #include "screens/help_gallery.h"
 #include "screens/kit_controls_gallery.h"
 #include "screens/list_gallery.h"
+#include "screens/mail_gallery.h"
 #include "screens/notes_gallery.h"
 #include "screens/rail_gallery.h"
 #include "screens/statistics_gallery.h"
@@ -728,7 +729,7 @@ const QList<ScreenEntry> &screens()
     static const QList<ScreenEntry> list =
         authPages() + placeholders() + kitPages() + boardPages() + framePages() + listPages() +
         capturePages() + detailPages() + statisticsPages() + notePages() + guest_gallery::pages() +
-        railPages() + zoomPages() + helpPages();
+        railPages() + zoomPages() + helpPages() + mail_gallery::pages();
     return list;
 }
 
