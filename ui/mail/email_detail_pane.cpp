@@ -201,17 +201,24 @@ void EmailDetailPane::_restyle()
 {
     const KitLook &look = _look;
     const bool german = look.german;
-    // The switch's labels are fixed when it is made: a new language makes a new one.
-    delete _mode;
-    _mode = new UiSegmentedTrack({email_detail::taskMode, email_detail::noteMode},
-                                 {AppTranslations::t(QStringLiteral("facet_task"), german),
-                                  AppTranslations::t(QStringLiteral("facet_note"), german)},
-                                 _choices.mode, [this](const QString &key) { _setMode(key); },
-                                 {Icon::CheckCircleOutline, Icon::Note});
-    _mode->setObjectName(QStringLiteral("detailMode"));
+    // The switch's labels are fixed when it is made: a new language makes a new one. The old
+    // one may be the widget whose tap got here, so it goes once the tap is over.
+    if (!_mode || _modeGerman != german) {
+        if (_mode) {
+            _mode->hide();
+            _mode->deleteLater();
+        }
+        _modeGerman = german;
+        _mode = new UiSegmentedTrack({email_detail::taskMode, email_detail::noteMode},
+                                     {AppTranslations::t(QStringLiteral("facet_task"), german),
+                                      AppTranslations::t(QStringLiteral("facet_note"), german)},
+                                     _choices.mode, [this](const QString &key) { _setMode(key); },
+                                     {Icon::CheckCircleOutline, Icon::Note});
+        _mode->setObjectName(QStringLiteral("detailMode"));
+        if (auto *row = qobject_cast<QHBoxLayout *>(_convert->layout()->itemAt(0)->layout()))
+            row->insertWidget(0, _mode);
+    }
     _mode->setLook(look);
-    if (auto *row = qobject_cast<QHBoxLayout *>(_convert->layout()->itemAt(0)->layout()))
-        row->insertWidget(0, _mode);
 
     _placeholderIcon->setColor(kit_look::withAlpha(look.muted, 0.6));
     _placeholderText->setFont(look.font(14, 500));

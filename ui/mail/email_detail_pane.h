@@ -82,6 +82,7 @@ private:
     QStackedWidget *_footers;
     QWidget *_convert;
     UiSegmentedTrack *_mode;
+    bool _modeGerman = true;
     QLabel *_choiceLabel;
     QComboBox *_estimate;
     QComboBox *_folder;

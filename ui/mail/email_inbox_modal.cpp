@@ -88,7 +88,8 @@ EmailInboxModal::EmailInboxModal(AppState &state, Calls calls, QWidget *parent)
     head->setSpacing(8);
     head->addWidget(_icon);
     head->addWidget(_title);
-    head->addWidget(_badge);
+    _badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    head->addWidget(_badge, 0, Qt::AlignVCenter);
     head->addStretch(1);
     head->addWidget(_sync);
     head->addWidget(_manage);

@@ -19,6 +19,7 @@ MeetingCard::MeetingCard(const KitLook &look, std::function<void()> onClose, QWi
     , _icon(new IconView(Icon::Calendar, 20))
     , _title(mail_labels::plain("meetingTitle"))
     , _lineIcon(new IconView(Icon::None, 12))
+    , _dot(mail_labels::plain("meetingDot"))
     , _calendar(mail_labels::plain("meetingCalendar"))
     , _tentative(mail_labels::plain("meetingTentative"))
     , _close(new MailActionButton([this] { _closeCard(); }))
@@ -56,6 +57,8 @@ MeetingCard::MeetingCard(const KitLook &look, std::function<void()> onClose, QWi
     auto *line = new QHBoxLayout;
     line->setSpacing(6);
     line->addWidget(_lineIcon);
+    _dot->setFixedSize(7, 7);
+    line->addWidget(_dot);
     line->addWidget(_calendar);
     line->addWidget(_tentative);
     line->addStretch(1);
@@ -128,6 +131,10 @@ void MeetingCard::setHeading(Icon icon, const QColor &colour, const QString &tit
     _title->setText(title);
     _lineIcon->setIcon(lineIcon);
     _lineIcon->setColor(colour);
+    _lineIcon->setVisible(lineIcon != Icon::None);
+    _dot->setVisible(lineIcon == Icon::None);
+    _dot->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 3px;").arg(colour.name(QColor::HexArgb)));
     _calendar->setText(calendar);
     _calendar->setFont(_look.font(12, 600));
     mail_labels::setColour(_calendar, colour);

@@ -60,6 +60,8 @@ private:
     IconView *_icon;
     QLabel *_title;
     IconView *_lineIcon;
+    // Stands in for the line's icon when there is none.
+    QLabel *_dot;
     QLabel *_calendar;
     QLabel *_tentative;
     MailActionButton *_close;
