@@ -160,6 +160,8 @@ void TestEmailInboxEndToEnd::convertedMailOutlivesRestart()
     QVERIFY(shown->linkedFooter()->isVisible());
     QVERIFY(!shown->createButton()->isVisible());
     QVERIFY(shown->openButton()->reacts());
+    // The windows go before the state they read.
+    _window.reset();
 }
 
 WEXO_WIDGET_TEST_MAIN(TestEmailInboxEndToEnd)
