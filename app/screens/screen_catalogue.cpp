@@ -26,6 +26,7 @@
 #include "rules/file_utils.h"
 #include "screens/board_gallery.h"
 #include "screens/capture_gallery.h"
+#include "screens/console_gallery.h"
 #include "screens/detail_gallery.h"
 #include "screens/frame_gallery.h"
 #include "screens/guest_gallery.h"
@@ -728,7 +729,7 @@ const QList<ScreenEntry> &screens()
     static const QList<ScreenEntry> list =
         authPages() + placeholders() + kitPages() + boardPages() + framePages() + listPages() +
         capturePages() + detailPages() + statisticsPages() + notePages() + guest_gallery::pages() +
-        railPages() + zoomPages() + helpPages();
+        railPages() + zoomPages() + helpPages() + console_gallery::pages();
     return list;
 }
 

@@ -7,6 +7,7 @@
 #include "auth/guest_mode_banner.h"
 #include "board/board_store.h"
 #include "capture/quick_capture_modal.h"
+#include "console/admin_dashboard_section.h"
 #include "detail/create_node_modal.h"
 #include "file_drop/file_drop_hub.h"
 #include "help/announcement_dialog.h"
@@ -350,6 +351,7 @@ void HomePage::_refresh()
     const QString shown = _controller.shownSection();
     const bool admin = shown == QLatin1String("admin");
     _adminSlot->setVisible(admin);
+    _showAdminConsole(admin);
     _column->setVisible(!admin);
     _sectionHeaderSlot->setVisible(_controller.showsSectionHeader());
     _rail->setView(_controller.section(), _controller.viewMode());
@@ -400,6 +402,25 @@ void HomePage::_showVelocitySection(bool shown)
         _controller.openTaskInBoard(_state.board().findNodeById(node.id));
     });
     _velocitySlot->layout()->addWidget(_velocitySection);
+}
+
+void HomePage::_showAdminConsole(bool shown)
+{
+    if (shown == bool(_adminConsole) || !_services.adminCalls)
+        return;
+    if (!shown) {
+        _adminConsole->hide();
+        _adminConsole->deleteLater();
+        _adminConsole = nullptr;
+        return;
+    }
+    _adminConsole = new AdminDashboardSection(_state, *_services.adminCalls);
+    if (_controller.isAdmin)
+        _adminConsole->setAdminTest(_controller.isAdmin);
+    if (_adminSlot->layout())
+        _adminSlot->layout()->addWidget(_adminConsole);
+    else
+        fillSlot(_adminSlot, _adminConsole);
 }
 
 void HomePage::_maybeSeedDemoBoard()

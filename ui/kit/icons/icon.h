@@ -143,6 +143,12 @@ enum class Icon {
     Map,
     Sparkles,
     Forum,
+    // The admin console
+    Group,
+    Hub,
+    Euro,
+    Campaign,
+    BarChart,
 };
 Q_ENUM_NS(Icon)
 
