@@ -5,7 +5,8 @@
 #include "client/query_builder.h"
 #include "manual_sync_timers.h"
 #include "records/node.h"
-#include "services/node_write_requests.h"
+#include "sync/guarded_node_writer.h"
+#include "sync/node_write_requests.h"
 #include "sync/pending_writes_store.h"
 #include "sync/sync_coordinator.h"
 #include "sync/sync_timers.h"
@@ -84,14 +85,12 @@ void TestOfflineSync::offlineEditIsQueuedAndStoredOnceBack()
     sync->start();
 
     _fx->server.stop();
-    QJsonObject node =
-        Node(QUuid::createUuid().toString(QUuid::WithoutBraces), "Offline edit").toJson();
-    node.insert("workspace_id", _workspaceId);
-    const QString nodeId = node.value("id").toString();
-    BackendClient *client = &_fx->client();
-    const Result<void> written = awaitTask(
-        sync->guard([client, node]() { return node_write_requests::upsertNode(*client, node); },
-                    "upsertNode", {.dedupeKey = nodeId, .persistPayload = node}));
+    Node edit(QUuid::createUuid().toString(QUuid::WithoutBraces), "Offline edit");
+    edit.workspaceId = _workspaceId;
+    const QString nodeId = edit.id;
+    const QJsonObject node = edit.toJson();
+    GuardedNodeWriter writer(_fx->client(), *sync);
+    const Result<void> written = awaitTask(writer.upsertNode(edit));
     QVERIFY(!written);
     QCOMPARE(written.error().status, 0);
     QVERIFY(written.error().noResponse);
