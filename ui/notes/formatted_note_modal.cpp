@@ -275,6 +275,7 @@ FormattedNoteModal::FormattedNoteModal(AppState &state, Node note,
     _title->setObjectName(QStringLiteral("noteTitle"));
     _title->setFixedHeight(noteFieldHeight);
     _title->setFont(look.font(16, 600));
+    _title->setTextMargins(10, 0, 10, 0);
     _title->setText(_controller->title());
     connect(_title, &QLineEdit::textEdited, this,
             [this](const QString &text) { _controller->setTitle(text); });

@@ -189,6 +189,9 @@ SearchableFolderPicker::SearchableFolderPicker(AppState &state, bool isDark, boo
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows lie on the dialog's own fill, not the style's page colour.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
+                                         "{ background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     _list = new QWidget;
     _list->setAutoFillBackground(false);

@@ -124,16 +124,24 @@ void TestFormattedNoteModal::typeTitle(const QString &text)
 void TestFormattedNoteModal::cardSize_data()
 {
     QTest::addColumn<QSize>("window");
+    QTest::addColumn<QSize>("maxima");
     QTest::addColumn<QSize>("card");
-    QTest::newRow("roomy window keeps 1040 × 760") << QSize(1200, 900) << QSize(1040, 760);
-    QTest::newRow("tiny window: maxima 1040 and 760") << QSize(500, 400) << QSize(1040, 760);
-    QTest::newRow("window less 32") << QSize(1000, 800) << QSize(968, 768);
-    QTest::newRow("bounds cross: minimum wins") << QSize(505, 425) << QSize(480, 400);
+    QTest::newRow("roomy window keeps 1040 × 760")
+        << QSize(1200, 900) << QSize(1168, 868) << QSize(1040, 760);
+    QTest::newRow("tiny window: maxima 1040 and 760")
+        << QSize(500, 400) << QSize(1040, 760) << QSize(1040, 760);
+    QTest::newRow("window less 32") << QSize(1000, 800) << QSize(968, 768) << QSize(968, 760);
+    QTest::newRow("bounds cross: minimum wins")
+        << QSize(505, 425) << QSize(473, 393) << QSize(480, 400);
 }
 
 void TestFormattedNoteModal::cardSize()
 {
     QFETCH(QSize, window);
+    const FloatingWindowFrame::Options options = FormattedNoteModal::frameOptions();
+    QTEST(QSize(FloatingWindowFrame::upperBound(window.width(), options.width),
+                FloatingWindowFrame::upperBound(window.height(), options.height)),
+          "maxima");
     FormattedNoteModal *modal = open(noteModalNote(), window);
     QTEST(modal->cardRect().size(), "card");
 }

@@ -11,7 +11,6 @@
 #include "state_fixture.h"
 #include "widget_test_environment.h"
 
-#include <QJsonArray>
 #include <QLineEdit>
 #include <QTest>
 
@@ -37,7 +36,6 @@ void TestNoteWindowEndToEnd::typedAndClosedAtOnceReadsBack()
     ok(awaitTask(fx.nodeStore->upsertNode(nodeRow(QStringLiteral("node-offer"), workspace))));
     QJsonObject noteRow = nodeRow(QStringLiteral("note-minutes"), workspace);
     noteRow.insert(QStringLiteral("kind"), QStringLiteral("note"));
-    noteRow.insert(QStringLiteral("facets"), QJsonArray{QStringLiteral("note")});
     noteRow.insert(QStringLiteral("title"), QStringLiteral("Minutes"));
     ok(awaitTask(fx.nodeStore->upsertNode(noteRow)));
     AppState &state = fx.makeState();

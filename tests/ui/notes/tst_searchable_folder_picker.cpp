@@ -82,6 +82,7 @@ void TestSearchableFolderPicker::init()
     _window = std::make_unique<QWidget>();
     _window->resize(1200, 900);
     _window->show();
+    QVERIFY(QTest::qWaitForWindowActive(_window.get()));
     _picked.clear();
 }
 
