@@ -33,6 +33,7 @@
 #include "screens/help_gallery.h"
 #include "screens/kit_controls_gallery.h"
 #include "screens/list_gallery.h"
+#include "screens/note_window_gallery.h"
 #include "screens/notes_gallery.h"
 #include "screens/rail_gallery.h"
 #include "screens/statistics_gallery.h"
@@ -678,6 +679,23 @@ QList<ScreenEntry> notePages()
         list.append({QStringLiteral("note-editor") + mode, QStringLiteral("/home-page"), dark,
                      [](AppState &state, AppRouter &) { return notes_gallery::noteEditor(state); },
                      QSize(820, 900)});
+        list.append({QStringLiteral("note-window") + mode, QStringLiteral("/home-page"), dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return note_window_gallery::noteWindow(state, dark, true);
+                     },
+                     QSize(1280, 900)});
+        list.append({QStringLiteral("note-window-standalone") + mode, QStringLiteral("/home-page"),
+                     dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return note_window_gallery::noteWindow(state, dark, false);
+                     },
+                     QSize(1280, 900)});
+        list.append({QStringLiteral("note-folder-picker") + mode, QStringLiteral("/home-page"),
+                     dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return note_window_gallery::folderPicker(state, dark);
+                     },
+                     QSize(1280, 900)});
     }
     return list;
 }

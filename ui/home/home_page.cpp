@@ -22,6 +22,7 @@
 #include "home/onboarding_demo_banner.h"
 #include "look/kit_look.h"
 #include "look/state_look_feed.h"
+#include "notes/formatted_note_modal.h"
 #include "services/app_info_service.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
@@ -287,14 +288,22 @@ void HomePage::_createNewNoteInNotesStudio()
     note.createdAt = now;
     note.updatedAt = now;
     note.touchedAt = now;
-    // The note window opens it once that window exists; until then the note is added and
-    // selected.
+    const QString id = note.id;
     _state.board().addNode(std::move(note));
+    _openNoteWindow(id);
 }
 
-void HomePage::_openNoteWindow(const QString &)
+void HomePage::_openNoteWindow(const QString &noteId)
 {
-    // Opens nothing until the note window exists.
+    const NodePtr note = _state.board().findNodeById(noteId);
+    if (!note)
+        return;
+    AppState &state = _state;
+    const HomeWindowCloser close{_modals};
+    auto *window = new FormattedNoteModal(
+        state, *note, [&state](const Node &saved) { state.board().updateNode(saved); }, close);
+    *close.window = window;
+    FormattedNoteModal::open(this, window);
 }
 
 void HomePage::_openCreateWindowUnder(const Node &parent, const QString &fixedKind,
@@ -383,6 +392,7 @@ void HomePage::_refresh()
                                       std::function<void(const Node &)> onCreate) {
         _openCreateWindowUnder(parent, fixedKind, std::move(onCreate));
     };
+    board.onOpenNote = [this](const QString &noteId) { _openNoteWindow(noteId); };
     _boardArea->setInputs(std::move(board));
     update();
 }
