@@ -24,6 +24,7 @@
 #include "placeholders/not_found_page.h"
 #include "router/app_router.h"
 #include "rules/file_utils.h"
+#include "screens/account_forms_gallery.h"
 #include "screens/board_gallery.h"
 #include "screens/capture_gallery.h"
 #include "screens/detail_gallery.h"
@@ -728,7 +729,7 @@ const QList<ScreenEntry> &screens()
     static const QList<ScreenEntry> list =
         authPages() + placeholders() + kitPages() + boardPages() + framePages() + listPages() +
         capturePages() + detailPages() + statisticsPages() + notePages() + guest_gallery::pages() +
-        railPages() + zoomPages() + helpPages();
+        railPages() + zoomPages() + helpPages() + account_forms_gallery::pages();
     return list;
 }
 
