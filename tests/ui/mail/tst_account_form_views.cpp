@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "await_task.h"
+#include "framing/admin_dialog_frame.h"
 #include "framing/floating_window_frame.h"
 #include "framing/kit_window_host.h"
 #include "mail/account_form_parts.h"

@@ -148,7 +148,7 @@ private slots:
         QVERIFY(!failed.picker->canSave());
         QVERIFY(!failed.picker->showsNoneSelected());
 
-        PickerFixture empty(QStringList(), QList<GoogleCalendarInfo>());
+        PickerFixture empty(QStringList{}, QList<GoogleCalendarInfo>{});
         awaitTask(empty.picker->_load());
         QVERIFY(!empty.picker->loadFailed());
         QVERIFY(empty.picker->showsNoneSelected());
