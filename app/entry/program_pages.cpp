@@ -7,7 +7,7 @@
 #include "auth/service_guest_account_calls.h"
 #include "console/service_admin_console_calls.h"
 #include "home/home_page.h"
-#include "placeholders/connection_return_page.h"
+#include "mail/connection_return_screen.h"
 #include "router/app_router.h"
 #include "services/app_info_service.h"
 #include "services/backend.h"
@@ -59,8 +59,10 @@ MyApp::PageFactory pagesOver(Backend &backend)
                                         new GuestStartController(state, router, [service] {
                                             return startGuestSession(service);
                                         }));
-        if (path == QLatin1String("/m365-connected") || path == QLatin1String("/google-connected"))
-            return new ConnectionReturnPage(state, router);
+        if (path == QLatin1String("/google-connected"))
+            return new GoogleConnectedScreen(state, router);
+        if (path == QLatin1String("/m365-connected"))
+            return new M365ConnectedScreen(state, router);
         return nullptr;
     };
 }

@@ -24,6 +24,7 @@
 #include "placeholders/not_found_page.h"
 #include "router/app_router.h"
 #include "rules/file_utils.h"
+#include "screens/account_forms_gallery.h"
 #include "screens/board_gallery.h"
 #include "screens/capture_gallery.h"
 #include "screens/console_gallery.h"
@@ -747,7 +748,8 @@ const QList<ScreenEntry> &screens()
     static const QList<ScreenEntry> list =
         authPages() + placeholders() + kitPages() + boardPages() + framePages() + listPages() +
         capturePages() + detailPages() + statisticsPages() + notePages() + guest_gallery::pages() +
-        railPages() + zoomPages() + helpPages() + console_gallery::pages();
+        railPages() + zoomPages() + helpPages() + console_gallery::pages()
+        + account_forms_gallery::pages();
     return list;
 }
 
