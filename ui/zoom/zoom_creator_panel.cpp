@@ -30,6 +30,11 @@ ZoomCreatorPanel::ZoomCreatorPanel(AppState &state, bool isDark, QColor borderCo
     inputs.fixedFacet = _fixedFacet;
     inputs.fill = true;
     _form = new CreateNodeForm(state, std::move(inputs), this);
+    // The form paints a faint wash only: the column under it is filled.
+    _form->setAutoFillBackground(true);
+    QPalette palette = _form->palette();
+    palette.setColor(QPalette::Window, isDark ? kit_look::argb(0xFF0F111A) : QColor(Qt::white));
+    _form->setPalette(palette);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(zoomCreatorShadow + 1, 0, 0, 0);
     column->setSpacing(0);

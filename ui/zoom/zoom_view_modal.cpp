@@ -65,9 +65,9 @@ struct ZoomWindowColors
     static ZoomWindowColors of(bool dark)
     {
         if (dark)
-            return {kit_look::withAlpha(kit_look::argb(0xFF0B0D16), 0.86),
+            return {kit_look::withAlpha(kit_look::argb(0xFF0B0D16), 0.92),
                     kit_look::argb(0xFF161827), 0.58};
-        return {kit_look::withAlpha(kit_look::argb(0xFFF1F5F9), 0.88), kit_look::argb(0xFFF8FAFC),
+        return {kit_look::withAlpha(kit_look::argb(0xFFF1F5F9), 0.94), kit_look::argb(0xFFF8FAFC),
                 0.34};
     }
 };
