@@ -668,6 +668,18 @@ QList<ScreenEntry> zoomPages()
             {QStringLiteral("zoom-tiles") + mode, at, dark,
              [dark](AppState &state, AppRouter &) { return zoom_gallery::tiles(state, dark); },
              QSize(1000, 760)});
+        using zoom_gallery::WindowPicture;
+        const QList<QPair<QString, WindowPicture>> windows{
+            {QStringLiteral("zoom-window-depth"), WindowPicture::depthTwo},
+            {QStringLiteral("zoom-window-goal"), WindowPicture::goal},
+            {QStringLiteral("zoom-window-create"), WindowPicture::creating},
+            {QStringLiteral("zoom-window-detail"), WindowPicture::detail}};
+        for (const auto &[name, picture] : windows)
+            list.append({name + mode, at, dark,
+                         [dark, picture](AppState &state, AppRouter &) {
+                             return zoom_gallery::window(state, dark, picture);
+                         },
+                         QSize(1320, 1000)});
     }
     return list;
 }

@@ -3,6 +3,7 @@
 #include "records/client_id.h"
 
 #include "app_state/app_state.h"
+#include "app_state/zoom_origin.h"
 #include "auth/guest_account_dialog.h"
 #include "auth/guest_mode_banner.h"
 #include "board/board_store.h"
@@ -28,6 +29,8 @@
 #include "settings/settings_store.h"
 #include "statistics/velocity_section.h"
 #include "time/domain_clock.h"
+#include "zoom/build_zoom_growth_transition.h"
+#include "zoom/zoom_view_modal.h"
 
 #include <QHash>
 #include <QPainter>
@@ -330,6 +333,58 @@ void HomePage::_openHelpModal()
     _modals->open(window, std::move(options));
 }
 
+void HomePage::_openZoomViewModal(const NodePtr &node)
+{
+    const std::optional<QRectF> origin = ZoomOrigin::take();
+    if (!node)
+        return;
+    if (auto *open = qobject_cast<ZoomViewModal *>(_modals->window())) {
+        _state.board().zoomNode(node);
+        open->setNode(*node);
+        return;
+    }
+    if (_modals->isOpen())
+        return;
+    _state.board().zoomNode(node);
+    AppState &state = _state;
+    ZoomViewModal::Inputs inputs;
+    inputs.node = *node;
+    inputs.onUpdate = [&state](const Node &changed) { state.board().updateNode(changed); };
+    inputs.onAdd = [&state](const Node &added) {
+        state.board().addNode(added, {.selectAfterAdd = false});
+    };
+    inputs.onDelete = [&state](const QString &id) { state.board().deleteNode(id); };
+    const HomeWindowCloser close{_modals};
+    inputs.onClose = [&state, close] {
+        state.board().zoomNode(nullptr);
+        close();
+    };
+    inputs.onOpenNote = [this](const Node &note) { _openNoteWindow(note.id); };
+    inputs.onOpenCreateWindow = [this](const Node &parent, const QString &fixedKind,
+                                       std::function<void(const Node &)> onCreate) {
+        _openCreateWindowUnder(parent, fixedKind, std::move(onCreate));
+    };
+    inputs.backdropSource = this;
+    inputs.dropHub = _services.dropHub;
+    auto *window = new ZoomViewModal(state, std::move(inputs));
+    *close.window = window;
+    HomeModalHost::Options options;
+    options.ownBarrier = true;
+    // However it closes, the board forgets the zoomed node before the window goes.
+    options.onClosed = [&state] {
+        if (state.board().zoomedNode())
+            state.board().zoomNode(nullptr);
+    };
+    // The tapped rectangle, from the screen into the main window the window fills.
+    const QWidget *top = this->window();
+    std::optional<QRectF> inWindow;
+    if (origin)
+        inWindow = QRectF(QPointF(top->mapFromGlobal(origin->topLeft().toPoint())), origin->size());
+    options.transition =
+        build_zoom_growth_transition::buildZoomGrowthTransition(QSizeF(top->size()), inWindow);
+    _modals->open(window, std::move(options));
+}
+
 void HomePage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -385,8 +440,7 @@ void HomePage::_refresh()
     board.viewMode = _controller.viewMode();
     board.showCompleted = _controller.showCompleted();
     board.onCloseCompleted = [this] { _controller.closeCompleted(); };
-    // Zoom opens nothing until its window exists.
-    board.onOpenZoom = [](const NodePtr &) {};
+    board.onOpenZoom = [this](const NodePtr &node) { _openZoomViewModal(node); };
     board.onCreate = [this] { _openCreateNodeModal(); };
     board.onOpenCreateWindow = [this](const Node &parent, const QString &fixedKind,
                                       std::function<void(const Node &)> onCreate) {

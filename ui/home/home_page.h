@@ -98,6 +98,9 @@ public:
                                 std::function<void(const Node &node)> onCreate);
     // The help window at its hub; the rail's help button calls this.
     void _openHelpModal();
+    // The zoom window on that node, growing from the rectangle the tapped view captured; while
+    // one is open it shows that node instead.
+    void _openZoomViewModal(const NodePtr &node);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

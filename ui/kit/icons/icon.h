@@ -131,6 +131,7 @@ enum class Icon {
     Redo,
     MarkUnread,
     UnfoldMore,
+    SidePanel,
     // Help and feedback
     Book,
     Reader,

@@ -1084,6 +1084,11 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         spark(QPointF(18, 5.5), 3);
         break;
     }
+    case Icon::SidePanel:
+        // A window with a panel along its right side.
+        p.drawRoundedRect(QRectF(3.5, 4.5, 17, 15), 2.5, 2.5);
+        p.drawLine(QPointF(14.5, 4.5), QPointF(14.5, 19.5));
+        break;
     case Icon::Forum:
         // Two overlapping speech bubbles.
         path.moveTo(3, 4);
