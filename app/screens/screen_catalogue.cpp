@@ -21,6 +21,7 @@
 #include "hints/ui_hint_bubble.h"
 #include "home/home_page.h"
 #include "markdown/ui_formatted_text.h"
+#include "notes/note_image_embed.h"
 #include "placeholders/not_found_page.h"
 #include "router/app_router.h"
 #include "rules/file_utils.h"
@@ -709,6 +710,27 @@ QList<ScreenEntry> notePages()
                          return note_window_gallery::folderPicker(state, dark);
                      },
                      QSize(1280, 900)});
+        list.append(
+            {QStringLiteral("notes-canvas") + mode, QStringLiteral("/home-page"), dark,
+             [](AppState &state, AppRouter &) { return notes_gallery::notesCanvas(state, false); },
+             QSize(1240, 760)});
+        list.append(
+            {QStringLiteral("notes-canvas-empty-folder") + mode, QStringLiteral("/home-page"), dark,
+             [](AppState &state, AppRouter &) { return notes_gallery::notesCanvas(state, true); },
+             QSize(1240, 760)});
+        // The stored picture is at hand as if it had been fetched.
+        list.append({QStringLiteral("note-images") + mode, QStringLiteral("/home-page"), dark,
+                     [](AppState &state, AppRouter &) {
+                         FixtureAddresses &addresses = fixtureAddresses();
+                         if (const std::optional<QString> address = addresses.cachedSignedUrl(
+                                 QString::fromLatin1(notes_gallery::galleryImagePath)))
+                             kit_image_loader::remember(
+                                 QUrl(*address),
+                                 FileImageThumbnail::decodeBound(NoteImageEmbed::maxHeight),
+                                 fixturePicture());
+                         return notes_gallery::noteWithImages(state, addresses);
+                     },
+                     QSize(820, 900)});
     }
     return list;
 }

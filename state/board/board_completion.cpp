@@ -266,7 +266,7 @@ QCoro::Task<> BoardStore::clearAllCompletedTasks()
     WriteTrackingNodeStore *store = _seams.nodeStore;
     if (_unsavedWithoutWorkspace(store != nullptr))
         co_return;
-    const quint64 files = _deferFileRemoval(node_removal::storedFilePaths(removedNodes));
+    const quint64 files = _deferFileRemoval(node_removal::storedFilePaths(removedNodes, items));
     QPointer<BoardStore> self(this);
     std::optional<BackendFailure> failure;
     for (const NodePtr &note : moved) {

@@ -24,6 +24,7 @@
 #include "look/kit_look.h"
 #include "look/state_look_feed.h"
 #include "notes/formatted_note_modal.h"
+#include "notes/notes_studio_section.h"
 #include "services/app_info_service.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
@@ -116,6 +117,12 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
     auto *velocity = new QVBoxLayout(_velocitySlot);
     velocity->setContentsMargins(0, 0, 0, 0);
     _body->addWidget(_notesSlot);
+    NotesStudioSection::Inputs notes;
+    notes.onOpenTaskInBoard = [this](const Node &node) {
+        _controller.openTaskInBoard(_state.board().findNodeById(node.id));
+    };
+    notes.onOpenNote = [this](const Node &note) { _openNoteWindow(note.id); };
+    fillSlot(_notesSlot, new NotesStudioSection(state, std::move(notes)));
     if (_services.guestAccount) {
         auto *bannerRow = new QVBoxLayout(_guestBannerSlot);
         bannerRow->setContentsMargins(0, 0, 0, 0);
@@ -428,6 +435,8 @@ void HomePage::_refresh()
         _body->setCurrentWidget(_notesSlot);
     else
         _body->setCurrentWidget(_boardArea);
+    if (auto *notes = _notesSlot->findChild<NotesStudioSection *>())
+        notes->setSearchText(_controller.notesQuery());
 
     // The area follows the state itself; it needs new inputs only when the page's view changed.
     const HomeBoardArea::Inputs &shownBoard = _boardArea->inputs();

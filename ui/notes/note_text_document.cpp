@@ -97,6 +97,7 @@ void writeLine(QTextCursor &cursor, const NoteLine &line)
 {
     if (line.embed) {
         if (line.embed->type == QLatin1String("image")) {
+            cursor.setBlockFormat(imageBlockFormat());
             cursor.insertText(
                 QString(QChar::ObjectReplacementCharacter),
                 imageFormat(line.embed->data.value(QStringLiteral("source")).toString(),
@@ -207,6 +208,14 @@ QTextCharFormat charFormatFor(const NoteAttributes &inlineAttributes)
             format.setAnchorHref(attribute.value.toString());
         }
     }
+    return format;
+}
+
+QTextBlockFormat imageBlockFormat()
+{
+    QTextBlockFormat format = blockFormatFor(LineShape{});
+    // A text line's proportional height would stretch a picture's line by half again.
+    format.setLineHeight(0, QTextBlockFormat::SingleHeight);
     return format;
 }
 

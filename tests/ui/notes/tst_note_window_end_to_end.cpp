@@ -15,9 +15,9 @@
 #include <QTest>
 
 using test_support::awaitTask;
-using test_support::nodeRow;
 using test_support::ok;
 using test_support::StateFixture;
+using test_support::workspaceTask;
 
 class TestNoteWindowEndToEnd : public QObject
 {
@@ -33,11 +33,11 @@ void TestNoteWindowEndToEnd::typedAndClosedAtOnceReadsBack()
     StateFixture fx;
     fx.signUp(QStringLiteral("note-window"), QStringLiteral("en"));
     const QString workspace = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
-    ok(awaitTask(fx.nodeStore->upsertNode(nodeRow(QStringLiteral("node-offer"), workspace))));
-    QJsonObject noteRow = nodeRow(QStringLiteral("note-minutes"), workspace);
-    noteRow.insert(QStringLiteral("kind"), QStringLiteral("note"));
-    noteRow.insert(QStringLiteral("title"), QStringLiteral("Minutes"));
-    ok(awaitTask(fx.nodeStore->upsertNode(noteRow)));
+    ok(awaitTask(fx.nodeStore->upsertNode(workspaceTask(QStringLiteral("node-offer"), workspace))));
+    Node minutes = workspaceTask(QStringLiteral("note-minutes"), workspace);
+    minutes.kind = QStringLiteral("note");
+    minutes.title = QStringLiteral("Minutes");
+    ok(awaitTask(fx.nodeStore->upsertNode(minutes)));
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
     awaitTask(state.notes().addNoteFolder(QStringLiteral("Meetings")));

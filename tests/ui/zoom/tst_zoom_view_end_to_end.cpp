@@ -27,9 +27,9 @@
 #include <QWindow>
 
 using test_support::awaitTask;
-using test_support::nodeRow;
 using test_support::ok;
 using test_support::StateFixture;
+using test_support::workspaceTask;
 
 class TestZoomViewEndToEnd : public QObject
 {
@@ -64,7 +64,7 @@ void TestZoomViewEndToEnd::subtasksMadeAndGroupedAreStored()
     fx.signUp(QStringLiteral("zoomwindow"), QStringLiteral("en"));
     const QString workspace = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
     const QString taskId = QStringLiteral("node-release");
-    ok(awaitTask(fx.nodeStore->upsertNode(nodeRow(taskId, workspace))));
+    ok(awaitTask(fx.nodeStore->upsertNode(workspaceTask(taskId, workspace))));
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
 

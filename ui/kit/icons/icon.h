@@ -63,6 +63,11 @@ enum class Icon {
     Chat,
     Folder,
     FolderOpen,
+    // Notes studio
+    Folders,
+    NewFolder,
+    NoteAdd,
+    ArrowForward,
     LayersClear,
     Dashboard,
     AccountTree,

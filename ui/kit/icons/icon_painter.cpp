@@ -73,6 +73,18 @@ void calendarSheet(QPainterPath &path)
     path.lineTo(15.5, 7);
 }
 
+// A folder with its tab at the top left.
+void folderOutline(QPainterPath &path)
+{
+    path.moveTo(3, 6);
+    path.lineTo(10, 6);
+    path.lineTo(12, 8);
+    path.lineTo(21, 8);
+    path.lineTo(21, 19);
+    path.lineTo(3, 19);
+    path.closeSubpath();
+}
+
 void document(QPainterPath &path)
 {
     path.moveTo(4.8, 1.92);
@@ -610,13 +622,50 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         path.closeSubpath();
         break;
     case Icon::Folder:
-        path.moveTo(3, 6);
-        path.lineTo(10, 6);
-        path.lineTo(12, 8);
-        path.lineTo(21, 8);
-        path.lineTo(21, 19);
-        path.lineTo(3, 19);
+        folderOutline(path);
+        break;
+    case Icon::Folders:
+        // A folder with a second one behind it.
+        path.moveTo(2.5, 9);
+        path.lineTo(2.5, 20);
+        path.lineTo(17.5, 20);
+        path.moveTo(6, 4);
+        path.lineTo(11, 4);
+        path.lineTo(13, 6);
+        path.lineTo(21.5, 6);
+        path.lineTo(21.5, 16.5);
+        path.lineTo(6, 16.5);
         path.closeSubpath();
+        break;
+    case Icon::NewFolder:
+        folderOutline(path);
+        path.moveTo(12, 10.5);
+        path.lineTo(12, 16.5);
+        path.moveTo(9, 13.5);
+        path.lineTo(15, 13.5);
+        break;
+    case Icon::NoteAdd:
+        // A sheet with a folded corner and a plus on it.
+        path.moveTo(5, 3);
+        path.lineTo(14, 3);
+        path.lineTo(19, 8);
+        path.lineTo(19, 21);
+        path.lineTo(5, 21);
+        path.closeSubpath();
+        path.moveTo(14, 3);
+        path.lineTo(14, 8);
+        path.lineTo(19, 8);
+        path.moveTo(12, 11);
+        path.lineTo(12, 18);
+        path.moveTo(8.5, 14.5);
+        path.lineTo(15.5, 14.5);
+        break;
+    case Icon::ArrowForward:
+        path.moveTo(4, 12);
+        path.lineTo(20, 12);
+        path.moveTo(13, 5);
+        path.lineTo(20, 12);
+        path.lineTo(13, 19);
         break;
     case Icon::Dashboard:
         p.drawRoundedRect(QRectF(3, 3, 8, 10), 1.5, 1.5);
