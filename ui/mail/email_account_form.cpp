@@ -159,8 +159,10 @@ void EmailAccountForm::_refresh()
     _colourLabel->setText(settings.tr(QStringLiteral("email_account_account_badge_color")));
     _test->setText(settings.tr(QStringLiteral("calendar_account_test_connection")));
     _cancel->setText(settings.tr(QStringLiteral("cancel")));
+    // "&" in a button's text would mark a shortcut letter.
     _save->setText(c.isSaving() ? QString()
-                                : settings.tr(QStringLiteral("email_account_save_sync")));
+                                : settings.tr(QStringLiteral("email_account_save_sync"))
+                                      .replace(QLatin1Char('&'), QStringLiteral("&&")));
 
     const QColor muted = look.secondaryText();
     _test->setIcon(c.isTesting()
