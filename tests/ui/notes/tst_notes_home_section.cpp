@@ -4,6 +4,7 @@
 #include "board/board_store.h"
 #include "fed_kit_look.h"
 #include "file_drop/file_drop_hub.h"
+#include "home/home_board_area.h"
 #include "home/home_page.h"
 #include "notes/notes_card_flow.h"
 #include "notes/notes_studio_section.h"
