@@ -97,7 +97,11 @@ void writeLine(QTextCursor &cursor, const NoteLine &line)
 {
     if (line.embed) {
         if (line.embed->type == QLatin1String("image")) {
-            cursor.setBlockFormat(imageBlockFormat());
+            // The line keeps its shape (a picture may sit in a code block); only its height
+            // follows the picture.
+            QTextBlockFormat block = cursor.blockFormat();
+            block.setLineHeight(0, QTextBlockFormat::SingleHeight);
+            cursor.setBlockFormat(block);
             cursor.insertText(
                 QString(QChar::ObjectReplacementCharacter),
                 imageFormat(line.embed->data.value(QStringLiteral("source")).toString(),
