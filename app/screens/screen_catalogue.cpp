@@ -782,8 +782,8 @@ const QList<ScreenEntry> &screens()
     static const QList<ScreenEntry> list =
         authPages() + placeholders() + kitPages() + boardPages() + framePages() + listPages() +
         capturePages() + detailPages() + statisticsPages() + notePages() + guest_gallery::pages() +
-        railPages() + zoomPages() + helpPages() + console_gallery::pages()
-        + account_forms_gallery::pages();
+        railPages() + zoomPages() + helpPages() + console_gallery::pages() +
+        account_forms_gallery::pages();
     return list;
 }
 
