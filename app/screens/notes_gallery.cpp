@@ -167,12 +167,7 @@ QWidget *noteWithImages(AppState &state, FileAddresses &addresses)
 
 QWidget *noteEditor(AppState &state)
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("page"));
-    QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, state_look::lookOf(state).card);
-    page->setPalette(palette);
-    page->setAutoFillBackground(true);
+    QWidget *page = notesGalleryPage(state);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
     FormattedNoteEditor::Params params;
