@@ -23,7 +23,6 @@
 #include <QJsonDocument>
 
 #include <cstdio>
-#include <utility>
 
 namespace {
 
@@ -61,9 +60,9 @@ double rankScore(double score, bool critical)
     return score + (critical ? 1000.0 : 0.0);
 }
 
-QList<Ranked> loadByReference(QByteArray &&text, Stages &stages)
+QList<Ranked> loadByReference(QByteArrayView text, Stages &stages)
 {
-    const NodeRowsRead read = node_rows::readNodeRowsIn(std::move(text));
+    const NodeRowsRead read = node_rows::readNodeRows(text);
     stages.done("rows into nodes");
     const NodeTree tree(read.nodes);
     stages.done("child lists");
@@ -158,15 +157,21 @@ int main(int argc, char **argv)
     QFile file(args[0]);
     if (!file.open(QIODevice::ReadOnly))
         return 1;
-    // Read into a buffer with room for the reader's padding, which it then reads in.
-    QByteArray text;
-    text.reserve(file.size() + 16);
-    text.resize(file.size());
-    if (file.read(text.data(), text.size()) != text.size())
-        return 1;
-    stages.done("file read");
-    const QList<Ranked> top =
-        byCopy ? loadByCopy(text, stages) : loadByReference(std::move(text), stages);
+    QList<Ranked> top;
+    if (byCopy) {
+        const QByteArray text = file.readAll();
+        stages.done("file read");
+        top = loadByCopy(text, stages);
+    } else {
+        // Read where the page cache holds it: no fresh pages to fill and no copy, as a well-formed
+        // page is read where it lies.
+        const uchar *mapped = file.map(0, file.size());
+        if (!mapped && file.size() > 0)
+            return 1;
+        stages.done("file mapped");
+        top = loadByReference(QByteArrayView(reinterpret_cast<const char *>(mapped), file.size()),
+                              stages);
+    }
     for (const Ranked &r : top)
         std::printf("%9.2f  %-8s %s\n", r.score, qPrintable(r.id), qPrintable(r.title));
     stages.done("printed");

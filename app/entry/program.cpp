@@ -70,8 +70,10 @@ QCoro::Task<> Program::_start()
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
             QStringLiteral("/wexo");
         QDir().mkpath(dataDir);
+        // The configured administrator may use the console against the embedded backend too.
         _localBackend = std::make_unique<wexo::server::LocalBackend>(
-            wexo::server::LocalBackend::embeddedOptions(dataDir));
+            wexo::server::LocalBackend::embeddedOptions(dataDir,
+                                                        BackendConfig::current().adminEmail));
         QString error;
         if (!_localBackend->start(&error)) {
             _localBackend.reset();

@@ -5,8 +5,9 @@
 #include "auth/guest_start_screen.h"
 #include "auth/service_auth_calls.h"
 #include "auth/service_guest_account_calls.h"
+#include "console/service_admin_console_calls.h"
 #include "home/home_page.h"
-#include "placeholders/connection_return_page.h"
+#include "mail/connection_return_screen.h"
 #include "router/app_router.h"
 #include "services/app_info_service.h"
 #include "services/backend.h"
@@ -34,19 +35,21 @@ MyApp::PageFactory pagesOver(Backend &backend)
     AppInfoService *appInfo = &backend.appInfo();
     // As long as the pages can be made: a guest dialog's answer may outlive its page.
     auto guestAccount = std::make_shared<ServiceGuestAccountCalls>(*service);
-    return [service, appInfo, guestAccount](const QString &path, AppState &state,
-                                            AppRouter &router) -> QWidget * {
+    auto adminCalls = std::make_shared<ServiceAdminConsoleCalls>(backend.admin(), appInfo);
+    return [service, appInfo, guestAccount, adminCalls](const QString &path, AppState &state,
+                                                        AppRouter &router) -> QWidget * {
         if (path == QLatin1String("/home-page")) {
             HomeUserMenu::Calls account;
             account.isGuest = [service] { return service->isGuestSession(); };
             account.version = [appInfo] { return appInfo->version(); };
             account.signOut = [service] { return service->signOut(); };
             account.goToAuth = [&router] { router.go(QStringLiteral("/auth")); };
-            return new HomePage(
-                state, {.appInfo = appInfo,
-                        .guestAccount = guestAccount.get(),
-                        .account = std::move(account),
-                        .isGuestSession = [service] { return service->isGuestSession(); }});
+            return new HomePage(state,
+                                {.appInfo = appInfo,
+                                 .guestAccount = guestAccount.get(),
+                                 .account = std::move(account),
+                                 .isGuestSession = [service] { return service->isGuestSession(); },
+                                 .adminCalls = adminCalls.get()});
         }
         if (path == QLatin1String("/auth"))
             return new AuthScreen(state, router, std::make_unique<ServiceAuthCalls>(*service),
@@ -56,8 +59,10 @@ MyApp::PageFactory pagesOver(Backend &backend)
                                         new GuestStartController(state, router, [service] {
                                             return startGuestSession(service);
                                         }));
-        if (path == QLatin1String("/m365-connected") || path == QLatin1String("/google-connected"))
-            return new ConnectionReturnPage(state, router);
+        if (path == QLatin1String("/google-connected"))
+            return new GoogleConnectedScreen(state, router);
+        if (path == QLatin1String("/m365-connected"))
+            return new M365ConnectedScreen(state, router);
         return nullptr;
     };
 }

@@ -1,8 +1,12 @@
 #include "screens/notes_gallery.h"
 
 #include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "look/state_look_feed.h"
 #include "notes/formatted_note_editor.h"
+#include "notes/note_image_host.h"
+#include "notes/notes_store.h"
+#include "notes/notes_studio_section.h"
 #include "settings/settings_store.h"
 
 #include <QVBoxLayout>
@@ -28,9 +32,7 @@ QString sampleNote(bool german)
         "top boxes.\n\n```\nboxes = 24\nhelpers = 3\n```");
 }
 
-} // namespace
-
-QWidget *noteEditor(AppState &state)
+QWidget *notesGalleryPage(AppState &state)
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("page"));
@@ -38,6 +40,134 @@ QWidget *noteEditor(AppState &state)
     palette.setColor(QPalette::Window, state_look::lookOf(state).card);
     page->setPalette(palette);
     page->setAutoFillBackground(true);
+    return page;
+}
+
+Node galleryNote(const QString &id, const QString &title, const QString &area, const QString &body,
+                 int daysAgo)
+{
+    Node note(id, title, QStringLiteral("note"));
+    if (!area.isEmpty())
+        note.area = area;
+    if (!body.isEmpty())
+        note.body = body;
+    note.updatedAt = QDateTime(QDate(2025, 12, 9).addDays(-daysAgo), QTime(10, 0), Qt::UTC);
+    return note;
+}
+
+// Pictures of the note: the stored one comes signed by the given addresses; nothing uploads.
+class GalleryNoteImages : public NoteImageHost
+{
+public:
+    explicit GalleryNoteImages(FileAddresses &addresses)
+        : _addresses(addresses)
+    {}
+    QCoro::Task<std::optional<QString>> uploadNoteImage(QString, Uploaded) override
+    {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> uploadPickedNoteImage(QString, PickedAttachment,
+                                                              Uploaded) override
+    {
+        co_return std::nullopt;
+    }
+    FileAddresses *imageAddresses() override { return &_addresses; }
+    UrlOpener *imageUrlOpener() override { return nullptr; }
+    void previewImage(QWidget *, Node) override {}
+    void showImageMessage(const QString &, int) override {}
+
+private:
+    FileAddresses &_addresses;
+};
+
+} // namespace
+
+QWidget *notesCanvas(AppState &state, bool emptyFolder)
+{
+    const bool de = state.settings().isGerman();
+    const auto pick = [de](const char *german, const char *english) {
+        return QString::fromUtf8(de ? german : english);
+    };
+    const QString travel = pick("Reisen", "Travel");
+    const QString research = pick("Recherche", "Research");
+    const QString finance = pick("Finanzen", "Finance");
+    Node task(QStringLiteral("task-offer"),
+              pick("Angebot für Müller schreiben", "Write the offer"));
+    Node offer = galleryNote(QStringLiteral("note-offer"), pick("Angebot: Notizen", "Offer notes"),
+                             QString(),
+                             pick("Umfang **drei Räume**, Termin _Mitte Januar_, Anzahlung 30 %.",
+                                  "Scope **three rooms**, date _mid January_, 30 % up front."),
+                             0);
+    offer.parentId = task.id;
+    QList<Node> nodes{
+        task,
+        offer,
+        galleryNote(QStringLiteral("note-lisbon"), pick("Lissabon im März", "Lisbon in March"),
+                    travel,
+                    pick("# Unterkunft\n\n* Alfama, nahe Tram 28\n* Frühstück inklusive\n\n"
+                         "Flug am 14. buchen.",
+                         "# Stay\n\n* Alfama, near tram 28\n* Breakfast included\n\nBook the "
+                         "flight on the 14th."),
+                    1),
+        galleryNote(QStringLiteral("note-packing"), pick("Packliste", "Packing list"), travel,
+                    pick("- [x] Pass\n- [ ] Adapter\n- [ ] Regenjacke",
+                         "- [x] Passport\n- [ ] Adapter\n- [ ] Rain jacket"),
+                    3),
+        galleryNote(QStringLiteral("note-heat"),
+                    pick("Wärmepumpen im Altbau", "Heat pumps in old houses"), research,
+                    pick("Vorlauftemperatur unter 55 °C halten; Heizkörper prüfen. Quelle: "
+                         "[Studie](https://example.org/studie).",
+                         "Keep the flow temperature under 55 °C; check the radiators. Source: "
+                         "[study](https://example.org/study)."),
+                    6),
+        galleryNote(QStringLiteral("note-budget"), pick("Budget 2026", "Budget 2026"), finance,
+                    pick("Miete, Versicherungen und Rücklagen zuerst.",
+                         "Rent, insurance and savings first."),
+                    12),
+        galleryNote(QStringLiteral("note-empty"), pick("Ideen", "Ideas"), QString(), QString(), 20),
+    };
+    state.board()._nodes(NodeList::fromNodes(nodes));
+    state.notes()._setCustomFolders(
+        {QStringLiteral("General Notes"), travel, research, finance, pick("Rezepte", "Recipes")});
+    auto *page = notesGalleryPage(state);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *section = new NotesStudioSection(state, {}, page);
+    if (emptyFolder)
+        section->setSelectedFolder(pick("Rezepte", "Recipes"));
+    column->addWidget(section);
+    return page;
+}
+
+QWidget *noteWithImages(AppState &state, FileAddresses &addresses)
+{
+    const bool de = state.settings().isGerman();
+    auto *page = notesGalleryPage(state);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 24, 24, 24);
+    const QString stored = QStringLiteral("![balkon.png](wexo-file://") +
+                           QString::fromLatin1(galleryImagePath) + QStringLiteral(")");
+    FormattedNoteEditor::Params params;
+    params.markdown =
+        de ? QStringLiteral("# Balkon bepflanzen\n\nSo sah es im Mai aus:\n\n") + stored +
+                 QStringLiteral("\n\nDas Bild aus der Mail lädt nicht:\n\n![Skizze](skizze.png)")
+           : QStringLiteral("# Plant the balcony\n\nThis is how it looked in May:\n\n") + stored +
+                 QStringLiteral("\n\nThe picture from the mail does not load:\n\n"
+                                "![Sketch](sketch.png)");
+    params.placeholder = state.settings().tr(QStringLiteral("formatted_note_write_document_here"));
+    params.noteId = QStringLiteral("note-gallery");
+    auto *images = new GalleryNoteImages(addresses);
+    params.images = images;
+    auto *editor = new FormattedNoteEditor(state.settings(), params, page);
+    // The host lives as long as the picture's page.
+    QObject::connect(page, &QObject::destroyed, [images] { delete images; });
+    column->addWidget(editor);
+    return page;
+}
+
+QWidget *noteEditor(AppState &state)
+{
+    QWidget *page = notesGalleryPage(state);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
     FormattedNoteEditor::Params params;

@@ -21,11 +21,14 @@
 #include "hints/ui_hint_bubble.h"
 #include "home/home_page.h"
 #include "markdown/ui_formatted_text.h"
+#include "notes/note_image_embed.h"
 #include "placeholders/not_found_page.h"
 #include "router/app_router.h"
 #include "rules/file_utils.h"
+#include "screens/account_forms_gallery.h"
 #include "screens/board_gallery.h"
 #include "screens/capture_gallery.h"
+#include "screens/console_gallery.h"
 #include "screens/detail_gallery.h"
 #include "screens/frame_gallery.h"
 #include "screens/guest_gallery.h"
@@ -33,6 +36,7 @@
 #include "screens/kit_controls_gallery.h"
 #include "screens/list_gallery.h"
 #include "screens/mail_gallery.h"
+#include "screens/note_window_gallery.h"
 #include "screens/notes_gallery.h"
 #include "screens/rail_gallery.h"
 #include "screens/statistics_gallery.h"
@@ -666,6 +670,18 @@ QList<ScreenEntry> zoomPages()
             {QStringLiteral("zoom-tiles") + mode, at, dark,
              [dark](AppState &state, AppRouter &) { return zoom_gallery::tiles(state, dark); },
              QSize(1000, 760)});
+        using zoom_gallery::WindowPicture;
+        const QList<QPair<QString, WindowPicture>> windows{
+            {QStringLiteral("zoom-window-depth"), WindowPicture::depthTwo},
+            {QStringLiteral("zoom-window-goal"), WindowPicture::goal},
+            {QStringLiteral("zoom-window-create"), WindowPicture::creating},
+            {QStringLiteral("zoom-window-detail"), WindowPicture::detail}};
+        for (const auto &[name, picture] : windows)
+            list.append({name + mode, at, dark,
+                         [dark, picture](AppState &state, AppRouter &) {
+                             return zoom_gallery::window(state, dark, picture);
+                         },
+                         QSize(1320, 1000)});
     }
     return list;
 }
@@ -677,6 +693,44 @@ QList<ScreenEntry> notePages()
         const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         list.append({QStringLiteral("note-editor") + mode, QStringLiteral("/home-page"), dark,
                      [](AppState &state, AppRouter &) { return notes_gallery::noteEditor(state); },
+                     QSize(820, 900)});
+        list.append({QStringLiteral("note-window") + mode, QStringLiteral("/home-page"), dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return note_window_gallery::noteWindow(state, dark, true);
+                     },
+                     QSize(1280, 900)});
+        list.append({QStringLiteral("note-window-standalone") + mode, QStringLiteral("/home-page"),
+                     dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return note_window_gallery::noteWindow(state, dark, false);
+                     },
+                     QSize(1280, 900)});
+        list.append({QStringLiteral("note-folder-picker") + mode, QStringLiteral("/home-page"),
+                     dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return note_window_gallery::folderPicker(state, dark);
+                     },
+                     QSize(1280, 900)});
+        list.append(
+            {QStringLiteral("notes-canvas") + mode, QStringLiteral("/home-page"), dark,
+             [](AppState &state, AppRouter &) { return notes_gallery::notesCanvas(state, false); },
+             QSize(1240, 760)});
+        list.append(
+            {QStringLiteral("notes-canvas-empty-folder") + mode, QStringLiteral("/home-page"), dark,
+             [](AppState &state, AppRouter &) { return notes_gallery::notesCanvas(state, true); },
+             QSize(1240, 760)});
+        // The stored picture is at hand as if it had been fetched.
+        list.append({QStringLiteral("note-images") + mode, QStringLiteral("/home-page"), dark,
+                     [](AppState &state, AppRouter &) {
+                         FixtureAddresses &addresses = fixtureAddresses();
+                         if (const std::optional<QString> address = addresses.cachedSignedUrl(
+                                 QString::fromLatin1(notes_gallery::galleryImagePath)))
+                             kit_image_loader::remember(
+                                 QUrl(*address),
+                                 FileImageThumbnail::decodeBound(NoteImageEmbed::maxHeight),
+                                 fixturePicture());
+                         return notes_gallery::noteWithImages(state, addresses);
+                     },
                      QSize(820, 900)});
     }
     return list;
@@ -729,7 +783,8 @@ const QList<ScreenEntry> &screens()
     static const QList<ScreenEntry> list =
         authPages() + placeholders() + kitPages() + boardPages() + framePages() + listPages() +
         capturePages() + detailPages() + statisticsPages() + notePages() + guest_gallery::pages() +
-        railPages() + zoomPages() + helpPages() + mail_gallery::pages();
+        railPages() + zoomPages() + helpPages() + console_gallery::pages() +
+        account_forms_gallery::pages() + mail_gallery::pages();
     return list;
 }
 

@@ -2,6 +2,8 @@
 
 #include "app_state/app_state.h"
 #include "board/board_store.h"
+#include "home/home_modal_host.h"
+#include "home/home_page.h"
 #include "look/kit_look.h"
 #include "look/state_look_feed.h"
 #include "settings/settings_store.h"
@@ -9,10 +11,12 @@
 #include "zoom/zoom_by_type_columns_view.h"
 #include "zoom/zoom_grouped_cards_view.h"
 #include "zoom/zoom_subnode_tile.h"
+#include "zoom/zoom_view_modal.h"
 
 #include <QGridLayout>
 #include <QPalette>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zoom_gallery {
@@ -189,6 +193,69 @@ QWidget *tiles(AppState &state, bool dark)
     dragged->setDragging(true);
     grid->addWidget(dragged, cell / 2, cell % 2, Qt::AlignTop);
     return zoomShotPage(state, body);
+}
+
+QWidget *window(AppState &state, bool dark, WindowPicture picture)
+{
+    zoomShotSetUp(state, dark);
+    state.board().selectNode(nullptr);
+    const bool german = state.settings().isGerman();
+    // A third level under the mockups: the home page's layout in two groups.
+    QList<Node> nodes;
+    for (const NodePtr &held : state.board().nodes())
+        nodes.append(*held);
+    const auto under = [&](const char *id, const char *parent, const char *de, const char *en,
+                           const char *kind, std::optional<QString> group, double order) {
+        Node node(QString::fromLatin1(id), zoomShotText(german, de, en), QString::fromLatin1(kind));
+        node.parentId = QString::fromLatin1(parent);
+        node.groupId = std::move(group);
+        node.sortOrder = order;
+        node.createdAt = zoomShotDay(-10 + int(order));
+        nodes.append(node);
+        return node;
+    };
+    Node home = under("home", "mockups", "Startseite", "Home page", "task", std::nullopt, 0);
+    home.body = zoomShotText(german, "Erster Eindruck: **klar** und schnell.",
+                             "First impression: **clear** and fast.");
+    nodes.last() = home;
+    const QString above = QStringLiteral("group-above");
+    const QString below = QStringLiteral("group-below");
+    under("hero", "home", "Bühnenbild wählen", "Pick the hero image", "task", above, 0);
+    under("claim", "home", "Claim texten", "Write the claim", "task", above, 1);
+    under("teasers", "home", "Teaser anordnen", "Arrange the teasers", "task", below, 0);
+    under("footer", "home", "Fußzeile", "Footer", "task", below, 1);
+    under("ideas", "home", "Ideensammlung", "Collected ideas", "note", std::nullopt, 0);
+    state.board()._nodes(NodeList::fromNodes(nodes));
+    state.board().setGroupTitle(above, zoomShotText(german, "Oberhalb", "Above the fold"));
+    state.board().setGroupTitle(below, zoomShotText(german, "Unterhalb", "Below the fold"));
+
+    auto *page = new HomePage(state, {});
+    // Opened as the program opens it, once the page lies in its window.
+    QTimer::singleShot(0, page, [page, picture, &state] {
+        const auto find = [&state](const char *id) {
+            return state.board().findNodeById(QString::fromLatin1(id));
+        };
+        page->_openZoomViewModal(picture == WindowPicture::goal ? find("goal-q3") : find("launch"));
+        auto *zoom = qobject_cast<ZoomViewModal *>(page->modals().window());
+        if (!zoom)
+            return;
+        ZoomViewModalState &view = zoom->viewState();
+        switch (picture) {
+        case WindowPicture::depthTwo:
+            view._pushZoom(*find("mockups"));
+            view._pushZoom(*find("home"));
+            break;
+        case WindowPicture::goal:
+            break;
+        case WindowPicture::creating:
+            view._startCreating();
+            break;
+        case WindowPicture::detail:
+            view._startEditing(*find("mockups"));
+            break;
+        }
+    });
+    return page;
 }
 
 } // namespace zoom_gallery

@@ -4,9 +4,10 @@
 #include "files/node_file_service.h"
 #include "services/admin_service.h"
 #include "services/app_info_service.h"
-#include "services/node_write_requests.h"
 #include "services/supabase_service.h"
 #include "services/userjot_unread.h"
+#include "sync/guarded_node_writer.h"
+#include "sync/node_write_requests.h"
 #include "sync/pending_writes_store.h"
 #include "sync/sync_coordinator.h"
 #include "sync/sync_timers.h"
@@ -43,7 +44,8 @@ Backend::Backend(BackendConfig config, Preferences &prefs, std::unique_ptr<SyncT
     _sync = std::make_unique<SyncCoordinator>(
         *_pendingWrites, node_write_requests::replays(*client), currentUserId, std::move(timers));
     _service = std::make_unique<SupabaseService>(*client, *_sync);
-    _nodeStore = std::make_unique<WriteTrackingNodeStore>(*_service);
+    _nodeWriter = std::make_unique<GuardedNodeWriter>(*client, *_sync);
+    _nodeStore = std::make_unique<WriteTrackingNodeStore>(*_service, *_nodeWriter);
     _files = std::make_unique<NodeFileService>(*client);
     _appInfo = std::make_unique<AppInfoService>(*client);
     _admin = std::make_unique<AdminService>(*client);

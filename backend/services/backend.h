@@ -11,6 +11,7 @@
 class AdminService;
 class AppInfoService;
 class BackendClient;
+class GuardedNodeWriter;
 class NodeFileService;
 class PendingWritesStore;
 class Preferences;
@@ -21,9 +22,9 @@ class UserjotUnread;
 class WriteTrackingNodeStore;
 
 // The backend of one signed-in device: it builds the client, the service, the write coordinator
-// with its stored queue, the node store and the file service, and hands each its collaborators,
-// so that no part reaches another through a global. The program owns one (later MyApp) and
-// registers it with setInstance(); tests may run several side by side, each over its own
+// with its stored queue, the node writer, the node store and the file service, and hands each its
+// collaborators, so that no part reaches another through a global. The program owns one (later
+// MyApp) and registers it with setInstance(); tests may run several side by side, each over its own
 // preferences store. UI thread only.
 class Backend : public QObject
 {
@@ -50,6 +51,7 @@ public:
     SupabaseService &service() const { return *_service; }
     SyncCoordinator &sync() const { return *_sync; }
     PendingWritesStore &pendingWrites() const { return *_pendingWrites; }
+    GuardedNodeWriter &nodeWriter() const { return *_nodeWriter; }
     WriteTrackingNodeStore &nodeStore() const { return *_nodeStore; }
     NodeFileService &files() const { return *_files; }
     AppInfoService &appInfo() const { return *_appInfo; }
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<PendingWritesStore> _pendingWrites;
     std::unique_ptr<SyncCoordinator> _sync;
     std::unique_ptr<SupabaseService> _service;
+    std::unique_ptr<GuardedNodeWriter> _nodeWriter;
     std::unique_ptr<WriteTrackingNodeStore> _nodeStore;
     std::unique_ptr<NodeFileService> _files;
     std::unique_ptr<AppInfoService> _appInfo;

@@ -110,13 +110,7 @@ public:
     QCoro::Task<Result<QMap<QString, int>>> loadWorkdayCapacity(QString workspaceId,
                                                                 QString firstDay);
 
-    // Node and relation writes (write kind, guarded). upsertNode fails before any request when
-    // "id" is present but not text.
-    QCoro::Task<Result<void>> upsertNode(QJsonObject node) override;
-    QCoro::Task<Result<void>> deleteNode(QString id) override;
-    // One request per slice of node_write_requests::deleteSliceSize (80) ids, one after the
-    // other; an empty list sends nothing and skips the guard.
-    QCoro::Task<Result<void>> deleteNodes(QStringList ids) override;
+    // Relation writes (write kind, guarded); the node writes are GuardedNodeWriter's.
     // A relation already stored for the same workspace, source, target and type is kept as it
     // is, so a retry after a lost answer stores nothing twice.
     QCoro::Task<Result<void>> insertEdge(QJsonObject edge) override;

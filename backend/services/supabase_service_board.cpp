@@ -6,9 +6,8 @@
 #include "client/backend_error.h"
 #include "client/log.h"
 #include "records/json_read.h"
-#include "records/json_type_error.h"
-#include "services/node_write_requests.h"
 #include "services/record_rows.h"
+#include "sync/node_write_requests.h"
 #include "time/instants.h"
 
 #include <QJsonArray>
@@ -19,7 +18,7 @@ namespace {
 
 const QString kWorkspaceId = QStringLiteral("workspace_id");
 
-// The payload a queued write of one node or comment id reads back.
+// The payload a queued delete of one comment reads back.
 SyncGuardOptions byId(const QString &id)
 {
     SyncGuardOptions options;
@@ -156,60 +155,6 @@ QCoro::Task<Result<QMap<QString, int>>> SupabaseService::loadWorkdayCapacity(QSt
         minutes.insert(json_read::textOf(row.value(u"day")), int(std::trunc(free.toDouble())));
     }
     co_return minutes;
-}
-
-QCoro::Task<Result<void>> SupabaseService::upsertNode(QJsonObject node)
-{
-    const QString prefix = QStringLiteral("Error upserting node: ");
-    SyncGuardOptions options;
-    // Read first: an id of the wrong type fails before anything is sent.
-    const QJsonValue id = node.value(u"id");
-    if (!id.isUndefined() && !id.isNull() && !id.isString())
-        co_return logFailure(
-            lcBackend(), prefix,
-            BackendFailure::of(JsonTypeError(QStringLiteral("id"), QStringLiteral("text"))));
-    if (id.isString())
-        options.dedupeKey = id.toString();
-    options.persistPayload = node;
-    BackendClient *client = &_client;
-    SyncCoordinator::Write write = [client, node] {
-        return node_write_requests::upsertNode(*client, node);
-    };
-    co_return co_await _guarded(QStringLiteral("upsertNode"), std::move(write), prefix,
-                                std::move(options));
-}
-
-QCoro::Task<Result<void>> SupabaseService::deleteNode(QString id)
-{
-    BackendClient *client = &_client;
-    SyncCoordinator::Write write = [client, id] {
-        return node_write_requests::deleteNode(*client, id);
-    };
-    return _guarded(QStringLiteral("deleteNode"), std::move(write),
-                    QStringLiteral("Error deleting node: "), byId(id));
-}
-
-namespace {
-
-QCoro::Task<Result<void>> nothingToSend()
-{
-    co_return Result<void>();
-}
-
-} // namespace
-
-QCoro::Task<Result<void>> SupabaseService::deleteNodes(QStringList ids)
-{
-    if (ids.isEmpty())
-        return nothingToSend();
-    SyncGuardOptions options;
-    options.persistPayload = QJsonObject{{QStringLiteral("ids"), QJsonArray::fromStringList(ids)}};
-    BackendClient *client = &_client;
-    SyncCoordinator::Write write = [client, ids] {
-        return node_write_requests::deleteNodes(*client, ids);
-    };
-    return _guarded(QStringLiteral("deleteNodes"), std::move(write),
-                    QStringLiteral("Error deleting nodes: "), std::move(options));
 }
 
 QCoro::Task<Result<void>> SupabaseService::insertEdge(QJsonObject edge)

@@ -1,11 +1,10 @@
 #include "sync/write_tracking_node_store.h"
 
-#include "records/json_type_error.h"
-
 #include <type_traits>
 
-WriteTrackingNodeStore::WriteTrackingNodeStore(NodeStore &service)
+WriteTrackingNodeStore::WriteTrackingNodeStore(NodeStore &service, NodeWriter &writer)
     : _service(service)
+    , _writer(writer)
 {}
 
 QCoro::Task<Result<QList<Node>>> WriteTrackingNodeStore::loadNodes(QString workspaceId)
@@ -30,37 +29,23 @@ QCoro::Task<Result<void>> WriteTrackingNodeStore::deleteEdge(QString fromNodeId,
                                std::move(workspaceId));
 }
 
-namespace {
-
-// A failure found before anything was counted, handed over the way a failed write is.
-QCoro::Task<Result<void>> failedBeforeSending(BackendFailure failure)
-{
-    co_return failure;
-}
-
-} // namespace
-
-QCoro::Task<Result<void>> WriteTrackingNodeStore::upsertNode(QJsonObject node)
+QCoro::Task<Result<void>> WriteTrackingNodeStore::upsertNode(Node node)
 {
     // Not a coroutine itself: the compiler mishandles closures made inside one.
     QStringList ids;
-    const QJsonValue id = node.value(u"id");
-    if (!id.isUndefined() && !id.isNull() && !id.isString())
-        return failedBeforeSending(
-            BackendFailure::of(JsonTypeError(QStringLiteral("id"), QStringLiteral("text"))));
-    if (!id.toString().isEmpty())
-        ids.append(id.toString());
-    return _tracked<void>(ids, [this, node] { return _service.upsertNode(node); });
+    if (!node.id.isEmpty())
+        ids.append(node.id);
+    return _tracked<void>(ids, [this, node] { return _writer.upsertNode(node); });
 }
 
 QCoro::Task<Result<void>> WriteTrackingNodeStore::deleteNode(QString id)
 {
-    return _tracked<void>({id}, [this, id] { return _service.deleteNode(id); });
+    return _tracked<void>({id}, [this, id] { return _writer.deleteNode(id); });
 }
 
 QCoro::Task<Result<void>> WriteTrackingNodeStore::deleteNodes(QStringList ids)
 {
-    return _tracked<void>(ids, [this, ids] { return _service.deleteNodes(ids); });
+    return _tracked<void>(ids, [this, ids] { return _writer.deleteNodes(ids); });
 }
 
 QCoro::Task<Result<std::optional<QJsonObject>>>

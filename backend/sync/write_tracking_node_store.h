@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/node_store.h"
+#include "sync/node_writer.h"
 
 #include <QHash>
 #include <QList>
@@ -10,13 +11,14 @@
 #include <memory>
 #include <type_traits>
 
-// The application state's node store: forwards every operation to the backend service and
-// counts, per node id, the writes that have begun and not yet ended. A node reload opens a
-// recording around itself; the recording collects every id in flight at its start and every id
-// whose write begins while it is open, so that the reload keeps the local version of exactly
-// those nodes. Counted: upsertNode (the map's text "id"), deleteNode, deleteNodes (each listed
-// id, repeats included), completeNode and reopenNode. Results reach the caller unchanged.
-class WriteTrackingNodeStore : public NodeStore
+// The application state's node store: forwards the reads, the relation writes and the
+// procedures to the backend service and the node writes to the node writer, and counts, per node
+// id, the writes that have begun and not yet ended. A node reload opens a recording around
+// itself; the recording collects every id in flight at its start and every id whose write begins
+// while it is open, so that the reload keeps the local version of exactly those nodes. Counted:
+// upsertNode (the record's id, unless empty), deleteNode, deleteNodes (each listed id, repeats
+// included), completeNode and reopenNode. Results reach the caller unchanged.
+class WriteTrackingNodeStore : public NodeStore, public NodeWriter
 {
 public:
     // An open recording; it stops when it is destroyed (or by stop()), also when the reload
@@ -45,16 +47,15 @@ public:
         std::shared_ptr<QSet<QString>> _ids;
     };
 
-    // The service stays the store's target for its whole life.
-    explicit WriteTrackingNodeStore(NodeStore &service);
+    // The service and the writer stay the store's targets for its whole life.
+    WriteTrackingNodeStore(NodeStore &service, NodeWriter &writer);
 
     QCoro::Task<Result<QList<Node>>> loadNodes(QString workspaceId) override;
     QCoro::Task<Result<QList<Edge>>> loadEdges(QString workspaceId) override;
     QCoro::Task<Result<void>> insertEdge(QJsonObject edge) override;
     QCoro::Task<Result<void>> deleteEdge(QString fromNodeId, QString toNodeId, QString type,
                                          QString workspaceId) override;
-    // Fails, before counting or sending, when "id" is present but not text.
-    QCoro::Task<Result<void>> upsertNode(QJsonObject node) override;
+    QCoro::Task<Result<void>> upsertNode(Node node) override;
     QCoro::Task<Result<void>> deleteNode(QString id) override;
     QCoro::Task<Result<void>> deleteNodes(QStringList ids) override;
     // Always asks the service for the cascade, whatever the flag says.
@@ -78,6 +79,7 @@ private:
     void _stop(const std::shared_ptr<QSet<QString>> &ids);
 
     NodeStore &_service;
+    NodeWriter &_writer;
     // Never holds 0 or less: an id without a write in flight is absent.
     QHash<QString, int> _inFlight;
     // Open recordings, identified by their set, never by its contents.

@@ -102,12 +102,18 @@ MarkdownEdit toggleUnderline(const QString &text, int selectionStart, int select
                       QStringLiteral("</u>"));
 }
 
-QString markdownToPlainText(const QString &text)
+QString markdownToPlainText(const QString &text, bool underscoreItalics)
 {
     // A lone surrogate would stop every pattern; it shows as U+FFFD here, as it would on screen.
     QString plain = ecma_pattern::matchable(text);
     for (const Replacement &step : plainTextSteps())
         plain.replace(step.pattern, step.with);
+    if (underscoreItalics) {
+        // An underscore opening emphasis, or closing it after a word; "snake_case" keeps its own.
+        static const QRegularExpression marker =
+            ecma_pattern::compile(QStringLiteral("(?<!\\w)_(?![\\s_])|(?<![\\s_])_(?!\\w)"));
+        plain.remove(marker);
+    }
     // White space is single blanks by now; ECMAScript's trim would take just those.
     if (plain.startsWith(u' '))
         plain.remove(0, 1);

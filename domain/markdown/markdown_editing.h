@@ -24,8 +24,9 @@ MarkdownEdit toggleInlineFormat(const QString &text, int selectionStart, int sel
 MarkdownEdit toggleUnderline(const QString &text, int selectionStart, int selectionEnd);
 
 // One line of plain text: markup, code blocks, images and table rows gone, links as their text,
-// white space collapsed to single blanks.
-QString markdownToPlainText(const QString &text);
+// white space collapsed to single blanks. Note bodies write italics as "_x_": with
+// `underscoreItalics` those markers go too (descriptions keep their underscores).
+QString markdownToPlainText(const QString &text, bool underscoreItalics = false);
 
 // The words of markdownToPlainText; 0 for a text of markup only.
 int countMarkdownWords(const QString &text);

@@ -14,9 +14,10 @@ LocalBackend::~LocalBackend()
     stop();
 }
 
-ServerOptions LocalBackend::embeddedOptions(const QString &dataDir)
+ServerOptions LocalBackend::embeddedOptions(const QString &dataDir, const QString &adminEmail)
 {
     ServerOptions options;
+    options.adminEmail = adminEmail.trimmed().toLower();
     options.address = QHostAddress::LocalHost;
     options.port = 0;
     options.dataDir = dataDir;

@@ -29,8 +29,9 @@ public:
     QUrl url() const { return _url; }
     QString anonKey() const { return _anonKey; }
 
-    // Defaults for the embedded use: loopback, a free port, accounts confirmed at once.
-    static ServerOptions embeddedOptions(const QString &dataDir);
+    // Defaults for the embedded use: loopback, a free port, accounts confirmed at once except
+    // the administrator's (adminEmail; none: no administrator), whose link goes to the outbox.
+    static ServerOptions embeddedOptions(const QString &dataDir, const QString &adminEmail = {});
 
 private:
     ServerOptions _options;

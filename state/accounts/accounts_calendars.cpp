@@ -145,14 +145,18 @@ AccountsStore::_storeCalendarAccount(QJsonObject row, QString context, std::opti
     co_return account;
 }
 
-QCoro::Task<> AccountsStore::addCalendarAccount(QString accountType, QString color, QString name,
-                                                QString password, QString serverUrl,
-                                                QString username)
+QCoro::Task<Result<void>> AccountsStore::addCalendarAccount(QString accountType, QString color,
+                                                            QString name, QString password,
+                                                            QString serverUrl, QString username)
 {
     SupabaseService *service = _seams.service;
     const QString userId = _currentUserIdOrEmpty();
+    const Result<void> notAdded =
+        BackendFailure::local(QStringLiteral("app_state_error_add_calendar_account"));
     if (!service || userId.isEmpty() || _workspaceId().isEmpty())
-        co_return;
+        co_return notAdded;
+    // Stored as the connection test sends it, so a passing test means a working account.
+    const QString secretText = CaldavService::_cleanPassword(password);
     const int epoch = _epoch();
     CalendarAccount draft;
     draft.userId = userId;
@@ -171,26 +175,27 @@ QCoro::Task<> AccountsStore::addCalendarAccount(QString accountType, QString col
     const std::optional<CalendarAccount> stored =
         co_await _storeCalendarAccount(row, failed, failedKey);
     if (!self || !stored || !stored->id)
-        co_return;
+        co_return notAdded;
     CalendarAccount account = *stored;
     const QString id = *account.id;
-    const Result<QString> secret = co_await service->setAccountSecret(id, kCalendar, password);
+    const Result<QString> secret = co_await service->setAccountSecret(id, kCalendar, secretText);
     if (!self)
-        co_return;
+        co_return notAdded;
     if (!secret) {
         self->_reportError(QStringLiteral("storing calendar credential"), secret.error().text);
         // An account without its password could never sync.
         const Result<void> removed = co_await service->deleteCalendarAccount(id);
         if (!self)
-            co_return;
+            co_return notAdded;
         if (!removed)
             self->_reportError(QStringLiteral("addCalendarAccount"), removed.error().text);
         self->_lastError(QStringLiteral("app_state_error_add_calendar_account"));
         self->_notify(state_aspects::accounts);
-        co_return;
+        co_return notAdded;
     }
+    // Stored for the workspace it was made in; the next load there shows it.
     if (self->_epoch() != epoch)
-        co_return;
+        co_return Result<void>();
     account = account.copyWith({.passwordSecretId = secret.value()});
     QList<CalendarAccount> accounts = self->_allCalendarAccounts;
     accounts.append(account);
@@ -199,19 +204,24 @@ QCoro::Task<> AccountsStore::addCalendarAccount(QString accountType, QString col
     self->_notify(state_aspects::accounts);
     self->_showInfo(self->_text(QStringLiteral("app_state_calendar_account_added")));
     co_await self->syncCalendarAccount(account);
+    co_return Result<void>();
 }
 
-QCoro::Task<> AccountsStore::updateCalendarAccount(QString accountType, QString color, QString id,
-                                                   bool isActive, QString name,
-                                                   std::optional<QString> password,
-                                                   QString serverUrl, QString username)
+QCoro::Task<Result<void>> AccountsStore::updateCalendarAccount(QString accountType, QString color,
+                                                               QString id, bool isActive,
+                                                               QString name,
+                                                               std::optional<QString> password,
+                                                               QString serverUrl, QString username)
 {
     SupabaseService *service = _seams.service;
+    const Result<void> notUpdated =
+        BackendFailure::local(QStringLiteral("app_state_error_update_calendar_account"));
     if (!service || _currentUserIdOrEmpty().isEmpty() || _workspaceId().isEmpty())
-        co_return;
+        co_return notUpdated;
     const std::optional<CalendarAccount> found = accountWithId(_allCalendarAccounts, id);
     if (!found)
-        co_return;
+        co_return notUpdated;
+    const QString secretText = CaldavService::_cleanPassword(password.value_or(QString()));
     const int epoch = _epoch();
     CalendarAccount::Changes changes;
     changes.name = name;
@@ -228,24 +238,41 @@ QCoro::Task<> AccountsStore::updateCalendarAccount(QString accountType, QString 
     const std::optional<CalendarAccount> stored =
         co_await _storeCalendarAccount(row, failed, failedKey);
     if (!self || !stored)
-        co_return;
+        co_return notUpdated;
     CalendarAccount account = *stored;
-    if (password && !password->isEmpty()) {
-        const Result<QString> secret = co_await service->setAccountSecret(id, kCalendar, *password);
+    if (!secretText.isEmpty()) {
+        const Result<QString> secret =
+            co_await service->setAccountSecret(id, kCalendar, secretText);
         if (!self)
-            co_return;
+            co_return notUpdated;
         if (!secret) {
             self->_reportError(failed, secret.error().text, failedKey);
-            co_return;
+            co_return notUpdated;
         }
         account = account.copyWith({.passwordSecretId = secret.value()});
     }
+    // Stored either way; what is held here no longer matters then.
     if (self->_epoch() != epoch || !self->_replaceCalendarAccount(account))
-        co_return;
+        co_return Result<void>();
     self->_notify(state_aspects::accounts);
     self->_showInfo(self->_text(QStringLiteral("app_state_calendar_account_updated")));
     if (isActive)
         co_await self->syncCalendarAccount(account);
+    co_return Result<void>();
+}
+
+QCoro::Task<ConnectionTestResult>
+AccountsStore::testCalendarConnection(QString serverUrl, QString username, QString password)
+{
+    SupabaseService *service = _seams.service;
+    if (!service) {
+        ConnectionTestResult unavailable;
+        unavailable.message = QStringLiteral("conn_service_unavailable");
+        co_return unavailable;
+    }
+    const ConnectionTestResult result = co_await CaldavService::testConnectionDetailed(
+        service->client(), serverUrl, username, password);
+    co_return result;
 }
 
 QCoro::Task<> AccountsStore::deleteCalendarAccount(QString id)

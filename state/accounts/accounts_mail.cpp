@@ -187,15 +187,18 @@ void AccountsStore::_mergeMessages(const QList<EmailMessage> &fetched, const QSt
     _allEmailMessages = merged;
 }
 
-QCoro::Task<> AccountsStore::addEmailAccount(QString accountType, QString color,
-                                             QString emailAddress, QString name, QString password,
-                                             QString serverHost, int serverPort, bool useSsl,
-                                             QString username)
+QCoro::Task<Result<void>> AccountsStore::addEmailAccount(QString accountType, QString color,
+                                                         QString emailAddress, QString name,
+                                                         QString password, QString serverHost,
+                                                         int serverPort, bool useSsl,
+                                                         QString username)
 {
     SupabaseService *service = _seams.service;
     const QString userId = _mailUserId();
+    const Result<void> notAdded =
+        BackendFailure::local(QStringLiteral("app_state_error_add_email_account"));
     if (!service || userId.isEmpty() || _workspaceId().isEmpty())
-        co_return;
+        co_return notAdded;
     QPointer<AccountsStore> self(this);
     const int epoch = _epoch();
     const QString workspaceId = _workspaceId();
@@ -220,45 +223,45 @@ QCoro::Task<> AccountsStore::addEmailAccount(QString accountType, QString color,
     const Result<std::optional<QJsonObject>> stored =
         co_await service->upsertEmailAccount(draft.toJson());
     if (!self)
-        co_return;
+        co_return notAdded;
     if (!stored) {
         _reportError(QStringLiteral("adding email account"), stored.error().text,
                      QStringLiteral("app_state_error_add_email_account"));
-        co_return;
+        co_return notAdded;
     }
     if (!stored.value())
-        co_return;
+        co_return notAdded;
     const Result<EmailAccount> read =
         record_rows::one<EmailAccount>(*stored.value(), QStringLiteral("email_accounts"));
     if (!read) {
         _reportError(QStringLiteral("adding email account"), read.error().text,
                      QStringLiteral("app_state_error_add_email_account"));
-        co_return;
+        co_return notAdded;
     }
     EmailAccount account = read.value();
     if (!account.id)
-        co_return;
+        co_return notAdded;
     const QString id = *account.id;
     const Result<QString> secret =
         co_await service->setAccountSecret(id, QStringLiteral("email"), password);
     if (!self)
-        co_return;
+        co_return notAdded;
     if (!secret) {
         // Never a row the server cannot sync with: it goes again.
         _reportError(QStringLiteral("storing email credential"), secret.error().text);
         const Result<void> removed = co_await service->deleteEmailAccount(id);
         if (!self)
-            co_return;
+            co_return notAdded;
         if (!removed)
             _reportError(QStringLiteral("addEmailAccount"), removed.error().text);
         _lastError(QStringLiteral("app_state_error_add_email_account"));
         _notify(StateAspect::Accounts | StateAspect::Mail);
-        co_return;
+        co_return notAdded;
     }
     // After a switch the account belongs to the workspace it was made in; the next load
     // shows it there.
     if (_overtaken(epoch, workspaceId))
-        co_return;
+        co_return Result<void>();
     account = account.copyWith({.passwordSecretId = secret.value()});
     QList<EmailAccount> accounts = _allEmailAccounts;
     accounts.append(account);
@@ -267,20 +270,23 @@ QCoro::Task<> AccountsStore::addEmailAccount(QString accountType, QString color,
     _notify(StateAspect::Accounts | StateAspect::Mail);
     _showInfo(_text(QStringLiteral("app_state_email_account_added")));
     co_await syncEmailAccount(account);
+    co_return Result<void>();
 }
 
-QCoro::Task<> AccountsStore::updateEmailAccount(QString id, QString accountType, QString color,
-                                                QString emailAddress, QString name,
-                                                std::optional<QString> password, QString serverHost,
-                                                int serverPort, QString username,
-                                                EmailAccountOptions options)
+QCoro::Task<Result<void>>
+AccountsStore::updateEmailAccount(QString id, QString accountType, QString color,
+                                  QString emailAddress, QString name,
+                                  std::optional<QString> password, QString serverHost,
+                                  int serverPort, QString username, EmailAccountOptions options)
 {
     SupabaseService *service = _seams.service;
     const auto found = std::find_if(_allEmailAccounts.cbegin(), _allEmailAccounts.cend(),
                                     [&](const EmailAccount &account) { return account.id == id; });
+    const Result<void> notUpdated =
+        BackendFailure::local(QStringLiteral("app_state_error_update_email_account"));
     if (!service || _mailUserId().isEmpty() || _workspaceId().isEmpty() ||
         found == _allEmailAccounts.cend())
-        co_return;
+        co_return notUpdated;
     QPointer<AccountsStore> self(this);
     // A copy: the list may be replaced while the writes are under way.
     const EmailAccount held = *found;
@@ -299,18 +305,18 @@ QCoro::Task<> AccountsStore::updateEmailAccount(QString id, QString accountType,
     const Result<std::optional<QJsonObject>> stored =
         co_await service->upsertEmailAccount(changed.toJson());
     if (!self)
-        co_return;
+        co_return notUpdated;
     if (!stored) {
         _reportError(context, stored.error().text, failedKey);
-        co_return;
+        co_return notUpdated;
     }
     if (!stored.value())
-        co_return;
+        co_return notUpdated;
     const Result<EmailAccount> read =
         record_rows::one<EmailAccount>(*stored.value(), QStringLiteral("email_accounts"));
     if (!read) {
         _reportError(context, read.error().text, failedKey);
-        co_return;
+        co_return notUpdated;
     }
     EmailAccount account = read.value();
     // A backend that does not send the secret's id back still keeps it.
@@ -320,24 +326,42 @@ QCoro::Task<> AccountsStore::updateEmailAccount(QString id, QString accountType,
         const Result<QString> secret =
             co_await service->setAccountSecret(id, QStringLiteral("email"), *password);
         if (!self)
-            co_return;
+            co_return notUpdated;
         if (!secret) {
             _reportError(context, secret.error().text, failedKey);
-            co_return;
+            co_return notUpdated;
         }
         account = account.copyWith({.passwordSecretId = secret.value()});
     }
     QList<EmailAccount> accounts = _allEmailAccounts;
     const auto at = std::find_if(accounts.begin(), accounts.end(),
                                  [&](const EmailAccount &held) { return held.id == id; });
+    // Stored; the account went from the list meanwhile.
     if (at == accounts.end())
-        co_return;
+        co_return Result<void>();
     *at = account;
     _allEmailAccounts = accounts;
     _notify(StateAspect::Accounts | StateAspect::Mail);
     _showInfo(_text(QStringLiteral("app_state_email_account_updated")));
     if (options.isActive)
         co_await syncEmailAccount(account);
+    co_return Result<void>();
+}
+
+QCoro::Task<ConnectionTestResult> AccountsStore::testEmailConnection(QString accountType,
+                                                                     QString host, int port,
+                                                                     bool useSsl, QString username,
+                                                                     QString password)
+{
+    SupabaseService *service = _seams.service;
+    if (!service) {
+        ConnectionTestResult unavailable;
+        unavailable.message = QStringLiteral("conn_service_unavailable");
+        co_return unavailable;
+    }
+    const ConnectionTestResult result = co_await EmailService::testConnectionDetailed(
+        service->client(), accountType, host, port, useSsl, username, password);
+    co_return result;
 }
 
 QCoro::Task<> AccountsStore::deleteEmailAccount(QString id)
@@ -545,8 +569,10 @@ QCoro::Task<Node> AccountsStore::_addNodeFromEmail(EmailMessage message, bool as
         const EmailMessage linked = *found;
         _allEmailMessages = messages;
         _notify(StateAspect::Mail);
-        // Written before the conversion returns, so that a restart finds the link.
-        co_await _saveEmailMarks(linked, {.isRead = true, .relatedNodeId = node.id});
+        // Written before the conversion returns, so that a restart finds the link. The marks are
+        // a named local: GCC 12 destroys a braced temporary inside a co_await twice.
+        const EmailMessageMarks marks{.isRead = true, .relatedNodeId = node.id};
+        co_await _saveEmailMarks(linked, marks);
     }
     co_return node;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/accounts_seams.h"
+#include "calendar_mail/connection_test_result.h"
 #include "calendars/google_calendar_info.h"
 #include "calendars/google_calendars.h"
 #include "client/function_response.h"
@@ -88,14 +89,21 @@ public:
     // CalDAV accounts, plus the Microsoft 365 connection, plus the Google connections.
     int connectedCalendarCount() const;
     bool isSyncingCalendars() const { return _isSyncingCalendars; }
-    QCoro::Task<> addCalendarAccount(QString accountType, QString color, QString name,
-                                     QString password, QString serverUrl, QString username);
+    // The add and update calls answer whether the account was stored; a failure's message is
+    // the key of what was shown. The password is stored as the connection test sends it
+    // (CaldavService::_cleanPassword).
+    QCoro::Task<Result<void>> addCalendarAccount(QString accountType, QString color, QString name,
+                                                 QString password, QString serverUrl,
+                                                 QString username);
     // An empty or absent password keeps the stored secret.
-    QCoro::Task<> updateCalendarAccount(QString accountType, QString color, QString id,
-                                        bool isActive, QString name,
-                                        std::optional<QString> password, QString serverUrl,
-                                        QString username);
+    QCoro::Task<Result<void>> updateCalendarAccount(QString accountType, QString color, QString id,
+                                                    bool isActive, QString name,
+                                                    std::optional<QString> password,
+                                                    QString serverUrl, QString username);
     QCoro::Task<> deleteCalendarAccount(QString id);
+    // The CalDAV form's connection test with the typed values; never fails.
+    QCoro::Task<ConnectionTestResult> testCalendarConnection(QString serverUrl, QString username,
+                                                             QString password);
     // Fetches the account's events and replaces its stored meetings; only an active account of
     // the signed-in user with a stored secret, while a workspace is active.
     QCoro::Task<> syncCalendarAccount(CalendarAccount account);
@@ -132,15 +140,21 @@ public:
     bool isSyncingM365Mail() const { return _isSyncingM365Mail; }
     // Creates the account, hands its password to the vault and syncs it; a password that cannot
     // be stored takes the new row away again.
-    QCoro::Task<> addEmailAccount(QString accountType, QString color, QString emailAddress,
-                                  QString name, QString password, QString serverHost,
-                                  int serverPort, bool useSsl, QString username);
+    QCoro::Task<Result<void>> addEmailAccount(QString accountType, QString color,
+                                              QString emailAddress, QString name, QString password,
+                                              QString serverHost, int serverPort, bool useSsl,
+                                              QString username);
     // An absent or empty password keeps the stored secret.
-    QCoro::Task<> updateEmailAccount(QString id, QString accountType, QString color,
-                                     QString emailAddress, QString name,
-                                     std::optional<QString> password, QString serverHost,
-                                     int serverPort, QString username, EmailAccountOptions options);
+    QCoro::Task<Result<void>> updateEmailAccount(QString id, QString accountType, QString color,
+                                                 QString emailAddress, QString name,
+                                                 std::optional<QString> password,
+                                                 QString serverHost, int serverPort,
+                                                 QString username, EmailAccountOptions options);
     QCoro::Task<> deleteEmailAccount(QString id);
+    // The mail form's connection test with the typed values; never fails.
+    QCoro::Task<ConnectionTestResult> testEmailConnection(QString accountType, QString host,
+                                                          int port, bool useSsl, QString username,
+                                                          QString password);
     QCoro::Task<> syncEmailAccount(EmailAccount account);
     QCoro::Task<> syncAllEmails(bool silent = false);
     // The accounts with an id shown in the active workspace's inbox.

@@ -266,11 +266,11 @@ QCoro::Task<> BoardStore::clearAllCompletedTasks()
     WriteTrackingNodeStore *store = _seams.nodeStore;
     if (_unsavedWithoutWorkspace(store != nullptr))
         co_return;
-    const quint64 files = _deferFileRemoval(node_removal::storedFilePaths(removedNodes));
+    const quint64 files = _deferFileRemoval(node_removal::storedFilePaths(removedNodes, items));
     QPointer<BoardStore> self(this);
     std::optional<BackendFailure> failure;
     for (const NodePtr &note : moved) {
-        const Result<void> written = co_await _writeNode(note->id, _rowFor(*note));
+        const Result<void> written = co_await _writeNode(_inWorkspace(*note, _workspaceId()));
         if (!self)
             co_return;
         if (!written) {
@@ -318,9 +318,8 @@ QCoro::Task<> BoardStore::reopenAllCompletedTasks()
             co_await _writePendingEdit(node->id);
             if (!self)
                 co_return;
-            QJsonObject row = node->toJson();
-            row.insert(QStringLiteral("workspace_id"), workspaceId);
-            const Result<void> written = co_await _writeNode(node->id, row);
+            Node inWorkspace = node->copyWith(NodeChanges{.workspaceId = workspaceId});
+            const Result<void> written = co_await _writeNode(std::move(inWorkspace));
             if (!self)
                 co_return;
             if (!written)

@@ -102,12 +102,12 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
 
     if (_unsavedWithoutWorkspace(_seams.nodeStore != nullptr))
         co_return;
-    const quint64 files = _deferFileRemoval(node_removal::storedFilePaths(removedNodes));
+    const quint64 files = _deferFileRemoval(node_removal::storedFilePaths(removedNodes, items));
     QPointer<BoardStore> self(this);
     // The backend takes the rows below the deleted one along, so a note kept from it must be
     // stored under its new parent before the row goes.
     for (const NodePtr &note : moved) {
-        const Result<void> written = co_await _writeNode(note->id, _rowFor(*note));
+        const Result<void> written = co_await _writeNode(_inWorkspace(*note, _workspaceId()));
         if (!self)
             co_return;
         if (!written) {

@@ -128,7 +128,7 @@ QCoro::Task<> BoardStore::moveNodeToGroup(QString nodeId, std::optional<QString>
                                     : QStringLiteral("updating moved node in Supabase");
     QPointer<BoardStore> self(this);
     for (const NodePtr &member : std::as_const(group)) {
-        const Result<void> written = co_await _writeNode(member->id, _rowFor(*member));
+        const Result<void> written = co_await _writeNode(_inWorkspace(*member, _workspaceId()));
         if (!self)
             co_return;
         if (!written)

@@ -76,10 +76,10 @@ QCoro::Task<Result<void>> BoardStore::addNodeSaved(Node node, AddNodeOptions opt
         _notify(state_aspects::board);
         co_return Result<void>();
     }
-    QJsonObject payload = stored->toJson();
-    payload.insert(QStringLiteral("workspace_id"), _workspaceId());
+    // A new node belongs to the board it was added to, whichever workspace it names.
+    Node inWorkspace = stored->copyWith(NodeChanges{.workspaceId = _workspaceId()});
     QPointer<BoardStore> self(this);
-    const Result<void> written = co_await _writeNode(stored->id, payload);
+    const Result<void> written = co_await _writeNode(std::move(inWorkspace));
     if (!self || written)
         co_return written;
     _recoverFromFailedNodeWrite(QStringLiteral("inserting node into Supabase"),
@@ -121,20 +121,17 @@ void BoardStore::updateNode(const Node &node)
     _nodeUpsertTimers->schedule(stored->id, stored);
 }
 
-QJsonObject BoardStore::_rowFor(const Node &node) const
+Node BoardStore::_inWorkspace(const Node &node, const QString &workspaceId)
 {
-    QJsonObject payload = node.toJson();
-    const QJsonValue workspace = payload.value(QStringLiteral("workspace_id"));
-    if ((workspace.isUndefined() || workspace.isNull()) && !_workspaceId().isEmpty())
-        payload.insert(QStringLiteral("workspace_id"), _workspaceId());
-    return payload;
+    if (workspaceId.isEmpty() || (node.workspaceId && !node.workspaceId->trimmed().isEmpty()))
+        return node;
+    return node.copyWith(NodeChanges{.workspaceId = workspaceId});
 }
 
 QCoro::Task<> BoardStore::_flushNodeUpsert(NodePtr node)
 {
-    const QJsonObject payload = _rowFor(*node);
     QPointer<BoardStore> self(this);
-    const Result<void> written = co_await _writeNode(node->id, payload);
+    const Result<void> written = co_await _writeNode(_inWorkspace(*node, _workspaceId()));
     if (!self || written)
         co_return;
     _recoverFromFailedNodeWrite(QStringLiteral("updating node in Supabase"), written.error().text,
@@ -145,7 +142,7 @@ QCoro::Task<> BoardStore::_persistNodeUpdates(QList<NodePtr> nodes)
 {
     QPointer<BoardStore> self(this);
     for (const NodePtr &node : nodes) {
-        const Result<void> written = co_await _writeNode(node->id, node->toJson());
+        const Result<void> written = co_await _writeNode(*node);
         if (!self)
             co_return;
         if (!written)
@@ -213,12 +210,13 @@ bool BoardStore::hasPendingNodeEdit(const QString &nodeId) const
     return _nodeUpsertTimers->contains(nodeId);
 }
 
-QCoro::Task<Result<void>> BoardStore::_writeNode(QString nodeId, QJsonObject payload)
+QCoro::Task<Result<void>> BoardStore::_writeNode(Node node)
 {
     WriteTrackingNodeStore *store = _seams.nodeStore;
     if (!store)
         co_return BackendFailure::local(QStringLiteral("No backend to write to"));
-    const NodeWriteQueue::Write write = [store, payload] { return store->upsertNode(payload); };
+    const QString nodeId = node.id;
+    const NodeWriteQueue::Write write = [store, node] { return store->upsertNode(node); };
     co_return co_await _nodeWrites->write(nodeId, write);
 }
 

@@ -249,7 +249,7 @@ public:
     void _cancelNodeUpsertTimer(const QString &nodeId);
     bool hasPendingNodeEdit(const QString &nodeId) const;
     // Writes of one node go one at a time, the newest waiting version last.
-    QCoro::Task<Result<void>> _writeNode(QString nodeId, QJsonObject payload);
+    QCoro::Task<Result<void>> _writeNode(Node node);
     QCoro::Task<Result<void>> _deleteNodeRow(QString nodeId);
     // True once every node write has ended, false when `timeoutMs` passed first (quit).
     bool waitForNodeWrites(int timeoutMs);
@@ -365,8 +365,8 @@ private:
     bool _unsavedWithoutWorkspace(bool canWrite);
     // Writes the project with the active workspace; a failure shows `key`.
     QCoro::Task<> _upsertProject(Project project, QString context, QString key);
-    // The node's row; the active workspace when the node names none.
-    QJsonObject _rowFor(const Node &node) const;
+    // The node as it is written: with `workspaceId` when it names no workspace (or a blank one).
+    static Node _inWorkspace(const Node &node, const QString &workspaceId);
     // Puts the node's pending edit out now instead of dropping it; completes when written.
     QCoro::Task<> _writePendingEdit(QString nodeId);
     void _restoreSnapshot(const BoardSnapshot &restored, const BoardSnapshot &replaced);

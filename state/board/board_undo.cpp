@@ -90,12 +90,8 @@ QCoro::Task<> BoardStore::_syncSnapshotDiff(QList<Edge> restoredEdges, NodeList 
         }
     }
     for (qsizetype i = 0; !failure && i < plan.upsertNodes.size(); ++i) {
-        const Node &node = *plan.upsertNodes[i];
-        QJsonObject payload = node.toJson();
-        const QJsonValue workspace = payload.value(QStringLiteral("workspace_id"));
-        if ((workspace.isUndefined() || workspace.isNull()) && !workspaceId.isEmpty())
-            payload.insert(QStringLiteral("workspace_id"), workspaceId);
-        const Result<void> written = co_await _writeNode(node.id, payload);
+        const Result<void> written =
+            co_await _writeNode(_inWorkspace(*plan.upsertNodes[i], workspaceId));
         if (!self)
             co_return;
         if (!written)

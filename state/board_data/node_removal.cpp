@@ -41,18 +41,44 @@ QSet<QString> preservedNoteIds(const NodeList &nodes, const QStringList &subtree
     return kept;
 }
 
-QStringList storedFilePaths(const QList<NodePtr> &removed)
+namespace {
+
+// The note's own folder of uploads: its workspace (any, when the note does not say) and its id.
+bool isOwnUpload(const Node &note, const QString &path)
+{
+    const QStringList parts = path.split(u'/');
+    if (parts.size() < 3 || parts.at(1) != note.id)
+        return false;
+    return !note.workspaceId || note.workspaceId->isEmpty() || parts.at(0) == *note.workspaceId;
+}
+
+bool namedByAny(const QList<NodePtr> &nodes, const QString &path)
+{
+    for (const NodePtr &node : nodes) {
+        if (node->filePath && *node->filePath == path)
+            return true;
+        if (node->body && node->body->contains(path))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList storedFilePaths(const QList<NodePtr> &removed, const QList<NodePtr> &left)
 {
     QStringList paths;
     auto add = [&paths](const QString &path) {
-        if (!path.trimmed().isEmpty())
+        if (!path.trimmed().isEmpty() && !paths.contains(path))
             paths.append(path);
     };
     for (const NodePtr &node : removed) {
         if (node->filePath)
             add(*node->filePath);
-        if (node->isNote() && node->body)
-            for (const QString &path : note_markdown_codec::noteImagePathsIn(*node->body))
+        if (!node->isNote() || !node->body)
+            continue;
+        for (const QString &path : note_markdown_codec::noteImagePathsIn(*node->body))
+            if (isOwnUpload(*node, path) && !namedByAny(left, path))
                 add(path);
     }
     return paths;

@@ -18,8 +18,10 @@ QStringList subtreeIds(const NodeList &nodes, const QString &rootId);
 QSet<QString> preservedNoteIds(const NodeList &nodes, const QStringList &subtree,
                                const QString &rootId);
 
-// The stored files the removed nodes leave behind: file items' paths and the pictures of
-// notes' bodies; blank paths left out.
-QStringList storedFilePaths(const QList<NodePtr> &removed);
+// The stored files the removed nodes leave behind, blank paths left out: file items' paths, and
+// the pictures a removed note's body shows that were uploaded into it ("<workspace id>/<note
+// id>/...") and that no node left on the board names in its body or file path. A picture copied
+// from another note stays: it is that note's.
+QStringList storedFilePaths(const QList<NodePtr> &removed, const QList<NodePtr> &left = {});
 
 } // namespace node_removal

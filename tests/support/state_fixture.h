@@ -3,7 +3,7 @@
 // An AppState over a Backend that speaks to an in-process LocalBackend: the server answers on
 // its own threads, the write coordinator runs on hand-driven timers, every store lives in a
 // temporary folder. The node store the state uses goes through a GatedNodeStore, so a test can
-// hold a node read open (to write, sign out or switch meanwhile) or make it fail.
+// hold a node read open (to write, sign out or switch meanwhile) or make it or a write fail.
 
 #include "app_state/app_state.h"
 #include "await_task.h"
@@ -15,6 +15,7 @@
 #include "services/backend.h"
 #include "services/supabase_service.h"
 #include "settings/preferences.h"
+#include "sync/guarded_node_writer.h"
 #include "sync/sync_coordinator.h"
 #include "sync/write_tracking_node_store.h"
 
@@ -32,24 +33,22 @@
 
 namespace test_support {
 
-// An open task of the workspace, titled by its id, as the data API takes it.
-inline QJsonObject nodeRow(const QString &id, const QString &workspaceId)
+// An open task of the workspace, titled by its id.
+inline Node workspaceTask(const QString &id, const QString &workspaceId)
 {
-    QJsonObject row;
-    row.insert(QStringLiteral("id"), id);
-    row.insert(QStringLiteral("workspace_id"), workspaceId);
-    row.insert(QStringLiteral("title"), id);
-    row.insert(QStringLiteral("kind"), QStringLiteral("task"));
-    row.insert(QStringLiteral("status"), QStringLiteral("open"));
-    return row;
+    Node node(id, id);
+    node.workspaceId = workspaceId;
+    return node;
 }
 
-// Forwards to the service; node and edge reads can be held until release() or made to fail.
-class GatedNodeStore : public NodeStore
+// Forwards to the service and the node writer; node and edge reads can be held until release()
+// or made to fail, node writes made to fail.
+class GatedNodeStore : public NodeStore, public NodeWriter
 {
 public:
-    explicit GatedNodeStore(NodeStore &inner)
+    GatedNodeStore(NodeStore &inner, NodeWriter &writer)
         : _inner(inner)
+        , _writer(writer)
     {}
 
     bool holdNodeReads = false;
@@ -107,27 +106,26 @@ public:
     QSet<QString> failUpsertIds;
     QSet<QString> failWrites;
 
-    QCoro::Task<Result<void>> upsertNode(QJsonObject node) override
+    QCoro::Task<Result<void>> upsertNode(Node node) override
     {
-        const QString id = node.value(QStringLiteral("id")).toString();
-        upserts.append(id);
-        if (failUpserts || failUpsertIds.contains(id))
+        upserts.append(node.id);
+        if (failUpserts || failUpsertIds.contains(node.id))
             co_return _failure();
-        co_return co_await _inner.upsertNode(node);
+        co_return co_await _writer.upsertNode(node);
     }
     QCoro::Task<Result<void>> deleteNode(QString id) override
     {
         writes.append(QStringLiteral("deleteNode ") + id);
         if (failWrites.contains(QStringLiteral("deleteNode")))
             co_return _failure();
-        co_return co_await _inner.deleteNode(id);
+        co_return co_await _writer.deleteNode(id);
     }
     QCoro::Task<Result<void>> deleteNodes(QStringList ids) override
     {
         writes.append(QStringLiteral("deleteNodes ") + ids.join(u','));
         if (failWrites.contains(QStringLiteral("deleteNodes")))
             co_return _failure();
-        co_return co_await _inner.deleteNodes(ids);
+        co_return co_await _writer.deleteNodes(ids);
     }
     QCoro::Task<Result<std::optional<QJsonObject>>> completeNode(QString id, bool cascade,
                                                                  QString timeZone) override
@@ -166,6 +164,7 @@ private:
     }
 
     NodeStore &_inner;
+    NodeWriter &_writer;
     QList<std::coroutine_handle<>> _waiting;
 };
 
@@ -201,8 +200,8 @@ public:
         timers = manual.get();
         backend = std::make_unique<Backend>(config, *prefs, std::move(manual));
         ok(awaitTask(backend->start()));
-        gate = std::make_unique<GatedNodeStore>(backend->service());
-        nodeStore = std::make_unique<WriteTrackingNodeStore>(*gate);
+        gate = std::make_unique<GatedNodeStore>(backend->service(), backend->nodeWriter());
+        nodeStore = std::make_unique<WriteTrackingNodeStore>(*gate, *gate);
     }
 
     ~StateFixture()

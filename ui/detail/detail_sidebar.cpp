@@ -350,6 +350,8 @@ void DetailSidebar::_refreshSections()
     subnodes.onZoom = zoom;
     subnodes.onToggleDone = [this](const NodePtr &node) { _toggleDone(node); };
     subnodes.onSelect = [this](const NodePtr &node) { _select(node); };
+    if (_inputs.onOpenNote)
+        subnodes.onOpenNote = [open = _inputs.onOpenNote](const Node &node) { open(node.id); };
     subnodes.onOpenLink = [this](const Node &node) { _openUrlInBrowser(node); };
     subnodes.onOpenFile = [this](const Node &node) {
         node_file_actions::openNodeFile(_fileContext(), node);
@@ -424,10 +426,12 @@ void DetailSidebar::_buildTopBar(QVBoxLayout *header)
         buttons->addWidget(button);
     };
     const QString id = node.id;
-    // The note window comes with the notes studio; until then the button only shows the kind.
     if (_kinds.note)
         add(Icon::Note, QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("note"))),
-            QStringLiteral("detail_open_notes_studio"), {});
+            QStringLiteral("detail_open_notes_studio"), [this] {
+                if (_inputs.node && _inputs.onOpenNote)
+                    _inputs.onOpenNote(_inputs.node->id);
+            });
     if (_kinds.file)
         add(Icon::PaperClip,
             QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("file"))),

@@ -58,6 +58,9 @@ public:
         std::function<void(const Node &parent, const QString &fixedKind,
                            std::function<void(const Node &node)> onCreate)>
             onOpenCreateWindow = {};
+        // Opens the host's note window for a note (the panel's own, or a note subnode); the
+        // window saves through the host's node update. Nothing opens when unset.
+        std::function<void(const QString &noteId)> onOpenNote = {};
     };
 
     static constexpr int panelWidth = 440;

@@ -289,8 +289,12 @@ void DetailSubnodesSection::_tap(const DetailSubnodeRow &row)
         if (_inputs.onOpenFile)
             _inputs.onOpenFile(*row.node);
         return;
-    // The note window comes with the notes studio; until then a note is shown in the panel.
     case DetailSubnodeRow::Tap::Note:
+        if (_inputs.onOpenNote) {
+            _inputs.onOpenNote(*row.node);
+            return;
+        }
+        [[fallthrough]];
     case DetailSubnodeRow::Tap::Select:
         if (_inputs.onSelect)
             _inputs.onSelect(row.node);

@@ -32,6 +32,8 @@ public:
         std::function<void(const NodePtr &node)> onSelect;
         std::function<void(const Node &node)> onOpenLink;
         std::function<void(const Node &node)> onOpenFile;
+        // Opens a note in the note window; without it a note row selects the note.
+        std::function<void(const Node &node)> onOpenNote;
         // The create window under the node, with a fixed kind ("note", "link") or none.
         std::function<void(const Node &parent, const QString &fixedKind)> onOpenCreate;
         std::function<void(const QString &nodeId)> onAttachFile;

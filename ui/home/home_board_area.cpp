@@ -249,6 +249,10 @@ void HomeBoardArea::_showSidebar()
             if (_inputs.onOpenCreateWindow)
                 _inputs.onOpenCreateWindow(parent, fixedKind, std::move(onCreate));
         };
+        detail.onOpenNote = [this](const QString &noteId) {
+            if (_inputs.onOpenNote)
+                _inputs.onOpenNote(noteId);
+        };
     }
     const bool switched = _sidebar->show(choice.key, [&]() -> QWidget * {
         switch (choice.content) {

@@ -43,6 +43,8 @@ public:
         std::function<void(const Node &parent, const QString &fixedKind,
                            std::function<void(const Node &node)> onCreate)>
             onOpenCreateWindow;
+        // The page's note window for a note of the detail panel.
+        std::function<void(const QString &noteId)> onOpenNote;
     };
 
     HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent = nullptr);

@@ -3,10 +3,12 @@
 #include "records/client_id.h"
 
 #include "app_state/app_state.h"
+#include "app_state/zoom_origin.h"
 #include "auth/guest_account_dialog.h"
 #include "auth/guest_mode_banner.h"
 #include "board/board_store.h"
 #include "capture/quick_capture_modal.h"
+#include "console/admin_dashboard_section.h"
 #include "detail/create_node_modal.h"
 #include "file_drop/file_drop_hub.h"
 #include "help/announcement_dialog.h"
@@ -22,11 +24,15 @@
 #include "look/kit_look.h"
 #include "look/state_look_feed.h"
 #include "mail/email_inbox_modal.h"
+#include "notes/formatted_note_modal.h"
+#include "notes/notes_studio_section.h"
 #include "services/app_info_service.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "statistics/velocity_section.h"
 #include "time/domain_clock.h"
+#include "zoom/build_zoom_growth_transition.h"
+#include "zoom/zoom_view_modal.h"
 
 #include <QHash>
 #include <QPainter>
@@ -112,6 +118,12 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
     auto *velocity = new QVBoxLayout(_velocitySlot);
     velocity->setContentsMargins(0, 0, 0, 0);
     _body->addWidget(_notesSlot);
+    NotesStudioSection::Inputs notes;
+    notes.onOpenTaskInBoard = [this](const Node &node) {
+        _controller.openTaskInBoard(_state.board().findNodeById(node.id));
+    };
+    notes.onOpenNote = [this](const Node &note) { _openNoteWindow(note.id); };
+    fillSlot(_notesSlot, new NotesStudioSection(state, std::move(notes)));
     if (_services.guestAccount) {
         auto *bannerRow = new QVBoxLayout(_guestBannerSlot);
         bannerRow->setContentsMargins(0, 0, 0, 0);
@@ -291,14 +303,22 @@ void HomePage::_createNewNoteInNotesStudio()
     note.createdAt = now;
     note.updatedAt = now;
     note.touchedAt = now;
-    // The note window opens it once that window exists; until then the note is added and
-    // selected.
+    const QString id = note.id;
     _state.board().addNode(std::move(note));
+    _openNoteWindow(id);
 }
 
-void HomePage::_openNoteWindow(const QString &)
+void HomePage::_openNoteWindow(const QString &noteId)
 {
-    // Opens nothing until the note window exists.
+    const NodePtr note = _state.board().findNodeById(noteId);
+    if (!note)
+        return;
+    AppState &state = _state;
+    const HomeWindowCloser close{_modals};
+    auto *window = new FormattedNoteModal(
+        state, *note, [&state](const Node &saved) { state.board().updateNode(saved); }, close);
+    *close.window = window;
+    FormattedNoteModal::open(this, window);
 }
 
 void HomePage::_openCreateWindowUnder(const Node &parent, const QString &fixedKind,
@@ -322,6 +342,58 @@ void HomePage::_openHelpModal()
     *self = window;
     HomeModalHost::Options options;
     options.ownBarrier = true;
+    _modals->open(window, std::move(options));
+}
+
+void HomePage::_openZoomViewModal(const NodePtr &node)
+{
+    const std::optional<QRectF> origin = ZoomOrigin::take();
+    if (!node)
+        return;
+    if (auto *open = qobject_cast<ZoomViewModal *>(_modals->window())) {
+        _state.board().zoomNode(node);
+        open->setNode(*node);
+        return;
+    }
+    if (_modals->isOpen())
+        return;
+    _state.board().zoomNode(node);
+    AppState &state = _state;
+    ZoomViewModal::Inputs inputs;
+    inputs.node = *node;
+    inputs.onUpdate = [&state](const Node &changed) { state.board().updateNode(changed); };
+    inputs.onAdd = [&state](const Node &added) {
+        state.board().addNode(added, {.selectAfterAdd = false});
+    };
+    inputs.onDelete = [&state](const QString &id) { state.board().deleteNode(id); };
+    const HomeWindowCloser close{_modals};
+    inputs.onClose = [&state, close] {
+        state.board().zoomNode(nullptr);
+        close();
+    };
+    inputs.onOpenNote = [this](const Node &note) { _openNoteWindow(note.id); };
+    inputs.onOpenCreateWindow = [this](const Node &parent, const QString &fixedKind,
+                                       std::function<void(const Node &)> onCreate) {
+        _openCreateWindowUnder(parent, fixedKind, std::move(onCreate));
+    };
+    inputs.backdropSource = this;
+    inputs.dropHub = _services.dropHub;
+    auto *window = new ZoomViewModal(state, std::move(inputs));
+    *close.window = window;
+    HomeModalHost::Options options;
+    options.ownBarrier = true;
+    // However it closes, the board forgets the zoomed node before the window goes.
+    options.onClosed = [&state] {
+        if (state.board().zoomedNode())
+            state.board().zoomNode(nullptr);
+    };
+    // The tapped rectangle, from the screen into the main window the window fills.
+    const QWidget *top = this->window();
+    std::optional<QRectF> inWindow;
+    if (origin)
+        inWindow = QRectF(QPointF(top->mapFromGlobal(origin->topLeft().toPoint())), origin->size());
+    options.transition =
+        build_zoom_growth_transition::buildZoomGrowthTransition(QSizeF(top->size()), inWindow);
     _modals->open(window, std::move(options));
 }
 
@@ -355,6 +427,7 @@ void HomePage::_refresh()
     const QString shown = _controller.shownSection();
     const bool admin = shown == QLatin1String("admin");
     _adminSlot->setVisible(admin);
+    _showAdminConsole(admin);
     _column->setVisible(!admin);
     _sectionHeaderSlot->setVisible(_controller.showsSectionHeader());
     _rail->setView(_controller.section(), _controller.viewMode());
@@ -367,6 +440,8 @@ void HomePage::_refresh()
         _body->setCurrentWidget(_notesSlot);
     else
         _body->setCurrentWidget(_boardArea);
+    if (auto *notes = _notesSlot->findChild<NotesStudioSection *>())
+        notes->setSearchText(_controller.notesQuery());
 
     // The area follows the state itself; it needs new inputs only when the page's view changed.
     const HomeBoardArea::Inputs &shownBoard = _boardArea->inputs();
@@ -379,13 +454,13 @@ void HomePage::_refresh()
     board.viewMode = _controller.viewMode();
     board.showCompleted = _controller.showCompleted();
     board.onCloseCompleted = [this] { _controller.closeCompleted(); };
-    // Zoom opens nothing until its window exists.
-    board.onOpenZoom = [](const NodePtr &) {};
+    board.onOpenZoom = [this](const NodePtr &node) { _openZoomViewModal(node); };
     board.onCreate = [this] { _openCreateNodeModal(); };
     board.onOpenCreateWindow = [this](const Node &parent, const QString &fixedKind,
                                       std::function<void(const Node &)> onCreate) {
         _openCreateWindowUnder(parent, fixedKind, std::move(onCreate));
     };
+    board.onOpenNote = [this](const QString &noteId) { _openNoteWindow(noteId); };
     _boardArea->setInputs(std::move(board));
     update();
 }
@@ -405,6 +480,25 @@ void HomePage::_showVelocitySection(bool shown)
         _controller.openTaskInBoard(_state.board().findNodeById(node.id));
     });
     _velocitySlot->layout()->addWidget(_velocitySection);
+}
+
+void HomePage::_showAdminConsole(bool shown)
+{
+    if (shown == bool(_adminConsole) || !_services.adminCalls)
+        return;
+    if (!shown) {
+        _adminConsole->hide();
+        _adminConsole->deleteLater();
+        _adminConsole = nullptr;
+        return;
+    }
+    _adminConsole = new AdminDashboardSection(_state, *_services.adminCalls);
+    if (_controller.isAdmin)
+        _adminConsole->setAdminTest(_controller.isAdmin);
+    if (_adminSlot->layout())
+        _adminSlot->layout()->addWidget(_adminConsole);
+    else
+        fillSlot(_adminSlot, _adminConsole);
 }
 
 void HomePage::_maybeSeedDemoBoard()

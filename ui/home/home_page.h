@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class AdminConsoleCalls;
+class AdminDashboardSection;
 class AppInfoService;
 class AppState;
 class FileDropHub;
@@ -46,6 +48,8 @@ public:
         HomeUserMenu::Calls account = {};
         // Whether the session is a guest's, who gets no announcements; none: not a guest.
         std::function<bool()> isGuestSession = {};
+        // What the administrator's console asks of the backend; none: the admin slot stays empty.
+        AdminConsoleCalls *adminCalls = nullptr;
     };
 
     HomePage(AppState &state, Services services, QWidget *parent = nullptr);
@@ -57,6 +61,8 @@ public:
     QWidget *sectionHeaderSlot() const { return _sectionHeaderSlot; }
     QWidget *columnWidget() const { return _column; }
     QWidget *adminSlot() const { return _adminSlot; }
+    // The console in the admin slot, while the admin section is shown.
+    AdminDashboardSection *adminConsole() const { return _adminConsole; }
     HomeSectionRail *sectionRail() const { return _rail; }
     HomeTopBar *topBar() const { return _topBar; }
     HomeSectionHeader *sectionHeader() const { return _sectionHeader; }
@@ -92,6 +98,9 @@ public:
                                 std::function<void(const Node &node)> onCreate);
     // The help window at its hub; the rail's help button calls this.
     void _openHelpModal();
+    // The zoom window on that node, growing from the rectangle the tapped view captured; while
+    // one is open it shows that node instead.
+    void _openZoomViewModal(const NodePtr &node);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -103,6 +112,8 @@ private:
     void _maybeAskGuestPassword();
     // The statistics canvas exists only while it is shown.
     void _showVelocitySection(bool shown);
+    // The console exists only while the admin section is shown, so each showing loads anew.
+    void _showAdminConsole(bool shown);
     void _maybeShowAnnouncement();
     QCoro::Task<> _showNextAnnouncement();
 
@@ -112,6 +123,7 @@ private:
     HomeModalHost *_modals;
     QWidget *_railSlot;
     QWidget *_adminSlot;
+    AdminDashboardSection *_adminConsole = nullptr;
     QWidget *_column;
     QWidget *_topBarSlot;
     QWidget *_guestBannerSlot;

@@ -4,10 +4,14 @@
 #include "files/file_drop_zone.h"
 #include "links/url_opener.h"
 #include "notes/note_editor_toolbar.h"
+#include "notes/note_image_embed.h"
+#include "notes/note_image_host.h"
 #include "notes/note_rich_text_controller.h"
 #include "notes/note_rich_text_view.h"
 #include "notes/note_status_line.h"
+#include "notes/notes_store.h"
 #include "prompts/window_prompter.h"
+#include "rules/file_utils.h"
 #include "rules/note_markdown_codec.h"
 #include "settings/settings_store.h"
 #include "theme/theme_notifier.h"
@@ -91,6 +95,7 @@ FormattedNoteEditor::FormattedNoteEditor(SettingsStore &settings, Params params,
         }
     };
     _view->onLaunchLink = [this](const QString &address) { _launchLink(address); };
+    setImageHost(_params.images ? _params.images : NoteImageHost::shared());
     _placeholder = new QLabel(_params.placeholder, box);
     _placeholder->setObjectName(QStringLiteral("notePlaceholder"));
     _placeholder->setTextFormat(Qt::PlainText);
@@ -235,16 +240,124 @@ void FormattedNoteEditor::_launchLink(const QString &address)
     _urlOpener->openExternal(url);
 }
 
-void FormattedNoteEditor::_uploadImage()
+void FormattedNoteEditor::setImageHost(NoteImageHost *images)
 {
-    if (!_params.noteId.isEmpty() && !_uploading && onUploadImage)
-        onUploadImage();
+    _images = images;
+    // The pictures' addresses come from the host: a new host, a new embed.
+    NoteImageEmbed *old = _embed;
+    _embed = new NoteImageEmbed(images ? images->imageAddresses() : nullptr, this);
+    _embed->setLook({_look.outline, _look.muted});
+    _embed->onPreview = [this](const Node &fileNode) {
+        if (_images)
+            _images->previewImage(this, fileNode);
+    };
+    // Note bodies come from mails: a picture's address opens only through the opener.
+    _embed->onOpenAddress = [this](const QUrl &address) {
+        UrlOpener *opener = _urlOpener ? _urlOpener : _images ? _images->imageUrlOpener() : nullptr;
+        if (opener && UrlOpener::isAllowed(address))
+            opener->openExternal(address);
+    };
+    _view->setImageEmbed(_embed);
+    delete old;
 }
 
-void FormattedNoteEditor::_dropImages(const QList<DroppedFile> &files)
+QCoro::Task<> FormattedNoteEditor::_uploadImage()
 {
-    if (!_params.noteId.isEmpty() && onDropImages)
-        onDropImages(files);
+    if (_params.noteId.isEmpty() || _uploading)
+        co_return;
+    if (!_images) {
+        if (onUploadImage)
+            onUploadImage();
+        co_return;
+    }
+    const int caret = _controller->baseOffset();
+    setUploading(true);
+    const QPointer<FormattedNoteEditor> self(this);
+    NoteImageHost *images = _images;
+    const QString noteId = _params.noteId;
+    NoteImageHost::Uploaded insert = [self, caret](const QString &path, const QString &name) {
+        if (self)
+            self->_insertUploadedImage(caret, path, name);
+    };
+    std::optional<QString> error;
+    try {
+        error = co_await images->uploadNoteImage(noteId, insert);
+    } catch (const std::exception &) {
+        error = QStringLiteral("file_upload_failed");
+    }
+    if (!self)
+        co_return;
+    setUploading(false);
+    if (error)
+        images->showImageMessage(_imageErrorText(*error), 5000);
+}
+
+QCoro::Task<> FormattedNoteEditor::_dropImages(QList<DroppedFile> files)
+{
+    if (_params.noteId.isEmpty() || _uploading)
+        co_return;
+    if (!_images) {
+        if (onDropImages)
+            onDropImages(files);
+        co_return;
+    }
+    setUploading(true);
+    const QPointer<FormattedNoteEditor> self(this);
+    NoteImageHost *images = _images;
+    const QString noteId = _params.noteId;
+    std::optional<QString> lastError;
+    for (const DroppedFile &file : files) {
+        if (!file_utils::isPreviewableImage(file.name())) {
+            lastError = QStringLiteral("note_image_type_not_allowed");
+            continue;
+        }
+        if (file.size() > NotesStore::maxUploadBytes) {
+            lastError = QStringLiteral("file_too_large");
+            continue;
+        }
+        // Each file takes the caret as it is after the one before went in.
+        const int caret = _controller->baseOffset();
+        NoteImageHost::Uploaded insert = [self, caret](const QString &path, const QString &name) {
+            if (self)
+                self->_insertUploadedImage(caret, path, name);
+        };
+        std::optional<QString> error;
+        try {
+            Result<PickedAttachment> read = co_await file.read();
+            if (!read) {
+                error = QStringLiteral("file_upload_failed");
+            } else {
+                PickedAttachment picked = std::move(read).value();
+                error = co_await images->uploadPickedNoteImage(noteId, std::move(picked), insert);
+            }
+        } catch (const std::exception &) {
+            error = QStringLiteral("file_upload_failed");
+        }
+        // Gone: the rest would be stored for a note no editor shows.
+        if (!self)
+            co_return;
+        if (error)
+            lastError = error;
+    }
+    setUploading(false);
+    if (lastError)
+        images->showImageMessage(_imageErrorText(*lastError), 0);
+}
+
+void FormattedNoteEditor::_insertUploadedImage(int rememberedOffset, const QString &path,
+                                               const QString &name)
+{
+    const int length = _controller->length();
+    const int offset =
+        rememberedOffset < 0 || rememberedOffset >= length ? length - 1 : rememberedOffset;
+    _controller->insertImage(offset, NoteImageEmbed::storedPrefix + path, name);
+}
+
+QString FormattedNoteEditor::_imageErrorText(const QString &key) const
+{
+    return AppTranslations::t(
+        key, _settings.isGerman(),
+        {{QStringLiteral("limit"), file_utils::formatFileSize(NotesStore::maxUploadBytes)}});
 }
 
 void FormattedNoteEditor::setUploading(bool uploading)
@@ -269,6 +382,10 @@ void FormattedNoteEditor::_applyLook()
     _placeholder->setFont(font);
     _statusLine->setLook(_look.muted, _look.textScale, _look.german);
     _dropZone->setLabel(AppTranslations::t(QStringLiteral("file_drop_insert_image"), _look.german));
+    if (_embed) {
+        _embed->setLook({_look.outline, _look.muted});
+        _view->viewport()->update();
+    }
 }
 
 void FormattedNoteEditor::_showLastMarkdown()

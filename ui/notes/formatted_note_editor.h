@@ -11,6 +11,8 @@
 
 class FileDropZone;
 class NoteEditorToolbar;
+class NoteImageEmbed;
+class NoteImageHost;
 class NoteRichTextController;
 class NoteRichTextView;
 class NoteStatusLine;
@@ -35,6 +37,8 @@ public:
         QString placeholder;
         // The note the images belong to; images are offered only with one.
         QString noteId;
+        // Uploads, addresses and preview of images; the shared host (the program's) when none.
+        NoteImageHost *images = nullptr;
     };
 
     FormattedNoteEditor(SettingsStore &settings, Params params, QWidget *parent = nullptr);
@@ -49,7 +53,12 @@ public:
     void setPrompter(Prompter *prompter) { _prompter = prompter; }
     void setUrlOpener(UrlOpener *opener) { _urlOpener = opener; }
 
-    // The image actions (the toolbar's button, dropped files) and whether an image uploads.
+    // Where images are uploaded, fetched and previewed (tests, pictures); not owned.
+    void setImageHost(NoteImageHost *images);
+    NoteImageHost *imageHost() const { return _images; }
+    NoteImageEmbed *imageEmbed() const { return _embed; }
+
+    // Without an image host, what the toolbar's button and dropped files do instead.
     std::function<void()> onUploadImage;
     FileDropTarget::OnDrop onDropImages;
     void setUploading(bool uploading);
@@ -70,8 +79,14 @@ public:
     QCoro::Task<> _showAddLinkDialog();
     void _insertLink(const QString &text, const QString &address);
     void _launchLink(const QString &address);
-    void _uploadImage();
-    void _dropImages(const QList<DroppedFile> &files);
+    // Each completes when its uploads have ended (or at once when it does nothing).
+    QCoro::Task<> _uploadImage();
+    QCoro::Task<> _dropImages(QList<DroppedFile> files);
+    // The insert rule of an uploaded image: at the offset remembered before the upload, or at
+    // the end of the last line when that lies outside the document.
+    void _insertUploadedImage(int rememberedOffset, const QString &path, const QString &name);
+    // The snack bar's text for an error key of an upload.
+    QString _imageErrorText(const QString &key) const;
 
 private:
     void _applyLook();
@@ -89,6 +104,8 @@ private:
     FileDropZone *_dropZone;
     Prompter *_prompter = nullptr;
     UrlOpener *_urlOpener = nullptr;
+    NoteImageHost *_images = nullptr;
+    NoteImageEmbed *_embed = nullptr;
     QString _lastMarkdown;
     bool _uploading = false;
 };

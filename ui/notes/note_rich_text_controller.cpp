@@ -5,6 +5,7 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 
 #include <algorithm>
 
@@ -310,6 +311,27 @@ void NoteRichTextController::insertNote(const NoteDocument &note)
     note_text_document::insert(_cursor, note);
     _cursor.endEditBlock();
     emit cursorChanged();
+}
+
+void NoteRichTextController::insertImage(int offset, const QString &source, const QString &alt)
+{
+    QTextCursor edit(_document);
+    edit.setPosition(std::clamp(offset, 0, length() - 1));
+    edit.beginEditBlock();
+    // Text before the offset keeps its line, text after it gets a line of its own.
+    if (!edit.atBlockStart())
+        edit.insertBlock();
+    if (!edit.atBlockEnd()) {
+        edit.insertBlock();
+        edit.movePosition(QTextCursor::PreviousBlock);
+    }
+    if (QTextList *list = edit.currentList())
+        list->remove(edit.block());
+    edit.setBlockFormat(note_text_document::imageBlockFormat());
+    edit.setBlockCharFormat(QTextCharFormat());
+    edit.insertText(QString(QChar::ObjectReplacementCharacter),
+                    note_text_document::imageFormat(source, alt));
+    edit.endEditBlock();
 }
 
 void NoteRichTextController::_formatLines(const NoteAttribute &attribute)

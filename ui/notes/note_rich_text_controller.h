@@ -56,6 +56,9 @@ public:
     void toggleTicked(const QTextBlock &block);
     // Pasted content at the selection, as one step.
     void insertNote(const NoteDocument &note);
+    // An image line at the offset (clamped to the document), as one step: the line there is
+    // split so that the image stands on a plain line of its own. The selection stays.
+    void insertImage(int offset, const QString &source, const QString &alt);
 
 signals:
     // Text or formats changed (not the caret).

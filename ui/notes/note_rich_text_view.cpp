@@ -1,6 +1,7 @@
 #include "notes/note_rich_text_view.h"
 
 #include "look/kit_look.h"
+#include "notes/note_image_embed.h"
 #include "notes/note_rich_text_controller.h"
 #include "notes/note_text_document.h"
 #include "rules/note_markdown_codec.h"
@@ -14,6 +15,7 @@
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -166,6 +168,7 @@ void NoteRichTextView::setController(NoteRichTextController *controller)
     setTextCursor(controller->cursor());
     _syncing = false;
     _highlighter->setDocument(controller->document());
+    _registerImages();
     _applyLook();
     // Taking the document over is nothing the user could undo.
     controller->document()->clearUndoRedoStacks();
@@ -179,6 +182,62 @@ void NoteRichTextView::setController(NoteRichTextController *controller)
         if (_controller == controller)
             _controller = nullptr;
     });
+}
+
+void NoteRichTextView::setImageEmbed(NoteImageEmbed *embed)
+{
+    if (_images)
+        disconnect(_images, nullptr, this, nullptr);
+    _images = embed;
+    if (embed)
+        // A picture that arrives changes its line's height.
+        connect(embed, &NoteImageEmbed::imageSettled, this, [this] {
+            if (QTextDocument *shown = document())
+                shown->markContentsDirty(0, shown->characterCount());
+            viewport()->update();
+        });
+    _registerImages();
+}
+
+void NoteRichTextView::_registerImages()
+{
+    if (_images && document())
+        document()->documentLayout()->registerHandler(note_text_document::kImageObject, _images);
+}
+
+std::optional<NoteRichTextView::ImageAt>
+NoteRichTextView::imageAt(const QPoint &viewportPoint) const
+{
+    if (!_images)
+        return std::nullopt;
+    const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPointF inDocument = QPointF(viewportPoint) + offset;
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    const int position = layout->hitTest(inDocument, Qt::FuzzyHit);
+    if (position < 0)
+        return std::nullopt;
+    const QTextBlock block = document()->findBlock(position);
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        if (format.objectType() != note_text_document::kImageObject)
+            continue;
+        const QString source = format.stringProperty(note_text_document::kImageSourceProperty);
+        // Image lines hold the image alone, at the start of the line.
+        const QTextLine line =
+            block.layout()->lineForTextPosition(fragment.position() - block.position());
+        const qreal left =
+            line.isValid() ? line.cursorToX(fragment.position() - block.position()) : 0;
+        const QSizeF size = _images->boxSize(source, document()->textWidth());
+        const QPointF origin = block.layout()->position();
+        const QRectF box(origin.x() + left,
+                         origin.y() + (line.isValid() ? line.y() : 0) + NoteImageEmbed::spacing,
+                         size.width(), size.height());
+        if (box.contains(inDocument))
+            return ImageAt{source, format.stringProperty(note_text_document::kImageAltProperty),
+                           box.translated(-offset)};
+    }
+    return std::nullopt;
 }
 
 void NoteRichTextView::setLook(const Look &look)
@@ -279,7 +338,10 @@ QTextBlock NoteRichTextView::_markerBlockAt(const QPoint &viewportPoint) const
 
 void NoteRichTextView::mousePressEvent(QMouseEvent *event)
 {
+    _imagePressed.reset();
     if (event->button() == Qt::LeftButton && _controller) {
+        if (const std::optional<ImageAt> image = imageAt(event->position().toPoint()))
+            _imagePressed = image->source;
         const QTextBlock marker = _markerBlockAt(event->position().toPoint());
         if (marker.isValid()) {
             // Press and release are ours, so the box turns exactly once.
@@ -306,6 +368,14 @@ void NoteRichTextView::mouseReleaseEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    if (const std::optional<QString> pressed = std::exchange(_imagePressed, std::nullopt)) {
+        const std::optional<ImageAt> image = imageAt(event->position().toPoint());
+        if (event->button() == Qt::LeftButton && image && image->source == *pressed) {
+            QTextEdit::mouseReleaseEvent(event);
+            _images->tap(image->source, image->alt);
+            return;
+        }
+    }
     QTextEdit::mouseReleaseEvent(event);
 }
 
@@ -315,8 +385,9 @@ void NoteRichTextView::mouseMoveEvent(QMouseEvent *event)
     const QPoint at = event->position().toPoint();
     const bool overLink =
         (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && !anchorAt(at).isEmpty();
-    viewport()->setCursor(overLink || _markerBlockAt(at).isValid() ? Qt::PointingHandCursor
-                                                                   : Qt::IBeamCursor);
+    viewport()->setCursor(overLink || _markerBlockAt(at).isValid() || imageAt(at)
+                              ? Qt::PointingHandCursor
+                              : Qt::IBeamCursor);
 }
 
 // Quote bars and code boxes behind the text, one box for a run of lines.

@@ -4,7 +4,9 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <optional>
 
+class NoteImageEmbed;
 class NoteRichTextController;
 class NoteTextHighlighter;
 
@@ -55,6 +57,19 @@ public:
     // A link the user asked to open (Ctrl or Meta and a click on it).
     std::function<void(const QString &address)> onLaunchLink;
 
+    // Shows the document's image lines; the view does not own it. A click on an image goes to
+    // its tap().
+    void setImageEmbed(NoteImageEmbed *embed);
+    NoteImageEmbed *imageEmbed() const { return _images; }
+    // The image under a point of the viewport: its source and alt text.
+    struct ImageAt
+    {
+        QString source;
+        QString alt;
+        QRectF box; // viewport coordinates
+    };
+    std::optional<ImageAt> imageAt(const QPoint &viewportPoint) const;
+
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -70,7 +85,11 @@ private:
     void _applyLook();
     QTextBlock _markerBlockAt(const QPoint &viewportPoint) const;
 
+    void _registerImages();
+
     NoteRichTextController *_controller = nullptr;
+    NoteImageEmbed *_images = nullptr;
+    std::optional<QString> _imagePressed;
     NoteTextHighlighter *_highlighter;
     Look _look;
     bool _syncing = false;

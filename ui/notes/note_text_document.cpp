@@ -97,6 +97,11 @@ void writeLine(QTextCursor &cursor, const NoteLine &line)
 {
     if (line.embed) {
         if (line.embed->type == QLatin1String("image")) {
+            // The line keeps its shape (a picture may sit in a code block); only its height
+            // follows the picture.
+            QTextBlockFormat block = cursor.blockFormat();
+            block.setLineHeight(0, QTextBlockFormat::SingleHeight);
+            cursor.setBlockFormat(block);
             cursor.insertText(
                 QString(QChar::ObjectReplacementCharacter),
                 imageFormat(line.embed->data.value(QStringLiteral("source")).toString(),
@@ -207,6 +212,14 @@ QTextCharFormat charFormatFor(const NoteAttributes &inlineAttributes)
             format.setAnchorHref(attribute.value.toString());
         }
     }
+    return format;
+}
+
+QTextBlockFormat imageBlockFormat()
+{
+    QTextBlockFormat format = blockFormatFor(LineShape{});
+    // A text line's proportional height would stretch a picture's line by half again.
+    format.setLineHeight(0, QTextBlockFormat::SingleHeight);
     return format;
 }
 

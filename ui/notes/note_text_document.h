@@ -47,6 +47,8 @@ QTextBlockFormat blockFormatFor(const LineShape &shape);
 // The char format of inline attributes (bold, italic, strikethrough, code, link).
 QTextCharFormat charFormatFor(const NoteAttributes &inlineAttributes);
 QTextCharFormat imageFormat(const QString &source, const QString &alt);
+// The line of a picture: a plain line of single height.
+QTextBlockFormat imageBlockFormat();
 
 // Gives the lines from `first` to `last` the shapes `change` makes of their own, as one step:
 // the lists of the lines around them are laid out again, so levels and kinds stay in order.

@@ -1,6 +1,8 @@
-// The board's tables through the backend service, against a real local backend.
+// The board's tables through the backend service and the node writer, against a real local
+// backend.
 #include "backend_fixture.h"
 #include "client/query_builder.h"
+#include "sync/guarded_node_writer.h"
 #include "test_registry.h"
 
 #include <QJsonArray>
@@ -23,6 +25,7 @@ private:
     QString _ws;
 
     SupabaseService &service() { return _fx->service(); }
+    GuardedNodeWriter &writer() { return _fx->backend->nodeWriter(); }
 
     // Rows straight from a table, past the service, to see what it stored.
     QJsonArray stored(const QString &table, const QString &select = QStringLiteral("*"))
@@ -71,13 +74,11 @@ private:
         QSqlDatabase::removeDatabase("plant");
     }
 
-    QJsonObject node(const QString &id, const QString &title)
+    Node node(const QString &id, const QString &title)
     {
-        return QJsonObject{{"id", id},
-                           {"workspace_id", _ws},
-                           {"title", title},
-                           {"kind", "task"},
-                           {"status", "open"}};
+        Node task(id, title);
+        task.workspaceId = _ws;
+        return task;
     }
 
 private slots:
@@ -118,7 +119,7 @@ void TestBoardData::nodesArePagedPastAThousand()
     // Rows of the scoring view carry the server's score.
     QVERIFY(rows.value().first().dbScore.has_value());
 
-    ok(awaitTask(service().deleteNodes(ids)));
+    ok(awaitTask(writer().deleteNodes(ids)));
     const auto result = awaitTask(service().loadNodes(_ws));
     QVERIFY(result);
     QVERIFY(nodeIds(result, "page-").isEmpty());
@@ -146,25 +147,19 @@ void TestBoardData::malformedRowIsSkipped()
 
 void TestBoardData::nodeWrites()
 {
-    ok(awaitTask(service().upsertNode(node("n-1", "First"))));
-    ok(awaitTask(service().upsertNode(node("n-1", "Renamed"))));
+    ok(awaitTask(writer().upsertNode(node("n-1", "First"))));
+    ok(awaitTask(writer().upsertNode(node("n-1", "Renamed"))));
     const QList<Node> rows = ok(awaitTask(service().loadNodes(_ws)));
     auto found =
         std::find_if(rows.cbegin(), rows.cend(), [](const Node &n) { return n.id == "n-1"; });
     QVERIFY(found != rows.cend());
     QCOMPARE(found->title, QStringLiteral("Renamed"));
 
-    ok(awaitTask(service().deleteNode("n-1")));
+    ok(awaitTask(writer().deleteNode("n-1")));
     QVERIFY(nodeIds(awaitTask(service().loadNodes(_ws)), "n-1").isEmpty());
 
-    // An id of the wrong type fails before any request.
-    QJsonObject bad = node("x", "Bad");
-    bad.insert("id", 5);
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error upserting node: "));
-    QVERIFY(failureOf(awaitTask(service().upsertNode(bad))).text.contains("id"));
-
     // Without a list nothing is sent and nothing fails.
-    ok(awaitTask(service().deleteNodes({})));
+    ok(awaitTask(writer().deleteNodes({})));
 }
 
 void TestBoardData::deleteOfTwoHundredIdsGoesInChunks()
@@ -173,7 +168,7 @@ void TestBoardData::deleteOfTwoHundredIdsGoesInChunks()
     QStringList ids;
     for (int i = 0; i < 200; ++i)
         ids.append(QStringLiteral("chunk-") + QString::number(i));
-    ok(awaitTask(service().deleteNodes(ids)));
+    ok(awaitTask(writer().deleteNodes(ids)));
     QCOMPARE(nodeIds(awaitTask(service().loadNodes(_ws)), "chunk-"),
              QStringList{QStringLiteral("chunk-200")});
 }
@@ -253,10 +248,10 @@ void TestBoardData::foldersRenameAndDelete()
 void TestBoardData::completeAndReopen()
 {
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
-    ok(awaitTask(service().upsertNode(node("parent", "Parent"))));
-    QJsonObject child = node("child", "Child");
-    child.insert("parent_id", "parent");
-    ok(awaitTask(service().upsertNode(child)));
+    ok(awaitTask(writer().upsertNode(node("parent", "Parent"))));
+    Node child = node("child", "Child");
+    child.parentId = "parent";
+    ok(awaitTask(writer().upsertNode(child)));
 
     const auto answer = ok(awaitTask(service().completeNode("child", true, "Europe/Berlin")));
     QVERIFY(answer);

@@ -8,6 +8,7 @@
 #include "services/backend.h"
 #include "services/supabase_service.h"
 #include "settings/preferences.h"
+#include "sync/guarded_node_writer.h"
 #include "sync/pending_writes_store.h"
 #include "sync/sync_coordinator.h"
 #include "test_registry.h"
@@ -62,11 +63,11 @@ struct Device
     QString workspace;
 };
 
-QJsonObject nodeRow(const QString &title, const QString &workspace)
+Node twoClientsTask(const QString &title, const QString &workspace)
 {
-    QJsonObject json = Node(QUuid::createUuid().toString(QUuid::WithoutBraces), title).toJson();
-    json.insert("workspace_id", workspace);
-    return json;
+    Node task(QUuid::createUuid().toString(QUuid::WithoutBraces), title);
+    task.workspaceId = workspace;
+    return task;
 }
 
 } // namespace
@@ -113,8 +114,10 @@ void TestTwoClients::eachSeesOnlyItsOwnSessionAndRows()
     QVERIFY(_ann->userId() != _bob->userId());
     QVERIFY(_ann->workspace != _bob->workspace);
 
-    ok(awaitTask(_ann->service().upsertNode(nodeRow("Ann's task", _ann->workspace))));
-    ok(awaitTask(_bob->service().upsertNode(nodeRow("Bob's task", _bob->workspace))));
+    ok(awaitTask(
+        _ann->backend->nodeWriter().upsertNode(twoClientsTask("Ann's task", _ann->workspace))));
+    ok(awaitTask(
+        _bob->backend->nodeWriter().upsertNode(twoClientsTask("Bob's task", _bob->workspace))));
     QCOMPARE(_ann->nodeTitles(_ann->workspace), QStringList{"Ann's task"});
     QCOMPARE(_bob->nodeTitles(_bob->workspace), QStringList{"Bob's task"});
     // Another person's workspace is out of reach: nothing comes back from it.
@@ -132,9 +135,9 @@ void TestTwoClients::eachSeesOnlyItsOwnSessionAndRows()
 void TestTwoClients::offlineWriteWaitsInItsOwnDevicesQueue()
 {
     _server->stop();
-    const QJsonObject edit = nodeRow("Written offline", _ann->workspace);
+    const Node edit = twoClientsTask("Written offline", _ann->workspace);
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error upserting node: "));
-    const Result<void> written = awaitTask(_ann->service().upsertNode(edit));
+    const Result<void> written = awaitTask(_ann->backend->nodeWriter().upsertNode(edit));
     QVERIFY(!written);
     QVERIFY(written.error().noResponse);
 

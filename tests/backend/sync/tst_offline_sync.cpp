@@ -5,7 +5,8 @@
 #include "client/query_builder.h"
 #include "manual_sync_timers.h"
 #include "records/node.h"
-#include "services/node_write_requests.h"
+#include "sync/guarded_node_writer.h"
+#include "sync/node_write_requests.h"
 #include "sync/pending_writes_store.h"
 #include "sync/sync_coordinator.h"
 #include "sync/sync_timers.h"
@@ -60,6 +61,7 @@ private:
 private slots:
     void initTestCase();
     void offlineEditIsQueuedAndStoredOnceBack();
+    void queueLeftByAnEarlierRunReplays();
 };
 
 void TestOfflineSync::initTestCase()
@@ -84,14 +86,12 @@ void TestOfflineSync::offlineEditIsQueuedAndStoredOnceBack()
     sync->start();
 
     _fx->server.stop();
-    QJsonObject node =
-        Node(QUuid::createUuid().toString(QUuid::WithoutBraces), "Offline edit").toJson();
-    node.insert("workspace_id", _workspaceId);
-    const QString nodeId = node.value("id").toString();
-    BackendClient *client = &_fx->client();
-    const Result<void> written = awaitTask(
-        sync->guard([client, node]() { return node_write_requests::upsertNode(*client, node); },
-                    "upsertNode", {.dedupeKey = nodeId, .persistPayload = node}));
+    Node edit(QUuid::createUuid().toString(QUuid::WithoutBraces), "Offline edit");
+    edit.workspaceId = _workspaceId;
+    const QString nodeId = edit.id;
+    const QJsonObject node = edit.toJson();
+    GuardedNodeWriter writer(_fx->client(), *sync);
+    const Result<void> written = awaitTask(writer.upsertNode(edit));
     QVERIFY(!written);
     QCOMPARE(written.error().status, 0);
     QVERIFY(written.error().noResponse);
@@ -134,6 +134,48 @@ void TestOfflineSync::offlineEditIsQueuedAndStoredOnceBack()
                                             .maybeSingle()
                                             .execute(_fx->client())));
     QCOMPARE(row.toObject().value("title").toString(), "Offline edit");
+}
+
+void TestOfflineSync::queueLeftByAnEarlierRunReplays()
+{
+    if (!backendHasNodes())
+        QSKIP("the local backend has no \"nodes\" table yet");
+    // The stored text as an earlier version of the program left it: a node row it wrote, with
+    // the keys that version knew, read by no record type on the way back out.
+    const QString nodeId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QJsonObject row{{"id", nodeId},
+                          {"workspace_id", _workspaceId},
+                          {"title", "Kept from an earlier run"},
+                          {"kind", "task"},
+                          {"status", "open"},
+                          {"body", QJsonValue::Null},
+                          {"sort_order", 2.5},
+                          {"created_at", "2025-03-04T08:00:00.000Z"}};
+    const QJsonObject entry{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                            {"kind", "upsertNode"},
+                            {"payload", row},
+                            {"user_id", _fx->client().currentUser()->id}};
+    _fx->prefs().setString(PendingWritesStore::storageKey,
+                           QString::fromUtf8(QJsonDocument(QJsonArray{entry}).toJson()));
+
+    auto *timers = new ManualSyncTimers;
+    auto sync = makeSync(timers);
+    sync->start();
+    QCOMPARE(sync->pendingCount(), 1);
+    QCOMPARE(sync->pendingNodeUpserts(), QList<QJsonObject>{row});
+    QSignalSpy pending(sync.get(), &SyncCoordinator::pendingCountChanged);
+    timers->tick();
+    QVERIFY(pending.wait(10000));
+    QCOMPARE(sync->pendingCount(), 0);
+    QCOMPARE(storedQueue(), QJsonArray());
+    const QJsonObject stored = ok(awaitTask(QueryBuilder::from("nodes")
+                                                .select("title,sort_order")
+                                                .eq("id", nodeId)
+                                                .maybeSingle()
+                                                .execute(_fx->client())))
+                                   .toObject();
+    QCOMPARE(stored.value("title").toString(), "Kept from an earlier run");
+    QCOMPARE(stored.value("sort_order").toDouble(), 2.5);
 }
 
 WEXO_TEST_GUILESS_MAIN(TestOfflineSync)

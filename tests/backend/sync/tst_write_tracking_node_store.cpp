@@ -1,6 +1,5 @@
 #include "await_task.h"
 #include "client/data_api_error.h"
-#include "records/json_type_error.h"
 #include "sync/write_tracking_node_store.h"
 #include "test_registry.h"
 
@@ -24,8 +23,8 @@ signals:
     void opened(bool fail);
 };
 
-// The backend service: records each call and keeps it in flight until released.
-class HeldService : public NodeStore
+// The backend service and node writer: records each call and keeps it in flight until released.
+class HeldService : public NodeStore, public NodeWriter
 {
 public:
     QStringList calls;
@@ -56,9 +55,9 @@ public:
     {
         return _held(QStringList{"deleteEdge", from, to, type, workspaceId}.join(' '));
     }
-    QCoro::Task<Result<void>> upsertNode(QJsonObject node) override
+    QCoro::Task<Result<void>> upsertNode(Node node) override
     {
-        return _held("upsertNode " + node.value("title").toString());
+        return _held("upsertNode " + node.title);
     }
     QCoro::Task<Result<void>> deleteNode(QString id) override { return _held("deleteNode " + id); }
     QCoro::Task<Result<void>> deleteNodes(QStringList ids) override
@@ -125,7 +124,6 @@ private slots:
     void countsIdsWhileInFlight_data();
     void countsIdsWhileInFlight();
     void overlappingWritesOfOneNodeAndFailures();
-    void upsertWithNonTextIdFailsBeforeAnything();
     void recordingsCollectIdsByIdentity();
     void recordingStopsWhenItGoes();
 };
@@ -136,15 +134,11 @@ void TestWriteTrackingNodeStore::countsIdsWhileInFlight_data()
     QTest::addColumn<Counts>("during");
     QTest::addColumn<QString>("forwarded");
 
-    QTest::newRow("upsert with id") << Start([](auto &s) {
-        return settled(s.upsertNode(QJsonObject{{"id", "n1"}, {"title", "a"}}));
-    }) << Counts{{"n1", 1}} << "upsertNode a";
-    QTest::newRow("upsert without id still writes") << Start([](auto &s) {
-        return settled(s.upsertNode(QJsonObject{{"title", "b"}}));
-    }) << Counts{} << "upsertNode b";
-    QTest::newRow("upsert with empty id") << Start([](auto &s) {
-        return settled(s.upsertNode(QJsonObject{{"id", ""}, {"title", "c"}}));
-    }) << Counts{} << "upsertNode c";
+    QTest::newRow("upsert") << Start([](auto &s) { return settled(s.upsertNode(Node("n1", "a"))); })
+                            << Counts{{"n1", 1}} << "upsertNode a";
+    QTest::newRow("upsert with empty id still writes")
+        << Start([](auto &s) { return settled(s.upsertNode(Node("", "c"))); }) << Counts{}
+        << "upsertNode c";
     QTest::newRow("delete") << Start([](auto &s) { return settled(s.deleteNode("n1")); })
                             << Counts{{"n1", 1}} << "deleteNode n1";
     QTest::newRow("delete many, one id twice") << Start([](auto &s) {
@@ -171,7 +165,7 @@ void TestWriteTrackingNodeStore::countsIdsWhileInFlight()
     QFETCH(Counts, during);
     QFETCH(QString, forwarded);
     HeldService service;
-    WriteTrackingNodeStore store(service);
+    WriteTrackingNodeStore store(service, service);
 
     QCoro::Task<> call = start(store);
     QCOMPARE(service.calls, QStringList{forwarded});
@@ -184,9 +178,9 @@ void TestWriteTrackingNodeStore::countsIdsWhileInFlight()
 void TestWriteTrackingNodeStore::overlappingWritesOfOneNodeAndFailures()
 {
     HeldService service;
-    WriteTrackingNodeStore store(service);
-    auto first = store.upsertNode(QJsonObject{{"id", "n1"}, {"title", "first"}});
-    auto second = store.upsertNode(QJsonObject{{"id", "n1"}, {"title", "second"}});
+    WriteTrackingNodeStore store(service, service);
+    auto first = store.upsertNode(Node("n1", "first"));
+    auto second = store.upsertNode(Node("n1", "second"));
     QCOMPARE(store.inFlightCount("n1"), 2);
 
     service.release(0);
@@ -208,23 +202,10 @@ void TestWriteTrackingNodeStore::overlappingWritesOfOneNodeAndFailures()
              std::optional<QJsonObject>(QJsonObject{{"parent_now_complete", false}}));
 }
 
-void TestWriteTrackingNodeStore::upsertWithNonTextIdFailsBeforeAnything()
-{
-    HeldService service;
-    WriteTrackingNodeStore store(service);
-    const auto recording = store.record();
-    const Result<void> refused = awaitTask(store.upsertNode(QJsonObject{{"id", 5}}));
-    QVERIFY(!refused);
-    QVERIFY(refused.error().text.contains("id"));
-    QVERIFY(service.calls.isEmpty());
-    QVERIFY(!store.anyInFlight());
-    QVERIFY(recording.ids().isEmpty());
-}
-
 void TestWriteTrackingNodeStore::recordingsCollectIdsByIdentity()
 {
     HeldService service;
-    WriteTrackingNodeStore store(service);
+    WriteTrackingNodeStore store(service, service);
 
     auto early = store.record();
     QVERIFY(early.ids().isEmpty());
@@ -275,7 +256,7 @@ void TestWriteTrackingNodeStore::recordingsCollectIdsByIdentity()
 void TestWriteTrackingNodeStore::recordingStopsWhenItGoes()
 {
     HeldService service;
-    WriteTrackingNodeStore store(service);
+    WriteTrackingNodeStore store(service, service);
     QSet<QString> seen;
     {
         const auto recording = store.record();

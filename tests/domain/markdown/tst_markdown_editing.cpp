@@ -18,6 +18,8 @@ private slots:
     void togglesUnderline();
     void convertsToPlainText_data();
     void convertsToPlainText();
+    void dropsUnderscoreItalicsOfNotes_data();
+    void dropsUnderscoreItalicsOfNotes();
     void countsWords_data();
     void countsWords();
 };
@@ -163,6 +165,31 @@ void TestMarkdownEditing::convertsToPlainText()
     QFETCH(QString, text);
     QFETCH(QString, plain);
     QCOMPARE(markdownToPlainText(text), plain);
+}
+
+// Note bodies write italics with underscores; their previews drop those markers too.
+void TestMarkdownEditing::dropsUnderscoreItalicsOfNotes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("plain");
+
+    QTest::newRow("italic word") << "on _Friday_ at noon"
+                                 << "on Friday at noon";
+    QTest::newRow("italic words at the ends") << "_two words_"
+                                              << "two words";
+    QTest::newRow("inside a name stays") << "snake_case and a_b_c"
+                                         << "snake_case and a_b_c";
+    QTest::newRow("alone between blanks stays") << "a _ b"
+                                                << "a _ b";
+    QTest::newRow("with bold around") << "**_both_**"
+                                      << "both";
+}
+
+void TestMarkdownEditing::dropsUnderscoreItalicsOfNotes()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, plain);
+    QCOMPARE(markdownToPlainText(text, true), plain);
 }
 
 void TestMarkdownEditing::countsWords_data()

@@ -138,6 +138,39 @@ private slots:
         QCOMPARE(again.anonKey(), anonKey);
     }
 
+    void embeddedBackendConfirmsTheAdministratorByMail()
+    {
+        // The program hands its configured administrator to the embedded backend: that account
+        // alone waits for its mailed link; every other one is confirmed at once.
+        QTemporaryDir data;
+        const ServerOptions options =
+            LocalBackend::embeddedOptions(data.path(), QStringLiteral(" Boss@Example.org "));
+        QCOMPARE(options.adminEmail, QStringLiteral("boss@example.org"));
+        QVERIFY(options.autoConfirm);
+        QVERIFY(LocalBackend::embeddedOptions(data.path()).adminEmail.isEmpty());
+        LocalBackend backend(options);
+        QVERIFY(backend.start());
+        const QJsonObject start{{QStringLiteral("url"), backend.url().toString()},
+                                {QStringLiteral("anon_key"), backend.anonKey()}};
+        QNetworkAccessManager network;
+        const auto signUp = [&](const QByteArray &email) {
+            return QJsonDocument::fromJson(
+                       await(network.post(apiRequest(start, QStringLiteral("/auth/v1/signup"), {}),
+                                          "{\"email\":\"" + email +
+                                              "\",\"password\":\"pw-123456\"}")))
+                .object();
+        };
+        const QJsonObject boss = signUp("boss@example.org");
+        QVERIFY(!boss.contains(QStringLiteral("access_token")));
+        const QStringList mails = QDir(data.filePath(QStringLiteral("outbox")))
+                                      .entryList({QStringLiteral("*-signup.json")}, QDir::Files);
+        QCOMPARE(mails.size(), 1);
+        QVERIFY(!signUp("reader@example.org")
+                     .value(QStringLiteral("access_token"))
+                     .toString()
+                     .isEmpty());
+    }
+
     void acknowledgedWritesSurviveAKill()
     {
         QTemporaryDir data;

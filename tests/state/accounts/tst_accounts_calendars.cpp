@@ -120,9 +120,10 @@ class TestAccountsCalendars : public QObject
 
     QString addAccount(AppState &state, const QString &name = QStringLiteral("Work"))
     {
-        awaitTask(state.accounts().addCalendarAccount(QStringLiteral("caldav"),
-                                                      QStringLiteral("#0EA5E9"), name, calPassword,
-                                                      _radicale->url(), calUser));
+        if (!awaitTask(state.accounts().addCalendarAccount(QStringLiteral("caldav"),
+                                                           QStringLiteral("#0EA5E9"), name,
+                                                           calPassword, _radicale->url(), calUser)))
+            return QString();
         const CalendarAccount added = state.accounts().allCalendarAccounts().constLast();
         return added.id.value_or(QString());
     }
@@ -239,9 +240,9 @@ private slots:
         AppState &state = loaded(fx);
         const QString id = addAccount(state);
         const CalendarAccount added = heldAccount(state, id);
-        awaitTask(state.accounts().updateCalendarAccount(
+        QVERIFY(awaitTask(state.accounts().updateCalendarAccount(
             QStringLiteral("caldav"), QStringLiteral("#F97316"), id, false,
-            QStringLiteral("Renamed"), QString(), _radicale->url(), calUser));
+            QStringLiteral("Renamed"), QString(), _radicale->url(), calUser)));
         const CalendarAccount changed = heldAccount(state, id);
         QCOMPARE(changed.name, QStringLiteral("Renamed"));
         QCOMPARE(changed.passwordSecretId, added.passwordSecretId);
@@ -272,9 +273,9 @@ private slots:
         const QString user = heldAccount(state, id).userId;
 
         QCoro::Task<> sync = state.accounts().syncCalendarAccount(heldAccount(state, id));
-        awaitTask(state.accounts().updateCalendarAccount(
+        QVERIFY(awaitTask(state.accounts().updateCalendarAccount(
             QStringLiteral("caldav"), QStringLiteral("#F97316"), id, true,
-            QStringLiteral("Renamed"), QString(), _radicale->url(), calUser));
+            QStringLiteral("Renamed"), QString(), _radicale->url(), calUser)));
         awaitTask(std::move(sync));
         QCOMPARE(heldAccount(state, id).name, QStringLiteral("Renamed"));
         QCOMPARE(heldAccount(state, id).syncStatus, QStringLiteral("ok"));
@@ -293,9 +294,9 @@ private slots:
         StateFixture fx(_server.get());
         AppState &state = loaded(fx);
         // The vault takes no empty password.
-        awaitTask(state.accounts().addCalendarAccount(
+        QVERIFY(!awaitTask(state.accounts().addCalendarAccount(
             QStringLiteral("caldav"), QStringLiteral("#0EA5E9"), QStringLiteral("Work"), QString(),
-            _radicale->url(), calUser));
+            _radicale->url(), calUser)));
         QVERIFY(state.accounts().allCalendarAccounts().isEmpty());
         QCOMPARE(state.messages().lastError(),
                  std::optional<QString>("app_state_error_add_calendar_account"));

@@ -276,9 +276,9 @@ void TestAccountsMail::imapSyncMergesMailboxes()
     QCOMPARE(state.accounts().emailMessages().size(), 1);
 
     QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-    awaitTask(state.accounts().addEmailAccount(
+    QVERIFY(awaitTask(state.accounts().addEmailAccount(
         QStringLiteral("imap"), QStringLiteral("#38BDF8"), mailUser, QStringLiteral("Private"),
-        mailPassword, QStringLiteral("localhost"), _dovecot->tlsPort(), true, mailUser));
+        mailPassword, QStringLiteral("localhost"), _dovecot->tlsPort(), true, mailUser)));
     QCOMPARE(state.accounts().allEmailAccounts().size(), 1);
     const EmailAccount account = state.accounts().allEmailAccounts().first();
     QVERIFY(account.hasVaultSecret());
@@ -333,18 +333,18 @@ void TestAccountsMail::failedImapFetchKeepsMessages()
     QVERIFY(!state.accounts().isSyncingEmails());
     awaitTask(std::move(nothing));
     QVERIFY(snacks.isEmpty());
-    awaitTask(state.accounts().addEmailAccount(
+    QVERIFY(awaitTask(state.accounts().addEmailAccount(
         QStringLiteral("imap"), QStringLiteral("#38BDF8"), mailUser, QStringLiteral("Private"),
-        mailPassword, QStringLiteral("localhost"), _dovecot->tlsPort(), true, mailUser));
+        mailPassword, QStringLiteral("localhost"), _dovecot->tlsPort(), true, mailUser)));
     const QList<EmailMessage> before = state.accounts().allEmailMessages();
     QCOMPARE(before.size(), 2);
     const EmailAccount account = state.accounts().allEmailAccounts().first();
 
     // A new password the mail server refuses: the account shows the error, the mail stays.
-    awaitTask(state.accounts().updateEmailAccount(
+    QVERIFY(awaitTask(state.accounts().updateEmailAccount(
         *account.id, account.accountType, account.color, account.emailAddress,
         QStringLiteral("Renamed"), QStringLiteral("wrong"), account.serverHost, account.serverPort,
-        account.username, {.useSsl = account.useSsl, .isActive = true}));
+        account.username, {.useSsl = account.useSsl, .isActive = true})));
     const EmailAccount failed = state.accounts().allEmailAccounts().first();
     QCOMPARE(failed.name, QStringLiteral("Renamed"));
     QCOMPARE(failed.syncStatus, QStringLiteral("error"));

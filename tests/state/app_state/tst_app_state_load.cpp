@@ -11,9 +11,9 @@
 #include <QSignalSpy>
 
 using test_support::awaitTask;
-using test_support::nodeRow;
 using test_support::ok;
 using test_support::StateFixture;
+using test_support::workspaceTask;
 
 namespace {
 
@@ -42,7 +42,7 @@ private slots:
         StateFixture fx(_server.get());
         const QString userId = fx.signUp("restored");
         const QString personal = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
-        ok(awaitTask(fx.nodeStore->upsertNode(nodeRow("node-1", personal))));
+        ok(awaitTask(fx.nodeStore->upsertNode(workspaceTask("node-1", personal))));
 
         AppState &state = fx.makeState();
         QSignalSpy stages(&state, &AppState::loadStage);
@@ -96,7 +96,7 @@ private slots:
         StateFixture fx(_server.get());
         fx.signUp("leaving");
         const QString personal = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
-        ok(awaitTask(fx.nodeStore->upsertNode(nodeRow("node-old", personal))));
+        ok(awaitTask(fx.nodeStore->upsertNode(workspaceTask("node-old", personal))));
         fx.gate->holdNodeReads = true;
         AppState &state = fx.makeState();
         QVERIFY(QTest::qWaitFor([&] { return fx.gate->heldReads == 1; }, 20000));

@@ -12,9 +12,9 @@
 #include <QSignalSpy>
 
 using test_support::awaitTask;
-using test_support::nodeRow;
 using test_support::ok;
 using test_support::StateFixture;
+using test_support::workspaceTask;
 
 namespace {
 
@@ -55,8 +55,8 @@ class TestAppStateSync : public QObject
         _n2 = "n2-" + tag;
         _nOther = "n-other-" + tag;
         _workspace = ok(awaitTask(_fx->service().ensurePersonalWorkspace())).value();
-        ok(awaitTask(_fx->nodeStore->upsertNode(nodeRow(_n1, _workspace))));
-        ok(awaitTask(_fx->nodeStore->upsertNode(nodeRow(_n2, _workspace))));
+        ok(awaitTask(_fx->nodeStore->upsertNode(workspaceTask(_n1, _workspace))));
+        ok(awaitTask(_fx->nodeStore->upsertNode(workspaceTask(_n2, _workspace))));
         AppState &state = _fx->makeState();
         if (!QTest::qWaitFor([&] { return settled(state); }, 30000))
             throw std::runtime_error("the load did not end");
@@ -136,17 +136,17 @@ private slots:
     {
         AppState &state = loaded();
         // The server's copy of n1 is older than the edit made while the rows are read.
-        QJsonObject older = nodeRow(_n1, _workspace);
-        older.insert("title", "server copy");
-        ok(awaitTask(_fx->service().upsertNode(older)));
+        Node older = workspaceTask(_n1, _workspace);
+        older.title = "server copy";
+        ok(awaitTask(_fx->backend->nodeWriter().upsertNode(older)));
         QList<Node> local{Node(_n1, "local edit")};
         state.board()._nodes(NodeList::fromNodes(local));
 
         _fx->gate->holdNodeReads = true;
         QCoro::Task<Result<void>> reload = state._reloadNodesFromServer();
         QVERIFY(QTest::qWaitFor([&] { return _fx->gate->heldReads == 1; }, 20000));
-        QJsonObject edit = nodeRow(_n1, _workspace);
-        edit.insert("title", "local edit");
+        Node edit = workspaceTask(_n1, _workspace);
+        edit.title = "local edit";
         ok(awaitTask(_fx->nodeStore->upsertNode(edit)));
         ok(awaitTask(_fx->nodeStore->deleteNode(_n2)));
         _fx->gate->release();
@@ -184,7 +184,7 @@ private slots:
         AppState &state = loaded();
         const QString other =
             ok(awaitTask(_fx->service().createWorkspace("#10B981", "Other"))).value().id;
-        ok(awaitTask(_fx->nodeStore->upsertNode(nodeRow(_nOther, other))));
+        ok(awaitTask(_fx->nodeStore->upsertNode(workspaceTask(_nOther, other))));
         _fx->gate->holdNodeReads = true;
         QCoro::Task<Result<void>> reload = state._reloadNodesFromServer();
         QVERIFY(QTest::qWaitFor([&] { return _fx->gate->heldReads == 1; }, 20000));

@@ -10,9 +10,9 @@
 #include <QSignalSpy>
 
 using test_support::awaitTask;
-using test_support::nodeRow;
 using test_support::ok;
 using test_support::StateFixture;
+using test_support::workspaceTask;
 
 namespace {
 
@@ -26,7 +26,7 @@ struct TwoWorkspaces
         a = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
         b = ok(awaitTask(fx.service().createWorkspace("#10B981", "Second"))).value().id;
         for (const QString &ws : {a, b}) {
-            ok(awaitTask(fx.nodeStore->upsertNode(nodeRow("node-" + ws, ws))));
+            ok(awaitTask(fx.nodeStore->upsertNode(workspaceTask("node-" + ws, ws))));
             QJsonObject project = Project("proj-" + ws, "P " + ws).toJson();
             project.insert("workspace_id", ws);
             ok(awaitTask(fx.service().upsertProject(project)));

@@ -53,6 +53,52 @@ private slots:
         QCOMPARE(node_removal::storedFilePaths(removed),
                  (QStringList{"ws/f/report.pdf", "ws/n/a.png"}));
     }
+
+    // A removed note takes only the pictures uploaded into it that nothing left on the board
+    // still shows.
+    void notePicturesLeaveOnlyWhenTheirsAndUnused_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("otherBody");
+        QTest::addColumn<QString>("otherFile");
+        QTest::addColumn<QStringList>("removedPaths");
+        const QString own = QStringLiteral("![a](wexo-file://ws/n/a.png)");
+        QTest::newRow("its own picture")
+            << own << QString() << QString() << QStringList{"ws/n/a.png"};
+        QTest::newRow("its picture also in another note")
+            << own << QStringLiteral("see\n![copy](wexo-file://ws/n/a.png)") << QString()
+            << QStringList{};
+        QTest::newRow("its picture as another node's file")
+            << own << QString() << QStringLiteral("ws/n/a.png") << QStringList{};
+        QTest::newRow("another note's picture pasted into it")
+            << QStringLiteral("![b](wexo-file://ws/m/b.png)") << QString() << QString()
+            << QStringList{};
+        QTest::newRow("another workspace's folder of the same note id")
+            << QStringLiteral("![c](wexo-file://other/n/c.png)") << QString() << QString()
+            << QStringList{};
+        QTest::newRow("a picture at the bucket's top")
+            << QStringLiteral("![d](wexo-file://n/d.png)") << QString() << QString()
+            << QStringList{};
+    }
+
+    void notePicturesLeaveOnlyWhenTheirsAndUnused()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, otherBody);
+        QFETCH(QString, otherFile);
+        QFETCH(QStringList, removedPaths);
+        Node note = item("n", nullptr, "note");
+        note.workspaceId = QStringLiteral("ws");
+        note.body = body;
+        Node other = item("m", nullptr, "note");
+        other.workspaceId = QStringLiteral("ws");
+        other.body = otherBody;
+        if (!otherFile.isEmpty())
+            other.filePath = otherFile;
+        const QList<NodePtr> removed = NodeList::fromNodes({note}).items();
+        const QList<NodePtr> left = NodeList::fromNodes({other}).items();
+        QCOMPARE(node_removal::storedFilePaths(removed, left), removedPaths);
+    }
 };
 
 WEXO_TEST_GUILESS_MAIN(TestNodeRemoval)

@@ -5,9 +5,9 @@
 #include "workspaces/workspaces_store.h"
 
 using test_support::awaitTask;
-using test_support::nodeRow;
 using test_support::ok;
 using test_support::StateFixture;
+using test_support::workspaceTask;
 
 namespace {
 
@@ -20,13 +20,13 @@ struct ExportWorkspaces
         a = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
         b = ok(awaitTask(fx.service().createWorkspace("#10B981", "Second"))).value().id;
         for (const QString &ws : {a, b}) {
-            ok(awaitTask(fx.nodeStore->upsertNode(nodeRow("node-" + ws, ws))));
+            ok(awaitTask(fx.nodeStore->upsertNode(workspaceTask("node-" + ws, ws))));
             QJsonObject project = Project("proj-" + ws, "P " + ws).toJson();
             project.insert("workspace_id", ws);
             ok(awaitTask(fx.service().upsertProject(project)));
             ok(awaitTask(fx.service().insertArea(ws, "Area " + ws)));
         }
-        ok(awaitTask(fx.nodeStore->upsertNode(nodeRow("node-2-" + b, b))));
+        ok(awaitTask(fx.nodeStore->upsertNode(workspaceTask("node-2-" + b, b))));
         const QJsonObject edge{{"from_node", "node-" + b},
                                {"to_node", "node-2-" + b},
                                {"type", "related"},

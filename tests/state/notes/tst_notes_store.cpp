@@ -11,9 +11,9 @@
 #include <QSignalSpy>
 
 using test_support::awaitTask;
-using test_support::nodeRow;
 using test_support::ok;
 using test_support::StateFixture;
+using test_support::workspaceTask;
 
 namespace {
 
@@ -44,7 +44,7 @@ struct NotesBoard
         fx.signUp(tag);
         workspace = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
         parent = "node-parent-" + QUuid::createUuid().toString(QUuid::Id128);
-        ok(awaitTask(fx.nodeStore->upsertNode(nodeRow(parent, workspace))));
+        ok(awaitTask(fx.nodeStore->upsertNode(workspaceTask(parent, workspace))));
         AppState &made = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(made));
         state = &made;

@@ -10,9 +10,9 @@
 #include <QJsonArray>
 
 using test_support::awaitTask;
-using test_support::nodeRow;
 using test_support::ok;
 using test_support::StateFixture;
+using test_support::workspaceTask;
 
 namespace {
 
@@ -241,7 +241,7 @@ void TestSessionOnboarding::secondUserAfterSignOutGetsTheirOwnCheck()
     StateFixture fx(_server.get());
     const QString first = fx.signUp("first");
     const QString personal = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
-    ok(awaitTask(fx.nodeStore->upsertNode(nodeRow("node-own", personal))));
+    ok(awaitTask(fx.nodeStore->upsertNode(workspaceTask("node-own", personal))));
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
     awaitTask(state.session().maybeSeedDemoBoard());

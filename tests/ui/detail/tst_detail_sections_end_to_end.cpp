@@ -9,9 +9,9 @@
 #include <QTest>
 
 using test_support::awaitTask;
-using test_support::nodeRow;
 using test_support::ok;
 using test_support::StateFixture;
+using test_support::workspaceTask;
 
 class TestDetailSectionsEndToEnd : public QObject
 {
@@ -26,8 +26,8 @@ void TestDetailSectionsEndToEnd::relationsAndCommentsReadBack()
     StateFixture fx;
     fx.signUp(QStringLiteral("detail-lists"), QStringLiteral("en"));
     const QString workspace = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
-    ok(awaitTask(fx.nodeStore->upsertNode(nodeRow(QStringLiteral("node-a"), workspace))));
-    ok(awaitTask(fx.nodeStore->upsertNode(nodeRow(QStringLiteral("node-b"), workspace))));
+    ok(awaitTask(fx.nodeStore->upsertNode(workspaceTask(QStringLiteral("node-a"), workspace))));
+    ok(awaitTask(fx.nodeStore->upsertNode(workspaceTask(QStringLiteral("node-b"), workspace))));
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
 

@@ -12,7 +12,6 @@
 #include <QTest>
 
 using test_support::awaitTask;
-using test_support::nodeRow;
 using test_support::ok;
 using test_support::StateFixture;
 
@@ -30,11 +29,11 @@ void TestGoalTrackerEndToEnd::typedTargetsReachTheServer()
     fx.signUp(QStringLiteral("goal-card"), QStringLiteral("en"));
     const QString workspace = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
     const QString goalId = QStringLiteral("node-goal-card-1");
-    QJsonObject row = nodeRow(goalId, workspace);
-    row.insert(QStringLiteral("kind"), QStringLiteral("goal"));
-    row.insert(QStringLiteral("goal_mode"), QStringLiteral("metric"));
-    row.insert(QStringLiteral("goal_target"), 10);
-    ok(awaitTask(fx.nodeStore->upsertNode(row)));
+    Node seeded(goalId, goalId, QStringLiteral("goal"));
+    seeded.workspaceId = workspace;
+    seeded.goalMode = QStringLiteral("metric");
+    seeded.goalTarget = 10;
+    ok(awaitTask(fx.nodeStore->upsertNode(seeded)));
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
     state.settings().setLanguage(QStringLiteral("en"));

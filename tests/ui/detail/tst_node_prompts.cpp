@@ -57,15 +57,6 @@ public:
     {
         return _inner.deleteEdge(from, to, type, workspaceId);
     }
-    QCoro::Task<Result<void>> upsertNode(QJsonObject node) override
-    {
-        return _inner.upsertNode(node);
-    }
-    QCoro::Task<Result<void>> deleteNode(QString id) override { return _inner.deleteNode(id); }
-    QCoro::Task<Result<void>> deleteNodes(QStringList ids) override
-    {
-        return _inner.deleteNodes(ids);
-    }
     QCoro::Task<Result<std::optional<QJsonObject>>> completeNode(QString id, bool cascade,
                                                                  QString zone) override
     {
@@ -90,7 +81,7 @@ struct PromptBoard
         prefix = QString::fromLatin1(tag) + QString::number(++boards) + u'-';
         fx.signUp(QString::fromLatin1(tag));
         scripted = std::make_unique<ScriptedCompletions>(*fx.gate);
-        fx.nodeStore = std::make_unique<WriteTrackingNodeStore>(*scripted);
+        fx.nodeStore = std::make_unique<WriteTrackingNodeStore>(*scripted, *fx.gate);
         state = &fx.makeState(&clock.timers);
         loaded = StateFixture::waitLoaded(*state);
         state->settings().setLanguage(QStringLiteral("en"));

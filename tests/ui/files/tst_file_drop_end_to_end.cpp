@@ -19,9 +19,9 @@
 #include <QTest>
 
 using test_support::awaitTask;
-using test_support::nodeRow;
 using test_support::ok;
 using test_support::StateFixture;
+using test_support::workspaceTask;
 
 class TestFileDropEndToEnd : public QObject
 {
@@ -37,7 +37,7 @@ void TestFileDropEndToEnd::droppedPictureBecomesAPreviewedFileNode()
     fx.signUp(QStringLiteral("drop"), QStringLiteral("en"));
     const QString workspace = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
     const QString taskId = QStringLiteral("node-task-1");
-    ok(awaitTask(fx.nodeStore->upsertNode(nodeRow(taskId, workspace))));
+    ok(awaitTask(fx.nodeStore->upsertNode(workspaceTask(taskId, workspace))));
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
 

@@ -96,9 +96,11 @@ void TestEmailInboxEndToEnd::convertedMailOutlivesRestart()
     AppState *state = &fx.makeState(&_timers);
     QVERIFY(StateFixture::waitLoaded(*state));
     state->settings().setLanguage(QStringLiteral("en"));
-    awaitTask(state->accounts().addEmailAccount(
-        QStringLiteral("imap"), QStringLiteral("#38BDF8"), inboxMailUser, QStringLiteral("Private"),
-        inboxMailPassword, QStringLiteral("localhost"), _dovecot->tlsPort(), true, inboxMailUser));
+    QVERIFY(awaitTask(state->accounts().addEmailAccount(
+                          QStringLiteral("imap"), QStringLiteral("#38BDF8"), inboxMailUser,
+                          QStringLiteral("Private"), inboxMailPassword, QStringLiteral("localhost"),
+                          _dovecot->tlsPort(), true, inboxMailUser))
+                .hasValue());
     QCOMPARE(state->accounts().emailMessages().size(), 2);
     const std::optional<EmailMessage> carol = inboxMailFrom(*state, QStringLiteral("Carol"));
     QVERIFY(carol && !carol->isRead && !carol->isStarred);

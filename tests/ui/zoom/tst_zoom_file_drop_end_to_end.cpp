@@ -13,9 +13,9 @@
 #include <QTest>
 
 using test_support::awaitTask;
-using test_support::nodeRow;
 using test_support::ok;
 using test_support::StateFixture;
+using test_support::workspaceTask;
 
 class TestZoomFileDropEndToEnd : public QObject
 {
@@ -32,10 +32,10 @@ void TestZoomFileDropEndToEnd::fileDroppedOnAGroupCardJoinsThatGroup()
     const QString workspace = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
     const QString levelId = QStringLiteral("node-level");
     const QString groupId = QStringLiteral("group-docs");
-    ok(awaitTask(fx.nodeStore->upsertNode(nodeRow(levelId, workspace))));
-    QJsonObject member = nodeRow(QStringLiteral("node-member"), workspace);
-    member.insert(QStringLiteral("parent_id"), levelId);
-    member.insert(QStringLiteral("group_id"), groupId);
+    ok(awaitTask(fx.nodeStore->upsertNode(workspaceTask(levelId, workspace))));
+    Node member = workspaceTask(QStringLiteral("node-member"), workspace);
+    member.parentId = levelId;
+    member.groupId = groupId;
     ok(awaitTask(fx.nodeStore->upsertNode(member)));
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));

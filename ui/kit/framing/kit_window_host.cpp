@@ -60,7 +60,7 @@ bool KitWindowHost::open(QWidget *window, Options options)
     Entry entry;
     entry.returnFocus = QApplication::focusWidget();
     entry.onClosed = std::move(options.onClosed);
-    auto *layer = new KitWindowLayer(window, options.ownBarrier, top);
+    auto *layer = new KitWindowLayer(window, options.ownBarrier, top, options.transition);
     entry.layer = layer;
     if (options.dismissible)
         layer->onDismiss = [this, layer] {

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "framing/kit_window_layer.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
-
-class KitWindowLayer;
 
 // Opens windows inside a main window, as a stack: each new one lies over the open ones, 220 ms
 // in, fading and growing from 0.92 to full size; closing runs the same way back. Escape and a
@@ -27,6 +27,8 @@ public:
         std::function<void()> onClosed;
         // False: neither a click on the barrier nor Escape closes it; only the window itself.
         bool dismissible = true;
+        // How it comes in and goes (the usual 220 ms unless given).
+        KitWindowTransition transition = {};
     };
 
     // Serves the main window that the anchor lies in (looked up at each use).

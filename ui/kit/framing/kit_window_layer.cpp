@@ -8,19 +8,35 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr qreal startScale = 0.92;
 // The toolkit's default dialog barrier.
 constexpr int barrierAlpha = 0x80;
 
 } // namespace
 
-KitWindowLayer::KitWindowLayer(QWidget *content, bool ownBarrier, QWidget *parent)
+qreal KitWindowTransition::scaleAt(qreal progress) const
+{
+    return startScale +
+           (1 - startScale) * QEasingCurve(QEasingCurve::OutCubic).valueForProgress(progress);
+}
+
+qreal KitWindowTransition::opacityAt(qreal progress) const
+{
+    if (fadeShare <= 0)
+        return 1;
+    const qreal share = std::clamp(progress / fadeShare, 0.0, 1.0);
+    return fadeEasesOut ? QEasingCurve(QEasingCurve::OutQuad).valueForProgress(share) : share;
+}
+
+KitWindowLayer::KitWindowLayer(QWidget *content, bool ownBarrier, QWidget *parent,
+                               KitWindowTransition transition)
     : QWidget(parent)
     , _ownBarrier(ownBarrier)
+    , _motion(transition)
     , _content(content)
     , _transition(new QVariantAnimation(this))
 {
@@ -49,8 +65,7 @@ void KitWindowLayer::setProgress(qreal progress)
 
 qreal KitWindowLayer::scale() const
 {
-    return startScale +
-           (1 - startScale) * QEasingCurve(QEasingCurve::OutCubic).valueForProgress(_progress);
+    return _motion.scaleAt(_progress);
 }
 
 void KitWindowLayer::setAnimating(bool animating)
@@ -76,7 +91,7 @@ void KitWindowLayer::animateTo(qreal to, std::function<void()> done)
     _arrived = std::move(done);
     _transition->setStartValue(_progress);
     _transition->setEndValue(to);
-    _transition->setDuration(int(transitionMs * std::abs(to - _progress)));
+    _transition->setDuration(int(_motion.durationMs * std::abs(to - _progress)));
     _transition->start();
 }
 
@@ -89,12 +104,15 @@ void KitWindowLayer::paintEvent(QPaintEvent *)
         return;
     const QRectF box = _content->geometry();
     const qreal s = scale();
-    painter.setOpacity(_progress);
+    // The point of the box that stays where it is while the window grows.
+    const QPointF fixed(box.center().x() + _motion.alignment.x() * box.width() / 2,
+                        box.center().y() + _motion.alignment.y() * box.height() / 2);
+    painter.setOpacity(_motion.opacityAt(_progress));
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(box.center());
+    painter.translate(fixed);
     painter.scale(s, s);
-    painter.drawPixmap(QRectF(-box.width() / 2, -box.height() / 2, box.width(), box.height()),
-                       _picture, QRectF(_picture.rect()));
+    painter.drawPixmap(QRectF(box.topLeft() - fixed, box.size()), _picture,
+                       QRectF(_picture.rect()));
 }
 
 void KitWindowLayer::resizeEvent(QResizeEvent *event)

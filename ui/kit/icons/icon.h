@@ -63,6 +63,11 @@ enum class Icon {
     Chat,
     Folder,
     FolderOpen,
+    // Notes studio
+    Folders,
+    NewFolder,
+    NoteAdd,
+    ArrowForward,
     LayersClear,
     Dashboard,
     AccountTree,
@@ -131,6 +136,7 @@ enum class Icon {
     Redo,
     MarkUnread,
     UnfoldMore,
+    SidePanel,
     // Help and feedback
     Book,
     Reader,
@@ -143,6 +149,12 @@ enum class Icon {
     Map,
     Sparkles,
     Forum,
+    // The admin console
+    Group,
+    Hub,
+    Euro,
+    Campaign,
+    BarChart,
 };
 Q_ENUM_NS(Icon)
 

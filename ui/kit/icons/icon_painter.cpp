@@ -73,6 +73,18 @@ void calendarSheet(QPainterPath &path)
     path.lineTo(15.5, 7);
 }
 
+// A folder with its tab at the top left.
+void folderOutline(QPainterPath &path)
+{
+    path.moveTo(3, 6);
+    path.lineTo(10, 6);
+    path.lineTo(12, 8);
+    path.lineTo(21, 8);
+    path.lineTo(21, 19);
+    path.lineTo(3, 19);
+    path.closeSubpath();
+}
+
 void document(QPainterPath &path)
 {
     path.moveTo(4.8, 1.92);
@@ -610,13 +622,50 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         path.closeSubpath();
         break;
     case Icon::Folder:
-        path.moveTo(3, 6);
-        path.lineTo(10, 6);
-        path.lineTo(12, 8);
-        path.lineTo(21, 8);
-        path.lineTo(21, 19);
-        path.lineTo(3, 19);
+        folderOutline(path);
+        break;
+    case Icon::Folders:
+        // A folder with a second one behind it.
+        path.moveTo(2.5, 9);
+        path.lineTo(2.5, 20);
+        path.lineTo(17.5, 20);
+        path.moveTo(6, 4);
+        path.lineTo(11, 4);
+        path.lineTo(13, 6);
+        path.lineTo(21.5, 6);
+        path.lineTo(21.5, 16.5);
+        path.lineTo(6, 16.5);
         path.closeSubpath();
+        break;
+    case Icon::NewFolder:
+        folderOutline(path);
+        path.moveTo(12, 10.5);
+        path.lineTo(12, 16.5);
+        path.moveTo(9, 13.5);
+        path.lineTo(15, 13.5);
+        break;
+    case Icon::NoteAdd:
+        // A sheet with a folded corner and a plus on it.
+        path.moveTo(5, 3);
+        path.lineTo(14, 3);
+        path.lineTo(19, 8);
+        path.lineTo(19, 21);
+        path.lineTo(5, 21);
+        path.closeSubpath();
+        path.moveTo(14, 3);
+        path.lineTo(14, 8);
+        path.lineTo(19, 8);
+        path.moveTo(12, 11);
+        path.lineTo(12, 18);
+        path.moveTo(8.5, 14.5);
+        path.lineTo(15.5, 14.5);
+        break;
+    case Icon::ArrowForward:
+        path.moveTo(4, 12);
+        path.lineTo(20, 12);
+        path.moveTo(13, 5);
+        path.lineTo(20, 12);
+        path.lineTo(13, 19);
         break;
     case Icon::Dashboard:
         p.drawRoundedRect(QRectF(3, 3, 8, 10), 1.5, 1.5);
@@ -1084,6 +1133,11 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         spark(QPointF(18, 5.5), 3);
         break;
     }
+    case Icon::SidePanel:
+        // A window with a panel along its right side.
+        p.drawRoundedRect(QRectF(3.5, 4.5, 17, 15), 2.5, 2.5);
+        p.drawLine(QPointF(14.5, 4.5), QPointF(14.5, 19.5));
+        break;
     case Icon::Forum:
         // Two overlapping speech bubbles.
         path.moveTo(3, 4);
@@ -1098,6 +1152,67 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         path.lineTo(17.5, 17);
         path.lineTo(9, 17);
         path.lineTo(9, 13);
+        break;
+    case Icon::Group: {
+        // One person in front, a second behind on the right.
+        path.addEllipse(QPointF(9, 8.5), 3.5, 3.5);
+        path.moveTo(2.5, 20);
+        path.cubicTo(QPointF(2.5, 14), QPointF(15.5, 14), QPointF(15.5, 20));
+        const QRectF behind(13, 5, 7, 7);
+        path.arcMoveTo(behind, 100);
+        path.arcTo(behind, 100, -200);
+        path.moveTo(17.5, 14.3);
+        path.cubicTo(QPointF(20, 14.8), QPointF(21.5, 17), QPointF(21.5, 20));
+        break;
+    }
+    case Icon::Hub:
+        // A centre joined to three outer nodes.
+        path.addEllipse(QPointF(12, 12), 2.5, 2.5);
+        for (int i = 0; i < 3; ++i) {
+            const qreal angle = -M_PI / 2 + i * 2 * M_PI / 3;
+            const QPointF towards(std::cos(angle), std::sin(angle));
+            path.moveTo(QPointF(12, 12) + towards * 2.5);
+            path.lineTo(QPointF(12, 12) + towards * 5.5);
+            path.addEllipse(QPointF(12, 12) + towards * 7.8, 2.2, 2.2);
+        }
+        break;
+    case Icon::Euro: {
+        const QRectF bow(6.5, 4.5, 13, 15);
+        path.arcMoveTo(bow, 45);
+        path.arcTo(bow, 45, 270);
+        path.moveTo(4, 10);
+        path.lineTo(13, 10);
+        path.moveTo(4, 14);
+        path.lineTo(13, 14);
+        break;
+    }
+    case Icon::Campaign:
+        // A megaphone with its handle and three lines of sound.
+        path.moveTo(3.5, 9.5);
+        path.lineTo(3.5, 14.5);
+        path.lineTo(7, 14.5);
+        path.lineTo(14, 19);
+        path.lineTo(14, 5);
+        path.lineTo(7, 9.5);
+        path.closeSubpath();
+        path.moveTo(6, 14.5);
+        path.lineTo(7.5, 20);
+        path.moveTo(17.5, 12);
+        path.lineTo(21, 12);
+        path.moveTo(17, 8);
+        path.lineTo(20, 6);
+        path.moveTo(17, 16);
+        path.lineTo(20, 18);
+        break;
+    case Icon::BarChart:
+        path.moveTo(3.5, 20.5);
+        path.lineTo(20.5, 20.5);
+        path.moveTo(7, 17);
+        path.lineTo(7, 11);
+        path.moveTo(12, 17);
+        path.lineTo(12, 6);
+        path.moveTo(17, 17);
+        path.lineTo(17, 13);
         break;
     case Icon::Eye:
         eye(p);

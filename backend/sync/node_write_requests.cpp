@@ -1,4 +1,4 @@
-#include "services/node_write_requests.h"
+#include "sync/node_write_requests.h"
 
 #include "client/query_builder.h"
 #include "sync/persisted_write.h"
@@ -7,9 +7,9 @@
 
 namespace node_write_requests {
 
-QCoro::Task<Result<void>> upsertNode(BackendClient &client, QJsonObject node)
+QCoro::Task<Result<void>> upsertNode(BackendClient &client, QJsonObject row)
 {
-    return QueryBuilder::from(QStringLiteral("nodes")).upsert(node).send(client);
+    return QueryBuilder::from(QStringLiteral("nodes")).upsert(row).send(client);
 }
 
 QCoro::Task<Result<void>> deleteNode(BackendClient &client, QString id)
@@ -55,6 +55,8 @@ SyncCoordinator::ReplayFactory replays(BackendClient &client)
 {
     BackendClient *target = &client;
     return [target](const QString &kind, const QJsonObject &payload) -> SyncCoordinator::Write {
+        // The stored row goes out as it was kept, also one an earlier version kept: reading it
+        // back into a record first would change what the user's edit sent.
         if (kind == QLatin1String("upsertNode"))
             return [target, payload] { return upsertNode(*target, payload); };
         if (kind == QLatin1String("deleteNode"))

@@ -1,0 +1,148 @@
+#include "screens/console_gallery.h"
+
+#include "app_state/app_state.h"
+#include "console/admin_console_calls.h"
+#include "console/admin_dashboard_section.h"
+#include "console/admin_trends_card.h"
+#include "home/home_page.h"
+#include "home/home_section_rail.h"
+#include "screens/board_gallery.h"
+#include "session/session_store.h"
+#include "settings/settings_store.h"
+
+#include <cmath>
+
+namespace console_gallery {
+
+namespace {
+
+// A quarter of a year of a small product's use, ending on a fixed day so the pictures stay put.
+AdminDashboardMetrics consoleGalleryMetrics()
+{
+    AdminDashboardMetrics metrics;
+    metrics.totalUsers = 248;
+    metrics.activeUsers24h = 31;
+    metrics.activeUsers7d = 87;
+    metrics.activeUsers30d = 142;
+    metrics.totalNodes = 18342;
+    metrics.nodesAdded24h = 96;
+    metrics.nodesAdded7d = 712;
+    metrics.nodesAdded30d = 2954;
+    metrics.nodesChanged24h = 341;
+    metrics.nodesChanged7d = 2210;
+    metrics.nodesChanged30d = 8730;
+    const QDate last(2025, 6, 13);
+    for (int i = 0; i < 120; ++i) {
+        AdminDailyPoint point;
+        point.day = QDateTime(last.addDays(i - 119), QTime(0, 0));
+        const double week = std::sin(i * 2 * M_PI / 7);
+        point.registered = qint64(std::lround(2 + 1.5 * std::sin(i * 0.7) + i / 40.0));
+        point.activeUsers = qint64(std::lround(14 + i * 0.15 + 6 * week));
+        point.itemsCreated = qint64(std::lround(40 + i * 0.4 + 18 * week));
+        point.itemsChanged = qint64(std::lround(90 + i * 1.1 + 35 * week + 20 * std::sin(i * 0.3)));
+        metrics.daily.append(point);
+    }
+    return metrics;
+}
+
+AdminUser consoleGalleryUser(const char *id, const char *name, bool guest)
+{
+    AdminUser user;
+    user.id = QString::fromLatin1(id);
+    user.name = QString::fromUtf8(name);
+    user.email = guest ? QString() : user.id + QStringLiteral("@example.org");
+    user.isGuest = guest;
+    return user;
+}
+
+// Answers at once with the figures above; the server keeps no billing data.
+class ConsoleGalleryCalls : public AdminConsoleCalls
+{
+public:
+    QCoro::Task<Result<std::optional<AdminDashboardMetrics>>> fetchMetrics() override
+    {
+        co_return std::optional<AdminDashboardMetrics>(consoleGalleryMetrics());
+    }
+    QCoro::Task<Result<QList<AdminUser>>> fetchUsers() override
+    {
+        co_return QList<AdminUser>{consoleGalleryUser("lena", "Lena Berger", false),
+                                   consoleGalleryUser("jonas", "Jonas Wolf", false),
+                                   consoleGalleryUser("guest-1", "", true)};
+    }
+    QCoro::Task<Result<AdminRevenueSummary>> fetchRevenue() override
+    {
+        AdminRevenueSummary summary;
+        summary.configured = false;
+        co_return summary;
+    }
+    QCoro::Task<Result<QList<AppAnnouncement>>> fetchAnnouncements() override
+    {
+        co_return QList<AppAnnouncement>();
+    }
+    QCoro::Task<Result<QString>> fetchAppVersion() override { co_return QStringLiteral("2.4.0"); }
+    QCoro::Task<Result<QJsonObject>> syncPaddle() override { co_return QJsonObject(); }
+    QCoro::Task<Result<void>> resendEmailConfirmation(QString) override
+    {
+        co_return Result<void>();
+    }
+    QCoro::Task<Result<void>> deleteAnnouncement(QString) override { co_return Result<void>(); }
+    QCoro::Task<> reloadPublishedVersion() override { co_return; }
+};
+
+ConsoleGalleryCalls &consoleGalleryCalls()
+{
+    static ConsoleGalleryCalls calls;
+    return calls;
+}
+
+// The home page on its admin section, the console loaded and a day hovered in both charts.
+QWidget *consoleGalleryOverview(AppState &state, bool dark)
+{
+    board_gallery::fill(state);
+    state.settings().setDarkMode(dark);
+    state.session()._setProfileEmail(QStringLiteral("admin@example.org"));
+    HomePage::Services services;
+    services.adminCalls = &consoleGalleryCalls();
+    auto *page = new HomePage(state, services);
+    page->controller().isAdmin = [] { return true; };
+    page->sectionRail()->setAdminTest([] { return true; });
+    page->controller().showAdmin();
+    AdminDashboardSection *console = page->adminConsole();
+    console->controller().refresh();
+    console->trendsCard()->_hover(21);
+    return page;
+}
+
+QWidget *consoleGalleryRestricted(AppState &state, bool dark)
+{
+    state.settings().setDarkMode(dark);
+    auto *section = new AdminDashboardSection(state, consoleGalleryCalls());
+    section->setAdminTest([] { return false; });
+    return section;
+}
+
+} // namespace
+
+QList<ScreenEntry> pages()
+{
+    QList<ScreenEntry> list;
+    const QString at = QStringLiteral("/home-page");
+    for (bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        list.append(
+            {QStringLiteral("admin-overview") + mode, at, dark,
+             [dark](AppState &state, AppRouter &) { return consoleGalleryOverview(state, dark); },
+             QSize(1440, 1180)});
+        list.append(
+            {QStringLiteral("admin-overview-narrow") + mode, at, dark,
+             [dark](AppState &state, AppRouter &) { return consoleGalleryOverview(state, dark); },
+             QSize(880, 1500)});
+        list.append(
+            {QStringLiteral("admin-restricted") + mode, at, dark,
+             [dark](AppState &state, AppRouter &) { return consoleGalleryRestricted(state, dark); },
+             QSize(900, 600)});
+    }
+    return list;
+}
+
+} // namespace console_gallery

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "screens/screen_catalogue.h"
+
+namespace console_gallery {
+
+// The administrator's console on its overview with a hovered day, and the line anyone else
+// sees, light and dark.
+QList<ScreenEntry> pages();
+
+} // namespace console_gallery

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "admin/admin_user.h"
+#include "client/result.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// One admin dialog, shown as a modal window when run: true when its action succeeded, false or
+// none (dismissed) otherwise. Each dialog runs its own backend call and shows its own errors.
+using AdminDialogRun = std::function<QCoro::Task<std::optional<bool>>()>;
+
+// A question whose confirmation runs an action; the dialog stays open while the action fails.
+struct AdminConfirmRequest
+{
+    QString title;
+    QString message;
+    QString confirmLabel;
+    std::function<QCoro::Task<Result<void>>()> action;
+};
+
+// The dialogs the console opens, each made for one showing. An empty entry opens nothing: the
+// console's action then ends as a dismissed dialog would.
+struct AdminConsoleDialogs
+{
+    std::function<AdminDialogRun()> createUser;
+    // Given the published version.
+    std::function<AdminDialogRun(const QString &version)> version;
+    std::function<AdminDialogRun(const AdminConfirmRequest &request)> confirm;
+    // Only asks; the console sends the link on true.
+    std::function<AdminDialogRun(const AdminUser &user)> resendConfirmation;
+    // Its answer is not read.
+    std::function<AdminDialogRun(const AdminUser &user)> userDetail;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "console/admin_console_dialogs.h"
+#include "console/admin_dashboard_controller.h"
+#include "look/kit_widget.h"
+
+class AdminConsoleCalls;
+class AdminErrorBanner;
+class AdminHeaderBar;
+class AdminMetricsRow;
+class AdminSegmentSwitch;
+class AdminTrendsCard;
+class AppState;
+class AuthBusySpinner;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+// The administrator's console in the home page's admin section: the header bar over the chosen
+// tab's content on the page background. Anyone else sees one muted line saying the console is
+// for administrators, and nothing is asked of the backend for them. The first load starts after
+// the first frame; until metrics arrive a load shows a progress indicator in place of the
+// content, later loads keep the content and turn only the refresh into an indicator.
+class AdminDashboardSection : public KitWidget
+{
+    Q_OBJECT
+
+public:
+    // calls must outlive the section; an empty dialog entry opens nothing.
+    AdminDashboardSection(AppState &state, AdminConsoleCalls &calls,
+                          AdminConsoleDialogs dialogs = {}, QWidget *parent = nullptr);
+
+    AdminDashboardController &controller() const { return *_controller; }
+    // Pictures and tests give their own administrator test.
+    void setAdminTest(std::function<bool()> isAdmin);
+
+    QLabel *restrictedText() const { return _restricted; }
+    QWidget *console() const { return _console; }
+    AdminHeaderBar *headerBar() const { return _header; }
+    AuthBusySpinner *progress() const { return _progress; }
+    QScrollArea *content() const { return _scroll; }
+    // Null while no load failed.
+    AdminErrorBanner *errorBanner() const { return _banner; }
+    // The selected tab's body; the overview's parts are null on the other tabs.
+    QWidget *tabBody() const { return _tabBody; }
+    AdminMetricsRow *metricsRow() const { return _metricsRow; }
+    AdminTrendsCard *trendsCard() const { return _trendsCard; }
+    AdminSegmentSwitch *usersSwitch() const { return _usersSwitch; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void lookChanged() override;
+
+private:
+    void _refresh();
+    void _maybeLoad();
+    void _showTab();
+    void _showData();
+    QWidget *_overviewTab();
+    QWidget *_usersTab();
+    QStringList _usersSwitchLabels() const;
+
+    AdminDashboardController *_controller;
+    QLabel *_restricted;
+    QWidget *_console;
+    AdminHeaderBar *_header;
+    AuthBusySpinner *_progress;
+    QWidget *_progressPage;
+    QScrollArea *_scroll;
+    QVBoxLayout *_column;
+    AdminErrorBanner *_banner = nullptr;
+    QWidget *_tabBody = nullptr;
+    QString _shownTab;
+    quint64 _shownData = 0;
+    AdminMetricsRow *_metricsRow = nullptr;
+    AdminTrendsCard *_trendsCard = nullptr;
+    AdminSegmentSwitch *_usersSwitch = nullptr;
+    bool _shownOnce = false;
+    bool _firstFrameDrawn = false;
+};

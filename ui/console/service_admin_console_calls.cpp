@@ -1,0 +1,55 @@
+#include "console/service_admin_console_calls.h"
+
+#include "services/admin_service.h"
+#include "services/app_info_service.h"
+
+ServiceAdminConsoleCalls::ServiceAdminConsoleCalls(AdminService &admin, AppInfoService *appInfo)
+    : _admin(admin)
+    , _appInfo(appInfo)
+{}
+
+QCoro::Task<Result<std::optional<AdminDashboardMetrics>>> ServiceAdminConsoleCalls::fetchMetrics()
+{
+    return _admin.fetchMetrics();
+}
+
+QCoro::Task<Result<QList<AdminUser>>> ServiceAdminConsoleCalls::fetchUsers()
+{
+    return _admin.fetchUsers();
+}
+
+QCoro::Task<Result<AdminRevenueSummary>> ServiceAdminConsoleCalls::fetchRevenue()
+{
+    return _admin.fetchRevenue();
+}
+
+QCoro::Task<Result<QList<AppAnnouncement>>> ServiceAdminConsoleCalls::fetchAnnouncements()
+{
+    return _admin.fetchAnnouncements();
+}
+
+QCoro::Task<Result<QString>> ServiceAdminConsoleCalls::fetchAppVersion()
+{
+    return _admin.fetchAppVersion();
+}
+
+QCoro::Task<Result<QJsonObject>> ServiceAdminConsoleCalls::syncPaddle()
+{
+    return _admin.syncPaddle();
+}
+
+QCoro::Task<Result<void>> ServiceAdminConsoleCalls::resendEmailConfirmation(QString email)
+{
+    return _admin.resendEmailConfirmation(std::move(email));
+}
+
+QCoro::Task<Result<void>> ServiceAdminConsoleCalls::deleteAnnouncement(QString id)
+{
+    return _admin.deleteAnnouncement(std::move(id));
+}
+
+QCoro::Task<> ServiceAdminConsoleCalls::reloadPublishedVersion()
+{
+    if (_appInfo)
+        co_await _appInfo->loadVersion();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "console/admin_console_calls.h"
+
+class AdminService;
+class AppInfoService;
+
+// The console's calls over the program's own services.
+class ServiceAdminConsoleCalls : public AdminConsoleCalls
+{
+public:
+    // Both must outlive the calls; without an AppInfoService no version is read again.
+    ServiceAdminConsoleCalls(AdminService &admin, AppInfoService *appInfo);
+
+    QCoro::Task<Result<std::optional<AdminDashboardMetrics>>> fetchMetrics() override;
+    QCoro::Task<Result<QList<AdminUser>>> fetchUsers() override;
+    QCoro::Task<Result<AdminRevenueSummary>> fetchRevenue() override;
+    QCoro::Task<Result<QList<AppAnnouncement>>> fetchAnnouncements() override;
+    QCoro::Task<Result<QString>> fetchAppVersion() override;
+    QCoro::Task<Result<QJsonObject>> syncPaddle() override;
+    QCoro::Task<Result<void>> resendEmailConfirmation(QString email) override;
+    QCoro::Task<Result<void>> deleteAnnouncement(QString id) override;
+    QCoro::Task<> reloadPublishedVersion() override;
+
+private:
+    AdminService &_admin;
+    AppInfoService *_appInfo;
+};
