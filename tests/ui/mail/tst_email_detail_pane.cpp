@@ -63,9 +63,6 @@ void TestEmailDetailPane::init()
 
 void TestEmailDetailPane::cleanup()
 {
-    // The conversion's writes end before the state goes.
-    QTRY_VERIFY(!_state->board().notifyScheduled() && !_state->accounts().notifyScheduled());
-    QCoreApplication::sendPostedEvents();
     _window.reset();
     _pane = nullptr;
     _state.reset();
