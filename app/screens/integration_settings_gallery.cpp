@@ -162,15 +162,18 @@ QWidget *accountsPanelPicture(AppState &state)
 QWidget *accountsDialogPicture(AppState &state)
 {
     integrationSources(state);
+    // The workspace was just made: it is among the user's workspaces already.
+    const Workspace made = integrationWorkspace(
+        QStringLiteral("ws-new"),
+        state.settings().isGerman() ? QStringLiteral("Kunden") : QStringLiteral("Clients"),
+        QStringLiteral("#6366F1"));
+    QList<Workspace> workspaces = state.workspaces().workspaces();
+    workspaces.append(made);
+    state.workspaces()._setLoadedWorkspaces(workspaces);
     QWidget *page = integrationPage(state, nullptr);
     AppState *at = &state;
-    QTimer::singleShot(0, page, [page, at] {
-        show_workspace_accounts_dialog::showWorkspaceAccountsDialog(
-            page, *at,
-            integrationWorkspace(QStringLiteral("ws-new"),
-                                 at->settings().isGerman() ? QStringLiteral("Kunden")
-                                                           : QStringLiteral("Clients"),
-                                 QStringLiteral("#6366F1")));
+    QTimer::singleShot(0, page, [page, at, made] {
+        show_workspace_accounts_dialog::showWorkspaceAccountsDialog(page, *at, made);
     });
     return page;
 }

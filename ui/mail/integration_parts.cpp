@@ -1,6 +1,5 @@
 #include "mail/integration_parts.h"
 
-#include "auth/auth_wrap_layout.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_painter.h"
 #include "icons/icon_view.h"
@@ -214,7 +213,12 @@ IntegrationElidedLabel::IntegrationElidedLabel(const char *objectName, QWidget *
 {
     setObjectName(QString::fromLatin1(objectName));
     setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QSize IntegrationElidedLabel::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(_full) + 2, QLabel::sizeHint().height()};
 }
 
 void IntegrationElidedLabel::setFullText(const QString &text)
@@ -303,16 +307,12 @@ IntegrationSourcesCard::IntegrationSourcesCard(Icon icon, const char *countName,
     , _rows(new QWidget)
     , _rowColumn(new QVBoxLayout(_rows))
 {
-    auto *buttonBox = new QWidget;
-    auto *buttonLine = new AuthWrapLayout(8, 8, buttonBox);
-    buttonLine->setContentsMargins(0, 0, 0, 0);
-    for (QPushButton *button : buttons)
-        buttonLine->addWidget(button);
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(_countIcon, 0, Qt::AlignVCenter);
     header->addWidget(_count, 1, Qt::AlignVCenter);
-    header->addWidget(buttonBox, 0, Qt::AlignVCenter);
+    for (QPushButton *button : buttons)
+        header->addWidget(button, 0, Qt::AlignVCenter);
 
     _empty->setObjectName(QStringLiteral("sourcesEmpty"));
     auto *emptyColumn = new QVBoxLayout(_empty);

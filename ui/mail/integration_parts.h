@@ -108,6 +108,8 @@ public:
     explicit IntegrationElidedLabel(const char *objectName, QWidget *parent = nullptr);
     void setFullText(const QString &text);
     const QString &fullText() const { return _full; }
+    // As wide as the whole text, and narrower with an ellipsis when the room is short.
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:

@@ -34,9 +34,10 @@ SettingsAccountRow::SettingsAccountRow(QWidget *footer, QWidget *actions, QWidge
     _errorPill->setObjectName(QStringLiteral("accountRowErrorPill"));
     auto *titleLine = new QHBoxLayout;
     titleLine->setSpacing(8);
-    titleLine->addWidget(_title, 1);
+    titleLine->addWidget(_title);
     titleLine->addWidget(_badge, 0, Qt::AlignVCenter);
     titleLine->addWidget(_errorPill, 0, Qt::AlignVCenter);
+    titleLine->addStretch(1);
     auto *middle = new QVBoxLayout;
     middle->setSpacing(3);
     middle->addLayout(titleLine);

@@ -65,6 +65,8 @@ void SettingsM365MailCard::_refresh()
         _rebuild(m365 ? m365->id : QString(), m365 && m365->hasMailScope());
     }
     setVisible(_row != nullptr);
+    // The rows below keep their distance from it.
+    layout()->setContentsMargins(0, 0, 0, _row ? 8 : 0);
     if (!m365 || !_row)
         return;
     const KitLook look = state_look::lookOf(_state);

@@ -2,10 +2,12 @@
 
 // A state without a backend holding the mail and calendar sources a test names: workspaces, mail
 // and CalDAV accounts, the Microsoft 365 and Google connections, a signed-in user the visibility
-// rules see. Changes of visibility stay in memory (no service to store them).
+// rules see, and the stored links loaded (none). Changes of visibility stay in memory (no
+// service to store them).
 
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
+#include "calendars/workspace_account_links.h"
 #include "fake_links.h"
 #include "records/workspace.h"
 #include "settings/settings_store.h"
@@ -86,6 +88,8 @@ public:
         state.workspaces()._setLoadedWorkspaces(sources.workspaces);
         state.accounts()._setLoadedAccounts(sources.calendars, sources.mails);
         state.accounts()._setLoadedConnections(sources.m365, sources.googles);
+        // As a load that found no stored rows leaves them.
+        state.accounts()._links().replaceAll(QList<WorkspaceAccountLink>());
         settle();
     }
 

@@ -1,6 +1,7 @@
 // The values of the source rows and of the two settings sections around them, as tables: what
 // each record shows, its error line (stored keys translated, other texts as stored), and which
 // buttons and states the sections show for which sources.
+#include "app_translations.h"
 #include "integration_fixture.h"
 #include "mail/settings_account_rows.h"
 #include "test_registry.h"

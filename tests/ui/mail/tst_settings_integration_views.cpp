@@ -1,6 +1,7 @@
 // The mail and calendar settings offscreen: what each section shows for which sources, what a
 // removal does after each answer, the chips and checkboxes as a user taps them, the panel and
 // the dialog of a new workspace.
+#include "app_translations.h"
 #include "await_task.h"
 #include "fake_prompter.h"
 #include "framing/kit_window_host.h"
