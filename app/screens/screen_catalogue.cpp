@@ -33,6 +33,7 @@
 #include "screens/frame_gallery.h"
 #include "screens/guest_gallery.h"
 #include "screens/help_gallery.h"
+#include "screens/integration_settings_gallery.h"
 #include "screens/kit_controls_gallery.h"
 #include "screens/list_gallery.h"
 #include "screens/mail_gallery.h"
@@ -784,7 +785,8 @@ const QList<ScreenEntry> &screens()
         authPages() + placeholders() + kitPages() + boardPages() + framePages() + listPages() +
         capturePages() + detailPages() + statisticsPages() + notePages() + guest_gallery::pages() +
         railPages() + zoomPages() + helpPages() + console_gallery::pages() +
-        account_forms_gallery::pages() + mail_gallery::pages();
+        account_forms_gallery::pages() + mail_gallery::pages() +
+        integration_settings_gallery::pages();
     return list;
 }
 

@@ -94,6 +94,15 @@ void AccountsStore::_setLoadedAccounts(const std::optional<QList<CalendarAccount
     _notify(state_aspects::accounts | StateAspect::Mail);
 }
 
+void AccountsStore::_setLoadedConnections(const std::optional<M365Connection> &m365,
+                                          const QList<GoogleConnection> &google)
+{
+    _m365Connection = m365;
+    _m365Events.clear();
+    _googleCalendars.replaceAll(google, {});
+    _notify(state_aspects::accounts | StateAspect::Mail);
+}
+
 void AccountsStore::_setLoadedMessages(const QList<EmailMessage> &messages)
 {
     _allEmailMessages = messages;

@@ -74,6 +74,10 @@ public:
     void _setLoadedAccounts(const std::optional<QList<CalendarAccount>> &calendars,
                             const std::optional<QList<EmailAccount>> &mailboxes);
     void _setLoadedMessages(const QList<EmailMessage> &messages);
+    // The connections as their loads leave them, without events (pictures and tests fill them
+    // without a backend).
+    void _setLoadedConnections(const std::optional<M365Connection> &m365,
+                               const QList<GoogleConnection> &google);
     // The accounts re-read after a workspace went away, then their links and meetings.
     QCoro::Task<> _reloadAccountsAndLinks(QString userId);
     // Accounts, messages and meetings go (switch); at sign-out also the connections and the

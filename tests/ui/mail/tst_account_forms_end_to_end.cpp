@@ -14,6 +14,7 @@
 #include "mail/calendar_account_modal.h"
 #include "mail/connection_return_screen.h"
 #include "radicale_server.h"
+#include "redirect_location.h"
 #include "router/app_router.h"
 #include "settings/settings_store.h"
 #include "state_fixture.h"
@@ -21,12 +22,10 @@
 #include "tls_certificate.h"
 #include "widget_test_environment.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -105,19 +104,9 @@ class TestAccountFormsEndToEnd : public QObject
     std::unique_ptr<wexo::server::LocalBackend> _server;
     QNetworkAccessManager _browser;
 
-    // The Location of one answer, as a browser that follows no redirect sees it.
     QString browse(const QString &address)
     {
-        QNetworkRequest request{QUrl(address)};
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::ManualRedirectPolicy);
-        QNetworkReply *reply = _browser.get(request);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        reply->deleteLater();
-        return QString::fromUtf8(reply->rawHeader("Location"));
+        return test_support::redirectLocation(_browser, address);
     }
 
 private slots:
