@@ -155,8 +155,10 @@ SettingsAccountSection *accountGallerySection(AppState &state)
     fillAccountGalleryState(state);
     rememberAccountGalleryAvatar();
     state.session()._setAvatarUrl(accountGalleryAvatar);
-    return new SettingsAccountSection(
-        state, {.calls = accountGalleryCalls(), .files = &accountGalleryDialogs(false)});
+    return new SettingsAccountSection(state, {.calls = accountGalleryCalls(),
+                                              .guestAccount = nullptr,
+                                              .files = &accountGalleryDialogs(false),
+                                              .goToAuth = {}});
 }
 
 } // namespace
@@ -176,7 +178,7 @@ QList<ScreenEntry> pages()
                          c._updatePassword();
                          return accountGalleryPage(section, 680);
                      },
-                     QSize(760, 1720)});
+                     QSize(760, 1400)});
         list.append({QStringLiteral("settings-account-delete-error") + mode, at, dark,
                      [](AppState &state, AppRouter &) {
                          auto *page = accountGalleryPage(nullptr, 0);

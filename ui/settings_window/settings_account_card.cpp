@@ -64,13 +64,25 @@ void SettingsAccountCard::applyLook(const KitLook &look)
     _styled = true;
     _look = look;
     _icon->setColor(_danger ? look.danger : accentOf(look));
-    QFont font = look.font(11, 700);
+    _styleHeading();
+    update();
+}
+
+void SettingsAccountCard::_styleHeading()
+{
+    QFont font = _look.font(11, 700);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     _heading->setFont(font);
     QPalette colours = _heading->palette();
-    colours.setColor(QPalette::WindowText, look.muted);
+    colours.setColor(QPalette::WindowText, _look.muted);
     _heading->setPalette(colours);
-    update();
+}
+
+void SettingsAccountCard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The window's style polishes the label when it first shows, which can undo its font.
+    _styleHeading();
 }
 
 void SettingsAccountCard::paintEvent(QPaintEvent *)

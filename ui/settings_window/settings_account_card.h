@@ -35,8 +35,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void _styleHeading();
+
     bool _danger;
     bool _styled = false;
     KitLook _look;

@@ -62,6 +62,9 @@ class TestSettingsExportCard : public QObject
 private slots:
     void init()
     {
+        _dir = std::make_unique<QTemporaryDir>();
+        _files.shown = 0;
+        _files.answerPath.clear();
         _clock = std::make_unique<ScopedClock>(
             QDateTime(QDate(2026, 3, 14), QTime(9, 30), QTimeZone("Europe/Berlin")),
             QTimeZone("Europe/Berlin"));
@@ -95,7 +98,7 @@ private slots:
     void oneExportOneScope()
     {
         useWorkspaces({Workspace("w1", "Home Base"), Workspace("w2", "Work")}, 3);
-        _files.answerPath = _dir.filePath("out.json");
+        _files.answerPath = _dir->filePath("out.json");
         QTest::mouseClick(_card->rows().at(0), Qt::LeftButton);
         QVERIFY(_card->controller().isExporting());
         for (SettingsExportFormatRow *row : _card->rows())
@@ -131,13 +134,13 @@ private slots:
         QVERIFY(!_card->controller().statusIsError());
         const QColor accent = SettingsAccountCard::accentOf(state_look::lookOf(*_state));
         QCOMPARE(_card->status()->palette().color(QPalette::WindowText), accent);
-        QVERIFY(QDir(_dir.path()).isEmpty());
+        QVERIFY(QDir(_dir->path()).isEmpty());
     }
 
     // Without any workspace the file is named for "workspace" and lists none.
     void withoutAWorkspace()
     {
-        _files.answerPath = _dir.filePath("none.json");
+        _files.answerPath = _dir->filePath("none.json");
         awaitTask(_card->controller()._export("json"));
         QCOMPARE(_files.lastSuggestedName, QString("wexo-export-workspace-2026-03-14.json"));
         const QJsonObject document =
@@ -160,7 +163,7 @@ private slots:
         QStringList texts;
         for (const QString &language : {QStringLiteral("de"), QStringLiteral("en")}) {
             _state->settings().setLanguage(language);
-            _files.answerPath = _dir.filePath(language + "." + format);
+            _files.answerPath = _dir->filePath(language + "." + format);
             awaitTask(_card->controller()._export(format));
             texts.append(exportCardRead(_files.answerPath));
         }
@@ -181,7 +184,7 @@ private slots:
     void aLongExportStaysResponsive()
     {
         useWorkspaces({Workspace("w1", "Home")}, 10000);
-        _files.answerPath = _dir.filePath("big.csv");
+        _files.answerPath = _dir->filePath("big.csv");
         QList<int> values;
         connect(_card->progress(), &QProgressBar::valueChanged, this,
                 [&values](int value) { values.append(value); });
@@ -218,7 +221,7 @@ private:
         _state->workspaces().flushChanges();
     }
 
-    QTemporaryDir _dir;
+    std::unique_ptr<QTemporaryDir> _dir;
     FakeFileDialogs _files;
     std::unique_ptr<ScopedClock> _clock;
     std::unique_ptr<AppState> _state;

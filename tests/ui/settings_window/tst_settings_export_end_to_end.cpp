@@ -126,8 +126,10 @@ private slots:
             }
             QCOMPARE(found, board.expected);
         } else if (format == "csv") {
+            QFile raw(files.answerPath);
+            QVERIFY(raw.open(QIODevice::ReadOnly));
+            QVERIFY(raw.readAll().startsWith("\xEF\xBB\xBF"));
             QStringList rows = text.split("\r\n", Qt::SkipEmptyParts);
-            QVERIFY(rows.first().startsWith(QChar(0xFEFF)));
             rows.removeFirst();
             QCOMPARE(rows.size(), board.expected.size());
             for (auto it = board.expected.cbegin(); it != board.expected.cend(); ++it) {
