@@ -31,10 +31,10 @@ namespace settings_account_gallery {
 
 namespace {
 
-const QString accountGalleryAvatar = QStringLiteral("https://gallery.invalid/lena.png");
+const QString settingsAccountGalleryAvatar = QStringLiteral("https://gallery.invalid/lena.png");
 
 // Lena's account: every call answers at once, the deletion is refused.
-class AccountGalleryCalls : public SettingsAccountCalls
+class SettingsAccountGalleryCalls : public SettingsAccountCalls
 {
 public:
     bool isGuestSession() const override { return false; }
@@ -56,18 +56,18 @@ public:
     QCoro::Task<Result<void>> signOut() override { co_return Result<void>(); }
 };
 
-std::shared_ptr<SettingsAccountCalls> accountGalleryCalls()
+std::shared_ptr<SettingsAccountCalls> settingsAccountGalleryCalls()
 {
     static const std::shared_ptr<SettingsAccountCalls> calls =
-        std::make_shared<AccountGalleryCalls>();
+        std::make_shared<SettingsAccountGalleryCalls>();
     return calls;
 }
 
 // A save dialog that stays open, or answers with a path at once.
-class AccountGalleryDialogs : public FileDialogs
+class SettingsAccountGalleryDialogs : public FileDialogs
 {
 public:
-    explicit AccountGalleryDialogs(bool stayOpen)
+    explicit SettingsAccountGalleryDialogs(bool stayOpen)
         : _stayOpen(stayOpen)
     {}
     QCoro::Task<std::optional<OpenedFile>> openFile(std::optional<TypeGroup>) override
@@ -88,15 +88,15 @@ private:
     bool _stayOpen;
 };
 
-AccountGalleryDialogs &accountGalleryDialogs(bool stayOpen)
+SettingsAccountGalleryDialogs &settingsAccountGalleryDialogs(bool stayOpen)
 {
-    static AccountGalleryDialogs open(true);
-    static AccountGalleryDialogs answering(false);
+    static SettingsAccountGalleryDialogs open(true);
+    static SettingsAccountGalleryDialogs answering(false);
     return stayOpen ? open : answering;
 }
 
 // A portrait for the avatar, kept in the picture cache as if it had been fetched.
-void rememberAccountGalleryAvatar()
+void rememberSettingsAccountGalleryAvatar()
 {
     QImage image(140, 140, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
@@ -111,10 +111,10 @@ void rememberAccountGalleryAvatar()
     p.setBrush(QColor(0xFF1E293B));
     p.drawEllipse(QPointF(70, 150), 50, 48);
     p.end();
-    kit_image_loader::remember(QUrl(accountGalleryAvatar), QSize(140, 140), image);
+    kit_image_loader::remember(QUrl(settingsAccountGalleryAvatar), QSize(140, 140), image);
 }
 
-void fillAccountGalleryState(AppState &state)
+void fillSettingsAccountGalleryState(AppState &state)
 {
     state.session()._setProfileEmail(QStringLiteral("lena.berg@example.org"));
     state.session()._setLoadedProfile(QStringLiteral("Lena Berg"), std::nullopt);
@@ -131,7 +131,7 @@ void fillAccountGalleryState(AppState &state)
     state.board()._nodes(NodeList::fromNodes(nodes));
 }
 
-QWidget *accountGalleryPage(QWidget *content, int width)
+QWidget *settingsAccountGalleryPage(QWidget *content, int width)
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("page"));
@@ -150,14 +150,14 @@ QWidget *accountGalleryPage(QWidget *content, int width)
     return page;
 }
 
-SettingsAccountSection *accountGallerySection(AppState &state)
+SettingsAccountSection *settingsAccountGallerySection(AppState &state)
 {
-    fillAccountGalleryState(state);
-    rememberAccountGalleryAvatar();
-    state.session()._setAvatarUrl(accountGalleryAvatar);
-    return new SettingsAccountSection(state, {.calls = accountGalleryCalls(),
+    fillSettingsAccountGalleryState(state);
+    rememberSettingsAccountGalleryAvatar();
+    state.session()._setAvatarUrl(settingsAccountGalleryAvatar);
+    return new SettingsAccountSection(state, {.calls = settingsAccountGalleryCalls(),
                                               .guestAccount = nullptr,
-                                              .files = &accountGalleryDialogs(false),
+                                              .files = &settingsAccountGalleryDialogs(false),
                                               .goToAuth = {}});
 }
 
@@ -171,23 +171,23 @@ QList<ScreenEntry> pages()
         const QString at = QStringLiteral("/home-page");
         list.append({QStringLiteral("settings-account") + mode, at, dark,
                      [](AppState &state, AppRouter &) {
-                         SettingsAccountSection *section = accountGallerySection(state);
+                         SettingsAccountSection *section = settingsAccountGallerySection(state);
                          SettingsAccountController &c = section->controller();
                          c._saveAccountChanges();
                          c.setNewPassword(QStringLiteral("abc"));
                          c._updatePassword();
-                         return accountGalleryPage(section, 680);
+                         return settingsAccountGalleryPage(section, 680);
                      },
                      QSize(760, 1400)});
         list.append({QStringLiteral("settings-account-delete-error") + mode, at, dark,
                      [](AppState &state, AppRouter &) {
-                         auto *page = accountGalleryPage(nullptr, 0);
-                         fillAccountGalleryState(state);
+                         auto *page = settingsAccountGalleryPage(nullptr, 0);
+                         fillSettingsAccountGalleryState(state);
                          const bool german = state.settings().isGerman();
                          QTimer::singleShot(0, page, [page, german] {
                              SettingsAccountDeleteDialog *dialog =
-                                 SettingsAccountDeleteDialog::open(page, accountGalleryCalls(),
-                                                                   german, {});
+                                 SettingsAccountDeleteDialog::open(
+                                     page, settingsAccountGalleryCalls(), german, {});
                              if (dialog)
                                  dialog->controller().confirm();
                          });
@@ -197,11 +197,11 @@ QList<ScreenEntry> pages()
             const QString name = running ? QStringLiteral("settings-export-running")
                                          : QStringLiteral("settings-export-done");
             list.append({name + mode, at, dark, [running](AppState &state, AppRouter &) {
-                             fillAccountGalleryState(state);
-                             auto *card =
-                                 new SettingsExportCard(state, accountGalleryDialogs(running));
+                             fillSettingsAccountGalleryState(state);
+                             auto *card = new SettingsExportCard(
+                                 state, settingsAccountGalleryDialogs(running));
                              card->controller()._export(QStringLiteral("json"));
-                             return accountGalleryPage(card, 600);
+                             return settingsAccountGalleryPage(card, 600);
                          }});
         }
     }

@@ -27,7 +27,7 @@
 
 namespace {
 
-QString sectionEn(const char *key)
+QString accountSectionEn(const char *key)
 {
     return AppTranslations::t(QString::fromLatin1(key), false);
 }
@@ -128,7 +128,7 @@ private slots:
         QVERIFY(w.section->accountMessage()->isVisible());
         QVERIFY(w.section->accountMessage()->isError());
         QCOMPARE(w.section->accountMessage()->label()->text(),
-                 sectionEn("settings_account_email_address_cannot_empty"));
+                 accountSectionEn("settings_account_email_address_cannot_empty"));
         QVERIFY(w.calls->asked.isEmpty());
 
         QCOMPARE(w.section->newPasswordField()->echoMode(), QLineEdit::Password);
@@ -142,13 +142,14 @@ private slots:
         QTest::keyClicks(w.section->confirmPasswordField(), "secret1");
         QTest::mouseClick(w.section->updatePasswordButton(), Qt::LeftButton);
         QVERIFY(!w.section->updatePasswordButton()->isEnabled());
-        QCOMPARE(w.section->updatePasswordButton()->text(), sectionEn("settings_account_updating"));
+        QCOMPARE(w.section->updatePasswordButton()->text(),
+                 accountSectionEn("settings_account_updating"));
         QVERIFY(w.section->resetButton()->isEnabled());
         w.calls->release();
         QVERIFY(w.section->updatePasswordButton()->isEnabled());
         QCOMPARE(w.section->newPasswordField()->text(), QString());
         QCOMPARE(w.section->passwordMessage()->label()->text(),
-                 sectionEn("settings_account_password_successfully_updated"));
+                 accountSectionEn("settings_account_password_successfully_updated"));
     }
 
     // While deleting neither button reacts and a click beside the dialog does not close it; a
