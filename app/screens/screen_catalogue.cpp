@@ -40,6 +40,7 @@
 #include "screens/note_window_gallery.h"
 #include "screens/notes_gallery.h"
 #include "screens/rail_gallery.h"
+#include "screens/settings_account_gallery.h"
 #include "screens/statistics_gallery.h"
 #include "screens/zoom_gallery.h"
 #include "settings/settings_store.h"
@@ -786,7 +787,7 @@ const QList<ScreenEntry> &screens()
         capturePages() + detailPages() + statisticsPages() + notePages() + guest_gallery::pages() +
         railPages() + zoomPages() + helpPages() + console_gallery::pages() +
         account_forms_gallery::pages() + mail_gallery::pages() +
-        integration_settings_gallery::pages();
+        integration_settings_gallery::pages() + settings_account_gallery::pages();
     return list;
 }
 

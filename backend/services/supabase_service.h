@@ -51,6 +51,8 @@ public:
     static constexpr const char *avatarsBucket = "avatars";
     // A signed address of a profile picture lasts a year.
     static constexpr qint64 avatarUrlLifetimeSecs = 31536000;
+    static constexpr const char *avatarTypeNotAllowed = "avatar_type_not_allowed";
+    static constexpr const char *avatarTooLarge = "avatar_too_large";
     static constexpr int nodePageSize = 1000;
 
     // The program's service (Backend::instance()->service()); nothing in the backend calls it.
@@ -78,7 +80,9 @@ public:
 
     // Account (write kind; without a user: "User is not logged in").
     QCoro::Task<Result<AuthUser>> updateAccountData(QString displayName, QString email);
-    // Gives the signed address of the new picture.
+    // Gives the signed address of the new picture. Only a PNG, JPEG, WebP or GIF of at most
+    // 5 MiB is stored, told by its bytes, under the extension of its type; anything else fails
+    // with the code avatarTypeNotAllowed or avatarTooLarge before anything is sent.
     QCoro::Task<Result<QString>> uploadAvatar(QByteArray bytes, QString fileName,
                                               QString contentType);
     QCoro::Task<Result<void>> removeAvatar(QString path);

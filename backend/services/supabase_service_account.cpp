@@ -5,6 +5,7 @@
 #include "client/backend_error.h"
 #include "client/log.h"
 #include "files/storage_bucket.h"
+#include "rules/avatar_image.h"
 #include "time/domain_clock.h"
 
 #include <QDateTime>
@@ -19,15 +20,14 @@ bool isOutsideAddress(const QString &path)
     return path.startsWith(u"http://") || path.startsWith(u"https://");
 }
 
-QString avatarContentType(const QString &extension)
+BackendFailure avatarRefused(const char *code)
 {
-    if (extension == u"png")
-        return QStringLiteral("image/png");
-    if (extension == u"webp")
-        return QStringLiteral("image/webp");
-    if (extension == u"gif")
-        return QStringLiteral("image/gif");
-    return QStringLiteral("image/jpeg");
+    BackendFailure failure = BackendFailure::local(
+        QString::fromLatin1(code) == QLatin1String(SupabaseService::avatarTooLarge)
+            ? QStringLiteral("The picture is larger than 5 MiB")
+            : QStringLiteral("The file is not a PNG, JPEG, WebP or GIF picture"));
+    failure.code = QString::fromLatin1(code);
+    return failure;
 }
 
 // The user's new record is not read by these callers.
@@ -131,10 +131,17 @@ QCoro::Task<Result<QString>> SupabaseService::uploadAvatar(QByteArray bytes, QSt
     const auto user = currentUser();
     if (!user)
         co_return logFailure(lcBackend(), prefix, notLoggedIn());
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    const QString extension = dot >= 0 ? fileName.mid(dot + 1).toLower() : QStringLiteral("jpg");
-    if (contentType.isEmpty())
-        contentType = avatarContentType(extension);
+    // The bytes decide what is stored, not the name or the type the caller reports: a picture
+    // is served to others from its address, so nothing else may pass as one.
+    if (!avatar_image::fitsAvatarLimit(bytes.size()))
+        co_return logFailure(lcBackend(), prefix, avatarRefused(avatarTooLarge));
+    const std::optional<avatar_image::AvatarImageType> type =
+        avatar_image::detectAvatarType(bytes.left(avatar_image::headBytes));
+    if (!type)
+        co_return logFailure(lcBackend(), prefix, avatarRefused(avatarTypeNotAllowed));
+    Q_UNUSED(fileName)
+    const QString extension = type->extension;
+    contentType = type->contentType;
     const QString path = user->id + QStringLiteral("/avatar_") +
                          QString::number(DomainClock::now().toMSecsSinceEpoch()) + u'.' + extension;
 

@@ -96,7 +96,9 @@ QCoro::Task<Result<ExportWorkspace>> ExportStore::_readExportWorkspace(Workspace
     co_return exported;
 }
 
-QCoro::Task<Result<QList<ExportWorkspace>>> ExportStore::collectExportWorkspaces(bool allWorkspaces)
+QCoro::Task<Result<QList<ExportWorkspace>>>
+ExportStore::collectExportWorkspaces(bool allWorkspaces,
+                                     std::function<void(int done, int total)> onProgress)
 {
     const QString activeId = _host.exportActiveWorkspaceId();
     QList<Workspace> chosen;
@@ -109,16 +111,18 @@ QCoro::Task<Result<QList<ExportWorkspace>>> ExportStore::collectExportWorkspaces
     for (const Workspace &workspace : chosen) {
         if (workspace.id == _host.exportActiveWorkspaceId()) {
             exported.append(_activeExportWorkspace(workspace));
-            continue;
+        } else {
+            Result<ExportWorkspace> read = co_await _readExportWorkspace(workspace);
+            if (!self)
+                co_return BackendFailure::local(QStringLiteral("The export was abandoned"));
+            if (!read) {
+                const BackendFailure failure = read.error();
+                co_return failure;
+            }
+            exported.append(std::move(read).value());
         }
-        Result<ExportWorkspace> read = co_await _readExportWorkspace(workspace);
-        if (!self)
-            co_return BackendFailure::local(QStringLiteral("The export was abandoned"));
-        if (!read) {
-            const BackendFailure failure = read.error();
-            co_return failure;
-        }
-        exported.append(std::move(read).value());
+        if (onProgress)
+            onProgress(int(exported.size()), int(chosen.size()));
     }
     co_return exported;
 }

@@ -8,6 +8,8 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 
+#include <functional>
+
 class ExportHost;
 class NotesStore;
 class SupabaseService;
@@ -26,8 +28,11 @@ public:
     ~ExportStore() override;
 
     // Every workspace, or only the active one (none active: an empty list). A failed read fails
-    // the whole export and names the workspace.
-    QCoro::Task<Result<QList<ExportWorkspace>>> collectExportWorkspaces(bool allWorkspaces);
+    // the whole export and names the workspace. `onProgress` hears (done, total) after each
+    // workspace, so a long export can show how far it is.
+    QCoro::Task<Result<QList<ExportWorkspace>>>
+    collectExportWorkspaces(bool allWorkspaces,
+                            std::function<void(int done, int total)> onProgress = {});
 
 private:
     QCoro::Task<Result<ExportWorkspace>> _readExportWorkspace(Workspace workspace);

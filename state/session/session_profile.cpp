@@ -46,22 +46,25 @@ bool SessionStore::needsPasswordAfterGuestLink() const
            user->userMetadata.value(QStringLiteral("needs_password")) == QJsonValue(true);
 }
 
-QCoro::Task<> SessionStore::updateProfile(std::optional<QString> email, QString name)
+QCoro::Task<Result<void>> SessionStore::updateProfile(std::optional<QString> email, QString name)
 {
     QPointer<SessionStore> self(this);
     const Result<AuthUser> updated =
         co_await _service->updateAccountData(name, email.value_or(QString()));
-    if (!self)
-        co_return;
     if (!updated) {
-        _reportError(QStringLiteral("updating profile"), updated.error().text,
-                     QStringLiteral("app_state_error_update_profile"));
-        co_return;
+        if (self)
+            _reportError(QStringLiteral("updating profile"), updated.error().text,
+                         QStringLiteral("app_state_error_update_profile"));
+        Result<void> failed(updated.error());
+        co_return failed;
     }
+    if (!self)
+        co_return Result<void>();
     _displayName = name;
     if (email && !email->isEmpty())
         _profileEmail = *email;
     _notify(StateAspect::Session);
+    co_return Result<void>();
 }
 
 QCoro::Task<Result<void>> SessionStore::sendPasswordResetEmail(QString email)

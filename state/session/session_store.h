@@ -46,6 +46,12 @@ public:
     // The preferences row's name and picture path, where it has them.
     void _setLoadedProfile(const std::optional<QString> &displayName,
                            const std::optional<QString> &avatarPath);
+    // The signed address of the stored picture (pictures and tests); notifies.
+    void _setAvatarUrl(const std::optional<QString> &url)
+    {
+        _avatarUrl = url;
+        _notify(StateAspect::Session);
+    }
     // The profile and the onboarding of the user leave memory (sign-out); does not notify.
     void _clearSignedOut();
 
@@ -56,9 +62,8 @@ public:
     // admin console.
     bool isAdmin() const;
     bool needsPasswordAfterGuestLink() const;
-    // Failures are reported and end there.
-    QCoro::Task<> updateProfile(std::optional<QString> email, QString name);
     // These report and also answer the failure, for the calling screen to show.
+    QCoro::Task<Result<void>> updateProfile(std::optional<QString> email, QString name);
     QCoro::Task<Result<void>> sendPasswordResetEmail(QString email);
     QCoro::Task<Result<void>> updatePassword(QString password);
     QCoro::Task<Result<void>> uploadAvatarImage(QByteArray bytes, QString fileName,

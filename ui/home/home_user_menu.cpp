@@ -252,10 +252,9 @@ QCoro::Task<> HomeUserMenu::choose(QString value)
     if (calls.signOut) {
         const Result<void> done = co_await calls.signOut();
         // The local session ended before the backend was told, so a failure still leaves the
-        // board without a signed-in user: tell the user and go to the sign-in screen anyway.
+        // board without a signed-in user: it is only logged, and the sign-in screen follows.
         if (!done)
-            state._reportError(QStringLiteral("signOut"), done.error().message,
-                               done.error().message);
+            state._reportError(QStringLiteral("signOut"), done.error().text);
     }
     if (self && calls.goToAuth)
         calls.goToAuth();

@@ -50,6 +50,8 @@ private slots:
     void accountCallsWithoutAUser();
     void avatarUploadSignedAddressAndRemoval();
     void avatarAddressesThatNeedNoRequest();
+    void avatarRefusedUnlessAPictureWithinTheLimit_data();
+    void avatarRefusedUnlessAPictureWithinTheLimit();
     void deleteAccount();
 };
 
@@ -172,6 +174,49 @@ void TestAccount::avatarUploadSignedAddressAndRemoval()
     QVERIFY(preferencesRow().value(u"avatar_path").isNull());
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error getting avatar signed url: "));
     QCOMPARE(failureOf(awaitTask(_fx->service().getAvatarSignedUrl(path))).status, 404);
+}
+
+void TestAccount::avatarRefusedUnlessAPictureWithinTheLimit_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("storedExtension");
+    const QByteArray jpeg("\xff\xd8\xff\xe0 a jpeg", 10);
+    QTest::newRow("text named .png")
+        << QByteArray("plain words") << "notes.png" << SupabaseService::avatarTypeNotAllowed << "";
+    QTest::newRow("6 MiB") << QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(6 << 20, 'x')
+                           << "big.png" << SupabaseService::avatarTooLarge << "";
+    // The stored extension follows what the bytes are, not the name.
+    QTest::newRow("jpeg named .png") << jpeg << "photo.png"
+                                     << ""
+                                     << "jpg";
+    QTest::newRow("exactly 5 MiB") << jpeg + QByteArray((5 << 20) - jpeg.size(), 'x') << "me"
+                                   << ""
+                                   << "jpg";
+}
+
+void TestAccount::avatarRefusedUnlessAPictureWithinTheLimit()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    QFETCH(QString, storedExtension);
+    ensureSignedIn();
+    const QString before =
+        _fx->client().currentUser()->userMetadata.value(u"avatar_path").toString();
+    if (!code.isEmpty()) {
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error uploading avatar: "));
+        QCOMPARE(failureOf(awaitTask(_fx->service().uploadAvatar(bytes, name, "image/png"))).code,
+                 code);
+        // Nothing was stored or recorded.
+        QCOMPARE(_fx->client().currentUser()->userMetadata.value(u"avatar_path").toString(),
+                 before);
+        return;
+    }
+    ok(awaitTask(_fx->service().uploadAvatar(bytes, name, "image/png")));
+    const QString path = _fx->client().currentUser()->userMetadata.value(u"avatar_path").toString();
+    QVERIFY2(path.endsWith("." + storedExtension), qPrintable(path));
 }
 
 void TestAccount::avatarAddressesThatNeedNoRequest()

@@ -106,7 +106,7 @@ void TestSessionProfile::isAdmin()
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
     if (!typedAddress.isEmpty()) {
-        awaitTask(state.session().updateProfile(typedAddress, "Boss"));
+        ok(awaitTask(state.session().updateProfile(typedAddress, "Boss")));
         // The typed address shows at once; it opens nothing before it is confirmed.
         QCOMPARE(state.session().userEmail(), typedAddress);
     }
@@ -126,7 +126,7 @@ void TestSessionProfile::profileWithoutAddressChangesOnlyTheName()
     QVERIFY(StateFixture::waitLoaded(state));
     const QString email = state.session().userEmail();
     QSignalSpy changed(&state.session(), &StateStore::changed);
-    awaitTask(state.session().updateProfile(std::nullopt, "Ada"));
+    ok(awaitTask(state.session().updateProfile(std::nullopt, "Ada")));
     QCOMPARE(state.session().displayName(), QString("Ada"));
     QCOMPARE(state.session().userEmail(), email);
     QVERIFY(changed.wait());

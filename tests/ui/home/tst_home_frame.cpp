@@ -335,8 +335,8 @@ void TestHomeFrame::failedSignOutStillLeaves()
     test_support::awaitTask(menu.choose(QStringLiteral("logout")));
     // A signed-in account is not asked.
     QVERIFY(_prompter.asked.isEmpty());
-    QCOMPARE(_state->messages().lastError(),
-             std::optional<QString>(QStringLiteral("The server could not be reached.")));
+    // Only logged: the user is signed out all the same.
+    QCOMPARE(_state->messages().lastError(), std::nullopt);
     QCOMPARE(_calls, QStringList{"/auth"});
     test_support::awaitTask(menu.choose(QStringLiteral("account")));
     QCOMPARE(_calls, (QStringList{"/auth", "account"}));

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "settings_window/settings_account_card.h"
+
+#include <QList>
+
+class AppState;
+class FileDialogs;
+class QLabel;
+class QProgressBar;
+class SettingsExportController;
+class SettingsExportFormatRow;
+class UiPillButton;
+
+// The account section's export: the scope (with more than one workspace), one row per format,
+// the note that no credentials are exported, and the status line with the running export's
+// progress. It follows the language, the theme and the workspace list while shown.
+class SettingsExportCard : public SettingsAccountCard
+{
+    Q_OBJECT
+
+public:
+    SettingsExportCard(AppState &state, FileDialogs &files, QWidget *parent = nullptr);
+
+    SettingsExportController &controller() const { return *_controller; }
+    const QList<SettingsExportFormatRow *> &rows() const { return _rows; }
+    QWidget *scopeBlock() const { return _scope; }
+    UiPillButton *currentScopePill() const { return _current; }
+    UiPillButton *allScopePill() const { return _all; }
+    QLabel *status() const { return _status; }
+    QProgressBar *progress() const { return _progress; }
+
+private:
+    void _refresh();
+
+    AppState &_state;
+    SettingsExportController *_controller;
+    QLabel *_description;
+    QWidget *_scope;
+    QLabel *_scopeLabel;
+    UiPillButton *_current = nullptr;
+    UiPillButton *_all = nullptr;
+    QString _pillLook;
+    QList<SettingsExportFormatRow *> _rows;
+    QWidget *_lockRow;
+    QLabel *_lockText;
+    QLabel *_status;
+    QProgressBar *_progress;
+};
