@@ -127,7 +127,7 @@ void TestAdminAccountsEndToEnd::createFindAndDeleteAnAccount()
     console->controller().setTab(QStringLiteral("users"));
     AdminUserTable *users = console->userTable();
     QVERIFY(users);
-    QVERIFY(users->isVisible());
+    QTRY_VERIFY(users->isVisible());
     QTest::keyClicks(users->searchField(), created.left(8).toUpper());
     QCOMPARE(console->controller().query(), created.left(8).toUpper());
     QCOMPARE(users->visibleRows().size(), 1);
