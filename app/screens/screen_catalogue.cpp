@@ -28,6 +28,7 @@
 #include "screens/account_forms_gallery.h"
 #include "screens/board_gallery.h"
 #include "screens/capture_gallery.h"
+#include "screens/console_accounts_gallery.h"
 #include "screens/console_gallery.h"
 #include "screens/detail_gallery.h"
 #include "screens/frame_gallery.h"
@@ -787,7 +788,8 @@ const QList<ScreenEntry> &screens()
         capturePages() + detailPages() + statisticsPages() + notePages() + guest_gallery::pages() +
         railPages() + zoomPages() + helpPages() + console_gallery::pages() +
         account_forms_gallery::pages() + mail_gallery::pages() +
-        integration_settings_gallery::pages() + settings_account_gallery::pages();
+        integration_settings_gallery::pages() + settings_account_gallery::pages() +
+        console_accounts_gallery::pages();
     return list;
 }
 

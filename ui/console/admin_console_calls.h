@@ -34,6 +34,8 @@ public:
     virtual QCoro::Task<Result<QJsonObject>> syncPaddle() = 0;
     virtual QCoro::Task<Result<void>> resendEmailConfirmation(QString email) = 0;
     virtual QCoro::Task<Result<void>> deleteAnnouncement(QString id) = 0;
+    virtual QCoro::Task<Result<void>> createUser(QString email, QString password) = 0;
+    virtual QCoro::Task<Result<void>> deleteUser(QString userId) = 0;
     // Reads the published version again where the program shows it to its users; never fails.
     virtual QCoro::Task<> reloadPublishedVersion() = 0;
 };

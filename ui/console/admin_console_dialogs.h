@@ -4,6 +4,7 @@
 #include "client/result.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -34,4 +35,8 @@ struct AdminConsoleDialogs
     std::function<AdminDialogRun(const AdminUser &user)> resendConfirmation;
     // Its answer is not read.
     std::function<AdminDialogRun(const AdminUser &user)> userDetail;
+    // Deletes an account or a demo guest itself.
+    std::function<AdminDialogRun(const AdminUser &user)> deleteUser;
+    // A mail to the given accounts, sent by the dialog.
+    std::function<AdminDialogRun(const QList<AdminUser> &recipients)> composeMail;
 };

@@ -28,6 +28,11 @@ bool AdminDashboardController::isAdmin() const
     return _isAdmin ? _isAdmin() : _state.session().isAdmin();
 }
 
+QString AdminDashboardController::currentEmail() const
+{
+    return _state.session().userEmail();
+}
+
 QString AdminDashboardController::failureText(const BackendFailure &failure)
 {
     return AppTranslations::errorKey(failure.text.isEmpty() ? failure.message : failure.text);
@@ -84,6 +89,34 @@ void AdminDashboardController::addUser()
 void AdminDashboardController::editVersion()
 {
     _editVersion();
+}
+
+void AdminDashboardController::deleteUser(const AdminUser &user)
+{
+    _runDialog(_dialogs.deleteUser ? _dialogs.deleteUser(user) : AdminDialogRun(),
+               QStringLiteral("admin_user_deleted_success"));
+}
+
+void AdminDashboardController::composeMail(const QList<AdminUser> &recipients)
+{
+    _runDialog(_dialogs.composeMail ? _dialogs.composeMail(recipients) : AdminDialogRun(),
+               QStringLiteral("admin_mail_sent_success"));
+}
+
+void AdminDashboardController::resendConfirmation(const AdminUser &user)
+{
+    _resendConfirmation(user);
+}
+
+void AdminDashboardController::openDetail(const AdminUser &user)
+{
+    _openDetail(user);
+}
+
+void AdminDashboardController::syncPaddle()
+{
+    if (!_syncing)
+        _syncPaddle();
 }
 
 template<typename T>

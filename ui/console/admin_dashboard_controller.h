@@ -41,9 +41,13 @@ public:
     AdminDashboardController(AppState &state, AdminConsoleCalls &calls, AdminConsoleDialogs dialogs,
                              QObject *parent = nullptr);
 
+    // The dialogs it opens; the screen fills the entries it was given none for.
+    AdminConsoleDialogs &dialogs() { return _dialogs; }
     // The state's administrator test unless one is given (pictures and tests give their own).
     void setAdminTest(std::function<bool()> isAdmin);
     bool isAdmin() const;
+    // The signed-in address: the account table's own row.
+    QString currentEmail() const;
 
     const std::optional<AdminDashboardMetrics> &metrics() const { return _metrics; }
     // Loaded users that are no guests / that are, in the reply's order.
@@ -78,6 +82,12 @@ public:
     void refresh();
     void addUser();
     void editVersion();
+    // The users tab's actions on accounts and guests.
+    void deleteUser(const AdminUser &user);
+    void composeMail(const QList<AdminUser> &recipients);
+    void resendConfirmation(const AdminUser &user);
+    void openDetail(const AdminUser &user);
+    void syncPaddle();
 
     // Reads the five parts at once and applies them together; nothing without the administrator.
     QCoro::Task<> _loadData();

@@ -3,10 +3,16 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "auth/auth_busy_spinner.h"
+#include "console/admin_create_user_dialog.h"
+#include "console/admin_delete_user_dialog.h"
+#include "console/admin_guest_table.h"
 #include "console/admin_header_bar.h"
 #include "console/admin_metrics_row.h"
+#include "console/admin_resend_confirmation_dialog.h"
+#include "console/admin_revenue_section.h"
 #include "console/admin_segment_switch.h"
 #include "console/admin_trends_card.h"
+#include "console/admin_user_table.h"
 #include "framing/admin_error_banner.h"
 #include "session/session_store.h"
 
@@ -29,6 +35,28 @@ QWidget *consoleTabPage(const QString &objectName)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(consoleGap);
     return page;
+}
+
+// The account dialogs over the console's calls, opened in the section's window, for the entries
+// the section was given none.
+void consoleAccountDialogs(AdminConsoleDialogs &dialogs, QWidget *anchor, AdminConsoleCalls &calls)
+{
+    AdminConsoleCalls *through = &calls;
+    if (!dialogs.createUser)
+        dialogs.createUser = [anchor, through] {
+            return AdminAccountDialog::runner(
+                anchor, [through] { return new AdminCreateUserDialog(*through); });
+        };
+    if (!dialogs.deleteUser)
+        dialogs.deleteUser = [anchor, through](const AdminUser &user) {
+            return AdminAccountDialog::runner(
+                anchor, [user, through] { return new AdminDeleteUserDialog(user, *through); });
+        };
+    if (!dialogs.resendConfirmation)
+        dialogs.resendConfirmation = [anchor](const AdminUser &user) {
+            return AdminAccountDialog::runner(
+                anchor, [user] { return new AdminResendConfirmationDialog(user); });
+        };
 }
 
 } // namespace
@@ -83,6 +111,7 @@ AdminDashboardSection::AdminDashboardSection(AppState &state, AdminConsoleCalls 
     layout->addWidget(_restricted);
     layout->addWidget(_console);
 
+    consoleAccountDialogs(_controller->dialogs(), this, calls);
     connect(_controller, &AdminDashboardController::changed, this,
             &AdminDashboardSection::_refresh);
     StateStore::subscribe(state.session(), this, StateAspect::Session, [this] { _refresh(); });
@@ -193,6 +222,73 @@ void AdminDashboardSection::_showTab()
         _tabBody = consoleTabPage(QStringLiteral("adminAnnouncementsTab"));
     _column->insertWidget(_banner ? 1 : 0, _tabBody);
     _shownData = _controller->loadsApplied();
+    _fillAccountTabs();
+}
+
+void AdminDashboardSection::_fillAccountTabs()
+{
+    _revenueSection = nullptr;
+    _userTable = nullptr;
+    _guestTable = nullptr;
+    AdminDashboardController *console = _controller;
+    if (_shownTab == QLatin1String("revenue")) {
+        _revenueSection = new AdminRevenueSection(console->revenue(), console->isSyncing(),
+                                                  [console] { console->syncPaddle(); });
+        _tabBody->layout()->addWidget(_revenueSection);
+        _shownRevenue = console->loadsApplied();
+        return;
+    }
+    auto *slot = _tabBody->findChild<QWidget *>(QStringLiteral("adminUsersTableSlot"));
+    if (!slot)
+        return;
+    _userTable = new AdminUserTable({});
+    _guestTable = new AdminGuestTable({});
+    auto *tables = new QVBoxLayout(slot);
+    tables->setContentsMargins(0, 0, 0, 0);
+    tables->addWidget(_userTable);
+    tables->addWidget(_guestTable);
+    _showAccountTabs();
+}
+
+void AdminDashboardSection::_showAccountTabs()
+{
+    AdminDashboardController *console = _controller;
+    if (_revenueSection) {
+        if (_shownRevenue != console->loadsApplied()) {
+            _shownRevenue = console->loadsApplied();
+            _revenueSection->setSummary(console->revenue());
+        }
+        _revenueSection->setSyncing(console->isSyncing());
+    }
+    if (!_userTable || !_guestTable)
+        return;
+    const bool guests = console->showGuests();
+    _userTable->setVisible(!guests);
+    _guestTable->setVisible(guests);
+    if (guests) {
+        if (_guestTable->inputs().guests.isSharedWith(console->guests()))
+            return;
+        AdminGuestTable::Inputs shown;
+        shown.guests = console->guests();
+        shown.onOpenDetail = [console](const AdminUser &guest) { console->openDetail(guest); };
+        shown.onDelete = [console](const AdminUser &guest) { console->deleteUser(guest); };
+        _guestTable->setInputs(std::move(shown));
+        return;
+    }
+    AdminUserTable::Inputs shown;
+    shown.users = console->accounts();
+    shown.query = console->query();
+    shown.currentEmail = console->currentEmail();
+    shown.selectedIds = console->selectedIds();
+    shown.onSelectionChanged = [console](const QSet<QString> &ids) {
+        console->setSelectedIds(ids);
+    };
+    shown.onMail = [console](const QList<AdminUser> &users) { console->composeMail(users); };
+    shown.onQueryChanged = [console](const QString &query) { console->setQuery(query); };
+    shown.onResend = [console](const AdminUser &user) { console->resendConfirmation(user); };
+    shown.onDelete = [console](const AdminUser &user) { console->deleteUser(user); };
+    shown.onOpenDetail = [console](const AdminUser &user) { console->openDetail(user); };
+    _userTable->setInputs(std::move(shown));
 }
 
 QWidget *AdminDashboardSection::_overviewTab()
@@ -232,6 +328,7 @@ void AdminDashboardSection::_showData()
 {
     if (_usersSwitch)
         _usersSwitch->setView(_usersSwitchLabels(), _controller->showGuests() ? 1 : 0);
+    _showAccountTabs();
     if (_shownData == _controller->loadsApplied())
         return;
     _shownData = _controller->loadsApplied();

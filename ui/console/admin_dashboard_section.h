@@ -6,6 +6,9 @@
 
 class AdminConsoleCalls;
 class AdminErrorBanner;
+class AdminGuestTable;
+class AdminRevenueSection;
+class AdminUserTable;
 class AdminHeaderBar;
 class AdminMetricsRow;
 class AdminSegmentSwitch;
@@ -46,6 +49,10 @@ public:
     AdminMetricsRow *metricsRow() const { return _metricsRow; }
     AdminTrendsCard *trendsCard() const { return _trendsCard; }
     AdminSegmentSwitch *usersSwitch() const { return _usersSwitch; }
+    // The revenue tab's section, and the users tab's tables; null on the other tabs.
+    AdminRevenueSection *revenueSection() const { return _revenueSection; }
+    AdminUserTable *userTable() const { return _userTable; }
+    AdminGuestTable *guestTable() const { return _guestTable; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -60,6 +67,8 @@ private:
     QWidget *_overviewTab();
     QWidget *_usersTab();
     QStringList _usersSwitchLabels() const;
+    void _fillAccountTabs();
+    void _showAccountTabs();
 
     AdminDashboardController *_controller;
     QLabel *_restricted;
@@ -76,6 +85,10 @@ private:
     AdminMetricsRow *_metricsRow = nullptr;
     AdminTrendsCard *_trendsCard = nullptr;
     AdminSegmentSwitch *_usersSwitch = nullptr;
+    AdminRevenueSection *_revenueSection = nullptr;
+    AdminUserTable *_userTable = nullptr;
+    AdminGuestTable *_guestTable = nullptr;
+    quint64 _shownRevenue = 0;
     bool _shownOnce = false;
     bool _firstFrameDrawn = false;
 };

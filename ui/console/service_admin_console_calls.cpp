@@ -48,6 +48,16 @@ QCoro::Task<Result<void>> ServiceAdminConsoleCalls::deleteAnnouncement(QString i
     return _admin.deleteAnnouncement(std::move(id));
 }
 
+QCoro::Task<Result<void>> ServiceAdminConsoleCalls::createUser(QString email, QString password)
+{
+    return _admin.createUser(std::move(email), std::move(password));
+}
+
+QCoro::Task<Result<void>> ServiceAdminConsoleCalls::deleteUser(QString userId)
+{
+    return _admin.deleteUser(std::move(userId));
+}
+
 QCoro::Task<> ServiceAdminConsoleCalls::reloadPublishedVersion()
 {
     if (_appInfo)

@@ -20,6 +20,8 @@ public:
     QCoro::Task<Result<QJsonObject>> syncPaddle() override;
     QCoro::Task<Result<void>> resendEmailConfirmation(QString email) override;
     QCoro::Task<Result<void>> deleteAnnouncement(QString id) override;
+    QCoro::Task<Result<void>> createUser(QString email, QString password) override;
+    QCoro::Task<Result<void>> deleteUser(QString userId) override;
     QCoro::Task<> reloadPublishedVersion() override;
 
 private:

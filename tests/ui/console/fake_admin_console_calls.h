@@ -24,12 +24,13 @@ public:
     QString version;
     QJsonObject syncReply{{"payments", 0}, {"adjustments_error", ""}};
     // Per action: "metrics", "list_users", "revenue", "list_announcements", "get_settings",
-    // "sync_paddle", "resend_confirmation", "delete_announcement".
+    // "sync_paddle", "resend_confirmation", "delete_announcement", "create_user", "delete_user".
     QHash<QString, BackendFailure> failures;
     QSet<QString> held;
     // Every call in order: the action, and its argument after a blank when it has one.
     QStringList calls;
     int versionReloads = 0;
+    QString lastPassword;
 
     static BackendFailure failure(const QString &text) { return BackendFailure::local(text); }
 
@@ -104,6 +105,16 @@ public:
     QCoro::Task<Result<void>> deleteAnnouncement(QString id) override
     {
         return _done(QStringLiteral("delete_announcement"), id);
+    }
+    // The password is not recorded.
+    QCoro::Task<Result<void>> createUser(QString email, QString password) override
+    {
+        lastPassword = password;
+        return _done(QStringLiteral("create_user"), email);
+    }
+    QCoro::Task<Result<void>> deleteUser(QString userId) override
+    {
+        return _done(QStringLiteral("delete_user"), userId);
     }
     QCoro::Task<> reloadPublishedVersion() override
     {

@@ -155,6 +155,12 @@ enum class Icon {
     Euro,
     Campaign,
     BarChart,
+    // Revenue and accounts
+    Warning,
+    Verified,
+    Calculator,
+    Wallet,
+    Premium,
 };
 Q_ENUM_NS(Icon)
 

@@ -1,0 +1,151 @@
+#include "console/admin_account_dialog.h"
+
+#include "app_translations.h"
+#include "auth/auth_busy_spinner.h"
+#include "console/admin_table_paint.h"
+#include "framing/admin_dialog_frame.h"
+#include "framing/kit_window_host.h"
+#include "prompts/one_shot_answer.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// Parameters by value: the frame keeps them while the dialog is open.
+QCoro::Task<std::optional<bool>> accountDialogRun(QPointer<QWidget> anchor,
+                                                  std::function<AdminAccountDialog *()> make)
+{
+    KitWindowHost *host = anchor ? KitWindowHost::of(anchor) : nullptr;
+    if (!host)
+        co_return std::nullopt;
+    AdminAccountDialog *dialog = make();
+    const QPointer<AdminAccountDialog> shown(dialog);
+    const QPointer<KitWindowHost> opened(host);
+    QObject::connect(dialog, &AdminAccountDialog::closeRequested, dialog, [opened, shown] {
+        if (opened && shown)
+            opened->close(shown);
+    });
+    OneShotAnswer<std::optional<bool>> answer;
+    KitWindowHost::Options options;
+    options.onClosed = [shown, give = answer.giver()] {
+        give(shown ? shown->result() : std::nullopt);
+    };
+    if (!host->open(dialog, std::move(options)))
+        co_return std::nullopt;
+    co_return co_await answer;
+}
+
+} // namespace
+
+AdminDialogRun AdminAccountDialog::runner(QWidget *anchor,
+                                          std::function<AdminAccountDialog *()> make)
+{
+    return [anchor = QPointer<QWidget>(anchor), make = std::move(make)] {
+        return accountDialogRun(anchor, make);
+    };
+}
+
+void AdminAccountDialog::_setUp(const QString &objectName, QWidget *leading,
+                                const QList<QWidget *> &body)
+{
+    setObjectName(objectName);
+    _cancel = new QPushButton;
+    _cancel->setObjectName(QStringLiteral("adminDialogCancel"));
+    _cancel->setFlat(true);
+    _cancel->setCursor(Qt::PointingHandCursor);
+    _primary = new QPushButton;
+    _primary->setObjectName(QStringLiteral("adminDialogPrimary"));
+    _primary->setCursor(Qt::PointingHandCursor);
+    _primary->setMinimumWidth(120);
+    _spinner = new AuthBusySpinner(16, _primary);
+    auto *spinnerRow = new QHBoxLayout(_primary);
+    spinnerRow->setContentsMargins(0, 0, 0, 0);
+    spinnerRow->addWidget(_spinner, 0, Qt::AlignCenter);
+    _spinner->hide();
+
+    AdminDialogFrame::Content content;
+    content.onClose = [this] { _finish(false); };
+    content.body = body;
+    content.actions = {_cancel, _primary};
+    content.leading = leading;
+    content.width = frameWidth;
+    _frame = new AdminDialogFrame(std::move(content));
+    _frame->closeButton()->setObjectName(QStringLiteral("adminDialogClose"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_frame);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    connect(_cancel, &QPushButton::clicked, this, [this] { _finish(false); });
+    connect(_primary, &QPushButton::clicked, this, [this] {
+        if (!_busy)
+            _primaryPressed();
+    });
+    _refresh();
+}
+
+void AdminAccountDialog::_setBusy(bool busy)
+{
+    _busy = busy;
+    _refresh();
+}
+
+void AdminAccountDialog::_setError(const QString &error)
+{
+    _error = error;
+    _frame->setError(error);
+}
+
+void AdminAccountDialog::_finish(bool result)
+{
+    if (_result)
+        return;
+    _result = result;
+    emit closeRequested(result);
+}
+
+void AdminAccountDialog::lookChanged()
+{
+    _refresh();
+}
+
+void AdminAccountDialog::_refresh()
+{
+    if (!_frame)
+        return;
+    const KitLook &kit = look();
+    const bool german = kit.german;
+    _frame->titleLabel()->setText(AppTranslations::t(_titleKey(), german));
+    _cancel->setText(AppTranslations::t(QStringLiteral("cancel"), german));
+    _primary->setText(_busy ? QString() : AppTranslations::t(_primaryKey(), german));
+    _cancel->setEnabled(!_busy);
+    _primary->setEnabled(!_busy);
+    _spinner->setVisible(_busy);
+    const QColor onPrimary = QColor::fromRgba(kit.theme.onPrimary);
+    _spinner->setColor(onPrimary);
+    const QColor colour = _primaryColour();
+    const auto px = [&kit](qreal size) {
+        return QString::number(std::max(1L, std::lround(size * kit.textScale)));
+    };
+    using admin_table_paint::css;
+    setStyleSheet(admin_table_paint::controlsCss(kit) +
+                  QStringLiteral("QLabel#adminDialogMessage { color: %1; font-size: %2px; }"
+                                 "QLabel#adminDialogFieldLabel { color: %1; font-size: %3px;"
+                                 " font-weight: 600; }"
+                                 "QLineEdit { padding: 8px 6px; }"
+                                 "QPushButton#adminDialogPrimary { background: %4; color: %5;"
+                                 " min-height: 40px; }"
+                                 "QPushButton#adminDialogPrimary:disabled { background: %6; }"
+                                 "QPushButton#adminDialogCancel { min-height: 40px; }"
+                                 "QPushButton#adminDialogCancel:disabled { color: %7; }")
+                      .arg(css(kit.muted), px(14), px(12), css(colour), css(onPrimary),
+                           css(kit_look::withAlpha(colour, 0.6)),
+                           css(kit_look::withAlpha(kit.muted, 0.5))));
+    _texts();
+}

@@ -1,0 +1,133 @@
+#include "console/admin_create_user_dialog.h"
+
+#include "app_translations.h"
+#include "console/admin_console_calls.h"
+#include "console/admin_dashboard_controller.h"
+#include "icons/icon_cache.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+// A label above its field, together in one group.
+QLineEdit *createUserField(QWidget *group, QLabel **label, const char *name)
+{
+    auto *column = new QVBoxLayout(group);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    *label = new QLabel;
+    (*label)->setObjectName(QStringLiteral("adminDialogFieldLabel"));
+    (*label)->setTextFormat(Qt::PlainText);
+    column->addWidget(*label);
+    auto *input = new QLineEdit;
+    input->setObjectName(QString::fromLatin1(name));
+    column->addWidget(input);
+    return input;
+}
+
+} // namespace
+
+AdminCreateUserDialog::AdminCreateUserDialog(AdminConsoleCalls &calls, QWidget *parent)
+    : AdminAccountDialog()
+    , _calls(calls)
+    , _emailGroup(new QWidget)
+    , _passwordGroup(new QWidget)
+{
+    setParent(parent);
+    _email = createUserField(_emailGroup, &_emailLabel, "adminCreateUserEmail");
+    _email->setPlaceholderText(QStringLiteral("name@example.com"));
+    _email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
+    _password = createUserField(_passwordGroup, &_passwordLabel, "adminCreateUserPassword");
+    _password->setPlaceholderText(QStringLiteral("••••••••"));
+    _password->setEchoMode(QLineEdit::Password);
+    _password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
+                                   Qt::ImhNoPredictiveText);
+    _eye = _password->addAction(QIcon(), QLineEdit::TrailingPosition);
+    _eye->setObjectName(QStringLiteral("adminCreateUserEye"));
+    connect(_eye, &QAction::triggered, this, [this] {
+        _hidden = !_hidden;
+        _texts();
+    });
+    connect(_password, &QLineEdit::returnPressed, this, [this] {
+        if (!isBusy())
+            _submit();
+    });
+    _setUp(QStringLiteral("adminCreateUserDialog"), nullptr, {_emailGroup, _passwordGroup});
+}
+
+QString AdminCreateUserDialog::problemKey(const QString &email, const QString &password)
+{
+    const QString address = email.trimmed();
+    const QString secret = password.trimmed();
+    if (address.isEmpty() || secret.isEmpty())
+        return QStringLiteral("admin_create_user_missing");
+    if (secret.size() < minPasswordLength)
+        return QStringLiteral("admin_create_user_short_password");
+    return {};
+}
+
+QCoro::Task<> AdminCreateUserDialog::_submit()
+{
+    if (isBusy())
+        co_return;
+    const bool german = look().german;
+    const QString email = _email->text().trimmed();
+    const QString password = _password->text().trimmed();
+    const QString problem = problemKey(email, password);
+    if (!problem.isEmpty()) {
+        _setError(AppTranslations::t(problem, german));
+        co_return;
+    }
+    _setError({});
+    _setBusy(true);
+    const QPointer<AdminCreateUserDialog> self(this);
+    const Result<void> done = co_await _calls.createUser(email, password);
+    if (!self)
+        co_return;
+    if (done) {
+        _finish(true);
+        co_return;
+    }
+    _setBusy(false);
+    _setError(AdminDashboardController::failureText(done.error()));
+}
+
+QColor AdminCreateUserDialog::_primaryColour() const
+{
+    return look().accent;
+}
+
+QString AdminCreateUserDialog::_titleKey() const
+{
+    return QStringLiteral("admin_create_user_title");
+}
+
+QString AdminCreateUserDialog::_primaryKey() const
+{
+    return QStringLiteral("admin_add_user");
+}
+
+void AdminCreateUserDialog::_primaryPressed()
+{
+    _submit();
+}
+
+void AdminCreateUserDialog::_texts()
+{
+    const KitLook &kit = look();
+    _emailLabel->setText(AppTranslations::t(QStringLiteral("admin_user_email"), kit.german));
+    _passwordLabel->setText(
+        AppTranslations::t(QStringLiteral("admin_create_user_password"), kit.german));
+    _password->setEchoMode(_hidden ? QLineEdit::Password : QLineEdit::Normal);
+    _eye->setIcon(icon_cache::icon(_hidden ? Icon::Eye : Icon::EyeOff, 18, kit.muted));
+}
+
+void AdminCreateUserDialog::showEvent(QShowEvent *event)
+{
+    AdminAccountDialog::showEvent(event);
+    _email->setFocus(Qt::OtherFocusReason);
+}

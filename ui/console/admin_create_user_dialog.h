@@ -1,0 +1,51 @@
+#pragma once
+
+#include "console/admin_account_dialog.h"
+
+#include <QCoro/QCoroTask>
+
+class AdminConsoleCalls;
+class QAction;
+class QLineEdit;
+
+// Creates an account with an e-mail address and a password. Both are trimmed; the form of the
+// address is the server's to judge. A refusal stays in the banner and the fields keep their text.
+class AdminCreateUserDialog : public AdminAccountDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int minPasswordLength = 8;
+
+    // calls must outlive the dialog's request.
+    explicit AdminCreateUserDialog(AdminConsoleCalls &calls, QWidget *parent = nullptr);
+
+    // The message key of what keeps the fields from being sent, or "" when they may go.
+    static QString problemKey(const QString &email, const QString &password);
+
+    QLineEdit *emailField() const { return _email; }
+    QLineEdit *passwordField() const { return _password; }
+    QAction *eyeButton() const { return _eye; }
+    bool passwordHidden() const { return _hidden; }
+
+    QCoro::Task<> _submit();
+
+protected:
+    QColor _primaryColour() const override;
+    QString _titleKey() const override;
+    QString _primaryKey() const override;
+    void _primaryPressed() override;
+    void _texts() override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    AdminConsoleCalls &_calls;
+    QWidget *_emailGroup;
+    QLabel *_emailLabel;
+    QLineEdit *_email;
+    QWidget *_passwordGroup;
+    QLabel *_passwordLabel;
+    QLineEdit *_password;
+    QAction *_eye;
+    bool _hidden = true;
+};
