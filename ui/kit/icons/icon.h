@@ -155,6 +155,12 @@ enum class Icon {
     Euro,
     Campaign,
     BarChart,
+    // The settings window
+    Palette,
+    Workspaces,
+    FolderSpecial,
+    Translate,
+    Keyboard,
 };
 Q_ENUM_NS(Icon)
 
