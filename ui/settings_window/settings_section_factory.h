@@ -31,12 +31,12 @@ struct SettingsSectionServices
     // Turning a guest into an account (the account section's guest card); none: no card.
     GuestAccountCalls *guestAccount = nullptr;
     // Whether the session is a guest's; none: not a guest.
-    std::function<bool()> isGuestSession;
-    std::function<QCoro::Task<Result<void>>()> signOut;
+    std::function<bool()> isGuestSession = {};
+    std::function<QCoro::Task<Result<void>>()> signOut = {};
     // To the sign-in screen, after signing out or deleting the account.
-    std::function<void()> goToAuth;
+    std::function<void()> goToAuth = {};
     // Closes the settings window (set by the window itself).
-    std::function<void()> closeSettings;
+    std::function<void()> closeSettings = {};
 };
 
 // The view of a section key ("general", "features", "design", "workspaces", "projects",
