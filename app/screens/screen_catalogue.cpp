@@ -42,6 +42,7 @@
 #include "screens/notes_gallery.h"
 #include "screens/rail_gallery.h"
 #include "screens/settings_account_gallery.h"
+#include "screens/settings_gallery.h"
 #include "screens/statistics_gallery.h"
 #include "screens/zoom_gallery.h"
 #include "settings/settings_store.h"
@@ -789,7 +790,7 @@ const QList<ScreenEntry> &screens()
         railPages() + zoomPages() + helpPages() + console_gallery::pages() +
         account_forms_gallery::pages() + mail_gallery::pages() +
         integration_settings_gallery::pages() + settings_account_gallery::pages() +
-        console_accounts_gallery::pages();
+        console_accounts_gallery::pages() + settings_gallery::pages();
     return list;
 }
 

@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "framing/ui_compact_button.h"
+#include "framing/ui_drag_header.h"
 #include "framing/ui_ghost_icon_button.h"
 #include "framing/ui_modal_card.h"
 #include "help/help_docs_card.h"
@@ -24,40 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The card's header is its handle: a press on its free space starts a drag.
-class HelpDragHeader : public QWidget
-{
-public:
-    HelpDragHeader(std::function<void(QPointF)> onDrag, QWidget *parent)
-        : QWidget(parent)
-        , _onDrag(std::move(onDrag))
-    {
-        setCursor(Qt::SizeAllCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        _last = event->globalPosition();
-        _dragging = event->button() == Qt::LeftButton;
-        event->accept();
-    }
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        if (!_dragging)
-            return;
-        const QPointF delta = event->globalPosition() - _last;
-        _last = event->globalPosition();
-        _onDrag(delta);
-    }
-    void mouseReleaseEvent(QMouseEvent *) override { _dragging = false; }
-
-private:
-    std::function<void(QPointF)> _onDrag;
-    QPointF _last;
-    bool _dragging = false;
-};
 
 // The help icon on an accent square, the hub's emblem.
 class HelpEmblem : public QWidget
@@ -160,8 +127,7 @@ void HelpModal::_refresh()
 QWidget *HelpModal::_makeHeader(bool docs)
 {
     const KitLook look = state_look::lookOf(_state);
-    auto *header =
-        new HelpDragHeader([this](QPointF delta) { _controller->drag(delta); }, _content);
+    auto *header = new UiDragHeader([this](QPointF delta) { _controller->drag(delta); }, _content);
     header->setObjectName(QStringLiteral("helpHeader"));
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(18, 14, 12, 14);

@@ -11,6 +11,7 @@
 #include "console/admin_dashboard_section.h"
 #include "detail/create_node_modal.h"
 #include "file_drop/file_drop_hub.h"
+#include "files/file_dialogs.h"
 #include "help/announcement_dialog.h"
 #include "help/help_modal.h"
 #include "home/home_background.h"
@@ -26,9 +27,11 @@
 #include "mail/email_inbox_modal.h"
 #include "notes/formatted_note_modal.h"
 #include "notes/notes_studio_section.h"
+#include "prompts/window_prompter.h"
 #include "services/app_info_service.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
+#include "settings_window/settings_modal.h"
 #include "statistics/velocity_section.h"
 #include "time/domain_clock.h"
 #include "zoom/build_zoom_growth_transition.h"
@@ -277,7 +280,29 @@ void HomePage::_openCreateForm()
     _openCreateNodeModal();
 }
 
-void HomePage::_openSettingsModal(const std::optional<QString> &) {}
+void HomePage::_openSettingsModal(const std::optional<QString> &key)
+{
+    if (_modals->isOpen())
+        return;
+    const HomeWindowCloser close{_modals};
+    Prompter &prompter =
+        _services.account.prompter ? *_services.account.prompter : WindowPrompter::shared();
+    SettingsSectionServices services{.state = _state, .prompter = prompter};
+    services.windows = _modals;
+    services.urlOpener = _state.urlOpener();
+    services.fileDialogs = FileDialogs::shared();
+    services.guestAccount = _services.guestAccount;
+    services.isGuestSession =
+        _services.isGuestSession ? _services.isGuestSession : _services.account.isGuest;
+    services.signOut = _services.account.signOut;
+    services.goToAuth = _services.account.goToAuth;
+    auto *window =
+        new SettingsModal(std::move(services), close, key.value_or(QStringLiteral("account")));
+    *close.window = window;
+    HomeModalHost::Options options;
+    options.ownBarrier = true;
+    _modals->open(window, std::move(options));
+}
 
 void HomePage::_openEmailInboxModal()
 {

@@ -84,8 +84,9 @@ public:
     GuestModeBanner *guestBanner() const { return _guestBanner; }
     // The create control's form mode.
     void _openCreateForm();
-    // The windows that arrive with their own screens; until then nothing opens.
+    // The settings window at that section ("account" when none), unless a window is open.
     void _openSettingsModal(const std::optional<QString> &key);
+    // The window that arrives with its own screen; until then nothing opens.
     void _openEmailInboxModal();
     void _openGuestAccountDialog();
     // A new note in the studio's first folder, added and selected.

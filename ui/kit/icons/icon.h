@@ -161,6 +161,12 @@ enum class Icon {
     Calculator,
     Wallet,
     Premium,
+    // The settings window
+    Palette,
+    Workspaces,
+    FolderSpecial,
+    Translate,
+    Keyboard,
 };
 Q_ENUM_NS(Icon)
 

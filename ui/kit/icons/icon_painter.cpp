@@ -1317,6 +1317,69 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         p.drawLine(QPointF(6.8, 15), QPointF(17.2, 15));
         return;
     }
+    case Icon::Palette:
+        // A painter's palette: a round board with a bite out of its lower right and four dabs.
+        path.moveTo(12, 3);
+        path.cubicTo(QPointF(6.5, 3), QPointF(3, 7), QPointF(3, 12));
+        path.cubicTo(QPointF(3, 17), QPointF(7, 21), QPointF(12, 21));
+        path.cubicTo(QPointF(13.5, 21), QPointF(14, 19.8), QPointF(13.2, 18.6));
+        path.cubicTo(QPointF(12.3, 17.2), QPointF(13.2, 15.5), QPointF(15, 15.5));
+        path.lineTo(17, 15.5);
+        path.cubicTo(QPointF(19.3, 15.5), QPointF(21, 13.8), QPointF(21, 11.5));
+        path.cubicTo(QPointF(21, 6.8), QPointF(17, 3), QPointF(12, 3));
+        path.closeSubpath();
+        for (const QPointF &dab :
+             {QPointF(7.5, 11.5), QPointF(9.5, 7.5), QPointF(14.5, 7.5), QPointF(17, 11)})
+            path.addEllipse(dab, 1.1, 1.1);
+        break;
+    case Icon::Workspaces:
+        // Three rounded squares, two above and one below: separate places side by side.
+        path.addRoundedRect(QRectF(3, 3, 7.5, 7.5), 2, 2);
+        path.addRoundedRect(QRectF(13.5, 3, 7.5, 7.5), 2, 2);
+        path.addRoundedRect(QRectF(8.25, 13.5, 7.5, 7.5), 2, 2);
+        break;
+    case Icon::FolderSpecial:
+        // A folder with a star on its face.
+        folderOutline(path);
+        p.drawPath(path);
+        p.save();
+        p.translate(12, 13.6);
+        p.scale(0.42, 0.42);
+        p.translate(-12, -12.6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawPath(starPath());
+        p.restore();
+        return;
+    case Icon::Translate:
+        // An "A" beside a character of another script, joined by a swapping stroke.
+        path.moveTo(3, 5.5);
+        path.lineTo(12, 5.5);
+        path.moveTo(7.5, 3);
+        path.lineTo(7.5, 5.5);
+        path.moveTo(10.5, 5.5);
+        path.cubicTo(QPointF(9.5, 9.5), QPointF(7, 12.5), QPointF(3.5, 14.5));
+        path.moveTo(5.5, 9);
+        path.cubicTo(QPointF(6.8, 11), QPointF(8.5, 12.5), QPointF(10.5, 13.5));
+        path.moveTo(12, 21);
+        path.lineTo(16, 11);
+        path.lineTo(20, 21);
+        path.moveTo(13.4, 17.5);
+        path.lineTo(18.6, 17.5);
+        break;
+    case Icon::Keyboard:
+        // A keyboard: its outline, two rows of keys and the space bar.
+        p.drawRoundedRect(QRectF(2.5, 5.5, 19, 13), 2.5, 2.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        for (const qreal x : {6.0, 9.33, 12.67, 16.0, 19.0 - 1.2}) {
+            p.drawEllipse(QPointF(x + 0.2, 9.3), 1.05, 1.05);
+            p.drawEllipse(QPointF(x + 0.2, 12.3), 1.05, 1.05);
+        }
+        p.setPen(roundPen(colour));
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(8, 15.5), QPointF(16, 15.5));
+        return;
     }
     p.drawPath(path);
 }

@@ -1,0 +1,108 @@
+#include "screens/settings_gallery.h"
+
+#include "app_state/app_state.h"
+#include "prompts/window_prompter.h"
+#include "screens/board_gallery.h"
+#include "settings/settings_store.h"
+#include "settings_window/settings_general_section.h"
+#include "settings_window/settings_modal.h"
+#include "settings_window/settings_shortcut_card.h"
+#include "workspaces/workspaces_store.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace settings_gallery {
+
+namespace {
+
+// The board with the settings window filling it.
+class SettingsGalleryLayer : public QWidget
+{
+public:
+    SettingsGalleryLayer(AppState &state, bool dark, const QString &section)
+        : _board(board_gallery::board(state, dark))
+    {
+        _board->setParent(this);
+        _modal = new SettingsModal(
+            {.state = state, .prompter = WindowPrompter::shared()}, [] {}, section, this);
+        _modal->raise();
+    }
+
+    SettingsModal *modal() const { return _modal; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        _board->setGeometry(rect());
+        _modal->setGeometry(rect());
+    }
+
+private:
+    QWidget *_board;
+    SettingsModal *_modal;
+};
+
+QWidget *settingsPicture(AppState &state, bool dark, const QString &section, bool recording)
+{
+    state.settings().setDarkMode(dark);
+    auto *layer = new SettingsGalleryLayer(state, dark, section);
+    if (state.workspaces().workspaces().isEmpty())
+        state.workspaces()._setLoadedWorkspaces(
+            {Workspace(QStringLiteral("ws-gallery"), QStringLiteral("Studio"))});
+    if (!recording)
+        return layer;
+    state.settings().setQuickCaptureShortcut(QStringLiteral("alt+shift+107"));
+    // Once laid out: the card records, Space is refused, and the area shows the card.
+    QTimer::singleShot(0, layer, [layer] {
+        auto *general = qobject_cast<SettingsGeneralSection *>(layer->modal()->section());
+        if (!general)
+            return;
+        SettingsShortcutCard *card = general->shortcutCard();
+        card->_startRecording();
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(card, &space);
+        // The next turn, once the rebuilt card is laid out.
+        QTimer::singleShot(0, layer, [layer] {
+            QScrollArea *area = layer->modal()->contentArea();
+            area->widget()->layout()->activate();
+            area->widget()->resize(area->viewport()->width(), area->widget()->sizeHint().height());
+            area->ensureVisible(0, area->widget()->height(), 0, 0);
+        });
+    });
+    return layer;
+}
+
+} // namespace
+
+QList<ScreenEntry> pages()
+{
+    QList<ScreenEntry> list;
+    for (bool dark : {false, true}) {
+        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        const QString home = QStringLiteral("/home-page");
+        list.append({QStringLiteral("settings-general") + mode, home, dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return settingsPicture(state, dark, QStringLiteral("general"), false);
+                     },
+                     QSize(1280, 860)});
+        list.append({QStringLiteral("settings-features") + mode, home, dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return settingsPicture(state, dark, QStringLiteral("features"), false);
+                     },
+                     QSize(1280, 860)});
+        list.append({QStringLiteral("settings-shortcut-error") + mode, home, dark,
+                     [dark](AppState &state, AppRouter &) {
+                         return settingsPicture(state, dark, QStringLiteral("general"), true);
+                     },
+                     QSize(1280, 860)});
+    }
+    return list;
+}
+
+} // namespace settings_gallery

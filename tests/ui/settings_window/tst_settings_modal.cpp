@@ -1,0 +1,264 @@
+// The settings window as a user meets it: the section a key opens and the entry lit, the sidebar
+// following the modules and counts, the backdrop, dragging, and the home page opening it at the
+// opener's key with its own keys silent while it is open.
+#include "app_state/app_state.h"
+#include "board/board_store.h"
+#include "capture/quick_capture_modal.h"
+#include "file_drop/file_drop_hub.h"
+#include "home/home_modal_host.h"
+#include "home/home_page.h"
+#include "prompts/window_prompter.h"
+#include "records/project.h"
+#include "settings/settings_store.h"
+#include "settings_window/settings_features_section.h"
+#include "settings_window/settings_general_section.h"
+#include "settings_window/settings_modal.h"
+#include "settings_window/settings_sidebar_item.h"
+#include "widget_test_environment.h"
+#include "workspaces/workspaces_store.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+
+class TestSettingsModal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void keyChoosesSectionAndLitEntry_data();
+    void keyChoosesSectionAndLitEntry();
+    void sidebarFollowsModulesAndCounts();
+    void tapOnEntryShowsItsSectionOnce();
+    void backdropClosesTheCardDoesNot();
+    void draggedCardMovesAndReopensCentred();
+    void homePageOpensAtTheOpenersKey();
+
+private:
+    SettingsModal &open(const QString &key, QSize size = QSize(1280, 800));
+    void settle();
+    QString shownText() const;
+    QStringList litEntries() const;
+
+    std::unique_ptr<AppState> _state;
+    std::unique_ptr<SettingsModal> _modal;
+    int _closes = 0;
+};
+
+void TestSettingsModal::init()
+{
+    _state = std::make_unique<AppState>(AppStateOptions{});
+    _state->settings().setLanguage(QStringLiteral("en"));
+    _closes = 0;
+}
+
+void TestSettingsModal::cleanup()
+{
+    _modal.reset();
+    _state.reset();
+}
+
+SettingsModal &TestSettingsModal::open(const QString &key, QSize size)
+{
+    _modal = std::make_unique<SettingsModal>(
+        SettingsSectionServices{.state = *_state, .prompter = WindowPrompter::shared()},
+        [this] { ++_closes; }, key);
+    _modal->resize(size);
+    _modal->show();
+    return *_modal;
+}
+
+void TestSettingsModal::settle()
+{
+    for (StateStore *store : std::initializer_list<StateStore *>{
+             &_state->settings(), &_state->board(), &_state->workspaces()})
+        store->flushChanges();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString TestSettingsModal::shownText() const
+{
+    if (auto *placeholder = qobject_cast<QLabel *>(_modal->section()))
+        return placeholder->text();
+    return _modal->section()->objectName();
+}
+
+QStringList TestSettingsModal::litEntries() const
+{
+    QStringList lit;
+    for (SettingsSidebarItem *item : _modal->sidebarItems())
+        if (item->isSelected())
+            lit << item->label();
+    return lit;
+}
+
+void TestSettingsModal::keyChoosesSectionAndLitEntry_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("lit");
+    QTest::newRow("account") << "account"
+                             << "Account & profile" << QStringList{"Account & profile"};
+    QTest::newRow("empty") << ""
+                           << "Account & profile" << QStringList{};
+    QTest::newRow("unknown") << "x"
+                             << "Account & profile" << QStringList{};
+    QTest::newRow("general") << "general"
+                             << "settingsGeneralSection" << QStringList{"General"};
+    QTest::newRow("features") << "features"
+                              << "settingsFeaturesSection" << QStringList{"Features"};
+    QTest::newRow("projects") << "projects"
+                              << "Projects" << QStringList{"Projects"};
+}
+
+void TestSettingsModal::keyChoosesSectionAndLitEntry()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, lit);
+    SettingsModal &modal = open(key);
+    QCOMPARE(modal.currentSection(), key);
+    QCOMPARE(shownText(), shown);
+    QCOMPARE(litEntries(), lit);
+    QCOMPARE(modal.cardRect().size(), QSize(860, 720));
+}
+
+void TestSettingsModal::sidebarFollowsModulesAndCounts()
+{
+    SettingsModal &modal = open(QStringLiteral("email"));
+    const QStringList fixed{"General",    "Features", "Design & colors",
+                            "Workspaces", "Projects", "Account & profile"};
+    QCOMPARE(modal.sidebarLabels(),
+             (fixed + QStringList{"INTEGRATIONS", "Email accounts", "Calendars"}));
+    QCOMPARE(litEntries(), QStringList{"Email accounts"});
+
+    // E-mail off: the section stays, its entry goes, the heading and calendars stay.
+    _state->settings().setEnableEmail(false);
+    settle();
+    QCOMPARE(shownText(), QStringLiteral("Email accounts"));
+    QCOMPARE(modal.sidebarLabels(), (fixed + QStringList{"INTEGRATIONS", "Calendars"}));
+    QCOMPARE(litEntries(), QStringList{});
+    _state->settings().setEnableCalendar(false);
+    settle();
+    QCOMPARE(modal.sidebarLabels(), fixed);
+
+    // A project gives "Projects" its count.
+    _state->workspaces()._setLoadedWorkspaces({Workspace(QStringLiteral("ws-1"), "Studio")});
+    _state->board()._setLoadedProjects({Project(QStringLiteral("proj-1"), QStringLiteral("Umzug"))},
+                                       QStringLiteral("ws-1"));
+    // As the load does once its projects are in.
+    _state->board()._notify(StateAspect::Projects);
+    settle();
+    std::optional<int> badge;
+    for (SettingsSidebarItem *item : modal.sidebarItems())
+        if (item->label() == QLatin1String("Projects"))
+            badge = item->badge();
+    QCOMPARE(badge, std::optional<int>(1));
+
+    // A new language relabels the sidebar.
+    _state->settings().setLanguage(QStringLiteral("de"));
+    settle();
+    QCOMPARE(modal.sidebarLabels().first(), QStringLiteral("Allgemein"));
+}
+
+void TestSettingsModal::tapOnEntryShowsItsSectionOnce()
+{
+    SettingsModal &modal = open(QStringLiteral("account"));
+    SettingsSidebarItem *general = nullptr;
+    for (SettingsSidebarItem *item : modal.sidebarItems())
+        if (item->label() == QLatin1String("General"))
+            general = item;
+    QVERIFY(general);
+    QTest::mouseClick(general, Qt::LeftButton);
+    settle();
+    QCOMPARE(modal.currentSection(), QStringLiteral("general"));
+    QCOMPARE(litEntries(), QStringList{"General"});
+    const QPointer<QWidget> section = modal.section();
+    QVERIFY(qobject_cast<SettingsGeneralSection *>(section.data()));
+    // Changes of the state reach the section through its own subscriptions; it is not remade.
+    _state->settings().setDarkMode(true);
+    _state->settings().setEnableCalendar(false);
+    settle();
+    QCOMPARE(modal.section(), section.data());
+    modal.select(QStringLiteral("general"));
+    QCOMPARE(modal.section(), section.data());
+    modal.select(QStringLiteral("features"));
+    settle();
+    QVERIFY(!section);
+    QVERIFY(qobject_cast<SettingsFeaturesSection *>(modal.section()));
+}
+
+void TestSettingsModal::backdropClosesTheCardDoesNot()
+{
+    SettingsModal &modal = open(QStringLiteral("general"));
+    const QRect card = modal.cardRect();
+    QTest::mouseClick(&modal, Qt::LeftButton, {}, card.center());
+    QTest::mouseClick(modal.header(), Qt::LeftButton, {}, QPoint(200, 10));
+    QCOMPARE(_closes, 0);
+    QTest::mouseClick(&modal, Qt::LeftButton, {}, QPoint(card.left() - 5, card.top() + 40));
+    QCOMPARE(_closes, 1);
+    QTest::mouseClick(modal.closeIcon(), Qt::LeftButton);
+    QTest::mouseClick(modal.doneButton(), Qt::LeftButton);
+    QCOMPARE(_closes, 3);
+}
+
+void TestSettingsModal::draggedCardMovesAndReopensCentred()
+{
+    SettingsModal &modal = open(QStringLiteral("general"), QSize(1200, 900));
+    const QPoint centred = modal.cardRect().topLeft();
+    QCOMPARE(centred, QPoint(170, 90));
+    QWidget *header = modal.header();
+    const QPointF start(header->width() / 2.0, header->height() / 2.0);
+    const QPointF startGlobal = header->mapToGlobal(start);
+    QMouseEvent press(QEvent::MouseButtonPress, start, startGlobal, Qt::LeftButton, Qt::LeftButton,
+                      {});
+    QApplication::sendEvent(header, &press);
+    // Far to the left: the card may leave the window partly.
+    QMouseEvent move(QEvent::MouseMove, start + QPointF(-600, 45), startGlobal + QPointF(-600, 45),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(header, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, start + QPointF(-600, 45),
+                        startGlobal + QPointF(-600, 45), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(header, &release);
+    QCOMPARE(modal.cardRect().topLeft(), centred + QPoint(-600, 45));
+    // The offset survives a resize of the window.
+    modal.resize(1300, 900);
+    QCOMPARE(modal.cardRect().topLeft(), QPoint(220 - 600, 90 + 45));
+
+    SettingsModal &again = open(QStringLiteral("general"), QSize(1200, 900));
+    QCOMPARE(again.cardRect().topLeft(), centred);
+}
+
+void TestSettingsModal::homePageOpensAtTheOpenersKey()
+{
+    FileDropHub hub;
+    HomePage page(*_state, HomePage::Services{.dropHub = &hub});
+    page.resize(1200, 800);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    page._openSettingsModal(QStringLiteral("workspaces"));
+    auto *modal = qobject_cast<SettingsModal *>(page.modals().window());
+    QVERIFY(modal);
+    QCOMPARE(modal->currentSection(), QStringLiteral("workspaces"));
+    // The page's keys are silent: N does not open quick capture over the window.
+    QTest::keyClick(modal, Qt::Key_N);
+    QCOMPARE(page.modals().depth(), 1);
+    // A second opener while it is open changes nothing.
+    page._openSettingsModal(QStringLiteral("account"));
+    QCOMPARE(page.modals().window(), modal);
+    QTest::keyClick(modal, Qt::Key_Escape);
+    QVERIFY(!page.modals().isOpen());
+
+    // Without a key the account section shows.
+    page._openSettingsModal(std::nullopt);
+    modal = qobject_cast<SettingsModal *>(page.modals().window());
+    QVERIFY(modal);
+    QCOMPARE(modal->currentSection(), QStringLiteral("account"));
+    QTest::mouseClick(modal->doneButton(), Qt::LeftButton);
+    QVERIFY(!page.modals().isOpen());
+}
+
+WEXO_WIDGET_TEST_MAIN(TestSettingsModal)
+#include "tst_settings_modal.moc"

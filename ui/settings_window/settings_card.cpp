@@ -1,0 +1,68 @@
+#include "settings_window/settings_card.h"
+
+#include "app_state/app_state.h"
+#include "icons/icon_view.h"
+#include "look/kit_widget.h"
+#include "settings/settings_store.h"
+#include "settings_window/settings_modal_model.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+QColor SettingsCard::accentOf(const AppState &state)
+{
+    const SettingsStore &settings = state.settings();
+    return settings_modal_model::accentFor(settings.primaryColor(), settings.isGrayscale(),
+                                           settings.isDark());
+}
+
+QColor SettingsCard::fillOf(const KitLook &look)
+{
+    return look.dark ? look.card : QColor(Qt::white);
+}
+
+QLabel *SettingsCard::label(const QString &text, const QFont &font, const QColor &colour,
+                            QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+SettingsCard::SettingsCard(const KitLook &look, const QColor &accent, Icon icon,
+                           const QString &title, QWidget *parent)
+    : QWidget(parent)
+    , _look(look)
+    , _body(new QVBoxLayout)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    auto *heading = new QHBoxLayout;
+    heading->setContentsMargins(0, 0, 0, 0);
+    heading->setSpacing(8);
+    heading->addWidget(new IconView(icon, 18, accent, this));
+    QFont titleFont = look.font(11, 700);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    QLabel *titleLabel = label(title, titleFont, look.muted, this);
+    titleLabel->setObjectName(QStringLiteral("settingsCardTitle"));
+    heading->addWidget(titleLabel, 1);
+    _heading = heading;
+    column->addLayout(heading);
+    _body->setContentsMargins(0, 0, 0, 0);
+    _body->setSpacing(12);
+    column->addLayout(_body);
+}
+
+void SettingsCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    KitWidget::paintFrame(painter, QRectF(rect()), 12, fillOf(_look), _look.divider, 1);
+}
