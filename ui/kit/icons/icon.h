@@ -155,6 +155,16 @@ enum class Icon {
     Euro,
     Campaign,
     BarChart,
+    TrendingUp,
+    AddCircle,
+    Business,
+    EventAvailable,
+    EditCalendar,
+    Inbox,
+    MarkEmailRead,
+    Login,
+    Upload,
+    Warning,
 };
 Q_ENUM_NS(Icon)
 
