@@ -21,6 +21,13 @@ public:
     QCoro::Task<Result<void>> resendEmailConfirmation(QString email) override;
     QCoro::Task<Result<void>> deleteAnnouncement(QString id) override;
     QCoro::Task<> reloadPublishedVersion() override;
+    QCoro::Task<Result<AdminUserDetail>> fetchUserDetail(QString userId) override;
+    QCoro::Task<Result<void>> saveAnnouncement(AppAnnouncement announcement,
+                                               bool republish) override;
+    QCoro::Task<Result<QString>> uploadAnnouncementImage(PickedAttachment file) override;
+    QCoro::Task<Result<qint64>> sendEmail(QString body, QString subject,
+                                          QStringList userIds) override;
+    QCoro::Task<Result<void>> setAppVersion(QString version) override;
 
 private:
     AdminService &_admin;
