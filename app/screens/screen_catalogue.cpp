@@ -28,6 +28,7 @@
 #include "screens/account_forms_gallery.h"
 #include "screens/board_gallery.h"
 #include "screens/capture_gallery.h"
+#include "screens/console_dialogs_gallery.h"
 #include "screens/console_gallery.h"
 #include "screens/detail_gallery.h"
 #include "screens/frame_gallery.h"
@@ -783,7 +784,7 @@ const QList<ScreenEntry> &screens()
         authPages() + placeholders() + kitPages() + boardPages() + framePages() + listPages() +
         capturePages() + detailPages() + statisticsPages() + notePages() + guest_gallery::pages() +
         railPages() + zoomPages() + helpPages() + console_gallery::pages() +
-        account_forms_gallery::pages();
+        account_forms_gallery::pages() + console_dialogs_gallery::pages();
     return list;
 }
 

@@ -2,8 +2,10 @@
 
 #include "admin/admin_user.h"
 #include "client/result.h"
+#include "services/app_announcement.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -34,4 +36,10 @@ struct AdminConsoleDialogs
     std::function<AdminDialogRun(const AdminUser &user)> resendConfirmation;
     // Its answer is not read.
     std::function<AdminDialogRun(const AdminUser &user)> userDetail;
+    // Writes to the accounts given, in their order.
+    std::function<AdminDialogRun(const QList<AdminUser> &recipients)> composeMail;
+    // The editor; none writes a new announcement.
+    std::function<AdminDialogRun(const std::optional<AppAnnouncement> &announcement)> announcement;
+    // As users see it; its answer is not read.
+    std::function<AdminDialogRun(const AppAnnouncement &announcement)> previewAnnouncement;
 };

@@ -86,6 +86,43 @@ void AdminDashboardController::editVersion()
     _editVersion();
 }
 
+void AdminDashboardController::createAnnouncement()
+{
+    _runDialog(_dialogs.announcement ? _dialogs.announcement(std::nullopt) : AdminDialogRun(),
+               QStringLiteral("admin_announcement_saved"));
+}
+
+void AdminDashboardController::editAnnouncement(const AppAnnouncement &announcement)
+{
+    _runDialog(_dialogs.announcement ? _dialogs.announcement(announcement) : AdminDialogRun(),
+               QStringLiteral("admin_announcement_saved"));
+}
+
+void AdminDashboardController::previewAnnouncement(const AppAnnouncement &announcement)
+{
+    if (!_dialogs.previewAnnouncement)
+        return;
+    // Shown only: nothing is marked or reloaded.
+    [](AdminDialogRun preview) -> QCoro::Task<> {
+        co_await preview();
+    }(_dialogs.previewAnnouncement(announcement));
+}
+
+void AdminDashboardController::deleteAnnouncement(const AppAnnouncement &announcement)
+{
+    _deleteAnnouncement(announcement);
+}
+
+void AdminDashboardController::openDetail(const AdminUser &user)
+{
+    _openDetail(user);
+}
+
+void AdminDashboardController::composeMail(const QList<AdminUser> &recipients)
+{
+    _composeMail(recipients);
+}
+
 template<typename T>
 QCoro::Task<std::optional<T>> AdminDashboardController::_loadPart(QCoro::Task<Result<T>> part,
                                                                   QStringList *errors)
@@ -224,6 +261,12 @@ QCoro::Task<> AdminDashboardController::_openDetail(AdminUser user)
         co_return;
     AdminDialogRun dialog = _dialogs.userDetail(user);
     co_await dialog();
+}
+
+QCoro::Task<> AdminDashboardController::_composeMail(QList<AdminUser> recipients)
+{
+    return _runDialog(_dialogs.composeMail ? _dialogs.composeMail(recipients) : AdminDialogRun(),
+                      QStringLiteral("admin_mail_sent_success"));
 }
 
 QCoro::Task<> AdminDashboardController::_syncPaddle()

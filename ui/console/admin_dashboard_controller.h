@@ -44,6 +44,8 @@ public:
     // The state's administrator test unless one is given (pictures and tests give their own).
     void setAdminTest(std::function<bool()> isAdmin);
     bool isAdmin() const;
+    // The screen fills the entries it was not given.
+    AdminConsoleDialogs &dialogs() { return _dialogs; }
 
     const std::optional<AdminDashboardMetrics> &metrics() const { return _metrics; }
     // Loaded users that are no guests / that are, in the reply's order.
@@ -78,6 +80,14 @@ public:
     void refresh();
     void addUser();
     void editVersion();
+    // The announcements card's actions.
+    void createAnnouncement();
+    void editAnnouncement(const AppAnnouncement &announcement);
+    void previewAnnouncement(const AppAnnouncement &announcement);
+    void deleteAnnouncement(const AppAnnouncement &announcement);
+    // The users tables' actions.
+    void openDetail(const AdminUser &user);
+    void composeMail(const QList<AdminUser> &recipients);
 
     // Reads the five parts at once and applies them together; nothing without the administrator.
     QCoro::Task<> _loadData();
@@ -92,6 +102,8 @@ public:
     QCoro::Task<> _deleteAnnouncement(AppAnnouncement announcement);
     QCoro::Task<> _resendConfirmation(AdminUser user);
     QCoro::Task<> _openDetail(AdminUser user);
+    // The bulk mail; on true "admin_mail_sent_success" and a reload.
+    QCoro::Task<> _composeMail(QList<AdminUser> recipients);
     // Pulls the payments into the backend, tells how many, and reloads.
     QCoro::Task<> _syncPaddle();
 

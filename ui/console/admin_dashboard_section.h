@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/admin_announcements_card.h"
 #include "console/admin_console_dialogs.h"
 #include "console/admin_dashboard_controller.h"
 #include "look/kit_widget.h"
@@ -46,6 +47,8 @@ public:
     AdminMetricsRow *metricsRow() const { return _metricsRow; }
     AdminTrendsCard *trendsCard() const { return _trendsCard; }
     AdminSegmentSwitch *usersSwitch() const { return _usersSwitch; }
+    // Null on the other tabs.
+    AdminAnnouncementsCard *announcementsCard() const { return _announcementsCard; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -60,6 +63,8 @@ private:
     QWidget *_overviewTab();
     QWidget *_usersTab();
     QStringList _usersSwitchLabels() const;
+    QWidget *_announcementsTab();
+    AdminAnnouncementsCard::Inputs _announcementsInputs() const;
 
     AdminDashboardController *_controller;
     QLabel *_restricted;
@@ -76,6 +81,7 @@ private:
     AdminMetricsRow *_metricsRow = nullptr;
     AdminTrendsCard *_trendsCard = nullptr;
     AdminSegmentSwitch *_usersSwitch = nullptr;
+    AdminAnnouncementsCard *_announcementsCard = nullptr;
     bool _shownOnce = false;
     bool _firstFrameDrawn = false;
 };
