@@ -178,7 +178,7 @@ void TestAdminConsoleDialogs::detailChartAndHover()
     QCOMPARE(changed.size(), 0);
     QCOMPARE(chart->repaints(), repaints);
     chart->inputs().onHover(std::nullopt);
-    QCOMPARE(chart->inputs().hoverIndex, std::nullopt);
+    QVERIFY(!chart->inputs().hoverIndex);
     QCOMPARE(dialog.builds(), builds);
     QCOMPARE(dialog.chart(), chart);
 }
@@ -202,7 +202,7 @@ void TestAdminConsoleDialogs::mailChipsAndPartialFailure()
         QCOMPARE(dialog.chips().at(i)->toolTip(), recipients.at(i).email);
     QCOMPARE(dialog.frame()->subtitleLabel()->text(),
              dialogsEn("admin_mail_recipient_count", {{"count", 5}}));
-    QTRY_VERIFY(dialog.subjectField()->hasFocus());
+    QCOMPARE(dialog.focusWidget(), dialog.subjectField());
     QCOMPARE(dialog.subjectField()->maxLength(), 200);
     // A pasted line break becomes a blank.
     dialog.subjectField()->setText(QStringLiteral("Neu\nheute"));
@@ -228,7 +228,7 @@ void TestAdminConsoleDialogs::versionEnterStoresButNotWhileSaving()
     AdminVersionDialog dialog(QStringLiteral("1.3.0"), _calls);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTRY_VERIFY(dialog.field()->hasFocus());
+    QCOMPARE(dialog.focusWidget(), dialog.field());
     QCOMPARE(dialog.field()->text(), QStringLiteral("1.3.0"));
     QCOMPARE(dialog.field()->maxLength(), 40);
     QCOMPARE(dialog.frame()->titleLabel()->text(), dialogsEn("admin_version_title"));
@@ -330,6 +330,7 @@ void TestAdminConsoleDialogs::announcementsCardRowsAndActions()
     QVERIFY(!card.emptyText()->isVisible());
     AdminAnnouncementRow *first = card.rows().at(0);
     AdminAnnouncementRow *second = card.rows().at(1);
+    QTRY_VERIFY(second->isVisible() && second->width() > 400);
     QCOMPARE(first->metaText(),
              dialogsEn("admin_announcement_meta",
                        {{"date", "4.3.2025 09:05"}, {"seen", 3}, {"total", 40}}));
@@ -409,6 +410,7 @@ void TestAdminConsoleDialogs::consoleTabOpensTheEditor()
     section->controller().setTab(QStringLiteral("announcements"));
     QVERIFY(section->announcementsCard());
     QCOMPARE(section->announcementsCard()->rows().size(), 1);
+    QTRY_VERIFY(section->announcementsCard()->rows().first()->editButton()->isVisible());
     QTest::mouseClick(section->announcementsCard()->rows().first()->editButton(), Qt::LeftButton);
     auto *editor = window.top<AdminAnnouncementDialog>();
     QVERIFY(editor);
