@@ -12,6 +12,7 @@
 #include "console/admin_confirm_step.h"
 #include "console/admin_dashboard_section.h"
 #include "console/admin_line_chart.h"
+#include "console/admin_remote_picture.h"
 #include "console/admin_user_detail_dialog.h"
 #include "console/admin_user_detail_model.h"
 #include "fake_admin_console_calls.h"

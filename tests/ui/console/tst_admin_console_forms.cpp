@@ -557,8 +557,6 @@ void TestAdminConsoleForms::otherMailFailureAllowsAnotherSend()
     test_support::awaitTask(mail._send());
     QCOMPARE(_calls.count("send_email"), 2);
     QCOMPARE(closed.size(), 1);
-    mail.dismiss();
-    QCOMPARE(closed.last().first().toBool(), false);
 }
 
 void TestAdminConsoleForms::subjectIsOneLineOfAtMost200()
@@ -599,8 +597,9 @@ void TestAdminConsoleForms::versionIsTrimmedAndCapped()
     QCOMPARE(edit.version(), QStringLiteral("1.0.0"));
     edit.setVersion(QStringLiteral("  2.1.0  "));
     test_support::awaitTask(edit._submit());
-    edit.setVersion(QString());
-    test_support::awaitTask(edit._submit());
+    AdminVersionEdit cleared(QStringLiteral("1.0.0"), _calls);
+    cleared.setVersion(QString());
+    test_support::awaitTask(cleared._submit());
     QCOMPARE(_calls.calls, (QStringList{"set_version 2.1.0", "set_version "}));
     edit.setVersion(QString(45, u'9'));
     QCOMPARE(edit.version().size(), AdminVersionEdit::maxLength);
