@@ -109,7 +109,7 @@ public:
     QCoro::Task<Result<QList<AdminUser>>> fetchUsers() override
     {
         QList<AdminUser> users;
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 240; ++i) {
             AdminUser user;
             user.id = QStringLiteral("user-%1").arg(i);
             user.email = user.id + QStringLiteral("@example.org");
