@@ -89,6 +89,23 @@ public:
     QCoro::Task<Result<void>> createUser(QString, QString) override { co_return Result<void>(); }
     QCoro::Task<Result<void>> deleteUser(QString) override { co_return Result<void>(); }
     QCoro::Task<> reloadPublishedVersion() override { co_return; }
+    QCoro::Task<Result<AdminUserDetail>> fetchUserDetail(QString) override
+    {
+        co_return AdminUserDetail();
+    }
+    QCoro::Task<Result<void>> saveAnnouncement(AppAnnouncement, bool) override
+    {
+        co_return Result<void>();
+    }
+    QCoro::Task<Result<QString>> uploadAnnouncementImage(PickedAttachment) override
+    {
+        co_return QString();
+    }
+    QCoro::Task<Result<qint64>> sendEmail(QString, QString, QStringList userIds) override
+    {
+        co_return qint64(userIds.size());
+    }
+    QCoro::Task<Result<void>> setAppVersion(QString) override { co_return Result<void>(); }
 };
 
 ConsoleGalleryCalls &consoleGalleryCalls()

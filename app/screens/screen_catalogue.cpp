@@ -29,6 +29,7 @@
 #include "screens/board_gallery.h"
 #include "screens/capture_gallery.h"
 #include "screens/console_accounts_gallery.h"
+#include "screens/console_dialogs_gallery.h"
 #include "screens/console_gallery.h"
 #include "screens/detail_gallery.h"
 #include "screens/frame_gallery.h"
@@ -790,7 +791,8 @@ const QList<ScreenEntry> &screens()
         railPages() + zoomPages() + helpPages() + console_gallery::pages() +
         account_forms_gallery::pages() + mail_gallery::pages() +
         integration_settings_gallery::pages() + settings_account_gallery::pages() +
-        console_accounts_gallery::pages() + settings_gallery::pages();
+        console_accounts_gallery::pages() + settings_gallery::pages() +
+        console_dialogs_gallery::pages();
     return list;
 }
 

@@ -3,13 +3,16 @@
 #include "admin/admin_dashboard_metrics.h"
 #include "admin/admin_revenue_summary.h"
 #include "admin/admin_user.h"
+#include "admin/admin_user_detail.h"
 #include "client/result.h"
+#include "files/picked_attachment.h"
 #include "services/app_announcement.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -38,4 +41,14 @@ public:
     virtual QCoro::Task<Result<void>> deleteUser(QString userId) = 0;
     // Reads the published version again where the program shows it to its users; never fails.
     virtual QCoro::Task<> reloadPublishedVersion() = 0;
+    // The empty detail when the reply holds none.
+    virtual QCoro::Task<Result<AdminUserDetail>> fetchUserDetail(QString userId) = 0;
+    virtual QCoro::Task<Result<void>> saveAnnouncement(AppAnnouncement announcement,
+                                                       bool republish) = 0;
+    // The stored image's address ("" when the reply names none).
+    virtual QCoro::Task<Result<QString>> uploadAnnouncementImage(PickedAttachment file) = 0;
+    // The number sent; "admin_mail_partial_failure:<failed>" when some did not go out.
+    virtual QCoro::Task<Result<qint64>> sendEmail(QString body, QString subject,
+                                                  QStringList userIds) = 0;
+    virtual QCoro::Task<Result<void>> setAppVersion(QString version) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "admin/admin_user.h"
 #include "client/result.h"
+#include "services/app_announcement.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -37,6 +38,10 @@ struct AdminConsoleDialogs
     std::function<AdminDialogRun(const AdminUser &user)> userDetail;
     // Deletes an account or a demo guest itself.
     std::function<AdminDialogRun(const AdminUser &user)> deleteUser;
-    // A mail to the given accounts, sent by the dialog.
+    // Writes to the accounts given, in their order.
     std::function<AdminDialogRun(const QList<AdminUser> &recipients)> composeMail;
+    // The editor; none writes a new announcement.
+    std::function<AdminDialogRun(const std::optional<AppAnnouncement> &announcement)> announcement;
+    // As users see it; its answer is not read.
+    std::function<AdminDialogRun(const AppAnnouncement &announcement)> previewAnnouncement;
 };

@@ -97,15 +97,36 @@ void AdminDashboardController::deleteUser(const AdminUser &user)
                QStringLiteral("admin_user_deleted_success"));
 }
 
-void AdminDashboardController::composeMail(const QList<AdminUser> &recipients)
-{
-    _runDialog(_dialogs.composeMail ? _dialogs.composeMail(recipients) : AdminDialogRun(),
-               QStringLiteral("admin_mail_sent_success"));
-}
-
 void AdminDashboardController::resendConfirmation(const AdminUser &user)
 {
     _resendConfirmation(user);
+}
+
+void AdminDashboardController::createAnnouncement()
+{
+    _runDialog(_dialogs.announcement ? _dialogs.announcement(std::nullopt) : AdminDialogRun(),
+               QStringLiteral("admin_announcement_saved"));
+}
+
+void AdminDashboardController::editAnnouncement(const AppAnnouncement &announcement)
+{
+    _runDialog(_dialogs.announcement ? _dialogs.announcement(announcement) : AdminDialogRun(),
+               QStringLiteral("admin_announcement_saved"));
+}
+
+void AdminDashboardController::previewAnnouncement(const AppAnnouncement &announcement)
+{
+    if (!_dialogs.previewAnnouncement)
+        return;
+    // Shown only: nothing is marked or reloaded.
+    [](AdminDialogRun preview) -> QCoro::Task<> {
+        co_await preview();
+    }(_dialogs.previewAnnouncement(announcement));
+}
+
+void AdminDashboardController::deleteAnnouncement(const AppAnnouncement &announcement)
+{
+    _deleteAnnouncement(announcement);
 }
 
 void AdminDashboardController::openDetail(const AdminUser &user)
@@ -117,6 +138,11 @@ void AdminDashboardController::syncPaddle()
 {
     if (!_syncing)
         _syncPaddle();
+}
+
+void AdminDashboardController::composeMail(const QList<AdminUser> &recipients)
+{
+    _composeMail(recipients);
 }
 
 template<typename T>
@@ -257,6 +283,12 @@ QCoro::Task<> AdminDashboardController::_openDetail(AdminUser user)
         co_return;
     AdminDialogRun dialog = _dialogs.userDetail(user);
     co_await dialog();
+}
+
+QCoro::Task<> AdminDashboardController::_composeMail(QList<AdminUser> recipients)
+{
+    return _runDialog(_dialogs.composeMail ? _dialogs.composeMail(recipients) : AdminDialogRun(),
+                      QStringLiteral("admin_mail_sent_success"));
 }
 
 QCoro::Task<> AdminDashboardController::_syncPaddle()

@@ -48,6 +48,8 @@ public:
     bool isAdmin() const;
     // The signed-in address: the account table's own row.
     QString currentEmail() const;
+    // The screen fills the entries it was not given.
+    AdminConsoleDialogs &dialogs() { return _dialogs; }
 
     const std::optional<AdminDashboardMetrics> &metrics() const { return _metrics; }
     // Loaded users that are no guests / that are, in the reply's order.
@@ -88,6 +90,11 @@ public:
     void resendConfirmation(const AdminUser &user);
     void openDetail(const AdminUser &user);
     void syncPaddle();
+    // The announcements card's actions.
+    void createAnnouncement();
+    void editAnnouncement(const AppAnnouncement &announcement);
+    void previewAnnouncement(const AppAnnouncement &announcement);
+    void deleteAnnouncement(const AppAnnouncement &announcement);
 
     // Reads the five parts at once and applies them together; nothing without the administrator.
     QCoro::Task<> _loadData();
@@ -102,6 +109,8 @@ public:
     QCoro::Task<> _deleteAnnouncement(AppAnnouncement announcement);
     QCoro::Task<> _resendConfirmation(AdminUser user);
     QCoro::Task<> _openDetail(AdminUser user);
+    // The bulk mail; on true "admin_mail_sent_success" and a reload.
+    QCoro::Task<> _composeMail(QList<AdminUser> recipients);
     // Pulls the payments into the backend, tells how many, and reloads.
     QCoro::Task<> _syncPaddle();
 

@@ -6,6 +6,8 @@
 #include "console/admin_create_user_dialog.h"
 #include "console/admin_delete_user_dialog.h"
 #include "console/admin_guest_table.h"
+#include "console/admin_announcements_card.h"
+#include "console/admin_console_windows.h"
 #include "console/admin_header_bar.h"
 #include "console/admin_metrics_row.h"
 #include "console/admin_resend_confirmation_dialog.h"
@@ -112,6 +114,7 @@ AdminDashboardSection::AdminDashboardSection(AppState &state, AdminConsoleCalls 
     layout->addWidget(_console);
 
     consoleAccountDialogs(_controller->dialogs(), this, calls);
+    admin_console_windows::fillDialogs(_controller->dialogs(), this, state, calls);
     connect(_controller, &AdminDashboardController::changed, this,
             &AdminDashboardSection::_refresh);
     StateStore::subscribe(state.session(), this, StateAspect::Session, [this] { _refresh(); });
@@ -211,6 +214,7 @@ void AdminDashboardSection::_showTab()
     _metricsRow = nullptr;
     _trendsCard = nullptr;
     _usersSwitch = nullptr;
+    _announcementsCard = nullptr;
     _shownTab = tab;
     if (tab == QLatin1String("overview"))
         _tabBody = _overviewTab();
@@ -219,7 +223,7 @@ void AdminDashboardSection::_showTab()
     else if (tab == QLatin1String("revenue"))
         _tabBody = consoleTabPage(QStringLiteral("adminRevenueTab"));
     else
-        _tabBody = consoleTabPage(QStringLiteral("adminAnnouncementsTab"));
+        _tabBody = _announcementsTab();
     _column->insertWidget(_banner ? 1 : 0, _tabBody);
     _shownData = _controller->loadsApplied();
     _fillAccountTabs();
@@ -324,6 +328,27 @@ QWidget *AdminDashboardSection::_usersTab()
     return page;
 }
 
+AdminAnnouncementsCard::Inputs AdminDashboardSection::_announcementsInputs() const
+{
+    AdminAnnouncementsCard::Inputs inputs;
+    inputs.announcements = _controller->announcements();
+    inputs.totalAccounts = _controller->accounts().size();
+    AdminDashboardController *console = _controller;
+    inputs.onCreate = [console] { console->createAnnouncement(); };
+    inputs.onEdit = [console](const AppAnnouncement &a) { console->editAnnouncement(a); };
+    inputs.onPreview = [console](const AppAnnouncement &a) { console->previewAnnouncement(a); };
+    inputs.onDelete = [console](const AppAnnouncement &a) { console->deleteAnnouncement(a); };
+    return inputs;
+}
+
+QWidget *AdminDashboardSection::_announcementsTab()
+{
+    QWidget *page = consoleTabPage(QStringLiteral("adminAnnouncementsTab"));
+    _announcementsCard = new AdminAnnouncementsCard(_announcementsInputs());
+    page->layout()->addWidget(_announcementsCard);
+    return page;
+}
+
 void AdminDashboardSection::_showData()
 {
     if (_usersSwitch)
@@ -336,6 +361,8 @@ void AdminDashboardSection::_showData()
         _metricsRow->setMetrics(_controller->metrics());
     if (_trendsCard)
         _trendsCard->setMetrics(_controller->metrics());
+    if (_announcementsCard)
+        _announcementsCard->setInputs(_announcementsInputs());
 }
 
 void AdminDashboardSection::paintEvent(QPaintEvent *)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/admin_announcements_card.h"
 #include "console/admin_console_dialogs.h"
 #include "console/admin_dashboard_controller.h"
 #include "look/kit_widget.h"
@@ -53,6 +54,8 @@ public:
     AdminRevenueSection *revenueSection() const { return _revenueSection; }
     AdminUserTable *userTable() const { return _userTable; }
     AdminGuestTable *guestTable() const { return _guestTable; }
+    // Null on the other tabs.
+    AdminAnnouncementsCard *announcementsCard() const { return _announcementsCard; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -69,6 +72,8 @@ private:
     QStringList _usersSwitchLabels() const;
     void _fillAccountTabs();
     void _showAccountTabs();
+    QWidget *_announcementsTab();
+    AdminAnnouncementsCard::Inputs _announcementsInputs() const;
 
     AdminDashboardController *_controller;
     QLabel *_restricted;
@@ -89,6 +94,7 @@ private:
     AdminUserTable *_userTable = nullptr;
     AdminGuestTable *_guestTable = nullptr;
     quint64 _shownRevenue = 0;
+    AdminAnnouncementsCard *_announcementsCard = nullptr;
     bool _shownOnce = false;
     bool _firstFrameDrawn = false;
 };

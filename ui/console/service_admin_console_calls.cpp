@@ -63,3 +63,31 @@ QCoro::Task<> ServiceAdminConsoleCalls::reloadPublishedVersion()
     if (_appInfo)
         co_await _appInfo->loadVersion();
 }
+
+QCoro::Task<Result<AdminUserDetail>> ServiceAdminConsoleCalls::fetchUserDetail(QString userId)
+{
+    return _admin.fetchUserDetail(std::move(userId));
+}
+
+QCoro::Task<Result<void>> ServiceAdminConsoleCalls::saveAnnouncement(AppAnnouncement announcement,
+                                                                     bool republish)
+{
+    return _admin.saveAnnouncement(std::move(announcement), republish);
+}
+
+QCoro::Task<Result<QString>>
+ServiceAdminConsoleCalls::uploadAnnouncementImage(PickedAttachment file)
+{
+    return _admin.uploadAnnouncementImage(std::move(file));
+}
+
+QCoro::Task<Result<qint64>> ServiceAdminConsoleCalls::sendEmail(QString body, QString subject,
+                                                                QStringList userIds)
+{
+    return _admin.sendEmail(std::move(body), std::move(subject), std::move(userIds));
+}
+
+QCoro::Task<Result<void>> ServiceAdminConsoleCalls::setAppVersion(QString version)
+{
+    return _admin.setAppVersion(std::move(version));
+}

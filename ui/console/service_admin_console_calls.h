@@ -23,6 +23,13 @@ public:
     QCoro::Task<Result<void>> createUser(QString email, QString password) override;
     QCoro::Task<Result<void>> deleteUser(QString userId) override;
     QCoro::Task<> reloadPublishedVersion() override;
+    QCoro::Task<Result<AdminUserDetail>> fetchUserDetail(QString userId) override;
+    QCoro::Task<Result<void>> saveAnnouncement(AppAnnouncement announcement,
+                                               bool republish) override;
+    QCoro::Task<Result<QString>> uploadAnnouncementImage(PickedAttachment file) override;
+    QCoro::Task<Result<qint64>> sendEmail(QString body, QString subject,
+                                          QStringList userIds) override;
+    QCoro::Task<Result<void>> setAppVersion(QString version) override;
 
 private:
     AdminService &_admin;

@@ -11,6 +11,17 @@
 #include <coroutine>
 #include <utility>
 
+// An account (or guest) of the tests, its address made from its id.
+inline AdminUser fakeAdminUser(const QString &id, const QString &name = {}, bool guest = false)
+{
+    AdminUser user;
+    user.id = id;
+    user.email = id + QStringLiteral("@example.org");
+    user.name = name;
+    user.isGuest = guest;
+    return user;
+}
+
 // The console's calls in the tests. Each call records its action, takes its answer when it is
 // made (the values below, or the failure set for the action), and, while its action is held,
 // waits until that action is released; answers then arrive in release order.
@@ -23,14 +34,26 @@ public:
     QList<AppAnnouncement> announcements;
     QString version;
     QJsonObject syncReply{{"payments", 0}, {"adjustments_error", ""}};
+    AdminUserDetail detail;
+    QString uploadedUrl = QStringLiteral("https://cdn.example.org/a.png");
     // Per action: "metrics", "list_users", "revenue", "list_announcements", "get_settings",
-    // "sync_paddle", "resend_confirmation", "delete_announcement", "create_user", "delete_user".
+    // "sync_paddle", "resend_confirmation", "delete_announcement", "create_user", "delete_user",
+    // "user_detail", "save_announcement", "upload_announcement_image", "send_email",
+    // "set_version".
     QHash<QString, BackendFailure> failures;
     QSet<QString> held;
     // Every call in order: the action, and its argument after a blank when it has one.
     QStringList calls;
     int versionReloads = 0;
     QString lastPassword;
+    // What the last save, upload and mail carried.
+    std::optional<AppAnnouncement> savedAnnouncement;
+    bool savedRepublish = false;
+    std::optional<PickedAttachment> uploadedFile;
+    QStringList detailIds;
+    QStringList mailedIds;
+    QString mailedSubject;
+    QString mailedBody;
 
     static BackendFailure failure(const QString &text) { return BackendFailure::local(text); }
 
@@ -120,6 +143,35 @@ public:
     {
         ++versionReloads;
         co_return;
+    }
+    QCoro::Task<Result<AdminUserDetail>> fetchUserDetail(QString userId) override
+    {
+        detailIds.append(userId);
+        return _answer<AdminUserDetail>(QStringLiteral("user_detail"), detail);
+    }
+    QCoro::Task<Result<void>> saveAnnouncement(AppAnnouncement announcement,
+                                               bool republish) override
+    {
+        savedAnnouncement = announcement;
+        savedRepublish = republish;
+        return _done(QStringLiteral("save_announcement"), announcement.id);
+    }
+    QCoro::Task<Result<QString>> uploadAnnouncementImage(PickedAttachment file) override
+    {
+        uploadedFile = file;
+        return _answer<QString>(QStringLiteral("upload_announcement_image"), uploadedUrl);
+    }
+    QCoro::Task<Result<qint64>> sendEmail(QString body, QString subject,
+                                          QStringList userIds) override
+    {
+        mailedIds = userIds;
+        mailedSubject = subject;
+        mailedBody = body;
+        return _answer<qint64>(QStringLiteral("send_email"), qint64(userIds.size()));
+    }
+    QCoro::Task<Result<void>> setAppVersion(QString version) override
+    {
+        return _done(QStringLiteral("set_version"), version);
     }
 
 private:

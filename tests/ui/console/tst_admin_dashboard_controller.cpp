@@ -82,6 +82,15 @@ struct ConsoleFixture
         };
         dialogs.resendConfirmation = [this](const AdminUser &) { return resend.run(); };
         dialogs.userDetail = [this](const AdminUser &) { return detail.run(); };
+        dialogs.composeMail = [this](const QList<AdminUser> &recipients) {
+            mailedTo = recipients;
+            return mail.run();
+        };
+        dialogs.announcement = [this](const std::optional<AppAnnouncement> &announcement) {
+            editedAnnouncement = announcement;
+            return editor.run();
+        };
+        dialogs.previewAnnouncement = [this](const AppAnnouncement &) { return preview.run(); };
         controller = std::make_unique<AdminDashboardController>(state, calls, std::move(dialogs));
         controller->setAdminTest([this] { return admin; });
     }
@@ -97,6 +106,11 @@ struct ConsoleFixture
     ScriptedDialog confirm;
     ScriptedDialog resend;
     ScriptedDialog detail;
+    ScriptedDialog mail;
+    ScriptedDialog editor;
+    ScriptedDialog preview;
+    QList<AdminUser> mailedTo;
+    std::optional<AppAnnouncement> editedAnnouncement;
     QString versionShownWith;
     AdminConfirmRequest confirmRequest;
     std::unique_ptr<AdminDashboardController> controller;
@@ -124,6 +138,9 @@ private slots:
     void versionReadAgainWhateverTheAnswer_data();
     void versionReadAgainWhateverTheAnswer();
     void deletingAnAnnouncementAsksFirst();
+    void mailAndEditorReportAndReload_data();
+    void mailAndEditorReportAndReload();
+    void previewAndDetailNeitherReportNorReload();
     void resendingAConfirmation_data();
     void resendingAConfirmation();
     void paymentSync_data();
@@ -336,6 +353,48 @@ void TestAdminDashboardController::versionReadAgainWhateverTheAnswer()
     QCOMPARE(fx.calls.versionReloads, 1);
     QCOMPARE(fx.calls.loads(), reported ? 2 : 1);
     QCOMPARE(fx.snacks.count(), reported ? 1 : 0);
+}
+
+void TestAdminDashboardController::mailAndEditorReportAndReload_data()
+{
+    dialogAnswers_data();
+}
+
+void TestAdminDashboardController::mailAndEditorReportAndReload()
+{
+    QFETCH(std::optional<bool>, answer);
+    QFETCH(bool, reported);
+    ConsoleFixture fx;
+    fx.mail.answer = answer;
+    fx.editor.answer = answer;
+    const QList<AdminUser> chosen{consoleUser("a"), consoleUser("b")};
+    fx.controller->composeMail(chosen);
+    QCOMPARE(consoleIds(fx.mailedTo), (QStringList{"a", "b"}));
+    fx.controller->createAnnouncement();
+    QVERIFY(!fx.editedAnnouncement);
+    AppAnnouncement stored;
+    stored.id = QStringLiteral("ann-1");
+    fx.controller->editAnnouncement(stored);
+    QCOMPARE(fx.editedAnnouncement->id, QStringLiteral("ann-1"));
+    QCOMPARE(fx.calls.loads(), reported ? 3 : 0);
+    QCOMPARE(fx.snacks.count(), reported ? 3 : 0);
+    if (reported) {
+        QCOMPARE(fx.snacks.at(0).at(0).toString(), consoleEn("admin_mail_sent_success"));
+        QCOMPARE(fx.snacks.at(1).at(0).toString(), consoleEn("admin_announcement_saved"));
+    }
+}
+
+void TestAdminDashboardController::previewAndDetailNeitherReportNorReload()
+{
+    ConsoleFixture fx;
+    fx.preview.answer = true;
+    fx.detail.answer = true;
+    fx.controller->previewAnnouncement(AppAnnouncement());
+    fx.controller->openDetail(consoleUser("a"));
+    QCOMPARE(fx.preview.shown, 1);
+    QCOMPARE(fx.detail.shown, 1);
+    QCOMPARE(fx.calls.loads(), 0);
+    QCOMPARE(fx.snacks.count(), 0);
 }
 
 void TestAdminDashboardController::deletingAnAnnouncementAsksFirst()

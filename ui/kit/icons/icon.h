@@ -167,6 +167,15 @@ enum class Icon {
     FolderSpecial,
     Translate,
     Keyboard,
+    TrendingUp,
+    AddCircle,
+    Business,
+    EventAvailable,
+    EditCalendar,
+    Inbox,
+    MarkEmailRead,
+    Login,
+    Upload,
 };
 Q_ENUM_NS(Icon)
 

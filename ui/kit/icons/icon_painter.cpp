@@ -1286,6 +1286,107 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         path.lineTo(9.2, 8.4);
         path.lineTo(10.8, 8.1);
         path.closeSubpath();
+    case Icon::TrendingUp:
+        // A line rising in steps to an arrow head at the top right.
+        path.moveTo(3, 17.5);
+        path.lineTo(9, 11.5);
+        path.lineTo(13, 15.5);
+        path.lineTo(20.5, 8);
+        path.moveTo(15, 7.5);
+        path.lineTo(21, 7.5);
+        path.lineTo(21, 13.5);
+        break;
+    case Icon::AddCircle:
+        path.addEllipse(QPointF(12, 12), 9, 9);
+        path.moveTo(12, 8);
+        path.lineTo(12, 16);
+        path.moveTo(8, 12);
+        path.lineTo(16, 12);
+        break;
+    case Icon::Business:
+        // An office block with rows of windows beside a lower wing.
+        path.addRect(QRectF(4, 4, 9, 16.5));
+        path.moveTo(13, 9.5);
+        path.lineTo(20, 9.5);
+        path.lineTo(20, 20.5);
+        path.lineTo(13, 20.5);
+        path.moveTo(2.5, 20.5);
+        path.lineTo(21.5, 20.5);
+        for (const qreal y : {8.0, 12.0, 16.0}) {
+            path.moveTo(7, y);
+            path.lineTo(7.01, y);
+            path.moveTo(10, y);
+            path.lineTo(10.01, y);
+        }
+        path.moveTo(16.5, 13.5);
+        path.lineTo(16.51, 13.5);
+        path.moveTo(16.5, 17);
+        path.lineTo(16.51, 17);
+        break;
+    case Icon::EventAvailable:
+        // The calendar sheet with a tick on it.
+        calendarSheet(path);
+        path.moveTo(8.5, 15);
+        path.lineTo(11, 17.5);
+        path.lineTo(15.5, 13);
+        break;
+    case Icon::EditCalendar:
+        // The calendar sheet with lines of a note on it.
+        calendarSheet(path);
+        path.moveTo(7.5, 13.5);
+        path.lineTo(16.5, 13.5);
+        path.moveTo(7.5, 17);
+        path.lineTo(13, 17);
+        break;
+    case Icon::Inbox:
+        // A tray with a dip in its front edge.
+        path.addRoundedRect(QRectF(3.5, 4, 17, 16.5), 2.5, 2.5);
+        path.moveTo(3.5, 14);
+        path.lineTo(8, 14);
+        path.quadTo(9, 17, 12, 17);
+        path.quadTo(15, 17, 16, 14);
+        path.lineTo(20.5, 14);
+        break;
+    case Icon::MarkEmailRead:
+        // A letter with a tick at its lower right.
+        path.moveTo(13, 18.5);
+        path.lineTo(4, 18.5);
+        path.quadTo(2.5, 18.5, 2.5, 17);
+        path.lineTo(2.5, 6);
+        path.quadTo(2.5, 4.5, 4, 4.5);
+        path.lineTo(20, 4.5);
+        path.quadTo(21.5, 4.5, 21.5, 6);
+        path.lineTo(21.5, 12);
+        path.moveTo(3.5, 6);
+        path.lineTo(12, 12);
+        path.lineTo(20.5, 6);
+        path.moveTo(15, 18);
+        path.lineTo(17, 20);
+        path.lineTo(21, 16);
+        break;
+    case Icon::Login:
+        // An arrow entering a door frame on the right.
+        path.moveTo(14, 3.5);
+        path.lineTo(19.5, 3.5);
+        path.lineTo(19.5, 20.5);
+        path.lineTo(14, 20.5);
+        path.moveTo(3.5, 12);
+        path.lineTo(14.5, 12);
+        path.moveTo(10.5, 8);
+        path.lineTo(14.5, 12);
+        path.lineTo(10.5, 16);
+        break;
+    case Icon::Upload:
+        // An arrow rising out of a tray.
+        path.moveTo(12, 15.5);
+        path.lineTo(12, 4);
+        path.moveTo(7, 9);
+        path.lineTo(12, 4);
+        path.lineTo(17, 9);
+        path.moveTo(4, 15);
+        path.lineTo(4, 19.5);
+        path.lineTo(20, 19.5);
+        path.lineTo(20, 15);
         break;
     case Icon::Eye:
         eye(p);
