@@ -306,8 +306,8 @@ void HomePage::_openSettingsModal(const std::optional<QString> &key)
 
 void HomePage::_openEmailInboxModal()
 {
-    // The account settings come with the settings window; until then the inbox has no way there.
-    EmailInboxModal::open(this, _state);
+    // The inbox closes itself before the settings window opens, so the host is free for it.
+    EmailInboxModal::open(this, _state, [this] { _openSettingsModal(QStringLiteral("email")); });
 }
 
 void HomePage::_openGuestAccountDialog()

@@ -1,9 +1,13 @@
 #include "settings_window/settings_section_factory.h"
 
 #include "app_state/app_state.h"
+#include "mail/settings_calendars_section.h"
+#include "mail/settings_email_section.h"
 #include "settings/settings_store.h"
+#include "settings_window/settings_account_section.h"
 #include "settings_window/settings_features_section.h"
 #include "settings_window/settings_general_section.h"
+#include "settings_window/state_account_calls.h"
 
 #include <QLabel>
 
@@ -46,8 +50,14 @@ QWidget *makeSettingsSection(const QString &key, const SettingsSectionServices &
     if (key == QLatin1String("projects"))
         return settingsSectionPlaceholder(state, QStringLiteral("pro_usage_projects"), parent);
     if (key == QLatin1String("email"))
-        return settingsSectionPlaceholder(state, QStringLiteral("settings_email_accounts"), parent);
+        return new SettingsEmailSection(state, services.prompter, parent);
     if (key == QLatin1String("calendars"))
-        return settingsSectionPlaceholder(state, QStringLiteral("settings_calendars"), parent);
-    return settingsSectionPlaceholder(state, QStringLiteral("settings_account_profile"), parent);
+        return new SettingsCalendarsSection(state, services.prompter, parent);
+    SettingsAccountSection::Services account;
+    account.calls =
+        std::make_shared<StateAccountCalls>(state, services.isGuestSession, services.signOut);
+    account.guestAccount = services.guestAccount;
+    account.files = services.fileDialogs;
+    account.goToAuth = services.goToAuth;
+    return new SettingsAccountSection(state, std::move(account), parent);
 }
