@@ -1286,6 +1286,7 @@ void drawOnGrid(QPainter &p, Icon icon, const QColor &colour)
         path.lineTo(9.2, 8.4);
         path.lineTo(10.8, 8.1);
         path.closeSubpath();
+        break;
     case Icon::TrendingUp:
         // A line rising in steps to an arrow head at the top right.
         path.moveTo(3, 17.5);
