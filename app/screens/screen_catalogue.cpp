@@ -38,6 +38,7 @@
 #include "screens/note_window_gallery.h"
 #include "screens/notes_gallery.h"
 #include "screens/rail_gallery.h"
+#include "screens/settings_sections_gallery.h"
 #include "screens/statistics_gallery.h"
 #include "screens/zoom_gallery.h"
 #include "settings/settings_store.h"
@@ -783,7 +784,7 @@ const QList<ScreenEntry> &screens()
         authPages() + placeholders() + kitPages() + boardPages() + framePages() + listPages() +
         capturePages() + detailPages() + statisticsPages() + notePages() + guest_gallery::pages() +
         railPages() + zoomPages() + helpPages() + console_gallery::pages() +
-        account_forms_gallery::pages();
+        account_forms_gallery::pages() + settings_sections_gallery::pages();
     return list;
 }
 

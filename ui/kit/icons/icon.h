@@ -155,6 +155,13 @@ enum class Icon {
     Euro,
     Campaign,
     BarChart,
+    // The settings window's workspaces and design sections
+    Workspaces,
+    Layers,
+    ZoomIn,
+    Blur,
+    TextFields,
+    Contrast,
 };
 Q_ENUM_NS(Icon)
 
