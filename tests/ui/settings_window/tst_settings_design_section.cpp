@@ -99,7 +99,7 @@ private slots:
         _device = std::make_unique<DeviceState>(
             [](Preferences &prefs) { prefs.setString("app_language", "en"); });
         _section = std::make_unique<SettingsDesignSection>(*_device->state);
-        _section->resize(720, 2000);
+        _section->resize(720, 2600);
         _section->show();
         QVERIFY(QTest::qWaitForWindowExposed(_section.get()));
     }

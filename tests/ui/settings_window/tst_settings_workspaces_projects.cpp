@@ -116,7 +116,11 @@ private slots:
         QCOMPARE(row.personal->text(), "Personal workspace");
         QVERIFY(!row.remove->isEnabled());
         QCOMPARE(row.remove->toolTip(), "The personal workspace cannot be deleted");
-        QCOMPARE(_panels, QStringList{"ws-home"});
+        // The accounts panel of the workspace lies under its row.
+        QVERIFY(_panels.contains("ws-home"));
+        auto *panel = qobject_cast<QLabel *>(row.accountsPanel);
+        QVERIFY(panel);
+        QCOMPARE(panel->text(), "ws-home");
     }
 
     void theFirstIsProtectedBesideAnotherPersonalOne()
