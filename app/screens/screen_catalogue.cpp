@@ -44,6 +44,7 @@
 #include "screens/rail_gallery.h"
 #include "screens/settings_account_gallery.h"
 #include "screens/settings_gallery.h"
+#include "screens/settings_sections_gallery.h"
 #include "screens/statistics_gallery.h"
 #include "screens/zoom_gallery.h"
 #include "settings/settings_store.h"
@@ -792,7 +793,7 @@ const QList<ScreenEntry> &screens()
         account_forms_gallery::pages() + mail_gallery::pages() +
         integration_settings_gallery::pages() + settings_account_gallery::pages() +
         console_accounts_gallery::pages() + settings_gallery::pages() +
-        console_dialogs_gallery::pages();
+        console_dialogs_gallery::pages() + settings_sections_gallery::pages();
     return list;
 }
 

@@ -103,6 +103,20 @@ void deleteWorkspace(RpcCall &call, const QString &workspaceId)
 
 void deleteWorkspace(Database &db, const QString &dataDir, const QString &workspaceId)
 {
+    // An account homed in the workspace would show in no workspace afterwards and its calendar
+    // sync would write into a workspace that is gone: it moves to its owner's personal one (the
+    // oldest other membership), in the caller's transaction. Without another membership the
+    // home stays as it was.
+    for (const char *table : {"calendar_accounts", "email_accounts"}) {
+        db.exec(QStringLiteral("UPDATE %1 SET workspace_id = (SELECT m.workspace_id FROM "
+                               "workspace_members m WHERE m.user_id = %1.user_id AND "
+                               "m.workspace_id <> ? ORDER BY m.created_at ASC, m.workspace_id "
+                               "LIMIT 1) WHERE workspace_id = ? AND EXISTS (SELECT 1 FROM "
+                               "workspace_members o WHERE o.user_id = %1.user_id AND "
+                               "o.workspace_id <> ?)")
+                    .arg(QLatin1String(table)),
+                {workspaceId, workspaceId, workspaceId});
+    }
     db.exec(QStringLiteral("DELETE FROM workspaces WHERE id = ?"), {workspaceId});
     FileStore(db, dataDir).removeFolder(QStringLiteral("node-files"), workspaceId);
 }

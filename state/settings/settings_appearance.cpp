@@ -4,8 +4,10 @@
 #include "appearance/appearance_colors.h"
 #include "theme/font_manager.h"
 #include "theme/theme_notifier.h"
+#include "user_settings/setting_table.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -64,7 +66,17 @@ void SettingsStore::setUiScale(double scale)
 {
     _settings.uiScale = std::clamp(scale, 0.8, 1.4);
     _notify(StateAspect::Appearance);
-    _saveThemePreferences();
+    if (Preferences *prefs = _prefsOrNull())
+        setting_table::writeLocalMirror(_settings, *prefs);
+    const quint64 change = ++_scaleChanges;
+    auto saveWhenResting = [this, change] {
+        if (change == _scaleChanges && !_disposed)
+            _rowSaves->save(RowSaveQueue::Scope::All);
+    };
+    if (_singleShot)
+        _singleShot(scaleRowSaveDelay, std::move(saveWhenResting));
+    else
+        QTimer::singleShot(scaleRowSaveDelay, this, std::move(saveWhenResting));
 }
 
 void SettingsStore::setGlowColor1(std::optional<QRgb> color)

@@ -9,6 +9,7 @@
 #include <QRgb>
 #include <QString>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -81,8 +82,14 @@ public:
     // A chosen primary colour; leaves the monochrome look ("custom").
     void setPrimaryColor(QRgb color);
     void setFontFamily(const QString &family);
-    // Limited to 0.8..1.4.
+    // Limited to 0.8..1.4. Applies and reaches the device at once; the row follows once the
+    // scale has rested for scaleRowSaveDelay, so a dragged slider writes it once.
     void setUiScale(double scale);
+    static constexpr std::chrono::milliseconds scaleRowSaveDelay{500};
+    // Runs the call once the delay has passed (a timer of the store's own by default); tests
+    // hand in a clock of their own.
+    using SingleShot = std::function<void(std::chrono::milliseconds, std::function<void()>)>;
+    void _setSingleShot(SingleShot singleShot) { _singleShot = std::move(singleShot); }
     void setGlowColor1(std::optional<QRgb> color);
     void setGlowColor2(std::optional<QRgb> color);
     void setGlowColor3(std::optional<QRgb> color);
@@ -152,6 +159,8 @@ public:
     // Device mirror at once, then the row (one save at a time, see RowSaveQueue); completes
     // once a save carrying the current values has finished.
     QCoro::Task<> _saveThemePreferences();
+    // The writer of the row, for tests that count its saves.
+    RowSaveQueue &_rowSaveQueue() const { return *_rowSaves; }
     // The load read the user's preferences row (or found it missing); empty when the read
     // failed or at sign-out.
     void setPreferencesRowUser(const QString &userId) { _preferencesRowUserId = userId; }
@@ -184,4 +193,7 @@ private:
     std::optional<QString> _quickCaptureShortcut;
     ThemeNotifier *_themeNotifier;
     RowSaveQueue *_rowSaves;
+    SingleShot _singleShot;
+    // Counts scale changes: only the wait of the latest one saves the row.
+    quint64 _scaleChanges = 0;
 };

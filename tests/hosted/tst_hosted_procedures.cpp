@@ -663,6 +663,64 @@ private slots:
                  QString());
         QCOMPARE(titles(), QStringLiteral("hand=By hand/false"));
     }
+
+    // Accounts homed in a deleted workspace move to their owners' personal workspaces, and a
+    // calendar sync afterwards writes its meetings there.
+    void deletingAWorkspaceRehomesItsAccounts()
+    {
+        const QString side =
+            json(call(QStringLiteral("create_workspace"), {QStringLiteral("Side")}))
+                .toObject()
+                .value(QStringLiteral("id"))
+                .toString();
+        QVERIFY(!side.isEmpty());
+        _pg->actAsOwner();
+        _pg->run(QStringLiteral("insert into public.workspace_members (workspace_id, user_id, "
+                                "role, created_at) values (?, ?::uuid, 'member', "
+                                "clock_timestamp() + interval '1 hour')"),
+                 {side, _bob.id});
+        const QHash<QString, QString> homes{{QStringLiteral("side"), side},
+                                            {QStringLiteral("ann"), _ann.workspace},
+                                            {QStringLiteral("bob"), _bob.workspace}};
+        const auto tableOf = [](const char *kind) {
+            return qstrcmp(kind, "calendar") == 0 ? QStringLiteral("public.calendar_accounts")
+                                                  : QStringLiteral("public.email_accounts");
+        };
+        for (const auto &c : procedure_cases::rehomings)
+            _pg->run(QStringLiteral("insert into %1 (id, user_id, workspace_id) "
+                                    "values (?, ?::uuid, ?)")
+                         .arg(tableOf(c.kind)),
+                     {QString::fromLatin1(c.id), qstrcmp(c.owner, "ann") == 0 ? _ann.id : _bob.id,
+                      homes.value(QString::fromLatin1(c.home))});
+
+        _pg->actAs(_ann.id);
+        QCOMPARE(call(QStringLiteral("delete_workspace"), {side}), QString());
+        _pg->actAsOwner();
+        for (const auto &c : procedure_cases::rehomings)
+            QVERIFY2(_pg->value(QStringLiteral("select workspace_id from %1 where id = ?")
+                                    .arg(tableOf(c.kind)),
+                                {QString::fromLatin1(c.id)})
+                             .toString() == homes.value(QString::fromLatin1(c.after)),
+                     c.name);
+
+        _pg->actAs(_ann.id);
+        const QJsonObject meeting{
+            {QStringLiteral("id"), QStringLiteral("cal-re-cal-ann-e1")},
+            {QStringLiteral("workspace_id"), _ann.workspace},
+            {QStringLiteral("calendar_account_id"), QStringLiteral("re-cal-ann")},
+            {QStringLiteral("title"), QStringLiteral("Stand-up")},
+            {QStringLiteral("start_time"), QStringLiteral("2025-03-11T10:00:00Z")}};
+        QCOMPARE(call(QStringLiteral("replace_calendar_meetings"),
+                      {_ann.workspace, QStringLiteral("re-cal-ann"),
+                       QString::fromUtf8(
+                           QJsonDocument(QJsonArray{meeting}).toJson(QJsonDocument::Compact))}),
+                 QString());
+        _pg->actAsOwner();
+        QCOMPARE(_pg->value(QStringLiteral("select workspace_id from public.meetings where id = "
+                                           "'cal-re-cal-ann-e1'"))
+                     .toString(),
+                 _ann.workspace);
+    }
 };
 
 WEXO_TEST_GUILESS_MAIN(TestHostedProcedures)

@@ -303,4 +303,29 @@ inline QStringList describeMade(const QJsonArray &before, const QJsonArray &afte
     return lines;
 }
 
+// Accounts homed in a workspace that Ann (its owner) deletes while Bob is a member of it, and
+// where each is homed afterwards. Homes are named "side" (the deleted one), "ann" and "bob"
+// (their personal workspaces).
+struct Rehoming
+{
+    const char *name;
+    const char *id;
+    const char *owner;
+    const char *kind; // "calendar" or "email"
+    const char *home;
+    const char *after;
+};
+
+inline constexpr std::array rehomings{
+    Rehoming{"a calendar account goes to the owner's personal workspace", "re-cal-ann", "ann",
+             "calendar", "side", "ann"},
+    Rehoming{"a mail account goes to the owner's personal workspace", "re-mail-ann", "ann", "email",
+             "side", "ann"},
+    Rehoming{"another member's calendar account goes to their personal workspace", "re-cal-bob",
+             "bob", "calendar", "side", "bob"},
+    Rehoming{"another member's mail account goes to their personal workspace", "re-mail-bob", "bob",
+             "email", "side", "bob"},
+    Rehoming{"an account homed elsewhere stays", "re-cal-home", "ann", "calendar", "ann", "ann"},
+};
+
 } // namespace procedure_cases

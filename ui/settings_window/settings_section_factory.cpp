@@ -3,34 +3,43 @@
 #include "app_state/app_state.h"
 #include "mail/settings_calendars_section.h"
 #include "mail/settings_email_section.h"
-#include "settings/settings_store.h"
+#include "mail/show_workspace_accounts_dialog.h"
+#include "mail/workspace_accounts_panel.h"
 #include "settings_window/settings_account_section.h"
+#include "settings_window/settings_design_section.h"
 #include "settings_window/settings_features_section.h"
 #include "settings_window/settings_general_section.h"
+#include "settings_window/settings_projects_section.h"
+#include "settings_window/settings_workspaces_section.h"
 #include "settings_window/state_account_calls.h"
+#include "workspaces/workspaces_store.h"
 
-#include <QLabel>
+#include <QPointer>
+
+#include <memory>
 
 namespace {
 
-// A section that lives in another part of the program until it is plugged in here: its title,
-// muted and centred.
-QWidget *settingsSectionPlaceholder(AppState &state, const QString &titleKey, QWidget *parent)
+// Each workspace row shows where the accounts appear; a new workspace offers them at once, over
+// the section while it is still shown.
+QWidget *settingsWorkspacesSection(AppState &state, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("settingsSectionPlaceholder"));
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setMinimumHeight(240);
-    const auto show = [&state, label, titleKey] {
-        label->setText(state.settings().tr(titleKey));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor::fromRgba(state.settings().textMutedColor()));
-        label->setPalette(palette);
-    };
-    show();
-    StateStore::subscribe(state.settings(), label, state_aspects::look, show);
-    return label;
+    auto anchor = std::make_shared<QPointer<QWidget>>();
+    auto *section = new SettingsWorkspacesSection(
+        state,
+        [&state](const QString &workspaceId, QWidget *panelParent) -> QWidget * {
+            return new WorkspaceAccountsPanel(state, workspaceId, panelParent);
+        },
+        [&state, anchor](const QString &workspaceId) {
+            const std::optional<Workspace> workspace =
+                state.workspaces().getWorkspaceById(workspaceId);
+            if (*anchor && workspace)
+                show_workspace_accounts_dialog::showWorkspaceAccountsDialog(*anchor, state,
+                                                                            *workspace);
+        },
+        parent);
+    *anchor = section;
+    return section;
 }
 
 } // namespace
@@ -44,11 +53,11 @@ QWidget *makeSettingsSection(const QString &key, const SettingsSectionServices &
     if (key == QLatin1String("features"))
         return new SettingsFeaturesSection(state, parent);
     if (key == QLatin1String("design"))
-        return settingsSectionPlaceholder(state, QStringLiteral("settings_design_colors"), parent);
+        return new SettingsDesignSection(state, parent);
     if (key == QLatin1String("workspaces"))
-        return settingsSectionPlaceholder(state, QStringLiteral("pro_usage_workspaces"), parent);
+        return settingsWorkspacesSection(state, parent);
     if (key == QLatin1String("projects"))
-        return settingsSectionPlaceholder(state, QStringLiteral("pro_usage_projects"), parent);
+        return new SettingsProjectsSection(state, services.prompter, parent);
     if (key == QLatin1String("email"))
         return new SettingsEmailSection(state, services.prompter, parent);
     if (key == QLatin1String("calendars"))

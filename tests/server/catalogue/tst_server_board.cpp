@@ -660,6 +660,66 @@ private slots:
         QVERIFY(!QFile::exists(onDisk));
     }
 
+    // Accounts homed in a deleted workspace move to their owners' personal workspaces, and a
+    // calendar sync afterwards writes its meetings there.
+    void deletingAWorkspaceRehomesItsAccounts()
+    {
+        const QString side = _ann->rpc(QStringLiteral("create_workspace"),
+                                       {{QStringLiteral("p_name"), QStringLiteral("Side")}})
+                                 .toObject()
+                                 .value(QStringLiteral("id"))
+                                 .toString();
+        setNow(serverStart.addSecs(60));
+        execInStore(*_server,
+                    QStringLiteral("INSERT INTO workspace_members (workspace_id, user_id, role, "
+                                   "created_at) VALUES (?, ?, 'member', ?)"),
+                    {side, _bob->id, utc(_now)});
+        const QHash<QString, QString> homes{{QStringLiteral("side"), side},
+                                            {QStringLiteral("ann"), _ann->workspace},
+                                            {QStringLiteral("bob"), _bob->workspace}};
+        const auto clientOf = [&](const char *owner) -> BoardClient & {
+            return qstrcmp(owner, "ann") == 0 ? *_ann : *_bob;
+        };
+        const auto tableOf = [](const char *kind) {
+            return qstrcmp(kind, "calendar") == 0 ? QStringLiteral("calendar_accounts")
+                                                  : QStringLiteral("email_accounts");
+        };
+        for (const auto &c : procedure_cases::rehomings)
+            execInStore(*_server,
+                        QStringLiteral("INSERT INTO %1 (id, user_id, workspace_id, name, "
+                                       "created_at, updated_at) VALUES (?, ?, ?, 'Account', ?, ?)")
+                            .arg(tableOf(c.kind)),
+                        {QString::fromLatin1(c.id), clientOf(c.owner).id,
+                         homes.value(QString::fromLatin1(c.home)), utc(_now), utc(_now)});
+
+        int status = 0;
+        _ann->rpc(QStringLiteral("delete_workspace"), {{QStringLiteral("p_id"), side}}, &status);
+        QCOMPARE(status, 204);
+        for (const auto &c : procedure_cases::rehomings)
+            QVERIFY2(clientOf(c.owner)
+                             .row(tableOf(c.kind), QString::fromLatin1(c.id))
+                             .value(QStringLiteral("workspace_id"))
+                             .toString() == homes.value(QString::fromLatin1(c.after)),
+                     c.name);
+
+        const QJsonObject meeting{
+            {QStringLiteral("id"), QStringLiteral("cal-re-cal-ann-e1")},
+            {QStringLiteral("workspace_id"), _ann->workspace},
+            {QStringLiteral("calendar_account_id"), QStringLiteral("re-cal-ann")},
+            {QStringLiteral("title"), QStringLiteral("Stand-up")},
+            {QStringLiteral("start_time"), QStringLiteral("2025-03-11T10:00:00Z")}};
+        _ann->rpc(QStringLiteral("replace_calendar_meetings"),
+                  {{QStringLiteral("p_workspace_id"), _ann->workspace},
+                   {QStringLiteral("p_calendar_account_id"), QStringLiteral("re-cal-ann")},
+                   {QStringLiteral("p_rows"), QJsonArray{meeting}}},
+                  &status);
+        QCOMPARE(status / 100, 2);
+        QCOMPARE(_ann->row(QStringLiteral("meetings"), QStringLiteral("cal-re-cal-ann-e1"))
+                     .value(QStringLiteral("workspace_id"))
+                     .toString(),
+                 _ann->workspace);
+    }
+
     void deleteUserAccountRemovesWhatIsTheirs()
     {
         const QJsonObject shared = _ann->rpc(QStringLiteral("create_workspace"),

@@ -3,6 +3,7 @@
 #include "device_state.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
+#include "settings_sync/row_save_queue.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 #include "theme/theme_notifier.h"
@@ -84,6 +85,32 @@ QVariant storedColumn(const StateFixture &fx, const QString &userId, const QStri
     QSqlDatabase::removeDatabase(QStringLiteral("reader"));
     return value;
 }
+
+// The scale's row wait on a clock only the test moves.
+struct ScaleSaveClock
+{
+    qint64 now = 0;
+    QList<QPair<qint64, std::function<void()>>> shots;
+
+    SettingsStore::SingleShot singleShot()
+    {
+        return [this](std::chrono::milliseconds delay, std::function<void()> run) {
+            shots.append({now + delay.count(), std::move(run)});
+        };
+    }
+    void advance(std::chrono::milliseconds by)
+    {
+        now += by.count();
+        for (qsizetype i = 0; i < shots.size();) {
+            if (shots.at(i).first <= now) {
+                const std::function<void()> run = shots.takeAt(i).second;
+                run();
+            } else {
+                ++i;
+            }
+        }
+    }
+};
 
 int snacksWith(const QSignalSpy &snacks, const QString &text)
 {
@@ -301,6 +328,35 @@ private slots:
         QCOMPARE(row->value("email_notify_hour").toInt(), 6);
         QCOMPARE(row->value("language"), QJsonValue("en"));
         QCOMPARE(row->value("ui_scale").toDouble(), 1.2);
+    }
+
+    // A dragged scale slider: every stop applies and reaches the device at once, the row is
+    // written once, half a second after the last stop.
+    void aDraggedScaleWritesTheRowOnce()
+    {
+        StateFixture fx;
+        AppState &state = loadedState(fx, "scale-drag");
+        SettingsStore &settings = state.settings();
+        flushRowSaves(state);
+        ScaleSaveClock clock;
+        settings._setSingleShot(clock.singleShot());
+        QSignalSpy saves(&settings._rowSaveQueue(), &RowSaveQueue::saveFinished);
+
+        for (int stop = 0; stop <= 10; ++stop) { // 0.8 … 1.3, 40 ms apart
+            const double scale = 0.8 + 0.05 * stop;
+            settings.setUiScale(scale);
+            QCOMPARE(settings.uiScale(), scale);
+            QCOMPARE(fx.prefs->getDouble("theme_ui_scale"), std::optional<double>(scale));
+            clock.advance(std::chrono::milliseconds(40));
+        }
+        clock.advance(std::chrono::milliseconds(459)); // 499 ms after the last stop
+        QCoreApplication::processEvents();
+        QCOMPARE(saves.count(), 0);
+        clock.advance(std::chrono::milliseconds(1));
+        QVERIFY(saves.wait(5000));
+        QCoreApplication::processEvents();
+        QCOMPARE(saves.count(), 1);
+        QCOMPARE(rowOf(fx, state.session().sessionUserId())->value("ui_scale").toDouble(), 1.3);
     }
 
     void language()

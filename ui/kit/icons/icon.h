@@ -176,6 +176,12 @@ enum class Icon {
     MarkEmailRead,
     Login,
     Upload,
+    // The settings window's workspaces and design sections
+    Layers,
+    ZoomIn,
+    Blur,
+    TextFields,
+    Contrast,
 };
 Q_ENUM_NS(Icon)
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "records/project.h"
+#include "settings_window/settings_design_card.h"
+
+#include <QColor>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Prompter;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class SettingsSwatchRowDialog;
+
+// The projects of the active workspace with how many items carry each: create one with a name,
+// a colour and a description, edit one, delete one after a question that says how many items
+// stay without it.
+class SettingsProjectsSection : public SettingsDesignCard
+{
+    Q_OBJECT
+
+public:
+    SettingsProjectsSection(AppState &state, Prompter &prompter, QWidget *parent = nullptr);
+
+    struct Row
+    {
+        QString id;
+        QWidget *row = nullptr;
+        QLabel *name = nullptr;
+        QLabel *counts = nullptr;
+        QLabel *description = nullptr; // null without one
+        QToolButton *edit = nullptr;
+        QToolButton *remove = nullptr;
+    };
+    const QList<Row> &rows() const { return _rows; }
+    QWidget *emptyState() const { return _empty; }
+    QPushButton *addButton() const { return _add; }
+
+    SettingsSwatchRowDialog *_showAddEditProjectDialog(std::optional<Project> existing = {});
+    QCoro::Task<> _showDeleteConfirmation(Project project);
+    static QColor _parseHex(const QString &text, const QColor &fallback);
+
+protected:
+    void refreshLook() override;
+
+private:
+    void _rebuildRows();
+
+    Prompter &_prompter;
+    QPushButton *_add;
+    QLabel *_hint;
+    QWidget *_empty;
+    QLabel *_emptyIcon;
+    QLabel *_emptyTitle;
+    QLabel *_emptyLine;
+    QVBoxLayout *_list;
+    QList<Row> _rows;
+};

@@ -1,0 +1,131 @@
+#include "settings_window/settings_swatch_row.h"
+
+#include "icons/icon_painter.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+// Room around each circle for its ring and glow.
+constexpr int settingsSwatchPad = 5;
+
+} // namespace
+
+SettingsSwatchRow::SettingsSwatchRow(QList<QColor> colours, Geometry geometry, QWidget *parent)
+    : KitWidget(parent)
+    , _colours(std::move(colours))
+    , _geometry(geometry)
+{
+    setObjectName(QStringLiteral("settingsSwatchRow"));
+    setTappable(true);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void SettingsSwatchRow::setSelected(int index)
+{
+    if (index < 0 || index >= count())
+        index = -1;
+    if (_selected == index)
+        return;
+    _selected = index;
+    update();
+}
+
+int SettingsSwatchRow::_perRow(int width) const
+{
+    const int step = _geometry.diameter + _geometry.gap;
+    return std::max(1, (width - 2 * settingsSwatchPad + _geometry.gap) / step);
+}
+
+QRect SettingsSwatchRow::swatchRect(int index, int width) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    const int perRow = _perRow(width);
+    const int step = _geometry.diameter + _geometry.gap;
+    return {settingsSwatchPad + (index % perRow) * step,
+            settingsSwatchPad + (index / perRow) * step, _geometry.diameter, _geometry.diameter};
+}
+
+int SettingsSwatchRow::heightForWidth(int width) const
+{
+    const int perRow = _perRow(width);
+    const int rows = std::max(1, (count() + perRow - 1) / perRow);
+    return 2 * settingsSwatchPad + rows * _geometry.diameter + (rows - 1) * _geometry.gap;
+}
+
+QSize SettingsSwatchRow::sizeHint() const
+{
+    const int width =
+        2 * settingsSwatchPad + count() * (_geometry.diameter + _geometry.gap) - _geometry.gap;
+    return {width, heightForWidth(width)};
+}
+
+QSize SettingsSwatchRow::minimumSizeHint() const
+{
+    const int width = 2 * settingsSwatchPad + _geometry.diameter;
+    return {width, heightForWidth(width)};
+}
+
+void SettingsSwatchRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < count(); ++i) {
+        const QRectF box = swatchRect(i, width());
+        const QColor &colour = _colours.at(i);
+        painter.setPen(Qt::NoPen);
+        if (i == _selected) {
+            painter.setBrush(kit_look::withAlpha(colour, 0.35));
+            painter.drawEllipse(box.adjusted(-4, -4, 4, 4));
+        }
+        painter.setBrush(colour);
+        painter.drawEllipse(box);
+        if (i == _selected) {
+            const qreal inset = _geometry.ring / 2;
+            painter.setPen(QPen(Qt::white, _geometry.ring));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(box.adjusted(inset, inset, -inset, -inset));
+            const qreal mark = box.width() * 0.22;
+            icon_painter::paint(painter, Icon::Check, box.adjusted(mark, mark, -mark, -mark),
+                                Qt::white);
+        }
+    }
+    if (hasFocus()) {
+        const int at = std::max(0, _selected);
+        paintFocusFrame(painter, QRectF(swatchRect(at, width())).adjusted(-3, -3, 3, 3),
+                        _geometry.diameter / 2.0 + 3);
+    }
+}
+
+void SettingsSwatchRow::_choose(int index)
+{
+    if (onChosen)
+        onChosen(index);
+}
+
+void SettingsSwatchRow::tapped(const QPointF &point)
+{
+    for (int i = 0; i < count(); ++i) {
+        if (QRectF(swatchRect(i, width())).adjusted(-2, -2, 2, 2).contains(point)) {
+            _choose(i);
+            return;
+        }
+    }
+}
+
+void SettingsSwatchRow::keyPressEvent(QKeyEvent *event)
+{
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    if (step == 0 || count() == 0) {
+        KitWidget::keyPressEvent(event);
+        return;
+    }
+    _choose(_selected < 0 ? 0 : (_selected + step + count()) % count());
+    event->accept();
+}
