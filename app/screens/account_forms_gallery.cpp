@@ -117,7 +117,7 @@ QWidget *emailPicture(AppState &state, bool filled)
     galleryOpen(page, [at, filled](QWidget *anchor) {
         std::optional<EmailAccount> account;
         if (filled) {
-            EmailAccount held;
+            EmailAccount held{};
             held.id = QStringLiteral("mail-1");
             held.name =
                 at->settings().isGerman() ? QStringLiteral("Privat") : QStringLiteral("Private");

@@ -163,6 +163,23 @@ public:
             BackendFailure::local(QStringLiteral("admin_delete_user_failed_500")));
     }
     QCoro::Task<> reloadPublishedVersion() override { co_return; }
+    QCoro::Task<Result<AdminUserDetail>> fetchUserDetail(QString) override
+    {
+        co_return AdminUserDetail();
+    }
+    QCoro::Task<Result<void>> saveAnnouncement(AppAnnouncement, bool) override
+    {
+        co_return Result<void>();
+    }
+    QCoro::Task<Result<QString>> uploadAnnouncementImage(PickedAttachment) override
+    {
+        co_return QString();
+    }
+    QCoro::Task<Result<qint64>> sendEmail(QString, QString, QStringList userIds) override
+    {
+        co_return qint64(userIds.size());
+    }
+    QCoro::Task<Result<void>> setAppVersion(QString) override { co_return Result<void>(); }
 };
 
 AccountsGalleryCalls &accountsGalleryCalls(RevenuePicture revenue)

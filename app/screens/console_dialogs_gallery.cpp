@@ -132,6 +132,8 @@ public:
         co_return Result<void>();
     }
     QCoro::Task<Result<void>> deleteAnnouncement(QString) override { co_return Result<void>(); }
+    QCoro::Task<Result<void>> createUser(QString, QString) override { co_return Result<void>(); }
+    QCoro::Task<Result<void>> deleteUser(QString) override { co_return Result<void>(); }
     QCoro::Task<> reloadPublishedVersion() override { co_return; }
     QCoro::Task<Result<AdminUserDetail>> fetchUserDetail(QString) override
     {

@@ -48,8 +48,6 @@ public:
     bool isAdmin() const;
     // The signed-in address: the account table's own row.
     QString currentEmail() const;
-    // The screen fills the entries it was not given.
-    AdminConsoleDialogs &dialogs() { return _dialogs; }
 
     const std::optional<AdminDashboardMetrics> &metrics() const { return _metrics; }
     // Loaded users that are no guests / that are, in the reply's order.

@@ -28,7 +28,7 @@
 
 namespace {
 
-QString dialogsEn(const char *key, const AppTranslations::Args &args = {})
+QString accountDialogsEn(const char *key, const AppTranslations::Args &args = {})
 {
     return AppTranslations::t(QString::fromLatin1(key), false, args);
 }
@@ -135,7 +135,7 @@ void TestAdminAccountDialogs::createChecksBeforeSending()
     dialog.emailField()->setText(email);
     dialog.passwordField()->setText(password);
     QTest::mouseClick(dialog.primaryButton(), Qt::LeftButton);
-    QVERIFY(dialogsBannerShows(dialog, dialogsEn(problem.toLatin1().constData())));
+    QVERIFY(dialogsBannerShows(dialog, accountDialogsEn(problem.toLatin1().constData())));
     QVERIFY(_calls.calls.isEmpty());
     QVERIFY(!dialog.isBusy());
     QVERIFY(_answers.isEmpty());
@@ -229,9 +229,9 @@ void TestAdminAccountDialogs::deleteNamesAccountOrGuest_data()
     QTest::addColumn<QString>("named");
     QTest::newRow("account") << "u-1234567890" << false << "someone@example.org";
     QTest::newRow("guest, long id")
-        << "g-1234567890" << true << dialogsEn("admin_guest_name", {{"id", "g-123456"}});
+        << "g-1234567890" << true << accountDialogsEn("admin_guest_name", {{"id", "g-123456"}});
     QTest::newRow("guest, 8 characters")
-        << "g-123456" << true << dialogsEn("admin_guest_name", {{"id", "g-123456"}});
+        << "g-123456" << true << accountDialogsEn("admin_guest_name", {{"id", "g-123456"}});
 }
 
 void TestAdminAccountDialogs::deleteNamesAccountOrGuest()
@@ -245,8 +245,8 @@ void TestAdminAccountDialogs::deleteNamesAccountOrGuest()
     user.isGuest = guest;
     auto &dialog = show(new AdminDeleteUserDialog(user, _calls));
     QCOMPARE(dialog.message()->text(),
-             dialogsEn("admin_delete_confirm_message", {{QStringLiteral("email"), named}}));
-    QCOMPARE(dialog.frame()->titleLabel()->text(), dialogsEn("admin_delete_confirm_title"));
+             accountDialogsEn("admin_delete_confirm_message", {{QStringLiteral("email"), named}}));
+    QCOMPARE(dialog.frame()->titleLabel()->text(), accountDialogsEn("admin_delete_confirm_title"));
 }
 
 void TestAdminAccountDialogs::deleteRefusedThenDone()
@@ -294,8 +294,8 @@ void TestAdminAccountDialogs::resendOnlyAsks()
     AdminUser user;
     user.email = QStringLiteral("late@example.org");
     auto &dialog = show(new AdminResendConfirmationDialog(user));
-    QCOMPARE(dialog.message()->text(), dialogsEn("admin_resend_confirmation_message",
-                                                 {{QStringLiteral("email"), user.email}}));
+    QCOMPARE(dialog.message()->text(), accountDialogsEn("admin_resend_confirmation_message",
+                                                        {{QStringLiteral("email"), user.email}}));
     QVERIFY(!dialog.frame()->errorBanner());
     QTest::mouseClick(dialog.primaryButton(), Qt::LeftButton);
     QCOMPARE(_answers, QList<bool>{true});

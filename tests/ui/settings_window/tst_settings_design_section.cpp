@@ -238,7 +238,8 @@ private slots:
         settings().setFontFamily("Poppins");
         QSignalSpy snacks(&_device->state->messages(), &StateMessages::snackBar);
         QTest::mouseClick(_section->resetCard()->resetButton(), Qt::LeftButton);
-        QVERIFY(snacks.wait(2000));
+        // Without a backend the reset ends, and shows its notice, within the click.
+        QTRY_COMPARE(snacks.count(), 1);
         settleDesign();
         QCOMPARE(settings().themePreset(), "ocean");
         QCOMPARE(settings().primaryColor(), QRgb(0xFF0284C7));

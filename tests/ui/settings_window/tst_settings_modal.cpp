@@ -100,17 +100,17 @@ void TestSettingsModal::keyChoosesSectionAndLitEntry_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("lit");
     QTest::newRow("account") << "account"
-                             << "Account & profile" << QStringList{"Account & profile"};
+                             << "settingsAccountSection" << QStringList{"Account & profile"};
     QTest::newRow("empty") << ""
-                           << "Account & profile" << QStringList{};
+                           << "settingsAccountSection" << QStringList{};
     QTest::newRow("unknown") << "x"
-                             << "Account & profile" << QStringList{};
+                             << "settingsAccountSection" << QStringList{};
     QTest::newRow("general") << "general"
                              << "settingsGeneralSection" << QStringList{"General"};
     QTest::newRow("features") << "features"
                               << "settingsFeaturesSection" << QStringList{"Features"};
     QTest::newRow("projects") << "projects"
-                              << "Projects" << QStringList{"Projects"};
+                              << "settingsProjectsSection" << QStringList{"Projects"};
 }
 
 void TestSettingsModal::keyChoosesSectionAndLitEntry()
@@ -137,7 +137,7 @@ void TestSettingsModal::sidebarFollowsModulesAndCounts()
     // E-mail off: the section stays, its entry goes, the heading and calendars stay.
     _state->settings().setEnableEmail(false);
     settle();
-    QCOMPARE(shownText(), QStringLiteral("Email accounts"));
+    QCOMPARE(shownText(), QStringLiteral("settingsEmailSection"));
     QCOMPARE(modal.sidebarLabels(), (fixed + QStringList{"INTEGRATIONS", "Calendars"}));
     QCOMPARE(litEntries(), QStringList{});
     _state->settings().setEnableCalendar(false);

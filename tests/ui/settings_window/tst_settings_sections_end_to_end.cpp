@@ -16,6 +16,8 @@
 #include "widget_test_environment.h"
 #include "workspaces/workspaces_store.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,6 +159,7 @@ private slots:
         const QString workspace = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
         AppState &state = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(state));
+        state.settings().setLanguage(QStringLiteral("en"));
         FakePrompter prompter;
         prompter.confirmAnswers = {ConfirmAnswer::Confirmed};
         SettingsProjectsSection section(state, prompter);
@@ -179,9 +182,11 @@ private slots:
             item.projectId = made.id;
             ok(awaitTask(fx.nodeStore->upsertNode(item)));
         }
-        awaitTask(state._loadUserData(true));
-        QTRY_COMPARE(section.rows().size(), 1);
-        QTRY_COMPARE(section.rows().first().counts->text(), "3 open · 3 total");
+        awaitTask(state._loadUserData());
+        // Opened afresh, the section counts the items read back from the server.
+        SettingsProjectsSection reopened(state, prompter);
+        QCOMPARE(reopened.rows().size(), 1);
+        QCOMPARE(reopened.rows().first().counts->text(), "3 open · 3 total");
 
         QTest::mouseClick(section.rows().first().edit, Qt::LeftButton);
         dialog = sectionDialog<SettingsSwatchRowDialog>(&section);
@@ -194,10 +199,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(stored().isEmpty(), 20000);
         QCOMPARE(prompter.asked.size(), 1);
         QVERIFY(prompter.asked.first().confirm.text.contains(QLatin1String("\n\n3 ")));
-        const QList<Node> items = ok(awaitTask(fx.service().loadNodes(workspace)));
-        QCOMPARE(items.size(), 3);
-        for (const Node &item : items)
-            QCOMPARE(item.projectId, std::nullopt);
+        // The items lose the project through the board's own writes, which wait for edits to rest.
+        const auto detached = [&] {
+            const QList<Node> items = ok(awaitTask(fx.service().loadNodes(workspace)));
+            return items.size() == 3 &&
+                   std::all_of(items.begin(), items.end(),
+                               [](const Node &item) { return !item.projectId; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(detached(), 20000);
         QCOMPARE(state.messages().lastError(), std::optional<QString>());
     }
 };

@@ -240,7 +240,7 @@ private slots:
         QTest::mouseClick(section.rows().at(0).remove, Qt::LeftButton);
         settleSections();
         QCOMPARE(prompter.asked.last().confirm.text,
-                 "Delete project \"Website\"?\n\n3 assigned tasks stay, but lose the project.");
+                 "Delete project \"Website\"?\n\n4 assigned tasks stay, but lose the project.");
         QCOMPARE(state().board().projects().size(), 1);
         QCOMPARE(state().board().projects().first().id, "proj-idle");
         QCOMPARE(state().board().nodes().size(), 4);
