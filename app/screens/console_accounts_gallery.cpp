@@ -230,16 +230,16 @@ QWidget *accountsGalleryConsole(AppState &state, bool dark, ConsolePicture pictu
     return section;
 }
 
-enum class DialogPicture { create, remove, resend };
+enum class AccountsDialogPicture { create, remove, resend };
 
-QWidget *accountsGalleryDialog(AppState &state, bool dark, DialogPicture picture)
+QWidget *accountsGalleryDialog(AppState &state, bool dark, AccountsDialogPicture picture)
 {
     state.settings().setDarkMode(dark);
     AdminAccountDialog *dialog = nullptr;
     AccountsGalleryCalls &calls = accountsGalleryCalls(RevenuePicture::net);
     AdminUser user = accountsGalleryUser("u-mia", "", "mia.k@example.com", 3, false, 0, 0);
     switch (picture) {
-    case DialogPicture::create: {
+    case AccountsDialogPicture::create: {
         auto *create = new AdminCreateUserDialog(calls);
         create->emailField()->setText(QStringLiteral("lena.berger@example.org"));
         create->passwordField()->setText(QStringLiteral("a-good-password"));
@@ -247,13 +247,13 @@ QWidget *accountsGalleryDialog(AppState &state, bool dark, DialogPicture picture
         dialog = create;
         break;
     }
-    case DialogPicture::remove: {
+    case AccountsDialogPicture::remove: {
         auto *remove = new AdminDeleteUserDialog(user, calls);
         remove->_submit();
         dialog = remove;
         break;
     }
-    case DialogPicture::resend:
+    case AccountsDialogPicture::resend:
         dialog = new AdminResendConfirmationDialog(user);
         break;
     }
@@ -278,10 +278,10 @@ QList<ScreenEntry> pages()
         {QStringLiteral("admin-revenue-unset"), ConsolePicture::revenueUnset},
         {QStringLiteral("admin-users"), ConsolePicture::users},
         {QStringLiteral("admin-guests"), ConsolePicture::guests}};
-    const QList<std::pair<QString, DialogPicture>> dialogs{
-        {QStringLiteral("admin-create-user"), DialogPicture::create},
-        {QStringLiteral("admin-delete-user"), DialogPicture::remove},
-        {QStringLiteral("admin-resend-confirmation"), DialogPicture::resend}};
+    const QList<std::pair<QString, AccountsDialogPicture>> dialogs{
+        {QStringLiteral("admin-create-user"), AccountsDialogPicture::create},
+        {QStringLiteral("admin-delete-user"), AccountsDialogPicture::remove},
+        {QStringLiteral("admin-resend-confirmation"), AccountsDialogPicture::resend}};
     for (bool dark : {false, true}) {
         const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         for (const auto &[name, console] : consoles) {
@@ -301,7 +301,7 @@ QList<ScreenEntry> pages()
                      },
                      QSize(880, 1900)});
         for (const auto &[name, dialog] : dialogs) {
-            const DialogPicture picture = dialog;
+            const AccountsDialogPicture picture = dialog;
             list.append({name + mode, at, dark,
                          [dark, picture](AppState &state, AppRouter &) {
                              return accountsGalleryDialog(state, dark, picture);

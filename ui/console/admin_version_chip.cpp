@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr qreal chipPadX = 11;
+constexpr qreal versionChipPadX = 11;
 constexpr qreal chipHeight = 26;
 constexpr qreal chipPencil = 12;
 constexpr qreal chipPencilGap = 6;
@@ -55,7 +55,8 @@ QString AdminVersionChip::text() const
 QSize AdminVersionChip::sizeHint() const
 {
     const qreal text = QFontMetricsF(look().font(12, 600)).horizontalAdvance(this->text());
-    return QSize(int(std::ceil(2 * chipPadX + text + chipPencilGap + chipPencil)), int(chipHeight));
+    return QSize(int(std::ceil(2 * versionChipPadX + text + chipPencilGap + chipPencil)),
+                 int(chipHeight));
 }
 
 void AdminVersionChip::lookChanged()
@@ -79,9 +80,9 @@ void AdminVersionChip::paintEvent(QPaintEvent *)
     painter.setFont(font);
     painter.setPen(_version.isEmpty() ? kit.muted : kit.onSurface);
     const QString shown = text();
-    painter.drawText(QPointF(chipPadX, (height() - metrics.height()) / 2 + metrics.ascent()),
+    painter.drawText(QPointF(versionChipPadX, (height() - metrics.height()) / 2 + metrics.ascent()),
                      shown);
-    const qreal pencilLeft = chipPadX + metrics.horizontalAdvance(shown) + chipPencilGap;
+    const qreal pencilLeft = versionChipPadX + metrics.horizontalAdvance(shown) + chipPencilGap;
     icon_painter::paint(painter, Icon::Edit,
                         QRectF(pencilLeft, (height() - chipPencil) / 2, chipPencil, chipPencil),
                         kit.muted);

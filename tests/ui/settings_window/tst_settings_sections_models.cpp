@@ -15,8 +15,8 @@ namespace {
 
 using Glow = settings_glow_model::Glow;
 
-NodePtr sectionsNode(const QString &id, const QString &status, std::optional<QString> projectId,
-                     std::optional<QString> legacy = {})
+NodePtr settingsSectionsNode(const QString &id, const QString &status,
+                             std::optional<QString> projectId, std::optional<QString> legacy = {})
 {
     auto node = std::make_shared<Node>();
     node->id = id;
@@ -92,11 +92,12 @@ private slots:
 
     void projectCounts()
     {
-        const NodeList nodes({sectionsNode("t1", "open", "p"), sectionsNode("t2", "open", "p"),
-                              sectionsNode("t3", "open", std::nullopt, "p"),
-                              sectionsNode("t4", "done", "p"), sectionsNode("t5", "dropped", "p"),
-                              sectionsNode("named", "open", std::nullopt, "Website"),
-                              sectionsNode("other", "open", "q")});
+        const NodeList nodes(
+            {settingsSectionsNode("t1", "open", "p"), settingsSectionsNode("t2", "open", "p"),
+             settingsSectionsNode("t3", "open", std::nullopt, "p"),
+             settingsSectionsNode("t4", "done", "p"), settingsSectionsNode("t5", "dropped", "p"),
+             settingsSectionsNode("named", "open", std::nullopt, "Website"),
+             settingsSectionsNode("other", "open", "q")});
         const settings_projects_model::ItemCounts counts =
             settings_projects_model::countItems(nodes, QStringLiteral("p"));
         // Three open (one through the legacy field), a done one, a dropped one in the total only;
