@@ -188,7 +188,9 @@ ApiReply AuthService::handle(const ApiRequest &request, const Caller &caller, co
 }
 
 void AuthService::sendLink(const UserRecord &user, const QString &kind, const QString &to,
-                           const QJsonObject &body, const ApiRequest &request)
+                           const QJsonObject &body, const ApiRequest &request,
+                           const QString &boundPasswordHash,
+                           const std::optional<QJsonObject> &boundMetadata)
 {
     const QString challenge = text(body, "code_challenge");
     QString method = text(body, "code_challenge_method").toLower();
@@ -196,15 +198,28 @@ void AuthService::sendLink(const UserRecord &user, const QString &kind, const QS
         method = QStringLiteral("s256");
     const QString token = SessionIssuer::randomToken();
     const QString now = value_codec::timestampText(_options.now());
-    _db.exec(QStringLiteral("DELETE FROM auth_one_time_tokens WHERE user_id = ? AND kind = ?"),
-             {user.id, kind});
+    const QVariant none(QMetaType::fromType<QString>());
+    if (kind == QLatin1String("signup")) {
+        // Each sign-up's link confirms its own password, so a later sign-up (or a resend asked
+        // for by anyone) must not take the link its owner holds away; only expired ones go.
+        _db.exec(QStringLiteral("DELETE FROM auth_one_time_tokens WHERE user_id = ? AND kind = ? "
+                                "AND created_at < ?"),
+                 {user.id, kind,
+                  value_codec::timestampText(_options.now().addSecs(-linkLifetimeSeconds))});
+    } else {
+        _db.exec(QStringLiteral("DELETE FROM auth_one_time_tokens WHERE user_id = ? AND kind = ?"),
+                 {user.id, kind});
+    }
     _db.exec(QStringLiteral("INSERT INTO auth_one_time_tokens (token_hash, user_id, kind, email, "
-                            "code_challenge, code_challenge_method, created_at) VALUES "
-                            "(?, ?, ?, ?, ?, ?, ?)"),
+                            "code_challenge, code_challenge_method, created_at, password_hash, "
+                            "user_metadata) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
              {SessionIssuer::hashToken(token), user.id, kind, to,
-              challenge.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(challenge),
-              challenge.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(method),
-              now});
+              challenge.isEmpty() ? none : QVariant(challenge),
+              challenge.isEmpty() ? none : QVariant(method), now,
+              boundPasswordHash.isEmpty() ? none : QVariant(boundPasswordHash),
+              boundMetadata ? QVariant(QString::fromUtf8(
+                                  QJsonDocument(*boundMetadata).toJson(QJsonDocument::Compact)))
+                            : none});
     const QString link =
         _baseUrl + QStringLiteral("/auth/v1/verify?") +
         formEncode({{QStringLiteral("token"), token},
@@ -246,16 +261,33 @@ ApiReply AuthService::signUp(const ApiRequest &request)
     checkPassword(password);
     // Hashed before the transaction: other writers do not wait for the slow hash.
     const QString passwordHash = _hasher.hash(password);
+    // Whether this sign-up agrees with the password an unconfirmed account of the address holds,
+    // checked before the transaction for the same reason.
+    QString agreedHash;
+    if (auto before = UserRecord::find(_db, "email", email);
+        before && before->emailConfirmedAt.isEmpty() && !before->passwordHash.isEmpty() &&
+        _hasher.verify(password, before->passwordHash))
+        agreedHash = before->passwordHash;
 
     Transaction tx(_db);
     if (auto existing = UserRecord::find(_db, "email", email)) {
         if (!existing->emailConfirmedAt.isEmpty())
             throw ApiError::auth(422, QStringLiteral("user_already_exists"),
                                  QStringLiteral("User already registered"));
-        // Still unconfirmed: a new sign-up only sends a fresh confirmation.
+        // Still unconfirmed, and nothing tells the owner from someone who signed up with the
+        // address before them: this sign-up gets a link of its own, bound to its password and
+        // metadata, and only the link that is followed decides. Sign-ups that disagree leave
+        // the account no password of its own, so a resent link (which confirms what the account
+        // holds) sets none and its follower chooses one.
+        if (agreedHash.isEmpty() || agreedHash != existing->passwordHash) {
+            existing->passwordHash.clear();
+            existing->userMetadata = {};
+        }
         existing->confirmationSentAt = now;
+        existing->updatedAt = now;
         existing->save(_db);
-        sendLink(*existing, QStringLiteral("signup"), email, body, request);
+        sendLink(*existing, QStringLiteral("signup"), email, body, request, passwordHash,
+                 user.userMetadata);
         tx.commit();
         return ApiReply::json(200, existing->toJson());
     }
@@ -273,7 +305,7 @@ ApiReply AuthService::signUp(const ApiRequest &request)
     }
     user.confirmationSentAt = now;
     user.insert(_db);
-    sendLink(user, QStringLiteral("signup"), email, body, request);
+    sendLink(user, QStringLiteral("signup"), email, body, request, passwordHash, user.userMetadata);
     tx.commit();
     return ApiReply::json(200, user.toJson());
 }
@@ -306,7 +338,7 @@ UserRecord AuthService::createConfirmedUser(const QJsonValue &emailValue, const 
     user.updatedAt = now;
     user.insert(_db);
     if (user.emailConfirmedAt.isEmpty())
-        sendLink(user, QStringLiteral("signup"), email, {}, ApiRequest{});
+        sendLink(user, QStringLiteral("signup"), email, {}, ApiRequest{}, passwordHash);
     tx.commit();
     return user;
 }
@@ -484,11 +516,11 @@ ApiReply AuthService::verify(const ApiRequest &request)
                                     {QStringLiteral("error_description"), description}}));
     };
     Transaction tx(_db);
-    QSqlQuery q =
-        _db.exec(QStringLiteral("SELECT user_id, email, code_challenge, code_challenge_method, "
-                                "created_at FROM auth_one_time_tokens WHERE token_hash = ? "
-                                "AND kind = ?"),
-                 {SessionIssuer::hashToken(token), kind});
+    QSqlQuery q = _db.exec(
+        QStringLiteral("SELECT user_id, email, code_challenge, code_challenge_method, "
+                       "created_at, password_hash, user_metadata FROM auth_one_time_tokens WHERE "
+                       "token_hash = ? AND kind = ?"),
+        {SessionIssuer::hashToken(token), kind});
     if (token.isEmpty() || !q.next())
         return failed(QStringLiteral("otp_expired"),
                       QStringLiteral("Email link is invalid or has expired"));
@@ -497,6 +529,8 @@ ApiReply AuthService::verify(const ApiRequest &request)
     const QString challenge = q.value(2).toString();
     const QString method = q.value(3).toString();
     const QDateTime created = QDateTime::fromString(q.value(4).toString(), Qt::ISODateWithMs);
+    const QString boundPasswordHash = q.value(5).toString();
+    const QVariant boundMetadata = q.value(6);
     _db.exec(QStringLiteral("DELETE FROM auth_one_time_tokens WHERE token_hash = ?"),
              {SessionIssuer::hashToken(token)});
     auto user = UserRecord::find(_db, "id", userId);
@@ -521,8 +555,23 @@ ApiReply AuthService::verify(const ApiRequest &request)
                 QJsonObject{{QStringLiteral("provider"), QStringLiteral("email")},
                             {QStringLiteral("providers"), QJsonArray{QStringLiteral("email")}}};
     }
-    if (user->emailConfirmedAt.isEmpty() || kind == QLatin1String("email_change"))
+    if (user->emailConfirmedAt.isEmpty() || kind == QLatin1String("email_change")) {
+        if (user->emailConfirmedAt.isEmpty() && kind == QLatin1String("signup")) {
+            // The password of the sign-up this link was mailed for, not the first one made.
+            if (!boundPasswordHash.isEmpty())
+                user->passwordHash = boundPasswordHash;
+            if (!boundMetadata.isNull())
+                user->userMetadata =
+                    QJsonDocument::fromJson(boundMetadata.toString().toUtf8()).object();
+        } else if (user->emailConfirmedAt.isEmpty() && kind == QLatin1String("recovery")) {
+            // The owner proves the address here but not the password some sign-up left; the
+            // recovery sets the one that counts.
+            user->passwordHash.clear();
+        }
         user->emailConfirmedAt = now;
+        // Whoever held a session before the owner proved the address was not the owner.
+        endEarlierAccess(user->id);
+    }
     user->updatedAt = now;
     user->save(_db);
 
@@ -548,6 +597,13 @@ ApiReply AuthService::verify(const ApiRequest &request)
                      session.value(QStringLiteral("refresh_token")).toString()},
                     {QStringLiteral("token_type"), QStringLiteral("bearer")},
                     {QStringLiteral("type"), kind}}));
+}
+
+void AuthService::endEarlierAccess(const QString &userId)
+{
+    _db.exec(QStringLiteral("DELETE FROM auth_sessions WHERE user_id = ?"), {userId});
+    _db.exec(QStringLiteral("DELETE FROM auth_one_time_tokens WHERE user_id = ? AND kind = ?"),
+             {userId, QStringLiteral("signup")});
 }
 
 ApiReply AuthService::updateUser(const ApiRequest &request, const Caller &caller)
@@ -599,6 +655,10 @@ ApiReply AuthService::updateUser(const ApiRequest &request, const Caller &caller
     }
     user.updatedAt = now;
     user.save(_db);
+    // A new password ends every other session and its refresh tokens: a session someone else
+    // got with the old one must not outlive it.
+    if (passwordHash)
+        _sessions.end(user.id, caller.sessionId, QStringLiteral("others"));
     tx.commit();
     return ApiReply::json(200, user.toJson());
 }

@@ -54,6 +54,13 @@ void addAuthSchema(Schema &schema)
                         " code_challenge TEXT NOT NULL,"
                         " code_challenge_method TEXT NOT NULL,"
                         " created_at TEXT NOT NULL)")}});
+    // A sign-up's link carries that sign-up's password and metadata: whoever signs up with an
+    // address first must not decide the password its owner confirms.
+    schema.addMigration(Migration{
+        35,
+        QStringLiteral("auth_link_passwords"),
+        {QStringLiteral("ALTER TABLE auth_one_time_tokens ADD COLUMN password_hash TEXT"),
+         QStringLiteral("ALTER TABLE auth_one_time_tokens ADD COLUMN user_metadata TEXT")}});
 }
 
 } // namespace wexo::server

@@ -142,13 +142,14 @@ private slots:
         QCOMPARE(passwordSignIn(server, email, QStringLiteral("secret-pw")).status, 200);
     }
 
-    void linksExpireAndResendReplacesThem()
+    void linksExpireAndTheFirstFollowedEndsTheOthers()
     {
         TestServer server(false);
         const QString email = QStringLiteral("cid@example.com");
         server.post(QStringLiteral("/auth/v1/signup"),
                     pkceBody(email, QStringLiteral("secret-pw")));
         const QString first = server.lastMail(email).value(QStringLiteral("link")).toString();
+        // Anyone may ask for a resend: it must not take the link its owner holds away.
         QCOMPARE(server
                      .post(QStringLiteral("/auth/v1/resend"),
                            QJsonObject{{QStringLiteral("type"), QStringLiteral("signup")},
@@ -156,9 +157,14 @@ private slots:
                      .status,
                  200);
         QCOMPARE(server.mailCount(email), 2);
-        QVERIFY(server.open(first).contains(QLatin1String("error_code=otp_expired")));
+        const QString resent = server.lastMail(email).value(QStringLiteral("link")).toString();
+        QVERIFY(server.open(first).startsWith(QLatin1String("wexo://login-callback?code=")));
+        QVERIFY(server.open(resent).contains(QLatin1String("error_code=otp_expired")));
+        QCOMPARE(passwordSignIn(server, email, QStringLiteral("secret-pw")).status, 200);
 
-        const QString second = server.lastMail(email).value(QStringLiteral("link")).toString();
+        const QString late = QStringLiteral("late@example.com");
+        server.post(QStringLiteral("/auth/v1/signup"), pkceBody(late, QStringLiteral("secret-pw")));
+        const QString second = server.lastMail(late).value(QStringLiteral("link")).toString();
         server.advance(25 * 3600);
         const QString location = server.open(second);
         QVERIFY2(location.startsWith(QLatin1String("wexo://login-callback#error=")),
@@ -473,6 +479,230 @@ private slots:
             passwordSignIn(server, QStringLiteral("jo2@example.com"), QStringLiteral("secret-pw"))
                 .status,
             200);
+    }
+
+    // Someone signs up with an address before its owner does. The owner's own sign-up and link
+    // decide the password; the other's password, link and metadata are worth nothing after.
+    void anEarlySignUpCannotTakeTheAccount_data()
+    {
+        QTest::addColumn<bool>("autoConfirm");
+        QTest::addColumn<QString>("email");
+        QTest::newRow("any address without auto-confirm") << false << "owner@example.com";
+        QTest::newRow("the administrator's address") << true << "admin@example.com";
+    }
+
+    void anEarlySignUpCannotTakeTheAccount()
+    {
+        QFETCH(bool, autoConfirm);
+        QFETCH(QString, email);
+        TestServer server(autoConfirm);
+        const auto early = server.post(
+            QStringLiteral("/auth/v1/signup"),
+            QJsonObject{{QStringLiteral("email"), email},
+                        {QStringLiteral("password"), QStringLiteral("others-pw")},
+                        {QStringLiteral("data"), QJsonObject{{QStringLiteral("display_name"),
+                                                              QStringLiteral("Mallory")}}}});
+        QCOMPARE(early.status, 200);
+        QVERIFY(!early.object().contains(QStringLiteral("access_token")));
+        const QString othersLink = server.lastMail(email).value(QStringLiteral("link")).toString();
+
+        QJsonObject owners = pkceBody(email, QStringLiteral("owners-pw"));
+        owners.insert(QStringLiteral("data"),
+                      QJsonObject{{QStringLiteral("language"), QStringLiteral("de")}});
+        QCOMPARE(server.post(QStringLiteral("/auth/v1/signup"), owners).status, 200);
+        const QString ownersLink = server.lastMail(email).value(QStringLiteral("link")).toString();
+        QVERIFY(ownersLink != othersLink);
+        // Until a link decides, neither password signs in.
+        for (const char *password : {"others-pw", "owners-pw"})
+            QCOMPARE(passwordSignIn(server, email, QString::fromLatin1(password)).status, 400);
+
+        const auto session = exchange(server, codeOf(server.open(ownersLink)), verifier);
+        QCOMPARE(session.status, 200);
+        const QJsonObject user = session.object().value(QStringLiteral("user")).toObject();
+        QCOMPARE(user.value(QStringLiteral("user_metadata")).toObject(),
+                 (QJsonObject{{QStringLiteral("language"), QStringLiteral("de")}}));
+
+        QCOMPARE(passwordSignIn(server, email, QStringLiteral("owners-pw")).status, 200);
+        const auto others = passwordSignIn(server, email, QStringLiteral("others-pw"));
+        QCOMPARE(others.status, 400);
+        QCOMPARE(errorCode(others), QStringLiteral("invalid_credentials"));
+        // The other sign-up's link went with the confirmation.
+        QVERIFY(server.open(othersLink).contains(QLatin1String("error_code=otp_expired")));
+        QCOMPARE(passwordSignIn(server, email, QStringLiteral("owners-pw")).status, 200);
+
+        if (email == QLatin1String("admin@example.com"))
+            QCOMPARE(server
+                         .post(QStringLiteral("/functions/v1/admin-dashboard"),
+                               QJsonObject{{QStringLiteral("action"), QStringLiteral("metrics")}},
+                               accessToken(session))
+                         .status,
+                     200);
+    }
+
+    // Sign-ups that disagree leave the account no password until a link decides; a link the
+    // console or anyone resends then sets none, and its follower chooses one.
+    void aResentLinkAfterDisagreeingSignUpsSetsNoPassword()
+    {
+        TestServer server(false);
+        const QString email = QStringLiteral("pat@example.com");
+        for (const char *password : {"owners-pw", "owners-pw"})
+            server.post(QStringLiteral("/auth/v1/signup"),
+                        pkceBody(email, QString::fromLatin1(password)));
+        // The same password twice: still the account's, so signing in says what is missing.
+        QCOMPARE(errorCode(passwordSignIn(server, email, QStringLiteral("owners-pw"))),
+                 QStringLiteral("email_not_confirmed"));
+        server.post(QStringLiteral("/auth/v1/signup"),
+                    pkceBody(email, QStringLiteral("others-pw")));
+        server.post(QStringLiteral("/auth/v1/resend"),
+                    QJsonObject{{QStringLiteral("type"), QStringLiteral("signup")},
+                                {QStringLiteral("email"), email}});
+        const QString location =
+            server.open(server.lastMail(email).value(QStringLiteral("link")).toString());
+        const QString token =
+            QUrlQuery(QUrl(location).fragment()).queryItemValue(QStringLiteral("access_token"));
+        QVERIFY2(!token.isEmpty(), qPrintable(location));
+        for (const char *password : {"others-pw", "owners-pw"})
+            QVERIFY2(passwordSignIn(server, email, QString::fromLatin1(password)).status == 400,
+                     password);
+        QCOMPARE(
+            server
+                .send("PUT", QStringLiteral("/auth/v1/user"), "{\"password\":\"chosen-pw\"}", token)
+                .status,
+            200);
+        QCOMPARE(passwordSignIn(server, email, QStringLiteral("chosen-pw")).status, 200);
+    }
+
+    // A recovery link proves the address, not the password some sign-up left on it.
+    void recoveryOfAnUnconfirmedAddressDropsItsPassword()
+    {
+        TestServer server(false);
+        const QString email = QStringLiteral("rae@example.com");
+        server.post(QStringLiteral("/auth/v1/signup"),
+                    pkceBody(email, QStringLiteral("others-pw")));
+        server.post(QStringLiteral("/auth/v1/recover"),
+                    QJsonObject{{QStringLiteral("email"), email}});
+        const QString location =
+            server.open(server.lastMail(email).value(QStringLiteral("link")).toString());
+        QVERIFY2(location.contains(QLatin1String("access_token=")), qPrintable(location));
+        QCOMPARE(errorCode(passwordSignIn(server, email, QStringLiteral("others-pw"))),
+                 QStringLiteral("invalid_credentials"));
+    }
+
+    // Sessions made before an address is confirmed (a guest's, or the account's before a new
+    // address) end with the confirmation: their access tokens and their refresh tokens.
+    void confirmingAnAddressEndsEarlierSessions_data()
+    {
+        QTest::addColumn<bool>("guest");
+        QTest::newRow("a guest's new address") << true;
+        QTest::newRow("an account's new address") << false;
+    }
+
+    void confirmingAnAddressEndsEarlierSessions()
+    {
+        QFETCH(bool, guest);
+        TestServer server(false);
+        QJsonObject earlier;
+        QJsonObject other;
+        if (guest) {
+            earlier = server.post(QStringLiteral("/auth/v1/signup"), QJsonObject{}).object();
+        } else {
+            server.signUp(QStringLiteral("kim@example.com"), QStringLiteral("kims-pw"));
+            earlier =
+                passwordSignIn(server, QStringLiteral("kim@example.com"), QStringLiteral("kims-pw"))
+                    .object();
+            other =
+                passwordSignIn(server, QStringLiteral("kim@example.com"), QStringLiteral("kims-pw"))
+                    .object();
+        }
+        const QString email = QStringLiteral("new@example.com");
+        QJsonObject change = pkceBody(email, {});
+        change.remove(QStringLiteral("password"));
+        QCOMPARE(server
+                     .send("PUT", QStringLiteral("/auth/v1/user"), QJsonDocument(change).toJson(),
+                           earlier.value(QStringLiteral("access_token")).toString())
+                     .status,
+                 200);
+        const auto session = exchange(
+            server,
+            codeOf(server.open(server.lastMail(email).value(QStringLiteral("link")).toString())),
+            verifier);
+        QCOMPARE(session.status, 200);
+
+        QCOMPARE(server.get(QStringLiteral("/auth/v1/user"), accessToken(session)).status, 200);
+        for (const QJsonObject &before : {earlier, other}) {
+            if (before.isEmpty())
+                continue;
+            const auto me = server.get(QStringLiteral("/auth/v1/user"),
+                                       before.value(QStringLiteral("access_token")).toString());
+            QCOMPARE(me.status, 403);
+            QCOMPARE(errorCode(me), QStringLiteral("session_not_found"));
+            const auto refresh =
+                server.post(QStringLiteral("/auth/v1/token?grant_type=refresh_token"),
+                            QJsonObject{{QStringLiteral("refresh_token"),
+                                         before.value(QStringLiteral("refresh_token"))}});
+            QCOMPARE(refresh.status, 400);
+        }
+    }
+
+    // A new password, set while signed in or through a recovery link, ends every other session
+    // and refresh token of the account; the session that set it goes on.
+    void aNewPasswordEndsEveryOtherSession_data()
+    {
+        QTest::addColumn<bool>("throughRecovery");
+        QTest::newRow("changed while signed in") << false;
+        QTest::newRow("changed through a recovery link") << true;
+    }
+
+    void aNewPasswordEndsEveryOtherSession()
+    {
+        QFETCH(bool, throughRecovery);
+        TestServer server;
+        const QString email = QStringLiteral("lou@example.com");
+        const QJsonObject own = server.signUp(email, QStringLiteral("old-pw"));
+        const QJsonObject other = passwordSignIn(server, email, QStringLiteral("old-pw")).object();
+        QVERIFY(!other.isEmpty());
+
+        QString changer = own.value(QStringLiteral("access_token")).toString();
+        QString changersRefresh = own.value(QStringLiteral("refresh_token")).toString();
+        if (throughRecovery) {
+            QJsonObject body = pkceBody(email, {});
+            body.remove(QStringLiteral("password"));
+            server.post(QStringLiteral("/auth/v1/recover"), body);
+            const auto recovered =
+                exchange(server,
+                         codeOf(server.open(
+                             server.lastMail(email).value(QStringLiteral("link")).toString())),
+                         verifier);
+            changer = accessToken(recovered);
+            changersRefresh = recovered.object().value(QStringLiteral("refresh_token")).toString();
+        }
+        QCOMPARE(
+            server
+                .send("PUT", QStringLiteral("/auth/v1/user"), "{\"password\":\"new-pw\"}", changer)
+                .status,
+            200);
+
+        auto refresh = [&](const QJsonValue &token) {
+            return server.post(QStringLiteral("/auth/v1/token?grant_type=refresh_token"),
+                               QJsonObject{{QStringLiteral("refresh_token"), token}});
+        };
+        QCOMPARE(server
+                     .get(QStringLiteral("/auth/v1/user"),
+                          other.value(QStringLiteral("access_token")).toString())
+                     .status,
+                 403);
+        QCOMPARE(refresh(other.value(QStringLiteral("refresh_token"))).status, 400);
+        if (throughRecovery) {
+            QCOMPARE(server
+                         .get(QStringLiteral("/auth/v1/user"),
+                              own.value(QStringLiteral("access_token")).toString())
+                         .status,
+                     403);
+            QCOMPARE(refresh(own.value(QStringLiteral("refresh_token"))).status, 400);
+        }
+        QCOMPARE(server.get(QStringLiteral("/auth/v1/user"), changer).status, 200);
+        QCOMPARE(refresh(changersRefresh).status, 200);
+        QCOMPARE(passwordSignIn(server, email, QStringLiteral("old-pw")).status, 400);
     }
 
     void adminAddressWaitsForItsMailedLinkEvenWithAutoConfirm()
