@@ -5,6 +5,7 @@
 #include "sql/value_codec.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -30,6 +31,14 @@ QString below(const QString &folder)
         .replace(QLatin1Char('%'), QStringLiteral("\\%"))
         .replace(QLatin1Char('_'), QStringLiteral("\\_"));
     return escaped + QStringLiteral("/%");
+}
+
+// Whether the folder holds no file at any depth, only (empty) folders.
+bool holdsNoFile(const QString &path)
+{
+    QDirIterator files(path, QDir::Files | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    return !files.hasNext();
 }
 
 } // namespace
@@ -125,6 +134,10 @@ QString FileStore::put(const QString &bucket, const QString &name, const QByteAr
                                 "(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {id, bucket, name, ownerId, bytes.size(), mimetype, cacheControl, stamp, stamp});
 
+    // No object lies below the name (refused above), so a folder in its place is one earlier
+    // versions left empty when its last object went.
+    if (QFileInfo(file).isDir() && holdsNoFile(file))
+        QDir(file).removeRecursively();
     if (!QDir().mkpath(QFileInfo(file).path()))
         throw ApiError::rest(500, QStringLiteral("InternalError"),
                              QStringLiteral("cannot store the object"));
@@ -165,9 +178,19 @@ QStringList FileStore::remove(const QString &bucket, const QStringList &names)
         _db.exec(QStringLiteral("DELETE FROM storage_objects WHERE bucket = ? AND name = ?"),
                  {bucket, name});
         QFile::remove(diskPath(bucket, name));
+        removeEmptyFolders(bucket, name);
         removed.append(name);
     }
     return removed;
+}
+
+void FileStore::removeEmptyFolders(const QString &bucket, const QString &name)
+{
+    // A folder goes with its last object: left on disk it would block an object of its name.
+    const QString top = root() + QLatin1Char('/') + bucket;
+    QString folder = QFileInfo(diskPath(bucket, name)).path();
+    while (folder.startsWith(top + QLatin1Char('/')) && QDir().rmdir(folder))
+        folder = QFileInfo(folder).path();
 }
 
 void FileStore::removeFolder(const QString &bucket, const QString &folder)

@@ -63,6 +63,8 @@ public:
 
 private:
     QString diskPath(const QString &bucket, const QString &name) const;
+    // Removes the folders above the object's place that are left empty, up to the bucket.
+    void removeEmptyFolders(const QString &bucket, const QString &name);
     QString root() const;
 
     Database &_db;

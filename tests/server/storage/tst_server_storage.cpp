@@ -316,6 +316,62 @@ private slots:
                      QByteArray("one"));
     }
 
+    // A folder goes with its last object, so its name is free for an object again; so is the
+    // name of a folder an earlier version left empty on disk.
+    void aFolderLeftEmptyDoesNotBlockItsName_data()
+    {
+        QTest::addColumn<bool>("leftByEarlierVersion");
+        QTest::newRow("emptied by deleting its last object") << false;
+        QTest::newRow("left empty on disk by an earlier version") << true;
+    }
+
+    void aFolderLeftEmptyDoesNotBlockItsName()
+    {
+        QFETCH(bool, leftByEarlierVersion);
+        const QString gone = _ann->workspace + (leftByEarlierVersion ? QStringLiteral("/old")
+                                                                     : QStringLiteral("/gone"));
+        const QString disk = _server->dataDir() + QStringLiteral("/storage/node-files/") + gone;
+        if (leftByEarlierVersion) {
+            QVERIFY(QDir().mkpath(disk + QStringLiteral("/deeper")));
+        } else {
+            const QString kept = _ann->workspace + QStringLiteral("/kept/f.txt");
+            QCOMPARE(upload(*_ann, QStringLiteral("node-files/") + kept, "k").status, 200);
+            QCOMPARE(upload(*_ann,
+                            QStringLiteral("node-files/") + gone + QStringLiteral("/a/f.txt"), "x")
+                         .status,
+                     200);
+            QCOMPARE(_ann->send("DELETE", objects + QStringLiteral("node-files"),
+                                json({{QStringLiteral("prefixes"),
+                                       QJsonArray{gone + QStringLiteral("/a/f.txt")}}}))
+                         .status,
+                     200);
+            QVERIFY(!QFileInfo::exists(disk));
+            // Only the emptied folders go: the workspace's and the others' stay.
+            QVERIFY(QFileInfo::exists(_server->dataDir() + QStringLiteral("/storage/node-files/") +
+                                      _ann->workspace + QStringLiteral("/kept/f.txt")));
+        }
+        QCOMPARE(upload(*_ann, QStringLiteral("node-files/") + gone, "now a file").status, 200);
+        QCOMPARE(open(sign(*_ann, QStringLiteral("node-files/") + gone, 60)
+                          .object()
+                          .value(QStringLiteral("signedURL"))
+                          .toString())
+                     .body,
+                 QByteArray("now a file"));
+    }
+
+    // A folder on disk that still holds a file is not taken for an empty one.
+    void aFolderHoldingAStrayFileIsKept()
+    {
+        const QString name = _ann->workspace + QStringLiteral("/stray");
+        const QString disk = _server->dataDir() + QStringLiteral("/storage/node-files/") + name;
+        QVERIFY(QDir().mkpath(disk));
+        QFile stray(disk + QStringLiteral("/left.bin"));
+        QVERIFY(stray.open(QIODevice::WriteOnly));
+        stray.close();
+        QVERIFY(upload(*_ann, QStringLiteral("node-files/") + name, "x").status != 200);
+        QVERIFY(QFile::exists(disk + QStringLiteral("/left.bin")));
+    }
+
     void deletingTheAccountRemovesAnObjectNamedLikeItsAvatarFolder()
     {
         TestServer server;
