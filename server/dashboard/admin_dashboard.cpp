@@ -20,6 +20,8 @@
 #include <QUuid>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace wexo::server {
 
 namespace {
@@ -361,11 +363,16 @@ ApiReply AdminDashboard::resendConfirmation(const QJsonObject &body)
 ApiReply AdminDashboard::sendEmail(const QJsonObject &body)
 {
     const QString subject = dashboardText(body, "subject");
-    // A line break in a subject would write header lines of its own once this leaves by mail.
-    if (subject.trimmed().isEmpty() || subject.size() > maxSubjectLength ||
-        subject.contains(QLatin1Char('\r')) || subject.contains(QLatin1Char('\n')))
+    // A line break in a subject would write header lines of its own once this leaves by mail;
+    // other control characters and the Unicode line and paragraph separators break it in mail
+    // programs, or hide what it says.
+    const bool plain = std::none_of(subject.cbegin(), subject.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+               c.category() == QChar::Separator_Paragraph;
+    });
+    if (subject.trimmed().isEmpty() || subject.size() > maxSubjectLength || !plain)
         throw dashboardRefusal(400, QStringLiteral("The subject must be one line of 1 to %1 "
-                                                   "characters")
+                                                   "characters, without control characters")
                                         .arg(maxSubjectLength));
     const QString text = dashboardText(body, "body", maxMailLength);
     const QJsonValue ids = body.value(u"user_ids");

@@ -82,7 +82,9 @@ bool isSeparator(char c)
 // libmicrohttpd reads the request line and the header fields as C strings, in place: a NUL
 // inside one cuts it short without a word, and what follows would go unseen. So the target
 // must end right before the version, and every byte of the head must lie in a part handed
-// over or be a separator the library overwrote.
+// over or be a separator the library overwrote. The library writes a NUL over each CR and LF
+// that ends a line: more than two NULs after a value or the version (four after the last
+// line, which the empty line follows) mean one was sent at its end.
 bool headIsWhole(MHD_Connection *connection, const char *url, const char *method,
                  const char *version, qsizetype targetLength)
 {
@@ -102,20 +104,37 @@ bool headIsWhole(MHD_Connection *connection, const char *url, const char *method
     cover(method, std::strlen(method));
     cover(url, size_t(targetLength));
     cover(version, std::strlen(version));
+    std::vector<const char *> lineEnds{version + std::strlen(version)};
     using Cover = decltype(cover);
+    struct Marks
+    {
+        Cover &covering;
+        std::vector<const char *> &lineEnds;
+    } marks{cover, lineEnds};
     MHD_get_connection_values_n(
         connection, MHD_HEADER_KIND,
         [](void *self, MHD_ValueKind, const char *key, size_t keySize, const char *value,
            size_t valueSize) {
-            const Cover &mark = *static_cast<const Cover *>(self);
-            mark(key, keySize);
-            if (value)
-                mark(value, valueSize);
+            auto &mark = *static_cast<Marks *>(self);
+            mark.covering(key, keySize);
+            if (value) {
+                mark.covering(value, valueSize);
+                mark.lineEnds.push_back(value + valueSize);
+            }
             return MHD_YES;
         },
-        &cover);
+        &marks);
     for (size_t i = 0; i < covered.size(); ++i) {
         if (!covered[i] && !isSeparator(begin[i]))
+            return false;
+    }
+    for (const char *lineEnd : lineEnds) {
+        if (lineEnd < begin || lineEnd > end)
+            continue; // a value the library keeps elsewhere
+        const char *after = lineEnd;
+        while (after < end && *after == '\0')
+            ++after;
+        if (after - lineEnd > (after == end ? 4 : 2))
             return false;
     }
     return true;
@@ -135,7 +154,12 @@ struct HeadReader
         auto *reader = static_cast<HeadReader *>(self);
         const QByteArray name = QByteArray(key, qsizetype(keySize)).toLower();
         const QByteArray text(value ? value : "", value ? qsizetype(valueSize) : 0);
-        if (text.contains('\0') || text.contains('\r') || text.contains('\n')) {
+        // Only the tab may stand between the words of a value; any other control character
+        // (DEL included) is refused, as the standard's field values allow none.
+        const bool plain = std::none_of(text.cbegin(), text.cend(), [](char c) {
+            return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f';
+        });
+        if (!plain) {
             reader->problem = QStringLiteral("control character in header %1")
                                   .arg(QString::fromLatin1(name.left(60)));
             return MHD_NO;

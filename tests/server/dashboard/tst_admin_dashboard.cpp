@@ -631,6 +631,13 @@ void TestAdminDashboard::refusals_data()
     QTest::newRow("no recipient") << mail(QJsonArray(), "News") << 400;
     QTest::newRow("subject with CR") << mail(ids(1), "News\rBcc: x@example.com") << 400;
     QTest::newRow("subject with LF") << mail(ids(1), "News\nBcc: x@example.com") << 400;
+    // Every control character, and the Unicode line and paragraph separators.
+    for (const char16_t c :
+         {u'\0', u'\t', u'\v', u'\f', u'\x1b', u'\x7f', u'\x85', u'\x2028', u'\x2029'})
+        QTest::addRow("subject with U+%04X", unsigned(c))
+            << mail(ids(1), QStringLiteral("News") + QChar(c) + QStringLiteral("more")) << 400;
+    QTest::newRow("subject with accents and emoji")
+        << mail(ids(1), QStringLiteral("Neuigkeiten für Sie \U0001F389")) << 200;
     QTest::newRow("subject of 201 characters") << mail(ids(1), QString(201, u'x')) << 400;
     QTest::newRow("subject of 200 characters") << mail(ids(1), QString(200, u'x')) << 200;
     QTest::newRow("empty subject") << mail(ids(1), " ") << 400;

@@ -199,6 +199,25 @@ private slots:
         QTest::newRow("NUL in a name") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
                                               QByteArray("X-\0A: b\r\n\r\n", 11) + smuggled
                                        << 400 << true;
+        // Every control character but the tab, wherever it stands in a value.
+        const QByteArray head = "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth;
+        QTest::newRow("NUL at the end of a value")
+            << head + QByteArray("X-A: ab\0\r\n\r\n", 12) + smuggled << 400 << true;
+        QTest::newRow("NUL at the end of the last value")
+            << "GET /rest/v1/nodes HTTP/1.1\r\n" + auth + QByteArray("Host: x\0\r\n\r\n", 12) << 400
+            << true;
+        QTest::newRow("NUL at the end of an empty value")
+            << head + QByteArray("X-A:\0\r\n\r\n", 9) + smuggled << 400 << true;
+        QTest::newRow("NUL after the version")
+            << QByteArray("GET /rest/v1/nodes HTTP/1.1\0\r\nHost: x\r\n", 39) + auth + "\r\n"
+            << 400 << true;
+        QTest::newRow("0x01 at the end of a value") << head + "X-A: ab\x01\r\n\r\n" << 400 << true;
+        QTest::newRow("0x1f inside a value") << head + "X-A: a\x1f b\r\n\r\n" << 400 << true;
+        QTest::newRow("DEL in a value") << head + "X-A: a\x7f b\r\n\r\n" << 400 << true;
+        QTest::newRow("tabs and spaces in a value pass")
+            << "GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\n" + auth +
+                   "X-A: a\tb  \t\r\nX-B:\r\nConnection: close\r\n\r\n"
+            << 200 << true;
         QTest::newRow("unknown version")
             << "GET /rest/v1/nodes HTTP/9.9\r\nHost: x\r\n" + auth + "\r\n"
             << 505 << true;
