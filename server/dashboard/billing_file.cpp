@@ -73,6 +73,10 @@ QJsonValue billingInstant(const QJsonObject &entry, const QString &where, const 
         billingFault(
             where,
             QStringLiteral("\"%1\" must be an instant with its offset").arg(QLatin1String(key)));
+    if (instant < earliestInstant() || instant >= latestInstant())
+        billingFault(
+            where,
+            QStringLiteral("\"%1\" must lie from 1980 to 2099 (UTC)").arg(QLatin1String(key)));
     return value_codec::timestampText(instant);
 }
 
@@ -128,6 +132,16 @@ QList<QJsonObject> billingEntries(const QJsonObject &root, const char *key,
 }
 
 } // namespace
+
+QDateTime earliestInstant()
+{
+    return QDateTime(QDate(1980, 1, 1), QTime(0, 0), Qt::UTC);
+}
+
+QDateTime latestInstant()
+{
+    return QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC);
+}
 
 std::optional<Billing> parse(const QByteArray &text, QString *error)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -17,6 +18,13 @@ namespace billing_file {
 
 // Larger exports than this are not what one operator's product produces; refused unread.
 constexpr qint64 maxBytes = 64 * 1024 * 1024;
+
+// The instants an export may name, from 1 January 1980 (UTC) to before 1 January 2100. Every
+// zone keeps whole standard offsets after 1972 (before that some counted local mean time, so a
+// day would not start at local midnight), the console builds one point per day from the first
+// payment, and a product billed before 1980 or after 2099 is a broken export, not revenue.
+QDateTime earliestInstant();
+QDateTime latestInstant();
 
 struct Billing
 {

@@ -1,14 +1,44 @@
 // A "revenue" reply as JSON, computed at a pinned time in Berlin. The series runs day by day
 // through today, and its running sums and months add up to the days (when nothing saturates).
 #include "admin/admin_revenue_summary.h"
+#include "dashboard/billing_file.h"
 #include "fuzz_input.h"
+#include "records/json_read.h"
 #include "records/json_type_error.h"
+#include "time/instants.h"
 #include "time/scoped_clock.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cstdlib>
+
+namespace {
+
+// The records of a reply come only from the tables the server's billing file reader fills, and
+// it refuses instants outside its range (before 1980 a zone may still count local mean time, and
+// a year like 1013 would make a series of 370,000 days): such a reply is none the console gets.
+bool withinBillingRange(const QJsonObject &reply)
+{
+    using namespace wexo::server;
+    const auto inRange = [](const QJsonValue &value) {
+        if (json_read::isAbsent(value))
+            return true;
+        const std::optional<QDateTime> instant = instants::parse(json_read::textOf(value));
+        return !instant || (*instant >= billing_file::earliestInstant() &&
+                            *instant < billing_file::latestInstant());
+    };
+    for (const QJsonValue &fact : reply.value(u"facts").toArray())
+        if (!inRange(fact[u"started_at"]) || !inRange(fact[u"ended_at"]))
+            return false;
+    for (const QJsonValue &transaction : reply.value(u"transactions").toArray())
+        if (!inRange(transaction[u"billed_at"]))
+            return false;
+    return true;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -19,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QJsonDocument::fromJson(
             QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)))
             .object();
+    if (!withinBillingRange(reply))
+        return 0;
     AdminRevenueSummary summary;
     try {
         summary = AdminRevenueSummary::fromJson(reply, now);
