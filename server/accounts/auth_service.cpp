@@ -200,8 +200,8 @@ void AuthService::sendLink(const UserRecord &user, const QString &kind, const QS
     const QString now = value_codec::timestampText(_options.now());
     const QVariant none(QMetaType::fromType<QString>());
     if (kind == QLatin1String("signup")) {
-        // Each sign-up's link confirms its own password, so a later sign-up (or a resend asked
-        // for by anyone) must not take the link its owner holds away; only expired ones go.
+        // Each sign-up's link confirms its own password, so a later sign-up with another one
+        // must not take the link its owner holds away; only expired ones go here.
         _db.exec(QStringLiteral("DELETE FROM auth_one_time_tokens WHERE user_id = ? AND kind = ? "
                                 "AND created_at < ?"),
                  {user.id, kind,
@@ -278,10 +278,13 @@ ApiReply AuthService::signUp(const ApiRequest &request)
         // address before them: this sign-up gets a link of its own, bound to its password and
         // metadata, and only the link that is followed decides. Sign-ups that disagree leave
         // the account no password of its own, so a resent link (which confirms what the account
-        // holds) sets none and its follower chooses one.
+        // holds) sets none and its follower chooses one. One that agrees with every earlier
+        // sign-up replaces their links, as they confirm the same password.
         if (agreedHash.isEmpty() || agreedHash != existing->passwordHash) {
             existing->passwordHash.clear();
             existing->userMetadata = {};
+        } else {
+            dropSignUpLinks(existing->id);
         }
         existing->confirmationSentAt = now;
         existing->updatedAt = now;
@@ -356,6 +359,8 @@ void AuthService::resendConfirmation(const QJsonValue &emailValue)
                              QStringLiteral("This address is already confirmed"));
     user->confirmationSentAt = value_codec::timestampText(_options.now());
     user->save(_db);
+    // A resent link replaces the pending ones; it confirms only what the account holds.
+    dropSignUpLinks(user->id);
     sendLink(*user, QStringLiteral("signup"), email, {}, ApiRequest{});
     tx.commit();
 }
@@ -488,6 +493,8 @@ ApiReply AuthService::resend(const ApiRequest &request)
         if (user && user->emailConfirmedAt.isEmpty()) {
             user->confirmationSentAt = value_codec::timestampText(_options.now());
             user->save(_db);
+            // A resent link replaces the pending ones; it confirms only what the account holds.
+            dropSignUpLinks(user->id);
             sendLink(*user, QStringLiteral("signup"), email, body, request);
         }
     } else if (type == QLatin1String("email_change")) {
@@ -602,6 +609,11 @@ ApiReply AuthService::verify(const ApiRequest &request)
 void AuthService::endEarlierAccess(const QString &userId)
 {
     _db.exec(QStringLiteral("DELETE FROM auth_sessions WHERE user_id = ?"), {userId});
+    dropSignUpLinks(userId);
+}
+
+void AuthService::dropSignUpLinks(const QString &userId)
+{
     _db.exec(QStringLiteral("DELETE FROM auth_one_time_tokens WHERE user_id = ? AND kind = ?"),
              {userId, QStringLiteral("signup")});
 }

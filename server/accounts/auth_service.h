@@ -55,7 +55,7 @@ private:
 
     // Stores a one-time link token for the user and mails the verify link. A sign-up link
     // carries the password (hash) and metadata that following it confirms; earlier sign-up
-    // links stay valid until one of them is followed, other kinds replace their earlier link.
+    // links stay valid unless dropped (dropSignUpLinks), other kinds replace their earlier link.
     void sendLink(const UserRecord &user, const QString &kind, const QString &to,
                   const QJsonObject &body, const ApiRequest &request,
                   const QString &boundPasswordHash = {},
@@ -63,6 +63,7 @@ private:
     // Everything that proved itself before the address was confirmed: sessions, their refresh
     // tokens and the other pending sign-up links.
     void endEarlierAccess(const QString &userId);
+    void dropSignUpLinks(const QString &userId);
     QString redirectTarget(const QString &requested) const;
     UserRecord requireUser(const Caller &caller);
     // Whether the address (already trimmed and lower-cased) is confirmed without a mailed link.

@@ -142,14 +142,13 @@ private slots:
         QCOMPARE(passwordSignIn(server, email, QStringLiteral("secret-pw")).status, 200);
     }
 
-    void linksExpireAndTheFirstFollowedEndsTheOthers()
+    void linksExpireAndResendReplacesThem()
     {
         TestServer server(false);
         const QString email = QStringLiteral("cid@example.com");
         server.post(QStringLiteral("/auth/v1/signup"),
                     pkceBody(email, QStringLiteral("secret-pw")));
         const QString first = server.lastMail(email).value(QStringLiteral("link")).toString();
-        // Anyone may ask for a resend: it must not take the link its owner holds away.
         QCOMPARE(server
                      .post(QStringLiteral("/auth/v1/resend"),
                            QJsonObject{{QStringLiteral("type"), QStringLiteral("signup")},
@@ -157,14 +156,9 @@ private slots:
                      .status,
                  200);
         QCOMPARE(server.mailCount(email), 2);
-        const QString resent = server.lastMail(email).value(QStringLiteral("link")).toString();
-        QVERIFY(server.open(first).startsWith(QLatin1String("wexo://login-callback?code=")));
-        QVERIFY(server.open(resent).contains(QLatin1String("error_code=otp_expired")));
-        QCOMPARE(passwordSignIn(server, email, QStringLiteral("secret-pw")).status, 200);
+        QVERIFY(server.open(first).contains(QLatin1String("error_code=otp_expired")));
 
-        const QString late = QStringLiteral("late@example.com");
-        server.post(QStringLiteral("/auth/v1/signup"), pkceBody(late, QStringLiteral("secret-pw")));
-        const QString second = server.lastMail(late).value(QStringLiteral("link")).toString();
+        const QString second = server.lastMail(email).value(QStringLiteral("link")).toString();
         server.advance(25 * 3600);
         const QString location = server.open(second);
         QVERIFY2(location.startsWith(QLatin1String("wexo://login-callback#error=")),
@@ -512,6 +506,10 @@ private slots:
         QCOMPARE(server.post(QStringLiteral("/auth/v1/signup"), owners).status, 200);
         const QString ownersLink = server.lastMail(email).value(QStringLiteral("link")).toString();
         QVERIFY(ownersLink != othersLink);
+        // Signing up again after the owner takes the owner's link away neither.
+        server.post(QStringLiteral("/auth/v1/signup"),
+                    QJsonObject{{QStringLiteral("email"), email},
+                                {QStringLiteral("password"), QStringLiteral("others-pw")}});
         // Until a link decides, neither password signs in.
         for (const char *password : {"others-pw", "owners-pw"})
             QCOMPARE(passwordSignIn(server, email, QString::fromLatin1(password)).status, 400);
