@@ -52,8 +52,8 @@ int Program::run()
         return 0;
     case SingleInstance::HandOff::NoAnswer:
         std::fprintf(stderr,
-                     "wexo: Wexo is already running but did not answer within %d seconds; "
-                     "nothing was handed over. Try again once it responds.\n",
+                     "wexo: Wexo is already running but did not answer within %d seconds. "
+                     "It may still take the link once it responds; else try again then.\n",
                      SingleInstance::handOffBoundMs / 1000);
         return noAnswerExitCode;
     case SingleInstance::HandOff::NoneRunning:

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -161,7 +162,7 @@ private slots:
         QTemporaryDir dir;
         Preferences prefs(dir.filePath(QStringLiteral("preferences.ini")));
         const AppStateOptions options{.preferences = &prefs};
-        // The offscreen screen is 800 × 600; the window is at least 720 wide.
+        // Within the offscreen screen's 800 pixels; the window is at least 720 wide.
         const QRect normal(40, 30, 740, 500);
         {
             MyApp app(nullptr, options);
@@ -185,13 +186,14 @@ private slots:
         }
         // A screen that is gone: the window comes up centred on the one there is.
         window_placement::write(prefs, {QRect(4000, 3000, 740, 500), false});
+        QRect centred(QPoint(), normal.size());
+        centred.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
         {
             MyApp app(nullptr, options);
             app.start(QString());
-            QCOMPARE(app.window().geometry(), QRect(30, 50, 740, 500));
+            QCOMPARE(app.window().geometry(), centred);
         }
-        QCOMPARE(window_placement::read(prefs),
-                 (window_placement::Placement{QRect(30, 50, 740, 500), false}));
+        QCOMPARE(window_placement::read(prefs), (window_placement::Placement{centred, false}));
     }
 
     void messagesReachTheSnackBar()
