@@ -11,11 +11,13 @@
 #include "router/app_router.h"
 #include "services/backend.h"
 #include "services/supabase_service.h"
+#include "settings/preferences.h"
 #include "settings/settings_store.h"
 #include "shell/app_style.h"
 #include "shell/main_window.h"
 #include "shell/snack_bar_host.h"
 #include "shell/theme_fader.h"
+#include "shell/window_placement.h"
 #include "sync/sync_coordinator.h"
 #include "theme/font_manager.h"
 #include "theme/theme_notifier.h"
@@ -130,6 +132,8 @@ void MyApp::_openRecovery()
 
 MyApp::~MyApp()
 {
+    if (Preferences *prefs = _state->_prefsOrNull(); prefs && _started)
+        window_placement::save(*_window, *prefs);
     _state->dispose();
     // The edits just flushed get a moment to arrive; what has no answer by then is kept and
     // sent again at the next start.
@@ -147,7 +151,12 @@ MyApp::~MyApp()
 void MyApp::start(const QString &platformRoute)
 {
     _router->go(AppRouter::startLocation(platformRoute));
-    _window->show();
+    const Preferences *prefs = _state->_prefsOrNull();
+    if (prefs && window_placement::restore(*_window, *prefs))
+        _window->showMaximized();
+    else
+        _window->show();
+    _started = true;
 }
 
 void MyApp::raiseWindow()

@@ -37,7 +37,8 @@ public:
     AppRouter &router() const { return *_router; }
     MainWindow &window() const { return *_window; }
 
-    // Goes to the start location for the route the desktop named and shows the window.
+    // Goes to the start location for the route the desktop named and shows the window where it
+    // stood at the end of the last run.
     void start(const QString &platformRoute);
     // Brings the window to the front (another start of the program asked for it).
     void raiseWindow();
@@ -68,4 +69,5 @@ private:
     QString _appliedFamily;
     int _themeFadeMs = 200;
     PageFactory _pageFactory;
+    bool _started = false; // the window was shown; its placement is kept for the next run
 };

@@ -28,6 +28,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cstdio>
+
 Program::Program(LaunchOptions options, QObject *parent)
     : QObject(parent)
     , _options(std::move(options))
@@ -44,9 +46,18 @@ int Program::run()
 {
     const QString socketPath = SingleInstance::defaultSocketPath();
     const QString link = _options.openUrl ? _options.openUrl->toString() : QString();
-    if (SingleInstance::sendToRunning(socketPath, link)) {
+    switch (SingleInstance::handToRunning(socketPath, link)) {
+    case SingleInstance::HandOff::Taken:
         qCInfo(lcUi).noquote() << "Handed over to the running Wexo";
         return 0;
+    case SingleInstance::HandOff::NoAnswer:
+        std::fprintf(stderr,
+                     "wexo: Wexo is already running but did not answer within %d seconds. "
+                     "It may still take the link once it responds; else try again then.\n",
+                     SingleInstance::handOffBoundMs / 1000);
+        return noAnswerExitCode;
+    case SingleInstance::HandOff::NoneRunning:
+        break;
     }
     _instance = std::make_unique<SingleInstance>(socketPath);
     QString error;

@@ -21,12 +21,16 @@ class LocalBackend;
 // The run of the program, strictly in order: one instance per user, the preferences store, the
 // backend (the embedded one when no address is configured), the backend client with the stored
 // session, then the root view. A backend that cannot start is shown in a window and the run
-// ends with a non-zero code; SIGTERM and SIGINT end it like closing the window.
+// ends with a non-zero code; so does a later start whose link the running program does not take
+// within a few seconds. SIGTERM and SIGINT end it like closing the window.
 class Program : public QObject
 {
     Q_OBJECT
 
 public:
+    // A later start whose link the running program did not take in time ends with this code.
+    static constexpr int noAnswerExitCode = 3;
+
     explicit Program(LaunchOptions options, QObject *parent = nullptr);
     ~Program() override;
 

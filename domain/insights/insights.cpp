@@ -133,11 +133,13 @@ Outlook computeOutlook(const QList<OutlookItem> &items, const DayCapacity &capac
         [](const OutlookItem &a, const OutlookItem &b) { return a.deadline < b.deadline; });
     qint64 taken = 0;
     for (const OutlookItem &item : std::as_const(byDeadline)) {
-        if (item.minutes <= 0)
-            continue;
         const qint64 horizon =
             local_calendar::daysBetween(today, local_calendar::dateOf(item.deadline));
-        if (horizon < 0 || horizon >= outlookDays)
+        if (horizon < 0) {
+            outlook.overdue.append(item);
+            continue;
+        }
+        if (item.minutes <= 0 || horizon >= outlookDays)
             continue;
         const qint64 available = std::max<qint64>(0, capacityUpTo[horizon] - taken);
         if (available < item.minutes)

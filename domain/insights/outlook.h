@@ -16,4 +16,7 @@ struct Outlook
         {};                              // working days until covered; absent when not within reach
     std::optional<QDate> coveredOn = {}; // the day the capacity first covers the open minutes
     QList<OutlookRisk> risks = {};       // in deadline order
+    // Items whose deadline day lies before today, in deadline order: no capacity can save them
+    // any more, so they are no risks, and they take nothing from the later items.
+    QList<OutlookItem> overdue = {};
 };

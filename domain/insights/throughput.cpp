@@ -57,6 +57,7 @@ ThroughputSummary computeThroughput(const FreeMinutesOn &freeMinutesOn, const QL
         summary.capacityMinutes += week.capacityMinutes;
         summary.weeks.append(week);
     }
+    summary.tasksToday = tasksByDay.value(today).size();
     return summary;
 }
 

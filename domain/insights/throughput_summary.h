@@ -19,6 +19,9 @@ struct ThroughputSummary
     int qualifyingDays = 0;
     qint64 capacityMinutes = 0; // of the qualifying days
     int requiredDays = 5;
+    // Tasks finished today: they count from tomorrow on, and the views say so rather than show
+    // nothing finished.
+    qint64 tasksToday = 0;
 
     // The newest (up to 4) weeks with qualifying days and capacity, in weeks order.
     QList<ThroughputWeek> weightedWeeks() const;

@@ -268,6 +268,7 @@ public:
                                     QList<Edge> replacedEdges, NodeList replacedNodes);
     static qsizetype _nodeDepth(const Node &node, const QHash<QString, const Node *> &index);
     void _clearUndoHistory();
+    void _notifyHistoryChange(bool couldUndo, bool couldRedo);
 
 private:
     // Start-up steps, in the order the constructor runs them.

@@ -13,11 +13,14 @@
 
 void BoardStore::saveSnapshot(bool force)
 {
+    const bool couldUndo = canUndo();
+    const bool couldRedo = canRedo();
     _undoHistory.record(force, DomainClock::now(), [this] {
         return BoardSnapshot{_nodeList, _edges};
     });
     // The oldest step may just have fallen off the limit.
     _settleFileRemovals();
+    _notifyHistoryChange(couldUndo, couldRedo);
 }
 
 void BoardStore::undo()
@@ -39,8 +42,19 @@ void BoardStore::redo()
 
 void BoardStore::_clearUndoHistory()
 {
+    const bool couldUndo = canUndo();
+    const bool couldRedo = canRedo();
     _undoHistory.clear();
     _settleFileRemovals();
+    _notifyHistoryChange(couldUndo, couldRedo);
+}
+
+void BoardStore::_notifyHistoryChange(bool couldUndo, bool couldRedo)
+{
+    // The undo and redo buttons read only these two; a change that notes only its own aspects
+    // (a completion notes the board's) would leave them as they were.
+    if (couldUndo != canUndo() || couldRedo != canRedo())
+        _notify(StateAspect::History);
 }
 
 void BoardStore::_restoreSnapshot(const BoardSnapshot &restored, const BoardSnapshot &replaced)

@@ -1,9 +1,12 @@
 #include "links/single_instance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 SingleInstance::SingleInstance(QString socketPath, QObject *parent)
     : QObject(parent)
@@ -20,19 +23,35 @@ QString SingleInstance::defaultSocketPath()
     return folder + QStringLiteral("/wexo.sock");
 }
 
-bool SingleInstance::sendToRunning(const QString &socketPath, const QString &link, int timeoutMs)
+SingleInstance::HandOff SingleInstance::handToRunning(const QString &socketPath,
+                                                      const QString &link, int boundMs)
 {
+    const QDeadlineTimer deadline(boundMs);
+    const auto left = [&deadline] { return int(std::max<qint64>(0, deadline.remainingTime())); };
     QLocalSocket socket;
     socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
+    if (!socket.waitForConnected(left())) {
+        // A refused connection or a missing file means nobody listens. A program that listens
+        // but is too busy to take the connection is still running: starting a second one
+        // beside it would take over its socket and its data.
+        const bool stillTrying = socket.state() == QLocalSocket::ConnectingState ||
+                                 socket.error() == QLocalSocket::SocketTimeoutError;
+        socket.abort();
+        return stillTrying ? HandOff::NoAnswer : HandOff::NoneRunning;
+    }
     socket.write(link.toUtf8() + '\n');
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
     // The running program answers once it has read the line, so nothing is lost on exit.
-    if (!socket.waitForReadyRead(timeoutMs))
-        return false;
-    return socket.readAll().startsWith("ok");
+    QByteArray answer;
+    while (!answer.contains('\n') && socket.state() == QLocalSocket::ConnectedState) {
+        if (socket.bytesToWrite() > 0)
+            socket.waitForBytesWritten(left());
+        else if (socket.waitForReadyRead(left()))
+            answer += socket.readAll();
+        if (deadline.hasExpired())
+            break;
+    }
+    answer += socket.readAll();
+    return answer.startsWith("ok") ? HandOff::Taken : HandOff::NoAnswer;
 }
 
 bool SingleInstance::listen(QString *error)

@@ -21,8 +21,18 @@ public:
     // "<runtime folder>/wexo.sock".
     static QString defaultSocketPath();
 
-    // True when a running program took the message; false when none answers.
-    static bool sendToRunning(const QString &socketPath, const QString &link, int timeoutMs = 3000);
+    // How long a later start waits, all steps together, for the running program to take its
+    // link; a program that is busy for longer is not waited for.
+    static constexpr int handOffBoundMs = 5000;
+
+    enum class HandOff {
+        Taken,       // the running program read the link and answered
+        NoneRunning, // nobody listens on the socket (no file, or one left by a program gone)
+        NoAnswer,    // somebody listens but did not answer within the bound
+    };
+    // Hands the link (empty: none) to the running program, waiting at most boundMs in all.
+    static HandOff handToRunning(const QString &socketPath, const QString &link,
+                                 int boundMs = handOffBoundMs);
 
     // Starts listening; a socket file left by a program that is gone is replaced.
     bool listen(QString *error = nullptr);

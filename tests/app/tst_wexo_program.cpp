@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,6 +177,34 @@ private slots:
         // Links can carry one-time codes: their query never reaches the log.
         QVERIFY2(!running.log().contains(QStringLiteral("status=ok")), qPrintable(running.log()));
         QCOMPARE(running.terminate(), 0);
+    }
+
+    void secondStartDoesNotWaitForABusyProgram()
+    {
+        // A running program stuck in long work: it listens, but this thread never lets it take
+        // the connection.
+        Profile profile;
+        const QString socketPath =
+            profile.environment().value("XDG_RUNTIME_DIR") + QStringLiteral("/wexo.sock");
+        QLocalServer busy;
+        QVERIFY(busy.listen(socketPath));
+
+        QProcess second;
+        second.setProcessEnvironment(profile.environment());
+        QElapsedTimer clock;
+        clock.start();
+        second.start(program(), {"--open-url", "wexo://m365?status=ok"});
+        QVERIFY(second.waitForFinished(startTimeoutMs));
+        // The bound of the hand-off, and what starting the program itself takes.
+        QVERIFY2(clock.elapsed() < 5000 + 15000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 3);
+        const QString said = QString::fromUtf8(second.readAllStandardError());
+        QVERIFY2(said.contains("already running but did not answer within 5 seconds"),
+                 qPrintable(said));
+        // It did not start beside the busy one: the socket is still the running program's.
+        QVERIFY(!said.contains("Showing"));
+        QVERIFY(QFile::exists(socketPath));
     }
 };
 

@@ -134,7 +134,12 @@ QSize SearchableNodePicker::sizeHint() const
 
 void SearchableNodePicker::_rebuild()
 {
-    qDeleteAll(_list->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    // Every item goes, the closing stretch too: stretches left from earlier searches would
+    // stand above the new rows and push them down.
+    while (QLayoutItem *item = _listLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
     _rowWidgets.clear();
     _shown = filtered(_candidates, _search->text());
     const KitLook look = state_look::lookOf(_state);

@@ -1,11 +1,14 @@
 #include "shell/snack_bar_host.h"
 
+#include "hints/ui_hint_bubble.h"
 #include "icons/icon_view.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
+
+#include <algorithm>
 
 SnackBarHost::SnackBarHost(QWidget *window)
     : QWidget(window)
@@ -88,5 +91,18 @@ void SnackBarHost::_place()
     _label->setFixedWidth(std::max(0, width - 32 - iconRoom));
     adjustSize();
     resize(width, sizeHint().height());
-    move((window->width() - width) / 2, window->height() - height() - 24);
+    const int left = (window->width() - width) / 2;
+    int bottom = window->height() - 24;
+    // The onboarding hint floats at the bottom of the board too: the message stands above its
+    // card instead of over it, so the two never pile up into one unreadable strip.
+    for (const UiHintBubble *bubble : window->findChildren<UiHintBubble *>()) {
+        if (!bubble->isVisible() || !bubble->hint() || bubble->height() <= UiHintBubble::cardInset)
+            continue;
+        const QRect card(bubble->mapTo(window, QPoint(0, UiHintBubble::cardInset)),
+                         QSize(bubble->width(), bubble->height() - UiHintBubble::cardInset));
+        if (card.left() < left + width && card.right() >= left &&
+            card.bottom() >= bottom - height())
+            bottom = std::min(bottom, card.top() - 8);
+    }
+    move(left, std::max(0, bottom - height()));
 }

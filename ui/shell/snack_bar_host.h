@@ -12,9 +12,9 @@ class IconView;
 class QLabel;
 class QTimer;
 
-// The floating message strip at the bottom of the window. One message at a time: a new one
-// replaces the shown one. It hides itself after its time (showMs unless the message brings its
-// own) or on a click.
+// The floating message strip at the bottom of the window, above the onboarding hint when one
+// shows there. One message at a time: a new one replaces the shown one. It hides itself after
+// its time (showMs unless the message brings its own) or on a click.
 class SnackBarHost : public QWidget
 {
     Q_OBJECT

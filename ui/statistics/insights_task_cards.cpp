@@ -120,7 +120,8 @@ void InsightsOutlookCard::rebuild()
         rows->addWidget(
             new StatText(_values.below, {.size = 12, .color = kit.muted, .wrap = true}));
         rows->addSpacing(12);
-        if (_values.risks.isEmpty()) {
+        // A passed deadline is no risk any more, but not every deadline fits either.
+        if (_values.risks.isEmpty() && _values.overdue.isEmpty()) {
             auto *fit = new QHBoxLayout;
             fit->setSpacing(6);
             fit->addWidget(new IconView(Icon::CheckCircleOutline, 14, kit.success));
@@ -128,7 +129,16 @@ void InsightsOutlookCard::rebuild()
                                         {.size = 12, .color = kit.muted}),
                            1);
             rows->addLayout(fit);
-        } else {
+        }
+        if (!_values.overdue.isEmpty()) {
+            rows->addWidget(new UiSectionHeader(
+                taskCardText("insights_outlook_overdue_header", kit.german), kit.danger));
+            for (const InsightsLineValues &passed : std::as_const(_values.overdue))
+                rows->addWidget(taskLine(_state, _openTask, passed));
+        }
+        if (!_values.risks.isEmpty()) {
+            if (!_values.overdue.isEmpty())
+                rows->addSpacing(8);
             rows->addWidget(new UiSectionHeader(
                 taskCardText("insights_outlook_risk_header", kit.german), kit.muted));
             for (const InsightsLineValues &risk : std::as_const(_values.risks))

@@ -74,6 +74,13 @@ InsightsOutlookValues outlookValues(const Outlook &outlook, const KitLook &look)
                   {QStringLiteral("available"), date_utils::formatMinutes(risk.minutesAvailable)}}),
              date_utils::formatRelativeDateLabel(risk.item.deadline, german), look.danger,
              risk.item.id});
+    for (const OutlookItem &item :
+         outlook.overdue.first(std::min(maxRisks, outlook.overdue.size())))
+        values.overdue.append({item.title,
+                               {},
+                               date_utils::formatRelativeDateLabel(item.deadline, german),
+                               look.danger,
+                               item.id});
     return values;
 }
 

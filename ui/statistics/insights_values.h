@@ -30,6 +30,7 @@ struct InsightsOutlookValues
     QString figure;
     QString below; // empty without open tasks
     QList<InsightsLineValues> risks;
+    QList<InsightsLineValues> overdue; // deadlines already passed, the first maxRisks of them
 };
 
 struct InsightsGoalEntry

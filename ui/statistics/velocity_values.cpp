@@ -103,6 +103,10 @@ VelocityHeadlineValues headlineValues(const ThroughputSummary &summary, const Ki
         values.side = velocityText("velocity_not_enough", german,
                                    {{QStringLiteral("have"), summary.qualifyingDays},
                                     {QStringLiteral("need"), summary.requiredDays}});
+    } else if (summary.tasksToday > 0) {
+        // Only closed days count; today's tasks are finished all the same.
+        values.side = velocityText("velocity_finished_today", german,
+                                   {{QStringLiteral("count"), summary.tasksToday}});
     } else {
         values.side = velocityText("velocity_no_data", german);
     }
@@ -215,7 +219,10 @@ QList<VelocityWeekValues> weekValues(const ThroughputSummary &summary, bool germ
         values.hasDays = !week.days.isEmpty();
         values.label = velocityText("velocity_week_label", german,
                                     {{QStringLiteral("week"), date_utils::isoWeekNumber(start)}});
-        if (!values.hasDays)
+        if (!values.hasDays && i == 0 && summary.tasksToday > 0)
+            values.subtitle = velocityText("velocity_finished_today", german,
+                                           {{QStringLiteral("count"), summary.tasksToday}});
+        else if (!values.hasDays)
             values.subtitle = velocityText("velocity_week_empty", german);
         else if (i == 0)
             values.subtitle = velocityText("velocity_week_current", german);

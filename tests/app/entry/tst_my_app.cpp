@@ -5,9 +5,11 @@
 #include "placeholders/not_found_page.h"
 #include "router/app_router.h"
 #include "services/backend.h"
+#include "settings/preferences.h"
 #include "settings/settings_store.h"
 #include "shell/main_window.h"
 #include "shell/snack_bar_host.h"
+#include "shell/window_placement.h"
 #include "theme/build_app_theme.h"
 #include "theme/theme_notifier.h"
 #include "theme/themes.h"
@@ -15,6 +17,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -127,6 +131,69 @@ private slots:
         }
         // The program's provider went with it.
         QCOMPARE(KitLookProvider::current().look(), kit_look::initialLook());
+    }
+
+    void placementOnScreens_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("placed");
+        // Two screens side by side; the left one is the primary.
+        QTest::newRow("on the primary") << QRect(100, 80, 1000, 700) << QRect(100, 80, 1000, 700);
+        QTest::newRow("on the second screen")
+            << QRect(2000, 100, 1200, 800) << QRect(2000, 100, 1200, 800);
+        QTest::newRow("across both") << QRect(1500, 100, 800, 600) << QRect(1500, 100, 800, 600);
+        QTest::newRow("larger than its screen")
+            << QRect(0, 0, 2500, 1400) << QRect(0, 0, 1920, 1040);
+        QTest::newRow("off every screen: centred")
+            << QRect(-3000, 200, 1000, 700) << QRect(460, 170, 1000, 700);
+        QTest::newRow("a sliver showing is not enough")
+            << QRect(-950, 100, 1000, 700) << QRect(460, 170, 1000, 700);
+    }
+
+    void placementOnScreens()
+    {
+        QFETCH(QRect, stored);
+        const QList<QRect> screens{QRect(0, 0, 1920, 1040), QRect(1920, 0, 2560, 1400)};
+        QTEST(window_placement::fitToScreens(stored, screens, screens.first()), "placed");
+    }
+
+    void windowStandsWhereItStoodLastRun()
+    {
+        QTemporaryDir dir;
+        Preferences prefs(dir.filePath(QStringLiteral("preferences.ini")));
+        const AppStateOptions options{.preferences = &prefs};
+        // Within the offscreen screen's 800 pixels; the window is at least 720 wide.
+        const QRect normal(40, 30, 740, 500);
+        {
+            MyApp app(nullptr, options);
+            app.start(QString());
+            app.window().setGeometry(normal);
+        }
+        {
+            MyApp app(nullptr, options);
+            app.start(QString());
+            QCOMPARE(app.window().geometry(), normal);
+            QVERIFY(!app.window().isMaximized());
+            app.window().showMaximized();
+        }
+        {
+            MyApp app(nullptr, options);
+            app.start(QString());
+            QVERIFY(app.window().isMaximized());
+            // Leaving the maximised state goes back to where it stood.
+            QCOMPARE(app.window().normalGeometry(), normal);
+            app.window().showNormal();
+        }
+        // A screen that is gone: the window comes up centred on the one there is.
+        window_placement::write(prefs, {QRect(4000, 3000, 740, 500), false});
+        QRect centred(QPoint(), normal.size());
+        centred.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+        {
+            MyApp app(nullptr, options);
+            app.start(QString());
+            QCOMPARE(app.window().geometry(), centred);
+        }
+        QCOMPARE(window_placement::read(prefs), (window_placement::Placement{centred, false}));
     }
 
     void messagesReachTheSnackBar()

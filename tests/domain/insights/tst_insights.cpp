@@ -281,6 +281,27 @@ private slots:
         QCOMPARE(found, risks);
     }
 
+    void passedDeadlinesAreOverdueNotRisks()
+    {
+        const auto item = [](const char *id, int day, qint64 minutes) {
+            return OutlookItem{.id = QString::fromLatin1(id),
+                               .title = QString::fromLatin1(id),
+                               .deadline = insightsAt(insightsToday.addDays(day), 9),
+                               .minutes = minutes};
+        };
+        // This morning's deadline is still today's; an unestimated task is overdue all the same.
+        const QList<OutlookItem> items{item("soon", 2, 60), item("yesterday", -1, 120),
+                                       item("today", 0, 30), item("last week", -7, 0)};
+        const Outlook o = insights::computeOutlook(
+            items, [](const QDate &) -> qint64 { return 60; }, 210, 4, now);
+        QStringList overdue;
+        for (const OutlookItem &passed : o.overdue)
+            overdue.append(passed.id);
+        QCOMPARE(overdue, (QStringList{"last week", "yesterday"}));
+        // The overdue minutes take no capacity from the items still ahead.
+        QVERIFY(o.risks.isEmpty());
+    }
+
     void mostPostponed()
     {
         const auto postponed = [](const QString &id, qint64 count) {

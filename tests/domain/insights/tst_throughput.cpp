@@ -149,8 +149,13 @@ private slots:
         const auto countOn = [&](const QDateTime &at) {
             return throughput::computeThroughput(freeMinutesOn, nodes, at).weeks[0].taskCount;
         };
+        const auto todayOn = [&](const QDateTime &at) {
+            return throughput::computeThroughput(freeMinutesOn, nodes, at).tasksToday;
+        };
         QCOMPARE(countOn(local(4, 7, 23, 59)), 0);
+        QCOMPARE(todayOn(local(4, 7, 23, 59)), 1); // kept apart, so the views can say so
         QCOMPARE(countOn(local(4, 8, 0, 1)), 1);
+        QCOMPARE(todayOn(local(4, 8, 0, 1)), 0);
     }
 
     void factor_data()

@@ -70,6 +70,7 @@ private slots:
     void quickAddLinkOpensTheCreateWindow();
     void connectionsShowAndAdd();
     void pickerNoneRow();
+    void pickerRowsStayUnderTheSearchField();
     void commentsWriteEditDelete();
     void goalLinkDialogLinksAndCreates();
 
@@ -339,6 +340,33 @@ void TestDetailSections::pickerNoneRow()
     QVERIFY(!picker->showsNothingFound());
     sectionsTap(picker->rowWidgets().first());
     QCOMPARE(picked, QStringList{QString()});
+}
+
+void TestDetailSections::pickerRowsStayUnderTheSearchField()
+{
+    _window = std::make_unique<QWidget>();
+    _window->resize(900, 700);
+    _window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+    QList<NodePtr> candidates;
+    for (const char *title : {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta"})
+        candidates.append(std::make_shared<const Node>(sectionsTestNode(title)));
+    SearchableNodePicker *picker = show_searchable_node_picker::showSearchableNodePicker(
+        _window.get(), *_state, candidates, false, false, [](const QString &) {},
+        QStringLiteral("Connect"), {});
+    QVERIFY(picker);
+    // Every letter filters anew; the rows left stay right below the field, with no gap above.
+    QTest::keyClicks(picker->searchField(), QStringLiteral("ta"));
+    QCOMPARE(picker->rowWidgets().size(), 3); // Beta, Delta, Zeta
+    const auto gapAbove = [picker] {
+        return picker->rowWidgets().first()->mapTo(picker, QPoint()).y() -
+               picker->searchField()->geometry().bottom();
+    };
+    QTRY_VERIFY2(gapAbove() > 0 && gapAbove() <= 16, qPrintable(QString::number(gapAbove())));
+    QTest::keyClick(picker->searchField(), Qt::Key_Backspace);
+    QTest::keyClick(picker->searchField(), Qt::Key_Backspace);
+    QCOMPARE(picker->rowWidgets().size(), 6);
+    QTRY_VERIFY2(gapAbove() > 0 && gapAbove() <= 16, qPrintable(QString::number(gapAbove())));
 }
 
 void TestDetailSections::commentsWriteEditDelete()

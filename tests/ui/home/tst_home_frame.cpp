@@ -40,6 +40,8 @@ private slots:
     void cleanup();
     void railSwitchesSectionsAndModes();
     void topBarFollowsTheSection();
+    void undoAndRedoFollowEveryKindOfChange_data();
+    void undoAndRedoFollowEveryKindOfChange();
     void createMenuRemembersTheMode();
     void searchesApply();
     void projectMenuStaysOpenWhileTicking();
@@ -170,6 +172,55 @@ void TestHomeFrame::topBarFollowsTheSection()
     QCOMPARE(bar.searchField()->text(), QStringLiteral("recipes"));
     bar.setView(QStringLiteral("canvas"), QStringLiteral("canvas"), QStringLiteral("recipes"));
     QCOMPARE(bar.searchField()->text(), QString());
+}
+
+void TestHomeFrame::undoAndRedoFollowEveryKindOfChange_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char *change : {"complete", "reopen", "create", "edit", "delete", "connect"})
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+void TestHomeFrame::undoAndRedoFollowEveryKindOfChange()
+{
+    QFETCH(QString, change);
+    Node open(QStringLiteral("a"), QStringLiteral("Write report"));
+    Node done(QStringLiteral("b"), QStringLiteral("File taxes"));
+    done.status = QStringLiteral("done");
+    done.completedAt = QDateTime::currentDateTime();
+    BoardStore &board = _state->board();
+    board._nodes(NodeList::fromNodes({open, done}));
+    flush();
+    HomeTopBar bar(*_state, {});
+    bar.show();
+    QVERIFY(!bar.undoButton()->parts().reacts);
+    QVERIFY(!bar.redoButton()->parts().reacts);
+
+    if (change == QLatin1String("complete"))
+        test_support::awaitTask(board.completeNode(open));
+    else if (change == QLatin1String("reopen"))
+        test_support::awaitTask(board.reopenNode(done));
+    else if (change == QLatin1String("create"))
+        test_support::awaitTask(board.addNode(Node(QStringLiteral("c"), QStringLiteral("Call"))));
+    else if (change == QLatin1String("edit"))
+        board.updateNode(open.copyWith(NodeChanges{.title = QStringLiteral("Write the report")}));
+    else if (change == QLatin1String("delete"))
+        test_support::awaitTask(board.deleteNode(open.id));
+    else
+        test_support::awaitTask(board.addEdge(Edge(open.id, done.id, QStringLiteral("related"))));
+    flush();
+    QVERIFY(bar.undoButton()->parts().reacts);
+    QVERIFY(!bar.redoButton()->parts().reacts);
+
+    // The button takes the change back, and redo becomes possible.
+    QTest::mouseClick(bar.undoButton(), Qt::LeftButton);
+    flush();
+    QVERIFY(!bar.undoButton()->parts().reacts);
+    QVERIFY(bar.redoButton()->parts().reacts);
+    QTest::mouseClick(bar.redoButton(), Qt::LeftButton);
+    flush();
+    QVERIFY(bar.undoButton()->parts().reacts);
+    QVERIFY(!bar.redoButton()->parts().reacts);
 }
 
 void TestHomeFrame::createMenuRemembersTheMode()

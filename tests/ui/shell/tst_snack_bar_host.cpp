@@ -1,3 +1,4 @@
+#include "hints/ui_hint_bubble.h"
 #include "icons/icon_view.h"
 #include "shell/snack_bar_host.h"
 #include "widget_test_environment.h"
@@ -32,6 +33,29 @@ private slots:
         QTest::mouseClick(&host, Qt::LeftButton);
         QVERIFY(!host.isVisible());
         QCOMPARE(host.text(), QString());
+    }
+
+    void standsAboveTheOnboardingHint()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        UiHintBubble bubble([](const QString &) {}, &window);
+        SnackBarHost host(&window);
+        window.show();
+        bubble.setHint(QStringLiteral("hint_first_task"));
+        const QSize size = bubble.sizeHint();
+        bubble.setGeometry((800 - size.width()) / 2, 600 - 22 - size.height(), size.width(),
+                           size.height());
+        host.showMessage(QStringLiteral("Connection failed"), Qt::red, Qt::white);
+        const QRect card = bubble.geometry().adjusted(0, UiHintBubble::cardInset, 0, 0);
+        QVERIFY(!host.geometry().intersects(card));
+        QVERIFY(host.geometry().bottom() < card.top());
+        QVERIFY(window.rect().contains(host.geometry()));
+
+        // Without a hint the message keeps its place at the bottom.
+        bubble.setHint(std::nullopt);
+        host.showMessage(QStringLiteral("Saved"), Qt::darkGreen, Qt::white);
+        QCOMPARE(host.geometry().bottom(), 600 - 24 - 1);
     }
 
     void staysItsOwnTime_data()

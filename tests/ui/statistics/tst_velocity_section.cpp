@@ -11,6 +11,8 @@
 #include "insights/throughput.h"
 #include "selection/ui_switch.h"
 #include "settings/settings_store.h"
+#include "statistics/insights_history_cards.h"
+#include "statistics/insights_task_cards.h"
 #include "statistics/insights_task_line.h"
 #include "statistics/stat_text.h"
 #include "statistics/velocity_headline_card.h"
@@ -75,6 +77,7 @@ private slots:
     void theSwitchIsTheStatesAndFollowsIt();
     void homePageShowsTheSectionAndATapReturnsToTheBoard();
     void theLastWeeksPointAndValueStayInsideTheChart();
+    void tasksFinishedTodayAreNamedOnEveryCard();
 
 private:
     ThroughputSummary summaryOf(const QList<Node> &nodes) const;
@@ -248,6 +251,61 @@ void TestVelocitySection::theSwitchIsTheStatesAndFollowsIt()
     QVERIFY(section.summaryReads() >= 2);
     QCOMPARE(section.headlineCard()->values().side,
              QStringLiteral("preliminary, applies from 5 days with finished tasks (2 so far)"));
+}
+
+void TestVelocitySection::tasksFinishedTodayAreNamedOnEveryCard()
+{
+    // Four tasks finished this morning (the clock says 11:00 in Berlin), one task overdue since
+    // yesterday and one due in three days.
+    QList<Node> nodes;
+    for (int i = 0; i < 4; ++i) {
+        Node done = sectionDone(QStringLiteral("done%1").arg(i), sectionToday);
+        done.completedAt = local_calendar::startOfDay(sectionToday).addSecs((8 + i) * 3600);
+        nodes.append(done);
+    }
+    Node late(QStringLiteral("late"), QStringLiteral("Tax return"));
+    late.estimateMin = 60;
+    late.deadline = local_calendar::startOfDay(sectionToday.addDays(-1)).addSecs(17 * 3600);
+    Node ahead(QStringLiteral("ahead"), QStringLiteral("Offer"));
+    ahead.estimateMin = 30;
+    ahead.deadline = local_calendar::startOfDay(sectionToday.addDays(3)).addSecs(17 * 3600);
+    nodes << late << ahead;
+    _state->board()._nodes(NodeList::fromNodes(nodes));
+    VelocitySection section(*_state, {});
+    section.resize(1280, 900);
+    section.show();
+
+    // The velocity counts closed days only, and says why today's four are not in it yet.
+    const QString today = QStringLiteral("4 finished today, counted from tomorrow");
+    QCOMPARE(section.headlineCard()->values().figure, QStringLiteral("\u2013"));
+    QCOMPARE(section.headlineCard()->values().side, today);
+    QWidget *current = section.weekList()->weekRow(QStringLiteral("2026-6-8"));
+    QVERIFY(current);
+    QCOMPARE(current->findChild<StatText *>(QStringLiteral("velocityWeekSubtitle"))->text(), today);
+
+    // The history cards count today's work at once.
+    auto *flow = section.findChild<InsightsFlowCard *>();
+    QVERIFY(flow->values().bars.last().tooltip.endsWith(QStringLiteral("4 finished")));
+    auto *projects = section.findChild<InsightsProjectsCard *>();
+    QCOMPARE(projects->values().size(), 1);
+    QCOMPARE(projects->values().first().minutes, QStringLiteral("4 h"));
+
+    // The overdue task is named; the card no longer claims that every deadline fits.
+    auto *outlook = section.findChild<InsightsOutlookCard *>();
+    QCOMPARE(outlook->values().overdue.size(), 1);
+    QCOMPARE(outlook->values().overdue.first().title, QStringLiteral("Tax return"));
+    QCOMPARE(outlook->values().overdue.first().trailing, QStringLiteral("Yesterday"));
+    QVERIFY(outlook->values().risks.isEmpty());
+    for (StatText *text : outlook->findChildren<StatText *>())
+        QVERIFY(text->text() != QStringLiteral("Every deadline fits"));
+
+    // Tomorrow the four count as a closed day.
+    _clock.reset();
+    _clock = std::make_unique<ScopedClock>(QDateTime(sectionToday.addDays(1), QTime(9, 0), berlin),
+                                           berlin);
+    const ThroughputSummary tomorrow = _state->capacity().throughput();
+    QCOMPARE(tomorrow.tasksToday, 0);
+    QCOMPARE(tomorrow.weeks.first().taskCount, 4);
 }
 
 void TestVelocitySection::homePageShowsTheSectionAndATapReturnsToTheBoard()
