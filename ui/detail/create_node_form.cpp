@@ -384,6 +384,7 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
         params.allowExpand = true;
         params.framed = false;
         params.urlOpener = _state.urlOpener();
+        params.noteBody = _controller->kind() == QLatin1String("note");
         _description = new RichDescriptionField(params, _body);
         _description->setObjectName(QStringLiteral("createDescription"));
         body->addWidget(_description);
