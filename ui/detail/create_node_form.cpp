@@ -389,6 +389,9 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
         _description->setObjectName(QStringLiteral("createDescription"));
         body->addWidget(_description);
     }
+    // Rows keep their own height; a body given more room (the zoom window's panel) leaves the
+    // rest empty below them.
+    body->addStretch(1);
 }
 
 UiInlineEditRow *CreateNodeForm::row(const QString &key) const
