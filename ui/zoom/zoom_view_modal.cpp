@@ -15,6 +15,9 @@
 #include "hints/ui_hint_bubble.h"
 #include "icons/icon_painter.h"
 #include "look/kit_look_provider.h"
+#include "markdown/body_reading.h"
+#include "notes/app_state_note_images.h"
+#include "notes/note_formatted_images.h"
 #include "notes/notes_store.h"
 #include "prompts/window_prompter.h"
 #include "session/session_store.h"
@@ -601,10 +604,15 @@ void ZoomViewModal::_refreshBody()
         zoomRetire(_description);
         zoomRetire(_goalSidebar);
         if (described) {
-            _description = new ZoomDescriptionCard(current, [this](const Node &node) {
-                if (_inputs.onUpdate)
-                    _inputs.onUpdate(node);
-            });
+            if (body_reading::isNoteBody(current) && !_noteImages)
+                _noteImages = new NoteFormattedImages(&AppStateNoteImages::of(_state), this);
+            _description = new ZoomDescriptionCard(
+                current,
+                [this](const Node &node) {
+                    if (_inputs.onUpdate)
+                        _inputs.onUpdate(node);
+                },
+                _noteImages);
             _column->insertWidget(0, _description);
         }
         if (current.isGoal()) {
@@ -697,6 +705,11 @@ void ZoomViewModal::_refreshOverlay()
                 _view.detailSelect(*node);
         };
         detail.onOpenCreateWindow = _inputs.onOpenCreateWindow;
+        // The panel's own note button and its note subnodes open the note window.
+        detail.onOpenNote = [this](const QString &noteId) {
+            if (const NodePtr note = _state.board().findNodeById(noteId))
+                _openNoteStudio(*note);
+        };
         // A panel of another node starts afresh.
         if (_detail && _detail->node() && _detail->node()->id != selected->id)
             zoomRetire(_detail);
