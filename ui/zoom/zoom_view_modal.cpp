@@ -33,6 +33,7 @@
 #include "zoom/zoom_view_header.h"
 #include "zoom/zoom_window_rules.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -675,10 +676,20 @@ void ZoomViewModal::_refreshOverlay()
 {
     const std::optional<Node> selected = _view.selected();
     const bool creating = !selected && _view.creating();
-    if (!selected)
+    // A panel that goes with the focus hands it to the window, so that Escape still reaches it.
+    const auto keepFocus = [this](QWidget *panel) {
+        QWidget *focus = QApplication::focusWidget();
+        if (panel && focus && (focus == panel || panel->isAncestorOf(focus)))
+            setFocus(Qt::OtherFocusReason);
+    };
+    if (!selected) {
+        keepFocus(_detail);
         zoomRetire(_detail);
-    if (!creating)
+    }
+    if (!creating) {
+        keepFocus(_creator);
         zoomRetire(_creator);
+    }
     _overlay->setVisible(_view.overlayOpen());
     if (selected) {
         AppState &state = _state;
@@ -711,8 +722,10 @@ void ZoomViewModal::_refreshOverlay()
                 _openNoteStudio(*note);
         };
         // A panel of another node starts afresh.
-        if (_detail && _detail->node() && _detail->node()->id != selected->id)
+        if (_detail && _detail->node() && _detail->node()->id != selected->id) {
+            keepFocus(_detail);
             zoomRetire(_detail);
+        }
         if (!_detail) {
             _detail = new DetailSidebar(_state, detail, _overlay);
             _detail->setObjectName(QStringLiteral("sidebar-") + selected->id);
