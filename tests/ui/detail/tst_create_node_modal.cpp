@@ -302,11 +302,11 @@ void TestCreateNodeModal::goalFormKeepsItsFooterInSight()
         CreateFormController::withKind(form->controller().draft(), QStringLiteral("goal")));
     form->controller()._toggle(CreateFormController::goalModeKey);
     form->controller().setGoalMode(QStringLiteral("metric"));
-    QTRY_VERIFY(modal.cardRect().height() > taskHeight);
-    QTRY_VERIFY(footerInSight());
-    // Taller than the window allows, the body scrolls instead.
+    // The card grows with the form up to what the window allows; beyond it the body scrolls.
     const CreateNodeModal::CardGeometry g = CreateNodeModal::cardGeometry(window, withSwitch);
-    QVERIFY(modal.cardRect().height() <= g.maxHeight);
+    QTRY_COMPARE(modal.cardRect().height(), std::min(form->wantedHeight(), g.maxHeight));
+    QVERIFY(modal.cardRect().height() >= taskHeight);
+    QTRY_VERIFY(footerInSight());
     if (form->wantedHeight() > g.maxHeight)
         QVERIFY(form->findChild<QScrollArea *>()->verticalScrollBar()->maximum() > 0);
 
