@@ -3,6 +3,7 @@
 #include "markdown/formatted_text_images.h"
 
 #include <QPointer>
+#include <QWidget>
 
 class NoteImageEmbed;
 class NoteImageHost;

@@ -530,7 +530,7 @@ void TestZoomViewModal::escapeFromWhereTheFocusIs()
     QVERIFY(modal->detailPanel());
     escape();
     QVERIFY(!modal->viewState().overlayOpen());
-    QCOMPARE(page->modals().window(), modal);
+    QCOMPARE(page->modals().window(), static_cast<QWidget *>(modal));
     escape();
     QTRY_VERIFY(!page->modals().isOpen());
     QVERIFY(!state().board().zoomedNode());
