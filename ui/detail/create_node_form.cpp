@@ -384,10 +384,14 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
         params.allowExpand = true;
         params.framed = false;
         params.urlOpener = _state.urlOpener();
+        params.noteBody = _controller->kind() == QLatin1String("note");
         _description = new RichDescriptionField(params, _body);
         _description->setObjectName(QStringLiteral("createDescription"));
         body->addWidget(_description);
     }
+    // Rows keep their own height; a body given more room (the zoom window's panel) leaves the
+    // rest empty below them.
+    body->addStretch(1);
 }
 
 UiInlineEditRow *CreateNodeForm::row(const QString &key) const

@@ -29,6 +29,8 @@
 #include "icons/icon_painter.h"
 #include "links/url_opener.h"
 #include "look/zoom_origin_capture.h"
+#include "notes/app_state_note_images.h"
+#include "notes/note_formatted_images.h"
 #include "notes/notes_store.h"
 #include "prompts/window_prompter.h"
 #include "selection/ui_project_chip.h"
@@ -293,6 +295,13 @@ void DetailSidebar::_build()
         params.allowExpand = true;
         params.framed = false;
         params.urlOpener = _state.urlOpener();
+        // A note's body is the note editor's: read as that, and kept as it is when edited here.
+        if (_kinds.note) {
+            if (!_noteImages)
+                _noteImages = new NoteFormattedImages(&AppStateNoteImages::of(_state), this);
+            params.noteBody = true;
+            params.images = _noteImages;
+        }
         _description = new RichDescriptionField(params);
         _description->setPrompter(_prompter);
         description->addWidget(_description);

@@ -14,6 +14,7 @@
 class AppState;
 class DatePicker;
 class DetailGoalTrackerCard;
+class FormattedTextImages;
 class DetailEffortMenuRow;
 class DetailHeaderBlock;
 class DetailRecurrenceEditor;
@@ -147,6 +148,8 @@ private:
     Prompter *_prompter = nullptr;
     UrlOpener *_urlOpener = nullptr;
     std::optional<NodeFileContext> _fileContextOverride;
+    // A note's pictures in its description; made with the first note shown.
+    FormattedTextImages *_noteImages = nullptr;
     QWidget *_panel;
     FileDropZone *_dropZone;
     QVBoxLayout *_panelLayout;

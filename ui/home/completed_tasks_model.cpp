@@ -1,6 +1,7 @@
 #include "home/completed_tasks_model.h"
 
 #include "app_translations.h"
+#include "markdown/body_reading.h"
 #include "time/date_utils.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
@@ -42,7 +43,8 @@ QString completionLabel(const QDateTime &instant, bool german)
 RowValues rowValues(const Node &node, const RowReads &reads, bool german)
 {
     RowValues values;
-    values.body = node.body.value_or(QString()).trimmed();
+    // Plain text in the body's own dialect: no marker shows.
+    values.body = body_reading::plainLine(node).trimmed();
     values.holdsOpenWork = reads.holdsOpenWork && reads.holdsOpenWork(node.id);
     const QString kind = node.facets.isEmpty() ? node.kind : node.facets.first();
     values.kindText = reads.tr(QStringLiteral("facet_") + kind, kind.toUpper());

@@ -24,7 +24,7 @@ QString completionLabel(const QDateTime &instant, bool german);
 // What one row shows besides its title.
 struct RowValues
 {
-    QString body; // trimmed, empty: no line
+    QString body; // one plain line, trimmed; empty: no line
     bool holdsOpenWork = false;
     QString kindText;
     QColor kindColour;

@@ -3,7 +3,7 @@
 #include "app_translations.h"
 #include "insights/goal_progress.h"
 #include "look/kit_look.h"
-#include "markdown/inline_markdown.h"
+#include "markdown/body_reading.h"
 #include "time/date_utils.h"
 #include "time/local_calendar.h"
 #include "time/recurrence_utils.h"
@@ -107,7 +107,7 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
     m.openChildTitles = facts.openChildTitles;
     m.childLinesWanted = noDescendants ? !facts.openChildTitles.isEmpty() : true;
     m.listsChildren = m.childLinesWanted || m.goalRing;
-    m.preview = inline_markdown::plainTextPreview(node.body.value_or(QString()));
+    m.preview = body_reading::preview(node);
 
     m.ringShown = m.goalTile ? m.goalRing : total > 0;
     if (m.goalTile) {

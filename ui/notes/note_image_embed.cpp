@@ -204,36 +204,41 @@ void NoteImageEmbed::drawObject(QPainter *painter, const QRectF &rect, QTextDocu
                                 const QTextFormat &format)
 {
     const QString source = format.stringProperty(note_text_document::kImageSourceProperty);
+    paint(*painter,
+          QRectF(rect.left(), rect.top() + spacing, rect.width(), rect.height() - 2 * spacing),
+          source);
+}
+
+void NoteImageEmbed::paint(QPainter &painter, const QRectF &box, const QString &source)
+{
     Entry &entry = _entry(source);
-    const QRectF box(rect.left(), rect.top() + spacing, rect.width(), rect.height() - 2 * spacing);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     if (entry.thumbnail) {
         FileImageThumbnail &thumbnail = *entry.thumbnail;
         const QSize size = box.size().toSize();
         if (thumbnail.size() != size)
             thumbnail.resize(size);
-        thumbnail.render(painter, box.topLeft().toPoint(), QRegion(),
+        thumbnail.render(&painter, box.topLeft().toPoint(), QRegion(),
                          QWidget::RenderFlag::DrawChildren);
-        painter->restore();
+        painter.restore();
         return;
     }
     QPainterPath clip;
     clip.addRoundedRect(box, radius, radius);
     if (entry.state == State::Shown) {
-        painter->save();
-        painter->setClipPath(clip);
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawImage(box, entry.image);
-        painter->restore();
+        painter.save();
+        painter.setClipPath(clip);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(box, entry.image);
+        painter.restore();
     } else {
         const QRectF icon(box.center() - QPointF(12, 12), QSizeF(24, 24));
-        icon_painter::paint(*painter,
-                            entry.state == State::Broken ? Icon::BrokenImage : Icon::Image, icon,
-                            _look.muted);
+        icon_painter::paint(painter, entry.state == State::Broken ? Icon::BrokenImage : Icon::Image,
+                            icon, _look.muted);
     }
-    painter->setPen(QPen(_look.outline, 1));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    painter->restore();
+    painter.setPen(QPen(_look.outline, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.restore();
 }

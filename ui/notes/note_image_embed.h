@@ -70,6 +70,8 @@ public:
     State stateOf(const QString &source) const;
     // The picture's box (without the spacing) in a line of this width.
     QSizeF boxSize(const QString &source, qreal availableWidth);
+    // The picture (or its stand-in) in its box, without the spacing.
+    void paint(QPainter &painter, const QRectF &box, const QString &source);
 
     QSizeF intrinsicSize(QTextDocument *document, int position, const QTextFormat &format) override;
     void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document, int position,

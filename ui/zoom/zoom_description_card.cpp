@@ -4,6 +4,7 @@
 #include "description/rich_description_field.h"
 #include "framing/ui_section_header.h"
 #include "look/kit_look_provider.h"
+#include "markdown/body_reading.h"
 #include "records/node_changes.h"
 #include "time/domain_clock.h"
 
@@ -11,7 +12,7 @@
 
 ZoomDescriptionCard::ZoomDescriptionCard(const Node &node,
                                          std::function<void(const Node &node)> onChanged,
-                                         QWidget *parent)
+                                         FormattedTextImages *noteImages, QWidget *parent)
     : QWidget(parent)
     , _node(node)
     , _onChanged(std::move(onChanged))
@@ -36,6 +37,8 @@ ZoomDescriptionCard::ZoomDescriptionCard(const Node &node,
     params.allowExpand = true;
     params.initiallyEditing = false;
     params.framed = true;
+    params.noteBody = body_reading::isNoteBody(node);
+    params.images = params.noteBody ? noteImages : nullptr;
     _field = new RichDescriptionField(params, this);
     _field->setObjectName(QStringLiteral("zoom-desc-") + node.id);
     auto *column = new QVBoxLayout(this);

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class FormattedTextImages;
 class RichDescriptionField;
 class UiSectionHeader;
 
@@ -16,8 +17,9 @@ class ZoomDescriptionCard : public QWidget
     Q_OBJECT
 
 public:
+    // A note's body reads as the note editor writes it, with its pictures from noteImages.
     ZoomDescriptionCard(const Node &node, std::function<void(const Node &node)> onChanged,
-                        QWidget *parent = nullptr);
+                        FormattedTextImages *noteImages = nullptr, QWidget *parent = nullptr);
 
     // A newer copy of the same level; its text shows unless the user is typing.
     void setNode(const Node &node);

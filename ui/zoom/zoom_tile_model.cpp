@@ -7,6 +7,7 @@
 #include "files/file_type_icon.h"
 #include "look/kit_look.h"
 #include "look/state_look_feed.h"
+#include "markdown/body_reading.h"
 #include "rules/facet_utils.h"
 #include "rules/file_utils.h"
 #include "settings/settings_store.h"
@@ -218,8 +219,7 @@ ZoomTileModel ZoomTileModel::build(const Node &node, const Node &parent, bool is
     if (facts.linkedGoalId && !facts.linkedGoalId->isEmpty() && *facts.linkedGoalId != parent.id &&
         !m.done)
         m.goalBadge = facts.linkedGoalTitle;
-    m.body = node.body.value_or(QString());
-    m.body.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    m.body = body_reading::plainLine(node);
 
     if (!m.note && !m.file) {
         m.subtaskDone = facts.subtaskDone;

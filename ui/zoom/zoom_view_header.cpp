@@ -3,6 +3,7 @@
 #include "app_translations.h"
 #include "framing/ui_compact_button.h"
 #include "icons/icon_painter.h"
+#include "look/kit_motion.h"
 #include "selection/ui_segment_tab.h"
 #include "zoom/zoom_card_palette.h"
 
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -157,6 +159,16 @@ public:
         setTappable(_button.enabled && !_button.busy);
         setEnabled(_button.enabled && !_button.busy);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        if (_button.busy) {
+            // The spinner turns while the upload runs; without motion it stands still.
+            _spin = new QTimer(this);
+            _spin->setInterval(16);
+            connect(_spin, &QTimer::timeout, this, [this] {
+                _angle = (_angle + 12) % 360;
+                setProperty("spinnerAngle", _angle);
+                update();
+            });
+        }
     }
 
     const ZoomHeaderModel::Button &button() const { return _button; }
@@ -189,10 +201,10 @@ protected:
         const QRectF mark(14, (height() - 16) / 2.0, 16, 16);
         const QColor markColor = _button.iconColor.isValid() ? _button.iconColor : text;
         if (_button.busy) {
-            // A quarter-open ring stands for the spinner; without motion it stands still.
+            // A quarter-open ring, turned by the timer.
             painter.setPen(QPen(markColor, 1.8, Qt::SolidLine, Qt::RoundCap));
             painter.setBrush(Qt::NoBrush);
-            painter.drawArc(mark.adjusted(1, 1, -1, -1), 90 * 16, -270 * 16);
+            painter.drawArc(mark.adjusted(1, 1, -1, -1), (90 - _angle) * 16, -270 * 16);
         } else {
             icon_painter::paint(painter, _button.icon, mark, markColor);
         }
@@ -206,11 +218,25 @@ protected:
         if (_onTap)
             _onTap();
     }
+    void showEvent(QShowEvent *event) override
+    {
+        KitWidget::showEvent(event);
+        if (_spin && kit_motion::enabled())
+            _spin->start();
+    }
+    void hideEvent(QHideEvent *event) override
+    {
+        KitWidget::hideEvent(event);
+        if (_spin)
+            _spin->stop();
+    }
 
 private:
     ZoomHeaderModel::Button _button;
     QColor _border;
     std::function<void()> _onTap;
+    QTimer *_spin = nullptr;
+    int _angle = 0;
 };
 
 // The two layout tabs in a small rounded box.

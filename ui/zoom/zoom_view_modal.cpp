@@ -15,6 +15,9 @@
 #include "hints/ui_hint_bubble.h"
 #include "icons/icon_painter.h"
 #include "look/kit_look_provider.h"
+#include "markdown/body_reading.h"
+#include "notes/app_state_note_images.h"
+#include "notes/note_formatted_images.h"
 #include "notes/notes_store.h"
 #include "prompts/window_prompter.h"
 #include "session/session_store.h"
@@ -30,6 +33,7 @@
 #include "zoom/zoom_view_header.h"
 #include "zoom/zoom_window_rules.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -601,10 +605,15 @@ void ZoomViewModal::_refreshBody()
         zoomRetire(_description);
         zoomRetire(_goalSidebar);
         if (described) {
-            _description = new ZoomDescriptionCard(current, [this](const Node &node) {
-                if (_inputs.onUpdate)
-                    _inputs.onUpdate(node);
-            });
+            if (body_reading::isNoteBody(current) && !_noteImages)
+                _noteImages = new NoteFormattedImages(&AppStateNoteImages::of(_state), this);
+            _description = new ZoomDescriptionCard(
+                current,
+                [this](const Node &node) {
+                    if (_inputs.onUpdate)
+                        _inputs.onUpdate(node);
+                },
+                _noteImages);
             _column->insertWidget(0, _description);
         }
         if (current.isGoal()) {
@@ -667,10 +676,20 @@ void ZoomViewModal::_refreshOverlay()
 {
     const std::optional<Node> selected = _view.selected();
     const bool creating = !selected && _view.creating();
-    if (!selected)
+    // A panel that goes with the focus hands it to the window, so that Escape still reaches it.
+    const auto keepFocus = [this](QWidget *panel) {
+        QWidget *focus = QApplication::focusWidget();
+        if (panel && focus && (focus == panel || panel->isAncestorOf(focus)))
+            setFocus(Qt::OtherFocusReason);
+    };
+    if (!selected) {
+        keepFocus(_detail);
         zoomRetire(_detail);
-    if (!creating)
+    }
+    if (!creating) {
+        keepFocus(_creator);
         zoomRetire(_creator);
+    }
     _overlay->setVisible(_view.overlayOpen());
     if (selected) {
         AppState &state = _state;
@@ -697,9 +716,16 @@ void ZoomViewModal::_refreshOverlay()
                 _view.detailSelect(*node);
         };
         detail.onOpenCreateWindow = _inputs.onOpenCreateWindow;
+        // The panel's own note button and its note subnodes open the note window.
+        detail.onOpenNote = [this](const QString &noteId) {
+            if (const NodePtr note = _state.board().findNodeById(noteId))
+                _openNoteStudio(*note);
+        };
         // A panel of another node starts afresh.
-        if (_detail && _detail->node() && _detail->node()->id != selected->id)
+        if (_detail && _detail->node() && _detail->node()->id != selected->id) {
+            keepFocus(_detail);
             zoomRetire(_detail);
+        }
         if (!_detail) {
             _detail = new DetailSidebar(_state, detail, _overlay);
             _detail->setObjectName(QStringLiteral("sidebar-") + selected->id);

@@ -15,6 +15,7 @@ class AppState;
 class DetailSidebar;
 class FileDropHub;
 class FileDropZone;
+class FormattedTextImages;
 class Prompter;
 class QScrollArea;
 class QTimer;
@@ -151,7 +152,8 @@ private:
     ZoomCreatorPanel *_creator = nullptr;
     UiHintBubble *_hint = nullptr;
 
-    QImage _backdrop; // the board behind, blurred once
-    QImage _glass;    // the same blurred further, behind the window
+    FormattedTextImages *_noteImages = nullptr; // a note level's pictures
+    QImage _backdrop;                           // the board behind, blurred once
+    QImage _glass;                              // the same blurred further, behind the window
     QTimer *_regrab = nullptr;
 };

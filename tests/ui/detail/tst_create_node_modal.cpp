@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 class TestCreateNodeModal : public QObject
@@ -40,9 +42,12 @@ private slots:
     void rowsFollowTheKind();
     void workOnRowPicksFirst();
     void topBarWithoutSwitchNamesTheParent();
+    void goalFormKeepsItsFooterInSight_data();
+    void goalFormKeepsItsFooterInSight();
 
 private:
-    CreateNodeModal &open(CreateNodeModal::Inputs inputs = {}, bool withSwitch = true);
+    CreateNodeModal &open(CreateNodeModal::Inputs inputs = {}, bool withSwitch = true,
+                          QSize window = {1280, 800});
 
     std::unique_ptr<ScopedClock> _clock;
     std::unique_ptr<AppState> _state;
@@ -71,10 +76,11 @@ void TestCreateNodeModal::cleanup()
     _clock.reset();
 }
 
-CreateNodeModal &TestCreateNodeModal::open(CreateNodeModal::Inputs inputs, bool withSwitch)
+CreateNodeModal &TestCreateNodeModal::open(CreateNodeModal::Inputs inputs, bool withSwitch,
+                                           QSize window)
 {
     _host = std::make_unique<QWidget>();
-    _host->resize(1280, 800);
+    _host->resize(window);
     inputs.onCreate = [this](const Node &node) { _created.append(node); };
     inputs.onClose = [this] { ++_closes; };
     if (withSwitch)
@@ -261,6 +267,55 @@ void TestCreateNodeModal::topBarWithoutSwitchNamesTheParent()
              QStringLiteral("Move house"));
     QVERIFY(!form->header()->kindChip());
     QVERIFY(!form->row(QStringLiteral("work")));
+}
+
+void TestCreateNodeModal::goalFormKeepsItsFooterInSight_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("withSwitch");
+    QTest::newRow("1440x900") << QSize(1440, 900) << true;
+    QTest::newRow("1100x720") << QSize(1100, 720) << true;
+    QTest::newRow("1100x720 under a parent") << QSize(1100, 720) << false;
+}
+
+void TestCreateNodeModal::goalFormKeepsItsFooterInSight()
+{
+    QFETCH(QSize, window);
+    QFETCH(bool, withSwitch);
+    CreateNodeModal &modal = open({}, withSwitch, window);
+    CreateNodeForm *form = modal.form();
+    // What a user sees of the footer: inside the card and not cut away by the card's corners.
+    const auto footerInSight = [&] {
+        QWidget *create = form->footer()->primaryButton();
+        const QRect inForm(create->mapTo(form, QPoint(0, 0)), create->size());
+        const QRect inModal(create->mapTo(&modal, QPoint(0, 0)), create->size());
+        const QRegion shown = form->mask().isEmpty() ? QRegion(form->rect()) : form->mask();
+        return create->isVisible() && modal.cardRect().contains(inModal) &&
+               QRegion(inForm).subtracted(shown).isEmpty() &&
+               modal.cardRect().bottom() < window.height();
+    };
+    QVERIFY(footerInSight());
+    const int taskHeight = modal.cardRect().height();
+
+    // The goal's rows and its open measurement grow the card; the footer stays in sight.
+    form->controller()._update(
+        CreateFormController::withKind(form->controller().draft(), QStringLiteral("goal")));
+    form->controller()._toggle(CreateFormController::goalModeKey);
+    form->controller().setGoalMode(QStringLiteral("metric"));
+    // The card grows with the form up to what the window allows; beyond it the body scrolls.
+    const CreateNodeModal::CardGeometry g = CreateNodeModal::cardGeometry(window, withSwitch);
+    QTRY_COMPARE(modal.cardRect().height(), std::min(form->wantedHeight(), g.maxHeight));
+    QVERIFY(modal.cardRect().height() >= taskHeight);
+    QTRY_VERIFY(footerInSight());
+    if (form->wantedHeight() > g.maxHeight)
+        QVERIFY(form->findChild<QScrollArea *>()->verticalScrollBar()->maximum() > 0);
+
+    // And back: closing the row and returning to a task.
+    form->controller()._toggle(CreateFormController::goalModeKey);
+    form->controller()._update(
+        CreateFormController::withKind(form->controller().draft(), QStringLiteral("task")));
+    QTRY_COMPARE(modal.cardRect().height(), taskHeight);
+    QVERIFY(footerInSight());
 }
 
 WEXO_WIDGET_TEST_MAIN(TestCreateNodeModal)

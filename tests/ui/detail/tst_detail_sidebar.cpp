@@ -2,6 +2,11 @@
 #include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "dates/date_picker.h"
+#include "description/description_editor_field.h"
+#include "description/description_format_button.h"
+#include "description/description_format_toolbar.h"
+#include "description/description_reading_view.h"
+#include "description/rich_description_field.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_header_block.h"
 #include "detail/detail_parent_crumb.h"
@@ -15,6 +20,7 @@
 #include "files/file_drop_zone.h"
 #include "framing/kit_window_host.h"
 #include "links/url_opener.h"
+#include "markdown/ui_formatted_text.h"
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"
 
@@ -25,6 +31,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 
 namespace {
 
@@ -97,6 +104,7 @@ private slots:
     void bodyHasThePanelsColour_data();
     void bodyHasThePanelsColour();
     void quickAddTakesNoTapWhileBusy();
+    void noteBodyReadsAsTheNoteAndEditingKeepsIt();
 
 private:
     DetailSidebar &show(const Node &node);
@@ -419,6 +427,52 @@ void TestDetailSidebar::quickAddTakesNoTapWhileBusy()
     button.setBusy(false);
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(taps, 1);
+}
+
+void TestDetailSidebar::noteBodyReadsAsTheNoteAndEditingKeepsIt()
+{
+    const QString body = QStringLiteral(
+        "Unterlagen _prüfen_:\n\n- [ ] Lohnsteuer\n- [X] ELSTER\n\n"
+        "![beleg.png](wexo-file://ws/note-1/beleg.png)\n\n```\nraw **text**\n```\n\n**Ende**");
+    Node note(QStringLiteral("note-1"), QStringLiteral("Steuer"), QStringLiteral("note"));
+    note.facets = {QStringLiteral("note")};
+    note.body = body;
+    DetailSidebar &sidebar = show(note);
+    RichDescriptionField *field = sidebar.description();
+    UiFormattedText *text = field->readingView()->formattedText();
+    QVERIFY(text->noteBody());
+    QStringList shown;
+    QList<bool> boxes;
+    QStringList pictures;
+    for (qsizetype i = 0; i < text->entryCount(); ++i) {
+        const UiFormattedText::Entry entry = text->entry(i);
+        if (entry.image)
+            pictures.append(entry.image->source);
+        if (entry.checked)
+            boxes.append(*entry.checked);
+        if (entry.paragraph)
+            shown.append(entry.paragraph->text());
+    }
+    // No marker shows; code stays as written; the picture keeps its place.
+    QCOMPARE(shown,
+             (QStringList{"Unterlagen prüfen:", "Lohnsteuer", "ELSTER", "raw **text**", "Ende"}));
+    QCOMPARE(boxes, (QList<bool>{false, true}));
+    QCOMPARE(pictures, QStringList{"wexo-file://ws/note-1/beleg.png"});
+
+    // Edited here, the note keeps every line as the note editor wrote it.
+    QTest::mouseClick(field->readingView(), Qt::LeftButton, {}, QPoint(40, 10));
+    QTRY_VERIFY(field->editor()->textEdit()->hasFocus());
+    QTextEdit *edit = field->editor()->textEdit();
+    // The note's own dialect has no underline to offer.
+    QVERIFY(!field->toolbar()->button(2)->isVisible());
+    QTextCursor end = edit->textCursor();
+    end.movePosition(QTextCursor::End);
+    edit->setTextCursor(end);
+    QTest::keyClicks(edit, QStringLiteral(" heute"));
+    QCOMPARE(_updates.last().body, std::optional<QString>(body + QStringLiteral(" heute")));
+    QTest::keyClick(edit, Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(_updates.last().body, std::optional<QString>(body + QStringLiteral(" heute")));
+    QCOMPARE(edit->toPlainText(), body + QStringLiteral(" heute"));
 }
 
 WEXO_WIDGET_TEST_MAIN(TestDetailSidebar)

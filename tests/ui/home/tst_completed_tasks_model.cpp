@@ -126,6 +126,37 @@ private slots:
         QVERIFY(values.holdsOpenWork);
     }
 
+    // The body's line is plain text in the body's own dialect.
+    void bodyLineShowsNoMarker_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("description") << "task"
+                                     << "**Rechnung** an [Anna](mailto:a@x.de)\n- Beleg"
+                                     << "Rechnung an Anna • Beleg";
+        QTest::newRow("note") << "note"
+                              << "_Bitte_ prüfen:\n\n- [ ] Lohnsteuer"
+                              << "Bitte prüfen: ☐ Lohnsteuer";
+    }
+    void bodyLineShowsNoMarker()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, body);
+        QFETCH(QString, line);
+        Node node(QStringLiteral("n"), QStringLiteral("Tax"), kind);
+        node.facets = {kind};
+        node.status = QStringLiteral("done");
+        node.body = body;
+        const QDateTime now(QDate(2025, 6, 10), QTime(12, 0), completedBerlin);
+        ScopedClock clock(now, completedBerlin);
+        node.updatedAt = now;
+        completed_tasks::RowReads reads;
+        reads.tr = [](const QString &, const QString &fallback) { return fallback; };
+        reads.kindColour = [](const QString &) { return QColor(Qt::red); };
+        QCOMPARE(completed_tasks::rowValues(node, reads, false).body, line);
+    }
+
     void search_data()
     {
         QTest::addColumn<QString>("query");

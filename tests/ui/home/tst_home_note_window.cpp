@@ -79,6 +79,9 @@ void TestHomeNoteWindow::newNoteOpensInTheWindow()
     const NodePtr added = _state->board().findNodeById(window->controller().note().id);
     QVERIFY(added);
     QCOMPARE(added->title, QStringLiteral("New note"));
+    // The top bar's own note goes to the default folder, whatever the canvas shows; the
+    // canvas's own button uses its chosen folder.
+    QCOMPARE(added->area, std::optional<QString>(QStringLiteral("General Notes")));
     QCOMPARE(_state->board().selectedNode()->id, added->id);
     QCOMPARE(window->titleField()->text(), QStringLiteral("New note"));
 

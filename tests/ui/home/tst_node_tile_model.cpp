@@ -67,6 +67,7 @@ private slots:
     void watermarkExclusions_data();
     void watermarkExclusions();
     void titleLinesPerLane();
+    void previewKeepsItsLines();
     void middleLines_data();
     void middleLines();
     void pausedTile();
@@ -287,6 +288,27 @@ void TestNodeTileModel::titleLinesPerLane()
     QCOMPARE(other.size(), 6);
     QVERIFY(other.last().endsWith(QChar(0x2026)));
     QCOMPARE(wrapTileText(QStringLiteral("one two"), font, width, 6), (QStringList{"one", "two"}));
+}
+
+void TestNodeTileModel::previewKeepsItsLines()
+{
+    const QFont font(QStringLiteral("Inter"), 11);
+    Node note(QStringLiteral("n"), QStringLiteral("Steuer"), QStringLiteral("note"));
+    note.facets = {QStringLiteral("note")};
+    note.body = QStringLiteral("Unterlagen _prüfen_:\n\n* Lohnsteuer\n* ELSTER\n\nEnde.");
+    const QString preview = NodeTileModel::build(note, NodeTileFacts{}, lightLook()).preview;
+    QCOMPARE(wrapTileText(preview, font, 400, 8),
+             (QStringList{"Unterlagen prüfen:", "• Lohnsteuer", "• ELSTER", "Ende."}));
+    // Cut short, the last line tells that more follows.
+    QCOMPARE(wrapTileText(preview, font, 400, 2),
+             (QStringList{"Unterlagen prüfen:", QStringLiteral("• Lohnsteuer \u2026")}));
+
+    // A task made from a mail: its header lines stay apart.
+    Node mail(QStringLiteral("m"), QStringLiteral("Angebot"));
+    mail.body = QStringLiteral("**Von:** Anna (a@x.de)\n**Konto:** Büro\n\n---\n\nHallo\n");
+    QCOMPARE(wrapTileText(NodeTileModel::build(mail, NodeTileFacts{}, lightLook()).preview, font,
+                          400, 8),
+             (QStringList{"Von: Anna (a@x.de)", "Konto: Büro", "---", "Hallo"}));
 }
 
 void TestNodeTileModel::middleLines_data()

@@ -6,7 +6,10 @@
 #include "board/board_store.h"
 #include "detail/create_header_block.h"
 #include "detail/create_node_form.h"
+#include "detail/detail_glyph_button.h"
+#include "detail/detail_list_row.h"
 #include "detail/detail_sidebar.h"
+#include "detail/detail_subnodes_section.h"
 #include "device_state.h"
 #include "file_drop/file_drop_hub.h"
 #include "files/file_drop_zone.h"
@@ -32,8 +35,10 @@
 #include "zoom/zoom_view_modal.h"
 #include "zoom/zoom_window_rules.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -75,6 +80,7 @@ private slots:
     void fileButtonWaitsForTheUpload();
     void detailsToggleAndEscape();
     void creatorPanelAddsAChildAndCloses();
+    void creatorPanelKeepsRowsAtTheirHeight();
     void goalLevelShowsItsColumnAndTakesNoFiles();
     void linkLevelStartsWithTheLayout();
     void layoutTabsSwitchTheBody();
@@ -82,6 +88,9 @@ private slots:
     void gripsAndHeaderMoveAndResize();
     void hintRaisedAfterTheFirstFrame();
     void homePageOpensAndClosesTheZoom();
+    void detailPanelOpensNotes();
+    void escapeFromWhereTheFocusIs();
+    void uploadSpinnerTurns();
 
 private:
     ZoomViewModal &open(const QString &rootId, QSize screen = {1400, 1000});
@@ -299,6 +308,29 @@ void TestZoomViewModal::creatorPanelAddsAChildAndCloses()
     QCOMPARE(modal.creatorPanel()->fixedFacet(), std::optional<QString>(QStringLiteral("link")));
 }
 
+void TestZoomViewModal::creatorPanelKeepsRowsAtTheirHeight()
+{
+    ZoomViewModal &modal = open(QStringLiteral("design"), {1400, 1000});
+    QTest::mouseClick(modal.header()->actionButton(ZoomHeaderModel::Action::Subtask),
+                      Qt::LeftButton);
+    settle();
+    CreateNodeForm *form = modal.creatorPanel()->form();
+    // The panel is far taller than the form needs: the room stays below the rows.
+    QVERIFY(form->height() > form->wantedHeight() + 200);
+    QList<QWidget *> rows;
+    for (const char *key : {"work", "deadline", "effort", "repeat"})
+        rows.append(form->row(QString::fromLatin1(key)));
+    rows.append(form->description());
+    for (QWidget *row : std::as_const(rows)) {
+        QVERIFY(row);
+        QCOMPARE(row->height(), row->hasHeightForWidth() ? row->heightForWidth(row->width())
+                                                         : row->sizeHint().height());
+    }
+    // Rows follow one another without gaps between them.
+    const auto top = [form](QWidget *w) { return w->mapTo(form, QPoint(0, 0)).y(); };
+    QVERIFY(top(rows.at(1)) - (top(rows.at(0)) + rows.at(0)->height()) <= 4);
+}
+
 void TestZoomViewModal::goalLevelShowsItsColumnAndTakesNoFiles()
 {
     ZoomViewModal &modal = open(QStringLiteral("reach"), {900, 900});
@@ -436,6 +468,88 @@ void TestZoomViewModal::homePageOpensAndClosesTheZoom()
     settle();
     QVERIFY(!state().board().zoomedNode());
     QVERIFY(!page->modals().isOpen());
+}
+
+void TestZoomViewModal::detailPanelOpensNotes()
+{
+    Node memo(QStringLiteral("memo"), QStringLiteral("Minutes"), QStringLiteral("note"));
+    memo.facets = {QStringLiteral("note")};
+    memo.parentId = QStringLiteral("design");
+    QList<Node> nodes = zoomModalBoard();
+    nodes.append(memo);
+    state().board()._nodes(NodeList::fromNodes(nodes));
+    ZoomViewModal &modal = open(QStringLiteral("launch"));
+
+    // The panel of the note's task: its note row opens the note and leaves the panel as it was.
+    modal.viewState()._startEditing(*node(QStringLiteral("design")));
+    settle();
+    DetailSubnodesSection *section = modal.detailPanel()->subnodesSection();
+    DetailListRow *row = nullptr;
+    for (int i = 0; i < section->rows().size(); ++i)
+        if (section->rows().at(i).node->id == QLatin1String("memo"))
+            row = section->rowWidgets().at(i);
+    QVERIFY(row);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(4, row->height() / 2));
+    QCOMPARE(_openedNotes.size(), 1);
+    QCOMPARE(_openedNotes.last().id, QStringLiteral("memo"));
+    QCOMPARE(modal.viewState().selected()->id, QStringLiteral("design"));
+
+    // The panel of the note itself: its open-in-notes button.
+    modal.viewState()._startEditing(*node(QStringLiteral("memo")));
+    settle();
+    auto *button = modal.detailPanel()->findChild<DetailGlyphButton *>(
+        QStringLiteral("detail_open_notes_studio"));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(_openedNotes.size(), 2);
+    QCOMPARE(_openedNotes.last().id, QStringLiteral("memo"));
+}
+
+void TestZoomViewModal::escapeFromWhereTheFocusIs()
+{
+    auto *page = new HomePage(state(), HomePage::Services{.dropHub = _hub.get()});
+    _page.reset(page);
+    page->resize(1400, 1000);
+    page->show();
+    QApplication::setActiveWindow(page);
+    QVERIFY(QTest::qWaitForWindowActive(page));
+    page->boardArea()->inputs().onOpenZoom(node(QStringLiteral("launch")));
+    settle();
+    auto *modal = qobject_cast<ZoomViewModal *>(page->modals().window());
+    QVERIFY(modal);
+    // Escape goes wherever the focus lies: first the window's own, then a panel's field.
+    const auto escape = [&] {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && (focus == modal || modal->isAncestorOf(focus)));
+        QTest::keyClick(focus, Qt::Key_Escape);
+        settle();
+    };
+
+    QTest::mouseClick(modal->header()->detailsButton(), Qt::LeftButton);
+    settle();
+    QVERIFY(modal->detailPanel());
+    escape();
+    QVERIFY(!modal->viewState().overlayOpen());
+    QCOMPARE(page->modals().window(), static_cast<QWidget *>(modal));
+    escape();
+    QTRY_VERIFY(!page->modals().isOpen());
+    QVERIFY(!state().board().zoomedNode());
+}
+
+void TestZoomViewModal::uploadSpinnerTurns()
+{
+    using Action = ZoomHeaderModel::Action;
+    kit_motion::setEnabled(true);
+    const auto still = qScopeGuard([] { kit_motion::setEnabled(false); });
+    ZoomHeaderModel::Facts facts;
+    facts.uploading = true;
+    ZoomViewHeader header;
+    header.setModel(ZoomHeaderModel::build(QStringLiteral("Level"), facts), 1160);
+    header.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&header));
+    QWidget *file = header.actionButton(Action::File);
+    const int first = file->property("spinnerAngle").toInt();
+    QTRY_VERIFY(file->property("spinnerAngle").toInt() != first);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestZoomViewModal)

@@ -50,6 +50,9 @@ RichDescriptionField::RichDescriptionField(Params params, QWidget *parent)
          _params.allowExpand ? std::function<void()>([this] { _openExpanded(); }) : nullptr},
         this);
     _toolbar->setContentsMargins(0, 0, 0, kToolbarGap);
+    // A note has no underline: "<u>" would stay in it as text.
+    if (_params.noteBody)
+        _toolbar->button(2)->hide();
 
     RichDescriptionFieldState::Options options;
     options.minLines = _params.minLines;
@@ -71,7 +74,8 @@ RichDescriptionField::RichDescriptionField(Params params, QWidget *parent)
 
     _editorField->onBold = [this] { _state->_toggleInline(QStringLiteral("**")); };
     _editorField->onItalic = [this] { _state->_toggleInline(QStringLiteral("*")); };
-    _editorField->onUnderline = [this] { _state->_toggleUnderline(); };
+    if (!_params.noteBody)
+        _editorField->onUnderline = [this] { _state->_toggleUnderline(); };
     _editorField->onLink = [this] { _insertLink(); };
     _editorField->onChanged = [this] { _state->typed(); };
     _editorField->onFocusChanged = [this] { _state->_onFocusChanged(); };
@@ -89,6 +93,8 @@ RichDescriptionField::RichDescriptionField(Params params, QWidget *parent)
                   _params.expands ? QSizePolicy::Expanding : QSizePolicy::Maximum);
 
     _readingView->formattedText()->setUrlOpener(_params.urlOpener);
+    _readingView->formattedText()->setNoteBody(_params.noteBody);
+    _readingView->formattedText()->setImages(_params.images);
     _applyLook();
     const KitLookProvider &provider = KitLookProvider::current();
     connect(&provider, &KitLookProvider::lookChanged, this,
@@ -219,6 +225,8 @@ void RichDescriptionField::_openExpanded()
     inner.initiallyEditing = true;
     inner.framed = true;
     inner.urlOpener = _params.urlOpener;
+    inner.noteBody = _params.noteBody;
+    inner.images = _params.images;
     inner.onChanged = [this](const QString &text) { _state->expandedChanged(text); };
     auto *field = new RichDescriptionField(inner, dialog);
     field->setPrompter(_prompter);

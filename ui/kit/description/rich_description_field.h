@@ -15,6 +15,7 @@
 class DescriptionEditorField;
 class DescriptionFormatToolbar;
 class DescriptionReadingView;
+class FormattedTextImages;
 class Prompter;
 class MarkdownLiveController;
 class RichDescriptionFieldState;
@@ -43,6 +44,10 @@ public:
         bool initiallyEditing = false;
         bool framed = true;
         UrlOpener *urlOpener = nullptr; // opens the links of the read-only text; not owned
+        // A note's body: read as the note editor writes it, with its pictures from `images`
+        // (not owned), and nothing offered that the note's own dialect cannot keep (underline).
+        bool noteBody = false;
+        FormattedTextImages *images = nullptr;
     };
 
     explicit RichDescriptionField(Params params, QWidget *parent = nullptr);

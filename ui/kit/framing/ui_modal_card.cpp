@@ -30,8 +30,10 @@ UiModalCard::UiModalCard(int width, int maxHeight, QWidget *child, QWidget *pare
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(shadowMargin, shadowMargin - 10, shadowMargin, shadowMargin + 10);
     column->setSpacing(0);
-    if (child)
+    if (child) {
         column->addWidget(child);
+        child->installEventFilter(this);
+    }
     setFixedWidth(width + 2 * shadowMargin);
     setMaximumHeight(maxHeight + 2 * shadowMargin);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
@@ -115,6 +117,20 @@ void UiModalCard::paintEvent(QPaintEvent *)
 void UiModalCard::resizeEvent(QResizeEvent *event)
 {
     KitWidget::resizeEvent(event);
+    _maskChild();
+}
+
+bool UiModalCard::eventFilter(QObject *watched, QEvent *event)
+{
+    // The layout sizes the content after the card has been resized: the corners follow the
+    // content's own size, or a grown card would cut off what now lies below the old corners.
+    if (watched == _child && event->type() == QEvent::Resize)
+        _maskChild();
+    return KitWidget::eventFilter(watched, event);
+}
+
+void UiModalCard::_maskChild()
+{
     // The content keeps inside the rounded corners.
     if (_child) {
         QPainterPath corners;

@@ -40,9 +40,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _grabBackdrop();
+    void _maskChild();
 
     QWidget *_child;
     QPointer<QWidget> _source;

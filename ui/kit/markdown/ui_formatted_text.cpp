@@ -1,12 +1,16 @@
 #include "markdown/ui_formatted_text.h"
 
+#include "icons/icon_painter.h"
 #include "links/url_opener.h"
 #include "look/kit_look_provider.h"
+#include "markdown/body_reading.h"
 #include "markdown/code_font.h"
+#include "markdown/formatted_text_images.h"
 #include "markdown/inline_markdown.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextLine>
 
 #include <algorithm>
@@ -24,6 +28,16 @@ constexpr qreal kQuoteBarWidth = 2;
 constexpr qreal kQuoteInset = 10;
 constexpr qreal kLineSpacing = 2;
 constexpr qreal kQuoteBarAlpha = 0.5;
+// A note's own lines: nesting, check boxes, code blocks and pictures.
+constexpr qreal kIndentStep = 16;
+constexpr qreal kCheckLabelWidth = 20;
+constexpr qreal kCheckBoxSize = 12;
+constexpr qreal kCodeInset = 8;
+constexpr qreal kCodeFillAlpha = 0.08;
+constexpr qreal kImageSpacing = 6;
+constexpr qreal kImageRadius = 10;
+constexpr qreal kImagePlaceholderWidth = 160;
+constexpr qreal kImagePlaceholderHeight = 96;
 
 qreal headingFactor(int level)
 {
@@ -65,6 +79,11 @@ struct UiFormattedText::LaidLine
     std::unique_ptr<QTextLayout> paragraph;
     std::unique_ptr<QTextLayout> label;
     bool isQuote = false;
+    bool isCode = false;
+    std::optional<bool> checked;
+    QRectF checkBox;
+    std::optional<FormattedImage> image;
+    QRectF imageBox;
 };
 
 struct UiFormattedText::Layout
@@ -115,6 +134,27 @@ void UiFormattedText::setLook(const FormattedTextLook &look)
     _contentChanged();
 }
 
+void UiFormattedText::setNoteBody(bool noteBody)
+{
+    if (noteBody == _noteBody)
+        return;
+    _noteBody = noteBody;
+    _contentChanged();
+}
+
+void UiFormattedText::setImages(FormattedTextImages *images)
+{
+    if (images == _images)
+        return;
+    if (_images)
+        disconnect(_images, nullptr, this, nullptr);
+    _images = images;
+    if (images)
+        connect(images, &FormattedTextImages::imagesChanged, this,
+                &UiFormattedText::_contentChanged);
+    _contentChanged();
+}
+
 void UiFormattedText::setUrlOpener(OpenUrl openUrl)
 {
     _openUrl = std::move(openUrl);
@@ -151,7 +191,8 @@ qsizetype UiFormattedText::entryCount() const
 UiFormattedText::Entry UiFormattedText::entry(qsizetype index) const
 {
     const LaidLine &line = *_lines.at(size_t(index));
-    return {line.box, line.paragraph.get(), line.label.get(), line.isQuote};
+    return {line.box,    line.paragraph.get(), line.label.get(), line.isQuote,
+            line.isCode, line.checked,         line.image,       line.imageBox};
 }
 
 qreal UiFormattedText::pixelSizeOf(const QFont &font) const
@@ -199,12 +240,30 @@ UiFormattedText::Layout UiFormattedText::_build(qreal width) const
     const qreal lineBox = _baseFontSize * kBodyLineHeight;
 
     qreal y = 0;
-    for (const FormattedLine &line : inline_markdown::parseFormattedText(_text)) {
+    const QList<FormattedLine> lines =
+        _noteBody ? body_reading::noteLines(_text) : inline_markdown::parseFormattedText(_text);
+    for (const FormattedLine &line : lines) {
         auto laid = std::make_unique<LaidLine>();
+        if (line.image) {
+            // A picture stands alone, as wide as it is (never wider than the line).
+            const qreal available = std::max<qreal>(width, 1);
+            const QSizeF size = _images ? _images->imageSize(line.image->source, available)
+                                        : QSizeF(std::min(kImagePlaceholderWidth, available),
+                                                 kImagePlaceholderHeight);
+            laid->image = line.image;
+            laid->imageBox = QRectF(QPointF(0, y + kImageSpacing), size);
+            laid->box = QRectF(0, y, width, size.height() + 2 * kImageSpacing);
+            layout.naturalWidth = std::max(layout.naturalWidth, size.width());
+            y += laid->box.height() + kLineSpacing;
+            layout.lines.push_back(std::move(laid));
+            continue;
+        }
         if (line.spans.isEmpty()) {
-            const qreal gap = kGapFactor * _baseFontSize;
+            // An empty line of a code block keeps the block's height and its fill.
+            const qreal gap = line.isCode ? lineBox : kGapFactor * _baseFontSize;
             laid->box = QRectF(0, y, width, gap);
-            y += gap;
+            laid->isCode = line.isCode;
+            y += gap + (line.isCode ? kLineSpacing : 0);
             layout.lines.push_back(std::move(laid));
             continue;
         }
@@ -216,31 +275,45 @@ UiFormattedText::Layout UiFormattedText::_build(qreal width) const
             paragraphFont = _fontOfSize(size, 700);
             paragraphBox = size * kHeadingLineHeight;
         }
-        const bool listItem = line.isBullet || line.orderedNumber.has_value();
+        const bool checkItem = line.checked.has_value();
+        const bool listItem = line.isBullet || line.orderedNumber.has_value() || checkItem;
         laid->isQuote = line.isQuote && !listItem;
-        const qreal indent = listItem        ? kLabelWidth
+        laid->isCode = line.isCode;
+        laid->checked = line.checked;
+        const qreal nesting = listItem ? kIndentStep * line.indent : 0;
+        const qreal labelWidth = checkItem ? kCheckLabelWidth : kLabelWidth;
+        const qreal indent = listItem        ? nesting + labelWidth
                              : laid->isQuote ? kQuoteBarWidth + kQuoteInset
+                             : laid->isCode  ? kCodeInset
                                              : 0;
 
         qreal labelHeight = 0;
-        if (listItem) {
+        if (checkItem) {
+            laid->checkBox = QRectF(nesting + 1, y + (lineBox - kCheckBoxSize) / 2, kCheckBoxSize,
+                                    kCheckBoxSize);
+            labelHeight = lineBox;
+        } else if (listItem) {
             const QString label =
                 line.isBullet ? QStringLiteral("•") : *line.orderedNumber + QLatin1Char('.');
             laid->label = std::make_unique<QTextLayout>(label, lineFont);
             QTextCharFormat labelFormat;
             labelFormat.setForeground(accent);
             laid->label->setFormats({{0, int(label.size()), labelFormat}});
-            labelHeight = layOut(*laid->label, 0, y, kLabelWidth, lineBox).first;
+            labelHeight = layOut(*laid->label, nesting, y, labelWidth, lineBox).first;
         }
 
         QString paragraphText;
         QList<QTextLayout::FormatRange> formats;
-        const QColor colour = laid->isQuote ? mutedColour : textColour;
+        // A ticked item reads as done: muted and struck.
+        const bool ticked = line.checked.value_or(false);
+        const QColor colour = laid->isQuote || ticked ? mutedColour : textColour;
         for (const FormattedSpan &span : line.spans) {
             const int start = int(paragraphText.size());
             paragraphText += span.text;
-            formats.append(
-                {start, int(span.text.size()), _spanFor(span, paragraphFont, colour, accent)});
+            QTextCharFormat format = _spanFor(span, paragraphFont, colour, accent);
+            if (ticked)
+                format.setFontStrikeOut(true);
+            formats.append({start, int(span.text.size()), format});
             if (span.linkUrl)
                 layout.recognizers.append({qsizetype(layout.lines.size()), start,
                                            int(paragraphText.size()), *span.linkUrl});
@@ -303,6 +376,7 @@ void UiFormattedText::_disposeRecognizers()
 {
     _recognizers.clear();
     _pressed = -1;
+    _pressedImage = -1;
     unsetCursor();
 }
 
@@ -316,6 +390,16 @@ void UiFormattedText::_openLink(const QString &target) const
         _openUrl(url);
     } catch (...) {
     }
+}
+
+qsizetype UiFormattedText::_imageAt(const QPointF &point) const
+{
+    if (!_images)
+        return -1;
+    for (size_t i = 0; i < _lines.size(); ++i)
+        if (_lines[i]->image && _lines[i]->imageBox.contains(point))
+            return qsizetype(i);
+    return -1;
 }
 
 qsizetype UiFormattedText::_recognizerAt(const QPointF &point) const
@@ -343,9 +427,20 @@ void UiFormattedText::paintEvent(QPaintEvent *)
     const QColor accent = orPalette(_look.accent, palette().color(QPalette::Link));
     QColor bar = accent;
     bar.setAlphaF(kQuoteBarAlpha);
+    const QColor muted = orPalette(_look.muted, palette().color(QPalette::WindowText));
+    QColor codeFill = muted;
+    codeFill.setAlphaF(kCodeFillAlpha);
     for (const auto &line : _lines) {
+        if (line->isCode)
+            painter.fillRect(line->box.adjusted(0, 0, 0, kLineSpacing), codeFill);
+        if (line->image) {
+            _paintImage(painter, *line, muted);
+            continue;
+        }
         if (!line->paragraph)
             continue;
+        if (line->checked)
+            _paintCheckBox(painter, line->checkBox, *line->checked, accent);
         if (line->isQuote)
             painter.fillRect(QRectF(0, line->box.top(), kQuoteBarWidth, line->box.height()), bar);
         if (line->label)
@@ -356,6 +451,52 @@ void UiFormattedText::paintEvent(QPaintEvent *)
         line->paragraph->draw(&painter, QPointF());
         painter.restore();
     }
+}
+
+void UiFormattedText::_paintImage(QPainter &painter, const LaidLine &line,
+                                  const QColor &muted) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (_images) {
+        _images->paintImage(painter, line.imageBox, line.image->source);
+    } else {
+        // Without a way to the picture: its place, an image mark and nothing else.
+        QColor outline = muted;
+        outline.setAlphaF(0.4);
+        painter.setPen(QPen(outline, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(line.imageBox.adjusted(0.5, 0.5, -0.5, -0.5), kImageRadius,
+                                kImageRadius);
+        icon_painter::paint(painter, Icon::Image,
+                            QRectF(line.imageBox.center() - QPointF(12, 12), QSizeF(24, 24)),
+                            muted);
+    }
+    painter.restore();
+}
+
+void UiFormattedText::_paintCheckBox(QPainter &painter, const QRectF &box, bool ticked,
+                                     const QColor &accent) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (ticked) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(accent);
+        painter.drawRoundedRect(box, 3, 3);
+        QPainterPath tick;
+        tick.moveTo(box.left() + box.width() * 0.25, box.top() + box.height() * 0.52);
+        tick.lineTo(box.left() + box.width() * 0.43, box.top() + box.height() * 0.7);
+        tick.lineTo(box.left() + box.width() * 0.76, box.top() + box.height() * 0.32);
+        painter.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(tick);
+    } else {
+        painter.setPen(QPen(accent, 1.3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(0.65, 0.65, -0.65, -0.65), 3, 3);
+    }
+    painter.restore();
 }
 
 void UiFormattedText::resizeEvent(QResizeEvent *event)
@@ -374,7 +515,7 @@ void UiFormattedText::changeEvent(QEvent *event)
 
 void UiFormattedText::mouseMoveEvent(QMouseEvent *event)
 {
-    if (_recognizerAt(event->position()) >= 0)
+    if (_recognizerAt(event->position()) >= 0 || _imageAt(event->position()) >= 0)
         setCursor(Qt::PointingHandCursor);
     else
         unsetCursor();
@@ -383,8 +524,10 @@ void UiFormattedText::mouseMoveEvent(QMouseEvent *event)
 
 void UiFormattedText::mousePressEvent(QMouseEvent *event)
 {
-    _pressed = event->button() == Qt::LeftButton ? _recognizerAt(event->position()) : -1;
-    if (_pressed < 0)
+    const bool left = event->button() == Qt::LeftButton;
+    _pressed = left ? _recognizerAt(event->position()) : -1;
+    _pressedImage = left && _pressed < 0 ? _imageAt(event->position()) : -1;
+    if (_pressed < 0 && _pressedImage < 0)
         QWidget::mousePressEvent(event);
 }
 
@@ -394,6 +537,13 @@ void UiFormattedText::mouseReleaseEvent(QMouseEvent *event)
     if (pressed >= 0 && event->button() == Qt::LeftButton &&
         _recognizerAt(event->position()) == pressed) {
         _openLink(_recognizers.at(pressed).target);
+        return;
+    }
+    const qsizetype pressedImage = std::exchange(_pressedImage, -1);
+    if (pressedImage >= 0 && event->button() == Qt::LeftButton &&
+        _imageAt(event->position()) == pressedImage) {
+        const LaidLine &line = *_lines.at(size_t(pressedImage));
+        _images->openImage(this, line.image->source, line.image->alt);
         return;
     }
     QWidget::mouseReleaseEvent(event);

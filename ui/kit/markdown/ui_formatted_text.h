@@ -1,9 +1,10 @@
 #pragma once
 
-#include "markdown/formatted_span.h"
+#include "markdown/formatted_line.h"
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QTextCharFormat>
@@ -15,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+class FormattedTextImages;
+class QPainter;
 class UrlOpener;
 
 // The colours and code family formatted text is drawn with, fed from the theme: text is the
@@ -31,9 +34,10 @@ struct FormattedTextLook
 
 // Shows a Markdown text read-only, as the parser reads it: headings larger and bold, bullets and
 // numbers with an accent label, quotes behind a bar, inline styles and links that open through the
-// URL opener. Each parsed line is laid out as one paragraph (one QTextLayout); sizes are logical
-// pixels. Its colours follow the kit's look provider (setLook() holds until the look changes);
-// links open through the opener it is given.
+// URL opener. A note's body (setNoteBody) is read as the note editor writes it: check boxes, code
+// blocks, nested items and its pictures too. Each line is laid out as one paragraph (one
+// QTextLayout); sizes are logical pixels. Its colours follow the kit's look provider (setLook()
+// holds until the look changes); links open through the opener it is given.
 class UiFormattedText : public QWidget
 {
     Q_OBJECT
@@ -48,6 +52,10 @@ public:
         const QTextLayout *paragraph = nullptr;
         const QTextLayout *label = nullptr;
         bool isQuote = false;
+        bool isCode = false;
+        std::optional<bool> checked;
+        std::optional<FormattedImage> image;
+        QRectF imageBox; // the picture inside the box, without its spacing
     };
 
     UiFormattedText(const QString &text, qreal baseFontSize, QWidget *parent = nullptr);
@@ -58,6 +66,11 @@ public:
     qreal baseFontSize() const { return _baseFontSize; }
     void setBaseFontSize(qreal size);
     void setLook(const FormattedTextLook &look);
+    // Read the text as a note's body rather than a description.
+    void setNoteBody(bool noteBody);
+    bool noteBody() const { return _noteBody; }
+    // Where a note's pictures come from; not owned. Without one they show as a placeholder.
+    void setImages(FormattedTextImages *images);
     // Links do nothing until an opener is set; what it reports is ignored.
     void setUrlOpener(OpenUrl openUrl);
     void setUrlOpener(UrlOpener *opener);
@@ -104,7 +117,12 @@ private:
     void _disposeRecognizers();
     // The index of the link area under the point, or -1.
     qsizetype _recognizerAt(const QPointF &point) const;
+    // The line whose picture lies under the point, or -1.
+    qsizetype _imageAt(const QPointF &point) const;
     QFont _fontOfSize(qreal pixels, int weight) const;
+    void _paintImage(QPainter &painter, const LaidLine &line, const QColor &muted) const;
+    void _paintCheckBox(QPainter &painter, const QRectF &box, bool ticked,
+                        const QColor &accent) const;
 
     QString _text;
     qreal _baseFontSize;
@@ -116,4 +134,7 @@ private:
     mutable int _measuredWidth = -1;
     mutable int _measuredHeight = 0;
     qsizetype _pressed = -1;
+    qsizetype _pressedImage = -1;
+    bool _noteBody = false;
+    QPointer<FormattedTextImages> _images;
 };

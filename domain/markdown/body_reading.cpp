@@ -1,0 +1,139 @@
+#include "markdown/body_reading.h"
+
+#include "markdown/inline_markdown.h"
+#include "records/node.h"
+#include "rules/note_markdown_codec.h"
+
+#include <algorithm>
+
+namespace body_reading {
+
+namespace {
+
+using namespace note_attribute;
+
+FormattedSpan spanOf(const NoteRun &run, bool codeLine)
+{
+    FormattedSpan span;
+    span.text = run.text;
+    span.bold = valueOf(run.attributes, kBold).toBool();
+    span.italic = valueOf(run.attributes, kItalic).toBool();
+    span.strikethrough = valueOf(run.attributes, kStrikethrough).toBool();
+    span.code = codeLine || valueOf(run.attributes, kCode).toBool();
+    const QVariant link = valueOf(run.attributes, kLink);
+    if (link.isValid()) {
+        const QString target = link.toString().trimmed();
+        if (!target.isEmpty())
+            span.linkUrl = target;
+    }
+    return span;
+}
+
+// Spans of equal style side by side become one, as the description reader gives them.
+void appendSpan(QList<FormattedSpan> &spans, FormattedSpan span)
+{
+    if (!spans.isEmpty()) {
+        FormattedSpan &last = spans.last();
+        FormattedSpan probe = span;
+        probe.text = last.text;
+        if (probe == last) {
+            last.text += span.text;
+            return;
+        }
+    }
+    spans.append(std::move(span));
+}
+
+} // namespace
+
+bool isNoteBody(const Node &node)
+{
+    return node.kind == QLatin1String("note") || node.facets.contains(QStringLiteral("note"));
+}
+
+QList<FormattedLine> noteLines(const QString &body)
+{
+    QList<FormattedLine> lines;
+    if (body.trimmed().isEmpty())
+        return lines;
+    const NoteDocument document = note_markdown_codec::noteDocumentFromMarkdown(body);
+    // Running numbers of the numbered block being read, one per nesting level.
+    QList<int> numbers;
+    for (const NoteLine &source : document.lines()) {
+        FormattedLine line;
+        if (source.embed) {
+            numbers.clear();
+            if (source.embed->type != QLatin1String("image"))
+                continue;
+            line.image =
+                FormattedImage{source.embed->data.value(QStringLiteral("source")).toString(),
+                               source.embed->data.value(QStringLiteral("alt")).toString()};
+            lines.append(line);
+            continue;
+        }
+        const QString kind = valueOf(source.attributes, kBlock).toString();
+        line.indent = kind.isEmpty() ? 0 : std::max(0, valueOf(source.attributes, kIndent).toInt());
+        line.isCode = kind == kCodeBlock;
+        if (kind == kNumbered) {
+            // A deeper item starts a count of its own; a shallower one drops the deeper counts.
+            numbers.resize(line.indent + 1);
+            line.orderedNumber = QString::number(++numbers[line.indent]);
+        } else {
+            numbers.clear();
+        }
+        if (!line.isCode) {
+            line.headingLevel = std::clamp(valueOf(source.attributes, kHeading).toInt(), 0, 6);
+            line.isQuote = kind == kQuote;
+            line.isBullet = kind == kBullet;
+            if (kind == kChecklist)
+                line.checked = valueOf(source.attributes, kTicked).toBool();
+            if (line.headingLevel > 0) {
+                line.isBullet = line.isQuote = false;
+                line.orderedNumber.reset();
+                line.checked.reset();
+            }
+        }
+        for (const NoteRun &run : source.runs)
+            appendSpan(line.spans, spanOf(run, line.isCode));
+        lines.append(line);
+    }
+    return lines;
+}
+
+QString notePreview(const QString &body)
+{
+    QStringList out;
+    for (const FormattedLine &line : noteLines(body)) {
+        if (line.image)
+            continue;
+        QString text;
+        for (const FormattedSpan &span : line.spans)
+            text += span.text;
+        text = text.trimmed();
+        if (text.isEmpty())
+            continue;
+        if (line.checked)
+            text = (*line.checked ? QStringLiteral("☑ ") : QStringLiteral("☐ ")) + text;
+        else if (line.isBullet)
+            text = QStringLiteral("• ") + text;
+        else if (line.orderedNumber)
+            text = *line.orderedNumber + QStringLiteral(". ") + text;
+        out.append(text);
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+QString preview(const Node &node)
+{
+    const QString body = node.body.value_or(QString());
+    return isNoteBody(node) ? notePreview(body) : inline_markdown::plainTextPreview(body);
+}
+
+QString plainLine(const Node &node)
+{
+    QString line = preview(node);
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+} // namespace body_reading
