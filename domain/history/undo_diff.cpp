@@ -72,7 +72,9 @@ UndoWritePlan plan(const QList<const Node *> &restoredNodes, const QList<Edge> &
             continue;
         placed.insert(node->id);
         const Node *before = replaced.value(node->id, nullptr);
-        if (before == kept || (before && before->toJson() == kept->toJson()))
+        // After a reload every record is a new value: compare members first, and build the
+        // payloads only for the few that differ (they may differ only in what toJson trims).
+        if (before == kept || (before && (*before == *kept || before->toJson() == kept->toJson())))
             continue;
         order.push_back({nodeDepth(*kept, restored), kept});
     }

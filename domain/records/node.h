@@ -14,7 +14,7 @@
 // One item of the board: task, goal, note, link or file.
 //
 // A value that is never changed once built: hold nodes as const, and make a change with
-// copyWith. Nodes have no value equality; two nodes are the same item when their ids match.
+// copyWith. Two nodes are the same item when their ids match; == says they hold the same values.
 // Instants are held in local time (the domain clock's zone); minutes are whole minutes.
 // Texts from the fixed value sets ("task", "open", "xs", "subtasks", "daily", "due_date", ...)
 // stay plain QStrings and are compared exactly unless a predicate says otherwise.
@@ -93,6 +93,10 @@ public:
     // "workspace_id" when the node has a non-blank one. Instants as UTC ISO-8601 with
     // milliseconds; recurrence end and goal window as local dates.
     QJsonObject toJson() const;
+
+    // Every member equal (instants as instants). Equal nodes write the same payload; unequal
+    // ones may still, when they differ only in what toJson trims or rounds.
+    friend bool operator==(const Node &, const Node &) = default;
 
     // A copy with the given fields replaced or cleared (see NodeChanges). A kind without facets
     // makes the facets that kind alone; facets without a kind take their first element as the

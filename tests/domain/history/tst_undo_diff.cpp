@@ -75,6 +75,18 @@ private slots:
         const QList<Node> copies{held[0]};
         QVERIFY(undo_diff::plan(addressesOf(held), {}, addressesOf(held), {}).isEmpty());
         QVERIFY(undo_diff::plan(addressesOf(held), {}, addressesOf(copies), {}).isEmpty());
+
+        // Values that differ only where the stored row does not: blanks it trims, goal fields of
+        // a task.
+        Node padded = make("a");
+        padded.groupId = QStringLiteral("g");
+        Node trimmed = padded;
+        trimmed.groupId = QStringLiteral(" g ");
+        trimmed.goalTarget = 10;
+        QVERIFY(!(padded == trimmed));
+        const QList<Node> stored{padded};
+        const QList<Node> alike{trimmed};
+        QVERIFY(undo_diff::plan(addressesOf(stored), {}, addressesOf(alike), {}).isEmpty());
     }
 
     void relationsKeyedByEndsAndType()
