@@ -81,10 +81,12 @@ QCoro::Task<> Program::_start()
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
             QStringLiteral("/wexo");
         QDir().mkpath(dataDir);
-        // The configured administrator may use the console against the embedded backend too.
+        // The configured administrator may use the console against the embedded backend too,
+        // and a private authority vouches for the user's calendar and mail servers there.
+        const BackendConfig configured = BackendConfig::current();
         _localBackend = std::make_unique<wexo::server::LocalBackend>(
-            wexo::server::LocalBackend::embeddedOptions(dataDir,
-                                                        BackendConfig::current().adminEmail));
+            wexo::server::LocalBackend::embeddedOptions(dataDir, configured.adminEmail,
+                                                        configured.trustedCaFile));
         QString error;
         if (!_localBackend->start(&error)) {
             _localBackend.reset();

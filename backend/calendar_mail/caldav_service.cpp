@@ -31,7 +31,7 @@ Result<QList<CaldavEventItem>> readEvents(const Result<FunctionResponse> &called
     const QJsonValue events = answer->value(QLatin1String("events"));
     if (!function_answer::succeeded(*answer) || !events.isArray())
         return BackendFailure::local(
-            function_answer::messageOr(*answer, QStringLiteral("conn_failed_caldav")));
+            function_answer::failureText(*answer, QStringLiteral("conn_failed_caldav")));
     QList<CaldavEventItem> items;
     for (const QJsonValue &element : events.toArray()) {
         if (!element.isObject()) {

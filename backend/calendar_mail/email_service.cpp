@@ -56,7 +56,7 @@ Result<QList<EmailMessage>> readInbox(const Result<FunctionResponse> &called,
                                         (detail.isString() ? detail.toString()
                                                            : QStringLiteral("null"));
     return BackendFailure::local(
-        function_answer::messageOr(*answer, QStringLiteral("conn_fetch_emails_failed")));
+        function_answer::failureText(*answer, QStringLiteral("conn_fetch_emails_failed")));
 }
 
 Result<QList<EmailMessage>> readM365Inbox(const Result<FunctionResponse> &called,

@@ -19,6 +19,12 @@ bool succeeded(const QJsonObject &answer);
 // The answer's "message" when it is a text, else the fallback.
 QString messageOr(const QJsonObject &answer, const QString &fallback);
 
+// The answer's "cause" when it is one (a short word); anything else is no cause.
+std::optional<QString> causeOf(const QJsonObject &answer);
+
+// A failed answer's message, with its cause joined on (connection_cause::join).
+QString failureText(const QJsonObject &answer, const QString &fallback);
+
 // A test answer read into its result: "message" or "conn_ok"/"conn_error" by "success",
 // "detail" or none. Throws JsonTypeError when "message" or "detail" is present but no text.
 ConnectionTestResult testResult(const QJsonObject &answer);

@@ -68,6 +68,7 @@ BackendConfig BackendConfig::load(const QProcessEnvironment &env, const QString 
     config.adminEmail = pick(env, file.get(), {"WEXO_ADMIN_EMAIL", "admin_email"});
     config.legacyCredentialSalt =
         pick(env, file.get(), {"WEXO_LEGACY_CREDENTIAL_SALT", "legacy_credential_salt"});
+    config.trustedCaFile = pick(env, file.get(), {"WEXO_TRUSTED_CA", "trusted_ca"});
     return config;
 }
 

@@ -13,6 +13,8 @@
 //   WEXO_REGION                   region                   "x-region" of server-function calls
 //   WEXO_ADMIN_EMAIL              admin_email              the administrator's sign-in address
 //   WEXO_LEGACY_CREDENTIAL_SALT   legacy_credential_salt   salt of the old stored credentials
+//   WEXO_TRUSTED_CA               trusted_ca               PEM authorities the embedded backend
+//                                                          trusts for calendar and mail servers
 //
 // A variable wins over the file. Without an address the program starts its embedded backend and
 // hands its address and key over through setEmbeddedBackend().
@@ -23,6 +25,7 @@ struct BackendConfig
     QString region;
     QString adminEmail;
     QString legacyCredentialSalt;
+    QString trustedCaFile;
 
     // The region the hosted project runs in, used when none is configured.
     static constexpr const char *defaultRegion = "eu-central-1";

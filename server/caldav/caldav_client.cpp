@@ -54,9 +54,11 @@ QList<DavResource> CaldavClient::request(const QByteArray &method, const QUrl &u
         body};
     const HttpResponse response = _http.send(request);
     if (response.status == 401)
-        throw OutboundError{QStringLiteral("conn_auth_failed_401"), QString()};
+        throw OutboundError{QStringLiteral("conn_auth_failed_401"), QString(),
+                            QStringLiteral("auth")};
     if (response.status != 207)
-        throw OutboundError{QStringLiteral("conn_http_status"), QString::number(response.status)};
+        throw OutboundError{QStringLiteral("conn_http_status"), QString::number(response.status),
+                            response.status == 404 ? QStringLiteral("not_found") : QString()};
     if (answeredFrom)
         *answeredFrom = response.url;
     return dav_multistatus::parse(response.body);
@@ -71,7 +73,8 @@ QList<CaldavClient::Calendar> CaldavClient::discover()
     QUrl base;
     const QList<DavResource> first = request("PROPFIND", start, 0, findPrincipal, &base);
     if (first.isEmpty())
-        throw OutboundError::connection(QStringLiteral("not a CalDAV server"));
+        throw OutboundError::connection(QStringLiteral("not a CalDAV server"),
+                                        QStringLiteral("not_caldav"));
     const DavResource &here = first.first();
     if (holdsEvents(here))
         return {Calendar{base.resolved(QUrl(here.href)), here.displayName}};

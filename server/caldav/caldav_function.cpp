@@ -29,6 +29,19 @@ QUrl serverAddress(const QString &text)
     return url;
 }
 
+// An address no request can go to (no host, a port past 65535) is said as such, not as a
+// failed connection.
+bool unusable(const QUrl &url)
+{
+    return !url.isValid() || url.host().isEmpty();
+}
+
+ApiReply badAddress()
+{
+    return failure(QStringLiteral("conn_error"), QStringLiteral("invalid address"),
+                   QStringLiteral("bad_url"));
+}
+
 ApiReply test(const ServerOptions &options, const QJsonObject &body)
 {
     const QString username = textOf(body, "username").trimmed();
@@ -36,6 +49,8 @@ ApiReply test(const ServerOptions &options, const QJsonObject &body)
     if (username.isEmpty() || password.isEmpty())
         return failure(QStringLiteral("conn_missing_credentials"));
     const QUrl server = serverAddress(textOf(body, "serverUrl"));
+    if (unusable(server))
+        return badAddress();
     const OutboundOptions outbound = options.outbound;
     return deferred([server, username, password, outbound] {
         CaldavClient client(server, username, password, outbound,
@@ -64,6 +79,8 @@ ApiReply fetchEvents(Database &db, const ServerOptions &options, const Caller &c
             .secretFor(caller.userId, QStringLiteral("calendar"), accountId);
     if (!password || username.isEmpty())
         return failure(QStringLiteral("conn_missing_credentials"));
+    if (unusable(server))
+        return badAddress();
     const QDateTime start =
         QDateTime::fromString(textOf(body, "startDate"), Qt::ISODateWithMs).toUTC();
     const QDateTime end = QDateTime::fromString(textOf(body, "endDate"), Qt::ISODateWithMs).toUTC();

@@ -14,7 +14,8 @@ LocalBackend::~LocalBackend()
     stop();
 }
 
-ServerOptions LocalBackend::embeddedOptions(const QString &dataDir, const QString &adminEmail)
+ServerOptions LocalBackend::embeddedOptions(const QString &dataDir, const QString &adminEmail,
+                                            const QString &trustedCaFile)
 {
     ServerOptions options;
     options.adminEmail = adminEmail.trimmed().toLower();
@@ -24,6 +25,7 @@ ServerOptions LocalBackend::embeddedOptions(const QString &dataDir, const QStrin
     options.autoConfirm = true;
     // It acts for its one local user, whose calendar or mail server may well be on the LAN.
     options.outbound.allowPrivateAddresses = true;
+    options.outbound.trustedCaFile = trustedCaFile;
     return options;
 }
 

@@ -31,7 +31,9 @@ public:
 
     // Defaults for the embedded use: loopback, a free port, accounts confirmed at once except
     // the administrator's (adminEmail; none: no administrator), whose link goes to the outbox.
-    static ServerOptions embeddedOptions(const QString &dataDir, const QString &adminEmail = {});
+    // trustedCaFile adds an authority for the user's calendar and mail servers.
+    static ServerOptions embeddedOptions(const QString &dataDir, const QString &adminEmail = {},
+                                         const QString &trustedCaFile = {});
 
 private:
     ServerOptions _options;

@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSslCertificate>
 #include <QThread>
 
 namespace wexo::server {
@@ -23,6 +24,15 @@ WexoServer::~WexoServer()
 
 bool WexoServer::start(QString *error)
 {
+    // A named authority that cannot be read would only show later, as untrusted servers.
+    const QString &authority = _options.outbound.trustedCaFile;
+    if (!authority.isEmpty() && QSslCertificate::fromPath(authority, QSsl::Pem).isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the trusted authority file %1 holds no readable PEM "
+                                    "certificate")
+                         .arg(authority);
+        return false;
+    }
     _core = std::make_unique<ServerCore>(_options);
     if (!_core->open(error))
         return false;

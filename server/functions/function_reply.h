@@ -6,17 +6,21 @@
 namespace wexo::server::function_reply {
 
 // A handled failure: status 200, so the client shows the message instead of trying on its own.
-inline ApiReply failure(const QString &message, const QString &detail = {})
+// "cause", when there is one, says why in one machine-readable word beside the message.
+inline ApiReply failure(const QString &message, const QString &detail = {},
+                        const QString &cause = {})
 {
     QJsonObject body{{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
     if (!detail.isEmpty())
         body.insert(QStringLiteral("detail"), detail.left(190));
+    if (!cause.isEmpty())
+        body.insert(QStringLiteral("cause"), cause);
     return ApiReply::json(200, body);
 }
 
 inline ApiReply failure(const OutboundError &error)
 {
-    return failure(error.message, error.detail);
+    return failure(error.message, error.detail, error.cause);
 }
 
 using Finish = std::function<ApiReply(Database &)>;

@@ -89,7 +89,8 @@ ApiReply test(const ServerOptions &options, const QJsonObject &body)
     if (server.host.isEmpty() || server.username.isEmpty() || server.password.isEmpty())
         return failure(QStringLiteral("conn_missing_server_credentials"));
     if (port < 1 || port > 65535)
-        return failure(QStringLiteral("conn_error"), QStringLiteral("invalid port"));
+        return failure(QStringLiteral("conn_error"), QStringLiteral("invalid port"),
+                       QStringLiteral("bad_port"));
     server.port = quint16(port);
     const OutboundOptions outbound = options.outbound;
     return deferred([server, outbound]() -> Finish {
@@ -126,7 +127,8 @@ ApiReply fetchInbox(Database &db, const ServerOptions &options, const Caller &ca
     if (!password || server.username.isEmpty() || server.host.isEmpty())
         return failure(QStringLiteral("conn_missing_credentials"));
     if (port < 1 || port > 65535)
-        return failure(QStringLiteral("conn_error"), QStringLiteral("invalid port"));
+        return failure(QStringLiteral("conn_error"), QStringLiteral("invalid port"),
+                       QStringLiteral("bad_port"));
     server.port = quint16(port);
     server.password = *password;
     const int limit = std::clamp(body.value(u"limit").toInt(defaultLimit), 1, maxLimit);

@@ -30,15 +30,18 @@ ImapSession::ImapSession(const QString &host, quint16 port, bool implicitTls,
     _stream = Connector::reach(host, port, implicitTls, options, deadline);
     const ImapResponse greeting = next();
     if (greeting.tag != "*" || greeting.status() == "BYE" || greeting.status().isEmpty())
-        throw OutboundError::connection(QStringLiteral("not an IMAP server"));
+        throw OutboundError::connection(QStringLiteral("not an IMAP server"),
+                                        QStringLiteral("not_imap"));
     if (implicitTls)
         return;
     // Before TLS the session must not be authenticated already, or STARTTLS cannot follow.
     if (greeting.status() != "OK")
-        throw OutboundError::connection(QStringLiteral("the server offers no STARTTLS"));
+        throw OutboundError::connection(QStringLiteral("the server offers no STARTTLS"),
+                                        QStringLiteral("no_starttls"));
     const ImapResponse started = command("STARTTLS");
     if (started.status() != "OK")
-        throw OutboundError::connection(QStringLiteral("the server offers no STARTTLS"));
+        throw OutboundError::connection(QStringLiteral("the server offers no STARTTLS"),
+                                        QStringLiteral("no_starttls"));
     _stream->startTls(host);
 }
 
@@ -78,7 +81,8 @@ ImapResponse ImapSession::command(const QByteArray &text, QList<ImapResponse> *u
         if (response.tag == tag)
             return response;
         if (response.tag == "*" && response.status() == "BYE")
-            throw OutboundError::connection(QStringLiteral("the server closed the session"));
+            throw OutboundError::connection(QStringLiteral("the server closed the session"),
+                                            QStringLiteral("closed"));
         if (response.tag == "*" && untagged)
             untagged->append(std::move(response));
     }
@@ -102,14 +106,16 @@ void ImapSession::login(const QString &username, const QString &password)
         if (userLiteral) {
             _stream->write(line + "\r\n");
             if (next().tag != "+")
-                throw OutboundError{QStringLiteral("conn_auth_failed_401"), QString()};
+                throw OutboundError{QStringLiteral("conn_auth_failed_401"), QString(),
+                                    QStringLiteral("auth")};
             line = literals[literal++];
         }
         line += ' ' + secret;
         _stream->write(line + "\r\n");
         if (secretLiteral) {
             if (next().tag != "+")
-                throw OutboundError{QStringLiteral("conn_auth_failed_401"), QString()};
+                throw OutboundError{QStringLiteral("conn_auth_failed_401"), QString(),
+                                    QStringLiteral("auth")};
             _stream->write(literals[literal] + "\r\n");
         }
         for (;;) {
@@ -119,7 +125,8 @@ void ImapSession::login(const QString &username, const QString &password)
         }
     }
     if (done.status() == "NO")
-        throw OutboundError{QStringLiteral("conn_auth_failed_401"), QString()};
+        throw OutboundError{QStringLiteral("conn_auth_failed_401"), QString(),
+                            QStringLiteral("auth")};
     if (done.status() != "OK")
         throw refusedBy(done, "the login");
 }

@@ -18,28 +18,66 @@ int remainingMs(QDeadlineTimer deadline)
     return int(std::clamp<qint64>(deadline.remainingTime(), 0, 24 * 3600 * 1000));
 }
 
-QString socketCause(const QSslSocket &socket)
+// Why the certificate was refused: trust first, since a fix of the name or the dates does not
+// help while nobody vouches for the certificate.
+QString tlsCause(const QList<QSslError> &errors)
+{
+    bool expired = false;
+    bool name = false;
+    for (const QSslError &error : errors) {
+        switch (error.error()) {
+        case QSslError::SelfSignedCertificate:
+        case QSslError::SelfSignedCertificateInChain:
+        case QSslError::UnableToGetIssuerCertificate:
+        case QSslError::UnableToGetLocalIssuerCertificate:
+        case QSslError::UnableToVerifyFirstCertificate:
+        case QSslError::CertificateUntrusted:
+        case QSslError::CertificateRejected:
+            return QStringLiteral("tls_untrusted");
+        case QSslError::CertificateExpired:
+        case QSslError::CertificateNotYetValid:
+            expired = true;
+            break;
+        case QSslError::HostNameMismatch:
+            name = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (expired)
+        return QStringLiteral("tls_expired");
+    return name ? QStringLiteral("tls_name") : QStringLiteral("tls_failed");
+}
+
+OutboundError socketFailure(const QSslSocket &socket)
 {
     switch (socket.error()) {
     case QAbstractSocket::ConnectionRefusedError:
-        return QStringLiteral("connection refused");
+        return OutboundError::connection(QStringLiteral("connection refused"),
+                                         QStringLiteral("refused"));
     case QAbstractSocket::SocketTimeoutError:
-        return QStringLiteral("timed out");
+        return OutboundError::connection(QStringLiteral("timed out"), QStringLiteral("timeout"));
     case QAbstractSocket::RemoteHostClosedError:
-        return QStringLiteral("connection closed by the server");
+        return OutboundError::connection(QStringLiteral("connection closed by the server"),
+                                         QStringLiteral("closed"));
     case QAbstractSocket::HostNotFoundError:
-        return QStringLiteral("host not found");
+        return OutboundError::connection(QStringLiteral("host not found"),
+                                         QStringLiteral("host_unknown"));
     case QAbstractSocket::NetworkError:
-        return QStringLiteral("network unreachable");
+        return OutboundError::connection(QStringLiteral("network unreachable"),
+                                         QStringLiteral("unreachable"));
     case QAbstractSocket::SslHandshakeFailedError:
     case QAbstractSocket::SslInternalError:
     case QAbstractSocket::SslInvalidUserDataError: {
         const auto errors = socket.sslHandshakeErrors();
-        return QStringLiteral("TLS: %1").arg(errors.isEmpty() ? socket.errorString()
-                                                              : errors.first().errorString());
+        return OutboundError::connection(
+            QStringLiteral("TLS: %1").arg(errors.isEmpty() ? socket.errorString()
+                                                           : errors.first().errorString()),
+            tlsCause(errors));
     }
     default:
-        return socket.errorString();
+        return OutboundError::connection(socket.errorString());
     }
 }
 
@@ -57,11 +95,17 @@ public:
         // Bytes the server sent before the handshake could have been put there by anyone on
         // the way; they must not be read as if they came over TLS.
         if (!_buffer.isEmpty() || _socket->bytesAvailable() > 0)
-            throw OutboundError::connection(QStringLiteral("unexpected data before TLS"));
+            throw OutboundError::connection(QStringLiteral("unexpected data before TLS"),
+                                            QStringLiteral("tls_failed"));
         _socket->setPeerVerifyName(peerName);
         _socket->startClientEncryption();
-        if (!_socket->waitForEncrypted(remainingMs(_deadline)))
-            throw OutboundError::connection(socketCause(*_socket));
+        if (!_socket->waitForEncrypted(remainingMs(_deadline))) {
+            // A server that never answers the handshake is as silent as one that never answers.
+            if (_socket->error() == QAbstractSocket::SocketTimeoutError || _deadline.hasExpired())
+                throw OutboundError::connection(QStringLiteral("TLS: no answer"),
+                                                QStringLiteral("timeout"));
+            throw socketFailure(*_socket);
+        }
     }
 
 protected:
@@ -75,14 +119,15 @@ protected:
             if (_socket->state() != QAbstractSocket::ConnectedState)
                 return false;
             if (_deadline.hasExpired())
-                throw OutboundError::connection(QStringLiteral("timed out"));
+                throw OutboundError::connection(QStringLiteral("timed out"),
+                                                QStringLiteral("timeout"));
             if (!_socket->waitForReadyRead(remainingMs(_deadline))) {
                 if (_socket->bytesAvailable() > 0)
                     continue;
                 if (_socket->error() == QAbstractSocket::RemoteHostClosedError ||
                     _socket->state() != QAbstractSocket::ConnectedState)
                     return false;
-                throw OutboundError::connection(socketCause(*_socket));
+                throw socketFailure(*_socket);
             }
         }
     }
@@ -90,10 +135,10 @@ protected:
     void send(const QByteArray &bytes) override
     {
         if (_socket->write(bytes) != bytes.size())
-            throw OutboundError::connection(socketCause(*_socket));
+            throw socketFailure(*_socket);
         while (_socket->bytesToWrite() > 0)
             if (!_socket->waitForBytesWritten(remainingMs(_deadline)))
-                throw OutboundError::connection(socketCause(*_socket));
+                throw socketFailure(*_socket);
     }
 
 private:
@@ -115,7 +160,8 @@ std::unique_ptr<OutboundStream> Connector::reach(const QString &host, quint16 po
     const QList<QHostAddress> addresses =
         literal.setAddress(host) ? QList<QHostAddress>{literal} : resolver.resolve(host, &error);
     if (addresses.isEmpty())
-        throw OutboundError::connection(error.isEmpty() ? QStringLiteral("host not found") : error);
+        throw OutboundError::connection(error.isEmpty() ? QStringLiteral("host not found") : error,
+                                        QStringLiteral("host_unknown"));
     // Every address is checked before any is tried: a name that also points inward is refused
     // as a whole, whichever address would have been picked.
     if (!options.allowPrivateAddresses)
@@ -155,9 +201,10 @@ std::unique_ptr<OutboundStream> SocketConnector::open(const Endpoint &endpoint,
     socket->connectToHost(endpoint.address, endpoint.port);
     const int connectMs = qMin(options.connectTimeoutMs, remainingMs(deadline));
     if (!socket->waitForConnected(connectMs))
-        throw OutboundError::connection(socket->error() == QAbstractSocket::SocketTimeoutError
-                                            ? QStringLiteral("connection timed out")
-                                            : socketCause(*socket));
+        throw socket->error() == QAbstractSocket::SocketTimeoutError
+            ? OutboundError::connection(QStringLiteral("connection timed out"),
+                                        QStringLiteral("timeout"))
+            : socketFailure(*socket);
     auto stream = std::make_unique<SocketStream>(std::move(socket), deadline);
     if (endpoint.tls)
         stream->startTls(endpoint.host);

@@ -22,7 +22,8 @@ QByteArray OutboundStream::readLine(qsizetype maxLength)
         if (scanned > maxLength)
             throw OutboundError::connection(QStringLiteral("answer line too long"));
         if (!fill(_buffer))
-            throw OutboundError::connection(QStringLiteral("connection closed by the server"));
+            throw OutboundError::connection(QStringLiteral("connection closed by the server"),
+                                            QStringLiteral("closed"));
     }
 }
 
@@ -30,7 +31,8 @@ QByteArray OutboundStream::read(qsizetype count)
 {
     while (_buffer.size() < count)
         if (!fill(_buffer))
-            throw OutboundError::connection(QStringLiteral("connection closed by the server"));
+            throw OutboundError::connection(QStringLiteral("connection closed by the server"),
+                                            QStringLiteral("closed"));
     QByteArray bytes = _buffer.left(count);
     _buffer.remove(0, count);
     return bytes;

@@ -33,7 +33,7 @@ void AccountFormController::_beginTest()
 void AccountFormController::_endTest(const ConnectionTestResult &result)
 {
     _testing = false;
-    _outcome = {result.message, result.detail, result.success};
+    _outcome = {result.message, result.detail, result.success, result.cause};
     emit changed();
 }
 

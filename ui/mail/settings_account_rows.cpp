@@ -1,18 +1,15 @@
 #include "mail/settings_account_rows.h"
 
 #include "app_translations.h"
+#include "mail/account_form_outcome.h"
 #include "theme/color_utils.h"
 
 namespace settings_account_rows {
 
 namespace {
 
-QString rowsLanguage(bool german)
-{
-    return german ? QStringLiteral("de") : QStringLiteral("en");
-}
-
-// A stored error message is a key when the catalogue knows it, else the text as stored.
+// A stored error message is a key when the catalogue knows it, else the text as stored; a
+// connection's cause stored with it follows in words.
 std::optional<QString> storedError(const QString &syncStatus, const std::optional<QString> &message,
                                    bool german)
 {
@@ -21,7 +18,7 @@ std::optional<QString> storedError(const QString &syncStatus, const std::optiona
     const QString stored = message.value_or(QString());
     if (stored.isEmpty())
         return QString();
-    return AppTranslations::get(stored, rowsLanguage(german));
+    return connection_cause_text::storedError(stored, german);
 }
 
 QString m365Subtitle(const M365Connection &connection)

@@ -53,6 +53,11 @@ private slots:
         QTest::newRow("failure with message")
             << QJsonValue(functionAnswer(false, {{"message", "conn_auth_failed_401"}})) << 0
             << "conn_auth_failed_401";
+        // The account keeps the cause with the message, for its row to word.
+        QTest::newRow("failure with its cause")
+            << QJsonValue(
+                   functionAnswer(false, {{"message", "conn_error"}, {"cause", "no_starttls"}}))
+            << 0 << "conn_error|no_starttls";
         QTest::newRow("no object") << QJsonValue(QJsonArray{1}) << 0 << "conn_service_unavailable";
         QTest::newRow("no success")
             << QJsonValue(QJsonObject{{"messages", one}}) << 0 << "conn_service_unavailable";

@@ -74,7 +74,8 @@ void TestBackendConfig::environmentWinsOverFile()
     QFile out(file);
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write("backend_url=https://fromfile.example.org\nanon_key=filekey\nregion=us-east-1\n"
-              "admin_email=admin@example.org\nlegacy_credential_salt=salt-from-file\n");
+              "admin_email=admin@example.org\nlegacy_credential_salt=salt-from-file\n"
+              "trusted_ca=/etc/wexo/file-ca.pem\n");
     out.close();
 
     QProcessEnvironment env;
@@ -86,6 +87,10 @@ void TestBackendConfig::environmentWinsOverFile()
     QCOMPARE(config.region, QStringLiteral("us-east-1"));
     QCOMPARE(config.adminEmail, QStringLiteral("boss@example.org"));
     QCOMPARE(config.legacyCredentialSalt, QStringLiteral("salt-from-file"));
+    QCOMPARE(config.trustedCaFile, QStringLiteral("/etc/wexo/file-ca.pem"));
+    env.insert("WEXO_TRUSTED_CA", "/home/me/company-ca.pem");
+    QCOMPARE(BackendConfig::load(env, file).trustedCaFile,
+             QStringLiteral("/home/me/company-ca.pem"));
 }
 
 void TestBackendConfig::embeddedBackendFillsAMissingAddress()

@@ -1,4 +1,5 @@
 #include "calendar_fixtures.h"
+#include "outbound/host_resolver.h"
 #include "radicale_server.h"
 #include "test_registry.h"
 #include "test_server.h"
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <memory>
@@ -32,6 +34,8 @@ private slots:
     void handledFailures();
     void testAction_data();
     void testAction();
+    void failedConnectionNamesItsCause_data();
+    void failedConnectionNamesItsCause();
     void unreachableServerFailsWithinTheTimeOutWhileOthersAreServed();
     void denseZoneIsReadWithinTheTimeOutInLittleMemory();
     void oneUsersSilentServersDoNotHoldAnothersCall();
@@ -275,19 +279,25 @@ void TestCaldavFunction::testAction_data()
     QTest::addColumn<bool>("success");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("cause");
     QTest::newRow("discovered from the bare address") << "/" << password << true << ""
+                                                      << ""
                                                       << "";
     QTest::newRow("the calendar's own address")
         << "/alice@example.org/calendar/" << password << true << ""
+        << ""
         << "";
     QTest::newRow("wrong password") << "/"
                                     << "guess" << false << "conn_auth_failed_401"
-                                    << "";
+                                    << ""
+                                    << "auth";
     QTest::newRow("wrong path") << "/alice@example.org/nowhere/" << password << false
                                 << "conn_http_status"
-                                << "404";
+                                << "404"
+                                << "not_found";
     QTest::newRow("no password") << "/"
                                  << "" << false << "conn_missing_credentials"
+                                 << ""
                                  << "";
 }
 
@@ -303,6 +313,85 @@ void TestCaldavFunction::testAction()
     QTEST(answer.value(u"success").toBool(), "success");
     QTEST(answer.value(u"message").toString(), "message");
     QTEST(answer.value(u"detail").toString(), "detail");
+    QTEST(answer.value(u"cause").toString(), "cause");
+}
+
+namespace {
+
+// Every name is this machine: the server's certificate names another.
+class EveryNameHere : public wexo::server::HostResolver
+{
+public:
+    QList<QHostAddress> resolve(const QString &, QString *) override
+    {
+        return {QHostAddress(QHostAddress::LocalHost)};
+    }
+};
+
+} // namespace
+
+void TestCaldavFunction::failedConnectionNamesItsCause_data()
+{
+    QTest::addColumn<QString>("server");  // what the calling server trusts: "all", "system"
+    QTest::addColumn<QString>("address"); // "<radicale>" and "<http>" stand for their ports
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("certificate from an unknown authority") << "system"
+                                                           << "https://localhost:<radicale>/"
+                                                           << "tls_untrusted";
+    QTest::newRow("certificate for another name") << "all"
+                                                  << "https://calendar.test:<radicale>/"
+                                                  << "tls_name";
+    QTest::newRow("plain http on the port") << "all"
+                                            << "https://localhost:<http>/"
+                                            << "tls_failed";
+    QTest::newRow("nothing listens") << "all"
+                                     << "https://localhost:<closed>/"
+                                     << "refused";
+    QTest::newRow("port past 65535") << "all"
+                                     << "https://localhost:99999/"
+                                     << "bad_url";
+}
+
+void TestCaldavFunction::failedConnectionNamesItsCause()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, address);
+    // A plain web server: it answers whatever comes in with plain HTTP.
+    QTcpServer plainHttp;
+    QVERIFY(plainHttp.listen(QHostAddress::LocalHost));
+    connect(&plainHttp, &QTcpServer::newConnection, &plainHttp, [&plainHttp] {
+        QTcpSocket *client = plainHttp.nextPendingConnection();
+        connect(client, &QTcpSocket::readyRead, client, [client] {
+            client->readAll();
+            client->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+            client->disconnectFromHost();
+        });
+    });
+    address.replace(QStringLiteral("<radicale>"), QString::number(_radicale->port()));
+    address.replace(QStringLiteral("<http>"), QString::number(plainHttp.serverPort()));
+    address.replace(QStringLiteral("<closed>"), QString::number(test_support::freePort()));
+    wexo::server::OutboundOptions outbound;
+    outbound.allowPrivateAddresses = true;
+    outbound.connectTimeoutMs = 2000;
+    outbound.overallTimeoutMs = 3000;
+    outbound.resolver = std::make_shared<EveryNameHere>();
+    if (server == QLatin1String("all"))
+        outbound.trustedCaFile = _tls->certPath();
+    TestServer caller(true, 30, outbound);
+    const QString token =
+        caller.signUp(QStringLiteral("caller@example.com")).value(u"access_token").toString();
+    const QJsonObject answer =
+        caller
+            .post(QStringLiteral("/functions/v1/caldav-proxy"),
+                  QJsonObject{{QStringLiteral("action"), QStringLiteral("test")},
+                              {QStringLiteral("serverUrl"), address},
+                              {QStringLiteral("username"), user},
+                              {QStringLiteral("password"), password}},
+                  token)
+            .object();
+    QCOMPARE(answer.value(u"success"), QJsonValue(false));
+    QCOMPARE(answer.value(u"message").toString(), QStringLiteral("conn_error"));
+    QTEST(answer.value(u"cause").toString(), "cause");
 }
 
 void TestCaldavFunction::unreachableServerFailsWithinTheTimeOutWhileOthersAreServed()

@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <memory>
@@ -28,11 +30,13 @@ private slots:
     void nothingTurnsReadAndTheUsersMarksStay();
     void testAction_data();
     void testAction();
+    void readsTheInboxOverStarttlsOnThePlainPort();
     void anotherUsersAccountIsNotFound();
 
 private:
     QJsonObject call(const QJsonObject &body, const QString &token);
-    QJsonArray fetch(int limit);
+    QJsonArray fetch(const QString &accountId, int limit);
+    QString addAccount(quint16 port, bool useSsl);
 
     std::unique_ptr<TlsCertificate> _tls;
     std::unique_ptr<DovecotServer> _dovecot;
@@ -71,24 +75,30 @@ void TestEmailFunction::initTestCase()
     outbound.overallTimeoutMs = 10000;
     _server = std::make_unique<TestServer>(true, 30, outbound);
     _token = _server->signUp(QStringLiteral("owner@example.com"))[u"access_token"].toString();
+    _accountId = addAccount(_dovecot->tlsPort(), true);
+    _messages = fetch(_accountId, 100);
+    QCOMPARE(_messages.size(), 6);
+}
+
+QString TestEmailFunction::addAccount(quint16 port, bool useSsl)
+{
     const TestServer::Reply row =
         _server->post(QStringLiteral("/rest/v1/email_accounts"),
                       QJsonObject{{QStringLiteral("name"), QStringLiteral("Private")},
                                   {QStringLiteral("email_address"), mailUser},
                                   {QStringLiteral("server_host"), QStringLiteral("localhost")},
-                                  {QStringLiteral("server_port"), _dovecot->tlsPort()},
-                                  {QStringLiteral("use_ssl"), true},
+                                  {QStringLiteral("server_port"), port},
+                                  {QStringLiteral("use_ssl"), useSsl},
                                   {QStringLiteral("username"), mailUser},
                                   {QStringLiteral("color"), QStringLiteral("#22C55E")}},
                       _token, {{"Prefer", "return=representation"}});
-    _accountId = row.array().first()[u"id"].toString();
+    const QString id = row.array().first()[u"id"].toString();
     _server->post(QStringLiteral("/rest/v1/rpc/set_account_secret"),
                   QJsonObject{{QStringLiteral("p_kind"), QStringLiteral("email")},
-                              {QStringLiteral("p_account_id"), _accountId},
+                              {QStringLiteral("p_account_id"), id},
                               {QStringLiteral("p_secret"), mailPassword}},
                   _token);
-    _messages = fetch(100);
-    QCOMPARE(_messages.size(), 6);
+    return id;
 }
 
 QJsonObject TestEmailFunction::call(const QJsonObject &body, const QString &token)
@@ -96,11 +106,11 @@ QJsonObject TestEmailFunction::call(const QJsonObject &body, const QString &toke
     return _server->post(QStringLiteral("/functions/v1/email-proxy"), body, token).object();
 }
 
-QJsonArray TestEmailFunction::fetch(int limit)
+QJsonArray TestEmailFunction::fetch(const QString &accountId, int limit)
 {
     const QJsonObject answer =
         call(QJsonObject{{QStringLiteral("action"), QStringLiteral("fetch_inbox")},
-                         {QStringLiteral("accountId"), _accountId},
+                         {QStringLiteral("accountId"), accountId},
                          {QStringLiteral("limit"), limit}},
              _token);
     if (answer.value(u"success") != QJsonValue(true))
@@ -177,7 +187,7 @@ void TestEmailFunction::newestFirstWithStableIds()
     QCOMPARE(bare[u"body_text"].toString(), QStringLiteral("Just text."));
     QVERIFY(QDateTime::fromString(bare[u"received_at"].toString(), Qt::ISODate).isValid());
     QStringList again;
-    for (const QJsonValue &message : fetch(100))
+    for (const QJsonValue &message : fetch(_accountId, 100))
         again.append(message[u"id"].toString());
     QStringList first;
     for (const QJsonValue &message : std::as_const(_messages))
@@ -187,7 +197,7 @@ void TestEmailFunction::newestFirstWithStableIds()
 
 void TestEmailFunction::aSmallerLimitGivesTheNewest()
 {
-    const QJsonArray newest = fetch(2);
+    const QJsonArray newest = fetch(_accountId, 2);
     QCOMPARE(newest.size(), 2);
     QCOMPARE(newest[0][u"id"], _messages[0][u"id"]);
     QCOMPARE(newest[1][u"subject"].toString(), QStringLiteral("The report"));
@@ -210,7 +220,7 @@ void TestEmailFunction::nothingTurnsReadAndTheUsersMarksStay()
             .toJson(),
         _token);
     QCOMPARE(marked.status, 204);
-    for (const QJsonValue &message : fetch(100)) {
+    for (const QJsonValue &message : fetch(_accountId, 100)) {
         if (message[u"id"].toString() != id)
             continue;
         QCOMPARE(message[u"is_read"].toBool(), true);
@@ -232,37 +242,78 @@ void TestEmailFunction::nothingTurnsReadAndTheUsersMarksStay()
 void TestEmailFunction::testAction_data()
 {
     QTest::addColumn<bool>("implicitTls");
+    QTest::addColumn<QString>("port"); // "tls", "plain", "closed", "no starttls" or a number
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("success");
     QTest::addColumn<QString>("message");
-    QTest::newRow("TLS from the start") << true << mailPassword << true << "";
-    QTest::newRow("STARTTLS") << false << mailPassword << true << "";
-    QTest::newRow("wrong password") << true << "guess" << false << "conn_auth_failed_401";
-    QTest::newRow("wrong password after STARTTLS")
-        << false << "guess" << false << "conn_auth_failed_401";
-    QTest::newRow("no password") << true << "" << false << "conn_missing_server_credentials";
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("TLS from the start") << true << "tls" << mailPassword << true << ""
+                                        << "";
+    QTest::newRow("STARTTLS") << false << "plain" << mailPassword << true << ""
+                              << "";
+    QTest::newRow("wrong password") << true << "tls"
+                                    << "guess" << false << "conn_auth_failed_401"
+                                    << "auth";
+    QTest::newRow("wrong password after STARTTLS") << false << "plain"
+                                                   << "guess" << false << "conn_auth_failed_401"
+                                                   << "auth";
+    QTest::newRow("no password") << true << "tls"
+                                 << "" << false << "conn_missing_server_credentials"
+                                 << "";
     // The port is made to refuse below; the same connector as the calendar's bounds the wait.
-    QTest::newRow("closed port") << true << "closed" << false << "conn_error";
+    QTest::newRow("closed port") << true << "closed" << mailPassword << false << "conn_error"
+                                 << "refused";
+    // What the form sends for a server on 143: TLS at once, answered by a plain greeting.
+    QTest::newRow("TLS asked of the plain port")
+        << true << "plain" << mailPassword << false << "conn_error"
+        << "tls_failed";
+    QTest::newRow("a server without STARTTLS")
+        << false << "no starttls" << mailPassword << false << "conn_error"
+        << "no_starttls";
+    QTest::newRow("port past 65535") << true << "99999" << mailPassword << false << "conn_error"
+                                     << "bad_port";
 }
 
 void TestEmailFunction::testAction()
 {
     QFETCH(bool, implicitTls);
+    QFETCH(QString, port);
     QFETCH(QString, password);
-    quint16 port = implicitTls ? _dovecot->tlsPort() : _dovecot->plainPort();
-    if (password == QLatin1String("closed"))
-        port = test_support::freePort();
+    // An IMAP server that knows no STARTTLS: it greets, and refuses every command.
+    QTcpServer noStarttls;
+    QVERIFY(noStarttls.listen(QHostAddress::LocalHost));
+    connect(&noStarttls, &QTcpServer::newConnection, &noStarttls, [&noStarttls] {
+        QTcpSocket *client = noStarttls.nextPendingConnection();
+        client->write("* OK IMAP4rev1 ready\r\n");
+        connect(client, &QTcpSocket::readyRead, client, [client] {
+            const QByteArray tag = client->readAll().split(' ').constFirst();
+            client->write(tag + " BAD unknown command\r\n");
+        });
+    });
+    const QHash<QString, int> ports{{QStringLiteral("tls"), _dovecot->tlsPort()},
+                                    {QStringLiteral("plain"), _dovecot->plainPort()},
+                                    {QStringLiteral("closed"), test_support::freePort()},
+                                    {QStringLiteral("no starttls"), noStarttls.serverPort()}};
+    const int number = ports.value(port, port.toInt());
     const QJsonObject answer =
         call(QJsonObject{{QStringLiteral("action"), QStringLiteral("test")},
                          {QStringLiteral("accountType"), QStringLiteral("imap")},
                          {QStringLiteral("host"), QStringLiteral("imaps://localhost")},
-                         {QStringLiteral("port"), port},
+                         {QStringLiteral("port"), number},
                          {QStringLiteral("useSsl"), implicitTls},
                          {QStringLiteral("username"), mailUser},
                          {QStringLiteral("password"), password}},
              _token);
     QTEST(answer.value(u"success").toBool(), "success");
     QTEST(answer.value(u"message").toString(), "message");
+    QTEST(answer.value(u"cause").toString(), "cause");
+}
+
+void TestEmailFunction::readsTheInboxOverStarttlsOnThePlainPort()
+{
+    const QJsonArray messages = fetch(addAccount(_dovecot->plainPort(), false), 100);
+    QCOMPARE(messages.size(), _messages.size());
+    QCOMPARE(messages.first()[u"subject"], _messages.first()[u"subject"]);
 }
 
 void TestEmailFunction::anotherUsersAccountIsNotFound()

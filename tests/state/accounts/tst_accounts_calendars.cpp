@@ -5,6 +5,7 @@
 #include "calendar_items.h"
 #include "calendars/workspace_account_links.h"
 #include "capacity/capacity_store.h"
+#include "client/backend_config.h"
 #include "legacy_cipher.h"
 #include "radicale_server.h"
 #include "session/session_store.h"
@@ -302,6 +303,54 @@ private slots:
                  std::optional<QString>("app_state_error_add_calendar_account"));
         const QString user = fx.client().currentSession()->user.id;
         QVERIFY(ok(awaitTask(fx.service().loadOwnCalendarAccounts(user))).isEmpty());
+    }
+
+    // A server whose certificate a private authority signed: the embedded backend that does not
+    // know the authority says so on the account; given it through the program's setting, the
+    // same account syncs.
+    void privateAuthorityIsTrustedThroughTheSetting()
+    {
+        const ScopedClock clock(busyNow, QTimeZone("Europe/Berlin"));
+        QTemporaryDir data;
+        const auto backendWith = [&data](const QString &authority) {
+            QProcessEnvironment env;
+            if (!authority.isEmpty())
+                env.insert(QStringLiteral("WEXO_TRUSTED_CA"), authority);
+            const BackendConfig config = BackendConfig::load(env, QString());
+            auto backend = std::make_unique<wexo::server::LocalBackend>(
+                wexo::server::LocalBackend::embeddedOptions(data.path(), config.adminEmail,
+                                                            config.trustedCaFile));
+            QString error;
+            if (!backend->start(&error))
+                throw std::runtime_error(error.toStdString());
+            return backend;
+        };
+        const QString email = StateFixture::uniqueEmail(QStringLiteral("ca"));
+        const QString password = QString::fromLatin1(StateFixture::password);
+        QString id;
+        {
+            auto untrusting = backendWith(QString());
+            StateFixture fx(untrusting.get());
+            ok(awaitTask(fx.service().signUp(email, password, QStringLiteral("en"))));
+            AppState &state = fx.makeState();
+            QVERIFY(StateFixture::waitLoaded(state));
+            id = addAccount(state);
+            QVERIFY(!id.isEmpty());
+            const CalendarAccount refused = heldAccount(state, id);
+            QCOMPARE(refused.syncStatus, QStringLiteral("error"));
+            QCOMPARE(refused.errorMessage, std::optional<QString>("conn_error|tls_untrusted"));
+        }
+        auto trusting = backendWith(_tls->certPath());
+        StateFixture fx(trusting.get());
+        ok(awaitTask(fx.service().signIn(email, password)));
+        AppState &state = fx.makeState();
+        QVERIFY(StateFixture::waitLoaded(state));
+        QVERIFY(syncsSettled(state));
+        awaitTask(state.accounts().syncCalendarAccount(heldAccount(state, id)));
+        const CalendarAccount synced = heldAccount(state, id);
+        QCOMPARE(synced.syncStatus, QStringLiteral("ok"));
+        QVERIFY(!synced.errorMessage);
+        QCOMPARE(meetingIds(state.accounts().serverMeetings(), id).size(), busyEvents);
     }
 
     void failedReplacementEndsInError()

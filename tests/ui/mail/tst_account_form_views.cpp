@@ -3,11 +3,13 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "await_task.h"
+#include "calendar_mail/function_answer.h"
 #include "framing/admin_dialog_frame.h"
 #include "framing/floating_window_frame.h"
 #include "framing/kit_window_host.h"
 #include "mail/account_form_parts.h"
 #include "mail/account_swatch_row.h"
+#include "mail/calendar_account_form.h"
 #include "mail/calendar_account_form_controller.h"
 #include "mail/calendar_account_modal.h"
 #include "mail/connection_return_screen.h"
@@ -34,6 +36,18 @@ QCoro::Task<Result<void>> viewsStored(bool refused)
     if (refused)
         co_return BackendFailure::local(QStringLiteral("app_state_error_add_email_account"));
     co_return Result<void>();
+}
+
+// What the calendar function answers when the server's certificate has no known authority.
+QCoro::Task<ConnectionTestResult> viewsUntrusted()
+{
+    co_return function_answer::testResult(
+        QJsonObject{{QStringLiteral("success"), false},
+                    {QStringLiteral("message"), QStringLiteral("conn_error")},
+                    {QStringLiteral("detail"), QStringLiteral("TLS: The issuer certificate of a "
+                                                              "locally looked up certificate "
+                                                              "could not be found")},
+                    {QStringLiteral("cause"), QStringLiteral("tls_untrusted")}});
 }
 
 QCoro::Task<std::optional<QList<GoogleCalendarInfo>>>
@@ -94,6 +108,34 @@ private slots:
         QCOMPARE(password->echoMode(), QLineEdit::Password);
         password->eyeButton()->trigger();
         QCOMPARE(password->echoMode(), QLineEdit::Normal);
+    }
+
+    // The result line says why: the failure's text, then its cause in the user's language.
+    void failedTestSaysWhy()
+    {
+        ViewsWindow w;
+        CalendarAccountFormCalls calls;
+        calls.testConnection = [](QString, QString, QString) { return viewsUntrusted(); };
+        CalendarAccountModal modal(w.state, std::nullopt, calls, [] {});
+        modal.show();
+        CalendarAccountForm *form = modal.form();
+        QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("calendarAccountServer")),
+                         QStringLiteral("https://dav.example.com/"));
+        QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("calendarAccountUsername")),
+                         QStringLiteral("lena"));
+        QTest::keyClicks(form->findChild<AccountPasswordField *>(), QStringLiteral("pw"));
+        QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("accountFormTest")),
+                          Qt::LeftButton);
+        auto *result =
+            form->findChild<AccountFormNotice *>(QStringLiteral("calendarAccountResult"));
+        QTRY_VERIFY(result->isVisible());
+        QCOMPARE(result->bodyText(),
+                 QStringLiteral("Connection failed. The server's certificate is not from a "
+                                "trusted authority."));
+        w.state.settings().setLanguage(QStringLiteral("de"));
+        QCOMPARE(result->bodyText(),
+                 QStringLiteral("Verbindung fehlgeschlagen. Das Zertifikat des Servers stammt von "
+                                "keiner vertrauenswürdigen Stelle."));
     }
 
     void failedStoreKeepsTheModalOpen()

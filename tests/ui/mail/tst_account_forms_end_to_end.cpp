@@ -9,6 +9,7 @@
 #include "framing/floating_window_frame.h"
 #include "framing/kit_window_host.h"
 #include "links/url_opener.h"
+#include "mail/account_form_parts.h"
 #include "mail/calendar_account_form.h"
 #include "mail/calendar_account_form_controller.h"
 #include "mail/calendar_account_modal.h"
@@ -205,6 +206,38 @@ private slots:
             QVERIFY2(!line.contains(formsPassword), qPrintable(line));
             QVERIFY2(!line.contains(formsWrongPassword), qPrintable(line));
         }
+    }
+
+    // An embedded backend that does not know the authority of Radicale's certificate: the test
+    // fails and its line says why.
+    void untrustedCertificateIsNamedInTheResult()
+    {
+        QTemporaryDir data;
+        wexo::server::LocalBackend server(wexo::server::LocalBackend::embeddedOptions(data.path()));
+        QVERIFY(server.start());
+        StateFixture fx(&server);
+        fx.signUp(QStringLiteral("formsca"), QStringLiteral("en"));
+        AppState &state = fx.makeState();
+        StateFixture::waitLoaded(state);
+        QWidget window;
+        window.resize(1200, 900);
+        window.show();
+        FloatingWindowFrame *frame = CalendarAccountModal::open(
+            &window, state, std::nullopt, CalendarAccountModal::storeIn(state.accounts(), {}));
+        auto *form = frame->findChild<CalendarAccountForm *>();
+        typeInto(form, "calendarAccountServer", _radicale->url());
+        typeInto(form, "calendarAccountUsername", formsUser);
+        typeInto(form, "accountPassword", formsPassword);
+        QTest::mouseClick(formsButton(form, "accountFormTest"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->controller().isTesting(), 20000);
+        QCOMPARE(form->controller().outcome().cause, std::optional<QString>("tls_untrusted"));
+        auto *result =
+            form->findChild<AccountFormNotice *>(QStringLiteral("calendarAccountResult"));
+        QVERIFY(result->isVisible());
+        QCOMPARE(result->bodyText(),
+                 QStringLiteral("Connection failed. The server's certificate is not from a "
+                                "trusted authority."));
+        server.stop();
     }
 
     // A store that fails (the backend gone) keeps the form open with every input, and its

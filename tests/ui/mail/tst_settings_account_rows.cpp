@@ -75,6 +75,25 @@ private slots:
             << "AUTHENTICATIONFAILED bad login"
             << rowsFields(0xFFEC4899, "Work", "IMAP", subtitle, rowsSynced, true, true,
                           QStringLiteral("AUTHENTICATIONFAILED bad login"));
+        QTest::newRow("error with its cause")
+            << "#EC4899"
+            << "error"
+            << "conn_error|tls_untrusted"
+            << rowsFields(0xFFEC4899, "Work", "IMAP", subtitle, rowsSynced, true, true,
+                          QStringLiteral("Connection failed. The server's certificate is not "
+                                         "from a trusted authority."));
+        QTest::newRow("a cause the catalogue does not word")
+            << "#EC4899"
+            << "error"
+            << "conn_auth_failed_401|auth"
+            << rowsFields(0xFFEC4899, "Work", "IMAP", subtitle, rowsSynced, true, true,
+                          rowsEn("conn_auth_failed_401"));
+        QTest::newRow("a bar in a stored text is no cause")
+            << "#EC4899"
+            << "error"
+            << "proxy says A|B"
+            << rowsFields(0xFFEC4899, "Work", "IMAP", subtitle, rowsSynced, true, true,
+                          QStringLiteral("proxy says A|B"));
         QTest::newRow("error without a message")
             << "#EC4899"
             << "error"
