@@ -33,6 +33,7 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class RichDescriptionField;
+class UiBackdropBlur;
 class UiInlineEditRow;
 class UrlOpener;
 
@@ -149,6 +150,7 @@ private:
     std::optional<NodeFileContext> _fileContextOverride;
     QWidget *_panel;
     FileDropZone *_dropZone;
+    UiBackdropBlur *_backdrop;
     QVBoxLayout *_panelLayout;
     QWidget *_content = nullptr;
     Wash *_wash = nullptr;
