@@ -1,5 +1,6 @@
 #include "capture/capture_chip_button.h"
 
+#include "look/kit_popup.h"
 #include "selection/ui_quick_chip.h"
 
 #include <QFontMetricsF>
@@ -116,6 +117,8 @@ void CaptureChipButton::_openMenu()
         _menu->close();
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setWindowFlag(Qt::FramelessWindowHint);
+    kit_popup::prepare(menu, 10);
     menu->setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2; "
                                        "border-radius: 10px; padding: 4px 0; }")
                             .arg(look().card.name(), look().divider.name()));

@@ -7,6 +7,7 @@
 #include "detail/maybe_prompt_remove_parent_duration.h"
 #include "editing/ui_inline_edit_row.h"
 #include "icons/icon_painter.h"
+#include "look/kit_popup.h"
 #include "look/state_look_feed.h"
 #include "settings/settings_store.h"
 
@@ -155,6 +156,8 @@ QMenu *DetailEffortMenuRow::makeMenu()
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("effortMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setWindowFlag(Qt::FramelessWindowHint);
+    kit_popup::prepare(menu, 10);
     menu->setMinimumWidth(menuMinWidth);
     menu->setMaximumWidth(menuMaxWidth);
     menu->setToolTipsVisible(false);

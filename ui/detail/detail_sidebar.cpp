@@ -25,6 +25,7 @@
 #include "files/app_state_files.h"
 #include "files/file_drop_zone.h"
 #include "files/node_file_actions.h"
+#include "framing/ui_backdrop_blur.h"
 #include "framing/ui_section_header.h"
 #include "icons/icon_painter.h"
 #include "links/url_opener.h"
@@ -103,6 +104,7 @@ DetailSidebar::DetailSidebar(AppState &state, Inputs inputs, QWidget *parent)
     : QWidget(parent)
     , _state(state)
     , _panel(new QWidget)
+    , _backdrop(new UiBackdropBlur(this, 28))
 {
     setFixedWidth(panelWidth);
     _panelLayout = new QVBoxLayout(_panel);
@@ -121,6 +123,9 @@ DetailSidebar::DetailSidebar(AppState &state, Inputs inputs, QWidget *parent)
     layout->addWidget(_dropZone);
     connect(&_state, &AppState::changed, this, &DetailSidebar::_refresh);
     connect(&_state.settings(), &StateStore::changed, this, &DetailSidebar::_refresh);
+    // The board under the panel repaints from the same changes.
+    connect(&_state, &AppState::changed, _backdrop, &UiBackdropBlur::invalidate);
+    connect(&_state.settings(), &StateStore::changed, _backdrop, &UiBackdropBlur::invalidate);
     connect(&_state.notes(), &StateStore::changed, this, [this] {
         if (_subnodes)
             _subnodes->refreshUploading();
@@ -767,6 +772,8 @@ void DetailSidebar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const bool dark = _state.settings().isDark();
-    painter.fillRect(rect(), dark ? QColor(0x0F, 0x11, 0x1A, 242) : QColor(255, 255, 255, 250));
+    _backdrop->paint(painter, rect(),
+                     dark ? QColor(0x0F, 0x11, 0x1A, 242) : QColor(255, 255, 255, 250),
+                     dark ? QColor(0x0F, 0x11, 0x1A) : QColor(Qt::white));
     painter.fillRect(QRect(0, 0, 1, height()), paletteOf(dark).border);
 }

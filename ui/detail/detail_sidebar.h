@@ -34,6 +34,7 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class RichDescriptionField;
+class UiBackdropBlur;
 class UiInlineEditRow;
 class UrlOpener;
 
@@ -152,6 +153,7 @@ private:
     FormattedTextImages *_noteImages = nullptr;
     QWidget *_panel;
     FileDropZone *_dropZone;
+    UiBackdropBlur *_backdrop;
     QVBoxLayout *_panelLayout;
     QWidget *_content = nullptr;
     Wash *_wash = nullptr;

@@ -66,8 +66,8 @@ public:
     explicit PreviewDialogBox(QWidget *window)
         : QDialog(window)
     {
-        setAttribute(Qt::WA_TranslucentBackground);
         setWindowFlag(Qt::FramelessWindowHint);
+        kit_popup::prepare(this, 16);
     }
 
 protected:
@@ -206,4 +206,5 @@ QCoro::Task<> showFilePreview(NodeFileContext context, Node node)
 
 } // namespace node_file_actions
 
+#include "look/kit_popup.h"
 #include "node_file_actions.moc"

@@ -4,6 +4,7 @@
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "detail/detail_glyph_button.h"
+#include "framing/ui_backdrop_blur.h"
 #include "home/completed_task_row.h"
 #include "home/completed_tasks_model.h"
 #include "home/list_buttons.h"
@@ -48,8 +49,12 @@ CompletedTasksSidebar::CompletedTasksSidebar(AppState &state, Inputs inputs, QWi
     , _reopenAll(new QPushButton)
     , _clearAll(new QPushButton)
     , _close(new QPushButton)
+    , _backdrop(new UiBackdropBlur(this, 28))
 {
     setObjectName(QStringLiteral("completedTasksSidebar"));
+    // The board under the panel repaints from the state's changes.
+    connect(&_state, &AppState::changed, _backdrop, &UiBackdropBlur::invalidate);
+    connect(&_state.settings(), &StateStore::changed, _backdrop, &UiBackdropBlur::invalidate);
     setFixedWidth(panelWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(1, 0, 0, 0);
@@ -355,10 +360,9 @@ void CompletedTasksSidebar::paintEvent(QPaintEvent *)
     const KitLook look = state_look::lookOf(_state);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    // The translucent fill stays; the blur behind it is left out.
     QColor fill = look.scaffold;
     fill.setAlphaF(0.94f);
-    p.fillRect(rect(), fill);
+    _backdrop->paint(p, rect(), fill, look.scaffold);
     p.fillRect(QRect(0, 0, 1, height()), look.divider);
     const QRectF badge(QRectF(_badge->geometry()).translated(0, 0));
     const QPointF origin = _badge->mapTo(this, QPoint(0, 0));

@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
+class UiBackdropBlur;
 
 // The right-hand panel of finished work: a header with the count, a search over title, body and
 // folder, the rows, and a footer that reopens or clears everything after asking. It changes no
@@ -89,6 +90,7 @@ private:
     QPushButton *_reopenAll;
     QPushButton *_clearAll;
     QPushButton *_close;
+    UiBackdropBlur *_backdrop;
     QHash<QString, CompletedTaskRow *> _rows;
     QHash<QString, NodePtr> _nodesById;
 };

@@ -1,4 +1,5 @@
 #include "home/home_popup_menu.h"
+#include "look/kit_popup.h"
 
 #include <QMenu>
 
@@ -9,7 +10,7 @@ QMenu *make(QWidget *parent, const KitLook &look, int radius, int itemHeight,
 {
     auto *menu = new QMenu(parent);
     menu->setObjectName(objectName);
-    menu->setAttribute(Qt::WA_TranslucentBackground);
+    kit_popup::prepare(menu, radius);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setWindowFlag(Qt::FramelessWindowHint);
     menu->setStyleSheet(

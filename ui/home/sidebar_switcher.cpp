@@ -106,8 +106,11 @@ void SidebarSwitcher::_place()
 void SidebarSwitcher::_finish()
 {
     _progress = 1;
-    if (_leaving)
+    // Hidden at once, so what lay under it sees it go before it is deleted.
+    if (_leaving) {
+        _leaving->hide();
         _leaving->deleteLater();
+    }
     _leaving = nullptr;
     _place();
     if (onWidthChanged)

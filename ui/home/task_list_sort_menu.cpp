@@ -4,6 +4,7 @@
 #include "board/board_store.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_painter.h"
+#include "look/kit_popup.h"
 
 #include <QFontMetricsF>
 #include <QMenu>
@@ -78,7 +79,7 @@ QMenu *TaskListSortMenu::buildMenu()
     const KitLook &l = look();
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("listSortItems"));
-    menu->setAttribute(Qt::WA_TranslucentBackground);
+    kit_popup::prepare(menu, 12);
     menu->setWindowFlag(Qt::FramelessWindowHint);
     menu->setStyleSheet(
         QStringLiteral("QMenu { background: %1; border: 1px solid %2; border-radius: 12px;"

@@ -1,5 +1,7 @@
 #include "shell/app_style.h"
 
+#include "look/kit_controls_sheet.h"
+#include "look/kit_popup.h"
 #include "theme/theme_palette.h"
 
 #include <QApplication>
@@ -70,7 +72,9 @@ void applyToApplication(const AppTheme &theme, const QString &family, double uiS
     Q_UNUSED(fusion);
     QApplication::setPalette(theme_palette::paletteFor(theme));
     QApplication::setFont(defaultFont(theme, family, uiScale));
-    qApp->setStyleSheet(styleSheetFor(theme, uiScale));
+    qApp->setStyleSheet(styleSheetFor(theme, uiScale) +
+                        kit_controls_sheet::sheetFor(theme, uiScale));
+    kit_popup::roundTooltips(8 * uiScale);
 }
 
 } // namespace app_style

@@ -12,6 +12,7 @@
 #include "files/file_drop_zone.h"
 #include "files/node_file_actions.h"
 #include "framing/kit_window_host.h"
+#include "framing/ui_backdrop_blur.h"
 #include "hints/ui_hint_bubble.h"
 #include "icons/icon_painter.h"
 #include "look/kit_look_provider.h"
@@ -49,10 +50,9 @@
 namespace {
 
 constexpr qreal zoomWindowRadius = 16;
-// The veil's blur of σ 9 and the window's of σ 20, approximated by shrinking the picture by
-// these factors and enlarging it smoothly.
-constexpr int zoomVeilShrink = 8;
-constexpr int zoomGlassShrink = 18;
+// The veil's blur and the window's.
+constexpr qreal zoomVeilSigma = 9;
+constexpr qreal zoomGlassSigma = 20;
 constexpr int zoomHintLift = 34;
 constexpr int zoomGripStrip = 8;
 constexpr int zoomGripCorner = 20;
@@ -86,16 +86,6 @@ template<typename View> void zoomRetire(View *&view)
     view->hide();
     view->deleteLater();
     view = nullptr;
-}
-
-QImage zoomBlurred(const QImage &picture, int shrink)
-{
-    if (picture.isNull())
-        return {};
-    const QImage small = picture.scaled(std::max(1, picture.width() / shrink),
-                                        std::max(1, picture.height() / shrink),
-                                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return small.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // A strip along the window's right or bottom edge, or the square in its corner: dragging it
@@ -439,7 +429,7 @@ void ZoomViewModal::_grabBackdrop()
     const QImage board = source->grab().toImage();
     if (board.isNull())
         return;
-    _backdrop = zoomBlurred(board, zoomVeilShrink);
+    _backdrop = backdrop_blur::blurred(board, zoomVeilSigma);
     // The glass behind the window is the veil as it shows, blurred further.
     QImage veiled = _backdrop.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     {
@@ -448,7 +438,7 @@ void ZoomViewModal::_grabBackdrop()
             veiled.rect(),
             QColor(0, 0, 0, int(255 * ZoomWindowColors::of(_state.settings().isDark()).veil)));
     }
-    _glass = zoomBlurred(veiled, zoomGlassShrink);
+    _glass = backdrop_blur::blurred(veiled, zoomGlassSigma);
     if (size().isValid() && !size().isEmpty() && _glass.size() != size()) {
         _backdrop = _backdrop.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         _glass = _glass.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -1,5 +1,7 @@
 #include "framing/ui_modal_card.h"
 
+#include "framing/ui_backdrop_blur.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -9,8 +11,7 @@
 #include <cmath>
 
 namespace {
-// The blur of σ 28 approximated: the picture shrunk by this factor and smoothly enlarged.
-constexpr int blurShrink = 24;
+constexpr qreal modalCardBlurSigma = 28;
 } // namespace
 
 UiModalCard::Colours UiModalCard::coloursFor(const KitLook &look)
@@ -80,10 +81,7 @@ void UiModalCard::_grabBackdrop()
     }
     if (picture.isNull())
         return;
-    const QImage small = picture.toImage().scaled(std::max(1, area.width() / blurShrink),
-                                                  std::max(1, area.height() / blurShrink),
-                                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    _backdrop = small.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    _backdrop = backdrop_blur::blurred(picture.toImage(), modalCardBlurSigma);
 }
 
 void UiModalCard::paintEvent(QPaintEvent *)

@@ -2,6 +2,7 @@
 
 #include "app_translations.h"
 #include "icons/icon_painter.h"
+#include "look/kit_popup.h"
 #include "theme/color_utils.h"
 #include "time/domain_clock.h"
 
@@ -230,6 +231,8 @@ void UiProjectChip::_openMenu()
     const QList<Project> projects = _projects ? _projects() : QList<Project>();
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setWindowFlag(Qt::FramelessWindowHint);
+    kit_popup::prepare(menu, 10);
     menu->setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2; "
                                        "border-radius: 10px; padding: 4px 0; }")
                             .arg(look().card.name(), look().divider.name()));

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QEvent>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+class QPainter;
+class QTimer;
+class QWidget;
+
+namespace backdrop_blur {
+
+// A Gaussian blur of the given sigma (in the picture's pixels) applied to the picture shrunk
+// by `shrink`: the answer is the small, blurred picture, to be drawn enlarged. Three box
+// passes per direction stand in for the Gaussian.
+QImage blurredSmall(const QImage &picture, qreal sigma, int shrink);
+// The same enlarged back to the picture's size.
+QImage blurred(const QImage &picture, qreal sigma);
+// How far a picture is shrunk before a blur of that sigma: text is gone long before the
+// shrinking shows.
+int shrinkFor(qreal sigma);
+
+// Paints, into the painter (window coordinates minus the area's corner), what the window shows
+// under `above` inside `area` (window coordinates): the window and every widget stacked below
+// `above`, but neither `above`, its content nor anything over it.
+void paintBeneath(QPainter &painter, QWidget *above, const QRect &area);
+
+} // namespace backdrop_blur
+
+// The blurred picture of what lies under a panel drawn over other content, for the panel to
+// paint as its background under a translucent fill. The panel becomes opaque for the window
+// system: its own repaints (scrolling, hover) never repaint or re-grab what lies under it. The
+// picture is grabbed and blurred once per change of what lies under the panel, coalesced to one
+// grab per event-loop turn: a widget under it shown, hidden, moved or resized, the panel moved
+// outside the grabbed strip, the look changed, or invalidate() from the owner (whose content
+// changes paint without moving widgets). The grab is a strip one panel width wider on each
+// side, so a panel sliding in by its own width is grabbed once.
+class UiBackdropBlur : public QObject
+{
+    Q_OBJECT
+
+public:
+    // sigma in logical pixels; the panel owns the helper.
+    UiBackdropBlur(QWidget *panel, qreal sigma);
+    ~UiBackdropBlur() override;
+
+    // The blurred picture under `box` (panel coordinates), then `fill` over it. Before the
+    // first grab, `base` (opaque) stands in for the picture.
+    void paint(QPainter &painter, const QRectF &box, const QColor &fill, const QColor &base) const;
+
+    // What lies under the panel changed: one grab on the next turn of the event loop.
+    void invalidate();
+    // Grabs at once (pictures, tests).
+    void grabNow();
+
+    bool hasPicture() const { return !_small.isNull(); }
+    int grabCount() const { return _grabs; }
+    // The grabbed strip, in window coordinates.
+    QRect grabbedArea() const { return _area; }
+
+private:
+    friend class BackdropWatch;
+    void _noticeWidget(QWidget *widget, QEvent::Type type);
+    QRect _panelInWindow() const;
+    QRect _stripFor(const QRect &panel) const;
+
+    QPointer<QWidget> _panel;
+    qreal _sigma;
+    int _shrink;
+    QTimer *_pending;
+    QImage _small; // the blurred strip, shrunk
+    QRect _area;   // the strip it shows, window coordinates
+    int _grabs = 0;
+};

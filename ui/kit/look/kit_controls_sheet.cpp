@@ -1,0 +1,106 @@
+#include "look/kit_controls_sheet.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kit_controls_sheet {
+
+namespace {
+
+QString controlsCss(quint32 argb)
+{
+    return QColor::fromRgba(argb).name(QColor::HexArgb);
+}
+
+int controlsPx(int size, double uiScale)
+{
+    return std::max(1, static_cast<int>(std::lround(size * uiScale)));
+}
+
+} // namespace
+
+QString sheetFor(const AppTheme &t, double uiScale)
+{
+    const QColor muted = QColor::fromRgba(t.bodySmall.color);
+    const QColor primary = QColor::fromRgba(t.primary);
+    const auto tone = [](QColor colour, qreal alpha) {
+        colour.setAlphaF(float(alpha));
+        return colour.name(QColor::HexArgb);
+    };
+    const auto n = [uiScale](int size) { return QString::number(controlsPx(size, uiScale)); };
+    const QString surface = controlsCss(t.surface);
+    const QString text = controlsCss(t.onSurface);
+    const QString border = controlsCss(t.outline);
+    const QString faint = muted.name(QColor::HexArgb);
+    // Selection and hover washes of the primary colour, stronger on dark surfaces.
+    const QString wash = tone(primary, t.dark ? 0.24 : 0.12);
+    const QString hover = tone(muted, t.dark ? 0.16 : 0.10);
+    QString sheet;
+    // Combo boxes and their lists: a field like the kit's, the list a card under it.
+    sheet +=
+        QStringLiteral("QComboBox { background: %1; color: %2; border: 1px solid %3;"
+                       " border-radius: %4px; padding: %5px %6px; min-height: %7px;"
+                       " combobox-popup: 0; }"
+                       "QComboBox:hover, QComboBox:focus, QComboBox:on { border-color: %8; }"
+                       "QComboBox:disabled { color: %9; }")
+            .arg(surface, text, border, n(8), n(4), n(10), n(20), controlsCss(t.primary), faint);
+    sheet += QStringLiteral("QComboBox::drop-down { subcontrol-origin: padding;"
+                            " subcontrol-position: center right; width: %1px; border: none; }")
+                 .arg(n(22));
+    sheet += QStringLiteral("QComboBox QAbstractItemView { background: %1; color: %2;"
+                            " border: 1px solid %3; padding: %4px; outline: none;"
+                            " selection-background-color: %5; selection-color: %2; }"
+                            "QComboBox QAbstractItemView::item { min-height: %6px;"
+                            " padding: 0 %7px; border-radius: %8px; }"
+                            "QComboBox QAbstractItemView::item:hover { background: %9; }")
+                 .arg(surface, text, border, n(4), wash, n(28), n(8), n(6), hover);
+    sheet += QStringLiteral("QComboBox QAbstractItemView::item:selected { background: %1;"
+                            " color: %2; }")
+                 .arg(wash, text);
+    // Scroll bars: a thin rounded thumb in the muted colour on a clear track, no arrow
+    // buttons.
+    for (const char *axis : {"vertical", "horizontal"}) {
+        const bool vertical = QLatin1String(axis) == QLatin1String("vertical");
+        const QString a = QString::fromLatin1(axis);
+        sheet += QStringLiteral("QScrollBar:%1 { background: transparent; border: none;"
+                                " %2: %3px; margin: 0; }"
+                                "QScrollBar::handle:%1 { background: %4; border-radius: %5px;"
+                                " min-%6: %7px; margin: %8px; }"
+                                "QScrollBar::handle:%1:hover, QScrollBar::handle:%1:pressed {"
+                                " background: %9; }")
+                     .arg(a, vertical ? QStringLiteral("width") : QStringLiteral("height"), n(10),
+                          tone(muted, 0.35), n(3),
+                          vertical ? QStringLiteral("height") : QStringLiteral("width"), n(28),
+                          n(2), tone(muted, 0.6));
+        sheet += QStringLiteral("QScrollBar::add-line:%1, QScrollBar::sub-line:%1 { border: none;"
+                                " background: none; width: 0; height: 0; }"
+                                "QScrollBar::add-page:%1, QScrollBar::sub-page:%1 {"
+                                " background: none; }")
+                     .arg(a);
+    }
+    sheet += QStringLiteral("QAbstractScrollArea::corner { background: transparent; }");
+    // Sliders: a rounded track filled with the primary colour up to a round handle.
+    sheet += QStringLiteral("QSlider::groove:horizontal { height: %1px; background: %2;"
+                            " border-radius: %3px; }"
+                            "QSlider::sub-page:horizontal { background: %4; border-radius: %3px; }"
+                            "QSlider::add-page:horizontal { background: %2; border-radius: %3px; }"
+                            "QSlider::handle:horizontal { background: %4; border: %5px solid %6;"
+                            " width: %7px; height: %7px; margin: -%8px 0; border-radius: %9px; }")
+                 .arg(n(4), tone(muted, t.dark ? 0.3 : 0.22), n(2), controlsCss(t.primary), n(2),
+                      surface, n(14), n(7))
+                 .arg(n(9));
+    sheet += QStringLiteral("QSlider::handle:horizontal:hover, QSlider::handle:horizontal:focus {"
+                            " border-color: %1; }"
+                            "QSlider::sub-page:horizontal:disabled, "
+                            "QSlider::handle:horizontal:disabled { background: %2; }")
+                 .arg(tone(primary, 0.35), faint);
+    // Plain tooltips: a small card.
+    sheet += QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3;"
+                            " border-radius: %4px; padding: %5px %6px; font-size: %7px; }")
+                 .arg(surface, text, border, n(8), n(4), n(8), n(12));
+    return sheet;
+}
+
+} // namespace kit_controls_sheet
