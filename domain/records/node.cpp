@@ -36,6 +36,15 @@ template<typename T> QJsonValue valueOrNull(const std::optional<T> &value)
     return QJsonValue(*value);
 }
 
+// The value within 0 .. max; a value outside is kept in stored.
+qint64 bounded(qint64 value, qint64 max, std::optional<qint64> &stored)
+{
+    const qint64 within = std::clamp<qint64>(value, 0, max);
+    if (within != value)
+        stored = value;
+    return within;
+}
+
 QJsonValue dateOnlyOrNull(const std::optional<QDateTime> &instant)
 {
     const std::optional<QString> text = node::formatDateOnly(instant);
@@ -283,10 +292,11 @@ Node Node::fromRow(const NodeRow &row)
         n.facets = kindAlone;
     }
     const RowKey stars = v.firstOf({OwnStars, Stars});
-    n.stars = v.wholeNumber(stars).value_or(0);
+    n.stars = bounded(v.wholeNumber(stars).value_or(0), node::maxStars, n.stored.stars);
     n.status = v.text(Status).value_or(u"open"_s);
     n.deferDate = v.instant(DeferDate);
-    n.deferCount = v.wholeNumber(DeferCount).value_or(0);
+    n.deferCount =
+        bounded(v.wholeNumber(DeferCount).value_or(0), node::maxDeferCount, n.stored.deferCount);
     n.dueDate = v.textInstant(v.firstOf({OwnDueDate, DueDate}));
     n.deadline = v.textInstant(v.firstOf({OwnDeadline, Deadline}));
     n.deadlineTime = v.text(DeadlineTime);
@@ -362,9 +372,9 @@ QJsonObject Node::toJson() const
     values[Title] = title;
     values[Body] = valueOrNull(body);
     values[Kind] = writtenKind;
-    values[Stars] = stars;
+    values[Stars] = stored.stars.value_or(stars);
     values[Status] = writtenStatus;
-    values[DeferCount] = deferCount;
+    values[DeferCount] = stored.deferCount.value_or(deferCount);
     values[DeferDate] = instants::toJson(deferDate);
     values[DueDate] = instants::toJson(dueDate);
     values[Deadline] = instants::toJson(deadline);
@@ -438,6 +448,8 @@ Node Node::copyWith(const NodeChanges &c) const
     apply(n.dbScore, c.dbScore, c.unsetDbScore);
     apply(n.deadline, c.deadline, c.unsetDeadline);
     apply(n.deferCount, c.deferCount);
+    if (c.deferCount)
+        n.stored.deferCount.reset();
     apply(n.deferDate, c.deferDate);
     apply(n.dueDate, c.dueDate, c.unsetDueDate);
     apply(n.estimateMin, c.estimateMin, c.unsetEstimateMin);
@@ -462,6 +474,8 @@ Node Node::copyWith(const NodeChanges &c) const
     apply(n.reminderDays, c.reminderDays, c.unsetReminderDays);
     apply(n.sortOrder, c.sortOrder);
     apply(n.stars, c.stars);
+    if (c.stars)
+        n.stored.stars.reset();
     apply(n.status, c.status);
     apply(n.title, c.title);
     apply(n.touchedAt, c.touchedAt);

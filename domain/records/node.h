@@ -36,10 +36,10 @@ public:
     std::optional<QString> fileMime;
     std::optional<qint64> fileSize; // bytes
     QStringList facets;
-    qint64 stars = 0;
+    qint64 stars = 0; // 0 to node::maxStars
     QString status = QStringLiteral("open");
     std::optional<QDateTime> deferDate;
-    qint64 deferCount = 0;
+    qint64 deferCount = 0; // 0 to node::maxDeferCount
     std::optional<QDateTime> dueDate;
     std::optional<QDateTime> deadline;
     std::optional<QString> deadlineTime; // "HH:MM"
@@ -81,6 +81,16 @@ public:
     QDateTime updatedAt;
     QDateTime touchedAt;
     std::optional<QDateTime> completedAt;
+
+    // A stored value that fromJson brought into the range above (a member of a shared
+    // workspace may have written any number), kept to be written back as it was until the
+    // field is changed: a title edit must not rewrite another field behind the user's back.
+    struct Stored
+    {
+        std::optional<qint64> stars;
+        std::optional<qint64> deferCount;
+    };
+    Stored stored;
 
     // Reads a row of "node_scores", a procedure's row or a payload of toJson. Throws
     // JsonTypeError when a value has the wrong JSON type or "id" or "title" is missing; an
@@ -144,6 +154,11 @@ private:
 Q_DECLARE_TYPEINFO(Node, Q_RELOCATABLE_TYPE);
 
 namespace node {
+
+// What the program itself sets, and what it reads a stored value as: three stars at most; one
+// postponement at a time, which stops counting here.
+inline constexpr qint64 maxStars = 3;
+inline constexpr qint64 maxDeferCount = 10000;
 
 // The local calendar date of the instant as year-MM-dd (the year as a plain number); absent
 // for an absent instant.

@@ -20,7 +20,8 @@ namespace {
 // libical keeps its built-in zones and error state in globals.
 std::timed_mutex icalLock;
 
-// A dense rule that began long before the window is stepped through up to here.
+// Steps one rule may take, from its start or from just before the window, to the window's end;
+// a rule that needs more fails the call rather than answer without what the window holds.
 constexpr int maxSteps = 200000;
 // Steps between two looks at the clock.
 constexpr int stepsPerCheck = 256;
@@ -296,50 +297,115 @@ private:
 
     void expandSeries(const QString &uid, const Series &entry, QJsonArray &out)
     {
-        int emitted = 0;
         if (entry.master && icalcomponent_get_status(entry.master) != ICAL_STATUS_CANCELLED)
-            emitted = expandMaster(uid, entry, out);
+            expandMaster(uid, entry, out);
         for (const auto &[key, event] : entry.overrides) {
-            if (emitted >= maxOccurrences)
-                break;
             if (icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED)
                 continue;
             icaltimetype start{};
             qint64 length = 0;
             if (!startAndLength(event, &start, &length))
                 continue;
-            if (add(uid + QLatin1Char('-') + key, event, start, length, out))
-                ++emitted;
+            add(uid + QLatin1Char('-') + key, event, start, length, out);
         }
     }
 
-    int expandMaster(const QString &uid, const Series &entry, QJsonArray &out)
+    // A rule of periods of fixed length (seconds to weeks) without COUNT repeats itself every
+    // interval of periods, so its iteration may begin whole intervals later, just before the
+    // window, rather than step through every year since DTSTART. (libical's own
+    // icalrecur_iterator_set_start loses the alignment of INTERVAL for times of day.) The
+    // shifted start itself lies a period before anything the window may show, so it is never
+    // taken for an occurrence even where the rule's BY parts would not hold it.
+    icaltimetype nearWindow(const icalrecurrencetype &rule, const icaltimetype &start,
+                            qint64 length) const
+    {
+        if (rule.count > 0)
+            return start;
+        qint64 unit = 0;
+        switch (rule.freq) {
+        case ICAL_SECONDLY_RECURRENCE:
+            unit = 1;
+            break;
+        case ICAL_MINUTELY_RECURRENCE:
+            unit = 60;
+            break;
+        case ICAL_HOURLY_RECURRENCE:
+            unit = 3600;
+            break;
+        case ICAL_DAILY_RECURRENCE:
+            unit = 24 * 3600;
+            break;
+        case ICAL_WEEKLY_RECURRENCE:
+            unit = 7 * 24 * 3600;
+            break;
+        default:
+            return start;
+        }
+        if (start.is_date && unit < 24 * 3600)
+            return start;
+        const qint64 period = unit * std::max<qint64>(1, rule.interval);
+        // The start's wall clock read as UTC: libical's own seconds give up before 1970.
+        const QDateTime wall(
+            QDate(start.year, start.month, start.day),
+            start.is_date ? QTime(0, 0) : QTime(start.hour, start.minute, start.second), Qt::UTC);
+        if (!wall.isValid())
+            return start;
+        // A zoned start steps on its wall clock, up to a day off real seconds; before the
+        // Gregorian reform libical counts days otherwise than this reading.
+        qint64 slack = period + (zoned(start) ? 26 * 3600 : 0);
+        if (start.year < 1600)
+            slack += 30 * 24 * 3600;
+        const qint64 gap = _windowStart - length - slack - wall.toSecsSinceEpoch();
+        if (gap < period)
+            return start;
+        const qint64 shift = gap / period * period;
+        icaltimetype from = start;
+        icaltime_adjust(&from, int(shift / (24 * 3600)), 0, 0, int(shift % (24 * 3600)));
+        return from;
+    }
+
+    void expandMaster(const QString &uid, const Series &entry, QJsonArray &out)
     {
         icalcomponent *master = entry.master;
         icaltimetype start{};
         qint64 length = 0;
         if (!startAndLength(master, &start, &length))
-            return 0;
+            return;
+        QSet<QString> excluded;
+        for (icalproperty *p = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY))
+            excluded.insert(basicForm(inZone(p, icalproperty_get_exdate(p))));
+        // Beyond this many starts in the window the answer would outgrow the call's budget.
+        const qsizetype maxStarts = 2 * qsizetype(maxOccurrencesPerCall) + excluded.size() +
+                                    qsizetype(entry.overrides.size());
         QList<icaltimetype> starts{start};
         bool recurring = false;
         for (icalproperty *p = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY); p;
              p = icalcomponent_get_next_property(master, ICAL_RRULE_PROPERTY)) {
             recurring = true;
-            icalrecur_iterator *it = icalrecur_iterator_new(icalproperty_get_rrule(p), start);
+            const icalrecurrencetype rule = icalproperty_get_rrule(p);
+            const std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator *)> it(
+                icalrecur_iterator_new(rule, nearWindow(rule, start, length)),
+                icalrecur_iterator_free);
             if (!it)
                 continue;
+            bool reached = false;
             for (int step = 0; step < maxSteps; ++step) {
                 if (step % stepsPerCheck == 0)
                     checkDeadline();
-                const icaltimetype next = icalrecur_iterator_next(it);
-                if (icaltime_is_null_time(next) || secondsOf(next) >= _windowEnd)
+                const icaltimetype next = icalrecur_iterator_next(it.get());
+                if (icaltime_is_null_time(next) || secondsOf(next) >= _windowEnd) {
+                    reached = true;
                     break;
+                }
                 if (secondsOf(next) + length > _windowStart)
                     starts.append(next);
-                if (starts.size() > 4 * maxOccurrences)
-                    break;
+                if (starts.size() > maxStarts)
+                    throw Exhausted("the calendar holds too many events");
             }
-            icalrecur_iterator_free(it);
+            // Stopping short would leave out what the window holds.
+            if (!reached)
+                throw Exhausted("a recurring event takes too many steps to read");
         }
         for (icalproperty *p = icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY); p;
              p = icalcomponent_get_next_property(master, ICAL_RDATE_PROPERTY)) {
@@ -350,28 +416,18 @@ private:
             if (!icaltime_is_null_time(when))
                 starts.append(inZone(p, when));
         }
-        QSet<QString> excluded;
-        for (icalproperty *p = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY); p;
-             p = icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY))
-            excluded.insert(basicForm(inZone(p, icalproperty_get_exdate(p))));
         std::stable_sort(starts.begin(), starts.end(),
                          [this](const icaltimetype &a, const icaltimetype &b) {
                              return secondsOf(a) < secondsOf(b);
                          });
         QSet<QString> seen;
-        int emitted = 0;
         for (const icaltimetype &occurrence : std::as_const(starts)) {
             const QString key = basicForm(occurrence);
             if (seen.contains(key) || excluded.contains(key) || entry.overrides.count(key))
                 continue;
             seen.insert(key);
-            if (emitted >= maxOccurrences)
-                break;
-            const QString id = recurring ? uid + QLatin1Char('-') + key : uid;
-            if (add(id, master, occurrence, length, out))
-                ++emitted;
+            add(recurring ? uid + QLatin1Char('-') + key : uid, master, occurrence, length, out);
         }
-        return emitted;
     }
 
     bool startAndLength(icalcomponent *event, icaltimetype *start, qint64 *length) const

@@ -21,7 +21,6 @@ struct Window
     QDateTime end;   // UTC
 };
 
-constexpr int maxOccurrences = 1000; // per series
 constexpr int maxOccurrencesPerCall = 20000;
 // Transitions libical may compute for the zones one calendar object defines itself.
 constexpr int maxZoneTransitions = 20000;

@@ -187,6 +187,64 @@ void addBoardSchema(Schema &schema, std::shared_ptr<ScoredBoards> scoredBoards)
          QStringLiteral("DROP TABLE edges"),
          QStringLiteral("ALTER TABLE edges_typed RENAME TO edges")}});
 
+    // The whole numbers the program turns into things drawn or counted hold what the program
+    // itself sets: at most three stars, an interval of 1 to 99, a reminder of up to a week
+    // ahead, no negative effort and postponements counted up to 10,000. Rows written before
+    // are brought into range; SQLite adds a constraint only by building the table anew.
+    const QString nodeColumns = QStringLiteral(
+        "id, workspace_id, title, body, kind, status, stars, defer_count, defer_date, due_date,"
+        " deadline, deadline_time, estimate_min, lane_override, hold, hard_start, parent_id,"
+        " group_id, goal_id, reminder_days, project_id, project, area, area_id, meeting_id,"
+        " recurrence_freq, recurrence_interval, recurrence_anchor, recurrence_until, series_id,"
+        " sort_order, completed_at, created_at, updated_at, touched_at, file_path, file_name,"
+        " file_mime, file_size, goal_start, goal_end, goal_mode, goal_current, goal_target,"
+        " goal_unit");
+    schema.addMigration(Migration{
+        35,
+        QStringLiteral("bounded node counts"),
+        {QStringLiteral("UPDATE nodes SET stars = MIN(MAX(stars, 0), 3),"
+                        " defer_count = MIN(MAX(defer_count, 0), 10000),"
+                        " recurrence_interval = MIN(MAX(recurrence_interval, 1), 99),"
+                        " reminder_days = MIN(MAX(reminder_days, 0), 7),"
+                        " estimate_min = MAX(estimate_min, 0)"),
+         QStringLiteral("CREATE TABLE nodes_bounded ("
+                        " id TEXT PRIMARY KEY,") +
+             workspaceRef +
+             QStringLiteral(
+                 " title TEXT NOT NULL DEFAULT '', body TEXT,"
+                 " kind TEXT NOT NULL DEFAULT 'task', status TEXT DEFAULT 'open',"
+                 " stars BIGINT NOT NULL DEFAULT 0"
+                 " CONSTRAINT nodes_stars_range CHECK (stars BETWEEN 0 AND 3),"
+                 " defer_count BIGINT NOT NULL DEFAULT 0"
+                 " CONSTRAINT nodes_defer_count_range CHECK (defer_count BETWEEN 0 AND 10000),"
+                 " defer_date TEXT, due_date TEXT, deadline TEXT, deadline_time TEXT,"
+                 " estimate_min BIGINT CONSTRAINT nodes_estimate_min_range CHECK (estimate_min >= "
+                 "0),"
+                 " lane_override TEXT,"
+                 " hold BOOLEAN NOT NULL DEFAULT FALSE,"
+                 " hard_start BOOLEAN NOT NULL DEFAULT FALSE,"
+                 " parent_id TEXT, group_id TEXT, goal_id TEXT,"
+                 " reminder_days BIGINT"
+                 " CONSTRAINT nodes_reminder_days_range CHECK (reminder_days BETWEEN 0 AND 7),"
+                 " project_id TEXT, project TEXT, area TEXT, area_id TEXT, meeting_id TEXT,"
+                 " recurrence_freq TEXT, recurrence_interval BIGINT NOT NULL DEFAULT 1"
+                 " CONSTRAINT nodes_recurrence_interval_range"
+                 " CHECK (recurrence_interval BETWEEN 1 AND 99),"
+                 " recurrence_anchor TEXT NOT NULL DEFAULT 'due_date',"
+                 " recurrence_until TEXT, series_id TEXT,"
+                 " sort_order DOUBLE PRECISION NOT NULL DEFAULT 0,"
+                 " completed_at TEXT, created_at TEXT NOT NULL, updated_at TEXT,"
+                 " touched_at TEXT, file_path TEXT, file_name TEXT, file_mime TEXT,"
+                 " file_size BIGINT, goal_start TEXT, goal_end TEXT, goal_mode TEXT,"
+                 " goal_current DOUBLE PRECISION, goal_target DOUBLE PRECISION,"
+                 " goal_unit TEXT)"),
+         QStringLiteral("INSERT INTO nodes_bounded (%1) SELECT %1 FROM nodes").arg(nodeColumns),
+         QStringLiteral("DROP TABLE nodes"),
+         QStringLiteral("ALTER TABLE nodes_bounded RENAME TO nodes"),
+         QStringLiteral(
+             "CREATE INDEX nodes_workspace ON nodes(workspace_id, sort_order, created_at)"),
+         QStringLiteral("CREATE INDEX nodes_parent ON nodes(parent_id)")}});
+
     TableDef nodes(QStringLiteral("nodes"));
     addNodeColumns(nodes);
     nodes.cascade(removeNodeSubtree);

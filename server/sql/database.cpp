@@ -103,9 +103,17 @@ static ApiError sqlRefusal(const QSqlError &error)
     if (text.contains(QLatin1String("FOREIGN KEY constraint failed")))
         return ApiError::rest(409, QStringLiteral("23503"),
                               QStringLiteral("insert or update violates foreign key constraint"));
-    if (text.contains(QLatin1String("CHECK constraint failed")))
-        return ApiError::rest(400, QStringLiteral("23514"),
-                              QStringLiteral("new row violates check constraint"), text);
+    if (text.contains(QLatin1String("CHECK constraint failed"))) {
+        // SQLite names the constraint after the colon; the answer names it as the platform does.
+        const QString name = text.section(QLatin1String("CHECK constraint failed: "), 1)
+                                 .section(QLatin1Char(' '), 0, 0)
+                                 .trimmed();
+        return ApiError::rest(
+            400, QStringLiteral("23514"),
+            name.isEmpty() ? QStringLiteral("new row violates check constraint")
+                           : QStringLiteral("new row violates check constraint \"%1\"").arg(name),
+            text);
+    }
     qCWarning(lcServerSql).noquote() << "database error:" << error.text();
     return ApiError::rest(500, QStringLiteral("XX000"), QStringLiteral("database error"));
 }

@@ -193,11 +193,12 @@ void BoardStore::postponeNode(const Node &node, const std::optional<QDateTime> &
     // Calendar days: the same local time the next day, also across a daylight-saving change.
     const QDateTime due =
         customDueDate ? *customDueDate : local_calendar::addDays(node.dueDate.value_or(now), days);
-    const Node postponed = node.copyWith(NodeChanges{.deferCount = node.deferCount + 1,
-                                                     .deferDate = due,
-                                                     .dueDate = due,
-                                                     .touchedAt = now,
-                                                     .updatedAt = now});
+    const Node postponed =
+        node.copyWith(NodeChanges{.deferCount = std::min(node.deferCount + 1, node::maxDeferCount),
+                                  .deferDate = due,
+                                  .dueDate = due,
+                                  .touchedAt = now,
+                                  .updatedAt = now});
     raiseHint(QStringLiteral("hint_postpone"));
     updateNode(postponed);
 }

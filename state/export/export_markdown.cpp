@@ -2,6 +2,7 @@
 
 #include "app_translations.h"
 #include "export/export_reading.h"
+#include "records/node.h"
 #include "time/instants.h"
 
 #include <QHash>
@@ -98,7 +99,8 @@ bool _isNoteLike(const OrderedJson &item)
 QString _metaSuffix(const OrderedJson &item, const _MarkdownLabels &labels)
 {
     QStringList parts;
-    const qint64 stars = _intOrNull(item.value(u"stars")).value_or(0);
+    // No more stars than the program sets, whatever number the item carries.
+    const qint64 stars = std::min(_intOrNull(item.value(u"stars")).value_or(0), node::maxStars);
     if (stars > 0)
         parts.append(QString(qsizetype(stars), QChar(0x2605)));
     if (const QString workOn = _dateOnly(item.value(u"due_date")); !workOn.isEmpty())

@@ -1,6 +1,7 @@
 #include "postgres_cluster.h"
 #include "test_registry.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QTest>
 
@@ -335,6 +336,78 @@ private slots:
                      qPrintable(state));
         else
             QCOMPARE(state, QString());
+    }
+
+    // The numbers the program turns into things drawn or counted: what it never sets is refused
+    // as a check constraint.
+    void nodeNumbersHoldWhatTheProgramSets_data()
+    {
+        QTest::addColumn<QString>("assignment");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("stars of a peer") << "stars = 99999999999"
+                                         << "23514";
+        QTest::newRow("negative stars") << "stars = -1"
+                                        << "23514";
+        QTest::newRow("three stars") << "stars = 3"
+                                     << "";
+        QTest::newRow("postponed beyond counting") << "defer_count = 10001"
+                                                   << "23514";
+        QTest::newRow("postponed 10,000 times") << "defer_count = 10000"
+                                                << "";
+        QTest::newRow("interval of 0") << "recurrence_interval = 0"
+                                       << "23514";
+        QTest::newRow("interval of 100") << "recurrence_interval = 100"
+                                         << "23514";
+        QTest::newRow("interval of 99") << "recurrence_interval = 99"
+                                        << "";
+        QTest::newRow("reminder 8 days ahead") << "reminder_days = 8"
+                                               << "23514";
+        QTest::newRow("no reminder") << "reminder_days = null"
+                                     << "";
+        QTest::newRow("negative effort") << "estimate_min = -5"
+                                         << "23514";
+    }
+
+    void nodeNumbersHoldWhatTheProgramSets()
+    {
+        QFETCH(QString, assignment);
+        _pg->actAs(_ann.id);
+        _pg->run(fill(QStringLiteral("insert into public.nodes (id, workspace_id) values "
+                                     "('counted', '{ws}') on conflict do nothing")));
+        QTEST(
+            _pg->tryRun(
+                QStringLiteral("update public.nodes set %1 where id = 'counted'").arg(assignment)),
+            "state");
+    }
+
+    // Rows stored before the bounds are brought into range by the migration that adds them.
+    void storedNodeNumbersAreBroughtIntoRange()
+    {
+        _pg->run(QStringLiteral(
+            "alter table public.nodes drop constraint nodes_stars_range, drop constraint "
+            "nodes_defer_count_range, drop constraint nodes_recurrence_interval_range, drop "
+            "constraint nodes_reminder_days_range, drop constraint nodes_estimate_min_range"));
+        _pg->run(fill(QStringLiteral(
+            "insert into public.nodes (id, workspace_id, stars, defer_count, recurrence_interval, "
+            "reminder_days, estimate_min) values ('old-beyond', '{ws}', 99999999999, "
+            "99999999999, 1000000, 365, 90), ('old-below', '{ws}', -7, -1, 0, -2, -30)")));
+        QFile migration(
+            QStringLiteral(WEXO_MIGRATIONS_DIR "/20250101001100_bounded_node_counts.sql"));
+        QVERIFY(migration.open(QIODevice::ReadOnly));
+        QCOMPARE(_pg->tryRun(QString::fromUtf8(migration.readAll())), QString());
+        const auto stored = [this](const char *id) {
+            return _pg
+                ->value(QStringLiteral("select concat_ws(' ', stars, defer_count, "
+                                       "recurrence_interval, reminder_days, estimate_min) from "
+                                       "public.nodes where id = ?"),
+                        {QString::fromLatin1(id)})
+                .toString();
+        };
+        QCOMPARE(stored("old-beyond"), QStringLiteral("3 10000 99 7 90"));
+        QCOMPARE(stored("old-below"), QStringLiteral("0 0 1 0 0"));
+        QCOMPARE(_pg->tryRun(QStringLiteral("update public.nodes set stars = 4 where id = "
+                                            "'old-beyond'")),
+                 QStringLiteral("23514"));
     }
 
     void storagePathsFollowTheirFolder_data()

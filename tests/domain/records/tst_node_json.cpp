@@ -317,6 +317,46 @@ private slots:
         QCOMPARE(n.minScore, -4.0);
     }
 
+    // Numbers the program turns into stars drawn and postponements counted read within what the
+    // program sets; the stored number goes back unchanged until that field itself is edited.
+    void boundedNumbers_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<qint64>("stored");
+        QTest::addColumn<qint64>("read");
+        QTest::newRow("stars of a peer") << "stars" << 99'999'999'999LL << 3LL;
+        QTest::newRow("stars under own_stars") << "own_stars" << 4LL << 3LL;
+        QTest::newRow("negative stars") << "stars" << -2LL << 0LL;
+        QTest::newRow("three stars") << "stars" << 3LL << 3LL;
+        QTest::newRow("stars beyond a double's whole numbers")
+            << "stars" << 9'007'199'254'740'993LL << 3LL;
+        QTest::newRow("postponed beyond counting")
+            << "defer_count" << 99'999'999'999LL << node::maxDeferCount;
+        QTest::newRow("negative postponements") << "defer_count" << -1LL << 0LL;
+        QTest::newRow("postponed 10,000 times")
+            << "defer_count" << node::maxDeferCount << node::maxDeferCount;
+    }
+
+    void boundedNumbers()
+    {
+        QFETCH(QString, key);
+        QFETCH(qint64, stored);
+        QFETCH(qint64, read);
+        const Node n =
+            Node::fromJson(rowWith(QStringLiteral(R"("%1":%2)").arg(key).arg(stored).toUtf8()));
+        const bool stars = key.endsWith(QLatin1String("stars"));
+        const QString written = stars ? QStringLiteral("stars") : key;
+        QCOMPARE(stars ? n.stars : n.deferCount, read);
+        QCOMPARE(n.toJson()[written].toInteger(), stored);
+        // Another field edited: still the stored number; read back: the same again.
+        const Node retitled = n.copyWith({.title = QStringLiteral("Renamed")});
+        QCOMPARE(retitled.toJson()[written].toInteger(), stored);
+        QCOMPARE(Node::fromJson(retitled.toJson()).toJson()[written].toInteger(), stored);
+        // The field edited: the new number.
+        const Node edited = stars ? n.copyWith({.stars = 1}) : n.copyWith({.deferCount = 1});
+        QCOMPARE(edited.toJson()[written].toInteger(), 1);
+    }
+
     void firstOf_data()
     {
         QTest::addColumn<QByteArray>("members");

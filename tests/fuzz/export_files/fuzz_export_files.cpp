@@ -1,5 +1,6 @@
-// Loose item values through the three export files: the JSON reads back with the same texts, and
-// the CSV splits into quoted cells of 20 per row, one row per item.
+// Loose item values through the three export files: the JSON reads back with the same texts, the
+// CSV splits into quoted cells of 20 per row, one row per item, and the Markdown gives an item at
+// most three stars.
 #include "export/export_builders.h"
 #include "fuzz_input.h"
 #include "time/scoped_clock.h"
@@ -103,5 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString markdown = export_builders::buildWexoExportMarkdown(moment, false, workspaces);
     fuzz_input::require(markdown.endsWith(u'\n'), "the Markdown ends its last line");
+    // However many stars an item claims, no more than the program sets.
+    if (!f.join(QString()).contains(QChar(0x2605)))
+        fuzz_input::require(!markdown.contains(QString(4, QChar(0x2605))),
+                            "at most three stars to an item");
     return 0;
 }

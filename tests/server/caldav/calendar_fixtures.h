@@ -146,4 +146,19 @@ END:VCALENDAR
 )")
                                         .replace("\n", "\r\n");
 
+// An event every minute from the window's first day: more occurrences than a call answers.
+inline const QByteArray everyMinute = QByteArray(R"(BEGIN:VCALENDAR
+VERSION:2.0
+PRODID:-//x//EN
+BEGIN:VEVENT
+UID:minutes
+DTSTAMP:20260101T000000Z
+DTSTART:20260301T000000Z
+DTEND:20260301T000030Z
+RRULE:FREQ=MINUTELY
+END:VEVENT
+END:VCALENDAR
+)")
+                                          .replace("\n", "\r\n");
+
 } // namespace calendar_fixtures

@@ -39,6 +39,7 @@ private slots:
     void unreachableServerFailsWithinTheTimeOutWhileOthersAreServed();
     void denseZoneIsReadWithinTheTimeOutInLittleMemory();
     void oneUsersSilentServersDoNotHoldAnothersCall();
+    void occurrencesBeyondWhatACallAnswersFailIt();
 
 private:
     QJsonObject call(const QJsonObject &body, const QString &token);
@@ -457,6 +458,25 @@ void TestCaldavFunction::denseZoneIsReadWithinTheTimeOutInLittleMemory()
     const QJsonArray events = answer.value(u"events").toArray();
     QCOMPARE(events.size(), 1);
     QCOMPARE(events[0][u"start_time"].toString(), QStringLiteral("20260302T090000Z"));
+}
+
+// Not the first 20,000 minutes of the window as a success: the call fails.
+void TestCaldavFunction::occurrencesBeyondWhatACallAnswersFailIt()
+{
+    std::unique_ptr<RadicaleServer> radicale;
+    try {
+        radicale = std::make_unique<RadicaleServer>(
+            *_tls, user, password,
+            QList<RadicaleServer::Item>{
+                {QStringLiteral("minutes.ics"), calendar_fixtures::everyMinute}});
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+    const QString account = addAccount(_token, radicale->url(), user, password);
+    const QJsonObject answer = fetch(account, _token);
+    QCOMPARE(answer.value(u"success"), QJsonValue(false));
+    QCOMPARE(answer.value(u"message").toString(), QStringLiteral("conn_error"));
+    QVERIFY(!answer.contains(QStringLiteral("events")));
 }
 
 void TestCaldavFunction::oneUsersSilentServersDoNotHoldAnothersCall()

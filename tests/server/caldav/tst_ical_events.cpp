@@ -21,6 +21,10 @@ private slots:
     void zoneOfTheEvent();
     void budgetRefusesTheCalendar_data();
     void budgetRefusesTheCalendar();
+    void longRunningSeriesReachTheWindow_data();
+    void longRunningSeriesReachTheWindow();
+    void boundThatCutsTheWindowFailsTheCall_data();
+    void boundThatCutsTheWindowFailsTheCall();
 };
 
 namespace {
@@ -177,6 +181,97 @@ void TestIcalEvents::budgetRefusesTheCalendar()
     try {
         ical_events::expand(daily, QStringLiteral("https://h/x.ics"), window, {}, budget);
         QFAIL("expanded beyond the budget");
+    } catch (const ical_events::Exhausted &e) {
+        QTEST(QString::fromUtf8(e.what()), "reason");
+    }
+}
+
+const ical_events::Window march{QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC),
+                                QDateTime(QDate(2026, 4, 1), QTime(0, 0), Qt::UTC)};
+
+// Rules that began decades or centuries before the window: every occurrence in the window, on
+// the rule's own grid of intervals, and quickly.
+void TestIcalEvents::longRunningSeriesReachTheWindow_data()
+{
+    QTest::addColumn<QStringList>("event");
+    QTest::addColumn<QDateTime>("end");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    const QStringList hourly{QStringLiteral("DTSTART:20000101T001500Z"),
+                             QStringLiteral("DTEND:20000101T003000Z"),
+                             QStringLiteral("RRULE:FREQ=HOURLY")};
+    QTest::newRow("hourly since 2000, March") << hourly << march.end << 744 << "20260301T001500Z"
+                                              << "20260331T231500Z";
+    // More than a thousand in one series.
+    QTest::newRow("hourly since 2000, two months")
+        << hourly << window.end << 1464 << "20260301T001500Z"
+        << "20260430T231500Z";
+    QTest::newRow("every five hours since 2000")
+        << QStringList{QStringLiteral("DTSTART:20000101T001500Z"),
+                       QStringLiteral("DTEND:20000101T003000Z"),
+                       QStringLiteral("RRULE:FREQ=HOURLY;INTERVAL=5")}
+        << march.end << 149 << "20260301T011500Z"
+        << "20260331T211500Z";
+    // Floating; the first one began before the window and still runs into it.
+    QTest::newRow("every seven minutes since 2000")
+        << QStringList{QStringLiteral("DTSTART:20000101T000010"),
+                       QStringLiteral("DTEND:20000101T000510"),
+                       QStringLiteral("RRULE:FREQ=MINUTELY;INTERVAL=7")}
+        << march.end << 6378 << "20260228T235510"
+        << "20260331T235410";
+    // More days since then than steps a rule may take.
+    QTest::newRow("all day, daily since the year 1000")
+        << QStringList{QStringLiteral("DTSTART;VALUE=DATE:10000101"),
+                       QStringLiteral("RRULE:FREQ=DAILY")}
+        << march.end << 31 << "20260301"
+        << "20260331";
+}
+
+void TestIcalEvents::longRunningSeriesReachTheWindow()
+{
+    QFETCH(QStringList, event);
+    QFETCH(QDateTime, end);
+    QElapsedTimer clock;
+    clock.start();
+    ical_events::Budget budget{QDeadlineTimer(20000)};
+    const QJsonArray events =
+        ical_events::expand(calendar({}, event), QStringLiteral("https://h/x.ics"),
+                            ical_events::Window{march.start, end}, {}, budget);
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QTEST(int(events.size()), "count");
+    QTEST(events.first()[u"start_time"].toString(), "first");
+    QTEST(events.last()[u"start_time"].toString(), "last");
+}
+
+// A rule the bounds would cut refuses the calendar instead of answering part of the window.
+void TestIcalEvents::boundThatCutsTheWindowFailsTheCall_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("secondly") << "20260302T100000Z"
+                              << "FREQ=SECONDLY"
+                              << "the calendar holds too many events";
+    QTest::newRow("minutely since 2000") << "20000101T100000Z"
+                                         << "FREQ=MINUTELY"
+                                         << "the calendar holds too many events";
+    // COUNT is counted from the first occurrence, so the steps since 2000 cannot be skipped.
+    QTest::newRow("counted, steps since 2000") << "20000101T100000Z"
+                                               << "FREQ=HOURLY;COUNT=1000000"
+                                               << "a recurring event takes too many steps to read";
+}
+
+void TestIcalEvents::boundThatCutsTheWindowFailsTheCall()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, rule);
+    ical_events::Budget budget{QDeadlineTimer(20000)};
+    try {
+        ical_events::expand(
+            calendar({}, {QStringLiteral("DTSTART:") + start, QStringLiteral("RRULE:") + rule}),
+            QStringLiteral("https://h/x.ics"), march, {}, budget);
+        QFAIL("answered a cut window");
     } catch (const ical_events::Exhausted &e) {
         QTEST(QString::fromUtf8(e.what()), "reason");
     }

@@ -1,13 +1,19 @@
 #include "accounts/account_vault.h"
+#include "api/api_error.h"
 #include "app_translations.h"
 #include "board_client.h"
+#include "catalogue/rpc_registry.h"
+#include "catalogue/server_catalogue.h"
 #include "procedure_cases.h"
 #include "sql/database.h"
+#include "sql/schema.h"
 #include "test_registry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace wexo::server;
@@ -901,6 +907,118 @@ private slots:
         QCOMPARE(board.at(1).toObject().value(QStringLiteral("defer_count")), QJsonValue(3));
         QCOMPARE(board.at(3).toObject().value(QStringLiteral("hard_start")), QJsonValue(true));
         QCOMPARE(board.at(4).toObject().value(QStringLiteral("hold")), QJsonValue(true));
+    }
+
+    // Numbers the program turns into things drawn or counted: a write beyond what the program
+    // sets is refused as the platform refuses a check constraint, naming it; the edges pass.
+    void nodeNumbersOutsideTheirRangeAreRefused_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<QString>("constraint"); // empty: accepted
+        QTest::newRow("stars of a peer") << "stars" << 99'999'999'999LL << "nodes_stars_range";
+        QTest::newRow("four stars") << "stars" << 4LL << "nodes_stars_range";
+        QTest::newRow("negative stars") << "stars" << -1LL << "nodes_stars_range";
+        QTest::newRow("three stars") << "stars" << 3LL << "";
+        QTest::newRow("postponed beyond counting")
+            << "defer_count" << 10'001LL << "nodes_defer_count_range";
+        QTest::newRow("postponed 10,000 times") << "defer_count" << 10'000LL << "";
+        QTest::newRow("interval of 0")
+            << "recurrence_interval" << 0LL << "nodes_recurrence_interval_range";
+        QTest::newRow("interval of 100")
+            << "recurrence_interval" << 100LL << "nodes_recurrence_interval_range";
+        QTest::newRow("interval of 99") << "recurrence_interval" << 99LL << "";
+        QTest::newRow("reminder 8 days ahead")
+            << "reminder_days" << 8LL << "nodes_reminder_days_range";
+        QTest::newRow("reminder a week ahead") << "reminder_days" << 7LL << "";
+        QTest::newRow("negative effort") << "estimate_min" << -5LL << "nodes_estimate_min_range";
+        QTest::newRow("effort of a year") << "estimate_min" << 525'600LL << "";
+    }
+
+    void nodeNumbersOutsideTheirRangeAreRefused()
+    {
+        QFETCH(QString, column);
+        QFETCH(qint64, value);
+        QFETCH(QString, constraint);
+        const QJsonObject row = _ann->node(QStringLiteral("n1"), {{column, value}});
+        const TestServer::Reply inserted =
+            _ann->send("POST", QStringLiteral("/rest/v1/nodes"), QJsonDocument(row).toJson());
+        if (constraint.isEmpty()) {
+            QCOMPARE(inserted.status, 201);
+            QCOMPARE(_ann->row(QStringLiteral("nodes"), QStringLiteral("n1"))[column].toInteger(),
+                     value);
+            return;
+        }
+        QCOMPARE(inserted.status, 400);
+        QCOMPARE(inserted.object()[u"code"].toString(), QStringLiteral("23514"));
+        QCOMPARE(inserted.object()[u"message"].toString(),
+                 QStringLiteral("new row violates check constraint \"%1\"").arg(constraint));
+        QVERIFY(_ann->rows(QStringLiteral("nodes?id=eq.n1")).isEmpty());
+        // Nor by changing a stored row, which keeps its value.
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"), _ann->node(QStringLiteral("n1"))), 201);
+        const TestServer::Reply patched =
+            _ann->send("PATCH", QStringLiteral("/rest/v1/nodes?id=eq.n1"),
+                       QJsonDocument(QJsonObject{{column, value}}).toJson());
+        QCOMPARE(patched.status, 400);
+        QCOMPARE(patched.object()[u"code"].toString(), QStringLiteral("23514"));
+        QVERIFY(_ann->row(QStringLiteral("nodes"), QStringLiteral("n1"))[column] !=
+                QJsonValue(value));
+    }
+
+    // A store written before the bounds: its rows are brought into range when it is opened.
+    void storedNodeNumbersAreBroughtIntoRangeOnOpen()
+    {
+        Schema schema;
+        RpcRegistry rpc;
+        buildCatalogue(schema, rpc);
+        QList<Migration> earlier;
+        for (const Migration &step : schema.migrations())
+            if (step.name != QLatin1String("bounded node counts"))
+                earlier.append(step);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.sqlite3"));
+        QString error;
+        {
+            Database db;
+            QVERIFY(db.open(path, &error));
+            QVERIFY2(db.migrate(earlier, &error), qPrintable(error));
+            db.exec(
+                QStringLiteral("INSERT INTO workspaces (id, name, created_at) VALUES ('w', 'W', "
+                               "'now')"));
+            const QString insert = QStringLiteral(
+                "INSERT INTO nodes (id, workspace_id, created_at, stars, defer_count, "
+                "recurrence_interval, reminder_days, estimate_min) VALUES (?, 'w', 'now', ?, ?, "
+                "?, ?, ?)");
+            db.exec(insert, {QStringLiteral("beyond"), 99'999'999'999LL, 99'999'999'999LL,
+                             1'000'000LL, 365LL, 90LL});
+            db.exec(insert, {QStringLiteral("below"), -7LL, -1LL, 0LL, -2LL, -30LL});
+            db.exec(insert, {QStringLiteral("within"), 2LL, 4LL, 3LL, QVariant(), QVariant()});
+        }
+        Database db;
+        QVERIFY(db.open(path, &error));
+        QVERIFY2(db.migrate(schema.migrations(), &error), qPrintable(error));
+        QVERIFY2(schema.verify(db, &error), qPrintable(error));
+        const auto stored = [&db](const char *id) {
+            QSqlQuery q =
+                db.exec(QStringLiteral("SELECT stars, defer_count, recurrence_interval, "
+                                       "reminder_days, estimate_min FROM nodes WHERE id = ?"),
+                        {QString::fromLatin1(id)});
+            QStringList values;
+            if (q.next())
+                for (int i = 0; i < 5; ++i)
+                    values.append(q.isNull(i) ? QStringLiteral("null") : q.value(i).toString());
+            return values.join(u' ');
+        };
+        QCOMPARE(stored("beyond"), QStringLiteral("3 10000 99 7 90"));
+        QCOMPARE(stored("below"), QStringLiteral("0 0 1 0 0"));
+        QCOMPARE(stored("within"), QStringLiteral("2 4 3 null null"));
+        try {
+            db.exec(QStringLiteral("UPDATE nodes SET stars = 4 WHERE id = 'within'"));
+            QFAIL("stored four stars");
+        } catch (const ApiError &e) {
+            QCOMPARE(e.status(), 400);
+            QCOMPARE(e.code(), QStringLiteral("23514"));
+        }
     }
 };
 
