@@ -4,6 +4,7 @@
 #include "files/file_addresses.h"
 #include "files/file_preview_dialog.h"
 #include "links/url_opener.h"
+#include "look/kit_popup.h"
 #include "rules/file_utils.h"
 #include "settings/settings_store.h"
 
@@ -206,5 +207,4 @@ QCoro::Task<> showFilePreview(NodeFileContext context, Node node)
 
 } // namespace node_file_actions
 
-#include "look/kit_popup.h"
 #include "node_file_actions.moc"

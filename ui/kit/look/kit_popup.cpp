@@ -49,6 +49,11 @@ bool popupX11Composited()
 }
 #endif
 
+QString popupCornersName()
+{
+    return QStringLiteral("kitPopupCorners");
+}
+
 QRegion popupRoundedRegion(const QSize &size, qreal radius)
 {
     QPainterPath shape;
@@ -65,6 +70,7 @@ public:
         : QObject(popup)
         , _radius(radius)
     {
+        setObjectName(popupCornersName());
         popup->installEventFilter(this);
         popup->setMask(popupRoundedRegion(popup->size(), _radius));
     }
@@ -138,7 +144,9 @@ void prepare(QWidget *popup, qreal radius)
 {
     if (!popup)
         return;
-    auto *corners = popup->findChild<PopupCorners *>(QString(), Qt::FindDirectChildrenOnly);
+    // Found by name: the helper has no meta-object of its own for a typed search.
+    auto *corners = static_cast<PopupCorners *>(
+        popup->findChild<QObject *>(popupCornersName(), Qt::FindDirectChildrenOnly));
     if (translucencyAvailable()) {
         popup->setAttribute(Qt::WA_TranslucentBackground, true);
         delete corners;
