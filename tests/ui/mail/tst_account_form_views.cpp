@@ -133,9 +133,10 @@ private slots:
                  QStringLiteral("Connection failed. The server's certificate is not from a "
                                 "trusted authority."));
         w.state.settings().setLanguage(QStringLiteral("de"));
-        QCOMPARE(result->bodyText(),
-                 QStringLiteral("Verbindung fehlgeschlagen. Das Zertifikat des Servers stammt von "
-                                "keiner vertrauenswürdigen Stelle."));
+        QTRY_COMPARE(
+            result->bodyText(),
+            QStringLiteral("Verbindung fehlgeschlagen. Das Zertifikat des Servers stammt von "
+                           "keiner vertrauenswürdigen Stelle."));
     }
 
     void failedStoreKeepsTheModalOpen()

@@ -219,6 +219,7 @@ private slots:
         fx.signUp(QStringLiteral("formsca"), QStringLiteral("en"));
         AppState &state = fx.makeState();
         StateFixture::waitLoaded(state);
+        state.settings().setLanguage(QStringLiteral("en"));
         QWidget window;
         window.resize(1200, 900);
         window.show();
