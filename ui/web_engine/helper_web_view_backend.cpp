@@ -100,7 +100,7 @@ QWidget *HelperWebViewBackend::widget()
 void HelperWebViewBackend::load(const QUrl &url)
 {
     _url = url;
-    _shown = {};
+    _shown.clear();
     if (_failed)
         return;
     _say(AppTranslations::t(QStringLiteral("web_view_loading"), _german), true);
