@@ -47,7 +47,8 @@ QString script(const QTemporaryDir &dir, const QString &name, const QStringList 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};
-    file.write(QStringList({QStringLiteral("#!/bin/sh")} + lines).join('\n').toUtf8() + '\n');
+    const QStringList text = QStringList{QStringLiteral("#!/bin/sh")} + lines;
+    file.write(text.join(QLatin1Char('\n')).toUtf8() + '\n');
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
