@@ -156,7 +156,8 @@ private slots:
         const QString url = server.url().toString() + QStringLiteral("/page");
         DesktopWebViewDialog &dialog = open(realHelper(), {QStringLiteral("done")}, url);
         QTRY_VERIFY_WITH_TIMEOUT(_closed, 60000);
-        QCOMPARE(dialog.viewState(), DesktopWebViewDialog::ViewState::Shown);
+        // The page posts while it loads: the dialog may close before the load reports its end.
+        QVERIFY(dialog.viewState() != DesktopWebViewDialog::ViewState::Failed);
         QVERIFY(_opener->opened.isEmpty());
     }
 
