@@ -4,19 +4,20 @@
 #include <QApplication>
 
 #ifdef WEXO_WEB_ENGINE
-#include "web_engine/engine_web_view_backend.h"
+#include "web_engine/helper_web_view_backend.h"
 #endif
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
-#ifdef WEXO_WEB_ENGINE
-    EngineWebViewBackend::install();
-#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("wexo"));
     QApplication::setDesktopFileName(QStringLiteral("wexo"));
+#ifdef WEXO_WEB_ENGINE
+    // Pages are drawn by a helper started on first use: the program loads no engine itself.
+    HelperWebViewBackend::install();
+#endif
     const LaunchOptions options = LaunchOptions::parse(QApplication::arguments());
     if (!options.problem.isEmpty()) {
         std::fprintf(stderr, "wexo: %s\n", qPrintable(options.problem));

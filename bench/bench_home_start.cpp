@@ -4,15 +4,12 @@
 //
 //   bench_home_start [nodes]     default: 1000; five starts
 
-#include "bench_account.h"
-#include "board_fixture.h"
-#include "client/backend_config.h"
+#include "entry/process_clock.h"
 #include "entry/program.h"
-#include "front/local_backend.h"
 #include "home/home_board_area.h"
 #include "home/home_page.h"
 #include "home/murta_grid.h"
-#include "settings/preferences.h"
+#include "home_profile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,43 +53,6 @@ MurtaGrid *shownBoard()
     return nullptr;
 }
 
-int prepare(int size, int &argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                            QStringLiteral("/wexo");
-    QDir().mkpath(dataDir);
-    wexo::server::LocalBackend server(wexo::server::LocalBackend::embeddedOptions(dataDir));
-    QString error;
-    if (!server.start(&error)) {
-        std::fprintf(stderr, "server: %s\n", qPrintable(error));
-        return 1;
-    }
-    Preferences prefs(Preferences::defaultFilePath());
-    BackendConfig config;
-    config.backendUrl = server.url();
-    config.anonKey = server.anonKey();
-    config.region = QString::fromLatin1(BackendConfig::defaultRegion);
-    {
-        Backend backend(config, prefs);
-        const std::optional<QString> seeded = signUpWithBoard(
-            backend, QStringLiteral("bench-home@example.org"), [size](const QString &workspace) {
-                QJsonArray rows;
-                for (const Node &node : makeBoard(size)) {
-                    QJsonObject row = node.toJson();
-                    row.insert(QStringLiteral("workspace_id"), workspace);
-                    rows.append(row);
-                }
-                return rows;
-            });
-        if (!seeded)
-            return 1;
-    }
-    prefs.sync();
-    server.stop();
-    return 0;
-}
-
 int start(const QElapsedTimer &sinceStart, int &argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -102,7 +62,8 @@ int start(const QElapsedTimer &sinceStart, int &argc, char **argv)
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
         if (MurtaGrid *grid = shownBoard()) {
             grid->window()->repaint();
-            const qint64 shownMs = sinceStart.elapsed();
+            // From the process's start: loading the libraries is part of a start.
+            const qint64 shownMs = process_clock::msSinceStart().value_or(sinceStart.elapsed());
             std::printf("shown after %4lld ms: %4d tiles; resident %5.1f MiB, peak %5.1f MiB\n",
                         static_cast<long long>(shownMs), grid->tileCount(), residentMiB("VmRSS:"),
                         residentMiB("VmHWM:"));
@@ -120,29 +81,10 @@ int start(const QElapsedTimer &sinceStart, int &argc, char **argv)
     return code;
 }
 
-// One person's folders, as the program finds them on a desktop.
-QProcessEnvironment profileEnvironment(const QTemporaryDir &home)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *sub : {"config", "data", "cache", "runtime"})
-        QDir(home.path()).mkpath(QString::fromLatin1(sub));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.remove(QStringLiteral("WEXO_BACKEND_URL"));
-    env.remove(QStringLiteral("WEXO_ANON_KEY"));
-    return env;
-}
-
 int drive(const QString &self, const QString &size)
 {
     QTemporaryDir home;
-    const QProcessEnvironment env = profileEnvironment(home);
+    const QProcessEnvironment env = home_profile::environment(home);
     const auto runSelf = [&](const QString &mode) {
         QProcess process;
         process.setProcessEnvironment(env);
@@ -175,7 +117,8 @@ int main(int argc, char **argv)
     // The program's own arguments stay away from Qt.
     int qtArgc = 1;
     if (mode == QLatin1String("--prepare"))
-        return prepare(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1000, qtArgc, argv);
+        return home_profile::prepare(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1000,
+                                     qtArgc, argv);
     if (mode == QLatin1String("--start"))
         return start(sinceStart, qtArgc, argv);
     QCoreApplication app(argc, argv);

@@ -5,6 +5,7 @@
 #include "app_translations.h"
 #include "client/backend_config.h"
 #include "entry/my_app.h"
+#include "entry/process_clock.h"
 #include "entry/program_pages.h"
 #include "entry/quit_signals.h"
 #include "entry/service_session.h"
@@ -129,7 +130,9 @@ QCoro::Task<> Program::_start()
             _links->deliver(link);
     });
     _app->start(_options.route);
-    qCInfo(lcUi).noquote() << "First window after" << _sinceStart.elapsed() << "ms";
+    // Counted from the process's start, so loading the libraries is in the figure.
+    qCInfo(lcUi).noquote() << "First window after"
+                           << process_clock::msSinceStart().value_or(_sinceStart.elapsed()) << "ms";
 }
 
 void Program::_fail(const QString &detail)

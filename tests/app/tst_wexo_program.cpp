@@ -104,6 +104,11 @@ public:
     }
 
     const QString &log() const { return _log; }
+    QByteArray maps() const
+    {
+        QFile file(QStringLiteral("/proc/%1/maps").arg(_process.processId()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
 private:
     QProcess _process;
@@ -123,6 +128,21 @@ private slots:
         Run run(profile, {});
         QVERIFY2(run.waitFor("Showing /auth"), qPrintable(run.log()));
         QVERIFY(!run.log().contains("Showing /home-page"));
+        QCOMPARE(run.terminate(), 0);
+    }
+
+    // The web view's engine and the OpenGL stack it needs cost a start far more than the first
+    // window: the program leaves them to the helper that shows a page.
+    void startLoadsNoWebEngine()
+    {
+        Profile profile;
+        Run run(profile, {});
+        QVERIFY2(run.waitFor("First window after"), qPrintable(run.log()));
+        const QByteArray maps = run.maps();
+        QVERIFY(maps.contains("libQt6Widgets"));
+        QVERIFY2(!maps.contains("libQt6WebEngine"), "the program loaded the web engine");
+        QVERIFY2(!maps.contains("libLLVM") && !maps.contains("_dri.so"),
+                 "the program loaded an OpenGL driver");
         QCOMPARE(run.terminate(), 0);
     }
 

@@ -5,6 +5,7 @@
 #include "auth/auth_busy_spinner.h"
 #include "auth/open_external_page.h"
 #include "framing/kit_window_host.h"
+#include "framing/ui_compact_button.h"
 #include "framing/ui_ghost_icon_button.h"
 #include "help/web_view_backend.h"
 #include "look/kit_widget.h"
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -143,13 +145,50 @@ DesktopWebViewDialog::DesktopWebViewDialog(AppState &state, Options options,
     dividerPalette.setColor(QPalette::Window, look.divider);
     divider->setPalette(dividerPalette);
     column->addWidget(divider);
+    _body = new QStackedWidget(_card);
     QWidget *view = _backend->widget();
-    view->setParent(_card);
     view->setObjectName(QStringLiteral("webView"));
-    column->addWidget(view, 1);
+    _body->addWidget(view);
+    _statePanel = new QWidget(_body);
+    _statePanel->setObjectName(QStringLiteral("webViewState"));
+    auto *panel = new QVBoxLayout(_statePanel);
+    panel->setContentsMargins(32, 32, 32, 32);
+    panel->setSpacing(10);
+    panel->addStretch(1);
+    _stateTitle = new QLabel(_statePanel);
+    _stateTitle->setObjectName(QStringLiteral("webViewStateTitle"));
+    _stateTitle->setTextFormat(Qt::PlainText);
+    _stateTitle->setAlignment(Qt::AlignCenter);
+    _stateTitle->setWordWrap(true);
+    _stateTitle->setFont(look.font(16, 600));
+    _stateTitle->setPalette(palette);
+    panel->addWidget(_stateTitle);
+    _stateText = new QLabel(_statePanel);
+    _stateText->setObjectName(QStringLiteral("webViewStateText"));
+    _stateText->setTextFormat(Qt::PlainText);
+    _stateText->setAlignment(Qt::AlignCenter);
+    _stateText->setWordWrap(true);
+    _stateText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _stateText->setFont(look.font(13, 400));
+    QPalette mutedPalette = palette;
+    mutedPalette.setColor(QPalette::WindowText, look.muted);
+    _stateText->setPalette(mutedPalette);
+    panel->addWidget(_stateText);
+    _retryButton = new UiCompactButton(
+        AppTranslations::t(QStringLiteral("web_view_retry"), state.settings().isGerman()),
+        Icon::Refresh, [this] { _tryAgain(); }, _statePanel);
+    panel->addSpacing(6);
+    panel->addWidget(_retryButton, 0, Qt::AlignHCenter);
+    panel->addStretch(1);
+    _body->addWidget(_statePanel);
+    column->addWidget(_body, 1);
 
     connect(_backend.get(), &WebViewBackend::loadStopped, this,
             &DesktopWebViewDialog::_onLoadStopped);
+    connect(_backend.get(), &WebViewBackend::loadFailed, this,
+            &DesktopWebViewDialog::_onLoadFailed);
+    connect(_backend.get(), &WebViewBackend::engineFailed, this,
+            &DesktopWebViewDialog::_onEngineFailed);
     connect(_backend.get(), &WebViewBackend::messageReceived, this,
             &DesktopWebViewDialog::_onMessage);
     connect(_backend.get(), &WebViewBackend::newWindowRequested, this, [this](const QUrl &url) {
@@ -166,6 +205,54 @@ void DesktopWebViewDialog::_onLoadStopped()
         return;
     _loading = false;
     _spinner->hide();
+    if (_viewState == ViewState::Loading)
+        _viewState = ViewState::Shown;
+}
+
+void DesktopWebViewDialog::_onLoadFailed()
+{
+    if (_viewState == ViewState::InBrowser)
+        return;
+    const bool german = _state.settings().isGerman();
+    _showState(ViewState::Failed,
+               AppTranslations::t(QStringLiteral("web_view_failed_title"), german),
+               AppTranslations::t(QStringLiteral("web_view_failed_hint"), german));
+}
+
+void DesktopWebViewDialog::_onEngineFailed()
+{
+    if (_viewState == ViewState::InBrowser)
+        return;
+    const bool german = _state.settings().isGerman();
+    // The page still reaches the user, in the browser; the dialog says where it went.
+    const bool opened = openExternalPage(_state.urlOpener(), _options.url, false);
+    _showState(ViewState::InBrowser,
+               AppTranslations::t(QStringLiteral("web_view_in_browser_title"), german),
+               opened ? AppTranslations::t(QStringLiteral("web_view_in_browser_hint"), german)
+                      : AppTranslations::t(QStringLiteral("web_view_no_browser_hint"), german,
+                                           {{QStringLiteral("url"), _options.url}}));
+}
+
+void DesktopWebViewDialog::_showState(ViewState state, const QString &title, const QString &text)
+{
+    _viewState = state;
+    _loading = false;
+    _spinner->hide();
+    _stateTitle->setText(title);
+    _stateText->setText(text);
+    _retryButton->setVisible(state == ViewState::Failed);
+    _body->setCurrentWidget(_statePanel);
+}
+
+void DesktopWebViewDialog::_tryAgain()
+{
+    if (_viewState != ViewState::Failed)
+        return;
+    _viewState = ViewState::Loading;
+    _loading = true;
+    _spinner->show();
+    _body->setCurrentIndex(0);
+    _backend->load(QUrl(_options.url));
 }
 
 void DesktopWebViewDialog::_onMessage(const QVariantList &arguments, const QUrl &pageUrl)

@@ -12,6 +12,7 @@
 class AppState;
 class AuthBusySpinner;
 class QLabel;
+class UiCompactButton;
 class UiGhostIconButton;
 class WebViewBackend;
 
@@ -21,11 +22,22 @@ class WebViewBackend;
 // dialog opened, so no other site it navigates to can close it or reach the caller. A request
 // for a new window opens http and https addresses in the browser and nothing else. The dialog
 // fills its host's layer and draws its own barrier, which a click does not close.
+//
+// The view never takes the program down: a page that cannot load shows what went wrong with a
+// way to try again, and where the view cannot run at all the page opens in the browser and the
+// dialog says so.
 class DesktopWebViewDialog : public QWidget
 {
     Q_OBJECT
 
 public:
+    enum class ViewState {
+        Loading,   // until the first page was shown
+        Shown,     // a page was shown
+        Failed,    // the page could not be loaded
+        InBrowser, // the view cannot run here: the page went to the browser
+    };
+
     using MessageCallback = std::function<void(const QString &message)>;
 
     struct Options
@@ -49,6 +61,10 @@ public:
     ~DesktopWebViewDialog() override;
 
     bool isLoading() const { return _loading; }
+    ViewState viewState() const { return _viewState; }
+    // What the dialog's body says in the failed and in-browser states.
+    QLabel *stateText() const { return _stateText; }
+    UiCompactButton *retryButton() const { return _retryButton; }
     WebViewBackend &backend() const { return *_backend; }
     QWidget *card() const { return _card; }
     QLabel *titleLabel() const { return _title; }
@@ -66,16 +82,26 @@ private:
     void _onLoadStopped();
     void _onMessage(const QVariantList &arguments, const QUrl &pageUrl);
     void _openInBrowser();
+    void _onLoadFailed();
+    void _onEngineFailed();
+    void _tryAgain();
+    void _showState(ViewState state, const QString &title, const QString &text);
 
     AppState &_state;
     Options _options;
     std::unique_ptr<WebViewBackend> _backend;
     bool _loading = true;
+    ViewState _viewState = ViewState::Loading;
     QWidget *_card;
     QLabel *_title;
     AuthBusySpinner *_spinner;
     UiGhostIconButton *_openInBrowserButton;
     UiGhostIconButton *_close;
+    class QStackedWidget *_body = nullptr;
+    QWidget *_statePanel = nullptr;
+    QLabel *_stateTitle = nullptr;
+    QLabel *_stateText = nullptr;
+    UiCompactButton *_retryButton = nullptr;
 };
 
 namespace desktop_web_view_dialog {

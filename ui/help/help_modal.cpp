@@ -2,6 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "app_translations.h"
+#include "auth/open_external_page.h"
 #include "framing/ui_compact_button.h"
 #include "framing/ui_drag_header.h"
 #include "framing/ui_ghost_icon_button.h"
@@ -258,6 +259,10 @@ void HelpModal::_syncDocsView()
     _docsPage->layout()->addWidget(view);
     connect(_docsView.get(), &WebViewBackend::newWindowRequested, this, [this](const QUrl &url) {
         WebViewBackend::openRequestedWindow(_state.urlOpener(), url);
+    });
+    // Where no page can be shown here, the documentation still reaches the user in the browser.
+    connect(_docsView.get(), &WebViewBackend::engineFailed, this, [this, german] {
+        openExternalPage(_state.urlOpener(), _controller->docsAddress(german), false);
     });
     _docsView->load(QUrl(_controller->docsAddress(german)));
 }

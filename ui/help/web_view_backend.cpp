@@ -22,7 +22,7 @@ WebViewBackend::Factory &webViewFactory()
 std::unique_ptr<WebViewBackend> WebViewBackend::make(bool german)
 {
     if (webViewFactory())
-        return webViewFactory()();
+        return webViewFactory()(german);
     return std::make_unique<PlainWebViewBackend>(german);
 }
 

@@ -20,7 +20,8 @@ class WebViewBackend : public QObject
     Q_OBJECT
 
 public:
-    using Factory = std::function<std::unique_ptr<WebViewBackend>()>;
+    // Makes a view whose own words are in German or English.
+    using Factory = std::function<std::unique_ptr<WebViewBackend>(bool german)>;
 
     ~WebViewBackend() override = default;
 
@@ -42,7 +43,12 @@ public:
     static bool openRequestedWindow(UrlOpener *opener, const QUrl &url);
 
 signals:
+    // A page was shown.
     void loadStopped();
+    // The page could not be loaded (no connection, no such server, its process ended).
+    void loadFailed();
+    // No page can be shown by this view: its engine cannot run here or stopped.
+    void engineFailed();
     // The page asked for a new window; nothing was created.
     void newWindowRequested(const QUrl &url);
     // A call of the script handler, with the page's address at the time of the call.

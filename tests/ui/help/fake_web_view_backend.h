@@ -35,6 +35,8 @@ public:
         shown = QUrl(url);
         emit loadStopped();
     }
+    void failLoad() { emit loadFailed(); }
+    void failEngine() { emit engineFailed(); }
     void post(const QVariantList &arguments) { emit messageReceived(arguments, shown); }
     void askForWindow(const QString &url) { emit newWindowRequested(QUrl(url)); }
 
@@ -48,7 +50,7 @@ class FakeWebViews
 public:
     FakeWebViews()
     {
-        WebViewBackend::setFactory([this] {
+        WebViewBackend::setFactory([this](bool) {
             auto backend = std::make_unique<FakeWebViewBackend>();
             last = backend.get();
             ++made;

@@ -4,6 +4,7 @@
 #include "auth/auth_busy_spinner.h"
 #include "fake_web_view_backend.h"
 #include "framing/kit_window_host.h"
+#include "framing/ui_compact_button.h"
 #include "framing/ui_ghost_icon_button.h"
 #include "help/desktop_web_view_dialog.h"
 #include "settings/settings_store.h"
@@ -33,6 +34,9 @@ private slots:
     void messagesReachTheCallerAndClose();
     void otherOriginsAreNotHeard();
     void spinnerGoesAtTheFirstStop();
+    void aPageThatCannotLoadSaysSoAndTriesAgain();
+    void aViewThatCannotRunSendsThePageToTheBrowser_data();
+    void aViewThatCannotRunSendsThePageToTheBrowser();
     void browserButtonOpensTheFirstAddress();
     void newWindowsOpenOutsideOnlyForTheWeb();
     void aClickBesideClosesNothing();
@@ -169,6 +173,68 @@ void TestDesktopWebViewDialog::spinnerGoesAtTheFirstStop()
     QVERIFY(!dialog.spinner()->isVisible());
     _backend->navigate(QStringLiteral("https://feedback.example.org/updates"));
     QVERIFY(!dialog.spinner()->isVisible());
+}
+
+void TestDesktopWebViewDialog::aPageThatCannotLoadSaysSoAndTriesAgain()
+{
+    using State = DesktopWebViewDialog::ViewState;
+    DesktopWebViewDialog &dialog = open();
+    QCOMPARE(dialog.viewState(), State::Loading);
+    QVERIFY(_backend->widget()->isVisible());
+    _backend->failLoad();
+    QCOMPARE(dialog.viewState(), State::Failed);
+    QVERIFY(!dialog.spinner()->isVisible());
+    QVERIFY(!_backend->widget()->isVisible());
+    QVERIFY(dialog.stateText()->isVisible());
+    QCOMPARE(dialog.stateText()->text(),
+             QStringLiteral("Check your internet connection and try again, or open the page in "
+                            "your browser."));
+    // Nothing went to the browser by itself: the user chooses.
+    QVERIFY(_opener->opened.isEmpty());
+
+    QTest::mouseClick(dialog.retryButton(), Qt::LeftButton);
+    QCOMPARE(dialog.viewState(), State::Loading);
+    QVERIFY(dialog.spinner()->isVisible());
+    QVERIFY(_backend->widget()->isVisible());
+    QCOMPARE(_backend->loaded, (QList<QUrl>{QUrl(webViewPage), QUrl(webViewPage)}));
+    _backend->stopLoad();
+    QCOMPARE(dialog.viewState(), State::Shown);
+    QVERIFY(!dialog.spinner()->isVisible());
+    QVERIFY(_backend->widget()->isVisible());
+}
+
+void TestDesktopWebViewDialog::aViewThatCannotRunSendsThePageToTheBrowser_data()
+{
+    QTest::addColumn<bool>("browserOpens");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("browser opened")
+        << true << "The page cannot be shown here, so it was opened in your browser.";
+    QTest::newRow("no browser either")
+        << false
+        << "The page cannot be shown here, and the browser could not be opened. The address: " +
+               webViewPage;
+}
+
+void TestDesktopWebViewDialog::aViewThatCannotRunSendsThePageToTheBrowser()
+{
+    QFETCH(bool, browserOpens);
+    QFETCH(QString, said);
+    _opener->answers = {browserOpens};
+    DesktopWebViewDialog &dialog = open();
+    // The page had moved on: the browser gets the address the dialog was opened with.
+    _backend->navigate(QStringLiteral("https://feedback.example.org/roadmap"));
+    _backend->failEngine();
+    QCOMPARE(dialog.viewState(), DesktopWebViewDialog::ViewState::InBrowser);
+    QCOMPARE(_opener->opened, QStringList{"external " + webViewPage});
+    QVERIFY(dialog.stateText()->isVisible());
+    QCOMPARE(dialog.stateText()->text(), said);
+    QVERIFY(!dialog.retryButton()->isVisible());
+    QVERIFY(dialog.isVisible());
+    // A page failing afterwards changes nothing, and the browser is not asked twice.
+    _backend->failLoad();
+    _backend->failEngine();
+    QCOMPARE(dialog.viewState(), DesktopWebViewDialog::ViewState::InBrowser);
+    QCOMPARE(_opener->opened.size(), 1);
 }
 
 void TestDesktopWebViewDialog::browserButtonOpensTheFirstAddress()

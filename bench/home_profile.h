@@ -1,0 +1,83 @@
+#pragma once
+
+// A desktop profile for benchmarks of the program's start: one person's folders, and in them the
+// embedded backend's store with a signed-in account whose board holds the given nodes and the
+// stored session, so a start shows the board at once.
+
+#include "bench_account.h"
+#include "board_fixture.h"
+#include "client/backend_config.h"
+#include "front/local_backend.h"
+#include "settings/preferences.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace home_profile {
+
+// Fills the profile of this process's environment (see environment()); the exit code.
+inline int prepare(int size, int &argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                            QStringLiteral("/wexo");
+    QDir().mkpath(dataDir);
+    wexo::server::LocalBackend server(wexo::server::LocalBackend::embeddedOptions(dataDir));
+    QString error;
+    if (!server.start(&error)) {
+        std::fprintf(stderr, "server: %s\n", qPrintable(error));
+        return 1;
+    }
+    Preferences prefs(Preferences::defaultFilePath());
+    BackendConfig config;
+    config.backendUrl = server.url();
+    config.anonKey = server.anonKey();
+    config.region = QString::fromLatin1(BackendConfig::defaultRegion);
+    {
+        Backend backend(config, prefs);
+        const std::optional<QString> seeded = signUpWithBoard(
+            backend, QStringLiteral("bench-home@example.org"), [size](const QString &workspace) {
+                QJsonArray rows;
+                for (const Node &node : makeBoard(size)) {
+                    QJsonObject row = node.toJson();
+                    row.insert(QStringLiteral("workspace_id"), workspace);
+                    rows.append(row);
+                }
+                return rows;
+            });
+        if (!seeded)
+            return 1;
+    }
+    prefs.sync();
+    server.stop();
+    return 0;
+}
+
+// One person's folders, as the program finds them on a desktop; off screen unless asked for the
+// display.
+inline QProcessEnvironment environment(const QTemporaryDir &home, bool onDisplay = false)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *sub : {"config", "data", "cache", "runtime"})
+        QDir(home.path()).mkpath(QString::fromLatin1(sub));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    if (!onDisplay)
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("WEXO_BACKEND_URL"));
+    env.remove(QStringLiteral("WEXO_ANON_KEY"));
+    return env;
+}
+
+} // namespace home_profile
