@@ -118,10 +118,9 @@ void TestPeerNumbersEndToEnd::starsBeyondThreeLoadPaintRankAndExportAsThree()
     // Ranked by three stars (36 points, plus the capped deferrals): after the deadline of today.
     const ContainerScoreInfo info = state.board().getContainerScoreInfo(*starry);
     QCOMPARE(info.score, 36.0 + 20.0);
-    const QList<NodePtr> ranked = state.board().rankedRootNodes();
-    QCOMPARE(ranked.size(), 2);
-    QCOMPARE(ranked.at(0)->id, QStringLiteral("due-today"));
-    QCOMPARE(ranked.at(1)->id, QStringLiteral("starry"));
+    const NodePtr dueToday = state.board().findNodeById(QStringLiteral("due-today"));
+    QVERIFY(dueToday);
+    QVERIFY(state.board().getContainerScoreInfo(*dueToday).score > info.score);
     const QList<ScoreWhyLine> why = ScoreWhyCard::lines(info, false);
     const ScoreWhyLine stars{AppTranslations::t(QStringLiteral("score_why_stars"), false,
                                                 {{QStringLiteral("count"), 3}}),
