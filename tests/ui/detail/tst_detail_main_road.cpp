@@ -10,6 +10,7 @@
 #include "detail/detail_sidebar.h"
 #include "editing/ui_inline_edit_row.h"
 #include "editing/ui_inline_title.h"
+#include "embedded_program.h"
 #include "entry/my_app.h"
 #include "entry/program_pages.h"
 #include "entry/service_session.h"
@@ -36,46 +37,10 @@ namespace {
 
 using test_support::StateFixture;
 
-// The program as its entry builds it over the embedded backend, in English.
-struct RoadProgram
+// The program, started at once; a test signs up through its screen.
+struct RoadProgram : EmbeddedProgram
 {
-    RoadProgram()
-        : server(StateFixture::startServer(dir.filePath(QStringLiteral("server"))))
-        , prefs(dir.filePath(QStringLiteral("prefs.ini")))
-        , backend(config(*server), prefs)
-        , started(test_support::awaitTask(backend.start()))
-        , session(backend.service())
-        , app(nullptr, seams())
-    {
-        app.setPageFactory(program_pages::pagesOver(backend));
-        app.setThemeFadeMs(0);
-        app.state().settings().setLanguage(QStringLiteral("en"));
-        app.start(QString());
-    }
-
-    static BackendConfig config(const wexo::server::LocalBackend &local)
-    {
-        BackendConfig made;
-        made.backendUrl = local.url();
-        made.anonKey = local.anonKey();
-        made.region = QString::fromLatin1(BackendConfig::defaultRegion);
-        return made;
-    }
-
-    AppStateOptions seams()
-    {
-        AppStateOptions made;
-        made.backend = &session;
-        made.service = &backend.service();
-        made.nodeStore = &backend.nodeStore();
-        made.preferences = &prefs;
-        made.syncCoordinator = &backend.sync();
-        made.files = &backend.files();
-        made.deepLinks = &links;
-        return made;
-    }
-
-    template<typename T> T *page() const { return qobject_cast<T *>(app.window().page()); }
+    RoadProgram() { app.start(QString()); }
 
     void type(const char *name, const QString &text) const
     {
@@ -83,15 +48,6 @@ struct RoadProgram
         field->clear();
         QTest::keyClicks(field, text);
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<wexo::server::LocalBackend> server;
-    Preferences prefs;
-    Backend backend;
-    Result<void> started;
-    ServiceSession session;
-    AppLinkSource links{std::nullopt};
-    MyApp app;
 };
 
 QString shownValue(DetailSidebar *panel, const char *row)
