@@ -200,7 +200,7 @@ void addBoardSchema(Schema &schema, std::shared_ptr<ScoredBoards> scoredBoards)
         " file_mime, file_size, goal_start, goal_end, goal_mode, goal_current, goal_target,"
         " goal_unit");
     schema.addMigration(Migration{
-        35,
+        36,
         QStringLiteral("bounded node counts"),
         {QStringLiteral("UPDATE nodes SET stars = MIN(MAX(stars, 0), 3),"
                         " defer_count = MIN(MAX(defer_count, 0), 10000),"
