@@ -89,6 +89,7 @@ public:
     {
         std::optional<qint64> stars;
         std::optional<qint64> deferCount;
+        friend bool operator==(const Stored &, const Stored &) = default;
     };
     Stored stored;
 
