@@ -4,6 +4,9 @@
 #include "client/edge_function_error.h"
 #include "session/auth_error.h"
 
+#include <QJsonObject>
+#include <QJsonValue>
+
 BackendFailure BackendFailure::of(const std::exception &error)
 {
     BackendFailure failure;
@@ -33,6 +36,45 @@ BackendFailure BackendFailure::of(const std::exception &error)
         failure.relayError = edge->kind() == EdgeFunctionError::Kind::Relay;
     }
     return failure;
+}
+
+namespace {
+
+QJsonObject functionBody(const QVariant &details)
+{
+    if (details.metaType() != QMetaType::fromType<QJsonValue>())
+        return {};
+    return details.value<QJsonValue>().toObject();
+}
+
+QString textMember(const QJsonObject &body, QLatin1StringView name)
+{
+    const QJsonValue value = body.value(name);
+    return value.isString() ? value.toString().trimmed() : QString();
+}
+
+} // namespace
+
+QString BackendFailure::codeOrFunctionCode() const
+{
+    if (!code.isEmpty())
+        return code;
+    const QJsonObject body = functionBody(details);
+    const QString error = textMember(body, QLatin1StringView("error"));
+    return error.isEmpty() ? textMember(body, QLatin1StringView("code")) : error;
+}
+
+QString BackendFailure::readable() const
+{
+    if (!details.isValid())
+        return message;
+    const QJsonObject body = functionBody(details);
+    if (const QString own = textMember(body, QLatin1StringView("message")); !own.isEmpty())
+        return own;
+    if (const QString functionCode = codeOrFunctionCode(); !functionCode.isEmpty())
+        return functionCode;
+    // A body that says nothing readable, or no answer: the status or the connection's own words.
+    return status > 0 && !noResponse ? QStringLiteral("HTTP %1").arg(status) : message;
 }
 
 BackendFailure BackendFailure::local(const QString &message)

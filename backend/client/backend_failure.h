@@ -27,4 +27,11 @@ struct BackendFailure
     static BackendFailure of(const std::exception &error);
     // A failure found before anything was sent, such as "User is not logged in".
     static BackendFailure local(const QString &message);
+
+    // The code a machine reads: the error's own, else a server function body's "error" or
+    // "code" (such as "m365_not_configured").
+    QString codeOrFunctionCode() const;
+    // What a person may read: a server function's own "message", else its code, else the
+    // message; never the debug form (class names, JSON bodies).
+    QString readable() const;
 };

@@ -138,7 +138,7 @@ QCoro::Task<> AccountsStore::requestM365SyncManual()
     if (!answer) {
         _reportError(QStringLiteral("invoking m365-sync"), answer.error().text);
         _lastError(AppTranslations::t(QStringLiteral("app_state_sync_failed"), _german(),
-                                      {{QStringLiteral("e"), answer.error().text}}));
+                                      {{QStringLiteral("e"), _failureText(answer.error())}}));
     } else {
         const bool finished = co_await _awaitM365SyncResult(syncedBefore, errorBefore);
         if (!self)
@@ -197,7 +197,7 @@ QCoro::Task<> AccountsStore::startM365Auth()
     if (!answer) {
         _reportError(QStringLiteral("starting M365 auth"), answer.error().text);
         _lastError(AppTranslations::t(QStringLiteral("app_state_error_m365_auth_detail"), _german(),
-                                      {{QStringLiteral("detail"), answer.error().text}}));
+                                      {{QStringLiteral("detail"), _failureText(answer.error())}}));
         _notify(state_aspects::accounts);
         co_return;
     }
@@ -235,7 +235,7 @@ QCoro::Task<> AccountsStore::disconnectM365()
         _reportError(QStringLiteral("disconnecting M365"), deleted.error().text);
         _lastError(AppTranslations::t(QStringLiteral("app_state_error_disconnect_detail"),
                                       _german(),
-                                      {{QStringLiteral("detail"), deleted.error().text}}));
+                                      {{QStringLiteral("detail"), _failureText(deleted.error())}}));
         _notify(state_aspects::accounts);
         co_return;
     }
@@ -343,7 +343,7 @@ QCoro::Task<> AccountsStore::requestGoogleSync(QString connectionId)
     QString outcome;
     if (!answer) {
         _reportError(QStringLiteral("invoking google-sync"), answer.error().text);
-        outcome = answer.error().text;
+        outcome = _failureText(answer.error());
     } else {
         const QJsonArray results =
             jsonOf(answer.value()).toObject().value(QLatin1String("results")).toArray();
@@ -379,7 +379,15 @@ QCoro::Task<> AccountsStore::startGoogleAuth()
         co_return;
     const QString context = QStringLiteral("starting Google auth");
     if (!answer) {
-        _reportError(context, answer.error().text, QStringLiteral("app_state_error_google_auth"));
+        if (answer.error().codeOrFunctionCode().endsWith(QLatin1String("_not_configured"))) {
+            _reportError(context, answer.error().text);
+            _lastError(_text(QStringLiteral("app_state_error_google_auth")) + u' ' +
+                       _failureText(answer.error()));
+            _notify(state_aspects::accounts);
+        } else {
+            _reportError(context, answer.error().text,
+                         QStringLiteral("app_state_error_google_auth"));
+        }
         co_return;
     }
     const QString address =

@@ -594,7 +594,8 @@ QCoro::Task<std::optional<QString>> AccountsStore::createTaskFromM365Event(QStri
     if (!made) {
         _reportError(QStringLiteral("creating task from M365 event"), made.error().text);
         _lastError(AppTranslations::t(QStringLiteral("app_state_error_create_task_detail"),
-                                      _german(), {{QStringLiteral("detail"), made.error().text}}));
+                                      _german(),
+                                      {{QStringLiteral("detail"), _failureText(made.error())}}));
         _notify(StateAspect::Accounts);
         co_return taskId;
     }

@@ -59,6 +59,13 @@ void AccountsStore::_showInfo(const QString &text)
     _messages.showInfo(text);
 }
 
+QString AccountsStore::_failureText(const BackendFailure &failure) const
+{
+    if (failure.codeOrFunctionCode().endsWith(QLatin1String("_not_configured")))
+        return _text(QStringLiteral("app_state_provider_not_configured"));
+    return failure.readable();
+}
+
 QString AccountsStore::_text(const QString &key) const
 {
     return _host.accountsText(key);

@@ -240,6 +240,8 @@ private:
     void _lastError(const std::optional<QString> &value);
     void _showInfo(const QString &text);
     QString _text(const QString &key) const;
+    // A failure in words for a message: a provider the server has not set up is said plainly.
+    QString _failureText(const BackendFailure &failure) const;
     bool _german() const;
     QString _workspaceId() const;
     int _epoch() const;

@@ -35,7 +35,7 @@ QCoro::Task<> SettingsAccountDeleteController::confirm()
         emit closeRequested(true);
         co_return;
     }
-    QString error = deleted.error().text.isEmpty() ? deleted.error().message : deleted.error().text;
+    QString error = deleted.error().readable();
     error.remove(QStringLiteral("Exception: "));
     _errorText = AppTranslations::t(QStringLiteral("settings_account_error_delete"), _german,
                                     {{QStringLiteral("error"), error}});

@@ -13,6 +13,7 @@
 
 #include "accounts/accounts_store.h"
 #include "client/backend_failure.h"
+#include "client/edge_function_error.h"
 #include "links/url_opener.h"
 #include "settings/settings_store.h"
 
@@ -115,6 +116,8 @@ private slots:
     void authorisationAddresses();
     void googleSyncOutcomes_data();
     void googleSyncOutcomes();
+    void providerNotSetUpIsSaidPlainly_data();
+    void providerNotSetUpIsSaidPlainly();
     void googleConnectionAndCalendars();
 
 private:
@@ -620,6 +623,43 @@ void TestAccountsMail::authorisationAddresses()
     if (!opened.isEmpty())
         QCOMPARE(_opener.opened.first().toString(), opened);
     QCOMPARE(texts(snacks), shown.isEmpty() ? QStringList() : QStringList{shown});
+}
+
+void TestAccountsMail::providerNotSetUpIsSaidPlainly_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("shown");
+    const QString plain = QStringLiteral("This service is not set up on the server.");
+    QTest::newRow("m365 sign-in") << QStringLiteral("m365-auth-start")
+                                  << QStringLiteral("m365_not_configured")
+                                  << QStringLiteral("Could not start Microsoft 365 "
+                                                    "authentication: ") +
+                                         plain;
+    QTest::newRow("google sign-in")
+        << QStringLiteral("google-auth-start") << QStringLiteral("google_not_configured")
+        << QStringLiteral("Could not start the Google sign-in. ") + plain;
+    QTest::newRow("another refusal keeps its code, not the body")
+        << QStringLiteral("m365-auth-start") << QStringLiteral("provider_unreachable")
+        << QStringLiteral("Could not start Microsoft 365 authentication: provider_unreachable");
+}
+
+void TestAccountsMail::providerNotSetUpIsSaidPlainly()
+{
+    QFETCH(QString, function);
+    QFETCH(QString, code);
+    QFETCH(QString, shown);
+
+    StateFixture fx(_server.get());
+    AppState &state = signedIn(fx, QStringLiteral("unset"));
+    const QJsonValue body(QJsonObject{{QStringLiteral("error"), code}});
+    const EdgeFunctionError refusal(EdgeFunctionError::Kind::Status, 503, QVariant::fromValue(body),
+                                    QStringLiteral("Unavailable"));
+    scripted(state).scripted.insert(function, BackendFailure::of(refusal));
+    QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
+    awaitTask(function.startsWith(u'm') ? state.accounts().startM365Auth()
+                                        : state.accounts().startGoogleAuth());
+    QCOMPARE(texts(snacks).value(texts(snacks).size() - 1), shown);
 }
 
 void TestAccountsMail::googleSyncOutcomes_data()
