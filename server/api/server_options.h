@@ -34,7 +34,16 @@ struct ServerOptions
     int headTimeoutSeconds = 10;
     // Connections one address may hold at once, so that one client cannot take every slot;
     // far above the few a desktop program opens.
+    // An IPv6 client is counted by its /64.
     int connectionsPerAddress = 64;
+    // A body must have arrived whole within this grace time plus one second for each
+    // `minBodyBytesPerSecond` bytes received, or its connection is closed: a body trickled
+    // byte by byte would hold its slot for ever.
+    int bodyGraceSeconds = 20;
+    int minBodyBytesPerSecond = 500;
+    // Bodies larger than `maxBodyBytes` (stored files) held in memory at once; one more is
+    // answered 503 with a Retry-After, so many parallel uploads cannot exhaust memory.
+    int largeBodiesAtOnce = 8;
     int accessTokenSeconds = 3600;
     int failedSignInLimit = 5;
     int failedSignInWindowSeconds = 15 * 60;

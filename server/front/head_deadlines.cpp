@@ -2,11 +2,23 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
+
 namespace wexo::server {
 
-HeadDeadlines::HeadDeadlines(Clock::duration first, Clock::duration next)
+namespace {
+
+// How often waiting connections are looked at for a peer that hung up.
+constexpr auto hangUpCheck = std::chrono::milliseconds(200);
+
+} // namespace
+
+HeadDeadlines::HeadDeadlines(Clock::duration first, Clock::duration next, Clock::duration bodyGrace,
+                             qint64 minRate)
     : _first(first)
     , _next(next)
+    , _bodyGrace(bodyGrace)
+    , _minRate(std::max<qint64>(1, minRate))
     , _thread([this] { run(); })
 {}
 
@@ -24,7 +36,10 @@ void HeadDeadlines::opened(const void *connection, int socket)
 {
     {
         const std::lock_guard lock(_mutex);
-        _entries[connection] = Entry{socket, true, Clock::now() + _first};
+        Entry entry;
+        entry.socket = socket;
+        entry.due = Clock::now() + _first;
+        _entries[connection] = entry;
     }
     _wake.notify_all();
 }
@@ -34,6 +49,46 @@ void HeadDeadlines::headArrived(const void *connection)
     const std::lock_guard lock(_mutex);
     if (const auto it = _entries.find(connection); it != _entries.end())
         it->second.waiting = false;
+}
+
+void HeadDeadlines::bodyStarted(const void *connection)
+{
+    {
+        const std::lock_guard lock(_mutex);
+        const auto it = _entries.find(connection);
+        if (it == _entries.end())
+            return;
+        Entry &entry = it->second;
+        entry.waiting = true;
+        entry.body = true;
+        entry.bodyStart = Clock::now();
+        entry.bodyBytes = 0;
+        entry.due = entry.bodyStart + _bodyGrace;
+    }
+    _wake.notify_all();
+}
+
+void HeadDeadlines::bodyRead(const void *connection, qint64 bytes)
+{
+    // The deadline only moves later, so the watcher need not be woken.
+    const std::lock_guard lock(_mutex);
+    const auto it = _entries.find(connection);
+    if (it == _entries.end() || !it->second.body)
+        return;
+    Entry &entry = it->second;
+    entry.bodyBytes += bytes;
+    entry.due = entry.bodyStart + _bodyGrace +
+                std::chrono::duration_cast<Clock::duration>(
+                    std::chrono::milliseconds(entry.bodyBytes * 1000 / _minRate));
+}
+
+void HeadDeadlines::bodyDone(const void *connection)
+{
+    const std::lock_guard lock(_mutex);
+    if (const auto it = _entries.find(connection); it != _entries.end()) {
+        it->second.waiting = false;
+        it->second.body = false;
+    }
 }
 
 void HeadDeadlines::answered(const void *connection)
@@ -49,6 +104,7 @@ void HeadDeadlines::await(const void *connection, Clock::duration within)
         if (it == _entries.end())
             return;
         it->second.waiting = true;
+        it->second.body = false;
         it->second.due = Clock::now() + within;
     }
     _wake.notify_all();
@@ -67,10 +123,16 @@ void HeadDeadlines::run()
     while (!_stopping) {
         const Clock::time_point now = Clock::now();
         Clock::time_point soonest = Clock::time_point::max();
+        bool watching = false;
         for (auto &[connection, entry] : _entries) {
             if (!entry.waiting)
                 continue;
-            if (entry.due <= now) {
+            watching = true;
+            char byte = 0;
+            // A peer that hung up with nothing left unread can send no more: the library may
+            // not see its end until the idle time-out, so it is shown the end at once.
+            const bool hungUp = ::recv(entry.socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+            if (hungUp || entry.due <= now) {
                 // The library sees the end of the stream and closes the connection itself.
                 ::shutdown(entry.socket, SHUT_RDWR);
                 entry.waiting = false;
@@ -78,6 +140,8 @@ void HeadDeadlines::run()
                 soonest = entry.due;
             }
         }
+        if (watching)
+            soonest = std::min(soonest, now + hangUpCheck);
         if (soonest == Clock::time_point::max())
             _wake.wait(lock);
         else

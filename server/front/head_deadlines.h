@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -10,14 +12,17 @@ namespace wexo::server {
 
 // Closes a connection whose request head does not arrive whole in time: the first within
 // `first` of the connection opening, each later one within `next` of the previous answer.
-// libmicrohttpd's own time-out counts only silence, so a client sending a header byte now and
-// then would hold its connection slot for ever.
+// A body must keep a minimum rate once its grace time is over: it is closed when it has not
+// arrived whole by its start plus the grace plus one second per `minRate` bytes received.
+// libmicrohttpd's own time-out counts only silence, so a client sending a byte now and then
+// would hold its connection slot for ever.
 class HeadDeadlines
 {
 public:
     using Clock = std::chrono::steady_clock;
 
-    HeadDeadlines(Clock::duration first, Clock::duration next);
+    HeadDeadlines(Clock::duration first, Clock::duration next, Clock::duration bodyGrace,
+                  qint64 minRate);
     ~HeadDeadlines();
     HeadDeadlines(const HeadDeadlines &) = delete;
     HeadDeadlines &operator=(const HeadDeadlines &) = delete;
@@ -26,6 +31,9 @@ public:
     // closed() is called for it.
     void opened(const void *connection, int socket);
     void headArrived(const void *connection);
+    void bodyStarted(const void *connection);
+    void bodyRead(const void *connection, qint64 bytes);
+    void bodyDone(const void *connection);
     void answered(const void *connection);
     void closed(const void *connection);
 
@@ -35,6 +43,9 @@ private:
         int socket = -1;
         bool waiting = true;
         Clock::time_point due;
+        bool body = false;
+        Clock::time_point bodyStart;
+        qint64 bodyBytes = 0;
     };
 
     void await(const void *connection, Clock::duration within);
@@ -42,6 +53,8 @@ private:
 
     const Clock::duration _first;
     const Clock::duration _next;
+    const Clock::duration _bodyGrace;
+    const qint64 _minRate;
     std::mutex _mutex;
     std::condition_variable _wake;
     std::unordered_map<const void *, Entry> _entries;

@@ -40,6 +40,17 @@ struct Exchange
     qint64 dropped = 0;
     std::atomic<bool> answered = false;
     ApiReply reply;
+    // Holds one of the front's places for a large body until the exchange ends.
+    std::atomic<int> *largeBody = nullptr;
+
+    Exchange() = default;
+    Exchange(const Exchange &) = delete;
+    Exchange &operator=(const Exchange &) = delete;
+    ~Exchange()
+    {
+        if (largeBody)
+            --*largeBody;
+    }
 };
 
 void *startExchange(void *, const char *uri, MHD_Connection *)
@@ -55,6 +66,11 @@ void endExchange(void *front, MHD_Connection *connection, void **context,
     delete static_cast<Exchange *>(*context);
     *context = nullptr;
     static_cast<HttpFront *>(front)->onAnswered(connection);
+}
+
+MHD_Result admitConnection(void *front, const sockaddr *address, socklen_t)
+{
+    return static_cast<HttpFront *>(front)->admits(address) ? MHD_YES : MHD_NO;
 }
 
 void noteConnection(void *front, MHD_Connection *connection, void **,
@@ -196,6 +212,29 @@ ApiReply badRequest(const QString &message)
     return ApiReply::json(400, ApiError::rest(400, QStringLiteral("PGRST100"), message).restBody());
 }
 
+// Takes one of the places for a body over the ordinary limit; false when all are taken. The
+// places bound the memory large bodies hold at once, however many clients upload.
+bool holdLargeBody(Exchange *exchange, std::atomic<int> &held, int places)
+{
+    if (exchange->largeBody)
+        return true;
+    if (++held > std::max(1, places)) {
+        --held;
+        return false;
+    }
+    exchange->largeBody = &held;
+    return true;
+}
+
+ApiReply busy(const ApiRequest &request)
+{
+    ApiReply reply = ServerCore::render(
+        request, ApiError::rest(503, QStringLiteral("PGRST001"),
+                                QStringLiteral("too many uploads at once, try again shortly")));
+    reply.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("5")));
+    return reply;
+}
+
 ApiReply unavailable()
 {
     return ApiReply::json(
@@ -247,16 +286,19 @@ quint16 HttpFront::listen(QString *error)
         v4->sin_addr.s_addr = htonl(options.address.toIPv4Address());
     }
     _heads = std::make_unique<HeadDeadlines>(std::chrono::seconds(options.headTimeoutSeconds),
-                                             std::chrono::seconds(options.idleTimeoutSeconds));
+                                             std::chrono::seconds(options.idleTimeoutSeconds),
+                                             std::chrono::seconds(options.bodyGraceSeconds),
+                                             options.minBodyBytesPerSecond);
+    _slots = std::make_unique<AddressSlots>(options.connectionsPerAddress);
+    // Connections per client are counted here rather than by the library, which counts each
+    // IPv6 address on its own.
     _daemon = MHD_start_daemon(
-        flags, options.port, nullptr, nullptr, &dispatchRequest, this, MHD_OPTION_SOCK_ADDR,
+        flags, options.port, &admitConnection, this, &dispatchRequest, this, MHD_OPTION_SOCK_ADDR,
         reinterpret_cast<sockaddr *>(&address), MHD_OPTION_URI_LOG_CALLBACK, &startExchange,
         nullptr, MHD_OPTION_NOTIFY_COMPLETED, &endExchange, this, MHD_OPTION_NOTIFY_CONNECTION,
         &noteConnection, this, MHD_OPTION_CONNECTION_TIMEOUT, unsigned(options.idleTimeoutSeconds),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, connectionBytes, MHD_OPTION_CONNECTION_LIMIT,
-        maxConnections, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-        unsigned(std::max(0, options.connectionsPerAddress)), MHD_OPTION_STRICT_FOR_CLIENT, 1,
-        MHD_OPTION_END);
+        maxConnections, MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_END);
     if (!_daemon) {
         *error = QStringLiteral("cannot listen on %1:%2")
                      .arg(options.address.toString())
@@ -280,14 +322,24 @@ void HttpFront::stop()
         MHD_stop_daemon(_daemon);
     _daemon = nullptr;
     _heads.reset();
+    _slots.reset();
+}
+
+bool HttpFront::admits(const sockaddr *address)
+{
+    return _slots->admits(address);
 }
 
 void HttpFront::onConnection(MHD_Connection *connection, bool opened)
 {
     if (!opened) {
         _heads->closed(connection);
+        _slots->closed(connection);
         return;
     }
+    if (const MHD_ConnectionInfo *info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+        _slots->opened(connection, info->client_addr);
     if (const MHD_ConnectionInfo *info =
             MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
         _heads->opened(connection, info->connect_fd);
@@ -342,17 +394,26 @@ int HttpFront::onRequest(MHD_Connection *connection, const char *url, const char
                 return queue(connection, _core.tooLarge(request), true);
             exchange->tooLarge = true;
         }
+        if (!exchange->tooLarge && ok && announced > _core.options().maxBodyBytes &&
+            !holdLargeBody(exchange, _largeBodies, _core.options().largeBodiesAtOnce))
+            return queue(connection, busy(request), true);
+        if ((ok && announced > 0) || request.header("transfer-encoding").size() > 0)
+            _heads->bodyStarted(connection);
         return MHD_YES;
     }
     if (*uploadSize > 0) {
         const qint64 size = qint64(*uploadSize);
         *uploadSize = 0;
+        _heads->bodyRead(connection, size);
         // A chunked body announces no length: it is measured as it comes.
         if (!exchange->tooLarge && request.body.size() + size > exchange->limit) {
             exchange->tooLarge = true;
             exchange->dropped = request.body.size();
             request.body.clear();
         }
+        if (!exchange->tooLarge && request.body.size() + size > _core.options().maxBodyBytes &&
+            !holdLargeBody(exchange, _largeBodies, _core.options().largeBodiesAtOnce))
+            return queue(connection, busy(request), true);
         if (!exchange->tooLarge) {
             request.body.append(uploadData, qsizetype(size));
             return MHD_YES;
@@ -362,6 +423,7 @@ int HttpFront::onRequest(MHD_Connection *connection, const char *url, const char
             return queue(connection, _core.tooLarge(request), true);
         return MHD_YES;
     }
+    _heads->bodyDone(connection);
     if (exchange->tooLarge)
         return queue(connection, _core.tooLarge(request), true);
     if (exchange->answered)

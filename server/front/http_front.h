@@ -1,15 +1,18 @@
 #pragma once
 
+#include "front/address_slots.h"
 #include "front/head_deadlines.h"
 #include "front/request_workers.h"
 #include "outbound/outbound_jobs.h"
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 struct MHD_Connection;
 struct MHD_Daemon;
+struct sockaddr;
 
 namespace wexo::server {
 
@@ -35,6 +38,7 @@ public:
     void stop();
 
     // libmicrohttpd's callbacks.
+    bool admits(const sockaddr *address);
     void onConnection(MHD_Connection *connection, bool opened);
     void onAnswered(MHD_Connection *connection);
     int onRequest(MHD_Connection *connection, const char *url, const char *method,
@@ -45,6 +49,9 @@ private:
     RequestWorkers _workers;
     OutboundJobs _outbound;
     std::unique_ptr<HeadDeadlines> _heads;
+    std::unique_ptr<AddressSlots> _slots;
+    // Bodies over the ordinary limit held in memory now.
+    std::atomic<int> _largeBodies = 0;
     MHD_Daemon *_daemon = nullptr;
 };
 

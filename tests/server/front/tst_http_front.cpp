@@ -1,3 +1,4 @@
+#include "front/address_slots.h"
 #include "front/wexo_server.h"
 #include "test_registry.h"
 #include "test_server.h"
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include <memory>
+#include <netinet/in.h>
 #include <vector>
 
 // Raw requests over a socket: what a hostile or broken client may send, each answered once
@@ -348,6 +350,171 @@ private slots:
         prompt.send("GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\napikey: " +
                     server.anonKey().toLatin1() + "\r\n\r\n");
         QVERIFY(prompt.next());
+    }
+
+    void aPeerHangingUpMidBodyFreesItsSlot()
+    {
+        TestServer server(true, 30, {}, {}, [](wexo::server::ServerOptions &options) {
+            options.connectionsPerAddress = 8;
+        });
+        const QUrl url(server.url());
+        const QByteArray partial =
+            "POST /storage/v1/object/node-files/w/a.bin HTTP/1.1\r\nHost: x\r\n"
+            "Content-Length: 100000\r\n\r\n" +
+            QByteArray(1000, 'x');
+        for (int i = 0; i < 8; ++i) {
+            QTcpSocket socket;
+            socket.connectToHost(url.host(), quint16(url.port()));
+            QVERIFY(socket.waitForConnected(5000));
+            socket.write(partial);
+            QVERIFY(socket.waitForBytesWritten(5000));
+            socket.disconnectFromHost();
+        }
+        // As many new connections are served and held at once, well within the idle time-out.
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<std::unique_ptr<RawClient>> served;
+        while (served.size() < 8 && clock.elapsed() < 5000) {
+            auto client = std::make_unique<RawClient>(url);
+            client->send("GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\napikey: " +
+                         server.anonKey().toLatin1() + "\r\n\r\n");
+            if (client->next(1000))
+                served.push_back(std::move(client));
+        }
+        QCOMPARE(served.size(), size_t(8));
+    }
+
+    void aTricklingBodyIsEnded()
+    {
+        TestServer server(true, 30, {}, {}, [](wexo::server::ServerOptions &options) {
+            options.bodyGraceSeconds = 1;
+            options.minBodyBytesPerSecond = 1000;
+        });
+        RawClient client(QUrl(server.url()));
+        client.send("POST /rest/v1/nodes HTTP/1.1\r\nHost: x\r\napikey: " +
+                    server.anonKey().toLatin1() + "\r\nContent-Length: 1000\r\n\r\n");
+        // A byte every 200 ms: never silent long enough for the idle time-out.
+        QElapsedTimer clock;
+        clock.start();
+        bool open = true;
+        while (open && clock.elapsed() < 6000) {
+            client.send("x");
+            open = !client.closes(200);
+        }
+        QVERIFY2(!open, "still open after 6 s");
+        QVERIFY(clock.elapsed() >= 800);
+        // A body that pauses within its grace time is read whole and answered.
+        RawClient prompt(QUrl(server.url()));
+        prompt.send("POST /rest/v1/nodes HTTP/1.1\r\nHost: x\r\napikey: " +
+                    server.anonKey().toLatin1() + "\r\nContent-Length: 2\r\n\r\n{");
+        QTest::qWait(500);
+        prompt.send("}");
+        const auto answer = prompt.next();
+        QVERIFY(answer);
+        QVERIFY(answer->status != 0);
+    }
+
+    void clientsAreCountedByAddressOrNetwork_data()
+    {
+        QTest::addColumn<QString>("one");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("same IPv4") << "10.0.0.1"
+                                   << "10.0.0.1" << true;
+        QTest::newRow("other IPv4") << "10.0.0.1"
+                                    << "10.0.0.2" << false;
+        QTest::newRow("same /64") << "2001:db8:1:2::1"
+                                  << "2001:db8:1:2:ffff:ffff:ffff:fffe" << true;
+        QTest::newRow("other /64") << "2001:db8:1:2::1"
+                                   << "2001:db8:1:3::1" << false;
+        QTest::newRow("mapped IPv4") << "::ffff:10.0.0.1"
+                                     << "10.0.0.1" << true;
+        QTest::newRow("mapped other IPv4") << "::ffff:10.0.0.1"
+                                           << "10.0.0.2" << false;
+        QTest::newRow("IPv4 and IPv6") << "10.0.0.1"
+                                       << "a00:1::" << false;
+    }
+
+    void clientsAreCountedByAddressOrNetwork()
+    {
+        QFETCH(QString, one);
+        QFETCH(QString, other);
+        QFETCH(bool, same);
+        const auto key = [](const QString &text) {
+            const QHostAddress address(text);
+            sockaddr_storage storage{};
+            if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+                auto *v6 = reinterpret_cast<sockaddr_in6 *>(&storage);
+                v6->sin6_family = AF_INET6;
+                const Q_IPV6ADDR bytes = address.toIPv6Address();
+                std::memcpy(&v6->sin6_addr, bytes.c, sizeof bytes.c);
+            } else {
+                auto *v4 = reinterpret_cast<sockaddr_in *>(&storage);
+                v4->sin_family = AF_INET;
+                v4->sin_addr.s_addr = htonl(address.toIPv4Address());
+            }
+            return wexo::server::AddressSlots::clientKey(reinterpret_cast<sockaddr *>(&storage));
+        };
+        QVERIFY(!key(one).isEmpty());
+        QCOMPARE(key(one) == key(other), same);
+    }
+
+    void largeBodiesHeldAtOnceAreBounded()
+    {
+        TestServer server(true, 30, {}, {}, [](wexo::server::ServerOptions &options) {
+            options.largeBodiesAtOnce = 1;
+        });
+        const QString token =
+            server.signUp(QStringLiteral("cy@example.com")).value("access_token").toString();
+        const QString workspace =
+            QJsonDocument::fromJson(
+                "[" +
+                server
+                    .post(QStringLiteral("/rest/v1/rpc/ensure_personal_workspace"), QJsonObject(),
+                          token)
+                    .body +
+                "]")
+                .array()
+                .first()
+                .toString();
+        const QUrl url(server.url());
+        const auto head = [&](const QString &name, qint64 length) {
+            return "POST /storage/v1/object/node-files/" + workspace.toLatin1() + "/" +
+                   name.toLatin1() +
+                   " HTTP/1.1\r\nHost: x\r\napikey: " + server.anonKey().toLatin1() +
+                   "\r\nAuthorization: Bearer " + token.toLatin1() +
+                   "\r\nContent-Type: application/octet-stream\r\n" +
+                   "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";
+        };
+        const QByteArray big(2 * 1024 * 1024, 'b');
+        // One large body on its way holds the only place.
+        RawClient first(url);
+        first.send(head(QStringLiteral("first.bin"), big.size())
+                       .replace("\r\n\r\n", "\r\nExpect: 100-continue\r\n\r\n"));
+        // Asked to go on only once its place is taken.
+        QCOMPARE(first.next()->status, 100);
+        first.send(big.left(big.size() / 2));
+        RawClient second(url);
+        second.send(head(QStringLiteral("second.bin"), big.size()));
+        const auto refused = second.next();
+        QVERIFY(refused);
+        QCOMPARE(refused->status, 503);
+        QVERIFY(refused->head.toLower().contains("retry-after: "));
+        // Small bodies are not held back.
+        RawClient small(url);
+        small.send(head(QStringLiteral("small.txt"), 5) + "small");
+        QCOMPARE(small.next()->status, 200);
+        first.send(big.mid(big.size() / 2));
+        QCOMPARE(first.next()->status, 200);
+        // The place is free again once the first is done.
+        RawClient third(url);
+        third.send(head(QStringLiteral("third.bin"), big.size()) + big);
+        QCOMPARE(third.next()->status, 200);
+        const auto stored = server.get(QStringLiteral("/storage/v1/object/node-files/") +
+                                           workspace + QStringLiteral("/third.bin"),
+                                       token);
+        QCOMPARE(stored.status, 200);
+        QVERIFY(stored.body == big);
     }
 };
 

@@ -1,0 +1,54 @@
+#include "front/address_slots.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace wexo::server {
+
+QByteArray AddressSlots::clientKey(const sockaddr *address)
+{
+    if (!address)
+        return {};
+    if (address->sa_family == AF_INET) {
+        const auto *v4 = reinterpret_cast<const sockaddr_in *>(address);
+        return QByteArray(reinterpret_cast<const char *>(&v4->sin_addr), 4);
+    }
+    if (address->sa_family == AF_INET6) {
+        const auto *v6 = reinterpret_cast<const sockaddr_in6 *>(address);
+        const auto *bytes = reinterpret_cast<const char *>(&v6->sin6_addr);
+        if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr))
+            return QByteArray(bytes + 12, 4);
+        return QByteArray(bytes, 8);
+    }
+    return {};
+}
+
+bool AddressSlots::admits(const sockaddr *address)
+{
+    if (_perClient <= 0)
+        return true;
+    const std::lock_guard lock(_mutex);
+    const auto it = _counts.find(clientKey(address));
+    return it == _counts.end() || it->second < _perClient;
+}
+
+void AddressSlots::opened(const void *connection, const sockaddr *address)
+{
+    const QByteArray key = clientKey(address);
+    const std::lock_guard lock(_mutex);
+    _keys[connection] = key;
+    ++_counts[key];
+}
+
+void AddressSlots::closed(const void *connection)
+{
+    const std::lock_guard lock(_mutex);
+    const auto it = _keys.find(connection);
+    if (it == _keys.end())
+        return;
+    if (const auto count = _counts.find(it->second); count != _counts.end() && --count->second <= 0)
+        _counts.erase(count);
+    _keys.erase(it);
+}
+
+} // namespace wexo::server
