@@ -3,6 +3,7 @@
 #include "client/backend_client.h"
 #include "client/edge_invoke.h"
 #include "client/log.h"
+#include "files/storage_address.h"
 #include "records/json_read.h"
 #include "records/json_type_error.h"
 #include "rules/file_utils.h"
@@ -157,7 +158,14 @@ QCoro::Task<Result<QList<AppAnnouncement>>> AdminService::fetchAnnouncements()
     const Result<QJsonObject> reply = co_await _call(action);
     if (!reply)
         co_return reply.error();
-    co_return readReply(action, readAnnouncements, reply.value());
+    Result<QList<AppAnnouncement>> read = readReply(action, readAnnouncements, reply.value());
+    if (read) {
+        // Shown and edited as addresses of the backend that runs now.
+        for (AppAnnouncement &announcement : read.value())
+            announcement.imageUrl =
+                storage_address::resolve(announcement.imageUrl, _client.config().backendUrl);
+    }
+    co_return read;
 }
 
 QCoro::Task<Result<AdminRevenueSummary>> AdminService::fetchRevenue()

@@ -3,6 +3,7 @@
 #include "client/backend_client.h"
 #include "client/log.h"
 #include "client/query_builder.h"
+#include "files/storage_address.h"
 #include "records/json_read.h"
 #include "services/record_rows.h"
 #include "time/instants.h"
@@ -52,7 +53,11 @@ QCoro::Task<std::optional<AppAnnouncement>> AppInfoService::nextAnnouncement()
         logFailure(lcBackend(), prefix, read.error());
         co_return std::nullopt;
     }
-    co_return read.value();
+    AppAnnouncement announcement = read.value();
+    // Its picture may lie in the storage of this backend's earlier run.
+    announcement.imageUrl =
+        storage_address::resolve(announcement.imageUrl, _client.config().backendUrl);
+    co_return announcement;
 }
 
 QCoro::Task<> AppInfoService::markAnnouncementsSeen(QDateTime until)

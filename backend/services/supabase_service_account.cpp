@@ -4,6 +4,7 @@
 #include "client/backend_client.h"
 #include "client/backend_error.h"
 #include "client/log.h"
+#include "files/storage_address.h"
 #include "files/storage_bucket.h"
 #include "rules/avatar_image.h"
 #include "time/domain_clock.h"
@@ -189,7 +190,8 @@ QCoro::Task<Result<std::optional<QString>>> SupabaseService::getAvatarSignedUrl(
     if (path.isEmpty())
         co_return address;
     if (isOutsideAddress(path)) {
-        address = path;
+        // One an earlier run of the embedded backend stored lies under another port now.
+        address = storage_address::resolve(path, _client.config().backendUrl);
         co_return address;
     }
     StorageBucket bucket(_client, QString::fromLatin1(avatarsBucket));

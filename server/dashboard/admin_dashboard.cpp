@@ -14,6 +14,7 @@
 #include "storage/file_store.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QSqlQuery>
 #include <QUrl>
@@ -185,6 +186,38 @@ QStringList AdminDashboard::ownBases() const
     return bases;
 }
 
+QString AdminDashboard::imageReference(const QJsonObject &body) const
+{
+    static const QString publicObjects = QStringLiteral("/storage/v1/object/public/");
+    const QString text = dashboardText(body, "image_url", 2048).trimmed();
+    const auto ownObject = [](const QString &path) {
+        return path.startsWith(publicObjects) && !path.contains(QStringLiteral("/../")) &&
+               !path.contains(QLatin1Char('?')) && !path.contains(QLatin1Char('#'));
+    };
+    if (text.startsWith(QLatin1Char('/'))) {
+        if (!ownObject(text))
+            throw dashboardRefusal(
+                400, QStringLiteral("\"image_url\" must be an http or https address or a path "
+                                    "of this server's public storage"));
+        return text;
+    }
+    const QString address = dashboardWebAddress(body, "image_url");
+    if (address.isEmpty())
+        return address;
+    // This server's own files are kept by their path: the embedded server takes another port
+    // at every start, and an address with the old one would lead nowhere.
+    const QUrl url(address, QUrl::StrictMode);
+    const QString path = url.path(QUrl::FullyEncoded);
+    if (!ownObject(path) || url.hasQuery())
+        return address;
+    const QHostAddress ip(url.host());
+    bool own = url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+               (!ip.isNull() && ip.isLoopback());
+    for (const QString &base : ownBases())
+        own = own || QUrl(base).host().compare(url.host(), Qt::CaseInsensitive) == 0;
+    return own ? path : address;
+}
+
 ApiReply AdminDashboard::settings()
 {
     return dashboardOk(
@@ -237,7 +270,7 @@ ApiReply AdminDashboard::saveAnnouncement(const QJsonObject &body)
     QVariantList values;
     for (const char *key : {"title", "body", "title_en", "body_en"})
         values.append(dashboardText(body, key));
-    values.append(dashboardWebAddress(body, "image_url"));
+    values.append(imageReference(body));
     values.append(dashboardWebAddress(body, "link_url"));
     values.append(dashboardText(body, "link_label", 200));
     values.append(dashboardText(body, "link_label_en", 200));

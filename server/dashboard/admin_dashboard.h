@@ -50,6 +50,9 @@ private:
     ApiReply syncBilling();
     // Where browsers reach this server, without a trailing slash.
     QStringList ownBases() const;
+    // The announcement's picture as it is kept: a reference into this server's public storage,
+    // or an outside http(s) address.
+    QString imageReference(const QJsonObject &body) const;
 
     Database &_db;
     const ServerOptions &_options;

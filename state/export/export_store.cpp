@@ -77,6 +77,9 @@ QCoro::Task<Result<ExportWorkspace>> ExportStore::_readExportWorkspace(Workspace
     if (!nodes)
         co_return failedFor(workspace, nodes.error());
     exported.items = jsonOf(nodes.value());
+    QStringList nodeAreas;
+    for (const Node &node : nodes.value())
+        nodeAreas.append(node.area.value_or(QString()));
     const Result<QList<Project>> projects = co_await service->loadProjects(workspace.id);
     if (!projects)
         co_return failedFor(workspace, projects.error());
@@ -92,7 +95,9 @@ QCoro::Task<Result<ExportWorkspace>> ExportStore::_readExportWorkspace(Workspace
     const Result<QStringList> areas = co_await service->loadAreas(workspace.id);
     if (!areas)
         co_return failedFor(workspace, areas.error());
-    exported.folders = areas.value();
+    // A backup holds every folder its notes are filed in, as the notes studio shows them, also
+    // those that never got a row of their own.
+    exported.folders = NotesStore::folderList(areas.value(), nodeAreas);
     co_return exported;
 }
 

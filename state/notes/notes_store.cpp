@@ -58,13 +58,21 @@ void NotesStore::_resetFolders()
 
 QStringList NotesStore::noteFolders() const
 {
+    QStringList areas;
+    for (const NodePtr &node : _host.noteNodes())
+        areas.append(node->area.value_or(QString()));
+    return folderList(_customFolders, areas);
+}
+
+QStringList NotesStore::folderList(const QStringList &stored, const QStringList &nodeAreas)
+{
     QStringList folders{kGeneralNotes};
-    for (const QString &name : _customFolders) {
+    for (const QString &name : stored) {
         if (!folders.contains(name))
             folders.append(name);
     }
-    for (const NodePtr &node : _host.noteNodes()) {
-        const QString name = node->area.value_or(QString()).trimmed();
+    for (const QString &area : nodeAreas) {
+        const QString name = area.trimmed();
         if (!name.isEmpty() && !folders.contains(name))
             folders.append(name);
     }

@@ -41,6 +41,9 @@ public:
     const QStringList &customFolders() const { return _customFolders; }
     // "General Notes", the stored folders, then the folders named on nodes.
     QStringList noteFolders() const;
+    // The same list for any workspace: "General Notes", the stored names, then the names
+    // found on its nodes (trimmed), each once.
+    static QStringList folderList(const QStringList &stored, const QStringList &nodeAreas);
     QList<NodePtr> allNotes() const;
     QCoro::Task<> addNoteFolder(QString name);
     QCoro::Task<> renameNoteFolder(QString currentName, QString newName);

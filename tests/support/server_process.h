@@ -53,6 +53,13 @@ public:
 
     // Starts the stopped server again on the same port over the same data.
     void restart() { _launch(quint16(_url.port())); }
+    // Starts it again over the same data on a port of its own choosing, as the program's
+    // embedded server does at every start.
+    void restartOnAnotherPort()
+    {
+        stop();
+        _launch(0);
+    }
 
     ~ServerProcess() { stop(); }
 

@@ -33,6 +33,8 @@ QCoro::Task<std::optional<bool>> accountDialogRun(QPointer<QWidget> anchor,
     });
     OneShotAnswer<std::optional<bool>> answer;
     KitWindowHost::Options options;
+    // Its error banner comes and goes above the fields.
+    options.keepsTop = true;
     options.onClosed = [shown, give = answer.giver()] {
         give(shown ? shown->result() : std::nullopt);
     };

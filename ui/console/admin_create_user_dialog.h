@@ -15,7 +15,9 @@ class AdminCreateUserDialog : public AdminAccountDialog
     Q_OBJECT
 
 public:
-    static constexpr int minPasswordLength = 8;
+    // The backend's sign-up rule, as in the account settings: a shorter one would only come
+    // back refused.
+    static constexpr int minPasswordLength = 6;
 
     // calls must outlive the dialog's request.
     explicit AdminCreateUserDialog(AdminConsoleCalls &calls, QWidget *parent = nullptr);

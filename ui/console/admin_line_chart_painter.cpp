@@ -144,7 +144,14 @@ void AdminLineChartPainter::paint(QPainter &painter, const QSizeF &size) const
             path.lineTo(xOf(i, n, plot), yOf(line.values.at(i), top, plot));
         painter.setPen(QPen(line.color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(path);
+        if (count == 1) {
+            // A line through one point draws nothing: the single day shows as a dot.
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(line.color);
+            painter.drawEllipse(path.currentPosition(), 3, 3);
+        } else {
+            painter.drawPath(path);
+        }
         if (hoverIndex && *hoverIndex >= 0 && *hoverIndex < count) {
             const QPointF point(xOf(*hoverIndex, n, plot),
                                 yOf(line.values.at(*hoverIndex), top, plot));

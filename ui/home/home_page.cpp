@@ -13,6 +13,7 @@
 #include "file_drop/file_drop_hub.h"
 #include "files/file_dialogs.h"
 #include "help/announcement_dialog.h"
+#include "help/announcement_gate.h"
 #include "help/help_modal.h"
 #include "home/home_background.h"
 #include "home/home_board_area.h"
@@ -574,15 +575,18 @@ QCoro::Task<> HomePage::_showNextAnnouncement()
     const std::optional<AppAnnouncement> next = co_await appInfo->nextAnnouncement();
     if (!next || !self || !isVisible())
         co_return;
-    // Marked before it shows, so a crash while it is open does not bring it back.
-    const QDateTime seenUntil = next->publishedAt.value_or(DomainClock::now());
-    appInfo->markAnnouncementsSeen(seenUntil);
-    const auto window = std::make_shared<QPointer<QWidget>>();
-    auto onClose = [modals = QPointer<HomeModalHost>(_modals), window] {
-        if (modals && *window)
-            modals->close(*window);
-    };
-    auto *dialog = new AnnouncementDialog(_state, *next, std::move(onClose));
-    *window = dialog;
-    _modals->open(dialog, {});
+    const AppAnnouncement announcement = *next;
+    // It waits while a dialog or window is open, and shows once none is.
+    new AnnouncementGate(this, *_modals, [this, appInfo, announcement] {
+        // Marked before it shows, so a crash while it is open does not bring it back.
+        appInfo->markAnnouncementsSeen(announcement.publishedAt.value_or(DomainClock::now()));
+        const auto window = std::make_shared<QPointer<QWidget>>();
+        auto onClose = [modals = QPointer<HomeModalHost>(_modals), window] {
+            if (modals && *window)
+                modals->close(*window);
+        };
+        auto *dialog = new AnnouncementDialog(_state, announcement, std::move(onClose));
+        *window = dialog;
+        _modals->open(dialog, {});
+    });
 }

@@ -9,6 +9,7 @@
 #include "settings_window/settings_account_message_box.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -28,6 +29,8 @@ SettingsAccountDeleteDialog::SettingsAccountDeleteDialog(
     , _confirm(new SettingsAccountButton(SettingsAccountButton::Kind::Filled))
 {
     setObjectName(QStringLiteral("settingsAccountDeleteDialog"));
+    // Escape reaches it also when none of its buttons holds the focus.
+    setFocusPolicy(Qt::StrongFocus);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(14);
@@ -125,6 +128,16 @@ void SettingsAccountDeleteDialog::_refresh()
     if (error)
         _error->show(*error, true, look());
     updateGeometry();
+}
+
+void SettingsAccountDeleteDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        _controller->cancel();
+        return;
+    }
+    KitWidget::keyPressEvent(event);
 }
 
 void SettingsAccountDeleteDialog::paintEvent(QPaintEvent *)

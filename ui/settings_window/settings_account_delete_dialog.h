@@ -11,8 +11,9 @@ class SettingsAccountCalls;
 class SettingsAccountDeleteController;
 class SettingsAccountMessageBox;
 
-// The question before an account is deleted for good. Only its own buttons close it (a click
-// beside it or Escape does nothing); it closes with true once the account is gone.
+// The question before an account is deleted for good. A click beside it does nothing; Escape
+// cancels like its cancel button (not while the deletion runs); it closes with true once the
+// account is gone.
 class SettingsAccountDeleteDialog : public KitWidget
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void lookChanged() override;
 
 private:

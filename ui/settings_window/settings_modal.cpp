@@ -215,6 +215,7 @@ void SettingsModal::_rebuildFrame()
     if (builtFor == _frameBuiltFor)
         return;
     _frameBuiltFor = builtFor;
+    _sidebarScroll->setFixedWidth(settings_modal_model::sidebarWidthAt(look.textScale));
     // Replaced widgets go later: the rebuild may follow a click inside one of them.
     for (QWidget *old : {_header, _footer})
         if (old) {

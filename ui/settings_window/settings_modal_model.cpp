@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace settings_modal_model {
 
@@ -58,6 +59,11 @@ QColor accentFor(QRgb primary, bool grayscale, bool dark)
     if (grayscale)
         return QColor::fromRgba(dark ? 0xFFE2E8F0 : 0xFF1E293B);
     return QColor::fromRgba(primary);
+}
+
+int sidebarWidthAt(qreal textScale)
+{
+    return int(std::lround(sidebarWidth * std::max<qreal>(1, textScale)));
 }
 
 } // namespace settings_modal_model

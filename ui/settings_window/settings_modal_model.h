@@ -44,6 +44,9 @@ namespace settings_modal_model {
 inline constexpr int maxCardWidth = 860;
 inline constexpr int maxCardHeight = 720;
 inline constexpr int sidebarWidth = 220;
+// The sidebar at a text scale: wider as its labels grow, so the bold label of the selected entry
+// still fits at the largest scale; never narrower than at 100 %.
+int sidebarWidthAt(qreal textScale);
 
 // The section a key shows: one of the known keys, else "account".
 QString contentKeyFor(const QString &key);

@@ -184,6 +184,7 @@ SettingsProjectsSection::_showAddEditProjectDialog(std::optional<Project> existi
                               : "settings_projects_create_new_project"),
         .nameLabel = text("settings_projects_project_name"),
         .nameHint = text("settings_projects_e_g_website_relaunch"),
+        .nameRequired = text("notes_studio_name_cannot_empty"),
         .colourLabel = text("settings_projects_color"),
         .descriptionLabel = text("settings_projects_description_optional"),
         .descriptionHint = text("settings_projects_brief_description_or_goal"),
@@ -213,7 +214,10 @@ SettingsProjectsSection::_showAddEditProjectDialog(std::optional<Project> existi
         }
     };
     KitWindowHost *host = KitWindowHost::of(this);
-    if (!host || !host->open(dialog, {}))
+    KitWindowHost::Options options;
+    // The name's message appears under its field without moving the dialog.
+    options.keepsTop = true;
+    if (!host || !host->open(dialog, std::move(options)))
         qWarning("settings: no window to open the project dialog in");
     return dialog;
 }

@@ -68,8 +68,11 @@ QSize SettingsSwatchRow::sizeHint() const
 
 QSize SettingsSwatchRow::minimumSizeHint() const
 {
-    const int width = 2 * settingsSwatchPad + _geometry.diameter;
-    return {width, heightForWidth(width)};
+    // One swatch wide and one row high: the rows it needs at its width come through
+    // heightForWidth. A minimum as high as one swatch per row would make every column that
+    // holds the row as tall as fifteen rows.
+    const int side = 2 * settingsSwatchPad + _geometry.diameter;
+    return {side, side};
 }
 
 void SettingsSwatchRow::paintEvent(QPaintEvent *)

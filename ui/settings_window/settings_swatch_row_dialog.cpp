@@ -46,6 +46,7 @@ SettingsSwatchRowDialog::SettingsSwatchRowDialog(Icon icon, Texts texts, Answer 
     , _title(swatchDialogLabel(texts.title, this))
     , _nameLabel(swatchDialogLabel(texts.nameLabel, this))
     , _name(new QLineEdit(initial.name, this))
+    , _nameError(swatchDialogLabel(texts.nameRequired, this))
     , _colourLabel(swatchDialogLabel(texts.colourLabel, this))
     , _swatches(new SettingsSwatchRow(entitySwatchColours(),
                                       {.diameter = 30, .gap = 8, .ring = 2.5}, this))
@@ -56,6 +57,9 @@ SettingsSwatchRowDialog::SettingsSwatchRowDialog(Icon icon, Texts texts, Answer 
     _title->setObjectName(QStringLiteral("settingsDialogTitle"));
     _name->setObjectName(QStringLiteral("nameField"));
     _name->setPlaceholderText(texts.nameHint);
+    _nameError->setObjectName(QStringLiteral("nameError"));
+    _nameError->setWordWrap(true);
+    _nameError->hide();
     _cancel->setObjectName(QStringLiteral("cancel"));
     _confirm->setObjectName(QStringLiteral("confirm"));
     for (QPushButton *button : {_cancel, _confirm}) {
@@ -74,6 +78,7 @@ SettingsSwatchRowDialog::SettingsSwatchRowDialog(Icon icon, Texts texts, Answer 
     column->addSpacing(10);
     column->addWidget(_nameLabel);
     column->addWidget(_name);
+    column->addWidget(_nameError);
     column->addSpacing(8);
     column->addWidget(_colourLabel);
     column->addWidget(_swatches);
@@ -101,6 +106,13 @@ SettingsSwatchRowDialog::SettingsSwatchRowDialog(Icon icon, Texts texts, Answer 
         _restyle();
     };
     connect(_name, &QLineEdit::returnPressed, this, [this] { confirm(); });
+    connect(_name, &QLineEdit::textEdited, this, [this] {
+        if (_nameError->isHidden())
+            return;
+        _nameError->hide();
+        _name->setProperty("invalid", false);
+        _restyle();
+    });
     connect(_cancel, &QPushButton::clicked, this, [this] { close(); });
     connect(_confirm, &QPushButton::clicked, this, [this] { confirm(); });
     _restyle();
@@ -144,8 +156,15 @@ void SettingsSwatchRowDialog::setColourRules(ColourRule badge, ColourRule confir
 bool SettingsSwatchRowDialog::confirm()
 {
     const QString name = _name->text().trimmed();
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        if (!_nameError->text().isEmpty()) {
+            _nameError->show();
+            _name->setProperty("invalid", true);
+            _restyle();
+        }
+        _name->setFocus(Qt::OtherFocusReason);
         return false;
+    }
     const Answer answer{name, _colour, _description ? _description->toPlainText() : QString()};
     const std::function<void(const Answer &)> confirmed = onConfirmed;
     close();
@@ -194,7 +213,13 @@ void SettingsSwatchRowDialog::_restyle()
         if (small)
             small->setFont(label);
     }
-    setStyleSheet(formSheet(kit, fill));
+    _nameError->setFont(kit.font(12, 500));
+    // The field's frame and the message in the danger colour while the name is missing.
+    const QString danger = SettingsDesignCard::cssColour(kit.danger);
+    setStyleSheet(formSheet(kit, fill) +
+                  QStringLiteral("QLabel#nameError { color: %1; }"
+                                 "QLineEdit[invalid=\"true\"] { border: 1.5px solid %1; }")
+                      .arg(danger));
     if (_description) {
         const QFontMetrics metrics(kit.font(13, 400));
         _description->setFixedHeight(2 * metrics.lineSpacing() + 22);

@@ -16,8 +16,9 @@ class SettingsSwatchRow;
 
 // The dialog that names and colours a workspace or a project: a badge in the chosen colour and
 // the title, a name field (focused), the ten palette swatches, for projects a description, then
-// cancel and confirm. Confirm does nothing while the name is blank; otherwise it answers the
-// trimmed name, the colour text and the description as typed, and closes.
+// cancel and confirm. Confirm with a blank name says so under the field and keeps the dialog;
+// otherwise it answers the trimmed name, the colour text and the description as typed, and
+// closes.
 class SettingsSwatchRowDialog : public KitWidget
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ public:
         QString title = {};
         QString nameLabel = {};
         QString nameHint = {};
+        // Shown under the name field when confirm finds it blank.
+        QString nameRequired = {};
         QString colourLabel = {};
         // Empty: no description field.
         QString descriptionLabel = {};
@@ -52,6 +55,8 @@ public:
     std::function<void(const Answer &answer)> onConfirmed;
 
     QLineEdit *nameField() const { return _name; }
+    // The message under the name field; hidden until a blank name is confirmed.
+    QLabel *nameError() const { return _nameError; }
     SettingsSwatchRow *swatches() const { return _swatches; }
     QPlainTextEdit *descriptionField() const { return _description; }
     QPushButton *cancelButton() const { return _cancel; }
@@ -83,6 +88,7 @@ private:
     QLabel *_title;
     QLabel *_nameLabel;
     QLineEdit *_name;
+    QLabel *_nameError;
     QLabel *_colourLabel;
     SettingsSwatchRow *_swatches;
     QLabel *_descriptionLabel = nullptr;

@@ -182,7 +182,10 @@ void SettingsWorkspacesSection::_rebuildRows()
 void SettingsWorkspacesSection::_open(QWidget *dialog)
 {
     KitWindowHost *host = KitWindowHost::of(this);
-    if (!host || !host->open(dialog, {}))
+    KitWindowHost::Options options;
+    // The name's message appears under its field without moving the dialog.
+    options.keepsTop = true;
+    if (!host || !host->open(dialog, std::move(options)))
         qWarning("settings: no window to open the workspace dialog in");
 }
 
@@ -195,6 +198,7 @@ SettingsWorkspacesSection::_showAddEditWorkspaceDialog(std::optional<Workspace> 
                               : "settings_workspaces_create_new_workspace"),
         .nameLabel = text("settings_workspaces_name"),
         .nameHint = text("settings_workspaces_e_g_work_personal"),
+        .nameRequired = text("notes_studio_name_cannot_empty"),
         .colourLabel = text("settings_projects_color"),
         .cancel = text("cancel"),
         .confirm = text(editing ? "save" : "create_node_create")};

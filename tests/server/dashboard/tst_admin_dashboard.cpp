@@ -81,6 +81,8 @@ private slots:
     void cleanup();
     void versionAndAnnouncements();
     void announcementImageIsPublic();
+    void announcementImageKeptByItsPath_data();
+    void announcementImageKeptByItsPath();
     void accountsCreatedDeletedAndReminded();
     void bulkMailPersonalisedPerRecipient();
     void figuresAndSeries();
@@ -264,6 +266,42 @@ void TestAdminDashboard::announcementImageIsPublic()
                         {{"Content-Type", "image/png"}, {"x-upsert", "true"}})
                  .status,
              403);
+}
+
+void TestAdminDashboard::announcementImageKeptByItsPath_data()
+{
+    QTest::addColumn<QString>("sent"); // "BASE" stands for this server's address
+    QTest::addColumn<QString>("stored");
+    const QString path = QStringLiteral("/storage/v1/object/public/announcement-images/a.png");
+    QTest::newRow("this server's address") << "BASE" + path << path;
+    QTest::newRow("an earlier run's port") << "http://127.0.0.1:1" + path << path;
+    QTest::newRow("localhost") << "http://localhost:8080" + path << path;
+    QTest::newRow("the path itself") << path << path;
+    QTest::newRow("another host's storage")
+        << "https://cdn.example.org" + path << "https://cdn.example.org" + path;
+    QTest::newRow("an outside picture") << "https://cdn.example.org/a.png"
+                                        << "https://cdn.example.org/a.png";
+    QTest::newRow("no picture") << " "
+                                << "";
+}
+
+void TestAdminDashboard::announcementImageKeptByItsPath()
+{
+    QFETCH(QString, sent);
+    QFETCH(QString, stored);
+    sent.replace(QStringLiteral("BASE"), _server->url());
+    const TestServer::Reply saved = call(QJsonObject{{"action", "save_announcement"},
+                                                     {"id", ""},
+                                                     {"title", "x"},
+                                                     {"body", ""},
+                                                     {"image_url", sent}});
+    QVERIFY2(saved.status == 200, saved.body.constData());
+    const QJsonArray list = call(QJsonObject{{"action", "list_announcements"}})
+                                .object()
+                                .value(u"announcements")
+                                .toArray();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.first().toObject().value(u"image_url").toString(), stored);
 }
 
 void TestAdminDashboard::accountsCreatedDeletedAndReminded()
@@ -651,6 +689,19 @@ void TestAdminDashboard::refusals_data()
                                                   {"title", "x"},
                                                   {"image_url", "file:///etc/passwd"}}
                                    << 400;
+    QTest::newRow("a path outside the public storage")
+        << QJsonObject{{"action", "save_announcement"},
+                       {"id", ""},
+                       {"title", "x"},
+                       {"body", ""},
+                       {"image_url", "/storage/v1/object/public/../../auth/v1/user"}}
+        << 400;
+    QTest::newRow("a path of the server") << QJsonObject{{"action", "save_announcement"},
+                                                         {"id", ""},
+                                                         {"title", "x"},
+                                                         {"body", ""},
+                                                         {"image_url", "/auth/v1/user"}}
+                                          << 400;
     QTest::newRow("3 MiB and one byte")
         << image(dashboardPng(3 * 1024 * 1024 + 1), "image/png") << 413;
     QTest::newRow("3 MiB pass") << image(dashboardPng(3 * 1024 * 1024), "image/png") << 200;

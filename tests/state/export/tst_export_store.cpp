@@ -25,6 +25,11 @@ struct ExportWorkspaces
             project.insert("workspace_id", ws);
             ok(awaitTask(fx.service().upsertProject(project)));
             ok(awaitTask(fx.service().insertArea(ws, "Area " + ws)));
+            // Filed in a folder that has no row of its own (a mail turned into a note).
+            Node note = workspaceTask("note-" + ws, ws);
+            note.kind = "note";
+            note.area = " Filed " + ws;
+            ok(awaitTask(fx.nodeStore->upsertNode(note)));
         }
         ok(awaitTask(fx.nodeStore->upsertNode(workspaceTask("node-2-" + b, b))));
         const QJsonObject edge{{"from_node", "node-" + b},
@@ -81,8 +86,13 @@ void TestExportStore::activeFromMemoryOthersFromTheBackend()
         ok(awaitTask(state.exporter().collectExportWorkspaces(false)));
     QCOMPARE(active.size(), 1);
     QCOMPARE(active.first().id, ws.a);
-    QCOMPARE(active.first().items.first().value(u"title").text(), QString("Edited just now"));
-    QCOMPARE(active.first().folders, (QStringList{"General Notes", "Area " + ws.a}));
+    const auto edit = std::find_if(
+        active.first().items.begin(), active.first().items.end(),
+        [&](const OrderedJson &item) { return item.value(u"id").text() == "node-" + ws.a; });
+    QVERIFY(edit != active.first().items.end());
+    QCOMPARE(edit->value(u"title").text(), QString("Edited just now"));
+    QCOMPARE(active.first().folders,
+             (QStringList{"General Notes", "Area " + ws.a, "Filed " + ws.a}));
 
     const QList<ExportWorkspace> all =
         ok(awaitTask(state.exporter().collectExportWorkspaces(true)));
@@ -94,8 +104,11 @@ void TestExportStore::activeFromMemoryOthersFromTheBackend()
     const ExportWorkspace &other = all.at(0).id == ws.b ? all.at(0) : all.at(1);
     QCOMPARE(other.name, QString("Second"));
     QCOMPARE(other.color, QString("#10B981"));
-    QCOMPARE(other.folders, QStringList{"Area " + ws.b});
-    QCOMPARE(other.items.size(), 2);
+    // Every workspace's folders are whole, not only the active one's.
+    const ExportWorkspace &mine = all.at(0).id == ws.b ? all.at(1) : all.at(0);
+    QCOMPARE(mine.folders, active.first().folders);
+    QCOMPARE(other.folders, (QStringList{"General Notes", "Area " + ws.b, "Filed " + ws.b}));
+    QCOMPARE(other.items.size(), 3);
     // The backend's rows come in the records' own form: no server-computed fields.
     QVERIFY(!other.items.first().contains(u"db_score"));
     QCOMPARE(other.projects.size(), 1);
@@ -105,7 +118,7 @@ void TestExportStore::activeFromMemoryOthersFromTheBackend()
     QVERIFY(other.comments.isEmpty());
     // Nothing in memory changed.
     QCOMPARE(state.workspaces().workspaceId(), ws.a);
-    QCOMPARE(state.board().nodes().size(), 1);
+    QCOMPARE(state.board().nodes().size(), 2);
 }
 
 void TestExportStore::failedReadFailsTheExportNamingTheWorkspace()

@@ -13,6 +13,7 @@
 #include "fed_kit_look.h"
 #include "framing/admin_dialog_frame.h"
 #include "framing/admin_error_banner.h"
+#include "framing/kit_window_host.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"
@@ -61,6 +62,7 @@ private slots:
     void cancelAndCloseAnswerFalse();
     void resendOnlyAsks();
     void consoleOpensThemFromItsTable();
+    void errorBannerKeepsTheDialogInPlace();
 
 private:
     template<typename Dialog> Dialog &show(Dialog *dialog);
@@ -112,12 +114,12 @@ void TestAdminAccountDialogs::createChecksBeforeSending_data()
     QTest::newRow("both empty") << ""
                                 << ""
                                 << "admin_create_user_missing";
-    QTest::newRow("seven inside blanks") << "a@b.org"
-                                         << "  1234567  "
-                                         << "admin_create_user_short_password";
-    QTest::newRow("eight inside blanks") << "a@b.org"
-                                         << " 12345678 "
-                                         << "";
+    QTest::newRow("five inside blanks") << "a@b.org"
+                                        << "  12345  "
+                                        << "admin_create_user_short_password";
+    QTest::newRow("six inside blanks") << "a@b.org"
+                                       << " 123456 "
+                                       << "";
     QTest::newRow("no form check of the address") << "not-an-address"
                                                   << "12345678"
                                                   << "";
@@ -148,10 +150,10 @@ void TestAdminAccountDialogs::createSendsTrimmedAndCloses()
     QCOMPARE(dialog.frame()->width(), AdminAccountDialog::frameWidth);
     QVERIFY(dialog.emailField()->hasFocus() || !QApplication::focusWidget());
     dialog.emailField()->setText(QStringLiteral("  new@example.org "));
-    dialog.passwordField()->setText(QStringLiteral(" 12345678 "));
+    dialog.passwordField()->setText(QStringLiteral(" 123456 "));
     QTest::mouseClick(dialog.primaryButton(), Qt::LeftButton);
     QCOMPARE(_calls.calls, QStringList{QStringLiteral("create_user new@example.org")});
-    QCOMPARE(_calls.lastPassword, QStringLiteral("12345678"));
+    QCOMPARE(_calls.lastPassword, QStringLiteral("123456"));
     // Busy: both buttons off, the ring in place of the text, the close button still on.
     QVERIFY(dialog.isBusy());
     QVERIFY(!dialog.primaryButton()->isEnabled());
@@ -336,6 +338,33 @@ void TestAdminAccountDialogs::consoleOpensThemFromItsTable()
     QTest::mouseClick(remove->primaryButton(), Qt::LeftButton);
     QCOMPARE(_calls.count(QStringLiteral("delete_user")), 1);
     QTRY_COMPARE(_calls.loads(), 2);
+}
+
+void TestAdminAccountDialogs::errorBannerKeepsTheDialogInPlace()
+{
+    QWidget page;
+    page.resize(1000, 800);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    AdminCreateUserDialog *dialog = nullptr;
+    auto run = AdminAccountDialog::runner(&page, [&] {
+        dialog = new AdminCreateUserDialog(_calls);
+        return dialog;
+    });
+    auto answer = run();
+    QVERIFY(dialog);
+    KitWindowHost *host = KitWindowHost::of(&page);
+    QTRY_VERIFY(host->layer() && host->layer()->progress() >= 1);
+    QApplication::processEvents();
+    const QRect before = dialog->geometry();
+
+    // The banner appears above the fields: the dialog grows downwards, its top stays.
+    QTest::mouseClick(dialog->primaryButton(), Qt::LeftButton);
+    QVERIFY(dialogsBannerShows(*dialog, accountDialogsEn("admin_create_user_missing")));
+    QTRY_VERIFY(dialog->height() > before.height());
+    QCOMPARE(dialog->geometry().top(), before.top());
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(answer.isReady());
 }
 
 WEXO_WIDGET_TEST_MAIN(TestAdminAccountDialogs)

@@ -1,6 +1,7 @@
 // The console's dialogs against the project's own server: an announcement with an uploaded
 // picture is published and a second user is handed it, two accounts are mailed by name, and the
 // version set in its dialog is what the program reads.
+#include "app_state/app_state.h"
 #include "await_task.h"
 #include "backend_fixture.h"
 #include "console/admin_announcement_dialog.h"
@@ -9,6 +10,7 @@
 #include "console/admin_confirm_dialog.h"
 #include "console/service_admin_console_calls.h"
 #include "fake_file_dialogs.h"
+#include "help/announcement_dialog.h"
 #include "selection/ui_switch.h"
 #include "services/app_info_service.h"
 #include "widget_test_environment.h"
@@ -144,6 +146,29 @@ void TestAdminDialogsEndToEnd::publishMailAndSetTheVersion()
     QVERIFY(next);
     QCOMPARE(next->title, QStringLiteral("Neue Wochenansicht"));
     QCOMPARE(next->imageUrl, imageUrl);
+    ok(awaitTask(fixture.service().signOut()));
+
+    // The next start of the program's server takes another port: the picture still shows,
+    // from there.
+    const QUrl before = fixture.server.url();
+    fixture.server.restartOnAnotherPort();
+    QVERIFY(fixture.server.url().port() != before.port());
+    QTemporaryDir prefsDir;
+    Preferences prefs(prefsDir.filePath(QStringLiteral("prefs.ini")));
+    BackendConfig moved = BackendConfig::current();
+    moved.backendUrl = fixture.server.url();
+    Backend again(moved, prefs);
+    ok(awaitTask(again.start()));
+    ok(awaitTask(again.service().signIn(ada, dialogsPassword)));
+    const std::optional<AppAnnouncement> shown = awaitTask(again.appInfo().nextAnnouncement());
+    QVERIFY(shown);
+    QVERIFY2(shown->imageUrl.startsWith(fixture.server.url().toString() +
+                                        QStringLiteral("/storage/v1/object/public/")),
+             qPrintable(shown->imageUrl));
+    AppState state({});
+    AnnouncementDialog dialog(state, *shown, [] {});
+    dialog.show();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.picture()->isVisibleTo(&dialog), dialogsWaitMs);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestAdminDialogsEndToEnd)

@@ -272,7 +272,9 @@ void TestAdminLineChart::paintedCases_data()
     QTest::addColumn<int>("markedDay"); // the day whose marker shows, -1: none
 
     QTest::newRow("no days") << 0 << QList<qint64>{3, 4} << -1 << -1;
+    QTest::newRow("one day") << 1 << QList<qint64>{3} << -1 << -1;
     QTest::newRow("one day hovered") << 1 << QList<qint64>{3} << 0 << 0;
+    QTest::newRow("one value of ten days") << 10 << QList<qint64>{5} << -1 << -1;
     QTest::newRow("two days") << 2 << QList<qint64>{1, 3} << 1 << 1;
     QTest::newRow("ten days") << 10 << QList<qint64>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << 4 << 4;
     QTest::newRow("series shorter than the days") << 10 << QList<qint64>{2, 4, 6} << 6 << -1;
@@ -301,9 +303,9 @@ void TestAdminLineChart::paintedCases()
                 QVERIFY(image.pixel(x, y) != chartLine);
         return;
     }
-    // Each drawn point lies on the line.
+    // Each drawn point lies on the line; a single one shows without hovering too.
     const qsizetype drawn = std::min<qsizetype>(days, values.size());
-    for (qsizetype i = 0; i < drawn && drawn > 1; ++i) {
+    for (qsizetype i = 0; i < drawn; ++i) {
         const QPointF point(AdminLineChartPainter::xOf(i, days, plot),
                             AdminLineChartPainter::yOf(values.at(i), top, plot));
         QVERIFY2(chartHasColourNear(image, point, chartLine), qPrintable(QString::number(i)));

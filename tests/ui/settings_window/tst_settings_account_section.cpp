@@ -162,7 +162,6 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(!dialog->errorBox()->isVisibleTo(dialog));
         QTest::mouseClick(w.host.layer(), Qt::LeftButton, {}, {5, 5});
-        QTest::keyClick(dialog, Qt::Key_Escape);
         QCOMPARE(w.dialog(), dialog);
 
         w.calls->hold = true;
@@ -172,6 +171,7 @@ private slots:
         QVERIFY(!dialog->cancelButton()->isEnabled());
         QVERIFY(dialog->confirmButton()->isBusy());
         QTest::mouseClick(w.host.layer(), Qt::LeftButton, {}, {5, 5});
+        QTest::keyClick(dialog, Qt::Key_Escape);
         QCOMPARE(w.dialog(), dialog);
         w.calls->release();
         QVERIFY(dialog->errorBox()->isVisibleTo(dialog));
@@ -186,11 +186,26 @@ private slots:
         QCOMPARE(w.calls->asked, (QStringList{"delete", "delete"}));
     }
 
+    void cancellingTheDeletionDoesNothing_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("cancel button") << false;
+        QTest::newRow("escape key") << true;
+    }
+
     void cancellingTheDeletionDoesNothing()
     {
+        QFETCH(bool, escape);
         AccountSectionWindow w(*_state);
         QTest::mouseClick(w.section->deleteButton(), Qt::LeftButton);
-        QTest::mouseClick(w.dialog()->cancelButton(), Qt::LeftButton);
+        if (escape) {
+            // Wherever the focus lies in the dialog.
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                        : static_cast<QWidget *>(w.dialog()),
+                            Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(w.dialog()->cancelButton(), Qt::LeftButton);
+        }
         QTRY_VERIFY(!w.host.isOpen());
         QCOMPARE(w.toAuth, 0);
         QVERIFY(w.calls->asked.isEmpty());

@@ -10,6 +10,7 @@
 #include "prompts/window_prompter.h"
 #include "records/project.h"
 #include "settings/settings_store.h"
+#include "settings_window/settings_design_section.h"
 #include "settings_window/settings_features_section.h"
 #include "settings_window/settings_general_section.h"
 #include "settings_window/settings_modal.h"
@@ -19,6 +20,9 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 class TestSettingsModal : public QObject
@@ -35,6 +39,8 @@ private slots:
     void backdropClosesTheCardDoesNot();
     void draggedCardMovesAndReopensCentred();
     void homePageOpensAtTheOpenersKey();
+    void designScrollsOnlyOverItsContent();
+    void largestScaleKeepsTheEntriesWhole();
 
 private:
     SettingsModal &open(const QString &key, QSize size = QSize(1280, 800));
@@ -258,6 +264,55 @@ void TestSettingsModal::homePageOpensAtTheOpenersKey()
     QCOMPARE(modal->currentSection(), QStringLiteral("account"));
     QTest::mouseClick(modal->doneButton(), Qt::LeftButton);
     QVERIFY(!page.modals().isOpen());
+}
+
+void TestSettingsModal::designScrollsOnlyOverItsContent()
+{
+    SettingsModal &modal = open(QStringLiteral("design"));
+    QVERIFY(QTest::qWaitForWindowExposed(&modal));
+    settle();
+    QScrollArea *area = modal.contentArea();
+    // What can be scrolled ends below the last card, not a screen further down.
+    const auto tight = [&] {
+        QCoreApplication::processEvents();
+        const QWidget *section = modal.section();
+        const int contentBottom = section->mapTo(area->widget(), QPoint(0, section->height())).y();
+        return area->widget()->height() <= std::max(area->viewport()->height(), contentBottom + 30);
+    };
+    QVERIFY(tight());
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+
+    // Reset from the bottom at the largest scale: the cards still show.
+    _state->settings().setUiScale(1.35);
+    settle();
+    QTRY_VERIFY(tight());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    auto *design = qobject_cast<SettingsDesignSection *>(modal.section());
+    QVERIFY(design);
+    QTest::mouseClick(design->resetCard()->resetButton(), Qt::LeftButton);
+    settle();
+    QTRY_VERIFY(tight());
+    QCOMPARE(_state->settings().uiScale(), 1.0);
+    const QRect shown(design->mapTo(area->viewport(), QPoint(0, 0)), design->size());
+    QVERIFY(shown.intersects(area->viewport()->rect()));
+    QVERIFY(area->verticalScrollBar()->value() <= area->verticalScrollBar()->maximum());
+}
+
+void TestSettingsModal::largestScaleKeepsTheEntriesWhole()
+{
+    _state->settings().setLanguage(QStringLiteral("de"));
+    _state->settings().setUiScale(1.4);
+    SettingsModal &modal = open(QStringLiteral("design"));
+    QVERIFY(QTest::qWaitForWindowExposed(&modal));
+    settle();
+    QCoreApplication::processEvents();
+    QVERIFY(!modal.sidebarItems().isEmpty());
+    // Each label fits in bold, as the selected entry shows it: nothing is cut.
+    for (SettingsSidebarItem *item : modal.sidebarItems()) {
+        const QFontMetrics bold(item->look().font(13, 700));
+        QVERIFY2(40 + bold.horizontalAdvance(item->label()) <= item->width() - 10,
+                 qPrintable(item->label()));
+    }
 }
 
 WEXO_WIDGET_TEST_MAIN(TestSettingsModal)

@@ -166,10 +166,21 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->colour(), "#0284C7");
         QCOMPARE(dialog->swatches()->selected(), 0);
+        QVERIFY(dialog->nameError()->isHidden());
         QTest::keyClicks(dialog->nameField(), "   ");
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         QCOMPARE(openDialogOf<SettingsSwatchRowDialog>(section.get()), dialog);
         QVERIFY(dialog->isVisible());
+        // The field says what is wrong, in place, and keeps the focus for the name.
+        QVERIFY(dialog->nameError()->isVisible());
+        QCOMPARE(dialog->nameError()->text(), QString("Name cannot be empty"));
+        QTRY_VERIFY(dialog->nameField()->hasFocus());
+        QCOMPARE(state().workspaces().workspaces().size(), 2);
+        // Typing takes the message away; a name then creates the workspace.
+        QTest::keyClicks(dialog->nameField(), "Lab");
+        QVERIFY(dialog->nameError()->isHidden());
+        QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+        QVERIFY(!openDialogOf<SettingsSwatchRowDialog>(section.get()));
     }
 
     void aColourOutsideThePaletteIsUnmarkedAndKept_data()

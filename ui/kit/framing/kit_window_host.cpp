@@ -62,6 +62,7 @@ bool KitWindowHost::open(QWidget *window, Options options)
     entry.onClosed = std::move(options.onClosed);
     auto *layer = new KitWindowLayer(window, options.ownBarrier, top, options.transition);
     entry.layer = layer;
+    layer->keepsTop = options.keepsTop;
     if (options.dismissible)
         layer->onDismiss = [this, layer] {
             if (!_stack.isEmpty() && _stack.last().layer == layer)

@@ -29,6 +29,9 @@ public:
         bool dismissible = true;
         // How it comes in and goes (the usual 220 ms unless given).
         KitWindowTransition transition = {};
+        // Once in, a window that grows (a message appears) keeps its top edge instead of being
+        // centred again, so what the user looks at does not jump.
+        bool keepsTop = false;
     };
 
     // Serves the main window that the anchor lies in (looked up at each use).

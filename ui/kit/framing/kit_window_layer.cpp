@@ -139,11 +139,11 @@ void KitWindowLayer::keyPressEvent(QKeyEvent *event)
 bool KitWindowLayer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _content && event->type() == QEvent::LayoutRequest)
-        _placeContent();
+        _placeContent(true);
     return QWidget::eventFilter(watched, event);
 }
 
-void KitWindowLayer::_placeContent()
+void KitWindowLayer::_placeContent(bool sizeChanged)
 {
     if (!_content)
         return;
@@ -154,6 +154,10 @@ void KitWindowLayer::_placeContent()
     QSize size = _content->sizeHint().boundedTo(this->size());
     if (_content->hasHeightForWidth())
         size.setHeight(std::min(_content->heightForWidth(size.width()), height()));
-    _content->setGeometry(
-        QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    int top = (height() - size.height()) / 2;
+    // While it comes in the window still takes its size; settled, it stays where it is.
+    const bool settled = _progress >= 1 && _transition->state() != QAbstractAnimation::Running;
+    if (keepsTop && sizeChanged && settled)
+        top = std::clamp(_content->y(), 0, std::max(0, height() - size.height()));
+    _content->setGeometry(QRect(QPoint((width() - size.width()) / 2, top), size));
 }

@@ -55,6 +55,8 @@ public:
 
     // The layer asks its host to close it.
     std::function<void()> onDismiss;
+    // Settled, a window whose size changes keeps its top edge (as far as it fits).
+    bool keepsTop = false;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -64,7 +66,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void _placeContent();
+    void _placeContent(bool sizeChanged = false);
 
     bool _ownBarrier;
     KitWindowTransition _motion;
