@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     static const QRegularExpression form(QStringLiteral("^\\d{8}(T\\d{6}Z?)?$"));
     const qsizetype components = text.count("BEGIN:VEVENT");
-    fuzz_input::require(events.size() <= (components + 1) * 2 * ical_events::maxOccurrences,
-                        "occurrences within the limit");
+    fuzz_input::require(events.size() <= components + ical_events::maxOccurrencesPerCall,
+                        "occurrences within the call's limit");
     for (const QJsonValue &value : events) {
         const QJsonObject event = value.toObject();
         fuzz_input::require(!event.value(u"uid").toString().isEmpty(), "every event has an id");
