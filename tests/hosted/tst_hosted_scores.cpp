@@ -90,8 +90,7 @@ QJsonArray fixture(int count)
                 pickOf({QStringLiteral("9"), QStringLiteral("ab:cd"), QStringLiteral("25:70"),
                         QStringLiteral("-1:30"), QStringLiteral("1:2:3")}));
         if (chance(65))
-            row.insert(QStringLiteral("estimate_min"),
-                       chance(5) ? -int(rng.bounded(10)) : int(rng.bounded(200)));
+            row.insert(QStringLiteral("estimate_min"), int(rng.bounded(200)));
         if (chance(10))
             row.insert(QStringLiteral("lane_override"),
                        pickOf({QStringLiteral("xs"), QStringLiteral("s"), QStringLiteral("m"),

@@ -89,11 +89,12 @@ void TestAnnouncementGate::neverAfterThePageWent()
     page->resize(800, 600);
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page));
-    KitWindowHost host(page);
+    // The host is the page's child and goes with it.
+    auto *host = new KitWindowHost(page);
     auto *open = new QWidget;
-    QVERIFY(host.open(open, {}));
+    QVERIFY(host->open(open, {}));
     int shown = 0;
-    QPointer<AnnouncementGate> gate = new AnnouncementGate(page, host, [&] { ++shown; });
+    QPointer<AnnouncementGate> gate = new AnnouncementGate(page, *host, [&] { ++shown; });
     delete page;
     QVERIFY(!gate);
     QCoreApplication::processEvents();
