@@ -542,7 +542,11 @@ void TestZoomViewModal::uploadSpinnerTurns()
 {
     using Action = ZoomHeaderModel::Action;
     kit_motion::setEnabled(true);
-    const auto still = qScopeGuard([] { kit_motion::setEnabled(false); });
+    QApplication::setEffectEnabled(Qt::UI_General, true);
+    const auto still = qScopeGuard([] {
+        kit_motion::setEnabled(false);
+        QApplication::setEffectEnabled(Qt::UI_General, false);
+    });
     ZoomHeaderModel::Facts facts;
     facts.uploading = true;
     ZoomViewHeader header;
@@ -551,7 +555,6 @@ void TestZoomViewModal::uploadSpinnerTurns()
     QVERIFY(QTest::qWaitForWindowExposed(&header));
     QWidget *file = header.actionButton(Action::File);
     const int first = file->property("spinnerAngle").toInt();
-    QEXPECT_FAIL("", "the file button of a header built while uploading does not turn yet", Abort);
     QTRY_VERIFY(file->property("spinnerAngle").toInt() != first);
 }
 
