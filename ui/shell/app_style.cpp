@@ -12,19 +12,8 @@
 
 namespace app_style {
 
-namespace {
-
-QString css(quint32 argb)
-{
-    return QColor::fromRgba(argb).name(QColor::HexArgb);
-}
-
-int px(int size, double uiScale)
-{
-    return std::max(1, static_cast<int>(std::lround(size * uiScale)));
-}
-
-} // namespace
+using kit_controls_sheet::css;
+using kit_controls_sheet::px;
 
 QFont fontFor(const TextRole &role, const QString &family, double uiScale)
 {

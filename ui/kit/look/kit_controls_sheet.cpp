@@ -7,19 +7,15 @@
 
 namespace kit_controls_sheet {
 
-namespace {
-
-QString controlsCss(quint32 argb)
+QString css(quint32 argb)
 {
     return QColor::fromRgba(argb).name(QColor::HexArgb);
 }
 
-int controlsPx(int size, double uiScale)
+int px(int size, double uiScale)
 {
     return std::max(1, static_cast<int>(std::lround(size * uiScale)));
 }
-
-} // namespace
 
 QString sheetFor(const AppTheme &t, double uiScale)
 {
@@ -29,23 +25,22 @@ QString sheetFor(const AppTheme &t, double uiScale)
         colour.setAlphaF(float(alpha));
         return colour.name(QColor::HexArgb);
     };
-    const auto n = [uiScale](int size) { return QString::number(controlsPx(size, uiScale)); };
-    const QString surface = controlsCss(t.surface);
-    const QString text = controlsCss(t.onSurface);
-    const QString border = controlsCss(t.outline);
+    const auto n = [uiScale](int size) { return QString::number(px(size, uiScale)); };
+    const QString surface = css(t.surface);
+    const QString text = css(t.onSurface);
+    const QString border = css(t.outline);
     const QString faint = muted.name(QColor::HexArgb);
     // Selection and hover washes of the primary colour, stronger on dark surfaces.
     const QString wash = tone(primary, t.dark ? 0.24 : 0.12);
     const QString hover = tone(muted, t.dark ? 0.16 : 0.10);
     QString sheet;
     // Combo boxes and their lists: a field like the kit's, the list a card under it.
-    sheet +=
-        QStringLiteral("QComboBox { background: %1; color: %2; border: 1px solid %3;"
-                       " border-radius: %4px; padding: %5px %6px; min-height: %7px;"
-                       " combobox-popup: 0; }"
-                       "QComboBox:hover, QComboBox:focus, QComboBox:on { border-color: %8; }"
-                       "QComboBox:disabled { color: %9; }")
-            .arg(surface, text, border, n(8), n(4), n(10), n(20), controlsCss(t.primary), faint);
+    sheet += QStringLiteral("QComboBox { background: %1; color: %2; border: 1px solid %3;"
+                            " border-radius: %4px; padding: %5px %6px; min-height: %7px;"
+                            " combobox-popup: 0; }"
+                            "QComboBox:hover, QComboBox:focus, QComboBox:on { border-color: %8; }"
+                            "QComboBox:disabled { color: %9; }")
+                 .arg(surface, text, border, n(8), n(4), n(10), n(20), css(t.primary), faint);
     sheet += QStringLiteral("QComboBox::drop-down { subcontrol-origin: padding;"
                             " subcontrol-position: center right; width: %1px; border: none; }")
                  .arg(n(22));
@@ -88,8 +83,8 @@ QString sheetFor(const AppTheme &t, double uiScale)
                             "QSlider::add-page:horizontal { background: %2; border-radius: %3px; }"
                             "QSlider::handle:horizontal { background: %4; border: %5px solid %6;"
                             " width: %7px; height: %7px; margin: -%8px 0; border-radius: %9px; }")
-                 .arg(n(4), tone(muted, t.dark ? 0.3 : 0.22), n(2), controlsCss(t.primary), n(2),
-                      surface, n(14), n(7))
+                 .arg(n(4), tone(muted, t.dark ? 0.3 : 0.22), n(2), css(t.primary), n(2), surface,
+                      n(14), n(7))
                  .arg(n(9));
     sheet += QStringLiteral("QSlider::handle:horizontal:hover, QSlider::handle:horizontal:focus {"
                             " border-color: %1; }"

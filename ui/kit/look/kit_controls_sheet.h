@@ -11,4 +11,9 @@ namespace kit_controls_sheet {
 
 QString sheetFor(const AppTheme &theme, double uiScale);
 
+// A theme colour as a style sheet writes it (#AARRGGBB).
+QString css(quint32 argb);
+// Logical pixels times the text scale, at least one.
+int px(int size, double uiScale);
+
 } // namespace kit_controls_sheet
