@@ -226,8 +226,11 @@ void DesktopWebViewDialog::_onEngineFailed()
     const bool german = _state.settings().isGerman();
     // The page still reaches the user, in the browser; the dialog says where it went.
     const bool opened = openExternalPage(_state.urlOpener(), _options.url, false);
+    // Without a browser the title may not claim the page went there; the text gives the address.
     _showState(ViewState::InBrowser,
-               AppTranslations::t(QStringLiteral("web_view_in_browser_title"), german),
+               AppTranslations::t(opened ? QStringLiteral("web_view_in_browser_title")
+                                         : QStringLiteral("web_view_failed_title"),
+                                  german),
                opened ? AppTranslations::t(QStringLiteral("web_view_in_browser_hint"), german)
                       : AppTranslations::t(QStringLiteral("web_view_no_browser_hint"), german,
                                            {{QStringLiteral("url"), _options.url}}));

@@ -63,6 +63,7 @@ public:
     bool isLoading() const { return _loading; }
     ViewState viewState() const { return _viewState; }
     // What the dialog's body says in the failed and in-browser states.
+    QLabel *stateTitle() const { return _stateTitle; }
     QLabel *stateText() const { return _stateText; }
     UiCompactButton *retryButton() const { return _retryButton; }
     WebViewBackend &backend() const { return *_backend; }

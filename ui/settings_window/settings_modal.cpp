@@ -15,6 +15,7 @@
 #include "settings_window/settings_sidebar_item.h"
 #include "theme/font_manager.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -326,7 +327,18 @@ void SettingsModal::_showSection(bool remake)
     _section = makeSettingsSection(key, _services, holder);
     column->addWidget(_section, 0, Qt::AlignTop);
     column->addStretch(1);
+    _section->installEventFilter(this);
     _contentScroll->setWidget(holder);
+}
+
+bool SettingsModal::eventFilter(QObject *watched, QEvent *event)
+{
+    // A section that shrinks (a smaller scale, a card closing) leaves its holder at the old height
+    // until the scroll area next lays out; it refits the holder now, so the scroll ends at the
+    // content.
+    if (watched == _section && event->type() == QEvent::Resize)
+        QCoreApplication::postEvent(_contentScroll, new QEvent(QEvent::LayoutRequest));
+    return QWidget::eventFilter(watched, event);
 }
 
 void SettingsModal::_place()

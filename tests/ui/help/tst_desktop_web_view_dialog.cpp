@@ -206,11 +206,13 @@ void TestDesktopWebViewDialog::aPageThatCannotLoadSaysSoAndTriesAgain()
 void TestDesktopWebViewDialog::aViewThatCannotRunSendsThePageToTheBrowser_data()
 {
     QTest::addColumn<bool>("browserOpens");
+    QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("said");
     QTest::newRow("browser opened")
-        << true << "The page cannot be shown here, so it was opened in your browser.";
+        << true << "Opened in your browser"
+        << "The page cannot be shown here, so it was opened in your browser.";
     QTest::newRow("no browser either")
-        << false
+        << false << "The page could not be loaded"
         << "The page cannot be shown here, and the browser could not be opened. The address: " +
                webViewPage;
 }
@@ -218,6 +220,7 @@ void TestDesktopWebViewDialog::aViewThatCannotRunSendsThePageToTheBrowser_data()
 void TestDesktopWebViewDialog::aViewThatCannotRunSendsThePageToTheBrowser()
 {
     QFETCH(bool, browserOpens);
+    QFETCH(QString, title);
     QFETCH(QString, said);
     _opener->answers = {browserOpens};
     DesktopWebViewDialog &dialog = open();
@@ -227,6 +230,7 @@ void TestDesktopWebViewDialog::aViewThatCannotRunSendsThePageToTheBrowser()
     QCOMPARE(dialog.viewState(), DesktopWebViewDialog::ViewState::InBrowser);
     QCOMPARE(_opener->opened, QStringList{"external " + webViewPage});
     QVERIFY(dialog.stateText()->isVisible());
+    QCOMPARE(dialog.stateTitle()->text(), title);
     QCOMPARE(dialog.stateText()->text(), said);
     QVERIFY(!dialog.retryButton()->isVisible());
     QVERIFY(dialog.isVisible());

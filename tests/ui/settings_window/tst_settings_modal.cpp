@@ -291,9 +291,6 @@ void TestSettingsModal::designScrollsOnlyOverItsContent()
     QVERIFY(design);
     QTest::mouseClick(design->resetCard()->resetButton(), Qt::LeftButton);
     settle();
-    QEXPECT_FAIL("",
-                 "after a reset from the largest scale the section stays taller than its content",
-                 Abort);
     QTRY_VERIFY(tight());
     QCOMPARE(_state->settings().uiScale(), 1.0);
     const QRect shown(design->mapTo(area->viewport(), QPoint(0, 0)), design->size());
