@@ -4,6 +4,8 @@
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
 #include "look/kit_look.h"
+#include "mail/accounts/account_form_outcome.h"
+#include "selection/ui_swatch_row.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -105,6 +107,27 @@ void setLeadingIcon(QLineEdit *input, Icon icon, const QColor &colour)
         leading->setObjectName(QStringLiteral("accountFormLeadingIcon"));
     }
     leading->setIcon(icon_cache::icon(icon, accountFormIconPx, colour));
+}
+
+UiSwatchRow *swatches(const QStringList &colours)
+{
+    QList<QColor> circles;
+    for (const QString &colour : colours)
+        circles.append(QColor(colour));
+    auto *row = new UiSwatchRow(
+        circles,
+        {.diameter = 26, .gap = 8, .ring = 2, .pad = 4, .glow = 3.5, .markInset = 6.0 / 26});
+    row->setObjectName(QStringLiteral("accountSwatchRow"));
+    return row;
+}
+
+int swatchIndex(const QStringList &colours, const QString &colour)
+{
+    for (qsizetype i = 0; i < colours.size(); ++i) {
+        if (account_form_rules::sameColour(colours.at(i), colour))
+            return int(i);
+    }
+    return -1;
 }
 
 } // namespace account_form_parts

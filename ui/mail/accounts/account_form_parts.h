@@ -11,6 +11,7 @@ class IconView;
 class QLabel;
 class QAction;
 class QPushButton;
+class UiSwatchRow;
 struct KitLook;
 
 // Pieces both account forms are built from: the password input with its eye button, the boxes
@@ -30,6 +31,10 @@ void sync(QLineEdit *input, const QString &text);
 AuthBusySpinner *buttonSpinner(QPushButton *button);
 // Puts the icon in front of the input's text (again when the look changes).
 void setLeadingIcon(QLineEdit *input, Icon icon, const QColor &colour);
+// The badge colours as circles of 26 in rows with gaps of 8.
+UiSwatchRow *swatches(const QStringList &colours);
+// The swatch of the colour (letter case ignored), -1 when it is none of them.
+int swatchIndex(const QStringList &colours, const QString &colour);
 
 } // namespace account_form_parts
 

@@ -5,8 +5,8 @@
 #include "icons/icon_cache.h"
 #include "look/state_look_feed.h"
 #include "mail/accounts/account_form_parts.h"
-#include "mail/accounts/account_swatch_row.h"
 #include "mail/accounts/calendar_account_form_controller.h"
+#include "selection/ui_swatch_row.h"
 #include "settings/settings_store.h"
 #include "theme/theme_notifier.h"
 
@@ -41,7 +41,7 @@ CalendarAccountForm::CalendarAccountForm(AppState &state, CalendarAccountFormCon
     , _password(new AccountPasswordField)
     , _safety(new AccountFormNotice("calendarAccountSafety"))
     , _colourLabel(account_form_parts::label("colour"))
-    , _swatches(new AccountSwatchRow(CalendarAccountFormController::badgeColours()))
+    , _swatches(account_form_parts::swatches(CalendarAccountFormController::badgeColours()))
     , _result(new AccountFormNotice("calendarAccountResult"))
     , _test(new QPushButton)
     , _testSpinner(account_form_parts::buttonSpinner(_test))
@@ -92,7 +92,9 @@ CalendarAccountForm::CalendarAccountForm(AppState &state, CalendarAccountFormCon
     connect(_password, &QLineEdit::textEdited, c, &CalendarAccountFormController::setPassword);
     connect(_password, &AccountPasswordField::eyeTapped, c,
             &CalendarAccountFormController::togglePasswordHidden);
-    _swatches->onChosen = [c](const QString &colour) { c->chooseColour(colour); };
+    _swatches->onChosen = [c](int index) {
+        c->chooseColour(CalendarAccountFormController::badgeColours().at(index));
+    };
     connect(_test, &QPushButton::clicked, c, [c] { c->_testConnection(); });
     connect(_save, &QPushButton::clicked, c, [c] { c->_save(); });
     connect(_cancel, &QPushButton::clicked, this, [this] {
@@ -116,7 +118,8 @@ void CalendarAccountForm::_refresh()
     account_form_parts::sync(_username, c.username());
     account_form_parts::sync(_password, c.password());
     _password->setTextHidden(c.passwordHidden());
-    _swatches->setCurrent(c.colour());
+    _swatches->setSelected(
+        account_form_parts::swatchIndex(CalendarAccountFormController::badgeColours(), c.colour()));
 
     if (c.showsIcloudHint())
         _hint->setNotice(Icon::Info, look.accent,

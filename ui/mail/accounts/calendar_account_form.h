@@ -6,13 +6,13 @@
 
 class AccountFormNotice;
 class AccountPasswordField;
-class AccountSwatchRow;
 class AppState;
 class AuthBusySpinner;
 class CalendarAccountFormController;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class UiSwatchRow;
 
 // The CalDAV account form: the iCloud hint, name, server address, user name and password, the
 // stored-safely note, badge colour, test result and the test, cancel and save buttons. Paints
@@ -47,7 +47,7 @@ private:
     AccountPasswordField *_password;
     AccountFormNotice *_safety;
     QLabel *_colourLabel;
-    AccountSwatchRow *_swatches;
+    UiSwatchRow *_swatches;
     AccountFormNotice *_result;
     QPushButton *_test;
     AuthBusySpinner *_testSpinner;

@@ -5,8 +5,8 @@
 #include "icons/icon_cache.h"
 #include "look/state_look_feed.h"
 #include "mail/accounts/account_form_parts.h"
-#include "mail/accounts/account_swatch_row.h"
 #include "mail/accounts/email_account_form_controller.h"
+#include "selection/ui_swatch_row.h"
 #include "settings/settings_store.h"
 #include "theme/theme_notifier.h"
 
@@ -45,7 +45,7 @@ EmailAccountForm::EmailAccountForm(AppState &state, EmailAccountFormController *
     , _passwordLabel(account_form_parts::label("password"))
     , _password(new AccountPasswordField)
     , _colourLabel(account_form_parts::label("colour"))
-    , _swatches(new AccountSwatchRow(EmailAccountFormController::badgeColours()))
+    , _swatches(account_form_parts::swatches(EmailAccountFormController::badgeColours()))
     , _result(new AccountFormNotice("emailAccountResult"))
     , _test(new QPushButton)
     , _testSpinner(account_form_parts::buttonSpinner(_test))
@@ -106,7 +106,9 @@ EmailAccountForm::EmailAccountForm(AppState &state, EmailAccountFormController *
     connect(_password, &QLineEdit::textEdited, c, &EmailAccountFormController::setPassword);
     connect(_password, &AccountPasswordField::eyeTapped, c,
             &EmailAccountFormController::togglePasswordHidden);
-    _swatches->onChosen = [c](const QString &colour) { c->chooseColour(colour); };
+    _swatches->onChosen = [c](int index) {
+        c->chooseColour(EmailAccountFormController::badgeColours().at(index));
+    };
     connect(_test, &QPushButton::clicked, c, [c] { c->_testConnection(); });
     connect(_save, &QPushButton::clicked, c, [c] { c->_save(); });
     connect(_cancel, &QPushButton::clicked, this, [this] {
@@ -133,7 +135,8 @@ void EmailAccountForm::_refresh()
     account_form_parts::sync(_username, c.username());
     account_form_parts::sync(_password, c.password());
     _password->setTextHidden(c.passwordHidden());
-    _swatches->setCurrent(c.colour());
+    _swatches->setSelected(
+        account_form_parts::swatchIndex(EmailAccountFormController::badgeColours(), c.colour()));
 
     if (const std::optional<EmailSetupHint> hint = c.setupHint())
         _hint->setNotice(Icon::Info, QColor(hint->colour), settings.tr(hint->titleKey),

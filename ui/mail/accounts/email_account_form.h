@@ -6,13 +6,13 @@
 
 class AccountFormNotice;
 class AccountPasswordField;
-class AccountSwatchRow;
 class AppState;
 class AuthBusySpinner;
 class EmailAccountFormController;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class UiSwatchRow;
 
 // The mail account form: setup hint, name and address, server and port, user name and
 // password, badge colour, test result and the test, cancel and save buttons. Paints its
@@ -50,7 +50,7 @@ private:
     QLabel *_passwordLabel;
     AccountPasswordField *_password;
     QLabel *_colourLabel;
-    AccountSwatchRow *_swatches;
+    UiSwatchRow *_swatches;
     AccountFormNotice *_result;
     QPushButton *_test;
     AuthBusySpinner *_testSpinner;

@@ -7,11 +7,11 @@
 
 #include <functional>
 
-// A wrapping row of round colour swatches, one control for the ten colours of workspaces and
-// projects and the fifteen seed colours. The owner says which swatch is selected (its own rule
-// of sameness); the selected one has a white ring, a glow in its colour and a white check. A
-// tap, or the arrow keys, choose.
-class SettingsSwatchRow : public KitWidget
+// A wrapping row of round colour swatches: the badge colours of an account, the colours of
+// workspaces and projects, the seed and glow colours. The owner says which swatch is selected
+// (its own rule of sameness); the selected one has a white ring, a glow in its colour and a
+// white check. A tap, or the arrow keys, choose.
+class UiSwatchRow : public KitWidget
 {
     Q_OBJECT
 
@@ -21,9 +21,15 @@ public:
         int diameter = 30;
         int gap = 8;
         qreal ring = 2.5;
+        // Room around each circle for its ring and glow.
+        int pad = 5;
+        // How far the selected swatch's glow reaches past its circle.
+        qreal glow = 4;
+        // The check's inset on each side, as a share of the diameter.
+        qreal markInset = 0.22;
     };
 
-    SettingsSwatchRow(QList<QColor> colours, Geometry geometry, QWidget *parent = nullptr);
+    UiSwatchRow(QList<QColor> colours, Geometry geometry, QWidget *parent = nullptr);
 
     void setSelected(int index);
     int selected() const { return _selected; }

@@ -1,32 +1,26 @@
-#include "settings_window/settings_swatch_row.h"
+#include "selection/ui_swatch_row.h"
 
 #include "icons/icon_painter.h"
+#include "look/kit_look.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
 
-namespace {
-
-// Room around each circle for its ring and glow.
-constexpr int settingsSwatchPad = 5;
-
-} // namespace
-
-SettingsSwatchRow::SettingsSwatchRow(QList<QColor> colours, Geometry geometry, QWidget *parent)
+UiSwatchRow::UiSwatchRow(QList<QColor> colours, Geometry geometry, QWidget *parent)
     : KitWidget(parent)
     , _colours(std::move(colours))
     , _geometry(geometry)
 {
-    setObjectName(QStringLiteral("settingsSwatchRow"));
+    setObjectName(QStringLiteral("uiSwatchRow"));
     setTappable(true);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
 
-void SettingsSwatchRow::setSelected(int index)
+void UiSwatchRow::setSelected(int index)
 {
     if (index < 0 || index >= count())
         index = -1;
@@ -36,56 +30,57 @@ void SettingsSwatchRow::setSelected(int index)
     update();
 }
 
-int SettingsSwatchRow::_perRow(int width) const
+int UiSwatchRow::_perRow(int width) const
 {
     const int step = _geometry.diameter + _geometry.gap;
-    return std::max(1, (width - 2 * settingsSwatchPad + _geometry.gap) / step);
+    return std::max(1, (width - 2 * _geometry.pad + _geometry.gap) / step);
 }
 
-QRect SettingsSwatchRow::swatchRect(int index, int width) const
+QRect UiSwatchRow::swatchRect(int index, int width) const
 {
     if (index < 0 || index >= count())
         return {};
     const int perRow = _perRow(width);
     const int step = _geometry.diameter + _geometry.gap;
-    return {settingsSwatchPad + (index % perRow) * step,
-            settingsSwatchPad + (index / perRow) * step, _geometry.diameter, _geometry.diameter};
+    return {_geometry.pad + (index % perRow) * step, _geometry.pad + (index / perRow) * step,
+            _geometry.diameter, _geometry.diameter};
 }
 
-int SettingsSwatchRow::heightForWidth(int width) const
+int UiSwatchRow::heightForWidth(int width) const
 {
     const int perRow = _perRow(width);
     const int rows = std::max(1, (count() + perRow - 1) / perRow);
-    return 2 * settingsSwatchPad + rows * _geometry.diameter + (rows - 1) * _geometry.gap;
+    return 2 * _geometry.pad + rows * _geometry.diameter + (rows - 1) * _geometry.gap;
 }
 
-QSize SettingsSwatchRow::sizeHint() const
+QSize UiSwatchRow::sizeHint() const
 {
     const int width =
-        2 * settingsSwatchPad + count() * (_geometry.diameter + _geometry.gap) - _geometry.gap;
+        2 * _geometry.pad + count() * (_geometry.diameter + _geometry.gap) - _geometry.gap;
     return {width, heightForWidth(width)};
 }
 
-QSize SettingsSwatchRow::minimumSizeHint() const
+QSize UiSwatchRow::minimumSizeHint() const
 {
     // One swatch wide and one row high: the rows it needs at its width come through
     // heightForWidth. A minimum as high as one swatch per row would make every column that
-    // holds the row as tall as fifteen rows.
-    const int side = 2 * settingsSwatchPad + _geometry.diameter;
+    // holds the row as tall as all the rows.
+    const int side = 2 * _geometry.pad + _geometry.diameter;
     return {side, side};
 }
 
-void SettingsSwatchRow::paintEvent(QPaintEvent *)
+void UiSwatchRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const qreal glow = _geometry.glow;
     for (int i = 0; i < count(); ++i) {
         const QRectF box = swatchRect(i, width());
         const QColor &colour = _colours.at(i);
         painter.setPen(Qt::NoPen);
         if (i == _selected) {
             painter.setBrush(kit_look::withAlpha(colour, 0.35));
-            painter.drawEllipse(box.adjusted(-4, -4, 4, 4));
+            painter.drawEllipse(box.adjusted(-glow, -glow, glow, glow));
         }
         painter.setBrush(colour);
         painter.drawEllipse(box);
@@ -94,7 +89,7 @@ void SettingsSwatchRow::paintEvent(QPaintEvent *)
             painter.setPen(QPen(Qt::white, _geometry.ring));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(box.adjusted(inset, inset, -inset, -inset));
-            const qreal mark = box.width() * 0.22;
+            const qreal mark = box.width() * _geometry.markInset;
             icon_painter::paint(painter, Icon::Check, box.adjusted(mark, mark, -mark, -mark),
                                 Qt::white);
         }
@@ -106,13 +101,13 @@ void SettingsSwatchRow::paintEvent(QPaintEvent *)
     }
 }
 
-void SettingsSwatchRow::_choose(int index)
+void UiSwatchRow::_choose(int index)
 {
     if (onChosen)
         onChosen(index);
 }
 
-void SettingsSwatchRow::tapped(const QPointF &point)
+void UiSwatchRow::tapped(const QPointF &point)
 {
     for (int i = 0; i < count(); ++i) {
         if (QRectF(swatchRect(i, width())).adjusted(-2, -2, 2, 2).contains(point)) {
@@ -122,7 +117,7 @@ void SettingsSwatchRow::tapped(const QPointF &point)
     }
 }
 
-void SettingsSwatchRow::keyPressEvent(QKeyEvent *event)
+void UiSwatchRow::keyPressEvent(QKeyEvent *event)
 {
     const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
     if (step == 0 || count() == 0) {
