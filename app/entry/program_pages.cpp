@@ -7,7 +7,7 @@
 #include "auth/service_guest_account_calls.h"
 #include "console/service_admin_console_calls.h"
 #include "home/home_page.h"
-#include "mail/connection_return_screen.h"
+#include "mail/accounts/connection_return_screen.h"
 #include "router/app_router.h"
 #include "services/app_info_service.h"
 #include "services/backend.h"

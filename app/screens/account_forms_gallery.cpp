@@ -4,16 +4,17 @@
 #include "framing/floating_window_frame.h"
 #include "framing/kit_window_host.h"
 #include "look/state_look_feed.h"
-#include "mail/calendar_account_form.h"
-#include "mail/calendar_account_form_controller.h"
-#include "mail/calendar_account_modal.h"
-#include "mail/connection_return_screen.h"
-#include "mail/email_account_form.h"
-#include "mail/email_account_form_controller.h"
-#include "mail/email_account_modal.h"
-#include "mail/google_calendar_picker_controller.h"
-#include "mail/google_calendar_picker_dialog.h"
+#include "mail/accounts/calendar_account_form.h"
+#include "mail/accounts/calendar_account_form_controller.h"
+#include "mail/accounts/calendar_account_modal.h"
+#include "mail/accounts/connection_return_screen.h"
+#include "mail/accounts/email_account_form.h"
+#include "mail/accounts/email_account_form_controller.h"
+#include "mail/accounts/email_account_modal.h"
+#include "mail/accounts/google_calendar_picker_controller.h"
+#include "mail/accounts/google_calendar_picker_dialog.h"
 #include "router/app_router.h"
+#include "screens/screen_looks.h"
 #include "settings/settings_store.h"
 #include "shell/main_window.h"
 #include "shell/snack_bar_host.h"
@@ -233,44 +234,40 @@ QWidget *returnPicture(AppState &state, AppRouter &router, bool google, bool fai
 
 QList<ScreenEntry> pages()
 {
-    QList<ScreenEntry> list;
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        const QString home = QStringLiteral("/home-page");
-        for (bool filled : {false, true}) {
-            const QString kind = filled ? QStringLiteral("-error") : QStringLiteral("-new");
-            list.append(
-                {QStringLiteral("email-account") + kind + mode, home, dark,
-                 [filled](AppState &state, AppRouter &) { return emailPicture(state, filled); }});
-            list.append({QStringLiteral("calendar-account") + kind + mode, home, dark,
-                         [filled](AppState &state, AppRouter &) {
-                             return calendarPicture(state, filled);
-                         }});
-        }
-        list.append({QStringLiteral("google-picker-loading") + mode, home, dark,
-                     [](AppState &state, AppRouter &) { return pickerPicture(state, false); }});
-        list.append({QStringLiteral("google-picker") + mode, home, dark,
-                     [](AppState &state, AppRouter &) { return pickerPicture(state, true); }});
-        // A small window: the form scrolls inside the card.
-        list.append({QStringLiteral("calendar-account-small") + mode, home, dark,
-                     [](AppState &state, AppRouter &) { return calendarPicture(state, true); },
-                     QSize(520, 480)});
-        const QList<std::tuple<QString, QString, bool, bool>> returns{
-            {QStringLiteral("google-connected"), QStringLiteral("/google-connected?status=ok"),
-             true, false},
-            {QStringLiteral("google-connected-failed"),
-             QStringLiteral("/google-connected?status=error&reason=access_denied"), true, true},
-            {QStringLiteral("m365-connected"), QStringLiteral("/m365-connected?status=ok"), false,
-             false},
-            {QStringLiteral("m365-connected-failed"),
-             QStringLiteral("/m365-connected?status=error"), false, true}};
-        for (const auto &[name, location, google, failed] : returns)
-            list.append(
-                {name + mode, location, dark, [google, failed](AppState &state, AppRouter &router) {
-                     return returnPicture(state, router, google, failed);
-                 }});
+    const QString home = QStringLiteral("/home-page");
+    QList<ScreenPicture> list;
+    for (bool filled : {false, true}) {
+        const QString kind = filled ? QStringLiteral("-error") : QStringLiteral("-new");
+        list.append(
+            {QStringLiteral("email-account") + kind, home,
+             [filled](AppState &state, AppRouter &, bool) { return emailPicture(state, filled); }});
+        list.append({QStringLiteral("calendar-account") + kind, home,
+                     [filled](AppState &state, AppRouter &, bool) {
+                         return calendarPicture(state, filled);
+                     }});
     }
-    return list;
+    list.append({QStringLiteral("google-picker-loading"), home,
+                 [](AppState &state, AppRouter &, bool) { return pickerPicture(state, false); }});
+    list.append({QStringLiteral("google-picker"), home,
+                 [](AppState &state, AppRouter &, bool) { return pickerPicture(state, true); }});
+    // A small window: the form scrolls inside the card.
+    list.append({QStringLiteral("calendar-account-small"), home,
+                 [](AppState &state, AppRouter &, bool) { return calendarPicture(state, true); },
+                 QSize(520, 480)});
+    const QList<std::tuple<QString, QString, bool, bool>> returns{
+        {QStringLiteral("google-connected"), QStringLiteral("/google-connected?status=ok"), true,
+         false},
+        {QStringLiteral("google-connected-failed"),
+         QStringLiteral("/google-connected?status=error&reason=access_denied"), true, true},
+        {QStringLiteral("m365-connected"), QStringLiteral("/m365-connected?status=ok"), false,
+         false},
+        {QStringLiteral("m365-connected-failed"), QStringLiteral("/m365-connected?status=error"),
+         false, true}};
+    for (const auto &[name, location, google, failed] : returns)
+        list.append({name, location, [google, failed](AppState &state, AppRouter &router, bool) {
+                         return returnPicture(state, router, google, failed);
+                     }});
+    return screen_looks::inBothLooks(list);
 }
 
 } // namespace account_forms_gallery

@@ -1,13 +1,14 @@
 #include "screens/console_accounts_gallery.h"
 
 #include "app_state/app_state.h"
-#include "console/admin_console_calls.h"
 #include "console/admin_create_user_dialog.h"
 #include "console/admin_dashboard_section.h"
 #include "console/admin_delete_user_dialog.h"
 #include "console/admin_resend_confirmation_dialog.h"
 #include "console/admin_revenue_section.h"
 #include "framing/kit_window_host.h"
+#include "screens/fixture_console_calls.h"
+#include "screens/screen_looks.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "time/domain_clock.h"
@@ -113,18 +114,11 @@ AdminUser accountsGalleryGuest(const char *id, qint64 hoursLeft, qint64 items)
 }
 
 // Answers at once; creating and deleting are refused as a server would refuse them.
-class AccountsGalleryCalls : public AdminConsoleCalls
+FixtureConsoleCalls makeAccountsGalleryCalls(RevenuePicture revenue)
 {
-public:
-    RevenuePicture revenue = RevenuePicture::net;
-
-    QCoro::Task<Result<std::optional<AdminDashboardMetrics>>> fetchMetrics() override
-    {
-        co_return std::optional<AdminDashboardMetrics>(AdminDashboardMetrics());
-    }
-    QCoro::Task<Result<QList<AdminUser>>> fetchUsers() override
-    {
-        co_return QList<AdminUser>{
+    FixtureConsoleCalls calls;
+    calls.users = [] {
+        return QList<AdminUser>{
             accountsGalleryUser("u-admin", "Admin", "admin@example.org", 400, true, 812, 14),
             accountsGalleryUser("u-lena", "Lena Berger", "lena.berger@example.org", 120, true, 356,
                                 21),
@@ -136,59 +130,19 @@ public:
             accountsGalleryGuest("c81f2a90-7d4e-4a6b-9f10-2b3c4d5e6f70", 15, 9),
             accountsGalleryGuest("4b7d11e2-aa01-4c55-8d2f-90ab12cd34ef", 70, 23),
             accountsGalleryGuest("e02d9c3b-5f16-4e8a-b7c1-6d5e4f3a2b10", 160, 4)};
-    }
-    QCoro::Task<Result<AdminRevenueSummary>> fetchRevenue() override
-    {
-        co_return accountsGalleryRevenue(revenue);
-    }
-    QCoro::Task<Result<QList<AppAnnouncement>>> fetchAnnouncements() override
-    {
-        co_return QList<AppAnnouncement>();
-    }
-    QCoro::Task<Result<QString>> fetchAppVersion() override { co_return QStringLiteral("2.4.0"); }
-    QCoro::Task<Result<QJsonObject>> syncPaddle() override { co_return QJsonObject(); }
-    QCoro::Task<Result<void>> resendEmailConfirmation(QString) override
-    {
-        co_return Result<void>();
-    }
-    QCoro::Task<Result<void>> deleteAnnouncement(QString) override { co_return Result<void>(); }
-    QCoro::Task<Result<void>> createUser(QString, QString) override
-    {
-        co_return Result<void>(BackendFailure::local(
-            QStringLiteral("A user with this email address has already been registered")));
-    }
-    QCoro::Task<Result<void>> deleteUser(QString) override
-    {
-        co_return Result<void>(
-            BackendFailure::local(QStringLiteral("admin_delete_user_failed_500")));
-    }
-    QCoro::Task<> reloadPublishedVersion() override { co_return; }
-    QCoro::Task<Result<AdminUserDetail>> fetchUserDetail(QString) override
-    {
-        co_return AdminUserDetail();
-    }
-    QCoro::Task<Result<void>> saveAnnouncement(AppAnnouncement, bool) override
-    {
-        co_return Result<void>();
-    }
-    QCoro::Task<Result<QString>> uploadAnnouncementImage(PickedAttachment) override
-    {
-        co_return QString();
-    }
-    QCoro::Task<Result<qint64>> sendEmail(QString, QString, QStringList userIds) override
-    {
-        co_return qint64(userIds.size());
-    }
-    QCoro::Task<Result<void>> setAppVersion(QString) override { co_return Result<void>(); }
-};
+    };
+    calls.revenue = [revenue] { return accountsGalleryRevenue(revenue); };
+    calls.createUserRefusal =
+        QStringLiteral("A user with this email address has already been registered");
+    calls.deleteUserRefusal = QStringLiteral("admin_delete_user_failed_500");
+    return calls;
+}
 
-AccountsGalleryCalls &accountsGalleryCalls(RevenuePicture revenue)
+FixtureConsoleCalls &accountsGalleryCalls(RevenuePicture revenue)
 {
-    static AccountsGalleryCalls net;
-    static AccountsGalleryCalls derived;
-    static AccountsGalleryCalls unset;
-    derived.revenue = RevenuePicture::derived;
-    unset.revenue = RevenuePicture::unset;
+    static FixtureConsoleCalls net = makeAccountsGalleryCalls(RevenuePicture::net);
+    static FixtureConsoleCalls derived = makeAccountsGalleryCalls(RevenuePicture::derived);
+    static FixtureConsoleCalls unset = makeAccountsGalleryCalls(RevenuePicture::unset);
     return revenue == RevenuePicture::net       ? net
            : revenue == RevenuePicture::derived ? derived
                                                 : unset;
@@ -236,7 +190,7 @@ QWidget *accountsGalleryDialog(AppState &state, bool dark, AccountsDialogPicture
 {
     state.settings().setDarkMode(dark);
     AdminAccountDialog *dialog = nullptr;
-    AccountsGalleryCalls &calls = accountsGalleryCalls(RevenuePicture::net);
+    FixtureConsoleCalls &calls = accountsGalleryCalls(RevenuePicture::net);
     AdminUser user = accountsGalleryUser("u-mia", "", "mia.k@example.com", 3, false, 0, 0);
     switch (picture) {
     case AccountsDialogPicture::create: {
@@ -270,7 +224,6 @@ QWidget *accountsGalleryDialog(AppState &state, bool dark, AccountsDialogPicture
 
 QList<ScreenEntry> pages()
 {
-    QList<ScreenEntry> list;
     const QString at = QStringLiteral("/home-page");
     const QList<std::pair<QString, ConsolePicture>> consoles{
         {QStringLiteral("admin-revenue-net"), ConsolePicture::revenueNet},
@@ -282,34 +235,32 @@ QList<ScreenEntry> pages()
         {QStringLiteral("admin-create-user"), AccountsDialogPicture::create},
         {QStringLiteral("admin-delete-user"), AccountsDialogPicture::remove},
         {QStringLiteral("admin-resend-confirmation"), AccountsDialogPicture::resend}};
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        for (const auto &[name, console] : consoles) {
-            const ConsolePicture picture = console;
-            list.append({name + mode, at, dark,
-                         [dark, picture](AppState &state, AppRouter &) {
-                             return accountsGalleryConsole(state, dark, picture);
-                         },
-                         QSize(1440, picture == ConsolePicture::revenueNet ||
-                                             picture == ConsolePicture::revenueDerived
-                                         ? 1100
-                                         : 760)});
-        }
-        list.append({QStringLiteral("admin-revenue-narrow") + mode, at, dark,
-                     [dark](AppState &state, AppRouter &) {
-                         return accountsGalleryConsole(state, dark, ConsolePicture::revenueNet);
+    QList<ScreenPicture> list;
+    for (const auto &[name, console] : consoles) {
+        const ConsolePicture picture = console;
+        list.append({name, at,
+                     [picture](AppState &state, AppRouter &, bool dark) {
+                         return accountsGalleryConsole(state, dark, picture);
                      },
-                     QSize(880, 1900)});
-        for (const auto &[name, dialog] : dialogs) {
-            const AccountsDialogPicture picture = dialog;
-            list.append({name + mode, at, dark,
-                         [dark, picture](AppState &state, AppRouter &) {
-                             return accountsGalleryDialog(state, dark, picture);
-                         },
-                         QSize(1200, 760)});
-        }
+                     QSize(1440, picture == ConsolePicture::revenueNet ||
+                                         picture == ConsolePicture::revenueDerived
+                                     ? 1100
+                                     : 760)});
     }
-    return list;
+    list.append({QStringLiteral("admin-revenue-narrow"), at,
+                 [](AppState &state, AppRouter &, bool dark) {
+                     return accountsGalleryConsole(state, dark, ConsolePicture::revenueNet);
+                 },
+                 QSize(880, 1900)});
+    for (const auto &[name, dialog] : dialogs) {
+        const AccountsDialogPicture picture = dialog;
+        list.append({name, at,
+                     [picture](AppState &state, AppRouter &, bool dark) {
+                         return accountsGalleryDialog(state, dark, picture);
+                     },
+                     QSize(1200, 760)});
+    }
+    return screen_looks::inBothLooks(list);
 }
 
 } // namespace console_accounts_gallery

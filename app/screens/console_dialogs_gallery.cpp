@@ -5,10 +5,11 @@
 #include "console/admin_compose_mail.h"
 #include "console/admin_compose_mail_dialog.h"
 #include "console/admin_confirm_dialog.h"
-#include "console/admin_console_calls.h"
 #include "console/admin_dashboard_section.h"
 #include "console/admin_user_detail_dialog.h"
 #include "framing/kit_window_host.h"
+#include "screens/fixture_console_calls.h"
+#include "screens/screen_looks.h"
 #include "settings/settings_store.h"
 
 #include <QLineEdit>
@@ -99,15 +100,10 @@ AdminUserDetail dialogsGalleryDetail()
 }
 
 // Answers at once; a bulk mail reaches all but two.
-class DialogsGalleryCalls : public AdminConsoleCalls
+FixtureConsoleCalls makeDialogsGalleryCalls()
 {
-public:
-    QCoro::Task<Result<std::optional<AdminDashboardMetrics>>> fetchMetrics() override
-    {
-        co_return std::optional<AdminDashboardMetrics>(AdminDashboardMetrics());
-    }
-    QCoro::Task<Result<QList<AdminUser>>> fetchUsers() override
-    {
+    FixtureConsoleCalls calls;
+    calls.users = [] {
         QList<AdminUser> users;
         for (int i = 0; i < 240; ++i) {
             AdminUser user;
@@ -115,48 +111,17 @@ public:
             user.email = user.id + QStringLiteral("@example.org");
             users.append(user);
         }
-        co_return users;
-    }
-    QCoro::Task<Result<AdminRevenueSummary>> fetchRevenue() override
-    {
-        co_return AdminRevenueSummary();
-    }
-    QCoro::Task<Result<QList<AppAnnouncement>>> fetchAnnouncements() override
-    {
-        co_return dialogsGalleryAnnouncements();
-    }
-    QCoro::Task<Result<QString>> fetchAppVersion() override { co_return QStringLiteral("2.4.0"); }
-    QCoro::Task<Result<QJsonObject>> syncPaddle() override { co_return QJsonObject(); }
-    QCoro::Task<Result<void>> resendEmailConfirmation(QString) override
-    {
-        co_return Result<void>();
-    }
-    QCoro::Task<Result<void>> deleteAnnouncement(QString) override { co_return Result<void>(); }
-    QCoro::Task<Result<void>> createUser(QString, QString) override { co_return Result<void>(); }
-    QCoro::Task<Result<void>> deleteUser(QString) override { co_return Result<void>(); }
-    QCoro::Task<> reloadPublishedVersion() override { co_return; }
-    QCoro::Task<Result<AdminUserDetail>> fetchUserDetail(QString) override
-    {
-        co_return dialogsGalleryDetail();
-    }
-    QCoro::Task<Result<void>> saveAnnouncement(AppAnnouncement, bool) override
-    {
-        co_return Result<void>();
-    }
-    QCoro::Task<Result<QString>> uploadAnnouncementImage(PickedAttachment) override
-    {
-        co_return QString();
-    }
-    QCoro::Task<Result<qint64>> sendEmail(QString, QString, QStringList) override
-    {
-        co_return BackendFailure::local(AdminComposeMail::partialPrefix + QStringLiteral("2"));
-    }
-    QCoro::Task<Result<void>> setAppVersion(QString) override { co_return Result<void>(); }
-};
+        return users;
+    };
+    calls.announcements = dialogsGalleryAnnouncements;
+    calls.userDetail = dialogsGalleryDetail;
+    calls.sendEmailFailure = AdminComposeMail::partialPrefix + QStringLiteral("2");
+    return calls;
+}
 
-DialogsGalleryCalls &dialogsGalleryCalls()
+FixtureConsoleCalls &dialogsGalleryCalls()
 {
-    static DialogsGalleryCalls calls;
+    static FixtureConsoleCalls calls = makeDialogsGalleryCalls();
     return calls;
 }
 
@@ -225,30 +190,25 @@ QWidget *dialogsGalleryMail()
 
 QList<ScreenEntry> pages()
 {
-    QList<ScreenEntry> list;
     const QString at = QStringLiteral("/home-page");
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        list.append({QStringLiteral("admin-announcements") + mode, at, dark,
-                     [dark](AppState &state, AppRouter &) -> QWidget * {
-                         return dialogsGalleryConsole(state, dark);
+    QList<ScreenPicture> list{{QStringLiteral("admin-announcements"), at,
+                               [](AppState &state, AppRouter &, bool dark) -> QWidget * {
+                                   return dialogsGalleryConsole(state, dark);
+                               },
+                               QSize(1100, 700)}};
+    const QList<QPair<QString, std::function<QWidget *()>>> dialogs{
+        {QStringLiteral("admin-user-detail"), dialogsGalleryDetailDialog},
+        {QStringLiteral("admin-announcement-editor"), dialogsGalleryEditor},
+        {QStringLiteral("admin-mail-partial"), dialogsGalleryMail},
+        {QStringLiteral("admin-version"),
+         [] { return new AdminVersionDialog(QStringLiteral("2.4.0"), dialogsGalleryCalls()); }}};
+    for (const auto &[name, make] : dialogs)
+        list.append({name, at,
+                     [make](AppState &state, AppRouter &, bool dark) {
+                         return dialogsGalleryOver(state, dark, make);
                      },
-                     QSize(1100, 700)});
-        const QList<QPair<QString, std::function<QWidget *()>>> dialogs{
-            {QStringLiteral("admin-user-detail"), dialogsGalleryDetailDialog},
-            {QStringLiteral("admin-announcement-editor"), dialogsGalleryEditor},
-            {QStringLiteral("admin-mail-partial"), dialogsGalleryMail},
-            {QStringLiteral("admin-version"), [] {
-                 return new AdminVersionDialog(QStringLiteral("2.4.0"), dialogsGalleryCalls());
-             }}};
-        for (const auto &[name, make] : dialogs)
-            list.append({name + mode, at, dark,
-                         [dark, make](AppState &state, AppRouter &) {
-                             return dialogsGalleryOver(state, dark, make);
-                         },
-                         QSize(1100, 1100)});
-    }
-    return list;
+                     QSize(1100, 1100)});
+    return screen_looks::inBothLooks(list);
 }
 
 } // namespace console_dialogs_gallery

@@ -1,12 +1,13 @@
 #include "screens/console_gallery.h"
 
 #include "app_state/app_state.h"
-#include "console/admin_console_calls.h"
 #include "console/admin_dashboard_section.h"
 #include "console/admin_trends_card.h"
 #include "home/home_page.h"
 #include "home/home_section_rail.h"
 #include "screens/board_gallery.h"
+#include "screens/fixture_console_calls.h"
+#include "screens/screen_looks.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
 
@@ -56,61 +57,26 @@ AdminUser consoleGalleryUser(const char *id, const char *name, bool guest)
 }
 
 // Answers at once with the figures above; the server keeps no billing data.
-class ConsoleGalleryCalls : public AdminConsoleCalls
+FixtureConsoleCalls makeConsoleGalleryCalls()
 {
-public:
-    QCoro::Task<Result<std::optional<AdminDashboardMetrics>>> fetchMetrics() override
-    {
-        co_return std::optional<AdminDashboardMetrics>(consoleGalleryMetrics());
-    }
-    QCoro::Task<Result<QList<AdminUser>>> fetchUsers() override
-    {
-        co_return QList<AdminUser>{consoleGalleryUser("lena", "Lena Berger", false),
-                                   consoleGalleryUser("jonas", "Jonas Wolf", false),
-                                   consoleGalleryUser("guest-1", "", true)};
-    }
-    QCoro::Task<Result<AdminRevenueSummary>> fetchRevenue() override
-    {
+    FixtureConsoleCalls calls;
+    calls.metrics = [] { return std::optional<AdminDashboardMetrics>(consoleGalleryMetrics()); };
+    calls.users = [] {
+        return QList<AdminUser>{consoleGalleryUser("lena", "Lena Berger", false),
+                                consoleGalleryUser("jonas", "Jonas Wolf", false),
+                                consoleGalleryUser("guest-1", "", true)};
+    };
+    calls.revenue = [] {
         AdminRevenueSummary summary;
         summary.configured = false;
-        co_return summary;
-    }
-    QCoro::Task<Result<QList<AppAnnouncement>>> fetchAnnouncements() override
-    {
-        co_return QList<AppAnnouncement>();
-    }
-    QCoro::Task<Result<QString>> fetchAppVersion() override { co_return QStringLiteral("2.4.0"); }
-    QCoro::Task<Result<QJsonObject>> syncPaddle() override { co_return QJsonObject(); }
-    QCoro::Task<Result<void>> resendEmailConfirmation(QString) override
-    {
-        co_return Result<void>();
-    }
-    QCoro::Task<Result<void>> deleteAnnouncement(QString) override { co_return Result<void>(); }
-    QCoro::Task<Result<void>> createUser(QString, QString) override { co_return Result<void>(); }
-    QCoro::Task<Result<void>> deleteUser(QString) override { co_return Result<void>(); }
-    QCoro::Task<> reloadPublishedVersion() override { co_return; }
-    QCoro::Task<Result<AdminUserDetail>> fetchUserDetail(QString) override
-    {
-        co_return AdminUserDetail();
-    }
-    QCoro::Task<Result<void>> saveAnnouncement(AppAnnouncement, bool) override
-    {
-        co_return Result<void>();
-    }
-    QCoro::Task<Result<QString>> uploadAnnouncementImage(PickedAttachment) override
-    {
-        co_return QString();
-    }
-    QCoro::Task<Result<qint64>> sendEmail(QString, QString, QStringList userIds) override
-    {
-        co_return qint64(userIds.size());
-    }
-    QCoro::Task<Result<void>> setAppVersion(QString) override { co_return Result<void>(); }
-};
+        return summary;
+    };
+    return calls;
+}
 
-ConsoleGalleryCalls &consoleGalleryCalls()
+FixtureConsoleCalls &consoleGalleryCalls()
 {
-    static ConsoleGalleryCalls calls;
+    static FixtureConsoleCalls calls = makeConsoleGalleryCalls();
     return calls;
 }
 
@@ -144,24 +110,24 @@ QWidget *consoleGalleryRestricted(AppState &state, bool dark)
 
 QList<ScreenEntry> pages()
 {
-    QList<ScreenEntry> list;
     const QString at = QStringLiteral("/home-page");
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        list.append(
-            {QStringLiteral("admin-overview") + mode, at, dark,
-             [dark](AppState &state, AppRouter &) { return consoleGalleryOverview(state, dark); },
-             QSize(1440, 1180)});
-        list.append(
-            {QStringLiteral("admin-overview-narrow") + mode, at, dark,
-             [dark](AppState &state, AppRouter &) { return consoleGalleryOverview(state, dark); },
-             QSize(880, 1500)});
-        list.append(
-            {QStringLiteral("admin-restricted") + mode, at, dark,
-             [dark](AppState &state, AppRouter &) { return consoleGalleryRestricted(state, dark); },
-             QSize(900, 600)});
-    }
-    return list;
+    return screen_looks::inBothLooks({
+        {QStringLiteral("admin-overview"), at,
+         [](AppState &state, AppRouter &, bool dark) {
+             return consoleGalleryOverview(state, dark);
+         },
+         QSize(1440, 1180)},
+        {QStringLiteral("admin-overview-narrow"), at,
+         [](AppState &state, AppRouter &, bool dark) {
+             return consoleGalleryOverview(state, dark);
+         },
+         QSize(880, 1500)},
+        {QStringLiteral("admin-restricted"), at,
+         [](AppState &state, AppRouter &, bool dark) {
+             return consoleGalleryRestricted(state, dark);
+         },
+         QSize(900, 600)},
+    });
 }
 
 } // namespace console_gallery

@@ -10,6 +10,7 @@
 #include "framing/kit_window_host.h"
 #include "home/home_page.h"
 #include "screens/board_gallery.h"
+#include "screens/screen_looks.h"
 #include "settings/settings_store.h"
 
 #include <QCoro/QCoroTimer>
@@ -111,48 +112,43 @@ QWidget *guestGalleryDialog(AppState &state, DialogPicture picture)
 
 QList<ScreenEntry> pages()
 {
-    QList<ScreenEntry> list;
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        list.append({QStringLiteral("guest-start") + mode, QStringLiteral("/demo"), dark,
-                     [](AppState &state, AppRouter &router) -> QWidget * {
-                         return new GuestStartScreen(state, router,
-                                                     new GuestStartController(state, router,
-                                                                              guestGalleryOpening,
-                                                                              QLocale()));
+    const QString at = QStringLiteral("/home-page");
+    QList<ScreenPicture> list{
+        {QStringLiteral("guest-start"), QStringLiteral("/demo"),
+         [](AppState &state, AppRouter &router, bool) -> QWidget * {
+             return new GuestStartScreen(
+                 state, router,
+                 new GuestStartController(state, router, guestGalleryOpening, QLocale()));
+         }},
+        {QStringLiteral("guest-start-failed"), QStringLiteral("/demo"),
+         [](AppState &state, AppRouter &router, bool) -> QWidget * {
+             return new GuestStartScreen(
+                 state, router,
+                 new GuestStartController(state, router, guestGalleryRefused, QLocale()));
+         }},
+    };
+    const QList<QPair<QString, DialogPicture>> dialogs{
+        {QStringLiteral("guest-account"), DialogPicture::account},
+        {QStringLiteral("guest-account-sent"), DialogPicture::sent},
+        {QStringLiteral("guest-password-error"), DialogPicture::passwordError}};
+    for (const auto &[name, picture] : dialogs)
+        list.append({name, at, [picture](AppState &state, AppRouter &, bool) {
+                         return guestGalleryDialog(state, picture);
                      }});
-        list.append({QStringLiteral("guest-start-failed") + mode, QStringLiteral("/demo"), dark,
-                     [](AppState &state, AppRouter &router) -> QWidget * {
-                         return new GuestStartScreen(state, router,
-                                                     new GuestStartController(state, router,
-                                                                              guestGalleryRefused,
-                                                                              QLocale()));
-                     }});
-        const QString at = QStringLiteral("/home-page");
-        const QList<QPair<QString, DialogPicture>> dialogs{
-            {QStringLiteral("guest-account"), DialogPicture::account},
-            {QStringLiteral("guest-account-sent"), DialogPicture::sent},
-            {QStringLiteral("guest-password-error"), DialogPicture::passwordError}};
-        for (const auto &[name, picture] : dialogs)
-            list.append({name + mode, at, dark, [picture](AppState &state, AppRouter &) {
-                             return guestGalleryDialog(state, picture);
-                         }});
-        list.append({QStringLiteral("guest-settings-card") + mode, at, dark,
-                     [](AppState &state, AppRouter &) {
-                         auto *card = new GuestAccountSettingsCard(state, guestGalleryCalls());
-                         card->setFixedWidth(560);
-                         return guestGalleryPage(card);
-                     }});
-        list.append({QStringLiteral("home-guest") + mode, at, dark,
-                     [dark](AppState &state, AppRouter &) -> QWidget * {
-                         board_gallery::fill(state);
-                         state.settings().setDarkMode(dark);
-                         HomePage::Services services;
-                         services.guestAccount = &guestGalleryCalls();
-                         return new HomePage(state, services);
-                     }});
-    }
-    return list;
+    list.append({QStringLiteral("guest-settings-card"), at, [](AppState &state, AppRouter &, bool) {
+                     auto *card = new GuestAccountSettingsCard(state, guestGalleryCalls());
+                     card->setFixedWidth(560);
+                     return guestGalleryPage(card);
+                 }});
+    list.append({QStringLiteral("home-guest"), at,
+                 [](AppState &state, AppRouter &, bool dark) -> QWidget * {
+                     board_gallery::fill(state);
+                     state.settings().setDarkMode(dark);
+                     HomePage::Services services;
+                     services.guestAccount = &guestGalleryCalls();
+                     return new HomePage(state, services);
+                 }});
+    return screen_looks::inBothLooks(list);
 }
 
 } // namespace guest_gallery

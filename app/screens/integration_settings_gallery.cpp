@@ -4,11 +4,12 @@
 #include "app_state/app_state.h"
 #include "calendars/workspace_account_links.h"
 #include "look/state_look_feed.h"
-#include "mail/settings_calendars_section.h"
-#include "mail/settings_email_section.h"
-#include "mail/show_workspace_accounts_dialog.h"
-#include "mail/workspace_accounts_panel.h"
+#include "mail/settings_sections/settings_calendars_section.h"
+#include "mail/settings_sections/settings_email_section.h"
+#include "mail/visibility/show_workspace_accounts_dialog.h"
+#include "mail/visibility/workspace_accounts_panel.h"
 #include "prompts/window_prompter.h"
+#include "screens/screen_looks.h"
 #include "settings/settings_store.h"
 #include "workspaces/workspaces_store.h"
 
@@ -188,14 +189,11 @@ QList<ScreenEntry> pages()
         {QStringLiteral("settings-calendars"), calendarsSectionPicture, QSize(960, 1400)},
         {QStringLiteral("workspace-accounts-panel"), accountsPanelPicture, QSize(760, 640)},
         {QStringLiteral("workspace-accounts-dialog"), accountsDialogPicture, QSize(900, 700)}};
-    QList<ScreenEntry> list;
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        for (const auto &[name, build, size] : pictures)
-            list.append({name + mode, QStringLiteral("/home-page"), dark,
-                         [build](AppState &state, AppRouter &) { return build(state); }, size});
-    }
-    return list;
+    QList<ScreenPicture> list;
+    for (const auto &[name, build, size] : pictures)
+        list.append({name, QStringLiteral("/home-page"),
+                     [build](AppState &state, AppRouter &, bool) { return build(state); }, size});
+    return screen_looks::inBothLooks(list);
 }
 
 } // namespace integration_settings_gallery

@@ -5,10 +5,11 @@
 #include "board/board_store.h"
 #include "home/home_board_area.h"
 #include "look/state_look_feed.h"
-#include "mail/email_inbox_modal.h"
-#include "mail/m365_meeting_detail_modal.h"
-#include "mail/meeting_detail_modal.h"
+#include "mail/inbox/email_inbox_modal.h"
+#include "mail/meetings/m365_meeting_detail_modal.h"
+#include "mail/meetings/meeting_detail_modal.h"
 #include "screens/board_gallery.h"
+#include "screens/screen_looks.h"
 #include "settings/settings_store.h"
 #include "theme/theme_notifier.h"
 #include "time/scoped_clock.h"
@@ -248,16 +249,13 @@ QList<ScreenEntry> pages()
         {QStringLiteral("meeting-detail"), MailPicture::meeting},
         {QStringLiteral("m365-meeting-detail"), MailPicture::event},
     };
-    QList<ScreenEntry> list;
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        for (const auto &[name, picture] : pictures)
-            list.append({name + mode, QStringLiteral("/home-page"), dark,
-                         [dark, picture](AppState &state, AppRouter &) -> QWidget * {
-                             return mailPicture(state, dark, picture);
-                         }});
-    }
-    return list;
+    QList<ScreenPicture> list;
+    for (const auto &[name, picture] : pictures)
+        list.append({name, QStringLiteral("/home-page"),
+                     [picture](AppState &state, AppRouter &, bool dark) -> QWidget * {
+                         return mailPicture(state, dark, picture);
+                     }});
+    return screen_looks::inBothLooks(list);
 }
 
 } // namespace mail_gallery

@@ -42,6 +42,7 @@
 #include "screens/note_window_gallery.h"
 #include "screens/notes_gallery.h"
 #include "screens/rail_gallery.h"
+#include "screens/screen_looks.h"
 #include "screens/settings_account_gallery.h"
 #include "screens/settings_gallery.h"
 #include "screens/settings_sections_gallery.h"
@@ -65,6 +66,8 @@ namespace screen_catalogue {
 
 namespace {
 
+using screen_looks::inBothLooks;
+
 // A call that is still running while the picture is taken.
 QCoro::Task<Result<void>> openingSession()
 {
@@ -76,15 +79,10 @@ QCoro::Task<Result<void>> openingSession()
 
 QList<ScreenEntry> placeholders()
 {
-    QList<ScreenEntry> list;
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        list.append({QStringLiteral("not-found") + mode, QStringLiteral("/settings"), dark,
-                     [](AppState &state, AppRouter &router) -> QWidget * {
-                         return new NotFoundPage(state, router);
-                     }});
-    }
-    return list;
+    return inBothLooks({{QStringLiteral("not-found"), QStringLiteral("/settings"),
+                         [](AppState &state, AppRouter &router, bool) -> QWidget * {
+                             return new NotFoundPage(state, router);
+                         }}});
 }
 
 // The sign-in card's calls as the pictures need them: a sign-in is refused as wrong, a sign-up
@@ -174,22 +172,19 @@ QList<ScreenEntry> authPages()
         {QStringLiteral("auth-info"), AuthPicture::info},
         {QStringLiteral("auth-busy"), AuthPicture::busy},
     };
-    QList<ScreenEntry> list;
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        for (const auto &[name, picture] : pictures)
-            list.append({name + mode, QStringLiteral("/auth"), dark,
-                         [picture](AppState &state, AppRouter &router) -> QWidget * {
-                             return authPage(state, router, picture);
-                         }});
-        // A window smaller than the card: it scrolls with the kit's indicator.
-        list.append({QStringLiteral("auth-small") + mode, QStringLiteral("/auth"), dark,
-                     [](AppState &state, AppRouter &router) -> QWidget * {
-                         return authPage(state, router, AuthPicture::signIn);
-                     },
-                     QSize(520, 420)});
-    }
-    return list;
+    const QString at = QStringLiteral("/auth");
+    QList<ScreenPicture> list;
+    for (const auto &[name, picture] : pictures)
+        list.append({name, at, [picture](AppState &state, AppRouter &router, bool) -> QWidget * {
+                         return authPage(state, router, picture);
+                     }});
+    // A window smaller than the card: it scrolls with the kit's indicator.
+    list.append({QStringLiteral("auth-small"), at,
+                 [](AppState &state, AppRouter &router, bool) -> QWidget * {
+                     return authPage(state, router, AuthPicture::signIn);
+                 },
+                 QSize(520, 420)});
+    return inBothLooks(list);
 }
 
 // The UI kit's formatted text with every kind of line, in the language of the picture.
@@ -409,75 +404,64 @@ QWidget *dialogFramePage(AppState &state)
 
 QList<ScreenEntry> kitPages()
 {
-    QList<ScreenEntry> list;
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        list.append({QStringLiteral("kit-formatted-text") + mode, QStringLiteral("/home-page"),
-                     dark, [](AppState &state, AppRouter &) { return formattedTextPage(state); }});
-        list.append({QStringLiteral("kit-description-field") + mode, QStringLiteral("/home-page"),
-                     dark,
-                     [](AppState &state, AppRouter &) { return descriptionFieldPage(state); }});
-        list.append(
-            {QStringLiteral("kit-controls") + mode, QStringLiteral("/home-page"), dark,
-             [](AppState &state, AppRouter &) { return kit_controls_gallery::build(state); }});
-        const QString at = QStringLiteral("/home-page");
-        list.append({QStringLiteral("kit-drop-zone") + mode, at, dark,
-                     [](AppState &state, AppRouter &) { return dropZonePage(state, true); }});
-        list.append({QStringLiteral("kit-drop-hint") + mode, at, dark,
-                     [](AppState &state, AppRouter &) { return dropZonePage(state, false); }});
-        list.append({QStringLiteral("kit-file-preview-image") + mode, at, dark,
-                     [](AppState &state, AppRouter &) {
-                         return previewPage(state, QStringLiteral("abendlicht.png"),
-                                            QStringLiteral("ws/node-fixture/abendlicht.png"),
-                                            482304);
-                     }});
-        list.append({QStringLiteral("kit-file-preview-pdf") + mode, at, dark,
-                     [](AppState &state, AppRouter &) {
-                         return previewPage(state, QStringLiteral("mietvertrag.pdf"),
-                                            QStringLiteral("ws/node-fixture/mietvertrag.pdf"),
-                                            1288490);
-                     }});
-        list.append({QStringLiteral("kit-hint-bubble") + mode, at, dark,
-                     [](AppState &, AppRouter &) { return hintBubblePage(); }});
-        list.append({QStringLiteral("kit-dialog-frame") + mode, at, dark,
-                     [](AppState &state, AppRouter &) { return dialogFramePage(state); }});
-    }
-    return list;
+    const QString at = QStringLiteral("/home-page");
+    return inBothLooks({
+        {QStringLiteral("kit-formatted-text"), at,
+         [](AppState &state, AppRouter &, bool) { return formattedTextPage(state); }},
+        {QStringLiteral("kit-description-field"), at,
+         [](AppState &state, AppRouter &, bool) { return descriptionFieldPage(state); }},
+        {QStringLiteral("kit-controls"), at,
+         [](AppState &state, AppRouter &, bool) { return kit_controls_gallery::build(state); }},
+        {QStringLiteral("kit-drop-zone"), at,
+         [](AppState &state, AppRouter &, bool) { return dropZonePage(state, true); }},
+        {QStringLiteral("kit-drop-hint"), at,
+         [](AppState &state, AppRouter &, bool) { return dropZonePage(state, false); }},
+        {QStringLiteral("kit-file-preview-image"), at,
+         [](AppState &state, AppRouter &, bool) {
+             return previewPage(state, QStringLiteral("abendlicht.png"),
+                                QStringLiteral("ws/node-fixture/abendlicht.png"), 482304);
+         }},
+        {QStringLiteral("kit-file-preview-pdf"), at,
+         [](AppState &state, AppRouter &, bool) {
+             return previewPage(state, QStringLiteral("mietvertrag.pdf"),
+                                QStringLiteral("ws/node-fixture/mietvertrag.pdf"), 1288490);
+         }},
+        {QStringLiteral("kit-hint-bubble"), at,
+         [](AppState &, AppRouter &, bool) { return hintBubblePage(); }},
+        {QStringLiteral("kit-dialog-frame"), at,
+         [](AppState &state, AppRouter &, bool) { return dialogFramePage(state); }},
+    });
 }
 
 QList<ScreenEntry> boardPages()
 {
-    QList<ScreenEntry> list;
     const QString at = QStringLiteral("/home-page");
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        list.append(
-            {QStringLiteral("board") + mode, at, dark,
-             [dark](AppState &state, AppRouter &) { return board_gallery::board(state, dark); }});
-        list.append(
-            {QStringLiteral("board-loading") + mode, at, dark,
-             [dark](AppState &state, AppRouter &) { return board_gallery::loading(state, dark); }});
-        list.append(
-            {QStringLiteral("board-empty") + mode, at, dark,
-             [dark](AppState &state, AppRouter &) { return board_gallery::empty(state, dark); }});
-        // The whole page over the same board, plain and with the full glow, and with a node's
-        // detail panel open.
-        const auto home = [dark](int glow, const QString &selected) {
-            return [dark, glow, selected](AppState &state, AppRouter &) -> QWidget * {
-                board_gallery::fill(state);
-                state.settings().setDarkMode(dark);
-                state.settings().setGlowStopsCount(glow);
-                if (!selected.isEmpty())
-                    state.board().selectNode(state.board().findNodeById(selected));
-                return new HomePage(state, {});
-            };
+    QList<ScreenPicture> list{
+        {QStringLiteral("board"), at,
+         [](AppState &state, AppRouter &, bool dark) { return board_gallery::board(state, dark); }},
+        {QStringLiteral("board-loading"), at,
+         [](AppState &state, AppRouter &, bool dark) {
+             return board_gallery::loading(state, dark);
+         }},
+        {QStringLiteral("board-empty"), at,
+         [](AppState &state, AppRouter &, bool dark) { return board_gallery::empty(state, dark); }},
+    };
+    // The whole page over the same board, plain and with the full glow, and with a node's
+    // detail panel open.
+    const auto home = [](int glow, const QString &selected) {
+        return [glow, selected](AppState &state, AppRouter &, bool dark) -> QWidget * {
+            board_gallery::fill(state);
+            state.settings().setDarkMode(dark);
+            state.settings().setGlowStopsCount(glow);
+            if (!selected.isEmpty())
+                state.board().selectNode(state.board().findNodeById(selected));
+            return new HomePage(state, {});
         };
-        for (int glow : {0, 3})
-            list.append({QStringLiteral("home-glow%1").arg(glow) + mode, at, dark, home(glow, {})});
-        list.append(
-            {QStringLiteral("home-selected") + mode, at, dark, home(3, QStringLiteral("offer"))});
-    }
-    return list;
+    };
+    for (int glow : {0, 3})
+        list.append({QStringLiteral("home-glow%1").arg(glow), at, home(glow, {})});
+    list.append({QStringLiteral("home-selected"), at, home(3, QStringLiteral("offer"))});
+    return inBothLooks(list);
 }
 
 QList<ScreenEntry> framePages()
@@ -492,21 +476,18 @@ QList<ScreenEntry> framePages()
          [](AppState &state, bool dark) { return frame_gallery::userMenu(state, dark, false); }},
         {QStringLiteral("home-guest-menu"),
          [](AppState &state, bool dark) { return frame_gallery::userMenu(state, dark, true); }}};
-    QList<ScreenEntry> list;
     const QString at = QStringLiteral("/home-page");
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        for (const auto &[name, build] : pages)
-            list.append({name + mode, at, dark, [dark, build](AppState &state, AppRouter &) {
-                             return build(state, dark);
-                         }});
-        list.append({QStringLiteral("home-demo-banner") + mode, at, dark,
-                     [dark](AppState &state, AppRouter &) {
-                         return frame_gallery::demoBanner(state, dark);
-                     },
-                     QSize(960, 120)});
-    }
-    return list;
+    QList<ScreenPicture> list;
+    for (const auto &[name, build] : pages)
+        list.append({name, at, [build](AppState &state, AppRouter &, bool dark) {
+                         return build(state, dark);
+                     }});
+    list.append({QStringLiteral("home-demo-banner"), at,
+                 [](AppState &state, AppRouter &, bool dark) {
+                     return frame_gallery::demoBanner(state, dark);
+                 },
+                 QSize(960, 120)});
+    return inBothLooks(list);
 }
 
 QList<ScreenEntry> detailPages()
@@ -524,46 +505,43 @@ QList<ScreenEntry> detailPages()
         {QStringLiteral("detail-goal-tasks"), detail_gallery::goalTasks},
         {QStringLiteral("detail-goal-link-dialog"), detail_gallery::goalLinkDialog},
         {QStringLiteral("detail-node-picker"), detail_gallery::nodePicker}};
-    QList<ScreenEntry> list;
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        for (const auto &[name, build] : pages)
-            list.append(
-                {name + mode, QStringLiteral("/home-page"), dark,
-                 [dark, build](AppState &state, AppRouter &) { return build(state, dark); }});
-        // The file panels: the picture's thumbnail is at hand as if it had been fetched.
-        list.append({QStringLiteral("detail-file-image") + mode, QStringLiteral("/home-page"), dark,
-                     [dark](AppState &state, AppRouter &) {
-                         FixtureAddresses &addresses = fixtureAddresses();
-                         if (const std::optional<QString> address = addresses.cachedSignedUrl(
-                                 QStringLiteral("ws/photo/quittung-werkstatt-1.png")))
-                             kit_image_loader::remember(QUrl(*address),
-                                                        FileImageThumbnail::decodeBound(
-                                                            FileAttachmentCard::thumbnailMaxHeight),
-                                                        fixturePicture());
-                         return detail_gallery::fileImage(state, dark, addresses);
+    const QString at = QStringLiteral("/home-page");
+    QList<ScreenPicture> list;
+    for (const auto &[name, build] : pages)
+        list.append({name, at, [build](AppState &state, AppRouter &, bool dark) {
+                         return build(state, dark);
                      }});
-        list.append({QStringLiteral("detail-file-pdf") + mode, QStringLiteral("/home-page"), dark,
-                     [dark](AppState &state, AppRouter &) {
-                         return detail_gallery::filePdf(state, dark, fixtureAddresses());
+    // The file panels: the picture's thumbnail is at hand as if it had been fetched.
+    list.append(
+        {QStringLiteral("detail-file-image"), at, [](AppState &state, AppRouter &, bool dark) {
+             FixtureAddresses &addresses = fixtureAddresses();
+             if (const std::optional<QString> address =
+                     addresses.cachedSignedUrl(QStringLiteral("ws/photo/quittung-werkstatt-1.png")))
+                 kit_image_loader::remember(
+                     QUrl(*address),
+                     FileImageThumbnail::decodeBound(FileAttachmentCard::thumbnailMaxHeight),
+                     fixturePicture());
+             return detail_gallery::fileImage(state, dark, addresses);
+         }});
+    list.append(
+        {QStringLiteral("detail-file-pdf"), at, [](AppState &state, AppRouter &, bool dark) {
+             return detail_gallery::filePdf(state, dark, fixtureAddresses());
+         }});
+    for (const char *which : {"work", "reminder", "effort", "repeat"}) {
+        const QString key = QString::fromLatin1(which);
+        list.append({QStringLiteral("detail-editor-") + key, at,
+                     [key](AppState &state, AppRouter &, bool dark) {
+                         return detail_gallery::editor(state, dark, key);
                      }});
-        for (const char *which : {"work", "reminder", "effort", "repeat"}) {
-            const QString key = QString::fromLatin1(which);
-            list.append({QStringLiteral("detail-editor-") + key + mode,
-                         QStringLiteral("/home-page"), dark,
-                         [dark, key](AppState &state, AppRouter &) {
-                             return detail_gallery::editor(state, dark, key);
-                         }});
-        }
-        for (const char *which : {"complete-parent", "postpone", "relevance", "parent-duration"}) {
-            const QString key = QString::fromLatin1(which);
-            list.append({QStringLiteral("prompt-") + key + mode, QStringLiteral("/home-page"), dark,
-                         [dark, key](AppState &state, AppRouter &) {
-                             return detail_gallery::question(state, dark, key);
-                         }});
-        }
     }
-    return list;
+    for (const char *which : {"complete-parent", "postpone", "relevance", "parent-duration"}) {
+        const QString key = QString::fromLatin1(which);
+        list.append(
+            {QStringLiteral("prompt-") + key, at, [key](AppState &state, AppRouter &, bool dark) {
+                 return detail_gallery::question(state, dark, key);
+             }});
+    }
+    return inBothLooks(list);
 }
 
 QList<ScreenEntry> listPages()
@@ -574,46 +552,42 @@ QList<ScreenEntry> listPages()
         {QStringLiteral("list-review"), list_gallery::review},
         {QStringLiteral("list-empty"), list_gallery::empty},
         {QStringLiteral("completed-panel"), list_gallery::completed}};
-    QList<ScreenEntry> list;
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        for (const auto &[name, build] : pages)
-            list.append({name + mode, QStringLiteral("/home-page"), dark,
-                         [dark, build](AppState &state, AppRouter &) { return build(state, dark); },
-                         QSize(1000, 760)});
-    }
-    return list;
+    QList<ScreenPicture> list;
+    for (const auto &[name, build] : pages)
+        list.append(
+            {name, QStringLiteral("/home-page"),
+             [build](AppState &state, AppRouter &, bool dark) { return build(state, dark); },
+             QSize(1000, 760)});
+    return inBothLooks(list);
 }
 
 QList<ScreenEntry> capturePages()
 {
-    QList<ScreenEntry> list;
     const QString at = QStringLiteral("/home-page");
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        list.append({QStringLiteral("quick-capture") + mode, at, dark,
-                     [dark](AppState &state, AppRouter &) {
-                         return capture_gallery::typedLine(state, dark);
-                     }});
-        list.append({QStringLiteral("quick-capture-suggestions") + mode, at, dark,
-                     [dark](AppState &state, AppRouter &) {
-                         return capture_gallery::suggestions(state, dark);
-                     }});
-        using capture_gallery::CreatePicture;
-        const QList<std::tuple<QString, CreatePicture, bool>> forms{
-            {QStringLiteral("create-task"), CreatePicture::task, true},
-            {QStringLiteral("create-goal"), CreatePicture::goal, true},
-            {QStringLiteral("create-subtask"), CreatePicture::task, false},
-            {QStringLiteral("create-subgoal"), CreatePicture::goal, false},
-            {QStringLiteral("create-link"), CreatePicture::link, false}};
-        for (const auto &[name, picture, withSwitch] : forms)
-            list.append({name + mode, at, dark,
-                         [dark, picture, withSwitch](AppState &state, AppRouter &) {
-                             return capture_gallery::createForm(state, dark, picture, withSwitch);
-                         },
-                         QSize(1280, 860)});
-    }
-    return list;
+    QList<ScreenPicture> list{
+        {QStringLiteral("quick-capture"), at,
+         [](AppState &state, AppRouter &, bool dark) {
+             return capture_gallery::typedLine(state, dark);
+         }},
+        {QStringLiteral("quick-capture-suggestions"), at,
+         [](AppState &state, AppRouter &, bool dark) {
+             return capture_gallery::suggestions(state, dark);
+         }},
+    };
+    using capture_gallery::CreatePicture;
+    const QList<std::tuple<QString, CreatePicture, bool>> forms{
+        {QStringLiteral("create-task"), CreatePicture::task, true},
+        {QStringLiteral("create-goal"), CreatePicture::goal, true},
+        {QStringLiteral("create-subtask"), CreatePicture::task, false},
+        {QStringLiteral("create-subgoal"), CreatePicture::goal, false},
+        {QStringLiteral("create-link"), CreatePicture::link, false}};
+    for (const auto &[name, picture, withSwitch] : forms)
+        list.append({name, at,
+                     [picture, withSwitch](AppState &state, AppRouter &, bool dark) {
+                         return capture_gallery::createForm(state, dark, picture, withSwitch);
+                     },
+                     QSize(1280, 860)});
+    return inBothLooks(list);
 }
 
 QList<ScreenEntry> statisticsPages()
@@ -624,142 +598,123 @@ QList<ScreenEntry> statisticsPages()
         {QStringLiteral("goal-stats-manual"), GoalPicture::manual},
         {QStringLiteral("goal-stats-reached"), GoalPicture::reached},
         {QStringLiteral("goal-stats-overdue"), GoalPicture::overdue}};
-    QList<ScreenEntry> list;
     const QString at = QStringLiteral("/home-page");
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        for (const auto &[name, picture] : goals)
-            list.append({name + mode, at, dark,
-                         [dark, picture](AppState &state, AppRouter &) {
-                             return statistics_gallery::goalSidebar(state, dark, picture);
-                         },
-                         QSize(520, 980)});
-        list.append({QStringLiteral("insights-cards") + mode, at, dark,
-                     [dark](AppState &state, AppRouter &) {
-                         return statistics_gallery::insightsCards(state, dark);
+    QList<ScreenPicture> list;
+    for (const auto &[name, picture] : goals)
+        list.append({name, at,
+                     [picture](AppState &state, AppRouter &, bool dark) {
+                         return statistics_gallery::goalSidebar(state, dark, picture);
                      },
-                     QSize(1180, 820)});
-        for (bool withData : {true, false}) {
-            const QString data = withData ? QString() : QStringLiteral("-empty");
-            list.append({QStringLiteral("velocity-canvas") + data + mode, at, dark,
-                         [dark, withData](AppState &state, AppRouter &) {
-                             return statistics_gallery::velocityCanvas(state, dark, withData);
-                         },
-                         QSize(1320, 1180)});
-            list.append({QStringLiteral("velocity-canvas-narrow") + data + mode, at, dark,
-                         [dark, withData](AppState &state, AppRouter &) {
-                             return statistics_gallery::velocityCanvas(state, dark, withData);
-                         },
-                         QSize(900, 1180)});
-        }
+                     QSize(520, 980)});
+    list.append({QStringLiteral("insights-cards"), at,
+                 [](AppState &state, AppRouter &, bool dark) {
+                     return statistics_gallery::insightsCards(state, dark);
+                 },
+                 QSize(1180, 820)});
+    for (bool withData : {true, false}) {
+        const QString data = withData ? QString() : QStringLiteral("-empty");
+        const auto canvas = [withData](AppState &state, AppRouter &, bool dark) {
+            return statistics_gallery::velocityCanvas(state, dark, withData);
+        };
+        list.append({QStringLiteral("velocity-canvas") + data, at, canvas, QSize(1320, 1180)});
+        list.append(
+            {QStringLiteral("velocity-canvas-narrow") + data, at, canvas, QSize(900, 1180)});
     }
-    return list;
+    return inBothLooks(list);
 }
 
 QList<ScreenEntry> zoomPages()
 {
-    QList<ScreenEntry> list;
     const QString at = QStringLiteral("/home-page");
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        list.append({QStringLiteral("zoom-grouped-cards") + mode, at, dark,
-                     [dark](AppState &state, AppRouter &) {
-                         return zoom_gallery::groupedCards(state, dark);
+    QList<ScreenPicture> list{
+        {QStringLiteral("zoom-grouped-cards"), at,
+         [](AppState &state, AppRouter &, bool dark) {
+             return zoom_gallery::groupedCards(state, dark);
+         },
+         QSize(1100, 1000)},
+        {QStringLiteral("zoom-type-columns"), at,
+         [](AppState &state, AppRouter &, bool dark) {
+             return zoom_gallery::typeColumns(state, dark);
+         },
+         QSize(1100, 1000)},
+        {QStringLiteral("zoom-tiles"), at,
+         [](AppState &state, AppRouter &, bool dark) { return zoom_gallery::tiles(state, dark); },
+         QSize(1000, 760)},
+    };
+    using zoom_gallery::WindowPicture;
+    const QList<QPair<QString, WindowPicture>> windows{
+        {QStringLiteral("zoom-window-depth"), WindowPicture::depthTwo},
+        {QStringLiteral("zoom-window-goal"), WindowPicture::goal},
+        {QStringLiteral("zoom-window-create"), WindowPicture::creating},
+        {QStringLiteral("zoom-window-detail"), WindowPicture::detail}};
+    for (const auto &[name, picture] : windows)
+        list.append({name, at,
+                     [picture](AppState &state, AppRouter &, bool dark) {
+                         return zoom_gallery::window(state, dark, picture);
                      },
-                     QSize(1100, 1000)});
-        list.append({QStringLiteral("zoom-type-columns") + mode, at, dark,
-                     [dark](AppState &state, AppRouter &) {
-                         return zoom_gallery::typeColumns(state, dark);
-                     },
-                     QSize(1100, 1000)});
-        list.append(
-            {QStringLiteral("zoom-tiles") + mode, at, dark,
-             [dark](AppState &state, AppRouter &) { return zoom_gallery::tiles(state, dark); },
-             QSize(1000, 760)});
-        using zoom_gallery::WindowPicture;
-        const QList<QPair<QString, WindowPicture>> windows{
-            {QStringLiteral("zoom-window-depth"), WindowPicture::depthTwo},
-            {QStringLiteral("zoom-window-goal"), WindowPicture::goal},
-            {QStringLiteral("zoom-window-create"), WindowPicture::creating},
-            {QStringLiteral("zoom-window-detail"), WindowPicture::detail}};
-        for (const auto &[name, picture] : windows)
-            list.append({name + mode, at, dark,
-                         [dark, picture](AppState &state, AppRouter &) {
-                             return zoom_gallery::window(state, dark, picture);
-                         },
-                         QSize(1320, 1000)});
-    }
-    return list;
+                     QSize(1320, 1000)});
+    return inBothLooks(list);
 }
 
 QList<ScreenEntry> notePages()
 {
-    QList<ScreenEntry> list;
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        list.append({QStringLiteral("note-editor") + mode, QStringLiteral("/home-page"), dark,
-                     [](AppState &state, AppRouter &) { return notes_gallery::noteEditor(state); },
-                     QSize(820, 900)});
-        list.append({QStringLiteral("note-window") + mode, QStringLiteral("/home-page"), dark,
-                     [dark](AppState &state, AppRouter &) {
-                         return note_window_gallery::noteWindow(state, dark, true);
-                     },
-                     QSize(1280, 900)});
-        list.append({QStringLiteral("note-window-standalone") + mode, QStringLiteral("/home-page"),
-                     dark,
-                     [dark](AppState &state, AppRouter &) {
-                         return note_window_gallery::noteWindow(state, dark, false);
-                     },
-                     QSize(1280, 900)});
-        list.append({QStringLiteral("note-folder-picker") + mode, QStringLiteral("/home-page"),
-                     dark,
-                     [dark](AppState &state, AppRouter &) {
-                         return note_window_gallery::folderPicker(state, dark);
-                     },
-                     QSize(1280, 900)});
-        list.append(
-            {QStringLiteral("notes-canvas") + mode, QStringLiteral("/home-page"), dark,
-             [](AppState &state, AppRouter &) { return notes_gallery::notesCanvas(state, false); },
-             QSize(1240, 760)});
-        list.append(
-            {QStringLiteral("notes-canvas-empty-folder") + mode, QStringLiteral("/home-page"), dark,
-             [](AppState &state, AppRouter &) { return notes_gallery::notesCanvas(state, true); },
-             QSize(1240, 760)});
+    const QString at = QStringLiteral("/home-page");
+    return inBothLooks({
+        {QStringLiteral("note-editor"), at,
+         [](AppState &state, AppRouter &, bool) { return notes_gallery::noteEditor(state); },
+         QSize(820, 900)},
+        {QStringLiteral("note-window"), at,
+         [](AppState &state, AppRouter &, bool dark) {
+             return note_window_gallery::noteWindow(state, dark, true);
+         },
+         QSize(1280, 900)},
+        {QStringLiteral("note-window-standalone"), at,
+         [](AppState &state, AppRouter &, bool dark) {
+             return note_window_gallery::noteWindow(state, dark, false);
+         },
+         QSize(1280, 900)},
+        {QStringLiteral("note-folder-picker"), at,
+         [](AppState &state, AppRouter &, bool dark) {
+             return note_window_gallery::folderPicker(state, dark);
+         },
+         QSize(1280, 900)},
+        {QStringLiteral("notes-canvas"), at,
+         [](AppState &state, AppRouter &, bool) {
+             return notes_gallery::notesCanvas(state, false);
+         },
+         QSize(1240, 760)},
+        {QStringLiteral("notes-canvas-empty-folder"), at,
+         [](AppState &state, AppRouter &, bool) { return notes_gallery::notesCanvas(state, true); },
+         QSize(1240, 760)},
         // The stored picture is at hand as if it had been fetched.
-        list.append({QStringLiteral("note-images") + mode, QStringLiteral("/home-page"), dark,
-                     [](AppState &state, AppRouter &) {
-                         FixtureAddresses &addresses = fixtureAddresses();
-                         if (const std::optional<QString> address = addresses.cachedSignedUrl(
-                                 QString::fromLatin1(notes_gallery::galleryImagePath)))
-                             kit_image_loader::remember(
-                                 QUrl(*address),
-                                 FileImageThumbnail::decodeBound(NoteImageEmbed::maxHeight),
-                                 fixturePicture());
-                         return notes_gallery::noteWithImages(state, addresses);
-                     },
-                     QSize(820, 900)});
-    }
-    return list;
+        {QStringLiteral("note-images"), at,
+         [](AppState &state, AppRouter &, bool) {
+             FixtureAddresses &addresses = fixtureAddresses();
+             if (const std::optional<QString> address = addresses.cachedSignedUrl(
+                     QString::fromLatin1(notes_gallery::galleryImagePath)))
+                 kit_image_loader::remember(
+                     QUrl(*address), FileImageThumbnail::decodeBound(NoteImageEmbed::maxHeight),
+                     fixturePicture());
+             return notes_gallery::noteWithImages(state, addresses);
+         },
+         QSize(820, 900)},
+    });
 }
 
 QList<ScreenEntry> railPages()
 {
-    QList<ScreenEntry> list;
     const QString at = QStringLiteral("/home-page");
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        list.append(
-            {QStringLiteral("time-rail") + mode, at, dark,
-             [dark](AppState &state, AppRouter &) { return rail_gallery::rail(state, dark); }});
-        for (const char *which : {"full", "work", "custom"}) {
-            const QString key = QString::fromLatin1(which);
-            list.append({QStringLiteral("time-rail-range-") + key + mode, at, dark,
-                         [dark, key](AppState &state, AppRouter &) {
-                             return rail_gallery::range(state, dark, key);
-                         }});
-        }
+    QList<ScreenPicture> list{
+        {QStringLiteral("time-rail"), at,
+         [](AppState &state, AppRouter &, bool dark) { return rail_gallery::rail(state, dark); }}};
+    for (const char *which : {"full", "work", "custom"}) {
+        const QString key = QString::fromLatin1(which);
+        list.append({QStringLiteral("time-rail-range-") + key, at,
+                     [key](AppState &state, AppRouter &, bool dark) {
+                         return rail_gallery::range(state, dark, key);
+                     }});
     }
-    return list;
+    return inBothLooks(list);
 }
 
 QList<ScreenEntry> helpPages()
@@ -771,15 +726,13 @@ QList<ScreenEntry> helpPages()
         {QStringLiteral("web-view-loading"), help_gallery::webViewLoading},
         {QStringLiteral("announcement"), help_gallery::announcementRich},
         {QStringLiteral("announcement-plain"), help_gallery::announcementPlain}};
-    QList<ScreenEntry> list;
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        for (const auto &[name, build] : pages)
-            list.append({name + mode, QStringLiteral("/home-page"), dark,
-                         [dark, build](AppState &state, AppRouter &) { return build(state, dark); },
-                         QSize(1280, 800)});
-    }
-    return list;
+    QList<ScreenPicture> list;
+    for (const auto &[name, build] : pages)
+        list.append(
+            {name, QStringLiteral("/home-page"),
+             [build](AppState &state, AppRouter &, bool dark) { return build(state, dark); },
+             QSize(1280, 800)});
+    return inBothLooks(list);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "files/file_dialogs.h"
 #include "files/kit_image_loader.h"
 #include "framing/kit_window_host.h"
+#include "screens/screen_looks.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_account_calls.h"
@@ -165,47 +166,44 @@ SettingsAccountSection *settingsAccountGallerySection(AppState &state)
 
 QList<ScreenEntry> pages()
 {
-    QList<ScreenEntry> list;
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        const QString at = QStringLiteral("/home-page");
-        list.append({QStringLiteral("settings-account") + mode, at, dark,
-                     [](AppState &state, AppRouter &) {
-                         SettingsAccountSection *section = settingsAccountGallerySection(state);
-                         SettingsAccountController &c = section->controller();
-                         c._saveAccountChanges();
-                         c.setNewPassword(QStringLiteral("abc"));
-                         c._updatePassword();
-                         return settingsAccountGalleryPage(section, 680);
-                     },
-                     QSize(760, 1400)});
-        list.append({QStringLiteral("settings-account-delete-error") + mode, at, dark,
-                     [](AppState &state, AppRouter &) {
-                         auto *page = settingsAccountGalleryPage(nullptr, 0);
+    const QString at = QStringLiteral("/home-page");
+    QList<ScreenPicture> list{
+        {QStringLiteral("settings-account"), at,
+         [](AppState &state, AppRouter &, bool) {
+             SettingsAccountSection *section = settingsAccountGallerySection(state);
+             SettingsAccountController &c = section->controller();
+             c._saveAccountChanges();
+             c.setNewPassword(QStringLiteral("abc"));
+             c._updatePassword();
+             return settingsAccountGalleryPage(section, 680);
+         },
+         QSize(760, 1400)},
+        {QStringLiteral("settings-account-delete-error"), at,
+         [](AppState &state, AppRouter &, bool) {
+             auto *page = settingsAccountGalleryPage(nullptr, 0);
+             fillSettingsAccountGalleryState(state);
+             const bool german = state.settings().isGerman();
+             QTimer::singleShot(0, page, [page, german] {
+                 SettingsAccountDeleteDialog *dialog = SettingsAccountDeleteDialog::open(
+                     page, settingsAccountGalleryCalls(), german, {});
+                 if (dialog)
+                     dialog->controller().confirm();
+             });
+             return page;
+         }},
+    };
+    for (bool running : {true, false}) {
+        const QString name = running ? QStringLiteral("settings-export-running")
+                                     : QStringLiteral("settings-export-done");
+        list.append({name, at, [running](AppState &state, AppRouter &, bool) {
                          fillSettingsAccountGalleryState(state);
-                         const bool german = state.settings().isGerman();
-                         QTimer::singleShot(0, page, [page, german] {
-                             SettingsAccountDeleteDialog *dialog =
-                                 SettingsAccountDeleteDialog::open(
-                                     page, settingsAccountGalleryCalls(), german, {});
-                             if (dialog)
-                                 dialog->controller().confirm();
-                         });
-                         return page;
+                         auto *card =
+                             new SettingsExportCard(state, settingsAccountGalleryDialogs(running));
+                         card->controller()._export(QStringLiteral("json"));
+                         return settingsAccountGalleryPage(card, 600);
                      }});
-        for (bool running : {true, false}) {
-            const QString name = running ? QStringLiteral("settings-export-running")
-                                         : QStringLiteral("settings-export-done");
-            list.append({name + mode, at, dark, [running](AppState &state, AppRouter &) {
-                             fillSettingsAccountGalleryState(state);
-                             auto *card = new SettingsExportCard(
-                                 state, settingsAccountGalleryDialogs(running));
-                             card->controller()._export(QStringLiteral("json"));
-                             return settingsAccountGalleryPage(card, 600);
-                         }});
-        }
     }
-    return list;
+    return screen_looks::inBothLooks(list);
 }
 
 } // namespace settings_account_gallery

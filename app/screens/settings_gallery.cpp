@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "prompts/window_prompter.h"
 #include "screens/board_gallery.h"
+#include "screens/screen_looks.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_general_section.h"
 #include "settings_window/settings_modal.h"
@@ -82,27 +83,19 @@ QWidget *settingsPicture(AppState &state, bool dark, const QString &section, boo
 
 QList<ScreenEntry> pages()
 {
-    QList<ScreenEntry> list;
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        const QString home = QStringLiteral("/home-page");
-        list.append({QStringLiteral("settings-general") + mode, home, dark,
-                     [dark](AppState &state, AppRouter &) {
-                         return settingsPicture(state, dark, QStringLiteral("general"), false);
+    const QString home = QStringLiteral("/home-page");
+    const QList<std::tuple<QString, QString, bool>> pictures{
+        {QStringLiteral("settings-general"), QStringLiteral("general"), false},
+        {QStringLiteral("settings-features"), QStringLiteral("features"), false},
+        {QStringLiteral("settings-shortcut-error"), QStringLiteral("general"), true}};
+    QList<ScreenPicture> list;
+    for (const auto &[name, section, shortcutError] : pictures)
+        list.append({name, home,
+                     [section, shortcutError](AppState &state, AppRouter &, bool dark) {
+                         return settingsPicture(state, dark, section, shortcutError);
                      },
                      QSize(1280, 860)});
-        list.append({QStringLiteral("settings-features") + mode, home, dark,
-                     [dark](AppState &state, AppRouter &) {
-                         return settingsPicture(state, dark, QStringLiteral("features"), false);
-                     },
-                     QSize(1280, 860)});
-        list.append({QStringLiteral("settings-shortcut-error") + mode, home, dark,
-                     [dark](AppState &state, AppRouter &) {
-                         return settingsPicture(state, dark, QStringLiteral("general"), true);
-                     },
-                     QSize(1280, 860)});
-    }
-    return list;
+    return screen_looks::inBothLooks(list);
 }
 
 } // namespace settings_gallery

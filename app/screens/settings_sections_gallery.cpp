@@ -8,6 +8,7 @@
 #include "records/project.h"
 #include "records/workspace.h"
 #include "screens/board_gallery.h"
+#include "screens/screen_looks.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_design_section.h"
 #include "settings_window/settings_glow_card.h"
@@ -259,18 +260,14 @@ QList<ScreenEntry> pages()
                                              {QStringLiteral("project-delete"), QSize(900, 560)},
                                              {QStringLiteral("design"), QSize(900, 2000)},
                                              {QStringLiteral("glow"), QSize(900, 640)}};
-    QList<ScreenEntry> list;
-    for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        for (const auto &[which, size] : shown)
-            list.append({QStringLiteral("settings-") + which + mode, QStringLiteral("/home-page"),
-                         dark,
-                         [dark, which](AppState &state, AppRouter &) {
-                             return settingsPage(state, dark, which);
-                         },
-                         size});
-    }
-    return list;
+    QList<ScreenPicture> list;
+    for (const auto &[which, size] : shown)
+        list.append({QStringLiteral("settings-") + which, QStringLiteral("/home-page"),
+                     [which](AppState &state, AppRouter &, bool dark) {
+                         return settingsPage(state, dark, which);
+                     },
+                     size});
+    return screen_looks::inBothLooks(list);
 }
 
 } // namespace settings_sections_gallery

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "accounts/caller.h"
 #include "accounts/mail_outbox.h"
 #include "accounts/password_hasher.h"
 #include "accounts/sign_in_limiter.h"
 #include "api/api_reply.h"
 #include "api/api_request.h"
+#include "api/caller.h"
 
 #include <QJsonObject>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "accounts/caller.h"
 #include "accounts/jwt_signer.h"
+#include "api/caller.h"
 
 #include <QJsonObject>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "connections/connection_options.h"
-#include "dashboard/dashboard_options.h"
+#include "api/connection_options.h"
+#include "api/dashboard_options.h"
 #include "outbound/outbound_options.h"
 
 #include <QDateTime>

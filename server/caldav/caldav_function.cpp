@@ -1,9 +1,9 @@
 #include "caldav/caldav_function.h"
 
 #include "accounts/account_vault.h"
+#include "api/function_reply.h"
 #include "caldav/caldav_client.h"
 #include "caldav/ical_events.h"
-#include "functions/function_reply.h"
 #include "sql/database.h"
 
 #include <QJsonDocument>

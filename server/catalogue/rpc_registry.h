@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounts/caller.h"
+#include "api/caller.h"
 #include "sql/table_def.h"
 
 #include <QHash>

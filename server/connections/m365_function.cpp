@@ -1,11 +1,11 @@
 #include "connections/m365_function.h"
 
 #include "accounts/account_vault.h"
+#include "api/function_reply.h"
 #include "connections/calendar_rows.h"
 #include "connections/connection_replies.h"
 #include "connections/oauth_client.h"
 #include "connections/oauth_flow.h"
-#include "functions/function_reply.h"
 #include "sql/database.h"
 #include "sql/value_codec.h"
 

@@ -1,6 +1,6 @@
 #include "connections/provider_http.h"
 
-#include "connections/connection_options.h"
+#include "api/connection_options.h"
 #include "log/server_log.h"
 #include "outbound/connector.h"
 #include "outbound/outbound_error.h"

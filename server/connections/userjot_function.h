@@ -1,7 +1,7 @@
 #pragma once
 
-#include "accounts/caller.h"
 #include "api/api_reply.h"
+#include "api/caller.h"
 #include "api/server_options.h"
 
 #include <QJsonObject>

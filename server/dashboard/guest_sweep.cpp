@@ -1,9 +1,9 @@
 #include "dashboard/guest_sweep.h"
 
 #include "api/api_error.h"
+#include "api/server_options.h"
 #include "catalogue/rpc_support.h"
 #include "dashboard/dashboard_figures.h"
-#include "front/server_core.h"
 #include "log/server_log.h"
 #include "sql/database.h"
 #include "sql/value_codec.h"
@@ -18,18 +18,19 @@ namespace wexo::server {
 GuestSweep::GuestSweep() = default;
 GuestSweep::~GuestSweep() = default;
 
-bool GuestSweep::open(ServerCore &core, QString *error)
+bool GuestSweep::open(const QString &storePath, StoreWriter &writer, const ServerOptions &options,
+                      QString *error)
 {
-    _core = &core;
+    _options = &options;
     _db = std::make_unique<Database>();
-    return _db->open(core.storePath(), error, &core.writer());
+    return _db->open(storePath, error, &writer);
 }
 
 int GuestSweep::run()
 {
     if (!_db)
         return 0;
-    const ServerOptions &options = _core->options();
+    const ServerOptions &options = *_options;
     const QString due =
         value_codec::timestampText(options.now().addSecs(-dashboard_figures::guestLifetimeSeconds));
     try {

@@ -7,7 +7,8 @@
 namespace wexo::server {
 
 class Database;
-class ServerCore;
+struct StoreWriter;
+struct ServerOptions;
 
 // Deletes the guests whose week is over, with everything they own, as the console tells the
 // administrator. Runs on the server's own thread with a connection of its own, never on a
@@ -18,12 +19,15 @@ public:
     GuestSweep();
     ~GuestSweep();
 
-    bool open(ServerCore &core, QString *error);
+    // Opens its own connection to the store at storePath; the options give the clock and the
+    // data folder and must outlive the sweep.
+    bool open(const QString &storePath, StoreWriter &writer, const ServerOptions &options,
+              QString *error);
     // The number of guests deleted.
     int run();
 
 private:
-    ServerCore *_core = nullptr;
+    const ServerOptions *_options = nullptr;
     std::unique_ptr<Database> _db;
 };
 

@@ -46,7 +46,7 @@ bool WexoServer::start(QString *error)
     _url = QUrl(QStringLiteral("http://%1:%2").arg(host).arg(port));
     _core->setBaseUrl(_url.toString());
     _sweep = std::make_unique<GuestSweep>();
-    if (!_sweep->open(*_core, error))
+    if (!_sweep->open(_core->storePath(), _core->writer(), _core->options(), error))
         return false;
     sweepGuests();
     _sweepTimer.setInterval(std::chrono::hours(1));

@@ -1,12 +1,12 @@
 #include "functions/server_functions.h"
 
 #include "api/api_error.h"
+#include "api/function_reply.h"
 #include "caldav/caldav_function.h"
 #include "connections/google_function.h"
 #include "connections/m365_function.h"
 #include "connections/userjot_function.h"
 #include "dashboard/admin_dashboard.h"
-#include "functions/function_reply.h"
 #include "imap/email_function.h"
 
 #include <QJsonDocument>

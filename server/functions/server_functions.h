@@ -1,8 +1,8 @@
 #pragma once
 
-#include "accounts/caller.h"
 #include "api/api_reply.h"
 #include "api/api_request.h"
+#include "api/caller.h"
 #include "api/server_options.h"
 
 #include <memory>

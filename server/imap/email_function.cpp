@@ -1,7 +1,7 @@
 #include "imap/email_function.h"
 
 #include "accounts/account_vault.h"
-#include "functions/function_reply.h"
+#include "api/function_reply.h"
 #include "imap/imap_session.h"
 #include "imap/mime_message.h"
 #include "sql/database.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounts/caller.h"
+#include "api/caller.h"
 #include "sql/sql_fragment.h"
 
 #include <functional>

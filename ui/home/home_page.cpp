@@ -25,7 +25,7 @@
 #include "home/onboarding_demo_banner.h"
 #include "look/kit_look.h"
 #include "look/state_look_feed.h"
-#include "mail/email_inbox_modal.h"
+#include "mail/inbox/email_inbox_modal.h"
 #include "notes/formatted_note_modal.h"
 #include "notes/notes_studio_section.h"
 #include "prompts/window_prompter.h"

@@ -2,11 +2,11 @@
 
 #include "app_state/app_state.h"
 #include "icons/icon_view.h"
+#include "selection/ui_swatch_row.h"
 #include "selection/ui_switch.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_design_model.h"
 #include "settings_window/settings_design_option_tile.h"
-#include "settings_window/settings_swatch_row.h"
 #include "settings_window/settings_swatch_row_palettes.h"
 
 #include <QGridLayout>
@@ -57,8 +57,7 @@ SettingsThemePaletteCard::SettingsThemePaletteCard(AppState &state, QWidget *par
           state.settings().isDark(), [&state](bool on) { state.settings().setDarkMode(on); }, 1.2,
           {}, this))
     , _seedLabel(new QLabel(this))
-    , _swatches(
-          new SettingsSwatchRow(seedColours(), {.diameter = 32, .gap = 10, .ring = 2.5}, this))
+    , _swatches(new UiSwatchRow(seedColours(), {.diameter = 32, .gap = 10, .ring = 2.5}, this))
     , _grayscale(new SettingsDesignOptionTile({.radio = true, .titlePx = 13, .linePx = 11}, this))
 {
     setObjectName(QStringLiteral("settingsThemePaletteCard"));

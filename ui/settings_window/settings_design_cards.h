@@ -7,7 +7,7 @@
 class QLabel;
 class QSlider;
 class SettingsDesignOptionTile;
-class SettingsSwatchRow;
+class UiSwatchRow;
 class UiSwitch;
 class IconView;
 
@@ -19,7 +19,7 @@ class SettingsThemePaletteCard : public SettingsDesignCard
 public:
     explicit SettingsThemePaletteCard(AppState &state, QWidget *parent = nullptr);
 
-    SettingsSwatchRow *swatches() const { return _swatches; }
+    UiSwatchRow *swatches() const { return _swatches; }
     SettingsDesignOptionTile *grayscaleTile() const { return _grayscale; }
     UiSwitch *modeSwitch() const { return _switch; }
 
@@ -34,7 +34,7 @@ private:
     QLabel *_modeLine;
     UiSwitch *_switch;
     QLabel *_seedLabel;
-    SettingsSwatchRow *_swatches;
+    UiSwatchRow *_swatches;
     SettingsDesignOptionTile *_grayscale;
 };
 

@@ -1,10 +1,10 @@
 #include "settings_window/settings_glow_card.h"
 
 #include "app_state/app_state.h"
+#include "selection/ui_swatch_row.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_design_option_tile.h"
 #include "settings_window/settings_glow_model.h"
-#include "settings_window/settings_swatch_row.h"
 #include "settings_window/settings_swatch_row_palettes.h"
 
 #include <QGridLayout>
@@ -43,8 +43,8 @@ SettingsGlowCard::SettingsGlowCard(AppState &state, QWidget *parent)
     , _details(new QWidget(this))
     , _preview(new SettingsGlowPreview(_details))
     , _toneLabel(new QLabel(_details))
-    , _swatches(new SettingsSwatchRow(glowSwatchColours(), {.diameter = 28, .gap = 8, .ring = 2.2},
-                                      _details))
+    , _swatches(
+          new UiSwatchRow(glowSwatchColours(), {.diameter = 28, .gap = 8, .ring = 2.2}, _details))
     , _presetLabel(new QLabel(_details))
 {
     setObjectName(QStringLiteral("settingsGlowCard"));

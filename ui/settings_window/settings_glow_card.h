@@ -7,7 +7,7 @@
 class QLabel;
 class SettingsDesignOptionTile;
 class SettingsGlowPreview;
-class SettingsSwatchRow;
+class UiSwatchRow;
 
 // The background glow: how many tones (none to three), the tone being edited, its colour from
 // the seed palette, or a preset that sets them all. The edited tone is the card's only state; it
@@ -24,7 +24,7 @@ public:
     const QList<SettingsDesignOptionTile *> &countOptions() const { return _counts; }
     SettingsGlowPreview *preview() const { return _preview; }
     const QList<SettingsDesignOptionTile *> &toneTiles() const { return _tones; }
-    SettingsSwatchRow *swatches() const { return _swatches; }
+    UiSwatchRow *swatches() const { return _swatches; }
     const QList<SettingsDesignOptionTile *> &presetChips() const { return _presets; }
 
 protected:
@@ -41,7 +41,7 @@ private:
     SettingsGlowPreview *_preview;
     QLabel *_toneLabel;
     QList<SettingsDesignOptionTile *> _tones;
-    SettingsSwatchRow *_swatches;
+    UiSwatchRow *_swatches;
     QLabel *_presetLabel;
     QList<SettingsDesignOptionTile *> _presets;
 };

@@ -2,8 +2,8 @@
 
 #include "framing/kit_window_host.h"
 #include "icons/icon_view.h"
+#include "selection/ui_swatch_row.h"
 #include "settings_window/settings_design_card.h"
-#include "settings_window/settings_swatch_row.h"
 #include "settings_window/settings_swatch_row_palettes.h"
 
 #include <QFontMetrics>
@@ -48,8 +48,8 @@ SettingsSwatchRowDialog::SettingsSwatchRowDialog(Icon icon, Texts texts, Answer 
     , _name(new QLineEdit(initial.name, this))
     , _nameError(swatchDialogLabel(texts.nameRequired, this))
     , _colourLabel(swatchDialogLabel(texts.colourLabel, this))
-    , _swatches(new SettingsSwatchRow(entitySwatchColours(),
-                                      {.diameter = 30, .gap = 8, .ring = 2.5}, this))
+    , _swatches(
+          new UiSwatchRow(entitySwatchColours(), {.diameter = 30, .gap = 8, .ring = 2.5}, this))
     , _cancel(new QPushButton(texts.cancel, this))
     , _confirm(new QPushButton(texts.confirm, this))
 {

@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class SettingsSwatchRow;
+class UiSwatchRow;
 
 // The dialog that names and colours a workspace or a project: a badge in the chosen colour and
 // the title, a name field (focused), the ten palette swatches, for projects a description, then
@@ -57,7 +57,7 @@ public:
     QLineEdit *nameField() const { return _name; }
     // The message under the name field; hidden until a blank name is confirmed.
     QLabel *nameError() const { return _nameError; }
-    SettingsSwatchRow *swatches() const { return _swatches; }
+    UiSwatchRow *swatches() const { return _swatches; }
     QPlainTextEdit *descriptionField() const { return _description; }
     QPushButton *cancelButton() const { return _cancel; }
     QPushButton *confirmButton() const { return _confirm; }
@@ -90,7 +90,7 @@ private:
     QLineEdit *_name;
     QLabel *_nameError;
     QLabel *_colourLabel;
-    SettingsSwatchRow *_swatches;
+    UiSwatchRow *_swatches;
     QLabel *_descriptionLabel = nullptr;
     QPlainTextEdit *_description = nullptr;
     QPushButton *_cancel;

@@ -7,18 +7,18 @@
 #include "framing/admin_dialog_frame.h"
 #include "framing/floating_window_frame.h"
 #include "framing/kit_window_host.h"
-#include "mail/account_form_parts.h"
-#include "mail/account_swatch_row.h"
-#include "mail/calendar_account_form.h"
-#include "mail/calendar_account_form_controller.h"
-#include "mail/calendar_account_modal.h"
-#include "mail/connection_return_screen.h"
-#include "mail/email_account_form.h"
-#include "mail/email_account_form_controller.h"
-#include "mail/email_account_modal.h"
-#include "mail/google_calendar_picker_controller.h"
-#include "mail/google_calendar_picker_dialog.h"
+#include "mail/accounts/account_form_parts.h"
+#include "mail/accounts/calendar_account_form.h"
+#include "mail/accounts/calendar_account_form_controller.h"
+#include "mail/accounts/calendar_account_modal.h"
+#include "mail/accounts/connection_return_screen.h"
+#include "mail/accounts/email_account_form.h"
+#include "mail/accounts/email_account_form_controller.h"
+#include "mail/accounts/email_account_modal.h"
+#include "mail/accounts/google_calendar_picker_controller.h"
+#include "mail/accounts/google_calendar_picker_dialog.h"
 #include "router/app_router.h"
+#include "selection/ui_swatch_row.h"
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"
 
@@ -192,19 +192,21 @@ private slots:
                  window <= 400 ? 560 : std::min(560, window - 32));
     }
 
+    // A stored colour is found whatever its letter case; a tap chooses the form's colour.
     void swatchesChooseIgnoringCase()
     {
-        AccountSwatchRow row(CalendarAccountFormController::badgeColours());
-        row.resize(row.sizeHint());
-        QString chosen;
-        row.onChosen = [&chosen](const QString &colour) { chosen = colour; };
-        row.setCurrent(QStringLiteral("#f59e0b"));
-        QCOMPARE(row.chosenIndex(), 4);
-        row.setCurrent(QStringLiteral("#123456"));
-        QCOMPARE(row.chosenIndex(), -1);
-        QTest::mouseClick(&row, Qt::LeftButton, {}, row.swatchRect(2, row.width()).center());
-        QCOMPARE(chosen, QStringLiteral("#10B981"));
-        QCOMPARE(row.chosenIndex(), 2);
+        const QStringList &colours = CalendarAccountFormController::badgeColours();
+        QCOMPARE(account_form_parts::swatchIndex(colours, QStringLiteral("#f59e0b")), 4);
+        QCOMPARE(account_form_parts::swatchIndex(colours, QStringLiteral("#123456")), -1);
+        ViewsWindow w;
+        CalendarAccountModal modal(w.state, std::nullopt, CalendarAccountFormCalls(), [] {});
+        modal.show();
+        auto *row = modal.form()->findChild<UiSwatchRow *>(QStringLiteral("accountSwatchRow"));
+        QVERIFY(row);
+        QCOMPARE(row->selected(), 0);
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->swatchRect(2, row->width()).center());
+        QCOMPARE(modal.form()->controller().colour(), QStringLiteral("#10B981"));
+        QCOMPARE(row->selected(), 2);
     }
 
     void pickerRowsAndSave()

@@ -3,7 +3,7 @@
 // an id or a home, and the refused changes.
 #include "calendars/workspace_account_links.h"
 #include "integration_fixture.h"
-#include "mail/account_visibility_model.h"
+#include "mail/visibility/account_visibility_model.h"
 #include "test_registry.h"
 
 #include <QTest>

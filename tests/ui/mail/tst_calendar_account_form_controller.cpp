@@ -1,7 +1,7 @@
 // The CalDAV account form's rules without widgets: what the save hands over, what the test
 // sends, the iCloud hint, and a failed store.
 #include "await_task.h"
-#include "mail/calendar_account_form_controller.h"
+#include "mail/accounts/calendar_account_form_controller.h"
 #include "test_registry.h"
 
 #include <QSignalSpy>

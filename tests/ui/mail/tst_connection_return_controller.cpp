@@ -2,7 +2,7 @@
 // which message shows in which tone, and that the board always comes next.
 #include "app_translations.h"
 #include "await_task.h"
-#include "mail/connection_return_controller.h"
+#include "mail/accounts/connection_return_controller.h"
 #include "test_registry.h"
 
 #include <QCoro/QCoroTimer>

@@ -2,7 +2,7 @@
 // the user name that follows the address, the setup hints, and a failed store.
 #include "await_task.h"
 #include "calendar_mail/email_service.h"
-#include "mail/email_account_form_controller.h"
+#include "mail/accounts/email_account_form_controller.h"
 #include "test_registry.h"
 
 #include <QJsonDocument>

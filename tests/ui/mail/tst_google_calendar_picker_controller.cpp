@@ -1,7 +1,7 @@
 // The Google calendar picker without widgets: the starting choice, what Save is allowed to
 // store, and a list that cannot be read.
 #include "await_task.h"
-#include "mail/google_calendar_picker_controller.h"
+#include "mail/accounts/google_calendar_picker_controller.h"
 #include "test_registry.h"
 
 #include <QSignalSpy>

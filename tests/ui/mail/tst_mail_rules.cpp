@@ -1,9 +1,9 @@
 // What the inbox, the mail detail and the meeting windows work out before anything is drawn:
 // the inbox's filter, selection, mailbox choice and card size; the detail's sender lines, link
 // and choices; the meeting windows' colours, names, durations, titles and links.
-#include "mail/email_detail_rules.h"
-#include "mail/email_inbox_rules.h"
-#include "mail/meeting_detail_rules.h"
+#include "mail/inbox/email_detail_rules.h"
+#include "mail/inbox/email_inbox_rules.h"
+#include "mail/meetings/meeting_detail_rules.h"
 #include "time/scoped_clock.h"
 
 #include "test_registry.h"

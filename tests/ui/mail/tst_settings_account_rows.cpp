@@ -3,7 +3,7 @@
 // buttons and states the sections show for which sources.
 #include "app_translations.h"
 #include "integration_fixture.h"
-#include "mail/settings_account_rows.h"
+#include "mail/settings_sections/settings_account_rows.h"
 #include "test_registry.h"
 
 #include <QTest>

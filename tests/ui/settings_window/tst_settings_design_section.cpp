@@ -3,6 +3,7 @@
 #include "appearance/hsl_color.h"
 #include "await_task.h"
 #include "device_state.h"
+#include "selection/ui_swatch_row.h"
 #include "selection/ui_switch.h"
 #include "settings/settings_store.h"
 #include "settings_sync/row_save_queue.h"
@@ -11,7 +12,6 @@
 #include "settings_window/settings_design_option_tile.h"
 #include "settings_window/settings_design_section.h"
 #include "settings_window/settings_glow_card.h"
-#include "settings_window/settings_swatch_row.h"
 #include "widget_test_environment.h"
 
 #include <QLabel>
@@ -32,7 +32,7 @@ void settleDesign()
     QCoreApplication::processEvents();
 }
 
-void tapSwatch(SettingsSwatchRow *row, int index)
+void tapSwatch(UiSwatchRow *row, int index)
 {
     QTest::mouseClick(row, Qt::LeftButton, {}, row->swatchRect(index, row->width()).center());
     settleDesign();

@@ -1,0 +1,130 @@
+#include "mail/accounts/account_modal_shell.h"
+
+#include "app_state/app_state.h"
+#include "framing/floating_window_frame.h"
+#include "framing/ui_ghost_icon_button.h"
+#include "icons/icon_view.h"
+#include "look/state_look_feed.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int accountModalPad = 24;
+
+} // namespace
+
+AccountModalShell::AccountModalShell(AppState &state, Icon icon, int headerHeight,
+                                     std::function<void()> onClose, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _onClose(std::move(onClose))
+    , _headerHeight(headerHeight)
+    , _header(new QWidget)
+    , _icon(new IconView(icon, 22))
+    , _title(new QLabel)
+    , _subtitle(new QLabel)
+    , _scroll(new QScrollArea)
+{
+    _header->setObjectName(QStringLiteral("accountModalHeader"));
+    _header->setFixedHeight(headerHeight);
+    _title->setObjectName(QStringLiteral("accountModalTitle"));
+    _title->setTextFormat(Qt::PlainText);
+    _subtitle->setObjectName(QStringLiteral("accountModalSubtitle"));
+    _subtitle->setTextFormat(Qt::PlainText);
+    _subtitle->hide();
+    auto *closeButton = new UiGhostIconButton(Icon::Close, QString(), [this] { closeModal(); });
+    closeButton->setObjectName(QStringLiteral("accountModalClose"));
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addStretch(1);
+    titles->addWidget(_title);
+    titles->addWidget(_subtitle);
+    titles->addStretch(1);
+    auto *headerRow = new QHBoxLayout(_header);
+    headerRow->setContentsMargins(accountModalPad, 0, 16, 0);
+    headerRow->setSpacing(12);
+    headerRow->addWidget(_icon);
+    headerRow->addLayout(titles, 1);
+    headerRow->addWidget(closeButton);
+
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"
+                                          " { background: transparent; }"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(_header);
+    column->addWidget(_scroll, 1);
+}
+
+FloatingWindowFrame *AccountModalShell::openIn(QWidget *anchor, FloatingWindowFrame *frame,
+                                               AccountModalShell *modal,
+                                               std::function<void()> onClosed)
+{
+    frame->setContent(modal);
+    frame->setDragHandle(modal->header());
+    if (!FloatingWindowFrame::open(anchor, frame, std::move(onClosed)))
+        return nullptr;
+    return frame;
+}
+
+void AccountModalShell::setForm(QWidget *form, int preferredWidth)
+{
+    _preferredWidth = preferredWidth;
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("accountModalBody"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(accountModalPad, 4, accountModalPad, accountModalPad);
+    column->addWidget(form);
+    _scroll->setWidget(body);
+}
+
+void AccountModalShell::setHeader(const QColor &iconColour, const QString &title,
+                                  const QString &subtitle)
+{
+    const KitLook look = state_look::lookOf(_state);
+    _icon->setColor(iconColour);
+    _title->setText(title);
+    _title->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: 700;")
+                              .arg(look.onSurface.name(QColor::HexArgb))
+                              .arg(qRound(17 * look.textScale)));
+    _subtitle->setText(subtitle);
+    _subtitle->setVisible(!subtitle.isEmpty());
+    _subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
+                                 .arg(look.secondaryText().name(QColor::HexArgb))
+                                 .arg(qRound(12 * look.textScale)));
+}
+
+void AccountModalShell::refit()
+{
+    layout()->invalidate();
+    updateGeometry();
+}
+
+void AccountModalShell::closeModal()
+{
+    if (_onClose)
+        _onClose();
+}
+
+int AccountModalShell::heightForWidth(int width) const
+{
+    const QWidget *body = _scroll->widget();
+    if (!body)
+        return _headerHeight;
+    const int bodyHeight =
+        body->hasHeightForWidth() ? body->heightForWidth(width) : body->sizeHint().height();
+    return _headerHeight + bodyHeight;
+}
+
+QSize AccountModalShell::sizeHint() const
+{
+    return {_preferredWidth, heightForWidth(_preferredWidth)};
+}

@@ -1,0 +1,131 @@
+#include "mail/meetings/m365_meeting_detail_modal.h"
+
+#include "accounts/accounts_store.h"
+#include "app_state/app_state.h"
+#include "app_translations.h"
+#include "framing/floating_window_frame.h"
+#include "links/url_opener.h"
+#include "look/state_look_feed.h"
+#include "mail/meetings/meeting_detail_rules.h"
+#include "mail/parts/mail_action_button.h"
+#include "settings/settings_store.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+
+M365MeetingDetailModal::M365MeetingDetailModal(AppState &state, CalendarEventItem event,
+                                               std::function<void()> onClose, QWidget *parent)
+    : MeetingCard(state_look::lookOf(state), std::move(onClose), parent)
+    , _state(state)
+    , _event(std::move(event))
+    , _convert(new MailActionButton([this] { _convertToTask(); }))
+{
+    setObjectName(QStringLiteral("m365MeetingDetailModal"));
+    createTask = [&state](QString eventId) {
+        return state.accounts().createTaskFromM365Event(std::move(eventId));
+    };
+    _convert->setObjectName(QStringLiteral("meetingConvert"));
+    const bool german = _look.german;
+    const QColor colour = meeting_detail::sourceColour(_event);
+    setHeading(Icon::Calendar, colour, meeting_detail::eventTitle(_event, german), Icon::Sync,
+               meeting_detail::calendarLabel(_event, german), QString());
+    const std::optional<qint64> minutes = meeting_detail::eventChipMinutes(_event);
+    setTime(meeting_detail::eventTimeText(_event, german),
+            minutes ? std::optional<QString>(
+                          AppTranslations::t(QStringLiteral("duration_minutes"), german,
+                                             {{QStringLiteral("count"), *minutes}}))
+                    : std::nullopt,
+            colour);
+    if (_event.location && !_event.location->isEmpty())
+        addFact(Icon::Map, *_event.location, _look.muted);
+    if (_event.organizerEmail && !_event.organizerEmail->isEmpty())
+        addFact(Icon::Person,
+                AppTranslations::t(QStringLiteral("meeting_organizer"), german,
+                                   {{QStringLiteral("email"), *_event.organizerEmail}}),
+                _look.muted);
+
+    if (const std::optional<QUrl> link = meeting_detail::openableLink(_event)) {
+        _open = new MailActionButton([this, url = *link] {
+            // A link that cannot be opened is not reported.
+            if (UrlOpener *opener = _state.urlOpener())
+                opener->openExternal(url);
+        });
+        _open->setObjectName(QStringLiteral("meetingOpen"));
+        _open->setLook(_look);
+        _open->setHeight(36);
+        _open->setParts({meeting_detail::openLabel(_event, german), Icon::OpenInNew, colour,
+                         MailActionButton::Style::Outlined});
+        footer()->addWidget(_open);
+    }
+    footer()->addStretch(1);
+    _convert->setLook(_look);
+    _convert->setHeight(36);
+    footer()->addWidget(_convert);
+    _refreshConvert();
+}
+
+void M365MeetingDetailModal::_refreshConvert()
+{
+    const bool german = _look.german;
+    if (meeting_detail::isLinked(_event)) {
+        // Stays pressable: a press tells that the event is linked already.
+        _convert->setParts(
+            {AppTranslations::t(QStringLiteral("m365_meeting_detail_task_linked"), german),
+             Icon::Check, _look.success, MailActionButton::Style::Filled});
+        return;
+    }
+    _convert->setParts(
+        {AppTranslations::t(QStringLiteral("m365_meeting_detail_convert_task"), german),
+         Icon::CheckCircleOutline, meeting_detail::sourceColour(_event),
+         MailActionButton::Style::Filled, _converting});
+}
+
+QCoro::Task<> M365MeetingDetailModal::_convertToTask()
+{
+    AppState &state = _state;
+    const bool german = state.settings().isGerman();
+    if (meeting_detail::isLinked(_event)) {
+        state.messages().show(
+            AppTranslations::t(QStringLiteral("m365_meeting_detail_event_already_linked_as"),
+                               german),
+            SnackTone::Neutral);
+        co_return;
+    }
+    if (_converting)
+        co_return;
+    QPointer<M365MeetingDetailModal> self(this);
+    _converting = true;
+    _refreshConvert();
+    const std::optional<QString> taskId = co_await createTask(_event.id);
+    if (!self)
+        co_return;
+    _converting = false;
+    _refreshConvert();
+    if (taskId) {
+        state.messages().show(
+            AppTranslations::t(QStringLiteral("m365_meeting_detail_successfully_converted_task"),
+                               german),
+            SnackTone::Success, SnackIcon::CheckCircle);
+        _closeCard();
+        co_return;
+    }
+    state.messages().show(
+        AppTranslations::t(QStringLiteral("m365_meeting_detail_error_creating_task"), german),
+        SnackTone::Danger, SnackIcon::ErrorOutline);
+}
+
+FloatingWindowFrame *M365MeetingDetailModal::open(QWidget *anchor, AppState &state,
+                                                  const CalendarEventItem &event)
+{
+    auto *frame = new FloatingWindowFrame(meeting_detail::frameOptions());
+    QPointer<FloatingWindowFrame> guard(frame);
+    auto *modal = new M365MeetingDetailModal(state, event, [guard] {
+        if (guard)
+            guard->closeWindow();
+    });
+    frame->setContent(modal);
+    frame->setDragHandle(modal->header());
+    if (!FloatingWindowFrame::open(anchor, frame))
+        return nullptr;
+    return frame;
+}

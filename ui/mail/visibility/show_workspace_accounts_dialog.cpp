@@ -1,0 +1,110 @@
+#include "mail/visibility/show_workspace_accounts_dialog.h"
+
+#include "app_state/app_state.h"
+#include "app_translations.h"
+#include "framing/admin_dialog_frame.h"
+#include "framing/kit_window_host.h"
+#include "look/state_look_feed.h"
+#include "mail/parts/integration_parts.h"
+#include "mail/visibility/account_visibility_model.h"
+#include "mail/visibility/workspace_accounts_list.h"
+#include "prompts/one_shot_answer.h"
+#include "settings/settings_store.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+namespace show_workspace_accounts_dialog {
+
+namespace {
+
+constexpr int accountsDialogMaxListHeight = 360;
+
+// Builds and opens the dialog; none when it cannot show in the anchor's window.
+std::optional<OneShotAnswer<bool>> openAccountsDialog(QWidget *anchor, AppState &state,
+                                                      const Workspace &workspace)
+{
+    const QPointer<KitWindowHost> host = KitWindowHost::of(anchor);
+    if (!host)
+        return std::nullopt;
+    // Texts in the language of the moment the dialog opens.
+    const bool german = state.settings().isGerman();
+    const KitLook look = state_look::lookOf(state);
+
+    auto *hint = integration_parts::plainLabel("workspaceAccountsDialogHint", true);
+    hint->setText(AppTranslations::t(QStringLiteral("workspace_accounts_dialog_hint"), german));
+    integration_parts::styleLabel(hint, look, 12, 400, look.secondaryText());
+    auto *list = new WorkspaceAccountsList(state, workspace.id);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("workspaceAccountsDialogScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"
+                                         " { background: transparent; }"));
+    scroll->setWidget(list);
+    scroll->setFixedWidth(contentWidth);
+    scroll->setMaximumHeight(accountsDialogMaxListHeight);
+    scroll->setMinimumHeight(std::min(accountsDialogMaxListHeight, list->sizeHint().height()));
+
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(hint);
+    column->addSpacing(12);
+    column->addWidget(scroll);
+
+    auto *done = integration_parts::textButton("workspaceAccountsDialogDone");
+    integration_parts::styleTextButton(
+        done, look, AppTranslations::t(QStringLiteral("workspace_accounts_dialog_confirm"), german),
+        Icon::None, look.accent, true);
+    done->setIcon(QIcon());
+
+    auto *dialog = new QWidget;
+    dialog->setObjectName(QStringLiteral("workspaceAccountsDialog"));
+    const QPointer<QWidget> shown(dialog);
+    auto close = [host, shown] {
+        if (host && shown)
+            host->close(shown);
+    };
+    AdminDialogFrame::Content content;
+    content.title = AppTranslations::t(QStringLiteral("workspace_accounts_dialog_title"), german,
+                                       {{"name", workspace.name}});
+    content.onClose = close;
+    content.body = {body};
+    content.actions = {done};
+    content.width = contentWidth + 48;
+    auto *frame = new AdminDialogFrame(std::move(content));
+    auto *outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    dialog->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QObject::connect(done, &QPushButton::clicked, dialog, close);
+
+    OneShotAnswer<bool> closed;
+    KitWindowHost::Options options;
+    options.onClosed = [give = closed.giver()] { give(true); };
+    if (!host->open(dialog, std::move(options)))
+        return std::nullopt;
+    return closed;
+}
+
+} // namespace
+
+QCoro::Task<> showWorkspaceAccountsDialog(QWidget *anchor, AppState &state, Workspace workspace)
+{
+    if (!account_visibility::hasAnyAccount(state.accounts()))
+        co_return;
+    std::optional<OneShotAnswer<bool>> closed = openAccountsDialog(anchor, state, workspace);
+    if (!closed)
+        co_return;
+    co_await *closed;
+}
+
+} // namespace show_workspace_accounts_dialog

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "mail/visibility/account_visibility_model.h"
+
+#include <QList>
+#include <QWidget>
+
+class AppState;
+class QLabel;
+class QVBoxLayout;
+
+// Every mail and calendar account with one checkbox per view, for one workspace; a muted line
+// when the user has none.
+class WorkspaceAccountsList : public QWidget
+{
+    Q_OBJECT
+
+public:
+    WorkspaceAccountsList(AppState &state, QString workspaceId, QWidget *parent = nullptr);
+
+    const QString &workspaceId() const { return _workspaceId; }
+    QLabel *emptyLabel() const { return _empty; }
+
+private:
+    void _refresh();
+
+    AppState &_state;
+    QString _workspaceId;
+    QLabel *_empty;
+    QWidget *_rows;
+    QVBoxLayout *_rowColumn;
+    QList<WorkspaceAccountEntry> _shown;
+    bool _built = false;
+};
