@@ -43,6 +43,7 @@ private slots:
     void consoleListsUsersForTheAdministratorOnly();
     void feedbackIdentityNamesOnlyAConfirmedAddress_data();
     void feedbackIdentityNamesOnlyAConfirmedAddress();
+    void onlyTheServiceReachesSecretsAndSweepsGuests();
     void tokensNotOfTheProjectAreRefused_data();
     void tokensNotOfTheProjectAreRefused();
 
@@ -429,6 +430,47 @@ void TestHostedFunctions::feedbackIdentityNamesOnlyAConfirmedAddress()
     QVERIFY(claims);
     QCOMPARE(claims->value(u"sub").toString(), user);
     QCOMPARE(claims->value(u"email").toString(), email);
+}
+
+void TestHostedFunctions::onlyTheServiceReachesSecretsAndSweepsGuests()
+{
+    const QString account = addAccount(
+        _alice.id,
+        QStringLiteral("insert into public.calendar_accounts (name, server_url, username) values "
+                       "('Private', 'https://dav.example.org', 'me')"),
+        {}, QStringLiteral("calendar"), QStringLiteral("kept secret"));
+    const QString secret = QStringLiteral("select internal.account_secret(?::uuid, 'calendar', ?)");
+    _pg->actAs(_alice.id);
+    QCOMPARE(_pg->tryRun(secret, {_alice.id, account}), QStringLiteral("42501"));
+    QCOMPARE(_pg->tryRun(QStringLiteral("select internal.sweep_guests(now())")),
+             QStringLiteral("42501"));
+    _pg->actAsOwner();
+    _pg->run(QStringLiteral("set role service_role"));
+    QCOMPARE(_pg->value(secret, {_alice.id, account}).toString(), QStringLiteral("kept secret"));
+    // Asked for another user, the account is not theirs: nothing.
+    QVERIFY(_pg->value(secret, {_bob.id, account}).isNull());
+    _pg->actAsOwner();
+
+    const PostgresCluster::Member old = _pg->addMember(QStringLiteral("old-guest@example.com"));
+    const PostgresCluster::Member young = _pg->addMember(QStringLiteral("young-guest@example.com"));
+    _pg->actAsOwner();
+    _pg->run(QStringLiteral("update auth.users set is_anonymous = true, created_at = now() - "
+                            "interval '8 days' where id = ?::uuid"),
+             {old.id});
+    _pg->run(QStringLiteral("update auth.users set is_anonymous = true where id = ?::uuid"),
+             {young.id});
+    _pg->run(QStringLiteral("set role service_role"));
+    QCOMPARE(_pg->value(QStringLiteral("select internal.sweep_guests(now() - interval '7 days')"))
+                 .toInt(),
+             1);
+    _pg->actAsOwner();
+    const QString users = QStringLiteral("select count(*) from auth.users where id = ?::uuid");
+    const QString workspaces =
+        QStringLiteral("select count(*) from public.workspaces where id = ?");
+    QCOMPARE(_pg->value(users, {old.id}).toInt(), 0);
+    QCOMPARE(_pg->value(workspaces, {old.workspace}).toInt(), 0);
+    QCOMPARE(_pg->value(users, {young.id}).toInt(), 1);
+    QCOMPARE(_pg->value(workspaces, {young.workspace}).toInt(), 1);
 }
 
 void TestHostedFunctions::tokensNotOfTheProjectAreRefused_data()
