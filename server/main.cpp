@@ -87,8 +87,20 @@ int main(int argc, char *argv[])
         QStringLiteral("The billing facts and transactions exported from the payment provider, "
                        "as JSON, for the console's revenue."),
         QStringLiteral("file"));
+    const QCommandLineOption functionsOnly(
+        QStringLiteral("functions-only"),
+        QStringLiteral("Serve only the server functions, beside a hosted project: its PostgreSQL "
+                       "(--database) and its access tokens (--jwt-secret-file)."));
+    const QCommandLineOption database(
+        QStringLiteral("database"),
+        QStringLiteral("File holding the hosted project's PostgreSQL connection string."),
+        QStringLiteral("file"));
+    const QCommandLineOption jwtSecret(
+        QStringLiteral("jwt-secret-file"),
+        QStringLiteral("File holding the hosted project's JWT secret."), QStringLiteral("file"));
     parser.addOptions({listen, port, data, admin, autoConfirm, kdfOps, kdfMem, trustedCa,
-                       allowPrivate, connectTimeout, overallTimeout, billingFile});
+                       allowPrivate, connectTimeout, overallTimeout, billingFile, functionsOnly,
+                       database, jwtSecret});
 
     // The apps registered with Google, Microsoft and UserJot; every address has a default.
     ConnectionOptions &connections = options.connections;
@@ -191,6 +203,34 @@ int main(int argc, char *argv[])
                          qPrintable(option.names().first()), qPrintable(parser.value(option)));
             return 2;
         }
+    }
+
+    if (parser.isSet(functionsOnly)) {
+        // The administrator is named by the project (internal.set_admin_email), and it keeps
+        // the users: a second name here could only disagree.
+        if (parser.isSet(admin) || parser.isSet(autoConfirm)) {
+            std::fprintf(stderr, "wexo-server: --functions-only takes the administrator from the "
+                                 "hosted project, not --admin-email or --auto-confirm\n");
+            return 2;
+        }
+        QByteArray conninfo;
+        if (!parser.isSet(database) || !parser.isSet(jwtSecret) ||
+            !readSecret(parser.value(database), &conninfo) ||
+            !readSecret(parser.value(jwtSecret), &options.hosted.jwtSecret)) {
+            std::fprintf(stderr, "wexo-server: --functions-only needs --database and "
+                                 "--jwt-secret-file\n");
+            return 2;
+        }
+        options.hosted.conninfo = QString::fromUtf8(conninfo);
+        if (options.hosted.conninfo.isEmpty()) {
+            std::fprintf(stderr, "wexo-server: %s holds no connection string\n",
+                         qPrintable(parser.value(database)));
+            return 2;
+        }
+    } else if (parser.isSet(database) || parser.isSet(jwtSecret)) {
+        std::fprintf(stderr, "wexo-server: --database and --jwt-secret-file go with "
+                             "--functions-only\n");
+        return 2;
     }
 
     WexoServer server(options);

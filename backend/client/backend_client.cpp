@@ -145,7 +145,9 @@ void BackendClient::_setSession(std::optional<AuthSession> session, AuthState::E
 
 QCoro::Task<HttpResponse> BackendClient::_sendWithBearer(HttpRequest request, QByteArray bearer)
 {
-    QNetworkRequest networkRequest(request.urlOn(_config.backendUrl));
+    const bool function = request.path.startsWith(QLatin1String("/functions/v1/"));
+    QNetworkRequest networkRequest(
+        request.urlOn(function ? _config.functionsBase() : _config.backendUrl));
     networkRequest.setRawHeader("apikey", _config.anonKey.toUtf8());
     networkRequest.setRawHeader("Authorization", "Bearer " + bearer);
     networkRequest.setRawHeader("X-Client-Info", "wexo-desktop/" WEXO_VERSION);

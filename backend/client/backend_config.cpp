@@ -23,6 +23,30 @@ QString pick(const QProcessEnvironment &env, const QSettings *file, Source sourc
     return {};
 }
 
+// An address paths are appended to: without a trailing slash; an unusable one stays unusable.
+QUrl baseAddress(const QString &text)
+{
+    QUrl url(text, QUrl::StrictMode);
+    QString path = url.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    url.setPath(path);
+    return url.isValid() ? url : QUrl(QStringLiteral("invalid:"));
+}
+
+// Why an address cannot carry the key and the session; empty when it can.
+QString addressProblem(const QUrl &url, const QString &what)
+{
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"https" && scheme != u"http"))
+        return QStringLiteral("the %1 address is not a valid http(s) address").arg(what);
+    if (scheme == u"http" && !BackendConfig::isLoopbackHost(url.host()))
+        return QStringLiteral("a plain http %1 address is accepted only on this machine "
+                              "(a loopback host); use https")
+            .arg(what);
+    return {};
+}
+
 QUrl &embeddedUrl()
 {
     static QUrl url;
@@ -51,16 +75,11 @@ BackendConfig BackendConfig::load(const QProcessEnvironment &env, const QString 
 
     BackendConfig config;
     const QString url = pick(env, file.get(), {"WEXO_BACKEND_URL", "backend_url"});
-    if (!url.isEmpty()) {
-        config.backendUrl = QUrl(url, QUrl::StrictMode);
-        // Paths are appended to the address, so it must not end in a slash.
-        QString path = config.backendUrl.path();
-        while (path.endsWith(u'/'))
-            path.chop(1);
-        config.backendUrl.setPath(path);
-        if (!config.backendUrl.isValid())
-            config.backendUrl = QUrl(QStringLiteral("invalid:"));
-    }
+    if (!url.isEmpty())
+        config.backendUrl = baseAddress(url);
+    const QString functions = pick(env, file.get(), {"WEXO_FUNCTIONS_URL", "functions_url"});
+    if (!functions.isEmpty())
+        config.functionsUrl = baseAddress(functions);
     config.anonKey = pick(env, file.get(), {"WEXO_ANON_KEY", "anon_key"});
     config.region = pick(env, file.get(), {"WEXO_REGION", "region"});
     if (config.region.isEmpty())
@@ -77,6 +96,8 @@ BackendConfig BackendConfig::current()
     BackendConfig config = load(QProcessEnvironment::systemEnvironment(), defaultFilePath());
     if (!config.hasAddress() && !embeddedUrl().isEmpty()) {
         config.backendUrl = embeddedUrl();
+        // The embedded backend serves its own functions.
+        config.functionsUrl = QUrl();
         config.anonKey = embeddedKey();
     }
     return config;
@@ -92,13 +113,13 @@ QString BackendConfig::problem() const
 {
     if (!hasAddress())
         return QStringLiteral("no backend address is configured (WEXO_BACKEND_URL)");
-    const QString scheme = backendUrl.scheme();
-    if (!backendUrl.isValid() || backendUrl.host().isEmpty() ||
-        (scheme != u"https" && scheme != u"http"))
-        return QStringLiteral("the backend address is not a valid http(s) address");
-    if (scheme == u"http" && !isLoopbackHost(backendUrl.host()))
-        return QStringLiteral("a plain http backend address is accepted only on this machine "
-                              "(a loopback host); use https");
+    if (const QString problem = addressProblem(backendUrl, QStringLiteral("backend"));
+        !problem.isEmpty())
+        return problem;
+    if (!functionsUrl.isEmpty())
+        if (const QString problem = addressProblem(functionsUrl, QStringLiteral("functions"));
+            !problem.isEmpty())
+            return problem;
     if (anonKey.isEmpty())
         return QStringLiteral("no anonymous key is configured (WEXO_ANON_KEY)");
     return {};

@@ -9,6 +9,8 @@
 //
 //   variable                      file key                 meaning
 //   WEXO_BACKEND_URL              backend_url              base address of the backend
+//   WEXO_FUNCTIONS_URL            functions_url            base address of the server functions
+//                                                          (default: the backend address)
 //   WEXO_ANON_KEY                 anon_key                 the project's public API key
 //   WEXO_REGION                   region                   "x-region" of server-function calls
 //   WEXO_ADMIN_EMAIL              admin_email              the administrator's sign-in address
@@ -21,6 +23,8 @@
 struct BackendConfig
 {
     QUrl backendUrl;
+    // Empty: the functions answer at the backend address.
+    QUrl functionsUrl;
     QString anonKey;
     QString region;
     QString adminEmail;
@@ -39,6 +43,9 @@ struct BackendConfig
     static void setEmbeddedBackend(const QUrl &url, const QString &anonKey);
 
     bool hasAddress() const { return !backendUrl.isEmpty(); }
+    // Where /functions/v1/<name> is called: the configured functions address, else the
+    // backend's. A hosted project's functions may run on a server of their own.
+    const QUrl &functionsBase() const { return functionsUrl.isEmpty() ? backendUrl : functionsUrl; }
 
     // Why the client cannot start with this configuration; empty when it can. Plain http is
     // accepted only for a loopback host, since the key and the session travel with every request.

@@ -11,7 +11,7 @@
 
 namespace wexo::server {
 
-class Database;
+class FunctionStore;
 
 // One HTTP answer: status, extra headers and body (JSON unless a handler says otherwise).
 struct ApiReply
@@ -22,7 +22,7 @@ struct ApiReply
     QByteArray contentType = "application/json; charset=utf-8";
     // Work that waits on a remote server: it runs off the request threads, and what it gives
     // back runs on a request thread again, with that thread's store, to make the answer.
-    std::function<std::function<ApiReply(Database &)>()> outbound = {};
+    std::function<std::function<ApiReply(FunctionStore &)>()> outbound = {};
     // Whom that work is for: the signed-in user's id; empty for an unknown caller.
     QString outboundCaller = {};
 

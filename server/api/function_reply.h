@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/api_reply.h"
+#include "api/function_store.h"
 #include "outbound/outbound_error.h"
 
 namespace wexo::server::function_reply {
@@ -23,12 +24,12 @@ inline ApiReply failure(const OutboundError &error)
     return failure(error.message, error.detail, error.cause);
 }
 
-using Finish = std::function<ApiReply(Database &)>;
+using Finish = std::function<ApiReply(FunctionStore &)>;
 
 // An answer made without the store.
 inline Finish answer(ApiReply reply)
 {
-    return [reply = std::move(reply)](Database &) { return reply; };
+    return [reply = std::move(reply)](FunctionStore &) { return reply; };
 }
 
 // Defers work on a remote server; its handled failures become answers.

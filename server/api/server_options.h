@@ -2,6 +2,7 @@
 
 #include "api/connection_options.h"
 #include "api/dashboard_options.h"
+#include "api/hosted_options.h"
 #include "outbound/outbound_options.h"
 
 #include <QDateTime>
@@ -51,6 +52,8 @@ struct ServerOptions
     OutboundOptions outbound;
     ConnectionOptions connections;
     DashboardOptions dashboard;
+    // Set: serve only the functions, beside a hosted project (no store or data folder of its own).
+    HostedOptions hosted;
 
     QDateTime now() const { return clock ? clock().toUTC() : QDateTime::currentDateTimeUtc(); }
 };

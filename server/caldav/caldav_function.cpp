@@ -1,10 +1,9 @@
 #include "caldav/caldav_function.h"
 
-#include "accounts/account_vault.h"
 #include "api/function_reply.h"
+#include "api/function_store.h"
 #include "caldav/caldav_client.h"
 #include "caldav/ical_events.h"
-#include "sql/database.h"
 
 #include <QJsonDocument>
 
@@ -61,22 +60,20 @@ ApiReply test(const ServerOptions &options, const QJsonObject &body)
     });
 }
 
-ApiReply fetchEvents(Database &db, const ServerOptions &options, const Caller &caller,
+ApiReply fetchEvents(FunctionStore &store, const ServerOptions &options, const Caller &caller,
                      const QJsonObject &body)
 {
     const QString accountId = textOf(body, "accountId");
     if (accountId.isEmpty())
         return failure(QStringLiteral("conn_missing_account_id"));
-    QSqlQuery row = db.exec(QStringLiteral("SELECT server_url, username FROM calendar_accounts "
-                                           "WHERE id = ? AND user_id = ?"),
-                            {accountId, caller.userId});
-    if (!row.next())
+    const std::optional<FunctionStore::CalendarAccount> account =
+        store.calendarAccount(caller.userId, accountId);
+    if (!account)
         return failure(QStringLiteral("conn_calendar_account_not_found"));
-    const QUrl server = serverAddress(row.value(0).toString());
-    const QString username = row.value(1).toString().trimmed();
+    const QUrl server = serverAddress(account->serverUrl);
+    const QString username = account->username.trimmed();
     const std::optional<QString> password =
-        AccountVault(db, options.dataDir)
-            .secretFor(caller.userId, QStringLiteral("calendar"), accountId);
+        store.accountSecret(caller.userId, QStringLiteral("calendar"), accountId);
     if (!password || username.isEmpty())
         return failure(QStringLiteral("conn_missing_credentials"));
     if (unusable(server))
@@ -128,14 +125,14 @@ ApiReply fetchEvents(Database &db, const ServerOptions &options, const Caller &c
 
 } // namespace
 
-ApiReply prepare(Database &db, const ServerOptions &options, const Caller &caller,
+ApiReply prepare(FunctionStore &store, const ServerOptions &options, const Caller &caller,
                  const QJsonObject &body)
 {
     const QString action = textOf(body, "action");
     if (action == QLatin1String("test"))
         return test(options, body);
     if (action == QLatin1String("fetch_events"))
-        return fetchEvents(db, options, caller, body);
+        return fetchEvents(store, options, caller, body);
     return failure(QStringLiteral("conn_unknown_action"), action.left(60));
 }
 

@@ -8,7 +8,7 @@
 
 namespace wexo::server {
 
-class Database;
+class FunctionStore;
 
 // "caldav-proxy": "test" checks a typed address and login by discovering its calendars;
 // "fetch_events" reads the events of a stored account in a window, with its vault password.
@@ -17,7 +17,7 @@ namespace caldav_function {
 constexpr int maxWindowDays = 400;
 
 // Reads what it needs from the store now; the talk with the calendar server is deferred.
-ApiReply prepare(Database &db, const ServerOptions &options, const Caller &caller,
+ApiReply prepare(FunctionStore &store, const ServerOptions &options, const Caller &caller,
                  const QJsonObject &body);
 
 } // namespace caldav_function

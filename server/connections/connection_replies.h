@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/api_reply.h"
+#include "api/function_store.h"
 #include "connections/provider_http.h"
 #include "log/server_log.h"
 
@@ -11,7 +12,7 @@
 
 namespace wexo::server::connection_replies {
 
-using Finish = std::function<ApiReply(Database &)>;
+using Finish = std::function<ApiReply(FunctionStore &)>;
 
 inline ApiReply error(int status, const QString &code)
 {
@@ -20,7 +21,7 @@ inline ApiReply error(int status, const QString &code)
 
 inline Finish answer(ApiReply reply)
 {
-    return [reply = std::move(reply)](Database &) { return reply; };
+    return [reply = std::move(reply)](FunctionStore &) { return reply; };
 }
 
 // A provider's error code as a reason the client shows: a short word, or a general one.

@@ -160,7 +160,8 @@ ApiReply syncConnection(Database &db, const ServerOptions &options, const Connec
         }
         if (session.refreshed())
             *renewed = session.tokens();
-        return [=](Database &store) {
+        return [=](FunctionStore &functions) {
+            Database &store = functions.local();
             if (!stillThere(store, connection))
                 return error(404, QStringLiteral("connection_not_found"));
             keepTokens(store, options, connection, *renewed, now);
@@ -173,7 +174,8 @@ ApiReply syncConnection(Database &db, const ServerOptions &options, const Connec
         };
     };
     auto failed = [=](const QString &reason) -> Finish {
-        return [=](Database &store) {
+        return [=](FunctionStore &functions) {
+            Database &store = functions.local();
             if (!stillThere(store, connection))
                 return error(404, QStringLiteral("connection_not_found"));
             keepTokens(store, options, connection, *renewed, now);
@@ -212,14 +214,16 @@ ApiReply listCalendars(const ServerOptions &options, const Connection &connectio
         }
         const std::optional<TokenSet> renewed =
             session.refreshed() ? std::optional(session.tokens()) : std::nullopt;
-        return [=](Database &store) {
+        return [=](FunctionStore &functions) {
+            Database &store = functions.local();
             if (stillThere(store, connection))
                 keepTokens(store, options, connection, renewed, now);
             return ApiReply::json(200, QJsonObject{{QStringLiteral("calendars"), calendars}});
         };
     };
     auto failed = [=](const QString &reason) -> Finish {
-        return [=](Database &store) {
+        return [=](FunctionStore &functions) {
+            Database &store = functions.local();
             if (reason == QLatin1String("reauth_required"))
                 store.exec(QStringLiteral("UPDATE google_connections SET last_sync_error = ?"
                                           " WHERE id = ? AND user_id = ?"),
@@ -252,7 +256,7 @@ ApiReply disconnect(Database &db, const ServerOptions &options, const Connection
         // 400 is a token Google no longer knows: already revoked, nothing left to do there.
         if (response.status != 200 && response.status != 400)
             throw ProviderFailure{ProviderHttp::errorCode(response), response.status};
-        return removed;
+        return [removed](FunctionStore &functions) { return removed(functions.local()); };
     };
     auto failed = [](const QString &reason) -> Finish {
         return connection_replies::answer(error(502, reason));
@@ -313,7 +317,8 @@ ApiReply callback(Database &db, const ServerOptions &options, const ApiRequest &
         };
         const QVariant email = optional("email");
         const QVariant domain = optional("hd");
-        return [=](Database &store) {
+        return [=](FunctionStore &functions) {
+            Database &store = functions.local();
             Transaction transaction(store);
             AccountVault vault(store, options.dataDir);
             QVariant id = store.scalar(QStringLiteral("SELECT id FROM google_connections WHERE"

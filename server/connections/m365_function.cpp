@@ -132,13 +132,15 @@ ApiReply withSession(const ServerOptions &options, const Connection &connection,
         }
         if (session.refreshed())
             *renewed = session.tokens();
-        return [=](Database &store) {
+        return [=](FunctionStore &functions) {
+            Database &store = functions.local();
             settle(store, options, connection, *renewed, {}, now);
             return made(store);
         };
     };
     auto onFailure = [=](const QString &reason) -> Finish {
-        return [=](Database &store) {
+        return [=](FunctionStore &functions) {
+            Database &store = functions.local();
             settle(store, options, connection, *renewed, reason, now);
             return failed(store, reason);
         };
@@ -229,7 +231,8 @@ ApiReply callback(Database &db, const ServerOptions &options, const ApiRequest &
         if (email.isEmpty())
             email = me.value(u"userPrincipalName").toString();
         const QVariant tenant = tenantOf(tokens.idToken);
-        return [=](Database &store) {
+        return [=](FunctionStore &functions) {
+            Database &store = functions.local();
             Transaction transaction(store);
             const QVariant existing = store.scalar(
                 QStringLiteral("SELECT id FROM m365_connections WHERE user_id = ?"), {userId});
@@ -369,9 +372,10 @@ ApiReply mail(Database &db, const ServerOptions &options, const Caller &caller,
         for (const QJsonValue &item : answer.value(u"value").toArray())
             if (!item[u"id"].toString().isEmpty())
                 messages.append(messageOf(item.toObject()));
-        return function_reply::answer(
+        const ApiReply reply =
             ApiReply::json(200, QJsonObject{{QStringLiteral("success"), true},
-                                            {QStringLiteral("messages"), messages}}));
+                                            {QStringLiteral("messages"), messages}});
+        return [reply](Database &) { return reply; };
     };
     auto failed = [](Database &, const QString &reason) {
         return failure(reason == QLatin1String("reauth_required")

@@ -2,11 +2,10 @@
 
 #include "accounts/jwt_signer.h"
 #include "connections/connection_replies.h"
-#include "sql/database.h"
 
 namespace wexo::server::userjot_function {
 
-ApiReply identify(Database &db, const ServerOptions &options, const Caller &caller,
+ApiReply identify(FunctionStore &store, const ServerOptions &options, const Caller &caller,
                   const QJsonObject &body)
 {
     using connection_replies::error;
@@ -24,12 +23,8 @@ ApiReply identify(Database &db, const ServerOptions &options, const Caller &call
                        {QStringLiteral("iat"), now},
                        {QStringLiteral("exp"), now + tokenSeconds}};
     // Only an address the user has proven is handed on as theirs.
-    QSqlQuery user =
-        db.exec(QStringLiteral("SELECT email FROM auth_users WHERE id = ? AND email IS NOT NULL AND"
-                               " email_confirmed_at IS NOT NULL AND NOT is_anonymous"),
-                {caller.userId});
-    if (user.next() && !user.value(0).toString().isEmpty())
-        claims.insert(QStringLiteral("email"), user.value(0).toString());
+    if (const QString email = store.confirmedEmail(caller.userId); !email.isEmpty())
+        claims.insert(QStringLiteral("email"), email);
     return ApiReply::json(
         200, QJsonObject{{QStringLiteral("token"), JwtSigner(userjot.secret).sign(claims)}});
 }

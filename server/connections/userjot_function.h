@@ -8,7 +8,7 @@
 
 namespace wexo::server {
 
-class Database;
+class FunctionStore;
 
 // "userjot" "identify": a short-lived HS256 token that tells the feedback service who the
 // signed-in user is, signed with the project's secret.
@@ -16,7 +16,7 @@ namespace userjot_function {
 
 constexpr int tokenSeconds = 3600;
 
-ApiReply identify(Database &db, const ServerOptions &options, const Caller &caller,
+ApiReply identify(FunctionStore &store, const ServerOptions &options, const Caller &caller,
                   const QJsonObject &body);
 
 } // namespace userjot_function

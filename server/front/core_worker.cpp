@@ -6,8 +6,10 @@
 #include "api/api_error.h"
 #include "catalogue/rpc_registry.h"
 #include "catalogue/server_catalogue.h"
+#include "front/hosted_worker.h"
 #include "front/server_core.h"
 #include "functions/server_functions.h"
+#include "functions/sqlite_function_store.h"
 #include "log/server_log.h"
 #include "rest/data_api.h"
 #include "sql/database.h"
@@ -40,6 +42,10 @@ CoreWorker::~CoreWorker() = default;
 bool CoreWorker::open(QString *error)
 {
     const ServerOptions &options = _core.options();
+    if (options.hosted.enabled()) {
+        _hosted = std::make_unique<HostedWorker>(_core);
+        return _hosted->open(error);
+    }
     _db = std::make_unique<Database>();
     if (!_db->open(_core.storePath(), error, &_core.writer()))
         return false;
@@ -53,22 +59,26 @@ bool CoreWorker::open(QString *error)
     _auth->setBaseUrl(_core.baseUrl());
     _data = std::make_unique<DataApi>(*_db, *_schema, *_rpc, options);
     _storage = std::make_unique<StorageApi>(*_db, _core.signer(), options);
-    _functions =
-        std::make_unique<ServerFunctions>(*_db, options, _core.baseUrl(), *_auth, _core.outbox());
+    _functionStore = std::make_unique<SqliteFunctionStore>(*_db, options.dataDir);
+    _functions = std::make_unique<ServerFunctions>(*_functionStore, options, _core.baseUrl(),
+                                                   *_auth, _core.outbox());
     return true;
 }
 
 ApiReply CoreWorker::handle(const ApiRequest &request)
 {
+    if (_hosted)
+        return guarded(request, [&] { return _hosted->dispatch(request); });
     const Domain domain =
         request.path.startsWith(QLatin1String("/auth/v1/")) ? Domain::Auth : Domain::Rest;
     return guarded(request, [&] { return dispatch(request, domain); });
 }
 
 ApiReply CoreWorker::finish(const ApiRequest &request,
-                            const std::function<ApiReply(Database &)> &finish)
+                            const std::function<ApiReply(FunctionStore &)> &finish)
 {
-    return guarded(request, [&] { return finish(*_db); });
+    FunctionStore &store = _hosted ? _hosted->store() : *_functionStore;
+    return guarded(request, [&] { return finish(store); });
 }
 
 ApiReply CoreWorker::guarded(const ApiRequest &request, const std::function<ApiReply()> &work)

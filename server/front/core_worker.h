@@ -11,6 +11,8 @@ namespace wexo::server {
 class AuthService;
 class DataApi;
 class Database;
+class FunctionStore;
+class HostedWorker;
 class RpcRegistry;
 class Schema;
 class ServerCore;
@@ -31,7 +33,8 @@ public:
     bool open(QString *error);
     ApiReply handle(const ApiRequest &request);
     // Makes the answer of deferred work with this thread's store.
-    ApiReply finish(const ApiRequest &request, const std::function<ApiReply(Database &)> &finish);
+    ApiReply finish(const ApiRequest &request,
+                    const std::function<ApiReply(FunctionStore &)> &finish);
 
 private:
     enum class Domain { Rest, Auth };
@@ -46,7 +49,10 @@ private:
     std::unique_ptr<AuthService> _auth;
     std::unique_ptr<DataApi> _data;
     std::unique_ptr<StorageApi> _storage;
+    std::unique_ptr<FunctionStore> _functionStore;
     std::unique_ptr<ServerFunctions> _functions;
+    // The functions-only mode, beside a hosted project, instead of all of the above.
+    std::unique_ptr<HostedWorker> _hosted;
 };
 
 } // namespace wexo::server

@@ -9,6 +9,7 @@
 #include "catalogue/scored_boards.h"
 #include "catalogue/server_catalogue.h"
 #include "dashboard/admin_dashboard.h"
+#include "hosted/pg_connection.h"
 #include "sql/database.h"
 #include "sql/schema.h"
 #include "storage/file_store.h"
@@ -43,6 +44,8 @@ bool ServerCore::open(QString *error)
         *error = QStringLiteral("libsodium failed to start");
         return false;
     }
+    if (_options.hosted.enabled())
+        return openHosted(error);
     if (_options.dataDir.isEmpty() || !QDir().mkpath(_options.dataDir)) {
         *error = QStringLiteral("cannot use the data folder \"%1\"").arg(_options.dataDir);
         return false;
@@ -75,6 +78,19 @@ bool ServerCore::open(QString *error)
         return false;
     _anonKey = SessionIssuer(db, *_signer, _options).anonKey();
     return true;
+}
+
+bool ServerCore::openHosted(QString *error)
+{
+    // A short secret would let its tokens be forged by trying; the platform's are long.
+    if (_options.hosted.jwtSecret.size() < 32) {
+        *error = QStringLiteral("the platform's JWT secret must be at least 32 characters");
+        return false;
+    }
+    _signer = std::make_unique<JwtSigner>(_options.hosted.jwtSecret);
+    // Fails early on a database that cannot be reached; the workers open their own.
+    PgConnection probe;
+    return probe.open(_options.hosted.conninfo, error);
 }
 
 qint64 ServerCore::bodyLimit(const QString &path) const

@@ -47,6 +47,8 @@ public:
     static ApiReply render(const ApiRequest &request, const ApiError &error);
 
 private:
+    bool openHosted(QString *error);
+
     ServerOptions _options;
     std::unique_ptr<JwtSigner> _signer;
     std::unique_ptr<MailOutbox> _outbox;

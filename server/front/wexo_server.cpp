@@ -45,6 +45,11 @@ bool WexoServer::start(QString *error)
         host = QLatin1Char('[') + host + QLatin1Char(']');
     _url = QUrl(QStringLiteral("http://%1:%2").arg(host).arg(port));
     _core->setBaseUrl(_url.toString());
+    // Beside a hosted project the project sweeps its guests itself (internal.sweep_guests).
+    if (_options.hosted.enabled())
+        return _http->startWorkers(_options.threads > 0 ? _options.threads
+                                                        : std::max(2, QThread::idealThreadCount()),
+                                   error);
     _sweep = std::make_unique<GuestSweep>();
     if (!_sweep->open(_core->storePath(), _core->writer(), _core->options(), error))
         return false;

@@ -11,7 +11,7 @@ namespace wexo::server {
 
 class AdminDashboard;
 class AuthService;
-class Database;
+class FunctionStore;
 class MailOutbox;
 
 // The server functions under /functions/v1/<name>: those that reach a user's own servers, the
@@ -21,8 +21,11 @@ class ServerFunctions
 public:
     // baseUrl: where this server answers; the providers' return addresses lie below it unless
     // a public address is configured.
-    ServerFunctions(Database &db, const ServerOptions &options, const QString &baseUrl,
+    ServerFunctions(FunctionStore &store, const ServerOptions &options, const QString &baseUrl,
                     AuthService &auth, MailOutbox &outbox);
+    // Beside a hosted project: the functions whose rows the project keeps (the calendar and
+    // mail accounts, the feedback identity, the console's list of users); the others answer 501.
+    ServerFunctions(FunctionStore &store, const ServerOptions &options);
     ~ServerFunctions();
 
     // Throws ApiError for a request that is no function call at all (unknown name, bad JSON).
@@ -34,11 +37,13 @@ public:
 
 private:
     QString redirectUri(const QString &callback) const;
+    ApiReply hostedConsole(const Caller &caller, const QByteArray &body);
 
-    Database &_db;
+    FunctionStore &_store;
     const ServerOptions &_options;
     QString _baseUrl;
-    std::unique_ptr<AdminDashboard> _dashboard;
+    std::unique_ptr<AdminDashboard> _dashboard; // none beside a hosted project
+    bool _hosted = false;
 };
 
 } // namespace wexo::server

@@ -1,11 +1,9 @@
 #include "imap/email_function.h"
 
-#include "accounts/account_vault.h"
 #include "api/function_reply.h"
+#include "api/function_store.h"
 #include "imap/imap_session.h"
 #include "imap/mime_message.h"
-#include "sql/database.h"
-#include "sql/value_codec.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -102,28 +100,24 @@ ApiReply test(const ServerOptions &options, const QJsonObject &body)
     });
 }
 
-ApiReply fetchInbox(Database &db, const ServerOptions &options, const Caller &caller,
+ApiReply fetchInbox(FunctionStore &store, const ServerOptions &options, const Caller &caller,
                     const QJsonObject &body)
 {
     const QString accountId = body.value(u"accountId").toString();
     if (accountId.isEmpty())
         return failure(QStringLiteral("conn_missing_account_id"));
-    QSqlQuery row = db.exec(QStringLiteral("SELECT server_host, server_port, use_ssl, username,"
-                                           " name, color FROM email_accounts"
-                                           " WHERE id = ? AND user_id = ?"),
-                            {accountId, caller.userId});
-    if (!row.next())
+    const std::optional<FunctionStore::EmailAccount> account =
+        store.emailAccount(caller.userId, accountId);
+    if (!account)
         return failure(QStringLiteral("conn_email_account_not_found"));
     Server server;
-    server.host = cleanHost(row.value(0).toString());
-    const qint64 port = row.value(1).isNull() ? 993 : row.value(1).toLongLong();
-    server.useSsl = row.value(2).isNull() || row.value(2).toBool();
-    server.username = row.value(3).toString().trimmed();
-    const QString accountName = row.value(4).toString();
-    const QString accountColor = row.value(5).toString();
+    server.host = cleanHost(account->host);
+    const qint64 port = account->port.isNull() ? 993 : account->port.toLongLong();
+    server.useSsl = account->useSsl.isNull() || account->useSsl.toBool();
+    server.username = account->username.trimmed();
+    const FunctionStore::EmailAccount stored = *account;
     const std::optional<QString> password =
-        AccountVault(db, options.dataDir)
-            .secretFor(caller.userId, QStringLiteral("email"), accountId);
+        store.accountSecret(caller.userId, QStringLiteral("email"), accountId);
     if (!password || server.username.isEmpty() || server.host.isEmpty())
         return failure(QStringLiteral("conn_missing_credentials"));
     if (port < 1 || port > 65535)
@@ -166,65 +160,44 @@ ApiReply fetchInbox(Database &db, const ServerOptions &options, const Caller &ca
         // Newest first: the highest UIDs arrived last.
         std::sort(fetched.begin(), fetched.end(),
                   [](const Stored &a, const Stored &b) { return a.uid > b.uid; });
-        return [=](Database &store) -> ApiReply {
-            if (!store
-                     .scalar(QStringLiteral("SELECT 1 FROM email_accounts WHERE id = ? AND "
-                                            "user_id = ?"),
-                             {accountId, userId})
-                     .isValid())
+        QList<FunctionStore::MailRow> rows;
+        for (const Stored &message : fetched) {
+            const MimeMessage &mime = message.mime;
+            rows.append(FunctionStore::MailRow{message.id, mime.senderName, mime.senderEmail,
+                                               mime.recipient, mime.subject, mime.snippet,
+                                               mime.bodyText, message.received, message.seen,
+                                               message.flagged, mime.hasAttachments});
+        }
+        return [=](FunctionStore &store) -> ApiReply {
+            const std::optional<QList<FunctionStore::MailMarks>> marks =
+                store.keepMail(userId, accountId, stored, rows, now);
+            if (!marks)
                 return failure(QStringLiteral("conn_email_account_not_found"));
             QJsonArray messages;
-            Transaction transaction(store);
-            for (const Stored &stored : fetched) {
-                const MimeMessage &mime = stored.mime;
-                store.exec(
-                    QStringLiteral(
-                        "INSERT INTO email_messages (id, user_id, account_id, account_name,"
-                        " account_color, sender_name, sender_email, recipient, subject, snippet,"
-                        " body_text, received_at, is_read, is_starred, has_attachments,"
-                        " created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-                        " ON CONFLICT (id) DO UPDATE SET account_name = excluded.account_name,"
-                        " account_color = excluded.account_color,"
-                        " sender_name = excluded.sender_name,"
-                        " sender_email = excluded.sender_email, recipient = excluded.recipient,"
-                        " subject = excluded.subject, snippet = excluded.snippet,"
-                        " body_text = excluded.body_text, received_at = excluded.received_at,"
-                        " has_attachments = excluded.has_attachments"),
-                    {stored.id, userId, accountId, accountName, accountColor,
-                     mime.senderName.isEmpty() ? QVariant() : mime.senderName,
-                     mime.senderEmail.isEmpty() ? QVariant() : mime.senderEmail,
-                     mime.recipient.isEmpty() ? QVariant() : mime.recipient,
-                     mime.subject.isEmpty() ? QVariant() : mime.subject, mime.snippet,
-                     mime.bodyText, value_codec::timestampText(stored.received), int(stored.seen),
-                     int(stored.flagged), int(mime.hasAttachments),
-                     value_codec::timestampText(now)});
-                QSqlQuery kept =
-                    store.exec(QStringLiteral("SELECT is_read, is_starred, related_node_id FROM "
-                                              "email_messages WHERE id = ?"),
-                               {stored.id});
-                kept.next();
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const FunctionStore::MailRow &row = rows[i];
+                const FunctionStore::MailMarks &kept = marks->at(i);
                 QJsonObject message{
-                    {QStringLiteral("id"), stored.id},
-                    {QStringLiteral("snippet"), mime.snippet},
-                    {QStringLiteral("body_text"), mime.bodyText},
-                    {QStringLiteral("received_at"), stored.received.toUTC().toString(Qt::ISODate)},
-                    {QStringLiteral("is_read"), kept.value(0).toBool()},
-                    {QStringLiteral("is_starred"), kept.value(1).toBool()},
-                    {QStringLiteral("has_attachments"), mime.hasAttachments}};
+                    {QStringLiteral("id"), row.id},
+                    {QStringLiteral("snippet"), row.snippet},
+                    {QStringLiteral("body_text"), row.bodyText},
+                    {QStringLiteral("received_at"), row.receivedAt.toUTC().toString(Qt::ISODate)},
+                    {QStringLiteral("is_read"), kept.isRead},
+                    {QStringLiteral("is_starred"), kept.isStarred},
+                    {QStringLiteral("has_attachments"), row.hasAttachments}};
                 // Missing keys let the client show its own stand-ins.
-                if (!mime.senderName.isEmpty())
-                    message.insert(QStringLiteral("sender_name"), mime.senderName);
-                if (!mime.senderEmail.isEmpty())
-                    message.insert(QStringLiteral("sender_email"), mime.senderEmail);
-                if (!mime.recipient.isEmpty())
-                    message.insert(QStringLiteral("recipient"), mime.recipient);
-                if (!mime.subject.isEmpty())
-                    message.insert(QStringLiteral("subject"), mime.subject);
-                if (!kept.value(2).isNull())
-                    message.insert(QStringLiteral("related_node_id"), kept.value(2).toString());
+                if (!row.senderName.isEmpty())
+                    message.insert(QStringLiteral("sender_name"), row.senderName);
+                if (!row.senderEmail.isEmpty())
+                    message.insert(QStringLiteral("sender_email"), row.senderEmail);
+                if (!row.recipient.isEmpty())
+                    message.insert(QStringLiteral("recipient"), row.recipient);
+                if (!row.subject.isEmpty())
+                    message.insert(QStringLiteral("subject"), row.subject);
+                if (!kept.relatedNodeId.isEmpty())
+                    message.insert(QStringLiteral("related_node_id"), kept.relatedNodeId);
                 messages.append(message);
             }
-            transaction.commit();
             return ApiReply::json(200, QJsonObject{{QStringLiteral("success"), true},
                                                    {QStringLiteral("messages"), messages}});
         };
@@ -240,14 +213,14 @@ QString messageId(const QString &accountId, const QByteArray &uidValidity, quint
         .arg(uid);
 }
 
-ApiReply prepare(Database &db, const ServerOptions &options, const Caller &caller,
+ApiReply prepare(FunctionStore &store, const ServerOptions &options, const Caller &caller,
                  const QJsonObject &body)
 {
     const QString action = body.value(u"action").toString();
     if (action == QLatin1String("test"))
         return test(options, body);
     if (action == QLatin1String("fetch_inbox"))
-        return fetchInbox(db, options, caller, body);
+        return fetchInbox(store, options, caller, body);
     return failure(QStringLiteral("conn_unknown_action"), action.left(60));
 }
 

@@ -8,7 +8,7 @@
 
 namespace wexo::server {
 
-class Database;
+class FunctionStore;
 
 // "email-proxy": "test" checks a typed IMAP server and login; "fetch_inbox" reads the newest
 // messages of a stored account's INBOX with its vault password and keeps them in
@@ -18,7 +18,7 @@ namespace email_function {
 constexpr int defaultLimit = 25;
 constexpr int maxLimit = 100;
 
-ApiReply prepare(Database &db, const ServerOptions &options, const Caller &caller,
+ApiReply prepare(FunctionStore &store, const ServerOptions &options, const Caller &caller,
                  const QJsonObject &body);
 
 // "imap-<account>-<UIDVALIDITY>-<UID>": the same message keeps its id from fetch to fetch.

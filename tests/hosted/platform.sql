@@ -15,6 +15,9 @@ create table auth.users (
   id uuid primary key,
   email text unique,
   raw_app_meta_data jsonb not null default '{}',
+  raw_user_meta_data jsonb not null default '{}',
+  email_confirmed_at timestamptz,
+  last_sign_in_at timestamptz,
   is_anonymous boolean not null default false,
   created_at timestamptz not null default now()
 );

@@ -79,6 +79,11 @@ PostgresCluster::~PostgresCluster()
               QStringLiteral("immediate"), QStringLiteral("stop")});
 }
 
+QString PostgresCluster::conninfo(const QString &role) const
+{
+    return QStringLiteral("host='%1' user='%2' dbname=postgres").arg(_dir.path(), role);
+}
+
 bool PostgresCluster::exec(const QStringList &command, QString *output)
 {
     QProcess process;

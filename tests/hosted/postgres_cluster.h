@@ -20,6 +20,9 @@ public:
     // Empty when the cluster runs with every migration applied; else what went wrong.
     const QString &error() const { return _error; }
 
+    // A libpq connection string for the database as the given role, over the cluster's socket.
+    QString conninfo(const QString &role) const;
+
     // The superuser's connection; switch to a client's role with actAs().
     QSqlDatabase &db() { return _db; }
 

@@ -204,13 +204,27 @@ private slots:
         }
         QCOMPARE(_pg->tryRun(QStringLiteral("select * from public.announcement_seen")),
                  QStringLiteral("42501"));
+        // Claims a token carries name no administrator; the configured, confirmed address does.
         _pg->actAs(_ann.id, {{QStringLiteral("app_metadata"),
                               QJsonObject{{QStringLiteral("role"), QStringLiteral("admin")}}}});
+        QVERIFY(changed(QStringLiteral("update public.app_settings set app_version = 'x'")) <= 0);
+        _pg->actAsOwner();
+        _pg->run(QStringLiteral("select internal.set_admin_email(email) from auth.users where "
+                                "id = ?::uuid"),
+                 {_ann.id});
+        _pg->actAs(_ann.id);
+        QVERIFY(changed(QStringLiteral("update public.app_settings set app_version = 'x'")) <= 0);
+        _pg->actAsOwner();
+        _pg->run(QStringLiteral("update auth.users set email_confirmed_at = now() where id = "
+                                "?::uuid"),
+                 {_ann.id});
+        _pg->actAs(_ann.id);
         QCOMPARE(changed(QStringLiteral("update public.app_settings set app_version = '1.3.0'")),
                  1);
         QCOMPARE(count(QStringLiteral("announcements"), QStringLiteral("true")), 1);
         _pg->actAsOwner();
         _pg->run(QStringLiteral("delete from public.announcements"));
+        _pg->run(QStringLiteral("delete from internal.admin_address"));
     }
 
     // The keys the client names as conflict targets of its upserts and ignore-duplicates inserts.

@@ -15,6 +15,8 @@ private slots:
     void addressRules();
     void environmentWinsOverFile();
     void embeddedBackendFillsAMissingAddress();
+    void functionsAddress_data();
+    void functionsAddress();
 };
 
 void TestBackendConfig::addressRules_data()
@@ -110,6 +112,52 @@ void TestBackendConfig::embeddedBackendFillsAMissingAddress()
     config = BackendConfig::current();
     QCOMPARE(config.backendUrl, QUrl("https://configured.example.org"));
     QCOMPARE(config.anonKey, QStringLiteral("configured-key"));
+}
+
+void TestBackendConfig::functionsAddress_data()
+{
+    QTest::addColumn<QString>("fromEnv");
+    QTest::addColumn<QString>("fromFile");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<bool>("usable");
+
+    const QString backend = QStringLiteral("https://ref.example.org");
+    QTest::newRow("none: the backend's") << ""
+                                         << "" << backend << true;
+    QTest::newRow("from the file") << ""
+                                   << "https://functions.example.org/"
+                                   << "https://functions.example.org" << true;
+    QTest::newRow("environment wins") << "http://127.0.0.1:9000"
+                                      << "https://functions.example.org"
+                                      << "http://127.0.0.1:9000" << true;
+    QTest::newRow("http elsewhere refused") << "http://functions.example.org"
+                                            << ""
+                                            << "http://functions.example.org" << false;
+    QTest::newRow("other scheme refused") << "ftp://functions.example.org"
+                                          << ""
+                                          << "ftp://functions.example.org" << false;
+}
+
+void TestBackendConfig::functionsAddress()
+{
+    QFETCH(QString, fromEnv);
+    QFETCH(QString, fromFile);
+    QFETCH(QString, base);
+    QFETCH(bool, usable);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("backend.ini");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("backend_url=https://ref.example.org\nanon_key=k\nfunctions_url=" +
+              fromFile.toUtf8() + "\n");
+    out.close();
+    QProcessEnvironment env;
+    if (!fromEnv.isEmpty())
+        env.insert("WEXO_FUNCTIONS_URL", fromEnv);
+    const BackendConfig config = BackendConfig::load(env, file);
+    QCOMPARE(config.backendUrl, QUrl("https://ref.example.org"));
+    QCOMPARE(config.functionsBase(), QUrl(base));
+    QCOMPARE(config.problem().isEmpty(), usable);
 }
 
 WEXO_TEST_GUILESS_MAIN(TestBackendConfig)

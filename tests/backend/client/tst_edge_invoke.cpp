@@ -45,6 +45,7 @@ private slots:
     void successWithBrokenJsonFails_data();
     void successWithBrokenJsonFails();
     void noAnswerIsAFetchError();
+    void functionsAnswerAtTheirOwnAddressWhenOneIsSet();
 };
 
 void TestEdgeInvoke::initTestCase()
@@ -205,6 +206,20 @@ void TestEdgeInvoke::noAnswerIsAFetchError()
     QVERIFY(error.noResponse);
     QCOMPARE(error.status, 0);
     QVERIFY(error.text.contains(EdgeFunctionError::kindName(EdgeFunctionError::Kind::Fetch)));
+}
+
+void TestEdgeInvoke::functionsAnswerAtTheirOwnAddressWhenOneIsSet()
+{
+    StubServer functions;
+    functions.answer =
+        StubServer::http("200 OK", "Content-Type: application/json\r\n", "\"functions\"");
+    _stub.answer = StubServer::http("200 OK", "Content-Type: application/json\r\n", "\"backend\"");
+    BackendConfig config = configFor(_stub.url());
+    config.functionsUrl = functions.url();
+    BackendClient client(config, *_prefs);
+    const FunctionResponse response = test_support::ok(
+        awaitTask(edge_invoke::invokeEdgeFunction(client, QStringLiteral("caldav-proxy"))));
+    QCOMPARE(response.data, QVariant::fromValue(QJsonValue(QStringLiteral("functions"))));
 }
 
 WEXO_TEST_GUILESS_MAIN(TestEdgeInvoke)

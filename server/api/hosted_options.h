@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace wexo::server {
+
+// The functions-only mode: the server functions beside a hosted project, over its PostgreSQL
+// and verifying its access tokens. Both values come from files, never from the command line.
+struct HostedOptions
+{
+    // A libpq connection string or URI; its login role must be granted the platform's
+    // "authenticated" and "service_role" roles.
+    QString conninfo;
+    // The project's JWT secret, which signs its access tokens and keys (HS256).
+    QByteArray jwtSecret;
+
+    bool enabled() const { return !conninfo.isEmpty(); }
+};
+
+} // namespace wexo::server

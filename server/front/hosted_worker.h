@@ -1,0 +1,37 @@
+#pragma once
+
+#include "api/api_reply.h"
+#include "api/api_request.h"
+
+#include <memory>
+
+namespace wexo::server {
+
+class FunctionStore;
+class PgConnection;
+class PostgresFunctionStore;
+class ServerCore;
+class ServerFunctions;
+
+// One serving thread of the functions-only mode: its own connection to the hosted database
+// and the functions over it. Only /functions/v1/* is served; the key and the bearer are the
+// platform's own tokens, verified with its secret. Made, used and destroyed on one thread.
+class HostedWorker
+{
+public:
+    explicit HostedWorker(ServerCore &core);
+    ~HostedWorker();
+
+    bool open(QString *error);
+    // Throws ApiError for a refused request.
+    ApiReply dispatch(const ApiRequest &request);
+    FunctionStore &store();
+
+private:
+    ServerCore &_core;
+    std::unique_ptr<PgConnection> _db;
+    std::unique_ptr<PostgresFunctionStore> _store;
+    std::unique_ptr<ServerFunctions> _functions;
+};
+
+} // namespace wexo::server

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "api/function_store.h"
+
+namespace wexo::server {
+
+// The functions' rows in the local backend's own store; the caller's reach is the user id every
+// statement names, and the secrets are sealed with the server's vault key.
+class SqliteFunctionStore : public FunctionStore
+{
+public:
+    SqliteFunctionStore(Database &db, QString dataDir);
+
+    std::optional<CalendarAccount> calendarAccount(const QString &userId,
+                                                   const QString &accountId) override;
+    std::optional<EmailAccount> emailAccount(const QString &userId,
+                                             const QString &accountId) override;
+    std::optional<QString> accountSecret(const QString &userId, const QString &kind,
+                                         const QString &accountId) override;
+    std::optional<QList<MailMarks>> keepMail(const QString &userId, const QString &accountId,
+                                             const EmailAccount &account,
+                                             const QList<MailRow> &rows,
+                                             const QDateTime &now) override;
+    QString confirmedEmail(const QString &userId) override;
+    QJsonObject users(const QString &adminId, const QDateTime &now) override;
+    Database &local() override { return _db; }
+
+private:
+    Database &_db;
+    QString _dataDir;
+};
+
+} // namespace wexo::server

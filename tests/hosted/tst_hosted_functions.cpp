@@ -1,0 +1,524 @@
+#include "accounts/jwt_signer.h"
+#include "calendar_fixtures.h"
+#include "dovecot_server.h"
+#include "mail_fixtures.h"
+#include "postgres_cluster.h"
+#include "radicale_server.h"
+#include "test_registry.h"
+#include "tls_certificate.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <memory>
+
+using test_support::DovecotServer;
+using test_support::RadicaleServer;
+using test_support::TlsCertificate;
+using wexo::server::JwtSigner;
+
+// The server functions beside a hosted project: every migration on a throw-away PostgreSQL,
+// the `wexo-server` program serving only the functions over it with the project's JWT secret,
+// and real calendar and mail servers. What the functions read and write is checked in the database,
+// as each user sees it under the row rules.
+class TestHostedFunctions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void programRefusesAnIncompleteMode_data();
+    void programRefusesAnIncompleteMode();
+    void caldavMeetingsReachOnlyTheirOwner();
+    void mailFillsTheOwnersMessages();
+    void consoleListsUsersForTheAdministratorOnly_data();
+    void consoleListsUsersForTheAdministratorOnly();
+    void feedbackIdentityNamesOnlyAConfirmedAddress_data();
+    void feedbackIdentityNamesOnlyAConfirmedAddress();
+    void onlyTheServiceReachesSecretsAndSweepsGuests();
+    void tokensNotOfTheProjectAreRefused_data();
+    void tokensNotOfTheProjectAreRefused();
+
+private:
+    struct Reply
+    {
+        int status = 0;
+        QJsonObject body;
+    };
+    Reply call(const QString &path, const QJsonObject &body, const QString &bearer,
+               const QString &apiKey);
+    Reply call(const QString &name, const QJsonObject &body, const QString &bearer)
+    {
+        return call(QStringLiteral("/functions/v1/") + name, body, bearer, _anonKey);
+    }
+    QString tokenFor(const QString &userId, const QString &email, qint64 lifetimeSeconds = 3600,
+                     const QString &role = QStringLiteral("authenticated")) const;
+    QString addAccount(const QString &userId, const QString &insert, const QVariantList &values,
+                       const QString &kind, const QString &secret);
+
+    std::unique_ptr<PostgresCluster> _pg;
+    std::unique_ptr<TlsCertificate> _tls;
+    std::unique_ptr<RadicaleServer> _radicale;
+    std::unique_ptr<DovecotServer> _dovecot;
+    QTemporaryDir _files;
+    QProcess _server;
+    QUrl _url;
+    std::unique_ptr<JwtSigner> _platform;
+    QNetworkAccessManager _http;
+    QString _anonKey;
+    PostgresCluster::Member _alice;
+    PostgresCluster::Member _bob;
+    QString _adminId;
+};
+
+namespace {
+
+const QByteArray platformSecret = "the-project-jwt-secret-of-at-least-32-characters";
+const QString calendarUser = QStringLiteral("alice@example.org");
+const QString calendarPassword = QStringLiteral("open sesame");
+const QString mailPassword = QStringLiteral("mail-secret");
+const QByteArray userjotSecret = "the-feedback-service-identity-secret";
+
+} // namespace
+
+void TestHostedFunctions::initTestCase()
+{
+    _pg = std::make_unique<PostgresCluster>();
+    QVERIFY2(_pg->error().isEmpty(), qPrintable(_pg->error()));
+    try {
+        _tls = std::make_unique<TlsCertificate>();
+        _radicale = std::make_unique<RadicaleServer>(
+            *_tls, calendarUser, calendarPassword,
+            QList<RadicaleServer::Item>{
+                {QStringLiteral("weekly.ics"), calendar_fixtures::weekly},
+                {QStringLiteral("all-day.ics"), calendar_fixtures::allDay}});
+        _dovecot = std::make_unique<DovecotServer>(
+            *_tls, calendarUser, mailPassword,
+            QList<DovecotServer::Message>{{mail_fixtures::bare, false},
+                                          {mail_fixtures::quotedLatin1, true}});
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+    // The functions' own login: no superuser, only the platform's roles to act in.
+    _pg->run(QStringLiteral("create role wexo_functions login noinherit"));
+    _pg->run(QStringLiteral("grant authenticated, service_role to wexo_functions"));
+
+    const auto write = [this](const char *name, const QByteArray &content) {
+        QFile file(_files.filePath(QLatin1String(name)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            return QString();
+        return file.fileName();
+    };
+    const QStringList arguments{
+        QStringLiteral("--functions-only"),
+        QStringLiteral("--database"),
+        write("database", _pg->conninfo(QStringLiteral("wexo_functions")).toUtf8()),
+        QStringLiteral("--jwt-secret-file"),
+        write("jwt", platformSecret + '\n'),
+        QStringLiteral("--port"),
+        QStringLiteral("0"),
+        QStringLiteral("--trusted-ca"),
+        _tls->certPath(),
+        QStringLiteral("--allow-private-servers"),
+        QStringLiteral("--outbound-timeout"),
+        QStringLiteral("10"),
+        QStringLiteral("--userjot-project-id"),
+        QStringLiteral("wexo-feedback"),
+        QStringLiteral("--userjot-secret-file"),
+        write("userjot", userjotSecret)};
+    _server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    _server.start(qEnvironmentVariable("WEXO_BINARY_DIR") + QStringLiteral("/server/wexo-server"),
+                  arguments);
+    QVERIFY(_server.waitForStarted());
+    while (!_server.canReadLine())
+        QVERIFY2(_server.waitForReadyRead(20000), "the server did not announce itself");
+    _url = QUrl(QJsonDocument::fromJson(_server.readLine()).object().value(u"url").toString());
+    QVERIFY(_url.isValid());
+
+    _platform = std::make_unique<JwtSigner>(platformSecret);
+    _anonKey = _platform->sign(QJsonObject{{QStringLiteral("role"), QStringLiteral("anon")},
+                                           {QStringLiteral("iss"), QStringLiteral("supabase")}});
+    _alice = _pg->addMember(QStringLiteral("alice@example.com"));
+    _bob = _pg->addMember(QStringLiteral("bob@example.com"));
+    _adminId = _pg->addUser(QStringLiteral("admin@example.com"));
+    _pg->actAsOwner();
+    _pg->run(QStringLiteral("update auth.users set email_confirmed_at = now() where id = ?::uuid"),
+             {_adminId});
+    _pg->run(QStringLiteral("select internal.set_admin_email('Admin@Example.com')"));
+}
+
+void TestHostedFunctions::cleanupTestCase()
+{
+    _server.terminate();
+    _server.waitForFinished();
+}
+
+// The mode needs both files and takes its administrator from the project, not the command line.
+void TestHostedFunctions::programRefusesAnIncompleteMode_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    const QString database = _files.filePath(QStringLiteral("database"));
+    const QString jwt = _files.filePath(QStringLiteral("jwt"));
+    QTest::newRow("no database") << QStringList{QStringLiteral("--functions-only"),
+                                                QStringLiteral("--jwt-secret-file"), jwt}
+                                 << 2;
+    QTest::newRow("no secret") << QStringList{QStringLiteral("--functions-only"),
+                                              QStringLiteral("--database"), database}
+                               << 2;
+    QTest::newRow("database without the mode")
+        << QStringList{QStringLiteral("--database"), database, QStringLiteral("--jwt-secret-file"),
+                       jwt}
+        << 2;
+    QTest::newRow("administrator on the command line")
+        << QStringList{QStringLiteral("--functions-only"),
+                       QStringLiteral("--database"),
+                       database,
+                       QStringLiteral("--jwt-secret-file"),
+                       jwt,
+                       QStringLiteral("--admin-email"),
+                       QStringLiteral("boss@example.org")}
+        << 2;
+    QTest::newRow("secret too short")
+        << QStringList{QStringLiteral("--functions-only"), QStringLiteral("--database"), database,
+                       QStringLiteral("--jwt-secret-file"),
+                       _files.filePath(QStringLiteral("userjot-short"))}
+        << 1;
+}
+
+void TestHostedFunctions::programRefusesAnIncompleteMode()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFile shortSecret(_files.filePath(QStringLiteral("userjot-short")));
+    QVERIFY(shortSecret.open(QIODevice::WriteOnly));
+    shortSecret.write("short");
+    shortSecret.close();
+    QProcess program;
+    program.start(qEnvironmentVariable("WEXO_BINARY_DIR") + QStringLiteral("/server/wexo-server"),
+                  arguments + QStringList{QStringLiteral("--port"), QStringLiteral("0")});
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitCode(), exitCode);
+    QVERIFY(program.readAllStandardOutput().isEmpty());
+}
+
+TestHostedFunctions::Reply TestHostedFunctions::call(const QString &path, const QJsonObject &body,
+                                                     const QString &bearer, const QString &apiKey)
+{
+    QNetworkRequest request(_url.resolved(QUrl(path)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    if (!apiKey.isEmpty())
+        request.setRawHeader("apikey", apiKey.toLatin1());
+    if (!bearer.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + bearer.toLatin1());
+    QNetworkReply *reply = _http.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    Reply out{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+              QJsonDocument::fromJson(reply->readAll()).object()};
+    reply->deleteLater();
+    return out;
+}
+
+QString TestHostedFunctions::tokenFor(const QString &userId, const QString &email,
+                                      qint64 lifetimeSeconds, const QString &role) const
+{
+    return _platform->sign(
+        QJsonObject{{QStringLiteral("sub"), userId},
+                    {QStringLiteral("email"), email},
+                    {QStringLiteral("role"), role},
+                    {QStringLiteral("aud"), QStringLiteral("authenticated")},
+                    {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + lifetimeSeconds}});
+}
+
+// An account row and its password, written as the client does through the data API: as the
+// user, the password through the procedure that keeps it in the vault.
+QString TestHostedFunctions::addAccount(const QString &userId, const QString &insert,
+                                        const QVariantList &values, const QString &kind,
+                                        const QString &secret)
+{
+    _pg->actAs(userId);
+    const QString id = _pg->value(insert + QStringLiteral(" returning id"), values).toString();
+    _pg->run(QStringLiteral("select public.set_account_secret(?, ?, ?)"), {kind, id, secret});
+    _pg->actAsOwner();
+    return id;
+}
+
+void TestHostedFunctions::caldavMeetingsReachOnlyTheirOwner()
+{
+    const QString account = addAccount(
+        _alice.id,
+        QStringLiteral("insert into public.calendar_accounts (name, server_url, username, "
+                       "workspace_id) values ('Work', ?, ?, ?)"),
+        {_radicale->url(), calendarUser, _alice.workspace}, QStringLiteral("calendar"),
+        calendarPassword);
+    const QJsonObject fetch{
+        {QStringLiteral("action"), QStringLiteral("fetch_events")},
+        {QStringLiteral("accountId"), account},
+        {QStringLiteral("startDate"), QStringLiteral("2026-03-01T00:00:00.000Z")},
+        {QStringLiteral("endDate"), QStringLiteral("2026-05-01T00:00:00.000Z")}};
+
+    // Another user reaches neither the account nor its password.
+    const Reply refused = call(QStringLiteral("caldav-proxy"), fetch,
+                               tokenFor(_bob.id, QStringLiteral("bob@example.com")));
+    QCOMPARE(refused.status, 200);
+    QCOMPARE(refused.body.value(u"message").toString(),
+             QStringLiteral("conn_calendar_account_not_found"));
+
+    const Reply fetched = call(QStringLiteral("caldav-proxy"), fetch,
+                               tokenFor(_alice.id, QStringLiteral("alice@example.com")));
+    QCOMPARE(fetched.status, 200);
+    QCOMPARE(fetched.body.value(u"success"), QJsonValue(true));
+    const QJsonArray events = fetched.body.value(u"events").toArray();
+    // Six weekly standups less one excluded, one moved, and the holiday.
+    QCOMPARE(events.size(), 6);
+
+    // The sync keeps them as the account's meetings, as the client does through the data API.
+    QJsonArray rows;
+    for (const QJsonValue &event : events)
+        rows.append(QJsonObject{
+            {QStringLiteral("id"), account + QLatin1Char(':') + event[u"uid"].toString() +
+                                       QLatin1Char(':') + event[u"start_time"].toString()},
+            {QStringLiteral("workspace_id"), _alice.workspace},
+            {QStringLiteral("calendar_account_id"), account},
+            {QStringLiteral("title"), event[u"title"]},
+            {QStringLiteral("start_time"), event[u"start_time"]},
+            {QStringLiteral("end_time"), event[u"end_time"]},
+            {QStringLiteral("is_all_day"), event[u"is_all_day"]},
+            {QStringLiteral("uid"), event[u"uid"]}});
+    _pg->actAs(_alice.id);
+    _pg->run(QStringLiteral("select public.replace_calendar_meetings(?, ?, ?::jsonb)"),
+             {_alice.workspace, account,
+              QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))});
+    const QString count =
+        QStringLiteral("select count(*) from public.meetings where calendar_account_id = ?");
+    QCOMPARE(_pg->value(count, {account}).toInt(), 6);
+    QCOMPARE(_pg->value(QStringLiteral("select title from public.meetings where "
+                                       "calendar_account_id = ? and is_all_day"),
+                        {account})
+                 .toString(),
+             QStringLiteral("Holiday"));
+    _pg->actAs(_bob.id);
+    QCOMPARE(_pg->value(count, {account}).toInt(), 0);
+    _pg->actAsOwner();
+}
+
+void TestHostedFunctions::mailFillsTheOwnersMessages()
+{
+    const QString account = addAccount(
+        _alice.id,
+        QStringLiteral("insert into public.email_accounts (name, server_host, server_port, "
+                       "use_ssl, username) values ('Inbox', 'localhost', ?, true, ?)"),
+        {int(_dovecot->tlsPort()), calendarUser}, QStringLiteral("email"), mailPassword);
+    const QJsonObject fetch{{QStringLiteral("action"), QStringLiteral("fetch_inbox")},
+                            {QStringLiteral("accountId"), account}};
+    QCOMPARE(call(QStringLiteral("email-proxy"), fetch,
+                  tokenFor(_bob.id, QStringLiteral("bob@example.com")))
+                 .body.value(u"message")
+                 .toString(),
+             QStringLiteral("conn_email_account_not_found"));
+
+    const Reply fetched = call(QStringLiteral("email-proxy"), fetch,
+                               tokenFor(_alice.id, QStringLiteral("alice@example.com")));
+    QCOMPARE(fetched.body.value(u"success"), QJsonValue(true));
+    QCOMPARE(fetched.body.value(u"messages").toArray().size(), 2);
+
+    const QString count =
+        QStringLiteral("select count(*) from public.email_messages where account_id = ?");
+    _pg->actAs(_alice.id);
+    QCOMPARE(_pg->value(count, {account}).toInt(), 2);
+    QCOMPARE(_pg->value(QStringLiteral("select count(*) from public.email_messages where "
+                                       "account_id = ? and is_read"),
+                        {account})
+                 .toInt(),
+             1);
+    // What the owner marked stays theirs when the inbox is read again.
+    _pg->run(QStringLiteral("update public.email_messages set is_starred = true where "
+                            "account_id = ?"),
+             {account});
+    _pg->actAsOwner();
+    const Reply again = call(QStringLiteral("email-proxy"), fetch,
+                             tokenFor(_alice.id, QStringLiteral("alice@example.com")));
+    for (const QJsonValue &message : again.body.value(u"messages").toArray())
+        QCOMPARE(message[u"is_starred"], QJsonValue(true));
+    _pg->actAs(_bob.id);
+    QCOMPARE(_pg->value(count, {account}).toInt(), 0);
+    // Nor can a user put mail into another's account through the data API.
+    QCOMPARE(_pg->tryRun(QStringLiteral("insert into public.email_messages (id, user_id, "
+                                        "account_id) values ('forged', ?::uuid, ?)"),
+                         {_alice.id, account}),
+             QStringLiteral("42501"));
+    _pg->actAsOwner();
+}
+
+void TestHostedFunctions::consoleListsUsersForTheAdministratorOnly_data()
+{
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<int>("status");
+    QTest::newRow("administrator") << QStringLiteral("admin") << 200;
+    QTest::newRow("another user") << QStringLiteral("bob") << 403;
+    QTest::newRow("administrator's claim in the token") << QStringLiteral("claimed") << 403;
+}
+
+void TestHostedFunctions::consoleListsUsersForTheAdministratorOnly()
+{
+    QFETCH(QString, who);
+    QFETCH(int, status);
+    QString token;
+    if (who == QLatin1String("admin"))
+        token = tokenFor(_adminId, QStringLiteral("admin@example.com"));
+    else if (who == QLatin1String("bob"))
+        token = tokenFor(_bob.id, QStringLiteral("bob@example.com"));
+    else
+        token = _platform->sign(
+            QJsonObject{{QStringLiteral("sub"), _bob.id},
+                        {QStringLiteral("email"), QStringLiteral("admin@example.com")},
+                        {QStringLiteral("role"), QStringLiteral("authenticated")},
+                        {QStringLiteral("app_metadata"),
+                         QJsonObject{{QStringLiteral("role"), QStringLiteral("admin")}}},
+                        {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + 600}});
+    const Reply reply =
+        call(QStringLiteral("admin-dashboard"),
+             QJsonObject{{QStringLiteral("action"), QStringLiteral("list_users")}}, token);
+    QCOMPARE(reply.status, status);
+    if (status != 200)
+        return;
+    QStringList emails;
+    for (const QJsonValue &user : reply.body.value(u"users").toArray())
+        emails.append(user[u"email"].toString());
+    QVERIFY2(emails.contains(QStringLiteral("alice@example.com")) &&
+                 emails.contains(QStringLiteral("bob@example.com")),
+             qPrintable(emails.join(u' ')));
+    const QJsonArray users = reply.body.value(u"users").toArray();
+    for (const QJsonValue &user : users)
+        if (user[u"email"] == QJsonValue(QStringLiteral("admin@example.com")))
+            QCOMPARE(user[u"is_email_confirmed"], QJsonValue(true));
+}
+
+void TestHostedFunctions::feedbackIdentityNamesOnlyAConfirmedAddress_data()
+{
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<QString>("email");
+    QTest::newRow("confirmed") << QStringLiteral("admin") << QStringLiteral("admin@example.com");
+    QTest::newRow("unconfirmed") << QStringLiteral("alice") << QString();
+}
+
+void TestHostedFunctions::feedbackIdentityNamesOnlyAConfirmedAddress()
+{
+    QFETCH(QString, who);
+    QFETCH(QString, email);
+    const bool admin = who == QLatin1String("admin");
+    const QString user = admin ? _adminId : _alice.id;
+    const Reply reply = call(QStringLiteral("userjot"),
+                             QJsonObject{{QStringLiteral("action"), QStringLiteral("identify")}},
+                             tokenFor(user, admin ? QStringLiteral("admin@example.com")
+                                                  : QStringLiteral("alice@example.com")));
+    QCOMPARE(reply.status, 200);
+    const auto claims =
+        JwtSigner(userjotSecret)
+            .verify(reply.body.value(u"token").toString(), QDateTime::currentDateTimeUtc());
+    QVERIFY(claims);
+    QCOMPARE(claims->value(u"sub").toString(), user);
+    QCOMPARE(claims->value(u"email").toString(), email);
+}
+
+void TestHostedFunctions::onlyTheServiceReachesSecretsAndSweepsGuests()
+{
+    const QString account = addAccount(
+        _alice.id,
+        QStringLiteral("insert into public.calendar_accounts (name, server_url, username) values "
+                       "('Private', 'https://dav.example.org', 'me')"),
+        {}, QStringLiteral("calendar"), QStringLiteral("kept secret"));
+    const QString secret = QStringLiteral("select internal.account_secret(?::uuid, 'calendar', ?)");
+    _pg->actAs(_alice.id);
+    QCOMPARE(_pg->tryRun(secret, {_alice.id, account}), QStringLiteral("42501"));
+    QCOMPARE(_pg->tryRun(QStringLiteral("select internal.sweep_guests(now())")),
+             QStringLiteral("42501"));
+    _pg->actAsOwner();
+    _pg->run(QStringLiteral("set role service_role"));
+    QCOMPARE(_pg->value(secret, {_alice.id, account}).toString(), QStringLiteral("kept secret"));
+    // Asked for another user, the account is not theirs: nothing.
+    QVERIFY(_pg->value(secret, {_bob.id, account}).isNull());
+    _pg->actAsOwner();
+
+    const PostgresCluster::Member old = _pg->addMember(QStringLiteral("old-guest@example.com"));
+    const PostgresCluster::Member young = _pg->addMember(QStringLiteral("young-guest@example.com"));
+    _pg->actAsOwner();
+    _pg->run(QStringLiteral("update auth.users set is_anonymous = true, created_at = now() - "
+                            "interval '8 days' where id = ?::uuid"),
+             {old.id});
+    _pg->run(QStringLiteral("update auth.users set is_anonymous = true where id = ?::uuid"),
+             {young.id});
+    _pg->run(QStringLiteral("set role service_role"));
+    QCOMPARE(_pg->value(QStringLiteral("select internal.sweep_guests(now() - interval '7 days')"))
+                 .toInt(),
+             1);
+    _pg->actAsOwner();
+    const QString users = QStringLiteral("select count(*) from auth.users where id = ?::uuid");
+    const QString workspaces =
+        QStringLiteral("select count(*) from public.workspaces where id = ?");
+    QCOMPARE(_pg->value(users, {old.id}).toInt(), 0);
+    QCOMPARE(_pg->value(workspaces, {old.workspace}).toInt(), 0);
+    QCOMPARE(_pg->value(users, {young.id}).toInt(), 1);
+    QCOMPARE(_pg->value(workspaces, {young.workspace}).toInt(), 1);
+}
+
+void TestHostedFunctions::tokensNotOfTheProjectAreRefused_data()
+{
+    QTest::addColumn<QString>("bearer");
+    QTest::addColumn<QString>("apiKey");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    const QString caldav = QStringLiteral("/functions/v1/caldav-proxy");
+    const JwtSigner other("another-projects-secret-of-at-least-32-characters");
+    QTest::newRow("signed with another secret")
+        << other.sign(QJsonObject{
+               {QStringLiteral("sub"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+               {QStringLiteral("role"), QStringLiteral("authenticated")},
+               {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + 600}})
+        << QString() << caldav << 401;
+    QTest::newRow("key signed with another secret")
+        << QString() << other.sign(QJsonObject{{QStringLiteral("role"), QStringLiteral("anon")}})
+        << caldav << 401;
+    QTest::newRow("no key") << QString() << QStringLiteral("-") << caldav << 401;
+    QTest::newRow("expired") << QStringLiteral("expired") << QString() << caldav << 401;
+    QTest::newRow("the service's role") << QStringLiteral("service") << QString() << caldav << 401;
+    QTest::newRow("outside the functions")
+        << QString() << QString() << QStringLiteral("/rest/v1/nodes") << 404;
+}
+
+void TestHostedFunctions::tokensNotOfTheProjectAreRefused()
+{
+    QFETCH(QString, bearer);
+    QFETCH(QString, apiKey);
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    if (bearer == QLatin1String("expired"))
+        bearer = tokenFor(_alice.id, QStringLiteral("alice@example.com"), -60);
+    else if (bearer == QLatin1String("service"))
+        bearer = tokenFor(_alice.id, QStringLiteral("alice@example.com"), 600,
+                          QStringLiteral("service_role"));
+    if (apiKey.isEmpty())
+        apiKey = _anonKey;
+    else if (apiKey == QLatin1String("-"))
+        apiKey.clear();
+    const Reply reply = call(path,
+                             QJsonObject{{QStringLiteral("action"), QStringLiteral("fetch_events")},
+                                         {QStringLiteral("accountId"), QStringLiteral("none")}},
+                             bearer, apiKey);
+    QCOMPARE(reply.status, status);
+    QVERIFY(!reply.body.contains(u"success"));
+}
+
+WEXO_TEST_GUILESS_MAIN(TestHostedFunctions)
+#include "tst_hosted_functions.moc"
