@@ -7,22 +7,16 @@
 #include <QString>
 #include <QStringList>
 
-// What the accounts store needs of the areas the application state still holds: the workspaces,
-// the load's epoch, the language and the mail switch, and the board for mails and events that
-// become nodes.
+// What the accounts store needs of the areas the application state still holds: the user's
+// workspaces, the language and the mail switch, and the board for mails and events that become
+// nodes.
 class AccountsHost
 {
 public:
     virtual ~AccountsHost() = default;
 
-    // The active workspace's id, empty without one.
-    virtual QString activeWorkspaceId() const = 0;
     // The user's workspaces, in list order.
     virtual QStringList userWorkspaceIds() const = 0;
-    // Moves on at every sign-in, sign-out, switch and disposal.
-    virtual int accountsEpoch() const = 0;
-    // Work begun at `epoch` for `workspaceId` has been overtaken (sign-out, switch, disposal).
-    virtual bool accountsWorkOvertaken(int epoch, const QString &workspaceId) const = 0;
 
     // The key's text in the language of the moment, and whether that language is German.
     virtual QString accountsText(const QString &key) const = 0;

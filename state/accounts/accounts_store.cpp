@@ -14,9 +14,10 @@ namespace {
 Q_LOGGING_CATEGORY(lcAccounts, "wexo.state.accounts")
 } // namespace
 
-AccountsStore::AccountsStore(AccountsSeams seams, AccountsHost &host, StateMessages &messages,
-                             SyncTimers &timers)
+AccountsStore::AccountsStore(AccountsSeams seams, const LoadScope &scope, AccountsHost &host,
+                             StateMessages &messages, SyncTimers &timers)
     : _seams(seams)
+    , _scope(scope)
     , _host(host)
     , _messages(messages)
     , _timers(timers)
@@ -78,17 +79,17 @@ bool AccountsStore::_german() const
 
 QString AccountsStore::_workspaceId() const
 {
-    return _host.activeWorkspaceId();
+    return _scope.workspaceId();
 }
 
 int AccountsStore::_epoch() const
 {
-    return _host.accountsEpoch();
+    return _scope.epoch();
 }
 
 bool AccountsStore::_overtaken(int epoch, const QString &workspaceId) const
 {
-    return _disposed || _host.accountsWorkOvertaken(epoch, workspaceId);
+    return _disposed || _scope.overtaken(epoch, workspaceId);
 }
 
 void AccountsStore::_setLoadedAccounts(const std::optional<QList<CalendarAccount>> &calendars,

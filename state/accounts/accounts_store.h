@@ -12,6 +12,7 @@
 #include "records/m365_connection.h"
 #include "records/meeting.h"
 #include "records/node.h"
+#include "store/load_scope.h"
 #include "store/state_store.h"
 
 #include <QCoro/QCoroTask>
@@ -48,16 +49,16 @@ class AccountsStore : public StateStore
     Q_OBJECT
 
 public:
-    AccountsStore(AccountsSeams seams, AccountsHost &host, StateMessages &messages,
-                  SyncTimers &timers);
+    AccountsStore(AccountsSeams seams, const LoadScope &scope, AccountsHost &host,
+                  StateMessages &messages, SyncTimers &timers);
     ~AccountsStore() override;
 
     // A factory for a subclass with the same constructor.
     template<typename Store> static AccountsStoreFactory factory()
     {
-        return [](AccountsSeams seams, AccountsHost &host, StateMessages &messages,
-                  SyncTimers &timers) -> std::unique_ptr<AccountsStore> {
-            return std::make_unique<Store>(seams, host, messages, timers);
+        return [](AccountsSeams seams, const LoadScope &scope, AccountsHost &host,
+                  StateMessages &messages, SyncTimers &timers) -> std::unique_ptr<AccountsStore> {
+            return std::make_unique<Store>(seams, scope, host, messages, timers);
         };
     }
 
@@ -282,6 +283,7 @@ private:
     void _clearConnections();
 
     AccountsSeams _seams;
+    const LoadScope &_scope;
     AccountsHost &_host;
     StateMessages &_messages;
     SyncTimers &_timers;

@@ -36,6 +36,7 @@ constexpr StateAspects kPassedOn = StateAspect::Capacity | StateAspect::Accounts
 AppState::AppState(AppStateOptions options, QObject *parent)
     : StateStore(parent)
     , _options(options)
+    , _scope([this] { return _signedInUserId(); })
     , _hosts(std::make_unique<AppStateHosts>(*this))
     , _messages(new StateMessages(
           [this](const QString &key) {
@@ -60,7 +61,7 @@ AppState::AppState(AppStateOptions options, QObject *parent)
     });
     WorkspacesHost &workspacesHost = *_hosts;
     _workspacesStore = std::make_unique<WorkspacesStore>(
-        options.service, options.preferences, *_messages, *_settingsStore, workspacesHost);
+        options.service, options.preferences, *_messages, *_settingsStore, _scope, workspacesHost);
     // Whole-state listeners still hear of the workspaces and the working day through the state.
     connect(_workspacesStore.get(), &StateStore::changed, this,
             [this](StateAspects aspects) { _notify(aspects); });
@@ -84,7 +85,7 @@ void AppState::_initBoard()
                                                      .nodeStore = _options.nodeStore,
                                                      .syncCoordinator = _options.syncCoordinator,
                                                      .files = _options.files},
-                                          host, *_messages, *_settingsStore, timers);
+                                          _scope, host, *_messages, *_settingsStore, timers);
     // Screens that show everything still hear of the board through the state.
     connect(_board.get(), &StateStore::changed, this,
             [this](StateAspects aspects) { _notify(aspects); });
@@ -93,7 +94,7 @@ void AppState::_initBoard()
 void AppState::_initSession()
 {
     SessionHost &host = *_hosts;
-    _session = std::make_unique<SessionStore>(host, _options.service, _options.syncCoordinator,
+    _session = std::make_unique<SessionStore>(_scope, host, _options.service, _options.syncCoordinator,
                                               _options.preferences, *_settingsStore, *_messages);
     // Screens that show everything still hear of the profile and the hints through the state.
     connect(_session.get(), &StateStore::changed, this,
@@ -109,8 +110,8 @@ void AppState::_initAccounts()
     SyncTimers &timers = _options.timers ? *_options.timers : *_ownTimers;
     AccountsHost &host = *_hosts;
     _accounts = _options.makeAccounts
-                    ? _options.makeAccounts(parts, host, *_messages, timers)
-                    : std::make_unique<AccountsStore>(parts, host, *_messages, timers);
+                    ? _options.makeAccounts(parts, _scope, host, *_messages, timers)
+                    : std::make_unique<AccountsStore>(parts, _scope, host, *_messages, timers);
     // Meetings count against the day: the capacity shown here follows them.
     connect(_accounts.get(), &StateStore::changed, this, [this](StateAspects aspects) {
         if (aspects & state_aspects::accounts)
@@ -121,7 +122,7 @@ void AppState::_initAccounts()
 void AppState::_initNotes()
 {
     NotesHost &host = *_hosts;
-    _notes = std::make_unique<NotesStore>(host, _options.service, _options.preferences,
+    _notes = std::make_unique<NotesStore>(_scope, host, _options.service, _options.preferences,
                                           *_settingsStore, *_messages);
     // The board shows the folders and the uploads under way.
     connect(_notes.get(), &StateStore::changed, this,
@@ -129,7 +130,7 @@ void AppState::_initNotes()
     _notes->_loadCustomFolders();
     ExportHost &exportHost = *_hosts;
     _exporter =
-        std::make_unique<ExportStore>(exportHost, _options.service, _options.nodeStore, *_notes);
+        std::make_unique<ExportStore>(_scope, exportHost, _options.service, _options.nodeStore, *_notes);
 }
 
 void AppState::_initCapacity()
@@ -138,7 +139,7 @@ void AppState::_initCapacity()
                                       .preferences = _options.preferences,
                                       .velocityStore = _options.velocityStore};
     CapacityHost &capacityHost = *_hosts;
-    const CapacitySources sources{*_messages, *_settingsStore, *_workspacesStore, *_accounts};
+    const CapacitySources sources{_scope, *_messages, *_settingsStore, *_workspacesStore, *_accounts};
     _capacity = _options.makeCapacity
                     ? _options.makeCapacity(capacityParts, capacityHost, sources)
                     : std::make_unique<CapacityStore>(capacityParts, capacityHost, sources);
@@ -192,31 +193,22 @@ QJsonObject AppState::_settingsRowColumns() const
     return columns;
 }
 
-Preferences *AppState::_prefsOrNull() const
+QString AppState::_signedInUserId() const
 {
-    return _options.preferences ? _options.preferences : app_main::sharedPrefsOrNull();
-}
-
-QString AppState::_userPrefix() const
-{
-    QString id;
     // A facade the program is handed may fail to read its session; the keys then stay anonymous.
     try {
         if (_options.backend)
-            id = _options.backend->currentUserId();
-        else if (const SupabaseService *service = _service(); service && service->currentUser())
-            id = service->currentUser()->id;
+            return _options.backend->currentUserId();
+        if (const SupabaseService *service = _service(); service && service->currentUser())
+            return service->currentUser()->id;
     } catch (const std::exception &) {
-        id.clear();
     }
-    return id.isEmpty() ? QStringLiteral("u_anon_") : QStringLiteral("u_") + id + QLatin1Char('_');
+    return {};
 }
 
-QString AppState::_wsPrefix() const
+Preferences *AppState::_prefsOrNull() const
 {
-    const QString &workspaceId = _workspacesStore->workspaceId();
-    return workspaceId.isEmpty() ? QString()
-                                 : QStringLiteral("ws_") + workspaceId + QLatin1Char('_');
+    return _options.preferences ? _options.preferences : app_main::sharedPrefsOrNull();
 }
 
 void AppState::dispose()
@@ -228,7 +220,7 @@ void AppState::dispose()
     _messages->stop();
     _board->dispose();
     // A load or reload still under way finds itself overtaken and changes nothing.
-    ++_loadEpoch;
+    _scope.end();
     QObject::disconnect(_authSubscription);
     _accounts->dispose();
     _workspacesStore->dispose();

@@ -5,6 +5,7 @@
 #include "app_state/snack_tone.h"
 #include "client/result.h"
 #include "messages/state_messages.h"
+#include "store/load_scope.h"
 #include "store/state_store.h"
 #include "sync/app_state_sync_host.h"
 
@@ -108,12 +109,8 @@ public:
     QCoro::Task<Result<void>> _reloadNodesFromServer() override;
     void didChangeAppLifecycleState(AppLifecycleState state);
 
-    // The device keys: the given preferences or the shared ones, "u_<id>_" of the signed-in
-    // user ("u_anon_" without one), "ws_<id>_" of the active workspace.
+    // The given preferences or the shared ones.
     Preferences *_prefsOrNull() const;
-    QString _userPrefix() const;
-    QString _userKey(const QString &suffix) const { return _userPrefix() + suffix; }
-    QString _wsPrefix() const;
 
     // Ends the state's work: no notification, link or timer reaches it afterwards.
     void dispose();
@@ -139,9 +136,6 @@ private:
 
     void _onAuthState(const AuthState &state);
     void _clearWorkspaceScopedState();
-    // A load that began at `epoch` for `workspaceId` has been overtaken (sign-out, switch, or
-    // the state went away).
-    bool _loadIsStale(int epoch, const QString &workspaceId) const;
     // Ends a load (the last step, in every case).
     void _endLoad(int epoch, bool silent);
     // The stages after the first checks; they stop when the load has been overtaken.
@@ -153,20 +147,23 @@ private:
     QCoro::Task<> _reloadAfterFailedWrite();
     QCoro::Task<> _reloadOnResume();
     SupabaseService *_service() const;
+    // Empty without one.
+    QString _signedInUserId() const;
 
     void _show(const QString &text, SnackTone tone);
     // What the settings row carries of other stores: note folders and group titles.
     QJsonObject _settingsRowColumns() const;
 
     AppStateOptions _options;
+    // The epoch moves on at every sign-in, sign-out, switch and disposal: work begun before is
+    // overtaken. Before the stores, which read it.
+    LoadScope _scope;
     std::unique_ptr<AppStateHosts> _hosts;
     StateMessages *_messages;
     SettingsStore *_settingsStore;
     std::unique_ptr<WorkspacesStore> _workspacesStore;
     bool _isDisposed = false;
 
-    // Moves on at every sign-in, sign-out, switch and disposal: work begun before is overtaken.
-    int _loadEpoch = 0;
     bool _isLoadingUserData = false;
     bool _isLoading = false;
 

@@ -10,9 +10,10 @@
 
 #include <QPointer>
 
-QString AppStateHosts::activeWorkspaceId() const
+
+const NodeList &AppStateHosts::heldNodes() const
 {
-    return _state.workspaces().workspaceId();
+    return _state.board().nodes();
 }
 
 QStringList AppStateHosts::userWorkspaceIds() const
@@ -23,15 +24,7 @@ QStringList AppStateHosts::userWorkspaceIds() const
     return ids;
 }
 
-int AppStateHosts::accountsEpoch() const
-{
-    return _state._loadEpoch;
-}
 
-bool AppStateHosts::accountsWorkOvertaken(int epoch, const QString &workspaceId) const
-{
-    return _state._loadIsStale(epoch, workspaceId);
-}
 
 QString AppStateHosts::accountsText(const QString &key) const
 {
@@ -60,15 +53,7 @@ QCoro::Task<Result<void>> AppStateHosts::reloadNodesForAccounts()
     return _state._reloadNodesFromServer();
 }
 
-QString AppStateHosts::boardWorkspaceId() const
-{
-    return _state.workspaces().workspaceId();
-}
 
-QString AppStateHosts::boardWorkspacePrefix() const
-{
-    return _state._wsPrefix();
-}
 
 Preferences *AppStateHosts::boardPreferences() const
 {
@@ -102,15 +87,7 @@ QCoro::Task<Result<void>> AppStateHosts::reloadBoardNodes()
     return _state._reloadNodesFromServer();
 }
 
-const NodeList &AppStateHosts::noteNodes() const
-{
-    return _state.board().nodes();
-}
 
-QString AppStateHosts::notesWorkspaceId() const
-{
-    return _state.workspaces().workspaceId();
-}
 
 std::optional<QString> AppStateHosts::notesPersonalWorkspaceId() const
 {
@@ -152,15 +129,7 @@ const QList<Workspace> &AppStateHosts::exportWorkspaces() const
     return _state.workspaces().workspaces();
 }
 
-QString AppStateHosts::exportActiveWorkspaceId() const
-{
-    return _state.workspaces().workspaceId();
-}
 
-const NodeList &AppStateHosts::exportNodes() const
-{
-    return _state.board().nodes();
-}
 
 const QList<Project> &AppStateHosts::exportProjects() const
 {
@@ -177,10 +146,6 @@ const QList<Edge> &AppStateHosts::exportEdges() const
     return _state.board().edges();
 }
 
-int AppStateHosts::workspacesEpoch() const
-{
-    return _state._loadEpoch;
-}
 
 QCoro::Task<> AppStateHosts::switchWorkspace(QString id)
 {
@@ -200,10 +165,6 @@ void AppStateHosts::workWindowChanged()
     _state.board()._invalidateNodeDerived();
 }
 
-const NodeList &AppStateHosts::capacityNodes() const
-{
-    return _state.board().nodes();
-}
 
 quint64 AppStateHosts::capacityNodeGeneration() const
 {
@@ -231,20 +192,8 @@ void AppStateHosts::addCompletionTombstones(const QList<Node> &completions)
     _state.board()._mergeCompletionHistory(completions);
 }
 
-bool AppStateHosts::capacityWorkOvertaken(int epoch, const QString &workspaceId) const
-{
-    return _state._loadIsStale(epoch, workspaceId);
-}
 
-QString AppStateHosts::capacityUserKey(const QString &suffix) const
-{
-    return _state._userKey(suffix);
-}
 
-int AppStateHosts::sessionEpoch() const
-{
-    return _state._loadEpoch;
-}
 
 bool AppStateHosts::sessionLoading() const
 {
@@ -262,15 +211,7 @@ void AppStateHosts::clearDeletedAccount()
     _state._clearLocalData();
 }
 
-QString AppStateHosts::sessionUserPrefix() const
-{
-    return _state._userPrefix();
-}
 
-QString AppStateHosts::sessionWorkspaceId() const
-{
-    return _state.workspaces().workspaceId();
-}
 
 QString AppStateHosts::sessionPersonalWorkspaceId() const
 {
@@ -282,10 +223,6 @@ const QList<Workspace> &AppStateHosts::sessionWorkspaces() const
     return _state.workspaces().workspaces();
 }
 
-const NodeList &AppStateHosts::sessionNodes() const
-{
-    return _state.board().nodes();
-}
 
 bool AppStateHosts::activeNodesRead() const
 {

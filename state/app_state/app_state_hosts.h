@@ -25,11 +25,11 @@ public:
         : _state(state)
     {}
 
+    // HeldNodes, read by the notes, the export, the capacity and the session
+    const NodeList &heldNodes() const override;
+
     // AccountsHost
-    QString activeWorkspaceId() const override;
     QStringList userWorkspaceIds() const override;
-    int accountsEpoch() const override;
-    bool accountsWorkOvertaken(int epoch, const QString &workspaceId) const override;
     QString accountsText(const QString &key) const override;
     bool accountsInGerman() const override;
     bool mailEnabled() const override;
@@ -37,8 +37,6 @@ public:
     QCoro::Task<Result<void>> reloadNodesForAccounts() override;
 
     // BoardHost
-    QString boardWorkspaceId() const override;
-    QString boardWorkspacePrefix() const override;
     Preferences *boardPreferences() const override;
     QString commentAuthorName() const override;
     void raiseBoardHint(const QString &hintId) override;
@@ -48,8 +46,6 @@ public:
     QCoro::Task<Result<void>> reloadBoardNodes() override;
 
     // NotesHost
-    const NodeList &noteNodes() const override;
-    QString notesWorkspaceId() const override;
     std::optional<QString> notesPersonalWorkspaceId() const override;
     NodeFileService *noteFiles() const override;
     QCoro::Task<Result<void>> addFileNode(Node node) override;
@@ -59,38 +55,28 @@ public:
 
     // ExportHost
     const QList<Workspace> &exportWorkspaces() const override;
-    QString exportActiveWorkspaceId() const override;
-    const NodeList &exportNodes() const override;
     const QList<Project> &exportProjects() const override;
     const QList<NodeComment> &exportComments() const override;
     const QList<Edge> &exportEdges() const override;
 
     // WorkspacesHost
-    int workspacesEpoch() const override;
     QCoro::Task<> switchWorkspace(QString id) override;
     QCoro::Task<> workspaceRemoved() override;
     void workWindowChanged() override;
 
     // CapacityHost
-    const NodeList &capacityNodes() const override;
     quint64 capacityNodeGeneration() const override;
     NodeTreeIndex &capacityTree() const override;
     RootFilters capacityRootFilters() const override;
     QList<Node> capacityStatNodes() const override;
     void addCompletionTombstones(const QList<Node> &completions) override;
-    bool capacityWorkOvertaken(int epoch, const QString &workspaceId) const override;
-    QString capacityUserKey(const QString &suffix) const override;
 
     // SessionHost
-    int sessionEpoch() const override;
     bool sessionLoading() const override;
     QCoro::Task<> reloadUserDataSilently() override;
     void clearDeletedAccount() override;
-    QString sessionUserPrefix() const override;
-    QString sessionWorkspaceId() const override;
     QString sessionPersonalWorkspaceId() const override;
     const QList<Workspace> &sessionWorkspaces() const override;
-    const NodeList &sessionNodes() const override;
     bool activeNodesRead() const override;
     QCoro::Task<> addExampleNode(Node node) override;
     QCoro::Task<> deleteExampleNode(QString id) override;

@@ -33,14 +33,9 @@ SupabaseService *AppState::_service() const
     return _options.service;
 }
 
-bool AppState::_loadIsStale(int epoch, const QString &workspaceId) const
-{
-    return _isDisposed || _loadEpoch != epoch || workspaces().workspaceId() != workspaceId;
-}
-
 void AppState::_endLoad(int epoch, bool silent)
 {
-    if (_loadEpoch != epoch)
+    if (_scope.epoch() != epoch)
         return;
     _isLoadingUserData = false;
     _isLoading = false;
@@ -54,7 +49,7 @@ QCoro::Task<> AppState::_loadUserData(bool silent)
         co_return;
     _isLoadingUserData = true;
     _isLoading = true;
-    const int epoch = _loadEpoch;
+    const int epoch = _scope.epoch();
     SupabaseService *service = _service();
     std::optional<AuthUser> user;
     if (service)
@@ -94,7 +89,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
     // The workspace stage.
     emit loadStage(QStringLiteral("workspace"));
     const Result<std::optional<QString>> personal = co_await service->ensurePersonalWorkspace();
-    if (!self || self->_loadEpoch != epoch)
+    if (!self || self->_scope.epoch() != epoch)
         co_return;
     if (!personal) {
         _reportError(QStringLiteral("ensuring the personal workspace"), personal.error().text,
@@ -110,17 +105,17 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
     if (spaces.workspaceId().isEmpty())
         spaces._setWorkspaceId(spaces._readStoredWorkspaceId().value_or(personalId));
     co_await spaces._loadWorkspaces();
-    if (!self || self->_loadEpoch != epoch)
+    if (!self || self->_scope.epoch() != epoch)
         co_return;
     co_await spaces._storeActiveWorkspaceId();
-    if (!self || self->_loadEpoch != epoch)
+    if (!self || self->_scope.epoch() != epoch)
         co_return;
     // Every later check also asks whether this is still the active workspace.
     const QString chosen = spaces.workspaceId();
 
     emit loadStage(QStringLiteral("preferences"));
     const Result<std::optional<QJsonObject>> row = co_await std::move(rowRead);
-    if (!self || self->_loadIsStale(epoch, chosen))
+    if (!self || self->_scope.overtaken(epoch, chosen))
         co_return;
     settings().setPreferencesRowUser(row ? userId : QString());
     // Built before the await: GCC 12 destroys such a temporary twice inside co_await.
@@ -128,7 +123,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
     if (row)
         rowFound = row.value();
     co_await _applyPreferencesRow(rowFound, user.userMetadata, chosen, epoch);
-    if (!self || self->_loadIsStale(epoch, chosen))
+    if (!self || self->_scope.overtaken(epoch, chosen))
         co_return;
     if (chosen.isEmpty())
         co_return;
@@ -147,7 +142,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
 
     emit loadStage(QStringLiteral("projects"));
     const Result<QList<Project>> projects = co_await std::move(projectsRead);
-    if (!self || self->_loadIsStale(epoch, chosen))
+    if (!self || self->_scope.overtaken(epoch, chosen))
         co_return;
     if (projects && !projects.value().isEmpty()) {
         board()._setLoadedProjects(projects.value(), chosen);
@@ -157,7 +152,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
 
     emit loadStage(QStringLiteral("nodes"));
     Result<QList<Node>> nodes = co_await std::move(nodesRead);
-    if (!self || self->_loadIsStale(epoch, chosen))
+    if (!self || self->_scope.overtaken(epoch, chosen))
         co_return;
     if (!nodes) {
         // An empty board would pass for the user's own.
@@ -169,7 +164,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
 
     emit loadStage(QStringLiteral("edges"));
     const Result<QList<Edge>> edges = co_await std::move(edgesRead);
-    if (!self || self->_loadIsStale(epoch, chosen))
+    if (!self || self->_scope.overtaken(epoch, chosen))
         co_return;
     if (!edges) {
         _reportError(QStringLiteral("loading Supabase user data"), edges.error().text,
@@ -180,10 +175,10 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
 
     emit loadStage(QStringLiteral("folders"));
     const std::optional<QStringList> areas = co_await std::move(areasRead);
-    if (!self || self->_loadIsStale(epoch, chosen))
+    if (!self || self->_scope.overtaken(epoch, chosen))
         co_return;
     co_await _notes->_applyLoadedFolders(areas, chosen);
-    if (!self || self->_loadIsStale(epoch, chosen))
+    if (!self || self->_scope.overtaken(epoch, chosen))
         co_return;
 
     _isLoading = false;
@@ -192,29 +187,29 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
 
     emit loadStage(QStringLiteral("comments"));
     const Result<QList<NodeComment>> comments = co_await std::move(commentsRead);
-    if (!self || self->_loadIsStale(epoch, chosen))
+    if (!self || self->_scope.overtaken(epoch, chosen))
         co_return;
     if (comments)
         board()._setLoadedComments(comments.value());
     emit loadStage(QStringLiteral("accounts"));
     const Result<QList<CalendarAccount>> calendars = co_await std::move(calendarsRead);
-    if (!self || self->_loadIsStale(epoch, chosen))
+    if (!self || self->_scope.overtaken(epoch, chosen))
         co_return;
     std::optional<QList<CalendarAccount>> loadedCalendars;
     if (calendars)
         loadedCalendars = calendars.value();
     const Result<QList<EmailAccount>> mailAccounts = co_await std::move(mailAccountsRead);
-    if (!self || self->_loadIsStale(epoch, chosen))
+    if (!self || self->_scope.overtaken(epoch, chosen))
         co_return;
     std::optional<QList<EmailAccount>> loadedMailAccounts;
     if (mailAccounts)
         loadedMailAccounts = mailAccounts.value();
     held._setLoadedAccounts(loadedCalendars, loadedMailAccounts);
     co_await std::move(linksRead);
-    if (!self || self->_loadIsStale(epoch, chosen))
+    if (!self || self->_scope.overtaken(epoch, chosen))
         co_return;
     co_await held._migrateLegacyAccountSecrets();
-    if (!self || self->_loadIsStale(epoch, chosen))
+    if (!self || self->_scope.overtaken(epoch, chosen))
         co_return;
 
     QStringList mailAccountIds;
@@ -229,20 +224,20 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
     QCoro::Task<> googleRead = held.loadGoogleData();
     emit loadStage(QStringLiteral("messages"));
     const Result<QList<EmailMessage>> messages = co_await std::move(messagesRead);
-    if (!self || self->_loadIsStale(epoch, chosen))
+    if (!self || self->_scope.overtaken(epoch, chosen))
         co_return;
     if (messages)
         held._setLoadedMessages(messages.value());
     co_await std::move(meetingsRead);
-    if (!self || self->_loadIsStale(epoch, chosen))
+    if (!self || self->_scope.overtaken(epoch, chosen))
         co_return;
     if (!held.allCalendarAccounts().isEmpty())
         held.syncAllCalendars(true);
     co_await std::move(m365Read);
-    if (!self || self->_loadIsStale(epoch, chosen))
+    if (!self || self->_scope.overtaken(epoch, chosen))
         co_return;
     co_await std::move(googleRead);
-    if (!self || self->_loadIsStale(epoch, chosen))
+    if (!self || self->_scope.overtaken(epoch, chosen))
         co_return;
 
     capacity()._loadVelocityHistory(epoch);

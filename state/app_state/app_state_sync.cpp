@@ -100,7 +100,7 @@ QCoro::Task<Result<void>> AppState::_reloadNodesFromServer()
     if (workspaces().workspaceId().isEmpty() || !store || _isDisposed)
         co_return outcome;
     const QString workspaceId = workspaces().workspaceId();
-    const int epoch = _loadEpoch;
+    const int epoch = _scope.epoch();
     QPointer<AppState> self(this);
     WriteTrackingNodeStore::Recording recording = store->record();
     Result<QList<Node>> loaded = co_await store->loadNodes(workspaceId);
@@ -110,7 +110,7 @@ QCoro::Task<Result<void>> AppState::_reloadNodesFromServer()
         co_return outcome;
     }
     // Read for a user or workspace that has gone meanwhile.
-    if (!self || self->_loadIsStale(epoch, workspaceId))
+    if (!self || self->_scope.overtaken(epoch, workspaceId))
         co_return outcome;
     BoardStore &held = board();
     held._installNodes(node_reload_merge::merge(held.nodes(),

@@ -16,10 +16,6 @@ class BoardHost
 public:
     virtual ~BoardHost() = default;
 
-    // The active workspace's id, empty without one.
-    virtual QString boardWorkspaceId() const = 0;
-    // The key prefix of the active workspace's device entries, empty without one.
-    virtual QString boardWorkspacePrefix() const = 0;
     // The device preferences, or none.
     virtual Preferences *boardPreferences() const = 0;
     // The author new comments carry: the profile's name, else its address.

@@ -109,7 +109,7 @@ QCoro::Task<> BoardStore::_saveProjects()
         for (const Project &project : std::as_const(_projects))
             entries.append(
                 QString::fromUtf8(QJsonDocument(project.toJson()).toJson(QJsonDocument::Compact)));
-        prefs->setStringList(_host.boardWorkspacePrefix() + kProjectsKey, entries);
+        prefs->setStringList(_scope.workspacePrefix() + kProjectsKey, entries);
     }
     co_return;
 }

@@ -10,9 +10,10 @@
 #include "store/state_log.h"
 #include "sync/sync_coordinator.h"
 
-BoardStore::BoardStore(BoardSeams seams, BoardHost &host, StateMessages &messages,
-                       SettingsStore &settings, SyncTimers &timers)
+BoardStore::BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host,
+                       StateMessages &messages, SettingsStore &settings, SyncTimers &timers)
     : _seams(seams)
+    , _scope(scope)
     , _host(host)
     , _messages(messages)
     , _settings(settings)

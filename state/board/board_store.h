@@ -9,6 +9,7 @@
 #include "records/edge.h"
 #include "records/node_comment.h"
 #include "records/project.h"
+#include "store/load_scope.h"
 #include "store/state_store.h"
 #include "tree/node_tree_index.h"
 #include "urgency/container_score_info.h"
@@ -68,7 +69,7 @@ class BoardStore : public StateStore
     Q_OBJECT
 
 public:
-    BoardStore(BoardSeams seams, BoardHost &host, StateMessages &messages, SettingsStore &settings,
+    BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host, StateMessages &messages, SettingsStore &settings,
                SyncTimers &timers);
     ~BoardStore() override;
 
@@ -282,7 +283,7 @@ private:
                       const std::optional<QString> &userKey = std::nullopt);
     void _lastError(const std::optional<QString> &value);
     void _showInfo(const QString &text);
-    QString _workspaceId() const { return _host.boardWorkspaceId(); }
+    QString _workspaceId() const { return _scope.workspaceId(); }
     Preferences *_prefsOrNull() const { return _host.boardPreferences(); }
     SupabaseService *_service() const { return _seams.service; }
     void raiseHint(const QString &hintId) { _host.raiseBoardHint(hintId); }
@@ -294,6 +295,7 @@ private:
     QCoro::Task<Result<void>> _reloadNodesFromServer() { return _host.reloadBoardNodes(); }
 
     BoardSeams _seams;
+    const LoadScope &_scope;
     BoardHost &_host;
     StateMessages &_messages;
     SettingsStore &_settings;

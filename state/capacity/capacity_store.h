@@ -5,6 +5,7 @@
 #include "insights/outlook.h"
 #include "insights/throughput_summary.h"
 #include "records/meeting.h"
+#include "store/load_scope.h"
 #include "store/state_store.h"
 
 #include <QCoro/QCoroTask>
@@ -125,6 +126,7 @@ private:
     QString _throughputKeyNow() const;
 
     CapacitySeams _seams;
+    const LoadScope &_scope;
     CapacityHost &_host;
     StateMessages &_messages;
     SettingsStore &_settings;

@@ -3,6 +3,7 @@
 #include "board_data/node_list.h"
 #include "files/picked_attachment.h"
 #include "records/node.h"
+#include "store/load_scope.h"
 #include "store/state_store.h"
 
 #include <QCoro/QCoroTask>
@@ -30,7 +31,7 @@ class NotesStore : public StateStore
 public:
     // Without a service the folders stay on the device; without a preferences store the shared
     // one of the process is used, if any.
-    NotesStore(NotesHost &host, SupabaseService *service, Preferences *preferences,
+    NotesStore(const LoadScope &scope, NotesHost &host, SupabaseService *service, Preferences *preferences,
                SettingsStore &settings, StateMessages &messages);
     ~NotesStore() override;
 
@@ -91,6 +92,7 @@ private:
     QCoro::Task<> _moveFolderNodes(QString from, QString to);
     QCoro::Task<> _dropFailedFileNode(QString id, QString path);
 
+    const LoadScope &_scope;
     NotesHost &_host;
     SupabaseService *_service;
     Preferences *_preferences;

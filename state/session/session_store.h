@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/result.h"
+#include "store/load_scope.h"
 #include "store/state_store.h"
 
 #include <QByteArray>
@@ -30,7 +31,7 @@ class SessionStore : public StateStore
 
 public:
     // Without a preferences store the shared one of the process is used, if any.
-    SessionStore(SessionHost &host, SupabaseService *service, SyncCoordinator *syncCoordinator,
+    SessionStore(const LoadScope &scope, SessionHost &host, SupabaseService *service, SyncCoordinator *syncCoordinator,
                  Preferences *preferences, SettingsStore &settings, StateMessages &messages);
     ~SessionStore() override;
 
@@ -115,6 +116,7 @@ private:
     void _storeOnboardingOnDevice(int parts);
     QCoro::Task<> _seedExampleBoard();
 
+    const LoadScope &_scope;
     SessionHost &_host;
     SupabaseService *_service;
     SyncCoordinator *_syncCoordinator;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/workspace.h"
+#include "store/load_scope.h"
 #include "store/state_store.h"
 #include "time/domain_clock.h"
 #include "workspaces/workspaces_host.h"
@@ -34,7 +35,8 @@ public:
     // Without a service the list stays as it is; without a preferences store the shared one of
     // the process is used, if any.
     WorkspacesStore(SupabaseService *service, Preferences *preferences, StateMessages &messages,
-                    SettingsStore &settings, WorkspacesHost &host, QObject *parent = nullptr);
+                    SettingsStore &settings, LoadScope &scope, WorkspacesHost &host,
+                    QObject *parent = nullptr);
     ~WorkspacesStore() override;
 
     // No change is delivered afterwards.
@@ -43,7 +45,7 @@ public:
     // --- Workspaces --------------------------------------------------------------------------
     const QList<Workspace> &workspaces() const { return _workspaces; }
     // The active workspace's id, empty without one.
-    const QString &workspaceId() const { return _workspaceId; }
+    const QString &workspaceId() const { return _scope.workspaceId(); }
     bool isSwitchingWorkspace() const { return _isSwitchingWorkspace; }
     std::optional<Workspace> activeWorkspace() const;
     std::optional<QString> personalWorkspaceId() const;
@@ -101,10 +103,11 @@ private:
     Preferences *_preferences;
     StateMessages &_messages;
     SettingsStore &_settings;
+    // Holds the active workspace's id.
+    LoadScope &_scope;
     WorkspacesHost &_host;
 
     QList<Workspace> _workspaces;
-    QString _workspaceId;
     QString _personalWorkspaceId;
     bool _isSwitchingWorkspace = false;
     QDateTime _selectedDay = DomainClock::now();
