@@ -92,8 +92,8 @@ bool AccountsStore::_overtaken(int epoch, const QString &workspaceId) const
     return _disposed || _scope.overtaken(epoch, workspaceId);
 }
 
-void AccountsStore::_setLoadedAccounts(const std::optional<QList<CalendarAccount>> &calendars,
-                                       const std::optional<QList<EmailAccount>> &mailboxes)
+void AccountsStore::setLoadedAccounts(const std::optional<QList<CalendarAccount>> &calendars,
+                                      const std::optional<QList<EmailAccount>> &mailboxes)
 {
     if (calendars)
         _allCalendarAccounts = *calendars;
@@ -111,7 +111,7 @@ void AccountsStore::_setLoadedConnections(const std::optional<M365Connection> &m
     _notify(state_aspects::accounts | StateAspect::Mail);
 }
 
-void AccountsStore::_setLoadedMessages(const QList<EmailMessage> &messages)
+void AccountsStore::setLoadedMessages(const QList<EmailMessage> &messages)
 {
     _allEmailMessages = messages;
     _notify(StateAspect::Mail);
@@ -134,7 +134,7 @@ QCoro::Task<> AccountsStore::_reloadAccountsAndLinks(QString userId)
     std::optional<QList<EmailAccount>> mailsRead;
     if (mails)
         mailsRead = mails.value();
-    self->_setLoadedAccounts(calendarsRead, mailsRead);
+    self->setLoadedAccounts(calendarsRead, mailsRead);
     co_await self->_loadAccountLinks();
     if (self)
         co_await self->_reloadMeetings();

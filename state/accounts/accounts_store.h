@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 
+class AccountsLoad;
 class WorkspaceAccountLinks;
 
 struct EmailAccountOptions
@@ -72,9 +73,12 @@ public:
     const QList<CalendarAccount> &allCalendarAccounts() const { return _allCalendarAccounts; }
     const QList<EmailAccount> &allEmailAccounts() const { return _allEmailAccounts; }
     const QList<EmailMessage> &allEmailMessages() const { return _allEmailMessages; }
-    void _setLoadedAccounts(const std::optional<QList<CalendarAccount>> &calendars,
-                            const std::optional<QList<EmailAccount>> &mailboxes);
-    void _setLoadedMessages(const QList<EmailMessage> &messages);
+    // Starts the staged load's reads of the user's accounts; the shell awaits its stages.
+    AccountsLoad load(const QString &userId);
+    // Held as if a load had read them (also pictures and tests).
+    void setLoadedAccounts(const std::optional<QList<CalendarAccount>> &calendars,
+                           const std::optional<QList<EmailAccount>> &mailboxes);
+    void setLoadedMessages(const QList<EmailMessage> &messages);
     // The connections as their loads leave them, without events (pictures and tests fill them
     // without a backend).
     void _setLoadedConnections(const std::optional<M365Connection> &m365,
@@ -114,19 +118,14 @@ public:
     QCoro::Task<> syncCalendarAccount(CalendarAccount account);
     // A silent run syncs the CalDAV accounts only and leaves the busy flag alone.
     QCoro::Task<> syncAllCalendars(bool silent = false);
-    // Refreshes serverMeetings (does not notify); a failed read keeps the held meetings.
-    QCoro::Task<> _reloadMeetings();
     // Restores the account's switch when the backend refuses it.
     QCoro::Task<> setCalendarAvailability(QString id, bool use);
     // The stored meeting rows of the active workspace and of the accounts homed elsewhere that
     // links may show here.
     virtual QList<Meeting> serverMeetings() const { return _serverMeetings; }
-    // Moves passwords that earlier versions kept in the account rows into the vault.
-    QCoro::Task<> _migrateLegacyAccountSecrets();
 
     // --- Visibility per workspace (accounts_visibility.cpp) -----------------------------------
     // Kinds "email", "calendar", "google", "m365". No workspace given means the active one.
-    QCoro::Task<> _loadAccountLinks();
     // The rules over the links held in memory.
     WorkspaceAccountLinks &_links() const;
     virtual bool isAccountShown(const QString &kind, const QString &id, bool calendar = false,
@@ -234,6 +233,13 @@ protected:
     virtual bool _hasM365Connection() const { return _m365Connection.has_value(); }
 
 private:
+    friend class AccountsLoad;
+
+    // Refreshes serverMeetings (does not notify); a failed read keeps the held meetings.
+    QCoro::Task<> _reloadMeetings();
+    // Moves passwords that earlier versions kept in the account rows into the vault.
+    QCoro::Task<> _migrateLegacyAccountSecrets();
+    QCoro::Task<> _loadAccountLinks();
     void _reportError(const QString &context, const QString &error,
                       const std::optional<QString> &userKey = std::nullopt);
     void _reportError(const QString &context, const std::exception &error,

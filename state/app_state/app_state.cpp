@@ -94,8 +94,9 @@ void AppState::_initBoard()
 void AppState::_initSession()
 {
     SessionHost &host = *_hosts;
-    _session = std::make_unique<SessionStore>(_scope, host, _options.service, _options.syncCoordinator,
-                                              _options.preferences, *_settingsStore, *_messages);
+    _session =
+        std::make_unique<SessionStore>(_scope, host, _options.service, _options.syncCoordinator,
+                                       _options.preferences, *_settingsStore, *_messages);
     // Screens that show everything still hear of the profile and the hints through the state.
     connect(_session.get(), &StateStore::changed, this,
             [this](StateAspects aspects) { _notify(aspects); });
@@ -129,8 +130,8 @@ void AppState::_initNotes()
             [this](StateAspects aspects) { _notify(aspects); });
     _notes->_loadCustomFolders();
     ExportHost &exportHost = *_hosts;
-    _exporter =
-        std::make_unique<ExportStore>(_scope, exportHost, _options.service, _options.nodeStore, *_notes);
+    _exporter = std::make_unique<ExportStore>(_scope, exportHost, _options.service,
+                                              _options.nodeStore, *_notes);
 }
 
 void AppState::_initCapacity()
@@ -139,7 +140,8 @@ void AppState::_initCapacity()
                                       .preferences = _options.preferences,
                                       .velocityStore = _options.velocityStore};
     CapacityHost &capacityHost = *_hosts;
-    const CapacitySources sources{_scope, *_messages, *_settingsStore, *_workspacesStore, *_accounts};
+    const CapacitySources sources{_scope, *_messages, *_settingsStore, *_workspacesStore,
+                                  *_accounts};
     _capacity = _options.makeCapacity
                     ? _options.makeCapacity(capacityParts, capacityHost, sources)
                     : std::make_unique<CapacityStore>(capacityParts, capacityHost, sources);

@@ -142,8 +142,6 @@ private:
     QCoro::Task<> _loadStages(int epoch, AuthUser user);
     QCoro::Task<> _applyPreferencesRow(std::optional<QJsonObject> row, QJsonObject metadata,
                                        QString loadingWorkspaceId, int epoch);
-    QCoro::Task<> _uploadDeviceProjects(QString workspaceId);
-    QCoro::Task<std::optional<QStringList>> _loadAreasOrNull(QString workspaceId);
     QCoro::Task<> _reloadAfterFailedWrite();
     QCoro::Task<> _reloadOnResume();
     SupabaseService *_service() const;

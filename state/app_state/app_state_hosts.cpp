@@ -10,7 +10,6 @@
 
 #include <QPointer>
 
-
 const NodeList &AppStateHosts::heldNodes() const
 {
     return _state.board().nodes();
@@ -23,8 +22,6 @@ QStringList AppStateHosts::userWorkspaceIds() const
         ids.append(workspace.id);
     return ids;
 }
-
-
 
 QString AppStateHosts::accountsText(const QString &key) const
 {
@@ -52,8 +49,6 @@ QCoro::Task<Result<void>> AppStateHosts::reloadNodesForAccounts()
 {
     return _state._reloadNodesFromServer();
 }
-
-
 
 Preferences *AppStateHosts::boardPreferences() const
 {
@@ -86,8 +81,6 @@ QCoro::Task<Result<void>> AppStateHosts::reloadBoardNodes()
 {
     return _state._reloadNodesFromServer();
 }
-
-
 
 std::optional<QString> AppStateHosts::notesPersonalWorkspaceId() const
 {
@@ -129,8 +122,6 @@ const QList<Workspace> &AppStateHosts::exportWorkspaces() const
     return _state.workspaces().workspaces();
 }
 
-
-
 const QList<Project> &AppStateHosts::exportProjects() const
 {
     return _state.board().projects();
@@ -145,7 +136,6 @@ const QList<Edge> &AppStateHosts::exportEdges() const
 {
     return _state.board().edges();
 }
-
 
 QCoro::Task<> AppStateHosts::switchWorkspace(QString id)
 {
@@ -164,7 +154,6 @@ void AppStateHosts::workWindowChanged()
 {
     _state.board()._invalidateNodeDerived();
 }
-
 
 quint64 AppStateHosts::capacityNodeGeneration() const
 {
@@ -192,9 +181,6 @@ void AppStateHosts::addCompletionTombstones(const QList<Node> &completions)
     _state.board()._mergeCompletionHistory(completions);
 }
 
-
-
-
 bool AppStateHosts::sessionLoading() const
 {
     return _state._isLoadingUserData || _state._isLoading;
@@ -211,8 +197,6 @@ void AppStateHosts::clearDeletedAccount()
     _state._clearLocalData();
 }
 
-
-
 QString AppStateHosts::sessionPersonalWorkspaceId() const
 {
     return _state.workspaces().personalWorkspaceId().value_or(QString());
@@ -222,7 +206,6 @@ const QList<Workspace> &AppStateHosts::sessionWorkspaces() const
 {
     return _state.workspaces().workspaces();
 }
-
 
 bool AppStateHosts::activeNodesRead() const
 {

@@ -137,7 +137,7 @@ void BoardStore::_mergeCompletionHistory(const QList<Node> &completions)
     ++_tombstoneGeneration;
 }
 
-void BoardStore::_setLoadedProjects(const QList<Project> &projects, const QString &workspaceId)
+void BoardStore::setLoadedProjects(const QList<Project> &projects, const QString &workspaceId)
 {
     _projects = projects;
     _projectsWorkspaceId = workspaceId;

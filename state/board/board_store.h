@@ -34,6 +34,7 @@
 #include <optional>
 #include <utility>
 
+class BoardLoad;
 class NodeFileService;
 class NodeWriteQueue;
 class QTimer;
@@ -69,8 +70,8 @@ class BoardStore : public StateStore
     Q_OBJECT
 
 public:
-    BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host, StateMessages &messages, SettingsStore &settings,
-               SyncTimers &timers);
+    BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host, StateMessages &messages,
+               SettingsStore &settings, SyncTimers &timers);
     ~BoardStore() override;
 
     // Edits still waiting go out now; no change reaches the screens afterwards.
@@ -84,9 +85,6 @@ public:
     // selection and zoom, drops what was derived from nodes. Does not notify.
     void _nodes(NodeList nodes);
     void _invalidateNodeDerived();
-    // Installs the nodes read for `workspaceId`, then the queued node writes over them. Does not
-    // notify.
-    void _installNodes(NodeList nodes, const QString &workspaceId);
     // Overlays the queued node deletes and upserts on the node list; a failure is reported and
     // leaves the list as it was.
     void _applyPendingNodeWrites();
@@ -103,10 +101,15 @@ public:
     // be uploaded into, or mirrored for, that workspace.
     const QString &projectsWorkspaceId() const { return _projectsWorkspaceId; }
     const QList<NodeComment> &comments() const { return _comments; }
-    // What the staged load read. They do not notify.
-    void _setLoadedProjects(const QList<Project> &projects, const QString &workspaceId);
-    void _setLoadedEdges(const QList<Edge> &edges) { _edges = edges; }
-    void _setLoadedComments(const QList<NodeComment> &comments) { _comments = comments; }
+    // Starts the staged load's reads for the active workspace; the shell awaits its stages.
+    BoardLoad load(const QString &personalWorkspaceId);
+    // Reloads the active workspace's nodes, keeping the edits still on their way; a result read
+    // for a workspace or session that is no longer current is dropped (board_load.cpp).
+    QCoro::Task<Result<void>> reloadNodes();
+    // Data held as if a load had read it (pictures, tests). They do not notify.
+    void setLoadedProjects(const QList<Project> &projects, const QString &workspaceId);
+    void setLoadedEdges(const QList<Edge> &edges) { _edges = edges; }
+    void setLoadedComments(const QList<NodeComment> &comments) { _comments = comments; }
     // Nodes, relations, comments, projects, selection, the project filter and search, and the
     // undo history go (switch); at sign-out also the facet filter. Does not notify.
     void _clearWorkspaceData(bool alsoFacetFilter);
@@ -272,6 +275,12 @@ public:
     void _notifyHistoryChange(bool couldUndo, bool couldRedo);
 
 private:
+    friend class BoardLoad;
+
+    // Installs the nodes read for `workspaceId`, then the queued node writes over them. Does not
+    // notify.
+    void _installNodes(NodeList nodes, const QString &workspaceId);
+
     // Start-up steps, in the order the constructor runs them.
     void _initNodeWrites(SyncTimers &timers);
     void _loadProjects();

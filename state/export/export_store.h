@@ -24,8 +24,8 @@ class ExportStore : public StateStore
 
 public:
     // Without a node store the service reads nodes and relations.
-    ExportStore(const LoadScope &scope, ExportHost &host, SupabaseService *service, WriteTrackingNodeStore *nodeStore,
-                NotesStore &notes);
+    ExportStore(const LoadScope &scope, ExportHost &host, SupabaseService *service,
+                WriteTrackingNodeStore *nodeStore, NotesStore &notes);
     ~ExportStore() override;
 
     // Every workspace, or only the active one (none active: an empty list). A failed read fails

@@ -19,8 +19,8 @@ const QString kFolderKey = QStringLiteral("note_folders");
 
 } // namespace
 
-NotesStore::NotesStore(const LoadScope &scope, NotesHost &host, SupabaseService *service, Preferences *preferences,
-                       SettingsStore &settings, StateMessages &messages)
+NotesStore::NotesStore(const LoadScope &scope, NotesHost &host, SupabaseService *service,
+                       Preferences *preferences, SettingsStore &settings, StateMessages &messages)
     : _scope(scope)
     , _host(host)
     , _service(service)

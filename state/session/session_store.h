@@ -31,8 +31,9 @@ class SessionStore : public StateStore
 
 public:
     // Without a preferences store the shared one of the process is used, if any.
-    SessionStore(const LoadScope &scope, SessionHost &host, SupabaseService *service, SyncCoordinator *syncCoordinator,
-                 Preferences *preferences, SettingsStore &settings, StateMessages &messages);
+    SessionStore(const LoadScope &scope, SessionHost &host, SupabaseService *service,
+                 SyncCoordinator *syncCoordinator, Preferences *preferences,
+                 SettingsStore &settings, StateMessages &messages);
     ~SessionStore() override;
 
     // --- Sign-in session values ------------------------------------------------------------

@@ -33,8 +33,8 @@ Workspace withDeviceSettings(const Workspace &workspace, const Preferences &pref
 } // namespace
 
 WorkspacesStore::WorkspacesStore(SupabaseService *service, Preferences *preferences,
-                                 StateMessages &messages, SettingsStore &settings,
-                                 LoadScope &scope, WorkspacesHost &host, QObject *parent)
+                                 StateMessages &messages, SettingsStore &settings, LoadScope &scope,
+                                 WorkspacesHost &host, QObject *parent)
     : StateStore(parent)
     , _service(service)
     , _preferences(preferences)
@@ -118,6 +118,29 @@ QRgb WorkspacesStore::getWorkspaceColor(const QString &workspaceId) const
     const QRgb accent = _settings.primaryAccentColor();
     const auto workspace = getWorkspaceById(workspaceId);
     return workspace ? color_utils::hexToColor(workspace->color, accent) : accent;
+}
+
+QCoro::Task<bool> WorkspacesStore::load()
+{
+    const int epoch = _scope.epoch();
+    QPointer<WorkspacesStore> self(this);
+    const Result<std::optional<QString>> personal = co_await _service->ensurePersonalWorkspace();
+    if (!self || _scope.epoch() != epoch)
+        co_return false;
+    if (!personal) {
+        _reportError(QStringLiteral("ensuring the personal workspace"), personal.error().text,
+                     QStringLiteral("app_state_error_workspace_load"));
+        co_return false;
+    }
+    const QString personalId = personal.value().value_or(QString());
+    _setPersonalWorkspaceId(personalId);
+    if (_scope.workspaceId().isEmpty())
+        _setWorkspaceId(_readStoredWorkspaceId().value_or(personalId));
+    co_await _loadWorkspaces();
+    if (!self || _scope.epoch() != epoch)
+        co_return false;
+    co_await _storeActiveWorkspaceId();
+    co_return self &&_scope.epoch() == epoch;
 }
 
 QCoro::Task<> WorkspacesStore::_loadWorkspaces()

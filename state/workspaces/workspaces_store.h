@@ -52,12 +52,14 @@ public:
     std::optional<Workspace> getWorkspaceById(const QString &id) const;
     // The workspace's colour (ARGB); the accent colour for an unknown id or unreadable colour.
     QRgb getWorkspaceColor(const QString &workspaceId) const;
-    QCoro::Task<> _loadWorkspaces();
+    // The load's workspace stage: the personal workspace (made when missing), the active one
+    // (the stored choice, else the personal one) and the list. False when the load ends here:
+    // the personal workspace could not be ensured, or the load was overtaken.
+    QCoro::Task<bool> load();
     // Takes a loaded list with this device's hours: the first workspace is the personal one, and
     // the active one unless the active id is in the list. Also how pictures and tests without a
     // backend get a workspace.
     void _setLoadedWorkspaces(const QList<Workspace> &loaded);
-    std::optional<QString> _readStoredWorkspaceId() const;
     QCoro::Task<> _storeActiveWorkspaceId();
     QCoro::Task<std::optional<Workspace>> createWorkspace(QString color, QString name);
     QCoro::Task<> updateWorkspace(Workspace workspace);
@@ -92,6 +94,8 @@ public:
     void resetToToday();
 
 private:
+    QCoro::Task<> _loadWorkspaces();
+    std::optional<QString> _readStoredWorkspaceId() const;
     Preferences *_prefsOrNull() const;
     void _reportError(const QString &context, const QString &error,
                       const std::optional<QString> &userKey = std::nullopt);

@@ -113,8 +113,9 @@ void WorkspacesStore::setWorkspaceWorkDays(const QList<int> &days)
     _host.workWindowChanged();
     _notify(StateAspect::WorkHours | StateAspect::Capacity);
     if (Preferences *prefs = _prefsOrNull())
-        prefs->setStringList(work_time::workspaceKey(_scope.workspaceId(), work_time::workDaysSuffix),
-                             work_time::storedWorkDays(normalised));
+        prefs->setStringList(
+            work_time::workspaceKey(_scope.workspaceId(), work_time::workDaysSuffix),
+            work_time::storedWorkDays(normalised));
 }
 
 void WorkspacesStore::setWorkspaceRailRange(int start, int end)

@@ -282,7 +282,7 @@ void TestDetailSections::connectionsShowAndAdd()
     _state->board()._nodes(
         NodeList::fromNodes({sectionsTestNode("A"), sectionsTestNode("B"), sectionsTestNode("C"),
                              sectionsTestNode("G", "goal")}));
-    _state->board()._setLoadedEdges(
+    _state->board().setLoadedEdges(
         {Edge(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("blocks"))});
     DetailSidebar &panel = showPanel(QStringLiteral("B"));
     DetailConnectedNodesSection *connections = panel.connectionsSection();
