@@ -68,6 +68,10 @@ public:
     // Meetings, the day's capacity and fitting tasks, the velocity history and the outlook.
     CapacityStore &capacity() const { return *_capacity; }
 
+    // The active workspace, the signed-in user's device keys and the load's epoch, which every
+    // store reads.
+    const LoadScope &scope() const { return _scope; }
+
     // The write coordinator, whose `offline` and `pendingCount` properties signal their changes;
     // nullptr without one.
     SyncCoordinator *syncIsOfflineListenable() const { return _options.syncCoordinator; }
