@@ -207,10 +207,6 @@ public:
     virtual QStringList googleConnectionIds() const;
     // Asks the backend for a sync and reports what the connection row says afterwards.
     virtual QCoro::Task<> requestM365SyncManual();
-    // True once the row shows an outcome: a newer sync time, or an error that was not there
-    // before the request. Polls six times, 1200 ms apart.
-    QCoro::Task<bool> _awaitM365SyncResult(std::optional<QDateTime> syncedBefore,
-                                           QString errorBefore);
     QCoro::Task<> startM365Auth();
     QCoro::Task<> disconnectM365();
     QCoro::Task<> startGoogleAuth();
@@ -222,10 +218,6 @@ public:
     QCoro::Task<> setGoogleAvailability(QString connectionId, bool use);
     QCoro::Task<> setM365Availability(bool use);
 
-    // Connection return links ("wexo://google?..." and "wexo://m365?...", accounts_links.cpp).
-    QCoro::Task<> _readInitialDeepLink();
-    QCoro::Task<> _handleIncomingUri(QUrl link);
-
 protected:
     // Every server function of this area goes through here.
     virtual QCoro::Task<Result<FunctionResponse>> _invokeFunction(QString name,
@@ -233,6 +225,14 @@ protected:
     virtual bool _hasM365Connection() const { return _m365Connection.has_value(); }
 
 private:
+    // True once the row shows an outcome: a newer sync time, or an error that was not there
+    // before the request. Polls six times, 1200 ms apart.
+    QCoro::Task<bool> _awaitM365SyncResult(std::optional<QDateTime> syncedBefore,
+                                           QString errorBefore);
+    // Connection return links ("wexo://google?..." and "wexo://m365?...", accounts_links.cpp).
+    QCoro::Task<> _readInitialDeepLink();
+    QCoro::Task<> _handleIncomingUri(QUrl link);
+
     friend class AccountsLoad;
 
     // Refreshes serverMeetings (does not notify); a failed read keeps the held meetings.

@@ -3,6 +3,9 @@
 
 #include "accounts/accounts_store.h"
 #include "board/board_store.h"
+#include "board/filters_store.h"
+#include "board/history_store.h"
+#include "board/relations_store.h"
 #include "capacity/capacity_store.h"
 #include "export/export_store.h"
 #include "notes/notes_store.h"
@@ -81,11 +84,21 @@ void AppState::_initBoard()
         _ownTimers = std::make_unique<SyncTimers>();
     SyncTimers &timers = _options.timers ? *_options.timers : *_ownTimers;
     BoardHost &host = *_hosts;
+    _filters = std::make_unique<FiltersStore>();
+    _history = std::make_unique<HistoryStore>();
+    _relations = std::make_unique<RelationsStore>();
+    // Screens that show everything still hear of these through the state.
+    const std::initializer_list<StateStore *> parts{_filters.get(), _history.get(),
+                                                    _relations.get()};
+    for (StateStore *store : parts)
+        connect(store, &StateStore::changed, this,
+                [this](StateAspects aspects) { _notify(aspects); });
     _board = std::make_unique<BoardStore>(BoardSeams{.service = _options.service,
                                                      .nodeStore = _options.nodeStore,
                                                      .syncCoordinator = _options.syncCoordinator,
                                                      .files = _options.files},
-                                          _scope, host, *_messages, *_settingsStore, timers);
+                                          _scope, host, *_filters, *_history, *_relations,
+                                          *_messages, *_settingsStore, timers);
     // Screens that show everything still hear of the board through the state.
     connect(_board.get(), &StateStore::changed, this,
             [this](StateAspects aspects) { _notify(aspects); });
@@ -220,6 +233,10 @@ void AppState::dispose()
     _isDisposed = true;
     stopNotifying();
     _messages->stop();
+    // The board's last edits and the end of its history reach no screen either.
+    _filters->dispose();
+    _history->stopNotifying();
+    _relations->stopNotifying();
     _board->dispose();
     // A load or reload still under way finds itself overtaken and changes nothing.
     _scope.end();

@@ -26,6 +26,9 @@ class AppStateHosts;
 class BoardStore;
 class CapacityStore;
 class ExportStore;
+class FiltersStore;
+class HistoryStore;
+class RelationsStore;
 class NotesStore;
 class SessionStore;
 class SettingsStore;
@@ -57,8 +60,14 @@ public:
     WorkspacesStore &workspaces() const { return *_workspacesStore; }
     // The signed-in user: profile, account and onboarding.
     SessionStore &session() const { return *_session; }
-    // The board: nodes, relations, comments, projects, groups, filters, node writes and undo.
+    // The board: nodes, projects, groups and the node writes.
     BoardStore &board() const { return *_board; }
+    // The board's filters and the task list's settings.
+    FiltersStore &filters() const { return *_filters; }
+    // Undo and redo of the board.
+    HistoryStore &history() const { return *_history; }
+    // The relations between the board's nodes and their comments.
+    RelationsStore &relations() const { return *_relations; }
     // Calendar and mail accounts, their messages and meetings, the connections, visibility.
     AccountsStore &accounts() const { return *_accounts; }
     // Note folders, attachments and note images.
@@ -95,8 +104,6 @@ public:
     // Loads the signed-in user's data for the active (or the chosen) workspace in stages; a
     // silent load keeps the shown message and does not notify at its start and end.
     QCoro::Task<> _loadUserData(bool silent = false);
-    // Everything of the signed-in user leaves memory (sign-out, account deletion).
-    void _clearLocalData();
     // Clears what belongs to the old workspace and loads the new one's.
     QCoro::Task<> switchWorkspace(QString id);
 
@@ -127,6 +134,9 @@ signals:
     void loadStage(const QString &stage);
 
 private:
+    // Everything of the signed-in user leaves memory (sign-out, account deletion).
+    void _clearLocalData();
+
     friend class AppStateHosts;
 
     // Start-up steps of the areas, in the order the constructor runs them.
@@ -176,6 +186,9 @@ private:
     std::unique_ptr<SyncTimers> _ownTimers;
     // Before the board, whose hints it shows.
     std::unique_ptr<SessionStore> _session;
+    std::unique_ptr<FiltersStore> _filters;
+    std::unique_ptr<HistoryStore> _history;
+    std::unique_ptr<RelationsStore> _relations;
     std::unique_ptr<BoardStore> _board;
     // After the timers: its polls sleep on them.
     std::unique_ptr<AccountsStore> _accounts;

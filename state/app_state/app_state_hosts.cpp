@@ -4,6 +4,8 @@
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
 #include "board/board_store.h"
+#include "board/filters_store.h"
+#include "board/history_store.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "workspaces/workspaces_store.h"
@@ -15,12 +17,14 @@ const NodeList &AppStateHosts::heldNodes() const
     return _state.board().nodes();
 }
 
-QStringList AppStateHosts::userWorkspaceIds() const
+const QList<Workspace> &AppStateHosts::userWorkspaces() const
 {
-    QStringList ids;
-    for (const Workspace &workspace : _state.workspaces().workspaces())
-        ids.append(workspace.id);
-    return ids;
+    return _state.workspaces().workspaces();
+}
+
+QString AppStateHosts::personalWorkspaceId() const
+{
+    return _state.workspaces().personalWorkspaceId().value_or(QString());
 }
 
 QString AppStateHosts::accountsText(const QString &key) const
@@ -43,11 +47,6 @@ QCoro::Task<bool> AppStateHosts::addNodeFromAccount(Node node)
     QPointer<AppState> self(&_state);
     co_await _state.board().addNode(node, {.selectAfterAdd = false, .spotlight = true});
     co_return self && self->board().findNodeById(node.id);
-}
-
-QCoro::Task<Result<void>> AppStateHosts::reloadNodesForAccounts()
-{
-    return _state._reloadNodesFromServer();
 }
 
 Preferences *AppStateHosts::boardPreferences() const
@@ -77,14 +76,9 @@ void AppStateHosts::boardWriteFailed(const QString &context, const QString &erro
     _state._recoverFromFailedNodeWrite(context, error, key);
 }
 
-QCoro::Task<Result<void>> AppStateHosts::reloadBoardNodes()
+QCoro::Task<Result<void>> AppStateHosts::reloadNodes()
 {
     return _state._reloadNodesFromServer();
-}
-
-std::optional<QString> AppStateHosts::notesPersonalWorkspaceId() const
-{
-    return _state.workspaces().personalWorkspaceId();
 }
 
 NodeFileService *AppStateHosts::noteFiles() const
@@ -117,11 +111,6 @@ QCoro::Task<Result<void>> AppStateHosts::deleteNodeRow(QString id)
     return _state.board()._deleteNodeRow(id);
 }
 
-const QList<Workspace> &AppStateHosts::exportWorkspaces() const
-{
-    return _state.workspaces().workspaces();
-}
-
 const QList<Project> &AppStateHosts::exportProjects() const
 {
     return _state.board().projects();
@@ -129,12 +118,12 @@ const QList<Project> &AppStateHosts::exportProjects() const
 
 const QList<NodeComment> &AppStateHosts::exportComments() const
 {
-    return _state.board().comments();
+    return _state.relations().comments();
 }
 
 const QList<Edge> &AppStateHosts::exportEdges() const
 {
-    return _state.board().edges();
+    return _state.relations().edges();
 }
 
 QCoro::Task<> AppStateHosts::switchWorkspace(QString id)
@@ -167,8 +156,7 @@ NodeTreeIndex &AppStateHosts::capacityTree() const
 
 RootFilters AppStateHosts::capacityRootFilters() const
 {
-    const BoardStore &board = _state.board();
-    return {board.facetFilter(), board.projectFilterIds(), board.searchQuery()};
+    return _state.filters().rootFilters();
 }
 
 QList<Node> AppStateHosts::capacityStatNodes() const
@@ -193,18 +181,8 @@ QCoro::Task<> AppStateHosts::reloadUserDataSilently()
 
 void AppStateHosts::clearDeletedAccount()
 {
-    _state.board()._clearUndoHistory();
+    _state.history().clear();
     _state._clearLocalData();
-}
-
-QString AppStateHosts::sessionPersonalWorkspaceId() const
-{
-    return _state.workspaces().personalWorkspaceId().value_or(QString());
-}
-
-const QList<Workspace> &AppStateHosts::sessionWorkspaces() const
-{
-    return _state.workspaces().workspaces();
 }
 
 bool AppStateHosts::activeNodesRead() const

@@ -25,16 +25,18 @@ public:
         : _state(state)
     {}
 
-    // HeldNodes, read by the notes, the export, the capacity and the session
+    // Read by several stores: the held nodes (notes, export, capacity, session), the user's
+    // workspaces (accounts, notes, export, session) and the node reload (board, accounts).
     const NodeList &heldNodes() const override;
+    const QList<Workspace> &userWorkspaces() const override;
+    QString personalWorkspaceId() const override;
+    QCoro::Task<Result<void>> reloadNodes() override;
 
     // AccountsHost
-    QStringList userWorkspaceIds() const override;
     QString accountsText(const QString &key) const override;
     bool accountsInGerman() const override;
     bool mailEnabled() const override;
     QCoro::Task<bool> addNodeFromAccount(Node node) override;
-    QCoro::Task<Result<void>> reloadNodesForAccounts() override;
 
     // BoardHost
     Preferences *boardPreferences() const override;
@@ -43,10 +45,8 @@ public:
     void boardNodesRemoved(const QSet<QString> &ids) override;
     void boardWriteFailed(const QString &context, const QString &error,
                           const QString &key) override;
-    QCoro::Task<Result<void>> reloadBoardNodes() override;
 
     // NotesHost
-    std::optional<QString> notesPersonalWorkspaceId() const override;
     NodeFileService *noteFiles() const override;
     QCoro::Task<Result<void>> addFileNode(Node node) override;
     void updateNoteNode(const Node &node) override;
@@ -54,7 +54,6 @@ public:
     QCoro::Task<Result<void>> deleteNodeRow(QString id) override;
 
     // ExportHost
-    const QList<Workspace> &exportWorkspaces() const override;
     const QList<Project> &exportProjects() const override;
     const QList<NodeComment> &exportComments() const override;
     const QList<Edge> &exportEdges() const override;
@@ -75,8 +74,6 @@ public:
     bool sessionLoading() const override;
     QCoro::Task<> reloadUserDataSilently() override;
     void clearDeletedAccount() override;
-    QString sessionPersonalWorkspaceId() const override;
-    const QList<Workspace> &sessionWorkspaces() const override;
     bool activeNodesRead() const override;
     QCoro::Task<> addExampleNode(Node node) override;
     QCoro::Task<> deleteExampleNode(QString id) override;

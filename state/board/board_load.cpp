@@ -76,7 +76,7 @@ QCoro::Task<bool> BoardLoad::edges()
         _board->_reportError(kBoardLoadContext, edges.error().text, kBoardLoadError);
         co_return false;
     }
-    _board->setLoadedEdges(edges.value());
+    _board->_relations.setLoadedEdges(edges.value());
     co_return true;
 }
 
@@ -86,7 +86,7 @@ QCoro::Task<bool> BoardLoad::comments()
     if (_overtaken())
         co_return false;
     if (comments)
-        _board->setLoadedComments(comments.value());
+        _board->_relations.setLoadedComments(comments.value());
     co_return true;
 }
 

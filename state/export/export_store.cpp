@@ -108,7 +108,7 @@ ExportStore::collectExportWorkspaces(bool allWorkspaces,
 {
     const QString activeId = _scope.workspaceId();
     QList<Workspace> chosen;
-    for (const Workspace &workspace : _host.exportWorkspaces()) {
+    for (const Workspace &workspace : _host.userWorkspaces()) {
         if (allWorkspaces || workspace.id == activeId)
             chosen.append(workspace);
     }

@@ -4,6 +4,7 @@
 #include "client/result.h"
 #include "records/node.h"
 #include "store/held_nodes.h"
+#include "store/user_workspaces.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -14,12 +15,11 @@ class NodeFileService;
 
 // What the notes store needs of the board and the workspaces: the held nodes and their writes,
 // the workspaces the folders belong to, and the stored files.
-class NotesHost : public virtual HeldNodes
+class NotesHost : public virtual HeldNodes, public virtual UserWorkspaces
 {
 public:
     virtual ~NotesHost() = default;
 
-    virtual std::optional<QString> notesPersonalWorkspaceId() const = 0;
     // Stored files; none without a backend.
     virtual NodeFileService *noteFiles() const = 0;
 

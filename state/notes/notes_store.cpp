@@ -222,7 +222,7 @@ QCoro::Task<> NotesStore::_applyLoadedFolders(std::optional<QStringList> names, 
         _customFolders = folders;
         co_return;
     }
-    if (_host.notesPersonalWorkspaceId() != workspaceId) {
+    if (_host.personalWorkspaceId() != workspaceId) {
         _customFolders = QStringList{kGeneralNotes};
         co_return;
     }

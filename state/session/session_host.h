@@ -4,6 +4,7 @@
 #include "records/node.h"
 #include "records/workspace.h"
 #include "store/held_nodes.h"
+#include "store/user_workspaces.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -11,7 +12,7 @@
 
 // What the session store needs of the shell and the board: the load's epoch and whether one runs,
 // the workspaces, the device keys of the user, and the board the example tasks go on.
-class SessionHost : public virtual HeldNodes
+class SessionHost : public virtual HeldNodes, public virtual UserWorkspaces
 {
 public:
     virtual ~SessionHost() = default;
@@ -22,10 +23,6 @@ public:
     virtual QCoro::Task<> reloadUserDataSilently() = 0;
     // Everything of the signed-in user leaves memory, the undo history first.
     virtual void clearDeletedAccount() = 0;
-
-    // The personal workspace's id (empty without one), and the user's list.
-    virtual QString sessionPersonalWorkspaceId() const = 0;
-    virtual const QList<Workspace> &sessionWorkspaces() const = 0;
 
     // Whether the nodes held are the active workspace's, read by the load.
     virtual bool activeNodesRead() const = 0;

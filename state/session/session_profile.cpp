@@ -148,8 +148,8 @@ QCoro::Task<Result<void>> SessionStore::deleteAccount()
 {
     const QString prefix = _scope.userPrefix();
     const std::optional<AuthUser> user = sessionUser(_service);
-    QStringList workspaceIds{_scope.workspaceId(), _host.sessionPersonalWorkspaceId()};
-    for (const Workspace &workspace : _host.sessionWorkspaces())
+    QStringList workspaceIds{_scope.workspaceId(), _host.personalWorkspaceId()};
+    for (const Workspace &workspace : _host.userWorkspaces())
         workspaceIds.append(workspace.id);
     workspaceIds.removeAll(QString());
 

@@ -87,19 +87,20 @@ public:
     // One hint shown at a time, one waiting; a hint once shown never comes back.
     void raiseHint(const QString &hintId);
     void dismissHint(const QString &hintId);
-    void _showHint(const QString &hintId);
-    QCoro::Task<> _saveOnboardingCloud();
     QCoro::Task<> loadOnboardingState();
-    QCoro::Task<> _mergeCloudOnboardingState();
-    static QStringList _stringList(const QJsonValue &value);
     // The home board calls it whenever it is built while no load runs.
     QCoro::Task<> maybeSeedDemoBoard();
-    QCoro::Task<> _seedGuestBoard();
     bool demoBoardActive() const;
     QCoro::Task<> clearDemoBoard();
     QCoro::Task<> keepDemoBoard();
 
 private:
+    void _showHint(const QString &hintId);
+    QCoro::Task<> _saveOnboardingCloud();
+    QCoro::Task<> _mergeCloudOnboardingState();
+    static QStringList _stringList(const QJsonValue &value);
+    QCoro::Task<> _seedGuestBoard();
+
     void _reportError(const QString &context, const QString &error,
                       const std::optional<QString> &userKey = std::nullopt);
     void _reportError(const QString &context, const std::exception &error);
