@@ -230,7 +230,7 @@ namespace {
 // Relations and comments of the finances, so the lower sections have something to show.
 void withRelationsAndComments(AppState &state)
 {
-    state.board()._setLoadedEdges(
+    state.relations().setLoadedEdges(
         {Edge(QStringLiteral("finance"), QStringLiteral("rates"), QStringLiteral("blocks")),
          Edge(QStringLiteral("receipts"), QStringLiteral("finance"), QStringLiteral("blocks")),
          Edge(QStringLiteral("finance"), QStringLiteral("year"), QStringLiteral("related"))});
@@ -246,7 +246,7 @@ void withRelationsAndComments(AppState &state)
                               : QStringLiteral("Done by Friday?"),
                        now.addSecs(-3600), now.addSecs(-1200));
     second.authorName = QStringLiteral("Jonas");
-    state.board()._setLoadedComments({first, second});
+    state.relations().setLoadedComments({first, second});
 }
 
 // The panel scrolled down to its lists, once it is laid out.

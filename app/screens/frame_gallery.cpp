@@ -105,8 +105,8 @@ QWidget *workspaceMenu(AppState &state, bool dark)
 QWidget *projectMenu(AppState &state, bool dark)
 {
     fillFrame(state, dark);
-    state.board().toggleProjectFilter(QStringLiteral("clients"));
-    state.board().toggleProjectFilter(QStringLiteral("garden"));
+    state.filters().toggleProjectFilter(QStringLiteral("clients"));
+    state.filters().toggleProjectFilter(QStringLiteral("garden"));
     HomePage *page = framePage(state);
     HomeProjectFilterSwitcher *filter = page->sectionHeader()->projectFilter();
     showMenuInside(page, filter, filter->buildMenu(), QPoint(0, 38));

@@ -72,8 +72,8 @@ void integrationSources(AppState &state)
     family.syncStatus = QStringLiteral("ok");
     family.lastSyncedAt = integrationSynced(19, 8);
     family.useForAvailability = false;
-    state.accounts()._setLoadedAccounts(QList<CalendarAccount>{family},
-                                        QList<EmailAccount>{work, personal});
+    state.accounts().setLoadedAccounts(QList<CalendarAccount>{family},
+                                       QList<EmailAccount>{work, personal});
 
     M365Connection m365;
     m365.id = QStringLiteral("m365-1");

@@ -138,7 +138,7 @@ QWidget *grouped(AppState &state, bool dark)
 QWidget *review(AppState &state, bool dark)
 {
     fillList(state, dark);
-    state.board().setListReviewAging(true);
+    state.filters().setListReviewAging(true);
     return listPage(state);
 }
 
@@ -146,8 +146,8 @@ QWidget *empty(AppState &state, bool dark)
 {
     fillList(state, dark);
     // No goal is due today.
-    state.board().setFacetFilter(QStringLiteral("goal"));
-    state.board().setListStatusFilter(QStringLiteral("due_soon"));
+    state.filters().setFacetFilter(QStringLiteral("goal"));
+    state.filters().setListStatusFilter(QStringLiteral("due_soon"));
     return listPage(state);
 }
 

@@ -161,8 +161,8 @@ public:
             text("Wir starten diesmal am Hafen.", "This time we start at the harbour."),
             mailGalleryAt(5, QTime(19, 20)));
         club.isStarred = true;
-        _state->accounts()._setLoadedAccounts(std::nullopt, QList<EmailAccount>{work, home});
-        _state->accounts()._setLoadedMessages({offer, invoice, team, parcel, club});
+        _state->accounts().setLoadedAccounts(std::nullopt, QList<EmailAccount>{work, home});
+        _state->accounts().setLoadedMessages({offer, invoice, team, parcel, club});
     }
 
 protected:

@@ -2,27 +2,20 @@
 
 #include "client/result.h"
 #include "records/node.h"
+#include "store/node_reload.h"
+#include "store/user_workspaces.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
 
-// What the accounts store needs of the areas the application state still holds: the workspaces,
-// the load's epoch, the language and the mail switch, and the board for mails and events that
-// become nodes.
-class AccountsHost
+// What the accounts store needs of the areas the application state still holds: the user's
+// workspaces, the language and the mail switch, and the board for mails and events that become
+// nodes.
+class AccountsHost : public virtual UserWorkspaces, public virtual NodeReload
 {
 public:
     virtual ~AccountsHost() = default;
-
-    // The active workspace's id, empty without one.
-    virtual QString activeWorkspaceId() const = 0;
-    // The user's workspaces, in list order.
-    virtual QStringList userWorkspaceIds() const = 0;
-    // Moves on at every sign-in, sign-out, switch and disposal.
-    virtual int accountsEpoch() const = 0;
-    // Work begun at `epoch` for `workspaceId` has been overtaken (sign-out, switch, disposal).
-    virtual bool accountsWorkOvertaken(int epoch, const QString &workspaceId) const = 0;
 
     // The key's text in the language of the moment, and whether that language is German.
     virtual QString accountsText(const QString &key) const = 0;
@@ -33,6 +26,4 @@ public:
     // Adds the node like any other, spotlit but not selected; true when the board holds it
     // afterwards (a failed write takes it away again).
     virtual QCoro::Task<bool> addNodeFromAccount(Node node) = 0;
-    // Reloads the active workspace's nodes, keeping the edits still on their way.
-    virtual QCoro::Task<Result<void>> reloadNodesForAccounts() = 0;
 };

@@ -610,7 +610,7 @@ QCoro::Task<std::optional<QString>> AccountsStore::createTaskFromM365Event(QStri
         co_return taskId;
     // Keeps the edits still on their way, unlike a plain read of the rows.
     if (!_workspaceId().isEmpty()) {
-        const Result<void> reloaded = co_await _host.reloadNodesForAccounts();
+        const Result<void> reloaded = co_await _host.reloadNodes();
         if (self && !reloaded)
             _reportError(QStringLiteral("creating task from M365 event"), reloaded.error().text);
     }

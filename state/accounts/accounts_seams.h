@@ -7,6 +7,7 @@ class AccountsHost;
 class AccountsStore;
 class BackendFacade;
 class DeepLinkSource;
+class LoadScope;
 class StateMessages;
 class SupabaseService;
 class SyncTimers;
@@ -24,4 +25,5 @@ struct AccountsSeams
 
 // Makes the accounts store of a state; tests hand in one that scripts the connections.
 using AccountsStoreFactory = std::function<std::unique_ptr<AccountsStore>(
-    AccountsSeams seams, AccountsHost &host, StateMessages &messages, SyncTimers &timers)>;
+    AccountsSeams seams, const LoadScope &scope, AccountsHost &host, StateMessages &messages,
+    SyncTimers &timers)>;

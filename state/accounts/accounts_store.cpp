@@ -14,9 +14,10 @@ namespace {
 Q_LOGGING_CATEGORY(lcAccounts, "wexo.state.accounts")
 } // namespace
 
-AccountsStore::AccountsStore(AccountsSeams seams, AccountsHost &host, StateMessages &messages,
-                             SyncTimers &timers)
+AccountsStore::AccountsStore(AccountsSeams seams, const LoadScope &scope, AccountsHost &host,
+                             StateMessages &messages, SyncTimers &timers)
     : _seams(seams)
+    , _scope(scope)
     , _host(host)
     , _messages(messages)
     , _timers(timers)
@@ -78,21 +79,21 @@ bool AccountsStore::_german() const
 
 QString AccountsStore::_workspaceId() const
 {
-    return _host.activeWorkspaceId();
+    return _scope.workspaceId();
 }
 
 int AccountsStore::_epoch() const
 {
-    return _host.accountsEpoch();
+    return _scope.epoch();
 }
 
 bool AccountsStore::_overtaken(int epoch, const QString &workspaceId) const
 {
-    return _disposed || _host.accountsWorkOvertaken(epoch, workspaceId);
+    return _disposed || _scope.overtaken(epoch, workspaceId);
 }
 
-void AccountsStore::_setLoadedAccounts(const std::optional<QList<CalendarAccount>> &calendars,
-                                       const std::optional<QList<EmailAccount>> &mailboxes)
+void AccountsStore::setLoadedAccounts(const std::optional<QList<CalendarAccount>> &calendars,
+                                      const std::optional<QList<EmailAccount>> &mailboxes)
 {
     if (calendars)
         _allCalendarAccounts = *calendars;
@@ -110,7 +111,7 @@ void AccountsStore::_setLoadedConnections(const std::optional<M365Connection> &m
     _notify(state_aspects::accounts | StateAspect::Mail);
 }
 
-void AccountsStore::_setLoadedMessages(const QList<EmailMessage> &messages)
+void AccountsStore::setLoadedMessages(const QList<EmailMessage> &messages)
 {
     _allEmailMessages = messages;
     _notify(StateAspect::Mail);
@@ -133,7 +134,7 @@ QCoro::Task<> AccountsStore::_reloadAccountsAndLinks(QString userId)
     std::optional<QList<EmailAccount>> mailsRead;
     if (mails)
         mailsRead = mails.value();
-    self->_setLoadedAccounts(calendarsRead, mailsRead);
+    self->setLoadedAccounts(calendarsRead, mailsRead);
     co_await self->_loadAccountLinks();
     if (self)
         co_await self->_reloadMeetings();

@@ -12,6 +12,7 @@
 #include "records/m365_connection.h"
 #include "records/meeting.h"
 #include "records/node.h"
+#include "store/load_scope.h"
 #include "store/state_store.h"
 
 #include <QCoro/QCoroTask>
@@ -29,6 +30,7 @@
 #include <memory>
 #include <optional>
 
+class AccountsLoad;
 class WorkspaceAccountLinks;
 
 struct EmailAccountOptions
@@ -48,16 +50,16 @@ class AccountsStore : public StateStore
     Q_OBJECT
 
 public:
-    AccountsStore(AccountsSeams seams, AccountsHost &host, StateMessages &messages,
-                  SyncTimers &timers);
+    AccountsStore(AccountsSeams seams, const LoadScope &scope, AccountsHost &host,
+                  StateMessages &messages, SyncTimers &timers);
     ~AccountsStore() override;
 
     // A factory for a subclass with the same constructor.
     template<typename Store> static AccountsStoreFactory factory()
     {
-        return [](AccountsSeams seams, AccountsHost &host, StateMessages &messages,
-                  SyncTimers &timers) -> std::unique_ptr<AccountsStore> {
-            return std::make_unique<Store>(seams, host, messages, timers);
+        return [](AccountsSeams seams, const LoadScope &scope, AccountsHost &host,
+                  StateMessages &messages, SyncTimers &timers) -> std::unique_ptr<AccountsStore> {
+            return std::make_unique<Store>(seams, scope, host, messages, timers);
         };
     }
 
@@ -71,9 +73,12 @@ public:
     const QList<CalendarAccount> &allCalendarAccounts() const { return _allCalendarAccounts; }
     const QList<EmailAccount> &allEmailAccounts() const { return _allEmailAccounts; }
     const QList<EmailMessage> &allEmailMessages() const { return _allEmailMessages; }
-    void _setLoadedAccounts(const std::optional<QList<CalendarAccount>> &calendars,
-                            const std::optional<QList<EmailAccount>> &mailboxes);
-    void _setLoadedMessages(const QList<EmailMessage> &messages);
+    // Starts the staged load's reads of the user's accounts; the shell awaits its stages.
+    AccountsLoad load(const QString &userId);
+    // Held as if a load had read them (also pictures and tests).
+    void setLoadedAccounts(const std::optional<QList<CalendarAccount>> &calendars,
+                           const std::optional<QList<EmailAccount>> &mailboxes);
+    void setLoadedMessages(const QList<EmailMessage> &messages);
     // The connections as their loads leave them, without events (pictures and tests fill them
     // without a backend).
     void _setLoadedConnections(const std::optional<M365Connection> &m365,
@@ -113,19 +118,14 @@ public:
     QCoro::Task<> syncCalendarAccount(CalendarAccount account);
     // A silent run syncs the CalDAV accounts only and leaves the busy flag alone.
     QCoro::Task<> syncAllCalendars(bool silent = false);
-    // Refreshes serverMeetings (does not notify); a failed read keeps the held meetings.
-    QCoro::Task<> _reloadMeetings();
     // Restores the account's switch when the backend refuses it.
     QCoro::Task<> setCalendarAvailability(QString id, bool use);
     // The stored meeting rows of the active workspace and of the accounts homed elsewhere that
     // links may show here.
     virtual QList<Meeting> serverMeetings() const { return _serverMeetings; }
-    // Moves passwords that earlier versions kept in the account rows into the vault.
-    QCoro::Task<> _migrateLegacyAccountSecrets();
 
     // --- Visibility per workspace (accounts_visibility.cpp) -----------------------------------
     // Kinds "email", "calendar", "google", "m365". No workspace given means the active one.
-    QCoro::Task<> _loadAccountLinks();
     // The rules over the links held in memory.
     WorkspaceAccountLinks &_links() const;
     virtual bool isAccountShown(const QString &kind, const QString &id, bool calendar = false,
@@ -207,10 +207,6 @@ public:
     virtual QStringList googleConnectionIds() const;
     // Asks the backend for a sync and reports what the connection row says afterwards.
     virtual QCoro::Task<> requestM365SyncManual();
-    // True once the row shows an outcome: a newer sync time, or an error that was not there
-    // before the request. Polls six times, 1200 ms apart.
-    QCoro::Task<bool> _awaitM365SyncResult(std::optional<QDateTime> syncedBefore,
-                                           QString errorBefore);
     QCoro::Task<> startM365Auth();
     QCoro::Task<> disconnectM365();
     QCoro::Task<> startGoogleAuth();
@@ -222,10 +218,6 @@ public:
     QCoro::Task<> setGoogleAvailability(QString connectionId, bool use);
     QCoro::Task<> setM365Availability(bool use);
 
-    // Connection return links ("wexo://google?..." and "wexo://m365?...", accounts_links.cpp).
-    QCoro::Task<> _readInitialDeepLink();
-    QCoro::Task<> _handleIncomingUri(QUrl link);
-
 protected:
     // Every server function of this area goes through here.
     virtual QCoro::Task<Result<FunctionResponse>> _invokeFunction(QString name,
@@ -233,6 +225,21 @@ protected:
     virtual bool _hasM365Connection() const { return _m365Connection.has_value(); }
 
 private:
+    // True once the row shows an outcome: a newer sync time, or an error that was not there
+    // before the request. Polls six times, 1200 ms apart.
+    QCoro::Task<bool> _awaitM365SyncResult(std::optional<QDateTime> syncedBefore,
+                                           QString errorBefore);
+    // Connection return links ("wexo://google?..." and "wexo://m365?...", accounts_links.cpp).
+    QCoro::Task<> _readInitialDeepLink();
+    QCoro::Task<> _handleIncomingUri(QUrl link);
+
+    friend class AccountsLoad;
+
+    // Refreshes serverMeetings (does not notify); a failed read keeps the held meetings.
+    QCoro::Task<> _reloadMeetings();
+    // Moves passwords that earlier versions kept in the account rows into the vault.
+    QCoro::Task<> _migrateLegacyAccountSecrets();
+    QCoro::Task<> _loadAccountLinks();
     void _reportError(const QString &context, const QString &error,
                       const std::optional<QString> &userKey = std::nullopt);
     void _reportError(const QString &context, const std::exception &error,
@@ -282,6 +289,7 @@ private:
     void _clearConnections();
 
     AccountsSeams _seams;
+    const LoadScope &_scope;
     AccountsHost &_host;
     StateMessages &_messages;
     SyncTimers &_timers;

@@ -25,7 +25,12 @@ WorkspaceAccountLinks &AccountsStore::_links() const
         _linkRules = std::make_shared<WorkspaceAccountLinks>(
             [this](const QString &kind, const QString &id) { return _homeWorkspaceOf(kind, id); },
             [this] { return _currentUserIdOrEmpty(); },
-            [this] { return _host.userWorkspaceIds(); });
+            [this] {
+                QStringList ids;
+                for (const Workspace &workspace : _host.userWorkspaces())
+                    ids.append(workspace.id);
+                return ids;
+            });
     }
     return *_linkRules;
 }

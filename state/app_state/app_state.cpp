@@ -3,6 +3,9 @@
 
 #include "accounts/accounts_store.h"
 #include "board/board_store.h"
+#include "board/filters_store.h"
+#include "board/history_store.h"
+#include "board/relations_store.h"
 #include "capacity/capacity_store.h"
 #include "export/export_store.h"
 #include "notes/notes_store.h"
@@ -36,6 +39,7 @@ constexpr StateAspects kPassedOn = StateAspect::Capacity | StateAspect::Accounts
 AppState::AppState(AppStateOptions options, QObject *parent)
     : StateStore(parent)
     , _options(options)
+    , _scope([this] { return _signedInUserId(); })
     , _hosts(std::make_unique<AppStateHosts>(*this))
     , _messages(new StateMessages(
           [this](const QString &key) {
@@ -60,7 +64,7 @@ AppState::AppState(AppStateOptions options, QObject *parent)
     });
     WorkspacesHost &workspacesHost = *_hosts;
     _workspacesStore = std::make_unique<WorkspacesStore>(
-        options.service, options.preferences, *_messages, *_settingsStore, workspacesHost);
+        options.service, options.preferences, *_messages, *_settingsStore, _scope, workspacesHost);
     // Whole-state listeners still hear of the workspaces and the working day through the state.
     connect(_workspacesStore.get(), &StateStore::changed, this,
             [this](StateAspects aspects) { _notify(aspects); });
@@ -80,11 +84,21 @@ void AppState::_initBoard()
         _ownTimers = std::make_unique<SyncTimers>();
     SyncTimers &timers = _options.timers ? *_options.timers : *_ownTimers;
     BoardHost &host = *_hosts;
+    _filters = std::make_unique<FiltersStore>();
+    _history = std::make_unique<HistoryStore>();
+    _relations = std::make_unique<RelationsStore>();
+    // Screens that show everything still hear of these through the state.
+    const std::initializer_list<StateStore *> parts{_filters.get(), _history.get(),
+                                                    _relations.get()};
+    for (StateStore *store : parts)
+        connect(store, &StateStore::changed, this,
+                [this](StateAspects aspects) { _notify(aspects); });
     _board = std::make_unique<BoardStore>(BoardSeams{.service = _options.service,
                                                      .nodeStore = _options.nodeStore,
                                                      .syncCoordinator = _options.syncCoordinator,
                                                      .files = _options.files},
-                                          host, *_messages, *_settingsStore, timers);
+                                          _scope, host, *_filters, *_history, *_relations,
+                                          *_messages, *_settingsStore, timers);
     // Screens that show everything still hear of the board through the state.
     connect(_board.get(), &StateStore::changed, this,
             [this](StateAspects aspects) { _notify(aspects); });
@@ -93,8 +107,9 @@ void AppState::_initBoard()
 void AppState::_initSession()
 {
     SessionHost &host = *_hosts;
-    _session = std::make_unique<SessionStore>(host, _options.service, _options.syncCoordinator,
-                                              _options.preferences, *_settingsStore, *_messages);
+    _session =
+        std::make_unique<SessionStore>(_scope, host, _options.service, _options.syncCoordinator,
+                                       _options.preferences, *_settingsStore, *_messages);
     // Screens that show everything still hear of the profile and the hints through the state.
     connect(_session.get(), &StateStore::changed, this,
             [this](StateAspects aspects) { _notify(aspects); });
@@ -109,8 +124,8 @@ void AppState::_initAccounts()
     SyncTimers &timers = _options.timers ? *_options.timers : *_ownTimers;
     AccountsHost &host = *_hosts;
     _accounts = _options.makeAccounts
-                    ? _options.makeAccounts(parts, host, *_messages, timers)
-                    : std::make_unique<AccountsStore>(parts, host, *_messages, timers);
+                    ? _options.makeAccounts(parts, _scope, host, *_messages, timers)
+                    : std::make_unique<AccountsStore>(parts, _scope, host, *_messages, timers);
     // Meetings count against the day: the capacity shown here follows them.
     connect(_accounts.get(), &StateStore::changed, this, [this](StateAspects aspects) {
         if (aspects & state_aspects::accounts)
@@ -121,15 +136,15 @@ void AppState::_initAccounts()
 void AppState::_initNotes()
 {
     NotesHost &host = *_hosts;
-    _notes = std::make_unique<NotesStore>(host, _options.service, _options.preferences,
+    _notes = std::make_unique<NotesStore>(_scope, host, _options.service, _options.preferences,
                                           *_settingsStore, *_messages);
     // The board shows the folders and the uploads under way.
     connect(_notes.get(), &StateStore::changed, this,
             [this](StateAspects aspects) { _notify(aspects); });
     _notes->_loadCustomFolders();
     ExportHost &exportHost = *_hosts;
-    _exporter =
-        std::make_unique<ExportStore>(exportHost, _options.service, _options.nodeStore, *_notes);
+    _exporter = std::make_unique<ExportStore>(_scope, exportHost, _options.service,
+                                              _options.nodeStore, *_notes);
 }
 
 void AppState::_initCapacity()
@@ -138,7 +153,8 @@ void AppState::_initCapacity()
                                       .preferences = _options.preferences,
                                       .velocityStore = _options.velocityStore};
     CapacityHost &capacityHost = *_hosts;
-    const CapacitySources sources{*_messages, *_settingsStore, *_workspacesStore, *_accounts};
+    const CapacitySources sources{_scope, *_messages, *_settingsStore, *_workspacesStore,
+                                  *_accounts};
     _capacity = _options.makeCapacity
                     ? _options.makeCapacity(capacityParts, capacityHost, sources)
                     : std::make_unique<CapacityStore>(capacityParts, capacityHost, sources);
@@ -192,31 +208,22 @@ QJsonObject AppState::_settingsRowColumns() const
     return columns;
 }
 
-Preferences *AppState::_prefsOrNull() const
+QString AppState::_signedInUserId() const
 {
-    return _options.preferences ? _options.preferences : app_main::sharedPrefsOrNull();
-}
-
-QString AppState::_userPrefix() const
-{
-    QString id;
     // A facade the program is handed may fail to read its session; the keys then stay anonymous.
     try {
         if (_options.backend)
-            id = _options.backend->currentUserId();
-        else if (const SupabaseService *service = _service(); service && service->currentUser())
-            id = service->currentUser()->id;
+            return _options.backend->currentUserId();
+        if (const SupabaseService *service = _service(); service && service->currentUser())
+            return service->currentUser()->id;
     } catch (const std::exception &) {
-        id.clear();
     }
-    return id.isEmpty() ? QStringLiteral("u_anon_") : QStringLiteral("u_") + id + QLatin1Char('_');
+    return {};
 }
 
-QString AppState::_wsPrefix() const
+Preferences *AppState::_prefsOrNull() const
 {
-    const QString &workspaceId = _workspacesStore->workspaceId();
-    return workspaceId.isEmpty() ? QString()
-                                 : QStringLiteral("ws_") + workspaceId + QLatin1Char('_');
+    return _options.preferences ? _options.preferences : app_main::sharedPrefsOrNull();
 }
 
 void AppState::dispose()
@@ -226,9 +233,13 @@ void AppState::dispose()
     _isDisposed = true;
     stopNotifying();
     _messages->stop();
+    // The board's last edits and the end of its history reach no screen either.
+    _filters->dispose();
+    _history->stopNotifying();
+    _relations->stopNotifying();
     _board->dispose();
     // A load or reload still under way finds itself overtaken and changes nothing.
-    ++_loadEpoch;
+    _scope.end();
     QObject::disconnect(_authSubscription);
     _accounts->dispose();
     _workspacesStore->dispose();

@@ -5,6 +5,7 @@
 #include "app_state/snack_tone.h"
 #include "client/result.h"
 #include "messages/state_messages.h"
+#include "store/load_scope.h"
 #include "store/state_store.h"
 #include "sync/app_state_sync_host.h"
 
@@ -25,6 +26,9 @@ class AppStateHosts;
 class BoardStore;
 class CapacityStore;
 class ExportStore;
+class FiltersStore;
+class HistoryStore;
+class RelationsStore;
 class NotesStore;
 class SessionStore;
 class SettingsStore;
@@ -56,8 +60,14 @@ public:
     WorkspacesStore &workspaces() const { return *_workspacesStore; }
     // The signed-in user: profile, account and onboarding.
     SessionStore &session() const { return *_session; }
-    // The board: nodes, relations, comments, projects, groups, filters, node writes and undo.
+    // The board: nodes, projects, groups and the node writes.
     BoardStore &board() const { return *_board; }
+    // The board's filters and the task list's settings.
+    FiltersStore &filters() const { return *_filters; }
+    // Undo and redo of the board.
+    HistoryStore &history() const { return *_history; }
+    // The relations between the board's nodes and their comments.
+    RelationsStore &relations() const { return *_relations; }
     // Calendar and mail accounts, their messages and meetings, the connections, visibility.
     AccountsStore &accounts() const { return *_accounts; }
     // Note folders, attachments and note images.
@@ -66,6 +76,10 @@ public:
     ExportStore &exporter() const { return *_exporter; }
     // Meetings, the day's capacity and fitting tasks, the velocity history and the outlook.
     CapacityStore &capacity() const { return *_capacity; }
+
+    // The active workspace, the signed-in user's device keys and the load's epoch, which every
+    // store reads.
+    const LoadScope &scope() const { return _scope; }
 
     // The write coordinator, whose `offline` and `pendingCount` properties signal their changes;
     // nullptr without one.
@@ -90,8 +104,6 @@ public:
     // Loads the signed-in user's data for the active (or the chosen) workspace in stages; a
     // silent load keeps the shown message and does not notify at its start and end.
     QCoro::Task<> _loadUserData(bool silent = false);
-    // Everything of the signed-in user leaves memory (sign-out, account deletion).
-    void _clearLocalData();
     // Clears what belongs to the old workspace and loads the new one's.
     QCoro::Task<> switchWorkspace(QString id);
 
@@ -108,12 +120,8 @@ public:
     QCoro::Task<Result<void>> _reloadNodesFromServer() override;
     void didChangeAppLifecycleState(AppLifecycleState state);
 
-    // The device keys: the given preferences or the shared ones, "u_<id>_" of the signed-in
-    // user ("u_anon_" without one), "ws_<id>_" of the active workspace.
+    // The given preferences or the shared ones.
     Preferences *_prefsOrNull() const;
-    QString _userPrefix() const;
-    QString _userKey(const QString &suffix) const { return _userPrefix() + suffix; }
-    QString _wsPrefix() const;
 
     // Ends the state's work: no notification, link or timer reaches it afterwards.
     void dispose();
@@ -126,6 +134,9 @@ signals:
     void loadStage(const QString &stage);
 
 private:
+    // Everything of the signed-in user leaves memory (sign-out, account deletion).
+    void _clearLocalData();
+
     friend class AppStateHosts;
 
     // Start-up steps of the areas, in the order the constructor runs them.
@@ -139,34 +150,32 @@ private:
 
     void _onAuthState(const AuthState &state);
     void _clearWorkspaceScopedState();
-    // A load that began at `epoch` for `workspaceId` has been overtaken (sign-out, switch, or
-    // the state went away).
-    bool _loadIsStale(int epoch, const QString &workspaceId) const;
     // Ends a load (the last step, in every case).
     void _endLoad(int epoch, bool silent);
     // The stages after the first checks; they stop when the load has been overtaken.
     QCoro::Task<> _loadStages(int epoch, AuthUser user);
     QCoro::Task<> _applyPreferencesRow(std::optional<QJsonObject> row, QJsonObject metadata,
                                        QString loadingWorkspaceId, int epoch);
-    QCoro::Task<> _uploadDeviceProjects(QString workspaceId);
-    QCoro::Task<std::optional<QStringList>> _loadAreasOrNull(QString workspaceId);
     QCoro::Task<> _reloadAfterFailedWrite();
     QCoro::Task<> _reloadOnResume();
     SupabaseService *_service() const;
+    // Empty without one.
+    QString _signedInUserId() const;
 
     void _show(const QString &text, SnackTone tone);
     // What the settings row carries of other stores: note folders and group titles.
     QJsonObject _settingsRowColumns() const;
 
     AppStateOptions _options;
+    // The epoch moves on at every sign-in, sign-out, switch and disposal: work begun before is
+    // overtaken. Before the stores, which read it.
+    LoadScope _scope;
     std::unique_ptr<AppStateHosts> _hosts;
     StateMessages *_messages;
     SettingsStore *_settingsStore;
     std::unique_ptr<WorkspacesStore> _workspacesStore;
     bool _isDisposed = false;
 
-    // Moves on at every sign-in, sign-out, switch and disposal: work begun before is overtaken.
-    int _loadEpoch = 0;
     bool _isLoadingUserData = false;
     bool _isLoading = false;
 
@@ -177,6 +186,9 @@ private:
     std::unique_ptr<SyncTimers> _ownTimers;
     // Before the board, whose hints it shows.
     std::unique_ptr<SessionStore> _session;
+    std::unique_ptr<FiltersStore> _filters;
+    std::unique_ptr<HistoryStore> _history;
+    std::unique_ptr<RelationsStore> _relations;
     std::unique_ptr<BoardStore> _board;
     // After the timers: its polls sleep on them.
     std::unique_ptr<AccountsStore> _accounts;

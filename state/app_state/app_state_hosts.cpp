@@ -4,33 +4,27 @@
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
 #include "board/board_store.h"
+#include "board/filters_store.h"
+#include "board/history_store.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QPointer>
 
-QString AppStateHosts::activeWorkspaceId() const
+const NodeList &AppStateHosts::heldNodes() const
 {
-    return _state.workspaces().workspaceId();
+    return _state.board().nodes();
 }
 
-QStringList AppStateHosts::userWorkspaceIds() const
+const QList<Workspace> &AppStateHosts::userWorkspaces() const
 {
-    QStringList ids;
-    for (const Workspace &workspace : _state.workspaces().workspaces())
-        ids.append(workspace.id);
-    return ids;
+    return _state.workspaces().workspaces();
 }
 
-int AppStateHosts::accountsEpoch() const
+QString AppStateHosts::personalWorkspaceId() const
 {
-    return _state._loadEpoch;
-}
-
-bool AppStateHosts::accountsWorkOvertaken(int epoch, const QString &workspaceId) const
-{
-    return _state._loadIsStale(epoch, workspaceId);
+    return _state.workspaces().personalWorkspaceId().value_or(QString());
 }
 
 QString AppStateHosts::accountsText(const QString &key) const
@@ -53,21 +47,6 @@ QCoro::Task<bool> AppStateHosts::addNodeFromAccount(Node node)
     QPointer<AppState> self(&_state);
     co_await _state.board().addNode(node, {.selectAfterAdd = false, .spotlight = true});
     co_return self && self->board().findNodeById(node.id);
-}
-
-QCoro::Task<Result<void>> AppStateHosts::reloadNodesForAccounts()
-{
-    return _state._reloadNodesFromServer();
-}
-
-QString AppStateHosts::boardWorkspaceId() const
-{
-    return _state.workspaces().workspaceId();
-}
-
-QString AppStateHosts::boardWorkspacePrefix() const
-{
-    return _state._wsPrefix();
 }
 
 Preferences *AppStateHosts::boardPreferences() const
@@ -97,24 +76,9 @@ void AppStateHosts::boardWriteFailed(const QString &context, const QString &erro
     _state._recoverFromFailedNodeWrite(context, error, key);
 }
 
-QCoro::Task<Result<void>> AppStateHosts::reloadBoardNodes()
+QCoro::Task<Result<void>> AppStateHosts::reloadNodes()
 {
     return _state._reloadNodesFromServer();
-}
-
-const NodeList &AppStateHosts::noteNodes() const
-{
-    return _state.board().nodes();
-}
-
-QString AppStateHosts::notesWorkspaceId() const
-{
-    return _state.workspaces().workspaceId();
-}
-
-std::optional<QString> AppStateHosts::notesPersonalWorkspaceId() const
-{
-    return _state.workspaces().personalWorkspaceId();
 }
 
 NodeFileService *AppStateHosts::noteFiles() const
@@ -147,21 +111,6 @@ QCoro::Task<Result<void>> AppStateHosts::deleteNodeRow(QString id)
     return _state.board()._deleteNodeRow(id);
 }
 
-const QList<Workspace> &AppStateHosts::exportWorkspaces() const
-{
-    return _state.workspaces().workspaces();
-}
-
-QString AppStateHosts::exportActiveWorkspaceId() const
-{
-    return _state.workspaces().workspaceId();
-}
-
-const NodeList &AppStateHosts::exportNodes() const
-{
-    return _state.board().nodes();
-}
-
 const QList<Project> &AppStateHosts::exportProjects() const
 {
     return _state.board().projects();
@@ -169,17 +118,12 @@ const QList<Project> &AppStateHosts::exportProjects() const
 
 const QList<NodeComment> &AppStateHosts::exportComments() const
 {
-    return _state.board().comments();
+    return _state.relations().comments();
 }
 
 const QList<Edge> &AppStateHosts::exportEdges() const
 {
-    return _state.board().edges();
-}
-
-int AppStateHosts::workspacesEpoch() const
-{
-    return _state._loadEpoch;
+    return _state.relations().edges();
 }
 
 QCoro::Task<> AppStateHosts::switchWorkspace(QString id)
@@ -200,11 +144,6 @@ void AppStateHosts::workWindowChanged()
     _state.board()._invalidateNodeDerived();
 }
 
-const NodeList &AppStateHosts::capacityNodes() const
-{
-    return _state.board().nodes();
-}
-
 quint64 AppStateHosts::capacityNodeGeneration() const
 {
     return _state.board().nodeGeneration();
@@ -217,8 +156,7 @@ NodeTreeIndex &AppStateHosts::capacityTree() const
 
 RootFilters AppStateHosts::capacityRootFilters() const
 {
-    const BoardStore &board = _state.board();
-    return {board.facetFilter(), board.projectFilterIds(), board.searchQuery()};
+    return _state.filters().rootFilters();
 }
 
 QList<Node> AppStateHosts::capacityStatNodes() const
@@ -229,21 +167,6 @@ QList<Node> AppStateHosts::capacityStatNodes() const
 void AppStateHosts::addCompletionTombstones(const QList<Node> &completions)
 {
     _state.board()._mergeCompletionHistory(completions);
-}
-
-bool AppStateHosts::capacityWorkOvertaken(int epoch, const QString &workspaceId) const
-{
-    return _state._loadIsStale(epoch, workspaceId);
-}
-
-QString AppStateHosts::capacityUserKey(const QString &suffix) const
-{
-    return _state._userKey(suffix);
-}
-
-int AppStateHosts::sessionEpoch() const
-{
-    return _state._loadEpoch;
 }
 
 bool AppStateHosts::sessionLoading() const
@@ -258,33 +181,8 @@ QCoro::Task<> AppStateHosts::reloadUserDataSilently()
 
 void AppStateHosts::clearDeletedAccount()
 {
-    _state.board()._clearUndoHistory();
+    _state.history().clear();
     _state._clearLocalData();
-}
-
-QString AppStateHosts::sessionUserPrefix() const
-{
-    return _state._userPrefix();
-}
-
-QString AppStateHosts::sessionWorkspaceId() const
-{
-    return _state.workspaces().workspaceId();
-}
-
-QString AppStateHosts::sessionPersonalWorkspaceId() const
-{
-    return _state.workspaces().personalWorkspaceId().value_or(QString());
-}
-
-const QList<Workspace> &AppStateHosts::sessionWorkspaces() const
-{
-    return _state.workspaces().workspaces();
-}
-
-const NodeList &AppStateHosts::sessionNodes() const
-{
-    return _state.board().nodes();
 }
 
 bool AppStateHosts::activeNodesRead() const

@@ -25,32 +25,28 @@ public:
         : _state(state)
     {}
 
+    // Read by several stores: the held nodes (notes, export, capacity, session), the user's
+    // workspaces (accounts, notes, export, session) and the node reload (board, accounts).
+    const NodeList &heldNodes() const override;
+    const QList<Workspace> &userWorkspaces() const override;
+    QString personalWorkspaceId() const override;
+    QCoro::Task<Result<void>> reloadNodes() override;
+
     // AccountsHost
-    QString activeWorkspaceId() const override;
-    QStringList userWorkspaceIds() const override;
-    int accountsEpoch() const override;
-    bool accountsWorkOvertaken(int epoch, const QString &workspaceId) const override;
     QString accountsText(const QString &key) const override;
     bool accountsInGerman() const override;
     bool mailEnabled() const override;
     QCoro::Task<bool> addNodeFromAccount(Node node) override;
-    QCoro::Task<Result<void>> reloadNodesForAccounts() override;
 
     // BoardHost
-    QString boardWorkspaceId() const override;
-    QString boardWorkspacePrefix() const override;
     Preferences *boardPreferences() const override;
     QString commentAuthorName() const override;
     void raiseBoardHint(const QString &hintId) override;
     void boardNodesRemoved(const QSet<QString> &ids) override;
     void boardWriteFailed(const QString &context, const QString &error,
                           const QString &key) override;
-    QCoro::Task<Result<void>> reloadBoardNodes() override;
 
     // NotesHost
-    const NodeList &noteNodes() const override;
-    QString notesWorkspaceId() const override;
-    std::optional<QString> notesPersonalWorkspaceId() const override;
     NodeFileService *noteFiles() const override;
     QCoro::Task<Result<void>> addFileNode(Node node) override;
     void updateNoteNode(const Node &node) override;
@@ -58,39 +54,26 @@ public:
     QCoro::Task<Result<void>> deleteNodeRow(QString id) override;
 
     // ExportHost
-    const QList<Workspace> &exportWorkspaces() const override;
-    QString exportActiveWorkspaceId() const override;
-    const NodeList &exportNodes() const override;
     const QList<Project> &exportProjects() const override;
     const QList<NodeComment> &exportComments() const override;
     const QList<Edge> &exportEdges() const override;
 
     // WorkspacesHost
-    int workspacesEpoch() const override;
     QCoro::Task<> switchWorkspace(QString id) override;
     QCoro::Task<> workspaceRemoved() override;
     void workWindowChanged() override;
 
     // CapacityHost
-    const NodeList &capacityNodes() const override;
     quint64 capacityNodeGeneration() const override;
     NodeTreeIndex &capacityTree() const override;
     RootFilters capacityRootFilters() const override;
     QList<Node> capacityStatNodes() const override;
     void addCompletionTombstones(const QList<Node> &completions) override;
-    bool capacityWorkOvertaken(int epoch, const QString &workspaceId) const override;
-    QString capacityUserKey(const QString &suffix) const override;
 
     // SessionHost
-    int sessionEpoch() const override;
     bool sessionLoading() const override;
     QCoro::Task<> reloadUserDataSilently() override;
     void clearDeletedAccount() override;
-    QString sessionUserPrefix() const override;
-    QString sessionWorkspaceId() const override;
-    QString sessionPersonalWorkspaceId() const override;
-    const QList<Workspace> &sessionWorkspaces() const override;
-    const NodeList &sessionNodes() const override;
     bool activeNodesRead() const override;
     QCoro::Task<> addExampleNode(Node node) override;
     QCoro::Task<> deleteExampleNode(QString id) override;

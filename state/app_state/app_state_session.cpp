@@ -51,7 +51,7 @@ void AppState::_onAuthState(const AuthState &state)
 
 void AppState::_clearLocalData()
 {
-    ++_loadEpoch;
+    _scope.advance();
     _session->_setSessionUserId({});
     _isLoadingUserData = false;
     _isLoading = false;

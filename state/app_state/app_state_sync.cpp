@@ -95,30 +95,12 @@ QCoro::Task<> AppState::_reloadAfterFailedWrite()
 
 QCoro::Task<Result<void>> AppState::_reloadNodesFromServer()
 {
-    WriteTrackingNodeStore *store = _options.nodeStore;
-    Result<void> outcome;
-    if (workspaces().workspaceId().isEmpty() || !store || _isDisposed)
-        co_return outcome;
-    const QString workspaceId = workspaces().workspaceId();
-    const int epoch = _loadEpoch;
     QPointer<AppState> self(this);
-    WriteTrackingNodeStore::Recording recording = store->record();
-    Result<QList<Node>> loaded = co_await store->loadNodes(workspaceId);
-    recording.stop();
-    if (!loaded) {
-        outcome = loaded.error();
-        co_return outcome;
-    }
-    // Read for a user or workspace that has gone meanwhile.
-    if (!self || self->_loadIsStale(epoch, workspaceId))
-        co_return outcome;
-    BoardStore &held = board();
-    held._installNodes(node_reload_merge::merge(held.nodes(),
-                                                NodeList::fromNodes(std::move(loaded).value()),
-                                                recording.ids()),
-                       workspaceId);
-    held._notify(state_aspects::board);
-    _notify(StateAspect::Sync);
+    const quint64 generation = board().nodeGeneration();
+    Result<void> outcome = co_await board().reloadNodes();
+    // Whole-state listeners hear of a reload that installed nodes.
+    if (self && self->board().nodeGeneration() != generation)
+        self->_notify(StateAspect::Sync);
     co_return outcome;
 }
 

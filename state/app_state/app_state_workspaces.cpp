@@ -18,9 +18,9 @@ QCoro::Task<> AppState::switchWorkspace(QString id)
         co_return;
     // A load still under way belongs to the old workspace: overtake it at once, so that it
     // installs nothing under the new id and the switch's own load can start now.
-    ++_loadEpoch;
+    _scope.advance();
     _isLoadingUserData = false;
-    const int epoch = _loadEpoch;
+    const int epoch = _scope.epoch();
     spaces._setSwitching(true);
     _isLoading = true;
     _clearWorkspaceScopedState();
@@ -35,7 +35,7 @@ QCoro::Task<> AppState::switchWorkspace(QString id)
         co_return;
     self->_workspacesStore->_setSwitching(false);
     // A sign-out (and a newer load) may own the flag by now.
-    if (self->_loadEpoch == epoch)
+    if (self->_scope.epoch() == epoch)
         self->_isLoading = false;
     self->_notify(state_aspects::all);
 }

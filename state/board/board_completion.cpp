@@ -111,7 +111,7 @@ QCoro::Task<std::optional<QJsonObject>> BoardStore::completeNode(Node node)
     for (const QString &id : std::as_const(changed))
         if (std::optional<NodePtr> edit = _nodeUpsertTimers->take(id))
             pending.append(*edit);
-    saveSnapshot(true);
+    _history.saveSnapshot(true);
     _applyLocalDone(node, DomainClock::now());
 
     std::optional<QJsonObject> answer;
@@ -147,7 +147,7 @@ QCoro::Task<> BoardStore::reopenNode(Node node)
 {
     QHash<QString, StatusBefore> before;
     const std::optional<NodePtr> pending = _nodeUpsertTimers->take(node.id);
-    saveSnapshot(true);
+    _history.saveSnapshot(true);
     if (const qsizetype at = _nodeList.indexOf(node.id); at >= 0) {
         const NodePtr held = _nodeList.ptrAt(at);
         before.insert(held->id, statusOf(*held));
@@ -232,7 +232,7 @@ QCoro::Task<> BoardStore::clearAllCompletedTasks()
             candidates.append(node->id);
     if (candidates.isEmpty())
         co_return;
-    saveSnapshot(true);
+    _history.saveSnapshot(true);
 
     QSet<QString> removed(candidates.cbegin(), candidates.cend());
     QStringList roots;
@@ -267,7 +267,8 @@ QCoro::Task<> BoardStore::clearAllCompletedTasks()
     WriteTrackingNodeStore *store = _seams.nodeStore;
     if (_unsavedWithoutWorkspace(store != nullptr))
         co_return;
-    const quint64 files = _deferFileRemoval(node_removal::storedFilePaths(removedNodes, items));
+    const quint64 files =
+        _history.deferFileRemoval(node_removal::storedFilePaths(removedNodes, items));
     QPointer<BoardStore> self(this);
     std::optional<BackendFailure> failure;
     for (const NodePtr &note : moved) {
@@ -289,7 +290,7 @@ QCoro::Task<> BoardStore::clearAllCompletedTasks()
         if (!gone)
             failure = gone.error();
     }
-    _fileRemovalWritten(files, !failure);
+    _history.fileRemovalWritten(files, !failure);
     // Some chunks may be gone already: the reload shows what the backend still holds.
     if (failure)
         _recoverFromFailedNodeWrite(QStringLiteral("deleting completed nodes"), failure->text,
@@ -298,7 +299,7 @@ QCoro::Task<> BoardStore::clearAllCompletedTasks()
 
 QCoro::Task<> BoardStore::reopenAllCompletedTasks()
 {
-    saveSnapshot(true);
+    _history.saveSnapshot(true);
     const QDateTime now = DomainClock::now();
     QList<NodePtr> reopened;
     for (const NodePtr &node : _nodeList)

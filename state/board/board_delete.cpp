@@ -58,16 +58,16 @@ QList<NodePtr> BoardStore::_clearGoalLinksTo(QList<NodePtr> &nodes, const QSet<Q
 void BoardStore::_forgetRemovedNodes(const QSet<QString> &removed)
 {
     QList<NodeComment> comments;
-    for (const NodeComment &comment : std::as_const(_comments))
+    for (const NodeComment &comment : std::as_const(_relations._comments))
         if (!removed.contains(comment.nodeId))
             comments.append(comment);
-    _comments = comments;
+    _relations._comments = comments;
     _host.boardNodesRemoved(removed);
     QList<Edge> edges;
-    for (const Edge &edge : std::as_const(_edges))
+    for (const Edge &edge : std::as_const(_relations._edges))
         if (!removed.contains(edge.fromNode) && !removed.contains(edge.toNode))
             edges.append(edge);
-    _edges = edges;
+    _relations._edges = edges;
     if (_selectedNode && removed.contains(_selectedNode->id))
         _selectedNode.reset();
     if (_zoomedNode && removed.contains(_zoomedNode->id))
@@ -76,7 +76,7 @@ void BoardStore::_forgetRemovedNodes(const QSet<QString> &removed)
 
 QCoro::Task<> BoardStore::deleteNode(QString id)
 {
-    saveSnapshot(true);
+    _history.saveSnapshot(true);
     const QStringList subtree = _collectNodeSubtreeIds(id);
     const QSet<QString> kept = _collectPreservedNoteIds(subtree, id);
     const QList<NodePtr> moved = _detachPreservedNotes(kept);
@@ -102,7 +102,8 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
 
     if (_unsavedWithoutWorkspace(_seams.nodeStore != nullptr))
         co_return;
-    const quint64 files = _deferFileRemoval(node_removal::storedFilePaths(removedNodes, items));
+    const quint64 files =
+        _history.deferFileRemoval(node_removal::storedFilePaths(removedNodes, items));
     QPointer<BoardStore> self(this);
     // The backend takes the rows below the deleted one along, so a note kept from it must be
     // stored under its new parent before the row goes.
@@ -111,7 +112,7 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
         if (!self)
             co_return;
         if (!written) {
-            _fileRemovalWritten(files, false);
+            _history.fileRemovalWritten(files, false);
             _recoverFromFailedNodeWrite(QStringLiteral("deleting node from Supabase"),
                                         written.error().text,
                                         QStringLiteral("app_state_error_delete_item"));
@@ -125,13 +126,13 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
     if (!self)
         co_return;
     if (!gone) {
-        _fileRemovalWritten(files, false);
+        _history.fileRemovalWritten(files, false);
         _recoverFromFailedNodeWrite(QStringLiteral("deleting node from Supabase"),
                                     gone.error().text,
                                     QStringLiteral("app_state_error_delete_item"));
         co_return;
     }
-    _fileRemovalWritten(files, true);
+    _history.fileRemovalWritten(files, true);
 }
 
 bool BoardStore::_unsavedWithoutWorkspace(bool canWrite)
@@ -149,51 +150,4 @@ NodeFileService *BoardStore::_files() const
         return _seams.files;
     Backend *backend = Backend::instance();
     return backend ? &backend->files() : nullptr;
-}
-
-quint64 BoardStore::_deferFileRemoval(const QStringList &paths)
-{
-    BoardSnapshot *step = _undoHistory.newestStep();
-    if (paths.isEmpty() || !step)
-        return 0;
-    step->fileRemoval = ++_lastFileRemoval;
-    _deferredFileRemovals.insert(step->fileRemoval, DeferredFileRemoval{paths});
-    return step->fileRemoval;
-}
-
-void BoardStore::_fileRemovalWritten(quint64 token, bool succeeded)
-{
-    const auto found = _deferredFileRemovals.find(token);
-    if (found == _deferredFileRemovals.end())
-        return;
-    // A failed removal is brought back by the reload; its files must stay.
-    if (!succeeded) {
-        _deferredFileRemovals.erase(found);
-        return;
-    }
-    found->written = true;
-    _settleFileRemovals();
-}
-
-void BoardStore::_settleFileRemovals()
-{
-    if (_deferredFileRemovals.isEmpty())
-        return;
-    QSet<quint64> reachable;
-    for (const BoardSnapshot &step : _undoHistory.undoSteps())
-        if (step.fileRemoval)
-            reachable.insert(step.fileRemoval);
-    QStringList paths;
-    for (auto it = _deferredFileRemovals.begin(); it != _deferredFileRemovals.end();) {
-        if (reachable.contains(it.key()) || !it->written) {
-            ++it;
-            continue;
-        }
-        paths.append(it->paths);
-        it = _deferredFileRemovals.erase(it);
-    }
-    if (paths.isEmpty())
-        return;
-    if (NodeFileService *files = _files())
-        files->remove(paths);
 }

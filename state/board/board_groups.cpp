@@ -80,7 +80,7 @@ void BoardStore::_mergeGroupTitles(const QList<QPair<QString, QString>> &loaded)
 QCoro::Task<> BoardStore::moveNodeToGroup(QString nodeId, std::optional<QString> groupId,
                                           std::optional<int> insertIndex)
 {
-    saveSnapshot(true);
+    _history.saveSnapshot(true);
     const NodePtr moving = _nodeList.find(nodeId);
     if (!moving)
         co_return;

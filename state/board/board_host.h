@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/result.h"
+#include "store/node_reload.h"
 
 #include <QCoro/QCoroTask>
 #include <QSet>
@@ -11,15 +12,11 @@ class Preferences;
 // What the board store needs of the areas the application state still holds: the active
 // workspace, the device preferences, the session's name for comments, the onboarding hints, the
 // mails linked to nodes and the node reload after a failed write.
-class BoardHost
+class BoardHost : public virtual NodeReload
 {
 public:
     virtual ~BoardHost() = default;
 
-    // The active workspace's id, empty without one.
-    virtual QString boardWorkspaceId() const = 0;
-    // The key prefix of the active workspace's device entries, empty without one.
-    virtual QString boardWorkspacePrefix() const = 0;
     // The device preferences, or none.
     virtual Preferences *boardPreferences() const = 0;
     // The author new comments carry: the profile's name, else its address.
@@ -31,6 +28,4 @@ public:
     // Reports a failed node write and reloads the nodes (once at a time).
     virtual void boardWriteFailed(const QString &context, const QString &error,
                                   const QString &key) = 0;
-    // Reloads the active workspace's nodes, keeping the edits still on their way.
-    virtual QCoro::Task<Result<void>> reloadBoardNodes() = 0;
 };

@@ -51,7 +51,7 @@ QCoro::Task<> BoardStore::addNode(Node node, AddNodeOptions options)
 
 QCoro::Task<Result<void>> BoardStore::addNodeSaved(Node node, AddNodeOptions options)
 {
-    saveSnapshot(true);
+    _history.saveSnapshot(true);
     NodeChanges changes{.sortOrder = node_placement::sortOrderForNew(node, _tree().nodes())};
     if (!node.workspaceId && !_workspaceId().isEmpty())
         changes.workspaceId = _workspaceId();
@@ -94,7 +94,7 @@ void BoardStore::updateNode(const Node &node)
     const qsizetype at = _nodeList.indexOf(node.id);
     if (at < 0)
         return;
-    saveSnapshot(false);
+    _history.saveSnapshot(false);
     NodeChanges changes{.updatedAt = DomainClock::now(),
                         .unsetDbLane = true,
                         .unsetDbScore = true,

@@ -1,6 +1,7 @@
 // Projects of the active workspace: a device copy per workspace (so the board has colours and
 // names before the backend answers), the settings' changes, and the lookups every screen uses.
 #include "board/board_store.h"
+#include "board/filters_store.h"
 #include "settings/settings_store.h"
 
 #include "records/node.h"
@@ -74,12 +75,7 @@ QCoro::Task<> BoardStore::deleteProject(QString id)
             projects.append(project);
     _projects = projects;
     _projectsWorkspaceId = _workspaceId();
-    if (_projectFilterIds.contains(id)) {
-        QSet<QString> filters = _projectFilterIds;
-        filters.remove(id);
-        _projectFilterIds = filters;
-        _invalidateRanking();
-    }
+    _filters.dropProject(id);
     QStringList detach;
     for (const NodePtr &node : _nodeList)
         if (node->projectId == id || node->project == id)
@@ -109,7 +105,7 @@ QCoro::Task<> BoardStore::_saveProjects()
         for (const Project &project : std::as_const(_projects))
             entries.append(
                 QString::fromUtf8(QJsonDocument(project.toJson()).toJson(QJsonDocument::Compact)));
-        prefs->setStringList(_host.boardWorkspacePrefix() + kProjectsKey, entries);
+        prefs->setStringList(_scope.workspacePrefix() + kProjectsKey, entries);
     }
     co_return;
 }

@@ -1,5 +1,7 @@
 // Relations between nodes and the comment threads of nodes: changed in memory first, then
 // written; never rolled back.
+#include "board/relations_store.h"
+
 #include "board/board_store.h"
 
 #include "records/client_id.h"
@@ -23,7 +25,19 @@ bool sameRelation(const Edge &a, const Edge &b)
 
 } // namespace
 
-QList<Edge> BoardStore::getEdgesForNode(const QString &nodeId) const
+RelationsStore::RelationsStore(QObject *parent)
+    : StateStore(parent)
+{}
+
+RelationsStore::~RelationsStore() = default;
+
+void RelationsStore::_noteChange(StateAspects aspects)
+{
+    emit noted(aspects);
+    _notify(aspects);
+}
+
+QList<Edge> RelationsStore::getEdgesForNode(const QString &nodeId) const
 {
     QList<Edge> found;
     for (const Edge &edge : _edges)
@@ -32,47 +46,47 @@ QList<Edge> BoardStore::getEdgesForNode(const QString &nodeId) const
     return found;
 }
 
-QCoro::Task<> BoardStore::addEdge(Edge edge)
+QCoro::Task<> RelationsStore::addEdge(Edge edge)
 {
-    saveSnapshot(true);
+    _board->_history.saveSnapshot(true);
     QList<Edge> edges = _edges;
     edges.append(edge);
     _edges = edges;
-    _notify(StateAspect::Edges);
-    WriteTrackingNodeStore *store = _seams.nodeStore;
-    if (_unsavedWithoutWorkspace(store != nullptr))
+    _noteChange(StateAspect::Edges);
+    WriteTrackingNodeStore *store = _board->_seams.nodeStore;
+    if (_board->_unsavedWithoutWorkspace(store != nullptr))
         co_return;
     QJsonObject row = edge.toJson();
-    row.insert(QStringLiteral("workspace_id"), _workspaceId());
-    QPointer<BoardStore> self(this);
+    row.insert(QStringLiteral("workspace_id"), _board->_workspaceId());
+    QPointer<RelationsStore> self(this);
     const Result<void> inserted = co_await store->insertEdge(row);
     if (self && !inserted)
-        _reportError(QStringLiteral("inserting edge into Supabase"), inserted.error().text,
-                     QStringLiteral("app_state_error_create_connection"));
+        _board->_reportError(QStringLiteral("inserting edge into Supabase"), inserted.error().text,
+                             QStringLiteral("app_state_error_create_connection"));
 }
 
-QCoro::Task<> BoardStore::removeEdge(Edge edge)
+QCoro::Task<> RelationsStore::removeEdge(Edge edge)
 {
-    saveSnapshot(true);
+    _board->_history.saveSnapshot(true);
     QList<Edge> edges;
     for (const Edge &held : std::as_const(_edges))
         if (!sameRelation(held, edge))
             edges.append(held);
     _edges = edges;
-    _notify(StateAspect::Edges);
-    WriteTrackingNodeStore *store = _seams.nodeStore;
-    if (_unsavedWithoutWorkspace(store != nullptr))
+    _noteChange(StateAspect::Edges);
+    WriteTrackingNodeStore *store = _board->_seams.nodeStore;
+    if (_board->_unsavedWithoutWorkspace(store != nullptr))
         co_return;
-    QPointer<BoardStore> self(this);
+    QPointer<RelationsStore> self(this);
     // By type as well: a relation of another type between the same nodes stays, as it does here.
     const Result<void> deleted =
-        co_await store->deleteEdge(edge.fromNode, edge.toNode, edge.type, _workspaceId());
+        co_await store->deleteEdge(edge.fromNode, edge.toNode, edge.type, _board->_workspaceId());
     if (self && !deleted)
-        _reportError(QStringLiteral("deleting edge from Supabase"), deleted.error().text,
-                     QStringLiteral("app_state_error_delete_connection"));
+        _board->_reportError(QStringLiteral("deleting edge from Supabase"), deleted.error().text,
+                             QStringLiteral("app_state_error_delete_connection"));
 }
 
-QList<NodeComment> BoardStore::getCommentsForNode(const QString &nodeId) const
+QList<NodeComment> RelationsStore::getCommentsForNode(const QString &nodeId) const
 {
     QList<NodeComment> thread;
     for (const NodeComment &comment : _comments)
@@ -84,37 +98,37 @@ QList<NodeComment> BoardStore::getCommentsForNode(const QString &nodeId) const
     return thread;
 }
 
-QCoro::Task<> BoardStore::addNodeComment(QString content, QString nodeId)
+QCoro::Task<> RelationsStore::addNodeComment(QString content, QString nodeId)
 {
     const QString text = content.trimmed();
     if (text.isEmpty())
         co_return;
     const QDateTime now = DomainClock::now();
-    NodeComment comment(client_id::next(QStringLiteral("comm-")), _workspaceId(), nodeId, text, now,
-                        now);
-    SupabaseService *service = _service();
+    NodeComment comment(client_id::next(QStringLiteral("comm-")), _board->_workspaceId(), nodeId,
+                        text, now, now);
+    SupabaseService *service = _board->_service();
     if (service) {
         if (const std::optional<AuthUser> user = service->currentUser())
             comment.userId = user->id;
     }
-    const QString author = _host.commentAuthorName();
+    const QString author = _board->_host.commentAuthorName();
     comment.authorName = !author.isEmpty() ? author : QStringLiteral("User");
     QList<NodeComment> comments = _comments;
     comments.append(comment);
     _comments = comments;
-    _notify(StateAspect::Comments);
-    if (_workspaceId().isEmpty() || !service) {
-        _lastError(QStringLiteral("app_state_no_workspace_comment_local"));
-        _notify(StateAspect::Comments);
+    _noteChange(StateAspect::Comments);
+    if (_board->_workspaceId().isEmpty() || !service) {
+        _board->_lastError(QStringLiteral("app_state_no_workspace_comment_local"));
+        _noteChange(StateAspect::Comments);
         co_return;
     }
-    QPointer<BoardStore> self(this);
+    QPointer<RelationsStore> self(this);
     const Result<NodeComment> stored = co_await service->upsertNodeComment(comment.toJson());
     if (!self)
         co_return;
     if (!stored) {
-        _reportError(QStringLiteral("inserting comment to Supabase"), stored.error().text,
-                     QStringLiteral("app_state_error_save_comment"));
+        _board->_reportError(QStringLiteral("inserting comment to Supabase"), stored.error().text,
+                             QStringLiteral("app_state_error_save_comment"));
         co_return;
     }
     QList<NodeComment> updated = _comments;
@@ -122,13 +136,13 @@ QCoro::Task<> BoardStore::addNodeComment(QString content, QString nodeId)
         if (held.id == comment.id) {
             held = stored.value();
             _comments = updated;
-            _notify(StateAspect::Comments);
+            _noteChange(StateAspect::Comments);
             break;
         }
     }
 }
 
-QCoro::Task<> BoardStore::updateNodeComment(QString commentId, QString content)
+QCoro::Task<> RelationsStore::updateNodeComment(QString commentId, QString content)
 {
     const QString text = content.trimmed();
     if (text.isEmpty())
@@ -141,50 +155,50 @@ QCoro::Task<> BoardStore::updateNodeComment(QString commentId, QString content)
     *found = found->copyWith(text, DomainClock::now());
     const NodeComment edited = *found;
     _comments = comments;
-    _notify(StateAspect::Comments);
-    SupabaseService *service = _service();
-    if (_workspaceId().isEmpty() || !service)
+    _noteChange(StateAspect::Comments);
+    SupabaseService *service = _board->_service();
+    if (_board->_workspaceId().isEmpty() || !service)
         co_return;
-    QPointer<BoardStore> self(this);
+    QPointer<RelationsStore> self(this);
     const Result<NodeComment> stored = co_await service->upsertNodeComment(edited.toJson());
     if (self && !stored)
-        _reportError(QStringLiteral("updating comment in Supabase"), stored.error().text,
-                     QStringLiteral("app_state_error_update_comment"));
+        _board->_reportError(QStringLiteral("updating comment in Supabase"), stored.error().text,
+                             QStringLiteral("app_state_error_update_comment"));
 }
 
-QCoro::Task<> BoardStore::deleteNodeComment(QString commentId)
+QCoro::Task<> RelationsStore::deleteNodeComment(QString commentId)
 {
     QList<NodeComment> comments;
     for (const NodeComment &comment : std::as_const(_comments))
         if (comment.id != commentId)
             comments.append(comment);
     _comments = comments;
-    _notify(StateAspect::Comments);
-    SupabaseService *service = _service();
-    if (_workspaceId().isEmpty() || !service)
+    _noteChange(StateAspect::Comments);
+    SupabaseService *service = _board->_service();
+    if (_board->_workspaceId().isEmpty() || !service)
         co_return;
-    QPointer<BoardStore> self(this);
+    QPointer<RelationsStore> self(this);
     const Result<void> deleted = co_await service->deleteNodeComment(commentId);
     if (self && !deleted)
-        _reportError(QStringLiteral("deleting comment from Supabase"), deleted.error().text,
-                     QStringLiteral("app_state_error_delete_comment"));
+        _board->_reportError(QStringLiteral("deleting comment from Supabase"), deleted.error().text,
+                             QStringLiteral("app_state_error_delete_comment"));
 }
 
-bool BoardStore::commentsNewestFirst() const
+bool RelationsStore::commentsNewestFirst() const
 {
     if (_commentsNewestFirst)
         return *_commentsNewestFirst;
-    if (Preferences *prefs = _prefsOrNull())
+    if (Preferences *prefs = _board->_prefsOrNull())
         return prefs->getBool(kCommentOrderKey).value_or(true);
     return true;
 }
 
-QCoro::Task<> BoardStore::setCommentsNewestFirst(bool newestFirst)
+QCoro::Task<> RelationsStore::setCommentsNewestFirst(bool newestFirst)
 {
     if (newestFirst == commentsNewestFirst())
         co_return;
     _commentsNewestFirst = newestFirst;
-    _notify(StateAspect::Comments);
-    if (Preferences *prefs = _prefsOrNull())
+    _noteChange(StateAspect::Comments);
+    if (Preferences *prefs = _board->_prefsOrNull())
         prefs->setBool(kCommentOrderKey, newestFirst);
 }

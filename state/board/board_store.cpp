@@ -2,6 +2,7 @@
 // what the staged load, a switch and sign-out put in and take out.
 #include "board/board_store.h"
 
+#include "board/filters_store.h"
 #include "board_data/node_reload_merge.h"
 #include "insights/completion_history.h"
 #include "messages/state_messages.h"
@@ -10,13 +11,29 @@
 #include "store/state_log.h"
 #include "sync/sync_coordinator.h"
 
-BoardStore::BoardStore(BoardSeams seams, BoardHost &host, StateMessages &messages,
-                       SettingsStore &settings, SyncTimers &timers)
+BoardStore::BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host,
+                       FiltersStore &filters, HistoryStore &history, RelationsStore &relations,
+                       StateMessages &messages, SettingsStore &settings, SyncTimers &timers)
     : _seams(seams)
+    , _scope(scope)
     , _host(host)
+    , _filters(filters)
+    , _history(history)
+    , _relations(relations)
     , _messages(messages)
     , _settings(settings)
 {
+    // At once: a read later in the same turn must not meet the old ranking, and the board's
+    // screens hear of its filters with its nodes.
+    connect(&filters, &FiltersStore::rootFiltersChanged, this, [this] { _invalidateRanking(); });
+    connect(&filters, &FiltersStore::filtersChanged, this,
+            [this] { _notify(StateAspect::Filters); });
+    history._board = this;
+    connect(&history, &HistoryStore::historyChanged, this,
+            [this] { _notify(StateAspect::History); });
+    relations._board = this;
+    connect(&relations, &RelationsStore::noted, this,
+            [this](StateAspects aspects) { _notify(aspects); });
     _initNodeWrites(timers);
     _loadProjects();
     _loadGroupTitles();
@@ -25,6 +42,8 @@ BoardStore::BoardStore(BoardSeams seams, BoardHost &host, StateMessages &message
 BoardStore::~BoardStore()
 {
     dispose();
+    _history._board = nullptr;
+    _relations._board = nullptr;
 }
 
 void BoardStore::dispose()
@@ -36,8 +55,7 @@ void BoardStore::dispose()
     // Edits still waiting go out now; the program waits for them before it ends.
     _flushPendingNodeEdits();
     // Quitting ends the history: removals that can no longer be undone take their files.
-    _clearUndoHistory();
-    _cancelSearchDebounce();
+    _history.clear();
 }
 
 void BoardStore::_reportError(const QString &context, const QString &error,
@@ -136,7 +154,7 @@ void BoardStore::_mergeCompletionHistory(const QList<Node> &completions)
     ++_tombstoneGeneration;
 }
 
-void BoardStore::_setLoadedProjects(const QList<Project> &projects, const QString &workspaceId)
+void BoardStore::setLoadedProjects(const QList<Project> &projects, const QString &workspaceId)
 {
     _projects = projects;
     _projectsWorkspaceId = workspaceId;
@@ -145,17 +163,16 @@ void BoardStore::_setLoadedProjects(const QList<Project> &projects, const QStrin
 void BoardStore::_clearWorkspaceData(bool alsoFacetFilter)
 {
     _flushPendingNodeEdits();
-    _cancelSearchDebounce();
     _nodes({});
     _nodesWorkspaceId.clear();
     _completionTombstones.clear();
     ++_tombstoneGeneration;
-    _edges.clear();
+    _relations._edges.clear();
     _projects.clear();
     _projectsWorkspaceId.clear();
-    _comments.clear();
+    _relations._comments.clear();
     _selectedNode.reset();
     _zoomedNode.reset();
-    _clearFilters(alsoFacetFilter);
-    _clearUndoHistory();
+    _filters.clear(alsoFacetFilter);
+    _history.clear();
 }

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "board/board_host.h"
+#include "board/filters_store.h"
+#include "board/history_store.h"
+#include "board/relations_store.h"
 #include "board_data/node_list.h"
 #include "client/result.h"
-#include "history/undo_history.h"
 #include "insights/goal_progress.h"
 #include "node_writes/pending_node_edits.h"
 #include "records/edge.h"
 #include "records/node_comment.h"
 #include "records/project.h"
+#include "store/load_scope.h"
 #include "store/state_store.h"
 #include "tree/node_tree_index.h"
 #include "urgency/container_score_info.h"
@@ -33,6 +36,7 @@
 #include <optional>
 #include <utility>
 
+class BoardLoad;
 class NodeFileService;
 class NodeWriteQueue;
 class QTimer;
@@ -68,8 +72,9 @@ class BoardStore : public StateStore
     Q_OBJECT
 
 public:
-    BoardStore(BoardSeams seams, BoardHost &host, StateMessages &messages, SettingsStore &settings,
-               SyncTimers &timers);
+    BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host, FiltersStore &filters,
+               HistoryStore &history, RelationsStore &relations, StateMessages &messages,
+               SettingsStore &settings, SyncTimers &timers);
     ~BoardStore() override;
 
     // Edits still waiting go out now; no change reaches the screens afterwards.
@@ -83,12 +88,6 @@ public:
     // selection and zoom, drops what was derived from nodes. Does not notify.
     void _nodes(NodeList nodes);
     void _invalidateNodeDerived();
-    // Installs the nodes read for `workspaceId`, then the queued node writes over them. Does not
-    // notify.
-    void _installNodes(NodeList nodes, const QString &workspaceId);
-    // Overlays the queued node deletes and upserts on the node list; a failure is reported and
-    // leaves the list as it was.
-    void _applyPendingNodeWrites();
     // Advances whenever the node list is replaced; caches built from nodes remember it.
     quint64 nodeGeneration() const { return _nodeGeneration; }
     const QList<Node> &completionTombstones() const { return _completionTombstones; }
@@ -96,16 +95,17 @@ public:
     void _mergeCompletionHistory(const QList<Node> &completions);
     const NodePtr &selectedNode() const { return _selectedNode; }
     const NodePtr &zoomedNode() const { return _zoomedNode; }
-    const QList<Edge> &edges() const { return _edges; }
     const QList<Project> &projects() const { return _projects; }
     // The workspace the projects in memory belong to: the device list of a workspace may only
     // be uploaded into, or mirrored for, that workspace.
     const QString &projectsWorkspaceId() const { return _projectsWorkspaceId; }
-    const QList<NodeComment> &comments() const { return _comments; }
-    // What the staged load read. They do not notify.
-    void _setLoadedProjects(const QList<Project> &projects, const QString &workspaceId);
-    void _setLoadedEdges(const QList<Edge> &edges) { _edges = edges; }
-    void _setLoadedComments(const QList<NodeComment> &comments) { _comments = comments; }
+    // Starts the staged load's reads for the active workspace; the shell awaits its stages.
+    BoardLoad load(const QString &personalWorkspaceId);
+    // Reloads the active workspace's nodes, keeping the edits still on their way; a result read
+    // for a workspace or session that is no longer current is dropped (board_load.cpp).
+    QCoro::Task<Result<void>> reloadNodes();
+    // Data held as if a load had read it (pictures, tests). They do not notify.
+    void setLoadedProjects(const QList<Project> &projects, const QString &workspaceId);
     // Nodes, relations, comments, projects, selection, the project filter and search, and the
     // undo history go (switch); at sign-out also the facet filter. Does not notify.
     void _clearWorkspaceData(bool alsoFacetFilter);
@@ -119,9 +119,7 @@ public:
     ContainerScoreInfo getContainerScoreInfo(const Node &node) const;
     // The same without copies: valid until the node list is next replaced.
     ContainerScoreRefs getContainerScoreRefs(const Node &node) const;
-    ContainerScoreInfo _computeContainerScoreInfo(const Node &node) const;
     QList<NodePtr> rankedRootNodes() const;
-    QList<NodePtr> _computeRankedRootNodes() const;
     void _invalidateRanking();
     const QHash<QString, QList<const Node *>> &_goalChildren() const;
     QList<NodePtr> getSubtaskDescendants(const QString &id) const;
@@ -132,53 +130,27 @@ public:
     // The index the reads above share, rebuilt on first use after the node list changed.
     NodeTreeIndex &_tree() const;
 
-    // --- Board filters and list settings (board_filters.cpp) ---------------------------------
-    const QString &facetFilter() const { return _facetFilter; }
-    const QSet<QString> &projectFilterIds() const { return _projectFilterIds; }
-    const QString &searchQuery() const { return _searchQuery; }
-    const QString &listStatusFilter() const { return _listStatusFilter; }
-    const QString &listSort() const { return _listSort; }
-    bool listSortAscending() const { return _listSortAscending; }
-    bool listReviewAging() const { return _listReviewAging; }
-    void setFacetFilter(const QString &facet);
-    void toggleProjectFilter(const QString &projectId);
-    void setProjectFilter();
-    QSet<QString> projectFilters() const { return _projectFilterIds; }
-    std::optional<QString> projectFilter() const;
-    bool hasBoardFilters() const;
-    // Applied after 150 ms without another call.
-    void setSearchQuery(const QString &text);
-    bool searchPending() const;
-    void setListStatusFilter(const QString &status);
-    void setListSort(const QString &key);
-    void setListSortAscending(bool ascending);
-    void setListReviewAging(bool on);
+    // --- Filters, create mode and the statistics' nodes (board_filters.cpp) -------------------
+    // The filters the board's roots are ranked by, and the task list's settings.
+    FiltersStore &filters() const { return _filters; }
+    // Undo and redo of the board's nodes and relations.
+    HistoryStore &history() const { return _history; }
+    // The relations between its nodes and their comments.
+    RelationsStore &relations() const { return _relations; }
     QString lastCreateMode() const;
     QCoro::Task<> setLastCreateMode(QString mode);
     // The nodes plus the tombstones of finished tasks that left the board.
     QList<Node> statNodes() const;
-    void _cancelSearchDebounce();
-    // Project filter and search query; at sign-out also the facet filter.
-    void _clearFilters(bool alsoFacetFilter);
 
     // --- Deleting (board_delete.cpp) ---------------------------------------------------------
     // Completes after the backend writes; stored files go only when the step can no longer be
     // undone.
     QCoro::Task<> deleteNode(QString id);
-    QStringList _collectNodeSubtreeIds(const QString &rootId) const;
-    QSet<QString> _collectPreservedNoteIds(const QStringList &subtreeIds,
-                                           const QString &rootId) const;
-    // Moves the kept nodes whose parent goes to the top level; installs the list itself.
-    QList<NodePtr> _detachPreservedNotes(const QSet<QString> &keptIds);
-    // Changes `nodes` in place; gives the unlinked copies.
-    static QList<NodePtr> _clearGoalLinksTo(QList<NodePtr> &nodes, const QSet<QString> &removedIds);
     NodeFileService *_files() const;
 
     // --- Completing, reopening and postponing (board_completion.cpp) -------------------------
     // The procedure's answer, or none; completes after the reload.
     QCoro::Task<std::optional<QJsonObject>> completeNode(Node node);
-    void _applyLocalDone(const Node &node, const QDateTime &now);
-    static QString _localTimeZone();
     QCoro::Task<> reopenNode(Node node);
     // Calendar days at the same local time, or the given instant.
     void postponeNode(const Node &node,
@@ -190,23 +162,10 @@ public:
     QCoro::Task<> clearAllCompletedTasks();
     QCoro::Task<> reopenAllCompletedTasks();
 
-    // --- Relations and comments (board_relations.cpp) ----------------------------------------
-    QList<Edge> getEdgesForNode(const QString &nodeId) const;
-    QCoro::Task<> addEdge(Edge edge);
-    QCoro::Task<> removeEdge(Edge edge);
-    // Oldest first.
-    QList<NodeComment> getCommentsForNode(const QString &nodeId) const;
-    QCoro::Task<> addNodeComment(QString content, QString nodeId);
-    QCoro::Task<> updateNodeComment(QString commentId, QString content);
-    QCoro::Task<> deleteNodeComment(QString commentId);
-    bool commentsNewestFirst() const;
-    QCoro::Task<> setCommentsNewestFirst(bool newestFirst);
-
     // --- Projects (board_projects.cpp) -------------------------------------------------------
     QCoro::Task<> addProject(Project project);
     QCoro::Task<> updateProject(Project project);
     QCoro::Task<> deleteProject(QString id);
-    QCoro::Task<> _saveProjects();
     // By exact id or by name ignoring case, whichever comes first in the list.
     std::optional<Project> getProjectById(const std::optional<QString> &key) const;
     QRgb getProjectColor(const std::optional<QString> &key) const;
@@ -221,8 +180,6 @@ public:
     // Titles of the settings row join those held, each also stored on the device. Does not
     // notify.
     void _mergeGroupTitles(const QList<QPair<QString, QString>> &titles);
-    // Stores one title on the device ("group_title_" + id).
-    QCoro::Task<> _saveGroupTitleToPrefs(QString groupId, QString title);
     // Writes the renumbered members one after the other; an absent group is the ungrouped set.
     QCoro::Task<> moveNodeToGroup(QString nodeId, std::optional<QString> groupId,
                                   std::optional<int> insertIndex = std::nullopt);
@@ -234,43 +191,53 @@ public:
     QCoro::Task<Result<void>> addNodeSaved(Node node, AddNodeOptions options = {});
     // Shows the edit at once; the write follows 600 ms after the node's last edit.
     void updateNode(const Node &node);
+    void selectNode(const NodePtr &node);
+    void zoomNode(const NodePtr &node);
+    void _spotlight(const Node &node);
+    const std::optional<QString> &spotlightNodeId() const { return _spotlightNodeId; }
+    bool hasPendingNodeEdit(const QString &nodeId) const;
+    QCoro::Task<Result<void>> _deleteNodeRow(QString nodeId);
+    // True once every node write has ended, false when `timeoutMs` passed first (quit).
+    bool waitForNodeWrites(int timeoutMs);
+
+private:
+    // Overlays the queued node deletes and upserts on the node list; a failure is reported and
+    // leaves the list as it was.
+    void _applyPendingNodeWrites();
+    ContainerScoreInfo _computeContainerScoreInfo(const Node &node) const;
+    QList<NodePtr> _computeRankedRootNodes() const;
+    QStringList _collectNodeSubtreeIds(const QString &rootId) const;
+    QSet<QString> _collectPreservedNoteIds(const QStringList &subtreeIds,
+                                           const QString &rootId) const;
+    // Moves the kept nodes whose parent goes to the top level; installs the list itself.
+    QList<NodePtr> _detachPreservedNotes(const QSet<QString> &keptIds);
+    // Changes `nodes` in place; gives the unlinked copies.
+    static QList<NodePtr> _clearGoalLinksTo(QList<NodePtr> &nodes, const QSet<QString> &removedIds);
+    void _applyLocalDone(const Node &node, const QDateTime &now);
+    static QString _localTimeZone();
+    QCoro::Task<> _saveProjects();
+    // Stores one title on the device ("group_title_" + id).
+    QCoro::Task<> _saveGroupTitleToPrefs(QString groupId, QString title);
     QCoro::Task<> _flushNodeUpsert(NodePtr node);
     QCoro::Task<> _persistNodeUpdates(QList<NodePtr> nodes);
     // Clears the server aggregates of the ancestors of `parentId` in `nodes`.
     static void _invalidateAncestorAggregates(QList<NodePtr> &nodes,
                                               const std::optional<QString> &parentId);
-    void selectNode(const NodePtr &node);
-    void zoomNode(const NodePtr &node);
-    void _spotlight(const Node &node);
-    const std::optional<QString> &spotlightNodeId() const { return _spotlightNodeId; }
     // Every edit still waiting for its 600 ms is written now (switch, sign-out, quit).
     void _flushPendingNodeEdits();
     // The edits waiting are dropped unwritten (the node is about to be completed or deleted).
     void _cancelNodeUpsertTimer(const QString &nodeId);
-    bool hasPendingNodeEdit(const QString &nodeId) const;
     // Writes of one node go one at a time, the newest waiting version last.
     QCoro::Task<Result<void>> _writeNode(Node node);
-    QCoro::Task<Result<void>> _deleteNodeRow(QString nodeId);
-    // True once every node write has ended, false when `timeoutMs` passed first (quit).
-    bool waitForNodeWrites(int timeoutMs);
 
-    // --- Undo and redo (board_undo.cpp) ------------------------------------------------------
-    void saveSnapshot(bool force);
-    void undo();
-    void redo();
-    bool canUndo() const { return _undoHistory.canUndo(); }
-    bool canRedo() const { return _undoHistory.canRedo(); }
-    const std::optional<QDateTime> &lastSnapshotAt() const { return _undoHistory.lastSnapshotAt(); }
-    qsizetype undoDepth() const { return _undoHistory.undoCount(); }
-    // Writes what turns the replaced state into the restored one; sequences run one after
-    // another; completes after the last write or the first failure.
-    QCoro::Task<> _syncSnapshotDiff(QList<Edge> restoredEdges, NodeList restoredNodes,
-                                    QList<Edge> replacedEdges, NodeList replacedNodes);
-    static qsizetype _nodeDepth(const Node &node, const QHash<QString, const Node *> &index);
-    void _clearUndoHistory();
-    void _notifyHistoryChange(bool couldUndo, bool couldRedo);
+    friend class BoardLoad;
+    friend class HistoryStore;
+    friend class RelationsStore;
 
-private:
+    // Installs the nodes read for `workspaceId`, then the queued node writes over them. Does not
+    // notify.
+    void _installNodes(NodeList nodes, const QString &workspaceId);
+
     // Start-up steps, in the order the constructor runs them.
     void _initNodeWrites(SyncTimers &timers);
     void _loadProjects();
@@ -282,7 +249,7 @@ private:
                       const std::optional<QString> &userKey = std::nullopt);
     void _lastError(const std::optional<QString> &value);
     void _showInfo(const QString &text);
-    QString _workspaceId() const { return _host.boardWorkspaceId(); }
+    QString _workspaceId() const { return _scope.workspaceId(); }
     Preferences *_prefsOrNull() const { return _host.boardPreferences(); }
     SupabaseService *_service() const { return _seams.service; }
     void raiseHint(const QString &hintId) { _host.raiseBoardHint(hintId); }
@@ -291,10 +258,14 @@ private:
     {
         _host.boardWriteFailed(context, error, key);
     }
-    QCoro::Task<Result<void>> _reloadNodesFromServer() { return _host.reloadBoardNodes(); }
+    QCoro::Task<Result<void>> _reloadNodesFromServer() { return _host.reloadNodes(); }
 
     BoardSeams _seams;
+    const LoadScope &_scope;
     BoardHost &_host;
+    FiltersStore &_filters;
+    HistoryStore &_history;
+    RelationsStore &_relations;
     StateMessages &_messages;
     SettingsStore &_settings;
     bool _disposed = false;
@@ -308,10 +279,8 @@ private:
     mutable std::pair<quint64, quint64> _statNodesAt{~quint64(0), ~quint64(0)};
     NodePtr _selectedNode;
     NodePtr _zoomedNode;
-    QList<Edge> _edges;
     QList<Project> _projects;
     QString _projectsWorkspaceId;
-    QList<NodeComment> _comments;
     QMap<QString, QString> _groupTitles{
         {QStringLiteral("group-security"), QStringLiteral("Security & BSI Auditing")},
         {QStringLiteral("group-compliance"), QStringLiteral("Compliance & GoBD")}};
@@ -319,17 +288,7 @@ private:
     // Tree index over the held nodes, valid for one node generation.
     mutable NodeTreeIndex _treeIndex;
     mutable std::optional<quint64> _treeGeneration;
-    QString _facetFilter = QStringLiteral("all");
-    QSet<QString> _projectFilterIds;
-    QString _searchQuery;
-    QString _listStatusFilter = QStringLiteral("open");
-    QString _listSort = QStringLiteral("score");
-    bool _listSortAscending = false;
-    bool _listReviewAging = false;
     std::optional<QString> _lastCreateMode;
-    std::optional<bool> _commentsNewestFirst;
-    QTimer *_searchDebounce = nullptr;
-    QString _pendingSearch;
 
     std::optional<QString> _spotlightNodeId;
     QTimer *_spotlightTimer = nullptr;
@@ -337,28 +296,6 @@ private:
     std::unique_ptr<PendingNodeEdits<NodePtr>> _nodeUpsertTimers;
     QMetaObject::Connection _signingOutSubscription;
 
-    struct BoardSnapshot
-    {
-        NodeList nodes;
-        QList<Edge> edges;
-        // The stored files the change after this state made unreachable (0: none).
-        quint64 fileRemoval = 0;
-    };
-    UndoHistory<BoardSnapshot> _undoHistory;
-    // Files of removed nodes wait for their undo step to leave the history for good, and for
-    // the removal's writes to have succeeded.
-    struct DeferredFileRemoval
-    {
-        QStringList paths;
-        bool written = false;
-    };
-    QHash<quint64, DeferredFileRemoval> _deferredFileRemovals;
-    quint64 _lastFileRemoval = 0;
-    // Ties the paths to the newest undo step; gives the token (0 when there is nothing).
-    quint64 _deferFileRemoval(const QStringList &paths);
-    void _fileRemovalWritten(quint64 token, bool succeeded);
-    // Removes the files of finished removals whose undo step has gone.
-    void _settleFileRemovals();
     // Drops removed nodes from comments, mail links, selection and zoom.
     void _forgetRemovedNodes(const QSet<QString> &removed);
     // Without an active workspace (or nothing to write through) the change stays in memory:
@@ -370,8 +307,4 @@ private:
     static Node _inWorkspace(const Node &node, const QString &workspaceId);
     // Puts the node's pending edit out now instead of dropping it; completes when written.
     QCoro::Task<> _writePendingEdit(QString nodeId);
-    void _restoreSnapshot(const BoardSnapshot &restored, const BoardSnapshot &replaced);
-    // One undo write sequence at a time; the others wait here in order.
-    bool _diffRunning = false;
-    QList<std::coroutine_handle<>> _diffWaiting;
 };

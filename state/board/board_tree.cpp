@@ -1,6 +1,7 @@
 // The structural reads of the board: child lists, descendants, totals, next steps, the ranked
 // roots and goal links, all over one index of the held nodes.
 #include "board/board_store.h"
+#include "board/filters_store.h"
 #include "records/node.h"
 #include "time/domain_clock.h"
 #include "urgency/scoring.h"
@@ -84,14 +85,12 @@ ContainerScoreInfo BoardStore::_computeContainerScoreInfo(const Node &node) cons
 
 QList<NodePtr> BoardStore::rankedRootNodes() const
 {
-    const RootFilters filters{_facetFilter, _projectFilterIds, _searchQuery};
-    return held(_nodeList, _tree().rankedRoots(filters));
+    return held(_nodeList, _tree().rankedRoots(_filters.rootFilters()));
 }
 
 QList<NodePtr> BoardStore::_computeRankedRootNodes() const
 {
-    const RootFilters filters{_facetFilter, _projectFilterIds, _searchQuery};
-    return held(_nodeList, _tree().computeRankedRoots(filters));
+    return held(_nodeList, _tree().computeRankedRoots(_filters.rootFilters()));
 }
 
 void BoardStore::_invalidateRanking()
@@ -135,13 +134,4 @@ NodePtr BoardStore::linkedGoalOf(const Node &node) const
 {
     const Node *goal = _tree().linkedGoalOf(node);
     return goal ? held(_nodeList, {goal}).value(0) : nullptr;
-}
-
-void BoardStore::_clearFilters(bool alsoFacetFilter)
-{
-    if (alsoFacetFilter)
-        _facetFilter = QStringLiteral("all");
-    _projectFilterIds.clear();
-    _searchQuery.clear();
-    _invalidateRanking();
 }

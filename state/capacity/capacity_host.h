@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/node.h"
+#include "store/held_nodes.h"
 #include "tree/root_filters.h"
 
 #include <QList>
@@ -12,12 +13,11 @@ class NodeTreeIndex;
 // What the capacity store reads of the board, which the application state holds: the nodes,
 // their ranking and the board's filters, the finished tasks that left the board, and whether
 // work begun for a load has been overtaken.
-class CapacityHost
+class CapacityHost : public virtual HeldNodes
 {
 public:
     virtual ~CapacityHost() = default;
 
-    virtual const NodeList &capacityNodes() const = 0;
     // Advances whenever the node list is replaced.
     virtual quint64 capacityNodeGeneration() const = 0;
     // The ranking and container scores over the held nodes; valid until the list is replaced.
@@ -27,8 +27,4 @@ public:
     virtual QList<Node> capacityStatNodes() const = 0;
     // Finished tasks read from the history join the tombstones.
     virtual void addCompletionTombstones(const QList<Node> &completions) = 0;
-    // Work begun at `epoch` for `workspaceId` has been overtaken (sign-out, switch, disposal).
-    virtual bool capacityWorkOvertaken(int epoch, const QString &workspaceId) const = 0;
-    // The device key of the signed-in user for `suffix`.
-    virtual QString capacityUserKey(const QString &suffix) const = 0;
 };

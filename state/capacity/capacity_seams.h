@@ -6,6 +6,7 @@
 class AccountsStore;
 class CapacityHost;
 class CapacityStore;
+class LoadScope;
 class Preferences;
 class SettingsStore;
 class StateMessages;
@@ -26,6 +27,7 @@ struct CapacitySeams
 // What the capacity store reads besides its host.
 struct CapacitySources
 {
+    const LoadScope &scope;
     StateMessages &messages;
     SettingsStore &settings;
     WorkspacesStore &workspaces;

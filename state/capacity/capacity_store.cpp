@@ -31,6 +31,7 @@ QList<CapacityMath::BusySpan> busySpansOf(const CapacityStore &store, const Sett
 
 CapacityStore::CapacityStore(CapacitySeams seams, CapacityHost &host, CapacitySources sources)
     : _seams(seams)
+    , _scope(sources.scope)
     , _host(host)
     , _messages(sources.messages)
     , _settings(sources.settings)

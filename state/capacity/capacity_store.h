@@ -5,6 +5,7 @@
 #include "insights/outlook.h"
 #include "insights/throughput_summary.h"
 #include "records/meeting.h"
+#include "store/load_scope.h"
 #include "store/state_store.h"
 
 #include <QCoro/QCoroTask>
@@ -68,7 +69,6 @@ public:
     int todayFittingTasksCount() const { return int(todayFittingNodeIds().size()); }
     // Only while the outline is shown.
     bool isNodeFittingToday(const QString &nodeId) const;
-    QSet<QString> _computeTodayFittingNodeIds(int minutes) const;
     void _invalidateFitting();
     // How often the fitting set was computed; for tests and measurements.
     quint64 fittingComputations() const { return _fittingComputations; }
@@ -86,7 +86,6 @@ public:
     // The time rail's meetings, and those that count as busy time; composed anew on each read.
     QList<Meeting> meetings() const { return _composeMeetings(false); }
     QList<Meeting> availabilityMeetings() const { return _composeMeetings(true); }
-    QList<Meeting> _composeMeetings(bool forAvailability) const;
 
     // --- Velocity history, throughput and outlook (capacity_velocity.cpp) --------------------
     // Free minutes of past work days of the active workspace as first stored, by day key.
@@ -118,6 +117,9 @@ protected:
     virtual QList<Meeting> _googleMeetings(bool forAvailability) const;
 
 private:
+    QSet<QString> _computeTodayFittingNodeIds(int minutes) const;
+    QList<Meeting> _composeMeetings(bool forAvailability) const;
+
     Preferences *_prefsOrNull() const;
     void _reportError(const QString &context, const std::exception &error);
     VelocityStore *_velocityStore() const;
@@ -125,6 +127,7 @@ private:
     QString _throughputKeyNow() const;
 
     CapacitySeams _seams;
+    const LoadScope &_scope;
     CapacityHost &_host;
     StateMessages &_messages;
     SettingsStore &_settings;

@@ -101,11 +101,11 @@ QCoro::Task<> CapacityStore::_loadVelocityHistory(int epoch)
     const QString firstDayKey = completion_history::dayKey(firstDay);
     const Result<QList<Node>> completions = co_await store->loadTaskCompletions(workspaceId, since);
     // The store of a state that went away may have gone with it.
-    if (!self || self->_host.capacityWorkOvertaken(epoch, workspaceId))
+    if (!self || self->_scope.overtaken(epoch, workspaceId))
         co_return;
     const Result<QMap<QString, int>> capacity =
         co_await store->loadWorkdayCapacity(workspaceId, firstDayKey);
-    if (!self || self->_host.capacityWorkOvertaken(epoch, workspaceId))
+    if (!self || self->_scope.overtaken(epoch, workspaceId))
         co_return;
 
     if (completions)
@@ -133,7 +133,7 @@ QCoro::Task<> CapacityStore::_loadVelocityHistory(int epoch)
     if (missing.isEmpty())
         co_return;
     const Result<void> written = co_await store->saveWorkdayCapacity(workspaceId, missing);
-    if (!self || self->_host.capacityWorkOvertaken(epoch, workspaceId) || !written)
+    if (!self || self->_scope.overtaken(epoch, workspaceId) || !written)
         co_return;
     _workdayCapacity.insert(missing);
 }
@@ -185,7 +185,7 @@ bool CapacityStore::throughputEnabled() const
     if (_throughputEnabled)
         return *_throughputEnabled;
     if (Preferences *prefs = _prefsOrNull())
-        return prefs->getBool(_host.capacityUserKey(kThroughputEnabledSuffix)).value_or(false);
+        return prefs->getBool(_scope.userKey(kThroughputEnabledSuffix)).value_or(false);
     return false;
 }
 
@@ -197,7 +197,7 @@ void CapacityStore::setThroughputEnabled(bool on)
     _invalidateFitting();
     _notify(StateAspect::Velocity | StateAspect::Capacity);
     if (Preferences *prefs = _prefsOrNull())
-        prefs->setBool(_host.capacityUserKey(kThroughputEnabledSuffix), on);
+        prefs->setBool(_scope.userKey(kThroughputEnabledSuffix), on);
 }
 
 qint64 CapacityStore::doableMinutesOnDay(const QDate &day) const
@@ -208,7 +208,7 @@ qint64 CapacityStore::doableMinutesOnDay(const QDate &day) const
 
 Outlook CapacityStore::outlook() const
 {
-    const NodeList &nodeList = _host.capacityNodes();
+    const NodeList &nodeList = _host.heldNodes();
     const QList<Node> nodes = nodeList.toNodes();
     const auto [openMinutes, openTasks] = insights::openWorkOf(nodes);
     NodeTreeIndex &tree = _host.capacityTree();

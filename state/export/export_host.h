@@ -5,22 +5,19 @@
 #include "records/node_comment.h"
 #include "records/project.h"
 #include "records/workspace.h"
+#include "store/held_nodes.h"
+#include "store/user_workspaces.h"
 
 #include <QList>
 #include <QString>
 
 // What an export reads of the areas the application state holds: the workspaces, and the board
 // of the active one as held in memory.
-class ExportHost
+class ExportHost : public virtual HeldNodes, public virtual UserWorkspaces
 {
 public:
     virtual ~ExportHost() = default;
 
-    // The user's workspaces, in list order, and the active one's id (empty without one).
-    virtual const QList<Workspace> &exportWorkspaces() const = 0;
-    virtual QString exportActiveWorkspaceId() const = 0;
-
-    virtual const NodeList &exportNodes() const = 0;
     virtual const QList<Project> &exportProjects() const = 0;
     virtual const QList<NodeComment> &exportComments() const = 0;
     virtual const QList<Edge> &exportEdges() const = 0;

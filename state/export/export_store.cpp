@@ -43,9 +43,10 @@ BackendFailure failedFor(const Workspace &workspace, const BackendFailure &failu
 
 } // namespace
 
-ExportStore::ExportStore(ExportHost &host, SupabaseService *service,
+ExportStore::ExportStore(const LoadScope &scope, ExportHost &host, SupabaseService *service,
                          WriteTrackingNodeStore *nodeStore, NotesStore &notes)
-    : _host(host)
+    : _scope(scope)
+    , _host(host)
     , _service(service)
     , _nodeStore(nodeStore)
     , _notes(notes)
@@ -58,7 +59,7 @@ ExportWorkspace ExportStore::_activeExportWorkspace(const Workspace &workspace) 
     ExportWorkspace exported = frameOf(workspace);
     exported.projects = jsonOf(_host.exportProjects());
     exported.folders = _notes.noteFolders();
-    const NodeList &nodes = _host.exportNodes();
+    const NodeList &nodes = _host.heldNodes();
     exported.items.reserve(nodes.size());
     for (const NodePtr &node : nodes)
         exported.items.append(export_records::toOrderedJson(*node));
@@ -105,16 +106,16 @@ QCoro::Task<Result<QList<ExportWorkspace>>>
 ExportStore::collectExportWorkspaces(bool allWorkspaces,
                                      std::function<void(int done, int total)> onProgress)
 {
-    const QString activeId = _host.exportActiveWorkspaceId();
+    const QString activeId = _scope.workspaceId();
     QList<Workspace> chosen;
-    for (const Workspace &workspace : _host.exportWorkspaces()) {
+    for (const Workspace &workspace : _host.userWorkspaces()) {
         if (allWorkspaces || workspace.id == activeId)
             chosen.append(workspace);
     }
     QList<ExportWorkspace> exported;
     QPointer<ExportStore> self(this);
     for (const Workspace &workspace : chosen) {
-        if (workspace.id == _host.exportActiveWorkspaceId()) {
+        if (workspace.id == _scope.workspaceId()) {
             exported.append(_activeExportWorkspace(workspace));
         } else {
             Result<ExportWorkspace> read = co_await _readExportWorkspace(workspace);

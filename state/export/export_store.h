@@ -3,6 +3,7 @@
 #include "client/result.h"
 #include "export/export_workspace.h"
 #include "records/workspace.h"
+#include "store/load_scope.h"
 #include "store/state_store.h"
 
 #include <QCoro/QCoroTask>
@@ -23,8 +24,8 @@ class ExportStore : public StateStore
 
 public:
     // Without a node store the service reads nodes and relations.
-    ExportStore(ExportHost &host, SupabaseService *service, WriteTrackingNodeStore *nodeStore,
-                NotesStore &notes);
+    ExportStore(const LoadScope &scope, ExportHost &host, SupabaseService *service,
+                WriteTrackingNodeStore *nodeStore, NotesStore &notes);
     ~ExportStore() override;
 
     // Every workspace, or only the active one (none active: an empty list). A failed read fails
@@ -38,6 +39,7 @@ private:
     QCoro::Task<Result<ExportWorkspace>> _readExportWorkspace(Workspace workspace);
     ExportWorkspace _activeExportWorkspace(const Workspace &workspace) const;
 
+    const LoadScope &_scope;
     ExportHost &_host;
     SupabaseService *_service;
     WriteTrackingNodeStore *_nodeStore;

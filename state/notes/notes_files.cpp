@@ -19,7 +19,7 @@ QCoro::Task<QString> NotesStore::attachPickedFileToNode(QString parentId, Picked
                                                         std::optional<QString> groupId)
 {
     const QString failed = QStringLiteral("file_upload_failed");
-    const QString workspaceId = _host.notesWorkspaceId();
+    const QString workspaceId = _scope.workspaceId();
     NodeFileService *files = _host.noteFiles();
     if (workspaceId.isEmpty() || !files)
         co_return failed;
@@ -44,7 +44,7 @@ QCoro::Task<QString> NotesStore::attachPickedFileToNode(QString parentId, Picked
         _notify(state_aspects::board | StateAspect::Notes);
         co_return failed;
     }
-    if (_host.notesWorkspaceId() != workspaceId) {
+    if (_scope.workspaceId() != workspaceId) {
         // The board has moved on to another workspace; the file would land in the wrong one.
         const QStringList stored(path.value());
         co_await files->remove(stored);
@@ -83,7 +83,7 @@ QCoro::Task<QString> NotesStore::attachPickedFileToNode(QString parentId, Picked
 QCoro::Task<> NotesStore::_dropFailedFileNode(QString id, QString path)
 {
     // Its creation is already the undo step; taking it out again adds none.
-    if (_host.noteNodes().contains(id)) {
+    if (_host.heldNodes().contains(id)) {
         _host.takeOutNode(id);
         _notify(StateAspect::Notes);
     }
@@ -122,7 +122,7 @@ QCoro::Task<std::optional<QString>> NotesStore::uploadPickedNoteImage(QString no
                                                                       NoteImageUploaded onUploaded)
 {
     std::optional<QString> result = QStringLiteral("file_upload_failed");
-    const QString workspaceId = _host.notesWorkspaceId();
+    const QString workspaceId = _scope.workspaceId();
     NodeFileService *files = _host.noteFiles();
     if (workspaceId.isEmpty() || !files)
         co_return result;

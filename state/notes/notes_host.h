@@ -3,6 +3,8 @@
 #include "board_data/node_list.h"
 #include "client/result.h"
 #include "records/node.h"
+#include "store/held_nodes.h"
+#include "store/user_workspaces.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -13,16 +15,11 @@ class NodeFileService;
 
 // What the notes store needs of the board and the workspaces: the held nodes and their writes,
 // the workspaces the folders belong to, and the stored files.
-class NotesHost
+class NotesHost : public virtual HeldNodes, public virtual UserWorkspaces
 {
 public:
     virtual ~NotesHost() = default;
 
-    // The nodes held for the active workspace.
-    virtual const NodeList &noteNodes() const = 0;
-    // The active workspace's id, empty without one.
-    virtual QString notesWorkspaceId() const = 0;
-    virtual std::optional<QString> notesPersonalWorkspaceId() const = 0;
     // Stored files; none without a backend.
     virtual NodeFileService *noteFiles() const = 0;
 

@@ -19,9 +19,10 @@ const QString kFolderKey = QStringLiteral("note_folders");
 
 } // namespace
 
-NotesStore::NotesStore(NotesHost &host, SupabaseService *service, Preferences *preferences,
-                       SettingsStore &settings, StateMessages &messages)
-    : _host(host)
+NotesStore::NotesStore(const LoadScope &scope, NotesHost &host, SupabaseService *service,
+                       Preferences *preferences, SettingsStore &settings, StateMessages &messages)
+    : _scope(scope)
+    , _host(host)
     , _service(service)
     , _preferences(preferences)
     , _settings(settings)
@@ -59,7 +60,7 @@ void NotesStore::_resetFolders()
 QStringList NotesStore::noteFolders() const
 {
     QStringList areas;
-    for (const NodePtr &node : _host.noteNodes())
+    for (const NodePtr &node : _host.heldNodes())
         areas.append(node->area.value_or(QString()));
     return folderList(_customFolders, areas);
 }
@@ -82,7 +83,7 @@ QStringList NotesStore::folderList(const QStringList &stored, const QStringList 
 QList<NodePtr> NotesStore::allNotes() const
 {
     QList<NodePtr> notes;
-    for (const NodePtr &node : _host.noteNodes()) {
+    for (const NodePtr &node : _host.heldNodes()) {
         if (node->kind == QLatin1String("note") || node->facets.contains(QStringLiteral("note")))
             notes.append(node);
     }
@@ -110,7 +111,7 @@ void NotesStore::_loadCustomFolders()
 void NotesStore::_storeFolders()
 {
     // The folders of each workspace sit under its prefix.
-    const QString workspaceId = _host.notesWorkspaceId();
+    const QString workspaceId = _scope.workspaceId();
     const QString prefix =
         workspaceId.isEmpty() ? QString() : QStringLiteral("ws_") + workspaceId + QLatin1Char('_');
     if (Preferences *prefs = _prefsOrNull())
@@ -156,7 +157,7 @@ QCoro::Task<> NotesStore::_changeFolders(QStringList folders, FolderChange chang
     _customFolders = folders;
     _storeFolders();
     QPointer<NotesStore> self(this);
-    const QString workspaceId = _host.notesWorkspaceId();
+    const QString workspaceId = _scope.workspaceId();
     SupabaseService *service = _service;
     if (workspaceId.isEmpty()) {
         // The change stays here and on the device.
@@ -196,13 +197,13 @@ QCoro::Task<> NotesStore::_changeFolders(QStringList folders, FolderChange chang
 QCoro::Task<> NotesStore::_moveFolderNodes(QString from, QString to)
 {
     QStringList ids;
-    for (const NodePtr &node : _host.noteNodes()) {
+    for (const NodePtr &node : _host.heldNodes()) {
         if (node->area == from)
             ids.append(node->id);
     }
     for (const QString &id : ids) {
         // The node may have gone meanwhile; updateNode then changes nothing.
-        if (const NodePtr node = _host.noteNodes().find(id))
+        if (const NodePtr node = _host.heldNodes().find(id))
             _host.updateNoteNode(node->copyWith({.area = to, .updatedAt = DomainClock::now()}));
     }
     co_return;
@@ -221,7 +222,7 @@ QCoro::Task<> NotesStore::_applyLoadedFolders(std::optional<QStringList> names, 
         _customFolders = folders;
         co_return;
     }
-    if (_host.notesPersonalWorkspaceId() != workspaceId) {
+    if (_host.personalWorkspaceId() != workspaceId) {
         _customFolders = QStringList{kGeneralNotes};
         co_return;
     }

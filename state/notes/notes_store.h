@@ -3,6 +3,7 @@
 #include "board_data/node_list.h"
 #include "files/picked_attachment.h"
 #include "records/node.h"
+#include "store/load_scope.h"
 #include "store/state_store.h"
 
 #include <QCoro/QCoroTask>
@@ -15,6 +16,7 @@
 #include <optional>
 
 class NotesHost;
+class NotesLoad;
 class Preferences;
 class SettingsStore;
 class StateMessages;
@@ -30,8 +32,8 @@ class NotesStore : public StateStore
 public:
     // Without a service the folders stay on the device; without a preferences store the shared
     // one of the process is used, if any.
-    NotesStore(NotesHost &host, SupabaseService *service, Preferences *preferences,
-               SettingsStore &settings, StateMessages &messages);
+    NotesStore(const LoadScope &scope, NotesHost &host, SupabaseService *service,
+               Preferences *preferences, SettingsStore &settings, StateMessages &messages);
     ~NotesStore() override;
 
     static constexpr qint64 maxUploadBytes = 10485760;
@@ -53,9 +55,8 @@ public:
     // Replaces the folders (the preferences row, a switch, sign-out); does not notify.
     void _setCustomFolders(const QStringList &folders);
     void _resetFolders();
-    // The areas read by the load become the folders; without any, the personal workspace
-    // uploads the device's folders.
-    QCoro::Task<> _applyLoadedFolders(std::optional<QStringList> names, QString workspaceId);
+    // Starts the staged load's read of the active workspace's areas.
+    NotesLoad load();
 
     // --- Attachments and note images (notes_files.cpp) ---------------------------------------
     // While any attachment is on its way.
@@ -77,6 +78,11 @@ public:
     QCoro::Task<std::optional<QString>> fileUrlForNode(Node node);
 
 private:
+    friend class NotesLoad;
+
+    // The areas read by the load become the folders; without any, the personal workspace
+    // uploads the device's folders.
+    QCoro::Task<> _applyLoadedFolders(std::optional<QStringList> names, QString workspaceId);
     void _reportError(const QString &context, const QString &error,
                       const std::optional<QString> &userKey = std::nullopt);
     void _reportError(const QString &context, const std::exception &error);
@@ -91,6 +97,7 @@ private:
     QCoro::Task<> _moveFolderNodes(QString from, QString to);
     QCoro::Task<> _dropFailedFileNode(QString id, QString path);
 
+    const LoadScope &_scope;
     NotesHost &_host;
     SupabaseService *_service;
     Preferences *_preferences;

@@ -150,9 +150,9 @@ QCoro::Task<> SessionStore::_mergeCloudOnboardingState()
     if (!user)
         co_return;
     QPointer<SessionStore> self(this);
-    const int epoch = _host.sessionEpoch();
+    const int epoch = _scope.epoch();
     const Result<std::optional<QJsonObject>> row = co_await service->loadUserPreferences(user->id);
-    if (!self || _host.sessionEpoch() != epoch || !row || !row.value())
+    if (!self || _scope.epoch() != epoch || !row || !row.value())
         co_return;
     const QJsonObject &columns = *row.value();
     QSet<QString> seen = _seenHints;
@@ -188,7 +188,7 @@ QCoro::Task<> SessionStore::maybeSeedDemoBoard()
 {
     if (_demoSeedingTried)
         co_return;
-    if (_host.sessionWorkspaceId().isEmpty()) {
+    if (_scope.workspaceId().isEmpty()) {
         qCDebug(lcStateSession).noquote() << "Onboarding: no active workspace, not seeding.";
         co_return;
     }
@@ -196,10 +196,10 @@ QCoro::Task<> SessionStore::maybeSeedDemoBoard()
     if (_host.sessionLoading() || !_host.activeNodesRead())
         co_return;
     _demoSeedingTried = true;
-    const int epoch = _host.sessionEpoch();
+    const int epoch = _scope.epoch();
     QPointer<SessionStore> self(this);
     co_await loadOnboardingState();
-    if (!self || _host.sessionEpoch() != epoch)
+    if (!self || _scope.epoch() != epoch)
         co_return;
     if (!_prefsOrNull())
         qCDebug(lcStateSession).noquote()
@@ -209,11 +209,11 @@ QCoro::Task<> SessionStore::maybeSeedDemoBoard()
         co_return;
     }
     SupabaseService *service = _service;
-    if (service && service->isGuestSession() && _host.sessionNodes().isEmpty()) {
+    if (service && service->isGuestSession() && _host.heldNodes().isEmpty()) {
         co_await _seedGuestBoard();
         co_return;
     }
-    if (!_host.sessionNodes().isEmpty()) {
+    if (!_host.heldNodes().isEmpty()) {
         qCDebug(lcStateSession).noquote() << "Onboarding: board is not empty, marking as seeded.";
         _onboardingDemoSeeded = true;
         _storeOnboardingOnDevice(OnboardingDemoSeeded);
@@ -229,7 +229,7 @@ QCoro::Task<> SessionStore::_seedExampleBoard()
     const QDateTime today = local_calendar::startOfDay(now);
     const QString stamp = QString::number(now.toMSecsSinceEpoch());
     const QString lang = _settings.isGerman() ? QStringLiteral("de") : QStringLiteral("en");
-    const int epoch = _host.sessionEpoch();
+    const int epoch = _scope.epoch();
     QPointer<SessionStore> self(this);
 
     _hintsSuppressed = true;
@@ -255,7 +255,7 @@ QCoro::Task<> SessionStore::_seedExampleBoard()
         co_await _host.addExampleNode(node);
         if (!self)
             co_return;
-        if (_host.sessionEpoch() != epoch) {
+        if (_scope.epoch() != epoch) {
             // Signed out meanwhile: the next account starts afresh.
             _hintsSuppressed = false;
             co_return;
@@ -294,7 +294,7 @@ QCoro::Task<> SessionStore::_seedGuestBoard()
 bool SessionStore::demoBoardActive() const
 {
     return std::any_of(_onboardingDemoNodeIds.cbegin(), _onboardingDemoNodeIds.cend(),
-                       [this](const QString &id) { return _host.sessionNodes().contains(id); });
+                       [this](const QString &id) { return _host.heldNodes().contains(id); });
 }
 
 QCoro::Task<> SessionStore::clearDemoBoard()
@@ -303,7 +303,7 @@ QCoro::Task<> SessionStore::clearDemoBoard()
     QPointer<SessionStore> self(this);
     for (const QString &id : ids) {
         // Examples the user deleted already are skipped.
-        if (!_host.sessionNodes().contains(id))
+        if (!_host.heldNodes().contains(id))
             continue;
         co_await _host.deleteExampleNode(id);
         if (!self)

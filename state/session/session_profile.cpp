@@ -146,10 +146,10 @@ QCoro::Task<Result<void>> SessionStore::removeAvatarImage()
 
 QCoro::Task<Result<void>> SessionStore::deleteAccount()
 {
-    const QString prefix = _host.sessionUserPrefix();
+    const QString prefix = _scope.userPrefix();
     const std::optional<AuthUser> user = sessionUser(_service);
-    QStringList workspaceIds{_host.sessionWorkspaceId(), _host.sessionPersonalWorkspaceId()};
-    for (const Workspace &workspace : _host.sessionWorkspaces())
+    QStringList workspaceIds{_scope.workspaceId(), _host.personalWorkspaceId()};
+    for (const Workspace &workspace : _host.userWorkspaces())
         workspaceIds.append(workspace.id);
     workspaceIds.removeAll(QString());
 
@@ -191,7 +191,7 @@ QCoro::Task<> SessionStore::_loadAvatarSignedUrl(int epoch)
     QPointer<SessionStore> self(this);
     const Result<std::optional<QString>> address =
         co_await _service->getAvatarSignedUrl(*_avatarPath);
-    if (!self || _host.sessionEpoch() != epoch)
+    if (!self || _scope.epoch() != epoch)
         co_return;
     _avatarUrl = address.valueOr(std::nullopt);
     _notify(StateAspect::Session);

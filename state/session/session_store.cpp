@@ -7,10 +7,11 @@
 #include "settings/shared_prefs.h"
 #include "store/state_log.h"
 
-SessionStore::SessionStore(SessionHost &host, SupabaseService *service,
+SessionStore::SessionStore(const LoadScope &scope, SessionHost &host, SupabaseService *service,
                            SyncCoordinator *syncCoordinator, Preferences *preferences,
                            SettingsStore &settings, StateMessages &messages)
-    : _host(host)
+    : _scope(scope)
+    , _host(host)
     , _service(service)
     , _syncCoordinator(syncCoordinator)
     , _preferences(preferences)
@@ -38,7 +39,7 @@ Preferences *SessionStore::_prefsOrNull() const
 
 QString SessionStore::_userKey(const QString &suffix) const
 {
-    return _host.sessionUserPrefix() + suffix;
+    return _scope.userPrefix() + suffix;
 }
 
 void SessionStore::_setLoadedProfile(const std::optional<QString> &displayName,

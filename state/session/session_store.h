@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/result.h"
+#include "store/load_scope.h"
 #include "store/state_store.h"
 
 #include <QByteArray>
@@ -30,8 +31,9 @@ class SessionStore : public StateStore
 
 public:
     // Without a preferences store the shared one of the process is used, if any.
-    SessionStore(SessionHost &host, SupabaseService *service, SyncCoordinator *syncCoordinator,
-                 Preferences *preferences, SettingsStore &settings, StateMessages &messages);
+    SessionStore(const LoadScope &scope, SessionHost &host, SupabaseService *service,
+                 SyncCoordinator *syncCoordinator, Preferences *preferences,
+                 SettingsStore &settings, StateMessages &messages);
     ~SessionStore() override;
 
     // --- Sign-in session values ------------------------------------------------------------
@@ -85,19 +87,20 @@ public:
     // One hint shown at a time, one waiting; a hint once shown never comes back.
     void raiseHint(const QString &hintId);
     void dismissHint(const QString &hintId);
-    void _showHint(const QString &hintId);
-    QCoro::Task<> _saveOnboardingCloud();
     QCoro::Task<> loadOnboardingState();
-    QCoro::Task<> _mergeCloudOnboardingState();
-    static QStringList _stringList(const QJsonValue &value);
     // The home board calls it whenever it is built while no load runs.
     QCoro::Task<> maybeSeedDemoBoard();
-    QCoro::Task<> _seedGuestBoard();
     bool demoBoardActive() const;
     QCoro::Task<> clearDemoBoard();
     QCoro::Task<> keepDemoBoard();
 
 private:
+    void _showHint(const QString &hintId);
+    QCoro::Task<> _saveOnboardingCloud();
+    QCoro::Task<> _mergeCloudOnboardingState();
+    static QStringList _stringList(const QJsonValue &value);
+    QCoro::Task<> _seedGuestBoard();
+
     void _reportError(const QString &context, const QString &error,
                       const std::optional<QString> &userKey = std::nullopt);
     void _reportError(const QString &context, const std::exception &error);
@@ -115,6 +118,7 @@ private:
     void _storeOnboardingOnDevice(int parts);
     QCoro::Task<> _seedExampleBoard();
 
+    const LoadScope &_scope;
     SessionHost &_host;
     SupabaseService *_service;
     SyncCoordinator *_syncCoordinator;

@@ -10,8 +10,6 @@ class WorkspacesHost
 public:
     virtual ~WorkspacesHost() = default;
 
-    // Moves on at every sign-in, sign-out, switch and disposal.
-    virtual int workspacesEpoch() const = 0;
     // Makes the workspace the active one and loads its data; completes after the load.
     virtual QCoro::Task<> switchWorkspace(QString id) = 0;
     // A workspace other than the active one went away: the accounts homed there are read again.

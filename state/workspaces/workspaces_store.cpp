@@ -33,13 +33,14 @@ Workspace withDeviceSettings(const Workspace &workspace, const Preferences &pref
 } // namespace
 
 WorkspacesStore::WorkspacesStore(SupabaseService *service, Preferences *preferences,
-                                 StateMessages &messages, SettingsStore &settings,
+                                 StateMessages &messages, SettingsStore &settings, LoadScope &scope,
                                  WorkspacesHost &host, QObject *parent)
     : StateStore(parent)
     , _service(service)
     , _preferences(preferences)
     , _messages(messages)
     , _settings(settings)
+    , _scope(scope)
     , _host(host)
 {}
 
@@ -68,7 +69,7 @@ void WorkspacesStore::_reportError(const QString &context, const std::exception 
 
 void WorkspacesStore::_setWorkspaceId(const QString &id)
 {
-    _workspaceId = id;
+    _scope.setWorkspaceId(id);
     // The work window is the active workspace's.
     _notify(StateAspect::Workspaces | StateAspect::WorkHours | StateAspect::Capacity);
 }
@@ -87,7 +88,7 @@ void WorkspacesStore::_setSwitching(bool on)
 
 std::optional<Workspace> WorkspacesStore::activeWorkspace() const
 {
-    if (const auto found = getWorkspaceById(_workspaceId))
+    if (const auto found = getWorkspaceById(_scope.workspaceId()))
         return found;
     if (!_workspaces.isEmpty())
         return _workspaces.first();
@@ -119,16 +120,39 @@ QRgb WorkspacesStore::getWorkspaceColor(const QString &workspaceId) const
     return workspace ? color_utils::hexToColor(workspace->color, accent) : accent;
 }
 
+QCoro::Task<bool> WorkspacesStore::load()
+{
+    const int epoch = _scope.epoch();
+    QPointer<WorkspacesStore> self(this);
+    const Result<std::optional<QString>> personal = co_await _service->ensurePersonalWorkspace();
+    if (!self || _scope.epoch() != epoch)
+        co_return false;
+    if (!personal) {
+        _reportError(QStringLiteral("ensuring the personal workspace"), personal.error().text,
+                     QStringLiteral("app_state_error_workspace_load"));
+        co_return false;
+    }
+    const QString personalId = personal.value().value_or(QString());
+    _setPersonalWorkspaceId(personalId);
+    if (_scope.workspaceId().isEmpty())
+        _setWorkspaceId(_readStoredWorkspaceId().value_or(personalId));
+    co_await _loadWorkspaces();
+    if (!self || _scope.epoch() != epoch)
+        co_return false;
+    co_await _storeActiveWorkspaceId();
+    co_return self &&_scope.epoch() == epoch;
+}
+
 QCoro::Task<> WorkspacesStore::_loadWorkspaces()
 {
     SupabaseService *service = _service;
     if (!service)
         co_return;
     QPointer<WorkspacesStore> self(this);
-    const int epoch = _host.workspacesEpoch();
+    const int epoch = _scope.epoch();
     const Result<QList<Workspace>> loaded = co_await service->loadWorkspaces();
     // A sign-out or switch meanwhile: the list may be another user's.
-    if (!self || self->_host.workspacesEpoch() != epoch)
+    if (!self || self->_scope.epoch() != epoch)
         co_return;
     if (!loaded) {
         _reportError(QStringLiteral("loading workspaces"), loaded.error().text);
@@ -146,8 +170,9 @@ void WorkspacesStore::_setLoadedWorkspaces(const QList<Workspace> &loaded)
     _workspaces = workspaces;
     if (!_workspaces.isEmpty())
         _personalWorkspaceId = _workspaces.first().id;
-    if (_workspaceId.isEmpty() || !getWorkspaceById(_workspaceId))
-        _workspaceId = _workspaces.isEmpty() ? _personalWorkspaceId : _workspaces.first().id;
+    if (_scope.workspaceId().isEmpty() || !getWorkspaceById(_scope.workspaceId()))
+        _scope.setWorkspaceId(_workspaces.isEmpty() ? _personalWorkspaceId
+                                                    : _workspaces.first().id);
     _notify(StateAspect::Workspaces | StateAspect::WorkHours | StateAspect::Capacity);
 }
 
@@ -173,10 +198,10 @@ QCoro::Task<> WorkspacesStore::_storeActiveWorkspaceId()
     Preferences *prefs = _prefsOrNull();
     if (!prefs)
         co_return;
-    if (_workspaceId.isEmpty())
+    if (_scope.workspaceId().isEmpty())
         prefs->remove(kActiveWorkspaceKey);
     else
-        prefs->setString(kActiveWorkspaceKey, _workspaceId);
+        prefs->setString(kActiveWorkspaceKey, _scope.workspaceId());
 }
 
 QCoro::Task<std::optional<Workspace>> WorkspacesStore::createWorkspace(QString color, QString name)
@@ -238,7 +263,7 @@ QCoro::Task<> WorkspacesStore::deleteWorkspace(QString id)
         _notify(state_aspects::all);
         co_return;
     }
-    const bool wasActive = id == _workspaceId;
+    const bool wasActive = id == _scope.workspaceId();
     QList<Workspace> remaining;
     for (const Workspace &workspace : _workspaces) {
         if (workspace.id != id)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/workspace.h"
+#include "store/load_scope.h"
 #include "store/state_store.h"
 #include "time/domain_clock.h"
 #include "workspaces/workspaces_host.h"
@@ -34,7 +35,8 @@ public:
     // Without a service the list stays as it is; without a preferences store the shared one of
     // the process is used, if any.
     WorkspacesStore(SupabaseService *service, Preferences *preferences, StateMessages &messages,
-                    SettingsStore &settings, WorkspacesHost &host, QObject *parent = nullptr);
+                    SettingsStore &settings, LoadScope &scope, WorkspacesHost &host,
+                    QObject *parent = nullptr);
     ~WorkspacesStore() override;
 
     // No change is delivered afterwards.
@@ -43,19 +45,21 @@ public:
     // --- Workspaces --------------------------------------------------------------------------
     const QList<Workspace> &workspaces() const { return _workspaces; }
     // The active workspace's id, empty without one.
-    const QString &workspaceId() const { return _workspaceId; }
+    const QString &workspaceId() const { return _scope.workspaceId(); }
     bool isSwitchingWorkspace() const { return _isSwitchingWorkspace; }
     std::optional<Workspace> activeWorkspace() const;
     std::optional<QString> personalWorkspaceId() const;
     std::optional<Workspace> getWorkspaceById(const QString &id) const;
     // The workspace's colour (ARGB); the accent colour for an unknown id or unreadable colour.
     QRgb getWorkspaceColor(const QString &workspaceId) const;
-    QCoro::Task<> _loadWorkspaces();
+    // The load's workspace stage: the personal workspace (made when missing), the active one
+    // (the stored choice, else the personal one) and the list. False when the load ends here:
+    // the personal workspace could not be ensured, or the load was overtaken.
+    QCoro::Task<bool> load();
     // Takes a loaded list with this device's hours: the first workspace is the personal one, and
     // the active one unless the active id is in the list. Also how pictures and tests without a
     // backend get a workspace.
     void _setLoadedWorkspaces(const QList<Workspace> &loaded);
-    std::optional<QString> _readStoredWorkspaceId() const;
     QCoro::Task<> _storeActiveWorkspaceId();
     QCoro::Task<std::optional<Workspace>> createWorkspace(QString color, QString name);
     QCoro::Task<> updateWorkspace(Workspace workspace);
@@ -90,6 +94,8 @@ public:
     void resetToToday();
 
 private:
+    QCoro::Task<> _loadWorkspaces();
+    std::optional<QString> _readStoredWorkspaceId() const;
     Preferences *_prefsOrNull() const;
     void _reportError(const QString &context, const QString &error,
                       const std::optional<QString> &userKey = std::nullopt);
@@ -101,10 +107,11 @@ private:
     Preferences *_preferences;
     StateMessages &_messages;
     SettingsStore &_settings;
+    // Holds the active workspace's id.
+    LoadScope &_scope;
     WorkspacesHost &_host;
 
     QList<Workspace> _workspaces;
-    QString _workspaceId;
     QString _personalWorkspaceId;
     bool _isSwitchingWorkspace = false;
     QDateTime _selectedDay = DomainClock::now();

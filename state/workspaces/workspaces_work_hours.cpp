@@ -62,7 +62,7 @@ bool WorkspacesStore::_replaceActiveWorkspace(const Workspace::Changes &changes)
 {
     QList<Workspace> workspaces = _workspaces;
     for (Workspace &workspace : workspaces) {
-        if (workspace.id == _workspaceId) {
+        if (workspace.id == _scope.workspaceId()) {
             workspace = workspace.copyWith(changes);
             _workspaces = workspaces;
             return true;
@@ -74,12 +74,12 @@ bool WorkspacesStore::_replaceActiveWorkspace(const Workspace::Changes &changes)
 void WorkspacesStore::setWorkspaceWorkHours(int start, int end)
 {
     const work_time::HourRange hours = work_time::clampHourPair(start, end);
-    if (!_workspaceId.isEmpty()) {
+    if (!_scope.workspaceId().isEmpty()) {
         Workspace::Changes changes;
         changes.workStartHour = hours.start;
         changes.workEndHour = hours.end;
         _replaceActiveWorkspace(changes);
-        storeHourPair(_prefsOrNull(), _workspaceId, work_time::workStartHourSuffix,
+        storeHourPair(_prefsOrNull(), _scope.workspaceId(), work_time::workStartHourSuffix,
                       work_time::workEndHourSuffix, hours);
     }
     _notify(StateAspect::WorkHours | StateAspect::Capacity);
@@ -104,7 +104,7 @@ void WorkspacesStore::toggleWorkDay(int isoWeekday)
 void WorkspacesStore::setWorkspaceWorkDays(const QList<int> &days)
 {
     const QList<int> normalised = work_time::normaliseWorkDays(days);
-    if (normalised.isEmpty() || _workspaceId.isEmpty())
+    if (normalised.isEmpty() || _scope.workspaceId().isEmpty())
         return;
     Workspace::Changes changes;
     changes.workDays = normalised;
@@ -113,19 +113,20 @@ void WorkspacesStore::setWorkspaceWorkDays(const QList<int> &days)
     _host.workWindowChanged();
     _notify(StateAspect::WorkHours | StateAspect::Capacity);
     if (Preferences *prefs = _prefsOrNull())
-        prefs->setStringList(work_time::workspaceKey(_workspaceId, work_time::workDaysSuffix),
-                             work_time::storedWorkDays(normalised));
+        prefs->setStringList(
+            work_time::workspaceKey(_scope.workspaceId(), work_time::workDaysSuffix),
+            work_time::storedWorkDays(normalised));
 }
 
 void WorkspacesStore::setWorkspaceRailRange(int start, int end)
 {
     const work_time::HourRange range = work_time::clampHourPair(start, end);
-    if (!_workspaceId.isEmpty()) {
+    if (!_scope.workspaceId().isEmpty()) {
         Workspace::Changes changes;
         changes.railStartHour = range.start;
         changes.railEndHour = range.end;
         _replaceActiveWorkspace(changes);
-        storeHourPair(_prefsOrNull(), _workspaceId, work_time::railStartHourSuffix,
+        storeHourPair(_prefsOrNull(), _scope.workspaceId(), work_time::railStartHourSuffix,
                       work_time::railEndHourSuffix, range);
     }
     _notify(StateAspect::WorkHours | StateAspect::Capacity);

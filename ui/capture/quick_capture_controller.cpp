@@ -44,7 +44,7 @@ QuickCaptureController::QuickCaptureController(AppState &state, Actions actions,
                                                std::optional<Node> draft)
     : _state(state)
     , _actions(std::move(actions))
-    , _projectOverride(state.board().projectFilter())
+    , _projectOverride(state.filters().projectFilter())
 {
     if (!draft)
         return;

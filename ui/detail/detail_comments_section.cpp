@@ -152,7 +152,7 @@ void DetailCommentsSection::refresh()
     if (!_node)
         return;
     const QList<NodeComment> comments = detail_comments_model::ordered(
-        _state.board().getCommentsForNode(_node->id), _state.board().commentsNewestFirst());
+        _state.relations().getCommentsForNode(_node->id), _state.relations().commentsNewestFirst());
     QString signature = QString::number(int(_state.settings().isGerman())) +
                         QString::number(int(_state.settings().isDark())) +
                         _editingCommentId.value_or(QString());
@@ -186,9 +186,9 @@ void DetailCommentsSection::_rebuild()
         return;
     const bool german = _state.settings().isGerman();
     const KitLook look = state_look::lookOf(_state);
-    const bool newestFirst = _state.board().commentsNewestFirst();
-    _shown =
-        detail_comments_model::ordered(_state.board().getCommentsForNode(_node->id), newestFirst);
+    const bool newestFirst = _state.relations().commentsNewestFirst();
+    _shown = detail_comments_model::ordered(_state.relations().getCommentsForNode(_node->id),
+                                            newestFirst);
     _builtSignature = QString::number(int(german)) + QString::number(int(look.dark)) +
                       _editingCommentId.value_or(QString());
     for (const NodeComment &comment : _shown)
@@ -215,7 +215,7 @@ void DetailCommentsSection::_rebuild()
             QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 4px; }")
                 .arg(look.muted.name()));
         connect(_orderToggle, &QPushButton::clicked, this,
-                [this, newestFirst] { _state.board().setCommentsNewestFirst(!newestFirst); });
+                [this, newestFirst] { _state.relations().setCommentsNewestFirst(!newestFirst); });
         header->addWidget(_orderToggle);
     }
 
@@ -283,7 +283,7 @@ void DetailCommentsSection::_rebuild()
             top->addWidget(edit, 0, Qt::AlignTop);
             auto *remove = new DetailGlyphButton(
                 Icon::Delete, look.danger, _t(QStringLiteral("detail_comments_delete")),
-                [this, id = comment.id] { _state.board().deleteNodeComment(id); }, small);
+                [this, id = comment.id] { _state.relations().deleteNodeComment(id); }, small);
             remove->setObjectName(QStringLiteral("detail_comments_delete"));
             top->addWidget(remove, 0, Qt::AlignTop);
         }
@@ -346,7 +346,7 @@ void DetailCommentsSection::_sendComment()
     const std::optional<QString> text = detail_comments_model::storedText(_input->toPlainText());
     if (!text || !_node)
         return;
-    _state.board().addNodeComment(*text, _node->id);
+    _state.relations().addNodeComment(*text, _node->id);
     _input->clear();
 }
 
@@ -373,7 +373,7 @@ void DetailCommentsSection::_saveEdit()
     _editingCommentId.reset();
     _editText.clear();
     _edit = nullptr;
-    _state.board().updateNodeComment(id, *text);
+    _state.relations().updateNodeComment(id, *text);
     _rebuild();
 }
 

@@ -86,7 +86,7 @@ void DetailConnectedNodesSection::setInputs(Inputs inputs)
     _inputs = std::move(inputs);
     QList<QPair<QString, NodePtr>> ends;
     if (_inputs.node)
-        for (const Edge &edge : _state.board().getEdgesForNode(_inputs.node->id)) {
+        for (const Edge &edge : _state.relations().getEdgesForNode(_inputs.node->id)) {
             const QString other = edge.fromNode == _inputs.node->id ? edge.toNode : edge.fromNode;
             ends.append(
                 {edge.fromNode + QLatin1Char('>') + edge.toNode + QLatin1Char(':') + edge.type,
@@ -114,7 +114,7 @@ void DetailConnectedNodesSection::_rebuild()
     if (!_inputs.node)
         return;
     const Node &node = *_inputs.node;
-    const QList<Edge> edges = _state.board().getEdgesForNode(node.id);
+    const QList<Edge> edges = _state.relations().getEdgesForNode(node.id);
     _rows = detail_connections_model::rowsFor(node.id, edges,
                                               [this](const QString &id) { return _findNode(id); });
     for (const DetailConnectionRow &row : _rows)
@@ -183,7 +183,7 @@ void DetailConnectedNodesSection::_rebuild()
         line->addWidget(zoom);
         auto *remove = new DetailGlyphButton(
             Icon::Close, look.muted, _t(QStringLiteral("detail_remove_connection")),
-            [this, edge = row.edge] { _state.board().removeEdge(edge); }, small);
+            [this, edge = row.edge] { _state.relations().removeEdge(edge); }, small);
         remove->setObjectName(QStringLiteral("detail_remove_connection"));
         line->addWidget(remove);
         _rowWidgets.append(box);
@@ -198,7 +198,7 @@ void DetailConnectedNodesSection::_openAddConnection()
         return;
     const Node node = *_inputs.node;
     const QList<NodePtr> offered = detail_connections_model::candidates(
-        node.id, _state.board().getEdgesForNode(node.id), _inputs.allNodes);
+        node.id, _state.relations().getEdgesForNode(node.id), _inputs.allNodes);
     const auto relation = std::make_shared<QString>(QStringLiteral("related"));
     NodePickerOptions options;
     options.header = new UiRelationTypeSelector(
@@ -208,7 +208,7 @@ void DetailConnectedNodesSection::_openAddConnection()
         this, _state, offered, _state.settings().isDark(), _state.settings().isGerman(),
         [&state, relation, id = node.id](const QString &picked) {
             if (!picked.isEmpty())
-                state.board().addEdge(edge_relation::buildRelationEdge(id, picked, *relation));
+                state.relations().addEdge(edge_relation::buildRelationEdge(id, picked, *relation));
         },
         _t(QStringLiteral("connect")), std::move(options));
 }

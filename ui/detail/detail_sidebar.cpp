@@ -598,7 +598,7 @@ DetailRows DetailSidebar::rows() const
     DetailFacts facts;
     facts.nextStepEstimate = info.nextStepEstimate;
     facts.totalEstimate = _state.board().totalEstimateMinutes(node);
-    facts.edgeCount = _state.board().getEdgesForNode(node.id).size();
+    facts.edgeCount = _state.relations().getEdgesForNode(node.id).size();
     facts.today = DomainClock::now().date();
     facts.german = _state.settings().isGerman();
     return DetailSidebarModel::rowsFor(node, facts);

@@ -9,7 +9,7 @@ BoardFacts BoardFacts::of(const AppState &state)
     const AppState *s = &state;
     BoardFacts facts;
     facts.isLoading = [s] { return s->isLoading(); };
-    facts.hasBoardFilters = [s] { return s->board().hasBoardFilters(); };
+    facts.hasBoardFilters = [s] { return s->filters().hasBoardFilters(); };
     facts.showTodayCapacityOutline = [s] { return s->capacity().showTodayCapacityOutline(); };
     facts.isNodeFittingToday = [s](const QString &id) {
         return s->capacity().isNodeFittingToday(id);
@@ -25,7 +25,7 @@ BoardFacts BoardFacts::of(const AppState &state)
     // One pass over the comments for the whole board rather than one per tile.
     facts.commentCounts = [s] {
         QHash<QString, int> counts;
-        for (const NodeComment &comment : s->board().comments())
+        for (const NodeComment &comment : s->relations().comments())
             ++counts[comment.nodeId];
         return counts;
     };

@@ -11,13 +11,13 @@
 ClassicListSettings ClassicListSettings::of(const BoardStore &board)
 {
     ClassicListSettings settings;
-    settings.facet = board.facetFilter();
-    settings.projectFilters = board.projectFilterIds();
-    settings.searchQuery = board.searchQuery();
-    settings.statusFilter = board.listStatusFilter();
-    settings.sort = board.listSort();
-    settings.ascending = board.listSortAscending();
-    settings.reviewAging = board.listReviewAging();
+    settings.facet = board.filters().facetFilter();
+    settings.projectFilters = board.filters().projectFilterIds();
+    settings.searchQuery = board.filters().searchQuery();
+    settings.statusFilter = board.filters().listStatusFilter();
+    settings.sort = board.filters().listSort();
+    settings.ascending = board.filters().listSortAscending();
+    settings.reviewAging = board.filters().listReviewAging();
     return settings;
 }
 

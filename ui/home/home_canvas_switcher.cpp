@@ -16,7 +16,7 @@ HomeCanvasSwitcher::HomeCanvasSwitcher(AppState &state, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     StateStore::subscribe(state.board(), this, StateAspect::Filters,
-                          [this] { _track->setSelectedKey(_state.board().facetFilter()); });
+                          [this] { _track->setSelectedKey(_state.filters().facetFilter()); });
     StateStore::subscribe(state.settings(), this, state_aspects::look, [this] { _rebuild(); });
     _rebuild();
 }
@@ -34,8 +34,8 @@ void HomeCanvasSwitcher::_rebuild()
                                 QColor::fromRgba(settings.getFacetColor(QStringLiteral("goal")))};
     delete _track;
     _track = new UiSegmentedTrack(
-        keys, labels, _state.board().facetFilter(),
-        [this](const QString &key) { _state.board().setFacetFilter(key); },
+        keys, labels, _state.filters().facetFilter(),
+        [this](const QString &key) { _state.filters().setFacetFilter(key); },
         {Icon::GridView, Icon::CheckCircleOutline, Icon::Flag}, colours, {}, this);
     layout()->addWidget(_track);
 }

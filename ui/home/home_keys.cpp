@@ -82,10 +82,10 @@ bool HomeKeys::_undoOrRedo(const QKeyEvent &key)
     const bool redo = isOneOf(pressed, Qt::Key_Y) || isOneOf(pressed, Qt::Key_Z, Qt::ShiftModifier);
     if ((!undo && !redo) || quick_capture_shortcut::isTypingInTextField())
         return false;
-    if (undo && _state.board().canUndo())
-        _state.board().undo();
-    else if (redo && _state.board().canRedo())
-        _state.board().redo();
+    if (undo && _state.history().canUndo())
+        _state.history().undo();
+    else if (redo && _state.history().canRedo())
+        _state.history().redo();
     else
         return false;
     return true;

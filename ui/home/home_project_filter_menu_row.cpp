@@ -24,7 +24,7 @@ HomeProjectFilterMenuRow::HomeProjectFilterMenuRow(AppState &state, const QStrin
 
 bool HomeProjectFilterMenuRow::isSelected() const
 {
-    return _state.board().projectFilters().contains(_projectId);
+    return _state.filters().projectFilters().contains(_projectId);
 }
 
 QString HomeProjectFilterMenuRow::name() const
@@ -82,5 +82,5 @@ void HomeProjectFilterMenuRow::paintEvent(QPaintEvent *)
 
 void HomeProjectFilterMenuRow::tapped(const QPointF &)
 {
-    _state.board().toggleProjectFilter(_projectId);
+    _state.filters().toggleProjectFilter(_projectId);
 }

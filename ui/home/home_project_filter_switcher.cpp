@@ -49,7 +49,7 @@ ProjectFilterModel HomeProjectFilterSwitcher::model() const
     const BoardStore &board = _state.board();
     ProjectFilterModel::Facts facts;
     facts.projects = board.projects();
-    facts.filters = board.projectFilters();
+    facts.filters = board.filters().projectFilters();
     facts.german = look().german;
     facts.accent = QColor::fromRgba(_state.settings().primaryAccentColor());
     return ProjectFilterModel::of(
@@ -160,14 +160,14 @@ void HomeProjectFilterSwitcher::choose(const QString &value)
         if (_onOpenSettings)
             _onOpenSettings(QStringLiteral("projects"));
     } else if (value == QLatin1String("all")) {
-        _state.board().setProjectFilter();
+        _state.filters().setProjectFilter();
     }
 }
 
 void HomeProjectFilterSwitcher::tapped(const QPointF &point)
 {
     if (closePart().contains(point)) {
-        _state.board().setProjectFilter();
+        _state.filters().setProjectFilter();
         return;
     }
     if (!_menu)

@@ -124,7 +124,7 @@ void HomeTopBar::_rebuildSearch(const HomeTopBarModel &shown)
     const bool board = shown.searchKey == QLatin1String("search-board");
     std::function<void(const QString &)> changed;
     if (board)
-        changed = [this](const QString &text) { _state.board().setSearchQuery(text); };
+        changed = [this](const QString &text) { _state.filters().setSearchQuery(text); };
     else
         changed = [this](const QString &text) {
             _inputs.notesQuery = text;
@@ -132,7 +132,7 @@ void HomeTopBar::_rebuildSearch(const HomeTopBarModel &shown)
                 _inputs.onNotesQueryChanged(text);
         };
     _search = new HomeSearchField(_state, shown.searchKey, shown.searchHint,
-                                  board ? _state.board().searchQuery() : _inputs.notesQuery,
+                                  board ? _state.filters().searchQuery() : _inputs.notesQuery,
                                   std::move(changed), _searchSlot);
     _searchSlot->layout()->addWidget(_search);
 }
@@ -149,17 +149,17 @@ void HomeTopBar::_rebuildActions(const HomeTopBarModel &shown)
     const auto t = [german](const char *key) {
         return AppTranslations::t(QString::fromLatin1(key), german);
     };
-    _undo =
-        new UiGhostIconButton(Icon::Undo, t("undo_tooltip"),
-                              board.canUndo() ? std::function<void()>([&board] { board.undo(); })
-                                              : std::function<void()>(),
-                              {}, 0, this);
+    _undo = new UiGhostIconButton(Icon::Undo, t("undo_tooltip"),
+                                  board.history().canUndo()
+                                      ? std::function<void()>([&board] { board.history().undo(); })
+                                      : std::function<void()>(),
+                                  {}, 0, this);
     _undo->setObjectName(QStringLiteral("topBarUndo"));
-    _redo =
-        new UiGhostIconButton(Icon::Redo, t("redo_tooltip"),
-                              board.canRedo() ? std::function<void()>([&board] { board.redo(); })
-                                              : std::function<void()>(),
-                              {}, 0, this);
+    _redo = new UiGhostIconButton(Icon::Redo, t("redo_tooltip"),
+                                  board.history().canRedo()
+                                      ? std::function<void()>([&board] { board.history().redo(); })
+                                      : std::function<void()>(),
+                                  {}, 0, this);
     _redo->setObjectName(QStringLiteral("topBarRedo"));
     _actions->addWidget(_undo);
     _actions->addWidget(_redo);

@@ -75,9 +75,9 @@ TaskClassicListView::TaskClassicListView(AppState &state, Inputs inputs, QWidget
     , _inputs(std::move(inputs))
     , _scroll(new QScrollArea)
     , _content(new ClassicListCanvas)
-    , _reviewBanner(new TaskAgingReviewBanner([this] { _state.board().setListReviewAging(false); },
-                                              {}, _content))
-    , _hintBanner(new TaskAgingReviewBanner([this] { _state.board().setListReviewAging(true); },
+    , _reviewBanner(new TaskAgingReviewBanner(
+          [this] { _state.filters().setListReviewAging(false); }, {}, _content))
+    , _hintBanner(new TaskAgingReviewBanner([this] { _state.filters().setListReviewAging(true); },
                                             [this] {
                                                 _hintDismissed = true;
                                                 build();
@@ -200,7 +200,7 @@ void TaskClassicListView::build()
         stack->setCurrentWidget(_scroll);
 
     _commentCounts.clear();
-    for (const NodeComment &comment : _state.board().comments())
+    for (const NodeComment &comment : _state.relations().comments())
         ++_commentCounts[comment.nodeId];
     _nodesById.clear();
     for (const NodePtr &node : std::as_const(_model.visible))

@@ -36,16 +36,17 @@ TaskListSortMenu::TaskListSortMenu(BoardStore &board, QWidget *parent)
 void TaskListSortMenu::choose(BoardStore &board, const QString &value)
 {
     if (value == QLatin1String("__asc"))
-        board.setListSortAscending(true);
+        board.filters().setListSortAscending(true);
     else if (value == QLatin1String("__desc"))
-        board.setListSortAscending(false);
+        board.filters().setListSortAscending(false);
     else
-        board.setListSort(value);
+        board.filters().setListSort(value);
 }
 
 QString TaskListSortMenu::label() const
 {
-    return AppTranslations::t(QStringLiteral("list_view_sort_") + _board.listSort(), look().german);
+    return AppTranslations::t(QStringLiteral("list_view_sort_") + _board.filters().listSort(),
+                              look().german);
 }
 
 QSize TaskListSortMenu::sizeHint() const
@@ -64,7 +65,7 @@ void TaskListSortMenu::paintEvent(QPaintEvent *)
                           isHovered() ? kit_look::withAlpha(l.muted, 0.08) : Qt::transparent,
                           Qt::transparent);
     const qreal mid = height() / 2.0;
-    icon_painter::paint(p, _board.listSortAscending() ? Icon::ArrowUp : Icon::ArrowDown,
+    icon_painter::paint(p, _board.filters().listSortAscending() ? Icon::ArrowUp : Icon::ArrowDown,
                         QRectF(10, mid - 7, 14, 14), l.muted);
     p.setFont(l.font(12, 600));
     p.setPen(l.onSurface);
@@ -103,12 +104,12 @@ QMenu *TaskListSortMenu::buildMenu()
     };
     for (const Key &key : keys())
         add(key.key, QStringLiteral("list_view_sort_") + key.key, key.icon,
-            key.key == _board.listSort());
+            key.key == _board.filters().listSort());
     menu->addSeparator();
     add(QStringLiteral("__asc"), QStringLiteral("list_view_sort_ascending"), Icon::ArrowUp,
-        _board.listSortAscending());
+        _board.filters().listSortAscending());
     add(QStringLiteral("__desc"), QStringLiteral("list_view_sort_descending"), Icon::ArrowDown,
-        !_board.listSortAscending());
+        !_board.filters().listSortAscending());
     return menu;
 }
 

@@ -34,8 +34,9 @@ QList<qint64> TaskListStatusSegments::counts(const BoardStore &board, const QDat
 {
     QList<qint64> result(keys().size(), 0);
     for (const NodePtr &node : board.nodes()) {
-        if (!task_list_grouping::taskListMatchesBase(*node, board.facetFilter(),
-                                                     board.projectFilterIds(), board.searchQuery()))
+        if (!task_list_grouping::taskListMatchesBase(*node, board.filters().facetFilter(),
+                                                     board.filters().projectFilterIds(),
+                                                     board.filters().searchQuery()))
             continue;
         for (qsizetype i = 0; i < keys().size(); ++i)
             if (task_list_grouping::taskListMatchesStatus(*node, keys().at(i), now))
@@ -50,7 +51,7 @@ void TaskListStatusSegments::_rebuild()
     const KitLook &look = KitLookProvider::current().look();
     const QString language = look.german ? QStringLiteral("de") : QStringLiteral("en");
     if (_track && counts == _counts && language == _language) {
-        _track->setSelectedKey(_board.listStatusFilter());
+        _track->setSelectedKey(_board.filters().listStatusFilter());
         return;
     }
     _counts = counts;
@@ -66,8 +67,9 @@ void TaskListStatusSegments::_rebuild()
         shown.append(count);
     BoardStore *board = &_board;
     auto *track = new UiSegmentedTrack(
-        keys(), labels, _board.listStatusFilter(),
-        [board](const QString &key) { board->setListStatusFilter(key); }, {}, {}, shown, this);
+        keys(), labels, _board.filters().listStatusFilter(),
+        [board](const QString &key) { board->filters().setListStatusFilter(key); }, {}, {}, shown,
+        this);
     track->setObjectName(QStringLiteral("listStatusTrack"));
     const bool hadFocus = _track && _track->hasFocus();
     if (_track) {

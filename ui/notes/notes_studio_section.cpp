@@ -270,7 +270,7 @@ void NotesStudioSection::refresh()
     if (!_shown.isEmpty()) {
         const NodeList &nodes = _state.board().nodes();
         const QHash<QString, QList<Edge>> edges =
-            notes_studio_rules::edgesByNode(_state.board().edges());
+            notes_studio_rules::edgesByNode(_state.relations().edges());
         QList<NotesNoteCard> cards;
         cards.reserve(_shown.size());
         for (const NodePtr &note : std::as_const(_shown))

@@ -46,8 +46,8 @@ private slots:
         calendar.id = QStringLiteral("cal-1");
         EmailMessage message;
         message.id = QStringLiteral("msg-1");
-        accounts._setLoadedAccounts(QList<CalendarAccount>{calendar}, std::nullopt);
-        accounts._setLoadedMessages({message});
+        accounts.setLoadedAccounts(QList<CalendarAccount>{calendar}, std::nullopt);
+        accounts.setLoadedMessages({message});
         accounts.flushChanges();
         state.board().flushChanges();
         state.flushChanges();

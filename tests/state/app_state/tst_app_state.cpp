@@ -151,14 +151,14 @@ private slots:
         backend.userId = userId;
         backend.throws = throws;
         AppState state({.backend = &backend});
-        QCOMPARE(state._userKey(QStringLiteral("onboarding_hints_seen")), expected);
-        QCOMPARE(state._wsPrefix(), QString()); // no active workspace
+        QCOMPARE(state.scope().userKey(QStringLiteral("onboarding_hints_seen")), expected);
+        QCOMPARE(state.scope().workspacePrefix(), QString()); // no active workspace
     }
 
     void withoutBackendTheUserIsAnonymous()
     {
         AppState state({});
-        QCOMPARE(state._userPrefix(), QStringLiteral("u_anon_"));
+        QCOMPARE(state.scope().userPrefix(), QStringLiteral("u_anon_"));
     }
 
     void preferencesStoreOrNone()

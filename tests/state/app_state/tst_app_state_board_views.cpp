@@ -110,12 +110,12 @@ private slots:
         AppState &state = fx.makeState();
         awaitTask(addGroups(state));
         const std::optional<QString> from = state.board().findNodeById(node)->groupId;
-        const qsizetype steps = state.board().undoDepth();
+        const qsizetype steps = state.history().undoDepth();
         awaitTask(state.board().moveNodeToGroup(node, target, index));
         QCOMPARE(groupOf(state, target), group);
         if (from != target)
             QCOMPARE(groupOf(state, from), left);
-        QCOMPARE(state.board().undoDepth(), steps + 1);
+        QCOMPARE(state.history().undoDepth(), steps + 1);
         // Without a workspace nothing is written.
         QVERIFY(fx.gate->upserts.isEmpty());
     }
@@ -250,10 +250,10 @@ private slots:
         byName.project = QStringLiteral("One");
         awaitTask(state.board().addNode(byId));
         awaitTask(state.board().addNode(byName));
-        state.board().toggleProjectFilter("p1");
+        state.filters().toggleProjectFilter("p1");
         awaitTask(state.board().deleteProject("p1"));
         QVERIFY(state.board().projects().isEmpty());
-        QVERIFY(state.board().projectFilters().isEmpty());
+        QVERIFY(state.filters().projectFilters().isEmpty());
         QVERIFY(!state.board().findNodeById(QStringLiteral("a"))->projectId);
         QCOMPARE(state.board().findNodeById(QStringLiteral("b"))->project,
                  std::optional<QString>("One"));
@@ -264,34 +264,34 @@ private slots:
     {
         StateFixture fx;
         AppState &state = fx.makeState();
-        state.board().setFacetFilter("note");
-        QCOMPARE(state.board().facetFilter(), QStringLiteral("all"));
-        state.board().setFacetFilter("goal");
-        QVERIFY(state.board().hasBoardFilters());
-        state.board().setFacetFilter("all");
-        state.board().toggleProjectFilter("p1");
-        QCOMPARE(state.board().projectFilter(), std::optional<QString>("p1"));
-        state.board().toggleProjectFilter("p2");
-        QVERIFY(!state.board().projectFilter());
-        state.board().toggleProjectFilter("p1");
-        state.board().toggleProjectFilter("p2");
-        QVERIFY(state.board().projectFilters().isEmpty());
-        QVERIFY(!state.board().hasBoardFilters());
+        state.filters().setFacetFilter("note");
+        QCOMPARE(state.filters().facetFilter(), QStringLiteral("all"));
+        state.filters().setFacetFilter("goal");
+        QVERIFY(state.filters().hasBoardFilters());
+        state.filters().setFacetFilter("all");
+        state.filters().toggleProjectFilter("p1");
+        QCOMPARE(state.filters().projectFilter(), std::optional<QString>("p1"));
+        state.filters().toggleProjectFilter("p2");
+        QVERIFY(!state.filters().projectFilter());
+        state.filters().toggleProjectFilter("p1");
+        state.filters().toggleProjectFilter("p2");
+        QVERIFY(state.filters().projectFilters().isEmpty());
+        QVERIFY(!state.filters().hasBoardFilters());
 
         // Review mode, then another status: review ends, the sort stays.
-        state.board().setListSort("created");
-        QVERIFY(!state.board().listSortAscending());
-        state.board().setListReviewAging(true);
-        QCOMPARE(state.board().listSort(), QStringLiteral("created"));
-        QVERIFY(state.board().listSortAscending());
-        state.board().setListStatusFilter("done");
-        QVERIFY(!state.board().listReviewAging());
-        QVERIFY(state.board().listSortAscending());
-        state.board().setListReviewAging(false);
-        QCOMPARE(state.board().listSort(), QStringLiteral("score"));
-        QCOMPARE(state.board().listStatusFilter(), QStringLiteral("done"));
-        state.board().setListSort("title");
-        QVERIFY(state.board().listSortAscending());
+        state.filters().setListSort("created");
+        QVERIFY(!state.filters().listSortAscending());
+        state.filters().setListReviewAging(true);
+        QCOMPARE(state.filters().listSort(), QStringLiteral("created"));
+        QVERIFY(state.filters().listSortAscending());
+        state.filters().setListStatusFilter("done");
+        QVERIFY(!state.filters().listReviewAging());
+        QVERIFY(state.filters().listSortAscending());
+        state.filters().setListReviewAging(false);
+        QCOMPARE(state.filters().listSort(), QStringLiteral("score"));
+        QCOMPARE(state.filters().listStatusFilter(), QStringLiteral("done"));
+        state.filters().setListSort("title");
+        QVERIFY(state.filters().listSortAscending());
 
         QCOMPARE(state.board().lastCreateMode(), QStringLiteral("quick"));
         awaitTask(state.board().setLastCreateMode("form"));
@@ -305,20 +305,21 @@ private slots:
         AppState &state = fx.makeState();
         // The sign-in listener's first (signed-out) state arrives queued and clears the filters.
         QCoreApplication::processEvents();
-        state.board().setSearchQuery("a");
-        QCOMPARE(state.board().searchQuery(), QString());
-        QVERIFY(QTest::qWaitFor([&] { return state.board().searchQuery() == QLatin1String("a"); }));
-        // A second character typed and taken back: nothing pending, nothing re-ranked.
-        state.board().setSearchQuery("ab");
-        QVERIFY(state.board().searchPending());
-        state.board().setSearchQuery("a");
-        QVERIFY(!state.board().searchPending());
-        QCOMPARE(state.board().searchQuery(), QStringLiteral("a"));
-        // Blanks are applied as typed, yet filter nothing.
-        state.board().setSearchQuery("   ");
+        state.filters().setSearchQuery("a");
+        QCOMPARE(state.filters().searchQuery(), QString());
         QVERIFY(
-            QTest::qWaitFor([&] { return state.board().searchQuery() == QLatin1String("   "); }));
-        QVERIFY(!state.board().hasBoardFilters());
+            QTest::qWaitFor([&] { return state.filters().searchQuery() == QLatin1String("a"); }));
+        // A second character typed and taken back: nothing pending, nothing re-ranked.
+        state.filters().setSearchQuery("ab");
+        QVERIFY(state.filters().searchPending());
+        state.filters().setSearchQuery("a");
+        QVERIFY(!state.filters().searchPending());
+        QCOMPARE(state.filters().searchQuery(), QStringLiteral("a"));
+        // Blanks are applied as typed, yet filter nothing.
+        state.filters().setSearchQuery("   ");
+        QVERIFY(
+            QTest::qWaitFor([&] { return state.filters().searchQuery() == QLatin1String("   "); }));
+        QVERIFY(!state.filters().hasBoardFilters());
     }
 
     void removingOneRelationTypeKeepsTheOther()
@@ -331,21 +332,22 @@ private slots:
                 state.board().addNode(Node(QString::fromLatin1(id), QString::fromLatin1(id))));
         const Edge blocks(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("blocks"));
         const Edge related(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("related"));
-        awaitTask(state.board().addEdge(blocks));
-        awaitTask(state.board().addEdge(related));
+        awaitTask(state.relations().addEdge(blocks));
+        awaitTask(state.relations().addEdge(related));
         // A retried insert changes nothing.
-        awaitTask(state.board().addEdge(related));
+        awaitTask(state.relations().addEdge(related));
         const QString workspace = state.workspaces().workspaceId();
         QCOMPARE(relationTexts(ok(awaitTask(board.fx.service().loadEdges(workspace)))),
                  (QStringList{"a>b:blocks", "a>b:related"}));
-        QCOMPARE(state.board().getEdgesForNode("b").size(), 3);
+        QCOMPARE(state.relations().getEdgesForNode("b").size(), 3);
 
-        awaitTask(state.board().removeEdge(blocks));
-        QCOMPARE(relationTexts(state.board().edges()), (QStringList{"a>b:related", "a>b:related"}));
+        awaitTask(state.relations().removeEdge(blocks));
+        QCOMPARE(relationTexts(state.relations().edges()),
+                 (QStringList{"a>b:related", "a>b:related"}));
         QCOMPARE(relationTexts(ok(awaitTask(board.fx.service().loadEdges(workspace)))),
                  QStringList{"a>b:related"});
         // Undo puts the removed relation back, in memory and in the backend.
-        state.board().undo();
+        state.history().undo();
         QVERIFY(state.board().waitForNodeWrites(20000));
         QVERIFY(QTest::qWaitFor([&] {
             return relationTexts(ok(awaitTask(board.fx.service().loadEdges(workspace)))) ==
@@ -359,29 +361,30 @@ private slots:
                           QTimeZone::utc());
         StateFixture fx;
         AppState &state = fx.makeState();
-        awaitTask(state.board().addNodeComment("   ", "n"));
-        QVERIFY(state.board().comments().isEmpty());
-        awaitTask(state.board().addNodeComment(" first ", "n"));
+        awaitTask(state.relations().addNodeComment("   ", "n"));
+        QVERIFY(state.relations().comments().isEmpty());
+        awaitTask(state.relations().addNodeComment(" first ", "n"));
         QCOMPARE(state.messages().lastError(),
                  std::optional<QString>("app_state_no_workspace_comment_local"));
         clock.advance(1000);
-        awaitTask(state.board().addNodeComment("second", "n"));
-        const QList<NodeComment> thread = state.board().getCommentsForNode("n");
+        awaitTask(state.relations().addNodeComment("second", "n"));
+        const QList<NodeComment> thread = state.relations().getCommentsForNode("n");
         QCOMPARE(thread.size(), 2);
         QCOMPARE(thread.first().content, QStringLiteral("first"));
         QCOMPARE(thread.first().authorName, std::optional<QString>("User"));
         QVERIFY(thread.first().id.startsWith("comm-"));
         QVERIFY(thread.first().id != thread.last().id);
-        awaitTask(state.board().updateNodeComment(thread.first().id, "  "));
-        QCOMPARE(state.board().getCommentsForNode("n").first().content, QStringLiteral("first"));
-        awaitTask(state.board().deleteNodeComment(thread.first().id));
-        QCOMPARE(state.board().getCommentsForNode("n").size(), 1);
+        awaitTask(state.relations().updateNodeComment(thread.first().id, "  "));
+        QCOMPARE(state.relations().getCommentsForNode("n").first().content,
+                 QStringLiteral("first"));
+        awaitTask(state.relations().deleteNodeComment(thread.first().id));
+        QCOMPARE(state.relations().getCommentsForNode("n").size(), 1);
 
         // The order is the device's, for every user.
-        QVERIFY(state.board().commentsNewestFirst());
-        awaitTask(state.board().setCommentsNewestFirst(false));
+        QVERIFY(state.relations().commentsNewestFirst());
+        awaitTask(state.relations().setCommentsNewestFirst(false));
         fx.state.reset();
-        QVERIFY(!fx.makeState().board().commentsNewestFirst());
+        QVERIFY(!fx.makeState().relations().commentsNewestFirst());
     }
 };
 

@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(storedStatus(board.fx, state.workspaces().workspaceId()).value("c"),
                  QStringLiteral("done"));
         QCOMPARE(statusOf(state, "o"), QStringLiteral("done"));
-        QVERIFY(state.board().canUndo());
+        QVERIFY(state.history().canUndo());
     }
 
     void recurringTaskComesBackAndTheParentReportsCompletion()
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(state.board().findNodeById(QStringLiteral("c"))->title, QStringLiteral("c2"));
         QCOMPARE(state.board().findNodeById(QStringLiteral("x"))->title, QStringLiteral("x2"));
         QCOMPARE(state.messages().lastError(), std::optional<QString>(message));
-        QVERIFY(state.board().canUndo());
+        QVERIFY(state.history().canUndo());
     }
 
     void anEditJustBeforeCompletingIsStored()
@@ -275,14 +275,14 @@ private slots:
         awaitTask(addAll(state, {item("dp", nullptr, "task", "done"),
                                  item("dc", "dp", "task", "done"), item("dn", "dp", "note"),
                                  item("busy", nullptr, "task", "done"), item("bo", "busy")}));
-        const qsizetype steps = state.board().undoDepth();
+        const qsizetype steps = state.history().undoDepth();
         fx.gate->upserts.clear();
         awaitTask(state.board().clearAllCompletedTasks());
         QCOMPARE(fx.gate->writes, QStringList{"deleteNodes dp"});
         QCOMPARE(fx.gate->upserts, QStringList{"dn"});
         QVERIFY(!state.board().findNodeById(QStringLiteral("dn"))->parentId);
         QVERIFY(!state.board().findNodeById(QStringLiteral("dc")));
-        QCOMPARE(state.board().undoDepth(), steps + 1);
+        QCOMPARE(state.history().undoDepth(), steps + 1);
         const QMap<QString, QString> stored = storedStatus(fx, state.workspaces().workspaceId());
         QCOMPARE(stored.keys(), (QStringList{"bo", "busy", "dn"}));
 
@@ -290,7 +290,7 @@ private slots:
         fx.gate->writes.clear();
         awaitTask(state.board().clearAllCompletedTasks());
         QVERIFY(fx.gate->writes.isEmpty());
-        QCOMPARE(state.board().undoDepth(), steps + 1);
+        QCOMPARE(state.history().undoDepth(), steps + 1);
     }
 
     void aFailedClearReloads()
@@ -327,9 +327,9 @@ private slots:
             QCOMPARE(node.status, QStringLiteral("open"));
 
         // Nothing left to reopen: still a step.
-        const qsizetype steps = state.board().undoDepth();
+        const qsizetype steps = state.history().undoDepth();
         awaitTask(state.board().reopenAllCompletedTasks());
-        QCOMPARE(state.board().undoDepth(), steps + 1);
+        QCOMPARE(state.history().undoDepth(), steps + 1);
     }
 };
 

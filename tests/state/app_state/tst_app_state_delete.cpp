@@ -66,11 +66,11 @@ QCoro::Task<> buildBoard(AppState &state)
          {std::tuple{"t", "l", "blocks"}, {"nt", "l", "related"}, {"s", "nt", "blocks"}}) {
         const Edge edge(QString::fromLatin1(from), QString::fromLatin1(to),
                         QString::fromLatin1(type));
-        co_await state.board().addEdge(edge);
+        co_await state.relations().addEdge(edge);
     }
     for (const char *id : {"t", "n", "s"}) {
         const QString nodeId = QString::fromLatin1(id);
-        co_await state.board().addNodeComment(QStringLiteral("about ") + nodeId, nodeId);
+        co_await state.relations().addNodeComment(QStringLiteral("about ") + nodeId, nodeId);
     }
 }
 
@@ -140,11 +140,11 @@ private slots:
         awaitTask(std::move(deleting));
         QVERIFY(state.board().waitForNodeWrites(20000));
         QCOMPARE(idsOf(state.board().nodes()), left);
-        QCOMPARE(relationTexts(state.board().edges()), relations);
-        QCOMPARE(commentedIds(state.board().comments()), commented);
+        QCOMPARE(relationTexts(state.relations().edges()), relations);
+        QCOMPARE(commentedIds(state.relations().comments()), commented);
         QCOMPARE(bool(state.board().selectedNode()), selectionKept);
         QVERIFY(fx.gate->writes.endsWith(QStringLiteral("deleteNode ") + deleted));
-        QVERIFY(state.board().canUndo());
+        QVERIFY(state.history().canUndo());
         if (deleted == QLatin1String("t")) {
             const NodePtr note = state.board().findNodeById(QStringLiteral("n"));
             QVERIFY(!note->parentId && !note->groupId);
@@ -256,14 +256,14 @@ private slots:
 
         auto steps = [&](int count) {
             for (int i = 0; i < count; ++i)
-                state.board().saveSnapshot(true);
+                state.history().saveSnapshot(true);
         };
         if (afterwards.startsWith(QLatin1String("undo")))
-            state.board().undo();
+            state.history().undo();
         if (afterwards == QLatin1String("undo-then-new-step"))
             steps(1);
         if (afterwards == QLatin1String("undo-redo-then-20-steps")) {
-            state.board().redo();
+            state.history().redo();
             steps(20);
         }
         if (afterwards.endsWith(QLatin1String("20-steps")) && !afterwards.startsWith("undo"))

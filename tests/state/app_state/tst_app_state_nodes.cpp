@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(state.board().selectedNode()->id, QStringLiteral("node-1"));
         QCOMPARE(state.messages().lastError(),
                  std::optional<QString>("app_state_no_workspace_not_saved"));
-        QVERIFY(state.board().canUndo());
+        QVERIFY(state.history().canUndo());
     }
 
     void aNewChildGoesAfterItsSiblingsAndShowsAtOnce()
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(storedTitles(fx, state.workspaces().workspaceId()).value("n"),
                  QStringLiteral("v3"));
         // All three edits are one undo step on top of the creation.
-        QCOMPARE(state.board().undoDepth(), 1);
+        QCOMPARE(state.history().undoDepth(), 1);
     }
 
     void editPendingAtSignOutIsStoredForTheSameUser()
@@ -179,7 +179,7 @@ private slots:
             state.board().findNodeById(QStringLiteral("n"))->copyWith({.hold = true}));
         timers.advance(600ms);
         QVERIFY(writesDone(state));
-        state.board().undo();
+        state.history().undo();
         QVERIFY(!state.board().findNodeById(QStringLiteral("n"))->hold);
         QVERIFY(!state.board().hasPendingNodeEdit("n"));
         QVERIFY(QTest::qWaitFor([&] {
@@ -217,22 +217,22 @@ private slots:
             QVERIFY(awaitTask(state._reloadNodesFromServer()));
             QCOMPARE(shownTitles(state), shown);
         };
-        state.board().undo(); // the edit
+        state.history().undo(); // the edit
         QCOMPARE(state.board().findNodeById(QStringLiteral("b"))->title, QStringLiteral("B"));
         check();
-        state.board().undo(); // the child's creation
+        state.history().undo(); // the child's creation
         QVERIFY(!state.board().findNodeById(QStringLiteral("b")));
-        state.board().undo(); // the parent's creation, written right behind the one before
+        state.history().undo(); // the parent's creation, written right behind the one before
         QVERIFY(state.board().nodes().isEmpty());
         check();
-        state.board().redo();
-        state.board().redo();
+        state.history().redo();
+        state.history().redo();
         check();
         QCOMPARE(shownTitles(state).keys(), (QStringList{"a", "b"}));
-        state.board().redo();
+        state.history().redo();
         check();
         QCOMPARE(shownTitles(state).value("b"), QStringLiteral("B2"));
-        QVERIFY(!state.board().canRedo());
+        QVERIFY(!state.history().canRedo());
     }
 };
 

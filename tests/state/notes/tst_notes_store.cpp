@@ -273,7 +273,7 @@ void TestNotesStore::failedFileNodeIsTakenOutWithItsFile()
     StateFixture fx(_server.get());
     NotesBoard board(fx, "refused");
     AppState &state = *board.state;
-    const qsizetype depth = state.board().undoDepth();
+    const qsizetype depth = state.history().undoDepth();
     const qsizetype sent = fx.gate->upserts.size();
     fx.gate->failUpserts = true;
     QCOMPARE(awaitTask(state.notes().attachPickedFileToNode(board.parent, fileOf("a.txt", 1), {})),
@@ -283,7 +283,7 @@ void TestNotesStore::failedFileNodeIsTakenOutWithItsFile()
     QVERIFY(!state.board().findNodeById(id));
     QVERIFY(!state.notes().isUploadingFile());
     // Only the creation's own undo step.
-    QCOMPARE(state.board().undoDepth(), depth + 1);
+    QCOMPARE(state.history().undoDepth(), depth + 1);
     StorageBucket bucket(fx.client(), NodeFileService::bucketName);
     QVERIFY(awaitTask(bucket.list(board.workspace + "/" + id)).value().isEmpty());
 }

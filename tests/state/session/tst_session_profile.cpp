@@ -203,7 +203,7 @@ void TestSessionProfile::deleteAccountLeavesNoneOfTheUsersKeys()
     ok(awaitTask(state.session().deleteAccount()));
     QVERIFY(!fx.client().currentSession());
     QVERIFY(state.board().nodes().isEmpty());
-    QVERIFY(!state.board().canUndo());
+    QVERIFY(!state.history().canUndo());
     QStringList left;
     for (const QString &key : prefs.keys()) {
         if (key.contains(user) || key.contains(ws) || key == "note_folders" ||

@@ -513,9 +513,9 @@ void TestQuickCaptureController::draftFillsTheWindowAndOnlyTheFirstEntry()
 void TestQuickCaptureController::projectFilterIsTheStartingProject()
 {
     addProjects({Project("p1", "Shopping"), Project("p2", "Garden")});
-    _state->board().toggleProjectFilter(QStringLiteral("p2"));
+    _state->filters().toggleProjectFilter(QStringLiteral("p2"));
     QCOMPARE(CaptureWindow(*_state).controller.effective().projectId, std::optional<QString>("p2"));
-    _state->board().toggleProjectFilter(QStringLiteral("p1"));
+    _state->filters().toggleProjectFilter(QStringLiteral("p1"));
     QCOMPARE(CaptureWindow(*_state).controller.effective().projectId, std::nullopt);
 }
 

@@ -282,7 +282,7 @@ void TestDetailSections::connectionsShowAndAdd()
     _state->board()._nodes(
         NodeList::fromNodes({sectionsTestNode("A"), sectionsTestNode("B"), sectionsTestNode("C"),
                              sectionsTestNode("G", "goal")}));
-    _state->board()._setLoadedEdges(
+    _state->relations().setLoadedEdges(
         {Edge(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("blocks"))});
     DetailSidebar &panel = showPanel(QStringLiteral("B"));
     DetailConnectedNodesSection *connections = panel.connectionsSection();
@@ -309,7 +309,7 @@ void TestDetailSections::connectionsShowAndAdd()
                       chooser->chipBoxes().at(waits).center().toPoint());
     QCOMPARE(chooser->type(), QStringLiteral("waits_for"));
     sectionsTap(picker->rowWidgets().first());
-    const QList<Edge> edges = _state->board().getEdgesForNode(QStringLiteral("A"));
+    const QList<Edge> edges = _state->relations().getEdgesForNode(QStringLiteral("A"));
     QCOMPARE(edges.size(), 2);
     QCOMPARE(edges.last().fromNode, QStringLiteral("C"));
     QCOMPARE(edges.last().toNode, QStringLiteral("A"));
@@ -377,7 +377,7 @@ void TestDetailSections::commentsWriteEditDelete()
     QVERIFY(comments);
     QTest::keyClicks(comments->inputField(), QStringLiteral("   "));
     QTest::mouseClick(comments->sendButton(), Qt::LeftButton);
-    QCOMPARE(_state->board().getCommentsForNode(QStringLiteral("n")).size(), 0);
+    QCOMPARE(_state->relations().getCommentsForNode(QStringLiteral("n")).size(), 0);
     QVERIFY(!comments->orderToggle());
     comments->inputField()->setPlainText(QStringLiteral(" first "));
     QTest::mouseClick(comments->sendButton(), Qt::LeftButton);
@@ -385,13 +385,13 @@ void TestDetailSections::commentsWriteEditDelete()
     comments->inputField()->setPlainText(QStringLiteral("second"));
     QTest::mouseClick(comments->sendButton(), Qt::LeftButton);
     QTRY_COMPARE(comments->shown().size(), 2);
-    QVERIFY(_state->board().commentsNewestFirst());
+    QVERIFY(_state->relations().commentsNewestFirst());
     QCOMPARE(comments->shown().first().content, QStringLiteral("second"));
     QCOMPARE(comments->shown().last().content, QStringLiteral("first"));
     QVERIFY(comments->orderToggle());
     QTest::mouseClick(comments->orderToggle(), Qt::LeftButton);
     QTRY_COMPARE(comments->shown().first().content, QStringLiteral("first"));
-    QVERIFY(!_state->board().commentsNewestFirst());
+    QVERIFY(!_state->relations().commentsNewestFirst());
 
     // Edit: an empty text keeps the card open; a new text saves.
     const QString id = comments->shown().first().id;

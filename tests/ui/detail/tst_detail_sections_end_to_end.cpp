@@ -35,9 +35,9 @@ void TestDetailSectionsEndToEnd::relationsAndCommentsReadBack()
     const Edge related(QStringLiteral("node-a"), QStringLiteral("node-b"),
                        QStringLiteral("related"));
     const Edge blocks(QStringLiteral("node-a"), QStringLiteral("node-b"), QStringLiteral("blocks"));
-    awaitTask(state.board().addEdge(related));
-    awaitTask(state.board().addEdge(blocks));
-    awaitTask(state.board().removeEdge(related));
+    awaitTask(state.relations().addEdge(related));
+    awaitTask(state.relations().addEdge(blocks));
+    awaitTask(state.relations().removeEdge(related));
     const QList<Edge> stored = ok(awaitTask(fx.service().loadEdges(workspace)));
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.first().type, QStringLiteral("blocks"));
@@ -46,15 +46,15 @@ void TestDetailSectionsEndToEnd::relationsAndCommentsReadBack()
     const auto comments = [&fx, &workspace] {
         return ok(awaitTask(fx.service().loadNodeComments(workspace)));
     };
-    awaitTask(
-        state.board().addNodeComment(QStringLiteral("Erster Gedanke"), QStringLiteral("node-a")));
+    awaitTask(state.relations().addNodeComment(QStringLiteral("Erster Gedanke"),
+                                               QStringLiteral("node-a")));
     QList<NodeComment> read = comments();
     QCOMPARE(read.size(), 1);
     QCOMPARE(read.first().content, QStringLiteral("Erster Gedanke"));
-    awaitTask(state.board().updateNodeComment(read.first().id, QStringLiteral("Zweiter")));
+    awaitTask(state.relations().updateNodeComment(read.first().id, QStringLiteral("Zweiter")));
     read = comments();
     QCOMPARE(read.first().content, QStringLiteral("Zweiter"));
-    awaitTask(state.board().deleteNodeComment(read.first().id));
+    awaitTask(state.relations().deleteNodeComment(read.first().id));
     QVERIFY(comments().isEmpty());
     QCOMPARE(state.messages().lastError(), std::optional<QString>());
 }

@@ -207,7 +207,8 @@ void TestHomeFrame::undoAndRedoFollowEveryKindOfChange()
     else if (change == QLatin1String("delete"))
         test_support::awaitTask(board.deleteNode(open.id));
     else
-        test_support::awaitTask(board.addEdge(Edge(open.id, done.id, QStringLiteral("related"))));
+        test_support::awaitTask(
+            board.relations().addEdge(Edge(open.id, done.id, QStringLiteral("related"))));
     flush();
     QVERIFY(bar.undoButton()->parts().reacts);
     QVERIFY(!bar.redoButton()->parts().reacts);
@@ -259,8 +260,8 @@ void TestHomeFrame::searchesApply()
     HomePage &page = makePage();
     HomeSearchField *board = page.topBar()->searchField();
     QTest::keyClicks(board, QStringLiteral("tax"));
-    QCOMPARE(_state->board().searchQuery(), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(_state->board().searchQuery(), QStringLiteral("tax"), 1000);
+    QCOMPARE(_state->filters().searchQuery(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(_state->filters().searchQuery(), QStringLiteral("tax"), 1000);
 
     _state->settings().setEnableNotesStudio(true);
     flush();
@@ -298,7 +299,7 @@ void TestHomeFrame::projectMenuStaysOpenWhileTicking()
         QVERIFY(menu->isVisible());
         QVERIFY(rows.at(i)->isSelected());
     }
-    QCOMPARE(_state->board().projectFilters().size(), 3);
+    QCOMPARE(_state->filters().projectFilters().size(), 3);
     QCOMPARE(filter->model().label, QStringLiteral("3 projects"));
     QCOMPARE(_state->board().rankedRootNodes().size(), 3);
     menu->close();
@@ -306,7 +307,7 @@ void TestHomeFrame::projectMenuStaysOpenWhileTicking()
     // The close button clears the filter without opening the menu.
     QTest::mouseClick(filter, Qt::LeftButton, {}, filter->closePart().center().toPoint());
     flush();
-    QVERIFY(!_state->board().hasBoardFilters());
+    QVERIFY(!_state->filters().hasBoardFilters());
     QTRY_VERIFY(!filter->openMenu());
 }
 

@@ -362,7 +362,7 @@ void TestHomePage::undoInTextFieldsAndUnderWindows()
     QTest::keyClick(quickCapture(), Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(quickCapture()->line(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(titleOf("offer"), QStringLiteral("Final offer"));
-    QVERIFY(_state->board().canUndo());
+    QVERIFY(_state->history().canUndo());
     closeWindow();
     press(&page, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(titleOf("offer"), QStringLiteral("Offer"));

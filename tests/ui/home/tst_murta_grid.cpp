@@ -142,7 +142,7 @@ void TestMurtaGrid::rebuildsOnlyForWhatItShows()
     } else if (change == QLatin1String("add")) {
         _state->board().addNode(*gridTask(QStringLiteral("new")));
     } else if (change == QLatin1String("filter")) {
-        _state->board().setFacetFilter(QStringLiteral("task"));
+        _state->filters().setFacetFilter(QStringLiteral("task"));
     } else {
         _state->settings().setDarkMode(true);
     }
@@ -423,7 +423,7 @@ void TestMurtaGrid::noMatchesFollowsTheStateSearch()
     MurtaGrid grid(*_state, {});
     grid.resize(1600, 1000);
     QCOMPARE(grid.view(), MurtaGrid::View::Board);
-    _state->board().setSearchQuery(QStringLiteral("nothing like it"));
+    _state->filters().setSearchQuery(QStringLiteral("nothing like it"));
     QTRY_COMPARE(grid.view(), MurtaGrid::View::Empty);
     QCOMPARE(grid.card()->kind(), MurtaGridCard::Kind::NoMatches);
     QVERIFY(!grid.card()->createButton());

@@ -194,7 +194,7 @@ void TestTaskClassicListView::bannersFollowReviewMode()
     QVERIFY(hint->closeButton()->isVisible());
 
     QTest::mouseClick(hint->actionButton(), Qt::LeftButton);
-    QVERIFY(_state->board().listReviewAging());
+    QVERIFY(_state->filters().listReviewAging());
     settle();
     QVERIFY(list.reviewBanner()->isVisible());
     QVERIFY(!list.reviewBanner()->closeButton()->isVisible());
@@ -203,7 +203,7 @@ void TestTaskClassicListView::bannersFollowReviewMode()
 
     QTest::mouseClick(list.reviewBanner()->actionButton(), Qt::LeftButton);
     settle();
-    QVERIFY(!_state->board().listReviewAging());
+    QVERIFY(!_state->filters().listReviewAging());
     QTest::mouseClick(list.hintBanner()->closeButton(), Qt::LeftButton);
     QVERIFY(!list.hintBanner()->isVisible());
     QVERIFY(list.hintDismissed());
@@ -212,7 +212,7 @@ void TestTaskClassicListView::bannersFollowReviewMode()
 void TestTaskClassicListView::emptyStateCreates()
 {
     _state->board()._nodes(NodeList::fromNodes({classicViewNode(QStringLiteral("old"), {}, 45)}));
-    _state->board().setListStatusFilter(QStringLiteral("done"));
+    _state->filters().setListStatusFilter(QStringLiteral("done"));
     TaskClassicListView &list = makeList();
     QVERIFY(list.emptyState()->isVisible());
     QVERIFY(!list.scrollArea()->isVisible());
@@ -255,8 +255,8 @@ void TestTaskClassicListView::sortMenuSetsKeyAndDirection()
     QCOMPARE(checked, (QStringList{"score", "__desc"}));
     QVERIFY(chosen);
     chosen->trigger();
-    QCOMPARE(_state->board().listSort(), sort);
-    QCOMPARE(_state->board().listSortAscending(), ascending);
+    QCOMPARE(_state->filters().listSort(), sort);
+    QCOMPARE(_state->filters().listSortAscending(), ascending);
 }
 
 void TestTaskClassicListView::segmentsCountWhatTheSearchKeeps()
@@ -272,19 +272,19 @@ void TestTaskClassicListView::segmentsCountWhatTheSearchKeeps()
     TaskListStatusSegments segments(_state->board());
     segments.show();
     QCOMPARE(segments.shownCounts(), (QList<qint64>{3, 1, 1, 1}));
-    _state->board().setSearchQuery(QStringLiteral("tax"));
+    _state->filters().setSearchQuery(QStringLiteral("tax"));
     QTRY_COMPARE(segments.shownCounts(), (QList<qint64>{1, 1, 1, 1}));
 
-    _state->board().setListReviewAging(true);
-    _state->board().setListStatusFilter(QStringLiteral("open"));
-    QVERIFY(_state->board().listReviewAging());
+    _state->filters().setListReviewAging(true);
+    _state->filters().setListStatusFilter(QStringLiteral("open"));
+    QVERIFY(_state->filters().listReviewAging());
     // Choosing "done" on the track ends review mode.
     segments.resize(segments.sizeHint());
     QCoreApplication::processEvents();
     const QRectF doneBox = segments.track()->segmentBoxes().at(3);
     QTest::mouseClick(segments.track(), Qt::LeftButton, {}, doneBox.center().toPoint());
-    QCOMPARE(_state->board().listStatusFilter(), QStringLiteral("done"));
-    QVERIFY(!_state->board().listReviewAging());
+    QCOMPARE(_state->filters().listStatusFilter(), QStringLiteral("done"));
+    QVERIFY(!_state->filters().listReviewAging());
 }
 
 WEXO_WIDGET_TEST_MAIN(TestTaskClassicListView)

@@ -86,7 +86,7 @@ public:
     {
         state.settings().setLanguage(language);
         state.workspaces()._setLoadedWorkspaces(sources.workspaces);
-        state.accounts()._setLoadedAccounts(sources.calendars, sources.mails);
+        state.accounts().setLoadedAccounts(sources.calendars, sources.mails);
         state.accounts()._setLoadedConnections(sources.m365, sources.googles);
         // As a load that found no stored rows leaves them.
         state.accounts()._links().replaceAll(QList<WorkspaceAccountLink>());

@@ -56,7 +56,7 @@ private:
 void TestEmailDetailPane::init()
 {
     _state = test_support::mailTestState();
-    _state->accounts()._setLoadedAccounts(
+    _state->accounts().setLoadedAccounts(
         std::nullopt, QList<EmailAccount>{mailTestMailbox("work", "Work", "#6366F1")});
     _closed = 0;
 }
@@ -121,7 +121,7 @@ void TestEmailDetailPane::linkToUnloadedNode()
 void TestEmailDetailPane::createTaskWithDefaultEstimate()
 {
     const EmailMessage mail = mailTestMessage("a", "work", "Quarterly plan");
-    _state->accounts()._setLoadedMessages({mail});
+    _state->accounts().setLoadedMessages({mail});
     EmailDetailPane &pane = makePane(mail);
     QCOMPARE(pane.estimateChoice()->currentText(), QStringLiteral("30 min"));
     QCOMPARE(pane.createButton()->parts().label, QStringLiteral("Create task"));

@@ -63,12 +63,12 @@ private:
 void TestEmailInboxModal::init()
 {
     _state = test_support::mailTestState();
-    _state->accounts()._setLoadedAccounts(
+    _state->accounts().setLoadedAccounts(
         std::nullopt, QList<EmailAccount>{mailTestMailbox("work", "Work", "#6366F1"),
                                           mailTestMailbox("home", "Home", "#10B981")});
-    _state->accounts()._setLoadedMessages({mailTestMessage("a", "work", "Quarterly plan"),
-                                           mailTestMessage("b", "home", "Dinner", true),
-                                           mailTestMessage("c", "work", "Invoice")});
+    _state->accounts().setLoadedMessages({mailTestMessage("a", "work", "Quarterly plan"),
+                                          mailTestMessage("b", "home", "Dinner", true),
+                                          mailTestMessage("c", "work", "Invoice")});
     settle();
 }
 
@@ -166,7 +166,7 @@ void TestEmailInboxModal::mailboxChoiceSearchAndBadge()
     QVERIFY(inbox.unreadBadge()->isVisible());
 
     // One mailbox left: no choice.
-    _state->accounts()._setLoadedAccounts(
+    _state->accounts().setLoadedAccounts(
         std::nullopt, QList<EmailAccount>{mailTestMailbox("work", "Work", "#6366F1")});
     settle();
     QVERIFY(!choice->isVisible());
@@ -174,8 +174,8 @@ void TestEmailInboxModal::mailboxChoiceSearchAndBadge()
 
 void TestEmailInboxModal::emptyInbox()
 {
-    _state->accounts()._setLoadedAccounts(std::nullopt, QList<EmailAccount>{});
-    _state->accounts()._setLoadedMessages({});
+    _state->accounts().setLoadedAccounts(std::nullopt, QList<EmailAccount>{});
+    _state->accounts().setLoadedMessages({});
     settle();
     EmailInboxModal &inbox = openInbox();
     QVERIFY(!inbox.listPane()->mailboxChoice()->isVisible());
@@ -191,7 +191,7 @@ void TestEmailInboxModal::mailTextsShownAsWritten()
     EmailMessage mail = mailTestMessage("m", "work", markup);
     mail.senderName = QStringLiteral("<i>Eve</i>");
     mail.bodyText = QStringLiteral("<h1>Big</h1>");
-    _state->accounts()._setLoadedMessages({mail});
+    _state->accounts().setLoadedMessages({mail});
     settle();
     EmailInboxModal &inbox = openInbox();
     EmailDetailPane *detail = inbox.detailPane();

@@ -121,7 +121,7 @@ void TestNoteImagesEndToEnd::aDroppedPictureIsStoredShownAndRemovedWithItsNote()
     // picture pasted into it stays.
     awaitTask(state.board().deleteNode(note.id));
     for (int i = 0; i < 20; ++i)
-        state.board().saveSnapshot(true);
+        state.history().saveSnapshot(true);
     QVERIFY(state.board().waitForNodeWrites(20000));
     const auto isStored = [&fx](const QString &path) {
         NodeFileService probe(fx.client());

@@ -1,0 +1,84 @@
+// The accounts' stages of the staged load.
+#include "accounts/accounts_load.h"
+
+#include "accounts/accounts_store.h"
+#include "services/supabase_service.h"
+
+AccountsLoad AccountsStore::load(const QString &userId)
+{
+    return AccountsLoad(*this, userId);
+}
+
+AccountsLoad::AccountsLoad(AccountsStore &accounts, const QString &userId)
+    : _accounts(&accounts)
+    , _epoch(accounts._scope.epoch())
+    , _workspaceId(accounts._scope.workspaceId())
+{
+    SupabaseService *service = accounts._seams.service;
+    _calendarsRead = service->loadOwnCalendarAccounts(userId);
+    _mailAccountsRead = service->loadOwnEmailAccounts(userId);
+    _linksRead = accounts._loadAccountLinks();
+}
+
+bool AccountsLoad::_overtaken() const
+{
+    return !_accounts || _accounts->_scope.overtaken(_epoch, _workspaceId);
+}
+
+QCoro::Task<bool> AccountsLoad::accounts()
+{
+    const Result<QList<CalendarAccount>> calendars = co_await std::move(_calendarsRead);
+    if (_overtaken())
+        co_return false;
+    std::optional<QList<CalendarAccount>> loadedCalendars;
+    if (calendars)
+        loadedCalendars = calendars.value();
+    const Result<QList<EmailAccount>> mailAccounts = co_await std::move(_mailAccountsRead);
+    if (_overtaken())
+        co_return false;
+    std::optional<QList<EmailAccount>> loadedMailAccounts;
+    if (mailAccounts)
+        loadedMailAccounts = mailAccounts.value();
+    _accounts->setLoadedAccounts(loadedCalendars, loadedMailAccounts);
+    co_await std::move(_linksRead);
+    if (_overtaken())
+        co_return false;
+    co_await _accounts->_migrateLegacyAccountSecrets();
+    co_return !_overtaken();
+}
+
+QCoro::Task<bool> AccountsLoad::messages()
+{
+    AccountsStore &held = *_accounts;
+    QStringList mailAccountIds;
+    for (const EmailAccount &account : held.emailAccounts()) {
+        if (account.id)
+            mailAccountIds.append(*account.id);
+    }
+    QCoro::Task<Result<QList<EmailMessage>>> messagesRead =
+        held._seams.service->loadEmailMessagesForAccounts(mailAccountIds);
+    QCoro::Task<> meetingsRead = held._reloadMeetings();
+    QCoro::Task<> m365Read = held.loadM365Data();
+    QCoro::Task<> googleRead = held.loadGoogleData();
+    const Result<QList<EmailMessage>> messages = co_await std::move(messagesRead);
+    if (_overtaken())
+        co_return false;
+    if (messages)
+        _accounts->setLoadedMessages(messages.value());
+    co_await std::move(meetingsRead);
+    if (_overtaken())
+        co_return false;
+    if (!_accounts->allCalendarAccounts().isEmpty())
+        _accounts->syncAllCalendars(true);
+    co_await std::move(m365Read);
+    if (_overtaken())
+        co_return false;
+    co_await std::move(googleRead);
+    co_return !_overtaken();
+}
+
+void AccountsLoad::syncMail()
+{
+    if (_accounts && (!_accounts->emailAccounts().isEmpty() || _accounts->hasM365Mailbox()))
+        _accounts->syncAllEmails(true);
+}

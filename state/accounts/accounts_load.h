@@ -1,0 +1,39 @@
+#pragma once
+
+#include "client/result.h"
+#include "records/calendar_account.h"
+#include "records/email_account.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class AccountsStore;
+
+// The accounts' part of one staged load: the user's calendar and mail accounts and the
+// workspace's account links are read when the store makes it (AccountsStore::load); the stages
+// install them, then read the messages and meetings and start the syncs, in the order the shell
+// awaits them. A stage answers false when the load has been overtaken.
+class AccountsLoad
+{
+public:
+    AccountsLoad(AccountsStore &accounts, const QString &userId);
+
+    // The accounts and their links; account secrets of the old shape move on.
+    QCoro::Task<bool> accounts();
+    // The messages, the meetings, the connections' data; the calendars sync.
+    QCoro::Task<bool> messages();
+    // The mailboxes sync, the load's last step.
+    void syncMail();
+
+private:
+    bool _overtaken() const;
+
+    QPointer<AccountsStore> _accounts;
+    int _epoch;
+    QString _workspaceId;
+    QCoro::Task<Result<QList<CalendarAccount>>> _calendarsRead;
+    QCoro::Task<Result<QList<EmailAccount>>> _mailAccountsRead;
+    QCoro::Task<> _linksRead;
+};

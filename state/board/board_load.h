@@ -1,0 +1,44 @@
+#pragma once
+
+#include "client/result.h"
+#include "records/edge.h"
+#include "records/node.h"
+#include "records/node_comment.h"
+#include "records/project.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class BoardStore;
+
+// The board's part of one staged load of the active workspace: its reads start when the board
+// makes it (BoardStore::load), and each stage installs what its read answered, in the order the
+// shell awaits them. A stage answers false when the load ends there: overtaken (sign-out, switch,
+// the board went away), or the nodes or their relations could not be read (an empty board would
+// pass for the user's own). None of them notifies.
+class BoardLoad
+{
+public:
+    BoardLoad(BoardStore &board, QString personalWorkspaceId);
+
+    QCoro::Task<bool> projects();
+    QCoro::Task<bool> nodes();
+    QCoro::Task<bool> edges();
+    QCoro::Task<bool> comments();
+
+private:
+    bool _overtaken() const;
+    // A workspace without projects on the server takes the device's list and uploads it.
+    QCoro::Task<> _uploadDeviceProjects();
+
+    QPointer<BoardStore> _board;
+    int _epoch;
+    QString _workspaceId;
+    QString _personalWorkspaceId;
+    QCoro::Task<Result<QList<Project>>> _projectsRead;
+    QCoro::Task<Result<QList<Node>>> _nodesRead;
+    QCoro::Task<Result<QList<Edge>>> _edgesRead;
+    QCoro::Task<Result<QList<NodeComment>>> _commentsRead;
+};
