@@ -5,7 +5,7 @@
 #include "console/admin_dashboard_section.h"
 #include "console/admin_trends_card.h"
 #include "home/home_page.h"
-#include "home/home_section_rail.h"
+#include "home/rail/home_section_rail.h"
 #include "screens/board_gallery.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"

@@ -3,13 +3,13 @@
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
 #include "calendars/workspace_account_links.h"
-#include "look/state_look_feed.h"
 #include "mail/settings_calendars_section.h"
 #include "mail/settings_email_section.h"
 #include "mail/show_workspace_accounts_dialog.h"
 #include "mail/workspace_accounts_panel.h"
 #include "prompts/window_prompter.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QLabel>

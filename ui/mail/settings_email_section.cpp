@@ -3,7 +3,6 @@
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "look/state_look_feed.h"
 #include "mail/account_workspace_chips.h"
 #include "mail/email_account_modal.h"
 #include "mail/integration_parts.h"
@@ -12,6 +11,7 @@
 #include "mail/settings_m365_mail_card.h"
 #include "prompts/prompter.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

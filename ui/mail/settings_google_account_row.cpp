@@ -4,7 +4,6 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "icons/icon_cache.h"
-#include "look/state_look_feed.h"
 #include "mail/account_workspace_chips.h"
 #include "mail/calendar_availability_toggle.h"
 #include "mail/google_calendar_picker_dialog.h"
@@ -12,6 +11,7 @@
 #include "mail/settings_account_row.h"
 #include "prompts/prompter.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

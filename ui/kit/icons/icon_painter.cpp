@@ -1,6 +1,6 @@
 #include "icons/icon_painter.h"
 
-#include "icons/drawings/icon_drawings.h"
+#include "icons/icon_drawings.h"
 
 #include <QFont>
 #include <QPainter>
