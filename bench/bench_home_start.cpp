@@ -6,9 +6,9 @@
 
 #include "entry/process_clock.h"
 #include "entry/program.h"
+#include "home/board/murta_grid.h"
 #include "home/home_board_area.h"
 #include "home/home_page.h"
-#include "home/murta_grid.h"
 #include "home_profile.h"
 
 #include <QApplication>

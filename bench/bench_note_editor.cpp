@@ -1,7 +1,7 @@
+#include "note_body/note_text_document.h"
 #include "note_sample.h"
-#include "notes/note_rich_text_controller.h"
-#include "notes/note_rich_text_view.h"
-#include "notes/note_text_document.h"
+#include "notes_studio/note_rich_text_controller.h"
+#include "notes_studio/note_rich_text_view.h"
 #include "rules/note_markdown_codec.h"
 
 #include <QApplication>

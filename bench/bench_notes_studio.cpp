@@ -10,10 +10,10 @@
 #include "board/board_store.h"
 #include "look/kit_look_provider.h"
 #include "look/kit_motion.h"
-#include "look/state_look_feed.h"
 #include "notes/notes_store.h"
-#include "notes/notes_studio_section.h"
+#include "notes_studio/notes_studio_section.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "theme/font_manager.h"
 
 #include <QApplication>

@@ -9,7 +9,6 @@
 #include "entry/program_pages.h"
 #include "entry/quit_signals.h"
 #include "entry/service_session.h"
-#include "files/qt_file_dialogs.h"
 #include "front/local_backend.h"
 #include "links/app_link_source.h"
 #include "links/single_instance.h"
@@ -18,6 +17,7 @@
 #include "settings/preferences.h"
 #include "settings/shared_prefs.h"
 #include "shell/main_window.h"
+#include "shell/qt_file_dialogs.h"
 #include "sync/sync_coordinator.h"
 #include "sync/write_tracking_node_store.h"
 

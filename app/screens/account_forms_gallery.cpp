@@ -3,7 +3,7 @@
 #include "app_state/app_state.h"
 #include "framing/floating_window_frame.h"
 #include "framing/kit_window_host.h"
-#include "look/state_look_feed.h"
+#include "state_bridge/state_look_feed.h"
 #include "mail/accounts/calendar_account_form.h"
 #include "mail/accounts/calendar_account_form_controller.h"
 #include "mail/accounts/calendar_account_modal.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/screen_catalogue.h"
+#include "screens/screen_entry.h"
 
 // The account windows over a plain page: both account forms empty and filled (with a setup
 // hint and a failed test), the Google calendar picker loading and listed, and the two

@@ -2,7 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "board/board_store.h"
-#include "home/murta_grid.h"
+#include "home/board/murta_grid.h"
 #include "settings/settings_store.h"
 #include "time/domain_clock.h"
 

@@ -4,7 +4,7 @@
 #include "console/admin_dashboard_section.h"
 #include "console/admin_trends_card.h"
 #include "home/home_page.h"
-#include "home/home_section_rail.h"
+#include "home/rail/home_section_rail.h"
 #include "screens/board_gallery.h"
 #include "screens/fixture_console_calls.h"
 #include "screens/screen_looks.h"

@@ -18,8 +18,8 @@
 #include "detail/toggle_done_with_prompt.h"
 #include "editing/ui_inline_edit_row.h"
 #include "look/kit_look.h"
-#include "look/state_look_feed.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/screen_catalogue.h"
+#include "screens/screen_entry.h"
 
 namespace guest_gallery {
 

@@ -1,7 +1,7 @@
 #include "screens/help_gallery.h"
 
 #include "app_state/app_state.h"
-#include "files/kit_image_loader.h"
+#include "attachments/kit_image_loader.h"
 #include "help/announcement_dialog.h"
 #include "help/desktop_web_view_dialog.h"
 #include "help/help_modal.h"

@@ -3,7 +3,7 @@
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
 #include "calendars/workspace_account_links.h"
-#include "look/state_look_feed.h"
+#include "state_bridge/state_look_feed.h"
 #include "mail/settings_sections/settings_calendars_section.h"
 #include "mail/settings_sections/settings_email_section.h"
 #include "mail/visibility/show_workspace_accounts_dialog.h"

@@ -12,7 +12,6 @@
 #include "framing/ui_modal_card.h"
 #include "framing/ui_section_header.h"
 #include "look/kit_look.h"
-#include "look/state_look_feed.h"
 #include "progress/ui_defer_arrows.h"
 #include "progress/ui_goal_link_badge.h"
 #include "progress/ui_goal_progress_bar.h"
@@ -28,6 +27,7 @@
 #include "selection/ui_segmented_track.h"
 #include "selection/ui_switch.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,12 +2,12 @@
 
 #include "app_state/app_state.h"
 #include "board/board_store.h"
-#include "home/completed_tasks_sidebar.h"
-#include "home/task_classic_list_view.h"
-#include "home/task_list_sort_menu.h"
-#include "home/task_list_status_segments.h"
-#include "look/state_look_feed.h"
+#include "home/completed/completed_tasks_sidebar.h"
+#include "home/list/task_classic_list_view.h"
+#include "home/list/task_list_sort_menu.h"
+#include "home/list/task_list_status_segments.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "time/domain_clock.h"
 
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "home/home_board_area.h"
-#include "look/state_look_feed.h"
+#include "state_bridge/state_look_feed.h"
 #include "mail/inbox/email_inbox_modal.h"
 #include "mail/meetings/m365_meeting_detail_modal.h"
 #include "mail/meetings/meeting_detail_modal.h"

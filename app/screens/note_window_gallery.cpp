@@ -2,9 +2,9 @@
 
 #include "app_state/app_state.h"
 #include "board/board_store.h"
-#include "notes/formatted_note_modal.h"
 #include "notes/notes_store.h"
-#include "notes/show_searchable_folder_picker.h"
+#include "notes_studio/formatted_note_modal.h"
+#include "notes_studio/show_searchable_folder_picker.h"
 #include "screens/board_gallery.h"
 #include "settings/settings_store.h"
 

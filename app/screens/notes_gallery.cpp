@@ -2,12 +2,12 @@
 
 #include "app_state/app_state.h"
 #include "board/board_store.h"
-#include "look/state_look_feed.h"
-#include "notes/formatted_note_editor.h"
-#include "notes/note_image_host.h"
+#include "note_body/note_image_host.h"
 #include "notes/notes_store.h"
-#include "notes/notes_studio_section.h"
+#include "notes_studio/formatted_note_editor.h"
+#include "notes_studio/notes_studio_section.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QVBoxLayout>
 

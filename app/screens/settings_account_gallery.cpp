@@ -1,10 +1,10 @@
 #include "screens/settings_account_gallery.h"
 
 #include "app_state/app_state.h"
+#include "attachments/kit_image_loader.h"
 #include "board/board_store.h"
 #include "board_data/node_list.h"
 #include "files/file_dialogs.h"
-#include "files/kit_image_loader.h"
 #include "framing/kit_window_host.h"
 #include "screens/screen_looks.h"
 #include "session/session_store.h"

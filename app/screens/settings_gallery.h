@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/screen_catalogue.h"
+#include "screens/screen_entry.h"
 
 // The settings window over the board: at "general", at "features", and scrolled to the shortcut
 // card while it records and refuses a key.

@@ -2,7 +2,6 @@
 
 #include "app_state/app_state.h"
 #include "board/board_store.h"
-#include "look/state_look_feed.h"
 #include "prompts/prompter.h"
 #include "prompts/ui_alert_dialog.h"
 #include "records/project.h"
@@ -16,6 +15,7 @@
 #include "settings_window/settings_swatch_row_dialog.h"
 #include "settings_window/settings_workspaces_delete_dialog.h"
 #include "settings_window/settings_workspaces_section.h"
+#include "state_bridge/state_look_feed.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QLabel>

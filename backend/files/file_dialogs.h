@@ -7,7 +7,7 @@
 #include <optional>
 
 // The desktop's open and save dialogs, behind an interface so that the pick and save adapters
-// run without a screen. The program installs the widget implementation (ui/kit's QtFileDialogs)
+// run without a screen. The program installs the widget implementation (ui/shell's QtFileDialogs)
 // once at start; tests install their own answers.
 class FileDialogs
 {

@@ -7,7 +7,7 @@
 #include <QPointF>
 
 // The window's drag-and-drop of files, as one process-wide source. The window that accepts drops
-// feeds it (ui/kit's WindowFileDrops); file_drop_stub::listenForFileDrops listens to it.
+// feeds it (ui/shell's WindowFileDrops); file_drop_stub::listenForFileDrops listens to it.
 // Locations are in the window's coordinates. Everything happens on the UI thread.
 class FileDropSource : public QObject
 {

@@ -3,7 +3,7 @@
 // Needs wexo_ui linked: the feed lives beside the screens.
 
 #include "look/kit_look_provider.h"
-#include "look/state_look_feed.h"
+#include "state_bridge/state_look_feed.h"
 
 class AppState;
 

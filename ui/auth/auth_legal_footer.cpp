@@ -3,11 +3,11 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "auth/auth_legal_link.h"
-#include "auth/auth_wrap_layout.h"
-#include "help/outside_addresses.h"
+#include "framing/ui_wrap_layout.h"
 #include "look/kit_look.h"
-#include "look/state_look_feed.h"
+#include "outside/outside_addresses.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -73,7 +73,7 @@ AuthLegalFooter::AuthLegalFooter(bool isDark, AppState &state, QWidget *parent)
     column->addWidget(_divider);
     column->addWidget(_intro);
     auto *row = new QWidget(this);
-    auto *wrap = new AuthWrapLayout(14, 4, row);
+    auto *wrap = new UiWrapLayout(14, 4, row);
     for (const QString &kind : auth_legal_footer::linkKinds) {
         auto *link = new AuthLegalLink({}, {}, _state.urlOpener(), row);
         link->setObjectName(kind);

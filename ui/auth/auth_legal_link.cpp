@@ -1,6 +1,6 @@
 #include "auth/auth_legal_link.h"
 
-#include "auth/open_external_page.h"
+#include "outside/open_external_page.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,7 +1,6 @@
 #include "auth/auth_screen.h"
 
 #include "app_state/app_state.h"
-#include "auth/auth_busy_spinner.h"
 #include "auth/auth_calls.h"
 #include "auth/auth_legal_footer.h"
 #include "auth/auth_notice_box.h"
@@ -10,10 +9,11 @@
 #include "framing/ui_scroll_indicator.h"
 #include "icons/icon_cache.h"
 #include "look/kit_look.h"
-#include "look/state_look_feed.h"
+#include "progress/ui_busy_spinner.h"
 #include "router/app_router.h"
 #include "selection/ui_segmented_track.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "theme/theme_notifier.h"
 
 #include <QAction>
@@ -76,7 +76,7 @@ AuthScreen::AuthScreen(AppState &state, AppRouter &router, std::unique_ptr<AuthC
     , _forgot(textButton(QStringLiteral("forgotPassword"), _card))
     , _confirmationGroup(new QWidget)
     , _submit(new QPushButton)
-    , _spinner(new AuthBusySpinner(20, _submit))
+    , _spinner(new UiBusySpinner(20, _submit))
     , _back(textButton(QStringLiteral("backToSignIn"), _card))
     , _guest(textButton(QStringLiteral("tryWithoutAccount"), _card))
     , _footer(new AuthLegalFooter(state_look::lookOf(state).dark, state))

@@ -8,7 +8,7 @@
 
 class AppRouter;
 class AppState;
-class AuthBusySpinner;
+class UiBusySpinner;
 class AuthCalls;
 class AuthLegalFooter;
 class AuthNoticeBox;
@@ -81,7 +81,7 @@ private:
     QLineEdit *_confirmation;
     QAction *_confirmationEye;
     QPushButton *_submit;
-    AuthBusySpinner *_spinner;
+    UiBusySpinner *_spinner;
     QPushButton *_back;
     QPushButton *_guest;
     AuthLegalFooter *_footer;

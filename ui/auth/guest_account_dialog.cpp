@@ -1,15 +1,15 @@
 #include "auth/guest_account_dialog.h"
 
 #include "app_state/app_state.h"
-#include "auth/auth_busy_spinner.h"
 #include "auth/guest_account_controller.h"
 #include "framing/admin_dialog_frame.h"
 #include "framing/kit_window_host.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
 #include "look/kit_look.h"
-#include "look/state_look_feed.h"
+#include "progress/ui_busy_spinner.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "theme/theme_notifier.h"
 
 #include <QAction>
@@ -61,7 +61,7 @@ GuestAccountDialog::GuestAccountDialog(AppState &state, GuestAccountCalls &calls
     , _emailGroup(new QWidget)
     , _passwordGroup(new QWidget)
     , _action(new QPushButton)
-    , _spinner(new AuthBusySpinner(18, _action))
+    , _spinner(new UiBusySpinner(18, _action))
 {
     setObjectName(QStringLiteral("guestAccountDialog"));
     _body->setObjectName(QStringLiteral("guestAccountBody"));

@@ -7,7 +7,7 @@
 
 class AdminDialogFrame;
 class AppState;
-class AuthBusySpinner;
+class UiBusySpinner;
 class GuestAccountCalls;
 class GuestAccountController;
 class IconView;
@@ -72,7 +72,7 @@ private:
     QAction *_passwordIcon;
     QAction *_passwordEye;
     QPushButton *_action;
-    AuthBusySpinner *_spinner;
+    UiBusySpinner *_spinner;
     AdminDialogFrame *_frame;
     bool _shownPasswordStep = false;
     std::optional<bool> _result;

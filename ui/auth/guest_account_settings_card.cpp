@@ -6,8 +6,8 @@
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
 #include "look/kit_look.h"
-#include "look/state_look_feed.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "theme/theme_notifier.h"
 
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
 #include "auth/guest_start_screen.h"
 
 #include "app_state/app_state.h"
-#include "auth/auth_busy_spinner.h"
 #include "auth/guest_start_controller.h"
 #include "brand/wexo_mark.h"
 #include "look/kit_look.h"
-#include "look/state_look_feed.h"
+#include "progress/ui_busy_spinner.h"
 #include "router/app_router.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "theme/theme_notifier.h"
 
 #include <QFrame>
@@ -37,7 +37,7 @@ GuestStartScreen::GuestStartScreen(AppState &state, AppRouter &router,
     , _controller(controller)
     , _card(new QFrame)
     , _headline(new QLabel)
-    , _spinner(new AuthBusySpinner(22))
+    , _spinner(new UiBusySpinner(22))
     , _error(new QLabel)
     , _actions(new QWidget)
     , _toSignIn(new QPushButton)

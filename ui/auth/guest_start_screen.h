@@ -4,7 +4,7 @@
 
 class AppRouter;
 class AppState;
-class AuthBusySpinner;
+class UiBusySpinner;
 class GuestStartController;
 class QLabel;
 class QPushButton;
@@ -37,7 +37,7 @@ private:
     bool _started = false;
     QWidget *_card;
     QLabel *_headline;
-    AuthBusySpinner *_spinner;
+    UiBusySpinner *_spinner;
     QLabel *_error;
     QWidget *_actions;
     QPushButton *_toSignIn;

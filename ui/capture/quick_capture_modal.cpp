@@ -10,12 +10,14 @@
 #include "dates/date_picker.h"
 #include "framing/ui_modal_card.h"
 #include "icons/icon_painter.h"
+#include "icons/kind_icon.h"
+#include "icons/ui_icon_mark.h"
 #include "look/kit_look.h"
-#include "look/state_look_feed.h"
 #include "rules/facet_utils.h"
 #include "selection/ui_priority_stars_inline.h"
 #include "selection/ui_project_chip.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "time/date_utils.h"
 #include "time/local_calendar.h"
 
@@ -37,60 +39,6 @@ namespace {
 constexpr int padX = 18;
 constexpr int markPx = 20;
 constexpr int markGap = 10;
-
-// A small painted sign: a kit icon, or an empty circle when there is none.
-class IconMark : public QWidget
-{
-public:
-    IconMark(int size, QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(size, size);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-    void show(Icon icon, const QColor &colour)
-    {
-        _icon = icon;
-        _colour = colour;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        if (_icon != Icon::None) {
-            icon_painter::paint(painter, _icon, box, _colour);
-            return;
-        }
-        painter.setPen(QPen(_colour, 1.6));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(box.adjusted(1.5, 1.5, -1.5, -1.5));
-    }
-
-private:
-    Icon _icon = Icon::None;
-    QColor _colour;
-};
-
-Icon kindIconOf(facet_utils::FacetIcon icon)
-{
-    switch (icon) {
-    case facet_utils::FacetIcon::FlagOutlined:
-        return Icon::Flag;
-    case facet_utils::FacetIcon::DocumentOutlined:
-        return Icon::Note;
-    case facet_utils::FacetIcon::LinkRounded:
-        return Icon::Link;
-    case facet_utils::FacetIcon::CheckBoxOutlined:
-    case facet_utils::FacetIcon::PaperClipRounded:
-        break;
-    }
-    return Icon::CheckBox;
-}
 
 bool isEnter(const QKeyEvent *event)
 {
@@ -222,7 +170,7 @@ QWidget *QuickCaptureModal::_buildContent()
     body->setSpacing(10);
     auto *input = new QHBoxLayout;
     input->setSpacing(markGap);
-    _kindMark = new IconMark(markPx, content);
+    _kindMark = new UiIconMark(markPx, content);
     _line = new QuickCaptureLine(content);
     _line->setObjectName(QStringLiteral("quickCaptureLine"));
     _line->showDocument(_colouring->document());
@@ -288,7 +236,7 @@ QWidget *QuickCaptureModal::_buildContent()
     auto *foot = new QHBoxLayout(_footer);
     foot->setContentsMargins(padX, 9, padX, 10);
     foot->setSpacing(6);
-    _footerTick = new IconMark(13, _footer);
+    _footerTick = new UiIconMark(13, _footer);
     _footerLeft = new QLabel(_footer);
     _footerLeft->setTextFormat(Qt::PlainText);
     _footerLeft->setWordWrap(true);
@@ -363,7 +311,7 @@ void QuickCaptureModal::_refresh()
 
     const KitLook look = state_look::lookOf(_state);
     const QuickCaptureController::Effective e = _controller->effective();
-    static_cast<IconMark *>(_kindMark)->show(
+    static_cast<UiIconMark *>(_kindMark)->setIcon(
         e.goal ? Icon::Flag : Icon::None,
         e.goal ? QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("goal")))
                : look.muted);
@@ -374,7 +322,7 @@ void QuickCaptureModal::_refresh()
     const int count = _controller->entryCount();
     const QColor success = QColor::fromRgba(_state.settings().successColor());
     _footerTick->setVisible(count > 0);
-    static_cast<IconMark *>(_footerTick)->show(Icon::Check, success);
+    static_cast<UiIconMark *>(_footerTick)->setIcon(Icon::Check, success);
     QPalette left = _footerLeft->palette();
     left.setColor(QPalette::WindowText, count > 0 ? success : look.muted);
     _footerLeft->setPalette(left);
@@ -389,7 +337,7 @@ void QuickCaptureModal::_refreshChips()
 {
     const QuickCaptureController::Effective e = _controller->effective();
     _shownChips = e;
-    _kindChip->setChip(kindIconOf(facet_utils::facetIcon(e.kind)),
+    _kindChip->setChip(kind_icon::forKind(e.kind),
                        _state.settings().tr(QStringLiteral("facet_") + e.kind), true,
                        QColor::fromRgba(_state.settings().getFacetColor(e.kind)));
     Node preview(QStringLiteral("quick-capture"));

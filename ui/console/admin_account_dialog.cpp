@@ -1,10 +1,10 @@
 #include "console/admin_account_dialog.h"
 
 #include "app_translations.h"
-#include "auth/auth_busy_spinner.h"
 #include "console/admin_table_paint.h"
 #include "framing/admin_dialog_frame.h"
 #include "framing/kit_window_host.h"
+#include "progress/ui_busy_spinner.h"
 #include "prompts/one_shot_answer.h"
 
 #include <QHBoxLayout>
@@ -65,7 +65,7 @@ void AdminAccountDialog::_setUp(const QString &objectName, QWidget *leading,
     _primary->setObjectName(QStringLiteral("adminDialogPrimary"));
     _primary->setCursor(Qt::PointingHandCursor);
     _primary->setMinimumWidth(120);
-    _spinner = new AuthBusySpinner(16, _primary);
+    _spinner = new UiBusySpinner(16, _primary);
     auto *spinnerRow = new QHBoxLayout(_primary);
     spinnerRow->setContentsMargins(0, 0, 0, 0);
     spinnerRow->addWidget(_spinner, 0, Qt::AlignCenter);

@@ -9,7 +9,7 @@
 #include <optional>
 
 class AdminDialogFrame;
-class AuthBusySpinner;
+class UiBusySpinner;
 class IconView;
 class QLabel;
 class QPushButton;
@@ -32,7 +32,7 @@ public:
     AdminDialogFrame *frame() const { return _frame; }
     QPushButton *cancelButton() const { return _cancel; }
     QPushButton *primaryButton() const { return _primary; }
-    AuthBusySpinner *spinner() const { return _spinner; }
+    UiBusySpinner *spinner() const { return _spinner; }
     bool isBusy() const { return _busy; }
     const QString &error() const { return _error; }
     // The answer it closed with; none while open.
@@ -63,7 +63,7 @@ private:
     AdminDialogFrame *_frame = nullptr;
     QPushButton *_cancel = nullptr;
     QPushButton *_primary = nullptr;
-    AuthBusySpinner *_spinner = nullptr;
+    UiBusySpinner *_spinner = nullptr;
     bool _busy = false;
     QString _error;
     std::optional<bool> _result;

@@ -1,10 +1,10 @@
 #include "console/admin_announcement_dialog.h"
 
 #include "app_translations.h"
-#include "auth/auth_busy_spinner.h"
 #include "console/admin_announcement_editor.h"
 #include "console/admin_remote_picture.h"
 #include "icons/icon_cache.h"
+#include "progress/ui_busy_spinner.h"
 #include "selection/ui_switch.h"
 
 #include <QCheckBox>
@@ -91,7 +91,7 @@ AdminAnnouncementDialog::AdminAnnouncementDialog(std::optional<AppAnnouncement> 
     _saveSpinner = centredSpinner(_save);
     setObjectName(QStringLiteral("adminAnnouncementDialog"));
     // The spinner stands where the upload icon was.
-    _uploadSpinner = new AuthBusySpinner(16, _upload);
+    _uploadSpinner = new UiBusySpinner(16, _upload);
     _uploadSpinner->hide();
     _upload->setIconSize(QSize(16, 16));
     _previewButton->setIconSize(QSize(18, 18));

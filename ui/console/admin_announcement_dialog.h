@@ -67,7 +67,7 @@ private:
     QLabel *_imageLabel;
     QLineEdit *_image;
     QPushButton *_upload;
-    AuthBusySpinner *_uploadSpinner = nullptr;
+    UiBusySpinner *_uploadSpinner = nullptr;
     AdminRemotePicture *_picture;
     QLabel *_broken;
     QLabel *_linkUrlLabel;
@@ -90,5 +90,5 @@ private:
     QPushButton *_previewButton;
     QPushButton *_cancel;
     QPushButton *_save;
-    AuthBusySpinner *_saveSpinner = nullptr;
+    UiBusySpinner *_saveSpinner = nullptr;
 };

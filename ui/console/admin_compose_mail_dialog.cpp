@@ -1,11 +1,11 @@
 #include "console/admin_compose_mail_dialog.h"
 
 #include "app_translations.h"
-#include "auth/auth_busy_spinner.h"
-#include "auth/auth_wrap_layout.h"
 #include "console/admin_chip.h"
 #include "console/admin_compose_mail.h"
+#include "framing/ui_wrap_layout.h"
 #include "icons/icon_cache.h"
+#include "progress/ui_busy_spinner.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -39,7 +39,7 @@ AdminComposeMailDialog::AdminComposeMailDialog(QList<AdminUser> recipients,
     , _counter(new QLabel)
 {
     // Beside the text, where the icon was: not centred over it.
-    _spinner = new AuthBusySpinner(16, _send);
+    _spinner = new UiBusySpinner(16, _send);
     _spinner->hide();
     _counter->setObjectName(QStringLiteral("adminMailSubjectCounter"));
     _counter->setProperty("adminRole", QStringLiteral("fieldLabel"));
@@ -47,7 +47,7 @@ AdminComposeMailDialog::AdminComposeMailDialog(QList<AdminUser> recipients,
     setObjectName(QStringLiteral("adminComposeMailDialog"));
     auto *chipBox = new QWidget;
     chipBox->setObjectName(QStringLiteral("adminMailRecipients"));
-    auto *wrap = new AuthWrapLayout(6, 6, chipBox);
+    auto *wrap = new UiWrapLayout(6, 6, chipBox);
     wrap->setContentsMargins(0, 0, 0, 0);
     for (const AdminUser &user : _mail->recipients()) {
         auto *chip = new AdminChip(AdminComposeMail::chipText(user), true);

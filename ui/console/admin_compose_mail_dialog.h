@@ -29,7 +29,7 @@ public:
     QPushButton *dismissButton() const { return _dismiss; }
     QPushButton *sendButton() const { return _send; }
     QLabel *subjectCounter() const { return _counter; }
-    AuthBusySpinner *spinner() const { return _spinner; }
+    UiBusySpinner *spinner() const { return _spinner; }
 
 protected:
     void refresh() override;
@@ -45,6 +45,6 @@ private:
     QLabel *_nameHint;
     QPushButton *_dismiss;
     QPushButton *_send;
-    AuthBusySpinner *_spinner = nullptr;
+    UiBusySpinner *_spinner = nullptr;
     QLabel *_counter;
 };

@@ -1,10 +1,10 @@
 #include "console/admin_confirm_dialog.h"
 
 #include "app_translations.h"
-#include "auth/auth_busy_spinner.h"
 #include "console/admin_confirm_step.h"
 #include "console/admin_console_look.h"
 #include "icons/icon_view.h"
+#include "progress/ui_busy_spinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -22,7 +22,7 @@ public:
     AdminConfirmStep &step() const { return *_step; }
     QPushButton *cancelButton() const { return _cancel; }
     QPushButton *confirmButton() const { return _confirm; }
-    AuthBusySpinner *spinner() const { return _spinner; }
+    UiBusySpinner *spinner() const { return _spinner; }
 
 protected:
     void refresh() override;
@@ -34,7 +34,7 @@ private:
     QLabel *_message;
     QPushButton *_cancel;
     QPushButton *_confirm;
-    AuthBusySpinner *_spinner = nullptr;
+    UiBusySpinner *_spinner = nullptr;
 };
 
 // Sets the version number every user sees in the account menu.
@@ -53,7 +53,7 @@ public:
     QLineEdit *field() const { return _field; }
     QPushButton *cancelButton() const { return _cancel; }
     QPushButton *saveButton() const { return _save; }
-    AuthBusySpinner *spinner() const { return _spinner; }
+    UiBusySpinner *spinner() const { return _spinner; }
 
 protected:
     void refresh() override;
@@ -65,5 +65,5 @@ private:
     QLineEdit *_field;
     QPushButton *_cancel;
     QPushButton *_save;
-    AuthBusySpinner *_spinner = nullptr;
+    UiBusySpinner *_spinner = nullptr;
 };

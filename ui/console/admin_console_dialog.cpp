@@ -1,7 +1,7 @@
 #include "console/admin_console_dialog.h"
 
-#include "auth/auth_busy_spinner.h"
 #include "framing/kit_window_host.h"
+#include "progress/ui_busy_spinner.h"
 #include "prompts/one_shot_answer.h"
 
 #include <QEvent>
@@ -54,7 +54,7 @@ void AdminConsoleDialog::setFrame(AdminDialogFrame::Content content)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_frame);
     _spinners.clear();
-    for (AuthBusySpinner *spinner : findChildren<AuthBusySpinner *>())
+    for (UiBusySpinner *spinner : findChildren<UiBusySpinner *>())
         _spinners.append(spinner);
     lookChanged();
 }
@@ -69,9 +69,9 @@ QPushButton *AdminConsoleDialog::button(ButtonRole role, const QString &objectNa
     return button;
 }
 
-AuthBusySpinner *AdminConsoleDialog::centredSpinner(QPushButton *button)
+UiBusySpinner *AdminConsoleDialog::centredSpinner(QPushButton *button)
 {
-    auto *spinner = new AuthBusySpinner(16, button);
+    auto *spinner = new UiBusySpinner(16, button);
     spinner->hide();
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(0, 0, 0, 0);
@@ -133,7 +133,7 @@ void AdminConsoleDialog::lookChanged()
             .arg(adminDialogCss(kit_look::withAlpha(kit.accent, 0.6)),
                  adminDialogCss(kit_look::withAlpha(kit.danger, 0.6)),
                  adminDialogCss(kit_look::withAlpha(kit.onSurface, 0.35))));
-    for (const QPointer<AuthBusySpinner> &spinner : std::as_const(_spinners)) {
+    for (const QPointer<UiBusySpinner> &spinner : std::as_const(_spinners)) {
         if (!spinner)
             continue;
         const QWidget *owner = spinner->parentWidget();

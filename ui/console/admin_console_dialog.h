@@ -10,7 +10,7 @@
 #include <functional>
 
 class AdminConsoleCalls;
-class AuthBusySpinner;
+class UiBusySpinner;
 class QLabel;
 class QPushButton;
 
@@ -37,7 +37,7 @@ public:
     // A button of the role.
     static QPushButton *button(ButtonRole role, const QString &objectName);
     // A hidden spinner centred in the button, standing in for its text while busy.
-    static AuthBusySpinner *centredSpinner(QPushButton *button);
+    static UiBusySpinner *centredSpinner(QPushButton *button);
     // A small semi-bold muted label over a field.
     static QLabel *fieldLabel();
     // The label above its field, and an optional note under it, in one column.
@@ -56,7 +56,7 @@ protected:
 
 private:
     AdminDialogFrame *_frame = nullptr;
-    QList<QPointer<AuthBusySpinner>> _spinners;
+    QList<QPointer<UiBusySpinner>> _spinners;
 };
 
 // A scrolling column as tall as what it holds, up to a share of the main window's height.

@@ -2,7 +2,6 @@
 
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "auth/auth_busy_spinner.h"
 #include "console/admin_announcements_card.h"
 #include "console/admin_console_windows.h"
 #include "console/admin_create_user_dialog.h"
@@ -16,6 +15,7 @@
 #include "console/admin_trends_card.h"
 #include "console/admin_user_table.h"
 #include "framing/admin_error_banner.h"
+#include "progress/ui_busy_spinner.h"
 #include "session/session_store.h"
 
 #include <QLabel>
@@ -70,7 +70,7 @@ AdminDashboardSection::AdminDashboardSection(AppState &state, AdminConsoleCalls 
     , _restricted(new QLabel)
     , _console(new QWidget)
     , _header(new AdminHeaderBar({}))
-    , _progress(new AuthBusySpinner(28))
+    , _progress(new UiBusySpinner(28))
     , _progressPage(new QWidget)
     , _scroll(new QScrollArea)
     , _column(nullptr)

@@ -15,7 +15,7 @@ class AdminMetricsRow;
 class AdminSegmentSwitch;
 class AdminTrendsCard;
 class AppState;
-class AuthBusySpinner;
+class UiBusySpinner;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -41,7 +41,7 @@ public:
     QLabel *restrictedText() const { return _restricted; }
     QWidget *console() const { return _console; }
     AdminHeaderBar *headerBar() const { return _header; }
-    AuthBusySpinner *progress() const { return _progress; }
+    UiBusySpinner *progress() const { return _progress; }
     QScrollArea *content() const { return _scroll; }
     // Null while no load failed.
     AdminErrorBanner *errorBanner() const { return _banner; }
@@ -79,7 +79,7 @@ private:
     QLabel *_restricted;
     QWidget *_console;
     AdminHeaderBar *_header;
-    AuthBusySpinner *_progress;
+    UiBusySpinner *_progress;
     QWidget *_progressPage;
     QScrollArea *_scroll;
     QVBoxLayout *_column;

@@ -1,12 +1,12 @@
 #include "console/admin_header_bar.h"
 
 #include "app_translations.h"
-#include "auth/auth_busy_spinner.h"
 #include "console/admin_icon_badge.h"
 #include "console/admin_section_tabs.h"
 #include "console/admin_version_chip.h"
 #include "framing/ui_compact_button.h"
 #include "framing/ui_ghost_icon_button.h"
+#include "progress/ui_busy_spinner.h"
 #include "statistics/stat_text.h"
 
 #include <QHBoxLayout>
@@ -22,7 +22,7 @@ AdminHeaderBar::AdminHeaderBar(Inputs inputs, QWidget *parent)
     , _shield(new AdminIconBadge(Icon::AdminPanel, 38, 20))
     , _title(new StatText({}, {.size = 20, .weight = 700, .color = QColor()}))
     , _chip(new AdminVersionChip(_inputs.version, {}))
-    , _spinner(new AuthBusySpinner(16))
+    , _spinner(new UiBusySpinner(16))
     , _tabs(new AdminSectionTabs(_inputs.tab, {}))
 {
     setObjectName(QStringLiteral("adminHeaderBar"));

@@ -7,7 +7,7 @@
 class AdminIconBadge;
 class AdminSectionTabs;
 class AdminVersionChip;
-class AuthBusySpinner;
+class UiBusySpinner;
 class QHBoxLayout;
 class StatText;
 class UiCompactButton;
@@ -39,7 +39,7 @@ public:
     StatText *title() const { return _title; }
     AdminVersionChip *versionChip() const { return _chip; }
     UiGhostIconButton *refreshButton() const { return _refresh; }
-    AuthBusySpinner *refreshSpinner() const { return _spinner; }
+    UiBusySpinner *refreshSpinner() const { return _spinner; }
     UiCompactButton *addUserButton() const { return _addUser; }
     AdminSectionTabs *tabs() const { return _tabs; }
 
@@ -57,7 +57,7 @@ private:
     StatText *_title;
     AdminVersionChip *_chip;
     UiGhostIconButton *_refresh = nullptr;
-    AuthBusySpinner *_spinner;
+    UiBusySpinner *_spinner;
     UiCompactButton *_addUser = nullptr;
     AdminSectionTabs *_tabs;
 };

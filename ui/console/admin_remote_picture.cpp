@@ -1,7 +1,7 @@
 #include "console/admin_remote_picture.h"
 
+#include "attachments/kit_image_loader.h"
 #include "console/admin_console_look.h"
-#include "files/kit_image_loader.h"
 #include "icons/icon_painter.h"
 
 #include <QBuffer>

@@ -1,7 +1,6 @@
 #include "console/admin_revenue_section.h"
 
 #include "app_translations.h"
-#include "auth/auth_busy_spinner.h"
 #include "console/admin_chart_legend.h"
 #include "console/admin_console_look.h"
 #include "console/admin_line_chart.h"
@@ -11,6 +10,7 @@
 #include "console/admin_timeframe_selector.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
+#include "progress/ui_busy_spinner.h"
 #include "rules/money_utils.h"
 #include "statistics/stat_text.h"
 
@@ -177,7 +177,7 @@ AdminRevenueSection::AdminRevenueSection(const AdminRevenueSummary &summary, boo
     , _sourceIcon(new IconView(Icon::Calculator, 18))
     , _source(new StatText({}, {.size = 12.5, .color = QColor(), .wrap = true}))
     , _sync(new QPushButton)
-    , _spinner(new AuthBusySpinner(14))
+    , _spinner(new UiBusySpinner(14))
     , _figures(new QWidget)
     , _cardGrid(new QGridLayout)
     , _chartGrid(new QGridLayout)

@@ -14,7 +14,7 @@ class AdminLineChart;
 class AdminMetricCard;
 class AdminMonthBars;
 class AdminTimeframeSelector;
-class AuthBusySpinner;
+class UiBusySpinner;
 class IconView;
 class QGridLayout;
 class QLabel;
@@ -68,7 +68,7 @@ public:
 
     StatText *sourceText() const { return _source; }
     QPushButton *syncButton() const { return _sync; }
-    AuthBusySpinner *syncSpinner() const { return _spinner; }
+    UiBusySpinner *syncSpinner() const { return _spinner; }
     const QList<AdminMetricCard *> &cards() const { return _cards; }
     bool cardsSideBySide() const { return _sideBySide; }
     AdminLineChart *chart() const { return _chart; }
@@ -99,7 +99,7 @@ private:
     IconView *_sourceIcon;
     StatText *_source;
     QPushButton *_sync;
-    AuthBusySpinner *_spinner;
+    UiBusySpinner *_spinner;
     QWidget *_figures;
     QGridLayout *_cardGrid;
     QList<AdminMetricCard *> _cards;

@@ -1,8 +1,6 @@
 #include "console/admin_user_detail_dialog.h"
 
 #include "app_translations.h"
-#include "auth/auth_busy_spinner.h"
-#include "auth/auth_wrap_layout.h"
 #include "console/admin_chart_legend.h"
 #include "console/admin_chart_series.h"
 #include "console/admin_chip.h"
@@ -10,6 +8,8 @@
 #include "console/admin_stat_tile.h"
 #include "console/admin_user_detail_model.h"
 #include "framing/ui_section_header.h"
+#include "framing/ui_wrap_layout.h"
+#include "progress/ui_busy_spinner.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -24,7 +24,7 @@ namespace {
 QWidget *detailWrap(const QList<QWidget *> &views, int gap)
 {
     auto *box = new QWidget;
-    auto *wrap = new AuthWrapLayout(gap, gap, box);
+    auto *wrap = new UiWrapLayout(gap, gap, box);
     wrap->setContentsMargins(0, 0, 0, 0);
     for (QWidget *view : views)
         wrap->addWidget(view);
@@ -60,7 +60,7 @@ AdminUserDetailDialog::AdminUserDetailDialog(AdminUser user, AdminConsoleCalls &
     , _model(new AdminUserDetailModel(std::move(user), calls, this))
     , _close(button(ButtonRole::Muted, QStringLiteral("adminDetailClose")))
     , _loading(new QWidget)
-    , _spinner(new AuthBusySpinner(28))
+    , _spinner(new UiBusySpinner(28))
 {
     setObjectName(QStringLiteral("adminUserDetailDialog"));
     _spinner->setObjectName(QStringLiteral("adminDetailSpinner"));

@@ -25,7 +25,7 @@ public:
     AdminUserDetailDialog(AdminUser user, AdminConsoleCalls &calls, QWidget *parent = nullptr);
 
     AdminUserDetailModel &model() const { return *_model; }
-    AuthBusySpinner *spinner() const { return _spinner; }
+    UiBusySpinner *spinner() const { return _spinner; }
     // Null until the detail arrived.
     QWidget *body() const { return _body; }
     // Null without daily entries.
@@ -46,7 +46,7 @@ private:
     AdminUserDetailModel *_model;
     QPushButton *_close;
     QWidget *_loading;
-    AuthBusySpinner *_spinner;
+    UiBusySpinner *_spinner;
     QWidget *_body = nullptr;
     AdminLineChart *_chart = nullptr;
     AdminChartLegend *_legend = nullptr;

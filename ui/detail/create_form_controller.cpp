@@ -3,7 +3,7 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "board/board_store.h"
-#include "detail/detail_goal_tracker_card.h"
+#include "detail/detail_goal_tracker_model.h"
 #include "detail/detail_sidebar_model.h"
 #include "detail/maybe_prompt_remove_parent_duration.h"
 #include "records/client_id.h"
@@ -220,7 +220,7 @@ Node CreateFormController::_compose(const QString &title) const
         node.goalMode = _goalMode;
     }
     if (metric) {
-        node.goalTarget = DetailGoalTrackerCard::_parse(_targetText);
+        node.goalTarget = DetailGoalTrackerModel::_parse(_targetText);
         const QString unit = _unitText.trimmed();
         if (!unit.isEmpty())
             node.goalUnit = unit;
@@ -257,7 +257,7 @@ void CreateFormController::_switchToQuickCapture()
     if (!_inputs.onSwitchToQuickCapture)
         return;
     Node handed = _draft.copyWith({.goalMode = _goalMode, .title = _titleText.trimmed()});
-    if (const std::optional<double> target = DetailGoalTrackerCard::_parse(_targetText))
+    if (const std::optional<double> target = DetailGoalTrackerModel::_parse(_targetText))
         handed = handed.copyWith({.goalTarget = *target});
     if (const QString unit = _unitText.trimmed(); !unit.isEmpty())
         handed = handed.copyWith({.goalUnit = unit});

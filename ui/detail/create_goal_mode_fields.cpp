@@ -3,9 +3,9 @@
 #include "app_state/app_state.h"
 #include "detail/detail_editor_host.h"
 #include "detail/detail_goal_tracker_card.h"
-#include "look/state_look_feed.h"
 #include "selection/ui_segment_tab.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,13 +4,14 @@
 #include "board/board_store.h"
 #include "capture/capture_chip_button.h"
 #include "detail/create_form_controller.h"
-#include "detail/detail_kind_icon.h"
 #include "icons/icon_painter.h"
+#include "icons/kind_icon.h"
+#include "icons/ui_icon_mark.h"
 #include "look/kit_look.h"
-#include "look/state_look_feed.h"
 #include "selection/ui_priority_stars_inline.h"
 #include "selection/ui_project_chip.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "time/domain_clock.h"
 
 #include <QHBoxLayout>
@@ -23,45 +24,6 @@ namespace {
 
 constexpr int createHeaderMarkPx = 20;
 constexpr int createHeaderMarkGap = 10;
-
-// The kind's sign before the title: an empty circle for a task.
-class CreateKindMark : public QWidget
-{
-public:
-    explicit CreateKindMark(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(createHeaderMarkPx, createHeaderMarkPx);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-    void show(Icon icon, const QColor &colour)
-    {
-        if (icon == _icon && colour == _colour)
-            return;
-        _icon = icon;
-        _colour = colour;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        if (_icon != Icon::None) {
-            icon_painter::paint(painter, _icon, box, _colour);
-            return;
-        }
-        painter.setPen(QPen(_colour, 1.6));
-        painter.drawEllipse(box.adjusted(1.5, 1.5, -1.5, -1.5));
-    }
-
-private:
-    Icon _icon = Icon::None;
-    QColor _colour;
-};
 
 bool createHeaderIsTaskOrGoal(const QString &kind)
 {
@@ -83,7 +45,7 @@ CreateHeaderBlock::CreateHeaderBlock(AppState &state, const Node &draft, const Q
     column->setSpacing(8);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(createHeaderMarkGap);
-    _mark = new CreateKindMark(this);
+    _mark = new UiIconMark(createHeaderMarkPx, this);
     _title = new QLineEdit(title, this);
     _title->setObjectName(QStringLiteral("createTitle"));
     _title->setFrame(false);
@@ -167,8 +129,8 @@ void CreateHeaderBlock::_refresh()
     const KitLook look = state_look::lookOf(_state);
     const QString kind = _draft.effectiveKind();
     const QColor facetColour = QColor::fromRgba(_state.settings().getFacetColor(kind));
-    static_cast<CreateKindMark *>(_mark)->show(
-        kind == QLatin1String("task") ? Icon::None : detail_kind_icon::forKind(kind),
+    static_cast<UiIconMark *>(_mark)->setIcon(
+        kind == QLatin1String("task") ? Icon::None : kind_icon::forKind(kind),
         kind == QLatin1String("task") ? look.muted : facetColour);
     _title->setFont(look.font(17, 700));
     QPalette palette = _title->palette();
@@ -183,7 +145,7 @@ void CreateHeaderBlock::_refresh()
     const bool taskOrGoal = createHeaderIsTaskOrGoal(kind);
     _chips->setVisible(_kindSelectable || taskOrGoal || hasProjects);
     if (_kindChip)
-        _kindChip->setChip(detail_kind_icon::forKind(kind),
+        _kindChip->setChip(kind_icon::forKind(kind),
                            _state.settings().tr(QStringLiteral("facet_") + kind), true,
                            facetColour);
     _projectChip->setNode(_draft);

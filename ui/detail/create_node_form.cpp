@@ -10,7 +10,6 @@
 #include "detail/create_header_block.h"
 #include "detail/detail_editor_host.h"
 #include "detail/detail_effort_menu_row.h"
-#include "detail/detail_kind_icon.h"
 #include "detail/detail_recurrence_editor.h"
 #include "detail/detail_reminder_editor.h"
 #include "detail/detail_work_on_date_editor.h"
@@ -19,12 +18,13 @@
 #include "framing/ui_ghost_icon_button.h"
 #include "framing/ui_section_header.h"
 #include "icons/icon_view.h"
+#include "icons/kind_icon.h"
 #include "look/kit_look.h"
 #include "look/kit_motion.h"
-#include "look/state_look_feed.h"
 #include "prompts/window_prompter.h"
 #include "selection/ui_project_chip.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
 
@@ -210,7 +210,7 @@ void CreateNodeForm::_buildTopBar(QVBoxLayout *column)
         row->setContentsMargins(createFormPadX, 0, createFormPadX - 8, 0);
         row->setSpacing(8);
         const KitLook look = state_look::lookOf(_state);
-        row->addWidget(new IconView(detail_kind_icon::forKind(kind), 18,
+        row->addWidget(new IconView(kind_icon::forKind(kind), 18,
                                     QColor::fromRgba(_state.settings().getFacetColor(kind)),
                                     _topBar));
         const QString headingKey =

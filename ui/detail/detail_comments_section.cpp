@@ -8,8 +8,8 @@
 #include "framing/ui_compact_button.h"
 #include "framing/ui_section_header.h"
 #include "icons/icon_painter.h"
-#include "look/state_look_feed.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "time/domain_clock.h"
 
 #include <QHBoxLayout>

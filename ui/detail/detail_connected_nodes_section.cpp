@@ -4,17 +4,17 @@
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "detail/detail_glyph_button.h"
-#include "detail/detail_kind_icon.h"
 #include "detail/detail_list_row.h"
 #include "detail/detail_subnodes_model.h"
 #include "detail/show_searchable_node_picker.h"
 #include "framing/ui_compact_button.h"
 #include "framing/ui_section_header.h"
 #include "icons/icon_view.h"
-#include "look/state_look_feed.h"
+#include "icons/kind_icon.h"
 #include "records/edge_relation.h"
 #include "selection/ui_relation_type_selector.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -162,7 +162,7 @@ void DetailConnectedNodesSection::_rebuild()
         box->setObjectName(QStringLiteral("connection_") + other->id);
         QHBoxLayout *line = box->line();
         const QString facet = detail_subnodes_model::firstFacet(*other);
-        line->addWidget(new IconView(detail_kind_icon::forKind(facet), 18,
+        line->addWidget(new IconView(kind_icon::forKind(facet), 18,
                                      QColor::fromRgba(_state.settings().getFacetColor(facet))));
         if (row.relation != QLatin1String("related"))
             line->addWidget(connectionPill(

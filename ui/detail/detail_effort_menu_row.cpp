@@ -8,8 +8,8 @@
 #include "editing/ui_inline_edit_row.h"
 #include "icons/icon_painter.h"
 #include "look/kit_popup.h"
-#include "look/state_look_feed.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -14,10 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
@@ -89,32 +86,6 @@ void GoalNumberField::lookChanged()
                        "QLineEdit:focus { border-color: %4; }")
             .arg((_isDark ? QColor(0x1B, 0x1E, 0x2E) : QColor(Qt::white)).name(),
                  kit.onSurface.name(), kit.border().name(), kit.accent.name()));
-}
-
-QString DetailGoalTrackerCard::_format(std::optional<double> value, bool german)
-{
-    if (!value || !std::isfinite(*value))
-        return {};
-    // Whole numbers show their digits alone; "-0" is 0.
-    QString text = *value == 0 ? QStringLiteral("0")
-                   : std::trunc(*value) == *value
-                       ? QString::number(*value, 'f', 0)
-                       : QString::number(*value, 'f', QLocale::FloatingPointShortest);
-    if (german)
-        text.replace(u'.', u',');
-    return text;
-}
-
-std::optional<double> DetailGoalTrackerCard::_parse(const QString &text)
-{
-    const QString plain = text.trimmed().replace(u',', u'.');
-    if (plain.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(plain, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 DetailGoalTrackerCard::DetailGoalTrackerCard(AppState &state, const Node &node,

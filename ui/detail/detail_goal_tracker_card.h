@@ -56,13 +56,6 @@ public:
                           std::function<void(const Node &node)> onUpdate,
                           QWidget *parent = nullptr);
 
-    // The text of a goal number: the shortest that reads back as the number, never with an
-    // exponent, with "," in German; empty for none.
-    static QString _format(std::optional<double> value, bool german);
-    // A number typed in either language ("," reads as "."); none for blank text, anything not
-    // a number, and anything not finite (it could not be stored).
-    static std::optional<double> _parse(const QString &text);
-
     // The host's newer copy of the goal, or another goal.
     void setNode(const Node &node);
     const DetailGoalTrackerModel &model() const { return _model; }

@@ -1,10 +1,11 @@
 #include "detail/detail_goal_tracker_model.h"
 
 #include "app_translations.h"
-#include "detail/detail_goal_tracker_card.h"
 #include "time/date_utils.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
+
+#include <QLocale>
 
 #include <cmath>
 
@@ -22,6 +23,32 @@ QString windowSide(const std::optional<QDateTime> &day, bool german)
 }
 
 } // namespace
+
+QString DetailGoalTrackerModel::_format(std::optional<double> value, bool german)
+{
+    if (!value || !std::isfinite(*value))
+        return {};
+    // Whole numbers show their digits alone; "-0" is 0.
+    QString text = *value == 0 ? QStringLiteral("0")
+                   : std::trunc(*value) == *value
+                       ? QString::number(*value, 'f', 0)
+                       : QString::number(*value, 'f', QLocale::FloatingPointShortest);
+    if (german)
+        text.replace(u'.', u',');
+    return text;
+}
+
+std::optional<double> DetailGoalTrackerModel::_parse(const QString &text)
+{
+    const QString plain = text.trimmed().replace(u',', u'.');
+    if (plain.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(plain, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
 
 const QStringList &DetailGoalTrackerModel::modes()
 {
@@ -77,9 +104,9 @@ GoalTrackerValues DetailGoalTrackerModel::valuesOf(const Node &goal, const GoalP
     } else if (mode == QLatin1String("metric") && (goal.goalCurrent || goal.goalTarget)) {
         values.value = goalText("goal_metric_value", german,
                                 {{QStringLiteral("current"),
-                                  DetailGoalTrackerCard::_format(goal.goalCurrent, german)},
+                                  DetailGoalTrackerModel::_format(goal.goalCurrent, german)},
                                  {QStringLiteral("target"),
-                                  DetailGoalTrackerCard::_format(goal.goalTarget, german)},
+                                  DetailGoalTrackerModel::_format(goal.goalTarget, german)},
                                  {QStringLiteral("unit"), goal.goalUnit.value_or(QString())}})
                            .trimmed();
     }
@@ -91,8 +118,8 @@ void DetailGoalTrackerModel::setNode(const Node &goal, bool german)
     _node = goal;
     if (_syncedNodeId == goal.id)
         return;
-    _currentText = DetailGoalTrackerCard::_format(goal.goalCurrent, german);
-    _targetText = DetailGoalTrackerCard::_format(goal.goalTarget, german);
+    _currentText = DetailGoalTrackerModel::_format(goal.goalCurrent, german);
+    _targetText = DetailGoalTrackerModel::_format(goal.goalTarget, german);
     _unitText = goal.goalUnit.value_or(QString());
     _syncedNodeId = goal.id;
 }
@@ -114,7 +141,7 @@ Node DetailGoalTrackerModel::_changed(const Node &changed)
 Node DetailGoalTrackerModel::typedCurrent(const QString &text)
 {
     _currentText = text;
-    const std::optional<double> value = DetailGoalTrackerCard::_parse(text);
+    const std::optional<double> value = DetailGoalTrackerModel::_parse(text);
     return _changed(_node.copyWith(
         {.goalCurrent = value, .updatedAt = DomainClock::now(), .unsetGoalCurrent = !value}));
 }
@@ -122,7 +149,7 @@ Node DetailGoalTrackerModel::typedCurrent(const QString &text)
 Node DetailGoalTrackerModel::typedTarget(const QString &text)
 {
     _targetText = text;
-    const std::optional<double> value = DetailGoalTrackerCard::_parse(text);
+    const std::optional<double> value = DetailGoalTrackerModel::_parse(text);
     return _changed(_node.copyWith(
         {.goalTarget = value, .updatedAt = DomainClock::now(), .unsetGoalTarget = !value}));
 }

@@ -40,6 +40,13 @@ public:
     // The mode pills, in the order they stand.
     static const QStringList &modes();
 
+    // The text of a goal number: the shortest that reads back as the number, never with an
+    // exponent, with "," in German; empty for none.
+    static QString _format(std::optional<double> value, bool german);
+    // A number typed in either language ("," reads as "."); none for blank text, anything not
+    // a number, and anything not finite (it could not be stored).
+    static std::optional<double> _parse(const QString &text);
+
     static GoalTrackerValues valuesOf(const Node &goal, const GoalProgress &progress, bool german,
                                       const KitLook &look);
 

@@ -2,16 +2,16 @@
 
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "auth/auth_wrap_layout.h"
 #include "board/board_store.h"
 #include "detail/detail_glyph_button.h"
-#include "detail/detail_kind_icon.h"
 #include "editing/ui_inline_title.h"
-#include "look/state_look_feed.h"
+#include "framing/ui_wrap_layout.h"
+#include "icons/kind_icon.h"
 #include "progress/ui_goal_link_badge.h"
 #include "selection/ui_priority_stars_inline.h"
 #include "selection/ui_project_chip.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "time/domain_clock.h"
 
 #include <QHBoxLayout>
@@ -88,7 +88,7 @@ DetailHeaderBlock::DetailHeaderBlock(AppState &state, const Node &node, OnUpdate
     column->addLayout(first);
 
     _chips = new QWidget(this);
-    _chipLayout = new AuthWrapLayout(6, 6, _chips);
+    _chipLayout = new UiWrapLayout(6, 6, _chips);
     _chipLayout->setContentsMargins(chipIndent, 0, 0, 0);
     _stars = new UiPriorityStarsInline(int(node.stars), [this](int stars) {
         if (_onUpdate)
@@ -121,7 +121,7 @@ void DetailHeaderBlock::_refresh()
                                                      : QStringLiteral("detail_mark_done"),
                                           german));
     else
-        _lead->setIcon(detail_kind_icon::forKind(parts.kind),
+        _lead->setIcon(kind_icon::forKind(parts.kind),
                        QColor::fromRgba(_state.settings().getFacetColor(parts.kind)), {});
     _lead->setEnabled(parts.checkable);
     _title->setValue(_node.title);

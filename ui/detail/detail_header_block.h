@@ -8,7 +8,7 @@
 #include <optional>
 
 class AppState;
-class AuthWrapLayout;
+class UiWrapLayout;
 class DetailGlyphButton;
 class UiGoalLinkBadge;
 class UiInlineTitle;
@@ -67,7 +67,7 @@ private:
     DetailGlyphButton *_lead;
     UiInlineTitle *_title;
     QWidget *_chips;
-    AuthWrapLayout *_chipLayout;
+    UiWrapLayout *_chipLayout;
     UiProjectChip *_projectChip = nullptr;
     UiPriorityStarsInline *_stars;
     DetailGlyphButton *_hold;

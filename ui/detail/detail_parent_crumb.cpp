@@ -3,8 +3,8 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "board/board_store.h"
-#include "detail/detail_kind_icon.h"
 #include "icons/icon_painter.h"
+#include "icons/kind_icon.h"
 #include "settings/settings_store.h"
 
 #include <QHelpEvent>
@@ -173,7 +173,7 @@ void DetailParentCrumb::paintEvent(QPaintEvent *)
             KitWidget::paintFrame(painter, g.parent.adjusted(-2, 2, 2, -2), 6,
                                   kit_look::withAlpha(muted, 0.12), Qt::transparent);
         icon_painter::paint(
-            painter, detail_kind_icon::forKind(_parts.parentKind),
+            painter, kind_icon::forKind(_parts.parentKind),
             QRectF(g.parent.left(), height() / 2.0 - crumbIconPx / 2, crumbIconPx, crumbIconPx),
             parentColour);
         painter.setPen(look().onSurface);
@@ -183,7 +183,7 @@ void DetailParentCrumb::paintEvent(QPaintEvent *)
         if (hasFocus())
             paintFocusFrame(painter, g.parent, 6);
     }
-    icon_painter::paint(painter, detail_kind_icon::forKind(_parts.ownKind), g.ownIcon,
+    icon_painter::paint(painter, kind_icon::forKind(_parts.ownKind), g.ownIcon,
                         QColor::fromRgba(_state.settings().getFacetColor(_parts.ownKind)));
     painter.setPen(muted);
     painter.drawText(

@@ -1,7 +1,7 @@
 #include "detail/detail_quick_add_button.h"
 
-#include "auth/auth_busy_spinner.h"
 #include "icons/icon_painter.h"
+#include "progress/ui_busy_spinner.h"
 
 #include <QPainter>
 
@@ -17,7 +17,7 @@ DetailQuickAddButton::DetailQuickAddButton(Icon icon, QColor colour, const QStri
     , _icon(icon)
     , _colour(colour)
     , _onTap(std::move(onTap))
-    , _spinner(new AuthBusySpinner(quickAddIconPx, this))
+    , _spinner(new UiBusySpinner(quickAddIconPx, this))
 {
     setFixedSize(side, side);
     setToolTip(tooltip);

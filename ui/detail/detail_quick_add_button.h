@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class AuthBusySpinner;
+class UiBusySpinner;
 
 // A small tinted square button for a quick add; while busy it turns a spinner and takes no tap.
 class DetailQuickAddButton : public KitWidget
@@ -32,5 +32,5 @@ private:
     QColor _colour;
     std::function<void()> _onTap;
     bool _busy = false;
-    AuthBusySpinner *_spinner;
+    UiBusySpinner *_spinner;
 };

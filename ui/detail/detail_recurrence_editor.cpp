@@ -1,14 +1,14 @@
 #include "detail/detail_recurrence_editor.h"
 
 #include "app_state/app_state.h"
-#include "auth/auth_wrap_layout.h"
 #include "board/board_store.h"
 #include "detail/detail_chip_button.h"
 #include "detail/detail_glyph_button.h"
+#include "framing/ui_wrap_layout.h"
 #include "icons/icon_view.h"
-#include "look/state_look_feed.h"
 #include "selection/ui_pill_button.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "time/local_calendar.h"
 #include "time/recurrence_utils.h"
 
@@ -174,7 +174,7 @@ void DetailRecurrenceEditor::_build()
     column->addSpacing(10);
 
     auto *frequencies = new QWidget(_content);
-    auto *wrap = new AuthWrapLayout(6, 6, frequencies);
+    auto *wrap = new UiWrapLayout(6, 6, frequencies);
     for (const DetailRecurrenceModel::Frequency &frequency : _parts.frequencies) {
         const QString value = frequency.value;
         auto *pill =
@@ -231,7 +231,7 @@ void DetailRecurrenceEditor::_build()
     recurring->addSpacing(10);
 
     auto *anchors = new QWidget(_recurring);
-    auto *anchorWrap = new AuthWrapLayout(6, 6, anchors);
+    auto *anchorWrap = new UiWrapLayout(6, 6, anchors);
     for (const auto &[label, anchor] :
          {std::pair{_parts.fixedLabel, recurrenceFixedAnchor},
           std::pair{_parts.completionLabel, recurrenceCompletionAnchor}}) {

@@ -1,10 +1,10 @@
 #include "detail/detail_reminder_editor.h"
 
 #include "app_state/app_state.h"
-#include "auth/auth_wrap_layout.h"
-#include "look/state_look_feed.h"
+#include "framing/ui_wrap_layout.h"
 #include "selection/ui_pill_button.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -17,7 +17,7 @@ DetailReminderEditor::DetailReminderEditor(DetailEditorHost host, QWidget *paren
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(6);
     _pillLine = new QWidget(this);
-    new AuthWrapLayout(6, 6, _pillLine);
+    new UiWrapLayout(6, 6, _pillLine);
     column->addWidget(_pillLine);
     _hint = new QLabel(this);
     _hint->setObjectName(QStringLiteral("reminderHint"));

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "attachments/node_file_actions.h"
 #include "board_data/node_list.h"
 #include "detail/detail_editor_host.h"
 #include "detail/detail_sidebar_model.h"
-#include "files/node_file_actions.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -4,16 +4,16 @@
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "detail/detail_glyph_button.h"
-#include "detail/detail_kind_icon.h"
 #include "detail/detail_list_row.h"
 #include "detail/detail_quick_add_button.h"
 #include "framing/ui_compact_button.h"
 #include "framing/ui_section_header.h"
 #include "icons/icon_view.h"
-#include "look/state_look_feed.h"
-#include "look/zoom_origin_capture.h"
+#include "icons/kind_icon.h"
 #include "notes/notes_store.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
+#include "state_bridge/zoom_origin_capture.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -214,9 +214,8 @@ void DetailSubnodesSection::_buildRows()
             circle->setObjectName(QStringLiteral("circle"));
             line->addWidget(circle);
         } else {
-            line->addWidget(
-                new IconView(detail_kind_icon::forKind(detail_subnodes_model::firstFacet(subnode)),
-                             18, kindColour));
+            line->addWidget(new IconView(
+                kind_icon::forKind(detail_subnodes_model::firstFacet(subnode)), 18, kindColour));
         }
         QFont titleFont = look.font(13, 500);
         titleFont.setStrikeOut(row.done);
@@ -226,9 +225,8 @@ void DetailSubnodesSection::_buildRows()
         title->setObjectName(QStringLiteral("title"));
         line->addWidget(title, 1);
         if (row.kindBadge)
-            line->addWidget(
-                new IconView(detail_kind_icon::forKind(detail_subnodes_model::firstFacet(subnode)),
-                             14, kindColour));
+            line->addWidget(new IconView(
+                kind_icon::forKind(detail_subnodes_model::firstFacet(subnode)), 14, kindColour));
         if (!row.effort.isEmpty())
             line->addWidget(subnodesSmallLabel(row.effort, look.muted, look));
         if (row.held)

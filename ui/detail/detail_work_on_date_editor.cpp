@@ -1,14 +1,14 @@
 #include "detail/detail_work_on_date_editor.h"
 
 #include "app_state/app_state.h"
-#include "auth/auth_wrap_layout.h"
 #include "detail/detail_chip_button.h"
 #include "detail/detail_sidebar_model.h"
 #include "detail/show_postpone_dialog.h"
+#include "framing/ui_wrap_layout.h"
 #include "icons/icon_view.h"
-#include "look/state_look_feed.h"
 #include "selection/ui_switch.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "time/local_calendar.h"
 
 #include <QHBoxLayout>
@@ -30,7 +30,7 @@ DetailWorkOnDateEditor::DetailWorkOnDateEditor(DetailEditorHost host, bool showP
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(7);
     auto *line = new QWidget(this);
-    auto *wrap = new AuthWrapLayout(8, 6, line);
+    auto *wrap = new UiWrapLayout(8, 6, line);
     _chip = new DetailChipButton(
         Icon::Calendar, [this] { _pick(); }, line);
     _chip->setObjectName(QStringLiteral("workOnChip"));

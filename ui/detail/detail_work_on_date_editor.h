@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-class AuthWrapLayout;
+class UiWrapLayout;
 class DetailChipButton;
 class IconView;
 class QLabel;

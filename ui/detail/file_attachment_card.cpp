@@ -2,11 +2,12 @@
 
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "files/file_image_thumbnail.h"
-#include "files/file_preview_dialog.h"
-#include "files/file_type_icon.h"
+#include "attachments/file_image_thumbnail.h"
+#include "attachments/file_preview_dialog.h"
+#include "attachments/file_type_icon.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_painter.h"
+#include "icons/ui_icon_mark.h"
 #include "rules/file_utils.h"
 #include "settings/settings_store.h"
 
@@ -26,41 +27,6 @@ constexpr int fileMetaPx = 11;
 constexpr int fileMetaGap = 2;
 
 } // namespace
-
-// The file kind's tile: its colour at 12 % with the type's icon in the colour.
-class FileAttachmentCard::TypeTile : public QWidget
-{
-public:
-    TypeTile()
-    {
-        setFixedSize(fileTileSize, fileTileSize);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-    void showIcon(Icon icon, const QColor &colour)
-    {
-        if (icon == _icon && colour == _colour)
-            return;
-        _icon = icon;
-        _colour = colour;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kit_look::withAlpha(_colour, 0.12));
-        painter.drawRoundedRect(QRectF(rect()), 9, 9);
-        icon_painter::paint(painter, _icon, QRectF(rect()).adjusted(9, 9, -9, -9), _colour);
-    }
-
-private:
-    Icon _icon = Icon::None;
-    QColor _colour;
-};
 
 FileCardTitle::FileCardTitle(QWidget *parent)
     : KitWidget(parent)
@@ -173,7 +139,7 @@ FileAttachmentCard::FileAttachmentCard(AppState &state, const Node &node, Contex
     , _state(state)
     , _node(node)
     , _context(std::move(context))
-    , _tile(new TypeTile)
+    , _tile(new UiIconMark(fileTileSize, nullptr, UiIconMark::Tint{}))
     , _title(new FileCardTitle)
     , _button(new QPushButton)
 {
@@ -219,7 +185,7 @@ void FileAttachmentCard::_refresh()
     const bool dark = _state.settings().isDark();
     const QColor fileColour = QColor::fromRgba(_state.settings().fileColor());
     _facts = factsOf(_node);
-    _tile->showIcon(_facts.typeIcon, fileColour);
+    _tile->setIcon(_facts.typeIcon, fileColour);
     _title->setTexts(_facts.name, _facts.meta);
 
     const QColor text = buttonTextColor(dark, _state.settings().isGrayscale());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/node_file_actions.h"
+#include "attachments/node_file_actions.h"
 #include "icons/icon.h"
 #include "look/kit_widget.h"
 #include "records/node.h"
@@ -13,6 +13,7 @@
 class AppState;
 class FileImageThumbnail;
 class QPushButton;
+class UiIconMark;
 
 // What the file card shows of a file node.
 struct FileCardFacts
@@ -89,15 +90,13 @@ protected:
     void lookChanged() override;
 
 private:
-    class TypeTile;
-
     void _refresh();
 
     AppState &_state;
     Node _node;
     Context _context;
     FileCardFacts _facts;
-    TypeTile *_tile;
+    UiIconMark *_tile;
     FileCardTitle *_title;
     QPushButton *_button;
     FileImageThumbnail *_thumbnail = nullptr;

@@ -4,13 +4,14 @@
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "detail/detail_glyph_button.h"
-#include "detail/detail_kind_icon.h"
 #include "detail/detail_list_row.h"
 #include "framing/kit_window_host.h"
 #include "framing/ui_section_header.h"
 #include "icons/icon_view.h"
-#include "look/state_look_feed.h"
+#include "icons/kind_icon.h"
+#include "selection/ui_search_list.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -80,25 +81,15 @@ GoalTaskLinkDialog::GoalTaskLinkDialog(AppState &state, Node goal, QWidget *pare
     close->setObjectName(QStringLiteral("close"));
     titleRow->addWidget(close);
     column->addLayout(titleRow);
-    _search->setObjectName(QStringLiteral("search"));
-    _search->setPlaceholderText(
-        AppTranslations::t(QStringLiteral("zoom_goal_link_search_hint"), german));
-    _search->setClearButtonEnabled(true);
-    _search->setFont(look.font(14, 400));
+    ui_search_list::setUpSearch(
+        _search, AppTranslations::t(QStringLiteral("zoom_goal_link_search_hint"), german),
+        look.font(14, 400));
     connect(_search, &QLineEdit::textChanged, this, &GoalTaskLinkDialog::_rebuild);
     column->addWidget(_search);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    _list = new QWidget;
-    _listLayout = new QVBoxLayout(_list);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _listLayout->setSpacing(4);
-    scroll->setWidget(_list);
-    _list->setAutoFillBackground(false);
-    column->addWidget(scroll, 1);
+    const ui_search_list::Rows rows = ui_search_list::makeRows();
+    _list = rows.list;
+    _listLayout = rows.layout;
+    column->addWidget(rows.scroll, 1);
     auto *divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setStyleSheet(QStringLiteral("color: %1;").arg(look.border().name()));
@@ -155,9 +146,9 @@ void GoalTaskLinkDialog::_rebuild()
         });
         row->setObjectName(QStringLiteral("candidate_") + task->id);
         QHBoxLayout *line = row->line();
-        line->addWidget(done ? goalLinkTintedIcon(Icon::Check, look.success, 28)
-                             : goalLinkTintedIcon(detail_kind_icon::forKind(QStringLiteral("task")),
-                                                  taskColour, 28));
+        line->addWidget(
+            done ? goalLinkTintedIcon(Icon::Check, look.success, 28)
+                 : goalLinkTintedIcon(kind_icon::forKind(QStringLiteral("task")), taskColour, 28));
         auto *text = new QVBoxLayout;
         text->setSpacing(0);
         text->addWidget(new DetailElidedLabel(task->title, done ? look.muted : look.onSurface,

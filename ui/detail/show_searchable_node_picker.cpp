@@ -3,14 +3,15 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "detail/detail_glyph_button.h"
-#include "detail/detail_kind_icon.h"
 #include "detail/detail_list_row.h"
 #include "detail/detail_subnodes_model.h"
 #include "framing/kit_window_host.h"
 #include "icons/icon_view.h"
-#include "look/state_look_feed.h"
+#include "icons/kind_icon.h"
 #include "rules/facet_utils.h"
+#include "selection/ui_search_list.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,25 +78,16 @@ SearchableNodePicker::SearchableNodePicker(AppState &state, QList<NodePtr> candi
         _options.header->setParent(this);
         column->addWidget(_options.header);
     }
-    _search->setObjectName(QStringLiteral("search"));
-    _search->setPlaceholderText(
-        AppTranslations::t(QStringLiteral("show_searchable_node_picker_search_nodes"), _german));
-    _search->setClearButtonEnabled(true);
-    _search->setFont(look.font(14, 400));
+    ui_search_list::setUpSearch(
+        _search,
+        AppTranslations::t(QStringLiteral("show_searchable_node_picker_search_nodes"), _german),
+        look.font(14, 400));
     connect(_search, &QLineEdit::textChanged, this, &SearchableNodePicker::_rebuild);
     column->addWidget(_search);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    _list = new QWidget;
-    _listLayout = new QVBoxLayout(_list);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _listLayout->setSpacing(4);
-    scroll->setWidget(_list);
-    _list->setAutoFillBackground(false);
-    column->addWidget(scroll, 1);
+    const ui_search_list::Rows rows = ui_search_list::makeRows();
+    _list = rows.list;
+    _listLayout = rows.layout;
+    column->addWidget(rows.scroll, 1);
     _rebuild();
     setFocusProxy(_search);
 }
@@ -176,9 +168,8 @@ void SearchableNodePicker::_rebuild()
     }
     for (const NodePtr &node : _shown) {
         const QString facet = detail_subnodes_model::firstFacet(*node);
-        addRow(detail_kind_icon::forKind(facet),
-               QColor::fromRgba(_state.settings().getFacetColor(facet)), node->title,
-               node->id == _options.selectedId, [this, id = node->id] {
+        addRow(kind_icon::forKind(facet), QColor::fromRgba(_state.settings().getFacetColor(facet)),
+               node->title, node->id == _options.selectedId, [this, id = node->id] {
                    if (_onPick)
                        _onPick(id);
                    _finish();

@@ -2,15 +2,15 @@
 
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "files/kit_image_loader.h"
+#include "attachments/kit_image_loader.h"
+#include "formatted_text/ui_formatted_text.h"
 #include "framing/ui_compact_button.h"
 #include "links/url_opener.h"
 #include "look/kit_widget.h"
-#include "look/state_look_feed.h"
 #include "look/ui_log.h"
 #include "markdown/inline_markdown.h"
-#include "markdown/ui_formatted_text.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

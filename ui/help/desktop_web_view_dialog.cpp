@@ -2,17 +2,17 @@
 
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "auth/auth_busy_spinner.h"
-#include "auth/open_external_page.h"
 #include "framing/kit_window_host.h"
 #include "framing/ui_compact_button.h"
 #include "framing/ui_ghost_icon_button.h"
 #include "help/web_view_backend.h"
 #include "look/kit_widget.h"
-#include "look/state_look_feed.h"
 #include "look/ui_log.h"
+#include "outside/open_external_page.h"
+#include "progress/ui_busy_spinner.h"
 #include "prompts/one_shot_answer.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -98,7 +98,7 @@ DesktopWebViewDialog::DesktopWebViewDialog(AppState &state, Options options,
     , _backend(std::move(backend))
     , _card(new QWidget(this))
     , _title(new WebViewTitleLabel(_card))
-    , _spinner(new AuthBusySpinner(14, _card))
+    , _spinner(new UiBusySpinner(14, _card))
     , _openInBrowserButton(new UiGhostIconButton(
           Icon::OpenInNew,
           AppTranslations::t(QStringLiteral("web_view_open_in_browser"),

@@ -10,7 +10,7 @@
 #include <memory>
 
 class AppState;
-class AuthBusySpinner;
+class UiBusySpinner;
 class QLabel;
 class UiCompactButton;
 class UiGhostIconButton;
@@ -69,7 +69,7 @@ public:
     WebViewBackend &backend() const { return *_backend; }
     QWidget *card() const { return _card; }
     QLabel *titleLabel() const { return _title; }
-    AuthBusySpinner *spinner() const { return _spinner; }
+    UiBusySpinner *spinner() const { return _spinner; }
     UiGhostIconButton *openInBrowserButton() const { return _openInBrowserButton; }
     UiGhostIconButton *closeButton() const { return _close; }
 
@@ -95,7 +95,7 @@ private:
     ViewState _viewState = ViewState::Loading;
     QWidget *_card;
     QLabel *_title;
-    AuthBusySpinner *_spinner;
+    UiBusySpinner *_spinner;
     UiGhostIconButton *_openInBrowserButton;
     UiGhostIconButton *_close;
     class QStackedWidget *_body = nullptr;

@@ -2,7 +2,6 @@
 
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "auth/open_external_page.h"
 #include "framing/ui_compact_button.h"
 #include "framing/ui_drag_header.h"
 #include "framing/ui_ghost_icon_button.h"
@@ -13,8 +12,9 @@
 #include "help/web_view_backend.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_painter.h"
-#include "look/state_look_feed.h"
+#include "outside/open_external_page.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

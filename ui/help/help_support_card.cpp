@@ -1,10 +1,10 @@
 #include "help/help_support_card.h"
 
 #include "app_translations.h"
-#include "help/outside_addresses.h"
 #include "icons/icon_painter.h"
 #include "icons/icon_view.h"
 #include "look/kit_widget.h"
+#include "outside/outside_addresses.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

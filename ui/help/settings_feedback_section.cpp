@@ -4,8 +4,8 @@
 #include "app_translations.h"
 #include "help/feedback_link_row.h"
 #include "icons/icon_view.h"
-#include "look/state_look_feed.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

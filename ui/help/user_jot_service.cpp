@@ -2,9 +2,9 @@
 
 #include "app_state/app_state.h"
 #include "help/desktop_web_view_dialog.h"
-#include "help/outside_addresses.h"
 #include "links/url_opener.h"
 #include "look/ui_log.h"
+#include "outside/outside_addresses.h"
 
 #include <QUrl>
 #include <QWidget>

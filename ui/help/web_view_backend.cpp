@@ -1,8 +1,8 @@
 #include "help/web_view_backend.h"
 
 #include "app_translations.h"
-#include "auth/open_external_page.h"
 #include "look/ui_log.h"
+#include "outside/open_external_page.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "home/home_page_controller.h"
-#include "home/home_user_menu.h"
+#include "home/menus/home_user_menu.h"
 #include "records/node.h"
 
 #include <QCoro/QCoroTask>

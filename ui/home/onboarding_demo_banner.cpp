@@ -4,9 +4,9 @@
 #include "app_translations.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
-#include "look/state_look_feed.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

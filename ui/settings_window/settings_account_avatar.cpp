@@ -1,8 +1,8 @@
 #include "settings_window/settings_account_avatar.h"
 
-#include "auth/auth_busy_spinner.h"
-#include "files/kit_image_loader.h"
+#include "attachments/kit_image_loader.h"
 #include "icons/icon_painter.h"
+#include "progress/ui_busy_spinner.h"
 #include "settings_window/settings_account_card.h"
 
 #include <QPainter>
@@ -11,7 +11,7 @@
 
 SettingsAccountAvatar::SettingsAccountAvatar(QWidget *parent)
     : KitWidget(parent)
-    , _spinner(new AuthBusySpinner(22, this))
+    , _spinner(new UiBusySpinner(22, this))
 {
     setFixedSize(diameter + 4, diameter + 4);
     _spinner->move((diameter - 22) / 2, (diameter - 22) / 2);

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class AuthBusySpinner;
+class UiBusySpinner;
 
 // The 70 px circle of the profile card: the picture at the avatar address cropped to cover it,
 // else the initial on the accent colour; a camera badge, or a dark veil with a spinner while a
@@ -42,5 +42,5 @@ private:
     QString _initial;
     QColor _accent;
     bool _busy = false;
-    AuthBusySpinner *_spinner;
+    UiBusySpinner *_spinner;
 };

@@ -1,7 +1,7 @@
 #include "settings_window/settings_account_button.h"
 
-#include "auth/auth_busy_spinner.h"
 #include "icons/icon_cache.h"
+#include "progress/ui_busy_spinner.h"
 
 #include <cmath>
 
@@ -9,7 +9,7 @@ SettingsAccountButton::SettingsAccountButton(Kind kind, Icon icon, QWidget *pare
     : QPushButton(parent)
     , _kind(kind)
     , _iconKind(icon)
-    , _spinner(new AuthBusySpinner(14, this))
+    , _spinner(new UiBusySpinner(14, this))
 {
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(36);

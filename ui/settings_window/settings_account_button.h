@@ -5,7 +5,7 @@
 
 #include <QPushButton>
 
-class AuthBusySpinner;
+class UiBusySpinner;
 
 // A button of the account section: filled, outlined or plain, with an icon that gives way to a
 // small spinner while its operation runs.
@@ -36,5 +36,5 @@ private:
     KitLook _look;
     QColor _colour;
     QColor _onColour;
-    AuthBusySpinner *_spinner;
+    UiBusySpinner *_spinner;
 };

@@ -5,7 +5,6 @@
 #include "files/file_dialogs.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
-#include "look/state_look_feed.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_account_avatar.h"
@@ -16,6 +15,7 @@
 #include "settings_window/settings_account_delete_dialog.h"
 #include "settings_window/settings_account_message_box.h"
 #include "settings_window/settings_export_card.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QAction>
 #include <QHBoxLayout>

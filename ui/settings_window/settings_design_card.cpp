@@ -5,9 +5,9 @@
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
 #include "look/kit_widget.h"
-#include "look/state_look_feed.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_design_model.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

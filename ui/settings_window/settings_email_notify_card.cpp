@@ -1,13 +1,13 @@
 #include "settings_window/settings_email_notify_card.h"
 
 #include "app_state/app_state.h"
-#include "auth/auth_wrap_layout.h"
-#include "look/state_look_feed.h"
+#include "framing/ui_wrap_layout.h"
 #include "selection/ui_switch.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_card.h"
 #include "settings_window/settings_choice_chip.h"
 #include "settings_window/settings_general_rules.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,7 +85,7 @@ void SettingsEmailNotifyCard::_rebuild()
     card->body()->addWidget(SettingsCard::label(
         settings->tr(QStringLiteral("settings_email_notify_hour")), small, look.muted, card));
     auto *hoursBox = new QWidget(card);
-    auto *hours = new AuthWrapLayout(6, 6, hoursBox);
+    auto *hours = new UiWrapLayout(6, 6, hoursBox);
     for (const int hour : settings_general_rules::notifyHours()) {
         auto *chip = new SettingsChoiceChip(
             settings_general_rules::notifyHourLabel(hour), settings->emailNotifyHour() == hour,

@@ -2,11 +2,11 @@
 
 #include "app_state/app_state.h"
 #include "icons/icon_view.h"
-#include "look/state_look_feed.h"
 #include "selection/ui_pill_button.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_export_controller.h"
 #include "settings_window/settings_export_format_row.h"
+#include "state_bridge/state_look_feed.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QHBoxLayout>

@@ -2,10 +2,10 @@
 
 #include "app_state/app_state.h"
 #include "icons/icon_painter.h"
-#include "look/state_look_feed.h"
 #include "selection/ui_switch.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_card.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,12 +2,12 @@
 
 #include "app_state/app_state.h"
 #include "look/kit_widget.h"
-#include "look/state_look_feed.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_card.h"
 #include "settings_window/settings_email_notify_card.h"
 #include "settings_window/settings_shortcut_card.h"
 #include "settings_window/settings_work_hours_card.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

@@ -8,11 +8,11 @@
 #include "framing/ui_modal_card.h"
 #include "icons/icon_painter.h"
 #include "look/kit_widget.h"
-#include "look/state_look_feed.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_card.h"
 #include "settings_window/settings_modal_model.h"
 #include "settings_window/settings_sidebar_item.h"
+#include "state_bridge/state_look_feed.h"
 #include "theme/font_manager.h"
 
 #include <QCoreApplication>

@@ -2,10 +2,10 @@
 
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "look/state_look_feed.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_card.h"
 #include "shortcuts/keyboard_shortcut_utils.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

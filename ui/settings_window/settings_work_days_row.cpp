@@ -1,10 +1,10 @@
 #include "settings_window/settings_work_days_row.h"
 
 #include "app_state/app_state.h"
-#include "look/state_look_feed.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_card.h"
 #include "settings_window/settings_choice_chip.h"
+#include "state_bridge/state_look_feed.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QHBoxLayout>

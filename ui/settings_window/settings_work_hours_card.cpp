@@ -4,13 +4,13 @@
 #include "app_translations.h"
 #include "capacity/capacity_store.h"
 #include "icons/icon_painter.h"
-#include "look/state_look_feed.h"
 #include "selection/ui_switch.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_card.h"
 #include "settings_window/settings_choice_chip.h"
 #include "settings_window/settings_general_rules.h"
 #include "settings_window/settings_work_days_row.h"
+#include "state_bridge/state_look_feed.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "shell/main_window.h"
 
+#include "attachments/file_drop_hit_test.h"
 #include "file_drop/file_drop_hub.h"
-#include "files/file_drop_hit_test.h"
-#include "files/window_file_drops.h"
 #include "shell/snack_bar_host.h"
+#include "shell/window_file_drops.h"
 
 #include <QVBoxLayout>
 

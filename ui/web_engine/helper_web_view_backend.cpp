@@ -1,8 +1,8 @@
 #include "web_engine/helper_web_view_backend.h"
 
 #include "app_translations.h"
-#include "auth/auth_busy_spinner.h"
 #include "look/ui_log.h"
+#include "progress/ui_busy_spinner.h"
 #include "web_engine/web_view_protocol.h"
 
 #include <QCoreApplication>
@@ -79,7 +79,7 @@ QWidget *HelperWebViewBackend::widget()
     auto *column = new QVBoxLayout(_host);
     column->setSpacing(12);
     column->addStretch(1);
-    _spinner = new AuthBusySpinner(24, _host);
+    _spinner = new UiBusySpinner(24, _host);
     _spinner->setObjectName(QStringLiteral("webViewLoadingSpinner"));
     _spinner->setColor(_host->palette().color(QPalette::WindowText));
     column->addWidget(_spinner, 0, Qt::AlignHCenter);

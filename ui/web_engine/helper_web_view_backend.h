@@ -63,7 +63,7 @@ private:
     WebViewHelper _helper;
     bool _german;
     QPointer<QWidget> _host;
-    class AuthBusySpinner *_spinner = nullptr;
+    class UiBusySpinner *_spinner = nullptr;
     class QLabel *_placeholder = nullptr;
     QProcess *_process = nullptr;
     QTimer _startWatch;

@@ -51,23 +51,7 @@ ZoomTypeColumn::ZoomTypeColumn(AppState &state, QString label, QList<NodePtr> no
     for (const NodePtr &node : std::as_const(_nodes)) {
         auto *tile = new ZoomSubnodeTile(_state, this);
         tile->setInputs(node, parent, selectedId == node->id, _look);
-        const QString id = node->id;
-        const auto bound = [this, id,
-                            actions](std::function<void(const Node &)> ZoomChildActions::*slot) {
-            return [this, id, actions, slot] {
-                const NodePtr current = _state.board().findNodeById(id);
-                if (current && actions.*slot)
-                    (actions.*slot)(*current);
-            };
-        };
-        tile->onOpenLink = bound(&ZoomChildActions::onOpenLink);
-        tile->onOpenNote = bound(&ZoomChildActions::onOpenNote);
-        tile->onEdit = bound(&ZoomChildActions::onEdit);
-        tile->onZoom = bound(&ZoomChildActions::onZoom);
-        tile->onRemove = [id, actions] {
-            if (actions.onRemove)
-                actions.onRemove(id);
-        };
+        tile->bindActions(node->id, [actions]() -> const ZoomChildActions & { return actions; });
         _tiles.append(tile);
         column->addWidget(tile);
     }

@@ -47,6 +47,17 @@ NodePtr draggedNode(const AppState &state, const QDropEvent *event)
     return state.board().findNodeById(*id);
 }
 
+bool acceptMove(QDropEvent *event, bool accepted)
+{
+    if (!accepted) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    return true;
+}
+
 } // namespace zoom_drop
 
 ZoomInsertionDropTarget::ZoomInsertionDropTarget(AppState &state, std::optional<QString> groupId,
@@ -93,23 +104,13 @@ void ZoomInsertionDropTarget::_setHovered(bool hovered)
 void ZoomInsertionDropTarget::dragEnterEvent(QDragEnterEvent *event)
 {
     const NodePtr child = zoom_drop::draggedNode(_state, event);
-    if (!child || !accepts(*child)) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
-    _setHovered(true);
+    if (zoom_drop::acceptMove(event, child && accepts(*child)))
+        _setHovered(true);
 }
 
 void ZoomInsertionDropTarget::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!_hovered) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
+    zoom_drop::acceptMove(event, _hovered);
 }
 
 void ZoomInsertionDropTarget::dragLeaveEvent(QDragLeaveEvent *)
@@ -121,12 +122,8 @@ void ZoomInsertionDropTarget::dropEvent(QDropEvent *event)
 {
     _setHovered(false);
     const NodePtr child = zoom_drop::draggedNode(_state, event);
-    if (!child || !accepts(*child)) {
-        event->ignore();
+    if (!zoom_drop::acceptMove(event, child && accepts(*child)))
         return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
     // A goal level's tiles number among their own siblings: the shown place means nothing there.
     const std::optional<int> index = _goalLevel ? std::nullopt : std::optional<int>(_insertIndex);
     _state.board().moveNodeToGroup(child->id, _groupId, index);
@@ -212,23 +209,13 @@ void ZoomNewGroupDropTarget::tapped(const QPointF &point)
 
 void ZoomNewGroupDropTarget::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!zoom_drop::draggedNode(_state, event)) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
-    _setHovered(true);
+    if (zoom_drop::acceptMove(event, zoom_drop::draggedNode(_state, event) != nullptr))
+        _setHovered(true);
 }
 
 void ZoomNewGroupDropTarget::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!_hovered) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
+    zoom_drop::acceptMove(event, _hovered);
 }
 
 void ZoomNewGroupDropTarget::dragLeaveEvent(QDragLeaveEvent *)
@@ -240,12 +227,8 @@ void ZoomNewGroupDropTarget::dropEvent(QDropEvent *event)
 {
     _setHovered(false);
     const NodePtr child = zoom_drop::draggedNode(_state, event);
-    if (!child) {
-        event->ignore();
+    if (!zoom_drop::acceptMove(event, child != nullptr))
         return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
     if (_onDrop)
         _onDrop(*child);
 }

@@ -19,6 +19,8 @@ namespace zoom_drop {
 
 // The node a drag carries, as the board holds it now; none for a foreign or vanished drag.
 NodePtr draggedNode(const AppState &state, const QDropEvent *event);
+// Takes the drag as a move when accepted, ignores it otherwise; answers whether it took it.
+bool acceptMove(QDropEvent *event, bool accepted);
 
 } // namespace zoom_drop
 

@@ -2,9 +2,9 @@
 
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "auth/auth_wrap_layout.h"
 #include "board/board_store.h"
 #include "framing/ui_section_header.h"
+#include "framing/ui_wrap_layout.h"
 #include "icons/icon_view.h"
 #include "insights/goal_burnup.h"
 #include "statistics/stat_text.h"
@@ -196,7 +196,7 @@ void ZoomGoalStatsSidebar::_rebuild()
         _chart = new ZoomGoalBurnupChart(burnup, progress.behind);
         _column->addWidget(_chart);
         _column->addSpacing(8);
-        auto *legend = new AuthWrapLayout(12, 4);
+        auto *legend = new UiWrapLayout(12, 4);
         for (const ZoomGoalLegendValues &entry : std::as_const(_stats.legend))
             legend->addWidget(new ZoomGoalLegendItem(entry.label, entry.color, entry.dashed));
         _column->addLayout(legend);

@@ -2,10 +2,10 @@
 
 #include "app_state/app_state.h"
 #include "app_translations.h"
+#include "attachments/app_state_files.h"
+#include "attachments/file_drop_zone.h"
+#include "attachments/node_file_actions.h"
 #include "board/board_store.h"
-#include "files/app_state_files.h"
-#include "files/file_drop_zone.h"
-#include "files/node_file_actions.h"
 #include "icons/icon_painter.h"
 #include "look/kit_motion.h"
 #include "settings/settings_store.h"
@@ -154,22 +154,7 @@ void ZoomCardFrame::buildBody()
         const NodePtr &node = _nodes.at(i);
         auto *tile = new ZoomSubnodeTile(_state, this);
         tile->setInputs(node, _parent, _selectedId == node->id, _look);
-        const QString id = node->id;
-        const auto bound = [this, id](std::function<void(const Node &)> ZoomChildActions::*slot) {
-            return [this, id, slot] {
-                const NodePtr current = _state.board().findNodeById(id);
-                if (current && _actions.*slot)
-                    (_actions.*slot)(*current);
-            };
-        };
-        tile->onOpenLink = bound(&ZoomChildActions::onOpenLink);
-        tile->onOpenNote = bound(&ZoomChildActions::onOpenNote);
-        tile->onEdit = bound(&ZoomChildActions::onEdit);
-        tile->onZoom = bound(&ZoomChildActions::onZoom);
-        tile->onRemove = [this, id] {
-            if (_actions.onRemove)
-                _actions.onRemove(id);
-        };
+        tile->bindActions(node->id, [this]() -> const ZoomChildActions & { return _actions; });
         _tiles.append(tile);
         _body->addWidget(tile);
     }
@@ -201,23 +186,13 @@ void ZoomCardFrame::_setHovered(bool hovered)
 void ZoomCardFrame::dragEnterEvent(QDragEnterEvent *event)
 {
     const NodePtr child = zoom_drop::draggedNode(_state, event);
-    if (!child || !zoom_layout_rules::cardAccepts(*child, _groupId)) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
-    _setHovered(true);
+    if (zoom_drop::acceptMove(event, child && zoom_layout_rules::cardAccepts(*child, _groupId)))
+        _setHovered(true);
 }
 
 void ZoomCardFrame::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!_hovered) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
+    zoom_drop::acceptMove(event, _hovered);
 }
 
 void ZoomCardFrame::dragLeaveEvent(QDragLeaveEvent *)
@@ -229,12 +204,8 @@ void ZoomCardFrame::dropEvent(QDropEvent *event)
 {
     _setHovered(false);
     const NodePtr child = zoom_drop::draggedNode(_state, event);
-    if (!child || !zoom_layout_rules::cardAccepts(*child, _groupId)) {
-        event->ignore();
+    if (!zoom_drop::acceptMove(event, child && zoom_layout_rules::cardAccepts(*child, _groupId)))
         return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
     _state.board().moveNodeToGroup(child->id, _groupId);
 }
 

@@ -4,6 +4,7 @@
 #include "look/kit_widget.h"
 #include "zoom/zoom_card_palette.h"
 #include "zoom/zoom_layout_rules.h"
+#include "zoom/zoom_subnode_tile.h"
 #include "zoom/zoom_tile_model.h"
 
 #include <QList>
@@ -23,16 +24,6 @@ class QVBoxLayout;
 class ZoomInsertionDropTarget;
 class ZoomNewGroupDropTarget;
 class ZoomSubnodeTile;
-
-// What the zoom window hands its layouts: each callback gets the child it concerns.
-struct ZoomChildActions
-{
-    std::function<void(const Node &)> onOpenLink;
-    std::function<void(const Node &)> onOpenNote;
-    std::function<void(const Node &)> onEdit;
-    std::function<void(const Node &)> onZoom;
-    std::function<void(const QString &nodeId)> onRemove;
-};
 
 // The frame both kinds of card share: a header painted above a column of slots and tiles, and
 // the card's own drop, which takes a child from another group to the end of this one.

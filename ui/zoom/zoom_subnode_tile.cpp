@@ -1,11 +1,11 @@
 #include "zoom/zoom_subnode_tile.h"
 
 #include "app_state/app_state.h"
+#include "attachments/app_state_files.h"
+#include "attachments/node_file_actions.h"
 #include "board/board_store.h"
 #include "detail/toggle_done_with_prompt.h"
-#include "files/app_state_files.h"
-#include "files/node_file_actions.h"
-#include "home/node_tile_parts.h"
+#include "formatted_text/tile_text.h"
 #include "icons/icon_painter.h"
 #include "progress/ui_goal_link_badge.h"
 #include "progress/ui_goal_progress_bar.h"
@@ -107,6 +107,27 @@ void ZoomSubnodeTile::setInputs(const NodePtr &node, const Node &parent, bool is
     if (heightMayChange)
         updateGeometry();
     update();
+}
+
+void ZoomSubnodeTile::bindActions(const QString &id,
+                                  std::function<const ZoomChildActions &()> actions)
+{
+    const auto bound = [this, id,
+                        actions](std::function<void(const Node &)> ZoomChildActions::*slot) {
+        return [this, id, actions, slot] {
+            const NodePtr current = _state.board().findNodeById(id);
+            if (current && actions().*slot)
+                (actions().*slot)(*current);
+        };
+    };
+    onOpenLink = bound(&ZoomChildActions::onOpenLink);
+    onOpenNote = bound(&ZoomChildActions::onOpenNote);
+    onEdit = bound(&ZoomChildActions::onEdit);
+    onZoom = bound(&ZoomChildActions::onZoom);
+    onRemove = [id, actions] {
+        if (actions().onRemove)
+            actions().onRemove(id);
+    };
 }
 
 void ZoomSubnodeTile::lookChanged()

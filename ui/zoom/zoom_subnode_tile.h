@@ -55,6 +55,16 @@ struct ZoomTileGeometry
     qreal height = 0;
 };
 
+// What the zoom window hands its layouts: each callback gets the child it concerns.
+struct ZoomChildActions
+{
+    std::function<void(const Node &)> onOpenLink;
+    std::function<void(const Node &)> onOpenNote;
+    std::function<void(const Node &)> onEdit;
+    std::function<void(const Node &)> onZoom;
+    std::function<void(const QString &nodeId)> onRemove;
+};
+
 // One child of a zoom level as a compact card: kind, score and badges, actions, title, linked
 // goal, first body line, progress and dates. Painted in one piece from its model; a progress
 // bar is its only child widget. The whole card drags (the handle is the cue); the drag carries
@@ -81,6 +91,9 @@ public:
     std::function<void()> onEdit;
     std::function<void()> onZoom;
     std::function<void()> onRemove;
+    // Wires the callbacks above to the node with the id as the board holds it when a button is
+    // pressed, through the actions `actions` gives at that moment.
+    void bindActions(const QString &id, std::function<const ZoomChildActions &()> actions);
 
     // The card alone on a transparent surface at the given width (the drag's feedback at 480).
     QImage buildTileContent(bool isDragging = false, int width = dragWidth) const;

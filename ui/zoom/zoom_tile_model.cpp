@@ -2,15 +2,15 @@
 
 #include "app_state/app_state.h"
 #include "app_translations.h"
+#include "attachments/file_type_icon.h"
 #include "board/board_store.h"
-#include "detail/detail_kind_icon.h"
-#include "files/file_type_icon.h"
+#include "icons/kind_icon.h"
 #include "look/kit_look.h"
-#include "look/state_look_feed.h"
 #include "markdown/body_reading.h"
 #include "rules/facet_utils.h"
 #include "rules/file_utils.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "time/date_utils.h"
 
 #include <cmath>
@@ -156,7 +156,7 @@ ZoomTileModel ZoomTileModel::build(const Node &node, const Node &parent, bool is
     m.fill = zoom_tile_rules::fill(m.states, look.dark);
 
     m.kindColor = look.facetColor(m.kind);
-    m.kindIcon = detail_kind_icon::forKind(m.kind);
+    m.kindIcon = kind_icon::forKind(m.kind);
     m.kindLabel = facet_utils::facetLabel(m.kind, german);
     if (!m.note && !m.link && !m.file && !m.done)
         m.scoreText = zoom_tile_rules::scoreText(facts.score, german);

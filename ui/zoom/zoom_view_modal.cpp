@@ -2,23 +2,24 @@
 
 #include "app_state/app_state.h"
 #include "app_translations.h"
+#include "attachments/app_state_files.h"
+#include "attachments/file_drop_zone.h"
+#include "attachments/node_file_actions.h"
 #include "board/board_store.h"
 #include "detail/detail_sidebar.h"
 #include "detail/goal_task_link_dialog.h"
 #include "detail/open_node_link.h"
 #include "detail/toggle_done_with_prompt.h"
 #include "file_drop/file_drop_hub.h"
-#include "files/app_state_files.h"
-#include "files/file_drop_zone.h"
-#include "files/node_file_actions.h"
 #include "framing/kit_window_host.h"
 #include "framing/ui_backdrop_blur.h"
+#include "framing/ui_resize_grip.h"
 #include "hints/ui_hint_bubble.h"
 #include "icons/icon_painter.h"
 #include "look/kit_look_provider.h"
 #include "markdown/body_reading.h"
-#include "notes/app_state_note_images.h"
-#include "notes/note_formatted_images.h"
+#include "note_body/app_state_note_images.h"
+#include "note_body/note_formatted_images.h"
 #include "notes/notes_store.h"
 #include "prompts/window_prompter.h"
 #include "session/session_store.h"
@@ -54,9 +55,6 @@ constexpr qreal zoomWindowRadius = 16;
 constexpr qreal zoomVeilSigma = 9;
 constexpr qreal zoomGlassSigma = 20;
 constexpr int zoomHintLift = 34;
-constexpr int zoomGripStrip = 8;
-constexpr int zoomGripCorner = 20;
-constexpr int zoomGripInset = 2;
 
 // The zoom window's own colours beside the card palette: its translucent fill over the blurred
 // veil, and the veil's black.
@@ -87,63 +85,6 @@ template<typename View> void zoomRetire(View *&view)
     view->deleteLater();
     view = nullptr;
 }
-
-// A strip along the window's right or bottom edge, or the square in its corner: dragging it
-// resizes the window.
-class ZoomResizeGrip : public QWidget
-{
-public:
-    enum class Kind { Right, Bottom, Corner };
-
-    ZoomResizeGrip(Kind kind, std::function<void(QPoint delta)> onDrag, QWidget *parent)
-        : QWidget(parent)
-        , _kind(kind)
-        , _onDrag(std::move(onDrag))
-    {
-        setObjectName(kind == Kind::Right    ? QStringLiteral("zoomRightGrip")
-                      : kind == Kind::Bottom ? QStringLiteral("zoomBottomGrip")
-                                             : QStringLiteral("zoomCornerGrip"));
-        setCursor(kind == Kind::Right    ? Qt::SizeHorCursor
-                  : kind == Kind::Bottom ? Qt::SizeVerCursor
-                                         : Qt::SizeFDiagCursor);
-    }
-    Kind kind() const { return _kind; }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        event->accept();
-        _from = event->globalPosition().toPoint();
-    }
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        event->accept();
-        const QPoint at = event->globalPosition().toPoint();
-        QPoint delta = at - _from;
-        _from = at;
-        if (_kind == Kind::Right)
-            delta.setY(0);
-        else if (_kind == Kind::Bottom)
-            delta.setX(0);
-        if (_onDrag && !delta.isNull())
-            _onDrag(delta);
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        if (_kind != Kind::Corner)
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(0.6);
-        icon_painter::paint(painter, Icon::ArrowSouthEast, QRectF(3, 3, 14, 14),
-                            ZoomCardPalette::of(KitLookProvider::current().look().dark).muted);
-    }
-
-private:
-    Kind _kind;
-    std::function<void(QPoint)> _onDrag;
-    QPoint _from;
-};
 
 // The border of the window, drawn over its content.
 class ZoomWindowRing : public QWidget
@@ -348,10 +289,21 @@ ZoomViewModal::ZoomViewModal(AppState &state, Inputs inputs, QWidget *parent)
 
     _overlay = new ZoomBodyOverlay([this] { _view.closePanel(); }, _card);
     _overlay->hide();
-    using Grip = ZoomResizeGrip::Kind;
-    for (Grip kind : {Grip::Right, Grip::Bottom, Grip::Corner})
-        _grips.append(new ZoomResizeGrip(
-            kind, [this](QPoint delta) { _view.resizeBy(delta.x(), delta.y()); }, _card));
+    using Edge = UiResizeGrip::Edge;
+    for (const auto &[edge, name] :
+         {std::pair{Edge::Right, "zoomRightGrip"}, std::pair{Edge::Bottom, "zoomBottomGrip"},
+          std::pair{Edge::Corner, "zoomCornerGrip"}}) {
+        auto *grip = new UiResizeGrip(
+            edge,
+            [this](QPoint delta) {
+                if (!delta.isNull())
+                    _view.resizeBy(delta.x(), delta.y());
+            },
+            [] { return ZoomCardPalette::of(KitLookProvider::current().look().dark).muted; },
+            _card);
+        grip->setObjectName(QLatin1String(name));
+        _grips.append(grip);
+    }
     _ring = new ZoomWindowRing(_card);
 
     _hint = new UiHintBubble(
@@ -529,23 +481,8 @@ void ZoomViewModal::_placeWindow()
     }
     _ring->setGeometry(_card->rect());
     _ring->raise();
-    for (QWidget *widget : std::as_const(_grips)) {
-        const QRect box = _card->rect();
-        switch (static_cast<ZoomResizeGrip *>(widget)->kind()) {
-        case ZoomResizeGrip::Kind::Right:
-            widget->setGeometry(box.right() + 1 - zoomGripStrip, 0, zoomGripStrip, box.height());
-            break;
-        case ZoomResizeGrip::Kind::Bottom:
-            widget->setGeometry(0, box.bottom() + 1 - zoomGripStrip, box.width(), zoomGripStrip);
-            break;
-        case ZoomResizeGrip::Kind::Corner:
-            widget->setGeometry(box.right() + 1 - zoomGripInset - zoomGripCorner,
-                                box.bottom() + 1 - zoomGripInset - zoomGripCorner, zoomGripCorner,
-                                zoomGripCorner);
-            break;
-        }
-        widget->raise();
-    }
+    for (UiResizeGrip *grip : std::as_const(_grips))
+        grip->place(_card->rect());
     const QPointF blockTop = placement.block.topLeft();
     const QList<zoom_window_rules::RimBox> boxes =
         zoom_window_rules::rims(shown.width(), _view.depth());

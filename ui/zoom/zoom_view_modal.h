@@ -21,6 +21,7 @@ class QScrollArea;
 class QTimer;
 class QVBoxLayout;
 class UiHintBubble;
+class UiResizeGrip;
 class ZoomAncestorRim;
 class ZoomByTypeColumnsView;
 class ZoomCreatorPanel;
@@ -134,7 +135,7 @@ private:
     QScrollArea *_scroll = nullptr;
     QVBoxLayout *_column = nullptr;
     QWidget *_sidebarColumn = nullptr;
-    QList<QWidget *> _grips;
+    QList<UiResizeGrip *> _grips;
     QList<ZoomAncestorRim *> _rims;
     QStringList _rimKeys;
 

@@ -2,7 +2,7 @@
 // attributes the note format stores, and the kept note survives the editor's own document form
 // unchanged.
 #include "fuzz_input.h"
-#include "notes/note_text_document.h"
+#include "note_body/note_text_document.h"
 #include "rules/note_markdown_codec.h"
 
 #include <QGuiApplication>

@@ -2,9 +2,9 @@
 #include "app_translations.h"
 #include "auth/auth_legal_footer.h"
 #include "auth/auth_legal_link.h"
-#include "auth/open_external_page.h"
-#include "help/outside_addresses.h"
 #include "links/url_opener.h"
+#include "outside/open_external_page.h"
+#include "outside/outside_addresses.h"
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"
 

@@ -2,7 +2,6 @@
 // keys and clicks do.
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "auth/auth_busy_spinner.h"
 #include "auth/guest_account_controller.h"
 #include "auth/guest_account_dialog.h"
 #include "auth/guest_account_settings_card.h"
@@ -15,6 +14,7 @@
 #include "framing/kit_window_layer.h"
 #include "home/home_modal_host.h"
 #include "home/home_page.h"
+#include "progress/ui_busy_spinner.h"
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"
 
@@ -108,7 +108,7 @@ private slots:
         auto *action = dialog->findChild<QPushButton *>(QStringLiteral("guestAccountAction"));
         QVERIFY(!action->isEnabled());
         QVERIFY(action->text().isEmpty());
-        QVERIFY(action->findChild<AuthBusySpinner *>()->isVisible());
+        QVERIFY(action->findChild<UiBusySpinner *>()->isVisible());
         QTest::keyClick(password, Qt::Key_Return);
         QCOMPARE(_calls->calls.size(), 1);
         _calls->release();

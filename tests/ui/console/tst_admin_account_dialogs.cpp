@@ -3,7 +3,6 @@
 // the answers of cancel and close; and the console opening them from its actions.
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "auth/auth_busy_spinner.h"
 #include "console/admin_create_user_dialog.h"
 #include "console/admin_dashboard_section.h"
 #include "console/admin_delete_user_dialog.h"
@@ -14,6 +13,7 @@
 #include "framing/admin_dialog_frame.h"
 #include "framing/admin_error_banner.h"
 #include "framing/kit_window_host.h"
+#include "progress/ui_busy_spinner.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"

@@ -1,5 +1,6 @@
 // The detail panel offscreen: its inline editor, delete, the link button, the pickers and drops.
 #include "app_state/app_state.h"
+#include "attachments/file_drop_zone.h"
 #include "board/board_store.h"
 #include "dates/date_picker.h"
 #include "description/description_editor_field.h"
@@ -17,10 +18,9 @@
 #include "editing/ui_inline_edit_row.h"
 #include "editing/ui_inline_title.h"
 #include "fed_kit_look.h"
-#include "files/file_drop_zone.h"
+#include "formatted_text/ui_formatted_text.h"
 #include "framing/kit_window_host.h"
 #include "links/url_opener.h"
-#include "markdown/ui_formatted_text.h"
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"
 

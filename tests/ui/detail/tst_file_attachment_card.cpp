@@ -1,13 +1,13 @@
 // The file card: what it derives from a file node, and offscreen what its button and thumbnail
 // open; in the panel it stands in place of the description.
-#include "../files/fake_file_host.h"
+#include "../attachments/fake_file_host.h"
 #include "app_state/app_state.h"
+#include "attachments/file_image_thumbnail.h"
+#include "attachments/file_preview_dialog.h"
 #include "board/board_store.h"
 #include "detail/detail_sidebar.h"
 #include "detail/file_attachment_card.h"
 #include "fed_kit_look.h"
-#include "files/file_image_thumbnail.h"
-#include "files/file_preview_dialog.h"
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"
 

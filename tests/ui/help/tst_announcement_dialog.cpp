@@ -2,8 +2,8 @@
 // buttons, and where its link leads.
 #include "app_state/app_state.h"
 #include "fake_web_view_backend.h"
+#include "formatted_text/ui_formatted_text.h"
 #include "help/announcement_dialog.h"
-#include "markdown/ui_formatted_text.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
 #include "widget_test_environment.h"

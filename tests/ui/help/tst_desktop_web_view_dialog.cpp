@@ -1,12 +1,12 @@
 // The in-app web view: its size in the window, the page's messages and which of them count,
 // the spinner, the browser buttons and new windows, and that nothing beside it closes it.
 #include "app_state/app_state.h"
-#include "auth/auth_busy_spinner.h"
 #include "fake_web_view_backend.h"
 #include "framing/kit_window_host.h"
 #include "framing/ui_compact_button.h"
 #include "framing/ui_ghost_icon_button.h"
 #include "help/desktop_web_view_dialog.h"
+#include "progress/ui_busy_spinner.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
 #include "widget_test_environment.h"

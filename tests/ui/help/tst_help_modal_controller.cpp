@@ -2,7 +2,7 @@
 // hand-driven clock, the documentation's address and key, and the support mail's way out.
 #include "fake_web_view_backend.h"
 #include "help/help_modal_controller.h"
-#include "help/outside_addresses.h"
+#include "outside/outside_addresses.h"
 #include "test_registry.h"
 
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 // Placement, row height, board size, fitting cells and focus opacity of the board.
-#include "home/board_layout.h"
+#include "home/board/board_layout.h"
 #include "test_registry.h"
 
 #include <QTest>

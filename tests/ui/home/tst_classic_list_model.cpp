@@ -1,5 +1,5 @@
 // The classic list's model: which nodes show, in which order, in which groups, with which banners.
-#include "home/classic_list_model.h"
+#include "home/list/classic_list_model.h"
 #include "time/scoped_clock.h"
 
 #include "test_registry.h"

@@ -1,5 +1,5 @@
 // What a row of the classic list shows of its node and facts.
-#include "home/classic_row_model.h"
+#include "home/list/classic_row_model.h"
 #include "time/scoped_clock.h"
 
 #include "test_registry.h"

@@ -1,6 +1,6 @@
 // The completed panel without widgets: its search, completion labels and chips.
 #include "app_translations.h"
-#include "home/completed_tasks_model.h"
+#include "home/completed/completed_tasks_model.h"
 #include "time/scoped_clock.h"
 
 #include "test_registry.h"

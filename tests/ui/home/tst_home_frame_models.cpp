@@ -1,10 +1,10 @@
 // What the home page's frame shows, as plain values: the top bar, the sync badge, the rail, the
 // board header, the user menu, the workspace button and the project filter.
-#include "home/home_create_split_button.h"
-#include "home/home_filter_models.h"
-#include "home/home_rail_model.h"
-#include "home/home_top_bar_model.h"
-#include "home/home_user_menu_model.h"
+#include "home/menus/home_filter_models.h"
+#include "home/menus/home_user_menu_model.h"
+#include "home/rail/home_rail_model.h"
+#include "home/top_bar/home_create_split_button.h"
+#include "home/top_bar/home_top_bar_model.h"
 #include "test_registry.h"
 
 #include <QTest>

@@ -13,8 +13,8 @@
 #include "home/home_modal_host.h"
 #include "home/home_page.h"
 #include "look/kit_motion.h"
-#include "notes/formatted_note_modal.h"
-#include "notes/show_searchable_folder_picker.h"
+#include "notes_studio/formatted_note_modal.h"
+#include "notes_studio/show_searchable_folder_picker.h"
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"
 

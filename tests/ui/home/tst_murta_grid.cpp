@@ -1,13 +1,13 @@
 // The board as a user meets it: cards, tiles that keep their widgets, panning, reveals, drops
 // and the outline.
 #include "app_state/app_state.h"
+#include "attachments/file_drop_zone.h"
 #include "board/board_store.h"
 #include "capacity/capacity_store.h"
 #include "device_state.h"
-#include "files/file_drop_zone.h"
-#include "home/murta_grid.h"
-#include "home/node_tile.h"
-#include "home/today_capacity_hull.h"
+#include "home/board/murta_grid.h"
+#include "home/board/node_tile.h"
+#include "home/board/today_capacity_hull.h"
 #include "notes/notes_store.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"

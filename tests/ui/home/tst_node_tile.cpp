@@ -1,6 +1,6 @@
 // The tile's done toggle, its fade and the zoom button, as a user taps them.
 #include "app_state/zoom_origin.h"
-#include "home/node_tile.h"
+#include "home/board/node_tile.h"
 #include "widget_test_environment.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,7 @@
 // What a tile shows, derived from its node and the board's facts.
-#include "home/node_tile_model.h"
-#include "home/node_tile_parts.h"
+#include "formatted_text/tile_text.h"
+#include "home/board/node_tile_model.h"
+#include "home/board/node_tile_parts.h"
 #include "time/date_utils.h"
 #include "time/domain_clock.h"
 #include "time/scoped_clock.h"

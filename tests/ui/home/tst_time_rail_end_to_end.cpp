@@ -1,7 +1,7 @@
 // A meeting added as a task from the time rail, through the application state against the
 // project's own server: after a reload the task reads back with its estimate and work-on date.
 #include "board/board_store.h"
-#include "home/time_rail.h"
+#include "home/time_rail/time_rail.h"
 #include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "time/date_utils.h"

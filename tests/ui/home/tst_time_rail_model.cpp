@@ -1,7 +1,7 @@
 // What the day's time rail shows, derived from the state's values: the span, the day's meetings
 // and their boxes on the track, the now line, the header's texts, the meeting a block opens as,
 // and the task a meeting becomes.
-#include "home/time_rail_model.h"
+#include "home/time_rail/time_rail_model.h"
 #include "time/domain_clock.h"
 #include "time/scoped_clock.h"
 

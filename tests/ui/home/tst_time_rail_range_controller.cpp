@@ -1,6 +1,6 @@
 // The choices of the rail's range window: the option the stored range marks, the custom hours
 // being picked, and what each pick stores.
-#include "home/time_rail_range_controller.h"
+#include "home/time_rail/time_rail_range_controller.h"
 
 #include "test_registry.h"
 

@@ -1,5 +1,5 @@
 // The outline around the fitting cells: its loops, corners, holes and when it repaints.
-#include "home/today_capacity_hull.h"
+#include "home/board/today_capacity_hull.h"
 #include "widget_test_environment.h"
 
 #include <QTest>

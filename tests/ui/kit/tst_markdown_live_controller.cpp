@@ -1,6 +1,6 @@
 // The highlighter on a document draws exactly the runs of the style rules, and an edit restyles
 // only what it can change: its own block, or with a fence line every block below.
-#include "markdown/markdown_live_controller.h"
+#include "formatted_text/markdown_live_controller.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>

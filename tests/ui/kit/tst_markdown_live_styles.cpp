@@ -1,6 +1,6 @@
 // The live styling of raw Markdown, line by line as the editor's highlighter runs it: every row
 // styles a whole text and lists its runs, "|" between lines.
-#include "markdown/markdown_live_styles.h"
+#include "formatted_text/markdown_live_styles.h"
 #include "test_registry.h"
 
 #include <QTest>

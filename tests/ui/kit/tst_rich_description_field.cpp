@@ -7,10 +7,10 @@
 #include "description/rich_description_field.h"
 #include "description/rich_description_field_state.h"
 #include "fake_prompter.h"
+#include "formatted_text/ui_formatted_text.h"
 #include "kit_looks.h"
 #include "links/url_opener.h"
 #include "look/kit_look_provider.h"
-#include "markdown/ui_formatted_text.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "framing/kit_window_layer.h"
 #include "kit_looks.h"
 #include "look/kit_look_provider.h"
-#include "markdown/show_markdown_link_dialog.h"
+#include "prompts/show_markdown_link_dialog.h"
 #include "prompts/window_prompter.h"
 #include "widget_test_environment.h"
 

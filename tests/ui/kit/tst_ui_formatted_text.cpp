@@ -1,6 +1,6 @@
 // What the formatted text view shows and what its links do, at the announcement's base size 14.
+#include "formatted_text/ui_formatted_text.h"
 #include "look/kit_look_provider.h"
-#include "markdown/ui_formatted_text.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The main window hands its file drags to the drop hub, which finds the zone under the pointer.
+#include "attachments/file_drop_zone.h"
 #include "file_drop/file_drop_hub.h"
-#include "files/file_drop_zone.h"
 #include "shell/main_window.h"
 #include "test_files.h"
 #include "widget_test_environment.h"

@@ -1,8 +1,8 @@
 // A file dropped on a group card of the zoom layout, through the state against the project's own
 // server: it becomes a file child of the level in that group, stored so.
+#include "attachments/file_drop_zone.h"
 #include "board/board_store.h"
 #include "file_drop/file_drop_hub.h"
-#include "files/file_drop_zone.h"
 #include "state_fixture.h"
 #include "test_files.h"
 #include "widget_test_environment.h"

@@ -3,6 +3,7 @@
 // the goal column, the file drop's switch and the onboarding hint; and the home page's opener.
 #include "app_state/app_state.h"
 #include "app_state/zoom_origin.h"
+#include "attachments/file_drop_zone.h"
 #include "board/board_store.h"
 #include "description/rich_description_field.h"
 #include "detail/create_header_block.h"
@@ -14,7 +15,6 @@
 #include "device_state.h"
 #include "editing/ui_inline_edit_row.h"
 #include "file_drop/file_drop_hub.h"
-#include "files/file_drop_zone.h"
 #include "framing/kit_window_host.h"
 #include "framing/kit_window_layer.h"
 #include "hints/ui_hint_bubble.h"

@@ -3,9 +3,9 @@
 // tap on a tile or a card header does.
 #include "app_state/app_state.h"
 #include "app_translations.h"
+#include "attachments/file_drop_zone.h"
 #include "board/board_store.h"
 #include "device_state.h"
-#include "files/file_drop_zone.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
 #include "widget_test_environment.h"

@@ -1,20 +1,13 @@
 #pragma once
 
+#include "dates/date_pick_request.h"
+
 #include <QDate>
 
 #include <functional>
 #include <optional>
 
 class QWidget;
-
-// What a date field asks the picker for: the day it opens on and the selectable days.
-struct DatePickRequest
-{
-    QDate initial;
-    QDate first;
-    QDate last;
-    bool german = true;
-};
 
 // Asks the user for one day. The answer comes once: the picked day, or none when the user
 // cancels. Screens take a picker so that tests can answer for the user.

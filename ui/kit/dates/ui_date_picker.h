@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dates/date_picker.h"
+#include "dates/date_pick_request.h"
 #include "look/kit_widget.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "description/description_editor_field.h"
 
-#include "markdown/markdown_live_controller.h"
+#include "formatted_text/markdown_live_controller.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "description/description_look.h"
 
+#include "formatted_text/code_font.h"
 #include "look/kit_look.h"
-#include "markdown/code_font.h"
 
 namespace {
 

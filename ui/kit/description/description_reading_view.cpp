@@ -2,8 +2,8 @@
 
 #include "app_translations.h"
 #include "description/description_format_button.h"
+#include "formatted_text/ui_formatted_text.h"
 #include "icons/icon_painter.h"
-#include "markdown/ui_formatted_text.h"
 
 #include <QKeyEvent>
 #include <QPainter>

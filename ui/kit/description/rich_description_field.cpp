@@ -6,9 +6,9 @@
 #include "description/description_format_toolbar.h"
 #include "description/description_reading_view.h"
 #include "description/rich_description_field_state.h"
+#include "formatted_text/markdown_live_controller.h"
+#include "formatted_text/ui_formatted_text.h"
 #include "look/kit_look_provider.h"
-#include "markdown/markdown_live_controller.h"
-#include "markdown/ui_formatted_text.h"
 #include "prompts/window_prompter.h"
 
 #include <QDialog>

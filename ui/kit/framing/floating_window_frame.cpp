@@ -2,7 +2,7 @@
 
 #include "framing/kit_window_host.h"
 #include "framing/ui_modal_card.h"
-#include "icons/icon_painter.h"
+#include "framing/ui_resize_grip.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -10,68 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// A strip along the card's right or bottom edge, or the square in its corner, that resizes the
-// card by the pointer's movement.
-class FloatingWindowGrip : public QWidget
-{
-public:
-    FloatingWindowGrip(FloatingWindowFrame::Grip grip, FloatingWindowFrame *frame)
-        : QWidget(frame)
-        , _grip(grip)
-        , _frame(frame)
-    {
-        setObjectName(grip == FloatingWindowFrame::RightGrip    ? QStringLiteral("rightGrip")
-                      : grip == FloatingWindowFrame::BottomGrip ? QStringLiteral("bottomGrip")
-                                                                : QStringLiteral("cornerGrip"));
-        setCursor(grip == FloatingWindowFrame::RightGrip    ? Qt::SizeHorCursor
-                  : grip == FloatingWindowFrame::BottomGrip ? Qt::SizeVerCursor
-                                                            : Qt::SizeFDiagCursor);
-    }
-
-    FloatingWindowFrame::Grip grip() const { return _grip; }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        event->accept();
-        _from = event->globalPosition().toPoint();
-    }
-
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        event->accept();
-        const QPoint at = event->globalPosition().toPoint();
-        const QPoint delta = at - _from;
-        _from = at;
-        _frame->resizeBy(_grip == FloatingWindowFrame::BottomGrip ? 0 : delta.x(),
-                         _grip == FloatingWindowFrame::RightGrip ? 0 : delta.y());
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        if (_grip != FloatingWindowFrame::CornerGrip)
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(0.6);
-        const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
-        icon_painter::paint(painter, Icon::ArrowSouthEast, box, _frame->look().muted);
-    }
-
-private:
-    FloatingWindowFrame::Grip _grip;
-    FloatingWindowFrame *_frame;
-    QPoint _from;
-};
-
-constexpr int floatingGripStrip = 8;
-constexpr int floatingGripCorner = 20;
-constexpr int floatingGripInset = 2;
-
-} // namespace
+#include <utility>
 
 int FloatingWindowFrame::upperBound(int window, const Axis &axis)
 {
@@ -99,9 +38,14 @@ FloatingWindowFrame::FloatingWindowFrame(Options options, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     _card = new UiModalCard(options.width.preferred, std::max(1, options.height.preferred), nullptr,
                             this);
-    for (Grip grip : {RightGrip, BottomGrip, CornerGrip}) {
+    using Edge = UiResizeGrip::Edge;
+    for (const auto &[grip, edge] :
+         {std::pair{RightGrip, Edge::Right}, std::pair{BottomGrip, Edge::Bottom},
+          std::pair{CornerGrip, Edge::Corner}}) {
         if (_options.grips.testFlag(grip))
-            _grips.append(new FloatingWindowGrip(grip, this));
+            _grips.append(new UiResizeGrip(
+                edge, [this](QPoint delta) { resizeBy(delta.x(), delta.y()); },
+                [this] { return look().muted; }, this));
     }
     if (parent)
         _follow(parent);
@@ -204,27 +148,8 @@ void FloatingWindowFrame::_place()
     // The card's box sits 10 px above the middle of its shadow room.
     _card->move(topLeft - QPoint(margin, margin - 10));
     const QRect card(topLeft, box);
-    for (QWidget *widget : std::as_const(_grips)) {
-        auto *grip = static_cast<FloatingWindowGrip *>(widget);
-        switch (grip->grip()) {
-        case RightGrip:
-            grip->setGeometry(card.right() + 1 - floatingGripStrip, card.top(), floatingGripStrip,
-                              card.height());
-            break;
-        case BottomGrip:
-            grip->setGeometry(card.left(), card.bottom() + 1 - floatingGripStrip, card.width(),
-                              floatingGripStrip);
-            break;
-        case CornerGrip:
-            grip->setGeometry(card.right() + 1 - floatingGripInset - floatingGripCorner,
-                              card.bottom() + 1 - floatingGripInset - floatingGripCorner,
-                              floatingGripCorner, floatingGripCorner);
-            break;
-        case NoGrips:
-            break;
-        }
-        grip->raise();
-    }
+    for (UiResizeGrip *grip : std::as_const(_grips))
+        grip->place(card);
 }
 
 bool FloatingWindowFrame::eventFilter(QObject *watched, QEvent *event)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class UiModalCard;
+class UiResizeGrip;
 
 // The frame of the floating windows (the note window, the inbox, the account forms, the meeting
 // windows): a veil over the whole main window that closes the window when tapped, and on it a
@@ -106,7 +107,7 @@ private:
     QPointer<QWidget> _followed;
     QPoint _dragFrom;
     bool _dragging = false;
-    QList<QWidget *> _grips;
+    QList<UiResizeGrip *> _grips;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(FloatingWindowFrame::Grips)

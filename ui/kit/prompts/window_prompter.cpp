@@ -1,8 +1,8 @@
 #include "prompts/window_prompter.h"
 
 #include "framing/kit_window_host.h"
-#include "markdown/show_markdown_link_dialog.h"
 #include "prompts/one_shot_answer.h"
+#include "prompts/show_markdown_link_dialog.h"
 #include "prompts/ui_alert_dialog.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "mail/accounts/account_form_parts.h"
 
-#include "auth/auth_busy_spinner.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
 #include "look/kit_look.h"
 #include "mail/accounts/account_form_outcome.h"
 #include "selection/ui_swatch_row.h"
+#include "progress/ui_busy_spinner.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -90,9 +90,9 @@ void sync(QLineEdit *input, const QString &text)
         input->setText(text);
 }
 
-AuthBusySpinner *buttonSpinner(QPushButton *button)
+UiBusySpinner *buttonSpinner(QPushButton *button)
 {
-    auto *spinner = new AuthBusySpinner(16, button);
+    auto *spinner = new UiBusySpinner(16, button);
     auto *centre = new QHBoxLayout(button);
     centre->addWidget(spinner, 0, Qt::AlignCenter);
     spinner->hide();

@@ -6,7 +6,7 @@
 #include <QFrame>
 #include <QLineEdit>
 
-class AuthBusySpinner;
+class UiBusySpinner;
 class IconView;
 class QLabel;
 class QAction;
@@ -28,7 +28,7 @@ QWidget *field(QLabel *label, QWidget *input);
 // Sets the input's text only when it differs, so the caret stays where the user put it.
 void sync(QLineEdit *input, const QString &text);
 // A spinner centred in the button, hidden until the button's work runs.
-AuthBusySpinner *buttonSpinner(QPushButton *button);
+UiBusySpinner *buttonSpinner(QPushButton *button);
 // Puts the icon in front of the input's text (again when the look changes).
 void setLeadingIcon(QLineEdit *input, Icon icon, const QColor &colour);
 // The badge colours as circles of 26 in rows with gaps of 8.

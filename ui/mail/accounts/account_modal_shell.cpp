@@ -4,7 +4,7 @@
 #include "framing/floating_window_frame.h"
 #include "framing/ui_ghost_icon_button.h"
 #include "icons/icon_view.h"
-#include "look/state_look_feed.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,12 +1,13 @@
 #include "mail/accounts/calendar_account_form.h"
 
 #include "app_state/app_state.h"
-#include "auth/auth_busy_spinner.h"
 #include "icons/icon_cache.h"
-#include "look/state_look_feed.h"
+#include "state_bridge/state_look_feed.h"
 #include "mail/accounts/account_form_parts.h"
 #include "mail/accounts/calendar_account_form_controller.h"
 #include "selection/ui_swatch_row.h"
+#include "mail/account_swatch_row.h"
+#include "progress/ui_busy_spinner.h"
 #include "settings/settings_store.h"
 #include "theme/theme_notifier.h"
 

@@ -2,10 +2,10 @@
 
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
-#include "auth/auth_busy_spinner.h"
-#include "look/state_look_feed.h"
+#include "progress/ui_busy_spinner.h"
 #include "router/app_router.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,7 +24,7 @@ ConnectionReturnScreen::ConnectionReturnScreen(AppState &state, AppRouter &route
     , _state(state)
     , _router(router)
     , _controller(controller)
-    , _spinner(new AuthBusySpinner(36))
+    , _spinner(new UiBusySpinner(36))
 {
     setObjectName(QStringLiteral("connectionReturnScreen"));
     _controller->setParent(this);

@@ -6,7 +6,7 @@
 
 class AppRouter;
 class AppState;
-class AuthBusySpinner;
+class UiBusySpinner;
 
 // A full-window page with a centred spinner that finishes a returning connection once its first
 // frame is drawn and then goes on to the board.
@@ -33,7 +33,7 @@ private:
     AppState &_state;
     AppRouter &_router;
     ConnectionReturnController *_controller;
-    AuthBusySpinner *_spinner;
+    UiBusySpinner *_spinner;
     bool _started = false;
 };
 

@@ -7,7 +7,7 @@
 class AccountFormNotice;
 class AccountPasswordField;
 class AppState;
-class AuthBusySpinner;
+class UiBusySpinner;
 class EmailAccountFormController;
 class QLabel;
 class QLineEdit;
@@ -53,8 +53,8 @@ private:
     UiSwatchRow *_swatches;
     AccountFormNotice *_result;
     QPushButton *_test;
-    AuthBusySpinner *_testSpinner;
+    UiBusySpinner *_testSpinner;
     QPushButton *_cancel;
     QPushButton *_save;
-    AuthBusySpinner *_saveSpinner;
+    UiBusySpinner *_saveSpinner;
 };

@@ -3,11 +3,11 @@
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "auth/auth_busy_spinner.h"
 #include "framing/admin_dialog_frame.h"
 #include "framing/kit_window_host.h"
-#include "look/state_look_feed.h"
+#include "state_bridge/state_look_feed.h"
 #include "mail/accounts/google_calendar_picker_controller.h"
+#include "progress/ui_busy_spinner.h"
 #include "settings/settings_store.h"
 #include "theme/theme_notifier.h"
 
@@ -82,7 +82,7 @@ GoogleCalendarPickerDialog::GoogleCalendarPickerDialog(AppState &state,
     : QWidget(parent)
     , _state(state)
     , _controller(controller)
-    , _spinner(new AuthBusySpinner(28))
+    , _spinner(new UiBusySpinner(28))
     , _failed(new QLabel)
     , _hint(new QLabel)
     , _rows(new QWidget)

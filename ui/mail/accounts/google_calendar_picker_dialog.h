@@ -4,7 +4,7 @@
 
 class AdminDialogFrame;
 class AppState;
-class AuthBusySpinner;
+class UiBusySpinner;
 class GoogleCalendarPickerController;
 class QLabel;
 class QPushButton;
@@ -43,7 +43,7 @@ private:
 
     AppState &_state;
     GoogleCalendarPickerController *_controller;
-    AuthBusySpinner *_spinner;
+    UiBusySpinner *_spinner;
     QLabel *_failed;
     QLabel *_hint;
     QWidget *_rows;

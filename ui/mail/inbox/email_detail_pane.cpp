@@ -5,7 +5,7 @@
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "icons/icon_view.h"
-#include "look/state_look_feed.h"
+#include "state_bridge/state_look_feed.h"
 #include "mail/parts/mail_action_button.h"
 #include "mail/parts/mail_labels.h"
 #include "notes/notes_store.h"

@@ -5,7 +5,7 @@
 #include "app_translations.h"
 #include "icons/icon_painter.h"
 #include "icons/icon_view.h"
-#include "look/state_look_feed.h"
+#include "state_bridge/state_look_feed.h"
 #include "mail/parts/mail_labels.h"
 #include "settings/settings_store.h"
 #include "theme/color_utils.h"

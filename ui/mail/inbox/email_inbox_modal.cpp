@@ -6,7 +6,7 @@
 #include "board/board_store.h"
 #include "framing/floating_window_frame.h"
 #include "icons/icon_view.h"
-#include "look/state_look_feed.h"
+#include "state_bridge/state_look_feed.h"
 #include "mail/inbox/email_detail_pane.h"
 #include "mail/inbox/email_inbox_list_pane.h"
 #include "mail/inbox/email_inbox_rules.h"

@@ -3,7 +3,7 @@
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "look/state_look_feed.h"
+#include "state_bridge/state_look_feed.h"
 #include "mail/accounts/email_account_modal.h"
 #include "mail/parts/integration_parts.h"
 #include "mail/settings_sections/settings_account_row.h"

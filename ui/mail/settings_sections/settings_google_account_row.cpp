@@ -4,7 +4,7 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "icons/icon_cache.h"
-#include "look/state_look_feed.h"
+#include "state_bridge/state_look_feed.h"
 #include "mail/accounts/google_calendar_picker_dialog.h"
 #include "mail/parts/integration_parts.h"
 #include "mail/settings_sections/calendar_availability_toggle.h"

@@ -3,9 +3,9 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "icons/icon_view.h"
-#include "look/state_look_feed.h"
 #include "selection/ui_switch.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

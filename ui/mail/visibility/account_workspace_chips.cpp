@@ -3,10 +3,10 @@
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "auth/auth_wrap_layout.h"
+#include "framing/ui_wrap_layout.h"
 #include "icons/icon_painter.h"
 #include "look/kit_motion.h"
-#include "look/state_look_feed.h"
+#include "state_bridge/state_look_feed.h"
 #include "mail/parts/integration_parts.h"
 #include "settings/settings_store.h"
 #include "workspaces/workspaces_store.h"
@@ -105,7 +105,7 @@ AccountWorkspaceChips::AccountWorkspaceChips(AppState &state, QString kind, QStr
     , _accountId(std::move(accountId))
     , _calendar(calendar)
     , _label(integration_parts::plainLabel("accountVisibleIn"))
-    , _line(new AuthWrapLayout(6, 6, this))
+    , _line(new UiWrapLayout(6, 6, this))
 {
     setObjectName(QStringLiteral("accountWorkspaceChips"));
     _line->setContentsMargins(0, 0, 0, 0);

@@ -10,7 +10,7 @@
 #include <optional>
 
 class AppState;
-class AuthWrapLayout;
+class UiWrapLayout;
 class KitTween;
 class QLabel;
 
@@ -55,6 +55,6 @@ private:
     QString _accountId;
     std::optional<bool> _calendar;
     QLabel *_label;
-    AuthWrapLayout *_line;
+    UiWrapLayout *_line;
     QList<Chip *> _chips;
 };

@@ -4,7 +4,7 @@
 #include "app_translations.h"
 #include "framing/admin_dialog_frame.h"
 #include "framing/kit_window_host.h"
-#include "look/state_look_feed.h"
+#include "state_bridge/state_look_feed.h"
 #include "mail/parts/integration_parts.h"
 #include "mail/visibility/account_visibility_model.h"
 #include "mail/visibility/workspace_accounts_list.h"

@@ -4,8 +4,8 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "icons/icon_painter.h"
-#include "look/state_look_feed.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QPainter>
 

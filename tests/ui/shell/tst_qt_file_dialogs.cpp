@@ -1,0 +1,115 @@
+// The toolkit's file dialogs behind the pick and save adapters, answered as a user would.
+#include "await_task.h"
+#include "files/file_pick_stub.h"
+#include "files/file_save_stub.h"
+#include "shell/qt_file_dialogs.h"
+#include "test_files.h"
+#include "widget_test_environment.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using test_support::awaitTask;
+
+namespace {
+
+// Once the dialog shows, records its filters and answers it: accept with the path, or cancel
+// when the path is empty.
+void answerNextDialog(QStringList *filters, const QString &path)
+{
+    QTimer::singleShot(0, [filters, path] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            answerNextDialog(filters, path);
+            return;
+        }
+        *filters = dialog->nameFilters();
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog checks the choice
+    });
+}
+
+} // namespace
+
+class TestQtFileDialogs : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir _dir;
+    QtFileDialogs _dialogs;
+
+private slots:
+    void initTestCase() { FileDialogs::setShared(&_dialogs); }
+    void cleanupTestCase() { FileDialogs::setShared(nullptr); }
+    void filterTexts_data();
+    void filterTexts();
+    void pickShowsTheAcceptedTypes();
+    void pickWithoutTypesShowsEveryFileAndCancels();
+    void saveWritesTheText();
+};
+
+void TestQtFileDialogs::filterTexts_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("extensions");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("labelled") << "JSON" << QStringList{"json"} << "JSON (*.json)";
+    QTest::newRow("without label") << "" << QStringList{"png", "jpg"} << "(*.png *.jpg)";
+}
+
+void TestQtFileDialogs::filterTexts()
+{
+    QFETCH(QString, label);
+    QFETCH(QStringList, extensions);
+    QFETCH(QString, filter);
+    QCOMPARE(QtFileDialogs::nameFilter({label, extensions}), filter);
+}
+
+void TestQtFileDialogs::pickShowsTheAcceptedTypes()
+{
+    const QString path = test_support::writeTestFile(_dir, "shot.png", "png bytes");
+
+    QStringList filters;
+    answerNextDialog(&filters, path);
+    const auto answer = awaitTask(file_pick_stub::pickFile(".png, .jpg"));
+    QCOMPARE(filters, QStringList{"(*.png *.jpg)"});
+    QVERIFY(answer);
+    const std::optional<PickedAttachment> &picked = answer.value();
+    QVERIFY(picked);
+    QCOMPARE(picked->name, QStringLiteral("shot.png"));
+    QCOMPARE(picked->mimeType, QStringLiteral("image/png"));
+    QCOMPARE(picked->bytes, QByteArray("png bytes"));
+}
+
+void TestQtFileDialogs::pickWithoutTypesShowsEveryFileAndCancels()
+{
+    QStringList filters;
+    answerNextDialog(&filters, {});
+    const auto answer = awaitTask(file_pick_stub::pickFile({}));
+    QVERIFY(answer);
+    QVERIFY(!answer.value());
+    QCOMPARE(filters, QStringList{"All Files (*)"}); // the toolkit's own "no filter"
+}
+
+void TestQtFileDialogs::saveWritesTheText()
+{
+    const QString path = _dir.filePath("wexo-export-2025-01-31.json");
+    const QString text = QStringLiteral("{\"title\": \"Größe €\"}\n");
+    QStringList filters;
+    answerNextDialog(&filters, path);
+    QCOMPARE(awaitTask(file_save_stub::saveTextFile(text, "wexo-export-2025-01-31.json")).value(),
+             path);
+    QCOMPARE(filters, QStringList{"JSON (*.json)"});
+    QCOMPARE(test_support::readTestFile(path), text.toUtf8());
+}
+
+WEXO_WIDGET_TEST_MAIN(TestQtFileDialogs)
+#include "tst_qt_file_dialogs.moc"

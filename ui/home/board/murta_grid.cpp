@@ -1,0 +1,813 @@
+#include "home/board/murta_grid.h"
+
+#include "app_state/app_state.h"
+#include "app_translations.h"
+#include "attachments/file_drop_zone.h"
+#include "board/board_store.h"
+#include "framing/ui_scroll_indicator.h"
+#include "home/board/node_tile.h"
+#include "home/board/today_capacity_hull.h"
+#include "icons/icon_painter.h"
+#include "look/kit_look.h"
+#include "look/kit_motion.h"
+#include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
+#include "theme/theme_notifier.h"
+#include "time/domain_clock.h"
+#include "time/local_calendar.h"
+#include "urgency/attention_score.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace board_geometry;
+
+constexpr int moveMs = 260;
+constexpr int revealMs = 450;
+
+// The glow of a tile in one colour, made once per tile size and colour and reused: rings of
+// falling opacity stand in for a blur of sigma 14, moved 3 downwards.
+constexpr int glowSpread = 28;
+
+const QImage &glowImage(const QSize &size, QRgb colour)
+{
+    struct Key
+    {
+        QSize size;
+        QRgb colour;
+        bool operator==(const Key &) const = default;
+    };
+    static QList<std::pair<Key, QImage>> images;
+    const Key key{size, colour};
+    for (const auto &[k, image] : images)
+        if (k == key)
+            return image;
+    QImage image(size + QSize(2 * glowSpread, 2 * glowSpread), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    constexpr int steps = 14;
+    for (int i = steps; i >= 0; --i) {
+        const qreal grow = glowSpread * qreal(i) / steps;
+        const qreal t = 1 - qreal(i) / steps;
+        QColor c = QColor::fromRgb(colour);
+        c.setAlphaF(float(t * t));
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(glowSpread - grow, glowSpread - grow, size.width() + 2 * grow,
+                                 size.height() + 2 * grow),
+                          12 + grow, 12 + grow);
+    }
+    p.end();
+    if (images.size() > 32)
+        images.removeFirst();
+    images.append({key, image});
+    return images.last().second;
+}
+
+// Holds the tiles; paints the glows under them.
+class BoardCanvas : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    std::function<void(QPainter &, const QRect &)> paintBelow;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!paintBelow)
+            return;
+        QPainter painter(this);
+        paintBelow(painter, event->rect());
+    }
+};
+
+// Wheel turns scroll the board sideways when it has no height to scroll.
+class BoardScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override
+    {
+        const QPoint delta =
+            event->pixelDelta().isNull() ? event->angleDelta() / 2 : event->pixelDelta();
+        QScrollBar *h = horizontalScrollBar();
+        QScrollBar *v = verticalScrollBar();
+        if (delta.x() != 0)
+            h->setValue(h->value() - delta.x());
+        if (delta.y() != 0) {
+            QScrollBar *bar = v->maximum() > 0 && !(event->modifiers() & Qt::ShiftModifier) ? v : h;
+            bar->setValue(bar->value() - delta.y());
+        }
+        event->accept();
+    }
+};
+
+} // namespace
+
+MurtaGrid::MurtaGrid(AppState &state, Inputs inputs, BoardFacts facts, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _inputs(std::move(inputs))
+    , _facts(facts.hasBoardFilters ? std::move(facts) : BoardFacts::of(state))
+    , _stack(new QStackedLayout(this))
+    , _card(new MurtaGridCard(this))
+    , _scroll(new BoardScrollArea(this))
+    , _canvas(new BoardCanvas)
+    , _hull(new TodayCapacityHull(_canvas))
+    , _revealX(new QVariantAnimation(this))
+    , _revealY(new QVariantAnimation(this))
+{
+    _stack->setContentsMargins(0, 0, 0, 0);
+    _stack->addWidget(_card);
+    _stack->addWidget(_scroll);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setWidgetResizable(false);
+    _scroll->setWidget(_canvas);
+    _scroll->viewport()->setAutoFillBackground(false);
+    // Panning has no bars to drag; the thin indicator tells that the board goes on.
+    new UiScrollIndicator(_scroll);
+    _canvas->setAutoFillBackground(true);
+    _canvas->setCursor(Qt::OpenHandCursor);
+    _hull->setOrigin(QPointF(padX, padY));
+    _hull->hide();
+    static_cast<BoardCanvas *>(_canvas)->paintBelow = [this](QPainter &painter,
+                                                             const QRect &dirty) {
+        for (const Entry &entry : std::as_const(_entries)) {
+            const qreal strength = entry.tile->glowStrength();
+            const QColor glow = entry.tile->model().border.glowColor;
+            if (strength <= 0.001 || glow.alpha() == 0)
+                continue;
+            const QRect tile = entry.zone->geometry();
+            const QRect target =
+                tile.adjusted(-glowSpread, -glowSpread + 3, glowSpread, glowSpread + 3);
+            if (!target.intersects(dirty))
+                continue;
+            painter.save();
+            painter.setOpacity(strength * glow.alphaF() * entry.tile->paintedOpacity());
+            painter.drawImage(target.topLeft(), glowImage(tile.size(), glow.rgb()));
+            painter.restore();
+        }
+    };
+    _watch(_scroll->viewport());
+    _watch(_canvas);
+    for (QVariantAnimation *animation : {_revealX, _revealY}) {
+        animation->setDuration(revealMs);
+        animation->setEasingCurve(QEasingCurve::OutCubic);
+    }
+    connect(_revealX, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { horizontalBar()->setValue(int(std::lround(v.toReal()))); });
+    connect(_revealY, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { verticalBar()->setValue(int(std::lround(v.toReal()))); });
+    _card->onCreate = [this] {
+        if (_inputs.onCreate)
+            _inputs.onCreate();
+    };
+    // Messages, mail, accounts without meetings, sign-in, hints, notes and the shortcut leave the
+    // tiles as they are. Loads and switches note every aspect.
+    StateStore::subscribe(_state.board(), this, state_aspects::board | StateAspect::Filters,
+                          [this] { build(); });
+    constexpr StateAspects shownOfState = StateAspect::Capacity | StateAspect::WorkHours |
+                                          StateAspect::Velocity | StateAspect::Workspaces;
+    StateStore::subscribe(_state, this, shownOfState, [this] { build(); });
+    StateStore::subscribe(_state.settings(), this, state_aspects::look | StateAspect::Features,
+                          [this] { build(); });
+    build();
+}
+
+MurtaGrid::~MurtaGrid()
+{
+    for (Entry &entry : _entries)
+        entry.tile->retire();
+    if (_isPanning)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void MurtaGrid::setInputs(Inputs inputs)
+{
+    _inputs = std::move(inputs);
+    build();
+}
+
+QScrollBar *MurtaGrid::horizontalBar() const
+{
+    return _scroll->horizontalScrollBar();
+}
+
+QScrollBar *MurtaGrid::verticalBar() const
+{
+    return _scroll->verticalScrollBar();
+}
+
+QWidget *MurtaGrid::viewport() const
+{
+    return _scroll->viewport();
+}
+
+NodeTile *MurtaGrid::tileOf(const QString &id) const
+{
+    const auto it = _entries.constFind(id);
+    return it == _entries.cend() ? nullptr : it->tile;
+}
+
+FileDropZone *MurtaGrid::dropZoneOf(const QString &id) const
+{
+    const auto it = _entries.constFind(id);
+    return it == _entries.cend() ? nullptr : it->zone;
+}
+
+QSize MurtaGrid::_available() const
+{
+    return size();
+}
+
+NodeTileLook MurtaGrid::_tileLook() const
+{
+    const KitLook kit = state_look::lookOf(_state);
+    const AppTheme &theme = _state.settings().themeNotifier().value();
+    NodeTileLook look;
+    look.dark = _state.settings().isDark();
+    look.german = _state.settings().isGerman();
+    look.accent = kit_look::argb(_state.settings().primaryAccentColor());
+    look.danger = kit_look::argb(_state.settings().dangerColor());
+    look.warning = kit_look::argb(_state.settings().warningColor());
+    look.success = kit_look::argb(_state.settings().successColor());
+    look.textMuted = kit_look::argb(_state.settings().textMutedColor());
+    look.goalFacet = kit_look::argb(_state.settings().getFacetColor(QStringLiteral("goal")));
+    look.taskFacet = kit_look::argb(_state.settings().getFacetColor(QStringLiteral("task")));
+    look.onPrimary = kit_look::argb(theme.onPrimary);
+    look.card = kit_look::argb(theme.cardColor);
+    look.kitMuted = kit.muted;
+    look.grayscale = _state.settings().isGrayscale();
+    look.fontFamily = kit.fontFamily;
+    look.textScale = kit.textScale;
+    look.today = local_calendar::today();
+    return look;
+}
+
+void MurtaGrid::build()
+{
+    ++_buildCount;
+    const bool german = _state.settings().isGerman();
+    if (_facts.isLoading()) {
+        _view = View::Loading;
+        _card->show(
+            MurtaGridCard::Kind::Loading,
+            AppTranslations::t(QStringLiteral("murta_grid_loading_dashboard"), german),
+            AppTranslations::t(QStringLiteral("murta_grid_nodes_workspace_syncing"), german), {},
+            _tileLook());
+        _stack->setCurrentWidget(_card);
+        return;
+    }
+    const QList<NodePtr> nodes = _inputs.nodes ? _inputs.nodes() : _state.board().rankedRootNodes();
+    if (nodes.isEmpty()) {
+        _view = View::Empty;
+        if (_facts.hasBoardFilters())
+            _card->show(MurtaGridCard::Kind::NoMatches,
+                        AppTranslations::t(QStringLiteral("murta_grid_no_matches"), german),
+                        AppTranslations::t(QStringLiteral("murta_grid_no_matches_hint"), german),
+                        {}, _tileLook());
+        else
+            _card->show(
+                MurtaGridCard::Kind::Empty,
+                AppTranslations::t(QStringLiteral("murta_grid_canvas_empty"), german),
+                AppTranslations::t(QStringLiteral("murta_grid_canvas_ready_create_first"), german),
+                AppTranslations::t(QStringLiteral("create_new_node"), german), _tileLook());
+        _stack->setCurrentWidget(_card);
+        return;
+    }
+    _view = View::Board;
+    _buildBoard(nodes);
+    if (_stack->currentWidget() != _scroll)
+        _stack->setCurrentWidget(_scroll);
+}
+
+void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
+{
+    const bool outline = _facts.showTodayCapacityOutline();
+    const std::optional<QString> selectedId =
+        _inputs.selectedNodeId          ? _inputs.selectedNodeId()
+        : _state.board().selectedNode() ? std::optional<QString>(_state.board().selectedNode()->id)
+                                        : std::nullopt;
+
+    QList<BoardLayoutItem> items;
+    items.reserve(nodes.size());
+    QList<ContainerScoreRefs> infos;
+    infos.reserve(nodes.size());
+    QList<NodePtr> unique;
+    unique.reserve(nodes.size());
+    QSet<QString> seen;
+    seen.reserve(nodes.size());
+    for (const NodePtr &node : nodes) {
+        if (seen.contains(node->id))
+            continue;
+        seen.insert(node->id);
+        unique.append(node);
+        infos.append(_state.board().getContainerScoreRefs(*node));
+        items.append({node->id, infos.last().lane, node->status == QLatin1String("open"),
+                      outline && _facts.isNodeFittingToday(node->id)});
+    }
+    _layout = layoutBoard(items, QSizeF(_available()));
+
+    const NodeTileLook look = _tileLook();
+    const std::optional<QString> &spotlightId = _state.board().spotlightNodeId();
+    const QDateTime now = DomainClock::now(); // one reading for the whole board
+    const QHash<QString, int> comments = _facts.commentCounts();
+    QHash<QString, std::pair<std::optional<QString>, QColor>> projects;
+    const bool german = look.german;
+    const QString dropLabel = AppTranslations::t(QStringLiteral("file_drop_attach_here"), german);
+
+    QSet<QString> placed;
+    placed.reserve(_layout.tiles.size());
+    _nodesById.clear();
+    const bool animate = kit_motion::enabled() && isVisible();
+    // The layout keeps the order of the distinct nodes, so placement i is unique[i].
+    for (qsizetype i = 0; i < _layout.tiles.size(); ++i) {
+        const BoardTilePlacement &placement = _layout.tiles.at(i);
+        const NodePtr &node = unique.at(i);
+        const ContainerScoreRefs &info = infos.at(i);
+        placed.insert(node->id);
+        _nodesById.insert(node->id, node);
+
+        NodeTileFacts facts;
+        facts.selected = selectedId && *selectedId == node->id;
+        facts.spotlight = spotlightId && *spotlightId == node->id;
+        // The count of the state's child nodes, without sorting them.
+        facts.childCount = _inputs.childCountOf ? _inputs.childCountOf(node->id)
+                           : node->isGoal()
+                               ? _state.board()._goalChildren().value(node->id).size()
+                               : _state.board()._tree().children().children(node->id).size();
+        facts.lane = info.lane;
+        facts.scoreCritical = info.critical;
+        if (info.nextStep) {
+            facts.nextStepCritical = attention_score::isCriticalDeadline(*info.nextStep, now);
+            facts.nextStepOverripe = attention_score::isAttentionOverripe(*info.nextStep, now);
+        }
+        facts.nextStepEstimate = info.nextStepEstimate;
+        for (const Node *child : info.openChildren)
+            facts.openChildTitles.append(child->title);
+        for (const Node *below : _state.board()._tree().subtaskDescendants(node->id)) {
+            ++facts.descendantsTotal;
+            if (below->status == QLatin1String("done"))
+                ++facts.descendantsDone;
+        }
+        facts.totalEstimate = _state.board().totalEstimateMinutes(*node);
+        QString projectRef = node->projectId.value_or(QString());
+        if (projectRef.isEmpty())
+            projectRef = node->project.value_or(QString());
+        if (!projectRef.isEmpty()) {
+            // Many tiles share few projects: each is looked up once per build.
+            auto project = projects.find(projectRef);
+            if (project == projects.end())
+                project = projects.insert(
+                    projectRef, {_facts.projectName(projectRef), _facts.projectColor(projectRef)});
+            facts.projectName = project->first;
+            facts.projectColor = project->second;
+        }
+        if (const NodePtr goal = _state.board().linkedGoalOf(*node))
+            facts.linkedGoalTitle = goal->title;
+        facts.commentCount = comments.value(node->id);
+
+        const bool fresh = !_entries.contains(node->id);
+        Entry &entry = _entryFor(node);
+        entry.tile->setInputs(node, facts, look);
+        if (const bool drops = _inputs.files.has_value() && !node->isGoal();
+            entry.zone->dropEnabled() != drops)
+            entry.zone->setDropEnabled(drops);
+        if (entry.zone->label() != dropLabel)
+            entry.zone->setLabel(dropLabel);
+        entry.tile->setFocusOpacity(board_layout::focusOpacity(
+            selectedId, node->id, {.outlineShown = outline, .fitting = placement.fitting}));
+        _place(entry, placement.rect, animate && !fresh);
+
+        if (facts.spotlight && _lastRevealedId != node->id) {
+            _lastRevealedId = node->id;
+            const QRectF rect = placement.rect;
+            QTimer::singleShot(0, this, [this, rect] { _revealRect(rect); });
+        }
+    }
+    const QStringList ids = _entries.keys();
+    for (const QString &id : ids)
+        if (!placed.contains(id))
+            _dropEntry(id);
+
+    // An opaque board lets a scroll step move the painted pixels and paint only the strip that
+    // comes into view.
+    const QColor page = kit_look::argb(_state.settings().themeNotifier().value().pageBackground);
+    if (_canvas->palette().color(QPalette::Window) != page) {
+        QPalette palette = _canvas->palette();
+        palette.setColor(QPalette::Window, page);
+        _canvas->setPalette(palette);
+    }
+    const QSize canvasSize(int(std::ceil(_layout.boardSize.width() + 2 * padX)),
+                           int(std::ceil(_layout.boardSize.height() + 2 * padY)));
+    if (_canvas->size() != canvasSize)
+        _canvas->resize(canvasSize);
+
+    if (outline && _layout.fittingCount > 0) {
+        _hull->setGeometry(_canvas->rect());
+        _hull->setInputs(_layout.fittingCells, _layout.rowHeight,
+                         kit_look::argb(_state.settings().successColor()),
+                         _state.settings().isDark());
+        _hull->raise();
+        _hull->show();
+    } else {
+        _hull->hide();
+    }
+}
+
+MurtaGrid::Entry &MurtaGrid::_entryFor(const NodePtr &node)
+{
+    auto it = _entries.find(node->id);
+    if (it != _entries.end())
+        return *it;
+    const QString id = node->id;
+    auto *tile = new NodeTile;
+    tile->setCursor(Qt::OpenHandCursor);
+    tile->onTap = [this, id] {
+        if (const NodePtr n = _nodesById.value(id); n && _inputs.onSelect)
+            _inputs.onSelect(n);
+    };
+    tile->onToggleDone = [this, id]() -> QCoro::Task<> {
+        const NodePtr n = _nodesById.value(id);
+        if (!n || !_inputs.onToggleDone)
+            return []() -> QCoro::Task<> { co_return; }();
+        return _inputs.onToggleDone(n);
+    };
+    tile->onZoom = [this, id] {
+        if (const NodePtr n = _nodesById.value(id); n && _inputs.onZoom)
+            _inputs.onZoom(n);
+    };
+    auto *zone = new FileDropZone(
+        tile,
+        [this, id](const QList<DroppedFile> &files) {
+            if (_inputs.files)
+                node_file_actions::dropFilesOnNodeWithFeedback(*_inputs.files, files, id);
+        },
+        AppTranslations::t(QStringLiteral("file_drop_attach_here"), _state.settings().isGerman()),
+        _inputs.files.has_value() && !node->isGoal(), 16, &_state, nullptr, _canvas);
+    tile->onGlowStep = [this, zone] {
+        _canvas->update(
+            zone->geometry().adjusted(-glowSpread, -glowSpread + 3, glowSpread, glowSpread + 3));
+    };
+    _watch(zone);
+    _watch(tile);
+    zone->show();
+    Entry entry;
+    entry.zone = zone;
+    entry.tile = tile;
+    return *_entries.insert(id, entry);
+}
+
+void MurtaGrid::_place(Entry &entry, const QRectF &rect, bool animate)
+{
+    if (entry.rect == rect && !entry.zone->geometry().isNull())
+        return;
+    entry.rect = rect;
+    const QRect target = rect.translated(padX, padY).toAlignedRect();
+    if (!animate || entry.zone->geometry().isEmpty()) {
+        if (entry.move)
+            entry.move->stop();
+        entry.zone->setGeometry(target);
+        return;
+    }
+    if (!entry.move) {
+        entry.move = new QVariantAnimation(entry.zone);
+        entry.move->setDuration(moveMs);
+        entry.move->setEasingCurve(QEasingCurve::OutCubic);
+        FileDropZone *zone = entry.zone;
+        connect(entry.move, &QVariantAnimation::valueChanged, zone,
+                [zone](const QVariant &v) { zone->setGeometry(v.toRect()); });
+    }
+    entry.move->stop();
+    entry.move->setStartValue(QRectF(entry.zone->geometry()));
+    entry.move->setEndValue(QRectF(target));
+    entry.move->start();
+}
+
+void MurtaGrid::_dropEntry(const QString &id)
+{
+    const Entry entry = _entries.take(id);
+    entry.tile->retire();
+    entry.zone->hide();
+    entry.zone->deleteLater();
+}
+
+void MurtaGrid::_watch(QWidget *widget)
+{
+    widget->installEventFilter(this);
+}
+
+void MurtaGrid::_setPanning(bool panning)
+{
+    if (_isPanning == panning)
+        return;
+    _isPanning = panning;
+    if (panning)
+        QGuiApplication::setOverrideCursor(Qt::ClosedHandCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void MurtaGrid::_panBy(const QPointF &delta)
+{
+    _revealX->stop();
+    _revealY->stop();
+    // The bars clamp to 0..their largest offset.
+    QScrollBar *h = horizontalBar();
+    QScrollBar *v = verticalBar();
+    h->setValue(int(std::lround(h->value() - delta.x())));
+    v->setValue(int(std::lround(v->value() - delta.y())));
+}
+
+bool MurtaGrid::_moveFocus(QObject *from, int key)
+{
+    QList<QRectF> rects;
+    QList<NodeTile *> tiles;
+    qsizetype at = -1;
+    for (const Entry &entry : std::as_const(_entries)) {
+        if (entry.tile == from)
+            at = tiles.size();
+        rects.append(entry.rect);
+        tiles.append(entry.tile);
+    }
+    const std::optional<qsizetype> next = board_layout::focusNeighbour(rects, at, key);
+    if (!next)
+        return at >= 0;
+    tiles.at(*next)->setFocus(Qt::OtherFocusReason);
+    _revealRect(rects.at(*next));
+    return true;
+}
+
+bool MurtaGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+                           key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+        if (arrow && key->modifiers() == Qt::NoModifier && qobject_cast<NodeTile *>(watched))
+            return _moveFocus(watched, key->key());
+        break;
+    }
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            _pressed = true;
+            _pressGlobal = _lastGlobal = mouse->globalPosition();
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!_pressed || !(mouse->buttons() & Qt::LeftButton))
+            break;
+        const QPointF global = mouse->globalPosition();
+        if (!_isPanning) {
+            if ((global - _pressGlobal).manhattanLength() < QApplication::startDragDistance())
+                return false;
+            _setPanning(true);
+        }
+        _panBy(global - _lastGlobal);
+        _lastGlobal = global;
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        _pressed = false;
+        if (_isPanning) {
+            _setPanning(false);
+            return true; // a drag is no tap
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+void MurtaGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    build();
+}
+
+namespace {
+
+// One axis of a reveal; the padding turns board coordinates into scroll coordinates.
+std::optional<int> revealTarget(const QScrollBar *bar, qreal start, qreal end, qreal padding,
+                                qreal visible)
+{
+    const qreal p = bar->value();
+    qreal target = p;
+    if (start + padding - revealMargin < p)
+        target = start + padding - revealMargin;
+    else if (end + padding + revealMargin > p + visible)
+        target = end + padding + revealMargin - visible;
+    target = std::clamp(target, qreal(0), qreal(bar->maximum()));
+    if (std::abs(target - p) <= 1)
+        return std::nullopt;
+    return int(std::lround(target));
+}
+
+} // namespace
+
+void MurtaGrid::_revealRect(const QRectF &rect)
+{
+    // Without a laid-out view there is no position to move.
+    if (_view != View::Board || !_scroll->viewport()->isVisible())
+        return;
+    const QSize visible = _scroll->viewport()->size();
+    const std::pair<QScrollBar *, std::optional<int>> axes[] = {
+        {horizontalBar(),
+         revealTarget(horizontalBar(), rect.left(), rect.right(), padX, visible.width())},
+        {verticalBar(),
+         revealTarget(verticalBar(), rect.top(), rect.bottom(), padY, visible.height())}};
+    QVariantAnimation *animations[] = {_revealX, _revealY};
+    for (int i = 0; i < 2; ++i) {
+        const auto &[bar, target] = axes[i];
+        if (!target)
+            continue;
+        if (!kit_motion::enabled()) {
+            bar->setValue(*target);
+            continue;
+        }
+        animations[i]->stop();
+        animations[i]->setStartValue(qreal(bar->value()));
+        animations[i]->setEndValue(qreal(*target));
+        animations[i]->start();
+    }
+}
+
+// --- Cards -----------------------------------------------------------------------------------
+
+MurtaGridCard::MurtaGridCard(QWidget *parent)
+    : QWidget(parent)
+    , _button(new QPushButton(this))
+    , _spin(new QVariantAnimation(this))
+{
+    _button->hide();
+    _button->setCursor(Qt::PointingHandCursor);
+    connect(_button, &QPushButton::clicked, this, [this] {
+        if (onCreate)
+            onCreate();
+    });
+    _spin->setStartValue(0.0);
+    _spin->setEndValue(360.0);
+    _spin->setDuration(1000);
+    _spin->setLoopCount(-1);
+    connect(_spin, &QVariantAnimation::valueChanged, this,
+            [this] { update(_panel().toAlignedRect()); });
+}
+
+QWidget *MurtaGridCard::createButton() const
+{
+    return _kind == Kind::Empty ? _button : nullptr;
+}
+
+void MurtaGridCard::show(Kind kind, const QString &title, const QString &hint,
+                         const QString &buttonText, const NodeTileLook &look)
+{
+    _kind = kind;
+    _title = title;
+    _hint = hint;
+    _look = look;
+    const bool withButton = kind == Kind::Empty;
+    _button->setVisible(withButton);
+    if (withButton) {
+        _button->setText(buttonText);
+        QPixmap add(QSize(18, 18) * devicePixelRatioF());
+        add.setDevicePixelRatio(devicePixelRatioF());
+        add.fill(Qt::transparent);
+        QPainter p(&add);
+        icon_painter::paint(p, Icon::Add, QRectF(0, 0, 18, 18), Qt::white);
+        p.end();
+        _button->setIcon(QIcon(add));
+        const QColor primary = look.accent;
+        _button->setFont(node_tile_look::kitLookOf(look).font(14, 600));
+        _button->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                           " border-radius: 12px; padding: 10px 20px; }"
+                           "QPushButton:hover { background: %2; }"
+                           "QPushButton:focus { border: 2px solid %3; }")
+                .arg(primary.name(), primary.darker(110).name(),
+                     look.dark ? QStringLiteral("#F8FAFC") : QStringLiteral("#0F172A")));
+        _button->adjustSize();
+    }
+    if (kind == Kind::Loading && kit_motion::enabled())
+        _spin->start();
+    else
+        _spin->stop();
+    _placeButton();
+    update();
+}
+
+qreal MurtaGridCard::_textHeight(const QFont &font, const QString &text, qreal width) const
+{
+    return QFontMetricsF(font)
+        .boundingRect(QRectF(0, 0, width, 10000), Qt::AlignHCenter | Qt::TextWordWrap, text)
+        .height();
+}
+
+QRectF MurtaGridCard::_panel() const
+{
+    const KitLook kit = node_tile_look::kitLookOf(_look);
+    const qreal width = std::min<qreal>(440, std::max<qreal>(0, this->width() - 32));
+    const qreal inner = width - 72;
+    qreal height = 44 + 68 + 22 + _textHeight(kit.font(18, 700), _title, inner) + 8 +
+                   _textHeight(kit.font(13, 400), _hint, inner) + 44;
+    if (_kind == Kind::Empty)
+        height += 24 + _button->sizeHint().height();
+    return {(this->width() - width) / 2, (this->height() - height) / 2, width, height};
+}
+
+void MurtaGridCard::_placeButton()
+{
+    if (_kind != Kind::Empty)
+        return;
+    const QRectF panel = _panel();
+    const QSize hint = _button->sizeHint();
+    _button->setGeometry(int(panel.center().x() - hint.width() / 2.0),
+                         int(panel.bottom() - 44 - hint.height()), hint.width(), hint.height());
+}
+
+void MurtaGridCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _placeButton();
+}
+
+void MurtaGridCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const KitLook kit = node_tile_look::kitLookOf(_look);
+    const QRectF panel = _panel();
+    // A soft shadow, then the panel.
+    p.setPen(Qt::NoPen);
+    for (int i = 14; i >= 1; --i) {
+        p.setBrush(QColor(0, 0, 0, _look.dark ? 6 : 2));
+        p.drawRoundedRect(panel.adjusted(-i, -i + 8, i, i + 8), 16 + i, 16 + i);
+    }
+    p.setBrush(_look.card);
+    p.setPen(QPen(_look.dark ? kit_look::argb(0xFF26293C) : kit_look::argb(0xFFE2E8F0), 1));
+    p.drawRoundedRect(panel.adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+
+    const QRectF badge(panel.center().x() - 34, panel.top() + 44, 68, 68);
+    QLinearGradient gradient(badge.topLeft(), badge.bottomRight());
+    gradient.setColorAt(0, kit_look::withAlpha(_look.accent, _look.dark ? 0.22 : 0.14));
+    gradient.setColorAt(1, kit_look::withAlpha(_look.goalFacet, _look.dark ? 0.22 : 0.14));
+    p.setBrush(gradient);
+    p.setPen(QPen(kit_look::withAlpha(_look.accent, 0.35), 1));
+    p.drawEllipse(badge);
+    if (_kind == Kind::Loading) {
+        const QRectF spinner(badge.center().x() - 14, badge.center().y() - 14, 28, 28);
+        p.setPen(QPen(_look.accent, 2.8, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        const int start = int(-_spin->currentValue().toReal() * 16) + 90 * 16;
+        p.drawArc(spinner.adjusted(1.4, 1.4, -1.4, -1.4), start, -270 * 16);
+    } else {
+        icon_painter::paint(p, _kind == Kind::NoMatches ? Icon::SearchOff : Icon::Dashboard,
+                            QRectF(badge.center().x() - 16, badge.center().y() - 16, 32, 32),
+                            _look.accent);
+    }
+    const qreal inner = panel.width() - 72;
+    qreal y = badge.bottom() + 22;
+    const QFont titleFont = kit.font(18, 700);
+    const qreal titleHeight = _textHeight(titleFont, _title, inner);
+    p.setFont(titleFont);
+    p.setPen(_look.dark ? kit_look::argb(0xFFF8FAFC) : kit_look::argb(0xFF0F172A));
+    p.drawText(QRectF(panel.left() + 36, y, inner, titleHeight),
+               Qt::AlignHCenter | Qt::TextWordWrap, _title);
+    y += titleHeight + 8;
+    const QFont hintFont = kit.font(13, 400);
+    p.setFont(hintFont);
+    p.setPen(_look.dark ? kit_look::argb(0xFF94A3B8) : kit_look::argb(0xFF64748B));
+    p.drawText(QRectF(panel.left() + 36, y, inner, _textHeight(hintFont, _hint, inner)),
+               Qt::AlignHCenter | Qt::TextWordWrap, _hint);
+}

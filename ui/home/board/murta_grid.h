@@ -1,0 +1,166 @@
+#pragma once
+
+#include "attachments/node_file_actions.h"
+#include "board_data/node_list.h"
+#include "home/board/board_facts.h"
+#include "home/board/board_layout.h"
+#include "home/board/node_tile_model.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AppState;
+class FileDropZone;
+class MurtaGridCard;
+class NodeTile;
+class QScrollBar;
+class QStackedLayout;
+class QVariantAnimation;
+class TodayCapacityHull;
+
+// The card board of the home page: the ranked root nodes as tiles in a band of five rows that
+// grows to the right, panned by dragging, with the today-capacity outline over the tiles. It
+// lays out again on every change of the state and repaints only the tiles whose model changed.
+class MurtaGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Inputs
+    {
+        // The nodes in display order; the state's ranked root nodes when not given.
+        std::function<QList<NodePtr>()> nodes;
+        // The selected node's id; the state's selection when not given.
+        std::function<std::optional<QString>()> selectedNodeId;
+        // Child count for the zoom button; the state's child nodes when not given.
+        std::function<qint64(const QString &id)> childCountOf;
+        std::function<void(const NodePtr &node)> onSelect;
+        std::function<QCoro::Task<>(NodePtr node)> onToggleDone;
+        std::function<void(const NodePtr &node)> onZoom;
+        std::function<void()> onCreate;
+        // Where dropped files go; without it the tiles take no files.
+        std::optional<NodeFileContext> files;
+    };
+
+    enum class View { Loading, Empty, Board };
+
+    MurtaGrid(AppState &state, Inputs inputs, BoardFacts facts = {}, QWidget *parent = nullptr);
+    ~MurtaGrid() override;
+
+    void setInputs(Inputs inputs);
+    // Lays out and updates the tiles now (the state's changes call it).
+    void build();
+    // How often the grid was built; for tests and measurements.
+    int buildCount() const { return _buildCount; }
+
+    View view() const { return _view; }
+    const BoardLayout &boardLayout() const { return _layout; }
+    NodeTile *tileOf(const QString &id) const;
+    FileDropZone *dropZoneOf(const QString &id) const;
+    // Every tile widget, for counting what a build made.
+    int tileCount() const { return int(_entries.size()); }
+    TodayCapacityHull *hull() const { return _hull; }
+    MurtaGridCard *card() const { return _card; }
+    QScrollBar *horizontalBar() const;
+    QScrollBar *verticalBar() const;
+    QWidget *viewport() const;
+    QWidget *canvas() const { return _canvas; }
+    bool isPanning() const { return _isPanning; }
+    const std::optional<QString> &lastRevealedId() const { return _lastRevealedId; }
+
+    // Moves the view so that the board rectangle shows with room around it.
+    void _revealRect(const QRectF &rect);
+    // A pan step: dragging by (dx, dy) moves the view the other way.
+    void _panBy(const QPointF &delta);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Entry
+    {
+        FileDropZone *zone = nullptr;
+        NodeTile *tile = nullptr;
+        QRectF rect;
+        QVariantAnimation *move = nullptr;
+    };
+
+    void _buildBoard(const QList<NodePtr> &nodes);
+    Entry &_entryFor(const NodePtr &node);
+    void _place(Entry &entry, const QRectF &rect, bool animate);
+    void _dropEntry(const QString &id);
+    void _watch(QWidget *widget);
+    void _setPanning(bool panning);
+    // Arrow keys from a tile: the focus goes to its neighbour, which scrolls into view.
+    bool _moveFocus(QObject *from, int key);
+    NodeTileLook _tileLook() const;
+    QSize _available() const;
+
+    AppState &_state;
+    Inputs _inputs;
+    BoardFacts _facts;
+    View _view = View::Loading;
+    BoardLayout _layout;
+    QHash<QString, Entry> _entries;
+    QHash<QString, NodePtr> _nodesById;
+
+    QStackedLayout *_stack;
+    MurtaGridCard *_card;
+    QScrollArea *_scroll;
+    QWidget *_canvas;
+    TodayCapacityHull *_hull;
+
+    int _buildCount = 0;
+    bool _isPanning = false;
+    bool _pressed = false;
+    QPointF _lastGlobal;
+    QPointF _pressGlobal;
+    std::optional<QString> _lastRevealedId;
+    QVariantAnimation *_revealX;
+    QVariantAnimation *_revealY;
+};
+
+// The loading card or the empty board's card: a centred panel with a badge, a title, a hint and,
+// on an empty board without filters, the create button.
+class MurtaGridCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { Loading, NoMatches, Empty };
+
+    explicit MurtaGridCard(QWidget *parent = nullptr);
+
+    void show(Kind kind, const QString &title, const QString &hint, const QString &buttonText,
+              const NodeTileLook &look);
+    Kind kind() const { return _kind; }
+    QString title() const { return _title; }
+    QString hint() const { return _hint; }
+    // Null unless the card offers it.
+    QWidget *createButton() const;
+
+    std::function<void()> onCreate;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QRectF _panel() const;
+    qreal _textHeight(const QFont &font, const QString &text, qreal width) const;
+    void _placeButton();
+
+    Kind _kind = Kind::Loading;
+    QString _title;
+    QString _hint;
+    NodeTileLook _look;
+    class QPushButton *_button;
+    QVariantAnimation *_spin;
+};

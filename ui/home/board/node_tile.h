@@ -1,0 +1,125 @@
+#pragma once
+
+#include "board_data/node_list.h"
+#include "home/board/node_tile_model.h"
+#include "home/board/node_tile_parts.h"
+#include "look/kit_look.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class KitTween;
+class QTimer;
+
+// One card of the board: painted in one piece from its model, with no child widgets. It keeps
+// its text layouts until its model or size changes and paints its own opacity and scale.
+class NodeTile : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int fadeMs = 320;
+
+    explicit NodeTile(QWidget *parent = nullptr);
+    ~NodeTile() override;
+
+    // Rebuilds the model and repaints only when it differs from the one shown.
+    void setInputs(const NodePtr &node, const NodeTileFacts &facts, const NodeTileLook &look);
+    const NodePtr &node() const { return _node; }
+    const NodeTileModel &model() const { return _model; }
+    bool isCompleting() const { return _isCompleting; }
+
+    std::function<void()> onTap;
+    // Awaited: after it, a tile whose node is still open shows itself again.
+    std::function<QCoro::Task<>()> onToggleDone;
+    std::function<void()> onZoom;
+    // The glow's strength moved (the board paints the glow under the tile).
+    std::function<void()> onGlowStep;
+
+    // Focus opacity of the board, moved over 200 ms.
+    void setFocusOpacity(qreal opacity);
+    qreal focusOpacity() const;
+    // What the tile paints with now: focus opacity times the completion fade.
+    qreal paintedOpacity() const;
+    qreal paintedScale() const;
+    // 0..1, the glow's share of its colour.
+    qreal glowStrength() const;
+
+    // The board is dropping this tile: no callback reaches the board any more.
+    void retire();
+
+    // Where the parts lie, in tile coordinates (for the board and for tests).
+    QRectF toggleBox() const;
+    QRectF zoomBox() const;
+    int paintCount() const { return _paintCount; }
+
+    QCoro::Task<> _handleToggleTap();
+    void _handleZoomTap();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    enum class Target { None, Card, Toggle, Zoom };
+
+    struct Geometry
+    {
+        QRectF toggle;
+        QRectF toggleArea;
+        QStringList titleLines;
+        QPointF titleTopLeft;
+        qreal titleLineHeight = 0;
+        QRectF ring;
+        QRectF identity;
+        QRectF middle;
+        NodeTileLines lines;
+        QStringList previewLines;
+        QList<QString> childTitles; // already cut to the line width
+        NodeTileFooterRow::Layout footer;
+        bool valid = false;
+    };
+
+    void _rebuildModel();
+    const Geometry &_geometry() const;
+    Target _targetAt(const QPointF &point) const;
+    void _paintCard(QPainter &painter, const Geometry &g);
+    QCoro::Task<> _completeAfterFade();
+    void _settleBack();
+
+    NodePtr _node;
+    NodeTileFacts _facts;
+    NodeTileLook _look;
+    KitLook _kitLook;
+    NodeTileFonts _fonts;
+    NodeTileModel _model;
+    bool _hasModel = false;
+    bool _isCompleting = false;
+    bool _retired = false;
+    mutable Geometry _cache;
+    QList<NodeTileTip> _tips; // of the last paint
+    Target _pressed = Target::None;
+    int _paintCount = 0;
+
+    KitTween *_fade;
+    KitTween *_toggleScale;
+    KitTween *_entrance;
+    KitTween *_focus;
+    KitTween *_glow;
+    QTimer *_fadeTimer;
+};
+
+namespace node_tile_look {
+
+// The shared controls' look that the tile's ring, arrows and goal badge paint with.
+KitLook kitLookOf(const NodeTileLook &look);
+
+} // namespace node_tile_look

@@ -1,0 +1,175 @@
+#include "home/menus/home_project_filter_switcher.h"
+
+#include "app_state/app_state.h"
+#include "app_translations.h"
+#include "board/board_store.h"
+#include "home/menus/home_popup_menu.h"
+#include "home/menus/home_project_filter_menu_row.h"
+#include "icons/icon_cache.h"
+#include "icons/icon_painter.h"
+#include "settings/settings_store.h"
+
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QPainter>
+#include <QWidgetAction>
+
+namespace {
+
+qreal projectFilterLabelWidth(const KitLook &look, const ProjectFilterModel &model)
+{
+    return QFontMetricsF(look.font(12, model.filtered ? 600 : 500)).horizontalAdvance(model.label);
+}
+
+qreal projectFilterLeadWidth(const ProjectFilterModel &model)
+{
+    return model.filtered ? model.dotStripWidth : 14;
+}
+
+} // namespace
+
+HomeProjectFilterSwitcher::HomeProjectFilterSwitcher(
+    AppState &state, std::function<void(const QString &key)> onOpenSettings, QWidget *parent)
+    : KitWidget(parent)
+    , _state(state)
+    , _onOpenSettings(std::move(onOpenSettings))
+{
+    setObjectName(QStringLiteral("projectFilterSwitcher"));
+    setTappable(true);
+    setFixedHeight(32);
+    StateStore::subscribe(state.board(), this, StateAspect::Filters | StateAspect::Projects,
+                          [this] { _follow(); });
+    StateStore::subscribe(state.settings(), this, state_aspects::look | StateAspect::Appearance,
+                          [this] { _follow(); });
+    _follow();
+}
+
+ProjectFilterModel HomeProjectFilterSwitcher::model() const
+{
+    const BoardStore &board = _state.board();
+    ProjectFilterModel::Facts facts;
+    facts.projects = board.projects();
+    facts.filters = board.filters().projectFilters();
+    facts.german = look().german;
+    facts.accent = QColor::fromRgba(_state.settings().primaryAccentColor());
+    return ProjectFilterModel::of(
+        facts, [&board](const QString &id) { return QColor::fromRgba(board.getProjectColor(id)); });
+}
+
+void HomeProjectFilterSwitcher::_follow()
+{
+    setVisible(model().visible);
+    setToolTip(AppTranslations::t(QStringLiteral("project_filter_tooltip"), look().german));
+    updateGeometry();
+    update();
+    // Rows follow the filter themselves; only a changed list of projects makes the menu anew.
+    if (_menu && _menuProjects != _state.board().projects().size()) {
+        _menu->clear();
+        _fillMenu(_menu);
+    }
+}
+
+QSize HomeProjectFilterSwitcher::sizeHint() const
+{
+    const ProjectFilterModel shown = model();
+    const qreal width = 10 + projectFilterLeadWidth(shown) + 6 +
+                        projectFilterLabelWidth(look(), shown) + 2 + (shown.filtered ? 19 : 16) + 6;
+    return QSize(int(std::ceil(width)), 32);
+}
+
+QRectF HomeProjectFilterSwitcher::closePart() const
+{
+    return model().filtered ? QRectF(width() - 6 - 19, (height() - 19) / 2.0, 19, 19) : QRectF();
+}
+
+void HomeProjectFilterSwitcher::paintEvent(QPaintEvent *)
+{
+    const KitLook &l = look();
+    const ProjectFilterModel shown = model();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(rect());
+    const QColor fill = shown.filtered ? kit_look::withAlpha(shown.colour, l.dark ? 0.2 : 0.1)
+                                       : kit_look::withAlpha(l.muted, 0.09);
+    KitWidget::paintFrame(p, box, 9, fill, Qt::transparent);
+    const qreal mid = height() / 2.0;
+    qreal x = 10;
+    if (shown.filtered) {
+        for (int i = 0; i < shown.dots.size(); ++i) {
+            p.setPen(QPen(l.card, 1));
+            p.setBrush(shown.dots.at(i));
+            p.drawEllipse(QRectF(x + 5 * i, mid - 4, 8, 8));
+        }
+    } else {
+        icon_painter::paint(p, Icon::Folder, QRectF(x, mid - 7, 14, 14), l.muted);
+    }
+    x += projectFilterLeadWidth(shown) + 6;
+    p.setFont(l.font(12, shown.filtered ? 600 : 500));
+    p.setPen(shown.filtered ? l.onSurface : l.muted);
+    p.drawText(QRectF(x, 0, projectFilterLabelWidth(l, shown) + 1, height()),
+               Qt::AlignLeft | Qt::AlignVCenter, shown.label);
+    if (shown.filtered) {
+        const QRectF close = closePart();
+        icon_painter::paint(p, Icon::Close, close.adjusted(3, 3, -3, -3), l.muted);
+    } else {
+        icon_painter::paint(p, Icon::ChevronDown, QRectF(width() - 6 - 16, mid - 8, 16, 16),
+                            l.muted);
+    }
+    paintFocusFrame(p, box, 9);
+}
+
+void HomeProjectFilterSwitcher::_fillMenu(QMenu *menu)
+{
+    const KitLook &l = look();
+    QAction *all = menu->addAction(
+        icon_cache::icon(Icon::GridView, 15, l.muted),
+        AppTranslations::t(QStringLiteral("home_project_filter_switcher_all_projects"), l.german));
+    all->setData(QStringLiteral("all"));
+    all->setFont(l.font(12, 500));
+    connect(all, &QAction::triggered, this, [this] { choose(QStringLiteral("all")); });
+    menu->addSeparator();
+    for (const Project &project : _state.board().projects()) {
+        auto *action = new QWidgetAction(menu);
+        action->setDefaultWidget(new HomeProjectFilterMenuRow(_state, project.id));
+        action->setData(project.id);
+        menu->addAction(action);
+    }
+    _menuProjects = int(_state.board().projects().size());
+    menu->addSeparator();
+    QAction *manage = menu->addAction(
+        icon_cache::icon(Icon::Settings, 15, l.muted),
+        AppTranslations::t(QStringLiteral("home_project_filter_switcher_manage_projects"),
+                           l.german));
+    manage->setData(QStringLiteral("__manage__"));
+    manage->setFont(l.font(12, 500));
+    connect(manage, &QAction::triggered, this, [this] { choose(QStringLiteral("__manage__")); });
+}
+
+QMenu *HomeProjectFilterSwitcher::buildMenu()
+{
+    QMenu *menu = home_popup_menu::make(this, look(), 12, 36, QStringLiteral("projectFilterMenu"));
+    menu->setMinimumWidth(240);
+    _fillMenu(menu);
+    _menu = menu;
+    return menu;
+}
+
+void HomeProjectFilterSwitcher::choose(const QString &value)
+{
+    if (value == QLatin1String("__manage__")) {
+        if (_onOpenSettings)
+            _onOpenSettings(QStringLiteral("projects"));
+    } else if (value == QLatin1String("all")) {
+        _state.filters().setProjectFilter();
+    }
+}
+
+void HomeProjectFilterSwitcher::tapped(const QPointF &point)
+{
+    if (closePart().contains(point)) {
+        _state.filters().setProjectFilter();
+        return;
+    }
+    if (!_menu)
+        buildMenu()->popup(mapToGlobal(QPoint(0, 38)));
+}

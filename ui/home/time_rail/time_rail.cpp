@@ -1,0 +1,221 @@
+#include "home/time_rail/time_rail.h"
+
+#include "accounts/accounts_store.h"
+#include "app_state/app_state.h"
+#include "app_translations.h"
+#include "board/board_store.h"
+#include "capacity/capacity_store.h"
+#include "framing/kit_window_host.h"
+#include "home/time_rail/time_rail_button.h"
+#include "home/time_rail/time_rail_range_modal.h"
+#include "home/time_rail/time_rail_track.h"
+#include "state_bridge/state_look_feed.h"
+#include "mail/meetings/m365_meeting_detail_modal.h"
+#include "mail/meetings/meeting_detail_modal.h"
+#include "records/client_id.h"
+#include "settings/settings_store.h"
+#include "time/domain_clock.h"
+#include "workspaces/workspaces_store.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+TimeRail::TimeRail(AppState &state, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _previous(new TimeRailButton([&state] { state.workspaces().prevDay(); }))
+    , _calendarIcon(new TimeRailButton)
+    , _date(new TimeRailButton([&state] { state.workspaces().resetToToday(); }))
+    , _next(new TimeRailButton([&state] { state.workspaces().nextDay(); }))
+    , _caldav(new TimeRailButton)
+    , _summary(new TimeRailButton)
+    , _range(new TimeRailButton([this] { _openRangePicker(); }))
+    , _sync(new TimeRailButton([&state] { state.accounts().syncAllCalendars(); }))
+    , _track(new TimeRailTrack)
+{
+    setObjectName(QStringLiteral("timeRail"));
+    setFixedHeight(railHeight);
+    _previous->setObjectName(QStringLiteral("timeRailPrevious"));
+    _date->setObjectName(QStringLiteral("timeRailDate"));
+    _next->setObjectName(QStringLiteral("timeRailNext"));
+    _caldav->setObjectName(QStringLiteral("timeRailCaldav"));
+    _summary->setObjectName(QStringLiteral("timeRailSummary"));
+    _range->setObjectName(QStringLiteral("timeRailRange"));
+    _sync->setObjectName(QStringLiteral("timeRailSync"));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(6);
+    for (TimeRailButton *button : {_previous, _calendarIcon, _date, _next, _caldav})
+        header->addWidget(button);
+    header->addStretch(1);
+    for (TimeRailButton *button : {_summary, _range, _sync})
+        header->addWidget(button);
+    column->addLayout(header);
+    column->addWidget(_track, 1);
+    _track->onBlockTapped = [this](const Meeting &meeting) { _openMeetingDetails(meeting); };
+
+    const auto follow = [this] { refresh(); };
+    StateStore::subscribe(state.workspaces(), this,
+                          StateAspect::WorkHours | StateAspect::Workspaces, follow);
+    StateStore::subscribe(state.capacity(), this, StateAspect::Capacity | StateAspect::Velocity,
+                          follow);
+    StateStore::subscribe(state.accounts(), this, state_aspects::accounts, follow);
+    StateStore::subscribe(state.settings(), this, state_aspects::look | StateAspect::Features,
+                          follow);
+    refresh();
+}
+
+void TimeRail::refresh()
+{
+    const WorkspacesStore &workspaces = _state.workspaces();
+    const CapacityStore &capacity = _state.capacity();
+    const SettingsStore &settings = _state.settings();
+    TimeRailModel::Inputs in;
+    in.meetings = capacity.meetings();
+    in.selectedDay = workspaces.selectedDay();
+    in.now = DomainClock::now();
+    in.railStartHour = workspaces.railStartHour();
+    in.railEndHour = workspaces.railEndHour();
+    in.workStartHour = workspaces.workStartHour();
+    in.workEndHour = workspaces.workEndHour();
+    in.german = settings.isGerman();
+    in.totalFreeMinutesToday = capacity.totalFreeMinutesToday();
+    in.todayMeetingsMinutes = capacity.todayMeetingsMinutes();
+    in.todayRemainingMeetingsMinutes = capacity.todayRemainingMeetingsMinutes();
+    in.todayRemainingWorkMinutes = capacity.todayRemainingWorkMinutes();
+    in.throughputEnabled = capacity.throughputEnabled();
+    if (in.throughputEnabled) {
+        const ThroughputSummary &throughput = capacity.throughput();
+        in.throughputQualifyingDays = throughput.qualifyingDays;
+        in.throughputCapacityMinutes = throughput.capacityMinutes;
+        in.throughputRequiredDays = throughput.requiredDays;
+    }
+    in.calendarAccountCount = int(_state.accounts().calendarAccounts().size());
+    in.syncing = _state.accounts().isSyncingCalendars();
+    _model = TimeRailModel::build(in);
+    _restyle();
+}
+
+void TimeRail::_restyle()
+{
+    const KitLook look = state_look::lookOf(_state);
+    const SettingsStore &settings = _state.settings();
+    const QColor rail =
+        TimeRailModel::railColor(settings.primaryColor(), settings.isGrayscale(), look.dark);
+    const bool german = look.german;
+    const auto t = [german](const char *key) {
+        return AppTranslations::t(QString::fromLatin1(key), german);
+    };
+
+    TimeRailButton::Parts framed;
+    framed.foreground = look.onSurface;
+    framed.iconColor = look.muted;
+    framed.fill = kit_look::withAlpha(look.card, look.dark ? 0.6 : 0.8);
+    framed.border = look.divider;
+
+    TimeRailButton::Parts previous = framed;
+    previous.icon = Icon::ChevronLeft;
+    TimeRailButton::Parts next = framed;
+    next.icon = Icon::ChevronRight;
+    TimeRailButton::Parts calendar;
+    calendar.icon = Icon::Calendar;
+    calendar.iconColor = look.accent;
+    TimeRailButton::Parts date;
+    date.text = _model.dateLabel;
+    date.foreground = look.onSurface;
+    date.fontPx = 13;
+    date.fontWeight = 700;
+    date.fixedWidth = 170;
+    TimeRailButton::Parts caldav;
+    caldav.dot = true;
+    caldav.text = QStringLiteral("CalDAV");
+    caldav.foreground = look.success;
+    caldav.fontPx = 11;
+    TimeRailButton::Parts summary;
+    summary.icon = Icon::Bolt;
+    summary.iconColor = look.success;
+    summary.text = _model.summaryText;
+    summary.foreground = look.success;
+    summary.fill = kit_look::withAlpha(look.success, look.dark ? 0.14 : 0.08);
+    summary.border = kit_look::withAlpha(look.success, 0.3);
+    summary.fontPx = 11.5;
+    TimeRailButton::Parts range = framed;
+    range.icon = Icon::Tune;
+    range.iconColor = rail;
+    range.text = _model.rangeLabel;
+    range.fontPx = 11.5;
+    TimeRailButton::Parts sync = framed;
+    sync.icon = Icon::Sync;
+    sync.iconColor = look.muted;
+    sync.busy = _model.inputs.syncing;
+
+    const QList<std::pair<TimeRailButton *, TimeRailButton::Parts>> parts{
+        {_previous, previous}, {_calendarIcon, calendar}, {_date, date},   {_next, next},
+        {_caldav, caldav},     {_summary, summary},       {_range, range}, {_sync, sync}};
+    for (const auto &[button, part] : parts) {
+        if (!(button->look() == look))
+            button->setLook(look);
+        button->setParts(part);
+    }
+    _previous->setToolTip(t("time_rail_previous_day"));
+    _date->setToolTip(t("time_rail_reset_today"));
+    _next->setToolTip(t("time_rail_next_day"));
+    _caldav->setVisible(_model.showCaldav);
+    _caldav->setToolTip(_model.caldavTooltip);
+    _summary->setToolTip(_model.summaryTooltip);
+    _range->setToolTip(t("time_rail_range_title"));
+    _sync->setToolTip(t("time_rail_sync_calendars"));
+
+    TimeRailTrack::Colours colours;
+    colours.dark = look.dark;
+    colours.rail = rail;
+    colours.danger = look.danger;
+    colours.frame = kit_look::withAlpha(look.card, look.dark ? 0.55 : 0.75);
+    colours.border = look.divider;
+    colours.grid = kit_look::withAlpha(look.muted, look.dark ? 0.22 : 0.18);
+    colours.label = look.muted;
+    colours.shade = look.muted;
+    colours.title = look.dark ? QColor(Qt::white) : QColor(0xFF0F172A);
+    colours.fontFamily = look.fontFamily;
+    colours.textScale = look.textScale;
+    _track->setModel(_model, colours);
+}
+
+TimeRail::MeetingDetails TimeRail::_openMeetingDetails(const Meeting &meeting)
+{
+    const AccountsStore &accounts = _state.accounts();
+    MeetingDetails details{meeting,
+                           TimeRailModel::eventForMeeting(meeting, accounts.m365Events(),
+                                                          accounts.googleCalendarEvents())};
+    if (details.event)
+        M365MeetingDetailModal::open(this, _state, *details.event);
+    else
+        MeetingDetailModal::open(this, _state, meeting,
+                                 [rail = QPointer<TimeRail>(this)](const Meeting &tapped) {
+                                     if (rail)
+                                         rail->_addMeetingAsTask(tapped);
+                                 });
+    return details;
+}
+
+void TimeRail::_openRangePicker()
+{
+    if (KitWindowHost *host = KitWindowHost::of(this))
+        host->open(new TimeRailRangeModal(_state), {});
+}
+
+void TimeRail::_addMeetingAsTask(const Meeting &meeting)
+{
+    const bool german = _state.settings().isGerman();
+    Node node =
+        TimeRailModel::taskFromMeeting(meeting, client_id::next(QStringLiteral("task-")), german);
+    // The task shows at once; its write goes on, and a failed one is reported by the board.
+    _state.board().addNode(std::move(node), {.selectAfterAdd = false, .spotlight = true});
+    _state.messages().show(TimeRailModel::taskAddedText(meeting, german), SnackTone::Success,
+                           SnackIcon::None, TimeRailModel::taskAddedSnackMs);
+}

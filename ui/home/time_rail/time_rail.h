@@ -1,0 +1,67 @@
+#pragma once
+
+#include "home/time_rail/time_rail_model.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class AppState;
+class TimeRailButton;
+class TimeRailTrack;
+
+// The day at a glance above the board: a header with the day's navigation, the date, the CalDAV
+// badge, the free time and meetings, the range button and the calendar sync, over the track of
+// the viewed day's hours and meetings. It keeps no data of its own: it follows the state and,
+// through refresh(), the time of day.
+class TimeRail : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int railHeight = 84;
+
+    explicit TimeRail(AppState &state, QWidget *parent = nullptr);
+
+    // Reads the state and the time again; repaints only what changed.
+    void refresh();
+    const TimeRailModel &model() const { return _model; }
+
+    TimeRailButton *previousButton() const { return _previous; }
+    TimeRailButton *dateButton() const { return _date; }
+    TimeRailButton *nextButton() const { return _next; }
+    TimeRailButton *caldavBadge() const { return _caldav; }
+    TimeRailButton *summaryChip() const { return _summary; }
+    TimeRailButton *rangeButton() const { return _range; }
+    TimeRailButton *syncButton() const { return _sync; }
+    TimeRailTrack *track() const { return _track; }
+
+    // Which window a meeting opens in: the calendar event it came from, else the meeting itself.
+    struct MeetingDetails
+    {
+        Meeting meeting;
+        std::optional<CalendarEventItem> event;
+    };
+    // Opens the window a tap on a block asks for: the event's, else the meeting's, whose "add as
+    // task" is _addMeetingAsTask. Returns the choice it made.
+    MeetingDetails _openMeetingDetails(const Meeting &meeting);
+    // Opens the range window over the main window and returns at once.
+    void _openRangePicker();
+    // The meeting window's "add as task": an open task on the board, spotlit, and a notice.
+    void _addMeetingAsTask(const Meeting &meeting);
+
+private:
+    void _restyle();
+
+    AppState &_state;
+    TimeRailModel _model;
+    TimeRailButton *_previous;
+    TimeRailButton *_calendarIcon;
+    TimeRailButton *_date;
+    TimeRailButton *_next;
+    TimeRailButton *_caldav;
+    TimeRailButton *_summary;
+    TimeRailButton *_range;
+    TimeRailButton *_sync;
+    TimeRailTrack *_track;
+};

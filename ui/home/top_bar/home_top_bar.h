@@ -1,0 +1,72 @@
+#pragma once
+
+#include "framing/ui_ghost_icon_button.h"
+#include "home/top_bar/home_create_split_button.h"
+#include "home/top_bar/home_search_field.h"
+#include "home/top_bar/home_top_bar_model.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class AppState;
+class QHBoxLayout;
+class SyncStatusBadge;
+class WorkspaceSwitcher;
+
+// The bar above every section but the admin console: the section's title, the workspace
+// switcher, the section's search, the sync badge, undo and redo, the inbox and the create
+// control.
+class HomeTopBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Inputs
+    {
+        QString section = QStringLiteral("canvas");
+        QString viewMode = QStringLiteral("canvas");
+        QString notesQuery;
+        std::function<void(const QString &key)> onOpenSettings;
+        std::function<void()> onOpenInbox;
+        std::function<void()> onQuickCapture;
+        std::function<void()> onCreateForm;
+        std::function<void()> onNewNote;
+        std::function<void(const QString &text)> onNotesQueryChanged;
+    };
+
+    HomeTopBar(AppState &state, Inputs inputs, QWidget *parent = nullptr);
+
+    void setView(const QString &section, const QString &viewMode, const QString &notesQuery);
+    HomeTopBarModel model() const;
+
+    WorkspaceSwitcher *workspaceSwitcher() const { return _workspaces; }
+    HomeSearchField *searchField() const { return _search; }
+    SyncStatusBadge *syncBadge() const { return _badge; }
+    UiGhostIconButton *undoButton() const { return _undo; }
+    UiGhostIconButton *redoButton() const { return _redo; }
+    UiGhostIconButton *inboxButton() const { return _inbox; }
+    HomeCreateSplitButton *createButton() const { return _create; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void _rebuild();
+    void _rebuildSearch(const HomeTopBarModel &shown);
+    void _rebuildActions(const HomeTopBarModel &shown);
+    void _chooseCreateMode(const QString &value);
+
+    AppState &_state;
+    Inputs _inputs;
+    WorkspaceSwitcher *_workspaces;
+    QWidget *_searchSlot;
+    QPointer<HomeSearchField> _search;
+    SyncStatusBadge *_badge;
+    QHBoxLayout *_actions;
+    QPointer<UiGhostIconButton> _undo;
+    QPointer<UiGhostIconButton> _redo;
+    QPointer<UiGhostIconButton> _inbox;
+    QPointer<HomeCreateSplitButton> _create;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "home/top_bar/home_top_bar_model.h"
+#include "look/kit_widget.h"
+
+#include <QPointer>
+
+class AppState;
+class SyncCoordinator;
+
+// The wifi-off square while offline or while writes wait, with their count; nothing otherwise.
+class SyncStatusBadge : public KitWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SyncStatusBadge(AppState &state, QWidget *parent = nullptr);
+
+    const SyncBadgeModel &model() const { return _model; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void lookChanged() override;
+
+private:
+    void _follow();
+
+    AppState &_state;
+    QPointer<SyncCoordinator> _sync;
+    SyncBadgeModel _model;
+};

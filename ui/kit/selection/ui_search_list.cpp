@@ -1,0 +1,34 @@
+#include "selection/ui_search_list.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace ui_search_list {
+
+void setUpSearch(QLineEdit *search, const QString &hint, const QFont &font)
+{
+    search->setObjectName(QStringLiteral("search"));
+    search->setPlaceholderText(hint);
+    search->setClearButtonEnabled(true);
+    search->setFont(font);
+}
+
+Rows makeRows()
+{
+    Rows rows;
+    rows.scroll = new QScrollArea;
+    rows.scroll->setFrameShape(QFrame::NoFrame);
+    rows.scroll->setWidgetResizable(true);
+    rows.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rows.scroll->viewport()->setAutoFillBackground(false);
+    rows.list = new QWidget;
+    rows.layout = new QVBoxLayout(rows.list);
+    rows.layout->setContentsMargins(0, 0, 0, 0);
+    rows.layout->setSpacing(4);
+    rows.scroll->setWidget(rows.list);
+    rows.list->setAutoFillBackground(false);
+    return rows;
+}
+
+} // namespace ui_search_list

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "notes_studio/note_editor_look.h"
+#include "rules/note_document.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class UiBusySpinner;
+class NoteToolbarButton;
+class NoteToolbarDivider;
+class QHBoxLayout;
+class QMenu;
+class QScrollArea;
+
+// The row over the note's writing area, scrolling sideways when narrow: bold, italic,
+// strikethrough, code | headings, quote | bullets, numbers, checklist | link and, for a note with
+// an id, the image button (a spinner stands in its place while an image uploads).
+class NoteEditorToolbar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Actions
+    {
+        std::function<void(const NoteAttribute &attribute)> onToggle;
+        std::function<void(int level)> onHeading;
+        std::function<void()> onLink;
+        std::function<void()> onImage; // none: no image button
+    };
+
+    explicit NoteEditorToolbar(Actions actions, QWidget *parent = nullptr);
+
+    void setLook(const NoteEditorLook &look);
+    void setUploading(bool uploading);
+
+    // The button with the tooltip key, or null.
+    NoteToolbarButton *button(const QString &tooltipKey) const;
+    QMenu *headingsMenu() const { return _headings; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Actions _actions;
+    NoteEditorLook _look;
+    QScrollArea *_scroll;
+    QList<NoteToolbarButton *> _buttons;
+    QList<NoteToolbarDivider *> _dividers;
+    QMenu *_headings;
+    UiBusySpinner *_spinner = nullptr;
+};

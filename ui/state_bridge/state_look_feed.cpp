@@ -1,0 +1,45 @@
+#include "state_bridge/state_look_feed.h"
+
+#include "app_state/app_state.h"
+#include "look/kit_look_provider.h"
+#include "settings/settings_store.h"
+#include "theme/font_manager.h"
+#include "theme/theme_notifier.h"
+
+namespace {
+
+const QString feedName = QStringLiteral("stateLookFeed");
+
+} // namespace
+
+namespace state_look {
+
+KitLook lookOf(const AppState &state)
+{
+    const SettingsStore &settings = state.settings();
+    const KitAppearance appearance{.primary = settings.primaryColor(),
+                                   .accent = settings.primaryAccentColor(),
+                                   .danger = settings.dangerColor(),
+                                   .warning = settings.warningColor(),
+                                   .success = settings.successColor(),
+                                   .goal = settings.getFacetColor(QStringLiteral("goal")),
+                                   .note = settings.getFacetColor(QStringLiteral("note")),
+                                   .grayscale = settings.isGrayscale()};
+    return kit_look::lookFor(settings.themeNotifier().value(), appearance, settings.isGerman(),
+                             settings.uiScale(),
+                             FontManager::reportedFamily(settings.fontFamily()));
+}
+
+} // namespace state_look
+
+void feedKitLook(AppState &state, KitLookProvider &provider)
+{
+    delete provider.findChild<QObject *>(feedName, Qt::FindDirectChildrenOnly);
+    // The feed's connections end with the provider, the state or a later feed.
+    auto *feed = new QObject(&provider);
+    feed->setObjectName(feedName);
+    const auto update = [&state, &provider] { provider.setLook(state_look::lookOf(state)); };
+    update();
+    StateStore::subscribe(state.settings(), feed, state_aspects::look, update);
+    QObject::connect(&state.settings().themeNotifier(), &ThemeNotifier::valueChanged, feed, update);
+}
