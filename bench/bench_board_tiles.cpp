@@ -114,9 +114,19 @@ int main(int argc, char *argv[])
 
     QScrollBar *bar = grid->horizontalBar();
     int step = 0;
+    const auto tilePaints = [&] {
+        long long paints = 0;
+        for (const NodePtr &node : roots)
+            if (const NodeTile *tile = grid->tileOf(node->id))
+                paints += tile->paintCount();
+        return paints;
+    };
+    const long long paintsBefore = tilePaints();
     report("one scroll step of 40 px and its paint", medianMs(40, [&] {
                bar->setValue(bar->value() + (++step % 20 < 10 ? 40 : -40));
                paintNow();
            }));
+    // Only the tiles in the strip that comes into view should paint.
+    std::printf("tiles painted a scroll step: %.1f\n", double(tilePaints() - paintsBefore) / 40);
     return 0;
 }

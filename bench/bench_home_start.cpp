@@ -1,9 +1,13 @@
 // The program's start over the embedded backend with a stored session, until the home page
 // shows the board of 1,000 nodes (its tiles built and painted), and the resident memory then and
-// at its peak. Every start is a fresh process over the same prepared profile.
+// at its peak. Every start is a fresh process over the same prepared profile. Then, on the
+// shown board, one title edit and Ctrl+Z / Ctrl+Y in turn: the time from the key to the
+// repainted board (the state restored, the grid's diff and the paint of what changed).
 //
 //   bench_home_start [nodes]     default: 1000; five starts
 
+#include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "entry/process_clock.h"
 #include "entry/program.h"
 #include "home/board/murta_grid.h"
@@ -15,17 +19,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 constexpr int starts = 5;
 constexpr int giveUpMs = 30'000;
+constexpr int keySteps = 10; // undo and redo, five each
 
 // "VmRSS" or "VmHWM" of this process in MiB.
 double residentMiB(const char *field)
@@ -40,17 +48,60 @@ double residentMiB(const char *field)
     return -1;
 }
 
-// The home page's grid once it shows the board, else nullptr.
-MurtaGrid *shownBoard()
+// The home page once its grid shows the board, else nullptr.
+HomePage *shownBoard()
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (auto *home = window->findChild<HomePage *>()) {
             MurtaGrid *grid = home->boardArea()->grid();
             if (grid->isVisible() && grid->view() == MurtaGrid::View::Board)
-                return grid;
+                return home;
         }
     }
     return nullptr;
+}
+
+// Lets the event loop run for a while (the backend's writes of the last step end meanwhile).
+void settle(int ms)
+{
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// One title edit, then Ctrl+Z and Ctrl+Y in turn as a user presses them; the median time from
+// the key to the board repainted, in milliseconds, or -1 when a key changed nothing.
+double keyToRepaintMs(HomePage &home)
+{
+    MurtaGrid *grid = home.boardArea()->grid();
+    BoardStore &board = home.state().board();
+    const QList<NodePtr> roots = board.rankedRootNodes();
+    if (roots.isEmpty())
+        return -1;
+    Node edited = *roots.first();
+    edited.title += QStringLiteral(" (edited)");
+    board.updateNode(edited);
+    settle(1000); // the edit's own delayed write
+    std::vector<double> times;
+    for (int i = 0; i < keySteps; ++i) {
+        const bool undo = i % 2 == 0;
+        const int builds = grid->buildCount();
+        QElapsedTimer timer;
+        timer.start();
+        QKeyEvent press(QEvent::KeyPress, undo ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
+        QApplication::sendEvent(grid->window(), &press);
+        // The state tells its screens in the next turn; the paint follows the grid's build.
+        while (grid->buildCount() == builds && timer.elapsed() < giveUpMs)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (grid->buildCount() == builds)
+            return -1;
+        settle(300);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 int start(const QElapsedTimer &sinceStart, int &argc, char **argv)
@@ -60,15 +111,20 @@ int start(const QElapsedTimer &sinceStart, int &argc, char **argv)
     QTimer poll;
     int code = 1;
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
-        if (MurtaGrid *grid = shownBoard()) {
+        if (HomePage *home = shownBoard()) {
+            poll.stop();
+            MurtaGrid *grid = home->boardArea()->grid();
             grid->window()->repaint();
             // From the process's start: loading the libraries is part of a start.
             const qint64 shownMs = process_clock::msSinceStart().value_or(sinceStart.elapsed());
-            std::printf("shown after %4lld ms: %4d tiles; resident %5.1f MiB, peak %5.1f MiB\n",
-                        static_cast<long long>(shownMs), grid->tileCount(), residentMiB("VmRSS:"),
-                        residentMiB("VmHWM:"));
-            code = 0;
-            poll.stop();
+            const double residentMiBNow = residentMiB("VmRSS:");
+            const double peakMiB = residentMiB("VmHWM:");
+            const double keyMs = keyToRepaintMs(*home);
+            std::printf("shown after %4lld ms: %4d tiles; resident %5.1f MiB, peak %5.1f MiB; "
+                        "Ctrl+Z / Ctrl+Y to repaint %5.1f ms\n",
+                        static_cast<long long>(shownMs), grid->tileCount(), residentMiBNow, peakMiB,
+                        keyMs);
+            code = keyMs < 0 ? 1 : 0;
             QApplication::quit();
         } else if (sinceStart.elapsed() > giveUpMs) {
             std::printf("no board after %d ms\n", giveUpMs);

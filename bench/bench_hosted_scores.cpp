@@ -2,7 +2,9 @@
 // with every migration applied: the scoring function alone, the first page of 1,000 rows as
 // the client asks for it, and the whole board in such pages.
 //
-//   bench_hosted_scores [nodes...]     default: 1000 3000 10000
+//   bench_hosted_scores [--plan] [nodes...]     default: 1000 3000 10000
+//
+// --plan prints the plan of the first and the last page as the database ran them.
 //
 // WEXO_SOURCE_DIR names another tree's migrations (to compare with an older set).
 
@@ -75,8 +77,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
+    bool plan = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--plan")
+            plan = true;
+        else
+            sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
+    }
     if (sizes.isEmpty())
         sizes = {1000, 3000, 10000};
 
@@ -114,6 +121,7 @@ int main(int argc, char **argv)
         qsizetype firstRows = 0;
         const qint64 first = timed(pg.db(), page, {member.workspace, 0}, &firstRows);
         qint64 all = 0;
+        qint64 last = 0;
         qsizetype read = 0;
         for (int offset = 0;; offset += 1000) {
             qsizetype got = 0;
@@ -122,13 +130,31 @@ int main(int argc, char **argv)
                 return 1;
             all += ms;
             read += got;
+            if (got == 1000)
+                last = ms;
             if (got < 1000)
                 break;
         }
         std::printf("%6d nodes: workspace_scores %6lld ms (%5.1f us a node), first page %6lld ms, "
-                    "whole board in pages %7lld ms\n",
+                    "last full page %6lld ms, whole board in pages %7lld ms\n",
                     size, static_cast<long long>(scoring), 1000.0 * double(scoring) / size,
-                    static_cast<long long>(first), static_cast<long long>(all));
+                    static_cast<long long>(first), static_cast<long long>(last),
+                    static_cast<long long>(all));
+        if (plan) {
+            for (const int offset : {0, (size - 1) / 1000 * 1000}) {
+                // EXPLAIN takes no bound values: the benchmark's own workspace id and offset.
+                QString explained = page;
+                explained.replace(explained.indexOf(u'?'), 1,
+                                  QStringLiteral("'%1'").arg(member.workspace));
+                explained.replace(explained.indexOf(u'?'), 1, QString::number(offset));
+                QSqlQuery q(pg.db());
+                std::printf("plan at offset %d:\n", offset);
+                if (!q.exec(QStringLiteral("explain (analyze, buffers, costs off) ") + explained))
+                    std::printf("%s\n", qPrintable(q.lastError().text()));
+                while (q.next())
+                    std::printf("  %s\n", qPrintable(q.value(0).toString()));
+            }
+        }
         std::fflush(stdout);
         if (rows != size || read != size || firstRows != std::min(size, 1000))
             return 1;

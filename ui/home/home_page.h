@@ -56,6 +56,7 @@ public:
     ~HomePage() override;
 
     HomePageController &controller() { return _controller; }
+    AppState &state() const { return _state; }
     HomeBoardArea *boardArea() const { return _boardArea; }
     HomeModalHost &modals() const { return *_modals; }
     QWidget *sectionHeaderSlot() const { return _sectionHeaderSlot; }

@@ -55,6 +55,7 @@ private slots:
     void cardsInsteadOfTheBoard();
     void tilesKeepTheirWidgetsAndRepaintAlone();
     void panIsClampedAndIsNoTap();
+    void scrollStepPaintsOnlyTheStripComingIntoView();
     void reveal_data();
     void reveal();
     void spotlightRevealsOnce();
@@ -292,6 +293,48 @@ void TestMurtaGrid::panIsClampedAndIsNoTap()
     // A click without movement is a tap.
     QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(100, 60));
     QCOMPARE(_selects, QStringList{QStringLiteral("t0")});
+}
+
+void TestMurtaGrid::scrollStepPaintsOnlyTheStripComingIntoView()
+{
+    _nodes = tasks(60); // twelve columns, wider than the view
+    MurtaGrid &grid = makeGrid(QSize(800, 600));
+    QScrollBar *h = grid.horizontalBar();
+    QWidget *along = grid.scrollThumb(Qt::Horizontal);
+    QVERIFY(along->isVisible());
+    QVERIFY(!grid.scrollThumb(Qt::Vertical)->isVisible() || grid.verticalBar()->maximum() > 0);
+    QCoreApplication::processEvents();
+    const QRect before(QPoint(h->value(), 0), grid.viewport()->size());
+    const QRect after = before.translated(40, 0);
+    QHash<NodeTile *, int> paints;
+    for (int i = 0; i < 60; ++i) {
+        NodeTile *tile = grid.tileOf(QStringLiteral("t%1").arg(i));
+        paints.insert(tile, tile->paintCount());
+    }
+    const QPoint thumbAt = along->pos();
+
+    h->setValue(h->value() + 40);
+    QCoreApplication::processEvents();
+
+    // The thumb keeps its place in the view, further along.
+    QVERIFY(along->x() - h->value() > thumbAt.x() - before.x());
+    QCOMPARE(along->y(), thumbAt.y());
+    int painted = 0;
+    for (auto it = paints.cbegin(); it != paints.cend(); ++it) {
+        const QRect place = grid.dropZoneOf(it.key()->node()->id)->geometry();
+        const QRect exposed = QRect(before.right() + 1, 0, 40, before.height());
+        const bool shows = place.intersects(after);
+        const bool comesIntoView = place.intersects(exposed);
+        const bool underThumb =
+            place.intersects(QRect(thumbAt, along->size())) || place.intersects(along->geometry());
+        if (!shows || (!comesIntoView && !underThumb))
+            QCOMPARE(it.key()->paintCount(), it.value());
+        if (comesIntoView) {
+            QVERIFY(it.key()->paintCount() > it.value());
+            ++painted;
+        }
+    }
+    QVERIFY(painted > 0);
 }
 
 void TestMurtaGrid::reveal_data()

@@ -100,6 +100,33 @@ protected:
     }
 };
 
+// One scroll thumb of the board. The thumbs lie on the canvas above the tiles and follow the
+// view, so nothing stands over the viewport: a scroll step moves the painted board and paints
+// only the strip that comes into view and the thumbs' old and new places.
+class BoardScrollThumb : public KitWidget
+{
+public:
+    explicit BoardScrollThumb(QWidget *canvas)
+        : KitWidget(canvas)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kit_look::withAlpha(look().muted, look().dark ? 0.55 : 0.45));
+        const qreal radius = UiScrollIndicator::thickness / 2;
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    }
+};
+
 // Wheel turns scroll the board sideways when it has no height to scroll.
 class BoardScrollArea : public QScrollArea
 {
@@ -135,6 +162,7 @@ MurtaGrid::MurtaGrid(AppState &state, Inputs inputs, BoardFacts facts, QWidget *
     , _scroll(new BoardScrollArea(this))
     , _canvas(new BoardCanvas)
     , _hull(new TodayCapacityHull(_canvas))
+    , _thumbs{new BoardScrollThumb(_canvas), new BoardScrollThumb(_canvas)}
     , _revealX(new QVariantAnimation(this))
     , _revealY(new QVariantAnimation(this))
 {
@@ -147,8 +175,11 @@ MurtaGrid::MurtaGrid(AppState &state, Inputs inputs, BoardFacts facts, QWidget *
     _scroll->setWidgetResizable(false);
     _scroll->setWidget(_canvas);
     _scroll->viewport()->setAutoFillBackground(false);
-    // Panning has no bars to drag; the thin indicator tells that the board goes on.
-    new UiScrollIndicator(_scroll);
+    // Panning has no bars to drag; thin thumbs tell that the board goes on.
+    for (QScrollBar *bar : {horizontalBar(), verticalBar()}) {
+        connect(bar, &QScrollBar::rangeChanged, this, &MurtaGrid::_placeThumbs);
+        connect(bar, &QScrollBar::valueChanged, this, &MurtaGrid::_placeThumbs);
+    }
     _canvas->setAutoFillBackground(true);
     _canvas->setCursor(Qt::OpenHandCursor);
     _hull->setOrigin(QPointF(padX, padY));
@@ -436,6 +467,47 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
     } else {
         _hull->hide();
     }
+    for (QWidget *thumb : _thumbs)
+        thumb->raise();
+    _placeThumbs();
+}
+
+void MurtaGrid::_placeThumbs()
+{
+    // As the kit's scroll indicator draws them over a viewport, here in canvas coordinates.
+    using Indicator = UiScrollIndicator;
+    const QScrollBar *h = horizontalBar();
+    const QScrollBar *v = verticalBar();
+    const QSize view = _scroll->viewport()->size();
+    const QPointF origin(h->value(), v->value());
+    const bool both = h->maximum() > 0 && v->maximum() > 0;
+    const qreal corner = both ? Indicator::thickness + Indicator::inset : 0;
+    const auto place = [](QWidget *thumb, const std::optional<Indicator::Thumb> &at,
+                          const QRectF &rect) {
+        if (!at) {
+            thumb->hide();
+            return;
+        }
+        const QRect target = rect.toAlignedRect();
+        if (thumb->geometry() != target)
+            thumb->setGeometry(target);
+        thumb->show();
+    };
+    const std::optional<Indicator::Thumb> across = Indicator::thumbFor(
+        v->value(), v->maximum(), v->pageStep(), view.height() - 2 * Indicator::inset - corner);
+    place(_thumbs[0], across,
+          across ? QRectF(view.width() - Indicator::inset - Indicator::thickness,
+                          Indicator::inset + across->start, Indicator::thickness, across->length)
+                       .translated(origin)
+                 : QRectF());
+    const std::optional<Indicator::Thumb> along = Indicator::thumbFor(
+        h->value(), h->maximum(), h->pageStep(), view.width() - 2 * Indicator::inset - corner);
+    place(_thumbs[1], along,
+          along ? QRectF(Indicator::inset + along->start,
+                         view.height() - Indicator::inset - Indicator::thickness, along->length,
+                         Indicator::thickness)
+                      .translated(origin)
+                : QRectF());
 }
 
 MurtaGrid::Entry &MurtaGrid::_entryFor(const NodePtr &node)
@@ -564,6 +636,10 @@ bool MurtaGrid::_moveFocus(QObject *from, int key)
 bool MurtaGrid::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == _scroll->viewport())
+            _placeThumbs();
+        break;
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||

@@ -71,6 +71,12 @@ public:
     QScrollBar *verticalBar() const;
     QWidget *viewport() const;
     QWidget *canvas() const { return _canvas; }
+    // The scroll thumb along (horizontal) or across (vertical) the board; hidden when that
+    // direction does not scroll.
+    QWidget *scrollThumb(Qt::Orientation orientation) const
+    {
+        return _thumbs[orientation == Qt::Horizontal ? 1 : 0];
+    }
     bool isPanning() const { return _isPanning; }
     const std::optional<QString> &lastRevealedId() const { return _lastRevealedId; }
 
@@ -102,6 +108,8 @@ private:
     bool _moveFocus(QObject *from, int key);
     NodeTileLook _tileLook() const;
     QSize _available() const;
+    // The scroll thumbs to the view's place on the canvas.
+    void _placeThumbs();
 
     AppState &_state;
     Inputs _inputs;
@@ -116,6 +124,7 @@ private:
     QScrollArea *_scroll;
     QWidget *_canvas;
     TodayCapacityHull *_hull;
+    QWidget *_thumbs[2]; // across (vertical), along (horizontal)
 
     int _buildCount = 0;
     bool _isPanning = false;
