@@ -1,7 +1,7 @@
 # Small helpers so that adding a library, a program, a test or a benchmark is one call.
 #
 #   wexo_add_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [INCLUDE_DIRS ...]
-#                    [PCH core|await|widgets])
+#                    [PCH core|await|widgets|none])
 #   wexo_add_executable(<name> SOURCES ... [DEPS ...])
 #   wexo_add_test(<name> SOURCES ... [DEPS ...] [GUI] [LABELS unit|widget|e2e] [TIMEOUT s]
 #                 [NEEDS ...] [DEFINES ...] [INCLUDE_DIRS ...])
@@ -11,7 +11,7 @@
 #     otherwise. NEEDS: programs the test starts, built before its folder's executable. DEFINES
 #     and INCLUDE_DIRS apply to the folder's executable, so all its tests share them. A folder
 #     sets WEXO_TEST_PCH (core, await, widgets, or none) before its first test to pick its
-#     precompiled header; a folder of a few tests does better without one (each is ~170 MB).
+#     precompiled header (shared with the libraries of that kind).
 #   wexo_add_bench(<name> SOURCES ... [DEPS ...])
 #
 # A library's include path is its own folder (plus INCLUDE_DIRS), and it reaches other
@@ -34,8 +34,12 @@ endfunction()
 # Precompiled headers: a cold build on a small machine spends most of its time parsing the same
 # Qt and standard headers again for every file. Three kinds, each a superset of the one before:
 # "core" (Qt Core and the standard library), "await" (plus QCoro, for the layers that await the
-# backend) and "widgets" (plus the widget toolkit). Each library and each test executable precompiles
-# its own copy.
+# backend) and "widgets" (plus the widget toolkit). Each kind is made once, by a target of its own
+# (wexo_pch_<kind>), and every library, test folder and benchmark of that kind reuses it: one
+# header per target cost about half a minute of processor time and 130-170 MB each, more than it
+# saved in targets of a few batches. GCC takes a header made with other Qt module definitions and
+# with -Og (the tests), but not with other -O levels or thread options: a target whose flags differ
+# (a library that brings in -pthread) says PCH none.
 option(WEXO_PCH "Precompile the common Qt and standard headers" ON)
 set(WEXO_PCH_DIR ${CMAKE_CURRENT_LIST_DIR}/pch)
 
@@ -49,20 +53,31 @@ function(_wexo_pch_header kind out)
   endif()
 endfunction()
 
-function(wexo_use_pch target kind)
-  if(WEXO_PCH AND NOT WEXO_FUZZ)
+function(_wexo_pch_host kind out)
+  set(host wexo_pch_${kind})
+  if(NOT TARGET ${host})
     _wexo_pch_header(${kind} header)
-    target_precompile_headers(${target} PRIVATE ${header})
+    set(source ${CMAKE_BINARY_DIR}/pch/${host}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the precompiled header of its kind.\n")
+    add_library(${host} OBJECT ${source})
+    set_target_properties(${host} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF AUTORCC OFF)
+    if(kind STREQUAL "widgets")
+      target_link_libraries(${host} PRIVATE Qt6::Widgets QCoro6::Core)
+    elseif(kind STREQUAL "await")
+      target_link_libraries(${host} PRIVATE Qt6::Core QCoro6::Core)
+    else()
+      target_link_libraries(${host} PRIVATE Qt6::Core)
+    endif()
+    wexo_set_warnings(${host})
+    target_precompile_headers(${host} PRIVATE ${header})
   endif()
+  set(${out} ${host} PARENT_SCOPE)
 endfunction()
 
-# A test folder's executable precompiles its own header: the kind's headers plus QtTest. QtTest
-# takes in its widget, GUI and network parts by the modules the executable links, so one header
-# cannot serve folders that link different modules.
-function(wexo_use_test_pch target kind)
-  if(WEXO_PCH AND NOT WEXO_FUZZ)
-    _wexo_pch_header(${kind} header)
-    target_precompile_headers(${target} PRIVATE ${header} <QTest> <QSignalSpy>)
+function(wexo_use_pch target kind)
+  if(WEXO_PCH AND NOT WEXO_FUZZ AND NOT kind STREQUAL "none")
+    _wexo_pch_host(${kind} host)
+    target_precompile_headers(${target} REUSE_FROM ${host})
   endif()
 endfunction()
 
@@ -100,9 +115,7 @@ function(_wexo_test_runner out)
     if(NOT WEXO_TEST_PCH)
       set(WEXO_TEST_PCH core)
     endif()
-    if(NOT WEXO_TEST_PCH STREQUAL "none")
-      wexo_use_test_pch(${runner} ${WEXO_TEST_PCH})
-    endif()
+    wexo_use_pch(${runner} ${WEXO_TEST_PCH})
   endif()
   set(${out} ${runner} PARENT_SCOPE)
 endfunction()
@@ -148,9 +161,62 @@ function(wexo_add_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;WEXO_SOURCE_DIR=${CMAKE_SOURCE_DIR};WEXO_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
+# A benchmark reuses the precompiled header of the highest layer it links.
 function(wexo_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   wexo_set_warnings(${name})
+  set(kind core)
+  foreach(dep IN LISTS ARG_DEPS)
+    if(dep MATCHES "^wexo_(ui|app)$")
+      set(kind widgets)
+    elseif(dep MATCHES "^wexo_(state|backend)$" AND kind STREQUAL "core")
+      set(kind await)
+    endif()
+  endforeach()
+  wexo_use_pch(${name} ${kind})
+endfunction()
+
+# The shared precompiled headers are made here, in the top folder, so that no folder's own
+# options (the tests' -Og) reach them.
+if(WEXO_PCH AND NOT WEXO_FUZZ)
+  foreach(kind core await widgets)
+    _wexo_pch_host(${kind} host)
+  endforeach()
+endif()
+
+# moc with only the project's own include folders (cmake/moc_own_includes.sh.in says why), for
+# every target of the tree; called once, at the end of the top folder.
+option(WEXO_MOC_OWN_INCLUDES "Run moc with the project's own include folders only" ON)
+
+function(_wexo_own_moc_in_dir dir moc)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${moc})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    _wexo_own_moc_in_dir(${subdir} ${moc})
+  endforeach()
+endfunction()
+
+function(wexo_use_own_moc_includes)
+  if(NOT WEXO_MOC_OWN_INCLUDES)
+    return()
+  endif()
+  get_target_property(WEXO_QT_MOC Qt6::moc IMPORTED_LOCATION)
+  # Qt's own headers stay: some declare what moc needs (Q_DECLARE_INTERFACE, Q_MOC_INCLUDE).
+  get_target_property(core_dirs Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+  list(FILTER core_dirs INCLUDE REGEX "/QtCore$")
+  list(GET core_dirs 0 core_dir)
+  get_filename_component(WEXO_QT_INCLUDE_DIR ${core_dir} DIRECTORY)
+  set(moc ${CMAKE_BINARY_DIR}/moc_own_includes.sh)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/moc_own_includes.sh.in ${moc} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  _wexo_own_moc_in_dir(${CMAKE_SOURCE_DIR} ${moc})
 endfunction()
