@@ -6,7 +6,6 @@
 #include "mail/accounts/account_form_parts.h"
 #include "mail/accounts/email_account_form_controller.h"
 #include "selection/ui_swatch_row.h"
-#include "mail/account_swatch_row.h"
 #include "progress/ui_busy_spinner.h"
 #include "settings/settings_store.h"
 #include "theme/theme_notifier.h"
