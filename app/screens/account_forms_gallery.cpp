@@ -3,7 +3,6 @@
 #include "app_state/app_state.h"
 #include "framing/floating_window_frame.h"
 #include "framing/kit_window_host.h"
-#include "state_bridge/state_look_feed.h"
 #include "mail/accounts/calendar_account_form.h"
 #include "mail/accounts/calendar_account_form_controller.h"
 #include "mail/accounts/calendar_account_modal.h"
@@ -18,6 +17,7 @@
 #include "settings/settings_store.h"
 #include "shell/main_window.h"
 #include "shell/snack_bar_host.h"
+#include "state_bridge/state_look_feed.h"
 #include "theme/theme_notifier.h"
 
 #include <QCoro/QCoroTimer>

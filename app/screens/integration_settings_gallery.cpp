@@ -3,7 +3,6 @@
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
 #include "calendars/workspace_account_links.h"
-#include "state_bridge/state_look_feed.h"
 #include "mail/settings_sections/settings_calendars_section.h"
 #include "mail/settings_sections/settings_email_section.h"
 #include "mail/visibility/show_workspace_accounts_dialog.h"
@@ -11,6 +10,7 @@
 #include "prompts/window_prompter.h"
 #include "screens/screen_looks.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QLabel>

@@ -9,11 +9,11 @@
 #include "home/time_rail/time_rail_button.h"
 #include "home/time_rail/time_rail_range_modal.h"
 #include "home/time_rail/time_rail_track.h"
-#include "state_bridge/state_look_feed.h"
 #include "mail/meetings/m365_meeting_detail_modal.h"
 #include "mail/meetings/meeting_detail_modal.h"
 #include "records/client_id.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "time/domain_clock.h"
 #include "workspaces/workspaces_store.h"
 

@@ -4,8 +4,8 @@
 #include "icons/icon_view.h"
 #include "look/kit_look.h"
 #include "mail/accounts/account_form_outcome.h"
-#include "selection/ui_swatch_row.h"
 #include "progress/ui_busy_spinner.h"
+#include "selection/ui_swatch_row.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -2,12 +2,12 @@
 
 #include "app_state/app_state.h"
 #include "icons/icon_cache.h"
-#include "state_bridge/state_look_feed.h"
 #include "mail/accounts/account_form_parts.h"
 #include "mail/accounts/calendar_account_form_controller.h"
-#include "selection/ui_swatch_row.h"
 #include "progress/ui_busy_spinner.h"
+#include "selection/ui_swatch_row.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "theme/theme_notifier.h"
 
 #include <QHBoxLayout>

@@ -5,10 +5,10 @@
 #include "app_translations.h"
 #include "framing/admin_dialog_frame.h"
 #include "framing/kit_window_host.h"
-#include "state_bridge/state_look_feed.h"
 #include "mail/accounts/google_calendar_picker_controller.h"
 #include "progress/ui_busy_spinner.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "theme/theme_notifier.h"
 
 #include <QCheckBox>

@@ -5,12 +5,12 @@
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "icons/icon_view.h"
-#include "state_bridge/state_look_feed.h"
 #include "mail/parts/mail_action_button.h"
 #include "mail/parts/mail_labels.h"
 #include "notes/notes_store.h"
 #include "selection/ui_segmented_track.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "theme/color_utils.h"
 
 #include <QComboBox>

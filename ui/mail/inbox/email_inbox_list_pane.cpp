@@ -5,9 +5,9 @@
 #include "app_translations.h"
 #include "icons/icon_painter.h"
 #include "icons/icon_view.h"
-#include "state_bridge/state_look_feed.h"
 #include "mail/parts/mail_labels.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "theme/color_utils.h"
 #include "time/date_utils.h"
 

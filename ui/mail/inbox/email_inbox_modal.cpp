@@ -6,13 +6,13 @@
 #include "board/board_store.h"
 #include "framing/floating_window_frame.h"
 #include "icons/icon_view.h"
-#include "state_bridge/state_look_feed.h"
 #include "mail/inbox/email_detail_pane.h"
 #include "mail/inbox/email_inbox_list_pane.h"
 #include "mail/inbox/email_inbox_rules.h"
 #include "mail/parts/mail_action_button.h"
 #include "mail/parts/mail_labels.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

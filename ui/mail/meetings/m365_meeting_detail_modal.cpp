@@ -5,10 +5,10 @@
 #include "app_translations.h"
 #include "framing/floating_window_frame.h"
 #include "links/url_opener.h"
-#include "state_bridge/state_look_feed.h"
 #include "mail/meetings/meeting_detail_rules.h"
 #include "mail/parts/mail_action_button.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -4,9 +4,9 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "framing/floating_window_frame.h"
-#include "state_bridge/state_look_feed.h"
 #include "mail/meetings/meeting_detail_rules.h"
 #include "mail/parts/mail_action_button.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -3,7 +3,6 @@
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "state_bridge/state_look_feed.h"
 #include "mail/accounts/calendar_account_modal.h"
 #include "mail/parts/integration_parts.h"
 #include "mail/settings_sections/calendar_availability_toggle.h"
@@ -14,6 +13,7 @@
 #include "mail/visibility/account_workspace_chips.h"
 #include "prompts/prompter.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,7 +4,6 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "icons/icon_cache.h"
-#include "state_bridge/state_look_feed.h"
 #include "mail/accounts/google_calendar_picker_dialog.h"
 #include "mail/parts/integration_parts.h"
 #include "mail/settings_sections/calendar_availability_toggle.h"
@@ -12,6 +11,7 @@
 #include "mail/visibility/account_workspace_chips.h"
 #include "prompts/prompter.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

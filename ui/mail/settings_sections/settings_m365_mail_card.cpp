@@ -3,12 +3,12 @@
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "state_bridge/state_look_feed.h"
 #include "mail/parts/integration_parts.h"
 #include "mail/settings_sections/settings_account_row.h"
 #include "mail/settings_sections/settings_account_rows.h"
 #include "mail/visibility/account_workspace_chips.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -6,9 +6,9 @@
 #include "framing/ui_wrap_layout.h"
 #include "icons/icon_painter.h"
 #include "look/kit_motion.h"
-#include "state_bridge/state_look_feed.h"
 #include "mail/parts/integration_parts.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QLabel>

@@ -4,12 +4,12 @@
 #include "app_translations.h"
 #include "framing/admin_dialog_frame.h"
 #include "framing/kit_window_host.h"
-#include "state_bridge/state_look_feed.h"
 #include "mail/parts/integration_parts.h"
 #include "mail/visibility/account_visibility_model.h"
 #include "mail/visibility/workspace_accounts_list.h"
 #include "prompts/one_shot_answer.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -5,10 +5,10 @@
 #include "app_translations.h"
 #include "icons/icon_painter.h"
 #include "look/kit_widget.h"
-#include "state_bridge/state_look_feed.h"
 #include "mail/visibility/account_visibility_model.h"
 #include "mail/visibility/workspace_accounts_list.h"
 #include "settings/settings_store.h"
+#include "state_bridge/state_look_feed.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
