@@ -15,7 +15,7 @@ inline KitLook look(bool dark = false, bool german = false, bool grayscale = fal
     return kit_look::lookFor(build_app_theme::buildAppTheme(QStringLiteral("default"),
                                                             {.grayscale = grayscale, .dark = dark},
                                                             primary),
-                             primary, grayscale, german, 1.0, QStringLiteral("Inter"));
+                             primary, grayscale, Translator(german), 1.0, QStringLiteral("Inter"));
 }
 
 inline KitLook light()

@@ -25,8 +25,8 @@ KitLook lookOf(const AppState &state)
                                    .goal = settings.getFacetColor(QStringLiteral("goal")),
                                    .note = settings.getFacetColor(QStringLiteral("note")),
                                    .grayscale = settings.isGrayscale()};
-    return kit_look::lookFor(settings.themeNotifier().value(), appearance, settings.isGerman(),
-                             settings.uiScale(),
+    return kit_look::lookFor(settings.themeNotifier().value(), appearance,
+                             Translator(settings.isGerman()), settings.uiScale(),
                              FontManager::reportedFamily(settings.fontFamily()));
 }
 

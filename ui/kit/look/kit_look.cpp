@@ -36,13 +36,13 @@ QColor mix(const QColor &from, const QColor &to, qreal share)
                             lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
 }
 
-KitLook lookFor(const AppTheme &theme, const KitAppearance &appearance, bool german,
+KitLook lookFor(const AppTheme &theme, const KitAppearance &appearance, const Translator &texts,
                 double textScale, const QString &fontFamily)
 {
     KitLook look;
     look.dark = theme.dark;
     look.grayscale = appearance.grayscale;
-    look.german = german;
+    look.german = texts.isGerman();
     look.textScale = textScale;
     look.fontFamily = fontFamily;
     look.theme = theme;
@@ -61,17 +61,17 @@ KitLook lookFor(const AppTheme &theme, const KitAppearance &appearance, bool ger
     return look;
 }
 
-KitLook lookFor(const AppTheme &theme, quint32 primary, bool grayscale, bool german,
+KitLook lookFor(const AppTheme &theme, quint32 primary, bool grayscale, const Translator &texts,
                 double textScale, const QString &fontFamily)
 {
-    return lookFor(theme, KitAppearance::derived(primary, grayscale, theme.dark), german, textScale,
+    return lookFor(theme, KitAppearance::derived(primary, grayscale, theme.dark), texts, textScale,
                    fontFamily);
 }
 
 KitLook initialLook()
 {
-    return lookFor(themes::lightTheme(), themes::lightTheme().primary, false, true, 1.0,
-                   FontManager::reportedFamily(QStringLiteral("Inter")));
+    return lookFor(themes::lightTheme(), themes::lightTheme().primary, false, Translator::german(),
+                   1.0, FontManager::reportedFamily(QStringLiteral("Inter")));
 }
 
 } // namespace kit_look

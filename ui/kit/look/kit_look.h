@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/app_theme.h"
+#include "translator.h"
 
 #include <QColor>
 #include <QFont>
@@ -42,6 +43,13 @@ struct KitLook
     QColor track() const;
     QColor border() const;
 
+    // The texts of the look's language, and one of them looked up.
+    Translator translator() const { return Translator(german); }
+    QString text(const QString &key, const AppTranslations::Args &args = {}) const
+    {
+        return translator()(key, args);
+    }
+
     // A font of the given logical pixel size (before the text scale) and weight 100..900.
     QFont font(qreal pixels, int weight) const;
 };
@@ -74,10 +82,10 @@ inline QColor argb(quint32 value)
 }
 
 // The look for a theme and the appearance's colours, in the given language.
-KitLook lookFor(const AppTheme &theme, const KitAppearance &appearance, bool german,
+KitLook lookFor(const AppTheme &theme, const KitAppearance &appearance, const Translator &texts,
                 double textScale, const QString &fontFamily);
 // The same with the colours derived from a primary colour and the monochrome preset.
-KitLook lookFor(const AppTheme &theme, quint32 primary, bool grayscale, bool german,
+KitLook lookFor(const AppTheme &theme, quint32 primary, bool grayscale, const Translator &texts,
                 double textScale, const QString &fontFamily);
 
 // The look before the program says otherwise: the initial light theme in German at scale 1.

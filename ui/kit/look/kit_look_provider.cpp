@@ -40,3 +40,15 @@ KitLookProvider *KitLookProvider::install(KitLookProvider *provider)
 {
     return std::exchange(installed, provider);
 }
+
+namespace kit_look {
+
+void follow(QObject *context, std::function<void(const KitLook &look)> apply)
+{
+    const KitLookProvider &provider = KitLookProvider::current();
+    const auto update = [&provider, apply = std::move(apply)] { apply(provider.look()); };
+    update();
+    QObject::connect(&provider, &KitLookProvider::lookChanged, context, update);
+}
+
+} // namespace kit_look

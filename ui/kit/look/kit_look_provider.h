@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 // The look the shared controls follow. The program installs one and keeps it in step with its
 // appearance; a control connects to the provider current when it is made. Without an installed
 // provider the controls see the initial look (light, German, scale 1).
@@ -32,3 +34,18 @@ signals:
 private:
     KitLook _look;
 };
+
+namespace kit_look {
+
+// The look controls and screens are made with: the current provider's.
+inline const KitLook &current()
+{
+    return KitLookProvider::current().look();
+}
+
+// Calls apply now and after every change of the current provider's look (colours, dark mode,
+// language, text scale), while context lives. The way a screen that is not a KitWidget repaints
+// on a language or mode switch.
+void follow(QObject *context, std::function<void(const KitLook &look)> apply);
+
+} // namespace kit_look
