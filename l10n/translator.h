@@ -12,7 +12,9 @@ class Translator
 public:
     // German, the program's language before the settings say otherwise.
     Translator() = default;
-    explicit Translator(bool german) : _german(german) {}
+    explicit Translator(bool german)
+        : _german(german)
+    {}
     static Translator german() { return Translator(true); }
     static Translator english() { return Translator(false); }
     // English only for the bare code "en" in any case, as the catalogue reads codes.
