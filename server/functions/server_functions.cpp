@@ -31,18 +31,6 @@ const QStringList names{QStringLiteral("caldav-proxy"),
                         QStringLiteral("userjot"),
                         dashboardName};
 
-// Beside a hosted project: the functions whose rows lie in the project's own tables; the
-// connections' tokens and the rest of the console are kept by the local backend only, for now.
-const QStringList hostedNames{QStringLiteral("caldav-proxy"), QStringLiteral("email-proxy"),
-                              QStringLiteral("userjot")};
-
-ApiError notServedHere(const QString &name)
-{
-    return ApiError::rest(
-        501, QStringLiteral("PGRST501"),
-        QStringLiteral("\"%1\" is served only by the local backend").arg(name.left(60)));
-}
-
 } // namespace
 
 ServerFunctions::ServerFunctions(FunctionStore &store, const ServerOptions &options,
@@ -53,9 +41,11 @@ ServerFunctions::ServerFunctions(FunctionStore &store, const ServerOptions &opti
     , _dashboard(std::make_unique<AdminDashboard>(store.local(), options, auth, outbox, baseUrl))
 {}
 
-ServerFunctions::ServerFunctions(FunctionStore &store, const ServerOptions &options)
+ServerFunctions::ServerFunctions(FunctionStore &store, const ServerOptions &options,
+                                 const QString &baseUrl)
     : _store(store)
     , _options(options)
+    , _baseUrl(baseUrl)
     , _hosted(true)
 {}
 
@@ -81,12 +71,9 @@ ApiReply ServerFunctions::callback(const ApiRequest &request, const QString &nam
     if (request.method != "GET")
         throw ApiError::rest(405, QStringLiteral("PGRST117"),
                              QStringLiteral("the browser returns here with GET"));
-    if (_hosted)
-        throw notServedHere(name);
-    Database &db = _store.local();
     return name == googleCallback
-               ? google_function::callback(db, _options, request, redirectUri(googleCallback))
-               : m365_function::callback(db, _options, request, redirectUri(m365Callback));
+               ? google_function::callback(_store, _options, request, redirectUri(googleCallback))
+               : m365_function::callback(_store, _options, request, redirectUri(m365Callback));
 }
 
 ApiReply ServerFunctions::handle(const ApiRequest &request, const Caller &caller,
@@ -112,19 +99,16 @@ ApiReply ServerFunctions::handle(const ApiRequest &request, const Caller &caller
                                  QStringLiteral("the body must be a JSON object"));
         body = document.object();
     }
-    if (_hosted && !hostedNames.contains(name))
-        throw notServedHere(name);
-    Database *db = _hosted ? nullptr : &_store.local();
     if (name == QLatin1String("google-auth-start"))
-        return google_function::start(*db, _options, caller, redirectUri(googleCallback));
+        return google_function::start(_store, _options, caller, redirectUri(googleCallback));
     if (name == QLatin1String("google-sync"))
-        return google_function::sync(*db, _options, caller, body);
+        return google_function::sync(_store, _options, caller, body);
     if (name == QLatin1String("m365-auth-start"))
-        return m365_function::start(*db, _options, caller, redirectUri(m365Callback));
+        return m365_function::start(_store, _options, caller, redirectUri(m365Callback));
     if (name == QLatin1String("m365-sync"))
-        return m365_function::sync(*db, _options, caller, redirectUri(m365Callback));
+        return m365_function::sync(_store, _options, caller, redirectUri(m365Callback));
     if (name == QLatin1String("m365-mail"))
-        return m365_function::mail(*db, _options, caller, body, redirectUri(m365Callback));
+        return m365_function::mail(_store, _options, caller, body, redirectUri(m365Callback));
     if (name == QLatin1String("userjot"))
         return userjot_function::identify(_store, _options, caller, body);
     if (!caller.signedIn())

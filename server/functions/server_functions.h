@@ -23,9 +23,9 @@ public:
     // a public address is configured.
     ServerFunctions(FunctionStore &store, const ServerOptions &options, const QString &baseUrl,
                     AuthService &auth, MailOutbox &outbox);
-    // Beside a hosted project: the functions whose rows the project keeps (the calendar and
-    // mail accounts, the feedback identity, the console's list of users); the others answer 501.
-    ServerFunctions(FunctionStore &store, const ServerOptions &options);
+    // Beside a hosted project, where every row is the project's: the console's actions that
+    // need the local backend's own services answer 501.
+    ServerFunctions(FunctionStore &store, const ServerOptions &options, const QString &baseUrl);
     ~ServerFunctions();
 
     // Throws ApiError for a request that is no function call at all (unknown name, bad JSON).

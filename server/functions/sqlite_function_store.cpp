@@ -1,11 +1,14 @@
 #include "functions/sqlite_function_store.h"
 
 #include "accounts/account_vault.h"
+#include "api/api_error.h"
+#include "connections/calendar_rows.h"
 #include "dashboard/dashboard_figures.h"
 #include "sql/database.h"
 #include "sql/value_codec.h"
 
 #include <QSqlQuery>
+#include <QUuid>
 
 namespace wexo::server {
 
@@ -14,6 +17,19 @@ namespace {
 QVariant storedTextOrNull(const QString &text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+const QString googleProvider = QStringLiteral("google");
+const QString m365Provider = QStringLiteral("m365");
+
+// The table of a provider's connections; the name never comes from outside.
+QString connectionsOf(const QString &provider)
+{
+    if (provider == googleProvider)
+        return QStringLiteral("google_connections");
+    if (provider == m365Provider)
+        return QStringLiteral("m365_connections");
+    throw ApiError::rest(500, QStringLiteral("XX000"), QStringLiteral("unknown provider"));
 }
 
 } // namespace
@@ -110,6 +126,172 @@ QString SqliteFunctionStore::confirmedEmail(const QString &userId)
 QJsonObject SqliteFunctionStore::users(const QString &, const QDateTime &now)
 {
     return dashboard_figures::users(_db, now);
+}
+
+} // namespace wexo::server
+
+namespace wexo::server {
+
+void SqliteFunctionStore::keepOAuthAttempt(const QString &stateHash, const OAuthAttempt &attempt,
+                                           const QDateTime &now)
+{
+    Transaction transaction(_db);
+    // Abandoned attempts do not pile up.
+    _db.exec(QStringLiteral("DELETE FROM oauth_states WHERE expires_at < ?"),
+             {now.toSecsSinceEpoch()});
+    _db.exec(QStringLiteral("INSERT INTO oauth_states (state_hash, provider, user_id, verifier,"
+                            " expires_at) VALUES (?, ?, ?, ?, ?)"),
+             {stateHash, attempt.provider, attempt.userId, attempt.verifier,
+              attempt.expiresAt.toSecsSinceEpoch()});
+    transaction.commit();
+}
+
+std::optional<FunctionStore::OAuthAttempt>
+SqliteFunctionStore::takeOAuthAttempt(const QString &stateHash)
+{
+    Transaction transaction(_db);
+    QSqlQuery row = _db.exec(QStringLiteral("SELECT provider, user_id, verifier, expires_at FROM"
+                                            " oauth_states WHERE state_hash = ?"),
+                             {stateHash});
+    if (!row.next())
+        return std::nullopt;
+    OAuthAttempt attempt{row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
+                         QDateTime::fromSecsSinceEpoch(row.value(3).toLongLong(), Qt::UTC)};
+    row.finish();
+    _db.exec(QStringLiteral("DELETE FROM oauth_states WHERE state_hash = ?"), {stateHash});
+    transaction.commit();
+    return attempt;
+}
+
+std::optional<FunctionStore::ProviderConnection>
+SqliteFunctionStore::providerConnection(const QString &userId, const QString &provider,
+                                        const QString &id)
+{
+    const QString table = connectionsOf(provider);
+    const bool google = provider == googleProvider;
+    if (id.isEmpty() && google)
+        return std::nullopt;
+    QString sql = QStringLiteral("SELECT id, scope_granted, %1 FROM %2 WHERE user_id = ?")
+                      .arg(google ? QStringLiteral("calendar_ids") : QStringLiteral("NULL"), table);
+    QVariantList binds{userId};
+    if (!id.isEmpty()) {
+        sql += QStringLiteral(" AND id = ?");
+        binds.append(id);
+    }
+    QSqlQuery row = _db.exec(sql, binds);
+    if (!row.next())
+        return std::nullopt;
+    return ProviderConnection{row.value(0).toString(), row.value(1).toString(), row.value(2)};
+}
+
+std::optional<QString> SqliteFunctionStore::connectionTokens(const QString &userId,
+                                                             const QString &provider,
+                                                             const QString &id)
+{
+    connectionsOf(provider);
+    return AccountVault(_db, _dataDir).secretFor(userId, provider, id);
+}
+
+bool SqliteFunctionStore::keepConnectionTokens(const QString &userId, const QString &provider,
+                                               const QString &id, const QString &sealed,
+                                               const QDateTime &now)
+{
+    const QString table = connectionsOf(provider);
+    Transaction transaction(_db);
+    if (!_db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE id = ? AND user_id = ?").arg(table),
+                    {id, userId})
+             .isValid())
+        return false;
+    const QString secretId = AccountVault(_db, _dataDir).store(userId, provider, id, sealed, now);
+    if (provider == m365Provider)
+        _db.exec(
+            QStringLiteral("UPDATE m365_connections SET refresh_token_secret_id = ? WHERE id = ?"),
+            {secretId, id});
+    transaction.commit();
+    return true;
+}
+
+QString SqliteFunctionStore::keepConnection(const QString &userId, const ProviderAccount &account,
+                                            const TokensFor &tokens, const QDateTime &now)
+{
+    const bool google = account.provider == googleProvider;
+    connectionsOf(account.provider);
+    Transaction transaction(_db);
+    AccountVault vault(_db, _dataDir);
+    // Google: one connection per Google account; Microsoft 365: the user's one.
+    const QVariant existing =
+        google ? _db.scalar(QStringLiteral("SELECT id FROM google_connections WHERE user_id = ?"
+                                           " AND google_sub = ?"),
+                            {userId, account.subject})
+               : _db.scalar(QStringLiteral("SELECT id FROM m365_connections WHERE user_id = ?"),
+                            {userId});
+    const QString id = existing.isValid() ? existing.toString()
+                                          : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const std::optional<QString> previous =
+        existing.isValid() ? vault.secretFor(userId, account.provider, id) : std::nullopt;
+    const QString secretId = vault.store(userId, account.provider, id, tokens(previous), now);
+    if (google && existing.isValid())
+        _db.exec(QStringLiteral("UPDATE google_connections SET account_email = ?,"
+                                " hosted_domain = ?, scope_granted = ?, last_sync_error = NULL"
+                                " WHERE id = ?"),
+                 {account.email, account.hostedDomain, account.scopeGranted, id});
+    else if (google)
+        _db.exec(QStringLiteral("INSERT INTO google_connections (id, user_id, google_sub,"
+                                " account_email, hosted_domain, scope_granted, calendar_ids,"
+                                " use_for_availability, created_at)"
+                                " VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?)"),
+                 {id, userId, account.subject, account.email, account.hostedDomain,
+                  account.scopeGranted, QStringLiteral("[\"primary\"]"),
+                  value_codec::timestampText(now)});
+    else if (existing.isValid())
+        _db.exec(QStringLiteral("UPDATE m365_connections SET tenant_id = ?, account_email = ?,"
+                                " refresh_token_secret_id = ?, scope_granted = ?,"
+                                " last_sync_error = NULL WHERE id = ?"),
+                 {account.tenantId, account.email, secretId, account.scopeGranted, id});
+    else
+        _db.exec(QStringLiteral("INSERT INTO m365_connections (id, user_id, tenant_id,"
+                                " account_email, refresh_token_secret_id, scope_granted,"
+                                " created_at, use_for_availability)"
+                                " VALUES (?, ?, ?, ?, ?, ?, ?, 1)"),
+                 {id, userId, account.tenantId, account.email, secretId, account.scopeGranted,
+                  value_codec::timestampText(now)});
+    transaction.commit();
+    return id;
+}
+
+void SqliteFunctionStore::noteSync(const QString &userId, const QString &provider,
+                                   const QString &id, const QString &failure, const QDateTime &now)
+{
+    const QString table = connectionsOf(provider);
+    if (failure.isEmpty())
+        _db.exec(QStringLiteral("UPDATE %1 SET last_sync_at = ?, last_sync_error = NULL"
+                                " WHERE id = ? AND user_id = ?")
+                     .arg(table),
+                 {value_codec::timestampText(now), id, userId});
+    else
+        _db.exec(QStringLiteral("UPDATE %1 SET last_sync_error = ? WHERE id = ? AND user_id = ?")
+                     .arg(table),
+                 {failure, id, userId});
+}
+
+void SqliteFunctionStore::removeConnection(const QString &userId, const QString &provider,
+                                           const QString &id)
+{
+    _db.exec(
+        QStringLiteral("DELETE FROM %1 WHERE id = ? AND user_id = ?").arg(connectionsOf(provider)),
+        {id, userId});
+}
+
+void SqliteFunctionStore::replaceEvents(const QString &userId, const QString &source,
+                                        const QString &connectionId, const QList<EventRow> &rows,
+                                        const QDateTime &now)
+{
+    calendar_rows::replace(_db, userId, source, connectionId, rows, now);
+}
+
+QTimeZone SqliteFunctionStore::userZone(const QString &userId)
+{
+    return calendar_rows::userZone(_db, userId);
 }
 
 } // namespace wexo::server

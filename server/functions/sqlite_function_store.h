@@ -23,6 +23,24 @@ public:
                                              const QDateTime &now) override;
     QString confirmedEmail(const QString &userId) override;
     QJsonObject users(const QString &adminId, const QDateTime &now) override;
+    void keepOAuthAttempt(const QString &stateHash, const OAuthAttempt &attempt,
+                          const QDateTime &now) override;
+    std::optional<OAuthAttempt> takeOAuthAttempt(const QString &stateHash) override;
+    std::optional<ProviderConnection>
+    providerConnection(const QString &userId, const QString &provider, const QString &id) override;
+    std::optional<QString> connectionTokens(const QString &userId, const QString &provider,
+                                            const QString &id) override;
+    bool keepConnectionTokens(const QString &userId, const QString &provider, const QString &id,
+                              const QString &sealed, const QDateTime &now) override;
+    QString keepConnection(const QString &userId, const ProviderAccount &account,
+                           const TokensFor &tokens, const QDateTime &now) override;
+    void noteSync(const QString &userId, const QString &provider, const QString &id,
+                  const QString &failure, const QDateTime &now) override;
+    void removeConnection(const QString &userId, const QString &provider,
+                          const QString &id) override;
+    void replaceEvents(const QString &userId, const QString &source, const QString &connectionId,
+                       const QList<EventRow> &rows, const QDateTime &now) override;
+    QTimeZone userZone(const QString &userId) override;
     Database &local() override { return _db; }
 
 private:

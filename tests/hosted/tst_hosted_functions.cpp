@@ -1,8 +1,10 @@
 #include "accounts/jwt_signer.h"
 #include "calendar_fixtures.h"
 #include "dovecot_server.h"
+#include "fake_oauth_provider.h"
 #include "mail_fixtures.h"
 #include "postgres_cluster.h"
+#include "provider_fixtures.h"
 #include "radicale_server.h"
 #include "test_registry.h"
 #include "tls_certificate.h"
@@ -13,13 +15,16 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 #include <QUuid>
 
 #include <memory>
 
 using test_support::DovecotServer;
+using test_support::FakeOAuthProvider;
 using test_support::RadicaleServer;
 using test_support::TlsCertificate;
 using wexo::server::JwtSigner;
@@ -46,6 +51,10 @@ private slots:
     void onlyTheServiceReachesSecretsAndSweepsGuests();
     void tokensNotOfTheProjectAreRefused_data();
     void tokensNotOfTheProjectAreRefused();
+    void connectionsReachOnlyTheirOwner_data();
+    void connectionsReachOnlyTheirOwner();
+    void signInStateIsSingleUseAndShortLived_data();
+    void signInStateIsSingleUseAndShortLived();
 
 private:
     struct Reply
@@ -63,11 +72,14 @@ private:
                      const QString &role = QStringLiteral("authenticated")) const;
     QString addAccount(const QString &userId, const QString &insert, const QVariantList &values,
                        const QString &kind, const QString &secret);
+    // What a browser with no keys is sent to from the address.
+    QString browse(const QString &address);
 
     std::unique_ptr<PostgresCluster> _pg;
     std::unique_ptr<TlsCertificate> _tls;
     std::unique_ptr<RadicaleServer> _radicale;
     std::unique_ptr<DovecotServer> _dovecot;
+    std::unique_ptr<FakeOAuthProvider> _providers;
     QTemporaryDir _files;
     QProcess _server;
     QUrl _url;
@@ -107,6 +119,9 @@ void TestHostedFunctions::initTestCase()
     } catch (const std::exception &e) {
         QFAIL(e.what());
     }
+    _providers = std::make_unique<FakeOAuthProvider>();
+    _providers->googleEvents.insert(QStringLiteral("primary"), provider_fixtures::googlePrimary());
+    _providers->graphEvents = provider_fixtures::graphEvents();
     // The functions' own login: no superuser, only the platform's roles to act in.
     _pg->run(QStringLiteral("create role wexo_functions login noinherit"));
     _pg->run(QStringLiteral("grant authenticated, service_role to wexo_functions"));
@@ -117,7 +132,7 @@ void TestHostedFunctions::initTestCase()
             return QString();
         return file.fileName();
     };
-    const QStringList arguments{
+    QStringList arguments{
         QStringLiteral("--functions-only"),
         QStringLiteral("--database"),
         write("database", _pg->conninfo(QStringLiteral("wexo_functions")).toUtf8()),
@@ -133,7 +148,24 @@ void TestHostedFunctions::initTestCase()
         QStringLiteral("--userjot-project-id"),
         QStringLiteral("wexo-feedback"),
         QStringLiteral("--userjot-secret-file"),
-        write("userjot", userjotSecret)};
+        write("userjot", userjotSecret),
+        QStringLiteral("--google-client-id"),
+        _providers->clientId,
+        QStringLiteral("--google-client-secret-file"),
+        write("google", _providers->clientSecret.toUtf8()),
+        QStringLiteral("--m365-client-id"),
+        _providers->clientId,
+        QStringLiteral("--m365-client-secret-file"),
+        write("m365", _providers->clientSecret.toUtf8())};
+    const QString fake = _providers->url();
+    for (const auto &[option, path] : {std::pair{"google-auth-url", "/google/auth"},
+                                       {"google-token-url", "/google/token"},
+                                       {"google-userinfo-url", "/google/userinfo"},
+                                       {"google-calendar-url", "/google/calendar"},
+                                       {"google-revoke-url", "/google/revoke"},
+                                       {"m365-authority-url", "/m365"},
+                                       {"m365-graph-url", "/m365/graph"}})
+        arguments << QStringLiteral("--") + QLatin1String(option) << fake + QLatin1String(path);
     _server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     _server.start(qEnvironmentVariable("WEXO_BINARY_DIR") + QStringLiteral("/server/wexo-server"),
                   arguments);
@@ -518,6 +550,152 @@ void TestHostedFunctions::tokensNotOfTheProjectAreRefused()
                              bearer, apiKey);
     QCOMPARE(reply.status, status);
     QVERIFY(!reply.body.contains(u"success"));
+}
+
+QString TestHostedFunctions::browse(const QString &address)
+{
+    QNetworkRequest request{QUrl(address)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = _http.get(request);
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    reply->deleteLater();
+    return QString::fromUtf8(reply->rawHeader("Location"));
+}
+
+// A sign-in at the provider through to the browser's return: the state is kept for the user
+// who started it, the connection and its tokens land with that user, the synchronisation writes
+// events only they see, and disconnecting takes the tokens and the events along.
+void TestHostedFunctions::connectionsReachOnlyTheirOwner_data()
+{
+    QTest::addColumn<QString>("provider");
+    QTest::newRow("google") << QStringLiteral("google");
+    QTest::newRow("m365") << QStringLiteral("m365");
+}
+
+void TestHostedFunctions::connectionsReachOnlyTheirOwner()
+{
+    QFETCH(QString, provider);
+    const QString alice = tokenFor(_alice.id, QStringLiteral("alice@example.com"));
+    const QString bob = tokenFor(_bob.id, QStringLiteral("bob@example.com"));
+    const QString table = QStringLiteral("public.%1_connections").arg(provider);
+    const QString states = QStringLiteral("select count(*) from internal.oauth_states where "
+                                          "user_id = ?::uuid and provider = ?");
+    const QString tokens =
+        QStringLiteral("select count(*) from vault.secrets where name like 'wexo-account:%1:%'")
+            .arg(provider);
+
+    const Reply started = call(provider + QStringLiteral("-auth-start"), {}, alice);
+    QCOMPARE(started.status, 200);
+    QCOMPARE(_pg->value(states, {_alice.id, provider}).toInt(), 1);
+    const QString back = browse(started.body.value(u"authorize_url").toString());
+    QVERIFY2(back.startsWith(_url.toString()), qPrintable(back));
+    const QUrl link(browse(back));
+    QCOMPARE(link.toString(), QStringLiteral("wexo://%1?status=ok").arg(provider));
+    QCOMPARE(_pg->value(states, {_alice.id, provider}).toInt(), 0);
+    QCOMPARE(_pg->value(tokens).toInt(), 1);
+    // Kept sealed in the vault, never in the row the client reads.
+    QCOMPARE(_pg->value(QStringLiteral("select count(*) from %1 c where row_to_json(c)::text "
+                                       "like '%refresh-%'")
+                            .arg(table))
+                 .toInt(),
+             0);
+
+    const QString visible = QStringLiteral("select count(*) from %1").arg(table);
+    _pg->actAs(_alice.id);
+    QCOMPARE(_pg->value(visible).toInt(), 1);
+    const QString id = _pg->value(QStringLiteral("select id from %1").arg(table)).toString();
+    _pg->actAs(_bob.id);
+    QCOMPARE(_pg->value(visible).toInt(), 0);
+    _pg->actAsOwner();
+
+    const bool google = provider == QLatin1String("google");
+    const QString sync = provider + QStringLiteral("-sync");
+    const QJsonObject which{{QStringLiteral("connection_id"), id}};
+    QCOMPARE(call(sync, which, bob).status, 404);
+    const Reply synced = call(sync, which, alice);
+    QCOMPARE(synced.status, 200);
+    QCOMPARE(google ? synced.body[u"results"][0][u"status"] : synced.body[u"status"],
+             QJsonValue(QStringLiteral("ok")));
+    const QString events =
+        QStringLiteral("select count(*) from public.calendar_events where source = ?");
+    _pg->actAs(_alice.id);
+    const int written = _pg->value(events, {provider}).toInt();
+    QVERIFY(written > 0);
+    if (google)
+        QCOMPARE(written, synced.body[u"results"][0][u"events"].toInt());
+    QVERIFY(!_pg->value(QStringLiteral("select last_sync_at from %1").arg(table)).isNull());
+    _pg->actAs(_bob.id);
+    QCOMPARE(_pg->value(events, {provider}).toInt(), 0);
+
+    // Google's connection goes through its function (which revokes it); Microsoft's row the
+    // client deletes itself.
+    if (google) {
+        _pg->actAsOwner();
+        QCOMPARE(call(sync,
+                      QJsonObject{{QStringLiteral("action"), QStringLiteral("disconnect")},
+                                  {QStringLiteral("connection_id"), id}},
+                      alice)
+                     .body.value(u"success"),
+                 QJsonValue(true));
+    } else {
+        _pg->actAs(_alice.id);
+        _pg->run(QStringLiteral("delete from %1 where id = ?").arg(table), {id});
+    }
+    _pg->actAs(_alice.id);
+    QCOMPARE(_pg->value(visible).toInt(), 0);
+    QCOMPARE(_pg->value(events, {provider}).toInt(), 0);
+    _pg->actAsOwner();
+    QCOMPARE(_pg->value(tokens).toInt(), 0);
+}
+
+void TestHostedFunctions::signInStateIsSingleUseAndShortLived_data()
+{
+    QTest::addColumn<QString>("misuse");
+    QTest::newRow("replayed") << QStringLiteral("replayed");
+    QTest::newRow("another provider's return") << QStringLiteral("other provider");
+    QTest::newRow("unknown") << QStringLiteral("unknown");
+    QTest::newRow("expired") << QStringLiteral("expired");
+}
+
+void TestHostedFunctions::signInStateIsSingleUseAndShortLived()
+{
+    QFETCH(QString, misuse);
+    const Reply started = call(QStringLiteral("google-auth-start"), {},
+                               tokenFor(_bob.id, QStringLiteral("bob@example.com")));
+    QString back = browse(started.body.value(u"authorize_url").toString());
+    QVERIFY2(back.contains(QStringLiteral("/functions/v1/google-auth-callback?")),
+             qPrintable(back));
+    if (misuse == QLatin1String("replayed"))
+        QCOMPARE(QUrlQuery(QUrl(browse(back))).queryItemValue(QStringLiteral("status")),
+                 QStringLiteral("ok"));
+    if (misuse == QLatin1String("other provider"))
+        back.replace(QStringLiteral("google-auth-callback"), QStringLiteral("m365-auth-callback"));
+    if (misuse == QLatin1String("unknown"))
+        back.replace(QRegularExpression(QStringLiteral("state=[^&]+")),
+                     QStringLiteral("state=made-up"));
+    if (misuse == QLatin1String("expired"))
+        _pg->run(QStringLiteral("update internal.oauth_states set expires_at = now() - "
+                                "interval '1 second' where user_id = ?::uuid"),
+                 {_bob.id});
+    const QUrlQuery query(QUrl(browse(back)));
+    QCOMPARE(query.queryItemValue(QStringLiteral("status")), QStringLiteral("error"));
+    QCOMPARE(query.queryItemValue(QStringLiteral("reason")), QStringLiteral("invalid_state"));
+    // A state is spent by its first return, whichever door it came through.
+    QCOMPARE(_pg->value(QStringLiteral("select count(*) from internal.oauth_states where "
+                                       "user_id = ?::uuid"),
+                        {_bob.id})
+                 .toInt(),
+             misuse == QLatin1String("unknown") ? 1 : 0);
+    _pg->run(QStringLiteral("delete from internal.oauth_states"));
+    _pg->actAs(_bob.id);
+    QCOMPARE(_pg->value(QStringLiteral("select count(*) from public.google_connections")).toInt(),
+             misuse == QLatin1String("replayed") ? 1 : 0);
+    _pg->run(QStringLiteral("delete from public.google_connections"));
+    _pg->actAsOwner();
 }
 
 WEXO_TEST_GUILESS_MAIN(TestHostedFunctions)
