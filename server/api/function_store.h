@@ -108,6 +108,9 @@ public:
     // The console's {"users": [...], "guests": [...]}, newest first. Only asked once the caller
     // is known to be the administrator.
     virtual QJsonObject users(const QString &adminId, const QDateTime &now) = 0;
+    // Deletes the guests who started at or before due, with everything they own; answers how
+    // many. The server's own chore, asked by no user.
+    virtual int sweepGuests(const QDateTime &due) = 0;
 
     // Keeps a sign-in attempt under the hash of its state, bound to the user; abandoned ones
     // whose time is over go.

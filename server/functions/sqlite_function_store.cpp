@@ -2,6 +2,7 @@
 
 #include "accounts/account_vault.h"
 #include "api/api_error.h"
+#include "catalogue/rpc_support.h"
 #include "connections/calendar_rows.h"
 #include "dashboard/dashboard_figures.h"
 #include "sql/database.h"
@@ -126,6 +127,22 @@ QString SqliteFunctionStore::confirmedEmail(const QString &userId)
 QJsonObject SqliteFunctionStore::users(const QString &, const QDateTime &now)
 {
     return dashboard_figures::users(_db, now);
+}
+
+int SqliteFunctionStore::sweepGuests(const QDateTime &due)
+{
+    Transaction transaction(_db);
+    QSqlQuery q =
+        _db.exec(QStringLiteral("SELECT id FROM auth_users WHERE is_anonymous AND created_at <= ?"),
+                 {value_codec::timestampText(due)});
+    QStringList guests;
+    while (q.next())
+        guests.append(q.value(0).toString());
+    q.finish();
+    for (const QString &id : guests)
+        rpc_support::deleteAccount(_db, _dataDir, id);
+    transaction.commit();
+    return int(guests.size());
 }
 
 } // namespace wexo::server

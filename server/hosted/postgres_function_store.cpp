@@ -168,6 +168,17 @@ QJsonObject PostgresFunctionStore::users(const QString &adminId, const QDateTime
     return QJsonDocument::fromJson(answer.toString().toUtf8()).object();
 }
 
+int PostgresFunctionStore::sweepGuests(const QDateTime &due)
+{
+    PgServiceTransaction transaction(_db);
+    const int swept =
+        int(_db.scalar(QStringLiteral("SELECT internal.sweep_guests($1::timestamptz)"),
+                       {pgInstant(due)})
+                .toLongLong());
+    transaction.commit();
+    return swept;
+}
+
 Database &PostgresFunctionStore::local()
 {
     throw ApiError::rest(501, QStringLiteral("PGRST501"),

@@ -26,6 +26,7 @@ public:
                                              const QDateTime &now) override;
     QString confirmedEmail(const QString &userId) override;
     QJsonObject users(const QString &adminId, const QDateTime &now) override;
+    int sweepGuests(const QDateTime &due) override;
     void keepOAuthAttempt(const QString &stateHash, const OAuthAttempt &attempt,
                           const QDateTime &now) override;
     std::optional<OAuthAttempt> takeOAuthAttempt(const QString &stateHash) override;

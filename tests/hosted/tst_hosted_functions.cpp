@@ -55,6 +55,7 @@ private slots:
     void connectionsReachOnlyTheirOwner();
     void signInStateIsSingleUseAndShortLived_data();
     void signInStateIsSingleUseAndShortLived();
+    void serverSweepsGuestsWithinItsConnections();
 
 private:
     struct Reply
@@ -219,6 +220,16 @@ void TestHostedFunctions::programRefusesAnIncompleteMode_data()
                        QStringLiteral("--admin-email"),
                        QStringLiteral("boss@example.org")}
         << 2;
+    QTest::newRow("one connection") << QStringList{QStringLiteral("--functions-only"),
+                                                   QStringLiteral("--database"),
+                                                   database,
+                                                   QStringLiteral("--jwt-secret-file"),
+                                                   jwt,
+                                                   QStringLiteral("--max-connections"),
+                                                   QStringLiteral("1")}
+                                    << 2;
+    QTest::newRow("connections without the mode")
+        << QStringList{QStringLiteral("--max-connections"), QStringLiteral("4")} << 2;
     QTest::newRow("secret too short")
         << QStringList{QStringLiteral("--functions-only"), QStringLiteral("--database"), database,
                        QStringLiteral("--jwt-secret-file"),
@@ -696,6 +707,50 @@ void TestHostedFunctions::signInStateIsSingleUseAndShortLived()
              misuse == QLatin1String("replayed") ? 1 : 0);
     _pg->run(QStringLiteral("delete from public.google_connections"));
     _pg->actAsOwner();
+}
+
+// A server started beside the project sweeps the guests whose week is over at once, and holds
+// no more connections than it is allowed, however many cores the machine has.
+void TestHostedFunctions::serverSweepsGuestsWithinItsConnections()
+{
+    const PostgresCluster::Member guest = _pg->addMember(QStringLiteral("week-old@example.com"));
+    _pg->actAsOwner();
+    _pg->run(QStringLiteral("update auth.users set is_anonymous = true, created_at = now() - "
+                            "interval '7 days 1 minute' where id = ?::uuid"),
+             {guest.id});
+    QFile database(_files.filePath(QStringLiteral("database-limited")));
+    QVERIFY(database.open(QIODevice::WriteOnly));
+    database.write(_pg->conninfo(QStringLiteral("wexo_functions")).toUtf8() +
+                   " application_name=limited");
+    database.close();
+    QProcess limited;
+    limited.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    limited.start(qEnvironmentVariable("WEXO_BINARY_DIR") + QStringLiteral("/server/wexo-server"),
+                  {QStringLiteral("--functions-only"), QStringLiteral("--database"),
+                   database.fileName(), QStringLiteral("--jwt-secret-file"),
+                   _files.filePath(QStringLiteral("jwt")), QStringLiteral("--port"),
+                   QStringLiteral("0"), QStringLiteral("--max-connections"), QStringLiteral("2")});
+    QVERIFY(limited.waitForStarted());
+    while (!limited.canReadLine())
+        QVERIFY2(limited.waitForReadyRead(20000), "the server did not announce itself");
+    QCOMPARE(
+        _pg->value(QStringLiteral("select count(*) from auth.users where id = ?::uuid"), {guest.id})
+            .toInt(),
+        0);
+    QCOMPARE(_pg->value(QStringLiteral("select count(*) from public.workspaces where id = ?"),
+                        {guest.workspace})
+                 .toInt(),
+             0);
+    QCOMPARE(_pg->value(QStringLiteral("select count(*) from pg_stat_activity where "
+                                       "application_name = 'limited'"))
+                 .toInt(),
+             2);
+    // The first server, with the default, on however many cores.
+    QVERIFY(_pg->value(QStringLiteral("select count(*) from pg_stat_activity where usename = "
+                                      "'wexo_functions' and application_name <> 'limited'"))
+                .toInt() <= 5);
+    limited.terminate();
+    QVERIFY(limited.waitForFinished());
 }
 
 WEXO_TEST_GUILESS_MAIN(TestHostedFunctions)
