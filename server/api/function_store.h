@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -84,6 +85,21 @@ public:
         QVariant tenantId;
         QString scopeGranted;
     };
+    // An announcement as the console saves it; the texts are checked already.
+    struct Announcement
+    {
+        QString id; // empty: a new one
+        QString title;
+        QString body;
+        QString titleEn;
+        QString bodyEn;
+        QString imageUrl;
+        QString linkUrl;
+        QString linkLabel;
+        QString linkLabelEn;
+        bool active = false;
+        bool republish = false;
+    };
     // The sealed tokens to keep, given those kept so far for a renewed connection.
     using TokensFor = std::function<QString(const std::optional<QString> &previous)>;
 
@@ -108,6 +124,25 @@ public:
     // The console's {"users": [...], "guests": [...]}, newest first. Only asked once the caller
     // is known to be the administrator.
     virtual QJsonObject users(const QString &adminId, const QDateTime &now) = 0;
+    // The console's own rows, asked only once the caller is known to be the administrator, and
+    // read and written as them.
+    virtual QString appVersion(const QString &adminId) = 0;
+    virtual void setAppVersion(const QString &adminId, const QString &version,
+                               const QDateTime &now) = 0;
+    // Newest first, each with its "seen_count".
+    virtual QJsonArray announcements(const QString &adminId) = 0;
+    // A new announcement when the id is empty; nothing when the id names none. Published on its
+    // first activation; a republish shows it to everyone once more.
+    virtual std::optional<QString> saveAnnouncement(const QString &adminId,
+                                                    const Announcement &announcement,
+                                                    const QDateTime &now) = 0;
+    virtual bool deleteAnnouncement(const QString &adminId, const QString &id) = 0;
+    // The payment provider's export as last loaded: {"facts": [...], "transactions": [...]}.
+    virtual QJsonObject billing(const QString &adminId) = 0;
+    // Replaces it whole, in one transaction.
+    virtual void replaceBilling(const QString &adminId, const QList<QJsonObject> &facts,
+                                const QList<QJsonObject> &transactions) = 0;
+
     // Deletes the guests who started at or before due, with everything they own; answers how
     // many. The server's own chore, asked by no user.
     virtual int sweepGuests(const QDateTime &due) = 0;

@@ -3,7 +3,6 @@
 #include "api/api_error.h"
 #include "api/function_reply.h"
 #include "api/function_store.h"
-#include "api/json_body.h"
 #include "caldav/caldav_function.h"
 #include "connections/google_function.h"
 #include "connections/m365_function.h"
@@ -38,7 +37,7 @@ ServerFunctions::ServerFunctions(FunctionStore &store, const ServerOptions &opti
     : _store(store)
     , _options(options)
     , _baseUrl(baseUrl)
-    , _dashboard(std::make_unique<AdminDashboard>(store.local(), options, auth, outbox, baseUrl))
+    , _dashboard(std::make_unique<AdminDashboard>(store, options, &auth, &outbox, baseUrl))
 {}
 
 ServerFunctions::ServerFunctions(FunctionStore &store, const ServerOptions &options,
@@ -46,7 +45,7 @@ ServerFunctions::ServerFunctions(FunctionStore &store, const ServerOptions &opti
     : _store(store)
     , _options(options)
     , _baseUrl(baseUrl)
-    , _hosted(true)
+    , _dashboard(std::make_unique<AdminDashboard>(store, options, nullptr, nullptr, baseUrl))
 {}
 
 ServerFunctions::~ServerFunctions() = default;
@@ -87,8 +86,7 @@ ApiReply ServerFunctions::handle(const ApiRequest &request, const Caller &caller
                              QStringLiteral("server functions are called with POST"));
     // The console reads its body only once the caller is proven to be the administrator.
     if (name == dashboardName)
-        return _hosted ? hostedConsole(caller, request.body)
-                       : _dashboard->handle(caller, request.body);
+        return _dashboard->handle(caller, request.body);
     // Some functions are called without a body at all.
     QJsonObject body;
     if (!request.body.trimmed().isEmpty()) {
@@ -116,25 +114,6 @@ ApiReply ServerFunctions::handle(const ApiRequest &request, const Caller &caller
     return name == QLatin1String("caldav-proxy")
                ? caldav_function::prepare(_store, _options, caller, body)
                : email_function::prepare(_store, _options, caller, body);
-}
-
-ApiReply ServerFunctions::hostedConsole(const Caller &caller, const QByteArray &rawBody)
-{
-    if (!caller.isAdmin)
-        throw ApiError::rest(403, QStringLiteral("42501"),
-                             QStringLiteral("Only the administrator may use the console"));
-    QString error;
-    const QJsonDocument document = json_body::parse(rawBody, &error);
-    if (!document.isObject())
-        throw ApiError::rest(400, QStringLiteral("22023"),
-                             QStringLiteral("The body must be a JSON object"));
-    const QString action = document.object().value(u"action").toString();
-    if (action == QLatin1String("list_users"))
-        return ApiReply::json(200, _store.users(caller.userId, _options.now()));
-    throw ApiError::rest(501, QStringLiteral("PGRST501"),
-                         QStringLiteral("The console's \"%1\" is answered only by the local "
-                                        "backend")
-                             .arg(action.left(60)));
 }
 
 } // namespace wexo::server

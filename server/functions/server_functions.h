@@ -37,13 +37,11 @@ public:
 
 private:
     QString redirectUri(const QString &callback) const;
-    ApiReply hostedConsole(const Caller &caller, const QByteArray &body);
 
     FunctionStore &_store;
     const ServerOptions &_options;
     QString _baseUrl;
-    std::unique_ptr<AdminDashboard> _dashboard; // none beside a hosted project
-    bool _hosted = false;
+    std::unique_ptr<AdminDashboard> _dashboard;
 };
 
 } // namespace wexo::server

@@ -8,6 +8,7 @@
 #include "sql/database.h"
 #include "sql/value_codec.h"
 
+#include <QJsonArray>
 #include <QSqlQuery>
 #include <QUuid>
 
@@ -18,6 +19,20 @@ namespace {
 QVariant storedTextOrNull(const QString &text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+QJsonValue storedNullable(const QVariant &value)
+{
+    return value.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(value.toString());
+}
+
+QVariant storedValueOf(const QJsonValue &value)
+{
+    if (value.isNull() || value.isUndefined())
+        return QVariant(QMetaType::fromType<QString>());
+    if (value.isDouble())
+        return QVariant(qint64(value.toDouble()));
+    return value.toString();
 }
 
 const QString googleProvider = QStringLiteral("google");
@@ -309,6 +324,148 @@ void SqliteFunctionStore::replaceEvents(const QString &userId, const QString &so
 QTimeZone SqliteFunctionStore::userZone(const QString &userId)
 {
     return calendar_rows::userZone(_db, userId);
+}
+
+QString SqliteFunctionStore::appVersion(const QString &)
+{
+    return _db.scalar(QStringLiteral("SELECT app_version FROM app_settings WHERE id = 1"))
+        .toString();
+}
+
+void SqliteFunctionStore::setAppVersion(const QString &, const QString &version,
+                                        const QDateTime &now)
+{
+    _db.exec(QStringLiteral("INSERT INTO app_settings (id, app_version, updated_at) VALUES (1, ?, "
+                            "?) ON CONFLICT (id) DO UPDATE SET app_version = excluded.app_version,"
+                            " updated_at = excluded.updated_at"),
+             {version, rpc_support::stamp(now)});
+}
+
+QJsonArray SqliteFunctionStore::announcements(const QString &)
+{
+    QSqlQuery q = _db.exec(
+        QStringLiteral("SELECT id, title, body, title_en, body_en, image_url, link_url, link_label,"
+                       " link_label_en, is_active, published_at, created_at, (SELECT COUNT(*) FROM"
+                       " announcement_seen s WHERE s.announcement_id = a.id) FROM announcements a"
+                       " ORDER BY created_at DESC, id"));
+    const char *texts[] = {"id",        "title",    "body",       "title_en",     "body_en",
+                           "image_url", "link_url", "link_label", "link_label_en"};
+    QJsonArray list;
+    while (q.next()) {
+        QJsonObject row;
+        for (int i = 0; i < 9; ++i)
+            row.insert(QLatin1String(texts[i]), storedNullable(q.value(i)));
+        row.insert(QStringLiteral("is_active"), q.value(9).toLongLong() != 0);
+        row.insert(QStringLiteral("published_at"), storedNullable(q.value(10)));
+        row.insert(QStringLiteral("created_at"), storedNullable(q.value(11)));
+        row.insert(QStringLiteral("seen_count"), q.value(12).toLongLong());
+        list.append(row);
+    }
+    return list;
+}
+
+std::optional<QString> SqliteFunctionStore::saveAnnouncement(const QString &,
+                                                             const Announcement &announcement,
+                                                             const QDateTime &now)
+{
+    QString id = announcement.id;
+    const QString stamp = rpc_support::stamp(now);
+    Transaction tx(_db);
+    if (id.isEmpty()) {
+        id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        _db.exec(QStringLiteral("INSERT INTO announcements (id, created_at) VALUES (?, ?)"),
+                 {id, stamp});
+    } else if (!_db.scalar(QStringLiteral("SELECT 1 FROM announcements WHERE id = ?"), {id})
+                    .isValid()) {
+        return std::nullopt;
+    }
+    _db.exec(QStringLiteral("UPDATE announcements SET title = ?, body = ?, title_en = ?, "
+                            "body_en = ?, image_url = ?, link_url = ?, link_label = ?, "
+                            "link_label_en = ?, is_active = ? WHERE id = ?"),
+             {announcement.title, announcement.body, announcement.titleEn, announcement.bodyEn,
+              announcement.imageUrl, announcement.linkUrl, announcement.linkLabel,
+              announcement.linkLabelEn, announcement.active, id});
+    if (announcement.republish) {
+        _db.exec(QStringLiteral("UPDATE announcements SET published_at = ? WHERE id = ?"),
+                 {stamp, id});
+        _db.exec(QStringLiteral("DELETE FROM announcement_seen WHERE announcement_id = ?"), {id});
+    } else if (announcement.active) {
+        _db.exec(QStringLiteral("UPDATE announcements SET published_at = ? WHERE id = ? AND "
+                                "published_at IS NULL"),
+                 {stamp, id});
+    }
+    tx.commit();
+    return id;
+}
+
+bool SqliteFunctionStore::deleteAnnouncement(const QString &, const QString &id)
+{
+    Transaction tx(_db);
+    _db.exec(QStringLiteral("DELETE FROM announcement_seen WHERE announcement_id = ?"), {id});
+    QSqlQuery removed = _db.exec(QStringLiteral("DELETE FROM announcements WHERE id = ?"), {id});
+    if (removed.numRowsAffected() < 1)
+        return false;
+    tx.commit();
+    return true;
+}
+
+QJsonObject SqliteFunctionStore::billing(const QString &)
+{
+    QJsonArray facts;
+    QSqlQuery f = _db.exec(QStringLiteral("SELECT kind, amount_cents, started_at, cycle, "
+                                          "cycle_frequency, ended_at, ref_id FROM billing_facts "
+                                          "ORDER BY position"));
+    while (f.next())
+        facts.append(QJsonObject{{QStringLiteral("kind"), f.value(0).toString()},
+                                 {QStringLiteral("amount_cents"), f.value(1).toLongLong()},
+                                 {QStringLiteral("started_at"), f.value(2).toString()},
+                                 {QStringLiteral("cycle"), storedNullable(f.value(3))},
+                                 {QStringLiteral("cycle_frequency"), f.value(4).toLongLong()},
+                                 {QStringLiteral("ended_at"), storedNullable(f.value(5))},
+                                 {QStringLiteral("ref_id"), storedNullable(f.value(6))}});
+    QJsonArray transactions;
+    QSqlQuery t = _db.exec(QStringLiteral(
+        "SELECT billed_at, gross_cents, tax_cents, fee_cents, net_cents, kind, subscription_id "
+        "FROM billing_transactions ORDER BY position"));
+    while (t.next())
+        transactions.append(
+            QJsonObject{{QStringLiteral("billed_at"), t.value(0).toString()},
+                        {QStringLiteral("gross_cents"), t.value(1).toLongLong()},
+                        {QStringLiteral("tax_cents"), t.value(2).toLongLong()},
+                        {QStringLiteral("fee_cents"), t.value(3).toLongLong()},
+                        {QStringLiteral("net_cents"), t.value(4).toLongLong()},
+                        {QStringLiteral("kind"), t.value(5).toString()},
+                        {QStringLiteral("subscription_id"), storedNullable(t.value(6))}});
+    return QJsonObject{{QStringLiteral("facts"), facts},
+                       {QStringLiteral("transactions"), transactions}};
+}
+
+void SqliteFunctionStore::replaceBilling(const QString &, const QList<QJsonObject> &facts,
+                                         const QList<QJsonObject> &transactions)
+{
+    Transaction tx(_db);
+    _db.exec(QStringLiteral("DELETE FROM billing_facts"));
+    _db.exec(QStringLiteral("DELETE FROM billing_transactions"));
+    for (const QJsonObject &fact : facts) {
+        QVariantList row;
+        for (const char *key : {"kind", "amount_cents", "started_at", "cycle", "cycle_frequency",
+                                "ended_at", "ref_id"})
+            row.append(storedValueOf(fact.value(QLatin1String(key))));
+        _db.exec(QStringLiteral("INSERT INTO billing_facts (kind, amount_cents, started_at, cycle,"
+                                " cycle_frequency, ended_at, ref_id) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 row);
+    }
+    for (const QJsonObject &transaction : transactions) {
+        QVariantList row;
+        for (const char *key : {"billed_at", "gross_cents", "tax_cents", "fee_cents", "net_cents",
+                                "kind", "subscription_id"})
+            row.append(storedValueOf(transaction.value(QLatin1String(key))));
+        _db.exec(QStringLiteral("INSERT INTO billing_transactions (billed_at, gross_cents, "
+                                "tax_cents, fee_cents, net_cents, kind, subscription_id) VALUES "
+                                "(?, ?, ?, ?, ?, ?, ?)"),
+                 row);
+    }
+    tx.commit();
 }
 
 } // namespace wexo::server

@@ -378,4 +378,104 @@ QTimeZone PostgresFunctionStore::userZone(const QString &userId)
     return QTimeZone::utc();
 }
 
+QString PostgresFunctionStore::appVersion(const QString &adminId)
+{
+    PgUserTransaction transaction(_db, adminId);
+    const QVariant version =
+        _db.scalar(QStringLiteral("SELECT app_version FROM public.app_settings WHERE id = 1"));
+    transaction.commit();
+    return version.isNull() ? QString() : version.toString();
+}
+
+void PostgresFunctionStore::setAppVersion(const QString &adminId, const QString &version,
+                                          const QDateTime &now)
+{
+    // The row rules let only the administrator write it.
+    PgUserTransaction transaction(_db, adminId);
+    _db.exec(QStringLiteral("INSERT INTO public.app_settings (id, app_version, updated_at)"
+                            " VALUES (1, $1, $2::timestamptz) ON CONFLICT (id) DO UPDATE SET"
+                            " app_version = excluded.app_version,"
+                            " updated_at = excluded.updated_at"),
+             {version, pgInstant(now)});
+    transaction.commit();
+}
+
+QJsonArray PostgresFunctionStore::announcements(const QString &adminId)
+{
+    PgUserTransaction transaction(_db, adminId);
+    const QVariant list =
+        _db.scalar(QStringLiteral("SELECT internal.console_announcements()::text"));
+    transaction.commit();
+    return QJsonDocument::fromJson(list.toString().toUtf8()).array();
+}
+
+std::optional<QString> PostgresFunctionStore::saveAnnouncement(const QString &adminId,
+                                                               const Announcement &announcement,
+                                                               const QDateTime &now)
+{
+    PgUserTransaction transaction(_db, adminId);
+    QString id = announcement.id;
+    if (id.isEmpty())
+        id = _db.scalar(QStringLiteral("INSERT INTO public.announcements (created_at)"
+                                       " VALUES ($1::timestamptz) RETURNING id"),
+                        {pgInstant(now)})
+                 .toString();
+    else if (!_db.scalar(QStringLiteral("SELECT 1 FROM public.announcements WHERE id = $1"), {id})
+                  .isValid())
+        return std::nullopt;
+    _db.exec(QStringLiteral("UPDATE public.announcements SET title = $1, body = $2,"
+                            " title_en = $3, body_en = $4, image_url = $5, link_url = $6,"
+                            " link_label = $7, link_label_en = $8, is_active = $9::boolean"
+                            " WHERE id = $10"),
+             {announcement.title, announcement.body, announcement.titleEn, announcement.bodyEn,
+              announcement.imageUrl, announcement.linkUrl, announcement.linkLabel,
+              announcement.linkLabelEn, announcement.active, id});
+    if (announcement.republish) {
+        _db.exec(QStringLiteral("UPDATE public.announcements SET published_at = $1::timestamptz"
+                                " WHERE id = $2"),
+                 {pgInstant(now), id});
+        _db.exec(QStringLiteral("SELECT internal.console_forget_seen($1)"), {id});
+    } else if (announcement.active) {
+        _db.exec(QStringLiteral("UPDATE public.announcements SET published_at = $1::timestamptz"
+                                " WHERE id = $2 AND published_at IS NULL"),
+                 {pgInstant(now), id});
+    }
+    transaction.commit();
+    return id;
+}
+
+bool PostgresFunctionStore::deleteAnnouncement(const QString &adminId, const QString &id)
+{
+    PgUserTransaction transaction(_db, adminId);
+    const bool removed =
+        !_db.exec(QStringLiteral("DELETE FROM public.announcements WHERE id = $1 RETURNING id"),
+                  {id})
+             .isEmpty();
+    transaction.commit();
+    return removed;
+}
+
+QJsonObject PostgresFunctionStore::billing(const QString &adminId)
+{
+    PgUserTransaction transaction(_db, adminId);
+    const QVariant figures = _db.scalar(QStringLiteral("SELECT internal.console_billing()::text"));
+    transaction.commit();
+    return QJsonDocument::fromJson(figures.toString().toUtf8()).object();
+}
+
+void PostgresFunctionStore::replaceBilling(const QString &adminId, const QList<QJsonObject> &facts,
+                                           const QList<QJsonObject> &transactions)
+{
+    QJsonArray factRows;
+    for (const QJsonObject &fact : facts)
+        factRows.append(fact);
+    QJsonArray transactionRows;
+    for (const QJsonObject &transaction : transactions)
+        transactionRows.append(transaction);
+    PgUserTransaction transaction(_db, adminId);
+    _db.exec(QStringLiteral("SELECT internal.console_replace_billing($1::jsonb, $2::jsonb)"),
+             {jsonText(QJsonDocument(factRows)), jsonText(QJsonDocument(transactionRows))});
+    transaction.commit();
+}
+
 } // namespace wexo::server

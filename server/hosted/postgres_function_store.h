@@ -27,6 +27,17 @@ public:
     QString confirmedEmail(const QString &userId) override;
     QJsonObject users(const QString &adminId, const QDateTime &now) override;
     int sweepGuests(const QDateTime &due) override;
+    QString appVersion(const QString &adminId) override;
+    void setAppVersion(const QString &adminId, const QString &version,
+                       const QDateTime &now) override;
+    QJsonArray announcements(const QString &adminId) override;
+    std::optional<QString> saveAnnouncement(const QString &adminId,
+                                            const Announcement &announcement,
+                                            const QDateTime &now) override;
+    bool deleteAnnouncement(const QString &adminId, const QString &id) override;
+    QJsonObject billing(const QString &adminId) override;
+    void replaceBilling(const QString &adminId, const QList<QJsonObject> &facts,
+                        const QList<QJsonObject> &transactions) override;
     void keepOAuthAttempt(const QString &stateHash, const OAuthAttempt &attempt,
                           const QDateTime &now) override;
     std::optional<OAuthAttempt> takeOAuthAttempt(const QString &stateHash) override;

@@ -56,6 +56,9 @@ private slots:
     void signInStateIsSingleUseAndShortLived_data();
     void signInStateIsSingleUseAndShortLived();
     void serverSweepsGuestsWithinItsConnections();
+    void consoleKeepsItsRowsInTheProject();
+    void consoleActionsOfTheLocalBackendAnswer501_data();
+    void consoleActionsOfTheLocalBackendAnswer501();
 
 private:
     struct Reply
@@ -99,6 +102,29 @@ const QString calendarUser = QStringLiteral("alice@example.org");
 const QString calendarPassword = QStringLiteral("open sesame");
 const QString mailPassword = QStringLiteral("mail-secret");
 const QByteArray userjotSecret = "the-feedback-service-identity-secret";
+
+// What an operator exported from the payment provider: one subscription, paid once and
+// refunded in part.
+QJsonObject billingExport()
+{
+    const auto transaction = [](const char *billed, int gross, const char *kind) {
+        return QJsonObject{{QStringLiteral("billed_at"), QLatin1String(billed)},
+                           {QStringLiteral("gross_cents"), gross},
+                           {QStringLiteral("net_cents"), gross},
+                           {QStringLiteral("kind"), QLatin1String(kind)},
+                           {QStringLiteral("subscription_id"), QStringLiteral("sub_1")}};
+    };
+    return QJsonObject{{QStringLiteral("facts"),
+                        QJsonArray{QJsonObject{
+                            {QStringLiteral("kind"), QStringLiteral("subscription")},
+                            {QStringLiteral("amount_cents"), 1200},
+                            {QStringLiteral("started_at"), QStringLiteral("2025-02-01T10:00:00Z")},
+                            {QStringLiteral("cycle"), QStringLiteral("month")},
+                            {QStringLiteral("ref_id"), QStringLiteral("sub_1")}}}},
+                       {QStringLiteral("transactions"),
+                        QJsonArray{transaction("2025-02-01T10:00:00Z", 1200, "payment"),
+                                   transaction("2025-02-03T10:00:00Z", -500, "adjustment")}}};
+}
 
 } // namespace
 
@@ -157,7 +183,9 @@ void TestHostedFunctions::initTestCase()
         QStringLiteral("--m365-client-id"),
         _providers->clientId,
         QStringLiteral("--m365-client-secret-file"),
-        write("m365", _providers->clientSecret.toUtf8())};
+        write("m365", _providers->clientSecret.toUtf8()),
+        QStringLiteral("--billing-file"),
+        write("billing", QJsonDocument(billingExport()).toJson())};
     const QString fake = _providers->url();
     for (const auto &[option, path] : {std::pair{"google-auth-url", "/google/auth"},
                                        {"google-token-url", "/google/token"},
@@ -751,6 +779,108 @@ void TestHostedFunctions::serverSweepsGuestsWithinItsConnections()
                 .toInt() <= 5);
     limited.terminate();
     QVERIFY(limited.waitForFinished());
+}
+
+// The version, the announcements and the payment provider's export are the project's rows,
+// written as the administrator; another user is refused every one of them.
+void TestHostedFunctions::consoleKeepsItsRowsInTheProject()
+{
+    const QString admin = tokenFor(_adminId, QStringLiteral("admin@example.com"));
+    const QString bob = tokenFor(_bob.id, QStringLiteral("bob@example.com"));
+    const auto console = [this](const QString &token, const char *action, QJsonObject body = {}) {
+        body.insert(QStringLiteral("action"), QLatin1String(action));
+        return call(QStringLiteral("admin-dashboard"), body, token);
+    };
+
+    QCOMPARE(
+        console(admin, "set_version", {{QStringLiteral("app_version"), QStringLiteral(" 2.5.0 ")}})
+            .status,
+        200);
+    QCOMPARE(console(admin, "get_settings").body.value(u"app_version").toString(),
+             QStringLiteral("2.5.0"));
+    QCOMPARE(
+        console(bob, "set_version", {{QStringLiteral("app_version"), QStringLiteral("9")}}).status,
+        403);
+    QCOMPARE(_pg->value(QStringLiteral("select app_version from public.app_settings")).toString(),
+             QStringLiteral("2.5.0"));
+
+    const QString id = console(admin, "save_announcement",
+                               {{QStringLiteral("title"), QStringLiteral("Neu")},
+                                {QStringLiteral("body"), QStringLiteral("Alles neu")},
+                                {QStringLiteral("is_active"), true}})
+                           .body.value(u"id")
+                           .toString();
+    QVERIFY(!id.isEmpty());
+    const auto listed = [&] {
+        return console(admin, "list_announcements").body.value(u"announcements").toArray();
+    };
+    QCOMPARE(listed().size(), 1);
+    QCOMPARE(listed()[0][u"title"].toString(), QStringLiteral("Neu"));
+    QVERIFY(!listed()[0][u"published_at"].toString().isEmpty());
+    _pg->actAs(_alice.id);
+    _pg->run(QStringLiteral("select public.mark_announcements_seen(now() + interval '1 minute')"));
+    _pg->actAsOwner();
+    QCOMPARE(listed()[0][u"seen_count"].toInt(), 1);
+    // A republish shows it to everyone once more.
+    QCOMPARE(console(admin, "save_announcement",
+                     {{QStringLiteral("id"), id},
+                      {QStringLiteral("title"), QStringLiteral("Neuer")},
+                      {QStringLiteral("is_active"), true},
+                      {QStringLiteral("republish"), true}})
+                 .status,
+             200);
+    QCOMPARE(listed()[0][u"seen_count"].toInt(), 0);
+    QCOMPARE(listed()[0][u"title"].toString(), QStringLiteral("Neuer"));
+    QCOMPARE(console(bob, "list_announcements").status, 403);
+    QCOMPARE(console(admin, "save_announcement",
+                     {{QStringLiteral("id"), QStringLiteral("no-such-announcement")}})
+                 .status,
+             404);
+    QCOMPARE(console(admin, "delete_announcement", {{QStringLiteral("id"), id}}).status, 200);
+    QCOMPARE(console(admin, "delete_announcement", {{QStringLiteral("id"), id}}).status, 404);
+    QVERIFY(listed().isEmpty());
+
+    QCOMPARE(console(bob, "sync_paddle").status, 403);
+    QCOMPARE(console(admin, "sync_paddle").body.value(u"payments").toInt(), 1);
+    const QJsonObject revenue = console(admin, "revenue").body;
+    QCOMPARE(revenue.value(u"configured"), QJsonValue(true));
+    QCOMPARE(revenue.value(u"facts")[0][u"amount_cents"].toInt(), 1200);
+    const QJsonArray transactions = revenue.value(u"transactions").toArray();
+    QCOMPARE(transactions.size(), 2);
+    QCOMPARE(transactions[1][u"gross_cents"].toInt(), -500);
+    QCOMPARE(QDateTime::fromString(transactions[0][u"billed_at"].toString(), Qt::ISODateWithMs),
+             QDateTime(QDate(2025, 2, 1), QTime(10, 0), Qt::UTC));
+}
+
+// What needs the local backend's own accounts, mail or files is not pretended beside a
+// hosted project.
+void TestHostedFunctions::consoleActionsOfTheLocalBackendAnswer501_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char *action : {"metrics", "user_detail", "create_user", "delete_user",
+                               "resend_confirmation", "send_email", "upload_announcement_image"})
+        QTest::newRow(action) << QString::fromLatin1(action);
+}
+
+void TestHostedFunctions::consoleActionsOfTheLocalBackendAnswer501()
+{
+    QFETCH(QString, action);
+    const Reply reply =
+        call(QStringLiteral("admin-dashboard"),
+             QJsonObject{{QStringLiteral("action"), action},
+                         {QStringLiteral("user_id"), _bob.id},
+                         {QStringLiteral("email"), QStringLiteral("new@example.com")},
+                         {QStringLiteral("password"), QStringLiteral("long enough 1")},
+                         {QStringLiteral("subject"), QStringLiteral("Hello")},
+                         {QStringLiteral("user_ids"), QJsonArray{_bob.id}},
+                         {QStringLiteral("mime_type"), QStringLiteral("image/png")},
+                         {QStringLiteral("data_base64"), QStringLiteral("iVBORw0KGgo=")}},
+             tokenFor(_adminId, QStringLiteral("admin@example.com")));
+    QCOMPARE(reply.status, 501);
+    QCOMPARE(
+        _pg->value(QStringLiteral("select count(*) from auth.users where id = ?::uuid"), {_bob.id})
+            .toInt(),
+        1);
 }
 
 WEXO_TEST_GUILESS_MAIN(TestHostedFunctions)
