@@ -129,6 +129,9 @@ public:
     virtual QString appVersion(const QString &adminId) = 0;
     virtual void setAppVersion(const QString &adminId, const QString &version,
                                const QDateTime &now) = 0;
+    // {"detail": {...}} of one user, or nothing for an unknown one.
+    virtual std::optional<QJsonObject> userDetail(const QString &adminId, const QString &userId,
+                                                  const QDateTime &now) = 0;
     // Newest first, each with its "seen_count".
     virtual QJsonArray announcements(const QString &adminId) = 0;
     // A new announcement when the id is empty; nothing when the id names none. Published on its

@@ -145,7 +145,7 @@ ApiReply AdminDashboard::handle(const Caller &caller, const QByteArray &rawBody)
     if (action == QLatin1String("metrics"))
         return dashboardOk(dashboard_figures::metrics(_store.local(), _options.now()));
     if (action == QLatin1String("user_detail"))
-        return userDetail(body);
+        return userDetail(caller, body);
     if (action == QLatin1String("list_announcements"))
         return dashboardOk(
             QJsonObject{{QStringLiteral("announcements"), _store.announcements(caller.userId)}});
@@ -420,10 +420,10 @@ ApiReply AdminDashboard::sendEmail(const QJsonObject &body)
         QJsonObject{{QStringLiteral("sent"), sent}, {QStringLiteral("failed"), failed}});
 }
 
-ApiReply AdminDashboard::userDetail(const QJsonObject &body)
+ApiReply AdminDashboard::userDetail(const Caller &caller, const QJsonObject &body)
 {
-    const auto detail = dashboard_figures::detail(
-        _store.local(), dashboardRequired(body, "user_id"), _options.now());
+    const auto detail =
+        _store.userDetail(caller.userId, dashboardRequired(body, "user_id"), _options.now());
     if (!detail)
         throw dashboardRefusal(404, QStringLiteral("No account has this id"));
     return dashboardOk(*detail);

@@ -45,7 +45,7 @@ private:
     ApiReply deleteUser(const Caller &caller, const QJsonObject &body);
     ApiReply resendConfirmation(const QJsonObject &body);
     ApiReply sendEmail(const QJsonObject &body);
-    ApiReply userDetail(const QJsonObject &body);
+    ApiReply userDetail(const Caller &caller, const QJsonObject &body);
     ApiReply revenue(const Caller &caller);
     ApiReply syncBilling(const Caller &caller);
     // The local backend's own services, which an action needs; 501 beside a hosted project.

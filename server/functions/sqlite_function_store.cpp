@@ -341,6 +341,12 @@ void SqliteFunctionStore::setAppVersion(const QString &, const QString &version,
              {version, rpc_support::stamp(now)});
 }
 
+std::optional<QJsonObject> SqliteFunctionStore::userDetail(const QString &, const QString &userId,
+                                                           const QDateTime &now)
+{
+    return dashboard_figures::detail(_db, userId, now);
+}
+
 QJsonArray SqliteFunctionStore::announcements(const QString &)
 {
     QSqlQuery q = _db.exec(

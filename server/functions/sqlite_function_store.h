@@ -27,6 +27,8 @@ public:
     QString appVersion(const QString &adminId) override;
     void setAppVersion(const QString &adminId, const QString &version,
                        const QDateTime &now) override;
+    std::optional<QJsonObject> userDetail(const QString &adminId, const QString &userId,
+                                          const QDateTime &now) override;
     QJsonArray announcements(const QString &adminId) override;
     std::optional<QString> saveAnnouncement(const QString &adminId,
                                             const Announcement &announcement,

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUuid>
 
 namespace wexo::server {
 
@@ -398,6 +399,26 @@ void PostgresFunctionStore::setAppVersion(const QString &adminId, const QString 
                             " updated_at = excluded.updated_at"),
              {version, pgInstant(now)});
     transaction.commit();
+}
+
+std::optional<QJsonObject> PostgresFunctionStore::userDetail(const QString &adminId,
+                                                             const QString &userId,
+                                                             const QDateTime &now)
+{
+    // The project's users are named by UUIDs; anything else names none of them.
+    const QUuid user(userId);
+    if (user.isNull())
+        return std::nullopt;
+    PgUserTransaction transaction(_db, adminId);
+    const QVariant detail =
+        _db.scalar(QStringLiteral("SELECT internal.console_user_detail($1::uuid,"
+                                  " $2::timestamptz)::text"),
+                   {user.toString(QUuid::WithoutBraces), pgInstant(now)});
+    transaction.commit();
+    if (!detail.isValid() || detail.isNull())
+        return std::nullopt;
+    return QJsonObject{
+        {QStringLiteral("detail"), QJsonDocument::fromJson(detail.toString().toUtf8()).object()}};
 }
 
 QJsonArray PostgresFunctionStore::announcements(const QString &adminId)

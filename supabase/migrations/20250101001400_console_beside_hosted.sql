@@ -94,3 +94,91 @@ revoke execute on function internal.console_announcements(),
 grant execute on function internal.console_announcements(),
   internal.console_forget_seen(text), internal.console_billing(),
   internal.console_replace_billing(jsonb, jsonb) to authenticated;
+
+-- One user's detail, as the local backend's console shows it: what they keep, what their items
+-- are, their preferences and the last thirty UTC days of their items; null for an unknown user.
+create or replace function internal.console_user_detail(p_user_id uuid, p_now timestamptz)
+returns jsonb
+language plpgsql stable security definer set search_path = '' as $$
+declare
+  v_providers jsonb;
+  v_today date := (p_now at time zone 'UTC')::date;
+  v_detail jsonb;
+begin
+  perform internal.require_admin();
+  select u.raw_app_meta_data -> 'providers' into v_providers from auth.users u
+  where u.id = p_user_id;
+  if not found then
+    return null;
+  end if;
+  with owned as (
+    select n.* from public.nodes n join public.workspaces w on w.id = n.workspace_id
+    where w.owner_id = p_user_id
+  )
+  select jsonb_build_object(
+    'workspaces', (select count(*) from public.workspace_members m where m.user_id = p_user_id),
+    'projects', (select count(*) from public.projects p
+                 join public.workspaces w on w.id = p.workspace_id where w.owner_id = p_user_id),
+    'file_bytes', (select coalesce(sum((o.metadata ->> 'size')::bigint), 0)
+                   from storage.objects o where o.owner_id = p_user_id::text),
+    'comments', (select count(*) from public.node_comments c where c.user_id = p_user_id),
+    'calendar_accounts', (select count(*) from public.calendar_accounts a
+                          where a.user_id = p_user_id),
+    'email_accounts', (select count(*) from public.email_accounts a where a.user_id = p_user_id),
+    'm365_connections', (select count(*) from public.m365_connections c
+                         where c.user_id = p_user_id),
+    'google_connections', (select count(*) from public.google_connections c
+                           where c.user_id = p_user_id),
+    'mails_sent', (select count(*) from internal.admin_mail_log l where l.user_id = p_user_id),
+    'items_total', (select count(*) from owned),
+    'tasks_open', (select count(*) from owned
+                   where kind = 'task' and coalesce(status, 'open') = 'open'),
+    'tasks_done', (select count(*) from owned where kind = 'task' and status = 'done'),
+    'tasks_done_7d', (select count(*) from owned where kind = 'task' and status = 'done'
+                        and completed_at > p_now - interval '7 days'),
+    'tasks_done_30d', (select count(*) from owned where kind = 'task' and status = 'done'
+                         and completed_at > p_now - interval '30 days'),
+    'items_created_7d', (select count(*) from owned where created_at > p_now - interval '7 days'),
+    'items_created_30d', (select count(*) from owned
+                          where created_at > p_now - interval '30 days'),
+    'subtasks', (select count(*) from owned where coalesce(parent_id, '') <> ''),
+    'recurring', (select count(*) from owned
+                  where coalesce(recurrence_freq, '') not in ('', 'none')),
+    'with_reminder', (select count(*) from owned where reminder_days is not null),
+    'with_deadline', (select count(*) from owned where deadline is not null),
+    'items_by_kind', coalesce((select jsonb_object_agg(k.kind, k.total)
+                               from (select kind, count(*) as total from owned group by kind) k),
+                              '{}'::jsonb),
+    'preferences', coalesce((
+      select jsonb_build_object(
+               'language', p.language, 'time_zone', p.time_zone,
+               'is_dark', coalesce(p.is_dark, false),
+               'enable_calendar', coalesce(p.enable_calendar, false),
+               'enable_email', coalesce(p.enable_email, false),
+               'enable_notes_studio', coalesce(p.enable_notes_studio, false),
+               'email_overdue_digest', coalesce(p.email_overdue_digest, false),
+               'hints_seen', case jsonb_typeof(p.onboarding_hints_seen)
+                               when 'array' then jsonb_array_length(p.onboarding_hints_seen)
+                               else 0 end)
+      from public.user_preferences p where p.user_id = p_user_id), '{}'::jsonb),
+    'providers', case jsonb_typeof(v_providers) when 'array' then v_providers
+                                                else '[]'::jsonb end,
+    'daily', (
+      select jsonb_agg(jsonb_build_object(
+               'day', to_char(d.day, 'YYYY-MM-DD'),
+               'created', (select count(*) from owned
+                           where (created_at at time zone 'UTC')::date = d.day),
+               'changed', (select count(*) from owned
+                           where (coalesce(updated_at, created_at) at time zone 'UTC')::date
+                                 = d.day),
+               'completed', (select count(*) from owned
+                             where (completed_at at time zone 'UTC')::date = d.day))
+             order by d.day)
+      from (select g::date as day
+            from generate_series(v_today - 29, v_today, interval '1 day') g) d))
+  into v_detail;
+  return v_detail;
+end
+$$;
+revoke execute on function internal.console_user_detail(uuid, timestamptz) from public, anon;
+grant execute on function internal.console_user_detail(uuid, timestamptz) to authenticated;

@@ -57,6 +57,7 @@ private slots:
     void signInStateIsSingleUseAndShortLived();
     void serverSweepsGuestsWithinItsConnections();
     void consoleKeepsItsRowsInTheProject();
+    void consoleShowsOneUsersDetail();
     void consoleActionsOfTheLocalBackendAnswer501_data();
     void consoleActionsOfTheLocalBackendAnswer501();
 
@@ -852,13 +853,44 @@ void TestHostedFunctions::consoleKeepsItsRowsInTheProject()
              QDateTime(QDate(2025, 2, 1), QTime(10, 0), Qt::UTC));
 }
 
+void TestHostedFunctions::consoleShowsOneUsersDetail()
+{
+    _pg->actAs(_alice.id);
+    _pg->run(QStringLiteral("insert into public.nodes (id, workspace_id, title, kind, status) "
+                            "values ('detail-task', ?, 'Write the report', 'task', 'open')"),
+             {_alice.workspace});
+    _pg->actAsOwner();
+    const auto detailOf = [this](const QString &token, const QString &user) {
+        return call(QStringLiteral("admin-dashboard"),
+                    QJsonObject{{QStringLiteral("action"), QStringLiteral("user_detail")},
+                                {QStringLiteral("user_id"), user}},
+                    token);
+    };
+    const QString admin = tokenFor(_adminId, QStringLiteral("admin@example.com"));
+    const Reply alice = detailOf(admin, _alice.id);
+    QCOMPARE(alice.status, 200);
+    const QJsonObject detail = alice.body.value(u"detail").toObject();
+    QCOMPARE(detail.value(u"workspaces").toInt(), 1);
+    QCOMPARE(detail.value(u"tasks_open").toInt(), 1);
+    QCOMPARE(detail.value(u"items_by_kind")[u"task"].toInt(), 1);
+    const QJsonArray daily = detail.value(u"daily").toArray();
+    QCOMPARE(daily.size(), 30);
+    QCOMPARE(daily.last()[u"day"].toString(),
+             QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate));
+    QCOMPARE(daily.last()[u"created"].toInt(), 1);
+
+    QCOMPARE(detailOf(admin, QUuid::createUuid().toString(QUuid::WithoutBraces)).status, 404);
+    QCOMPARE(detailOf(admin, QStringLiteral("not-a-user")).status, 404);
+    QCOMPARE(detailOf(tokenFor(_bob.id, QStringLiteral("bob@example.com")), _alice.id).status, 403);
+}
+
 // What needs the local backend's own accounts, mail or files is not pretended beside a
 // hosted project.
 void TestHostedFunctions::consoleActionsOfTheLocalBackendAnswer501_data()
 {
     QTest::addColumn<QString>("action");
-    for (const char *action : {"metrics", "user_detail", "create_user", "delete_user",
-                               "resend_confirmation", "send_email", "upload_announcement_image"})
+    for (const char *action : {"metrics", "create_user", "delete_user", "resend_confirmation",
+                               "send_email", "upload_announcement_image"})
         QTest::newRow(action) << QString::fromLatin1(action);
 }
 
