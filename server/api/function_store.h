@@ -132,6 +132,8 @@ public:
     // {"detail": {...}} of one user, or nothing for an unknown one.
     virtual std::optional<QJsonObject> userDetail(const QString &adminId, const QString &userId,
                                                   const QDateTime &now) = 0;
+    // Deletes another user's account with everything they own; false for an unknown one.
+    virtual bool deleteUser(const QString &adminId, const QString &userId) = 0;
     // Newest first, each with its "seen_count".
     virtual QJsonArray announcements(const QString &adminId) = 0;
     // A new announcement when the id is empty; nothing when the id names none. Published on its

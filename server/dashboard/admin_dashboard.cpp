@@ -317,12 +317,8 @@ ApiReply AdminDashboard::deleteUser(const Caller &caller, const QJsonObject &bod
     if (id == caller.userId)
         throw dashboardRefusal(400, QStringLiteral("The administrator's own account cannot be "
                                                    "deleted from the console"));
-    Database &db = _store.local();
-    Transaction tx(db);
-    if (!db.scalar(QStringLiteral("SELECT 1 FROM auth_users WHERE id = ?"), {id}).isValid())
+    if (!_store.deleteUser(caller.userId, id))
         throw dashboardRefusal(404, QStringLiteral("No account has this id"));
-    rpc_support::deleteAccount(db, _options.dataDir, id);
-    tx.commit();
     qCInfo(lcServerDashboard).noquote() << "the administrator deleted account" << id;
     return dashboardOk();
 }

@@ -347,6 +347,16 @@ std::optional<QJsonObject> SqliteFunctionStore::userDetail(const QString &, cons
     return dashboard_figures::detail(_db, userId, now);
 }
 
+bool SqliteFunctionStore::deleteUser(const QString &, const QString &userId)
+{
+    Transaction tx(_db);
+    if (!_db.scalar(QStringLiteral("SELECT 1 FROM auth_users WHERE id = ?"), {userId}).isValid())
+        return false;
+    rpc_support::deleteAccount(_db, _dataDir, userId);
+    tx.commit();
+    return true;
+}
+
 QJsonArray SqliteFunctionStore::announcements(const QString &)
 {
     QSqlQuery q = _db.exec(

@@ -29,6 +29,7 @@ public:
                        const QDateTime &now) override;
     std::optional<QJsonObject> userDetail(const QString &adminId, const QString &userId,
                                           const QDateTime &now) override;
+    bool deleteUser(const QString &adminId, const QString &userId) override;
     QJsonArray announcements(const QString &adminId) override;
     std::optional<QString> saveAnnouncement(const QString &adminId,
                                             const Announcement &announcement,

@@ -421,6 +421,19 @@ std::optional<QJsonObject> PostgresFunctionStore::userDetail(const QString &admi
         {QStringLiteral("detail"), QJsonDocument::fromJson(detail.toString().toUtf8()).object()}};
 }
 
+bool PostgresFunctionStore::deleteUser(const QString &adminId, const QString &userId)
+{
+    const QUuid user(userId);
+    if (user.isNull())
+        return false;
+    PgUserTransaction transaction(_db, adminId);
+    const bool deleted = _db.scalar(QStringLiteral("SELECT internal.console_delete_user($1::uuid)"),
+                                    {user.toString(QUuid::WithoutBraces)})
+                             .toBool();
+    transaction.commit();
+    return deleted;
+}
+
 QJsonArray PostgresFunctionStore::announcements(const QString &adminId)
 {
     PgUserTransaction transaction(_db, adminId);

@@ -182,3 +182,50 @@ end
 $$;
 revoke execute on function internal.console_user_detail(uuid, timestamptz) from public, anon;
 grant execute on function internal.console_user_detail(uuid, timestamptz) to authenticated;
+
+-- An account with every row it owns, its workspaces without other members and its avatar: what
+-- a user deleting their own account and the administrator deleting one both do.
+create or replace function internal.delete_account(p_user_id uuid) returns void
+language plpgsql security definer set search_path = '' as $$
+declare
+  ws text;
+begin
+  for ws in select m.workspace_id from public.workspace_members m
+            where m.user_id = p_user_id and not exists (
+              select 1 from public.workspace_members o
+              where o.workspace_id = m.workspace_id and o.user_id <> m.user_id)
+  loop
+    perform internal.drop_workspace(ws);
+  end loop;
+  delete from storage.objects where bucket_id = 'avatars'
+    and (storage.foldername(name))[1] = p_user_id::text;
+  delete from auth.users where id = p_user_id;
+end
+$$;
+revoke execute on function internal.delete_account(uuid) from public, anon, authenticated;
+
+create or replace function public.delete_user_account() returns void
+language plpgsql security definer set search_path = '' as $$
+begin
+  perform internal.delete_account(internal.require_user());
+end
+$$;
+
+-- The administrator deletes another account; false when there is none.
+create or replace function internal.console_delete_user(p_user_id uuid) returns boolean
+language plpgsql security definer set search_path = '' as $$
+begin
+  perform internal.require_admin();
+  if p_user_id = auth.uid() then
+    perform internal.refuse('22023',
+                            'The administrator''s own account cannot be deleted from the console');
+  end if;
+  if not exists (select 1 from auth.users where id = p_user_id) then
+    return false;
+  end if;
+  perform internal.delete_account(p_user_id);
+  return true;
+end
+$$;
+revoke execute on function internal.console_delete_user(uuid) from public, anon;
+grant execute on function internal.console_delete_user(uuid) to authenticated;

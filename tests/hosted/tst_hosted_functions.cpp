@@ -58,6 +58,7 @@ private slots:
     void serverSweepsGuestsWithinItsConnections();
     void consoleKeepsItsRowsInTheProject();
     void consoleShowsOneUsersDetail();
+    void consoleDeletesAnAccountWithItsRows();
     void consoleActionsOfTheLocalBackendAnswer501_data();
     void consoleActionsOfTheLocalBackendAnswer501();
 
@@ -884,13 +885,40 @@ void TestHostedFunctions::consoleShowsOneUsersDetail()
     QCOMPARE(detailOf(tokenFor(_bob.id, QStringLiteral("bob@example.com")), _alice.id).status, 403);
 }
 
+void TestHostedFunctions::consoleDeletesAnAccountWithItsRows()
+{
+    const PostgresCluster::Member leaving = _pg->addMember(QStringLiteral("leaving@example.com"));
+    _pg->actAsOwner();
+    const auto remove = [this](const QString &token, const QString &user) {
+        return call(QStringLiteral("admin-dashboard"),
+                    QJsonObject{{QStringLiteral("action"), QStringLiteral("delete_user")},
+                                {QStringLiteral("user_id"), user}},
+                    token)
+            .status;
+    };
+    const QString admin = tokenFor(_adminId, QStringLiteral("admin@example.com"));
+    QCOMPARE(remove(tokenFor(_bob.id, QStringLiteral("bob@example.com")), leaving.id), 403);
+    QCOMPARE(remove(admin, _adminId), 400);
+    QCOMPARE(remove(admin, leaving.id), 200);
+    QCOMPARE(_pg->value(QStringLiteral("select count(*) from auth.users where id = ?::uuid"),
+                        {leaving.id})
+                 .toInt(),
+             0);
+    QCOMPARE(_pg->value(QStringLiteral("select count(*) from public.workspaces where id = ?"),
+                        {leaving.workspace})
+                 .toInt(),
+             0);
+    QCOMPARE(remove(admin, leaving.id), 404);
+    QCOMPARE(remove(admin, QStringLiteral("not-a-user")), 404);
+}
+
 // What needs the local backend's own accounts, mail or files is not pretended beside a
 // hosted project.
 void TestHostedFunctions::consoleActionsOfTheLocalBackendAnswer501_data()
 {
     QTest::addColumn<QString>("action");
-    for (const char *action : {"metrics", "create_user", "delete_user", "resend_confirmation",
-                               "send_email", "upload_announcement_image"})
+    for (const char *action : {"metrics", "create_user", "resend_confirmation", "send_email",
+                               "upload_announcement_image"})
         QTest::newRow(action) << QString::fromLatin1(action);
 }
 
