@@ -98,9 +98,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption jwtSecret(
         QStringLiteral("jwt-secret-file"),
         QStringLiteral("File holding the hosted project's JWT secret."), QStringLiteral("file"));
+    const QCommandLineOption maxConnections(
+        QStringLiteral("max-connections"),
+        QStringLiteral("Connections to the hosted project's database at most, one per request "
+                       "thread and one for the guest sweep (default 5)."),
+        QStringLiteral("n"));
     parser.addOptions({listen, port, data, admin, autoConfirm, kdfOps, kdfMem, trustedCa,
                        allowPrivate, connectTimeout, overallTimeout, billingFile, functionsOnly,
-                       database, jwtSecret});
+                       database, jwtSecret, maxConnections});
 
     // The apps registered with Google, Microsoft and UserJot; every address has a default.
     ConnectionOptions &connections = options.connections;
@@ -227,9 +232,19 @@ int main(int argc, char *argv[])
                          qPrintable(parser.value(database)));
             return 2;
         }
-    } else if (parser.isSet(database) || parser.isSet(jwtSecret)) {
-        std::fprintf(stderr, "wexo-server: --database and --jwt-secret-file go with "
-                             "--functions-only\n");
+        if (parser.isSet(maxConnections)) {
+            bool ok = false;
+            options.hosted.maxConnections = parser.value(maxConnections).toInt(&ok);
+            if (!ok || options.hosted.maxConnections < HostedOptions::minConnections ||
+                options.hosted.maxConnections > HostedOptions::maxConnectionsLimit) {
+                std::fprintf(stderr, "wexo-server: --max-connections must be %d to %d\n",
+                             HostedOptions::minConnections, HostedOptions::maxConnectionsLimit);
+                return 2;
+            }
+        }
+    } else if (parser.isSet(database) || parser.isSet(jwtSecret) || parser.isSet(maxConnections)) {
+        std::fprintf(stderr, "wexo-server: --database, --jwt-secret-file and --max-connections "
+                             "go with --functions-only\n");
         return 2;
     }
 

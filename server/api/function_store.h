@@ -1,16 +1,20 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QTimeZone>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace wexo::server {
 
 class Database;
+struct EventRow;
 
 // What the server functions read and write of the rows they serve, always for one signed-in
 // user: the local backend's SQLite store, or a hosted project's PostgreSQL where every read
@@ -56,6 +60,49 @@ public:
         QString relatedNodeId;
     };
 
+    // A provider's browser sign-in between its start and the browser's return.
+    struct OAuthAttempt
+    {
+        QString provider;
+        QString userId;
+        QString verifier;
+        QDateTime expiresAt;
+    };
+    // A connection to a provider ("google" or "m365") as its functions read it.
+    struct ProviderConnection
+    {
+        QString id;
+        QString scopeGranted;
+        QVariant calendarIds; // Google's chosen calendars as stored (JSON text), or null
+    };
+    // What a provider said of the account the user just signed in with.
+    struct ProviderAccount
+    {
+        QString provider;
+        QString subject; // Google's account id; one connection per account
+        QVariant email;
+        QVariant hostedDomain;
+        QVariant tenantId;
+        QString scopeGranted;
+    };
+    // An announcement as the console saves it; the texts are checked already.
+    struct Announcement
+    {
+        QString id; // empty: a new one
+        QString title;
+        QString body;
+        QString titleEn;
+        QString bodyEn;
+        QString imageUrl;
+        QString linkUrl;
+        QString linkLabel;
+        QString linkLabelEn;
+        bool active = false;
+        bool republish = false;
+    };
+    // The sealed tokens to keep, given those kept so far for a renewed connection.
+    using TokensFor = std::function<QString(const std::optional<QString> &previous)>;
+
     virtual ~FunctionStore() = default;
 
     // The user's own account; nothing for one that is not theirs.
@@ -77,6 +124,69 @@ public:
     // The console's {"users": [...], "guests": [...]}, newest first. Only asked once the caller
     // is known to be the administrator.
     virtual QJsonObject users(const QString &adminId, const QDateTime &now) = 0;
+    // The console's own rows, asked only once the caller is known to be the administrator, and
+    // read and written as them.
+    virtual QString appVersion(const QString &adminId) = 0;
+    virtual void setAppVersion(const QString &adminId, const QString &version,
+                               const QDateTime &now) = 0;
+    // {"detail": {...}} of one user, or nothing for an unknown one.
+    virtual std::optional<QJsonObject> userDetail(const QString &adminId, const QString &userId,
+                                                  const QDateTime &now) = 0;
+    // Deletes another user's account with everything they own; false for an unknown one.
+    virtual bool deleteUser(const QString &adminId, const QString &userId) = 0;
+    // Newest first, each with its "seen_count".
+    virtual QJsonArray announcements(const QString &adminId) = 0;
+    // A new announcement when the id is empty; nothing when the id names none. Published on its
+    // first activation; a republish shows it to everyone once more.
+    virtual std::optional<QString> saveAnnouncement(const QString &adminId,
+                                                    const Announcement &announcement,
+                                                    const QDateTime &now) = 0;
+    virtual bool deleteAnnouncement(const QString &adminId, const QString &id) = 0;
+    // The payment provider's export as last loaded: {"facts": [...], "transactions": [...]}.
+    virtual QJsonObject billing(const QString &adminId) = 0;
+    // Replaces it whole, in one transaction.
+    virtual void replaceBilling(const QString &adminId, const QList<QJsonObject> &facts,
+                                const QList<QJsonObject> &transactions) = 0;
+
+    // Deletes the guests who started at or before due, with everything they own; answers how
+    // many. The server's own chore, asked by no user.
+    virtual int sweepGuests(const QDateTime &due) = 0;
+
+    // Keeps a sign-in attempt under the hash of its state, bound to the user; abandoned ones
+    // whose time is over go.
+    virtual void keepOAuthAttempt(const QString &stateHash, const OAuthAttempt &attempt,
+                                  const QDateTime &now) = 0;
+    // Takes the attempt kept under the hash, whoever it belongs to: it is good once.
+    virtual std::optional<OAuthAttempt> takeOAuthAttempt(const QString &stateHash) = 0;
+
+    // The user's connection: Google's by its id, Microsoft 365's the one the user has (the id
+    // empty) or by its id.
+    virtual std::optional<ProviderConnection>
+    providerConnection(const QString &userId, const QString &provider, const QString &id) = 0;
+    // The sealed tokens kept for the user's connection.
+    virtual std::optional<QString> connectionTokens(const QString &userId, const QString &provider,
+                                                    const QString &id) = 0;
+    // Replaces them; false when the connection is no longer the user's.
+    virtual bool keepConnectionTokens(const QString &userId, const QString &provider,
+                                      const QString &id, const QString &sealed,
+                                      const QDateTime &now) = 0;
+    // Makes or renews the user's connection for the account with its tokens, in one
+    // transaction; answers its id.
+    virtual QString keepConnection(const QString &userId, const ProviderAccount &account,
+                                   const TokensFor &tokens, const QDateTime &now) = 0;
+    // A failed synchronisation's reason where the client looks, or, with an empty reason, a
+    // synchronisation done now.
+    virtual void noteSync(const QString &userId, const QString &provider, const QString &id,
+                          const QString &failure, const QDateTime &now) = 0;
+    virtual void removeConnection(const QString &userId, const QString &provider,
+                                  const QString &id) = 0;
+    // Replaces the user's events of one source, in one transaction: Google's of one connection
+    // or all of Microsoft 365. An event that comes back under its id keeps the task made from it.
+    virtual void replaceEvents(const QString &userId, const QString &source,
+                               const QString &connectionId, const QList<EventRow> &rows,
+                               const QDateTime &now) = 0;
+    // The zone of the user's preferences, UTC without one.
+    virtual QTimeZone userZone(const QString &userId) = 0;
 
     // The local backend's store, for the functions served on that path only; throws ApiError
     // on the hosted path.

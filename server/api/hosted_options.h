@@ -14,6 +14,12 @@ struct HostedOptions
     QString conninfo;
     // The project's JWT secret, which signs its access tokens and keys (HS256).
     QByteArray jwtSecret;
+    // Connections this server holds to the project's database at most: one per request thread
+    // and one for the guest sweep. A project's connection limit is shared with the platform's
+    // own services, so this stays small however many cores the machine has.
+    int maxConnections = 5;
+    static constexpr int minConnections = 2;
+    static constexpr int maxConnectionsLimit = 200;
 
     bool enabled() const { return !conninfo.isEmpty(); }
 };

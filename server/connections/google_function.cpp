@@ -1,16 +1,12 @@
 #include "connections/google_function.h"
 
-#include "accounts/account_vault.h"
 #include "connections/calendar_rows.h"
 #include "connections/connection_replies.h"
 #include "connections/oauth_client.h"
 #include "connections/oauth_flow.h"
-#include "sql/database.h"
-#include "sql/value_codec.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QUuid>
 
 #include <memory>
 
@@ -57,16 +53,15 @@ struct Connection
     std::optional<TokenSet> tokens;
 };
 
-std::optional<Connection> connectionOf(Database &db, const ServerOptions &options,
-                                       const Caller &caller, const QString &id)
+std::optional<Connection> connectionOf(FunctionStore &store, const Caller &caller,
+                                       const QString &id)
 {
-    QSqlQuery row = db.exec(QStringLiteral("SELECT calendar_ids FROM google_connections"
-                                           " WHERE id = ? AND user_id = ?"),
-                            {id, caller.userId});
-    if (id.isEmpty() || !row.next())
+    const auto row =
+        id.isEmpty() ? std::nullopt : store.providerConnection(caller.userId, googleProvider, id);
+    if (!row)
         return std::nullopt;
     Connection connection{id, caller.userId, {}, std::nullopt};
-    const QJsonDocument ids = QJsonDocument::fromJson(row.value(0).toString().toUtf8());
+    const QJsonDocument ids = QJsonDocument::fromJson(row->calendarIds.toString().toUtf8());
     if (ids.isArray()) {
         for (const QJsonValue &value : ids.array())
             if (value.isString() && !value.toString().isEmpty())
@@ -74,26 +69,20 @@ std::optional<Connection> connectionOf(Database &db, const ServerOptions &option
     } else {
         connection.calendarIds = {QStringLiteral("primary")};
     }
-    if (const auto sealed =
-            AccountVault(db, options.dataDir).secretFor(caller.userId, googleProvider, id))
+    if (const auto sealed = store.connectionTokens(caller.userId, googleProvider, id))
         connection.tokens = TokenSet::fromSealedText(*sealed);
     return connection;
 }
 
-void keepTokens(Database &db, const ServerOptions &options, const Connection &connection,
+// Renewed tokens are kept; false when the connection went in the meantime.
+bool keepTokens(FunctionStore &store, const Connection &connection,
                 const std::optional<TokenSet> &renewed, const QDateTime &now)
 {
-    if (renewed)
-        AccountVault(db, options.dataDir)
-            .store(connection.userId, googleProvider, connection.id, renewed->sealedText(), now);
-}
-
-bool stillThere(Database &db, const Connection &connection)
-{
-    return db
-        .scalar(QStringLiteral("SELECT 1 FROM google_connections WHERE id = ? AND user_id = ?"),
-                {connection.id, connection.userId})
-        .isValid();
+    if (!renewed)
+        return store.providerConnection(connection.userId, googleProvider, connection.id)
+            .has_value();
+    return store.keepConnectionTokens(connection.userId, googleProvider, connection.id,
+                                      renewed->sealedText(), now);
 }
 
 QJsonObject result(const QString &connectionId, const QString &failure, int events = 0)
@@ -108,16 +97,16 @@ QJsonObject result(const QString &connectionId, const QString &failure, int even
     return QJsonObject{{QStringLiteral("results"), QJsonArray{entry}}};
 }
 
-ApiReply syncConnection(Database &db, const ServerOptions &options, const Connection &connection,
-                        const QString &redirectUri)
+ApiReply syncConnection(FunctionStore &store, const ServerOptions &options,
+                        const Connection &connection, const QString &redirectUri)
 {
     const QDateTime now = options.now();
     if (!connection.tokens) {
-        db.exec(QStringLiteral("UPDATE google_connections SET last_sync_error = ? WHERE id = ?"),
-                {QStringLiteral("reauth_required"), connection.id});
+        store.noteSync(connection.userId, googleProvider, connection.id,
+                       QStringLiteral("reauth_required"), now);
         return ApiReply::json(200, result(connection.id, QStringLiteral("reauth_required")));
     }
-    const QTimeZone zone = calendar_rows::userZone(db, connection.userId);
+    const QTimeZone zone = store.userZone(connection.userId);
     const GoogleOptions google = options.connections.google;
     const OutboundOptions outbound = options.outbound;
     // Tokens renewed on the way are kept whether the sync then succeeds or not.
@@ -160,28 +149,19 @@ ApiReply syncConnection(Database &db, const ServerOptions &options, const Connec
         }
         if (session.refreshed())
             *renewed = session.tokens();
-        return [=](FunctionStore &functions) {
-            Database &store = functions.local();
-            if (!stillThere(store, connection))
+        return [=](FunctionStore &store) {
+            if (!keepTokens(store, connection, *renewed, now))
                 return error(404, QStringLiteral("connection_not_found"));
-            keepTokens(store, options, connection, *renewed, now);
-            calendar_rows::replace(store, connection.userId, googleProvider, connection.id, rows,
-                                   now);
-            store.exec(QStringLiteral("UPDATE google_connections SET last_sync_at = ?,"
-                                      " last_sync_error = NULL WHERE id = ?"),
-                       {value_codec::timestampText(now), connection.id});
+            store.replaceEvents(connection.userId, googleProvider, connection.id, rows, now);
+            store.noteSync(connection.userId, googleProvider, connection.id, {}, now);
             return ApiReply::json(200, result(connection.id, {}, int(rows.size())));
         };
     };
     auto failed = [=](const QString &reason) -> Finish {
-        return [=](FunctionStore &functions) {
-            Database &store = functions.local();
-            if (!stillThere(store, connection))
+        return [=](FunctionStore &store) {
+            if (!keepTokens(store, connection, *renewed, now))
                 return error(404, QStringLiteral("connection_not_found"));
-            keepTokens(store, options, connection, *renewed, now);
-            store.exec(
-                QStringLiteral("UPDATE google_connections SET last_sync_error = ? WHERE id = ?"),
-                {reason, connection.id});
+            store.noteSync(connection.userId, googleProvider, connection.id, reason, now);
             return ApiReply::json(200, result(connection.id, reason));
         };
     };
@@ -214,37 +194,32 @@ ApiReply listCalendars(const ServerOptions &options, const Connection &connectio
         }
         const std::optional<TokenSet> renewed =
             session.refreshed() ? std::optional(session.tokens()) : std::nullopt;
-        return [=](FunctionStore &functions) {
-            Database &store = functions.local();
-            if (stillThere(store, connection))
-                keepTokens(store, options, connection, renewed, now);
+        return [=](FunctionStore &store) {
+            keepTokens(store, connection, renewed, now);
             return ApiReply::json(200, QJsonObject{{QStringLiteral("calendars"), calendars}});
         };
     };
     auto failed = [=](const QString &reason) -> Finish {
-        return [=](FunctionStore &functions) {
-            Database &store = functions.local();
+        return [=](FunctionStore &store) {
             if (reason == QLatin1String("reauth_required"))
-                store.exec(QStringLiteral("UPDATE google_connections SET last_sync_error = ?"
-                                          " WHERE id = ? AND user_id = ?"),
-                           {reason, connection.id, connection.userId});
+                store.noteSync(connection.userId, googleProvider, connection.id, reason, now);
             return error(502, reason);
         };
     };
     return deferred(work, failed);
 }
 
-ApiReply disconnect(Database &db, const ServerOptions &options, const Connection &connection)
+ApiReply disconnect(FunctionStore &store, const ServerOptions &options,
+                    const Connection &connection)
 {
-    auto removed = [connection](Database &store) {
-        store.exec(QStringLiteral("DELETE FROM google_connections WHERE id = ? AND user_id = ?"),
-                   {connection.id, connection.userId});
+    auto removed = [connection](FunctionStore &functions) {
+        functions.removeConnection(connection.userId, googleProvider, connection.id);
         return ApiReply::json(200, QJsonObject{{QStringLiteral("success"), true}});
     };
     const GoogleOptions google = options.connections.google;
     // Without the app or its tokens there is nothing to revoke: the row just goes.
     if (!google.configured() || !connection.tokens)
-        return removed(db);
+        return removed(store);
     const TokenSet tokens = *connection.tokens;
     const OutboundOptions outbound = options.outbound;
     auto work = [=]() -> Finish {
@@ -256,7 +231,7 @@ ApiReply disconnect(Database &db, const ServerOptions &options, const Connection
         // 400 is a token Google no longer knows: already revoked, nothing left to do there.
         if (response.status != 200 && response.status != 400)
             throw ProviderFailure{ProviderHttp::errorCode(response), response.status};
-        return [removed](FunctionStore &functions) { return removed(functions.local()); };
+        return [removed](FunctionStore &functions) { return removed(functions); };
     };
     auto failed = [](const QString &reason) -> Finish {
         return connection_replies::answer(error(502, reason));
@@ -266,7 +241,7 @@ ApiReply disconnect(Database &db, const ServerOptions &options, const Connection
 
 } // namespace
 
-ApiReply start(Database &db, const ServerOptions &options, const Caller &caller,
+ApiReply start(FunctionStore &store, const ServerOptions &options, const Caller &caller,
                const QString &redirectUri)
 {
     const GoogleOptions &google = options.connections.google;
@@ -284,17 +259,17 @@ ApiReply start(Database &db, const ServerOptions &options, const Caller &caller,
     query.addQueryItem(QStringLiteral("access_type"), QStringLiteral("offline"));
     query.addQueryItem(QStringLiteral("prompt"), QStringLiteral("consent"));
     query.addQueryItem(QStringLiteral("include_granted_scopes"), QStringLiteral("true"));
-    return oauth_flow::start(db, googleProvider, caller.userId, google.authUrl, query,
+    return oauth_flow::start(store, googleProvider, caller.userId, google.authUrl, query,
                              options.now());
 }
 
-ApiReply callback(Database &db, const ServerOptions &options, const ApiRequest &request,
+ApiReply callback(FunctionStore &store, const ServerOptions &options, const ApiRequest &request,
                   const QString &redirectUri)
 {
     const QDateTime now = options.now();
     ApiReply refusal;
     const auto back = oauth_flow::read(
-        db, googleProvider, request, now,
+        store, googleProvider, request, now,
         [](const QString &error, const QString &) { return connection_replies::reasonOf(error); },
         &refusal);
     if (!back)
@@ -315,37 +290,18 @@ ApiReply callback(Database &db, const ServerOptions &options, const ApiRequest &
             const QString text = info.value(QLatin1String(key)).toString();
             return text.isEmpty() ? QVariant() : QVariant(text);
         };
-        const QVariant email = optional("email");
-        const QVariant domain = optional("hd");
-        return [=](FunctionStore &functions) {
-            Database &store = functions.local();
-            Transaction transaction(store);
-            AccountVault vault(store, options.dataDir);
-            QVariant id = store.scalar(QStringLiteral("SELECT id FROM google_connections WHERE"
-                                                      " user_id = ? AND google_sub = ?"),
-                                       {userId, sub});
-            TokenSet kept = tokens;
-            if (id.isValid()) {
+        const FunctionStore::ProviderAccount held{googleProvider, sub,        optional("email"),
+                                                  optional("hd"), QVariant(), tokens.scope};
+        return [=](FunctionStore &store) {
+            const auto merged = [tokens](const std::optional<QString> &previous) {
+                TokenSet kept = tokens;
                 // A reconnect without a new refresh token keeps the one it had.
-                if (kept.refreshToken.isEmpty())
-                    if (const auto sealed = vault.secretFor(userId, googleProvider, id.toString()))
-                        if (const auto old = TokenSet::fromSealedText(*sealed))
-                            kept.refreshToken = old->refreshToken;
-                store.exec(QStringLiteral("UPDATE google_connections SET account_email = ?,"
-                                          " hosted_domain = ?, scope_granted = ?,"
-                                          " last_sync_error = NULL WHERE id = ?"),
-                           {email, domain, tokens.scope, id});
-            } else {
-                id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-                store.exec(QStringLiteral("INSERT INTO google_connections (id, user_id,"
-                                          " google_sub, account_email, hosted_domain,"
-                                          " scope_granted, calendar_ids, use_for_availability,"
-                                          " created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?)"),
-                           {id, userId, sub, email, domain, tokens.scope,
-                            QStringLiteral("[\"primary\"]"), value_codec::timestampText(now)});
-            }
-            vault.store(userId, googleProvider, id.toString(), kept.sealedText(), now);
-            transaction.commit();
+                if (kept.refreshToken.isEmpty() && previous)
+                    if (const auto old = TokenSet::fromSealedText(*previous))
+                        kept.refreshToken = old->refreshToken;
+                return kept.sealedText();
+            };
+            store.keepConnection(userId, held, merged, now);
             return backToApp(googleProvider);
         };
     };
@@ -353,7 +309,7 @@ ApiReply callback(Database &db, const ServerOptions &options, const ApiRequest &
                                 now, hasCalendarScope, account);
 }
 
-ApiReply sync(Database &db, const ServerOptions &options, const Caller &caller,
+ApiReply sync(FunctionStore &store, const ServerOptions &options, const Caller &caller,
               const QJsonObject &body)
 {
     const QString action = body.value(u"action").toString();
@@ -366,18 +322,17 @@ ApiReply sync(Database &db, const ServerOptions &options, const Caller &caller,
         return error(503, googleNotConfigured);
     if (!caller.signedIn())
         return error(401, QStringLiteral("not_signed_in"));
-    const auto connection =
-        connectionOf(db, options, caller, body.value(u"connection_id").toString());
+    const auto connection = connectionOf(store, caller, body.value(u"connection_id").toString());
     if (!connection)
         return error(404, QStringLiteral("connection_not_found"));
     if (leave)
-        return disconnect(db, options, *connection);
+        return disconnect(store, options, *connection);
     const QString redirectUri; // not sent with a refresh
     if (list)
         return listCalendars(options, *connection, redirectUri);
     if (!configured)
         return ApiReply::json(200, result(connection->id, googleNotConfigured));
-    return syncConnection(db, options, *connection, redirectUri);
+    return syncConnection(store, options, *connection, redirectUri);
 }
 
 } // namespace wexo::server::google_function

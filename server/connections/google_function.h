@@ -9,19 +9,19 @@
 
 namespace wexo::server {
 
-class Database;
+class FunctionStore;
 
 // Google calendars: "google-auth-start" and its callback (authorisation code with PKCE), and
 // "google-sync", which syncs one connection's chosen calendars, lists its calendars or
 // disconnects it.
 namespace google_function {
 
-ApiReply start(Database &db, const ServerOptions &options, const Caller &caller,
+ApiReply start(FunctionStore &store, const ServerOptions &options, const Caller &caller,
                const QString &redirectUri);
 // The browser's return from Google; answers a redirect to the application.
-ApiReply callback(Database &db, const ServerOptions &options, const ApiRequest &request,
+ApiReply callback(FunctionStore &store, const ServerOptions &options, const ApiRequest &request,
                   const QString &redirectUri);
-ApiReply sync(Database &db, const ServerOptions &options, const Caller &caller,
+ApiReply sync(FunctionStore &store, const ServerOptions &options, const Caller &caller,
               const QJsonObject &body);
 
 } // namespace google_function

@@ -1,17 +1,13 @@
 #include "connections/m365_function.h"
 
-#include "accounts/account_vault.h"
 #include "api/function_reply.h"
 #include "connections/calendar_rows.h"
 #include "connections/connection_replies.h"
 #include "connections/oauth_client.h"
 #include "connections/oauth_flow.h"
-#include "sql/database.h"
-#include "sql/value_codec.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QUuid>
 
 #include <algorithm>
 #include <memory>
@@ -70,50 +66,37 @@ struct Connection
     std::optional<TokenSet> tokens;
 };
 
-std::optional<Connection> connectionOf(Database &db, const ServerOptions &options,
-                                       const Caller &caller)
+std::optional<Connection> connectionOf(FunctionStore &store, const Caller &caller)
 {
-    QSqlQuery row =
-        db.exec(QStringLiteral("SELECT id, scope_granted FROM m365_connections WHERE user_id = ?"),
-                {caller.userId});
-    if (!row.next())
+    const auto row = store.providerConnection(caller.userId, m365Provider, {});
+    if (!row)
         return std::nullopt;
-    Connection connection{row.value(0).toString(), caller.userId, row.value(1).toString(),
-                          std::nullopt};
-    if (const auto sealed =
-            AccountVault(db, options.dataDir).secretFor(caller.userId, m365Provider, connection.id))
+    Connection connection{row->id, caller.userId, row->scopeGranted, std::nullopt};
+    if (const auto sealed = store.connectionTokens(caller.userId, m365Provider, connection.id))
         connection.tokens = TokenSet::fromSealedText(*sealed);
     return connection;
 }
 
 // Renewed tokens are kept, and a refused refresh is written where the client looks.
-void settle(Database &db, const ServerOptions &options, const Connection &connection,
+void settle(FunctionStore &store, const Connection &connection,
             const std::optional<TokenSet> &renewed, const QString &failure, const QDateTime &now)
 {
-    if (!db.scalar(QStringLiteral("SELECT 1 FROM m365_connections WHERE id = ? AND user_id = ?"),
-                   {connection.id, connection.userId})
-             .isValid())
-        return;
-    if (renewed) {
-        const QString secretId =
-            AccountVault(db, options.dataDir)
-                .store(connection.userId, m365Provider, connection.id, renewed->sealedText(), now);
-        db.exec(
-            QStringLiteral("UPDATE m365_connections SET refresh_token_secret_id = ? WHERE id = ?"),
-            {secretId, connection.id});
-    }
-    if (failure == QLatin1String("reauth_required"))
-        db.exec(QStringLiteral("UPDATE m365_connections SET last_sync_error = ? WHERE id = ?"),
-                {failure, connection.id});
+    const bool there =
+        renewed
+            ? store.keepConnectionTokens(connection.userId, m365Provider, connection.id,
+                                         renewed->sealedText(), now)
+            : store.providerConnection(connection.userId, m365Provider, connection.id).has_value();
+    if (there && failure == QLatin1String("reauth_required"))
+        store.noteSync(connection.userId, m365Provider, connection.id, failure, now);
 }
 
 // The work of one call with the connection's tokens; what it gives is made into the answer
 // with the store, and a failure likewise through failed.
-using Fetch = std::function<std::function<ApiReply(Database &)>(AuthorizedSession &)>;
+using Fetch = std::function<connection_replies::Finish(AuthorizedSession &)>;
 
 ApiReply withSession(const ServerOptions &options, const Connection &connection,
                      const QString &redirectUri, Fetch fetch,
-                     std::function<ApiReply(Database &, const QString &)> failed)
+                     std::function<ApiReply(FunctionStore &, const QString &)> failed)
 {
     const QDateTime now = options.now();
     const M365Options m365 = options.connections.m365;
@@ -122,7 +105,7 @@ ApiReply withSession(const ServerOptions &options, const Connection &connection,
     auto work = [=]() -> Finish {
         ProviderHttp http(outbound, QDeadlineTimer(outbound.overallTimeoutMs));
         AuthorizedSession session(http, appOf(m365, redirectUri), *connection.tokens, now);
-        std::function<ApiReply(Database &)> made;
+        Finish made;
         try {
             made = fetch(session);
         } catch (...) {
@@ -132,16 +115,14 @@ ApiReply withSession(const ServerOptions &options, const Connection &connection,
         }
         if (session.refreshed())
             *renewed = session.tokens();
-        return [=](FunctionStore &functions) {
-            Database &store = functions.local();
-            settle(store, options, connection, *renewed, {}, now);
+        return [=](FunctionStore &store) {
+            settle(store, connection, *renewed, {}, now);
             return made(store);
         };
     };
     auto onFailure = [=](const QString &reason) -> Finish {
-        return [=](FunctionStore &functions) {
-            Database &store = functions.local();
-            settle(store, options, connection, *renewed, reason, now);
+        return [=](FunctionStore &store) {
+            settle(store, connection, *renewed, reason, now);
             return failed(store, reason);
         };
     };
@@ -189,7 +170,7 @@ QString reasonOf(const QString &error, const QString &description)
     return connection_replies::reasonOf(error);
 }
 
-ApiReply start(Database &db, const ServerOptions &options, const Caller &caller,
+ApiReply start(FunctionStore &store, const ServerOptions &options, const Caller &caller,
                const QString &redirectUri)
 {
     const M365Options &m365 = options.connections.m365;
@@ -204,17 +185,17 @@ ApiReply start(Database &db, const ServerOptions &options, const Caller &caller,
     query.addQueryItem(QStringLiteral("response_mode"), QStringLiteral("query"));
     query.addQueryItem(QStringLiteral("scope"), scopes);
     query.addQueryItem(QStringLiteral("prompt"), QStringLiteral("select_account"));
-    return oauth_flow::start(db, m365Provider, caller.userId,
+    return oauth_flow::start(store, m365Provider, caller.userId,
                              ProviderHttp::below(m365.authorityUrl, QStringLiteral("/authorize")),
                              query, options.now());
 }
 
-ApiReply callback(Database &db, const ServerOptions &options, const ApiRequest &request,
+ApiReply callback(FunctionStore &store, const ServerOptions &options, const ApiRequest &request,
                   const QString &redirectUri)
 {
     const QDateTime now = options.now();
     ApiReply refusal;
-    const auto back = oauth_flow::read(db, m365Provider, request, now, reasonOf, &refusal);
+    const auto back = oauth_flow::read(store, m365Provider, request, now, reasonOf, &refusal);
     if (!back)
         return refusal;
     const M365Options m365 = options.connections.m365;
@@ -230,32 +211,16 @@ ApiReply callback(Database &db, const ServerOptions &options, const ApiRequest &
         QString email = me.value(u"mail").toString();
         if (email.isEmpty())
             email = me.value(u"userPrincipalName").toString();
-        const QVariant tenant = tenantOf(tokens.idToken);
-        return [=](FunctionStore &functions) {
-            Database &store = functions.local();
-            Transaction transaction(store);
-            const QVariant existing = store.scalar(
-                QStringLiteral("SELECT id FROM m365_connections WHERE user_id = ?"), {userId});
-            const QString id = existing.isValid()
-                                   ? existing.toString()
-                                   : QUuid::createUuid().toString(QUuid::WithoutBraces);
-            const QString secretId = AccountVault(store, options.dataDir)
-                                         .store(userId, m365Provider, id, tokens.sealedText(), now);
-            const QVariant mail = email.isEmpty() ? QVariant() : QVariant(email);
-            if (existing.isValid())
-                store.exec(QStringLiteral("UPDATE m365_connections SET tenant_id = ?,"
-                                          " account_email = ?, refresh_token_secret_id = ?,"
-                                          " scope_granted = ?, last_sync_error = NULL"
-                                          " WHERE id = ?"),
-                           {tenant, mail, secretId, tokens.scope, id});
-            else
-                store.exec(QStringLiteral("INSERT INTO m365_connections (id, user_id, tenant_id,"
-                                          " account_email, refresh_token_secret_id,"
-                                          " scope_granted, created_at, use_for_availability)"
-                                          " VALUES (?, ?, ?, ?, ?, ?, ?, 1)"),
-                           {id, userId, tenant, mail, secretId, tokens.scope,
-                            value_codec::timestampText(now)});
-            transaction.commit();
+        const FunctionStore::ProviderAccount held{m365Provider,
+                                                  {},
+                                                  email.isEmpty() ? QVariant() : QVariant(email),
+                                                  QVariant(),
+                                                  tenantOf(tokens.idToken),
+                                                  tokens.scope};
+        const QString sealed = tokens.sealedText();
+        return [=](FunctionStore &store) {
+            store.keepConnection(
+                userId, held, [sealed](const std::optional<QString> &) { return sealed; }, now);
             return backToApp(m365Provider);
         };
     };
@@ -267,14 +232,14 @@ ApiReply callback(Database &db, const ServerOptions &options, const ApiRequest &
                                 now, calendarGranted, account);
 }
 
-ApiReply sync(Database &db, const ServerOptions &options, const Caller &caller,
+ApiReply sync(FunctionStore &store, const ServerOptions &options, const Caller &caller,
               const QString &redirectUri)
 {
     if (!options.connections.m365.configured())
         return error(503, m365NotConfigured);
     if (!caller.signedIn())
         return error(401, QStringLiteral("not_signed_in"));
-    const auto connection = connectionOf(db, options, caller);
+    const auto connection = connectionOf(store, caller);
     if (!connection)
         return error(404, QStringLiteral("m365_not_connected"));
     const auto outcome = [](const QString &failure) {
@@ -287,14 +252,13 @@ ApiReply sync(Database &db, const ServerOptions &options, const Caller &caller,
     const QDateTime now = options.now();
     const QString reauth = QStringLiteral("reauth_required");
     if (!connection->tokens) {
-        db.exec(QStringLiteral("UPDATE m365_connections SET last_sync_error = ? WHERE id = ?"),
-                {reauth, connection->id});
+        store.noteSync(connection->userId, m365Provider, connection->id, reauth, now);
         return outcome(reauth);
     }
-    const QTimeZone zone = calendar_rows::userZone(db, connection->userId);
+    const QTimeZone zone = store.userZone(connection->userId);
     const QUrl graph = options.connections.m365.graphUrl;
     const Connection held = *connection;
-    auto fetch = [=](AuthorizedSession &session) -> std::function<ApiReply(Database &)> {
+    auto fetch = [=](AuthorizedSession &session) -> Finish {
         QUrl url = ProviderHttp::below(graph, QStringLiteral("/me/calendarView"));
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("startDateTime"),
@@ -316,28 +280,22 @@ ApiReply sync(Database &db, const ServerOptions &options, const Caller &caller,
                 break;
             url = next;
         }
-        return [=](Database &store) {
-            if (!store
-                     .scalar(QStringLiteral("SELECT 1 FROM m365_connections WHERE id = ?"),
-                             {held.id})
-                     .isValid())
+        return [=](FunctionStore &store) {
+            if (!store.providerConnection(held.userId, m365Provider, held.id))
                 return error(404, QStringLiteral("m365_not_connected"));
-            calendar_rows::replace(store, held.userId, m365Provider, held.id, rows, now);
-            store.exec(QStringLiteral("UPDATE m365_connections SET last_sync_at = ?,"
-                                      " last_sync_error = NULL WHERE id = ?"),
-                       {value_codec::timestampText(now), held.id});
+            store.replaceEvents(held.userId, m365Provider, held.id, rows, now);
+            store.noteSync(held.userId, m365Provider, held.id, {}, now);
             return outcome({});
         };
     };
-    auto failed = [=](Database &store, const QString &reason) {
-        store.exec(QStringLiteral("UPDATE m365_connections SET last_sync_error = ? WHERE id = ?"),
-                   {reason, held.id});
+    auto failed = [=](FunctionStore &store, const QString &reason) {
+        store.noteSync(held.userId, m365Provider, held.id, reason, now);
         return outcome(reason);
     };
     return withSession(options, held, redirectUri, fetch, failed);
 }
 
-ApiReply mail(Database &db, const ServerOptions &options, const Caller &caller,
+ApiReply mail(FunctionStore &store, const ServerOptions &options, const Caller &caller,
               const QJsonObject &body, const QString &redirectUri)
 {
     using function_reply::failure;
@@ -348,7 +306,7 @@ ApiReply mail(Database &db, const ServerOptions &options, const Caller &caller,
     const QString action = body.value(u"action").toString();
     if (action != QLatin1String("fetch_inbox"))
         return failure(QStringLiteral("conn_unknown_action"), action.left(60));
-    const auto connection = connectionOf(db, options, caller);
+    const auto connection = connectionOf(store, caller);
     if (!connection)
         return failure(QStringLiteral("m365_not_connected"));
     if (!grants(connection->scopeGranted, QStringLiteral("Mail.Read")))
@@ -357,7 +315,7 @@ ApiReply mail(Database &db, const ServerOptions &options, const Caller &caller,
         return failure(QStringLiteral("reauth_required"));
     const int limit = std::clamp(body.value(u"limit").toInt(defaultMailLimit), 1, maxMailLimit);
     const QUrl graph = options.connections.m365.graphUrl;
-    auto fetch = [=](AuthorizedSession &session) -> std::function<ApiReply(Database &)> {
+    auto fetch = [=](AuthorizedSession &session) -> Finish {
         QUrl url = ProviderHttp::below(graph, QStringLiteral("/me/mailFolders/inbox/messages"));
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("$top"), QString::number(limit));
@@ -375,9 +333,9 @@ ApiReply mail(Database &db, const ServerOptions &options, const Caller &caller,
         const ApiReply reply =
             ApiReply::json(200, QJsonObject{{QStringLiteral("success"), true},
                                             {QStringLiteral("messages"), messages}});
-        return [reply](Database &) { return reply; };
+        return connection_replies::answer(reply);
     };
-    auto failed = [](Database &, const QString &reason) {
+    auto failed = [](FunctionStore &, const QString &reason) {
         return failure(reason == QLatin1String("reauth_required")
                            ? reason
                            : QStringLiteral("m365_mail_failed"),

@@ -9,7 +9,7 @@
 
 namespace wexo::server {
 
-class Database;
+class FunctionStore;
 
 // Microsoft 365: "m365-auth-start" and its callback, "m365-sync" (the calendar view into
 // "calendar_events", the outcome on the connection row) and "m365-mail" (the newest inbox
@@ -19,13 +19,13 @@ namespace m365_function {
 constexpr int defaultMailLimit = 25;
 constexpr int maxMailLimit = 100;
 
-ApiReply start(Database &db, const ServerOptions &options, const Caller &caller,
+ApiReply start(FunctionStore &store, const ServerOptions &options, const Caller &caller,
                const QString &redirectUri);
-ApiReply callback(Database &db, const ServerOptions &options, const ApiRequest &request,
+ApiReply callback(FunctionStore &store, const ServerOptions &options, const ApiRequest &request,
                   const QString &redirectUri);
-ApiReply sync(Database &db, const ServerOptions &options, const Caller &caller,
+ApiReply sync(FunctionStore &store, const ServerOptions &options, const Caller &caller,
               const QString &redirectUri);
-ApiReply mail(Database &db, const ServerOptions &options, const Caller &caller,
+ApiReply mail(FunctionStore &store, const ServerOptions &options, const Caller &caller,
               const QJsonObject &body, const QString &redirectUri);
 
 // Microsoft's consent refusals as the one reason the client knows; other codes stay.

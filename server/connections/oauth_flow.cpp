@@ -6,12 +6,12 @@
 
 namespace wexo::server::oauth_flow {
 
-ApiReply start(Database &db, const QString &provider, const QString &userId, QUrl endpoint,
+ApiReply start(FunctionStore &store, const QString &provider, const QString &userId, QUrl endpoint,
                QUrlQuery query, const QDateTime &now)
 {
     const QString verifier = pkce::verifier();
     query.addQueryItem(QStringLiteral("state"),
-                       oauth_states::create(db, provider, userId, verifier, now));
+                       oauth_states::create(store, provider, userId, verifier, now));
     query.addQueryItem(QStringLiteral("code_challenge"), pkce::challenge(verifier));
     query.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
     endpoint.setQuery(query);
@@ -19,14 +19,14 @@ ApiReply start(Database &db, const QString &provider, const QString &userId, QUr
         200, QJsonObject{{QStringLiteral("authorize_url"), endpoint.toString(QUrl::FullyEncoded)}});
 }
 
-std::optional<Return> read(Database &db, const QString &provider, const ApiRequest &request,
+std::optional<Return> read(FunctionStore &store, const QString &provider, const ApiRequest &request,
                            const QDateTime &now,
                            const std::function<QString(const QString &, const QString &)> &reasonOf,
                            ApiReply *refusal)
 {
     using connection_replies::backToApp;
     const auto pending =
-        oauth_states::consume(db, provider, request.queryValue(QStringLiteral("state")), now);
+        oauth_states::consume(store, provider, request.queryValue(QStringLiteral("state")), now);
     const QString error = request.queryValue(QStringLiteral("error"));
     const QString code = request.queryValue(QStringLiteral("code"));
     if (!pending)

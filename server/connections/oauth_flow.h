@@ -14,14 +14,14 @@
 
 namespace wexo::server {
 
-class Database;
+class FunctionStore;
 
 // The two ends of a provider's browser sign-in that Google and Microsoft share.
 namespace oauth_flow {
 
 // The authorisation address: the provider's own items plus a new state bound to the user and
 // the S256 challenge of a verifier kept with it. Answers {"authorize_url"}.
-ApiReply start(Database &db, const QString &provider, const QString &userId, QUrl endpoint,
+ApiReply start(FunctionStore &store, const QString &provider, const QString &userId, QUrl endpoint,
                QUrlQuery query, const QDateTime &now);
 
 struct Return
@@ -34,7 +34,7 @@ struct Return
 // The browser's return: the attempt it belongs to and its code, or in refusal the link back
 // to the application with the reason (an unknown, used or expired state, or the provider's
 // error as reasonOf names it from "error" and "error_description").
-std::optional<Return> read(Database &db, const QString &provider, const ApiRequest &request,
+std::optional<Return> read(FunctionStore &store, const QString &provider, const ApiRequest &request,
                            const QDateTime &now,
                            const std::function<QString(const QString &, const QString &)> &reasonOf,
                            ApiReply *refusal);

@@ -7,7 +7,7 @@
 
 namespace wexo::server {
 
-class Database;
+class FunctionStore;
 
 // The "state" of a browser sign-in at a provider: random, bound to the user who started it,
 // good once and for ten minutes. It also keeps that attempt's PKCE verifier, which never
@@ -23,11 +23,11 @@ struct Pending
 };
 
 // Answers the state to put into the authorisation address.
-QString create(Database &db, const QString &provider, const QString &userId,
+QString create(FunctionStore &store, const QString &provider, const QString &userId,
                const QString &verifier, const QDateTime &now);
 // The attempt the state belongs to, removing it; nothing when it is unknown, used, of another
 // provider or expired.
-std::optional<Pending> consume(Database &db, const QString &provider, const QString &state,
+std::optional<Pending> consume(FunctionStore &store, const QString &provider, const QString &state,
                                const QDateTime &now);
 
 } // namespace oauth_states

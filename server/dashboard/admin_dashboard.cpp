@@ -4,6 +4,7 @@
 #include "accounts/mail_outbox.h"
 #include "accounts/user_record.h"
 #include "api/api_error.h"
+#include "api/function_store.h"
 #include "api/json_body.h"
 #include "catalogue/rpc_support.h"
 #include "dashboard/billing_file.h"
@@ -99,18 +100,11 @@ QString dashboardImageType(const QByteArray &bytes)
     return {};
 }
 
-QJsonValue dashboardNullable(const QVariant &value)
+ApiError dashboardElsewhere(const QString &action)
 {
-    return value.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(value.toString());
-}
-
-QVariant dashboardStored(const QJsonValue &value)
-{
-    if (value.isNull() || value.isUndefined())
-        return QVariant(QMetaType::fromType<QString>());
-    if (value.isDouble())
-        return QVariant(qint64(value.toDouble()));
-    return value.toString();
+    return ApiError::rest(
+        501, QStringLiteral("PGRST501"),
+        QStringLiteral("The console's \"%1\" is answered only by the local backend").arg(action));
 }
 
 ApiReply dashboardOk(const QJsonObject &object = {})
@@ -120,9 +114,9 @@ ApiReply dashboardOk(const QJsonObject &object = {})
 
 } // namespace
 
-AdminDashboard::AdminDashboard(Database &db, const ServerOptions &options, AuthService &auth,
-                               MailOutbox &outbox, QString baseUrl)
-    : _db(db)
+AdminDashboard::AdminDashboard(FunctionStore &store, const ServerOptions &options,
+                               AuthService *auth, MailOutbox *outbox, QString baseUrl)
+    : _store(store)
     , _options(options)
     , _auth(auth)
     , _outbox(outbox)
@@ -142,21 +136,23 @@ ApiReply AdminDashboard::handle(const Caller &caller, const QByteArray &rawBody)
     const QJsonObject body = document.object();
     const QString action = body.value(u"action").toString();
     if (action == QLatin1String("get_settings"))
-        return settings();
+        return dashboardOk(
+            QJsonObject{{QStringLiteral("app_version"), _store.appVersion(caller.userId)}});
     if (action == QLatin1String("set_version"))
-        return setVersion(body);
+        return setVersion(caller, body);
     if (action == QLatin1String("list_users"))
-        return dashboardOk(dashboard_figures::users(_db, _options.now()));
+        return dashboardOk(_store.users(caller.userId, _options.now()));
     if (action == QLatin1String("metrics"))
-        return dashboardOk(dashboard_figures::metrics(_db, _options.now()));
+        return dashboardOk(dashboard_figures::metrics(_store.local(), _options.now()));
     if (action == QLatin1String("user_detail"))
-        return userDetail(body);
+        return userDetail(caller, body);
     if (action == QLatin1String("list_announcements"))
-        return announcements();
+        return dashboardOk(
+            QJsonObject{{QStringLiteral("announcements"), _store.announcements(caller.userId)}});
     if (action == QLatin1String("save_announcement"))
-        return saveAnnouncement(body);
+        return saveAnnouncement(caller, body);
     if (action == QLatin1String("delete_announcement"))
-        return deleteAnnouncement(body);
+        return deleteAnnouncement(caller, body);
     if (action == QLatin1String("upload_announcement_image"))
         return uploadImage(caller, body);
     if (action == QLatin1String("create_user"))
@@ -168,10 +164,24 @@ ApiReply AdminDashboard::handle(const Caller &caller, const QByteArray &rawBody)
     if (action == QLatin1String("send_email"))
         return sendEmail(body);
     if (action == QLatin1String("revenue"))
-        return revenue();
+        return revenue(caller);
     if (action == QLatin1String("sync_paddle"))
-        return syncBilling();
+        return syncBilling(caller);
     throw dashboardRefusal(400, QStringLiteral("Unknown action \"%1\"").arg(action.left(60)));
+}
+
+AuthService &AdminDashboard::auth(const QString &action)
+{
+    if (!_auth)
+        throw dashboardElsewhere(action);
+    return *_auth;
+}
+
+MailOutbox &AdminDashboard::outbox(const QString &action)
+{
+    if (!_outbox)
+        throw dashboardElsewhere(action);
+    return *_outbox;
 }
 
 QStringList AdminDashboard::ownBases() const
@@ -218,104 +228,40 @@ QString AdminDashboard::imageReference(const QJsonObject &body) const
     return own ? path : address;
 }
 
-ApiReply AdminDashboard::settings()
-{
-    return dashboardOk(
-        QJsonObject{{QStringLiteral("app_version"),
-                     _db.scalar(QStringLiteral("SELECT app_version FROM app_settings WHERE id = 1"))
-                         .toString()}});
-}
-
-ApiReply AdminDashboard::setVersion(const QJsonObject &body)
+ApiReply AdminDashboard::setVersion(const Caller &caller, const QJsonObject &body)
 {
     const QString version = dashboardText(body, "app_version").trimmed();
     if (version.size() > maxVersionLength)
         throw dashboardRefusal(
             400, QStringLiteral("The version is longer than %1 characters").arg(maxVersionLength));
-    Transaction tx(_db);
-    _db.exec(QStringLiteral("INSERT INTO app_settings (id, app_version, updated_at) VALUES (1, ?, "
-                            "?) ON CONFLICT (id) DO UPDATE SET app_version = excluded.app_version,"
-                            " updated_at = excluded.updated_at"),
-             {version, rpc_support::stamp(_options.now())});
-    tx.commit();
+    _store.setAppVersion(caller.userId, version, _options.now());
     return dashboardOk(QJsonObject{{QStringLiteral("app_version"), version}});
 }
 
-ApiReply AdminDashboard::announcements()
+ApiReply AdminDashboard::saveAnnouncement(const Caller &caller, const QJsonObject &body)
 {
-    QSqlQuery q = _db.exec(
-        QStringLiteral("SELECT id, title, body, title_en, body_en, image_url, link_url, link_label,"
-                       " link_label_en, is_active, published_at, created_at, (SELECT COUNT(*) FROM"
-                       " announcement_seen s WHERE s.announcement_id = a.id) FROM announcements a"
-                       " ORDER BY created_at DESC, id"));
-    const char *texts[] = {"id",        "title",    "body",       "title_en",     "body_en",
-                           "image_url", "link_url", "link_label", "link_label_en"};
-    QJsonArray list;
-    while (q.next()) {
-        QJsonObject row;
-        for (int i = 0; i < 9; ++i)
-            row.insert(QLatin1String(texts[i]), dashboardNullable(q.value(i)));
-        row.insert(QStringLiteral("is_active"), q.value(9).toLongLong() != 0);
-        row.insert(QStringLiteral("published_at"), dashboardNullable(q.value(10)));
-        row.insert(QStringLiteral("created_at"), dashboardNullable(q.value(11)));
-        row.insert(QStringLiteral("seen_count"), q.value(12).toLongLong());
-        list.append(row);
-    }
-    return dashboardOk(QJsonObject{{QStringLiteral("announcements"), list}});
+    FunctionStore::Announcement announcement;
+    announcement.id = dashboardText(body, "id", 200).trimmed();
+    announcement.title = dashboardText(body, "title");
+    announcement.body = dashboardText(body, "body");
+    announcement.titleEn = dashboardText(body, "title_en");
+    announcement.bodyEn = dashboardText(body, "body_en");
+    announcement.imageUrl = imageReference(body);
+    announcement.linkUrl = dashboardWebAddress(body, "link_url");
+    announcement.linkLabel = dashboardText(body, "link_label", 200);
+    announcement.linkLabelEn = dashboardText(body, "link_label_en", 200);
+    announcement.active = dashboardFlag(body, "is_active");
+    announcement.republish = dashboardFlag(body, "republish");
+    const auto id = _store.saveAnnouncement(caller.userId, announcement, _options.now());
+    if (!id)
+        throw dashboardRefusal(404, QStringLiteral("No announcement has this id"));
+    return dashboardOk(QJsonObject{{QStringLiteral("id"), *id}});
 }
 
-ApiReply AdminDashboard::saveAnnouncement(const QJsonObject &body)
+ApiReply AdminDashboard::deleteAnnouncement(const Caller &caller, const QJsonObject &body)
 {
-    QString id = dashboardText(body, "id", 200).trimmed();
-    QVariantList values;
-    for (const char *key : {"title", "body", "title_en", "body_en"})
-        values.append(dashboardText(body, key));
-    values.append(imageReference(body));
-    values.append(dashboardWebAddress(body, "link_url"));
-    values.append(dashboardText(body, "link_label", 200));
-    values.append(dashboardText(body, "link_label_en", 200));
-    const bool active = dashboardFlag(body, "is_active");
-    const bool republish = dashboardFlag(body, "republish");
-    const QString now = rpc_support::stamp(_options.now());
-
-    Transaction tx(_db);
-    if (id.isEmpty()) {
-        id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        _db.exec(QStringLiteral("INSERT INTO announcements (id, created_at) VALUES (?, ?)"),
-                 {id, now});
-    } else if (!_db.scalar(QStringLiteral("SELECT 1 FROM announcements WHERE id = ?"), {id})
-                    .isValid()) {
+    if (!_store.deleteAnnouncement(caller.userId, dashboardRequired(body, "id")))
         throw dashboardRefusal(404, QStringLiteral("No announcement has this id"));
-    }
-    values.append(active);
-    values.append(id);
-    _db.exec(QStringLiteral("UPDATE announcements SET title = ?, body = ?, title_en = ?, "
-                            "body_en = ?, image_url = ?, link_url = ?, link_label = ?, "
-                            "link_label_en = ?, is_active = ? WHERE id = ?"),
-             values);
-    // Published on its first activation; a republish shows it to everyone once more.
-    if (republish) {
-        _db.exec(QStringLiteral("UPDATE announcements SET published_at = ? WHERE id = ?"),
-                 {now, id});
-        _db.exec(QStringLiteral("DELETE FROM announcement_seen WHERE announcement_id = ?"), {id});
-    } else if (active) {
-        _db.exec(QStringLiteral("UPDATE announcements SET published_at = ? WHERE id = ? AND "
-                                "published_at IS NULL"),
-                 {now, id});
-    }
-    tx.commit();
-    return dashboardOk(QJsonObject{{QStringLiteral("id"), id}});
-}
-
-ApiReply AdminDashboard::deleteAnnouncement(const QJsonObject &body)
-{
-    const QString id = dashboardRequired(body, "id");
-    Transaction tx(_db);
-    _db.exec(QStringLiteral("DELETE FROM announcement_seen WHERE announcement_id = ?"), {id});
-    QSqlQuery removed = _db.exec(QStringLiteral("DELETE FROM announcements WHERE id = ?"), {id});
-    if (removed.numRowsAffected() < 1)
-        throw dashboardRefusal(404, QStringLiteral("No announcement has this id"));
-    tx.commit();
     return dashboardOk();
 }
 
@@ -342,8 +288,9 @@ ApiReply AdminDashboard::uploadImage(const Caller &caller, const QJsonObject &bo
     const QString name = _options.now().toString(QStringLiteral("yyyy-MM")) + QLatin1Char('/') +
                          QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') +
                          type.mid(6).replace(QStringLiteral("jpeg"), QStringLiteral("jpg"));
-    Transaction tx(_db);
-    FileStore(_db, _options.dataDir)
+    Database &db = _store.local();
+    Transaction tx(db);
+    FileStore(db, _options.dataDir)
         .put(FileStore::publicBucket, name, bytes, type, QStringLiteral("max-age=3600"),
              caller.userId, false, _options.now());
     tx.commit();
@@ -358,7 +305,8 @@ ApiReply AdminDashboard::createUser(const QJsonObject &body)
     const QJsonValue password = body.value(u"password");
     if (!password.isString())
         throw dashboardRefusal(400, QStringLiteral("\"password\" must be a text"));
-    const UserRecord user = _auth.createConfirmedUser(body.value(u"email"), password.toString());
+    const UserRecord user = auth(QStringLiteral("create_user"))
+                                .createConfirmedUser(body.value(u"email"), password.toString());
     qCInfo(lcServerDashboard).noquote() << "the administrator created account" << user.id;
     return dashboardOk(QJsonObject{{QStringLiteral("id"), user.id}});
 }
@@ -369,17 +317,15 @@ ApiReply AdminDashboard::deleteUser(const Caller &caller, const QJsonObject &bod
     if (id == caller.userId)
         throw dashboardRefusal(400, QStringLiteral("The administrator's own account cannot be "
                                                    "deleted from the console"));
-    Transaction tx(_db);
-    if (!_db.scalar(QStringLiteral("SELECT 1 FROM auth_users WHERE id = ?"), {id}).isValid())
+    if (!_store.deleteUser(caller.userId, id))
         throw dashboardRefusal(404, QStringLiteral("No account has this id"));
-    rpc_support::deleteAccount(_db, _options.dataDir, id);
-    tx.commit();
     qCInfo(lcServerDashboard).noquote() << "the administrator deleted account" << id;
     return dashboardOk();
 }
 
 ApiReply AdminDashboard::resendConfirmation(const QJsonObject &body)
 {
+    auth(QStringLiteral("resend_confirmation"));
     // The link in the mail leads back into the application; the only return address a request
     // may name is this server's own callback, so the console cannot be made to send elsewhere.
     const QString redirect = dashboardText(body, "redirect_to", 2048).trimmed();
@@ -389,12 +335,14 @@ ApiReply AdminDashboard::resendConfirmation(const QJsonObject &body)
     if (!own)
         throw dashboardRefusal(400, QStringLiteral("\"redirect_to\" must be this server's "
                                                    "/auth/v1/callback"));
-    _auth.resendConfirmation(body.value(u"email"));
+    auth(QStringLiteral("resend_confirmation")).resendConfirmation(body.value(u"email"));
     return dashboardOk();
 }
 
 ApiReply AdminDashboard::sendEmail(const QJsonObject &body)
 {
+    MailOutbox &mail = outbox(QStringLiteral("send_email"));
+    Database &db = _store.local();
     const QString subject = dashboardText(body, "subject");
     // A line break in a subject would write header lines of its own once this leaves by mail;
     // other control characters and the Unicode line and paragraph separators break it in mail
@@ -427,7 +375,7 @@ ApiReply AdminDashboard::sendEmail(const QJsonObject &body)
                                   {QStringLiteral("reason"), QLatin1String(reason)}});
     };
     for (const QString &id : recipients) {
-        QSqlQuery q = _db.exec(
+        QSqlQuery q = db.exec(
             QStringLiteral("SELECT u.email, u.is_anonymous, NULL, p.display_name,"
                            " u.user_metadata FROM auth_users u LEFT JOIN user_preferences p ON"
                            " p.user_id = u.id WHERE u.id = ?"),
@@ -455,66 +403,41 @@ ApiReply AdminDashboard::sendEmail(const QJsonObject &body)
         }
         QString personal = text;
         personal.replace(QStringLiteral("{name}"), name);
-        if (!_outbox.sendMessage(to, subject, personal, _options.now())) {
+        if (!mail.sendMessage(to, subject, personal, _options.now())) {
             fail(id, "not_written");
             continue;
         }
-        _db.exec(QStringLiteral("INSERT INTO admin_mail_log (user_id, subject, sent_at) VALUES "
-                                "(?, ?, ?)"),
-                 {id, subject, rpc_support::stamp(_options.now())});
+        db.exec(QStringLiteral("INSERT INTO admin_mail_log (user_id, subject, sent_at) VALUES "
+                               "(?, ?, ?)"),
+                {id, subject, rpc_support::stamp(_options.now())});
         ++sent;
     }
     return dashboardOk(
         QJsonObject{{QStringLiteral("sent"), sent}, {QStringLiteral("failed"), failed}});
 }
 
-ApiReply AdminDashboard::userDetail(const QJsonObject &body)
+ApiReply AdminDashboard::userDetail(const Caller &caller, const QJsonObject &body)
 {
     const auto detail =
-        dashboard_figures::detail(_db, dashboardRequired(body, "user_id"), _options.now());
+        _store.userDetail(caller.userId, dashboardRequired(body, "user_id"), _options.now());
     if (!detail)
         throw dashboardRefusal(404, QStringLiteral("No account has this id"));
     return dashboardOk(*detail);
 }
 
-ApiReply AdminDashboard::revenue()
+ApiReply AdminDashboard::revenue(const Caller &caller)
 {
     // Not configured is a normal answer: the console shows empty figures, and nothing failed.
     if (!_options.dashboard.billingConfigured())
         return dashboardOk(QJsonObject{{QStringLiteral("facts"), QJsonArray()},
                                        {QStringLiteral("transactions"), QJsonArray()},
                                        {QStringLiteral("configured"), false}});
-    QJsonArray facts;
-    QSqlQuery f = _db.exec(QStringLiteral("SELECT kind, amount_cents, started_at, cycle, "
-                                          "cycle_frequency, ended_at, ref_id FROM billing_facts "
-                                          "ORDER BY position"));
-    while (f.next())
-        facts.append(QJsonObject{{QStringLiteral("kind"), f.value(0).toString()},
-                                 {QStringLiteral("amount_cents"), f.value(1).toLongLong()},
-                                 {QStringLiteral("started_at"), f.value(2).toString()},
-                                 {QStringLiteral("cycle"), dashboardNullable(f.value(3))},
-                                 {QStringLiteral("cycle_frequency"), f.value(4).toLongLong()},
-                                 {QStringLiteral("ended_at"), dashboardNullable(f.value(5))},
-                                 {QStringLiteral("ref_id"), dashboardNullable(f.value(6))}});
-    QJsonArray transactions;
-    QSqlQuery t = _db.exec(QStringLiteral(
-        "SELECT billed_at, gross_cents, tax_cents, fee_cents, net_cents, kind, subscription_id "
-        "FROM billing_transactions ORDER BY position"));
-    while (t.next())
-        transactions.append(
-            QJsonObject{{QStringLiteral("billed_at"), t.value(0).toString()},
-                        {QStringLiteral("gross_cents"), t.value(1).toLongLong()},
-                        {QStringLiteral("tax_cents"), t.value(2).toLongLong()},
-                        {QStringLiteral("fee_cents"), t.value(3).toLongLong()},
-                        {QStringLiteral("net_cents"), t.value(4).toLongLong()},
-                        {QStringLiteral("kind"), t.value(5).toString()},
-                        {QStringLiteral("subscription_id"), dashboardNullable(t.value(6))}});
-    return dashboardOk(QJsonObject{{QStringLiteral("facts"), facts},
-                                   {QStringLiteral("transactions"), transactions},
-                                   {QStringLiteral("configured"), true}});
+    QJsonObject figures = _store.billing(caller.userId);
+    figures.insert(QStringLiteral("configured"), true);
+    return dashboardOk(figures);
 }
 
-ApiReply AdminDashboard::syncBilling()
+ApiReply AdminDashboard::syncBilling(const Caller &caller)
 {
     if (!_options.dashboard.billingConfigured())
         throw dashboardRefusal(503, QStringLiteral("Payment provider not configured: start "
@@ -529,32 +452,11 @@ ApiReply AdminDashboard::syncBilling()
         throw dashboardRefusal(422, QStringLiteral("The billing file is not valid: ") + error);
     }
     // The export replaces what was loaded before, whole or not at all.
-    Transaction tx(_db);
-    _db.exec(QStringLiteral("DELETE FROM billing_facts"));
-    _db.exec(QStringLiteral("DELETE FROM billing_transactions"));
-    for (const QJsonObject &fact : billing->facts) {
-        QVariantList row;
-        for (const char *key : {"kind", "amount_cents", "started_at", "cycle", "cycle_frequency",
-                                "ended_at", "ref_id"})
-            row.append(dashboardStored(fact.value(QLatin1String(key))));
-        _db.exec(QStringLiteral("INSERT INTO billing_facts (kind, amount_cents, started_at, cycle,"
-                                " cycle_frequency, ended_at, ref_id) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 row);
-    }
-    qint64 payments = 0;
-    for (const QJsonObject &transaction : billing->transactions) {
-        QVariantList row;
-        for (const char *key : {"billed_at", "gross_cents", "tax_cents", "fee_cents", "net_cents",
-                                "kind", "subscription_id"})
-            row.append(dashboardStored(transaction.value(QLatin1String(key))));
-        _db.exec(QStringLiteral("INSERT INTO billing_transactions (billed_at, gross_cents, "
-                                "tax_cents, fee_cents, net_cents, kind, subscription_id) VALUES "
-                                "(?, ?, ?, ?, ?, ?, ?)"),
-                 row);
-        if (transaction.value(u"kind").toString() == QLatin1String("payment"))
-            ++payments;
-    }
-    tx.commit();
+    _store.replaceBilling(caller.userId, billing->facts, billing->transactions);
+    const qint64 payments = std::count_if(
+        billing->transactions.cbegin(), billing->transactions.cend(), [](const QJsonObject &t) {
+            return t.value(u"kind").toString() == QLatin1String("payment");
+        });
     return dashboardOk(QJsonObject{{QStringLiteral("payments"), payments},
                                    {QStringLiteral("adjustments_error"), QString()}});
 }

@@ -9,13 +9,14 @@
 namespace wexo::server {
 
 class AuthService;
-class Database;
+class FunctionStore;
 class MailOutbox;
 
 // "admin-dashboard": the operator's console. Every action answers only the administrator, as
 // the verified token and the store prove them (`Caller::isAdmin`); nothing in the body counts
 // for that. Refusals throw ApiError, answered as {"code","message",...}. Request bodies are
-// never logged: "create_user" carries a password.
+// never logged: "create_user" carries a password. Beside a hosted project, where there are no
+// accounts, mail or files of this server's own, the actions that need them answer 501.
 class AdminDashboard
 {
 public:
@@ -28,36 +29,38 @@ public:
     static constexpr int maxVersionLength = 40;
 
     // baseUrl: where this server answers, for the images' public addresses and the callback
-    // a confirmation may name (a configured public address counts too).
-    AdminDashboard(Database &db, const ServerOptions &options, AuthService &auth,
-                   MailOutbox &outbox, QString baseUrl);
+    // a confirmation may name (a configured public address counts too). Beside a hosted
+    // project there is neither auth nor outbox.
+    AdminDashboard(FunctionStore &store, const ServerOptions &options, AuthService *auth,
+                   MailOutbox *outbox, QString baseUrl);
 
     ApiReply handle(const Caller &caller, const QByteArray &body);
 
 private:
-    ApiReply settings();
-    ApiReply setVersion(const QJsonObject &body);
-    ApiReply announcements();
-    ApiReply saveAnnouncement(const QJsonObject &body);
-    ApiReply deleteAnnouncement(const QJsonObject &body);
+    ApiReply setVersion(const Caller &caller, const QJsonObject &body);
+    ApiReply saveAnnouncement(const Caller &caller, const QJsonObject &body);
+    ApiReply deleteAnnouncement(const Caller &caller, const QJsonObject &body);
     ApiReply uploadImage(const Caller &caller, const QJsonObject &body);
     ApiReply createUser(const QJsonObject &body);
     ApiReply deleteUser(const Caller &caller, const QJsonObject &body);
     ApiReply resendConfirmation(const QJsonObject &body);
     ApiReply sendEmail(const QJsonObject &body);
-    ApiReply userDetail(const QJsonObject &body);
-    ApiReply revenue();
-    ApiReply syncBilling();
+    ApiReply userDetail(const Caller &caller, const QJsonObject &body);
+    ApiReply revenue(const Caller &caller);
+    ApiReply syncBilling(const Caller &caller);
+    // The local backend's own services, which an action needs; 501 beside a hosted project.
+    AuthService &auth(const QString &action);
+    MailOutbox &outbox(const QString &action);
     // Where browsers reach this server, without a trailing slash.
     QStringList ownBases() const;
     // The announcement's picture as it is kept: a reference into this server's public storage,
     // or an outside http(s) address.
     QString imageReference(const QJsonObject &body) const;
 
-    Database &_db;
+    FunctionStore &_store;
     const ServerOptions &_options;
-    AuthService &_auth;
-    MailOutbox &_outbox;
+    AuthService *_auth;
+    MailOutbox *_outbox;
     QString _baseUrl;
 };
 

@@ -2,13 +2,13 @@
 
 #include "api/api_error.h"
 #include "api/server_options.h"
-#include "catalogue/rpc_support.h"
 #include "dashboard/dashboard_figures.h"
+#include "functions/sqlite_function_store.h"
+#include "hosted/pg_connection.h"
+#include "hosted/postgres_function_store.h"
 #include "log/server_log.h"
 #include "sql/database.h"
-#include "sql/value_codec.h"
 
-#include <QSqlQuery>
 #include <QtDebug>
 
 #include <exception>
@@ -16,37 +16,44 @@
 namespace wexo::server {
 
 GuestSweep::GuestSweep() = default;
-GuestSweep::~GuestSweep() = default;
+
+GuestSweep::~GuestSweep()
+{
+    // The store speaks through the connection: it goes first.
+    _store.reset();
+}
 
 bool GuestSweep::open(const QString &storePath, StoreWriter &writer, const ServerOptions &options,
                       QString *error)
 {
     _options = &options;
     _db = std::make_unique<Database>();
-    return _db->open(storePath, error, &writer);
+    if (!_db->open(storePath, error, &writer))
+        return false;
+    _store = std::make_unique<SqliteFunctionStore>(*_db, options.dataDir);
+    return true;
+}
+
+bool GuestSweep::openHosted(const ServerOptions &options, QString *error)
+{
+    _options = &options;
+    _pg = std::make_unique<PgConnection>();
+    if (!_pg->open(options.hosted.conninfo, error))
+        return false;
+    _store = std::make_unique<PostgresFunctionStore>(*_pg);
+    return true;
 }
 
 int GuestSweep::run()
 {
-    if (!_db)
+    if (!_store)
         return 0;
-    const ServerOptions &options = *_options;
-    const QString due =
-        value_codec::timestampText(options.now().addSecs(-dashboard_figures::guestLifetimeSeconds));
     try {
-        Transaction tx(*_db);
-        QSqlQuery q = _db->exec(
-            QStringLiteral("SELECT id FROM auth_users WHERE is_anonymous AND created_at <= ?"),
-            {due});
-        QStringList guests;
-        while (q.next())
-            guests.append(q.value(0).toString());
-        for (const QString &id : guests)
-            rpc_support::deleteAccount(*_db, options.dataDir, id);
-        tx.commit();
-        if (!guests.isEmpty())
-            qCInfo(lcServerDashboard) << "deleted" << guests.size() << "guests after their week";
-        return int(guests.size());
+        const int swept =
+            _store->sweepGuests(_options->now().addSecs(-dashboard_figures::guestLifetimeSeconds));
+        if (swept > 0)
+            qCInfo(lcServerDashboard) << "deleted" << swept << "guests after their week";
+        return swept;
     } catch (const ApiError &e) {
         qCWarning(lcServerDashboard).noquote() << "guest sweep failed:" << e.message();
     } catch (const std::exception &e) {

@@ -7,11 +7,14 @@
 namespace wexo::server {
 
 class Database;
+class FunctionStore;
+class PgConnection;
 struct StoreWriter;
 struct ServerOptions;
 
 // Deletes the guests whose week is over, with everything they own, as the console tells the
-// administrator. Runs on the server's own thread with a connection of its own, never on a
+// administrator: in the local backend's store, or in a hosted project's database beside which
+// the functions run. Runs on the server's own thread with a connection of its own, never on a
 // request thread.
 class GuestSweep
 {
@@ -23,12 +26,16 @@ public:
     // data folder and must outlive the sweep.
     bool open(const QString &storePath, StoreWriter &writer, const ServerOptions &options,
               QString *error);
+    // Opens its own connection to the hosted project's database the options name.
+    bool openHosted(const ServerOptions &options, QString *error);
     // The number of guests deleted.
     int run();
 
 private:
     const ServerOptions *_options = nullptr;
     std::unique_ptr<Database> _db;
+    std::unique_ptr<PgConnection> _pg;
+    std::unique_ptr<FunctionStore> _store;
 };
 
 } // namespace wexo::server

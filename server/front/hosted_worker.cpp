@@ -33,7 +33,7 @@ bool HostedWorker::open(QString *error)
     if (!_db->open(_core.options().hosted.conninfo, error))
         return false;
     _store = std::make_unique<PostgresFunctionStore>(*_db);
-    _functions = std::make_unique<ServerFunctions>(*_store, _core.options());
+    _functions = std::make_unique<ServerFunctions>(*_store, _core.options(), _core.baseUrl());
     return true;
 }
 

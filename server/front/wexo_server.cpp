@@ -45,20 +45,22 @@ bool WexoServer::start(QString *error)
         host = QLatin1Char('[') + host + QLatin1Char(']');
     _url = QUrl(QStringLiteral("http://%1:%2").arg(host).arg(port));
     _core->setBaseUrl(_url.toString());
-    // Beside a hosted project the project sweeps its guests itself (internal.sweep_guests).
-    if (_options.hosted.enabled())
-        return _http->startWorkers(_options.threads > 0 ? _options.threads
-                                                        : std::max(2, QThread::idealThreadCount()),
-                                   error);
+    const bool hosted = _options.hosted.enabled();
     _sweep = std::make_unique<GuestSweep>();
-    if (!_sweep->open(_core->storePath(), _core->writer(), _core->options(), error))
+    if (hosted ? !_sweep->openHosted(_core->options(), error)
+               : !_sweep->open(_core->storePath(), _core->writer(), _core->options(), error))
         return false;
     sweepGuests();
     _sweepTimer.setInterval(std::chrono::hours(1));
     connect(&_sweepTimer, &QTimer::timeout, this, &WexoServer::sweepGuests);
     _sweepTimer.start();
-    return _http->startWorkers(
-        _options.threads > 0 ? _options.threads : std::max(2, QThread::idealThreadCount()), error);
+    int threads =
+        _options.threads > 0 ? _options.threads : std::max(2, QThread::idealThreadCount());
+    // Beside a hosted project every request thread holds a connection to its database, and the
+    // sweep one more.
+    if (hosted)
+        threads = std::min(threads, std::max(1, _options.hosted.maxConnections - 1));
+    return _http->startWorkers(threads, error);
 }
 
 int WexoServer::sweepGuests()

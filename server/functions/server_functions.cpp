@@ -3,7 +3,6 @@
 #include "api/api_error.h"
 #include "api/function_reply.h"
 #include "api/function_store.h"
-#include "api/json_body.h"
 #include "caldav/caldav_function.h"
 #include "connections/google_function.h"
 #include "connections/m365_function.h"
@@ -31,18 +30,6 @@ const QStringList names{QStringLiteral("caldav-proxy"),
                         QStringLiteral("userjot"),
                         dashboardName};
 
-// Beside a hosted project: the functions whose rows lie in the project's own tables; the
-// connections' tokens and the rest of the console are kept by the local backend only, for now.
-const QStringList hostedNames{QStringLiteral("caldav-proxy"), QStringLiteral("email-proxy"),
-                              QStringLiteral("userjot")};
-
-ApiError notServedHere(const QString &name)
-{
-    return ApiError::rest(
-        501, QStringLiteral("PGRST501"),
-        QStringLiteral("\"%1\" is served only by the local backend").arg(name.left(60)));
-}
-
 } // namespace
 
 ServerFunctions::ServerFunctions(FunctionStore &store, const ServerOptions &options,
@@ -50,13 +37,15 @@ ServerFunctions::ServerFunctions(FunctionStore &store, const ServerOptions &opti
     : _store(store)
     , _options(options)
     , _baseUrl(baseUrl)
-    , _dashboard(std::make_unique<AdminDashboard>(store.local(), options, auth, outbox, baseUrl))
+    , _dashboard(std::make_unique<AdminDashboard>(store, options, &auth, &outbox, baseUrl))
 {}
 
-ServerFunctions::ServerFunctions(FunctionStore &store, const ServerOptions &options)
+ServerFunctions::ServerFunctions(FunctionStore &store, const ServerOptions &options,
+                                 const QString &baseUrl)
     : _store(store)
     , _options(options)
-    , _hosted(true)
+    , _baseUrl(baseUrl)
+    , _dashboard(std::make_unique<AdminDashboard>(store, options, nullptr, nullptr, baseUrl))
 {}
 
 ServerFunctions::~ServerFunctions() = default;
@@ -81,12 +70,9 @@ ApiReply ServerFunctions::callback(const ApiRequest &request, const QString &nam
     if (request.method != "GET")
         throw ApiError::rest(405, QStringLiteral("PGRST117"),
                              QStringLiteral("the browser returns here with GET"));
-    if (_hosted)
-        throw notServedHere(name);
-    Database &db = _store.local();
     return name == googleCallback
-               ? google_function::callback(db, _options, request, redirectUri(googleCallback))
-               : m365_function::callback(db, _options, request, redirectUri(m365Callback));
+               ? google_function::callback(_store, _options, request, redirectUri(googleCallback))
+               : m365_function::callback(_store, _options, request, redirectUri(m365Callback));
 }
 
 ApiReply ServerFunctions::handle(const ApiRequest &request, const Caller &caller,
@@ -100,8 +86,7 @@ ApiReply ServerFunctions::handle(const ApiRequest &request, const Caller &caller
                              QStringLiteral("server functions are called with POST"));
     // The console reads its body only once the caller is proven to be the administrator.
     if (name == dashboardName)
-        return _hosted ? hostedConsole(caller, request.body)
-                       : _dashboard->handle(caller, request.body);
+        return _dashboard->handle(caller, request.body);
     // Some functions are called without a body at all.
     QJsonObject body;
     if (!request.body.trimmed().isEmpty()) {
@@ -112,19 +97,16 @@ ApiReply ServerFunctions::handle(const ApiRequest &request, const Caller &caller
                                  QStringLiteral("the body must be a JSON object"));
         body = document.object();
     }
-    if (_hosted && !hostedNames.contains(name))
-        throw notServedHere(name);
-    Database *db = _hosted ? nullptr : &_store.local();
     if (name == QLatin1String("google-auth-start"))
-        return google_function::start(*db, _options, caller, redirectUri(googleCallback));
+        return google_function::start(_store, _options, caller, redirectUri(googleCallback));
     if (name == QLatin1String("google-sync"))
-        return google_function::sync(*db, _options, caller, body);
+        return google_function::sync(_store, _options, caller, body);
     if (name == QLatin1String("m365-auth-start"))
-        return m365_function::start(*db, _options, caller, redirectUri(m365Callback));
+        return m365_function::start(_store, _options, caller, redirectUri(m365Callback));
     if (name == QLatin1String("m365-sync"))
-        return m365_function::sync(*db, _options, caller, redirectUri(m365Callback));
+        return m365_function::sync(_store, _options, caller, redirectUri(m365Callback));
     if (name == QLatin1String("m365-mail"))
-        return m365_function::mail(*db, _options, caller, body, redirectUri(m365Callback));
+        return m365_function::mail(_store, _options, caller, body, redirectUri(m365Callback));
     if (name == QLatin1String("userjot"))
         return userjot_function::identify(_store, _options, caller, body);
     if (!caller.signedIn())
@@ -132,25 +114,6 @@ ApiReply ServerFunctions::handle(const ApiRequest &request, const Caller &caller
     return name == QLatin1String("caldav-proxy")
                ? caldav_function::prepare(_store, _options, caller, body)
                : email_function::prepare(_store, _options, caller, body);
-}
-
-ApiReply ServerFunctions::hostedConsole(const Caller &caller, const QByteArray &rawBody)
-{
-    if (!caller.isAdmin)
-        throw ApiError::rest(403, QStringLiteral("42501"),
-                             QStringLiteral("Only the administrator may use the console"));
-    QString error;
-    const QJsonDocument document = json_body::parse(rawBody, &error);
-    if (!document.isObject())
-        throw ApiError::rest(400, QStringLiteral("22023"),
-                             QStringLiteral("The body must be a JSON object"));
-    const QString action = document.object().value(u"action").toString();
-    if (action == QLatin1String("list_users"))
-        return ApiReply::json(200, _store.users(caller.userId, _options.now()));
-    throw ApiError::rest(501, QStringLiteral("PGRST501"),
-                         QStringLiteral("The console's \"%1\" is answered only by the local "
-                                        "backend")
-                             .arg(action.left(60)));
 }
 
 } // namespace wexo::server

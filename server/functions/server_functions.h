@@ -23,9 +23,9 @@ public:
     // a public address is configured.
     ServerFunctions(FunctionStore &store, const ServerOptions &options, const QString &baseUrl,
                     AuthService &auth, MailOutbox &outbox);
-    // Beside a hosted project: the functions whose rows the project keeps (the calendar and
-    // mail accounts, the feedback identity, the console's list of users); the others answer 501.
-    ServerFunctions(FunctionStore &store, const ServerOptions &options);
+    // Beside a hosted project, where every row is the project's: the console's actions that
+    // need the local backend's own services answer 501.
+    ServerFunctions(FunctionStore &store, const ServerOptions &options, const QString &baseUrl);
     ~ServerFunctions();
 
     // Throws ApiError for a request that is no function call at all (unknown name, bad JSON).
@@ -37,13 +37,11 @@ public:
 
 private:
     QString redirectUri(const QString &callback) const;
-    ApiReply hostedConsole(const Caller &caller, const QByteArray &body);
 
     FunctionStore &_store;
     const ServerOptions &_options;
     QString _baseUrl;
-    std::unique_ptr<AdminDashboard> _dashboard; // none beside a hosted project
-    bool _hosted = false;
+    std::unique_ptr<AdminDashboard> _dashboard;
 };
 
 } // namespace wexo::server

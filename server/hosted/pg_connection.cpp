@@ -155,25 +155,21 @@ QVariant PgConnection::scalar(const QString &sql, const QVariantList &binds)
     return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
 }
 
-PgUserTransaction::PgUserTransaction(PgConnection &db, const QString &userId)
+PgTransaction::PgTransaction(PgConnection &db, const QString &claims, const QString &role)
     : _db(db)
 {
-    if (userId.isEmpty())
-        throw ApiError::rest(401, QStringLiteral("PGRST301"), QStringLiteral("not signed in"));
     _db.exec(QStringLiteral("BEGIN"));
     try {
-        const QJsonObject claims{{QStringLiteral("sub"), userId},
-                                 {QStringLiteral("role"), QStringLiteral("authenticated")}};
-        _db.exec(QStringLiteral("SELECT set_config('request.jwt.claims', $1, true)"),
-                 {QString::fromUtf8(QJsonDocument(claims).toJson(QJsonDocument::Compact))});
-        actAsUser();
+        if (!claims.isEmpty())
+            _db.exec(QStringLiteral("SELECT set_config('request.jwt.claims', $1, true)"), {claims});
+        _db.exec(QStringLiteral("SET LOCAL ROLE ") + role);
     } catch (...) {
         _db.exec(QStringLiteral("ROLLBACK"));
         throw;
     }
 }
 
-PgUserTransaction::~PgUserTransaction()
+PgTransaction::~PgTransaction()
 {
     if (_done)
         return;
@@ -183,6 +179,29 @@ PgUserTransaction::~PgUserTransaction()
         // The connection is gone; so is the transaction.
     }
 }
+
+void PgTransaction::commit()
+{
+    _db.exec(QStringLiteral("COMMIT"));
+    _done = true;
+}
+
+namespace {
+
+QString claimsOf(const QString &userId)
+{
+    if (userId.isEmpty())
+        throw ApiError::rest(401, QStringLiteral("PGRST301"), QStringLiteral("not signed in"));
+    const QJsonObject claims{{QStringLiteral("sub"), userId},
+                             {QStringLiteral("role"), QStringLiteral("authenticated")}};
+    return QString::fromUtf8(QJsonDocument(claims).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+PgUserTransaction::PgUserTransaction(PgConnection &db, const QString &userId)
+    : PgTransaction(db, claimsOf(userId), QStringLiteral("authenticated"))
+{}
 
 void PgUserTransaction::actAsService()
 {
@@ -194,10 +213,8 @@ void PgUserTransaction::actAsUser()
     _db.exec(QStringLiteral("SET LOCAL ROLE authenticated"));
 }
 
-void PgUserTransaction::commit()
-{
-    _db.exec(QStringLiteral("COMMIT"));
-    _done = true;
-}
+PgServiceTransaction::PgServiceTransaction(PgConnection &db)
+    : PgTransaction(db, {}, QStringLiteral("service_role"))
+{}
 
 } // namespace wexo::server

@@ -36,26 +36,48 @@ private:
     pg_conn *_conn = nullptr;
 };
 
+// A transaction on the connection, in one of the platform's roles. Rolls back unless
+// committed.
+class PgTransaction
+{
+public:
+    ~PgTransaction();
+    PgTransaction(const PgTransaction &) = delete;
+    PgTransaction &operator=(const PgTransaction &) = delete;
+
+    void commit();
+
+protected:
+    // Begins, sets the request's claims (none when empty) and takes the role.
+    PgTransaction(PgConnection &db, const QString &claims, const QString &role);
+
+    PgConnection &_db;
+
+private:
+    bool _done = false;
+};
+
 // A transaction in which the statements run as one signed-in user of the platform: the
 // "authenticated" role with the user's claims, so that the project's row rules decide what
-// they reach. Rolls back unless committed.
-class PgUserTransaction
+// they reach.
+class PgUserTransaction : public PgTransaction
 {
 public:
     PgUserTransaction(PgConnection &db, const QString &userId);
-    ~PgUserTransaction();
-    PgUserTransaction(const PgUserTransaction &) = delete;
-    PgUserTransaction &operator=(const PgUserTransaction &) = delete;
 
-    // For the one call only the platform's service may make (reading a kept secret); the
-    // user's claims stay set.
+    // For the calls only the platform's service may make (a kept secret, the functions' own
+    // tables); the user's claims stay set.
     void actAsService();
     void actAsUser();
-    void commit();
+};
 
-private:
-    PgConnection &_db;
-    bool _done = false;
+// A transaction as the platform's service with no user's claims, for the one thing no user is
+// known for yet: the browser's return from a provider, which names its user only through the
+// state it brings.
+class PgServiceTransaction : public PgTransaction
+{
+public:
+    explicit PgServiceTransaction(PgConnection &db);
 };
 
 } // namespace wexo::server

@@ -1,8 +1,10 @@
 #include "accounts/jwt_signer.h"
 #include "calendar_fixtures.h"
 #include "dovecot_server.h"
+#include "fake_oauth_provider.h"
 #include "mail_fixtures.h"
 #include "postgres_cluster.h"
+#include "provider_fixtures.h"
 #include "radicale_server.h"
 #include "test_registry.h"
 #include "tls_certificate.h"
@@ -13,13 +15,16 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 #include <QUuid>
 
 #include <memory>
 
 using test_support::DovecotServer;
+using test_support::FakeOAuthProvider;
 using test_support::RadicaleServer;
 using test_support::TlsCertificate;
 using wexo::server::JwtSigner;
@@ -46,6 +51,16 @@ private slots:
     void onlyTheServiceReachesSecretsAndSweepsGuests();
     void tokensNotOfTheProjectAreRefused_data();
     void tokensNotOfTheProjectAreRefused();
+    void connectionsReachOnlyTheirOwner_data();
+    void connectionsReachOnlyTheirOwner();
+    void signInStateIsSingleUseAndShortLived_data();
+    void signInStateIsSingleUseAndShortLived();
+    void serverSweepsGuestsWithinItsConnections();
+    void consoleKeepsItsRowsInTheProject();
+    void consoleShowsOneUsersDetail();
+    void consoleDeletesAnAccountWithItsRows();
+    void consoleActionsOfTheLocalBackendAnswer501_data();
+    void consoleActionsOfTheLocalBackendAnswer501();
 
 private:
     struct Reply
@@ -63,11 +78,14 @@ private:
                      const QString &role = QStringLiteral("authenticated")) const;
     QString addAccount(const QString &userId, const QString &insert, const QVariantList &values,
                        const QString &kind, const QString &secret);
+    // What a browser with no keys is sent to from the address.
+    QString browse(const QString &address);
 
     std::unique_ptr<PostgresCluster> _pg;
     std::unique_ptr<TlsCertificate> _tls;
     std::unique_ptr<RadicaleServer> _radicale;
     std::unique_ptr<DovecotServer> _dovecot;
+    std::unique_ptr<FakeOAuthProvider> _providers;
     QTemporaryDir _files;
     QProcess _server;
     QUrl _url;
@@ -86,6 +104,29 @@ const QString calendarUser = QStringLiteral("alice@example.org");
 const QString calendarPassword = QStringLiteral("open sesame");
 const QString mailPassword = QStringLiteral("mail-secret");
 const QByteArray userjotSecret = "the-feedback-service-identity-secret";
+
+// What an operator exported from the payment provider: one subscription, paid once and
+// refunded in part.
+QJsonObject billingExport()
+{
+    const auto transaction = [](const char *billed, int gross, const char *kind) {
+        return QJsonObject{{QStringLiteral("billed_at"), QLatin1String(billed)},
+                           {QStringLiteral("gross_cents"), gross},
+                           {QStringLiteral("net_cents"), gross},
+                           {QStringLiteral("kind"), QLatin1String(kind)},
+                           {QStringLiteral("subscription_id"), QStringLiteral("sub_1")}};
+    };
+    return QJsonObject{{QStringLiteral("facts"),
+                        QJsonArray{QJsonObject{
+                            {QStringLiteral("kind"), QStringLiteral("subscription")},
+                            {QStringLiteral("amount_cents"), 1200},
+                            {QStringLiteral("started_at"), QStringLiteral("2025-02-01T10:00:00Z")},
+                            {QStringLiteral("cycle"), QStringLiteral("month")},
+                            {QStringLiteral("ref_id"), QStringLiteral("sub_1")}}}},
+                       {QStringLiteral("transactions"),
+                        QJsonArray{transaction("2025-02-01T10:00:00Z", 1200, "payment"),
+                                   transaction("2025-02-03T10:00:00Z", -500, "adjustment")}}};
+}
 
 } // namespace
 
@@ -107,6 +148,9 @@ void TestHostedFunctions::initTestCase()
     } catch (const std::exception &e) {
         QFAIL(e.what());
     }
+    _providers = std::make_unique<FakeOAuthProvider>();
+    _providers->googleEvents.insert(QStringLiteral("primary"), provider_fixtures::googlePrimary());
+    _providers->graphEvents = provider_fixtures::graphEvents();
     // The functions' own login: no superuser, only the platform's roles to act in.
     _pg->run(QStringLiteral("create role wexo_functions login noinherit"));
     _pg->run(QStringLiteral("grant authenticated, service_role to wexo_functions"));
@@ -117,7 +161,7 @@ void TestHostedFunctions::initTestCase()
             return QString();
         return file.fileName();
     };
-    const QStringList arguments{
+    QStringList arguments{
         QStringLiteral("--functions-only"),
         QStringLiteral("--database"),
         write("database", _pg->conninfo(QStringLiteral("wexo_functions")).toUtf8()),
@@ -133,7 +177,26 @@ void TestHostedFunctions::initTestCase()
         QStringLiteral("--userjot-project-id"),
         QStringLiteral("wexo-feedback"),
         QStringLiteral("--userjot-secret-file"),
-        write("userjot", userjotSecret)};
+        write("userjot", userjotSecret),
+        QStringLiteral("--google-client-id"),
+        _providers->clientId,
+        QStringLiteral("--google-client-secret-file"),
+        write("google", _providers->clientSecret.toUtf8()),
+        QStringLiteral("--m365-client-id"),
+        _providers->clientId,
+        QStringLiteral("--m365-client-secret-file"),
+        write("m365", _providers->clientSecret.toUtf8()),
+        QStringLiteral("--billing-file"),
+        write("billing", QJsonDocument(billingExport()).toJson())};
+    const QString fake = _providers->url();
+    for (const auto &[option, path] : {std::pair{"google-auth-url", "/google/auth"},
+                                       {"google-token-url", "/google/token"},
+                                       {"google-userinfo-url", "/google/userinfo"},
+                                       {"google-calendar-url", "/google/calendar"},
+                                       {"google-revoke-url", "/google/revoke"},
+                                       {"m365-authority-url", "/m365"},
+                                       {"m365-graph-url", "/m365/graph"}})
+        arguments << QStringLiteral("--") + QLatin1String(option) << fake + QLatin1String(path);
     _server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     _server.start(qEnvironmentVariable("WEXO_BINARY_DIR") + QStringLiteral("/server/wexo-server"),
                   arguments);
@@ -187,6 +250,16 @@ void TestHostedFunctions::programRefusesAnIncompleteMode_data()
                        QStringLiteral("--admin-email"),
                        QStringLiteral("boss@example.org")}
         << 2;
+    QTest::newRow("one connection") << QStringList{QStringLiteral("--functions-only"),
+                                                   QStringLiteral("--database"),
+                                                   database,
+                                                   QStringLiteral("--jwt-secret-file"),
+                                                   jwt,
+                                                   QStringLiteral("--max-connections"),
+                                                   QStringLiteral("1")}
+                                    << 2;
+    QTest::newRow("connections without the mode")
+        << QStringList{QStringLiteral("--max-connections"), QStringLiteral("4")} << 2;
     QTest::newRow("secret too short")
         << QStringList{QStringLiteral("--functions-only"), QStringLiteral("--database"), database,
                        QStringLiteral("--jwt-secret-file"),
@@ -518,6 +591,356 @@ void TestHostedFunctions::tokensNotOfTheProjectAreRefused()
                              bearer, apiKey);
     QCOMPARE(reply.status, status);
     QVERIFY(!reply.body.contains(u"success"));
+}
+
+QString TestHostedFunctions::browse(const QString &address)
+{
+    QNetworkRequest request{QUrl(address)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = _http.get(request);
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    reply->deleteLater();
+    return QString::fromUtf8(reply->rawHeader("Location"));
+}
+
+// A sign-in at the provider through to the browser's return: the state is kept for the user
+// who started it, the connection and its tokens land with that user, the synchronisation writes
+// events only they see, and disconnecting takes the tokens and the events along.
+void TestHostedFunctions::connectionsReachOnlyTheirOwner_data()
+{
+    QTest::addColumn<QString>("provider");
+    QTest::newRow("google") << QStringLiteral("google");
+    QTest::newRow("m365") << QStringLiteral("m365");
+}
+
+void TestHostedFunctions::connectionsReachOnlyTheirOwner()
+{
+    QFETCH(QString, provider);
+    const QString alice = tokenFor(_alice.id, QStringLiteral("alice@example.com"));
+    const QString bob = tokenFor(_bob.id, QStringLiteral("bob@example.com"));
+    const QString table = QStringLiteral("public.%1_connections").arg(provider);
+    const QString states = QStringLiteral("select count(*) from internal.oauth_states where "
+                                          "user_id = ?::uuid and provider = ?");
+    const QString tokens =
+        QStringLiteral("select count(*) from vault.secrets where name like 'wexo-account:%1:%'")
+            .arg(provider);
+
+    const Reply started = call(provider + QStringLiteral("-auth-start"), {}, alice);
+    QCOMPARE(started.status, 200);
+    QCOMPARE(_pg->value(states, {_alice.id, provider}).toInt(), 1);
+    const QString back = browse(started.body.value(u"authorize_url").toString());
+    QVERIFY2(back.startsWith(_url.toString()), qPrintable(back));
+    const QUrl link(browse(back));
+    QCOMPARE(link.toString(), QStringLiteral("wexo://%1?status=ok").arg(provider));
+    QCOMPARE(_pg->value(states, {_alice.id, provider}).toInt(), 0);
+    QCOMPARE(_pg->value(tokens).toInt(), 1);
+    // Kept sealed in the vault, never in the row the client reads.
+    QCOMPARE(_pg->value(QStringLiteral("select count(*) from %1 c where row_to_json(c)::text "
+                                       "like '%refresh-%'")
+                            .arg(table))
+                 .toInt(),
+             0);
+
+    const QString visible = QStringLiteral("select count(*) from %1").arg(table);
+    _pg->actAs(_alice.id);
+    QCOMPARE(_pg->value(visible).toInt(), 1);
+    const QString id = _pg->value(QStringLiteral("select id from %1").arg(table)).toString();
+    _pg->actAs(_bob.id);
+    QCOMPARE(_pg->value(visible).toInt(), 0);
+    _pg->actAsOwner();
+
+    const bool google = provider == QLatin1String("google");
+    const QString sync = provider + QStringLiteral("-sync");
+    const QJsonObject which{{QStringLiteral("connection_id"), id}};
+    QCOMPARE(call(sync, which, bob).status, 404);
+    const Reply synced = call(sync, which, alice);
+    QCOMPARE(synced.status, 200);
+    QCOMPARE(google ? synced.body[u"results"][0][u"status"] : synced.body[u"status"],
+             QJsonValue(QStringLiteral("ok")));
+    const QString events =
+        QStringLiteral("select count(*) from public.calendar_events where source = ?");
+    _pg->actAs(_alice.id);
+    const int written = _pg->value(events, {provider}).toInt();
+    QVERIFY(written > 0);
+    if (google)
+        QCOMPARE(written, synced.body[u"results"][0][u"events"].toInt());
+    QVERIFY(!_pg->value(QStringLiteral("select last_sync_at from %1").arg(table)).isNull());
+    _pg->actAs(_bob.id);
+    QCOMPARE(_pg->value(events, {provider}).toInt(), 0);
+
+    // Google's connection goes through its function (which revokes it); Microsoft's row the
+    // client deletes itself.
+    if (google) {
+        _pg->actAsOwner();
+        QCOMPARE(call(sync,
+                      QJsonObject{{QStringLiteral("action"), QStringLiteral("disconnect")},
+                                  {QStringLiteral("connection_id"), id}},
+                      alice)
+                     .body.value(u"success"),
+                 QJsonValue(true));
+    } else {
+        _pg->actAs(_alice.id);
+        _pg->run(QStringLiteral("delete from %1 where id = ?").arg(table), {id});
+    }
+    _pg->actAs(_alice.id);
+    QCOMPARE(_pg->value(visible).toInt(), 0);
+    QCOMPARE(_pg->value(events, {provider}).toInt(), 0);
+    _pg->actAsOwner();
+    QCOMPARE(_pg->value(tokens).toInt(), 0);
+}
+
+void TestHostedFunctions::signInStateIsSingleUseAndShortLived_data()
+{
+    QTest::addColumn<QString>("misuse");
+    QTest::newRow("replayed") << QStringLiteral("replayed");
+    QTest::newRow("another provider's return") << QStringLiteral("other provider");
+    QTest::newRow("unknown") << QStringLiteral("unknown");
+    QTest::newRow("expired") << QStringLiteral("expired");
+}
+
+void TestHostedFunctions::signInStateIsSingleUseAndShortLived()
+{
+    QFETCH(QString, misuse);
+    const Reply started = call(QStringLiteral("google-auth-start"), {},
+                               tokenFor(_bob.id, QStringLiteral("bob@example.com")));
+    QString back = browse(started.body.value(u"authorize_url").toString());
+    QVERIFY2(back.contains(QStringLiteral("/functions/v1/google-auth-callback?")),
+             qPrintable(back));
+    if (misuse == QLatin1String("replayed"))
+        QCOMPARE(QUrlQuery(QUrl(browse(back))).queryItemValue(QStringLiteral("status")),
+                 QStringLiteral("ok"));
+    if (misuse == QLatin1String("other provider"))
+        back.replace(QStringLiteral("google-auth-callback"), QStringLiteral("m365-auth-callback"));
+    if (misuse == QLatin1String("unknown"))
+        back.replace(QRegularExpression(QStringLiteral("state=[^&]+")),
+                     QStringLiteral("state=made-up"));
+    if (misuse == QLatin1String("expired"))
+        _pg->run(QStringLiteral("update internal.oauth_states set expires_at = now() - "
+                                "interval '1 second' where user_id = ?::uuid"),
+                 {_bob.id});
+    const QUrlQuery query(QUrl(browse(back)));
+    QCOMPARE(query.queryItemValue(QStringLiteral("status")), QStringLiteral("error"));
+    QCOMPARE(query.queryItemValue(QStringLiteral("reason")), QStringLiteral("invalid_state"));
+    // A state is spent by its first return, whichever door it came through.
+    QCOMPARE(_pg->value(QStringLiteral("select count(*) from internal.oauth_states where "
+                                       "user_id = ?::uuid"),
+                        {_bob.id})
+                 .toInt(),
+             misuse == QLatin1String("unknown") ? 1 : 0);
+    _pg->run(QStringLiteral("delete from internal.oauth_states"));
+    _pg->actAs(_bob.id);
+    QCOMPARE(_pg->value(QStringLiteral("select count(*) from public.google_connections")).toInt(),
+             misuse == QLatin1String("replayed") ? 1 : 0);
+    _pg->run(QStringLiteral("delete from public.google_connections"));
+    _pg->actAsOwner();
+}
+
+// A server started beside the project sweeps the guests whose week is over at once, and holds
+// no more connections than it is allowed, however many cores the machine has.
+void TestHostedFunctions::serverSweepsGuestsWithinItsConnections()
+{
+    const PostgresCluster::Member guest = _pg->addMember(QStringLiteral("week-old@example.com"));
+    _pg->actAsOwner();
+    _pg->run(QStringLiteral("update auth.users set is_anonymous = true, created_at = now() - "
+                            "interval '7 days 1 minute' where id = ?::uuid"),
+             {guest.id});
+    QFile database(_files.filePath(QStringLiteral("database-limited")));
+    QVERIFY(database.open(QIODevice::WriteOnly));
+    database.write(_pg->conninfo(QStringLiteral("wexo_functions")).toUtf8() +
+                   " application_name=limited");
+    database.close();
+    QProcess limited;
+    limited.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    limited.start(qEnvironmentVariable("WEXO_BINARY_DIR") + QStringLiteral("/server/wexo-server"),
+                  {QStringLiteral("--functions-only"), QStringLiteral("--database"),
+                   database.fileName(), QStringLiteral("--jwt-secret-file"),
+                   _files.filePath(QStringLiteral("jwt")), QStringLiteral("--port"),
+                   QStringLiteral("0"), QStringLiteral("--max-connections"), QStringLiteral("2")});
+    QVERIFY(limited.waitForStarted());
+    while (!limited.canReadLine())
+        QVERIFY2(limited.waitForReadyRead(20000), "the server did not announce itself");
+    QCOMPARE(
+        _pg->value(QStringLiteral("select count(*) from auth.users where id = ?::uuid"), {guest.id})
+            .toInt(),
+        0);
+    QCOMPARE(_pg->value(QStringLiteral("select count(*) from public.workspaces where id = ?"),
+                        {guest.workspace})
+                 .toInt(),
+             0);
+    QCOMPARE(_pg->value(QStringLiteral("select count(*) from pg_stat_activity where "
+                                       "application_name = 'limited'"))
+                 .toInt(),
+             2);
+    // The first server, with the default, on however many cores.
+    QVERIFY(_pg->value(QStringLiteral("select count(*) from pg_stat_activity where usename = "
+                                      "'wexo_functions' and application_name <> 'limited'"))
+                .toInt() <= 5);
+    limited.terminate();
+    QVERIFY(limited.waitForFinished());
+}
+
+// The version, the announcements and the payment provider's export are the project's rows,
+// written as the administrator; another user is refused every one of them.
+void TestHostedFunctions::consoleKeepsItsRowsInTheProject()
+{
+    const QString admin = tokenFor(_adminId, QStringLiteral("admin@example.com"));
+    const QString bob = tokenFor(_bob.id, QStringLiteral("bob@example.com"));
+    const auto console = [this](const QString &token, const char *action, QJsonObject body = {}) {
+        body.insert(QStringLiteral("action"), QLatin1String(action));
+        return call(QStringLiteral("admin-dashboard"), body, token);
+    };
+
+    QCOMPARE(
+        console(admin, "set_version", {{QStringLiteral("app_version"), QStringLiteral(" 2.5.0 ")}})
+            .status,
+        200);
+    QCOMPARE(console(admin, "get_settings").body.value(u"app_version").toString(),
+             QStringLiteral("2.5.0"));
+    QCOMPARE(
+        console(bob, "set_version", {{QStringLiteral("app_version"), QStringLiteral("9")}}).status,
+        403);
+    QCOMPARE(_pg->value(QStringLiteral("select app_version from public.app_settings")).toString(),
+             QStringLiteral("2.5.0"));
+
+    const QString id = console(admin, "save_announcement",
+                               {{QStringLiteral("title"), QStringLiteral("Neu")},
+                                {QStringLiteral("body"), QStringLiteral("Alles neu")},
+                                {QStringLiteral("is_active"), true}})
+                           .body.value(u"id")
+                           .toString();
+    QVERIFY(!id.isEmpty());
+    const auto listed = [&] {
+        return console(admin, "list_announcements").body.value(u"announcements").toArray();
+    };
+    QCOMPARE(listed().size(), 1);
+    QCOMPARE(listed()[0][u"title"].toString(), QStringLiteral("Neu"));
+    QVERIFY(!listed()[0][u"published_at"].toString().isEmpty());
+    _pg->actAs(_alice.id);
+    _pg->run(QStringLiteral("select public.mark_announcements_seen(now() + interval '1 minute')"));
+    _pg->actAsOwner();
+    QCOMPARE(listed()[0][u"seen_count"].toInt(), 1);
+    // A republish shows it to everyone once more.
+    QCOMPARE(console(admin, "save_announcement",
+                     {{QStringLiteral("id"), id},
+                      {QStringLiteral("title"), QStringLiteral("Neuer")},
+                      {QStringLiteral("is_active"), true},
+                      {QStringLiteral("republish"), true}})
+                 .status,
+             200);
+    QCOMPARE(listed()[0][u"seen_count"].toInt(), 0);
+    QCOMPARE(listed()[0][u"title"].toString(), QStringLiteral("Neuer"));
+    QCOMPARE(console(bob, "list_announcements").status, 403);
+    QCOMPARE(console(admin, "save_announcement",
+                     {{QStringLiteral("id"), QStringLiteral("no-such-announcement")}})
+                 .status,
+             404);
+    QCOMPARE(console(admin, "delete_announcement", {{QStringLiteral("id"), id}}).status, 200);
+    QCOMPARE(console(admin, "delete_announcement", {{QStringLiteral("id"), id}}).status, 404);
+    QVERIFY(listed().isEmpty());
+
+    QCOMPARE(console(bob, "sync_paddle").status, 403);
+    QCOMPARE(console(admin, "sync_paddle").body.value(u"payments").toInt(), 1);
+    const QJsonObject revenue = console(admin, "revenue").body;
+    QCOMPARE(revenue.value(u"configured"), QJsonValue(true));
+    QCOMPARE(revenue.value(u"facts")[0][u"amount_cents"].toInt(), 1200);
+    const QJsonArray transactions = revenue.value(u"transactions").toArray();
+    QCOMPARE(transactions.size(), 2);
+    QCOMPARE(transactions[1][u"gross_cents"].toInt(), -500);
+    QCOMPARE(QDateTime::fromString(transactions[0][u"billed_at"].toString(), Qt::ISODateWithMs),
+             QDateTime(QDate(2025, 2, 1), QTime(10, 0), Qt::UTC));
+}
+
+void TestHostedFunctions::consoleShowsOneUsersDetail()
+{
+    _pg->actAs(_alice.id);
+    _pg->run(QStringLiteral("insert into public.nodes (id, workspace_id, title, kind, status) "
+                            "values ('detail-task', ?, 'Write the report', 'task', 'open')"),
+             {_alice.workspace});
+    _pg->actAsOwner();
+    const auto detailOf = [this](const QString &token, const QString &user) {
+        return call(QStringLiteral("admin-dashboard"),
+                    QJsonObject{{QStringLiteral("action"), QStringLiteral("user_detail")},
+                                {QStringLiteral("user_id"), user}},
+                    token);
+    };
+    const QString admin = tokenFor(_adminId, QStringLiteral("admin@example.com"));
+    const Reply alice = detailOf(admin, _alice.id);
+    QCOMPARE(alice.status, 200);
+    const QJsonObject detail = alice.body.value(u"detail").toObject();
+    QCOMPARE(detail.value(u"workspaces").toInt(), 1);
+    QCOMPARE(detail.value(u"tasks_open").toInt(), 1);
+    QCOMPARE(detail.value(u"items_by_kind")[u"task"].toInt(), 1);
+    const QJsonArray daily = detail.value(u"daily").toArray();
+    QCOMPARE(daily.size(), 30);
+    QCOMPARE(daily.last()[u"day"].toString(),
+             QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate));
+    QCOMPARE(daily.last()[u"created"].toInt(), 1);
+
+    QCOMPARE(detailOf(admin, QUuid::createUuid().toString(QUuid::WithoutBraces)).status, 404);
+    QCOMPARE(detailOf(admin, QStringLiteral("not-a-user")).status, 404);
+    QCOMPARE(detailOf(tokenFor(_bob.id, QStringLiteral("bob@example.com")), _alice.id).status, 403);
+}
+
+void TestHostedFunctions::consoleDeletesAnAccountWithItsRows()
+{
+    const PostgresCluster::Member leaving = _pg->addMember(QStringLiteral("leaving@example.com"));
+    _pg->actAsOwner();
+    const auto remove = [this](const QString &token, const QString &user) {
+        return call(QStringLiteral("admin-dashboard"),
+                    QJsonObject{{QStringLiteral("action"), QStringLiteral("delete_user")},
+                                {QStringLiteral("user_id"), user}},
+                    token)
+            .status;
+    };
+    const QString admin = tokenFor(_adminId, QStringLiteral("admin@example.com"));
+    QCOMPARE(remove(tokenFor(_bob.id, QStringLiteral("bob@example.com")), leaving.id), 403);
+    QCOMPARE(remove(admin, _adminId), 400);
+    QCOMPARE(remove(admin, leaving.id), 200);
+    QCOMPARE(_pg->value(QStringLiteral("select count(*) from auth.users where id = ?::uuid"),
+                        {leaving.id})
+                 .toInt(),
+             0);
+    QCOMPARE(_pg->value(QStringLiteral("select count(*) from public.workspaces where id = ?"),
+                        {leaving.workspace})
+                 .toInt(),
+             0);
+    QCOMPARE(remove(admin, leaving.id), 404);
+    QCOMPARE(remove(admin, QStringLiteral("not-a-user")), 404);
+}
+
+// What needs the local backend's own accounts, mail or files is not pretended beside a
+// hosted project.
+void TestHostedFunctions::consoleActionsOfTheLocalBackendAnswer501_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char *action : {"metrics", "create_user", "resend_confirmation", "send_email",
+                               "upload_announcement_image"})
+        QTest::newRow(action) << QString::fromLatin1(action);
+}
+
+void TestHostedFunctions::consoleActionsOfTheLocalBackendAnswer501()
+{
+    QFETCH(QString, action);
+    const Reply reply =
+        call(QStringLiteral("admin-dashboard"),
+             QJsonObject{{QStringLiteral("action"), action},
+                         {QStringLiteral("user_id"), _bob.id},
+                         {QStringLiteral("email"), QStringLiteral("new@example.com")},
+                         {QStringLiteral("password"), QStringLiteral("long enough 1")},
+                         {QStringLiteral("subject"), QStringLiteral("Hello")},
+                         {QStringLiteral("user_ids"), QJsonArray{_bob.id}},
+                         {QStringLiteral("mime_type"), QStringLiteral("image/png")},
+                         {QStringLiteral("data_base64"), QStringLiteral("iVBORw0KGgo=")}},
+             tokenFor(_adminId, QStringLiteral("admin@example.com")));
+    QCOMPARE(reply.status, 501);
+    QCOMPARE(
+        _pg->value(QStringLiteral("select count(*) from auth.users where id = ?::uuid"), {_bob.id})
+            .toInt(),
+        1);
 }
 
 WEXO_TEST_GUILESS_MAIN(TestHostedFunctions)
