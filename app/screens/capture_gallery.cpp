@@ -34,7 +34,7 @@ void addCaptureProjects(AppState &state)
                   QStringLiteral("#16A34A")),
           Project(QStringLiteral("house"), de ? QStringLiteral("Haus") : QStringLiteral("House"),
                   QStringLiteral("#D97706"))})
-        state.board().addProject(project);
+        state.projects().addProject(project);
 }
 
 // The board with the window on a layer over it, the line as typed.

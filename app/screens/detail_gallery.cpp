@@ -129,7 +129,7 @@ void prepare(AppState &state, bool dark)
 {
     state.settings().setDarkMode(dark);
     // The write is refused without a backend; the list is what the picture needs.
-    state.board().addProject(
+    state.projects().addProject(
         Project(QStringLiteral("office"),
                 state.settings().isGerman() ? QStringLiteral("Büro") : QStringLiteral("Office"),
                 QStringLiteral("#DB2777")));

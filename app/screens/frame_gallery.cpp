@@ -41,14 +41,14 @@ void fillFrame(AppState &state, bool dark)
                    QStringLiteral("#F59E0B"))});
     state.workspaces()._setPersonalWorkspaceId(QStringLiteral("ws-personal"));
     state.workspaces()._setWorkspaceId(QStringLiteral("ws-studio"));
-    state.board().addProject(Project(QStringLiteral("clients"),
-                                     german ? QStringLiteral("Kunden") : QStringLiteral("Clients"),
-                                     QStringLiteral("#0284C7")));
-    state.board().addProject(
+    state.projects().addProject(Project(
+        QStringLiteral("clients"), german ? QStringLiteral("Kunden") : QStringLiteral("Clients"),
+        QStringLiteral("#0284C7")));
+    state.projects().addProject(
         Project(QStringLiteral("office"), QStringLiteral("Büro"), QStringLiteral("#DB2777")));
-    state.board().addProject(Project(QStringLiteral("garden"),
-                                     german ? QStringLiteral("Garten") : QStringLiteral("Garden"),
-                                     QStringLiteral("#16A34A")));
+    state.projects().addProject(Project(
+        QStringLiteral("garden"), german ? QStringLiteral("Garten") : QStringLiteral("Garden"),
+        QStringLiteral("#16A34A")));
     state.session()._setProfileEmail(QStringLiteral("lena.berger@example.org"));
     state.session()._setLoadedProfile(QStringLiteral("Lena Berger"), std::nullopt);
 }

@@ -104,10 +104,10 @@ void fillList(AppState &state, bool dark)
     state.settings().setDarkMode(dark);
     const bool german = state.settings().isGerman();
     state.board()._nodes(NodeList::fromNodes(listFixtureNodes(german)));
-    state.board().addProject(Project(QStringLiteral("clients"),
-                                     german ? QStringLiteral("Kunden") : QStringLiteral("Clients"),
-                                     QStringLiteral("#0284C7")));
-    state.board().addProject(
+    state.projects().addProject(Project(
+        QStringLiteral("clients"), german ? QStringLiteral("Kunden") : QStringLiteral("Clients"),
+        QStringLiteral("#0284C7")));
+    state.projects().addProject(
         Project(QStringLiteral("office"), QStringLiteral("Büro"), QStringLiteral("#DB2777")));
 }
 

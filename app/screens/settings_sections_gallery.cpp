@@ -87,16 +87,16 @@ void fillSettingsGallery(AppState &state, bool dark)
                    QStringLiteral("#F59E0B"))});
     state.workspaces()._setPersonalWorkspaceId(QStringLiteral("ws-personal"));
     state.workspaces()._setWorkspaceId(QStringLiteral("ws-studio"));
-    state.board().addProject(Project(
+    state.projects().addProject(Project(
         QStringLiteral("clients"), german ? QStringLiteral("Kunden") : QStringLiteral("Clients"),
         QStringLiteral("#0284C7"), std::nullopt,
         german ? QStringLiteral("Angebote, Rechnungen und Termine mit Kunden")
                : QStringLiteral("Offers, invoices and meetings with clients")));
-    state.board().addProject(
+    state.projects().addProject(
         Project(QStringLiteral("office"), QStringLiteral("Büro"), QStringLiteral("#8B5CF6")));
-    state.board().addProject(Project(QStringLiteral("garden"),
-                                     german ? QStringLiteral("Garten") : QStringLiteral("Garden"),
-                                     QStringLiteral("#10B981")));
+    state.projects().addProject(Project(
+        QStringLiteral("garden"), german ? QStringLiteral("Garten") : QStringLiteral("Garden"),
+        QStringLiteral("#10B981")));
 }
 
 // The accounts line the lead's panel puts under a row, as a stand-in.
@@ -214,7 +214,7 @@ QWidget *settingsPage(AppState &state, bool dark, const QString &which)
         auto *section = new SettingsProjectsSection(state, quiet);
         auto *page = new SettingsGalleryPage(state, section);
         if (which == QLatin1String("project-edit")) {
-            const Project clients = state.board().projects().first();
+            const Project clients = state.projects().projects().first();
             auto *dialog = new SettingsSwatchRowDialog(
                 Icon::Folder,
                 {.title = state.settings().tr(QStringLiteral("settings_projects_edit_project")),

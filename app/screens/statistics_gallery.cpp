@@ -194,11 +194,11 @@ QList<Node> insightsNodes(bool german)
 void addStatisticsProjects(AppState &state, bool german)
 {
     // Kept in memory only: there is no backend behind the pictures.
-    state.board().addProject(Project(QStringLiteral("office"), text(german, "Büro", "Office"),
-                                     QStringLiteral("#DB2777")));
-    state.board().addProject(Project(QStringLiteral("home"), text(german, "Zuhause", "Home"),
-                                     QStringLiteral("#0EA5E9")));
-    state.board().addProject(
+    state.projects().addProject(Project(QStringLiteral("office"), text(german, "Büro", "Office"),
+                                        QStringLiteral("#DB2777")));
+    state.projects().addProject(Project(QStringLiteral("home"), text(german, "Zuhause", "Home"),
+                                        QStringLiteral("#0EA5E9")));
+    state.projects().addProject(
         Project(QStringLiteral("sport"), QStringLiteral("Sport"), QStringLiteral("#22C55E")));
 }
 

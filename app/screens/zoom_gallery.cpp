@@ -141,12 +141,12 @@ NodePtr zoomShotSetUp(AppState &state, bool dark)
     state.settings().setDarkMode(dark);
     const bool german = state.settings().isGerman();
     state.board()._nodes(NodeList::fromNodes(zoomShotNodes(german)));
-    state.board().setGroupTitle(QStringLiteral("group-design"),
-                                zoomShotText(german, "Gestaltung", "Design"));
-    state.board().setGroupTitle(QStringLiteral("group-content"),
-                                zoomShotText(german, "Inhalte", "Content"));
-    state.board().setGroupTitle(QStringLiteral("group-later"),
-                                zoomShotText(german, "Später", "Later"));
+    state.projects().setGroupTitle(QStringLiteral("group-design"),
+                                   zoomShotText(german, "Gestaltung", "Design"));
+    state.projects().setGroupTitle(QStringLiteral("group-content"),
+                                   zoomShotText(german, "Inhalte", "Content"));
+    state.projects().setGroupTitle(QStringLiteral("group-later"),
+                                   zoomShotText(german, "Später", "Later"));
     state.board().selectNode(state.board().findNodeById(QStringLiteral("mockups")));
     return state.board().findNodeById(QStringLiteral("launch"));
 }
@@ -226,8 +226,8 @@ QWidget *window(AppState &state, bool dark, WindowPicture picture)
     under("footer", "home", "Fußzeile", "Footer", "task", below, 1);
     under("ideas", "home", "Ideensammlung", "Collected ideas", "note", std::nullopt, 0);
     state.board()._nodes(NodeList::fromNodes(nodes));
-    state.board().setGroupTitle(above, zoomShotText(german, "Oberhalb", "Above the fold"));
-    state.board().setGroupTitle(below, zoomShotText(german, "Unterhalb", "Below the fold"));
+    state.projects().setGroupTitle(above, zoomShotText(german, "Oberhalb", "Above the fold"));
+    state.projects().setGroupTitle(below, zoomShotText(german, "Unterhalb", "Below the fold"));
 
     auto *page = new HomePage(state, {});
     // Opened as the program opens it, once the page lies in its window.

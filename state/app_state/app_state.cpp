@@ -5,6 +5,7 @@
 #include "board/board_store.h"
 #include "board/filters_store.h"
 #include "board/history_store.h"
+#include "board/projects_store.h"
 #include "board/relations_store.h"
 #include "capacity/capacity_store.h"
 #include "export/export_store.h"
@@ -87,9 +88,10 @@ void AppState::_initBoard()
     _filters = std::make_unique<FiltersStore>();
     _history = std::make_unique<HistoryStore>();
     _relations = std::make_unique<RelationsStore>();
+    _projects = std::make_unique<ProjectsStore>();
     // Screens that show everything still hear of these through the state.
     const std::initializer_list<StateStore *> parts{_filters.get(), _history.get(),
-                                                    _relations.get()};
+                                                    _relations.get(), _projects.get()};
     for (StateStore *store : parts)
         connect(store, &StateStore::changed, this,
                 [this](StateAspects aspects) { _notify(aspects); });
@@ -98,7 +100,7 @@ void AppState::_initBoard()
                                                      .syncCoordinator = _options.syncCoordinator,
                                                      .files = _options.files},
                                           _scope, host, *_filters, *_history, *_relations,
-                                          *_messages, *_settingsStore, timers);
+                                          *_projects, *_messages, *_settingsStore, timers);
     // Screens that show everything still hear of the board through the state.
     connect(_board.get(), &StateStore::changed, this,
             [this](StateAspects aspects) { _notify(aspects); });
@@ -201,7 +203,7 @@ QJsonObject AppState::_settingsRowColumns() const
     columns.insert(QStringLiteral("note_folders"),
                    QJsonArray::fromStringList(_notes->customFolders()));
     QJsonObject titles;
-    const QMap<QString, QString> &groupTitles = _board->groupTitles();
+    const QMap<QString, QString> &groupTitles = _projects->groupTitles();
     for (auto it = groupTitles.cbegin(); it != groupTitles.cend(); ++it)
         titles.insert(it.key(), it.value());
     columns.insert(QStringLiteral("group_titles"), titles);
@@ -237,6 +239,7 @@ void AppState::dispose()
     _filters->dispose();
     _history->stopNotifying();
     _relations->stopNotifying();
+    _projects->stopNotifying();
     _board->dispose();
     // A load or reload still under way finds itself overtaken and changes nothing.
     _scope.end();

@@ -30,6 +30,7 @@ class FiltersStore;
 class HistoryStore;
 class RelationsStore;
 class NotesStore;
+class ProjectsStore;
 class SessionStore;
 class SettingsStore;
 class SupabaseService;
@@ -68,6 +69,8 @@ public:
     HistoryStore &history() const { return *_history; }
     // The relations between the board's nodes and their comments.
     RelationsStore &relations() const { return *_relations; }
+    // The board's projects and groups.
+    ProjectsStore &projects() const { return *_projects; }
     // Calendar and mail accounts, their messages and meetings, the connections, visibility.
     AccountsStore &accounts() const { return *_accounts; }
     // Note folders, attachments and note images.
@@ -189,6 +192,7 @@ private:
     std::unique_ptr<FiltersStore> _filters;
     std::unique_ptr<HistoryStore> _history;
     std::unique_ptr<RelationsStore> _relations;
+    std::unique_ptr<ProjectsStore> _projects;
     std::unique_ptr<BoardStore> _board;
     // After the timers: its polls sleep on them.
     std::unique_ptr<AccountsStore> _accounts;

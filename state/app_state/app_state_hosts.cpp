@@ -113,7 +113,7 @@ QCoro::Task<Result<void>> AppStateHosts::deleteNodeRow(QString id)
 
 const QList<Project> &AppStateHosts::exportProjects() const
 {
-    return _state.board().projects();
+    return _state.projects().projects();
 }
 
 const QList<NodeComment> &AppStateHosts::exportComments() const

@@ -187,7 +187,7 @@ QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJs
     if (outcome.noteFolders)
         _notes->_setCustomFolders(*outcome.noteFolders);
     if (!outcome.groupTitles.isEmpty())
-        board()._mergeGroupTitles(outcome.groupTitles);
+        projects()._mergeGroupTitles(outcome.groupTitles);
     settings()._recalculateTheme();
 
     Preferences *prefs = _prefsOrNull();
@@ -198,9 +198,9 @@ QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJs
     // Folders and projects of another workspace must not land under this one's keys.
     if (outcome.noteFolders)
         prefs->setStringList(prefix + QStringLiteral("note_folders"), _notes->customFolders());
-    if (board().projectsWorkspaceId() == loadingWorkspaceId) {
+    if (projects().projectsWorkspaceId() == loadingWorkspaceId) {
         QStringList entries;
-        for (const Project &project : board().projects())
+        for (const Project &project : projects().projects())
             entries.append(
                 QString::fromUtf8(QJsonDocument(project.toJson()).toJson(QJsonDocument::Compact)));
         prefs->setStringList(prefix + QStringLiteral("user_projects"), entries);

@@ -1,5 +1,7 @@
 // Board groups: the titles of the group cards, and moving a node into a group or to another
 // place in its group by renumbering the group's order.
+#include "board/projects_store.h"
+
 #include "board/board_store.h"
 #include "settings/settings_store.h"
 
@@ -25,34 +27,34 @@ bool inGroupOrder(const NodePtr &a, const NodePtr &b)
 
 } // namespace
 
-QString BoardStore::getGroupTitle(const QString &groupId) const
+QString ProjectsStore::getGroupTitle(const QString &groupId) const
 {
     const auto found = _groupTitles.constFind(groupId);
     if (found == _groupTitles.cend())
-        return _settings.tr(QStringLiteral("app_state_group_card"));
+        return _board->_settings.tr(QStringLiteral("app_state_group_card"));
     // The built-in groups speak the user's language until they are given a title of their own.
     if (groupId == QLatin1String("group-security") &&
         *found == QLatin1String("Security & BSI Auditing"))
-        return _settings.tr(QStringLiteral("group_security"));
+        return _board->_settings.tr(QStringLiteral("group_security"));
     if (groupId == QLatin1String("group-compliance") &&
         *found == QLatin1String("Compliance & GoBD"))
-        return _settings.tr(QStringLiteral("group_compliance"));
+        return _board->_settings.tr(QStringLiteral("group_compliance"));
     return *found;
 }
 
-void BoardStore::setGroupTitle(const QString &groupId, const QString &title)
+void ProjectsStore::setGroupTitle(const QString &groupId, const QString &title)
 {
     QMap<QString, QString> titles = _groupTitles;
     titles.insert(groupId, title);
     _groupTitles = titles;
     _saveGroupTitleToPrefs(groupId, title);
-    _notify(StateAspect::Groups);
-    _settings._saveThemePreferences();
+    _noteChange(StateAspect::Groups);
+    _board->_settings._saveThemePreferences();
 }
 
-void BoardStore::_loadGroupTitles()
+void ProjectsStore::_loadGroupTitles()
 {
-    Preferences *prefs = _prefsOrNull();
+    Preferences *prefs = _board->_prefsOrNull();
     if (!prefs)
         return;
     QMap<QString, QString> titles = _groupTitles;
@@ -64,10 +66,10 @@ void BoardStore::_loadGroupTitles()
             titles.insert(key.mid(kTitlePrefix.size()), *title);
     }
     _groupTitles = titles;
-    _notify(StateAspect::Groups);
+    _noteChange(StateAspect::Groups);
 }
 
-void BoardStore::_mergeGroupTitles(const QList<QPair<QString, QString>> &loaded)
+void ProjectsStore::_mergeGroupTitles(const QList<QPair<QString, QString>> &loaded)
 {
     QMap<QString, QString> titles = _groupTitles;
     for (const auto &[groupId, title] : loaded) {
@@ -77,18 +79,18 @@ void BoardStore::_mergeGroupTitles(const QList<QPair<QString, QString>> &loaded)
     _groupTitles = titles;
 }
 
-QCoro::Task<> BoardStore::moveNodeToGroup(QString nodeId, std::optional<QString> groupId,
-                                          std::optional<int> insertIndex)
+QCoro::Task<> ProjectsStore::moveNodeToGroup(QString nodeId, std::optional<QString> groupId,
+                                             std::optional<int> insertIndex)
 {
-    _history.saveSnapshot(true);
-    const NodePtr moving = _nodeList.find(nodeId);
+    _board->_history.saveSnapshot(true);
+    const NodePtr moving = _board->_nodeList.find(nodeId);
     if (!moving)
         co_return;
     const bool reorder = moving->groupId == groupId && insertIndex;
     const QDateTime now = DomainClock::now();
 
     QList<NodePtr> group;
-    for (const NodePtr &node : _nodeList)
+    for (const NodePtr &node : _board->_nodeList)
         if (node->parentId == moving->parentId && node->groupId == groupId &&
             (reorder || node->id != nodeId))
             group.append(node);
@@ -110,35 +112,35 @@ QCoro::Task<> BoardStore::moveNodeToGroup(QString nodeId, std::optional<QString>
         group.insert(to, moved);
     }
 
-    QList<NodePtr> items = _nodeList.items();
+    QList<NodePtr> items = _board->_nodeList.items();
     for (qsizetype i = 0; i < group.size(); ++i) {
         group[i] = std::make_shared<const Node>(
             group[i]->copyWith(NodeChanges{.sortOrder = static_cast<double>(i), .updatedAt = now}));
-        items[_nodeList.indexOf(group[i]->id)] = group[i];
+        items[_board->_nodeList.indexOf(group[i]->id)] = group[i];
         // The renumbered copy carries any edit still waiting; the wait would write an older one.
-        _cancelNodeUpsertTimer(group[i]->id);
+        _board->_cancelNodeUpsertTimer(group[i]->id);
     }
     // The setter points selection and zoom at the new version of the moved node.
-    _nodes(NodeList(items));
-    _notify(state_aspects::board);
+    _board->_nodes(NodeList(items));
+    _noteChange(state_aspects::board);
 
-    if (_workspaceId().isEmpty())
+    if (_board->_workspaceId().isEmpty())
         co_return;
     const QString context = reorder ? QStringLiteral("saving reordered node in Supabase")
                                     : QStringLiteral("updating moved node in Supabase");
-    QPointer<BoardStore> self(this);
+    QPointer<ProjectsStore> self(this);
     for (const NodePtr &member : std::as_const(group)) {
-        const Result<void> written = co_await _writeNode(_inWorkspace(*member, _workspaceId()));
-        if (!self)
+        const Result<void> written =
+            co_await _board->_writeNode(BoardStore::_inWorkspace(*member, _board->_workspaceId()));
+        if (!self || !_board)
             co_return;
         if (!written)
-            _reportError(context, written.error().text);
+            _board->_reportError(context, written.error().text);
     }
 }
 
-QCoro::Task<> BoardStore::_saveGroupTitleToPrefs(QString groupId, QString title)
+void ProjectsStore::_saveGroupTitleToPrefs(const QString &groupId, const QString &title)
 {
-    if (Preferences *prefs = _prefsOrNull())
-        prefs->setString(QStringLiteral("group_title_") + groupId, title);
-    co_return;
+    if (Preferences *prefs = _board->_prefsOrNull())
+        prefs->setString(kTitlePrefix + groupId, title);
 }

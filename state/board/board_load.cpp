@@ -48,7 +48,7 @@ QCoro::Task<bool> BoardLoad::projects()
     if (_overtaken())
         co_return false;
     if (projects && !projects.value().isEmpty())
-        _board->setLoadedProjects(projects.value(), _workspaceId);
+        _board->_projects.setLoadedProjects(projects.value(), _workspaceId);
     else if (projects)
         co_await _uploadDeviceProjects();
     co_return true;
@@ -111,7 +111,7 @@ QCoro::Task<> BoardLoad::_uploadDeviceProjects()
             board._reportError(QStringLiteral("_loadUserData"), error);
         }
     }
-    board.setLoadedProjects(stored, workspaceId);
+    board._projects.setLoadedProjects(stored, workspaceId);
     SupabaseService *service = board._service();
     for (const Project &project : stored) {
         QJsonObject row = project.toJson();

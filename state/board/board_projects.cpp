@@ -1,5 +1,7 @@
 // Projects of the active workspace: a device copy per workspace (so the board has colours and
 // names before the backend answers), the settings' changes, and the lookups every screen uses.
+#include "board/projects_store.h"
+
 #include "board/board_store.h"
 #include "board/filters_store.h"
 #include "settings/settings_store.h"
@@ -23,21 +25,33 @@ constexpr int kProjectKeyDepth = 32;
 
 } // namespace
 
-QCoro::Task<> BoardStore::addProject(Project project)
+ProjectsStore::ProjectsStore(QObject *parent)
+    : StateStore(parent)
+{}
+
+ProjectsStore::~ProjectsStore() = default;
+
+void ProjectsStore::_noteChange(StateAspects aspects)
+{
+    emit noted(aspects);
+    _notify(aspects);
+}
+
+QCoro::Task<> ProjectsStore::addProject(Project project)
 {
     QList<Project> projects = _projects;
     projects.append(project);
     _projects = projects;
-    _projectsWorkspaceId = _workspaceId();
-    _notify(StateAspect::Projects | StateAspect::Nodes);
-    QPointer<BoardStore> self(this);
+    _projectsWorkspaceId = _board->_workspaceId();
+    _noteChange(StateAspect::Projects | StateAspect::Nodes);
+    QPointer<ProjectsStore> self(this);
     co_await _saveProjects();
-    if (self)
+    if (self && _board)
         co_await _upsertProject(project, QStringLiteral("inserting project to Supabase"),
                                 QStringLiteral("app_state_error_save_project"));
 }
 
-QCoro::Task<> BoardStore::updateProject(Project project)
+QCoro::Task<> ProjectsStore::updateProject(Project project)
 {
     QList<Project> projects = _projects;
     const auto found = std::find_if(projects.begin(), projects.end(),
@@ -46,73 +60,73 @@ QCoro::Task<> BoardStore::updateProject(Project project)
         co_return;
     *found = project;
     _projects = projects;
-    _projectsWorkspaceId = _workspaceId();
-    _notify(StateAspect::Projects | StateAspect::Nodes);
-    QPointer<BoardStore> self(this);
+    _projectsWorkspaceId = _board->_workspaceId();
+    _noteChange(StateAspect::Projects | StateAspect::Nodes);
+    QPointer<ProjectsStore> self(this);
     co_await _saveProjects();
-    if (self)
+    if (self && _board)
         co_await _upsertProject(project, QStringLiteral("updating project in Supabase"),
                                 QStringLiteral("app_state_error_update_project"));
 }
 
-QCoro::Task<> BoardStore::_upsertProject(Project project, QString context, QString key)
+QCoro::Task<> ProjectsStore::_upsertProject(Project project, QString context, QString key)
 {
-    if (_workspaceId().isEmpty() || !_service())
+    if (_board->_workspaceId().isEmpty() || !_board->_service())
         co_return;
     QJsonObject row = project.toJson();
-    row.insert(QStringLiteral("workspace_id"), _workspaceId());
-    QPointer<BoardStore> self(this);
-    const Result<Project> stored = co_await _service()->upsertProject(row);
-    if (self && !stored)
-        _reportError(context, stored.error().text, key);
+    row.insert(QStringLiteral("workspace_id"), _board->_workspaceId());
+    QPointer<ProjectsStore> self(this);
+    const Result<Project> stored = co_await _board->_service()->upsertProject(row);
+    if (self && _board && !stored)
+        _board->_reportError(context, stored.error().text, key);
 }
 
-QCoro::Task<> BoardStore::deleteProject(QString id)
+QCoro::Task<> ProjectsStore::deleteProject(QString id)
 {
     QList<Project> projects;
     for (const Project &project : std::as_const(_projects))
         if (project.id != id)
             projects.append(project);
     _projects = projects;
-    _projectsWorkspaceId = _workspaceId();
-    _filters.dropProject(id);
+    _projectsWorkspaceId = _board->_workspaceId();
+    _board->_filters.dropProject(id);
     QStringList detach;
-    for (const NodePtr &node : _nodeList)
+    for (const NodePtr &node : _board->_nodeList)
         if (node->projectId == id || node->project == id)
             detach.append(node->id);
     const QDateTime now = DomainClock::now();
     for (const QString &nodeId : std::as_const(detach)) {
         // Looked up again: an earlier update replaced the record.
-        if (const NodePtr node = _nodeList.find(nodeId))
-            updateNode(node->copyWith(
+        if (const NodePtr node = _board->_nodeList.find(nodeId))
+            _board->updateNode(node->copyWith(
                 NodeChanges{.updatedAt = now, .unsetProject = true, .unsetProjectId = true}));
     }
-    _notify(StateAspect::Projects | StateAspect::Nodes);
-    QPointer<BoardStore> self(this);
+    _noteChange(StateAspect::Projects | StateAspect::Nodes);
+    QPointer<ProjectsStore> self(this);
     co_await _saveProjects();
-    if (!self || _workspaceId().isEmpty() || !_service())
+    if (!self || !_board || _board->_workspaceId().isEmpty() || !_board->_service())
         co_return;
-    const Result<void> deleted = co_await _service()->deleteProject(id);
-    if (self && !deleted)
-        _reportError(QStringLiteral("deleting project from Supabase"), deleted.error().text,
-                     QStringLiteral("app_state_error_delete_project"));
+    const Result<void> deleted = co_await _board->_service()->deleteProject(id);
+    if (self && _board && !deleted)
+        _board->_reportError(QStringLiteral("deleting project from Supabase"), deleted.error().text,
+                             QStringLiteral("app_state_error_delete_project"));
 }
 
-QCoro::Task<> BoardStore::_saveProjects()
+QCoro::Task<> ProjectsStore::_saveProjects()
 {
-    if (Preferences *prefs = _prefsOrNull()) {
+    if (Preferences *prefs = _board->_prefsOrNull()) {
         QStringList entries;
         for (const Project &project : std::as_const(_projects))
             entries.append(
                 QString::fromUtf8(QJsonDocument(project.toJson()).toJson(QJsonDocument::Compact)));
-        prefs->setStringList(_scope.workspacePrefix() + kProjectsKey, entries);
+        prefs->setStringList(_board->_scope.workspacePrefix() + kProjectsKey, entries);
     }
     co_return;
 }
 
-void BoardStore::_loadProjects()
+void ProjectsStore::_loadProjects()
 {
-    Preferences *prefs = _prefsOrNull();
+    Preferences *prefs = _board->_prefsOrNull();
     if (!prefs)
         return;
     const QString workspaceId =
@@ -130,16 +144,22 @@ void BoardStore::_loadProjects()
         if (project)
             read.append(project.value());
         else
-            _reportError(QStringLiteral("_loadProjects"), project.error().text);
+            _board->_reportError(QStringLiteral("_loadProjects"), project.error().text);
     }
     if (read.isEmpty())
         return;
     _projects = read;
     _projectsWorkspaceId = workspaceId;
-    _notify(StateAspect::Projects | StateAspect::Nodes);
+    _noteChange(StateAspect::Projects | StateAspect::Nodes);
 }
 
-std::optional<Project> BoardStore::getProjectById(const std::optional<QString> &key) const
+void ProjectsStore::setLoadedProjects(const QList<Project> &projects, const QString &workspaceId)
+{
+    _projects = projects;
+    _projectsWorkspaceId = workspaceId;
+}
+
+std::optional<Project> ProjectsStore::getProjectById(const std::optional<QString> &key) const
 {
     if (!key || key->isEmpty())
         return std::nullopt;
@@ -150,15 +170,15 @@ std::optional<Project> BoardStore::getProjectById(const std::optional<QString> &
     return std::nullopt;
 }
 
-QRgb BoardStore::getProjectColor(const std::optional<QString> &key) const
+QRgb ProjectsStore::getProjectColor(const std::optional<QString> &key) const
 {
     const std::optional<Project> project = getProjectById(key);
     if (!project)
-        return _settings.primaryColor();
-    return color_utils::hexToColor(project->color, _settings.primaryColor());
+        return _board->_settings.primaryColor();
+    return color_utils::hexToColor(project->color, _board->_settings.primaryColor());
 }
 
-std::optional<QString> BoardStore::projectKeyOf(const Node &node) const
+std::optional<QString> ProjectsStore::projectKeyOf(const Node &node) const
 {
     const Node *current = &node;
     NodePtr holder;
@@ -169,7 +189,7 @@ std::optional<QString> BoardStore::projectKeyOf(const Node &node) const
             return key;
         if (!current->parentId || current->parentId->isEmpty())
             return std::nullopt;
-        holder = _nodeList.find(*current->parentId);
+        holder = _board->_nodeList.find(*current->parentId);
         current = holder.get();
     }
     return std::nullopt;

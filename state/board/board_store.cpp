@@ -13,13 +13,15 @@
 
 BoardStore::BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host,
                        FiltersStore &filters, HistoryStore &history, RelationsStore &relations,
-                       StateMessages &messages, SettingsStore &settings, SyncTimers &timers)
+                       ProjectsStore &projects, StateMessages &messages, SettingsStore &settings,
+                       SyncTimers &timers)
     : _seams(seams)
     , _scope(scope)
     , _host(host)
     , _filters(filters)
     , _history(history)
     , _relations(relations)
+    , _projects(projects)
     , _messages(messages)
     , _settings(settings)
 {
@@ -34,9 +36,12 @@ BoardStore::BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host
     relations._board = this;
     connect(&relations, &RelationsStore::noted, this,
             [this](StateAspects aspects) { _notify(aspects); });
+    projects._board = this;
+    connect(&projects, &ProjectsStore::noted, this,
+            [this](StateAspects aspects) { _notify(aspects); });
     _initNodeWrites(timers);
-    _loadProjects();
-    _loadGroupTitles();
+    projects._loadProjects();
+    projects._loadGroupTitles();
 }
 
 BoardStore::~BoardStore()
@@ -44,6 +49,7 @@ BoardStore::~BoardStore()
     dispose();
     _history._board = nullptr;
     _relations._board = nullptr;
+    _projects._board = nullptr;
 }
 
 void BoardStore::dispose()
@@ -154,12 +160,6 @@ void BoardStore::_mergeCompletionHistory(const QList<Node> &completions)
     ++_tombstoneGeneration;
 }
 
-void BoardStore::setLoadedProjects(const QList<Project> &projects, const QString &workspaceId)
-{
-    _projects = projects;
-    _projectsWorkspaceId = workspaceId;
-}
-
 void BoardStore::_clearWorkspaceData(bool alsoFacetFilter)
 {
     _flushPendingNodeEdits();
@@ -168,8 +168,8 @@ void BoardStore::_clearWorkspaceData(bool alsoFacetFilter)
     _completionTombstones.clear();
     ++_tombstoneGeneration;
     _relations._edges.clear();
-    _projects.clear();
-    _projectsWorkspaceId.clear();
+    _projects._projects.clear();
+    _projects._projectsWorkspaceId.clear();
     _relations._comments.clear();
     _selectedNode.reset();
     _zoomedNode.reset();

@@ -3,6 +3,7 @@
 #include "board/board_host.h"
 #include "board/filters_store.h"
 #include "board/history_store.h"
+#include "board/projects_store.h"
 #include "board/relations_store.h"
 #include "board_data/node_list.h"
 #include "client/result.h"
@@ -10,7 +11,6 @@
 #include "node_writes/pending_node_edits.h"
 #include "records/edge.h"
 #include "records/node_comment.h"
-#include "records/project.h"
 #include "store/load_scope.h"
 #include "store/state_store.h"
 #include "tree/node_tree_index.h"
@@ -64,17 +64,18 @@ struct BoardSeams
 };
 
 // The board of the active workspace: its nodes and what is read from them (tree, ranking), the
-// selection and zoom, relations, comments, projects, groups, the board filters and list settings,
-// the node writes and the undo history. Everything runs on the UI thread; changes are noted with
-// the board's aspects (Nodes, Edges, Comments, Projects, Groups, Selection, Filters, History).
+// selection and zoom, the node writes; beside it the stores of its relations and comments,
+// projects and groups, filters and list settings, and undo history. Everything runs on the UI
+// thread; changes are noted with the board's aspects (Nodes, Edges, Comments, Projects, Groups,
+// Selection, Filters, History).
 class BoardStore : public StateStore
 {
     Q_OBJECT
 
 public:
     BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host, FiltersStore &filters,
-               HistoryStore &history, RelationsStore &relations, StateMessages &messages,
-               SettingsStore &settings, SyncTimers &timers);
+               HistoryStore &history, RelationsStore &relations, ProjectsStore &projects,
+               StateMessages &messages, SettingsStore &settings, SyncTimers &timers);
     ~BoardStore() override;
 
     // Edits still waiting go out now; no change reaches the screens afterwards.
@@ -95,17 +96,11 @@ public:
     void _mergeCompletionHistory(const QList<Node> &completions);
     const NodePtr &selectedNode() const { return _selectedNode; }
     const NodePtr &zoomedNode() const { return _zoomedNode; }
-    const QList<Project> &projects() const { return _projects; }
-    // The workspace the projects in memory belong to: the device list of a workspace may only
-    // be uploaded into, or mirrored for, that workspace.
-    const QString &projectsWorkspaceId() const { return _projectsWorkspaceId; }
     // Starts the staged load's reads for the active workspace; the shell awaits its stages.
     BoardLoad load(const QString &personalWorkspaceId);
     // Reloads the active workspace's nodes, keeping the edits still on their way; a result read
     // for a workspace or session that is no longer current is dropped (board_load.cpp).
     QCoro::Task<Result<void>> reloadNodes();
-    // Data held as if a load had read it (pictures, tests). They do not notify.
-    void setLoadedProjects(const QList<Project> &projects, const QString &workspaceId);
     // Nodes, relations, comments, projects, selection, the project filter and search, and the
     // undo history go (switch); at sign-out also the facet filter. Does not notify.
     void _clearWorkspaceData(bool alsoFacetFilter);
@@ -137,6 +132,8 @@ public:
     HistoryStore &history() const { return _history; }
     // The relations between its nodes and their comments.
     RelationsStore &relations() const { return _relations; }
+    // Its projects and groups.
+    ProjectsStore &projects() const { return _projects; }
     QString lastCreateMode() const;
     QCoro::Task<> setLastCreateMode(QString mode);
     // The nodes plus the tombstones of finished tasks that left the board.
@@ -161,28 +158,6 @@ public:
     bool completedTaskHoldsOpenWork(const QString &id) const;
     QCoro::Task<> clearAllCompletedTasks();
     QCoro::Task<> reopenAllCompletedTasks();
-
-    // --- Projects (board_projects.cpp) -------------------------------------------------------
-    QCoro::Task<> addProject(Project project);
-    QCoro::Task<> updateProject(Project project);
-    QCoro::Task<> deleteProject(QString id);
-    // By exact id or by name ignoring case, whichever comes first in the list.
-    std::optional<Project> getProjectById(const std::optional<QString> &key) const;
-    QRgb getProjectColor(const std::optional<QString> &key) const;
-    // The project of the node or of its nearest ancestor that names one.
-    std::optional<QString> projectKeyOf(const Node &node) const;
-
-    // --- Board groups (board_groups.cpp) -----------------------------------------------------
-    // Board group id to its title.
-    const QMap<QString, QString> &groupTitles() const { return _groupTitles; }
-    QString getGroupTitle(const QString &groupId) const;
-    void setGroupTitle(const QString &groupId, const QString &title);
-    // Titles of the settings row join those held, each also stored on the device. Does not
-    // notify.
-    void _mergeGroupTitles(const QList<QPair<QString, QString>> &titles);
-    // Writes the renumbered members one after the other; an absent group is the ungrouped set.
-    QCoro::Task<> moveNodeToGroup(QString nodeId, std::optional<QString> groupId,
-                                  std::optional<int> insertIndex = std::nullopt);
 
     // --- Adding and editing nodes (board_nodes.cpp) ------------------------------------------
     // Shows the node at once (first in the list) and writes it; completes after the write.
@@ -215,9 +190,6 @@ private:
     static QList<NodePtr> _clearGoalLinksTo(QList<NodePtr> &nodes, const QSet<QString> &removedIds);
     void _applyLocalDone(const Node &node, const QDateTime &now);
     static QString _localTimeZone();
-    QCoro::Task<> _saveProjects();
-    // Stores one title on the device ("group_title_" + id).
-    QCoro::Task<> _saveGroupTitleToPrefs(QString groupId, QString title);
     QCoro::Task<> _flushNodeUpsert(NodePtr node);
     QCoro::Task<> _persistNodeUpdates(QList<NodePtr> nodes);
     // Clears the server aggregates of the ancestors of `parentId` in `nodes`.
@@ -232,6 +204,7 @@ private:
 
     friend class BoardLoad;
     friend class HistoryStore;
+    friend class ProjectsStore;
     friend class RelationsStore;
 
     // Installs the nodes read for `workspaceId`, then the queued node writes over them. Does not
@@ -240,8 +213,6 @@ private:
 
     // Start-up steps, in the order the constructor runs them.
     void _initNodeWrites(SyncTimers &timers);
-    void _loadProjects();
-    void _loadGroupTitles();
 
     void _reportError(const QString &context, const QString &error,
                       const std::optional<QString> &userKey = std::nullopt);
@@ -266,6 +237,7 @@ private:
     FiltersStore &_filters;
     HistoryStore &_history;
     RelationsStore &_relations;
+    ProjectsStore &_projects;
     StateMessages &_messages;
     SettingsStore &_settings;
     bool _disposed = false;
@@ -279,11 +251,6 @@ private:
     mutable std::pair<quint64, quint64> _statNodesAt{~quint64(0), ~quint64(0)};
     NodePtr _selectedNode;
     NodePtr _zoomedNode;
-    QList<Project> _projects;
-    QString _projectsWorkspaceId;
-    QMap<QString, QString> _groupTitles{
-        {QStringLiteral("group-security"), QStringLiteral("Security & BSI Auditing")},
-        {QStringLiteral("group-compliance"), QStringLiteral("Compliance & GoBD")}};
 
     // Tree index over the held nodes, valid for one node generation.
     mutable NodeTreeIndex _treeIndex;
@@ -301,8 +268,6 @@ private:
     // Without an active workspace (or nothing to write through) the change stays in memory:
     // says so and answers true.
     bool _unsavedWithoutWorkspace(bool canWrite);
-    // Writes the project with the active workspace; a failure shows `key`.
-    QCoro::Task<> _upsertProject(Project project, QString context, QString key);
     // The node as it is written: with `workspaceId` when it names no workspace (or a blank one).
     static Node _inWorkspace(const Node &node, const QString &workspaceId);
     // Puts the node's pending edit out now instead of dropping it; completes when written.

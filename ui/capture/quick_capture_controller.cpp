@@ -77,7 +77,7 @@ QDate QuickCaptureController::_today() const
 
 const QuickCaptureResult &QuickCaptureController::parseOf(const QString &line) const
 {
-    const QList<Project> &projects = _state.board().projects();
+    const QList<Project> &projects = _state.projects().projects();
     const QDate today = _today();
     if (!_parsed || line != _parsedLine || today != _parsedToday ||
         !sameParseInput(projects, _parsedProjects)) {
@@ -100,8 +100,8 @@ QuickCaptureController::Effective QuickCaptureController::effective() const
     e.effort = r.effortMinutes ? std::optional<qint64>(*r.effortMinutes) : _effortOverride;
     e.date = r.date ? r.date : _dateOverride;
     if (r.unmatchedProject)
-        e.suggestions = quick_capture_parser::matchQuickCaptureProjects(*r.unmatchedProject,
-                                                                        _state.board().projects())
+        e.suggestions = quick_capture_parser::matchQuickCaptureProjects(
+                            *r.unmatchedProject, _state.projects().projects())
                             .mid(0, maxSuggestions);
     return e;
 }
@@ -118,7 +118,7 @@ Node QuickCaptureController::_compose(const QString &id, const QString &title) c
         node.dueDate = local_calendar::startOfDay(*e.date);
     node.estimateMin = e.effort;
     node.projectId = e.projectId;
-    if (const std::optional<Project> project = _state.board().getProjectById(e.projectId))
+    if (const std::optional<Project> project = _state.projects().getProjectById(e.projectId))
         node.project = project->name;
     if (_draft) {
         const Node &d = *_draft;
@@ -201,7 +201,7 @@ void QuickCaptureController::_override(const QString &kind, const std::function<
                                    [&](const QuickCaptureToken &t) { return t.kind == kind; });
     if (typed) {
         const QString rest = quick_capture_parser::stripQuickCaptureKind(
-            _line, _state.board().projects(), kind, _today());
+            _line, _state.projects().projects(), kind, _today());
         _setLineAtEnd(rest.isEmpty() ? QString() : rest + u' ');
     }
     change();

@@ -208,7 +208,7 @@ QWidget *QuickCaptureModal::_buildContent()
     _projectChip = new UiProjectChip(
         Node(QStringLiteral("quick-capture")),
         [this](const Node &chosen) { _controller->overrideProject(chosen.projectId); },
-        [this] { return _state.board().projects(); }, content);
+        [this] { return _state.projects().projects(); }, content);
     _dateChip = new CaptureChipButton(content);
     _dateChip->setObjectName(QStringLiteral("quickCaptureDateChip"));
     _dateChip->setMenu([this] { return _controller->dateMenu(); },
@@ -343,7 +343,7 @@ void QuickCaptureModal::_refreshChips()
     Node preview(QStringLiteral("quick-capture"));
     preview.projectId = e.projectId;
     _projectChip->setNode(preview);
-    _projectChip->setVisible(!_state.board().projects().isEmpty());
+    _projectChip->setVisible(!_state.projects().projects().isEmpty());
     if (e.date)
         _dateChip->setChip(Icon::Calendar,
                            date_utils::formatRelativeDateLabel(local_calendar::startOfDay(*e.date),
@@ -376,7 +376,7 @@ void QuickCaptureModal::_refreshSuggestions()
     for (const Project &project : suggestions) {
         auto *chip = new CaptureChipButton(_suggestions);
         chip->setChip(Icon::Tag, project.name, true,
-                      QColor::fromRgba(_state.board().getProjectColor(project.id)));
+                      QColor::fromRgba(_state.projects().getProjectColor(project.id)));
         chip->setAction([this, project] { _controller->_pickSuggestion(project); });
         chip->installEventFilter(this);
         _suggestionRow->insertWidget(_suggestionRow->count() - 1, chip);

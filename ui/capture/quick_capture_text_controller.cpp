@@ -83,7 +83,7 @@ QList<QuickCapturePiece> paintedPieces(const QString &line, const QuickCaptureRe
 
 QuickCaptureColours coloursOf(const AppState &state, const QuickCaptureResult &parse)
 {
-    return {QColor::fromRgba(state.board().getProjectColor(parse.projectId)),
+    return {QColor::fromRgba(state.projects().getProjectColor(parse.projectId)),
             QColor::fromRgba(state.settings().getFacetColor(QStringLiteral("goal"))),
             QColor::fromRgba(state.settings().warningColor()),
             QColor::fromRgba(state.settings().primaryAccentColor())};

@@ -212,7 +212,7 @@ Node CreateFormController::_compose(const QString &title) const
     if (_inputs.parent)
         node.parentId = _inputs.parent->id;
     node.projectId = _draft.projectId;
-    if (const std::optional<Project> project = _state.board().getProjectById(_draft.projectId))
+    if (const std::optional<Project> project = _state.projects().getProjectById(_draft.projectId))
         node.project = project->name;
     if (goal) {
         node.goalStart = _draft.goalStart;

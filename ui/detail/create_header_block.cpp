@@ -88,7 +88,7 @@ CreateHeaderBlock::CreateHeaderBlock(AppState &state, const Node &draft, const Q
             if (_actions.onChange)
                 _actions.onChange(chosen);
         },
-        [this] { return _state.board().projects(); }, _chips);
+        [this] { return _state.projects().projects(); }, _chips);
     chips->addWidget(_projectChip, 0, Qt::AlignVCenter);
     _stars = new UiPriorityStarsInline(
         int(_draft.stars),
@@ -141,7 +141,7 @@ void CreateHeaderBlock::_refresh()
         kind == QLatin1String("link") ? QStringLiteral("create_node_link_title_hint")
                                       : QStringLiteral("create_node_item_title")));
 
-    const bool hasProjects = !_state.board().projects().isEmpty();
+    const bool hasProjects = !_state.projects().projects().isEmpty();
     const bool taskOrGoal = createHeaderIsTaskOrGoal(kind);
     _chips->setVisible(_kindSelectable || taskOrGoal || hasProjects);
     if (_kindChip)

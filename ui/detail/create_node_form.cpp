@@ -448,11 +448,11 @@ void CreateNodeForm::_refresh()
 
     const std::optional<QString> projectKey = UiProjectChip::projectKeyOf(draft);
     const bool known =
-        UiProjectChip::projectById(_state.board().projects(), projectKey).has_value();
-    _wash->show(
-        known ? std::optional<QColor>(QColor::fromRgba(_state.board().getProjectColor(projectKey)))
-              : std::nullopt,
-        _state.settings().isDark());
+        UiProjectChip::projectById(_state.projects().projects(), projectKey).has_value();
+    _wash->show(known ? std::optional<QColor>(
+                            QColor::fromRgba(_state.projects().getProjectColor(projectKey)))
+                      : std::nullopt,
+                _state.settings().isDark());
     emit heightChanged();
 }
 

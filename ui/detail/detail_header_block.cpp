@@ -110,8 +110,8 @@ void DetailHeaderBlock::setNode(const Node &node)
 
 void DetailHeaderBlock::_refresh()
 {
-    const Parts parts =
-        partsFor(_node, !_state.board().projects().isEmpty(), _state.board().linkedGoalOf(_node));
+    const Parts parts = partsFor(_node, !_state.projects().projects().isEmpty(),
+                                 _state.board().linkedGoalOf(_node));
     const bool german = _state.settings().isGerman();
     const QColor muted = state_look::lookOf(_state).muted;
     if (parts.checkable)
@@ -157,7 +157,7 @@ void DetailHeaderBlock::_refresh()
                 if (_onUpdate)
                     _onUpdate(changed);
             },
-            [state] { return state->board().projects(); }, _chips);
+            [state] { return state->projects().projects(); }, _chips);
     }
     if (_projectChip) {
         _projectChip->setVisible(_parts.projectChip);

@@ -619,10 +619,11 @@ void DetailSidebar::_refresh()
     if (_fileCard)
         _fileCard->setNode(node);
     const std::optional<Project> project =
-        UiProjectChip::projectById(_state.board().projects(), UiProjectChip::projectKeyOf(node));
-    _wash->colour = project ? std::optional<QColor>(QColor::fromRgba(_state.board().getProjectColor(
-                                  UiProjectChip::projectKeyOf(node))))
-                            : std::nullopt;
+        UiProjectChip::projectById(_state.projects().projects(), UiProjectChip::projectKeyOf(node));
+    _wash->colour = project
+                        ? std::optional<QColor>(QColor::fromRgba(
+                              _state.projects().getProjectColor(UiProjectChip::projectKeyOf(node))))
+                        : std::nullopt;
     _wash->dark = _state.settings().isDark();
     _wash->update();
     _dropZone->setDropEnabled(_kinds.drop);

@@ -115,7 +115,7 @@ SettingsSidebarFacts sidebarFactsOf(const AppState &state)
 {
     return {.enableEmail = state.settings().enableEmail(),
             .enableCalendar = state.settings().enableCalendar(),
-            .projectCount = int(state.board().projects().size()),
+            .projectCount = int(state.projects().projects().size()),
             .emailAccountCount = int(state.accounts().allEmailAccounts().size()),
             .hasM365Connection = state.accounts().m365Connection().has_value(),
             .connectedCalendarCount = state.accounts().connectedCalendarCount()};

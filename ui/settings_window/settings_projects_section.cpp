@@ -103,7 +103,7 @@ void SettingsProjectsSection::_rebuildRows()
         delete row.row;
     _rows.clear();
     const BoardStore &board = _state.board();
-    const QList<Project> projects = board.projects();
+    const QList<Project> projects = board.projects().projects();
     setTitle(text("settings_projects_projects")
                  .replace(QStringLiteral("{count}"), QString::number(projects.size())));
     _empty->setVisible(projects.isEmpty());
@@ -204,13 +204,14 @@ SettingsProjectsSection::_showAddEditProjectDialog(std::optional<Project> existi
         const std::optional<QString> description =
             settings_projects_model::storedDescription(answer.description);
         if (existing) {
-            state.board().updateProject(existing->copyWith({.name = answer.name,
-                                                            .color = answer.colour,
-                                                            .description = description,
-                                                            .unsetDescription = !description}));
+            state.projects().updateProject(existing->copyWith({.name = answer.name,
+                                                               .color = answer.colour,
+                                                               .description = description,
+                                                               .unsetDescription = !description}));
         } else {
-            state.board().addProject(Project(client_id::next(QStringLiteral("proj-")), answer.name,
-                                             answer.colour, std::nullopt, description));
+            state.projects().addProject(Project(client_id::next(QStringLiteral("proj-")),
+                                                answer.name, answer.colour, std::nullopt,
+                                                description));
         }
     };
     KitWindowHost *host = KitWindowHost::of(this);
@@ -243,5 +244,5 @@ QCoro::Task<> SettingsProjectsSection::_showDeleteConfirmation(Project project)
     const QString id = project.id;
     const ConfirmAnswer answer = co_await _prompter.confirm(this, request);
     if (answer == ConfirmAnswer::Confirmed)
-        state.board().deleteProject(id);
+        state.projects().deleteProject(id);
 }

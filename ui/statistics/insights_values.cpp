@@ -153,7 +153,8 @@ QList<InsightsLineValues> postponedValues(const BoardStore &board, const KitLook
             postponed.append(*node);
     }
     for (const Node &task : insights::mostPostponed(postponed)) {
-        const std::optional<Project> project = board.getProjectById(board.projectKeyOf(task));
+        const std::optional<Project> project =
+            board.projects().getProjectById(board.projects().projectKeyOf(task));
         lines.append(
             {task.title, project ? project->name : QString(),
              valueText("deferred_count", german, {{QStringLiteral("count"), task.deferCount}}),
@@ -223,9 +224,10 @@ QList<InsightsProjectEntry> projectValues(const QList<ProjectTime> &entries,
             shown.name = valueText("detail_no_project", look.german);
             shown.color = kit_look::withAlpha(look.muted, 0.5);
         } else {
-            const std::optional<Project> project = board.getProjectById(entry.projectKey);
+            const std::optional<Project> project =
+                board.projects().getProjectById(entry.projectKey);
             shown.name = project ? project->name : *entry.projectKey;
-            shown.color = kit_look::argb(board.getProjectColor(entry.projectKey));
+            shown.color = kit_look::argb(board.projects().getProjectColor(entry.projectKey));
         }
         shown.minutes = date_utils::formatMinutes(entry.minutes);
         shown.fraction = std::clamp(double(entry.minutes) / largest, 0.0, 1.0);
@@ -247,7 +249,8 @@ DeadlineAdherence adherenceOf(const BoardStore &board)
 QList<ProjectTime> projectTimeOf(const BoardStore &board)
 {
     return insights::computeProjectTime(
-        board.statNodes(), [&board](const Node &node) { return board.projectKeyOf(node); },
+        board.statNodes(),
+        [&board](const Node &node) { return board.projects().projectKeyOf(node); },
         DomainClock::now());
 }
 

@@ -126,7 +126,7 @@ void ZoomInsertionDropTarget::dropEvent(QDropEvent *event)
         return;
     // A goal level's tiles number among their own siblings: the shown place means nothing there.
     const std::optional<int> index = _goalLevel ? std::nullopt : std::optional<int>(_insertIndex);
-    _state.board().moveNodeToGroup(child->id, _groupId, index);
+    _state.projects().moveNodeToGroup(child->id, _groupId, index);
 }
 
 void ZoomInsertionDropTarget::paintEvent(QPaintEvent *)

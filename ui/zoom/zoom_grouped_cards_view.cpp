@@ -206,7 +206,7 @@ void ZoomCardFrame::dropEvent(QDropEvent *event)
     const NodePtr child = zoom_drop::draggedNode(_state, event);
     if (!zoom_drop::acceptMove(event, child && zoom_layout_rules::cardAccepts(*child, _groupId)))
         return;
-    _state.board().moveNodeToGroup(child->id, _groupId);
+    _state.projects().moveNodeToGroup(child->id, _groupId);
 }
 
 void ZoomCardFrame::paintEvent(QPaintEvent *)
@@ -240,7 +240,7 @@ ZoomGroupCard::ZoomGroupCard(AppState &state, QString groupId, QList<NodePtr> no
 
 QString ZoomGroupCard::title() const
 {
-    return _state.board().getGroupTitle(_groupId.value_or(QString()));
+    return _state.projects().getGroupTitle(_groupId.value_or(QString()));
 }
 
 QString ZoomGroupCard::emptyText() const

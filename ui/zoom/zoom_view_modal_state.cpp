@@ -263,7 +263,7 @@ QString ZoomViewModalState::_createGroup(const QString &typed)
     const QString title =
         trimmed.isEmpty() ? _state.settings().tr(QStringLiteral("zoom_view_new_group")) : trimmed;
     const QString id = _newGroupId();
-    _state.board().setGroupTitle(id, title);
+    _state.projects().setGroupTitle(id, title);
     _pendingGroupIds.append(id);
     _changed();
     return id;
@@ -273,13 +273,13 @@ void ZoomViewModalState::_renameGroup(const QString &groupId, const QString &typ
 {
     const QString trimmed = typed.trimmed();
     if (!trimmed.isEmpty())
-        _state.board().setGroupTitle(groupId, trimmed);
+        _state.projects().setGroupTitle(groupId, trimmed);
 }
 
 void ZoomViewModalState::_deleteGroupCard(const QString &groupId, const QList<Node> &members)
 {
     for (const Node &member : members)
-        _state.board().moveNodeToGroup(member.id, std::nullopt);
+        _state.projects().moveNodeToGroup(member.id, std::nullopt);
     if (_pendingGroupIds.removeAll(groupId) > 0)
         _changed();
 }
@@ -288,8 +288,9 @@ void ZoomViewModalState::_acceptDropIntoNewGroup(const Node &node)
 {
     const QString id = _newGroupId();
     _pendingGroupIds.append(id);
-    _state.board().setGroupTitle(id, _state.settings().tr(QStringLiteral("zoom_view_new_group")));
-    _state.board().moveNodeToGroup(node.id, id);
+    _state.projects().setGroupTitle(id,
+                                    _state.settings().tr(QStringLiteral("zoom_view_new_group")));
+    _state.projects().moveNodeToGroup(node.id, id);
     _changed();
 }
 

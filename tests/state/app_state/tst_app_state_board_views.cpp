@@ -111,7 +111,7 @@ private slots:
         awaitTask(addGroups(state));
         const std::optional<QString> from = state.board().findNodeById(node)->groupId;
         const qsizetype steps = state.history().undoDepth();
-        awaitTask(state.board().moveNodeToGroup(node, target, index));
+        awaitTask(state.projects().moveNodeToGroup(node, target, index));
         QCOMPARE(groupOf(state, target), group);
         if (from != target)
             QCOMPARE(groupOf(state, from), left);
@@ -131,7 +131,7 @@ private slots:
         state.board().updateNode(
             state.board().findNodeById(QStringLiteral("u0"))->copyWith({.title = "moved"}));
         board.fx.gate->upserts.clear();
-        awaitTask(state.board().moveNodeToGroup(QStringLiteral("u0"), QStringLiteral("g"), 0));
+        awaitTask(state.projects().moveNodeToGroup(QStringLiteral("u0"), QStringLiteral("g"), 0));
         board.clock.advance(1000ms);
         QVERIFY(state.board().waitForNodeWrites(20000));
         QCOMPARE(board.fx.gate->upserts, (QStringList{"u0", "a", "b", "c", "d"}));
@@ -149,20 +149,21 @@ private slots:
         StateFixture fx;
         AppState &state = fx.makeState();
         state.settings().setLanguage(QStringLiteral("en"));
-        QCOMPARE(state.board().getGroupTitle("group-unknown"), QStringLiteral("Group"));
-        QCOMPARE(state.board().getGroupTitle("group-security"),
+        QCOMPARE(state.projects().getGroupTitle("group-unknown"), QStringLiteral("Group"));
+        QCOMPARE(state.projects().getGroupTitle("group-security"),
                  QStringLiteral("Security & BSI audit"));
         state.settings().setLanguage(QStringLiteral("de"));
-        QCOMPARE(state.board().getGroupTitle("group-unknown"), QStringLiteral("Gruppe"));
-        QCOMPARE(state.board().getGroupTitle("group-security"),
+        QCOMPARE(state.projects().getGroupTitle("group-unknown"), QStringLiteral("Gruppe"));
+        QCOMPARE(state.projects().getGroupTitle("group-security"),
                  QStringLiteral("Sicherheit & BSI-Audit"));
-        state.board().setGroupTitle("group-security", "Audit");
-        QCOMPARE(state.board().getGroupTitle("group-security"), QStringLiteral("Audit"));
+        state.projects().setGroupTitle("group-security", "Audit");
+        QCOMPARE(state.projects().getGroupTitle("group-security"), QStringLiteral("Audit"));
         QCOMPARE(fx.prefs->getString("group_title_group-security"),
                  std::optional<QString>("Audit"));
         // A new state on the device reads the titles back.
         fx.state.reset();
-        QCOMPARE(fx.makeState().board().getGroupTitle("group-security"), QStringLiteral("Audit"));
+        QCOMPARE(fx.makeState().projects().getGroupTitle("group-security"),
+                 QStringLiteral("Audit"));
     }
 
     void projectLookupsAndColours_data()
@@ -194,10 +195,10 @@ private slots:
              {Project("p-work", "Work", "#00FF00"), Project("p-half", "Half", "#80FF0000"),
               Project("p-first", "p-named", "#FF0000"), Project("p-named", "Later", "#0000FF"),
               Project("p-bad", "Bad", "#GGHHII")})
-            awaitTask(state.board().addProject(project));
-        const std::optional<Project> project = state.board().getProjectById(key);
+            awaitTask(state.projects().addProject(project));
+        const std::optional<Project> project = state.projects().getProjectById(key);
         QCOMPARE(project ? project->id : QString(), found);
-        QCOMPARE(state.board().getProjectColor(key),
+        QCOMPARE(state.projects().getProjectColor(key),
                  color ? color : state.settings().primaryColor());
     }
 
@@ -234,14 +235,14 @@ private slots:
         loop2.parentId = QStringLiteral("loop1");
         for (const Node &n : {top, sub, empty, legacy, loop1, loop2})
             awaitTask(state.board().addNode(n));
-        QCOMPARE(state.board().projectKeyOf(*state.board().findNodeById(node)), key);
+        QCOMPARE(state.projects().projectKeyOf(*state.board().findNodeById(node)), key);
     }
 
     void deletingAProjectDetachesItsNodesAndLeavesTheFilter()
     {
         StateFixture fx;
         AppState &state = fx.makeState();
-        awaitTask(state.board().addProject(Project("p1", "One")));
+        awaitTask(state.projects().addProject(Project("p1", "One")));
         // Without a workspace the device copy is the bare key.
         QCOMPARE(fx.prefs->getStringList("user_projects").value_or(QStringList()).size(), 1);
         Node byId(QStringLiteral("a"), QStringLiteral("a"));
@@ -251,8 +252,8 @@ private slots:
         awaitTask(state.board().addNode(byId));
         awaitTask(state.board().addNode(byName));
         state.filters().toggleProjectFilter("p1");
-        awaitTask(state.board().deleteProject("p1"));
-        QVERIFY(state.board().projects().isEmpty());
+        awaitTask(state.projects().deleteProject("p1"));
+        QVERIFY(state.projects().projects().isEmpty());
         QVERIFY(state.filters().projectFilters().isEmpty());
         QVERIFY(!state.board().findNodeById(QStringLiteral("a"))->projectId);
         QCOMPARE(state.board().findNodeById(QStringLiteral("b"))->project,

@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(state.settings().values().glowColor1, std::optional<QRgb>(0xFF0000FF));
         QVERIFY(!state.settings().values().glowColor2);
         QCOMPARE(state.notes().customFolders(), QStringList({"General Notes", "Ideas"}));
-        QCOMPARE(state.board().groupTitles().value("group-security"), QStringLiteral("Safety"));
+        QCOMPARE(state.projects().groupTitles().value("group-security"), QStringLiteral("Safety"));
         QVERIFY(state.settings()._mayWritePreferencesRow());
         const QJsonObject row =
             ok(awaitTask(fx.service().loadUserPreferences(state.session().sessionUserId())))
@@ -178,7 +178,7 @@ private slots:
         const QList<Project> onServer =
             ok(awaitTask(fx.service().loadProjects(state.workspaces().workspaceId())));
         QCOMPARE(onServer.size(), 2);
-        QCOMPARE(state.board().projects().size(), 2);
+        QCOMPARE(state.projects().projects().size(), 2);
         QCOMPARE(fx.prefs->getStringList("user_projects"), std::optional<QStringList>(stored));
     }
 };

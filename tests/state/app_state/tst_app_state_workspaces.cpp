@@ -88,8 +88,8 @@ private slots:
         QCOMPARE(state.board().nodesWorkspaceId(), ws.b);
         QCOMPARE(state.board().nodes().size(), 1);
         QCOMPARE(state.board().nodes().at(0).id, "node-" + ws.b);
-        QCOMPARE(state.board().projects().size(), 1);
-        QCOMPARE(state.board().projects().first().id, "proj-" + ws.b);
+        QCOMPARE(state.projects().projects().size(), 1);
+        QCOMPARE(state.projects().projects().first().id, "proj-" + ws.b);
         // Once B's node showed, A's never came back.
         const qsizetype firstOfB = seenNodes.indexOf("node-" + ws.b);
         QVERIFY(firstOfB >= 0);
@@ -118,7 +118,7 @@ private slots:
         awaitTask(state.switchWorkspace(a));
         QCOMPARE(ok(awaitTask(fx.service().loadProjects(a))).size(), 1);
         QVERIFY(ok(awaitTask(fx.service().loadProjects(b))).isEmpty());
-        QCOMPARE(state.board().projects().size(), 1);
+        QCOMPARE(state.projects().projects().size(), 1);
     }
 
     void storedIdRepairOverlaysAndSwitchRules()

@@ -121,7 +121,7 @@ void TestQuickCaptureController::cleanup()
 void TestQuickCaptureController::addProjects(const QList<Project> &projects)
 {
     for (const Project &project : projects)
-        awaitTask(_state->board().addProject(project));
+        awaitTask(_state->projects().addProject(project));
 }
 
 void TestQuickCaptureController::theIssueLineMakesOneTask()

@@ -276,7 +276,7 @@ void TestQuickCaptureModal::tabPicksASuggestionOnlyWhileOneShows()
 {
     for (const Project &project : {Project("p1", "Shopping"), Project("p2", "Shed"),
                                    Project("p3", "Home Office"), Project("p4", "Homework")})
-        awaitTask(_state->board().addProject(project));
+        awaitTask(_state->projects().addProject(project));
     QuickCaptureModal &modal = open();
     QTest::keyClicks(modal.line(), QStringLiteral("Milch #sh"));
     QCOMPARE(modal.suggestionChips().size(), 2);

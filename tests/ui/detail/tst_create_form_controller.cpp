@@ -172,7 +172,7 @@ void TestCreateFormController::linkAndNoteCarryNoPlanning()
 
 void TestCreateFormController::parentGivesProjectAndParentId()
 {
-    awaitTask(_state->board().addProject(
+    awaitTask(_state->projects().addProject(
         Project(QStringLiteral("p1"), QStringLiteral("Clients"), QStringLiteral("#0284C7"))));
     Node parent(QStringLiteral("parent"), QStringLiteral("Parent"));
     parent.projectId = QStringLiteral("p1");

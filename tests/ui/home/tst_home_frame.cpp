@@ -275,7 +275,7 @@ void TestHomeFrame::searchesApply()
 void TestHomeFrame::projectMenuStaysOpenWhileTicking()
 {
     for (const char *id : {"p1", "p2", "p3", "p4"})
-        _state->board().addProject(Project(QString::fromLatin1(id), QString::fromLatin1(id)));
+        _state->projects().addProject(Project(QString::fromLatin1(id), QString::fromLatin1(id)));
     QList<Node> nodes;
     for (const char *id : {"p1", "p2", "p3", "p4"}) {
         Node node{QStringLiteral("n-") + QString::fromLatin1(id), QString::fromLatin1(id)};

@@ -249,7 +249,7 @@ void TestHomePage::emptyBoardButtonOpensTheCreateWindow()
 
 void TestHomePage::switchCarriesTheEntryBothWays()
 {
-    awaitTask(_state->board().addProject(
+    awaitTask(_state->projects().addProject(
         Project(QStringLiteral("p1"), QStringLiteral("Clients"), QStringLiteral("#0284C7"))));
     HomePage &page = makePage();
     page._openQuickCaptureModal();

@@ -152,8 +152,8 @@ void TestSettingsModal::sidebarFollowsModulesAndCounts()
 
     // A project gives "Projects" its count.
     _state->workspaces()._setLoadedWorkspaces({Workspace(QStringLiteral("ws-1"), "Studio")});
-    _state->board().setLoadedProjects({Project(QStringLiteral("proj-1"), QStringLiteral("Umzug"))},
-                                      QStringLiteral("ws-1"));
+    _state->projects().setLoadedProjects(
+        {Project(QStringLiteral("proj-1"), QStringLiteral("Umzug"))}, QStringLiteral("ws-1"));
     // As the load does once its projects are in.
     _state->board()._notify(StateAspect::Projects);
     settle();

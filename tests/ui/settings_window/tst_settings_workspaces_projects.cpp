@@ -229,8 +229,8 @@ private slots:
 
     void countsAndTheDeleteParagraph()
     {
-        state().board().addProject(Project("proj-web", "Website", "#8B5CF6"));
-        state().board().addProject(Project("proj-idle", "Idle", "0284C7"));
+        state().projects().addProject(Project("proj-web", "Website", "#8B5CF6"));
+        state().projects().addProject(Project("proj-idle", "Idle", "0284C7"));
         state().board()._nodes(NodeList::fromNodes(
             {projectItem("a", "open", "proj-web"), projectItem("b", "open", "proj-web"),
              projectItem("c", "open", "proj-web"), projectItem("d", "done", "proj-web")}));
@@ -252,8 +252,8 @@ private slots:
         settleSections();
         QCOMPARE(prompter.asked.last().confirm.text,
                  "Delete project \"Website\"?\n\n4 assigned tasks stay, but lose the project.");
-        QCOMPARE(state().board().projects().size(), 1);
-        QCOMPARE(state().board().projects().first().id, "proj-idle");
+        QCOMPARE(state().projects().projects().size(), 1);
+        QCOMPARE(state().projects().projects().first().id, "proj-idle");
         QCOMPARE(state().board().nodes().size(), 4);
         for (const NodePtr &node : state().board().nodes())
             QCOMPARE(node->projectId, std::nullopt);
@@ -273,14 +273,14 @@ private slots:
         QTest::keyClicks(dialog->descriptionField(), "   ");
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         settleSections();
-        QCOMPARE(state().board().projects().size(), 1);
-        Project made = state().board().projects().first();
+        QCOMPARE(state().projects().projects().size(), 1);
+        Project made = state().projects().projects().first();
         QVERIFY(made.id.startsWith("proj-"));
         QCOMPARE(made.name, "Launch");
         QCOMPARE(made.color, "#0284C7");
         QCOMPARE(made.description, std::nullopt);
 
-        state().board().updateProject(made.copyWith({.description = QStringLiteral("Q3 goal")}));
+        state().projects().updateProject(made.copyWith({.description = QStringLiteral("Q3 goal")}));
         settleSections();
         QVERIFY(section.rows().first().description);
         QTest::mouseClick(section.rows().first().edit, Qt::LeftButton);
@@ -290,7 +290,7 @@ private slots:
         dialog->descriptionField()->clear();
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         settleSections();
-        QCOMPARE(state().board().projects().first().description, std::nullopt);
+        QCOMPARE(state().projects().projects().first().description, std::nullopt);
         QVERIFY(!section.rows().first().description);
     }
 };

@@ -219,7 +219,7 @@ void TestInsightsValues::droppedGoalsAreNoGoals()
 
 void TestInsightsValues::postponedCountsAndInheritedProject()
 {
-    _state->board().addProject(Project(QStringLiteral("p1"), QStringLiteral("Garden")));
+    _state->projects().addProject(Project(QStringLiteral("p1"), QStringLiteral("Garden")));
     Node parent(QStringLiteral("parent"), QStringLiteral("Parent"));
     parent.projectId = QStringLiteral("p1");
     Node twice(QStringLiteral("twice"), QStringLiteral("Twice"));
@@ -313,7 +313,7 @@ void TestInsightsValues::adherence()
 
 void TestInsightsValues::projectsLargestEightWithNames()
 {
-    _state->board().addProject(
+    _state->projects().addProject(
         Project(QStringLiteral("p0"), QStringLiteral("Zero"), QStringLiteral("#112233")));
     QList<ProjectTime> entries;
     for (int i = 0; i < 9; ++i)
@@ -334,7 +334,7 @@ void TestInsightsValues::projectsLargestEightWithNames()
 
 void TestInsightsValues::historyCountsFinishedTasksThatLeftTheBoard()
 {
-    _state->board().addProject(Project(QStringLiteral("p1"), QStringLiteral("Garden")));
+    _state->projects().addProject(Project(QStringLiteral("p1"), QStringLiteral("Garden")));
     Node kept = finished(QStringLiteral("kept"), 2);
     Node gone = finished(QStringLiteral("gone"), 1);
     gone.deadline = at(3);

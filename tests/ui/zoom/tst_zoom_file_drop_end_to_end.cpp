@@ -50,7 +50,7 @@ void TestZoomFileDropEndToEnd::fileDroppedOnAGroupCardJoinsThatGroup()
     FileDropZone *zone = view->fileZone(groupId);
     QVERIFY(zone);
     QVERIFY(zone->target());
-    QVERIFY(zone->label().contains(state.board().getGroupTitle(groupId)));
+    QVERIFY(zone->label().contains(state.projects().getGroupTitle(groupId)));
 
     QTemporaryDir dir;
     const QByteArray bytes("agenda\n");

@@ -100,7 +100,7 @@ void TestZoomViewEndToEnd::subtasksMadeAndGroupedAreStored()
     QVERIFY(zoomEndToEndDrop(&page, screenshots, zoom->groupedView()->newGroupArea()));
     QCOMPARE(zoom->viewState().pendingGroupIds().size(), 1);
     const QString group = zoom->viewState().pendingGroupIds().first();
-    QCOMPARE(state.board().getGroupTitle(group),
+    QCOMPARE(state.projects().getGroupTitle(group),
              state.settings().tr(QStringLiteral("zoom_view_new_group")));
     QTRY_VERIFY(zoom->groupedView()->groupCard(group));
     QVERIFY(zoomEndToEndDrop(&page, changelog, zoom->groupedView()->groupCard(group)));

@@ -396,7 +396,7 @@ void TestZoomViewModal::groupDialogsNameTheCards()
     QCOMPARE(KitWindowHost::of(_page.get())->depth(), 1);
     QCOMPARE(modal.viewState().pendingGroupIds().size(), 1);
     const QString id = modal.viewState().pendingGroupIds().first();
-    QCOMPARE(state().board().getGroupTitle(id), QStringLiteral("New group"));
+    QCOMPARE(state().projects().getGroupTitle(id), QStringLiteral("New group"));
     QVERIFY(modal.groupedView()->groupCard(id));
 
     ZoomGroupTitleDialog *rename = modal._showRenameGroupDialog(id, QStringLiteral("New group"));
@@ -404,12 +404,12 @@ void TestZoomViewModal::groupDialogsNameTheCards()
     rename->field()->clear();
     QTest::mouseClick(rename->confirmButton(), Qt::LeftButton);
     settle();
-    QCOMPARE(state().board().getGroupTitle(id), QStringLiteral("New group"));
+    QCOMPARE(state().projects().getGroupTitle(id), QStringLiteral("New group"));
     rename = modal._showRenameGroupDialog(id, QStringLiteral("New group"));
     rename->field()->setText(QStringLiteral(" Brand "));
     QTest::mouseClick(rename->cancelButton(), Qt::LeftButton);
     settle();
-    QCOMPARE(state().board().getGroupTitle(id), QStringLiteral("New group"));
+    QCOMPARE(state().projects().getGroupTitle(id), QStringLiteral("New group"));
     QCOMPARE(KitWindowHost::of(_page.get())->depth(), 1);
 }
 

@@ -303,23 +303,23 @@ void TestZoomViewModalState::groupCards()
     ZoomViewModalState &view = make(QStringLiteral("task"));
     const QString blank = view._createGroup(QStringLiteral("   "));
     QVERIFY(blank.startsWith(QStringLiteral("group-")));
-    QCOMPARE(state.board().getGroupTitle(blank), QStringLiteral("New group"));
+    QCOMPARE(state.projects().getGroupTitle(blank), QStringLiteral("New group"));
     const QString typed = view._createGroup(QStringLiteral("  Frontend "));
-    QCOMPARE(state.board().getGroupTitle(typed), QStringLiteral("Frontend"));
+    QCOMPARE(state.projects().getGroupTitle(typed), QStringLiteral("Frontend"));
     QCOMPARE(view.pendingGroupIds(), (QStringList{blank, typed}));
 
     view._renameGroup(typed, QStringLiteral("  "));
-    QCOMPARE(state.board().getGroupTitle(typed), QStringLiteral("Frontend"));
+    QCOMPARE(state.projects().getGroupTitle(typed), QStringLiteral("Frontend"));
     view._renameGroup(typed, QStringLiteral(" Design "));
-    QCOMPARE(state.board().getGroupTitle(typed), QStringLiteral("Design"));
+    QCOMPARE(state.projects().getGroupTitle(typed), QStringLiteral("Design"));
 
     // A child dropped on the new-group area founds a pending group of its own.
     view._acceptDropIntoNewGroup(*node(QStringLiteral("sub")));
     QCOMPARE(view.pendingGroupIds().size(), 3);
     const QString founded = view.pendingGroupIds().last();
     QCOMPARE(node(QStringLiteral("sub"))->groupId, std::optional<QString>(founded));
-    QCOMPARE(state.board().getGroupTitle(founded), QStringLiteral("New group"));
-    state.board().moveNodeToGroup(QStringLiteral("memo"), founded);
+    QCOMPARE(state.projects().getGroupTitle(founded), QStringLiteral("New group"));
+    state.projects().moveNodeToGroup(QStringLiteral("memo"), founded);
 
     // Dissolving moves the members out and forgets the pending id at once.
     view._deleteGroupCard(founded, {*node(QStringLiteral("sub")), *node(QStringLiteral("memo"))});
@@ -330,7 +330,7 @@ void TestZoomViewModalState::groupCards()
     QCOMPARE(view.pendingGroupIds(), QStringList{typed});
 
     state.settings().setLanguage(QStringLiteral("de"));
-    QCOMPARE(state.board().getGroupTitle(view._createGroup(QString())),
+    QCOMPARE(state.projects().getGroupTitle(view._createGroup(QString())),
              QStringLiteral("Neue Gruppe"));
 }
 

@@ -141,7 +141,7 @@ void TestZoomViews::init()
     _device = std::make_unique<test_support::DeviceState>();
     state().settings().setLanguage(QStringLiteral("en"));
     state().board()._nodes(NodeList::fromNodes(viewsBoard()));
-    state().board().setGroupTitle(viewsGroupA, QStringLiteral("Alpha"));
+    state().projects().setGroupTitle(viewsGroupA, QStringLiteral("Alpha"));
     state().board().flushChanges();
 }
 
@@ -209,14 +209,14 @@ void TestZoomViews::groupedChildJoinsTheUngroupedAtTheSlot()
 
 void TestZoomViews::newGroupAreaTakesTheSoleMember()
 {
-    state().board().moveNodeToGroup(QStringLiteral("a2"), viewsGroupB);
+    state().projects().moveNodeToGroup(QStringLiteral("a2"), viewsGroupB);
     state().board().flushChanges();
     ZoomGroupedCardsView *view = grouped();
     QStringList received;
     view->onDropIntoNewGroup = [&](const Node &child) {
         received.append(child.id);
         // What the zoom window does with it.
-        state().board().moveNodeToGroup(child.id, QStringLiteral("group-new"));
+        state().projects().moveNodeToGroup(child.id, QStringLiteral("group-new"));
     };
     QVERIFY(drag(QStringLiteral("a1"), view->newGroupArea()).dropped);
     QCOMPARE(received, QStringList{"a1"});

@@ -15,12 +15,12 @@ BoardFacts BoardFacts::of(const AppState &state)
         return s->capacity().isNodeFittingToday(id);
     };
     facts.projectName = [s](const QString &ref) -> std::optional<QString> {
-        if (const std::optional<Project> project = s->board().getProjectById(ref))
+        if (const std::optional<Project> project = s->projects().getProjectById(ref))
             return project->name;
         return std::nullopt;
     };
     facts.projectColor = [s](const QString &ref) {
-        return QColor::fromRgba(s->board().getProjectColor(ref));
+        return QColor::fromRgba(s->projects().getProjectColor(ref));
     };
     // One pass over the comments for the whole board rather than one per tile.
     facts.commentCounts = [s] {

@@ -299,9 +299,9 @@ int TaskClassicListView::_placeCard(const QList<NodePtr> &nodes, int y, int widt
                           [](const Node *child) { return child->status == QLatin1String("done"); });
         facts.last = i == nodes.size() - 1;
         if (const std::optional<QString> key = classicProjectKey(*node)) {
-            if (const std::optional<Project> project = board.getProjectById(key))
+            if (const std::optional<Project> project = board.projects().getProjectById(key))
                 facts.projectName = project->name;
-            facts.projectColor = QColor::fromRgba(board.getProjectColor(key));
+            facts.projectColor = QColor::fromRgba(board.projects().getProjectColor(key));
         }
         if (const NodePtr goal = board.linkedGoalOf(*node))
             facts.linkedGoalTitle = goal->title;

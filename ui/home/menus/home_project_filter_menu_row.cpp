@@ -29,7 +29,7 @@ bool HomeProjectFilterMenuRow::isSelected() const
 
 QString HomeProjectFilterMenuRow::name() const
 {
-    const std::optional<Project> project = _state.board().getProjectById(_projectId);
+    const std::optional<Project> project = _state.projects().getProjectById(_projectId);
     return project ? project->name : _projectId;
 }
 
@@ -48,7 +48,7 @@ void HomeProjectFilterMenuRow::paintEvent(QPaintEvent *)
 {
     const KitLook &l = look();
     const bool selected = isSelected();
-    const QColor colour = QColor::fromRgba(_state.board().getProjectColor(_projectId));
+    const QColor colour = QColor::fromRgba(_state.projects().getProjectColor(_projectId));
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (isHovered())

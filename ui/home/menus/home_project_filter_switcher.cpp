@@ -48,12 +48,13 @@ ProjectFilterModel HomeProjectFilterSwitcher::model() const
 {
     const BoardStore &board = _state.board();
     ProjectFilterModel::Facts facts;
-    facts.projects = board.projects();
+    facts.projects = board.projects().projects();
     facts.filters = board.filters().projectFilters();
     facts.german = look().german;
     facts.accent = QColor::fromRgba(_state.settings().primaryAccentColor());
-    return ProjectFilterModel::of(
-        facts, [&board](const QString &id) { return QColor::fromRgba(board.getProjectColor(id)); });
+    return ProjectFilterModel::of(facts, [&board](const QString &id) {
+        return QColor::fromRgba(board.projects().getProjectColor(id));
+    });
 }
 
 void HomeProjectFilterSwitcher::_follow()
@@ -63,7 +64,7 @@ void HomeProjectFilterSwitcher::_follow()
     updateGeometry();
     update();
     // Rows follow the filter themselves; only a changed list of projects makes the menu anew.
-    if (_menu && _menuProjects != _state.board().projects().size()) {
+    if (_menu && _menuProjects != _state.projects().projects().size()) {
         _menu->clear();
         _fillMenu(_menu);
     }
@@ -128,13 +129,13 @@ void HomeProjectFilterSwitcher::_fillMenu(QMenu *menu)
     all->setFont(l.font(12, 500));
     connect(all, &QAction::triggered, this, [this] { choose(QStringLiteral("all")); });
     menu->addSeparator();
-    for (const Project &project : _state.board().projects()) {
+    for (const Project &project : _state.projects().projects()) {
         auto *action = new QWidgetAction(menu);
         action->setDefaultWidget(new HomeProjectFilterMenuRow(_state, project.id));
         action->setData(project.id);
         menu->addAction(action);
     }
-    _menuProjects = int(_state.board().projects().size());
+    _menuProjects = int(_state.projects().projects().size());
     menu->addSeparator();
     QAction *manage = menu->addAction(
         icon_cache::icon(Icon::Settings, 15, l.muted),
