@@ -18,5 +18,6 @@ struct HomeBackground
     QColor topTint;
 
     static HomeBackground of(int glowCount, bool dark, QColor base, QRgb c1, QRgb c2, QRgb c3);
+    friend bool operator==(const HomeBackground &, const HomeBackground &) = default;
     void paint(QPainter &painter, const QRectF &rect) const;
 };

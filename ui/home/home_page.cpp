@@ -423,14 +423,19 @@ void HomePage::_openZoomViewModal(const NodePtr &node)
     _modals->open(window, std::move(options));
 }
 
+HomeBackground HomePage::_currentBackground() const
+{
+    return HomeBackground::of(
+        _state.settings().glowStopsCount(), _state.settings().isDark(),
+        state_look::lookOf(_state).scaffold, _state.settings().effectiveGlowColor1(),
+        _state.settings().effectiveGlowColor2(), _state.settings().effectiveGlowColor3());
+}
+
 void HomePage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    HomeBackground::of(_state.settings().glowStopsCount(), _state.settings().isDark(),
-                       state_look::lookOf(_state).scaffold, _state.settings().effectiveGlowColor1(),
-                       _state.settings().effectiveGlowColor2(),
-                       _state.settings().effectiveGlowColor3())
-        .paint(painter, rect());
+    _paintedBackground = _currentBackground();
+    _paintedBackground->paint(painter, rect());
 }
 
 void HomePage::showEvent(QShowEvent *event)
@@ -473,7 +478,8 @@ void HomePage::_refresh()
     const HomeBoardArea::Inputs &shownBoard = _boardArea->inputs();
     if (shownBoard.onCreate && shownBoard.viewMode == _controller.viewMode() &&
         shownBoard.showCompleted == _controller.showCompleted()) {
-        update();
+        if (_paintedBackground != _currentBackground())
+            update();
         return;
     }
     HomeBoardArea::Inputs board;

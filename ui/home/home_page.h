@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/home_background.h"
 #include "home/home_page_controller.h"
 #include "home/menus/home_user_menu.h"
 #include "records/node.h"
@@ -110,6 +111,7 @@ protected:
 
 private:
     void _refresh();
+    HomeBackground _currentBackground() const;
     void _maybeSeedDemoBoard();
     void _maybeAskGuestPassword();
     // The statistics canvas exists only while it is shown.
@@ -139,6 +141,9 @@ private:
     HomeTopBar *_topBar = nullptr;
     HomeSectionHeader *_sectionHeader = nullptr;
     OnboardingDemoBanner *_demoBanner = nullptr;
+    // What the last paint drew; the page repaints only when the settings change it, since its
+    // children repaint themselves and a whole-page paint repaints every tile on the board.
+    std::optional<HomeBackground> _paintedBackground;
     bool _shownOnce = false;
     bool _seedScheduled = false;
     GuestModeBanner *_guestBanner = nullptr;

@@ -21,6 +21,7 @@
 #include "home/home_board_area.h"
 #include "home/home_modal_host.h"
 #include "home/home_page.h"
+#include "home/top_bar/home_top_bar.h"
 #include "look/kit_motion.h"
 #include "selection/ui_segmented_track.h"
 #include "services/app_info_service.h"
@@ -52,6 +53,7 @@ private slots:
     void createWindowCreatesAndCloses();
     void undoAndRedo();
     void undoInTextFieldsAndUnderWindows();
+    void undoRepaintsOnlyWhatChanged();
     void windowsStackAndCloseFromTheTop();
     void escapeClosesThePanel();
     void arrowsMoveAlongTheTiles();
@@ -337,6 +339,44 @@ void TestHomePage::undoAndRedo()
     QCOMPARE(titleOf("offer"), QStringLiteral("Offer"));
     press(&page, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(titleOf("offer"), QStringLiteral("Final offer"));
+}
+
+void TestHomePage::undoRepaintsOnlyWhatChanged()
+{
+    HomePage &page = makePage();
+    _state->board()._nodes(
+        NodeList::fromNodes({Node(QStringLiteral("a"), QStringLiteral("First")),
+                             Node(QStringLiteral("b"), QStringLiteral("Second")),
+                             Node(QStringLiteral("c"), QStringLiteral("Third"))}));
+    _state->_notify(state_aspects::all);
+    MurtaGrid *grid = page.boardArea()->grid();
+    QTRY_COMPARE(grid->tileCount(), 3);
+    const auto paints = [grid](const char *id) {
+        return grid->tileOf(QString::fromLatin1(id))->paintCount();
+    };
+    QTRY_VERIFY(paints("a") > 0 && paints("b") > 0 && paints("c") > 0);
+
+    Node renamed = *_state->board().findNodeById(QStringLiteral("b"));
+    renamed.title = QStringLiteral("Second, renamed");
+    const int beforeEdit = paints("b");
+    _state->board().updateNode(renamed);
+    QTRY_VERIFY(paints("b") > beforeEdit);
+    HomeTopBar *bar = page.topBar();
+    QTRY_VERIFY(bar->undoButton()->parts().reacts);
+    const UiGhostIconButton *undoButton = bar->undoButton();
+
+    // The step repaints its tile and the history buttons, not the page under every tile.
+    const int a = paints("a");
+    const int b = paints("b");
+    const int c = paints("c");
+    press(&page, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(titleOf("b"), QStringLiteral("Second"));
+    QTRY_VERIFY(paints("b") > b);
+    QTRY_VERIFY(bar->redoButton()->parts().reacts);
+    QVERIFY(!bar->undoButton()->parts().reacts);
+    QCOMPARE(bar->undoButton(), undoButton);
+    QCOMPARE(paints("a"), a);
+    QCOMPARE(paints("c"), c);
 }
 
 void TestHomePage::undoInTextFieldsAndUnderWindows()

@@ -457,19 +457,35 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
     if (_canvas->size() != canvasSize)
         _canvas->resize(canvasSize);
 
-    if (outline && _layout.fittingCount > 0) {
+    const bool hull = outline && _layout.fittingCount > 0;
+    if (hull) {
         _hull->setGeometry(_canvas->rect());
         _hull->setInputs(_layout.fittingCells, _layout.rowHeight,
                          kit_look::argb(_state.settings().successColor()),
                          _state.settings().isDark());
-        _hull->raise();
         _hull->show();
     } else {
         _hull->hide();
     }
-    for (QWidget *thumb : _thumbs)
-        thumb->raise();
+    _keepAboveTiles(hull);
     _placeThumbs();
+}
+
+void MurtaGrid::_keepAboveTiles(bool hull)
+{
+    // Raising repaints all the raised widget covers (the hull covers the whole canvas), so only
+    // when new tiles came above them.
+    QList<QWidget *> top;
+    if (hull)
+        top.append(_hull);
+    top.append(_thumbs[0]);
+    top.append(_thumbs[1]);
+    const QObjectList &children = _canvas->children();
+    if (children.size() >= top.size() &&
+        std::equal(top.cbegin(), top.cend(), children.cend() - top.size()))
+        return;
+    for (QWidget *widget : top)
+        widget->raise();
 }
 
 void MurtaGrid::_placeThumbs()

@@ -110,6 +110,8 @@ private:
     QSize _available() const;
     // The scroll thumbs to the view's place on the canvas.
     void _placeThumbs();
+    // The capacity outline (when shown), then the thumbs, stay the canvas's topmost children.
+    void _keepAboveTiles(bool hull);
 
     AppState &_state;
     Inputs _inputs;

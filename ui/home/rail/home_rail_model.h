@@ -48,4 +48,6 @@ struct HomeSectionHeaderModel
         int completedCount = 0;
     };
     static HomeSectionHeaderModel of(const Facts &facts);
+    friend bool operator==(const HomeSectionHeaderModel &,
+                           const HomeSectionHeaderModel &) = default;
 };

@@ -90,6 +90,10 @@ void HomeSectionHeader::_rebuild()
 {
     const HomeSectionHeaderModel shown = model();
     const bool german = _state.settings().language() != QLatin1String("en");
+    Shown next{shown, state_look::lookOf(_state), _state.settings().successColor(), german};
+    if (_shown == next)
+        return;
+    _shown = std::move(next);
     const QColor success = QColor::fromRgba(_state.settings().successColor());
     // The list's parts follow the board themselves; they are made only when the mode changes.
     const bool listBuilt = _segments;
@@ -115,7 +119,7 @@ void HomeSectionHeader::_rebuild()
     }
     if (_separator)
         _separator->setStyleSheet(
-            QStringLiteral("background: %1;").arg(state_look::lookOf(_state).divider.name()));
+            QStringLiteral("background: %1;").arg(_shown->look.divider.name()));
     delete _capacity;
     delete _completed;
     if (!shown.list) {

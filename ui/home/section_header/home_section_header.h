@@ -4,11 +4,13 @@
 #include "home/list/task_list_sort_menu.h"
 #include "home/list/task_list_status_segments.h"
 #include "home/rail/home_rail_model.h"
+#include "look/kit_look.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class AppState;
 class HomeCanvasSwitcher;
@@ -46,6 +48,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What the toggles were last made from: a node change that leaves it as it was (most do)
+    // makes no widgets and lays nothing out again.
+    struct Shown
+    {
+        HomeSectionHeaderModel model;
+        KitLook look;
+        QRgb success = 0;
+        bool german = true;
+        bool operator==(const Shown &) const = default;
+    };
+
     void _rebuild();
 
     AppState &_state;
@@ -58,5 +71,6 @@ private:
     QPointer<TaskListStatusSegments> _segments;
     QPointer<TaskListSortMenu> _sort;
     QPointer<UiBarToggle> _capacity;
+    std::optional<Shown> _shown;
     QPointer<UiBarToggle> _completed;
 };

@@ -108,8 +108,29 @@ void HomeTopBar::_rebuild()
     const HomeTopBarModel shown = model();
     _workspaces->setVisible(shown.showsWorkspaceSwitcher);
     _rebuildSearch(shown);
+    Shown next{shown, state_look::lookOf(_state), _state.settings().primaryColor(),
+               _state.accounts().unreadEmailsCount(),
+               _state.settings().language() != QLatin1String("en")};
+    if (_shown == next) {
+        _followHistory();
+        return;
+    }
+    _shown = std::move(next);
     _rebuildActions(shown);
     update();
+}
+
+void HomeTopBar::_followHistory()
+{
+    BoardStore &board = _state.board();
+    if (_undo)
+        _undo->setOnPressed(board.history().canUndo()
+                                ? std::function<void()>([&board] { board.history().undo(); })
+                                : std::function<void()>());
+    if (_redo)
+        _redo->setOnPressed(board.history().canRedo()
+                                ? std::function<void()>([&board] { board.history().redo(); })
+                                : std::function<void()>());
 }
 
 void HomeTopBar::_rebuildSearch(const HomeTopBarModel &shown)

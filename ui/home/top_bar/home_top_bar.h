@@ -4,11 +4,13 @@
 #include "home/top_bar/home_create_split_button.h"
 #include "home/top_bar/home_search_field.h"
 #include "home/top_bar/home_top_bar_model.h"
+#include "look/kit_look.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class AppState;
 class QHBoxLayout;
@@ -53,9 +55,22 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What the bar's painting and its actions were last made from. An undo step changes none of
+    // it: the two history buttons follow in place, without new widgets or a new layout.
+    struct Shown
+    {
+        HomeTopBarModel model;
+        KitLook look;
+        QRgb primary = 0;
+        int unreadEmails = 0;
+        bool german = true;
+        bool operator==(const Shown &) const = default;
+    };
+
     void _rebuild();
     void _rebuildSearch(const HomeTopBarModel &shown);
     void _rebuildActions(const HomeTopBarModel &shown);
+    void _followHistory();
     void _chooseCreateMode(const QString &value);
 
     AppState &_state;
@@ -69,4 +84,5 @@ private:
     QPointer<UiGhostIconButton> _redo;
     QPointer<UiGhostIconButton> _inbox;
     QPointer<HomeCreateSplitButton> _create;
+    std::optional<Shown> _shown;
 };

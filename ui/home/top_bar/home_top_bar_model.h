@@ -48,6 +48,7 @@ struct HomeTopBarModel
     QStringList menuHints;
 
     static HomeTopBarModel of(const HomeTopBarFacts &facts);
+    friend bool operator==(const HomeTopBarModel &, const HomeTopBarModel &) = default;
 };
 
 // The offline and pending-writes badge.

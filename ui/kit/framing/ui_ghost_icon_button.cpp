@@ -53,6 +53,17 @@ void UiGhostIconButton::setCount(int count)
     update();
 }
 
+void UiGhostIconButton::setOnPressed(std::function<void()> onPressed)
+{
+    const bool had = bool(_onPressed);
+    _onPressed = std::move(onPressed);
+    if (had == bool(_onPressed))
+        return;
+    setTappable(bool(_onPressed));
+    lookChanged();
+    update();
+}
+
 void UiGhostIconButton::lookChanged()
 {
     _parts = partsFor(bool(_onPressed), _colour, _count, look());

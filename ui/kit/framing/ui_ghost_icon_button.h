@@ -29,6 +29,8 @@ public:
                       std::optional<QColor> colour = {}, int count = 0, QWidget *parent = nullptr);
 
     void setCount(int count);
+    // Without an action the button is shown muted and takes no taps.
+    void setOnPressed(std::function<void()> onPressed);
     const Parts &parts() const { return _parts; }
     QSize sizeHint() const override;
 
