@@ -337,7 +337,7 @@ QWidget *editor(AppState &state, bool dark, const QString &which)
     if (which == QLatin1String("work")) {
         tax.deferCount = 2;
     } else if (which == QLatin1String("reminder")) {
-        state.settings().setEmailTaskReminders(false);
+        state.settings().features().setEmailTaskReminders(false);
     } else if (which == QLatin1String("effort")) {
         tax.estimateMin = 50;
     } else {

@@ -39,7 +39,7 @@ bool AppStateHosts::accountsInGerman() const
 
 bool AppStateHosts::mailEnabled() const
 {
-    return _state.settings().enableEmail();
+    return _state.settings().features().enableEmail();
 }
 
 QCoro::Task<bool> AppStateHosts::addNodeFromAccount(Node node)

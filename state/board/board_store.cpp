@@ -13,8 +13,8 @@
 
 BoardStore::BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host,
                        FiltersStore &filters, HistoryStore &history, RelationsStore &relations,
-                       ProjectsStore &projects, StateMessages &messages, SettingsStore &settings,
-                       SyncTimers &timers)
+                       ProjectsStore &projects, CompletionStore &completion,
+                       StateMessages &messages, SettingsStore &settings, SyncTimers &timers)
     : _seams(seams)
     , _scope(scope)
     , _host(host)
@@ -22,6 +22,7 @@ BoardStore::BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host
     , _history(history)
     , _relations(relations)
     , _projects(projects)
+    , _completion(completion)
     , _messages(messages)
     , _settings(settings)
 {
@@ -39,6 +40,9 @@ BoardStore::BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host
     projects._board = this;
     connect(&projects, &ProjectsStore::noted, this,
             [this](StateAspects aspects) { _notify(aspects); });
+    completion._board = this;
+    connect(&completion, &CompletionStore::noted, this,
+            [this](StateAspects aspects) { _notify(aspects); });
     _initNodeWrites(timers);
     projects._loadProjects();
     projects._loadGroupTitles();
@@ -50,6 +54,7 @@ BoardStore::~BoardStore()
     _history._board = nullptr;
     _relations._board = nullptr;
     _projects._board = nullptr;
+    _completion._board = nullptr;
 }
 
 void BoardStore::dispose()
@@ -74,16 +79,6 @@ void BoardStore::_reportError(const QString &context, const std::exception &erro
                               const std::optional<QString> &userKey)
 {
     _messages.reportError(lcStateBoard(), context, error, userKey);
-}
-
-void BoardStore::_lastError(const std::optional<QString> &value)
-{
-    _messages.setLastError(value);
-}
-
-void BoardStore::_showInfo(const QString &text)
-{
-    _messages.showInfo(text);
 }
 
 void BoardStore::_installNodes(NodeList nodes, const QString &workspaceId)

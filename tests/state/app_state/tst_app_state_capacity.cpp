@@ -207,7 +207,8 @@ private slots:
         else if (change == "back to today")
             state.workspaces().resetToToday();
         else if (change == "tentative meetings") {
-            state.settings().setCountTentativeMeetings(!state.settings().countTentativeMeetings());
+            state.settings().features().setCountTentativeMeetings(
+                !state.settings().features().countTentativeMeetings());
             // The state hears of it with the store's notice.
             state.settings().flushChanges();
         } else if (change == "velocity switch")
@@ -284,7 +285,7 @@ private slots:
         // 10–12, 12–13 and the tentative 16–17.
         QCOMPARE(state.capacity().todayMeetingsMinutes(), 240);
         QCOMPARE(state.capacity().totalFreeMinutesToday(), 300);
-        state.settings().setCountTentativeMeetings(false);
+        state.settings().features().setCountTentativeMeetings(false);
         QCOMPARE(state.capacity().todayMeetingsMinutes(), 180);
         QCOMPARE(state.capacity().freeMinutesOnDay(at(wednesday, 0)), 420);
     }

@@ -80,7 +80,7 @@ CompletedTasksSidebar &TestCompletedTasksSidebar::makePanel()
 {
     CompletedTasksSidebar::Inputs inputs;
     AppState *state = _state.get();
-    inputs.completedTasks = [state] { return state->board().completedTasks(); };
+    inputs.completedTasks = [state] { return state->completion().completedTasks(); };
     inputs.onToggleDone = [this](NodePtr node) -> QCoro::Task<> {
         _calls.append(QStringLiteral("toggle ") + node->id);
         co_return;

@@ -89,7 +89,7 @@ void TestHomeBoardArea::settle()
 
 void TestHomeBoardArea::railSlotFollowsTheCalendarFeature()
 {
-    _state->settings().setEnableCalendar(false);
+    _state->settings().features().setEnableCalendar(false);
     HomeBoardArea &area = makeArea();
     QVERIFY(!area.railSlot()->isVisible());
     QVERIFY(!area.railTimer()->isActive());
@@ -97,7 +97,7 @@ void TestHomeBoardArea::railSlotFollowsTheCalendarFeature()
 
     // The feature on: the rail shows in its slot, inset 20 px at the sides and 16 px above, with
     // a 12 px gap to the board.
-    _state->settings().setEnableCalendar(true);
+    _state->settings().features().setEnableCalendar(true);
     settle();
     QVERIFY(area.railSlot()->isVisible());
     QVERIFY(area.rail()->isVisible());

@@ -90,10 +90,10 @@ void TestHomePageController::chosenSectionOutlivesItsFallback()
     QVERIFY(!page.showsSectionHeader());
 
     page.showNotes();
-    _state->settings().setEnableNotesStudio(false);
+    _state->settings().features().setEnableNotesStudio(false);
     QCOMPARE(page.shownSection(), QStringLiteral("canvas"));
     QVERIFY(page.showsSectionHeader());
-    _state->settings().setEnableNotesStudio(true);
+    _state->settings().features().setEnableNotesStudio(true);
     QCOMPARE(page.shownSection(), QStringLiteral("notes"));
 
     page.showInsights();

@@ -58,7 +58,7 @@ void TestNotesHomeSection::homePageShowsTheStudioAndItsSearch()
     page.controller().isAdmin = [] { return false; };
     page.resize(1200, 800);
     page.show();
-    _state->settings().setEnableNotesStudio(true);
+    _state->settings().features().setEnableNotesStudio(true);
     page.controller().showNotes();
     QCOMPARE(page.controller().shownSection(), QStringLiteral("notes"));
     auto *section = page.shownBody()->findChild<NotesStudioSection *>();
