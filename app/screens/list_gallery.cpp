@@ -103,7 +103,7 @@ void fillList(AppState &state, bool dark)
 {
     state.settings().setDarkMode(dark);
     const bool german = state.settings().isGerman();
-    state.board()._nodes(NodeList::fromNodes(listFixtureNodes(german)));
+    state.board().setNodes(NodeList::fromNodes(listFixtureNodes(german)));
     state.projects().addProject(Project(
         QStringLiteral("clients"), german ? QStringLiteral("Kunden") : QStringLiteral("Clients"),
         QStringLiteral("#0284C7")));

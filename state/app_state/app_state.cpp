@@ -60,7 +60,7 @@ AppState::AppState(AppStateOptions options, QObject *parent)
     connect(_settingsStore, &StateStore::changed, this, [this](StateAspects aspects) {
         const StateAspects passed = aspects & kPassedOn;
         if (passed & StateAspect::Capacity)
-            _board->_invalidateNodeDerived();
+            _board->invalidateNodeDerived();
         if (passed)
             _notify(passed);
     });

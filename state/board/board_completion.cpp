@@ -103,7 +103,7 @@ void CompletionStore::_applyLocalDone(const Node &node, const QDateTime &now)
                                        .updatedAt = now}));
     }
     board._invalidateAncestorAggregates(items, node.parentId);
-    board._nodes(NodeList(items));
+    board.setNodes(NodeList(items));
     _noteChange(state_aspects::board);
 }
 
@@ -148,7 +148,7 @@ QCoro::Task<std::optional<QJsonObject>> CompletionStore::completeNode(Node node)
         co_return answer;
     if (!completed) {
         board._reportError(QStringLiteral("completing node"), completed.error().text);
-        board._nodes(withStatusBack(board._nodeList, before));
+        board.setNodes(withStatusBack(board._nodeList, before));
         board._messages.setLastError(node.isRecurring()
                                          ? QStringLiteral("app_state_could_create_next_occurrence")
                                          : QStringLiteral("app_state_error_update_item"));
@@ -178,7 +178,7 @@ QCoro::Task<> CompletionStore::reopenNode(Node node)
                                        .touchedAt = now,
                                        .updatedAt = now,
                                        .unsetCompletedAt = true}));
-        board._nodes(NodeList(items));
+        board.setNodes(NodeList(items));
         _noteChange(state_aspects::board);
     }
 
@@ -196,7 +196,7 @@ QCoro::Task<> CompletionStore::reopenNode(Node node)
         co_return;
     if (!reopened) {
         board._reportError(QStringLiteral("reopening node"), reopened.error().text);
-        board._nodes(withStatusBack(board._nodeList, before));
+        board.setNodes(withStatusBack(board._nodeList, before));
         board._messages.setLastError(QStringLiteral("app_state_error_update_item"));
         _noteChange(state_aspects::board);
         co_return;
@@ -285,7 +285,7 @@ QCoro::Task<> CompletionStore::clearAllCompletedTasks()
         (removed.contains(node->id) ? removedNodes : items).append(node);
     const QList<NodePtr> unlinked =
         node_removal::clearGoalLinksTo(items, removed, DomainClock::now());
-    board._nodes(NodeList(items));
+    board.setNodes(NodeList(items));
     board._forgetRemovedNodes(removed);
     _noteChange(state_aspects::board);
 
@@ -363,6 +363,6 @@ QCoro::Task<> CompletionStore::reopenAllCompletedTasks()
         if (at >= 0)
             items[at] = node;
     }
-    board._nodes(NodeList(items));
+    board.setNodes(NodeList(items));
     _noteChange(state_aspects::board);
 }

@@ -27,7 +27,7 @@ QList<NodePtr> BoardStore::_detachPreservedNotes(const QSet<QString> &keptIds)
             NodeChanges{.updatedAt = now, .unsetGroupId = true, .unsetParentId = true}));
         moved.append(node);
     }
-    _nodes(NodeList(items));
+    setNodes(NodeList(items));
     return moved;
 }
 
@@ -73,7 +73,7 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
         node_removal::clearGoalLinksTo(items, removed, DomainClock::now());
     if (deleted)
         _invalidateAncestorAggregates(items, deleted->parentId);
-    _nodes(NodeList(items));
+    setNodes(NodeList(items));
     _forgetRemovedNodes(removed);
     _notify(state_aspects::board);
 
@@ -99,7 +99,7 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
     co_await _persistNodeUpdates(unlinked);
     if (!self)
         co_return;
-    const Result<void> gone = co_await _deleteNodeRow(id);
+    const Result<void> gone = co_await deleteNodeRow(id);
     if (!self)
         co_return;
     if (!gone) {
@@ -120,7 +120,7 @@ bool BoardStore::_unsavedWithoutWorkspace(bool canWrite)
     return true;
 }
 
-NodeFileService *BoardStore::_files() const
+NodeFileService *BoardStore::files() const
 {
     if (_seams.files)
         return _seams.files;

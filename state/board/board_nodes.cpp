@@ -53,7 +53,7 @@ QCoro::Task<> BoardStore::addNode(Node node, AddNodeOptions options)
 QCoro::Task<Result<void>> BoardStore::addNodeSaved(Node node, AddNodeOptions options)
 {
     _history.saveSnapshot(true);
-    NodeChanges changes{.sortOrder = node_placement::sortOrderForNew(node, _tree().nodes())};
+    NodeChanges changes{.sortOrder = node_placement::sortOrderForNew(node, tree().nodes())};
     if (!node.workspaceId && !_workspaceId().isEmpty())
         changes.workspaceId = _workspaceId();
     const NodePtr stored = std::make_shared<const Node>(node.copyWith(changes));
@@ -63,11 +63,11 @@ QCoro::Task<Result<void>> BoardStore::addNodeSaved(Node node, AddNodeOptions opt
     items.append(stored);
     items.append(_nodeList.items());
     _invalidateAncestorAggregates(items, stored->parentId);
-    _nodes(NodeList(items));
+    setNodes(NodeList(items));
     if (options.selectAfterAdd)
         _selectedNode = stored;
     if (options.spotlight)
-        _spotlight(*stored);
+        spotlight(*stored);
     _host.raiseBoardHint(stored->parentId ? QStringLiteral("hint_new_subtask")
                                           : QStringLiteral("hint_first_task"));
     _notify(state_aspects::board);
@@ -116,7 +116,7 @@ void BoardStore::updateNode(const Node &node)
     items[at] = stored;
     _invalidateAncestorAggregates(items, stored->parentId);
     // The setter points selection and zoom at the new records.
-    _nodes(NodeList(items));
+    setNodes(NodeList(items));
     _notify(state_aspects::board);
     _nodeUpsertTimers->schedule(stored->id, stored);
 }
@@ -177,7 +177,7 @@ void BoardStore::zoomNode(const NodePtr &node)
     _notify(StateAspect::Selection);
 }
 
-void BoardStore::_spotlight(const Node &node)
+void BoardStore::spotlight(const Node &node)
 {
     _spotlightTimer->stop();
     _spotlightNodeId = node.id;
@@ -220,7 +220,7 @@ QCoro::Task<Result<void>> BoardStore::_writeNode(Node node)
     co_return co_await _nodeWrites->write(nodeId, write);
 }
 
-QCoro::Task<Result<void>> BoardStore::_deleteNodeRow(QString nodeId)
+QCoro::Task<Result<void>> BoardStore::deleteNodeRow(QString nodeId)
 {
     WriteTrackingNodeStore *store = _seams.nodeStore;
     if (!store)

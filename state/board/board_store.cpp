@@ -28,7 +28,7 @@ BoardStore::BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host
 {
     // At once: a read later in the same turn must not meet the old ranking, and the board's
     // screens hear of its filters with its nodes.
-    connect(&filters, &FiltersStore::rootFiltersChanged, this, [this] { _invalidateRanking(); });
+    connect(&filters, &FiltersStore::rootFiltersChanged, this, [this] { invalidateRanking(); });
     connect(&filters, &FiltersStore::filtersChanged, this,
             [this] { _notify(StateAspect::Filters); });
     history._board = this;
@@ -83,7 +83,7 @@ void BoardStore::_reportError(const QString &context, const std::exception &erro
 
 void BoardStore::_installNodes(NodeList nodes, const QString &workspaceId)
 {
-    _nodes(std::move(nodes));
+    setNodes(std::move(nodes));
     _nodesWorkspaceId = workspaceId;
     _applyPendingNodeWrites();
 }
@@ -110,10 +110,10 @@ void BoardStore::_applyPendingNodeWrites()
     }
     if (deletes.value().isEmpty() && upserts.isEmpty())
         return;
-    _nodes(node_reload_merge::overlayPending(_nodeList, deletes.value(), upserts));
+    setNodes(node_reload_merge::overlayPending(_nodeList, deletes.value(), upserts));
 }
 
-void BoardStore::_nodes(NodeList nodes)
+void BoardStore::setNodes(NodeList nodes)
 {
     // Finished tasks that leave the list stay counted; checked on every replacement, since a
     // replacement can drop a finished task and add others at once.
@@ -131,7 +131,7 @@ void BoardStore::_nodes(NodeList nodes)
         }
     }
     _nodeList = std::move(nodes);
-    _invalidateNodeDerived();
+    invalidateNodeDerived();
     if (_selectedNode) {
         if (NodePtr fresh = _nodeList.find(_selectedNode->id))
             _selectedNode = fresh;
@@ -142,23 +142,23 @@ void BoardStore::_nodes(NodeList nodes)
     }
 }
 
-void BoardStore::_invalidateNodeDerived()
+void BoardStore::invalidateNodeDerived()
 {
     // Every cache built from nodes remembers the generation it was built at and is rebuilt on
     // its next read once this moves; areas with eager caches drop them here as well.
     ++_nodeGeneration;
 }
 
-void BoardStore::_mergeCompletionHistory(const QList<Node> &completions)
+void BoardStore::mergeCompletionHistory(const QList<Node> &completions)
 {
     _completionTombstones = completion_history::withTombstones(completions, _completionTombstones);
     ++_tombstoneGeneration;
 }
 
-void BoardStore::_clearWorkspaceData(bool alsoFacetFilter)
+void BoardStore::clearWorkspaceData(bool alsoFacetFilter)
 {
     _flushPendingNodeEdits();
-    _nodes({});
+    setNodes({});
     _nodesWorkspaceId.clear();
     _completionTombstones.clear();
     ++_tombstoneGeneration;

@@ -89,13 +89,13 @@ public:
     const QString &nodesWorkspaceId() const { return _nodesWorkspaceId; }
     // Replaces the node list: keeps the tombstones of finished tasks that leave it, re-points
     // selection and zoom, drops what was derived from nodes. Does not notify.
-    void _nodes(NodeList nodes);
-    void _invalidateNodeDerived();
+    void setNodes(NodeList nodes);
+    void invalidateNodeDerived();
     // Advances whenever the node list is replaced; caches built from nodes remember it.
     quint64 nodeGeneration() const { return _nodeGeneration; }
     const QList<Node> &completionTombstones() const { return _completionTombstones; }
     // Tombstones of older completions join those held (the velocity history's read).
-    void _mergeCompletionHistory(const QList<Node> &completions);
+    void mergeCompletionHistory(const QList<Node> &completions);
     const NodePtr &selectedNode() const { return _selectedNode; }
     const NodePtr &zoomedNode() const { return _zoomedNode; }
     // Starts the staged load's reads for the active workspace; the shell awaits its stages.
@@ -105,7 +105,7 @@ public:
     QCoro::Task<Result<void>> reloadNodes();
     // Nodes, relations, comments, projects, selection, the project filter and search, and the
     // undo history go (switch); at sign-out also the facet filter. Does not notify.
-    void _clearWorkspaceData(bool alsoFacetFilter);
+    void clearWorkspaceData(bool alsoFacetFilter);
 
     // --- Tree queries (board_tree.cpp); lists point into the held nodes ----------------------
     QList<NodePtr> getChildNodes(const QString &id) const;
@@ -117,15 +117,15 @@ public:
     // The same without copies: valid until the node list is next replaced.
     ContainerScoreRefs getContainerScoreRefs(const Node &node) const;
     QList<NodePtr> rankedRootNodes() const;
-    void _invalidateRanking();
-    const QHash<QString, QList<const Node *>> &_goalChildren() const;
+    void invalidateRanking();
+    const QHash<QString, QList<const Node *>> &goalChildren() const;
     QList<NodePtr> getSubtaskDescendants(const QString &id) const;
     GoalProgress getGoalProgress(const Node &goal) const;
     void linkTaskToGoal(const Node &task, const Node &goal);
     NodePtr goalLinkedAncestorOf(const Node &node) const;
     NodePtr linkedGoalOf(const Node &node) const;
     // The index the reads above share, rebuilt on first use after the node list changed.
-    NodeTreeIndex &_tree() const;
+    NodeTreeIndex &tree() const;
 
     // --- Filters, create mode and the statistics' nodes (board_filters.cpp) -------------------
     // The filters the board's roots are ranked by, and the task list's settings.
@@ -147,7 +147,7 @@ public:
     // Completes after the backend writes; stored files go only when the step can no longer be
     // undone.
     QCoro::Task<> deleteNode(QString id);
-    NodeFileService *_files() const;
+    NodeFileService *files() const;
 
     // --- Adding and editing nodes (board_nodes.cpp) ------------------------------------------
     // Shows the node at once (first in the list) and writes it; completes after the write.
@@ -158,10 +158,10 @@ public:
     void updateNode(const Node &node);
     void selectNode(const NodePtr &node);
     void zoomNode(const NodePtr &node);
-    void _spotlight(const Node &node);
+    void spotlight(const Node &node);
     const std::optional<QString> &spotlightNodeId() const { return _spotlightNodeId; }
     bool hasPendingNodeEdit(const QString &nodeId) const;
-    QCoro::Task<Result<void>> _deleteNodeRow(QString nodeId);
+    QCoro::Task<Result<void>> deleteNodeRow(QString nodeId);
     // True once every node write has ended, false when `timeoutMs` passed first (quit).
     bool waitForNodeWrites(int timeoutMs);
 

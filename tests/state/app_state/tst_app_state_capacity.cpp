@@ -148,7 +148,7 @@ private slots:
         ScopedClock clock(now, berlin);
         DeviceState device;
         AppState &state = *device.state;
-        state.board()._nodes(rankedTasks(tasks));
+        state.board().setNodes(rankedTasks(tasks));
         for (int i = 0; i < daysAhead; ++i)
             state.workspaces().nextDay();
         for (int i = 0; i > daysAhead; --i)
@@ -190,16 +190,16 @@ private slots:
         ScopedClock clock(at(wednesday, 9), berlin);
         DeviceState device;
         AppState &state = *device.state;
-        state.board()._nodes(rankedTasks({{"a", 60}, {"b", 30}}));
+        state.board().setNodes(rankedTasks({{"a", 60}, {"b", 30}}));
         const QSet<QString> first = state.capacity().todayFittingNodeIds();
         state.capacity().todayFittingNodeIds();
         state.capacity().isNodeFittingToday("a");
         QCOMPARE(state.capacity().fittingComputations(), 1u);
 
         if (change == "node list")
-            state.board()._nodes(rankedTasks({{"a", 60}}));
+            state.board().setNodes(rankedTasks({{"a", 60}}));
         else if (change == "ranking")
-            state.board()._invalidateRanking();
+            state.board().invalidateRanking();
         else if (change == "next day")
             state.workspaces().nextDay();
         else if (change == "previous day")
@@ -224,7 +224,7 @@ private slots:
         ScopedClock clock(at(wednesday, 9), berlin);
         DeviceState device;
         AppState &state = *device.state;
-        state.board()._nodes(rankedTasks({{"a", 60}}));
+        state.board().setNodes(rankedTasks({{"a", 60}}));
         QVERIFY(state.capacity().capacityOutlineEnabled());
         QVERIFY(!state.capacity().showTodayCapacityOutline());
         // The count is there before the outline is shown; the outline marks nothing yet.
@@ -311,7 +311,8 @@ private slots:
         underPlain.parentId = plainParent.id;
         underPlain.deadline = due;
         underPlain.estimateMin = 100'000;
-        state.board()._nodes(NodeList::fromNodes({coveredParent, plainParent, under, underPlain}));
+        state.board().setNodes(
+            NodeList::fromNodes({coveredParent, plainParent, under, underPlain}));
 
         // Far more work than a week holds: every item is a risk, so the risks list the items.
         QStringList itemIds;

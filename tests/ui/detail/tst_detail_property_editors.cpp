@@ -107,7 +107,7 @@ void TestDetailPropertyEditors::put(const Node &node)
         }
     if (!replaced)
         nodes.append(node);
-    _state->board()._nodes(NodeList::fromNodes(nodes));
+    _state->board().setNodes(NodeList::fromNodes(nodes));
 }
 
 DetailEditorHost TestDetailPropertyEditors::host()

@@ -64,7 +64,7 @@ void TestCompletedTasksSidebar::init()
     invoice.body = QStringLiteral("Send the invoice");
     Node receipts = completedPanelNode(QStringLiteral("receipts"), QStringLiteral("Receipts"), 30);
     receipts.area = QStringLiteral("Finances");
-    _state->board()._nodes(NodeList::fromNodes(
+    _state->board().setNodes(NodeList::fromNodes(
         {invoice, receipts, Node(QStringLiteral("open"), QStringLiteral("Still open"))}));
 }
 
@@ -173,7 +173,7 @@ void TestCompletedTasksSidebar::confirmationsAsk()
 
 void TestCompletedTasksSidebar::withoutCompletedOnlyClose()
 {
-    _state->board()._nodes(NodeList::fromNodes({Node(QStringLiteral("open"))}));
+    _state->board().setNodes(NodeList::fromNodes({Node(QStringLiteral("open"))}));
     CompletedTasksSidebar &panel = makePanel();
     QVERIFY(!panel.reopenAllButton()->isVisible());
     QVERIFY(!panel.clearAllButton()->isVisible());

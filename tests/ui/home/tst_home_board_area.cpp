@@ -53,7 +53,7 @@ void TestHomeBoardArea::init()
 {
     _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
-    _state->board()._nodes(
+    _state->board().setNodes(
         NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer")),
                              Node(QStringLiteral("tax"), QStringLiteral("Tax"))}));
 }
@@ -216,7 +216,7 @@ void TestHomeBoardArea::listAndCompletedPanelServeTheBoard()
     test_support::FedKitLook look(*_state);
     Node filed(QStringLiteral("filed"), QStringLiteral("Filed"));
     filed.status = QStringLiteral("done");
-    _state->board()._nodes(NodeList::fromNodes({*node("offer"), *node("tax"), filed}));
+    _state->board().setNodes(NodeList::fromNodes({*node("offer"), *node("tax"), filed}));
     FakePrompter prompter;
     HomeBoardArea::Inputs inputs;
     inputs.viewMode = QStringLiteral("list");

@@ -189,7 +189,7 @@ void TestHomeFrame::undoAndRedoFollowEveryKindOfChange()
     done.status = QStringLiteral("done");
     done.completedAt = QDateTime::currentDateTime();
     BoardStore &board = _state->board();
-    board._nodes(NodeList::fromNodes({open, done}));
+    board.setNodes(NodeList::fromNodes({open, done}));
     flush();
     HomeTopBar bar(*_state, {});
     bar.show();
@@ -282,7 +282,7 @@ void TestHomeFrame::projectMenuStaysOpenWhileTicking()
         node.projectId = QString::fromLatin1(id);
         nodes.append(node);
     }
-    _state->board()._nodes(NodeList::fromNodes(nodes));
+    _state->board().setNodes(NodeList::fromNodes(nodes));
     flush();
     HomePage &page = makePage();
     HomeProjectFilterSwitcher *filter = page.sectionHeader()->projectFilter();

@@ -316,7 +316,7 @@ void TestHomePage::createWindowCreatesAndCloses()
 void TestHomePage::undoAndRedo()
 {
     HomePage &page = makePage();
-    _state->board()._nodes(
+    _state->board().setNodes(
         NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
 
     // Nothing to undo: the key changes nothing.
@@ -342,7 +342,7 @@ void TestHomePage::undoAndRedo()
 void TestHomePage::undoInTextFieldsAndUnderWindows()
 {
     HomePage &page = makePage();
-    _state->board()._nodes(
+    _state->board().setNodes(
         NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
     Node renamed = *_state->board().findNodeById(QStringLiteral("offer"));
     renamed.title = QStringLiteral("Final offer");
@@ -371,7 +371,7 @@ void TestHomePage::undoInTextFieldsAndUnderWindows()
 void TestHomePage::windowsStackAndCloseFromTheTop()
 {
     HomePage &page = makePage();
-    _state->board()._nodes(
+    _state->board().setNodes(
         NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
     page._openQuickCaptureModal();
     QuickCaptureModal *capture = quickCapture();
@@ -409,7 +409,7 @@ void TestHomePage::windowsStackAndCloseFromTheTop()
 void TestHomePage::escapeClosesThePanel()
 {
     HomePage &page = makePage();
-    _state->board()._nodes(
+    _state->board().setNodes(
         NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
     _state->board().selectNode(_state->board().findNodeById(QStringLiteral("offer")));
     QTRY_VERIFY(page.boardArea()->detailSidebar());
@@ -434,7 +434,7 @@ void TestHomePage::escapeClosesThePanel()
 void TestHomePage::arrowsMoveAlongTheTiles()
 {
     HomePage &page = makePage();
-    _state->board()._nodes(
+    _state->board().setNodes(
         NodeList::fromNodes({Node(QStringLiteral("a"), QStringLiteral("First")),
                              Node(QStringLiteral("b"), QStringLiteral("Second")),
                              Node(QStringLiteral("c"), QStringLiteral("Third"))}));
