@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
     // 5,700 nodes of the benchmark board's kind: about a thousand tiles with their subtrees.
     AppState state({});
     state.settings().setLanguage(QStringLiteral("en"));
-    state.board()._nodes(NodeList::fromNodes(makeBoard(5700)));
+    state.board().setNodes(NodeList::fromNodes(makeBoard(5700)));
     const QList<NodePtr> roots = state.board().rankedRootNodes();
 
     QList<BoardLayoutItem> items;
@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
         Node changed = *list[at];
         changed.title = QStringLiteral("Edited %1").arg(++edit);
         list[at] = std::make_shared<const Node>(changed);
-        state.board()._nodes(NodeList(list));
+        state.board().setNodes(NodeList(list));
         for (const NodePtr &node : state.board().rankedRootNodes())
             state.board().getContainerScoreRefs(*node);
     };

@@ -70,7 +70,7 @@ private slots:
             board[i].status = QStringLiteral("done");
             board[i].completedAt = DomainClock::now().addDays(-(i % 80) - 1);
         }
-        _state->board()._nodes(NodeList::fromNodes(board));
+        _state->board().setNodes(NodeList::fromNodes(board));
         qInfo("%d meetings count as busy time, %lld nodes, %d fit today",
               int(_state->capacity().availabilityMeetings().size()),
               qlonglong(_state->board().nodes().size()),
@@ -88,7 +88,7 @@ private slots:
     {
         QBENCHMARK
         {
-            _state->board()._invalidateNodeDerived();
+            _state->board().invalidateNodeDerived();
             _state->capacity().todayFittingNodeIds();
         }
     }
@@ -117,7 +117,7 @@ private slots:
     {
         QBENCHMARK
         {
-            _state->board()._invalidateNodeDerived();
+            _state->board().invalidateNodeDerived();
             _state->capacity().throughput();
         }
     }

@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
 
     AppState state({});
     state.settings().setLanguage(QStringLiteral("en"));
-    state.board()._nodes(NodeList::fromNodes(makeBoard(5700)));
+    state.board().setNodes(NodeList::fromNodes(makeBoard(5700)));
     // The tree and the scores are the state's own cost, whatever shows the board.
     for (const NodePtr &node : state.board().rankedRootNodes())
         state.board().getContainerScoreRefs(*node);
@@ -78,7 +78,7 @@ int main(int argc, char *argv[])
         Node changed = *nodes[at];
         changed.title = QStringLiteral("Edited %1").arg(++edit);
         nodes[at] = std::make_shared<const Node>(changed);
-        state.board()._nodes(NodeList(nodes));
+        state.board().setNodes(NodeList(nodes));
         for (const NodePtr &node : state.board().rankedRootNodes())
             state.board().getContainerScoreRefs(*node);
         stateTimes.push_back(double(timer.nsecsElapsed()) / 1e6);

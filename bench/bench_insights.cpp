@@ -103,9 +103,9 @@ int main(int argc, char *argv[])
     feedKitLook(state, look);
     constexpr int gone = 3000;
     QList<Node> all = yearOfWork(gone);
-    state.board()._nodes(NodeList::fromNodes(all));
+    state.board().setNodes(NodeList::fromNodes(all));
     all.remove(0, gone);
-    state.board()._nodes(NodeList::fromNodes(all));
+    state.board().setNodes(NodeList::fromNodes(all));
     std::printf("nodes %lld, tombstones %lld\n", qint64(state.board().nodes().size()),
                 qint64(state.board().completionTombstones().size()));
 

@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
     KitLookProvider::install(&look);
     feedKitLook(state, look);
     const QList<Node> notes = notesBenchNotes(1000);
-    state.board()._nodes(NodeList::fromNodes(notes));
+    state.board().setNodes(NodeList::fromNodes(notes));
     std::printf("notes %lld, folders %lld\n", qint64(notes.size()),
                 qint64(state.notes().noteFolders().size()));
 

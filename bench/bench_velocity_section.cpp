@@ -67,7 +67,7 @@ int main(int argc, char *argv[])
     feedKitLook(state, look);
     constexpr int gone = 3000;
     QList<Node> all = velocityBenchYear(10000 + gone);
-    state.board()._nodes(NodeList::fromNodes(all));
+    state.board().setNodes(NodeList::fromNodes(all));
     all.remove(0, gone);
     std::printf("nodes %lld\n", qint64(all.size()));
 
@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
     bench_timing::report("canvas build and first paint", bench_timing::medianMs(7, [&] {
                              // A new node list: the throughput is worked out anew.
                              flip = !flip;
-                             state.board()._nodes(NodeList::fromNodes(
+                             state.board().setNodes(NodeList::fromNodes(
                                  flip ? all : QList<Node>(all.cbegin(), all.cend() - 1)));
                              VelocitySection section(state, {});
                              section.resize(image.size());

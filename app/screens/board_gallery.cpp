@@ -97,9 +97,9 @@ QList<Node> boardFixtureNodes(bool german)
 
 void fill(AppState &state)
 {
-    state.board()._nodes(NodeList::fromNodes(boardFixtureNodes(state.settings().isGerman())));
+    state.board().setNodes(NodeList::fromNodes(boardFixtureNodes(state.settings().isGerman())));
     if (const NodePtr offer = state.board().findNodeById(QStringLiteral("offer")))
-        state.board()._spotlight(*offer);
+        state.board().spotlight(*offer);
 }
 
 QWidget *board(AppState &state, bool dark)

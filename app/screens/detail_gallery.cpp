@@ -133,7 +133,7 @@ void prepare(AppState &state, bool dark)
         Project(QStringLiteral("office"),
                 state.settings().isGerman() ? QStringLiteral("Büro") : QStringLiteral("Office"),
                 QStringLiteral("#DB2777")));
-    state.board()._nodes(NodeList::fromNodes(detailFixtureNodes(state.settings().isGerman())));
+    state.board().setNodes(NodeList::fromNodes(detailFixtureNodes(state.settings().isGerman())));
 }
 
 QWidget *beside(AppState &state, QWidget *panel)
@@ -170,7 +170,7 @@ QWidget *detailGoalInMode(AppState &state, bool dark, const QString &mode)
     QList<Node> nodes;
     for (const NodePtr &node : state.board().nodes())
         nodes.append(node->id == goal.id ? goal : *node);
-    state.board()._nodes(NodeList::fromNodes(nodes));
+    state.board().setNodes(NodeList::fromNodes(nodes));
     DetailSidebar::Inputs inputs;
     inputs.node = state.board().findNodeById(goal.id);
     auto *panel = new DetailSidebar(state, inputs);
@@ -337,7 +337,7 @@ QWidget *editor(AppState &state, bool dark, const QString &which)
     if (which == QLatin1String("work")) {
         tax.deferCount = 2;
     } else if (which == QLatin1String("reminder")) {
-        state.settings().setEmailTaskReminders(false);
+        state.settings().features().setEmailTaskReminders(false);
     } else if (which == QLatin1String("effort")) {
         tax.estimateMin = 50;
     } else {
@@ -349,7 +349,7 @@ QWidget *editor(AppState &state, bool dark, const QString &which)
     for (Node &node : nodes)
         if (node.id == tax.id)
             node = tax;
-    state.board()._nodes(NodeList::fromNodes(nodes));
+    state.board().setNodes(NodeList::fromNodes(nodes));
     DetailSidebar::Inputs inputs;
     inputs.node = state.board().findNodeById(tax.id);
     auto *panel = new DetailSidebar(state, inputs);

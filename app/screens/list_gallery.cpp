@@ -103,7 +103,7 @@ void fillList(AppState &state, bool dark)
 {
     state.settings().setDarkMode(dark);
     const bool german = state.settings().isGerman();
-    state.board()._nodes(NodeList::fromNodes(listFixtureNodes(german)));
+    state.board().setNodes(NodeList::fromNodes(listFixtureNodes(german)));
     state.projects().addProject(Project(
         QStringLiteral("clients"), german ? QStringLiteral("Kunden") : QStringLiteral("Clients"),
         QStringLiteral("#0284C7")));
@@ -159,7 +159,7 @@ QWidget *completed(AppState &state, bool dark)
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);
     CompletedTasksSidebar::Inputs inputs;
-    inputs.completedTasks = [&state] { return state.board().completedTasks(); };
+    inputs.completedTasks = [&state] { return state.completion().completedTasks(); };
     auto *panel = new CompletedTasksSidebar(state, inputs);
     panel->searchField()->setText(QStringLiteral("lena"));
     row->addWidget(panel);

@@ -48,7 +48,7 @@ Node noteWindowGalleryNotes(AppState &state, bool withParent)
                QStringLiteral("note"));
     QList<Node> nodes = state.board().nodes().toNodes();
     nodes.append({note, second, third});
-    state.board()._nodes(NodeList::fromNodes(nodes));
+    state.board().setNodes(NodeList::fromNodes(nodes));
     return note;
 }
 

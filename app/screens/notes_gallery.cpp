@@ -126,7 +126,7 @@ QWidget *notesCanvas(AppState &state, bool emptyFolder)
                     12),
         galleryNote(QStringLiteral("note-empty"), pick("Ideen", "Ideas"), QString(), QString(), 20),
     };
-    state.board()._nodes(NodeList::fromNodes(nodes));
+    state.board().setNodes(NodeList::fromNodes(nodes));
     state.notes()._setCustomFolders(
         {QStringLiteral("General Notes"), travel, research, finance, pick("Rezepte", "Recipes")});
     auto *page = notesGalleryPage(state);

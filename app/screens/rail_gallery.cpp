@@ -73,7 +73,7 @@ public:
         state.settings().setLanguage(german ? QStringLiteral("de") : QStringLiteral("en"));
         state.settings().themeNotifier().setValue(shown.settings().themeNotifier().value());
         state.settings().setDarkMode(dark);
-        state.settings().setEnableCalendar(true);
+        state.settings().features().setEnableCalendar(true);
         // The hours go in with the workspace, so the picture writes no device settings.
         Workspace workspace(QStringLiteral("ws-rail-gallery"),
                             german ? QStringLiteral("Agentur") : QStringLiteral("Agency"));

@@ -129,7 +129,7 @@ void fillSettingsAccountGalleryState(AppState &state)
         node.workspaceId = QStringLiteral("ws-home");
         nodes.append(node);
     }
-    state.board()._nodes(NodeList::fromNodes(nodes));
+    state.board().setNodes(NodeList::fromNodes(nodes));
 }
 
 QWidget *settingsAccountGalleryPage(QWidget *content, int width)

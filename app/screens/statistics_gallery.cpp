@@ -253,7 +253,7 @@ QWidget *velocityCanvas(AppState &state, bool dark, bool withData)
     state.settings().setDarkMode(dark);
     if (withData) {
         addStatisticsProjects(state, german);
-        state.board()._nodes(NodeList::fromNodes(velocityNodes(german)));
+        state.board().setNodes(NodeList::fromNodes(velocityNodes(german)));
     }
     QWidget *page = plainPage(state);
     auto *column = new QVBoxLayout(page);
@@ -267,7 +267,7 @@ QWidget *velocityCanvas(AppState &state, bool dark, bool withData)
 QWidget *goalSidebar(AppState &state, bool dark, GoalPicture picture)
 {
     state.settings().setDarkMode(dark);
-    state.board()._nodes(NodeList::fromNodes(goalNodes(state.settings().isGerman(), picture)));
+    state.board().setNodes(NodeList::fromNodes(goalNodes(state.settings().isGerman(), picture)));
     const NodePtr goal = state.board().findNodeById(QStringLiteral("goal"));
     return besideBackdrop(state, new ZoomGoalStatsSidebar(state, *goal));
 }
@@ -277,7 +277,7 @@ QWidget *insightsCards(AppState &state, bool dark)
     const bool german = state.settings().isGerman();
     state.settings().setDarkMode(dark);
     addStatisticsProjects(state, german);
-    state.board()._nodes(NodeList::fromNodes(insightsNodes(german)));
+    state.board().setNodes(NodeList::fromNodes(insightsNodes(german)));
     QWidget *page = plainPage(state);
     auto *grid = new QGridLayout(page);
     grid->setContentsMargins(24, 24, 24, 24);

@@ -140,7 +140,7 @@ NodePtr zoomShotSetUp(AppState &state, bool dark)
 {
     state.settings().setDarkMode(dark);
     const bool german = state.settings().isGerman();
-    state.board()._nodes(NodeList::fromNodes(zoomShotNodes(german)));
+    state.board().setNodes(NodeList::fromNodes(zoomShotNodes(german)));
     state.projects().setGroupTitle(QStringLiteral("group-design"),
                                    zoomShotText(german, "Gestaltung", "Design"));
     state.projects().setGroupTitle(QStringLiteral("group-content"),
@@ -225,7 +225,7 @@ QWidget *window(AppState &state, bool dark, WindowPicture picture)
     under("teasers", "home", "Teaser anordnen", "Arrange the teasers", "task", below, 0);
     under("footer", "home", "Fußzeile", "Footer", "task", below, 1);
     under("ideas", "home", "Ideensammlung", "Collected ideas", "note", std::nullopt, 0);
-    state.board()._nodes(NodeList::fromNodes(nodes));
+    state.board().setNodes(NodeList::fromNodes(nodes));
     state.projects().setGroupTitle(above, zoomShotText(german, "Oberhalb", "Above the fold"));
     state.projects().setGroupTitle(below, zoomShotText(german, "Unterhalb", "Below the fold"));
 

@@ -540,7 +540,7 @@ QCoro::Task<> AccountsStore::_migrateLegacyAccountSecrets()
             co_return;
     }
     for (const EmailAccount &account : mailboxes) {
-        co_await self->syncEmailAccount(account);
+        co_await self->_mail->syncEmailAccount(account);
         if (!self || self->_overtaken(epoch, workspaceId))
             co_return;
     }

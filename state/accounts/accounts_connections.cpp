@@ -1,6 +1,8 @@
 // Microsoft 365 and Google: the backend holds the connections and copies their events; the
 // store starts the authorisations, loads what the backend holds, asks for syncs and reports
 // their outcome. The state turns the events into meetings.
+#include "accounts/connections_store.h"
+
 #include "accounts/accounts_store.h"
 
 #include "accounts/accounts_host.h"
@@ -36,6 +38,38 @@ QJsonValue jsonOf(const FunctionResponse &response)
 
 } // namespace
 
+ConnectionsStore::ConnectionsStore(AccountsStore &accounts)
+    : _accounts(&accounts)
+{}
+
+ConnectionsStore::~ConnectionsStore() = default;
+
+void ConnectionsStore::_noteChange(StateAspects aspects)
+{
+    emit noted(aspects);
+    _notify(aspects);
+}
+
+const std::optional<M365Connection> &ConnectionsStore::m365Connection() const
+{
+    return _accounts->_m365Connection;
+}
+
+const QList<CalendarEventItem> &ConnectionsStore::m365Events() const
+{
+    return _accounts->_m365Events;
+}
+
+bool ConnectionsStore::isSyncingM365() const
+{
+    return _accounts->_isSyncingM365;
+}
+
+const GoogleCalendars &ConnectionsStore::googleCalendars() const
+{
+    return _accounts->_googleCalendars;
+}
+
 QCoro::Task<Result<FunctionResponse>>
 AccountsStore::_invokeFunction(QString name, std::optional<QJsonObject> body)
 {
@@ -55,8 +89,9 @@ void AccountsStore::_clearConnections()
     _googleCalendars.clear();
 }
 
-bool AccountsStore::_openAuthorisationPage(const QString &address)
+bool ConnectionsStore::_openAuthorisationPage(const QString &address)
 {
+    AccountsStore &owner = *_accounts;
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return false;
@@ -66,7 +101,7 @@ bool AccountsStore::_openAuthorisationPage(const QString &address)
         url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback();
     if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && loopback))
         return false;
-    return _seams.urlOpener && _seams.urlOpener->openExternal(url);
+    return owner._seams.urlOpener && owner._seams.urlOpener->openExternal(url);
 }
 
 // --- Microsoft 365 ----------------------------------------------------------------------------
@@ -182,23 +217,25 @@ QCoro::Task<bool> AccountsStore::_awaitM365SyncResult(std::optional<QDateTime> s
     co_return false;
 }
 
-QCoro::Task<> AccountsStore::startM365Auth()
+QCoro::Task<> ConnectionsStore::startM365Auth()
 {
-    if (_mailUserId().isEmpty()) {
-        _lastError(QStringLiteral("app_state_sign_first"));
-        _notify(state_aspects::accounts);
+    AccountsStore &owner = *_accounts;
+    if (owner._mailUserId().isEmpty()) {
+        owner._lastError(QStringLiteral("app_state_sign_first"));
+        _noteChange(state_aspects::accounts);
         co_return;
     }
-    QPointer<AccountsStore> self(this);
+    QPointer<AccountsStore> self(&owner);
     const Result<FunctionResponse> answer =
-        co_await _invokeFunction(QStringLiteral("m365-auth-start"), QJsonObject());
+        co_await owner._invokeFunction(QStringLiteral("m365-auth-start"), QJsonObject());
     if (!self)
         co_return;
     if (!answer) {
-        _reportError(QStringLiteral("starting M365 auth"), answer.error().text);
-        _lastError(AppTranslations::t(QStringLiteral("app_state_error_m365_auth_detail"), _german(),
-                                      {{QStringLiteral("detail"), _failureText(answer.error())}}));
-        _notify(state_aspects::accounts);
+        owner._reportError(QStringLiteral("starting M365 auth"), answer.error().text);
+        owner._lastError(
+            AppTranslations::t(QStringLiteral("app_state_error_m365_auth_detail"), owner._german(),
+                               {{QStringLiteral("detail"), owner._failureText(answer.error())}}));
+        _noteChange(state_aspects::accounts);
         co_return;
     }
     QString address;
@@ -213,65 +250,69 @@ QCoro::Task<> AccountsStore::startM365Auth()
         address = data.toString();
     }
     if (address.trimmed().isEmpty()) {
-        _lastError(QStringLiteral("app_state_authorization_url_received_from"));
-        _notify(state_aspects::accounts);
+        owner._lastError(QStringLiteral("app_state_authorization_url_received_from"));
+        _noteChange(state_aspects::accounts);
     } else if (!_openAuthorisationPage(address.trimmed())) {
-        _lastError(QStringLiteral("app_state_could_open_microsoft_365"));
-        _notify(state_aspects::accounts);
+        owner._lastError(QStringLiteral("app_state_could_open_microsoft_365"));
+        _noteChange(state_aspects::accounts);
     }
 }
 
-QCoro::Task<> AccountsStore::disconnectM365()
+QCoro::Task<> ConnectionsStore::disconnectM365()
 {
-    SupabaseService *service = _seams.service;
-    if (!_m365Connection || !service)
+    AccountsStore &owner = *_accounts;
+    SupabaseService *service = owner._seams.service;
+    if (!owner._m365Connection || !service)
         co_return;
-    QPointer<AccountsStore> self(this);
-    const QString id = _m365Connection->id;
+    QPointer<AccountsStore> self(&owner);
+    const QString id = owner._m365Connection->id;
     const Result<void> deleted = co_await service->deleteM365Connection(id);
     if (!self)
         co_return;
     if (!deleted) {
-        _reportError(QStringLiteral("disconnecting M365"), deleted.error().text);
-        _lastError(AppTranslations::t(QStringLiteral("app_state_error_disconnect_detail"),
-                                      _german(),
-                                      {{QStringLiteral("detail"), _failureText(deleted.error())}}));
-        _notify(state_aspects::accounts);
+        owner._reportError(QStringLiteral("disconnecting M365"), deleted.error().text);
+        owner._lastError(
+            AppTranslations::t(QStringLiteral("app_state_error_disconnect_detail"), owner._german(),
+                               {{QStringLiteral("detail"), owner._failureText(deleted.error())}}));
+        _noteChange(state_aspects::accounts);
         co_return;
     }
-    _m365Connection.reset();
-    _m365Events.clear();
-    _removeAccountLinksInMemory(QStringLiteral("m365"), id);
+    owner._m365Connection.reset();
+    owner._m365Events.clear();
+    owner._removeAccountLinksInMemory(QStringLiteral("m365"), id);
     QList<EmailMessage> kept;
-    for (const EmailMessage &message : std::as_const(_allEmailMessages)) {
+    for (const EmailMessage &message : std::as_const(owner._allEmailMessages)) {
         if (message.accountId != QLatin1String("m365"))
             kept.append(message);
     }
-    _allEmailMessages = kept;
-    _notify(state_aspects::accounts);
+    owner._allEmailMessages = kept;
+    _noteChange(state_aspects::accounts);
 }
 
-QCoro::Task<> AccountsStore::setM365Availability(bool use)
+QCoro::Task<> ConnectionsStore::setM365Availability(bool use)
 {
-    SupabaseService *service = _seams.service;
-    if (!_m365Connection || !service)
+    AccountsStore &owner = *_accounts;
+    SupabaseService *service = owner._seams.service;
+    if (!owner._m365Connection || !service)
         co_return;
-    QPointer<AccountsStore> self(this);
-    const M365Connection previous = *_m365Connection;
-    _m365Connection = previous.withAvailability(use);
-    _notify(state_aspects::accounts);
+    QPointer<AccountsStore> self(&owner);
+    const M365Connection previous = *owner._m365Connection;
+    owner._m365Connection = previous.withAvailability(use);
+    _noteChange(state_aspects::accounts);
     const Result<void> saved = co_await service->setM365Availability(previous.id, use);
     if (!self || saved)
         co_return;
-    _reportError(QStringLiteral("saving M365 availability"), saved.error().text);
-    _m365Connection = previous;
-    _lastError(QStringLiteral("app_state_error_account_visibility"));
-    _notify(state_aspects::accounts);
+    owner._reportError(QStringLiteral("saving M365 availability"), saved.error().text);
+    owner._m365Connection = previous;
+    owner._lastError(QStringLiteral("app_state_error_account_visibility"));
+    _noteChange(state_aspects::accounts);
 }
 
-bool AccountsStore::isM365ShownInCalendar() const
+bool ConnectionsStore::isM365ShownInCalendar() const
 {
-    return _m365Connection && isAccountShown(QStringLiteral("m365"), _m365Connection->id, true);
+    AccountsStore &owner = *_accounts;
+    return owner._m365Connection &&
+           owner.isAccountShown(QStringLiteral("m365"), owner._m365Connection->id, true);
 }
 
 // --- Google -----------------------------------------------------------------------------------
@@ -284,9 +325,10 @@ QStringList AccountsStore::googleConnectionIds() const
     return ids;
 }
 
-bool AccountsStore::isGoogleShownInCalendar(const QString &connectionId) const
+bool ConnectionsStore::isGoogleShownInCalendar(const QString &connectionId) const
 {
-    return isAccountShown(QStringLiteral("google"), connectionId, true);
+    AccountsStore &owner = *_accounts;
+    return owner.isAccountShown(QStringLiteral("google"), connectionId, true);
 }
 
 QCoro::Task<> AccountsStore::loadGoogleData()
@@ -370,71 +412,74 @@ QCoro::Task<> AccountsStore::requestGoogleSync(QString connectionId)
     }
 }
 
-QCoro::Task<> AccountsStore::startGoogleAuth()
+QCoro::Task<> ConnectionsStore::startGoogleAuth()
 {
-    QPointer<AccountsStore> self(this);
+    AccountsStore &owner = *_accounts;
+    QPointer<AccountsStore> self(&owner);
     const Result<FunctionResponse> answer =
-        co_await _invokeFunction(QStringLiteral("google-auth-start"), QJsonObject());
+        co_await owner._invokeFunction(QStringLiteral("google-auth-start"), QJsonObject());
     if (!self)
         co_return;
     const QString context = QStringLiteral("starting Google auth");
     if (!answer) {
         if (answer.error().codeOrFunctionCode().endsWith(QLatin1String("_not_configured"))) {
-            _reportError(context, answer.error().text);
-            _lastError(_text(QStringLiteral("app_state_error_google_auth")) + u' ' +
-                       _failureText(answer.error()));
-            _notify(state_aspects::accounts);
+            owner._reportError(context, answer.error().text);
+            owner._lastError(owner._text(QStringLiteral("app_state_error_google_auth")) + u' ' +
+                             owner._failureText(answer.error()));
+            _noteChange(state_aspects::accounts);
         } else {
-            _reportError(context, answer.error().text,
-                         QStringLiteral("app_state_error_google_auth"));
+            owner._reportError(context, answer.error().text,
+                               QStringLiteral("app_state_error_google_auth"));
         }
         co_return;
     }
     const QString address =
         jsonOf(answer.value()).toObject().value(QLatin1String("authorize_url")).toString();
     if (address.isEmpty()) {
-        _reportError(context, QStringLiteral("no authorize_url"),
-                     QStringLiteral("app_state_error_google_auth"));
+        owner._reportError(context, QStringLiteral("no authorize_url"),
+                           QStringLiteral("app_state_error_google_auth"));
     } else if (!_openAuthorisationPage(address)) {
-        _reportError(context, QStringLiteral("could not open ") + QUrl(address).host(),
-                     QStringLiteral("app_state_error_google_auth"));
+        owner._reportError(context, QStringLiteral("could not open ") + QUrl(address).host(),
+                           QStringLiteral("app_state_error_google_auth"));
     }
 }
 
-QCoro::Task<> AccountsStore::disconnectGoogle(QString connectionId)
+QCoro::Task<> ConnectionsStore::disconnectGoogle(QString connectionId)
 {
-    QPointer<AccountsStore> self(this);
+    AccountsStore &owner = *_accounts;
+    QPointer<AccountsStore> self(&owner);
     QJsonObject body;
     body.insert(QStringLiteral("action"), QStringLiteral("disconnect"));
     body.insert(QStringLiteral("connection_id"), connectionId);
     const Result<FunctionResponse> answer =
-        co_await _invokeFunction(QStringLiteral("google-sync"), body);
+        co_await owner._invokeFunction(QStringLiteral("google-sync"), body);
     if (!self)
         co_return;
     if (!answer) {
-        _reportError(QStringLiteral("disconnecting Google"), answer.error().text,
-                     QStringLiteral("app_state_error_google_disconnect"));
+        owner._reportError(QStringLiteral("disconnecting Google"), answer.error().text,
+                           QStringLiteral("app_state_error_google_disconnect"));
         co_return;
     }
-    _googleCalendars.remove(connectionId);
-    _removeAccountLinksInMemory(QStringLiteral("google"), connectionId);
-    _notify(state_aspects::accounts);
+    owner._googleCalendars.remove(connectionId);
+    owner._removeAccountLinksInMemory(QStringLiteral("google"), connectionId);
+    _noteChange(state_aspects::accounts);
 }
 
 QCoro::Task<std::optional<QList<GoogleCalendarInfo>>>
-AccountsStore::listGoogleCalendars(QString connectionId)
+ConnectionsStore::listGoogleCalendars(QString connectionId)
 {
+    AccountsStore &owner = *_accounts;
     std::optional<QList<GoogleCalendarInfo>> calendars;
-    QPointer<AccountsStore> self(this);
+    QPointer<AccountsStore> self(&owner);
     QJsonObject body;
     body.insert(QStringLiteral("action"), QStringLiteral("list_calendars"));
     body.insert(QStringLiteral("connection_id"), connectionId);
     const Result<FunctionResponse> answer =
-        co_await _invokeFunction(QStringLiteral("google-sync"), body);
+        co_await owner._invokeFunction(QStringLiteral("google-sync"), body);
     if (!self)
         co_return calendars;
     if (!answer) {
-        _reportError(QStringLiteral("listing Google calendars"), answer.error().text);
+        owner._reportError(QStringLiteral("listing Google calendars"), answer.error().text);
         co_return calendars;
     }
     const QJsonValue list = jsonOf(answer.value()).toObject().value(QLatin1String("calendars"));
@@ -449,44 +494,46 @@ AccountsStore::listGoogleCalendars(QString connectionId)
     co_return calendars;
 }
 
-QCoro::Task<> AccountsStore::setGoogleCalendars(QString connectionId, QStringList calendarIds)
+QCoro::Task<> ConnectionsStore::setGoogleCalendars(QString connectionId, QStringList calendarIds)
 {
-    SupabaseService *service = _seams.service;
-    const std::optional<GoogleConnection> previous = _googleCalendars.byId(connectionId);
+    AccountsStore &owner = *_accounts;
+    SupabaseService *service = owner._seams.service;
+    const std::optional<GoogleConnection> previous = owner._googleCalendars.byId(connectionId);
     if (!service || !previous || calendarIds.isEmpty())
         co_return;
-    QPointer<AccountsStore> self(this);
-    _googleCalendars.replaceConnection(previous->copyWith(calendarIds));
-    _notify(state_aspects::accounts);
+    QPointer<AccountsStore> self(&owner);
+    owner._googleCalendars.replaceConnection(previous->copyWith(calendarIds));
+    _noteChange(state_aspects::accounts);
     const Result<void> saved =
         co_await service->updateGoogleConnection(connectionId, calendarIds, std::nullopt);
     if (!self)
         co_return;
     if (!saved) {
-        _googleCalendars.replaceConnection(*previous);
-        _reportError(QStringLiteral("saving Google calendars"), saved.error().text,
-                     QStringLiteral("app_state_error_google_save"));
-        _notify(state_aspects::accounts);
+        owner._googleCalendars.replaceConnection(*previous);
+        owner._reportError(QStringLiteral("saving Google calendars"), saved.error().text,
+                           QStringLiteral("app_state_error_google_save"));
+        _noteChange(state_aspects::accounts);
         co_return;
     }
-    co_await requestGoogleSync(connectionId);
+    co_await owner.requestGoogleSync(connectionId);
 }
 
-QCoro::Task<> AccountsStore::setGoogleAvailability(QString connectionId, bool use)
+QCoro::Task<> ConnectionsStore::setGoogleAvailability(QString connectionId, bool use)
 {
-    SupabaseService *service = _seams.service;
-    const std::optional<GoogleConnection> previous = _googleCalendars.byId(connectionId);
+    AccountsStore &owner = *_accounts;
+    SupabaseService *service = owner._seams.service;
+    const std::optional<GoogleConnection> previous = owner._googleCalendars.byId(connectionId);
     if (!service || !previous)
         co_return;
-    QPointer<AccountsStore> self(this);
-    _googleCalendars.replaceConnection(previous->copyWith(std::nullopt, use));
-    _notify(state_aspects::accounts);
+    QPointer<AccountsStore> self(&owner);
+    owner._googleCalendars.replaceConnection(previous->copyWith(std::nullopt, use));
+    _noteChange(state_aspects::accounts);
     const Result<void> saved =
         co_await service->updateGoogleConnection(connectionId, std::nullopt, use);
     if (!self || saved)
         co_return;
-    _googleCalendars.replaceConnection(*previous);
-    _reportError(QStringLiteral("saving Google availability"), saved.error().text,
-                 QStringLiteral("app_state_error_google_save"));
-    _notify(state_aspects::accounts);
+    owner._googleCalendars.replaceConnection(*previous);
+    owner._reportError(QStringLiteral("saving Google availability"), saved.error().text,
+                       QStringLiteral("app_state_error_google_save"));
+    _noteChange(state_aspects::accounts);
 }

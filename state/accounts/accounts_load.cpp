@@ -51,7 +51,7 @@ QCoro::Task<bool> AccountsLoad::messages()
 {
     AccountsStore &held = *_accounts;
     QStringList mailAccountIds;
-    for (const EmailAccount &account : held.emailAccounts()) {
+    for (const EmailAccount &account : held._mail->emailAccounts()) {
         if (account.id)
             mailAccountIds.append(*account.id);
     }
@@ -79,6 +79,7 @@ QCoro::Task<bool> AccountsLoad::messages()
 
 void AccountsLoad::syncMail()
 {
-    if (_accounts && (!_accounts->emailAccounts().isEmpty() || _accounts->hasM365Mailbox()))
-        _accounts->syncAllEmails(true);
+    if (_accounts &&
+        (!_accounts->_mail->emailAccounts().isEmpty() || _accounts->_mail->hasM365Mailbox()))
+        _accounts->_mail->syncAllEmails(true);
 }

@@ -1,5 +1,7 @@
 // E-mail accounts and the inbox: the accounts' passwords go to the server's vault, their
 // mailboxes are read through the server, and mails become notes and tasks on the board.
+#include "accounts/mail_store.h"
+
 #include "accounts/accounts_store.h"
 
 #include "accounts/accounts_host.h"
@@ -34,6 +36,38 @@ QString receivedText(const QDateTime &received)
 
 } // namespace
 
+MailStore::MailStore(AccountsStore &accounts)
+    : _accounts(&accounts)
+{}
+
+MailStore::~MailStore() = default;
+
+void MailStore::_noteChange(StateAspects aspects)
+{
+    emit noted(aspects);
+    _notify(aspects);
+}
+
+const QList<EmailAccount> &MailStore::allEmailAccounts() const
+{
+    return _accounts->_allEmailAccounts;
+}
+
+const QList<EmailMessage> &MailStore::allEmailMessages() const
+{
+    return _accounts->_allEmailMessages;
+}
+
+bool MailStore::isSyncingEmails() const
+{
+    return _accounts->_isSyncingEmails;
+}
+
+bool MailStore::isSyncingM365Mail() const
+{
+    return _accounts->_isSyncingM365Mail;
+}
+
 QString AccountsStore::_mailUserId() const
 {
     const SupabaseService *service = _seams.service;
@@ -41,49 +75,55 @@ QString AccountsStore::_mailUserId() const
     return user ? user->id : QString();
 }
 
-void AccountsStore::_replaceEmailAccount(const EmailAccount &account)
+void MailStore::_replaceEmailAccount(const EmailAccount &account)
 {
-    QList<EmailAccount> accounts = _allEmailAccounts;
+    AccountsStore &owner = *_accounts;
+    QList<EmailAccount> accounts = owner._allEmailAccounts;
     const auto found =
         std::find_if(accounts.begin(), accounts.end(),
                      [&](const EmailAccount &held) { return held.id == account.id; });
     if (found == accounts.end())
         return;
     *found = account;
-    _allEmailAccounts = accounts;
+    owner._allEmailAccounts = accounts;
 }
 
-QList<EmailAccount> AccountsStore::emailAccounts() const
+QList<EmailAccount> MailStore::emailAccounts() const
 {
+    AccountsStore &owner = *_accounts;
     QList<EmailAccount> shown;
-    for (const EmailAccount &account : _allEmailAccounts) {
-        if (account.id && isAccountShown(QStringLiteral("email"), *account.id, false))
+    for (const EmailAccount &account : owner._allEmailAccounts) {
+        if (account.id && owner.isAccountShown(QStringLiteral("email"), *account.id, false))
             shown.append(account);
     }
     return shown;
 }
 
-bool AccountsStore::hasM365Mailbox() const
+bool MailStore::hasM365Mailbox() const
 {
-    return _m365Connection && _m365Connection->hasMailScope();
+    AccountsStore &owner = *_accounts;
+    return owner._m365Connection && owner._m365Connection->hasMailScope();
 }
 
-bool AccountsStore::isM365ShownInInbox() const
+bool MailStore::isM365ShownInInbox() const
 {
-    return _m365Connection && isAccountShown(QStringLiteral("m365"), _m365Connection->id, false);
+    AccountsStore &owner = *_accounts;
+    return owner._m365Connection &&
+           owner.isAccountShown(QStringLiteral("m365"), owner._m365Connection->id, false);
 }
 
-QList<EmailAccount> AccountsStore::mailboxAccounts() const
+QList<EmailAccount> MailStore::mailboxAccounts() const
 {
+    AccountsStore &owner = *_accounts;
     QList<EmailAccount> accounts = emailAccounts();
     if (!hasM365Mailbox() || !isM365ShownInInbox())
         return accounts;
-    const M365Connection &connection = *_m365Connection;
+    const M365Connection &connection = *owner._m365Connection;
     const QString address = connection.accountEmail.value_or(QString());
     EmailAccount mailbox;
     mailbox.id = kM365Mailbox;
     mailbox.userId = connection.userId;
-    mailbox.workspaceId = _workspaceId();
+    mailbox.workspaceId = owner._workspaceId();
     mailbox.name = address.isEmpty() ? QStringLiteral("Microsoft 365") : address;
     mailbox.emailAddress = address;
     mailbox.username = address;
@@ -94,40 +134,42 @@ QList<EmailAccount> AccountsStore::mailboxAccounts() const
     mailbox.isActive = true;
     mailbox.encryptedPassword.clear();
     mailbox.color = QStringLiteral("#0078D4");
-    mailbox.syncStatus = _isSyncingM365Mail ? QStringLiteral("syncing") : QStringLiteral("ok");
+    mailbox.syncStatus =
+        owner._isSyncingM365Mail ? QStringLiteral("syncing") : QStringLiteral("ok");
     mailbox.lastSyncedAt = connection.lastSyncAt;
     accounts.append(mailbox);
     return accounts;
 }
 
-QList<EmailMessage> AccountsStore::emailMessages() const
+QList<EmailMessage> MailStore::emailMessages() const
 {
+    AccountsStore &owner = *_accounts;
     QSet<QString> mailboxes;
     for (const EmailAccount &account : mailboxAccounts())
         mailboxes.insert(account.id.value_or(QString()));
     QList<EmailMessage> shown;
-    for (const EmailMessage &message : _allEmailMessages) {
+    for (const EmailMessage &message : owner._allEmailMessages) {
         if (mailboxes.contains(message.accountId))
             shown.append(message);
     }
     return shown;
 }
 
-int AccountsStore::unreadEmailsCount() const
+int MailStore::unreadEmailsCount() const
 {
     const QList<EmailMessage> shown = emailMessages();
     return int(std::count_if(shown.begin(), shown.end(),
                              [](const EmailMessage &message) { return !message.isRead; }));
 }
 
-void AccountsStore::toggleEmailRead(const QString &messageId)
+void MailStore::toggleEmailRead(const QString &messageId)
 {
     if (const std::optional<EmailMessage> changed = _changeEmailMessage(
             messageId, [](const EmailMessage &m) { return m.copyWith({.isRead = !m.isRead}); }))
         _saveEmailMarks(*changed, {.isRead = changed->isRead});
 }
 
-void AccountsStore::toggleEmailStarred(const QString &messageId)
+void MailStore::toggleEmailStarred(const QString &messageId)
 {
     if (const std::optional<EmailMessage> changed =
             _changeEmailMessage(messageId, [](const EmailMessage &m) {
@@ -137,75 +179,78 @@ void AccountsStore::toggleEmailStarred(const QString &messageId)
 }
 
 std::optional<EmailMessage>
-AccountsStore::_changeEmailMessage(const QString &messageId,
-                                   const std::function<EmailMessage(const EmailMessage &)> &change)
+MailStore::_changeEmailMessage(const QString &messageId,
+                               const std::function<EmailMessage(const EmailMessage &)> &change)
 {
-    QList<EmailMessage> messages = _allEmailMessages;
+    AccountsStore &owner = *_accounts;
+    QList<EmailMessage> messages = owner._allEmailMessages;
     const auto found = std::find_if(messages.begin(), messages.end(),
                                     [&](const EmailMessage &m) { return m.id == messageId; });
     if (found == messages.end())
         return std::nullopt;
     *found = change(*found);
     const EmailMessage changed = *found;
-    _allEmailMessages = messages;
-    _notify(StateAspect::Mail);
+    owner._allEmailMessages = messages;
+    _noteChange(StateAspect::Mail);
     return changed;
 }
 
-QCoro::Task<> AccountsStore::_saveEmailMarks(EmailMessage message, EmailMessageMarks marks)
+QCoro::Task<> MailStore::_saveEmailMarks(EmailMessage message, EmailMessageMarks marks)
 {
-    SupabaseService *service = _seams.service;
-    if (!service || message.accountId == kM365Mailbox || _mailUserId().isEmpty())
+    AccountsStore &owner = *_accounts;
+    SupabaseService *service = owner._seams.service;
+    if (!service || message.accountId == kM365Mailbox || owner._mailUserId().isEmpty())
         co_return;
-    QPointer<AccountsStore> self(this);
+    QPointer<AccountsStore> self(&owner);
     const Result<void> written = co_await service->updateEmailMessageMarks(message.id, marks);
     if (self && !written)
-        _reportError(QStringLiteral("saving email marks"), written.error().text);
+        owner._reportError(QStringLiteral("saving email marks"), written.error().text);
 }
 
-void AccountsStore::_mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId)
+void MailStore::_mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId)
 {
+    AccountsStore &owner = *_accounts;
     QHash<QString, QString> links;
-    for (const EmailMessage &held : std::as_const(_allEmailMessages)) {
+    for (const EmailMessage &held : std::as_const(owner._allEmailMessages)) {
         if (held.relatedNodeId)
             links.insert(held.id, *held.relatedNodeId);
     }
     QList<EmailMessage> merged;
-    merged.reserve(fetched.size() + _allEmailMessages.size());
+    merged.reserve(fetched.size() + owner._allEmailMessages.size());
     for (const EmailMessage &message : fetched) {
         const auto link = links.constFind(message.id);
         merged.append(link == links.cend() ? message
                                            : message.copyWith({.relatedNodeId = link.value()}));
     }
-    for (const EmailMessage &held : std::as_const(_allEmailMessages)) {
+    for (const EmailMessage &held : std::as_const(owner._allEmailMessages)) {
         if (held.accountId != mailboxId)
             merged.append(held);
     }
     std::stable_sort(
         merged.begin(), merged.end(),
         [](const EmailMessage &a, const EmailMessage &b) { return a.receivedAt > b.receivedAt; });
-    _allEmailMessages = merged;
+    owner._allEmailMessages = merged;
 }
 
-QCoro::Task<Result<void>> AccountsStore::addEmailAccount(QString accountType, QString color,
-                                                         QString emailAddress, QString name,
-                                                         QString password, QString serverHost,
-                                                         int serverPort, bool useSsl,
-                                                         QString username)
+QCoro::Task<Result<void>> MailStore::addEmailAccount(QString accountType, QString color,
+                                                     QString emailAddress, QString name,
+                                                     QString password, QString serverHost,
+                                                     int serverPort, bool useSsl, QString username)
 {
-    SupabaseService *service = _seams.service;
-    const QString userId = _mailUserId();
+    AccountsStore &owner = *_accounts;
+    SupabaseService *service = owner._seams.service;
+    const QString userId = owner._mailUserId();
     const Result<void> notAdded =
         BackendFailure::local(QStringLiteral("app_state_error_add_email_account"));
-    if (!service || userId.isEmpty() || _workspaceId().isEmpty())
+    if (!service || userId.isEmpty() || owner._workspaceId().isEmpty())
         co_return notAdded;
-    QPointer<AccountsStore> self(this);
-    const int epoch = _epoch();
-    const QString workspaceId = _workspaceId();
+    QPointer<AccountsStore> self(&owner);
+    const int epoch = owner._epoch();
+    const QString workspaceId = owner._workspaceId();
     const QDateTime now = DomainClock::now();
     EmailAccount draft;
     draft.userId = userId;
-    draft.workspaceId = _workspaceId();
+    draft.workspaceId = owner._workspaceId();
     draft.name = name;
     draft.emailAddress = emailAddress;
     draft.accountType = accountType;
@@ -225,8 +270,8 @@ QCoro::Task<Result<void>> AccountsStore::addEmailAccount(QString accountType, QS
     if (!self)
         co_return notAdded;
     if (!stored) {
-        _reportError(QStringLiteral("adding email account"), stored.error().text,
-                     QStringLiteral("app_state_error_add_email_account"));
+        owner._reportError(QStringLiteral("adding email account"), stored.error().text,
+                           QStringLiteral("app_state_error_add_email_account"));
         co_return notAdded;
     }
     if (!stored.value())
@@ -234,8 +279,8 @@ QCoro::Task<Result<void>> AccountsStore::addEmailAccount(QString accountType, QS
     const Result<EmailAccount> read =
         record_rows::one<EmailAccount>(*stored.value(), QStringLiteral("email_accounts"));
     if (!read) {
-        _reportError(QStringLiteral("adding email account"), read.error().text,
-                     QStringLiteral("app_state_error_add_email_account"));
+        owner._reportError(QStringLiteral("adding email account"), read.error().text,
+                           QStringLiteral("app_state_error_add_email_account"));
         co_return notAdded;
     }
     EmailAccount account = read.value();
@@ -248,46 +293,47 @@ QCoro::Task<Result<void>> AccountsStore::addEmailAccount(QString accountType, QS
         co_return notAdded;
     if (!secret) {
         // Never a row the server cannot sync with: it goes again.
-        _reportError(QStringLiteral("storing email credential"), secret.error().text);
+        owner._reportError(QStringLiteral("storing email credential"), secret.error().text);
         const Result<void> removed = co_await service->deleteEmailAccount(id);
         if (!self)
             co_return notAdded;
         if (!removed)
-            _reportError(QStringLiteral("addEmailAccount"), removed.error().text);
-        _lastError(QStringLiteral("app_state_error_add_email_account"));
-        _notify(StateAspect::Accounts | StateAspect::Mail);
+            owner._reportError(QStringLiteral("addEmailAccount"), removed.error().text);
+        owner._lastError(QStringLiteral("app_state_error_add_email_account"));
+        _noteChange(StateAspect::Accounts | StateAspect::Mail);
         co_return notAdded;
     }
     // After a switch the account belongs to the workspace it was made in; the next load
     // shows it there.
-    if (_overtaken(epoch, workspaceId))
+    if (owner._overtaken(epoch, workspaceId))
         co_return Result<void>();
     account = account.copyWith({.passwordSecretId = secret.value()});
-    QList<EmailAccount> accounts = _allEmailAccounts;
+    QList<EmailAccount> accounts = owner._allEmailAccounts;
     accounts.append(account);
-    _allEmailAccounts = accounts;
-    _addHomeLink(QStringLiteral("email"), id);
-    _notify(StateAspect::Accounts | StateAspect::Mail);
-    _showInfo(_text(QStringLiteral("app_state_email_account_added")));
+    owner._allEmailAccounts = accounts;
+    owner._addHomeLink(QStringLiteral("email"), id);
+    _noteChange(StateAspect::Accounts | StateAspect::Mail);
+    owner._showInfo(owner._text(QStringLiteral("app_state_email_account_added")));
     co_await syncEmailAccount(account);
     co_return Result<void>();
 }
 
 QCoro::Task<Result<void>>
-AccountsStore::updateEmailAccount(QString id, QString accountType, QString color,
-                                  QString emailAddress, QString name,
-                                  std::optional<QString> password, QString serverHost,
-                                  int serverPort, QString username, EmailAccountOptions options)
+MailStore::updateEmailAccount(QString id, QString accountType, QString color, QString emailAddress,
+                              QString name, std::optional<QString> password, QString serverHost,
+                              int serverPort, QString username, EmailAccountOptions options)
 {
-    SupabaseService *service = _seams.service;
-    const auto found = std::find_if(_allEmailAccounts.cbegin(), _allEmailAccounts.cend(),
-                                    [&](const EmailAccount &account) { return account.id == id; });
+    AccountsStore &owner = *_accounts;
+    SupabaseService *service = owner._seams.service;
+    const auto found =
+        std::find_if(owner._allEmailAccounts.cbegin(), owner._allEmailAccounts.cend(),
+                     [&](const EmailAccount &account) { return account.id == id; });
     const Result<void> notUpdated =
         BackendFailure::local(QStringLiteral("app_state_error_update_email_account"));
-    if (!service || _mailUserId().isEmpty() || _workspaceId().isEmpty() ||
-        found == _allEmailAccounts.cend())
+    if (!service || owner._mailUserId().isEmpty() || owner._workspaceId().isEmpty() ||
+        found == owner._allEmailAccounts.cend())
         co_return notUpdated;
-    QPointer<AccountsStore> self(this);
+    QPointer<AccountsStore> self(&owner);
     // A copy: the list may be replaced while the writes are under way.
     const EmailAccount held = *found;
     const EmailAccount changed = held.copyWith({.accountType = accountType,
@@ -307,7 +353,7 @@ AccountsStore::updateEmailAccount(QString id, QString accountType, QString color
     if (!self)
         co_return notUpdated;
     if (!stored) {
-        _reportError(context, stored.error().text, failedKey);
+        owner._reportError(context, stored.error().text, failedKey);
         co_return notUpdated;
     }
     if (!stored.value())
@@ -315,7 +361,7 @@ AccountsStore::updateEmailAccount(QString id, QString accountType, QString color
     const Result<EmailAccount> read =
         record_rows::one<EmailAccount>(*stored.value(), QStringLiteral("email_accounts"));
     if (!read) {
-        _reportError(context, read.error().text, failedKey);
+        owner._reportError(context, read.error().text, failedKey);
         co_return notUpdated;
     }
     EmailAccount account = read.value();
@@ -328,32 +374,32 @@ AccountsStore::updateEmailAccount(QString id, QString accountType, QString color
         if (!self)
             co_return notUpdated;
         if (!secret) {
-            _reportError(context, secret.error().text, failedKey);
+            owner._reportError(context, secret.error().text, failedKey);
             co_return notUpdated;
         }
         account = account.copyWith({.passwordSecretId = secret.value()});
     }
-    QList<EmailAccount> accounts = _allEmailAccounts;
+    QList<EmailAccount> accounts = owner._allEmailAccounts;
     const auto at = std::find_if(accounts.begin(), accounts.end(),
                                  [&](const EmailAccount &held) { return held.id == id; });
     // Stored; the account went from the list meanwhile.
     if (at == accounts.end())
         co_return Result<void>();
     *at = account;
-    _allEmailAccounts = accounts;
-    _notify(StateAspect::Accounts | StateAspect::Mail);
-    _showInfo(_text(QStringLiteral("app_state_email_account_updated")));
+    owner._allEmailAccounts = accounts;
+    _noteChange(StateAspect::Accounts | StateAspect::Mail);
+    owner._showInfo(owner._text(QStringLiteral("app_state_email_account_updated")));
     if (options.isActive)
         co_await syncEmailAccount(account);
     co_return Result<void>();
 }
 
-QCoro::Task<ConnectionTestResult> AccountsStore::testEmailConnection(QString accountType,
-                                                                     QString host, int port,
-                                                                     bool useSsl, QString username,
-                                                                     QString password)
+QCoro::Task<ConnectionTestResult> MailStore::testEmailConnection(QString accountType, QString host,
+                                                                 int port, bool useSsl,
+                                                                 QString username, QString password)
 {
-    SupabaseService *service = _seams.service;
+    AccountsStore &owner = *_accounts;
+    SupabaseService *service = owner._seams.service;
     if (!service) {
         ConnectionTestResult unavailable;
         unavailable.message = QStringLiteral("conn_service_unavailable");
@@ -364,55 +410,57 @@ QCoro::Task<ConnectionTestResult> AccountsStore::testEmailConnection(QString acc
     co_return result;
 }
 
-QCoro::Task<> AccountsStore::deleteEmailAccount(QString id)
+QCoro::Task<> MailStore::deleteEmailAccount(QString id)
 {
+    AccountsStore &owner = *_accounts;
     QList<EmailAccount> accounts;
-    for (const EmailAccount &account : std::as_const(_allEmailAccounts)) {
+    for (const EmailAccount &account : std::as_const(owner._allEmailAccounts)) {
         if (account.id != id)
             accounts.append(account);
     }
     QList<EmailMessage> messages;
-    for (const EmailMessage &message : std::as_const(_allEmailMessages)) {
+    for (const EmailMessage &message : std::as_const(owner._allEmailMessages)) {
         if (message.accountId != id)
             messages.append(message);
     }
-    _allEmailAccounts = accounts;
-    _allEmailMessages = messages;
-    _removeAccountLinksInMemory(QStringLiteral("email"), id);
-    _notify(StateAspect::Accounts | StateAspect::Mail);
-    SupabaseService *service = _seams.service;
-    if (_workspaceId().isEmpty() || !service) {
+    owner._allEmailAccounts = accounts;
+    owner._allEmailMessages = messages;
+    owner._removeAccountLinksInMemory(QStringLiteral("email"), id);
+    _noteChange(StateAspect::Accounts | StateAspect::Mail);
+    SupabaseService *service = owner._seams.service;
+    if (owner._workspaceId().isEmpty() || !service) {
         // Without a workspace (or a backend) the removal stays in memory.
-        _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
+        owner._lastError(QStringLiteral("app_state_no_workspace_not_saved"));
         co_return;
     }
-    QPointer<AccountsStore> self(this);
+    QPointer<AccountsStore> self(&owner);
     const Result<void> deleted = co_await service->deleteEmailAccount(id);
     if (self && !deleted)
-        _reportError(QStringLiteral("deleting email account"), deleted.error().text,
-                     QStringLiteral("app_state_error_delete_email_account"));
+        owner._reportError(QStringLiteral("deleting email account"), deleted.error().text,
+                           QStringLiteral("app_state_error_delete_email_account"));
 }
 
-QCoro::Task<> AccountsStore::syncEmailAccount(EmailAccount account)
+QCoro::Task<> MailStore::syncEmailAccount(EmailAccount account)
 {
-    SupabaseService *service = _seams.service;
-    const QString userId = _mailUserId();
-    if (!service || _workspaceId().isEmpty() || !account.isActive || !account.id ||
+    AccountsStore &owner = *_accounts;
+    SupabaseService *service = owner._seams.service;
+    const QString userId = owner._mailUserId();
+    if (!service || owner._workspaceId().isEmpty() || !account.isActive || !account.id ||
         userId.isEmpty() || account.userId != userId || !account.hasVaultSecret())
         co_return;
-    QPointer<AccountsStore> self(this);
-    const int epoch = _epoch();
+    QPointer<AccountsStore> self(&owner);
+    const int epoch = owner._epoch();
     _replaceEmailAccount(account.copyWith({.syncStatus = QStringLiteral("syncing")}));
-    _notify(StateAspect::Mail);
+    _noteChange(StateAspect::Mail);
     const Result<QList<EmailMessage>> fetched =
         co_await EmailService::fetchInbox(service->client(), account);
     // Another user's mail never lands in this session.
     if (!self || self->_epoch() != epoch)
         co_return;
     // Edits made during the fetch stay; a deleted account is neither filled nor written back.
-    const auto held = std::find_if(_allEmailAccounts.cbegin(), _allEmailAccounts.cend(),
+    const auto held = std::find_if(owner._allEmailAccounts.cbegin(), owner._allEmailAccounts.cend(),
                                    [&](const EmailAccount &a) { return a.id == account.id; });
-    if (held == _allEmailAccounts.cend())
+    if (held == owner._allEmailAccounts.cend())
         co_return;
     const EmailAccount current = *held;
     EmailAccount outcome;
@@ -432,22 +480,23 @@ QCoro::Task<> AccountsStore::syncEmailAccount(EmailAccount account)
         context = QStringLiteral("syncEmailAccount");
     }
     _replaceEmailAccount(outcome);
-    _notify(StateAspect::Mail);
+    _noteChange(StateAspect::Mail);
     const Result<std::optional<QJsonObject>> saved =
         co_await service->upsertEmailAccount(outcome.toJson());
     if (self && !saved)
-        _reportError(context, saved.error().text);
+        owner._reportError(context, saved.error().text);
 }
 
-QCoro::Task<> AccountsStore::syncAllEmails(bool silent)
+QCoro::Task<> MailStore::syncAllEmails(bool silent)
 {
+    AccountsStore &owner = *_accounts;
     const QList<EmailAccount> accounts = emailAccounts();
     if (accounts.isEmpty() && !hasM365Mailbox())
         co_return;
-    QPointer<AccountsStore> self(this);
+    QPointer<AccountsStore> self(&owner);
     if (!silent) {
-        _isSyncingEmails = true;
-        _notify(StateAspect::Mail);
+        owner._isSyncingEmails = true;
+        _noteChange(StateAspect::Mail);
     }
     for (const EmailAccount &account : accounts) {
         if (!account.isActive || !account.id)
@@ -456,13 +505,13 @@ QCoro::Task<> AccountsStore::syncAllEmails(bool silent)
         if (!self)
             co_return;
     }
-    co_await syncM365Mail();
+    co_await owner.syncM365Mail();
     if (!self || silent)
         co_return;
-    _isSyncingEmails = false;
-    _notify(StateAspect::Mail);
-    _showInfo(AppTranslations::t(QStringLiteral("app_state_emails_synced"), _german(),
-                                 {{QStringLiteral("count"), emailMessages().size()}}));
+    owner._isSyncingEmails = false;
+    _noteChange(StateAspect::Mail);
+    owner._showInfo(AppTranslations::t(QStringLiteral("app_state_emails_synced"), owner._german(),
+                                       {{QStringLiteral("count"), emailMessages().size()}}));
 }
 
 QCoro::Task<> AccountsStore::syncM365Mail()
@@ -474,7 +523,7 @@ QCoro::Task<> AccountsStore::syncM365Mail()
         _notify(StateAspect::Mail);
         co_return;
     }
-    if (!isM365ShownInInbox())
+    if (!_mail->isM365ShownInInbox())
         co_return;
     QPointer<AccountsStore> self(this);
     const int epoch = _epoch();
@@ -488,7 +537,7 @@ QCoro::Task<> AccountsStore::syncM365Mail()
         co_return;
     if (_epoch() == epoch) {
         if (fetched)
-            _mergeMessages(fetched.value(), kM365Mailbox);
+            _mail->_mergeMessages(fetched.value(), kM365Mailbox);
         else
             _reportError(QStringLiteral("syncing M365 mail"), fetched.error().text);
     }
@@ -498,21 +547,22 @@ QCoro::Task<> AccountsStore::syncM365Mail()
 
 // --- Mails into notes and tasks -------------------------------------------------------------
 
-QCoro::Task<Node> AccountsStore::convertEmailToNote(EmailMessage message, QString folder)
+QCoro::Task<Node> MailStore::convertEmailToNote(EmailMessage message, QString folder)
 {
     return _addNodeFromEmail(std::move(message), false, std::move(folder), 0);
 }
 
-QCoro::Task<Node> AccountsStore::convertEmailToTask(EmailMessage message, int minutes)
+QCoro::Task<Node> MailStore::convertEmailToTask(EmailMessage message, int minutes)
 {
     return _addNodeFromEmail(std::move(message), true, QString(), minutes);
 }
 
-QCoro::Task<Node> AccountsStore::_addNodeFromEmail(EmailMessage message, bool asTask,
-                                                   QString folder, int minutes)
+QCoro::Task<Node> MailStore::_addNodeFromEmail(EmailMessage message, bool asTask, QString folder,
+                                               int minutes)
 {
+    AccountsStore &owner = *_accounts;
     const QDateTime now = DomainClock::now();
-    const bool german = _german();
+    const bool german = owner._german();
     const QString body =
         AppTranslations::t(QStringLiteral("email_convert_sender"), german,
                            {{QStringLiteral("name"), message.senderName},
@@ -556,19 +606,19 @@ QCoro::Task<Node> AccountsStore::_addNodeFromEmail(EmailMessage message, bool as
     node.updatedAt = now;
     node.touchedAt = now;
 
-    QPointer<AccountsStore> self(this);
-    const bool added = co_await _host.addNodeFromAccount(node);
+    QPointer<AccountsStore> self(&owner);
+    const bool added = co_await owner._host.addNodeFromAccount(node);
     // A node that could not be added takes no link, and the mail stays unread.
     if (!self || !added)
         co_return node;
-    QList<EmailMessage> messages = _allEmailMessages;
+    QList<EmailMessage> messages = owner._allEmailMessages;
     const auto found = std::find_if(messages.begin(), messages.end(),
                                     [&](const EmailMessage &m) { return m.id == message.id; });
     if (found != messages.end()) {
         *found = found->copyWith({.isRead = true, .relatedNodeId = node.id});
         const EmailMessage linked = *found;
-        _allEmailMessages = messages;
-        _notify(StateAspect::Mail);
+        owner._allEmailMessages = messages;
+        _noteChange(StateAspect::Mail);
         // Written before the conversion returns, so that a restart finds the link. The marks are
         // a named local: GCC 12 destroys a braced temporary inside a co_await twice.
         const EmailMessageMarks marks{.isRead = true, .relatedNodeId = node.id};

@@ -21,7 +21,15 @@ AccountsStore::AccountsStore(AccountsSeams seams, const LoadScope &scope, Accoun
     , _host(host)
     , _messages(messages)
     , _timers(timers)
-{}
+    , _mail(std::make_unique<MailStore>(*this))
+    , _connections(std::make_unique<ConnectionsStore>(*this))
+{
+    // At once: the screens of the accounts hear of their mailboxes and connections with them.
+    connect(_mail.get(), &MailStore::noted, this,
+            [this](StateAspects aspects) { _notify(aspects); });
+    connect(_connections.get(), &ConnectionsStore::noted, this,
+            [this](StateAspects aspects) { _notify(aspects); });
+}
 
 AccountsStore::~AccountsStore()
 {
@@ -34,6 +42,8 @@ void AccountsStore::dispose()
         return;
     _disposed = true;
     stopNotifying();
+    _mail->stopNotifying();
+    _connections->stopNotifying();
     QObject::disconnect(_deepLinkSubscription);
     QObject::disconnect(_deepLinkErrors);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "accounts/accounts_seams.h"
+#include "accounts/connections_store.h"
+#include "accounts/mail_store.h"
 #include "calendar_mail/connection_test_result.h"
 #include "calendars/google_calendar_info.h"
 #include "calendars/google_calendars.h"
@@ -33,16 +35,12 @@
 class AccountsLoad;
 class WorkspaceAccountLinks;
 
-struct EmailAccountOptions
-{
-    bool useSsl = false;
-    bool isActive = false;
-};
-
 // The user's outside accounts: CalDAV calendars and the meetings synced from them, IMAP
 // mailboxes and their messages, the Microsoft 365 and Google connections, and in which
-// workspaces each of them shows. Notes Accounts (with Capacity, as meetings count against the
-// day) or Mail on its changed(). Everything runs on the UI thread.
+// workspaces each of them shows. Holds the lists and loads them; the mailboxes' actions are its
+// MailStore's, the connections' its ConnectionsStore's, both notifying through it. Notes
+// Accounts (with Capacity, as meetings count against the day) or Mail on its changed().
+// Everything runs on the UI thread.
 //
 // The virtual members are seams: tests and measurements bring their own answers.
 class AccountsStore : public StateStore
@@ -71,8 +69,6 @@ public:
     // --- What the staged load, a workspace switch and sign-out put in and take out ------------
     // Every account of the user, in backend order, whichever workspace is its home.
     const QList<CalendarAccount> &allCalendarAccounts() const { return _allCalendarAccounts; }
-    const QList<EmailAccount> &allEmailAccounts() const { return _allEmailAccounts; }
-    const QList<EmailMessage> &allEmailMessages() const { return _allEmailMessages; }
     // Starts the staged load's reads of the user's accounts; the shell awaits its stages.
     AccountsLoad load(const QString &userId);
     // Held as if a load had read them (also pictures and tests).
@@ -138,66 +134,15 @@ public:
     QCoro::Task<> setAccountShown(QString kind, QString id, QString workspaceId, bool show,
                                   std::optional<bool> calendar = std::nullopt);
 
-    // --- E-mail (accounts_mail.cpp) -----------------------------------------------------------
-    // While a sync the user started runs, and while the Microsoft 365 mailbox is read.
-    bool isSyncingEmails() const { return _isSyncingEmails; }
-    bool isSyncingM365Mail() const { return _isSyncingM365Mail; }
-    // Creates the account, hands its password to the vault and syncs it; a password that cannot
-    // be stored takes the new row away again.
-    QCoro::Task<Result<void>> addEmailAccount(QString accountType, QString color,
-                                              QString emailAddress, QString name, QString password,
-                                              QString serverHost, int serverPort, bool useSsl,
-                                              QString username);
-    // An absent or empty password keeps the stored secret.
-    QCoro::Task<Result<void>> updateEmailAccount(QString id, QString accountType, QString color,
-                                                 QString emailAddress, QString name,
-                                                 std::optional<QString> password,
-                                                 QString serverHost, int serverPort,
-                                                 QString username, EmailAccountOptions options);
-    QCoro::Task<> deleteEmailAccount(QString id);
-    // The mail form's connection test with the typed values; never fails.
-    QCoro::Task<ConnectionTestResult> testEmailConnection(QString accountType, QString host,
-                                                          int port, bool useSsl, QString username,
-                                                          QString password);
-    QCoro::Task<> syncEmailAccount(EmailAccount account);
-    QCoro::Task<> syncAllEmails(bool silent = false);
-    // The accounts with an id shown in the active workspace's inbox.
-    QList<EmailAccount> emailAccounts() const;
-    // emailAccounts, plus the Microsoft 365 mailbox where it is shown.
-    QList<EmailAccount> mailboxAccounts() const;
-    QList<EmailMessage> emailMessages() const;
-    int unreadEmailsCount() const;
-    // The marks change at once; a message with a stored row writes them there, and a failed
-    // write keeps the mark and is logged.
-    void toggleEmailRead(const QString &messageId);
-    void toggleEmailStarred(const QString &messageId);
-    bool hasM365Mailbox() const;
-    bool isM365ShownInInbox() const;
-    // The node is added like any other; the message is then marked read and linked to it.
-    QCoro::Task<Node> convertEmailToNote(EmailMessage message, QString folder);
-    QCoro::Task<Node> convertEmailToTask(EmailMessage message, int minutes);
+    // --- Mailboxes and connections -------------------------------------------------------------
+    // The mailboxes' and messages' actions (accounts_mail.cpp).
+    MailStore &mail() const { return *_mail; }
+    // The Microsoft 365 and Google connections' reads and actions (accounts_connections.cpp).
+    ConnectionsStore &connections() const { return *_connections; }
     // The new task's id, or none (also on failure, which is shown).
     QCoro::Task<std::optional<QString>> createTaskFromM365Event(QString eventId);
 
-    // --- Microsoft 365 and Google (accounts_connections.cpp) ----------------------------------
-    const std::optional<M365Connection> &m365Connection() const { return _m365Connection; }
-    // One per occurrence, by start.
-    const QList<CalendarEventItem> &m365Events() const { return _m365Events; }
-    bool isSyncingM365() const { return _isSyncingM365; }
-    const GoogleCalendars &googleCalendars() const { return _googleCalendars; }
-    const QList<GoogleConnection> &googleConnections() const
-    {
-        return _googleCalendars.connections;
-    }
-    std::optional<GoogleConnection> googleConnectionById(const QString &id) const
-    {
-        return _googleCalendars.byId(id);
-    }
-    bool isGoogleSyncing(const QString &id) const { return _googleCalendars.isSyncing(id); }
-    bool isAnyGoogleSyncing() const { return _googleCalendars.isAnySyncing(); }
-    QList<CalendarEventItem> googleCalendarEvents() const { return _googleCalendars.allEvents(); }
-    bool isM365ShownInCalendar() const;
-    bool isGoogleShownInCalendar(const QString &connectionId) const;
+    // --- Loads and syncs of the connections (accounts_connections.cpp) ------------------------
     // The loads a returning connection link awaits.
     virtual QCoro::Task<> loadM365Data();
     virtual QCoro::Task<> syncM365Mail();
@@ -207,16 +152,6 @@ public:
     virtual QStringList googleConnectionIds() const;
     // Asks the backend for a sync and reports what the connection row says afterwards.
     virtual QCoro::Task<> requestM365SyncManual();
-    QCoro::Task<> startM365Auth();
-    QCoro::Task<> disconnectM365();
-    QCoro::Task<> startGoogleAuth();
-    QCoro::Task<> disconnectGoogle(QString connectionId);
-    // None when the list cannot be read.
-    QCoro::Task<std::optional<QList<GoogleCalendarInfo>>> listGoogleCalendars(QString connectionId);
-    QCoro::Task<> setGoogleCalendars(QString connectionId, QStringList calendarIds);
-    // The switch moves at once and returns when the backend refuses it.
-    QCoro::Task<> setGoogleAvailability(QString connectionId, bool use);
-    QCoro::Task<> setM365Availability(bool use);
 
 protected:
     // Every server function of this area goes through here.
@@ -234,6 +169,8 @@ private:
     QCoro::Task<> _handleIncomingUri(QUrl link);
 
     friend class AccountsLoad;
+    friend class ConnectionsStore;
+    friend class MailStore;
 
     // Refreshes serverMeetings (does not notify); a failed read keeps the held meetings.
     QCoro::Task<> _reloadMeetings();
@@ -269,23 +206,8 @@ private:
     // Drops the account's links held in memory; the backend removes its rows with the account.
     void _removeAccountLinksInMemory(const QString &kind, const QString &id);
 
-    // The fetched messages replace the mailbox's held ones, keep the held links to nodes, and
-    // the list is sorted newest first.
-    void _mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId);
-    // The changed message, none when no message has that id.
-    std::optional<EmailMessage>
-    _changeEmailMessage(const QString &messageId,
-                        const std::function<EmailMessage(const EmailMessage &)> &change);
-    void _replaceEmailAccount(const EmailAccount &account);
-    // Writes the given marks to the message's row; the Microsoft 365 mailbox, read live, has
-    // none.
-    QCoro::Task<> _saveEmailMarks(EmailMessage message, EmailMessageMarks marks);
     // The signed-in user of the backend client, empty without one.
     QString _mailUserId() const;
-    QCoro::Task<Node> _addNodeFromEmail(EmailMessage message, bool asTask, QString folder,
-                                        int minutes);
-    // Authorisation pages only over https (plain http to this machine only).
-    bool _openAuthorisationPage(const QString &address);
     void _clearConnections();
 
     AccountsSeams _seams;
@@ -314,4 +236,7 @@ private:
 
     QMetaObject::Connection _deepLinkSubscription;
     QMetaObject::Connection _deepLinkErrors;
+    // After the lists they act on.
+    std::unique_ptr<MailStore> _mail;
+    std::unique_ptr<ConnectionsStore> _connections;
 };

@@ -155,7 +155,7 @@ QCoro::Task<> AccountsStore::_refreshAfterVisibilityChange(QString kind, QString
         for (const EmailAccount &account : accounts) {
             if (account.id != id)
                 continue;
-            co_await self->syncEmailAccount(account);
+            co_await self->_mail->syncEmailAccount(account);
             if (!self)
                 co_return;
         }

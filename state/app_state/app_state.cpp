@@ -3,6 +3,7 @@
 
 #include "accounts/accounts_store.h"
 #include "board/board_store.h"
+#include "board/completion_store.h"
 #include "board/filters_store.h"
 #include "board/history_store.h"
 #include "board/projects_store.h"
@@ -59,7 +60,7 @@ AppState::AppState(AppStateOptions options, QObject *parent)
     connect(_settingsStore, &StateStore::changed, this, [this](StateAspects aspects) {
         const StateAspects passed = aspects & kPassedOn;
         if (passed & StateAspect::Capacity)
-            _board->_invalidateNodeDerived();
+            _board->invalidateNodeDerived();
         if (passed)
             _notify(passed);
     });
@@ -79,6 +80,16 @@ AppState::AppState(AppStateOptions options, QObject *parent)
     _accounts->_initDeepLinks();
 }
 
+MailStore &AppState::mail() const
+{
+    return _accounts->mail();
+}
+
+ConnectionsStore &AppState::connections() const
+{
+    return _accounts->connections();
+}
+
 void AppState::_initBoard()
 {
     if (!_options.timers)
@@ -89,18 +100,20 @@ void AppState::_initBoard()
     _history = std::make_unique<HistoryStore>();
     _relations = std::make_unique<RelationsStore>();
     _projects = std::make_unique<ProjectsStore>();
+    _completion = std::make_unique<CompletionStore>();
     // Screens that show everything still hear of these through the state.
-    const std::initializer_list<StateStore *> parts{_filters.get(), _history.get(),
-                                                    _relations.get(), _projects.get()};
+    const std::initializer_list<StateStore *> parts{
+        _filters.get(), _history.get(), _relations.get(), _projects.get(), _completion.get()};
     for (StateStore *store : parts)
         connect(store, &StateStore::changed, this,
                 [this](StateAspects aspects) { _notify(aspects); });
-    _board = std::make_unique<BoardStore>(BoardSeams{.service = _options.service,
-                                                     .nodeStore = _options.nodeStore,
-                                                     .syncCoordinator = _options.syncCoordinator,
-                                                     .files = _options.files},
-                                          _scope, host, *_filters, *_history, *_relations,
-                                          *_projects, *_messages, *_settingsStore, timers);
+    _board =
+        std::make_unique<BoardStore>(BoardSeams{.service = _options.service,
+                                                .nodeStore = _options.nodeStore,
+                                                .syncCoordinator = _options.syncCoordinator,
+                                                .files = _options.files},
+                                     _scope, host, *_filters, *_history, *_relations, *_projects,
+                                     *_completion, *_messages, *_settingsStore, timers);
     // Screens that show everything still hear of the board through the state.
     connect(_board.get(), &StateStore::changed, this,
             [this](StateAspects aspects) { _notify(aspects); });
@@ -240,6 +253,7 @@ void AppState::dispose()
     _history->stopNotifying();
     _relations->stopNotifying();
     _projects->stopNotifying();
+    _completion->stopNotifying();
     _board->dispose();
     // A load or reload still under way finds itself overtaken and changes nothing.
     _scope.end();

@@ -25,9 +25,12 @@ class AccountsStore;
 class AppStateHosts;
 class BoardStore;
 class CapacityStore;
+class CompletionStore;
+class ConnectionsStore;
 class ExportStore;
 class FiltersStore;
 class HistoryStore;
+class MailStore;
 class RelationsStore;
 class NotesStore;
 class ProjectsStore;
@@ -71,8 +74,14 @@ public:
     RelationsStore &relations() const { return *_relations; }
     // The board's projects and groups.
     ProjectsStore &projects() const { return *_projects; }
+    // Completing, reopening and postponing the board's nodes.
+    CompletionStore &completion() const { return *_completion; }
     // Calendar and mail accounts, their messages and meetings, the connections, visibility.
     AccountsStore &accounts() const { return *_accounts; }
+    // The mailboxes and messages of the accounts.
+    MailStore &mail() const;
+    // The Microsoft 365 and Google connections of the accounts.
+    ConnectionsStore &connections() const;
     // Note folders, attachments and note images.
     NotesStore &notes() const { return *_notes; }
     // The data an export writes.
@@ -193,6 +202,7 @@ private:
     std::unique_ptr<HistoryStore> _history;
     std::unique_ptr<RelationsStore> _relations;
     std::unique_ptr<ProjectsStore> _projects;
+    std::unique_ptr<CompletionStore> _completion;
     std::unique_ptr<BoardStore> _board;
     // After the timers: its polls sleep on them.
     std::unique_ptr<AccountsStore> _accounts;

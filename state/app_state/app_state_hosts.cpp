@@ -39,7 +39,7 @@ bool AppStateHosts::accountsInGerman() const
 
 bool AppStateHosts::mailEnabled() const
 {
-    return _state.settings().enableEmail();
+    return _state.settings().features().enableEmail();
 }
 
 QCoro::Task<bool> AppStateHosts::addNodeFromAccount(Node node)
@@ -83,7 +83,7 @@ QCoro::Task<Result<void>> AppStateHosts::reloadNodes()
 
 NodeFileService *AppStateHosts::noteFiles() const
 {
-    return _state.board()._files();
+    return _state.board().files();
 }
 
 QCoro::Task<Result<void>> AppStateHosts::addFileNode(Node node)
@@ -102,13 +102,13 @@ void AppStateHosts::takeOutNode(const QString &id)
     BoardStore &board = _state.board();
     QList<NodePtr> items = board.nodes().items();
     items.removeIf([&id](const NodePtr &node) { return node->id == id; });
-    board._nodes(NodeList(items));
+    board.setNodes(NodeList(items));
     board._notify(state_aspects::board);
 }
 
 QCoro::Task<Result<void>> AppStateHosts::deleteNodeRow(QString id)
 {
-    return _state.board()._deleteNodeRow(id);
+    return _state.board().deleteNodeRow(id);
 }
 
 const QList<Project> &AppStateHosts::exportProjects() const
@@ -141,7 +141,7 @@ QCoro::Task<> AppStateHosts::workspaceRemoved()
 
 void AppStateHosts::workWindowChanged()
 {
-    _state.board()._invalidateNodeDerived();
+    _state.board().invalidateNodeDerived();
 }
 
 quint64 AppStateHosts::capacityNodeGeneration() const
@@ -151,7 +151,7 @@ quint64 AppStateHosts::capacityNodeGeneration() const
 
 NodeTreeIndex &AppStateHosts::capacityTree() const
 {
-    return _state.board()._tree();
+    return _state.board().tree();
 }
 
 RootFilters AppStateHosts::capacityRootFilters() const
@@ -166,7 +166,7 @@ QList<Node> AppStateHosts::capacityStatNodes() const
 
 void AppStateHosts::addCompletionTombstones(const QList<Node> &completions)
 {
-    _state.board()._mergeCompletionHistory(completions);
+    _state.board().mergeCompletionHistory(completions);
 }
 
 bool AppStateHosts::sessionLoading() const

@@ -187,7 +187,7 @@ QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJs
     if (outcome.noteFolders)
         _notes->_setCustomFolders(*outcome.noteFolders);
     if (!outcome.groupTitles.isEmpty())
-        projects()._mergeGroupTitles(outcome.groupTitles);
+        projects().mergeGroupTitles(outcome.groupTitles);
     settings()._recalculateTheme();
 
     Preferences *prefs = _prefsOrNull();

@@ -57,7 +57,7 @@ void AppState::_clearLocalData()
     _isLoading = false;
     settings().setPreferencesRowUser({});
 
-    board()._clearWorkspaceData(true);
+    board().clearWorkspaceData(true);
     _capacity->_clearCapacityAndMeetings();
     _capacity->_clearSignedOutExtras();
     _accounts->_clearSignedOut();

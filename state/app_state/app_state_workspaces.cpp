@@ -42,7 +42,7 @@ QCoro::Task<> AppState::switchWorkspace(QString id)
 
 void AppState::_clearWorkspaceScopedState()
 {
-    board()._clearWorkspaceData(false);
+    board().clearWorkspaceData(false);
     _capacity->_clearCapacityAndMeetings();
     _accounts->_clearWorkspaceData();
     _notes->_resetFolders();

@@ -1,9 +1,12 @@
 // Completing, reopening and postponing, and the two bulk actions of the completed tasks. The
 // status changes show at once; the backend's procedures decide the rest (the next occurrence of
 // a recurring node), which the reload that follows brings.
+#include "board/completion_store.h"
+
 #include "board/board_store.h"
 
 #include "board_data/node_removal.h"
+#include "messages/state_messages.h"
 #include "node_writes/pending_node_edits.h"
 #include "records/node.h"
 #include "sync/write_tracking_node_store.h"
@@ -55,27 +58,41 @@ NodeList withStatusBack(const NodeList &nodes, const QHash<QString, StatusBefore
     return NodeList(items);
 }
 
-} // namespace
-
-QString BoardStore::_localTimeZone()
+QString localTimeZone()
 {
     return local_timezone_stub::localIanaTimeZone().value_or(QStringLiteral("UTC"));
 }
 
-QCoro::Task<> BoardStore::_writePendingEdit(QString nodeId)
+} // namespace
+
+CompletionStore::CompletionStore(QObject *parent)
+    : StateStore(parent)
+{}
+
+CompletionStore::~CompletionStore() = default;
+
+void CompletionStore::_noteChange(StateAspects aspects)
 {
-    // Dropping it would lose the edit: the reload after the status change brings the backend's
-    // version of the node.
-    if (std::optional<NodePtr> pending = _nodeUpsertTimers->take(nodeId))
-        co_await _flushNodeUpsert(*pending);
+    emit noted(aspects);
+    _notify(aspects);
 }
 
-void BoardStore::_applyLocalDone(const Node &node, const QDateTime &now)
+QCoro::Task<> CompletionStore::_writePendingEdit(QString nodeId)
 {
+    BoardStore &board = *_board;
+    // Dropping it would lose the edit: the reload after the status change brings the backend's
+    // version of the node.
+    if (std::optional<NodePtr> pending = board._nodeUpsertTimers->take(nodeId))
+        co_await board._flushNodeUpsert(*pending);
+}
+
+void CompletionStore::_applyLocalDone(const Node &node, const QDateTime &now)
+{
+    BoardStore &board = *_board;
     QSet<QString> affected{node.id};
-    for (const NodePtr &descendant : getDescendants(node.id))
+    for (const NodePtr &descendant : board.getDescendants(node.id))
         affected.insert(descendant->id);
-    QList<NodePtr> items = _nodeList.items();
+    QList<NodePtr> items = board._nodeList.items();
     for (NodePtr &item : items) {
         if (!affected.contains(item->id) || !becomesDone(*item))
             continue;
@@ -85,17 +102,18 @@ void BoardStore::_applyLocalDone(const Node &node, const QDateTime &now)
                                        .touchedAt = now,
                                        .updatedAt = now}));
     }
-    _invalidateAncestorAggregates(items, node.parentId);
-    _nodes(NodeList(items));
-    _notify(state_aspects::board);
+    board._invalidateAncestorAggregates(items, node.parentId);
+    board.setNodes(NodeList(items));
+    _noteChange(state_aspects::board);
 }
 
-QCoro::Task<std::optional<QJsonObject>> BoardStore::completeNode(Node node)
+QCoro::Task<std::optional<QJsonObject>> CompletionStore::completeNode(Node node)
 {
+    BoardStore &board = *_board;
     QHash<QString, StatusBefore> before;
     QStringList changed;
-    const QList<NodePtr> descendants = getDescendants(node.id);
-    if (const NodePtr held = _nodeList.find(node.id); held && becomesDone(*held)) {
+    const QList<NodePtr> descendants = board.getDescendants(node.id);
+    if (const NodePtr held = board._nodeList.find(node.id); held && becomesDone(*held)) {
         before.insert(held->id, statusOf(*held));
         changed.append(held->id);
     }
@@ -109,65 +127,67 @@ QCoro::Task<std::optional<QJsonObject>> BoardStore::completeNode(Node node)
     if (!changed.contains(node.id))
         changed.append(node.id);
     for (const QString &id : std::as_const(changed))
-        if (std::optional<NodePtr> edit = _nodeUpsertTimers->take(id))
+        if (std::optional<NodePtr> edit = board._nodeUpsertTimers->take(id))
             pending.append(*edit);
-    _history.saveSnapshot(true);
+    board._history.saveSnapshot(true);
     _applyLocalDone(node, DomainClock::now());
 
     std::optional<QJsonObject> answer;
-    WriteTrackingNodeStore *store = _seams.nodeStore;
-    if (_unsavedWithoutWorkspace(store != nullptr))
+    WriteTrackingNodeStore *store = board._seams.nodeStore;
+    if (board._unsavedWithoutWorkspace(store != nullptr))
         co_return answer;
-    QPointer<BoardStore> self(this);
+    QPointer<BoardStore> self(&board);
     for (const NodePtr &edit : std::as_const(pending)) {
-        co_await _flushNodeUpsert(edit);
+        co_await board._flushNodeUpsert(edit);
         if (!self)
             co_return answer;
     }
     const Result<std::optional<QJsonObject>> completed =
-        co_await store->completeNode(node.id, true, _localTimeZone());
+        co_await store->completeNode(node.id, true, localTimeZone());
     if (!self)
         co_return answer;
     if (!completed) {
-        _reportError(QStringLiteral("completing node"), completed.error().text);
-        _nodes(withStatusBack(_nodeList, before));
-        _lastError(node.isRecurring() ? QStringLiteral("app_state_could_create_next_occurrence")
-                                      : QStringLiteral("app_state_error_update_item"));
-        _notify(state_aspects::board);
+        board._reportError(QStringLiteral("completing node"), completed.error().text);
+        board.setNodes(withStatusBack(board._nodeList, before));
+        board._messages.setLastError(node.isRecurring()
+                                         ? QStringLiteral("app_state_could_create_next_occurrence")
+                                         : QStringLiteral("app_state_error_update_item"));
+        _noteChange(state_aspects::board);
         co_return answer;
     }
     answer = completed.value();
-    const Result<void> reloaded = co_await _reloadNodesFromServer();
+    const Result<void> reloaded = co_await board._host.reloadNodes();
     if (self && !reloaded)
-        _reportError(QStringLiteral("completing node"), reloaded.error().text);
+        board._reportError(QStringLiteral("completing node"), reloaded.error().text);
     co_return answer;
 }
 
-QCoro::Task<> BoardStore::reopenNode(Node node)
+QCoro::Task<> CompletionStore::reopenNode(Node node)
 {
+    BoardStore &board = *_board;
     QHash<QString, StatusBefore> before;
-    const std::optional<NodePtr> pending = _nodeUpsertTimers->take(node.id);
-    _history.saveSnapshot(true);
-    if (const qsizetype at = _nodeList.indexOf(node.id); at >= 0) {
-        const NodePtr held = _nodeList.ptrAt(at);
+    const std::optional<NodePtr> pending = board._nodeUpsertTimers->take(node.id);
+    board._history.saveSnapshot(true);
+    if (const qsizetype at = board._nodeList.indexOf(node.id); at >= 0) {
+        const NodePtr held = board._nodeList.ptrAt(at);
         before.insert(held->id, statusOf(*held));
         const QDateTime now = DomainClock::now();
-        QList<NodePtr> items = _nodeList.items();
+        QList<NodePtr> items = board._nodeList.items();
         items[at] = std::make_shared<const Node>(
             held->copyWith(NodeChanges{.status = QStringLiteral("open"),
                                        .touchedAt = now,
                                        .updatedAt = now,
                                        .unsetCompletedAt = true}));
-        _nodes(NodeList(items));
-        _notify(state_aspects::board);
+        board.setNodes(NodeList(items));
+        _noteChange(state_aspects::board);
     }
 
-    WriteTrackingNodeStore *store = _seams.nodeStore;
-    if (_unsavedWithoutWorkspace(store != nullptr))
+    WriteTrackingNodeStore *store = board._seams.nodeStore;
+    if (board._unsavedWithoutWorkspace(store != nullptr))
         co_return;
-    QPointer<BoardStore> self(this);
+    QPointer<BoardStore> self(&board);
     if (pending) {
-        co_await _flushNodeUpsert(*pending);
+        co_await board._flushNodeUpsert(*pending);
         if (!self)
             co_return;
     }
@@ -175,20 +195,21 @@ QCoro::Task<> BoardStore::reopenNode(Node node)
     if (!self)
         co_return;
     if (!reopened) {
-        _reportError(QStringLiteral("reopening node"), reopened.error().text);
-        _nodes(withStatusBack(_nodeList, before));
-        _lastError(QStringLiteral("app_state_error_update_item"));
-        _notify(state_aspects::board);
+        board._reportError(QStringLiteral("reopening node"), reopened.error().text);
+        board.setNodes(withStatusBack(board._nodeList, before));
+        board._messages.setLastError(QStringLiteral("app_state_error_update_item"));
+        _noteChange(state_aspects::board);
         co_return;
     }
-    const Result<void> reloaded = co_await _reloadNodesFromServer();
+    const Result<void> reloaded = co_await board._host.reloadNodes();
     if (self && !reloaded)
-        _reportError(QStringLiteral("reopening node"), reloaded.error().text);
+        board._reportError(QStringLiteral("reopening node"), reloaded.error().text);
 }
 
-void BoardStore::postponeNode(const Node &node, const std::optional<QDateTime> &customDueDate,
-                              int days)
+void CompletionStore::postponeNode(const Node &node, const std::optional<QDateTime> &customDueDate,
+                                   int days)
 {
+    BoardStore &board = *_board;
     const QDateTime now = DomainClock::now();
     // Calendar days: the same local time the next day, also across a daylight-saving change.
     const QDateTime due =
@@ -199,14 +220,15 @@ void BoardStore::postponeNode(const Node &node, const std::optional<QDateTime> &
                                   .dueDate = due,
                                   .touchedAt = now,
                                   .updatedAt = now});
-    raiseHint(QStringLiteral("hint_postpone"));
-    updateNode(postponed);
+    board._host.raiseBoardHint(QStringLiteral("hint_postpone"));
+    board.updateNode(postponed);
 }
 
-QList<NodePtr> BoardStore::completedTasks() const
+QList<NodePtr> CompletionStore::completedTasks() const
 {
+    BoardStore &board = *_board;
     QList<NodePtr> done;
-    for (const NodePtr &node : _nodeList)
+    for (const NodePtr &node : board._nodeList)
         if (node->status == QLatin1String("done"))
             done.append(node);
     std::stable_sort(done.begin(), done.end(), [](const NodePtr &a, const NodePtr &b) {
@@ -215,64 +237,68 @@ QList<NodePtr> BoardStore::completedTasks() const
     return done;
 }
 
-bool BoardStore::completedTaskHoldsOpenWork(const QString &id) const
+bool CompletionStore::completedTaskHoldsOpenWork(const QString &id) const
 {
-    const QStringList subtree = _collectNodeSubtreeIds(id);
-    return std::any_of(subtree.cbegin() + 1, subtree.cend(), [this](const QString &member) {
-        const NodePtr node = _nodeList.find(member);
+    BoardStore &board = *_board;
+    const QStringList subtree = node_removal::subtreeIds(board._nodeList, id);
+    return std::any_of(subtree.cbegin() + 1, subtree.cend(), [&board](const QString &member) {
+        const NodePtr node = board._nodeList.find(member);
         return node && node->isTaskOrGoal() && node->status != QLatin1String("done");
     });
 }
 
-QCoro::Task<> BoardStore::clearAllCompletedTasks()
+QCoro::Task<> CompletionStore::clearAllCompletedTasks()
 {
+    BoardStore &board = *_board;
     QStringList candidates;
-    for (const NodePtr &node : _nodeList)
+    for (const NodePtr &node : board._nodeList)
         if (node->status == QLatin1String("done") && !completedTaskHoldsOpenWork(node->id))
             candidates.append(node->id);
     if (candidates.isEmpty())
         co_return;
-    _history.saveSnapshot(true);
+    board._history.saveSnapshot(true);
 
     QSet<QString> removed(candidates.cbegin(), candidates.cend());
     QStringList roots;
     for (const QString &id : std::as_const(candidates)) {
-        const NodePtr node = _nodeList.find(id);
+        const NodePtr node = board._nodeList.find(id);
         if (!node->parentId || !removed.contains(*node->parentId))
             roots.append(id);
     }
     QSet<QString> kept;
     for (const QString &root : std::as_const(roots)) {
-        const QStringList subtree = _collectNodeSubtreeIds(root);
-        const QSet<QString> notes = _collectPreservedNoteIds(subtree, root);
+        const QStringList subtree = node_removal::subtreeIds(board._nodeList, root);
+        const QSet<QString> notes = node_removal::preservedNoteIds(board._nodeList, subtree, root);
         kept.unite(notes);
         for (const QString &member : subtree)
             if (!notes.contains(member))
                 removed.insert(member);
     }
     kept.subtract(removed);
-    const QList<NodePtr> moved = _detachPreservedNotes(kept);
+    const QList<NodePtr> moved = board._detachPreservedNotes(kept);
     for (const QString &id : std::as_const(removed))
-        _cancelNodeUpsertTimer(id);
+        board._cancelNodeUpsertTimer(id);
 
     QList<NodePtr> removedNodes;
     QList<NodePtr> items;
-    for (const NodePtr &node : _nodeList)
+    for (const NodePtr &node : board._nodeList)
         (removed.contains(node->id) ? removedNodes : items).append(node);
-    const QList<NodePtr> unlinked = _clearGoalLinksTo(items, removed);
-    _nodes(NodeList(items));
-    _forgetRemovedNodes(removed);
-    _notify(state_aspects::board);
+    const QList<NodePtr> unlinked =
+        node_removal::clearGoalLinksTo(items, removed, DomainClock::now());
+    board.setNodes(NodeList(items));
+    board._forgetRemovedNodes(removed);
+    _noteChange(state_aspects::board);
 
-    WriteTrackingNodeStore *store = _seams.nodeStore;
-    if (_unsavedWithoutWorkspace(store != nullptr))
+    WriteTrackingNodeStore *store = board._seams.nodeStore;
+    if (board._unsavedWithoutWorkspace(store != nullptr))
         co_return;
     const quint64 files =
-        _history.deferFileRemoval(node_removal::storedFilePaths(removedNodes, items));
-    QPointer<BoardStore> self(this);
+        board._history.deferFileRemoval(node_removal::storedFilePaths(removedNodes, items));
+    QPointer<BoardStore> self(&board);
     std::optional<BackendFailure> failure;
     for (const NodePtr &note : moved) {
-        const Result<void> written = co_await _writeNode(_inWorkspace(*note, _workspaceId()));
+        const Result<void> written =
+            co_await board._writeNode(board._inWorkspace(*note, board._workspaceId()));
         if (!self)
             co_return;
         if (!written) {
@@ -281,7 +307,7 @@ QCoro::Task<> BoardStore::clearAllCompletedTasks()
         }
     }
     if (!failure) {
-        co_await _persistNodeUpdates(unlinked);
+        co_await board._persistNodeUpdates(unlinked);
         if (!self)
             co_return;
         const Result<void> gone = co_await store->deleteNodes(roots);
@@ -290,52 +316,53 @@ QCoro::Task<> BoardStore::clearAllCompletedTasks()
         if (!gone)
             failure = gone.error();
     }
-    _history.fileRemovalWritten(files, !failure);
+    board._history.fileRemovalWritten(files, !failure);
     // Some chunks may be gone already: the reload shows what the backend still holds.
     if (failure)
-        _recoverFromFailedNodeWrite(QStringLiteral("deleting completed nodes"), failure->text,
-                                    QStringLiteral("app_state_error_clear_completed"));
+        board._host.boardWriteFailed(QStringLiteral("deleting completed nodes"), failure->text,
+                                     QStringLiteral("app_state_error_clear_completed"));
 }
 
-QCoro::Task<> BoardStore::reopenAllCompletedTasks()
+QCoro::Task<> CompletionStore::reopenAllCompletedTasks()
 {
-    _history.saveSnapshot(true);
+    BoardStore &board = *_board;
+    board._history.saveSnapshot(true);
     const QDateTime now = DomainClock::now();
     QList<NodePtr> reopened;
-    for (const NodePtr &node : _nodeList)
+    for (const NodePtr &node : board._nodeList)
         if (node->status == QLatin1String("done"))
             reopened.append(std::make_shared<const Node>(node->copyWith(NodeChanges{
                 .status = QStringLiteral("open"), .touchedAt = now, .updatedAt = now})));
 
-    if (_workspaceId().isEmpty()) {
+    if (board._workspaceId().isEmpty()) {
         if (!reopened.isEmpty()) {
-            _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
-            _notify(state_aspects::board);
+            board._messages.setLastError(QStringLiteral("app_state_no_workspace_not_saved"));
+            _noteChange(state_aspects::board);
         }
     } else {
-        const QString workspaceId = _workspaceId();
-        QPointer<BoardStore> self(this);
+        const QString workspaceId = board._workspaceId();
+        QPointer<BoardStore> self(&board);
         for (const NodePtr &node : std::as_const(reopened)) {
             // A waiting edit still holds the done status; it goes first, not after.
             co_await _writePendingEdit(node->id);
             if (!self)
                 co_return;
             Node inWorkspace = node->copyWith(NodeChanges{.workspaceId = workspaceId});
-            const Result<void> written = co_await _writeNode(std::move(inWorkspace));
+            const Result<void> written = co_await board._writeNode(std::move(inWorkspace));
             if (!self)
                 co_return;
             if (!written)
-                _reportError(QStringLiteral("reopening node"), written.error().text,
-                             QStringLiteral("app_state_error_reopen_task"));
+                board._reportError(QStringLiteral("reopening node"), written.error().text,
+                                   QStringLiteral("app_state_error_reopen_task"));
         }
     }
     // Applied by id on the list of now, so what changed during the writes stays.
-    QList<NodePtr> items = _nodeList.items();
+    QList<NodePtr> items = board._nodeList.items();
     for (const NodePtr &node : std::as_const(reopened)) {
-        const qsizetype at = _nodeList.indexOf(node->id);
+        const qsizetype at = board._nodeList.indexOf(node->id);
         if (at >= 0)
             items[at] = node;
     }
-    _nodes(NodeList(items));
-    _notify(state_aspects::board);
+    board.setNodes(NodeList(items));
+    _noteChange(state_aspects::board);
 }

@@ -5,23 +5,13 @@
 
 #include "board_data/node_removal.h"
 #include "files/node_file_service.h"
+#include "messages/state_messages.h"
 #include "node_writes/pending_node_edits.h"
 #include "records/node.h"
 #include "services/backend.h"
 #include "time/domain_clock.h"
 
 #include <QPointer>
-
-QStringList BoardStore::_collectNodeSubtreeIds(const QString &rootId) const
-{
-    return node_removal::subtreeIds(_nodeList, rootId);
-}
-
-QSet<QString> BoardStore::_collectPreservedNoteIds(const QStringList &subtreeIds,
-                                                   const QString &rootId) const
-{
-    return node_removal::preservedNoteIds(_nodeList, subtreeIds, rootId);
-}
 
 QList<NodePtr> BoardStore::_detachPreservedNotes(const QSet<QString> &keptIds)
 {
@@ -37,22 +27,8 @@ QList<NodePtr> BoardStore::_detachPreservedNotes(const QSet<QString> &keptIds)
             NodeChanges{.updatedAt = now, .unsetGroupId = true, .unsetParentId = true}));
         moved.append(node);
     }
-    _nodes(NodeList(items));
+    setNodes(NodeList(items));
     return moved;
-}
-
-QList<NodePtr> BoardStore::_clearGoalLinksTo(QList<NodePtr> &nodes, const QSet<QString> &removedIds)
-{
-    const QDateTime now = DomainClock::now();
-    QList<NodePtr> unlinked;
-    for (NodePtr &node : nodes) {
-        if (!node->goalId || !removedIds.contains(*node->goalId))
-            continue;
-        node = std::make_shared<const Node>(
-            node->copyWith(NodeChanges{.updatedAt = now, .unsetGoalId = true}));
-        unlinked.append(node);
-    }
-    return unlinked;
 }
 
 void BoardStore::_forgetRemovedNodes(const QSet<QString> &removed)
@@ -77,8 +53,8 @@ void BoardStore::_forgetRemovedNodes(const QSet<QString> &removed)
 QCoro::Task<> BoardStore::deleteNode(QString id)
 {
     _history.saveSnapshot(true);
-    const QStringList subtree = _collectNodeSubtreeIds(id);
-    const QSet<QString> kept = _collectPreservedNoteIds(subtree, id);
+    const QStringList subtree = node_removal::subtreeIds(_nodeList, id);
+    const QSet<QString> kept = node_removal::preservedNoteIds(_nodeList, subtree, id);
     const QList<NodePtr> moved = _detachPreservedNotes(kept);
 
     QSet<QString> removed;
@@ -93,10 +69,11 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
     for (const NodePtr &node : _nodeList)
         (removed.contains(node->id) ? removedNodes : items).append(node);
     const NodePtr deleted = _nodeList.find(id);
-    const QList<NodePtr> unlinked = _clearGoalLinksTo(items, removed);
+    const QList<NodePtr> unlinked =
+        node_removal::clearGoalLinksTo(items, removed, DomainClock::now());
     if (deleted)
         _invalidateAncestorAggregates(items, deleted->parentId);
-    _nodes(NodeList(items));
+    setNodes(NodeList(items));
     _forgetRemovedNodes(removed);
     _notify(state_aspects::board);
 
@@ -113,23 +90,22 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
             co_return;
         if (!written) {
             _history.fileRemovalWritten(files, false);
-            _recoverFromFailedNodeWrite(QStringLiteral("deleting node from Supabase"),
-                                        written.error().text,
-                                        QStringLiteral("app_state_error_delete_item"));
+            _host.boardWriteFailed(QStringLiteral("deleting node from Supabase"),
+                                   written.error().text,
+                                   QStringLiteral("app_state_error_delete_item"));
             co_return;
         }
     }
     co_await _persistNodeUpdates(unlinked);
     if (!self)
         co_return;
-    const Result<void> gone = co_await _deleteNodeRow(id);
+    const Result<void> gone = co_await deleteNodeRow(id);
     if (!self)
         co_return;
     if (!gone) {
         _history.fileRemovalWritten(files, false);
-        _recoverFromFailedNodeWrite(QStringLiteral("deleting node from Supabase"),
-                                    gone.error().text,
-                                    QStringLiteral("app_state_error_delete_item"));
+        _host.boardWriteFailed(QStringLiteral("deleting node from Supabase"), gone.error().text,
+                               QStringLiteral("app_state_error_delete_item"));
         co_return;
     }
     _history.fileRemovalWritten(files, true);
@@ -139,12 +115,12 @@ bool BoardStore::_unsavedWithoutWorkspace(bool canWrite)
 {
     if (!_workspaceId().isEmpty() && canWrite)
         return false;
-    _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
+    _messages.setLastError(QStringLiteral("app_state_no_workspace_not_saved"));
     _notify(state_aspects::board);
     return true;
 }
 
-NodeFileService *BoardStore::_files() const
+NodeFileService *BoardStore::files() const
 {
     if (_seams.files)
         return _seams.files;

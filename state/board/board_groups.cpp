@@ -69,7 +69,7 @@ void ProjectsStore::_loadGroupTitles()
     _noteChange(StateAspect::Groups);
 }
 
-void ProjectsStore::_mergeGroupTitles(const QList<QPair<QString, QString>> &loaded)
+void ProjectsStore::mergeGroupTitles(const QList<QPair<QString, QString>> &loaded)
 {
     QMap<QString, QString> titles = _groupTitles;
     for (const auto &[groupId, title] : loaded) {
@@ -121,7 +121,7 @@ QCoro::Task<> ProjectsStore::moveNodeToGroup(QString nodeId, std::optional<QStri
         _board->_cancelNodeUpsertTimer(group[i]->id);
     }
     // The setter points selection and zoom at the new version of the moved node.
-    _board->_nodes(NodeList(items));
+    _board->setNodes(NodeList(items));
     _noteChange(state_aspects::board);
 
     if (_board->_workspaceId().isEmpty())

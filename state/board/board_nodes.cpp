@@ -3,6 +3,7 @@
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "client/backend_client.h"
+#include "messages/state_messages.h"
 #include "node_writes/node_write_queue.h"
 #include "node_writes/pending_node_edits.h"
 #include "records/node.h"
@@ -52,7 +53,7 @@ QCoro::Task<> BoardStore::addNode(Node node, AddNodeOptions options)
 QCoro::Task<Result<void>> BoardStore::addNodeSaved(Node node, AddNodeOptions options)
 {
     _history.saveSnapshot(true);
-    NodeChanges changes{.sortOrder = node_placement::sortOrderForNew(node, _tree().nodes())};
+    NodeChanges changes{.sortOrder = node_placement::sortOrderForNew(node, tree().nodes())};
     if (!node.workspaceId && !_workspaceId().isEmpty())
         changes.workspaceId = _workspaceId();
     const NodePtr stored = std::make_shared<const Node>(node.copyWith(changes));
@@ -62,17 +63,17 @@ QCoro::Task<Result<void>> BoardStore::addNodeSaved(Node node, AddNodeOptions opt
     items.append(stored);
     items.append(_nodeList.items());
     _invalidateAncestorAggregates(items, stored->parentId);
-    _nodes(NodeList(items));
+    setNodes(NodeList(items));
     if (options.selectAfterAdd)
         _selectedNode = stored;
     if (options.spotlight)
-        _spotlight(*stored);
-    raiseHint(stored->parentId ? QStringLiteral("hint_new_subtask")
-                               : QStringLiteral("hint_first_task"));
+        spotlight(*stored);
+    _host.raiseBoardHint(stored->parentId ? QStringLiteral("hint_new_subtask")
+                                          : QStringLiteral("hint_first_task"));
     _notify(state_aspects::board);
 
     if (_workspaceId().isEmpty()) {
-        _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
+        _messages.setLastError(QStringLiteral("app_state_no_workspace_not_saved"));
         _notify(state_aspects::board);
         co_return Result<void>();
     }
@@ -82,9 +83,8 @@ QCoro::Task<Result<void>> BoardStore::addNodeSaved(Node node, AddNodeOptions opt
     const Result<void> written = co_await _writeNode(std::move(inWorkspace));
     if (!self || written)
         co_return written;
-    _recoverFromFailedNodeWrite(QStringLiteral("inserting node into Supabase"),
-                                written.error().text,
-                                QStringLiteral("app_state_error_create_item"));
+    _host.boardWriteFailed(QStringLiteral("inserting node into Supabase"), written.error().text,
+                           QStringLiteral("app_state_error_create_item"));
     co_return written;
 }
 
@@ -106,17 +106,17 @@ void BoardStore::updateNode(const Node &node)
 
     const Node &old = _nodeList.at(at);
     if (!old.dueDate && stored->dueDate)
-        raiseHint(QStringLiteral("hint_work_on"));
+        _host.raiseBoardHint(QStringLiteral("hint_work_on"));
     else if (!old.hold && stored->hold)
-        raiseHint(QStringLiteral("hint_hold"));
+        _host.raiseBoardHint(QStringLiteral("hint_hold"));
     else if (!old.hardStart && stored->hardStart)
-        raiseHint(QStringLiteral("hint_hard_start"));
+        _host.raiseBoardHint(QStringLiteral("hint_hard_start"));
 
     QList<NodePtr> items = _nodeList.items();
     items[at] = stored;
     _invalidateAncestorAggregates(items, stored->parentId);
     // The setter points selection and zoom at the new records.
-    _nodes(NodeList(items));
+    setNodes(NodeList(items));
     _notify(state_aspects::board);
     _nodeUpsertTimers->schedule(stored->id, stored);
 }
@@ -134,8 +134,8 @@ QCoro::Task<> BoardStore::_flushNodeUpsert(NodePtr node)
     const Result<void> written = co_await _writeNode(_inWorkspace(*node, _workspaceId()));
     if (!self || written)
         co_return;
-    _recoverFromFailedNodeWrite(QStringLiteral("updating node in Supabase"), written.error().text,
-                                QStringLiteral("app_state_error_update_item"));
+    _host.boardWriteFailed(QStringLiteral("updating node in Supabase"), written.error().text,
+                           QStringLiteral("app_state_error_update_item"));
 }
 
 QCoro::Task<> BoardStore::_persistNodeUpdates(QList<NodePtr> nodes)
@@ -177,7 +177,7 @@ void BoardStore::zoomNode(const NodePtr &node)
     _notify(StateAspect::Selection);
 }
 
-void BoardStore::_spotlight(const Node &node)
+void BoardStore::spotlight(const Node &node)
 {
     _spotlightTimer->stop();
     _spotlightNodeId = node.id;
@@ -188,8 +188,8 @@ void BoardStore::_spotlight(const Node &node)
     const bool shown = std::any_of(ranked.cbegin(), ranked.cend(),
                                    [&](const NodePtr &root) { return root->id == node.id; });
     if (!shown)
-        _showInfo(AppTranslations::t(QStringLiteral("board_created_hidden_by_filter"),
-                                     _settings.isGerman()));
+        _messages.showInfo(AppTranslations::t(QStringLiteral("board_created_hidden_by_filter"),
+                                              _settings.isGerman()));
 }
 
 void BoardStore::_flushPendingNodeEdits()
@@ -220,7 +220,7 @@ QCoro::Task<Result<void>> BoardStore::_writeNode(Node node)
     co_return co_await _nodeWrites->write(nodeId, write);
 }
 
-QCoro::Task<Result<void>> BoardStore::_deleteNodeRow(QString nodeId)
+QCoro::Task<Result<void>> BoardStore::deleteNodeRow(QString nodeId)
 {
     WriteTrackingNodeStore *store = _seams.nodeStore;
     if (!store)

@@ -4,6 +4,7 @@
 
 #include "board/board_store.h"
 
+#include "messages/state_messages.h"
 #include "records/client_id.h"
 #include "services/supabase_service.h"
 #include "settings/preferences.h"
@@ -118,7 +119,7 @@ QCoro::Task<> RelationsStore::addNodeComment(QString content, QString nodeId)
     _comments = comments;
     _noteChange(StateAspect::Comments);
     if (_board->_workspaceId().isEmpty() || !service) {
-        _board->_lastError(QStringLiteral("app_state_no_workspace_comment_local"));
+        _board->_messages.setLastError(QStringLiteral("app_state_no_workspace_comment_local"));
         _noteChange(StateAspect::Comments);
         co_return;
     }

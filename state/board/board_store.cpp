@@ -13,8 +13,8 @@
 
 BoardStore::BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host,
                        FiltersStore &filters, HistoryStore &history, RelationsStore &relations,
-                       ProjectsStore &projects, StateMessages &messages, SettingsStore &settings,
-                       SyncTimers &timers)
+                       ProjectsStore &projects, CompletionStore &completion,
+                       StateMessages &messages, SettingsStore &settings, SyncTimers &timers)
     : _seams(seams)
     , _scope(scope)
     , _host(host)
@@ -22,12 +22,13 @@ BoardStore::BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host
     , _history(history)
     , _relations(relations)
     , _projects(projects)
+    , _completion(completion)
     , _messages(messages)
     , _settings(settings)
 {
     // At once: a read later in the same turn must not meet the old ranking, and the board's
     // screens hear of its filters with its nodes.
-    connect(&filters, &FiltersStore::rootFiltersChanged, this, [this] { _invalidateRanking(); });
+    connect(&filters, &FiltersStore::rootFiltersChanged, this, [this] { invalidateRanking(); });
     connect(&filters, &FiltersStore::filtersChanged, this,
             [this] { _notify(StateAspect::Filters); });
     history._board = this;
@@ -38,6 +39,9 @@ BoardStore::BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host
             [this](StateAspects aspects) { _notify(aspects); });
     projects._board = this;
     connect(&projects, &ProjectsStore::noted, this,
+            [this](StateAspects aspects) { _notify(aspects); });
+    completion._board = this;
+    connect(&completion, &CompletionStore::noted, this,
             [this](StateAspects aspects) { _notify(aspects); });
     _initNodeWrites(timers);
     projects._loadProjects();
@@ -50,6 +54,7 @@ BoardStore::~BoardStore()
     _history._board = nullptr;
     _relations._board = nullptr;
     _projects._board = nullptr;
+    _completion._board = nullptr;
 }
 
 void BoardStore::dispose()
@@ -76,19 +81,9 @@ void BoardStore::_reportError(const QString &context, const std::exception &erro
     _messages.reportError(lcStateBoard(), context, error, userKey);
 }
 
-void BoardStore::_lastError(const std::optional<QString> &value)
-{
-    _messages.setLastError(value);
-}
-
-void BoardStore::_showInfo(const QString &text)
-{
-    _messages.showInfo(text);
-}
-
 void BoardStore::_installNodes(NodeList nodes, const QString &workspaceId)
 {
-    _nodes(std::move(nodes));
+    setNodes(std::move(nodes));
     _nodesWorkspaceId = workspaceId;
     _applyPendingNodeWrites();
 }
@@ -115,10 +110,10 @@ void BoardStore::_applyPendingNodeWrites()
     }
     if (deletes.value().isEmpty() && upserts.isEmpty())
         return;
-    _nodes(node_reload_merge::overlayPending(_nodeList, deletes.value(), upserts));
+    setNodes(node_reload_merge::overlayPending(_nodeList, deletes.value(), upserts));
 }
 
-void BoardStore::_nodes(NodeList nodes)
+void BoardStore::setNodes(NodeList nodes)
 {
     // Finished tasks that leave the list stay counted; checked on every replacement, since a
     // replacement can drop a finished task and add others at once.
@@ -136,7 +131,7 @@ void BoardStore::_nodes(NodeList nodes)
         }
     }
     _nodeList = std::move(nodes);
-    _invalidateNodeDerived();
+    invalidateNodeDerived();
     if (_selectedNode) {
         if (NodePtr fresh = _nodeList.find(_selectedNode->id))
             _selectedNode = fresh;
@@ -147,23 +142,23 @@ void BoardStore::_nodes(NodeList nodes)
     }
 }
 
-void BoardStore::_invalidateNodeDerived()
+void BoardStore::invalidateNodeDerived()
 {
     // Every cache built from nodes remembers the generation it was built at and is rebuilt on
     // its next read once this moves; areas with eager caches drop them here as well.
     ++_nodeGeneration;
 }
 
-void BoardStore::_mergeCompletionHistory(const QList<Node> &completions)
+void BoardStore::mergeCompletionHistory(const QList<Node> &completions)
 {
     _completionTombstones = completion_history::withTombstones(completions, _completionTombstones);
     ++_tombstoneGeneration;
 }
 
-void BoardStore::_clearWorkspaceData(bool alsoFacetFilter)
+void BoardStore::clearWorkspaceData(bool alsoFacetFilter)
 {
     _flushPendingNodeEdits();
-    _nodes({});
+    setNodes({});
     _nodesWorkspaceId.clear();
     _completionTombstones.clear();
     ++_tombstoneGeneration;

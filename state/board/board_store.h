@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/board_host.h"
+#include "board/completion_store.h"
 #include "board/filters_store.h"
 #include "board/history_store.h"
 #include "board/projects_store.h"
@@ -65,9 +66,9 @@ struct BoardSeams
 
 // The board of the active workspace: its nodes and what is read from them (tree, ranking), the
 // selection and zoom, the node writes; beside it the stores of its relations and comments,
-// projects and groups, filters and list settings, and undo history. Everything runs on the UI
-// thread; changes are noted with the board's aspects (Nodes, Edges, Comments, Projects, Groups,
-// Selection, Filters, History).
+// projects and groups, completions, filters and list settings, and undo history. Everything runs on
+// the UI thread; changes are noted with the board's aspects (Nodes, Edges, Comments, Projects,
+// Groups, Selection, Filters, History).
 class BoardStore : public StateStore
 {
     Q_OBJECT
@@ -75,7 +76,8 @@ class BoardStore : public StateStore
 public:
     BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host, FiltersStore &filters,
                HistoryStore &history, RelationsStore &relations, ProjectsStore &projects,
-               StateMessages &messages, SettingsStore &settings, SyncTimers &timers);
+               CompletionStore &completion, StateMessages &messages, SettingsStore &settings,
+               SyncTimers &timers);
     ~BoardStore() override;
 
     // Edits still waiting go out now; no change reaches the screens afterwards.
@@ -87,13 +89,13 @@ public:
     const QString &nodesWorkspaceId() const { return _nodesWorkspaceId; }
     // Replaces the node list: keeps the tombstones of finished tasks that leave it, re-points
     // selection and zoom, drops what was derived from nodes. Does not notify.
-    void _nodes(NodeList nodes);
-    void _invalidateNodeDerived();
+    void setNodes(NodeList nodes);
+    void invalidateNodeDerived();
     // Advances whenever the node list is replaced; caches built from nodes remember it.
     quint64 nodeGeneration() const { return _nodeGeneration; }
     const QList<Node> &completionTombstones() const { return _completionTombstones; }
     // Tombstones of older completions join those held (the velocity history's read).
-    void _mergeCompletionHistory(const QList<Node> &completions);
+    void mergeCompletionHistory(const QList<Node> &completions);
     const NodePtr &selectedNode() const { return _selectedNode; }
     const NodePtr &zoomedNode() const { return _zoomedNode; }
     // Starts the staged load's reads for the active workspace; the shell awaits its stages.
@@ -103,7 +105,7 @@ public:
     QCoro::Task<Result<void>> reloadNodes();
     // Nodes, relations, comments, projects, selection, the project filter and search, and the
     // undo history go (switch); at sign-out also the facet filter. Does not notify.
-    void _clearWorkspaceData(bool alsoFacetFilter);
+    void clearWorkspaceData(bool alsoFacetFilter);
 
     // --- Tree queries (board_tree.cpp); lists point into the held nodes ----------------------
     QList<NodePtr> getChildNodes(const QString &id) const;
@@ -115,15 +117,15 @@ public:
     // The same without copies: valid until the node list is next replaced.
     ContainerScoreRefs getContainerScoreRefs(const Node &node) const;
     QList<NodePtr> rankedRootNodes() const;
-    void _invalidateRanking();
-    const QHash<QString, QList<const Node *>> &_goalChildren() const;
+    void invalidateRanking();
+    const QHash<QString, QList<const Node *>> &goalChildren() const;
     QList<NodePtr> getSubtaskDescendants(const QString &id) const;
     GoalProgress getGoalProgress(const Node &goal) const;
     void linkTaskToGoal(const Node &task, const Node &goal);
     NodePtr goalLinkedAncestorOf(const Node &node) const;
     NodePtr linkedGoalOf(const Node &node) const;
     // The index the reads above share, rebuilt on first use after the node list changed.
-    NodeTreeIndex &_tree() const;
+    NodeTreeIndex &tree() const;
 
     // --- Filters, create mode and the statistics' nodes (board_filters.cpp) -------------------
     // The filters the board's roots are ranked by, and the task list's settings.
@@ -134,6 +136,8 @@ public:
     RelationsStore &relations() const { return _relations; }
     // Its projects and groups.
     ProjectsStore &projects() const { return _projects; }
+    // Completing, reopening and postponing its nodes.
+    CompletionStore &completion() const { return _completion; }
     QString lastCreateMode() const;
     QCoro::Task<> setLastCreateMode(QString mode);
     // The nodes plus the tombstones of finished tasks that left the board.
@@ -143,21 +147,7 @@ public:
     // Completes after the backend writes; stored files go only when the step can no longer be
     // undone.
     QCoro::Task<> deleteNode(QString id);
-    NodeFileService *_files() const;
-
-    // --- Completing, reopening and postponing (board_completion.cpp) -------------------------
-    // The procedure's answer, or none; completes after the reload.
-    QCoro::Task<std::optional<QJsonObject>> completeNode(Node node);
-    QCoro::Task<> reopenNode(Node node);
-    // Calendar days at the same local time, or the given instant.
-    void postponeNode(const Node &node,
-                      const std::optional<QDateTime> &customDueDate = std::nullopt, int days = 1);
-    void deferNode(const Node &node) { postponeNode(node); }
-    // Done nodes, newest completion first.
-    QList<NodePtr> completedTasks() const;
-    bool completedTaskHoldsOpenWork(const QString &id) const;
-    QCoro::Task<> clearAllCompletedTasks();
-    QCoro::Task<> reopenAllCompletedTasks();
+    NodeFileService *files() const;
 
     // --- Adding and editing nodes (board_nodes.cpp) ------------------------------------------
     // Shows the node at once (first in the list) and writes it; completes after the write.
@@ -168,10 +158,10 @@ public:
     void updateNode(const Node &node);
     void selectNode(const NodePtr &node);
     void zoomNode(const NodePtr &node);
-    void _spotlight(const Node &node);
+    void spotlight(const Node &node);
     const std::optional<QString> &spotlightNodeId() const { return _spotlightNodeId; }
     bool hasPendingNodeEdit(const QString &nodeId) const;
-    QCoro::Task<Result<void>> _deleteNodeRow(QString nodeId);
+    QCoro::Task<Result<void>> deleteNodeRow(QString nodeId);
     // True once every node write has ended, false when `timeoutMs` passed first (quit).
     bool waitForNodeWrites(int timeoutMs);
 
@@ -181,15 +171,8 @@ private:
     void _applyPendingNodeWrites();
     ContainerScoreInfo _computeContainerScoreInfo(const Node &node) const;
     QList<NodePtr> _computeRankedRootNodes() const;
-    QStringList _collectNodeSubtreeIds(const QString &rootId) const;
-    QSet<QString> _collectPreservedNoteIds(const QStringList &subtreeIds,
-                                           const QString &rootId) const;
     // Moves the kept nodes whose parent goes to the top level; installs the list itself.
     QList<NodePtr> _detachPreservedNotes(const QSet<QString> &keptIds);
-    // Changes `nodes` in place; gives the unlinked copies.
-    static QList<NodePtr> _clearGoalLinksTo(QList<NodePtr> &nodes, const QSet<QString> &removedIds);
-    void _applyLocalDone(const Node &node, const QDateTime &now);
-    static QString _localTimeZone();
     QCoro::Task<> _flushNodeUpsert(NodePtr node);
     QCoro::Task<> _persistNodeUpdates(QList<NodePtr> nodes);
     // Clears the server aggregates of the ancestors of `parentId` in `nodes`.
@@ -203,6 +186,7 @@ private:
     QCoro::Task<Result<void>> _writeNode(Node node);
 
     friend class BoardLoad;
+    friend class CompletionStore;
     friend class HistoryStore;
     friend class ProjectsStore;
     friend class RelationsStore;
@@ -218,18 +202,9 @@ private:
                       const std::optional<QString> &userKey = std::nullopt);
     void _reportError(const QString &context, const std::exception &error,
                       const std::optional<QString> &userKey = std::nullopt);
-    void _lastError(const std::optional<QString> &value);
-    void _showInfo(const QString &text);
     QString _workspaceId() const { return _scope.workspaceId(); }
     Preferences *_prefsOrNull() const { return _host.boardPreferences(); }
     SupabaseService *_service() const { return _seams.service; }
-    void raiseHint(const QString &hintId) { _host.raiseBoardHint(hintId); }
-    void _recoverFromFailedNodeWrite(const QString &context, const QString &error,
-                                     const QString &key)
-    {
-        _host.boardWriteFailed(context, error, key);
-    }
-    QCoro::Task<Result<void>> _reloadNodesFromServer() { return _host.reloadNodes(); }
 
     BoardSeams _seams;
     const LoadScope &_scope;
@@ -238,6 +213,7 @@ private:
     HistoryStore &_history;
     RelationsStore &_relations;
     ProjectsStore &_projects;
+    CompletionStore &_completion;
     StateMessages &_messages;
     SettingsStore &_settings;
     bool _disposed = false;
@@ -270,6 +246,4 @@ private:
     bool _unsavedWithoutWorkspace(bool canWrite);
     // The node as it is written: with `workspaceId` when it names no workspace (or a blank one).
     static Node _inWorkspace(const Node &node, const QString &workspaceId);
-    // Puts the node's pending edit out now instead of dropping it; completes when written.
-    QCoro::Task<> _writePendingEdit(QString nodeId);
 };

@@ -32,7 +32,7 @@ QList<NodePtr> held(const NodeList &list, const QList<const Node *> &nodes)
 
 } // namespace
 
-NodeTreeIndex &BoardStore::_tree() const
+NodeTreeIndex &BoardStore::tree() const
 {
     if (_treeGeneration != _nodeGeneration) {
         _treeIndex.install(_nodeList.addresses());
@@ -43,22 +43,22 @@ NodeTreeIndex &BoardStore::_tree() const
 
 QList<NodePtr> BoardStore::getChildNodes(const QString &id) const
 {
-    return held(_nodeList, _tree().childNodes(id));
+    return held(_nodeList, tree().childNodes(id));
 }
 
 QList<NodePtr> BoardStore::getDescendants(const QString &id) const
 {
-    return held(_nodeList, _tree().descendants(id));
+    return held(_nodeList, tree().descendants(id));
 }
 
 QList<NodePtr> BoardStore::getOpenDescendants(const QString &id) const
 {
-    return held(_nodeList, _tree().openDescendants(id));
+    return held(_nodeList, tree().openDescendants(id));
 }
 
 qint64 BoardStore::totalEstimateMinutes(const Node &node) const
 {
-    return _tree().totalEstimateMinutes(node);
+    return tree().totalEstimateMinutes(node);
 }
 
 NodePtr BoardStore::findNodeById(const std::optional<QString> &id) const
@@ -70,7 +70,7 @@ NodePtr BoardStore::findNodeById(const std::optional<QString> &id) const
 
 ContainerScoreRefs BoardStore::getContainerScoreRefs(const Node &node) const
 {
-    return _tree().containerScore(node);
+    return tree().containerScore(node);
 }
 
 ContainerScoreInfo BoardStore::getContainerScoreInfo(const Node &node) const
@@ -80,37 +80,37 @@ ContainerScoreInfo BoardStore::getContainerScoreInfo(const Node &node) const
 
 ContainerScoreInfo BoardStore::_computeContainerScoreInfo(const Node &node) const
 {
-    return scoring::infoFromRefs(_tree().computeContainerScore(node));
+    return scoring::infoFromRefs(tree().computeContainerScore(node));
 }
 
 QList<NodePtr> BoardStore::rankedRootNodes() const
 {
-    return held(_nodeList, _tree().rankedRoots(_filters.rootFilters()));
+    return held(_nodeList, tree().rankedRoots(_filters.rootFilters()));
 }
 
 QList<NodePtr> BoardStore::_computeRankedRootNodes() const
 {
-    return held(_nodeList, _tree().computeRankedRoots(_filters.rootFilters()));
+    return held(_nodeList, tree().computeRankedRoots(_filters.rootFilters()));
 }
 
-void BoardStore::_invalidateRanking()
+void BoardStore::invalidateRanking()
 {
-    _tree().invalidateRanking();
+    tree().invalidateRanking();
 }
 
-const QHash<QString, QList<const Node *>> &BoardStore::_goalChildren() const
+const QHash<QString, QList<const Node *>> &BoardStore::goalChildren() const
 {
-    return _tree().goalChildren();
+    return tree().goalChildren();
 }
 
 QList<NodePtr> BoardStore::getSubtaskDescendants(const QString &id) const
 {
-    return held(_nodeList, _tree().subtaskDescendants(id));
+    return held(_nodeList, tree().subtaskDescendants(id));
 }
 
 GoalProgress BoardStore::getGoalProgress(const Node &goal) const
 {
-    return _tree().goalProgress(goal);
+    return tree().goalProgress(goal);
 }
 
 void BoardStore::linkTaskToGoal(const Node &task, const Node &goal)
@@ -126,12 +126,12 @@ void BoardStore::linkTaskToGoal(const Node &task, const Node &goal)
 
 NodePtr BoardStore::goalLinkedAncestorOf(const Node &node) const
 {
-    const Node *ancestor = _tree().goalLinkedAncestorOf(node);
+    const Node *ancestor = tree().goalLinkedAncestorOf(node);
     return ancestor ? held(_nodeList, {ancestor}).value(0) : nullptr;
 }
 
 NodePtr BoardStore::linkedGoalOf(const Node &node) const
 {
-    const Node *goal = _tree().linkedGoalOf(node);
+    const Node *goal = tree().linkedGoalOf(node);
     return goal ? held(_nodeList, {goal}).value(0) : nullptr;
 }

@@ -75,7 +75,7 @@ void HistoryStore::_restore(const BoardSnapshot &restored, const BoardSnapshot &
     BoardStore &board = *_board;
     const NodePtr selected = board._selectedNode;
     const NodePtr zoomed = board._zoomedNode;
-    board._nodes(restored.nodes);
+    board.setNodes(restored.nodes);
     board._relations._edges = restored.edges;
     board._selectedNode = selected ? board._nodeList.find(selected->id) : nullptr;
     board._zoomedNode = zoomed ? board._nodeList.find(zoomed->id) : nullptr;
@@ -112,7 +112,7 @@ QCoro::Task<> HistoryStore::_syncSnapshotDiff(QList<Edge> restoredEdges, NodeLis
 
     std::optional<BackendFailure> failure;
     for (const QString &id : plan.deleteNodeIds) {
-        const Result<void> deleted = co_await board->_deleteNodeRow(id);
+        const Result<void> deleted = co_await board->deleteNodeRow(id);
         if (!self || !board)
             co_return;
         if (!deleted) {
@@ -206,6 +206,6 @@ void HistoryStore::_settleFileRemovals()
     }
     if (paths.isEmpty() || !_board)
         return;
-    if (NodeFileService *files = _board->_files())
+    if (NodeFileService *files = _board->files())
         files->remove(paths);
 }

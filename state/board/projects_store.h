@@ -50,7 +50,7 @@ public:
     void setGroupTitle(const QString &groupId, const QString &title);
     // Titles of the settings row join those held, each also stored on the device. Does not
     // notify.
-    void _mergeGroupTitles(const QList<QPair<QString, QString>> &titles);
+    void mergeGroupTitles(const QList<QPair<QString, QString>> &titles);
     // Writes the renumbered members one after the other; an absent group is the ungrouped set.
     QCoro::Task<> moveNodeToGroup(QString nodeId, std::optional<QString> groupId,
                                   std::optional<int> insertIndex = std::nullopt);

@@ -84,4 +84,18 @@ QStringList storedFilePaths(const QList<NodePtr> &removed, const QList<NodePtr> 
     return paths;
 }
 
+QList<NodePtr> clearGoalLinksTo(QList<NodePtr> &nodes, const QSet<QString> &removedIds,
+                                const QDateTime &now)
+{
+    QList<NodePtr> unlinked;
+    for (NodePtr &node : nodes) {
+        if (!node->goalId || !removedIds.contains(*node->goalId))
+            continue;
+        node = std::make_shared<const Node>(
+            node->copyWith(NodeChanges{.updatedAt = now, .unsetGoalId = true}));
+        unlinked.append(node);
+    }
+    return unlinked;
+}
+
 } // namespace node_removal

@@ -2,6 +2,7 @@
 
 #include "board_data/node_list.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -23,5 +24,10 @@ QSet<QString> preservedNoteIds(const NodeList &nodes, const QStringList &subtree
 // id>/...") and that no node left on the board names in its body or file path. A picture copied
 // from another note stays: it is that note's.
 QStringList storedFilePaths(const QList<NodePtr> &removed, const QList<NodePtr> &left = {});
+
+// The nodes whose goal is removed lose the link, changed in place at `now`; gives the unlinked
+// copies.
+QList<NodePtr> clearGoalLinksTo(QList<NodePtr> &nodes, const QSet<QString> &removedIds,
+                                const QDateTime &now);
 
 } // namespace node_removal

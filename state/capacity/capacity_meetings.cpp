@@ -41,11 +41,12 @@ QList<Meeting> CapacityStore::_m365Meetings(bool forAvailability) const
 {
     QList<Meeting> result;
     const AccountsStore &held = _accounts;
-    const std::optional<M365Connection> &connection = held.m365Connection();
-    if (!held.isM365ShownInCalendar() || (forAvailability && !connection->useForAvailability))
+    const std::optional<M365Connection> &connection = held.connections().m365Connection();
+    if (!held.connections().isM365ShownInCalendar() ||
+        (forAvailability && !connection->useForAvailability))
         return result;
     const QString fallback = _settings.tr(QStringLiteral("app_state_m365_event"));
-    for (const CalendarEventItem &event : held.m365Events()) {
+    for (const CalendarEventItem &event : held.connections().m365Events()) {
         Meeting meeting;
         meeting.id = event.id;
         // Only a missing subject takes the fallback; an empty one stays empty.
@@ -66,7 +67,7 @@ QList<Meeting> CapacityStore::_m365Meetings(bool forAvailability) const
 QList<Meeting> CapacityStore::_googleMeetings(bool forAvailability) const
 {
     const AccountsStore &held = _accounts;
-    return held.googleCalendars().meetings(
+    return held.connections().googleCalendars().meetings(
         _settings.tr(QStringLiteral("app_state_google_event")), forAvailability,
-        [&held](const QString &id) { return held.isGoogleShownInCalendar(id); });
+        [&held](const QString &id) { return held.connections().isGoogleShownInCalendar(id); });
 }

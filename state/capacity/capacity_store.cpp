@@ -24,7 +24,8 @@ int dayMinutes(int hour)
 // The availability meetings composed once for a whole computation.
 QList<CapacityMath::BusySpan> busySpansOf(const CapacityStore &store, const SettingsStore &settings)
 {
-    return CapacityMath::busySpans(store.availabilityMeetings(), settings.countTentativeMeetings());
+    return CapacityMath::busySpans(store.availabilityMeetings(),
+                                   settings.features().countTentativeMeetings());
 }
 
 } // namespace

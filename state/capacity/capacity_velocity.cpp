@@ -35,7 +35,7 @@ public:
     WorkWindow(const CapacityStore &store, const SettingsStore &settings,
                const WorkspacesStore &workspaces)
         : _spans(CapacityMath::busySpans(store.availabilityMeetings(),
-                                         settings.countTentativeMeetings()))
+                                         settings.features().countTentativeMeetings()))
         , _startHour(workspaces.workStartHour())
         , _endHour(workspaces.workEndHour())
         , _workDays(workspaces.workDays())
@@ -155,9 +155,9 @@ QString CapacityStore::_throughputKeyNow() const
         _settings.values().countTentativeMeetings ? QStringLiteral("true")
                                                   : QStringLiteral("false"),
         QString::number(_accounts.serverMeetings().size()),
-        QString::number(_accounts.m365Events().size()),
+        QString::number(_accounts.connections().m365Events().size()),
         // Unlike the bare key, a Google sync also renews the capacity.
-        QString::number(_accounts.googleCalendarEvents().size()), workDayDigits,
+        QString::number(_accounts.connections().googleCalendarEvents().size()), workDayDigits,
         _workspaces.workspaceId().isEmpty() ? QStringLiteral("null") : _workspaces.workspaceId(),
         // Node-list changes drop the summary.
         QString::number(_host.capacityNodeGeneration())};

@@ -82,7 +82,11 @@ SettingsStore::SettingsStore(SupabaseService *service, Preferences *preferences,
     , _themeNotifier(new ThemeNotifier(themes::lightTheme(), this))
     , _rowSaves(new RowSaveQueue(
           [this](RowSaveQueue::Scope scope) { return _saveSettingsRow(scope); }, this))
+    , _features(std::make_unique<FeaturesStore>(*this))
 {
+    // At once: the settings' screens hear of the switches with the other settings.
+    connect(_features.get(), &FeaturesStore::noted, this,
+            [this](StateAspects aspects) { _notify(aspects); });
     _loadThemePreferences();
 }
 
@@ -97,6 +101,7 @@ void SettingsStore::dispose()
         return;
     _disposed = true;
     stopNotifying();
+    _features->stopNotifying();
     _themeNotifier->disconnect();
 }
 
@@ -232,64 +237,6 @@ void SettingsStore::toggleLanguage()
 {
     setLanguage(_settings.language == QLatin1String("de") ? QStringLiteral("en")
                                                           : QStringLiteral("de"));
-}
-
-void SettingsStore::setEnableCalendar(bool enabled)
-{
-    _settings.enableCalendar = enabled;
-    _notify(StateAspect::Features | state_aspects::accounts);
-    _saveThemePreferences();
-}
-
-void SettingsStore::setEnableEmail(bool enabled)
-{
-    _settings.enableEmail = enabled;
-    _notify(StateAspect::Features | StateAspect::Mail);
-    _saveThemePreferences();
-}
-
-void SettingsStore::setEnableNotesStudio(bool enabled)
-{
-    _settings.enableNotesStudio = enabled;
-    _notify(StateAspect::Features);
-    _saveThemePreferences();
-}
-
-void SettingsStore::setEmailTaskReminders(bool enabled)
-{
-    if (enabled == _settings.emailTaskReminders)
-        return;
-    _settings.emailTaskReminders = enabled;
-    _notify(StateAspect::Features);
-    _saveThemePreferences();
-}
-
-void SettingsStore::setEmailOverdueDigest(bool enabled)
-{
-    if (enabled == _settings.emailOverdueDigest)
-        return;
-    _settings.emailOverdueDigest = enabled;
-    _notify(StateAspect::Features);
-    _saveThemePreferences();
-}
-
-void SettingsStore::setEmailNotifyHour(int hour)
-{
-    hour = std::clamp(hour, 0, 23);
-    if (hour == _settings.emailNotifyHour)
-        return;
-    _settings.emailNotifyHour = hour;
-    _notify(StateAspect::Features);
-    _saveThemePreferences();
-}
-
-void SettingsStore::setCountTentativeMeetings(bool count)
-{
-    if (count == _settings.countTentativeMeetings)
-        return;
-    _settings.countTentativeMeetings = count;
-    _notify(StateAspect::Features | StateAspect::Capacity);
-    _saveThemePreferences();
 }
 
 void SettingsStore::setUserWorkHours(const work_time::HourRange &hours)

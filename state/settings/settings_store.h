@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/features_store.h"
 #include "settings_sync/row_save_queue.h"
 #include "store/state_store.h"
 #include "user_settings/user_settings.h"
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Preferences;
@@ -122,22 +124,8 @@ public:
     // Builds the theme from the appearance settings, publishes it and notes Appearance.
     void _recalculateTheme();
 
-    // --- Feature switches and mail notices ---------------------------------------------------
-    bool enableCalendar() const { return _settings.enableCalendar; }
-    bool enableEmail() const { return _settings.enableEmail; }
-    bool enableNotesStudio() const { return _settings.enableNotesStudio; }
-    bool emailTaskReminders() const { return _settings.emailTaskReminders; }
-    bool emailOverdueDigest() const { return _settings.emailOverdueDigest; }
-    int emailNotifyHour() const { return _settings.emailNotifyHour; }
-    bool countTentativeMeetings() const { return _settings.countTentativeMeetings; }
-    void setEnableCalendar(bool enabled);
-    void setEnableEmail(bool enabled);
-    void setEnableNotesStudio(bool enabled);
-    void setEmailTaskReminders(bool enabled);
-    void setEmailOverdueDigest(bool enabled);
-    // Limited to 0..23.
-    void setEmailNotifyHour(int hour);
-    void setCountTentativeMeetings(bool count);
+    // --- Feature switches and mail notices (features_store.cpp) ------------------------------
+    FeaturesStore &features() const { return *_features; }
 
     // --- Values other areas keep here ------------------------------------------------------
     // The user's own work hours, used while no workspace is active.
@@ -175,6 +163,8 @@ public:
     void dispose();
 
 private:
+    friend class FeaturesStore;
+
     void _loadThemePreferences();
     // Writes the settings row with the values of the moment; run by _rowSaves, one at a time.
     QCoro::Task<> _saveSettingsRow(RowSaveQueue::Scope scope);
@@ -196,4 +186,5 @@ private:
     SingleShot _singleShot;
     // Counts scale changes: only the wait of the latest one saves the row.
     quint64 _scaleChanges = 0;
+    std::unique_ptr<FeaturesStore> _features;
 };

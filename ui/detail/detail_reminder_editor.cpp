@@ -37,8 +37,8 @@ void DetailReminderEditor::refresh()
     if (!node)
         return;
     const SettingsStore &settings = _host.state->settings();
-    const DetailReminderModel::Parts parts =
-        DetailReminderModel::partsFor(*node, settings.emailTaskReminders(), settings.isGerman());
+    const DetailReminderModel::Parts parts = DetailReminderModel::partsFor(
+        *node, settings.features().emailTaskReminders(), settings.isGerman());
     const bool dark = settings.isDark();
     QStringList labels;
     for (const DetailReminderModel::Pill &pill : parts.pills)

@@ -80,7 +80,7 @@ QCoro::Task<> showPostponeDialog(QWidget *context, AppState &state, Node node, P
         if (!co_await stillWanted(shown, state, id, prompter))
             co_return;
         if (const NodePtr current = state.board().findNodeById(id))
-            state.board().postponeNode(*current, std::nullopt, days);
+            state.completion().postponeNode(*current, std::nullopt, days);
         co_return;
     }
 
@@ -95,7 +95,7 @@ QCoro::Task<> showPostponeDialog(QWidget *context, AppState &state, Node node, P
     if (!co_await stillWanted(shown, state, id, prompter))
         co_return;
     if (const NodePtr current = state.board().findNodeById(id))
-        state.board().postponeNode(*current, local_calendar::startOfDay(*day));
+        state.completion().postponeNode(*current, local_calendar::startOfDay(*day));
 }
 
 } // namespace show_postpone_dialog

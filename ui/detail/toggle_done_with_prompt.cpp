@@ -24,10 +24,10 @@ QCoro::Task<> toggleDoneWithPrompt(AppState &state, QWidget *context, Node node,
 {
     const QPointer<QWidget> shown(context);
     if (isDone(node)) {
-        co_await state.board().reopenNode(node);
+        co_await state.completion().reopenNode(node);
         co_return;
     }
-    const std::optional<QJsonObject> result = co_await state.board().completeNode(node);
+    const std::optional<QJsonObject> result = co_await state.completion().completeNode(node);
     if (!result || !shown)
         co_return;
     if (result->value(QLatin1String("parent_now_complete")) != QJsonValue(true))

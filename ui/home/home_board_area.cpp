@@ -195,7 +195,7 @@ void HomeBoardArea::resizeEvent(QResizeEvent *event)
 
 void HomeBoardArea::_refresh()
 {
-    const bool calendar = _state.settings().enableCalendar();
+    const bool calendar = _state.settings().features().enableCalendar();
     _railSlot->setVisible(calendar && holdsView(_railSlot));
     if (calendar && !_railTimer->isActive()) {
         _railTimer->start();
@@ -263,7 +263,7 @@ void HomeBoardArea::_showSidebar()
         }
         case sidebar_slot::Content::CompletedTasks: {
             CompletedTasksSidebar::Inputs completed;
-            completed.completedTasks = [&state] { return state.board().completedTasks(); };
+            completed.completedTasks = [&state] { return state.completion().completedTasks(); };
             completed.onToggleDone = [this](NodePtr node) { return _toggleDone(std::move(node)); };
             completed.onSelect = [&state](const NodePtr &node) { state.board().selectNode(node); };
             completed.onDelete = [&state](const QString &id) { state.board().deleteNode(id); };
@@ -271,8 +271,8 @@ void HomeBoardArea::_showSidebar()
                 if (_inputs.onCloseCompleted)
                     _inputs.onCloseCompleted();
             };
-            completed.onReopenAll = [&state] { state.board().reopenAllCompletedTasks(); };
-            completed.onClearAll = [&state] { state.board().clearAllCompletedTasks(); };
+            completed.onReopenAll = [&state] { state.completion().reopenAllCompletedTasks(); };
+            completed.onClearAll = [&state] { state.completion().clearAllCompletedTasks(); };
             auto *panel = new CompletedTasksSidebar(state, completed);
             panel->setPrompter(_prompter);
             return panel;

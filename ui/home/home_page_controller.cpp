@@ -32,7 +32,8 @@ QString HomePageController::shownSection() const
     const bool admin =
         _section == QLatin1String("admin") && (isAdmin ? isAdmin() : _state.session().isAdmin());
     return shownSection(
-        _section, {.isAdmin = admin, .notesStudioEnabled = _state.settings().enableNotesStudio()});
+        _section,
+        {.isAdmin = admin, .notesStudioEnabled = _state.settings().features().enableNotesStudio()});
 }
 
 bool HomePageController::showsSectionHeader() const

@@ -71,14 +71,14 @@ void SettingsEmailNotifyCard::_rebuild()
     _reminders = emailNotifyRow(
         card->body(), look, settings->tr(QStringLiteral("settings_email_notify_reminders")),
         settings->tr(QStringLiteral("settings_email_notify_reminders_desc")),
-        settings->emailTaskReminders(), accent,
-        [settings](bool on) { settings->setEmailTaskReminders(on); }, card);
+        settings->features().emailTaskReminders(), accent,
+        [settings](bool on) { settings->features().setEmailTaskReminders(on); }, card);
     _reminders->setObjectName(QStringLiteral("settingsRemindersSwitch"));
     _overdue = emailNotifyRow(
         card->body(), look, settings->tr(QStringLiteral("settings_email_notify_overdue")),
         settings->tr(QStringLiteral("settings_email_notify_overdue_desc")),
-        settings->emailOverdueDigest(), accent,
-        [settings](bool on) { settings->setEmailOverdueDigest(on); }, card);
+        settings->features().emailOverdueDigest(), accent,
+        [settings](bool on) { settings->features().setEmailOverdueDigest(on); }, card);
     _overdue->setObjectName(QStringLiteral("settingsOverdueSwitch"));
 
     QFont small = look.font(11, 700);
@@ -88,9 +88,9 @@ void SettingsEmailNotifyCard::_rebuild()
     auto *hours = new UiWrapLayout(6, 6, hoursBox);
     for (const int hour : settings_general_rules::notifyHours()) {
         auto *chip = new SettingsChoiceChip(
-            settings_general_rules::notifyHourLabel(hour), settings->emailNotifyHour() == hour,
-            accent, Qt::transparent, [settings, hour] { settings->setEmailNotifyHour(hour); },
-            hoursBox);
+            settings_general_rules::notifyHourLabel(hour),
+            settings->features().emailNotifyHour() == hour, accent, Qt::transparent,
+            [settings, hour] { settings->features().setEmailNotifyHour(hour); }, hoursBox);
         chip->setFixedSize(66, 32);
         hours->addWidget(chip);
         _hours << chip;

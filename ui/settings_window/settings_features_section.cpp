@@ -20,20 +20,20 @@ struct FeatureModule
     const char *titleKey;
     const char *descriptionKey;
     QRgb colour;
-    bool (SettingsStore::*read)() const;
-    void (SettingsStore::*write)(bool);
+    bool (FeaturesStore::*read)() const;
+    void (FeaturesStore::*write)(bool);
 };
 
 const FeatureModule featureModules[] = {
     {Icon::Calendar, "settings_features_calendar_timeline",
-     "settings_features_syncs_caldav_events_shows", 0xFF0284C7, &SettingsStore::enableCalendar,
-     &SettingsStore::setEnableCalendar},
+     "settings_features_syncs_caldav_events_shows", 0xFF0284C7, &FeaturesStore::enableCalendar,
+     &FeaturesStore::setEnableCalendar},
     {Icon::MarkUnread, "settings_features_email_integration",
-     "settings_features_shows_email_inbox_header", 0xFF38BDF8, &SettingsStore::enableEmail,
-     &SettingsStore::setEnableEmail},
+     "settings_features_shows_email_inbox_header", 0xFF38BDF8, &FeaturesStore::enableEmail,
+     &FeaturesStore::setEnableEmail},
     {Icon::Document, "home_main_section_switcher_notes_studio",
-     "settings_features_full_featured_rich_note", 0xFFA78BFA, &SettingsStore::enableNotesStudio,
-     &SettingsStore::setEnableNotesStudio},
+     "settings_features_full_featured_rich_note", 0xFFA78BFA, &FeaturesStore::enableNotesStudio,
+     &FeaturesStore::setEnableNotesStudio},
 };
 
 // The module's icon on a tile: tinted in its colour while on, neutral and muted while off.
@@ -111,7 +111,7 @@ void SettingsFeaturesSection::_rebuild()
         new SettingsCard(look, accent, Icon::Dashboard,
                          settings.tr(QStringLiteral("settings_features_module_management")), this);
     for (const FeatureModule &module : featureModules) {
-        const bool on = (settings.*module.read)();
+        const bool on = (settings.features().*module.read)();
         auto *row = new QWidget(card);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(12, 10, 12, 10);
@@ -147,7 +147,7 @@ void SettingsFeaturesSection::_rebuild()
         description->setWordWrap(true);
         texts->addWidget(description);
         line->addLayout(texts, 1);
-        SettingsStore *store = &settings;
+        FeaturesStore *store = &settings.features();
         const auto write = module.write;
         auto *toggle = new UiSwitch(
             on, [store, write](bool value) { (store->*write)(value); }, 1.2, accent, row);

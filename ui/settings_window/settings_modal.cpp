@@ -113,11 +113,11 @@ QScrollArea *settingsScrollArea(const char *name, QWidget *parent)
 
 SettingsSidebarFacts sidebarFactsOf(const AppState &state)
 {
-    return {.enableEmail = state.settings().enableEmail(),
-            .enableCalendar = state.settings().enableCalendar(),
+    return {.enableEmail = state.settings().features().enableEmail(),
+            .enableCalendar = state.settings().features().enableCalendar(),
             .projectCount = int(state.projects().projects().size()),
-            .emailAccountCount = int(state.accounts().allEmailAccounts().size()),
-            .hasM365Connection = state.accounts().m365Connection().has_value(),
+            .emailAccountCount = int(state.mail().allEmailAccounts().size()),
+            .hasM365Connection = state.connections().m365Connection().has_value(),
             .connectedCalendarCount = state.accounts().connectedCalendarCount()};
 }
 

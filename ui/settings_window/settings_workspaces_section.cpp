@@ -47,8 +47,10 @@ private:
 
 bool userHasAccounts(const AccountsStore &accounts)
 {
-    return !accounts.allEmailAccounts().isEmpty() || !accounts.allCalendarAccounts().isEmpty() ||
-           !accounts.googleConnections().isEmpty() || accounts.m365Connection().has_value();
+    return !accounts.mail().allEmailAccounts().isEmpty() ||
+           !accounts.allCalendarAccounts().isEmpty() ||
+           !accounts.connections().googleConnections().isEmpty() ||
+           accounts.connections().m365Connection().has_value();
 }
 
 } // namespace

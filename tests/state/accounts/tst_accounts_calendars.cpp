@@ -556,7 +556,7 @@ private slots:
             QCOMPARE(row.encryptedPassword.isEmpty(), moves);
         }
         QCOMPARE(mailRows.constFirst().encryptedPassword.isEmpty(), moves);
-        QCOMPARE(state.accounts().allEmailAccounts().constFirst().hasVaultSecret(), moves);
+        QCOMPARE(state.mail().allEmailAccounts().constFirst().hasVaultSecret(), moves);
         const QStringList skipped =
             lines.filter(QRegularExpression(QStringLiteral("^(Calendar|Email) credential "
                                                            "migration skipped: ")));

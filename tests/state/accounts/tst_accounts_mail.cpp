@@ -253,8 +253,8 @@ QString TestAccountsMail::browse(const QString &address)
 QUrl TestAccountsMail::connect(AppState &state, const QString &provider)
 {
     _opener.opened.clear();
-    awaitTask(provider == QLatin1String("m365") ? state.accounts().startM365Auth()
-                                                : state.accounts().startGoogleAuth());
+    awaitTask(provider == QLatin1String("m365") ? state.connections().startM365Auth()
+                                                : state.connections().startGoogleAuth());
     if (_opener.opened.size() != 1)
         return {};
     return QUrl(browse(browse(_opener.opened.first().toString())));
@@ -276,24 +276,24 @@ void TestAccountsMail::imapSyncMergesMailboxes()
              QStringLiteral("wexo://m365?status=ok"));
     awaitTask(state.accounts().loadM365Data());
     awaitTask(state.accounts().syncM365Mail());
-    QCOMPARE(state.accounts().emailMessages().size(), 1);
+    QCOMPARE(state.mail().emailMessages().size(), 1);
 
     QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-    QVERIFY(awaitTask(state.accounts().addEmailAccount(
+    QVERIFY(awaitTask(state.mail().addEmailAccount(
         QStringLiteral("imap"), QStringLiteral("#38BDF8"), mailUser, QStringLiteral("Private"),
         mailPassword, QStringLiteral("localhost"), _dovecot->tlsPort(), true, mailUser)));
-    QCOMPARE(state.accounts().allEmailAccounts().size(), 1);
-    const EmailAccount account = state.accounts().allEmailAccounts().first();
+    QCOMPARE(state.mail().allEmailAccounts().size(), 1);
+    const EmailAccount account = state.mail().allEmailAccounts().first();
     QVERIFY(account.hasVaultSecret());
     QCOMPARE(account.syncStatus, QStringLiteral("ok"));
     QCOMPARE(texts(snacks), QStringList{QStringLiteral("Mail account added.")});
 
     // Two from the IMAP server, the Microsoft 365 one kept; newest first.
-    const QList<EmailMessage> merged = state.accounts().emailMessages();
+    const QList<EmailMessage> merged = state.mail().emailMessages();
     QCOMPARE(merged.size(), 3);
     for (qsizetype i = 1; i < merged.size(); ++i)
         QVERIFY(merged[i - 1].receivedAt >= merged[i].receivedAt);
-    QCOMPARE(state.accounts().unreadEmailsCount(), 2); // Carol's and the Microsoft 365 one
+    QCOMPARE(state.mail().unreadEmailsCount(), 2); // Carol's and the Microsoft 365 one
 
     // A link to a node and the read mark it set survive the next fetch: both are in the row.
     EmailMessage carol;
@@ -301,16 +301,16 @@ void TestAccountsMail::imapSyncMergesMailboxes()
         if (message.senderName == QLatin1String("Carol"))
             carol = message;
     QVERIFY(!carol.isRead);
-    const Node task = awaitTask(state.accounts().convertEmailToTask(carol, 30));
+    const Node task = awaitTask(state.mail().convertEmailToTask(carol, 30));
     EmailMessage m365Mail;
-    for (const EmailMessage &message : state.accounts().emailMessages())
+    for (const EmailMessage &message : state.mail().emailMessages())
         if (message.accountId == QLatin1String("m365"))
             m365Mail = message;
     const Node note =
-        awaitTask(state.accounts().convertEmailToNote(m365Mail, QStringLiteral("General Notes")));
-    awaitTask(state.accounts().syncEmailAccount(state.accounts().allEmailAccounts().first()));
+        awaitTask(state.mail().convertEmailToNote(m365Mail, QStringLiteral("General Notes")));
+    awaitTask(state.mail().syncEmailAccount(state.mail().allEmailAccounts().first()));
     QHash<QString, EmailMessage> byId;
-    for (const EmailMessage &message : state.accounts().emailMessages())
+    for (const EmailMessage &message : state.mail().emailMessages())
         byId.insert(message.id, message);
     QCOMPARE(byId.size(), 3);
     QCOMPARE(byId.value(carol.id).relatedNodeId, std::optional<QString>(task.id));
@@ -319,10 +319,10 @@ void TestAccountsMail::imapSyncMergesMailboxes()
     QVERIFY(byId.value(m365Mail.id).isRead);
 
     snacks.clear();
-    QCoro::Task<> all = state.accounts().syncAllEmails();
-    QVERIFY(state.accounts().isSyncingEmails());
+    QCoro::Task<> all = state.mail().syncAllEmails();
+    QVERIFY(state.mail().isSyncingEmails());
     awaitTask(std::move(all));
-    QVERIFY(!state.accounts().isSyncingEmails());
+    QVERIFY(!state.mail().isSyncingEmails());
     QCOMPARE(texts(snacks), QStringList{QStringLiteral("3 emails loaded.")});
 }
 
@@ -332,34 +332,34 @@ void TestAccountsMail::failedImapFetchKeepsMessages()
     AppState &state = signedIn(fx, QStringLiteral("fail"));
     // Nothing to sync: no busy mark, no message.
     QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-    QCoro::Task<> nothing = state.accounts().syncAllEmails();
-    QVERIFY(!state.accounts().isSyncingEmails());
+    QCoro::Task<> nothing = state.mail().syncAllEmails();
+    QVERIFY(!state.mail().isSyncingEmails());
     awaitTask(std::move(nothing));
     QVERIFY(snacks.isEmpty());
-    QVERIFY(awaitTask(state.accounts().addEmailAccount(
+    QVERIFY(awaitTask(state.mail().addEmailAccount(
         QStringLiteral("imap"), QStringLiteral("#38BDF8"), mailUser, QStringLiteral("Private"),
         mailPassword, QStringLiteral("localhost"), _dovecot->tlsPort(), true, mailUser)));
-    const QList<EmailMessage> before = state.accounts().allEmailMessages();
+    const QList<EmailMessage> before = state.mail().allEmailMessages();
     QCOMPARE(before.size(), 2);
-    const EmailAccount account = state.accounts().allEmailAccounts().first();
+    const EmailAccount account = state.mail().allEmailAccounts().first();
 
     // A new password the mail server refuses: the account shows the error, the mail stays.
-    QVERIFY(awaitTask(state.accounts().updateEmailAccount(
+    QVERIFY(awaitTask(state.mail().updateEmailAccount(
         *account.id, account.accountType, account.color, account.emailAddress,
         QStringLiteral("Renamed"), QStringLiteral("wrong"), account.serverHost, account.serverPort,
         account.username, {.useSsl = account.useSsl, .isActive = true})));
-    const EmailAccount failed = state.accounts().allEmailAccounts().first();
+    const EmailAccount failed = state.mail().allEmailAccounts().first();
     QCOMPARE(failed.name, QStringLiteral("Renamed"));
     QCOMPARE(failed.syncStatus, QStringLiteral("error"));
     QVERIFY(failed.errorMessage && failed.errorMessage->startsWith(QStringLiteral("conn_")));
-    QCOMPARE(state.accounts().allEmailMessages().size(), before.size());
+    QCOMPARE(state.mail().allEmailMessages().size(), before.size());
     const QList<EmailAccount> stored =
         ok(awaitTask(fx.service().loadOwnEmailAccounts(fx.client().currentSession()->user.id)));
     QCOMPARE(stored.first().syncStatus, QStringLiteral("error"));
 
-    awaitTask(state.accounts().deleteEmailAccount(*account.id));
-    QVERIFY(state.accounts().allEmailAccounts().isEmpty());
-    QVERIFY(state.accounts().allEmailMessages().isEmpty());
+    awaitTask(state.mail().deleteEmailAccount(*account.id));
+    QVERIFY(state.mail().allEmailAccounts().isEmpty());
+    QVERIFY(state.mail().allEmailMessages().isEmpty());
     QVERIFY(ok(awaitTask(fx.service().loadOwnEmailAccounts(fx.client().currentSession()->user.id)))
                 .isEmpty());
 }
@@ -370,39 +370,39 @@ void TestAccountsMail::m365MailboxOnlyWhereShown()
     AppState &state = signedIn(fx, QStringLiteral("shown"));
     connect(state, QStringLiteral("m365"));
     awaitTask(state.accounts().loadM365Data());
-    QVERIFY(state.accounts().hasM365Mailbox());
-    const QString key = QStringLiteral("m365:") + state.accounts().m365Connection()->id;
+    QVERIFY(state.mail().hasM365Mailbox());
+    const QString key = QStringLiteral("m365:") + state.connections().m365Connection()->id;
 
     scripted(state).hidden.insert(key);
     awaitTask(state.accounts().syncM365Mail());
-    QVERIFY(state.accounts().allEmailMessages().isEmpty()); // not fetched where it is not shown
-    QVERIFY(state.accounts().mailboxAccounts().isEmpty());
+    QVERIFY(state.mail().allEmailMessages().isEmpty()); // not fetched where it is not shown
+    QVERIFY(state.mail().mailboxAccounts().isEmpty());
 
     scripted(state).hidden.remove(key);
     awaitTask(state.accounts().syncM365Mail());
-    QCOMPARE(state.accounts().mailboxAccounts().size(), 1);
-    const EmailAccount mailbox = state.accounts().mailboxAccounts().first();
+    QCOMPARE(state.mail().mailboxAccounts().size(), 1);
+    const EmailAccount mailbox = state.mail().mailboxAccounts().first();
     QCOMPARE(mailbox.id, std::optional<QString>(QStringLiteral("m365")));
     QCOMPARE(mailbox.accountType, QStringLiteral("m365_graph"));
     QCOMPARE(mailbox.syncStatus, QStringLiteral("ok"));
-    QCOMPARE(state.accounts().unreadEmailsCount(), 1);
+    QCOMPARE(state.mail().unreadEmailsCount(), 1);
 
     // Hidden again: held, but neither listed nor counted.
     scripted(state).hidden.insert(key);
-    QCOMPARE(state.accounts().allEmailMessages().size(), 1);
-    QVERIFY(state.accounts().emailMessages().isEmpty());
-    QCOMPARE(state.accounts().unreadEmailsCount(), 0);
+    QCOMPARE(state.mail().allEmailMessages().size(), 1);
+    QVERIFY(state.mail().emailMessages().isEmpty());
+    QCOMPARE(state.mail().unreadEmailsCount(), 0);
 
     // Switched off, nothing is fetched even where shown.
     scripted(state).hidden.clear();
-    state.settings().setEnableEmail(false);
+    state.settings().features().setEnableEmail(false);
     const int calls = int(scripted(state).calls.size());
     awaitTask(state.accounts().syncM365Mail());
     QCOMPARE(scripted(state).calls.size(), calls);
 
-    awaitTask(state.accounts().disconnectM365());
-    QVERIFY(!state.accounts().m365Connection());
-    QVERIFY(state.accounts().allEmailMessages().isEmpty());
+    awaitTask(state.connections().disconnectM365());
+    QVERIFY(!state.connections().m365Connection());
+    QVERIFY(state.mail().allEmailMessages().isEmpty());
 }
 
 void TestAccountsMail::mailBecomesNode_data()
@@ -452,8 +452,8 @@ void TestAccountsMail::mailBecomesNode()
         message.bodyText = bodyText;
     message.receivedAt = QDateTime(QDate(2025, 3, 5), QTime(9, 7), QTimeZone("Europe/Berlin"));
 
-    const Node node = asTask ? awaitTask(state.accounts().convertEmailToTask(message, 45))
-                             : awaitTask(state.accounts().convertEmailToNote(message, area));
+    const Node node = asTask ? awaitTask(state.mail().convertEmailToTask(message, 45))
+                             : awaitTask(state.mail().convertEmailToNote(message, area));
     QVERIFY(node.id.startsWith(
         (asTask ? QStringLiteral("task-email-imap-7-") : QStringLiteral("note-email-imap-7-"))));
     QCOMPARE(node.title, title);
@@ -511,7 +511,7 @@ void TestAccountsMail::m365ManualSync()
     if (storeErrorFirst) {
         _fake->failEvents = true;
         awaitTask(state.accounts().requestM365SyncManual());
-        QVERIFY(state.accounts().m365Connection()->lastSyncError);
+        QVERIFY(state.connections().m365Connection()->lastSyncError);
         _fake->failEvents = false;
         _timers.sleeps.clear();
     }
@@ -528,7 +528,7 @@ void TestAccountsMail::m365ManualSync()
     QCOMPARE(_timers.sleeps.size(), pauses);
     for (const std::chrono::milliseconds pause : std::as_const(_timers.sleeps))
         QCOMPARE(pause.count(), 1200);
-    QVERIFY(!state.accounts().isSyncingM365());
+    QVERIFY(!state.connections().isSyncingM365());
 }
 
 void TestAccountsMail::m365EventsMeetingsAndTasks()
@@ -538,8 +538,8 @@ void TestAccountsMail::m365EventsMeetingsAndTasks()
     connect(state, QStringLiteral("m365"));
     awaitTask(state.accounts().loadM365Data());
     awaitTask(state.accounts().requestM365SyncManual());
-    QCOMPARE(state.accounts().m365Events().size(), 1);
-    const CalendarEventItem event = state.accounts().m365Events().first();
+    QCOMPARE(state.connections().m365Events().size(), 1);
+    const CalendarEventItem event = state.connections().m365Events().first();
 
     QCOMPARE(state.capacity().meetings().size(), 1);
     const Meeting meeting = state.capacity().meetings().first();
@@ -549,13 +549,14 @@ void TestAccountsMail::m365EventsMeetingsAndTasks()
     QCOMPARE(meeting.startTime.timeZone(), QTimeZone("Europe/Berlin"));
 
     // Off for availability: still on the rail, no longer busy time; kept on the server.
-    awaitTask(state.accounts().setM365Availability(false));
+    awaitTask(state.connections().setM365Availability(false));
     QCOMPARE(state.capacity().meetings().size(), 1);
     QVERIFY(state.capacity().availabilityMeetings().isEmpty());
     awaitTask(state.accounts().loadM365Data());
-    QVERIFY(!state.accounts().m365Connection()->useForAvailability);
+    QVERIFY(!state.connections().m365Connection()->useForAvailability);
     // Hidden from the calendar: in neither list.
-    scripted(state).hidden.insert(QStringLiteral("m365:") + state.accounts().m365Connection()->id);
+    scripted(state).hidden.insert(QStringLiteral("m365:") +
+                                  state.connections().m365Connection()->id);
     QVERIFY(state.capacity().meetings().isEmpty());
     scripted(state).hidden.clear();
 
@@ -563,7 +564,7 @@ void TestAccountsMail::m365EventsMeetingsAndTasks()
         awaitTask(state.accounts().createTaskFromM365Event(event.id));
     QVERIFY(taskId);
     QVERIFY(state.board().findNodeById(*taskId));
-    QCOMPARE(state.accounts().m365Events().first().taskId, taskId);
+    QCOMPARE(state.connections().m365Events().first().taskId, taskId);
 }
 
 void TestAccountsMail::authorisationAddresses_data()
@@ -617,8 +618,8 @@ void TestAccountsMail::authorisationAddresses()
     AppState &state = signedIn(fx, QStringLiteral("auth"));
     scripted(state).scripted.insert(function, answerOf(answer));
     QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-    awaitTask(function.startsWith(u'm') ? state.accounts().startM365Auth()
-                                        : state.accounts().startGoogleAuth());
+    awaitTask(function.startsWith(u'm') ? state.connections().startM365Auth()
+                                        : state.connections().startGoogleAuth());
     QCOMPARE(_opener.opened.size(), opened.isEmpty() ? 0 : 1);
     if (!opened.isEmpty())
         QCOMPARE(_opener.opened.first().toString(), opened);
@@ -657,8 +658,8 @@ void TestAccountsMail::providerNotSetUpIsSaidPlainly()
                                     QStringLiteral("Unavailable"));
     scripted(state).scripted.insert(function, BackendFailure::of(refusal));
     QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-    awaitTask(function.startsWith(u'm') ? state.accounts().startM365Auth()
-                                        : state.accounts().startGoogleAuth());
+    awaitTask(function.startsWith(u'm') ? state.connections().startM365Auth()
+                                        : state.connections().startGoogleAuth());
     QCOMPARE(texts(snacks).value(texts(snacks).size() - 1), shown);
 }
 
@@ -693,9 +694,9 @@ void TestAccountsMail::googleSyncOutcomes()
     scripted(state).scripted.insert(QStringLiteral("google-sync"), answerOf(answer));
     QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
     QCoro::Task<> sync = state.accounts().requestGoogleSync(QStringLiteral("g-1"));
-    QVERIFY(state.accounts().isGoogleSyncing(QStringLiteral("g-1")));
+    QVERIFY(state.connections().isGoogleSyncing(QStringLiteral("g-1")));
     awaitTask(std::move(sync));
-    QVERIFY(!state.accounts().isAnyGoogleSyncing());
+    QVERIFY(!state.connections().isAnyGoogleSyncing());
     QCOMPARE(texts(snacks), QStringList{shown});
 }
 
@@ -720,35 +721,35 @@ void TestAccountsMail::googleConnectionAndCalendars()
     QCOMPARE(connect(state, QStringLiteral("google")).toString(),
              QStringLiteral("wexo://google?status=ok"));
     awaitTask(state.accounts().loadGoogleData());
-    QCOMPARE(state.accounts().googleConnections().size(), 1);
-    const QString id = state.accounts().googleConnections().first().id;
+    QCOMPARE(state.connections().googleConnections().size(), 1);
+    const QString id = state.connections().googleConnections().first().id;
     awaitTask(state.accounts().requestGoogleSync(id));
-    QCOMPARE(state.accounts().googleCalendarEvents().size(), 1);
+    QCOMPARE(state.connections().googleCalendarEvents().size(), 1);
     QCOMPARE(state.capacity().meetings().size(), 1);
     QCOMPARE(state.capacity().meetings().first().title, QStringLiteral("Planning"));
 
     const std::optional<QList<GoogleCalendarInfo>> calendars =
-        awaitTask(state.accounts().listGoogleCalendars(id));
+        awaitTask(state.connections().listGoogleCalendars(id));
     QVERIFY(calendars);
     QCOMPARE(calendars->size(), 2);
     QVERIFY(calendars->first().primary);
     QCOMPARE(calendars->at(1).id, QStringLiteral("team"));
 
     const QStringList both{QStringLiteral("primary"), QStringLiteral("team")};
-    awaitTask(state.accounts().setGoogleCalendars(id, QStringList()));
-    QCOMPARE(state.accounts().googleConnectionById(id)->calendarIds,
+    awaitTask(state.connections().setGoogleCalendars(id, QStringList()));
+    QCOMPARE(state.connections().googleConnectionById(id)->calendarIds,
              QStringList{QStringLiteral("primary")});
-    awaitTask(state.accounts().setGoogleCalendars(id, both));
+    awaitTask(state.connections().setGoogleCalendars(id, both));
     awaitTask(state.accounts().loadGoogleData());
-    QCOMPARE(state.accounts().googleConnectionById(id)->calendarIds, both);
+    QCOMPARE(state.connections().googleConnectionById(id)->calendarIds, both);
 
     // The backend gone: both choices return to what was held.
     server.stop();
     QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-    awaitTask(state.accounts().setGoogleCalendars(id, QStringList{QStringLiteral("team")}));
-    QCOMPARE(state.accounts().googleConnectionById(id)->calendarIds, both);
-    awaitTask(state.accounts().setGoogleAvailability(id, false));
-    QVERIFY(state.accounts().googleConnectionById(id)->useForAvailability);
+    awaitTask(state.connections().setGoogleCalendars(id, QStringList{QStringLiteral("team")}));
+    QCOMPARE(state.connections().googleConnectionById(id)->calendarIds, both);
+    awaitTask(state.connections().setGoogleAvailability(id, false));
+    QVERIFY(state.connections().googleConnectionById(id)->useForAvailability);
     QCOMPARE(texts(snacks), QStringList(2, QStringLiteral("Could not save the setting.")));
 }
 

@@ -62,7 +62,7 @@ private slots:
             if (change == QLatin1String("availability"))
                 awaitTask(accounts.setCalendarAvailability(QStringLiteral("cal-1"), use));
             else
-                accounts.toggleEmailRead(QStringLiteral("msg-1"));
+                accounts.mail().toggleEmailRead(QStringLiteral("msg-1"));
         }
         QCOMPARE(shown, 0);
         QVERIFY(delivered.wait());

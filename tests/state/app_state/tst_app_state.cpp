@@ -1,5 +1,7 @@
+#include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
 #include "app_translations.h"
+#include "board/board_store.h"
 #include "fake_links.h"
 #include "settings/preferences.h"
 #include "settings/settings_store.h"
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 struct Snack
@@ -18,7 +22,13 @@ struct Snack
     SnackTone tone;
 };
 
+using Act = std::function<void(AppState &)>;
+using Pick = std::function<StateStore &(AppState &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Act)
+Q_DECLARE_METATYPE(Pick)
 
 class TestAppState : public QObject
 {
@@ -170,6 +180,56 @@ private slots:
         // Without one of its own the state takes the shared store, which is not set here.
         AppState shared({});
         QCOMPARE(shared._prefsOrNull(), nullptr);
+    }
+    // A store beside the board, the accounts or the settings notes its change on its owner in
+    // the same turn: the owner's screens hear of it with the owner's own changes.
+    void companionChangeReachesItsOwnerAtOnce_data()
+    {
+        QTest::addColumn<Act>("act");
+        QTest::addColumn<Pick>("owner");
+        QTest::addColumn<Pick>("companion");
+        QTest::addColumn<StateAspects>("noted");
+        const Pick board = [](AppState &s) -> StateStore & { return s.board(); };
+        const Pick accounts = [](AppState &s) -> StateStore & { return s.accounts(); };
+        QTest::newRow("group title")
+            << Act([](AppState &s) { s.projects().setGroupTitle("group-a", "Garden"); }) << board
+            << Pick([](AppState &s) -> StateStore & { return s.projects(); })
+            << StateAspects(StateAspect::Groups);
+        QTest::newRow("completed tasks reopened")
+            << Act([](AppState &s) { s.completion().reopenAllCompletedTasks(); }) << board
+            << Pick([](AppState &s) -> StateStore & { return s.completion(); })
+            << StateAspects(StateAspect::Nodes);
+        QTest::newRow("mail read mark") << Act([](AppState &s) {
+            EmailMessage message;
+            message.id = QStringLiteral("msg-1");
+            s.accounts().setLoadedMessages({message});
+            s.accounts().flushChanges();
+            s.mail().toggleEmailRead(message.id);
+        }) << accounts << Pick([](AppState &s) -> StateStore & { return s.mail(); })
+                                        << StateAspects(StateAspect::Mail);
+        QTest::newRow("sign-in to Microsoft 365 without a user")
+            << Act([](AppState &s) { s.connections().startM365Auth(); }) << accounts
+            << Pick([](AppState &s) -> StateStore & { return s.connections(); })
+            << StateAspects(StateAspect::Accounts);
+        QTest::newRow("feature switch")
+            << Act([](AppState &s) { s.settings().features().setEnableNotesStudio(true); })
+            << Pick([](AppState &s) -> StateStore & { return s.settings(); })
+            << Pick([](AppState &s) -> StateStore & { return s.settings().features(); })
+            << StateAspects(StateAspect::Features);
+    }
+
+    void companionChangeReachesItsOwnerAtOnce()
+    {
+        QFETCH(Act, act);
+        QFETCH(Pick, owner);
+        QFETCH(Pick, companion);
+        QFETCH(StateAspects, noted);
+        AppState state({});
+        owner(state).flushChanges();
+        companion(state).flushChanges();
+        act(state);
+        QVERIFY(owner(state).pendingAspects() & noted);
+        QVERIFY(companion(state).pendingAspects() & noted);
     }
 };
 

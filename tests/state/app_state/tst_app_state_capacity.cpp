@@ -148,7 +148,7 @@ private slots:
         ScopedClock clock(now, berlin);
         DeviceState device;
         AppState &state = *device.state;
-        state.board()._nodes(rankedTasks(tasks));
+        state.board().setNodes(rankedTasks(tasks));
         for (int i = 0; i < daysAhead; ++i)
             state.workspaces().nextDay();
         for (int i = 0; i > daysAhead; --i)
@@ -190,16 +190,16 @@ private slots:
         ScopedClock clock(at(wednesday, 9), berlin);
         DeviceState device;
         AppState &state = *device.state;
-        state.board()._nodes(rankedTasks({{"a", 60}, {"b", 30}}));
+        state.board().setNodes(rankedTasks({{"a", 60}, {"b", 30}}));
         const QSet<QString> first = state.capacity().todayFittingNodeIds();
         state.capacity().todayFittingNodeIds();
         state.capacity().isNodeFittingToday("a");
         QCOMPARE(state.capacity().fittingComputations(), 1u);
 
         if (change == "node list")
-            state.board()._nodes(rankedTasks({{"a", 60}}));
+            state.board().setNodes(rankedTasks({{"a", 60}}));
         else if (change == "ranking")
-            state.board()._invalidateRanking();
+            state.board().invalidateRanking();
         else if (change == "next day")
             state.workspaces().nextDay();
         else if (change == "previous day")
@@ -207,7 +207,8 @@ private slots:
         else if (change == "back to today")
             state.workspaces().resetToToday();
         else if (change == "tentative meetings") {
-            state.settings().setCountTentativeMeetings(!state.settings().countTentativeMeetings());
+            state.settings().features().setCountTentativeMeetings(
+                !state.settings().features().countTentativeMeetings());
             // The state hears of it with the store's notice.
             state.settings().flushChanges();
         } else if (change == "velocity switch")
@@ -223,7 +224,7 @@ private slots:
         ScopedClock clock(at(wednesday, 9), berlin);
         DeviceState device;
         AppState &state = *device.state;
-        state.board()._nodes(rankedTasks({{"a", 60}}));
+        state.board().setNodes(rankedTasks({{"a", 60}}));
         QVERIFY(state.capacity().capacityOutlineEnabled());
         QVERIFY(!state.capacity().showTodayCapacityOutline());
         // The count is there before the outline is shown; the outline marks nothing yet.
@@ -284,7 +285,7 @@ private slots:
         // 10–12, 12–13 and the tentative 16–17.
         QCOMPARE(state.capacity().todayMeetingsMinutes(), 240);
         QCOMPARE(state.capacity().totalFreeMinutesToday(), 300);
-        state.settings().setCountTentativeMeetings(false);
+        state.settings().features().setCountTentativeMeetings(false);
         QCOMPARE(state.capacity().todayMeetingsMinutes(), 180);
         QCOMPARE(state.capacity().freeMinutesOnDay(at(wednesday, 0)), 420);
     }
@@ -310,7 +311,8 @@ private slots:
         underPlain.parentId = plainParent.id;
         underPlain.deadline = due;
         underPlain.estimateMin = 100'000;
-        state.board()._nodes(NodeList::fromNodes({coveredParent, plainParent, under, underPlain}));
+        state.board().setNodes(
+            NodeList::fromNodes({coveredParent, plainParent, under, underPlain}));
 
         // Far more work than a week holds: every item is a risk, so the risks list the items.
         QStringList itemIds;

@@ -52,7 +52,7 @@ private slots:
                                  item("nn", "c", "note"), item("lk", "c", "link")}));
         board.clock.advance(1000ms);
         auto completing =
-            state.board().completeNode(*state.board().findNodeById(QStringLiteral("c")));
+            state.completion().completeNode(*state.board().findNodeById(QStringLiteral("c")));
         // Shown at once, all with one instant.
         const QDateTime at = *state.board().findNodeById(QStringLiteral("c"))->completedAt;
         for (const char *id : {"c", "o", "d"})
@@ -77,8 +77,8 @@ private slots:
         daily.recurrenceFreq = QStringLiteral("daily");
         daily.dueDate = DomainClock::now();
         awaitTask(addAll(state, {item("p"), daily}));
-        const std::optional<QJsonObject> answer =
-            awaitTask(state.board().completeNode(*state.board().findNodeById(QStringLiteral("r"))));
+        const std::optional<QJsonObject> answer = awaitTask(
+            state.completion().completeNode(*state.board().findNodeById(QStringLiteral("r"))));
         QVERIFY(answer);
         QCOMPARE(answer->value("parent_id").toString(), QStringLiteral("p"));
         // The next occurrence the backend made arrived with the reload.
@@ -110,7 +110,8 @@ private slots:
         mop.title = QStringLiteral("Mop");
         awaitTask(addAll(state, {weekly, vacuum, mop, item("list", "p", "note")}));
 
-        awaitTask(state.board().completeNode(*state.board().findNodeById(QStringLiteral("p"))));
+        awaitTask(
+            state.completion().completeNode(*state.board().findNodeById(QStringLiteral("p"))));
         QList<NodePtr> next;
         for (const NodePtr &node : state.board().rankedRootNodes())
             if (node->seriesId == QStringLiteral("p") && node->id != QLatin1String("p"))
@@ -155,7 +156,7 @@ private slots:
             state.board().findNodeById(QStringLiteral("c"))->copyWith({.title = "c2"}));
         board.fx.gate->failWrites = {QStringLiteral("completeNode")};
         auto completing =
-            state.board().completeNode(*state.board().findNodeById(QStringLiteral("c")));
+            state.completion().completeNode(*state.board().findNodeById(QStringLiteral("c")));
         state.board().updateNode(
             state.board().findNodeById(QStringLiteral("x"))->copyWith({.title = "x2"}));
         QVERIFY(!awaitTask(std::move(completing)));
@@ -177,7 +178,8 @@ private slots:
         state.board().updateNode(
             state.board().findNodeById(QStringLiteral("c"))->copyWith({.title = "edited"}));
         board.clock.advance(300ms);
-        awaitTask(state.board().completeNode(*state.board().findNodeById(QStringLiteral("c"))));
+        awaitTask(
+            state.completion().completeNode(*state.board().findNodeById(QStringLiteral("c"))));
         const QList<Node> stored =
             ok(awaitTask(board.fx.service().loadNodes(state.workspaces().workspaceId())));
         QCOMPARE(stored.size(), 1);
@@ -192,8 +194,10 @@ private slots:
         QVERIFY(board.loaded);
         AppState &state = *board.state;
         awaitTask(addAll(state, {item("t"), item("s", "t")}));
-        awaitTask(state.board().completeNode(*state.board().findNodeById(QStringLiteral("t"))));
-        auto reopening = state.board().reopenNode(*state.board().findNodeById(QStringLiteral("t")));
+        awaitTask(
+            state.completion().completeNode(*state.board().findNodeById(QStringLiteral("t"))));
+        auto reopening =
+            state.completion().reopenNode(*state.board().findNodeById(QStringLiteral("t")));
         QCOMPARE(statusOf(state, "t"), QStringLiteral("open"));
         QVERIFY(!state.board().findNodeById(QStringLiteral("t"))->completedAt);
         QCOMPARE(statusOf(state, "s"), QStringLiteral("done"));
@@ -235,7 +239,8 @@ private slots:
             task.dueDate = due;
         task.deferCount = 2;
         awaitTask(state.board().addNode(task));
-        state.board().postponeNode(*state.board().findNodeById(QStringLiteral("t")), custom, days);
+        state.completion().postponeNode(*state.board().findNodeById(QStringLiteral("t")), custom,
+                                        days);
         const NodePtr moved = state.board().findNodeById(QStringLiteral("t"));
         QCOMPARE(moved->dueDate, std::optional<QDateTime>(expected));
         QCOMPARE(moved->deferDate, std::optional<QDateTime>(expected));
@@ -258,12 +263,12 @@ private slots:
                            item("n", nullptr, "note", "done"), item("nc", "n", "note")}));
         // The note has no completion instant: it sorts by its last update, just now.
         QStringList order;
-        for (const NodePtr &node : state.board().completedTasks())
+        for (const NodePtr &node : state.completion().completedTasks())
             order.append(node->id);
         QCOMPARE(order, (QStringList{"n", "y", "w"}));
-        QVERIFY(state.board().completedTaskHoldsOpenWork("w"));
-        QVERIFY(state.board().completedTaskHoldsOpenWork("y"));
-        QVERIFY(!state.board().completedTaskHoldsOpenWork("n"));
+        QVERIFY(state.completion().completedTaskHoldsOpenWork("w"));
+        QVERIFY(state.completion().completedTaskHoldsOpenWork("y"));
+        QVERIFY(!state.completion().completedTaskHoldsOpenWork("n"));
     }
 
     void clearingCompletedTasks()
@@ -277,7 +282,7 @@ private slots:
                                  item("busy", nullptr, "task", "done"), item("bo", "busy")}));
         const qsizetype steps = state.history().undoDepth();
         fx.gate->upserts.clear();
-        awaitTask(state.board().clearAllCompletedTasks());
+        awaitTask(state.completion().clearAllCompletedTasks());
         QCOMPARE(fx.gate->writes, QStringList{"deleteNodes dp"});
         QCOMPARE(fx.gate->upserts, QStringList{"dn"});
         QVERIFY(!state.board().findNodeById(QStringLiteral("dn"))->parentId);
@@ -288,7 +293,7 @@ private slots:
 
         // What is left holds open work: nothing to clear, no step.
         fx.gate->writes.clear();
-        awaitTask(state.board().clearAllCompletedTasks());
+        awaitTask(state.completion().clearAllCompletedTasks());
         QVERIFY(fx.gate->writes.isEmpty());
         QCOMPARE(state.history().undoDepth(), steps + 1);
     }
@@ -301,7 +306,7 @@ private slots:
         awaitTask(addAll(state,
                          {item("a", nullptr, "task", "done"), item("b", nullptr, "task", "done")}));
         board.fx.gate->failWrites = {QStringLiteral("deleteNodes")};
-        awaitTask(state.board().clearAllCompletedTasks());
+        awaitTask(state.completion().clearAllCompletedTasks());
         QCOMPARE(state.messages().lastError(),
                  std::optional<QString>("app_state_error_clear_completed"));
         QVERIFY(QTest::qWaitFor([&] { return state.board().nodes().size() == 2; }, 20000));
@@ -318,7 +323,7 @@ private slots:
         a.completedAt = done;
         awaitTask(addAll(state, {a, item("n", nullptr, "note", "done"), item("o")}));
         fx.gate->upserts.clear();
-        awaitTask(state.board().reopenAllCompletedTasks());
+        awaitTask(state.completion().reopenAllCompletedTasks());
         QCOMPARE(fx.gate->upserts, (QStringList{"n", "a"}));
         QCOMPARE(statusOf(state, "a"), QStringLiteral("open"));
         QCOMPARE(state.board().findNodeById(QStringLiteral("a"))->completedAt, std::optional(done));
@@ -328,7 +333,7 @@ private slots:
 
         // Nothing left to reopen: still a step.
         const qsizetype steps = state.history().undoDepth();
-        awaitTask(state.board().reopenAllCompletedTasks());
+        awaitTask(state.completion().reopenAllCompletedTasks());
         QCOMPARE(state.history().undoDepth(), steps + 1);
     }
 };

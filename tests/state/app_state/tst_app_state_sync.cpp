@@ -140,7 +140,7 @@ private slots:
         older.title = "server copy";
         ok(awaitTask(_fx->backend->nodeWriter().upsertNode(older)));
         QList<Node> local{Node(_n1, "local edit")};
-        state.board()._nodes(NodeList::fromNodes(local));
+        state.board().setNodes(NodeList::fromNodes(local));
 
         _fx->gate->holdNodeReads = true;
         QCoro::Task<Result<void>> reload = state._reloadNodesFromServer();
@@ -239,17 +239,17 @@ private slots:
     void tombstonesOnEveryReplacement()
     {
         AppState state({});
-        state.board()._nodes(NodeList::fromNodes({doneTask("t-done"), Node("a", "open")}));
+        state.board().setNodes(NodeList::fromNodes({doneTask("t-done"), Node("a", "open")}));
         QVERIFY(state.board().completionTombstones().isEmpty());
         const quint64 generation = state.board().nodeGeneration();
         // The finished task leaves while two nodes come: the list grows, the tombstone stays.
-        state.board()._nodes(
+        state.board().setNodes(
             NodeList::fromNodes({Node("a", "open"), Node("b", "new"), Node("c", "new")}));
         QCOMPARE(state.board().completionTombstones().size(), 1);
         QCOMPARE(state.board().completionTombstones().first().id, QStringLiteral("t-done"));
         QVERIFY(state.board().nodeGeneration() > generation);
         // Adding nodes adds none.
-        state.board()._nodes(NodeList::fromNodes(
+        state.board().setNodes(NodeList::fromNodes(
             {Node("a", "open"), Node("b", "new"), Node("c", "new"), Node("d", "new")}));
         QCOMPARE(state.board().completionTombstones().size(), 1);
     }

@@ -107,7 +107,7 @@ private slots:
         state.settings().setBgStyle("slate");
         state.settings().setUiScale(1.3);
         state.settings().setGlowPreset(0xFF112233, 0xFF223344, 0xFF334455, 3);
-        state.settings().setEnableEmail(false);
+        state.settings().features().setEnableEmail(false);
 
         awaitTask(state.settings().resetAppearanceToDefaults());
         QVERIFY(!state.settings().isDark());
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(state.settings().uiScale(), 1.0);
         QCOMPARE(state.settings().glowStopsCount(), 1);
         QCOMPARE(state.settings().glowColor1(), std::nullopt);
-        QVERIFY(!state.settings().enableEmail()); // not part of the look
+        QVERIFY(!state.settings().features().enableEmail()); // not part of the look
         QCOMPARE(state.settings().themeNotifier().value(),
                  build_app_theme::buildAppTheme("default", {}, 0xFF0284C7));
         for (const char *key : {"theme_glow_c1", "theme_glow_c2", "theme_glow_c3"})

@@ -150,8 +150,8 @@ private slots:
         QCOMPARE(state.settings().fontFamily(), "Inter"); // an empty family counts as none
         QCOMPARE(state.settings().userWorkStartHour(), 0);
         QCOMPARE(state.settings().userWorkEndHour(), 24);
-        QVERIFY(!state.settings().enableEmail());
-        QVERIFY(state.settings().enableCalendar());
+        QVERIFY(!state.settings().features().enableEmail());
+        QVERIFY(state.settings().features().enableCalendar());
         // The theme was rebuilt from what was read.
         QVERIFY(state.settings().themeNotifier().value().dark);
     }
@@ -175,7 +175,7 @@ private slots:
         StateFixture fx;
         AppState &state = loadedState(fx, "row");
         state.settings().setGlowColor2(0xFF112233);
-        state.settings().setEmailOverdueDigest(true);
+        state.settings().features().setEmailOverdueDigest(true);
         flushRowSaves(state);
         std::optional<QJsonObject> row = rowOf(fx, state.session().sessionUserId());
         QVERIFY(row);
@@ -233,8 +233,8 @@ private slots:
     {
         StateFixture fx;
         AppState &state = loadedState(fx, "unchanged");
-        state.settings().setEmailNotifyHour(25);
-        QCOMPARE(state.settings().emailNotifyHour(), 23);
+        state.settings().features().setEmailNotifyHour(25);
+        QCOMPARE(state.settings().features().emailNotifyHour(), 23);
         flushRowSaves(state);
         QCOMPARE(rowOf(fx, state.session().sessionUserId())->value("email_notify_hour").toInt(),
                  23);
@@ -243,7 +243,7 @@ private slots:
         ok(awaitTask(fx.service().saveUserPreferences(QJsonObject{{"email_notify_hour", 5}})));
         QCoreApplication::processEvents();
         QSignalSpy changed(&state, &AppState::changed);
-        state.settings().setEmailNotifyHour(23);
+        state.settings().features().setEmailNotifyHour(23);
         state.settings().setDarkMode(false);
         flushRowSaves(state);
         QCOMPARE(rowOf(fx, state.session().sessionUserId())->value("email_notify_hour").toInt(), 5);
@@ -256,7 +256,7 @@ private slots:
         AppState &state = loadedState(fx, "switch");
         ok(awaitTask(fx.service().saveUserPreferences(QJsonObject{{"enable_calendar", false}})));
         fx.prefs->remove("feature_enable_calendar");
-        state.settings().setEnableCalendar(true); // already on
+        state.settings().features().setEnableCalendar(true); // already on
         flushRowSaves(state);
         QCOMPARE(fx.prefs->getBool("feature_enable_calendar"), std::optional<bool>(true));
         QCOMPARE(rowOf(fx, state.session().sessionUserId())->value("enable_calendar"),
@@ -320,7 +320,7 @@ private slots:
         StateFixture fx;
         AppState &state = loadedState(fx, "burst");
         for (int hour = 1; hour <= 6; ++hour)
-            state.settings().setEmailNotifyHour(hour);
+            state.settings().features().setEmailNotifyHour(hour);
         state.settings().setLanguage("en");
         state.settings().setUiScale(1.2);
         flushRowSaves(state);
@@ -379,9 +379,9 @@ private slots:
         DeviceState device;
         AppState &state = *device.state;
         const quint64 before = state.board().nodeGeneration();
-        state.settings().setCountTentativeMeetings(true); // the default
+        state.settings().features().setCountTentativeMeetings(true); // the default
         QCOMPARE(state.board().nodeGeneration(), before);
-        state.settings().setCountTentativeMeetings(false);
+        state.settings().features().setCountTentativeMeetings(false);
         // The state hears of it with the store's notice.
         state.settings().flushChanges();
         QVERIFY(state.board().nodeGeneration() > before);

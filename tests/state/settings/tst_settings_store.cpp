@@ -116,18 +116,18 @@ private slots:
         }) << StateAspects(StateAspect::Shortcut)
                                   << none;
         QTest::newRow("notes studio")
-            << Change([](SettingsStore &s) { s.setEnableNotesStudio(true); })
+            << Change([](SettingsStore &s) { s.features().setEnableNotesStudio(true); })
             << StateAspects(StateAspect::Features) << none;
         QTest::newRow("tentative meetings")
-            << Change([](SettingsStore &s) { s.setCountTentativeMeetings(false); })
+            << Change([](SettingsStore &s) { s.features().setCountTentativeMeetings(false); })
             << (StateAspect::Features | StateAspect::Capacity)
             << StateAspects(StateAspect::Capacity);
         QTest::newRow("calendar switch")
-            << Change([](SettingsStore &s) { s.setEnableCalendar(false); })
+            << Change([](SettingsStore &s) { s.features().setEnableCalendar(false); })
             << (StateAspect::Features | StateAspect::Accounts | StateAspect::Capacity)
             << (StateAspect::Accounts | StateAspect::Capacity);
         QTest::newRow("mail switch")
-            << Change([](SettingsStore &s) { s.setEnableEmail(false); })
+            << Change([](SettingsStore &s) { s.features().setEnableEmail(false); })
             << (StateAspect::Features | StateAspect::Mail) << StateAspects(StateAspect::Mail);
     }
 
@@ -176,7 +176,7 @@ private slots:
         store.setPrimaryColor(0xFFE11D48);
         store.setUiScale(1.2);
         store.setLanguage(QStringLiteral("en"));
-        store.setEnableNotesStudio(!store.enableNotesStudio());
+        store.features().setEnableNotesStudio(!store.features().enableNotesStudio());
         QCOMPARE(lookRebuilds, 0);
         QSignalSpy changed(&store, &StateStore::changed);
         QVERIFY(changed.wait(1000));

@@ -74,7 +74,7 @@ void TestDetailGoalTrackerCard::cleanup()
 
 DetailGoalTrackerCard &TestDetailGoalTrackerCard::show(const Node &goal, const QList<Node> &others)
 {
-    _state->board()._nodes(NodeList::fromNodes(QList<Node>{goal} + others));
+    _state->board().setNodes(NodeList::fromNodes(QList<Node>{goal} + others));
     // The board's host: every copy goes to the state, as the panel's update does.
     _card = std::make_unique<DetailGoalTrackerCard>(*_state, goal, [this](const Node &changed) {
         _updates.append(changed);
@@ -246,7 +246,7 @@ void TestDetailGoalTrackerCard::panelShowsTheCardForGoalsOnly()
     Node goal = trackerGoal(QStringLiteral("g1"), QStringLiteral("metric"));
     goal.goalCurrent = 3;
     Node task(QStringLiteral("t1"), QStringLiteral("Plain task"));
-    _state->board()._nodes(NodeList::fromNodes({goal, task}));
+    _state->board().setNodes(NodeList::fromNodes({goal, task}));
     DetailSidebar::Inputs inputs;
     inputs.node = _state->board().findNodeById(goal.id);
     QList<Node> updates;

@@ -107,7 +107,7 @@ void TestDetailPropertyEditors::put(const Node &node)
         }
     if (!replaced)
         nodes.append(node);
-    _state->board()._nodes(NodeList::fromNodes(nodes));
+    _state->board().setNodes(NodeList::fromNodes(nodes));
 }
 
 DetailEditorHost TestDetailPropertyEditors::host()
@@ -291,7 +291,7 @@ void TestDetailPropertyEditors::reminderPillsAndHint()
     node.reminderDays = 3;
     put(node);
     _shownId = node.id;
-    _state->settings().setEmailTaskReminders(false);
+    _state->settings().features().setEmailTaskReminders(false);
     DetailReminderEditor editor(host());
     editor.resize(400, 120);
     editor.show();
@@ -309,7 +309,7 @@ void TestDetailPropertyEditors::reminderPillsAndHint()
     QTest::keyClick(editor.pills()[0], Qt::Key_Space);
     QVERIFY(!_updates.last().reminderDays);
 
-    _state->settings().setEmailTaskReminders(true);
+    _state->settings().features().setEmailTaskReminders(true);
     QTRY_VERIFY(!editor.hint()->isVisible());
 }
 

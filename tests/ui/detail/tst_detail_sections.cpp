@@ -226,7 +226,7 @@ void TestDetailSections::linkRowAndPanelOpenTheSameWay()
     Node link = sectionsTestNode("l", "link");
     link.title = QStringLiteral("example.org");
     link.parentId = QStringLiteral("p");
-    _state->board()._nodes(NodeList::fromNodes({parent, link}));
+    _state->board().setNodes(NodeList::fromNodes({parent, link}));
     DetailSidebar &panel = showPanel(QStringLiteral("p"));
     SectionsOpener opener;
     opener.succeeds = false;
@@ -247,7 +247,7 @@ void TestDetailSections::linkRowAndPanelOpenTheSameWay()
 void TestDetailSections::quickAddLinkOpensTheCreateWindow()
 {
     Node parent = sectionsTestNode("p");
-    _state->board()._nodes(NodeList::fromNodes({parent}));
+    _state->board().setNodes(NodeList::fromNodes({parent}));
     _state->board().selectNode(_state->board().findNodeById(QStringLiteral("p")));
     DetailSidebar &panel = showPanel(QStringLiteral("p"));
     QString askedParent;
@@ -279,7 +279,7 @@ void TestDetailSections::quickAddLinkOpensTheCreateWindow()
 
 void TestDetailSections::connectionsShowAndAdd()
 {
-    _state->board()._nodes(
+    _state->board().setNodes(
         NodeList::fromNodes({sectionsTestNode("A"), sectionsTestNode("B"), sectionsTestNode("C"),
                              sectionsTestNode("G", "goal")}));
     _state->relations().setLoadedEdges(
@@ -371,7 +371,7 @@ void TestDetailSections::pickerRowsStayUnderTheSearchField()
 
 void TestDetailSections::commentsWriteEditDelete()
 {
-    _state->board()._nodes(NodeList::fromNodes({sectionsTestNode("n")}));
+    _state->board().setNodes(NodeList::fromNodes({sectionsTestNode("n")}));
     DetailSidebar &panel = showPanel(QStringLiteral("n"));
     DetailCommentsSection *comments = panel.commentsSection();
     QVERIFY(comments);
@@ -415,7 +415,7 @@ void TestDetailSections::commentsWriteEditDelete()
 void TestDetailSections::goalLinkDialogLinksAndCreates()
 {
     Node goal = sectionsTestNode("g", "goal");
-    _state->board()._nodes(NodeList::fromNodes({goal, sectionsTestNode("t")}));
+    _state->board().setNodes(NodeList::fromNodes({goal, sectionsTestNode("t")}));
     _window = std::make_unique<QWidget>();
     _window->resize(900, 700);
     _window->show();

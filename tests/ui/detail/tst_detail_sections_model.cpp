@@ -313,7 +313,7 @@ void TestDetailSectionsModel::goalCandidates()
     Node theirs = sectionsNode(QStringLiteral("theirs"));
     theirs.parentId = QStringLiteral("sub");
     theirs.goalId = QStringLiteral("other-goal");
-    state.board()._nodes(NodeList::fromNodes(
+    state.board().setNodes(NodeList::fromNodes(
         {goal, sectionsNode(QStringLiteral("other-goal"), QStringLiteral("goal")), sub,
          linkedParent, underLinked, elsewhere, top, doneTask, mine, theirs,
          sectionsNode(QStringLiteral("note"), QStringLiteral("note")),

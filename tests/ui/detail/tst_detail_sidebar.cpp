@@ -136,7 +136,7 @@ void TestDetailSidebar::cleanup()
 
 DetailSidebar &TestDetailSidebar::show(const Node &node)
 {
-    _state->board()._nodes(NodeList::fromNodes({node}));
+    _state->board().setNodes(NodeList::fromNodes({node}));
     DetailSidebar::Inputs inputs;
     inputs.node = _state->board().findNodeById(node.id);
     inputs.onUpdate = [this](const Node &changed) { _updates.append(changed); };
@@ -249,7 +249,7 @@ void TestDetailSidebar::pickedDayGoesOntoTheReloadedNode()
     QCOMPARE(picker.asked.german, false);
 
     // A reload brings a newer copy while the picker is open.
-    _state->board()._nodes(NodeList::fromNodes({node.copyWith({.stars = 3})}));
+    _state->board().setNodes(NodeList::fromNodes({node.copyWith({.stars = 3})}));
     const QDate day = QDate::currentDate().addDays(4);
     picker.answer(day);
     QCOMPARE(_updates.size(), 1);
@@ -268,11 +268,11 @@ void TestDetailSidebar::pickAnsweredLateChangesNothing()
     QVERIFY(_updates.isEmpty());
 
     QTest::mouseClick(_sidebar->row(QStringLiteral("work"))->line(), Qt::LeftButton);
-    _state->board()._nodes(NodeList()); // deleted meanwhile
+    _state->board().setNodes(NodeList()); // deleted meanwhile
     picker.answer(QDate::currentDate());
     QVERIFY(_updates.isEmpty());
 
-    _state->board()._nodes(NodeList::fromNodes({node}));
+    _state->board().setNodes(NodeList::fromNodes({node}));
     QTest::mouseClick(_sidebar->row(QStringLiteral("work"))->line(), Qt::LeftButton);
     _sidebar.reset(); // the panel closed
     picker.answer(QDate::currentDate());
@@ -317,7 +317,7 @@ void TestDetailSidebar::headerEditsAndParentCrumb()
     Node parent(QStringLiteral("p1"), QStringLiteral("Finanzen"));
     Node node(QStringLiteral("t1"), QStringLiteral("Steuer"));
     node.parentId = parent.id;
-    _state->board()._nodes(NodeList::fromNodes({parent, node}));
+    _state->board().setNodes(NodeList::fromNodes({parent, node}));
     QList<NodePtr> selected;
     DetailSidebar::Inputs inputs;
     inputs.node = _state->board().findNodeById(node.id);

@@ -64,7 +64,7 @@ void TestCompletedTasksSidebar::init()
     invoice.body = QStringLiteral("Send the invoice");
     Node receipts = completedPanelNode(QStringLiteral("receipts"), QStringLiteral("Receipts"), 30);
     receipts.area = QStringLiteral("Finances");
-    _state->board()._nodes(NodeList::fromNodes(
+    _state->board().setNodes(NodeList::fromNodes(
         {invoice, receipts, Node(QStringLiteral("open"), QStringLiteral("Still open"))}));
 }
 
@@ -80,7 +80,7 @@ CompletedTasksSidebar &TestCompletedTasksSidebar::makePanel()
 {
     CompletedTasksSidebar::Inputs inputs;
     AppState *state = _state.get();
-    inputs.completedTasks = [state] { return state->board().completedTasks(); };
+    inputs.completedTasks = [state] { return state->completion().completedTasks(); };
     inputs.onToggleDone = [this](NodePtr node) -> QCoro::Task<> {
         _calls.append(QStringLiteral("toggle ") + node->id);
         co_return;
@@ -173,7 +173,7 @@ void TestCompletedTasksSidebar::confirmationsAsk()
 
 void TestCompletedTasksSidebar::withoutCompletedOnlyClose()
 {
-    _state->board()._nodes(NodeList::fromNodes({Node(QStringLiteral("open"))}));
+    _state->board().setNodes(NodeList::fromNodes({Node(QStringLiteral("open"))}));
     CompletedTasksSidebar &panel = makePanel();
     QVERIFY(!panel.reopenAllButton()->isVisible());
     QVERIFY(!panel.clearAllButton()->isVisible());

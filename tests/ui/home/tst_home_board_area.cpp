@@ -53,7 +53,7 @@ void TestHomeBoardArea::init()
 {
     _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
-    _state->board()._nodes(
+    _state->board().setNodes(
         NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer")),
                              Node(QStringLiteral("tax"), QStringLiteral("Tax"))}));
 }
@@ -89,7 +89,7 @@ void TestHomeBoardArea::settle()
 
 void TestHomeBoardArea::railSlotFollowsTheCalendarFeature()
 {
-    _state->settings().setEnableCalendar(false);
+    _state->settings().features().setEnableCalendar(false);
     HomeBoardArea &area = makeArea();
     QVERIFY(!area.railSlot()->isVisible());
     QVERIFY(!area.railTimer()->isActive());
@@ -97,7 +97,7 @@ void TestHomeBoardArea::railSlotFollowsTheCalendarFeature()
 
     // The feature on: the rail shows in its slot, inset 20 px at the sides and 16 px above, with
     // a 12 px gap to the board.
-    _state->settings().setEnableCalendar(true);
+    _state->settings().features().setEnableCalendar(true);
     settle();
     QVERIFY(area.railSlot()->isVisible());
     QVERIFY(area.rail()->isVisible());
@@ -216,7 +216,7 @@ void TestHomeBoardArea::listAndCompletedPanelServeTheBoard()
     test_support::FedKitLook look(*_state);
     Node filed(QStringLiteral("filed"), QStringLiteral("Filed"));
     filed.status = QStringLiteral("done");
-    _state->board()._nodes(NodeList::fromNodes({*node("offer"), *node("tax"), filed}));
+    _state->board().setNodes(NodeList::fromNodes({*node("offer"), *node("tax"), filed}));
     FakePrompter prompter;
     HomeBoardArea::Inputs inputs;
     inputs.viewMode = QStringLiteral("list");

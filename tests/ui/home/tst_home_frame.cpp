@@ -104,7 +104,7 @@ HomePage &TestHomeFrame::makePage()
 
 void TestHomeFrame::railSwitchesSectionsAndModes()
 {
-    _state->settings().setEnableNotesStudio(false);
+    _state->settings().features().setEnableNotesStudio(false);
     flush();
     HomePage &page = makePage();
     HomeSectionRail *rail = page.sectionRail();
@@ -145,7 +145,7 @@ void TestHomeFrame::railSwitchesSectionsAndModes()
 
 void TestHomeFrame::topBarFollowsTheSection()
 {
-    _state->settings().setEnableEmail(false);
+    _state->settings().features().setEnableEmail(false);
     flush();
     HomeTopBar bar(*_state, {});
     bar.show();
@@ -160,7 +160,7 @@ void TestHomeFrame::topBarFollowsTheSection()
     QVERIFY(!bar.createButton());
     QVERIFY(bar.undoButton() && bar.redoButton());
 
-    _state->settings().setEnableEmail(true);
+    _state->settings().features().setEnableEmail(true);
     _state->workspaces()._setWorkspaces({Workspace(QStringLiteral("w1"), QStringLiteral("Home"))});
     flush();
     QVERIFY(bar.inboxButton());
@@ -189,7 +189,7 @@ void TestHomeFrame::undoAndRedoFollowEveryKindOfChange()
     done.status = QStringLiteral("done");
     done.completedAt = QDateTime::currentDateTime();
     BoardStore &board = _state->board();
-    board._nodes(NodeList::fromNodes({open, done}));
+    board.setNodes(NodeList::fromNodes({open, done}));
     flush();
     HomeTopBar bar(*_state, {});
     bar.show();
@@ -197,9 +197,9 @@ void TestHomeFrame::undoAndRedoFollowEveryKindOfChange()
     QVERIFY(!bar.redoButton()->parts().reacts);
 
     if (change == QLatin1String("complete"))
-        test_support::awaitTask(board.completeNode(open));
+        test_support::awaitTask(board.completion().completeNode(open));
     else if (change == QLatin1String("reopen"))
-        test_support::awaitTask(board.reopenNode(done));
+        test_support::awaitTask(board.completion().reopenNode(done));
     else if (change == QLatin1String("create"))
         test_support::awaitTask(board.addNode(Node(QStringLiteral("c"), QStringLiteral("Call"))));
     else if (change == QLatin1String("edit"))
@@ -263,7 +263,7 @@ void TestHomeFrame::searchesApply()
     QCOMPARE(_state->filters().searchQuery(), QString());
     QTRY_COMPARE_WITH_TIMEOUT(_state->filters().searchQuery(), QStringLiteral("tax"), 1000);
 
-    _state->settings().setEnableNotesStudio(true);
+    _state->settings().features().setEnableNotesStudio(true);
     flush();
     page.controller().showNotes();
     HomeSearchField *notes = page.topBar()->searchField();
@@ -282,7 +282,7 @@ void TestHomeFrame::projectMenuStaysOpenWhileTicking()
         node.projectId = QString::fromLatin1(id);
         nodes.append(node);
     }
-    _state->board()._nodes(NodeList::fromNodes(nodes));
+    _state->board().setNodes(NodeList::fromNodes(nodes));
     flush();
     HomePage &page = makePage();
     HomeProjectFilterSwitcher *filter = page.sectionHeader()->projectFilter();

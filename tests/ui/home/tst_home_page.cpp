@@ -318,7 +318,7 @@ void TestHomePage::createWindowCreatesAndCloses()
 void TestHomePage::undoAndRedo()
 {
     HomePage &page = makePage();
-    _state->board()._nodes(
+    _state->board().setNodes(
         NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
 
     // Nothing to undo: the key changes nothing.
@@ -382,7 +382,7 @@ void TestHomePage::undoRepaintsOnlyWhatChanged()
 void TestHomePage::undoInTextFieldsAndUnderWindows()
 {
     HomePage &page = makePage();
-    _state->board()._nodes(
+    _state->board().setNodes(
         NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
     Node renamed = *_state->board().findNodeById(QStringLiteral("offer"));
     renamed.title = QStringLiteral("Final offer");
@@ -411,7 +411,7 @@ void TestHomePage::undoInTextFieldsAndUnderWindows()
 void TestHomePage::windowsStackAndCloseFromTheTop()
 {
     HomePage &page = makePage();
-    _state->board()._nodes(
+    _state->board().setNodes(
         NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
     page._openQuickCaptureModal();
     QuickCaptureModal *capture = quickCapture();
@@ -449,7 +449,7 @@ void TestHomePage::windowsStackAndCloseFromTheTop()
 void TestHomePage::escapeClosesThePanel()
 {
     HomePage &page = makePage();
-    _state->board()._nodes(
+    _state->board().setNodes(
         NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
     _state->board().selectNode(_state->board().findNodeById(QStringLiteral("offer")));
     QTRY_VERIFY(page.boardArea()->detailSidebar());
@@ -474,7 +474,7 @@ void TestHomePage::escapeClosesThePanel()
 void TestHomePage::arrowsMoveAlongTheTiles()
 {
     HomePage &page = makePage();
-    _state->board()._nodes(
+    _state->board().setNodes(
         NodeList::fromNodes({Node(QStringLiteral("a"), QStringLiteral("First")),
                              Node(QStringLiteral("b"), QStringLiteral("Second")),
                              Node(QStringLiteral("c"), QStringLiteral("Third"))}));

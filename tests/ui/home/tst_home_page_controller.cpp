@@ -45,7 +45,7 @@ void TestHomePageController::cleanup()
 
 NodePtr TestHomePageController::selectable(const QString &id)
 {
-    _state->board()._nodes(NodeList::fromNodes({Node(id, id)}));
+    _state->board().setNodes(NodeList::fromNodes({Node(id, id)}));
     return _state->board().findNodeById(id);
 }
 
@@ -90,10 +90,10 @@ void TestHomePageController::chosenSectionOutlivesItsFallback()
     QVERIFY(!page.showsSectionHeader());
 
     page.showNotes();
-    _state->settings().setEnableNotesStudio(false);
+    _state->settings().features().setEnableNotesStudio(false);
     QCOMPARE(page.shownSection(), QStringLiteral("canvas"));
     QVERIFY(page.showsSectionHeader());
-    _state->settings().setEnableNotesStudio(true);
+    _state->settings().features().setEnableNotesStudio(true);
     QCOMPARE(page.shownSection(), QStringLiteral("notes"));
 
     page.showInsights();

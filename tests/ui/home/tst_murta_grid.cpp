@@ -367,11 +367,11 @@ void TestMurtaGrid::reveal()
 void TestMurtaGrid::spotlightRevealsOnce()
 {
     _nodes = tasks(60);
-    _state->board()._nodes(NodeList(_nodes));
+    _state->board().setNodes(NodeList(_nodes));
     MurtaGrid &grid = makeGrid(QSize(800, 600));
     QCOMPARE(grid.horizontalBar()->value(), 0);
     const BoardTilePlacement far = grid.boardLayout().tiles.last();
-    _state->board()._spotlight(*_nodes.last());
+    _state->board().spotlight(*_nodes.last());
     _state->_notify(state_aspects::all);
     QTRY_COMPARE(grid.lastRevealedId(), std::optional<QString>(far.id));
     QTRY_COMPARE(grid.horizontalBar()->value(), int(far.rect.right()) + 20 + 24 - 800);
@@ -440,7 +440,7 @@ void TestMurtaGrid::outlineFollowsTheState()
         node.stars = stars--;
         nodes.append(node);
     }
-    state.board()._nodes(NodeList::fromNodes(nodes));
+    state.board().setNodes(NodeList::fromNodes(nodes));
     MurtaGrid grid(state, {});
     grid.resize(1600, 1000);
     grid.show();
@@ -462,7 +462,7 @@ void TestMurtaGrid::outlineFollowsTheState()
 
 void TestMurtaGrid::noMatchesFollowsTheStateSearch()
 {
-    _state->board()._nodes(NodeList(tasks(2)));
+    _state->board().setNodes(NodeList(tasks(2)));
     MurtaGrid grid(*_state, {});
     grid.resize(1600, 1000);
     QCOMPARE(grid.view(), MurtaGrid::View::Board);

@@ -102,7 +102,7 @@ void TestTimeRail::init()
     options.makeAccounts = AccountsStore::factory<RailTestAccounts>();
     _state = std::make_unique<AppState>(options);
     _state->settings().setLanguage(QStringLiteral("en"));
-    _state->settings().setEnableCalendar(true);
+    _state->settings().features().setEnableCalendar(true);
     _state->workspaces()._setLoadedWorkspaces({Workspace(QStringLiteral("ws-rail"), "Studio")});
     _state->workspaces().resetToToday();
     accounts().held = {timeRailMeeting(QStringLiteral("Standup"), QTime(9, 30), QTime(9, 45))};
@@ -275,7 +275,7 @@ void TestTimeRail::areaTickMovesTheNowLine()
     QCOMPARE(rail->model().nowMinute, 607);
     QCOMPARE(rail->track()->geometry().nowX.has_value(), true);
 
-    _state->settings().setEnableCalendar(false);
+    _state->settings().features().setEnableCalendar(false);
     settle();
     QTRY_VERIFY(!area.railSlot()->isVisible());
     QVERIFY(!area.railTimer()->isActive());

@@ -312,7 +312,7 @@ private slots:
             _fake->googleSub = sub;
             _fake->googleEmail = sub + QStringLiteral("@example.org");
             opener.opened.clear();
-            awaitTask(state.accounts().startGoogleAuth());
+            awaitTask(state.connections().startGoogleAuth());
             QCOMPARE(opener.opened.size(), 1);
             QCOMPARE(browse(browse(opener.opened.first().toString())),
                      QStringLiteral("wexo://google?status=ok"));
@@ -327,7 +327,7 @@ private slots:
         screen->show();
         QTRY_COMPARE_WITH_TIMEOUT(router.path(), QStringLiteral("/home-page"), 30000);
         delete screen;
-        const QList<GoogleConnection> connections = state.accounts().googleConnections();
+        const QList<GoogleConnection> connections = state.connections().googleConnections();
         QCOMPARE(connections.size(), 2);
         QCOMPARE(connections.last().accountEmail,
                  std::optional<QString>(QStringLiteral("g-sub-new@example.org")));

@@ -79,7 +79,7 @@ class TestAccountVisibilityEndToEnd : public QObject
         state.settings().setLanguage(QStringLiteral("en"));
         _fake->googleSub = tag + QStringLiteral("-sub");
         _fake->googleEmail = tag + QStringLiteral("@example.org");
-        awaitTask(state.accounts().startGoogleAuth());
+        awaitTask(state.connections().startGoogleAuth());
         if (opener.opened.size() == 1 && browse(browse(opener.opened.first().toString())) ==
                                              QStringLiteral("wexo://google?status=ok"))
             awaitTask(state.accounts().loadGoogleData());
@@ -102,8 +102,8 @@ private slots:
         StateFixture fx(&server);
         VisibilityOpener opener;
         AppState &state = connected(fx, opener, QStringLiteral("chips"));
-        QCOMPARE(state.accounts().googleConnections().size(), 1);
-        const QString google = state.accounts().googleConnections().first().id;
+        QCOMPARE(state.connections().googleConnections().size(), 1);
+        const QString google = state.connections().googleConnections().first().id;
         const QString user = fx.client().currentSession()->user.id;
         const QString studio = state.workspaces().workspaces().last().id;
         QStringList snacks;
@@ -137,7 +137,7 @@ private slots:
 
         prompter.confirmAnswers = {ConfirmAnswer::Confirmed};
         QTest::mouseClick(row->disconnectButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(state.accounts().googleConnections().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(state.connections().googleConnections().isEmpty(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(snacks.contains(QStringLiteral("Google account disconnected")),
                                  10000);
         QCOMPARE(prompter.titles(), QStringList{QStringLiteral("Disconnect Google account?")});
@@ -152,7 +152,7 @@ private slots:
         StateFixture fx(&server);
         VisibilityOpener opener;
         AppState &state = connected(fx, opener, QStringLiteral("down"));
-        QCOMPARE(state.accounts().googleConnections().size(), 1);
+        QCOMPARE(state.connections().googleConnections().size(), 1);
         FakePrompter prompter;
         QWidget window;
         window.resize(900, 1200);

@@ -41,7 +41,7 @@ private:
     EmailDetailPane &makePane(const std::optional<EmailMessage> &mail);
     EmailMessage held(const QString &id) const
     {
-        for (const EmailMessage &mail : _state->accounts().allEmailMessages())
+        for (const EmailMessage &mail : _state->mail().allEmailMessages())
             if (mail.id == id)
                 return mail;
         return {};

@@ -30,7 +30,7 @@ const QString inboxMailPassword = QStringLiteral("open-sesame");
 
 std::optional<EmailMessage> inboxMailFrom(const AppState &state, const QString &sender)
 {
-    for (const EmailMessage &mail : state.accounts().emailMessages())
+    for (const EmailMessage &mail : state.mail().emailMessages())
         if (mail.senderName == sender)
             return mail;
     return std::nullopt;
@@ -96,12 +96,12 @@ void TestEmailInboxEndToEnd::convertedMailOutlivesRestart()
     AppState *state = &fx.makeState(&_timers);
     QVERIFY(StateFixture::waitLoaded(*state));
     state->settings().setLanguage(QStringLiteral("en"));
-    QVERIFY(awaitTask(state->accounts().addEmailAccount(
+    QVERIFY(awaitTask(state->mail().addEmailAccount(
                           QStringLiteral("imap"), QStringLiteral("#38BDF8"), inboxMailUser,
                           QStringLiteral("Private"), inboxMailPassword, QStringLiteral("localhost"),
                           _dovecot->tlsPort(), true, inboxMailUser))
                 .hasValue());
-    QCOMPARE(state->accounts().emailMessages().size(), 2);
+    QCOMPARE(state->mail().emailMessages().size(), 2);
     const std::optional<EmailMessage> carol = inboxMailFrom(*state, QStringLiteral("Carol"));
     QVERIFY(carol && !carol->isRead && !carol->isStarred);
 
@@ -146,7 +146,7 @@ void TestEmailInboxEndToEnd::convertedMailOutlivesRestart()
     QVERIFY(restored.isRead);
     QVERIFY(restored.isStarred);
     // A sync keeps what the row says.
-    awaitTask(state->accounts().syncAllEmails(true));
+    awaitTask(state->mail().syncAllEmails(true));
     QCOMPARE(inboxMailFrom(*state, QStringLiteral("Carol"))->relatedNodeId,
              std::optional<QString>(taskId));
 

@@ -49,7 +49,7 @@ private:
     MailTestAccounts &accounts() { return static_cast<MailTestAccounts &>(_state->accounts()); }
     const EmailMessage &held(const QString &id)
     {
-        for (const EmailMessage &mail : _state->accounts().allEmailMessages())
+        for (const EmailMessage &mail : _state->mail().allEmailMessages())
             if (mail.id == id)
                 return mail;
         qFatal("no mail %s", qPrintable(id));
@@ -133,7 +133,7 @@ void TestEmailInboxModal::syncButtonWhileSyncing()
     QCOMPARE(accounts().mailReads, 1);
 
     accounts().release.start(0);
-    QTRY_VERIFY(!_state->accounts().isSyncingEmails());
+    QTRY_VERIFY(!_state->mail().isSyncingEmails());
     settle();
     QCOMPARE(sync->parts().label, QStringLiteral("Sync"));
     QVERIFY(sync->reacts());

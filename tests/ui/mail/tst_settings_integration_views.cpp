@@ -172,7 +172,7 @@ private slots:
                  integrationEn("settings_email_disconnect_email_account_2", {{"name", "Work"}}));
         QCOMPARE(prompter.asked.first().confirm.confirmLabel,
                  integrationEn("settings_calendars_delete"));
-        QCOMPARE(s.accounts().allEmailAccounts().isEmpty(), removed);
+        QCOMPARE(s.accounts().mail().allEmailAccounts().isEmpty(), removed);
         QCOMPARE(s.accounts().allCalendarAccounts().isEmpty(), removed);
     }
 
@@ -325,10 +325,10 @@ private slots:
         State s{Sources()};
         SettingsTentativeMeetingsCard card(s.state);
         card.show();
-        const bool before = s.state.settings().countTentativeMeetings();
+        const bool before = s.state.settings().features().countTentativeMeetings();
         QTest::mouseClick(card.toggle(), Qt::LeftButton);
         s.settle();
-        QCOMPARE(s.state.settings().countTentativeMeetings(), !before);
+        QCOMPARE(s.state.settings().features().countTentativeMeetings(), !before);
         QCOMPARE(card.stateLabel()->text(),
                  integrationEn(!before ? "settings_calendars_tentative_on"
                                        : "settings_calendars_tentative_off"));

@@ -82,7 +82,7 @@ void TestFormattedNoteModal::init()
     _state->settings().setLanguage(QStringLiteral("en"));
     Node task(QStringLiteral("task-1"), QStringLiteral("Write the offer"));
     Node goal(QStringLiteral("goal-1"), QStringLiteral("Run far"), QStringLiteral("goal"));
-    _state->board()._nodes(NodeList::fromNodes({noteModalNote(), task, goal}));
+    _state->board().setNodes(NodeList::fromNodes({noteModalNote(), task, goal}));
     _timer = {};
     _saves.clear();
     _closed = 0;
@@ -236,7 +236,7 @@ void TestFormattedNoteModal::boxesShowFolderAndParent()
     QCOMPARE(modal->detachButton()->toolTip(), QStringLiteral("Detach parent"));
 
     // The parent leaves the board: the standalone look, the id kept in the next save.
-    _state->board()._nodes(NodeList::fromNodes({noteModalNote()}));
+    _state->board().setNodes(NodeList::fromNodes({noteModalNote()}));
     _state->board()._notify(StateAspect::Nodes);
     _state->board().flushChanges();
     QCOMPARE(modal->parentCaption(), QStringLiteral("PARENT TASK"));
@@ -323,7 +323,7 @@ void TestFormattedNoteModal::anotherNoteHandedInSavesTheOldText()
     Node other = noteModalNote(QStringLiteral("note-2"));
     other.title = QStringLiteral("Other");
     other.body = QStringLiteral("Its own text");
-    _state->board()._nodes(NodeList::fromNodes({noteModalNote(), other}));
+    _state->board().setNodes(NodeList::fromNodes({noteModalNote(), other}));
     FormattedNoteModal *modal = open(noteModalNote());
     FormattedNoteEditor *first = modal->editor();
     typeTitle(QStringLiteral(" typed"));

@@ -52,13 +52,13 @@ void TestNotesHomeSection::homePageShowsTheStudioAndItsSearch()
     Node task(QStringLiteral("t"), QStringLiteral("Write the offer"));
     Node note = studioNote("n", "Offer notes", std::nullopt, "draft");
     note.parentId = QStringLiteral("t");
-    _state->board()._nodes(NodeList::fromNodes({task, note}));
+    _state->board().setNodes(NodeList::fromNodes({task, note}));
     FileDropHub hub;
     HomePage page(*_state, HomePage::Services{.dropHub = &hub});
     page.controller().isAdmin = [] { return false; };
     page.resize(1200, 800);
     page.show();
-    _state->settings().setEnableNotesStudio(true);
+    _state->settings().features().setEnableNotesStudio(true);
     page.controller().showNotes();
     QCOMPARE(page.controller().shownSection(), QStringLiteral("notes"));
     auto *section = page.shownBody()->findChild<NotesStudioSection *>();

@@ -120,7 +120,7 @@ void TestNotesStudioSection::cleanup()
 
 NotesStudioSection &TestNotesStudioSection::open(QList<Node> notes, bool loading)
 {
-    _state->board()._nodes(NodeList::fromNodes(std::move(notes)));
+    _state->board().setNodes(NodeList::fromNodes(std::move(notes)));
     _window = std::make_unique<QWidget>();
     auto *column = new QVBoxLayout(_window.get());
     column->setContentsMargins(0, 0, 0, 0);

@@ -73,7 +73,7 @@ void TestSearchableFolderPicker::init()
     kit_motion::setEnabled(false);
     _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
-    _state->board()._nodes(
+    _state->board().setNodes(
         NodeList::fromNodes({folderPickerNote(QStringLiteral("a"), QStringLiteral("Work")),
                              folderPickerNote(QStringLiteral("b"), QStringLiteral("Work")),
                              folderPickerNote(QStringLiteral("c"), std::nullopt),

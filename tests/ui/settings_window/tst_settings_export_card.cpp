@@ -217,7 +217,7 @@ private:
             node.workspaceId = workspaces.first().id;
             nodes.append(node);
         }
-        _state->board()._nodes(NodeList::fromNodes(nodes));
+        _state->board().setNodes(NodeList::fromNodes(nodes));
         _state->workspaces().flushChanges();
     }
 

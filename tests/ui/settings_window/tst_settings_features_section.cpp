@@ -87,15 +87,15 @@ void TestSettingsFeaturesSection::switchesTurnModulesOffAndOn()
         QTest::mouseClick(section.switches().at(module), Qt::LeftButton);
         settle();
     }
-    QVERIFY(!_state->settings().enableCalendar());
-    QVERIFY(!_state->settings().enableEmail());
-    QVERIFY(!_state->settings().enableNotesStudio());
+    QVERIFY(!_state->settings().features().enableCalendar());
+    QVERIFY(!_state->settings().features().enableEmail());
+    QVERIFY(!_state->settings().features().enableNotesStudio());
     QCOMPARE(chipTexts(section), QStringList(3, QStringLiteral("Inaktiv")));
     for (UiSwitch *toggle : section.switches())
         QVERIFY(!toggle->isOn());
     QTest::mouseClick(section.switches().at(2), Qt::LeftButton);
     settle();
-    QVERIFY(_state->settings().enableNotesStudio());
+    QVERIFY(_state->settings().features().enableNotesStudio());
     QCOMPARE(chipTexts(section), (QStringList{"Inaktiv", "Inaktiv", "Aktiv"}));
 }
 

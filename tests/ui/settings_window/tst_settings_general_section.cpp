@@ -207,7 +207,7 @@ void TestSettingsGeneralSection::languageTiles()
 
 void TestSettingsGeneralSection::mailNotices()
 {
-    _state->settings().setEmailNotifyHour(10);
+    _state->settings().features().setEmailNotifyHour(10);
     settle();
     open();
     SettingsEmailNotifyCard *card = _section->emailNotifyCard();
@@ -219,7 +219,7 @@ void TestSettingsGeneralSection::mailNotices()
     QCOMPARE(litChips(card->hourChips()), QList<int>{});
     tap(card->hourChips().at(5));
     settle();
-    QCOMPARE(_state->settings().emailNotifyHour(), 12);
+    QCOMPARE(_state->settings().features().emailNotifyHour(), 12);
     QCOMPARE(litChips(_section->emailNotifyCard()->hourChips()), QList<int>{5});
 
     // The highlighted hour again: nothing is written and nobody is told.
@@ -233,11 +233,11 @@ void TestSettingsGeneralSection::mailNotices()
     QVERIFY(!_section->emailNotifyCard()->overdueSwitch()->isOn());
     tap(_section->emailNotifyCard()->overdueSwitch());
     settle();
-    QVERIFY(_state->settings().emailOverdueDigest());
+    QVERIFY(_state->settings().features().emailOverdueDigest());
     QVERIFY(_section->emailNotifyCard()->overdueSwitch()->isOn());
     tap(_section->emailNotifyCard()->remindersSwitch());
     settle();
-    QVERIFY(!_state->settings().emailTaskReminders());
+    QVERIFY(!_state->settings().features().emailTaskReminders());
 
     UiSwitch *outline = _section->workHoursCard()->outlineSwitch();
     QVERIFY(outline->isOn());

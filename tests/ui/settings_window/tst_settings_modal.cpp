@@ -141,12 +141,12 @@ void TestSettingsModal::sidebarFollowsModulesAndCounts()
     QCOMPARE(litEntries(), QStringList{"Email accounts"});
 
     // E-mail off: the section stays, its entry goes, the heading and calendars stay.
-    _state->settings().setEnableEmail(false);
+    _state->settings().features().setEnableEmail(false);
     settle();
     QCOMPARE(shownText(), QStringLiteral("settingsEmailSection"));
     QCOMPARE(modal.sidebarLabels(), (fixed + QStringList{"INTEGRATIONS", "Calendars"}));
     QCOMPARE(litEntries(), QStringList{});
-    _state->settings().setEnableCalendar(false);
+    _state->settings().features().setEnableCalendar(false);
     settle();
     QCOMPARE(modal.sidebarLabels(), fixed);
 
@@ -185,7 +185,7 @@ void TestSettingsModal::tapOnEntryShowsItsSectionOnce()
     QVERIFY(qobject_cast<SettingsGeneralSection *>(section.data()));
     // Changes of the state reach the section through its own subscriptions; it is not remade.
     _state->settings().setDarkMode(true);
-    _state->settings().setEnableCalendar(false);
+    _state->settings().features().setEnableCalendar(false);
     settle();
     QCOMPARE(modal.section(), section.data());
     modal.select(QStringLiteral("general"));

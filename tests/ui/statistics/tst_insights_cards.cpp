@@ -84,7 +84,7 @@ void TestInsightsCards::tapLooksTheNodeUpWhenItHappens()
     first.deferCount = 3;
     Node second(QStringLiteral("b"), QStringLiteral("Beta"));
     second.deferCount = 1;
-    _state->board()._nodes(NodeList::fromNodes({first, second}));
+    _state->board().setNodes(NodeList::fromNodes({first, second}));
     InsightsPostponedCard card(*_state, [this](const Node &node) { _opened.append(node.id); });
     const QList<InsightsTaskLine *> lines = card.findChildren<InsightsTaskLine *>();
     QCOMPARE(lines.size(), 2);
@@ -92,7 +92,7 @@ void TestInsightsCards::tapLooksTheNodeUpWhenItHappens()
     QCOMPARE(_opened, QStringList{QStringLiteral("a")});
 
     // The node leaves before the card heard of it: the tap finds nothing and does nothing.
-    _state->board()._nodes(NodeList::fromNodes({first}));
+    _state->board().setNodes(NodeList::fromNodes({first}));
     QTest::mouseClick(lines.at(1), Qt::LeftButton);
     QCOMPARE(_opened, QStringList{QStringLiteral("a")});
     // Keys tap as well.
@@ -124,7 +124,7 @@ void TestInsightsCards::flowCardLegendAndSubtitle()
 {
     Node fresh(QStringLiteral("n"), QStringLiteral("New"));
     fresh.createdAt = cardsAt(-1);
-    _state->board()._nodes(NodeList::fromNodes({fresh}));
+    _state->board().setNodes(NodeList::fromNodes({fresh}));
     InsightsFlowCard card(*_state);
     QCOMPARE(card.title(), QStringLiteral("New versus finished"));
     QCOMPARE(card.subtitle(), QStringLiteral("+1 in 8 weeks"));
@@ -142,7 +142,7 @@ void TestInsightsCards::cardsFollowTheBoard()
     Node goal(QStringLiteral("g"), QStringLiteral("Goal"), QStringLiteral("goal"));
     goal.goalMode = QStringLiteral("manual");
     goal.goalCurrent = 50;
-    _state->board()._nodes(NodeList::fromNodes({goal}));
+    _state->board().setNodes(NodeList::fromNodes({goal}));
     _state->board()._notify(StateAspect::Nodes);
     QSignalSpy changed(_state.get(), &StateStore::changed);
     QVERIFY(changed.wait());
@@ -163,7 +163,7 @@ void TestInsightsCards::goalColumnShowsRecentOnlyWithFinishedSubtasks()
     goal.createdAt = cardsAt(-10);
     Node open(QStringLiteral("s1"), QStringLiteral("Open step"));
     open.goalId = goal.id;
-    _state->board()._nodes(NodeList::fromNodes({goal, open}));
+    _state->board().setNodes(NodeList::fromNodes({goal, open}));
     ZoomGoalStatsSidebar quiet(*_state, goal);
     QVERIFY(!textsOf<UiSectionHeader>(quiet).contains(QStringLiteral("RECENTLY DONE")));
     QCOMPARE(quiet.findChildren<ZoomGoalStatTile *>().size(), 6);
@@ -174,7 +174,7 @@ void TestInsightsCards::goalColumnShowsRecentOnlyWithFinishedSubtasks()
     done.goalId = goal.id;
     done.status = QStringLiteral("done");
     done.completedAt = cardsAt(-2);
-    _state->board()._nodes(NodeList::fromNodes({goal, open, done}));
+    _state->board().setNodes(NodeList::fromNodes({goal, open, done}));
     ZoomGoalStatsSidebar busy(*_state, goal);
     QVERIFY(textsOf<UiSectionHeader>(busy).contains(QStringLiteral("RECENTLY DONE")));
     QVERIFY(textsOf<StatText>(busy).contains(QStringLiteral("Done step")));
@@ -182,7 +182,7 @@ void TestInsightsCards::goalColumnShowsRecentOnlyWithFinishedSubtasks()
     QCOMPARE(busy.stats().tiles.first().value, QStringLiteral("1 / 2"));
 
     // A goal that left the board leaves the column empty.
-    _state->board()._nodes(NodeList::fromNodes({open}));
+    _state->board().setNodes(NodeList::fromNodes({open}));
     ZoomGoalStatsSidebar gone(*_state, goal);
     QVERIFY(gone.stats().tiles.isEmpty());
     QVERIFY(!gone.chart());

@@ -90,7 +90,10 @@ private slots:
     void historyCountsFinishedTasksThatLeftTheBoard();
 
 private:
-    void setNodes(const QList<Node> &nodes) { _state->board()._nodes(NodeList::fromNodes(nodes)); }
+    void setNodes(const QList<Node> &nodes)
+    {
+        _state->board().setNodes(NodeList::fromNodes(nodes));
+    }
 
     std::unique_ptr<ScopedClock> _clock;
     std::unique_ptr<AppState> _state;

@@ -206,7 +206,7 @@ void TestVelocitySection::arrangement()
 {
     QFETCH(int, width);
     QFETCH(bool, twoColumns);
-    _state->board()._nodes(NodeList::fromNodes(lastWeekOnly()));
+    _state->board().setNodes(NodeList::fromNodes(lastWeekOnly()));
     VelocitySection section(*_state, {});
     section.resize(width, 900);
     section.show();
@@ -231,7 +231,7 @@ void TestVelocitySection::arrangement()
 
 void TestVelocitySection::theSwitchIsTheStatesAndFollowsIt()
 {
-    _state->board()._nodes(NodeList::fromNodes(lastWeekOnly()));
+    _state->board().setNodes(NodeList::fromNodes(lastWeekOnly()));
     VelocitySection section(*_state, {});
     section.resize(1100, 900);
     section.show();
@@ -270,7 +270,7 @@ void TestVelocitySection::tasksFinishedTodayAreNamedOnEveryCard()
     ahead.estimateMin = 30;
     ahead.deadline = local_calendar::startOfDay(sectionToday.addDays(3)).addSecs(17 * 3600);
     nodes << late << ahead;
-    _state->board()._nodes(NodeList::fromNodes(nodes));
+    _state->board().setNodes(NodeList::fromNodes(nodes));
     VelocitySection section(*_state, {});
     section.resize(1280, 900);
     section.show();
@@ -313,7 +313,7 @@ void TestVelocitySection::homePageShowsTheSectionAndATapReturnsToTheBoard()
     Node offer(QStringLiteral("offer"), QStringLiteral("Write the offer"));
     offer.deferCount = 3;
     offer.createdAt = local_calendar::startOfDay(sectionToday.addDays(-5));
-    _state->board()._nodes(NodeList::fromNodes(lastWeekOnly() + QList<Node>{offer}));
+    _state->board().setNodes(NodeList::fromNodes(lastWeekOnly() + QList<Node>{offer}));
     FileDropHub hub;
     HomePage page(*_state, HomePage::Services{.dropHub = &hub});
     page.resize(1200, 800);

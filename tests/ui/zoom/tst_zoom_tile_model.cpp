@@ -44,7 +44,7 @@ private:
     void install(QList<Node> nodes)
     {
         nodes.prepend(_parent);
-        state().board()._nodes(NodeList::fromNodes(nodes));
+        state().board().setNodes(NodeList::fromNodes(nodes));
     }
     ZoomTileLook look()
     {

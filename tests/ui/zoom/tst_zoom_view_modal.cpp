@@ -124,7 +124,7 @@ void TestZoomViewModal::init()
     _device = std::make_unique<test_support::DeviceState>();
     _hub = std::make_unique<FileDropHub>();
     state().settings().setLanguage(QStringLiteral("en"));
-    state().board()._nodes(NodeList::fromNodes(zoomModalBoard()));
+    state().board().setNodes(NodeList::fromNodes(zoomModalBoard()));
     state().board().flushChanges();
     _closed = 0;
     _openedNotes.clear();
@@ -479,7 +479,7 @@ void TestZoomViewModal::detailPanelOpensNotes()
     memo.parentId = QStringLiteral("design");
     QList<Node> nodes = zoomModalBoard();
     nodes.append(memo);
-    state().board()._nodes(NodeList::fromNodes(nodes));
+    state().board().setNodes(NodeList::fromNodes(nodes));
     ZoomViewModal &modal = open(QStringLiteral("launch"));
 
     // The panel of the note's task: its note row opens the note and leaves the panel as it was.

@@ -80,7 +80,7 @@ void TestZoomViewModalState::init()
     _device = std::make_unique<test_support::DeviceState>();
     AppState &state = *_device->state;
     state.settings().setLanguage(QStringLiteral("en"));
-    state.board()._nodes(NodeList::fromNodes(zoomStateBoard()));
+    state.board().setNodes(NodeList::fromNodes(zoomStateBoard()));
     state.board().flushChanges();
     _updated.clear();
     _added.clear();
@@ -208,7 +208,7 @@ void TestZoomViewModalState::levelsFollowTheBoardAndOutliveIt()
     for (const NodePtr &held : state.board().nodes())
         if (held->id != QLatin1String("task"))
             rest.append(*held);
-    state.board()._nodes(NodeList::fromNodes(rest));
+    state.board().setNodes(NodeList::fromNodes(rest));
     QCOMPARE(view.depth(), 1);
     QCOMPARE(view._currentParent().title, QStringLiteral("task"));
     QVERIFY(view.currentLevelMissing());

@@ -140,7 +140,7 @@ void TestZoomViews::init()
 {
     _device = std::make_unique<test_support::DeviceState>();
     state().settings().setLanguage(QStringLiteral("en"));
-    state().board()._nodes(NodeList::fromNodes(viewsBoard()));
+    state().board().setNodes(NodeList::fromNodes(viewsBoard()));
     state().projects().setGroupTitle(viewsGroupA, QStringLiteral("Alpha"));
     state().board().flushChanges();
 }
@@ -243,7 +243,7 @@ void TestZoomViews::goalLevelSlotOnlyJoinsTheGroup()
         if (node.id == QLatin1String("a1") || node.id == QLatin1String("b1") ||
             node.id == QLatin1String("b2"))
             node.goalId = goal.id;
-    state().board()._nodes(NodeList::fromNodes(nodes));
+    state().board().setNodes(NodeList::fromNodes(nodes));
     state().board().flushChanges();
     const NodePtr level = state().board().findNodeById(goal.id);
     auto *view = show(new ZoomGroupedCardsView(state(), *level));

@@ -388,8 +388,8 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
         // The count of the state's child nodes, without sorting them.
         facts.childCount = _inputs.childCountOf ? _inputs.childCountOf(node->id)
                            : node->isGoal()
-                               ? _state.board()._goalChildren().value(node->id).size()
-                               : _state.board()._tree().children().children(node->id).size();
+                               ? _state.board().goalChildren().value(node->id).size()
+                               : _state.board().tree().children().children(node->id).size();
         facts.lane = info.lane;
         facts.scoreCritical = info.critical;
         if (info.nextStep) {
@@ -399,7 +399,7 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
         facts.nextStepEstimate = info.nextStepEstimate;
         for (const Node *child : info.openChildren)
             facts.openChildTitles.append(child->title);
-        for (const Node *below : _state.board()._tree().subtaskDescendants(node->id)) {
+        for (const Node *below : _state.board().tree().subtaskDescendants(node->id)) {
             ++facts.descendantsTotal;
             if (below->status == QLatin1String("done"))
                 ++facts.descendantsDone;

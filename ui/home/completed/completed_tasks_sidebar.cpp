@@ -252,7 +252,7 @@ void CompletedTasksSidebar::_build()
     const BoardStore *board = &_state.board();
     const SettingsStore *settings = &_state.settings();
     reads.holdsOpenWork = [board](const QString &id) {
-        return board->completedTaskHoldsOpenWork(id);
+        return board->completion().completedTaskHoldsOpenWork(id);
     };
     reads.tr = [settings](const QString &key, const QString &fallback) {
         return settings->tr(key, fallback);

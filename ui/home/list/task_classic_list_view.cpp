@@ -291,8 +291,8 @@ int TaskClassicListView::_placeCard(const QList<NodePtr> &nodes, int y, int widt
         facts.selected = selectedId && *selectedId == node->id;
         // The state's child nodes (a goal's linked tasks), counted without copying or sorting.
         const QList<const Node *> children = node->isGoal()
-                                                 ? board._goalChildren().value(node->id)
-                                                 : board._tree().children().children(node->id);
+                                                 ? board.goalChildren().value(node->id)
+                                                 : board.tree().children().children(node->id);
         facts.childCount = children.size();
         facts.doneChildCount =
             std::count_if(children.cbegin(), children.cend(),

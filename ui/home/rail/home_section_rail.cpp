@@ -116,8 +116,9 @@ void HomeSectionRail::_apply()
     const SettingsStore &settings = _state.settings();
     const bool german = settings.language() != QLatin1String("en");
     const bool admin = _isAdmin ? _isAdmin() : _state.session().isAdmin();
-    const HomeRailModel model = HomeRailModel::of(_inputs.section, _inputs.viewMode, admin,
-                                                  settings.enableNotesStudio(), settings.isDark());
+    const HomeRailModel model =
+        HomeRailModel::of(_inputs.section, _inputs.viewMode, admin,
+                          settings.features().enableNotesStudio(), settings.isDark());
     const auto t = [german](const QString &key) { return AppTranslations::t(key, german); };
     const QColor active = QColor::fromRgba(settings.primaryAccentColor());
     const QColor inactive = settings.isDark() ? QColor(0x94A3B8) : QColor(0x64748B);

@@ -82,7 +82,7 @@ HomeSectionHeaderModel HomeSectionHeader::model() const
     facts.outlineShown = capacity.capacityOutlineShown();
     facts.fittingCount = capacity.todayFittingTasksCount();
     facts.remainingMinutes = capacity.todayRemainingWorkMinutes();
-    facts.completedCount = int(_state.board().completedTasks().size());
+    facts.completedCount = int(_state.completion().completedTasks().size());
     return HomeSectionHeaderModel::of(facts);
 }
 

@@ -189,9 +189,9 @@ void TimeRail::_restyle()
 TimeRail::MeetingDetails TimeRail::_openMeetingDetails(const Meeting &meeting)
 {
     const AccountsStore &accounts = _state.accounts();
-    MeetingDetails details{meeting,
-                           TimeRailModel::eventForMeeting(meeting, accounts.m365Events(),
-                                                          accounts.googleCalendarEvents())};
+    MeetingDetails details{
+        meeting, TimeRailModel::eventForMeeting(meeting, accounts.connections().m365Events(),
+                                                accounts.connections().googleCalendarEvents())};
     if (details.event)
         M365MeetingDetailModal::open(this, _state, *details.event);
     else

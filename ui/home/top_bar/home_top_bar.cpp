@@ -90,7 +90,7 @@ HomeTopBarModel HomeTopBar::model() const
     facts.viewMode = _inputs.viewMode;
     facts.german = settings.language() != QLatin1String("en");
     facts.hasWorkspaces = !_state.workspaces().workspaces().isEmpty();
-    facts.emailEnabled = settings.enableEmail();
+    facts.emailEnabled = settings.features().enableEmail();
     facts.lastCreateMode = _state.board().lastCreateMode();
     // Linux has no Command key: both labels take the Ctrl+ form, as the hint bubble does.
     facts.shortcutLabel =
@@ -192,7 +192,7 @@ void HomeTopBar::_rebuildActions(const HomeTopBarModel &shown)
                     _inputs.onOpenInbox();
             },
             QColor::fromRgba(_state.settings().primaryAccentColor()),
-            _state.accounts().unreadEmailsCount(), this);
+            _state.mail().unreadEmailsCount(), this);
         _inbox->setObjectName(QStringLiteral("topBarInbox"));
         _actions->addWidget(_inbox);
     }

@@ -19,7 +19,7 @@ QCoro::Task<Result<void>> emailModalStore(AccountsStore *accounts,
                                           QString password)
 {
     if (!edited) {
-        const Result<void> added = co_await accounts->addEmailAccount(
+        const Result<void> added = co_await accounts->mail().addEmailAccount(
             value.accountType, value.color, value.emailAddress, value.name, password,
             value.serverHost, value.serverPort, value.useSsl, value.username);
         co_return added;
@@ -28,7 +28,7 @@ QCoro::Task<Result<void>> emailModalStore(AccountsStore *accounts,
     const std::optional<QString> newPassword =
         password.isEmpty() ? std::nullopt : std::optional<QString>(password);
     const EmailAccountOptions options{.useSsl = value.useSsl, .isActive = edited->isActive};
-    const Result<void> updated = co_await accounts->updateEmailAccount(
+    const Result<void> updated = co_await accounts->mail().updateEmailAccount(
         edited->id.value_or(QString()), value.accountType, value.color, value.emailAddress,
         value.name, newPassword, value.serverHost, value.serverPort, value.username, options);
     co_return updated;
@@ -85,8 +85,7 @@ EmailAccountFormCalls EmailAccountModal::callsOver(AppState &state,
     EmailAccountFormCalls calls;
     calls.testConnection = [at](QString accountType, QString host, int port, bool useSsl,
                                 QString username, QString password) {
-        return at->accounts().testEmailConnection(accountType, host, port, useSsl, username,
-                                                  password);
+        return at->mail().testEmailConnection(accountType, host, port, useSsl, username, password);
     };
     calls.save = std::move(onSave);
     calls.showSnack = [at](const QString &key) {

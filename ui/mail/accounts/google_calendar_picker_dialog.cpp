@@ -148,11 +148,13 @@ GoogleCalendarPickerDialog::controllerOver(AppState &state, const QString &conne
     AccountsStore *accounts = &state.accounts();
     GoogleCalendarPickerCalls calls;
     calls.connectionById = [accounts](const QString &id) {
-        return accounts->googleConnectionById(id);
+        return accounts->connections().googleConnectionById(id);
     };
-    calls.listCalendars = [accounts](QString id) { return accounts->listGoogleCalendars(id); };
+    calls.listCalendars = [accounts](QString id) {
+        return accounts->connections().listGoogleCalendars(id);
+    };
     calls.setCalendars = [accounts](const QString &id, const QStringList &ids) {
-        accounts->setGoogleCalendars(id, ids);
+        accounts->connections().setGoogleCalendars(id, ids);
     };
     return new GoogleCalendarPickerController(connectionId, std::move(calls));
 }

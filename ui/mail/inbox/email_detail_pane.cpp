@@ -42,11 +42,11 @@ EmailDetailPane::EmailDetailPane(AppState &state, std::function<void()> onClose,
     , _subject(mail_labels::plain("detailSubject"))
     , _star(new MailActionButton([this] {
         if (_message)
-            _state.accounts().toggleEmailStarred(_message->id);
+            _state.mail().toggleEmailStarred(_message->id);
     }))
     , _read(new MailActionButton([this] {
         if (_message)
-            _state.accounts().toggleEmailRead(_message->id);
+            _state.mail().toggleEmailRead(_message->id);
     }))
     , _avatar(mail_labels::plain("detailAvatar"))
     , _sender(mail_labels::plain("detailSender"))
@@ -369,7 +369,7 @@ QCoro::Task<> EmailDetailPane::_createTaskFromEmail()
     AppState &state = _state;
     _choices.creatingTasksFor.insert(message.id);
     _refresh();
-    const Node node = co_await state.accounts().convertEmailToTask(message, _choices.estimate);
+    const Node node = co_await state.mail().convertEmailToTask(message, _choices.estimate);
     if (!self)
         co_return;
     _choices.creatingTasksFor.remove(message.id);
@@ -393,7 +393,7 @@ QCoro::Task<> EmailDetailPane::_createNoteFromEmail()
     _choices.creatingNotesFor.insert(message.id);
     _refresh();
     const QString folder = email_detail::shownFolder(_choices.folder, state.notes().noteFolders());
-    const Node note = co_await state.accounts().convertEmailToNote(message, folder);
+    const Node note = co_await state.mail().convertEmailToNote(message, folder);
     if (!self)
         co_return;
     _choices.creatingNotesFor.remove(message.id);

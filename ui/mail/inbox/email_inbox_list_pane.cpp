@@ -313,7 +313,7 @@ void EmailInboxListPane::_tap(int row)
         _calls.onSelect(message.id);
     // Opening a mail reads it; it never makes a read mail unread.
     if (!message.isRead)
-        _state.accounts().toggleEmailRead(message.id);
+        _state.mail().toggleEmailRead(message.id);
 }
 
 void EmailInboxListPane::setInputs(const Inputs &inputs)
@@ -327,7 +327,7 @@ void EmailInboxListPane::setInputs(const Inputs &inputs)
     }
 
     const QList<email_inbox::MailboxChoice> choices =
-        email_inbox::mailboxChoices(_state.accounts().mailboxAccounts(), german);
+        email_inbox::mailboxChoices(_state.mail().mailboxAccounts(), german);
     const auto sameChoices = [&] {
         if (choices.size() != _choices.size())
             return false;

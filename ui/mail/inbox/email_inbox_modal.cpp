@@ -43,7 +43,7 @@ EmailInboxModal::EmailInboxModal(AppState &state, Calls calls, QWidget *parent)
     , _icon(new IconView(Icon::MarkUnread, 20))
     , _title(mail_labels::plain("inboxTitle"))
     , _badge(mail_labels::plain("inboxUnreadBadge"))
-    , _sync(new MailActionButton([&state] { state.accounts().syncAllEmails(); }))
+    , _sync(new MailActionButton([&state] { state.mail().syncAllEmails(); }))
     , _manage(inboxIconButton("inboxManage",
                               [this] {
                                   if (_calls.onManageAccounts)
@@ -158,11 +158,11 @@ void EmailInboxModal::_rebuild()
         update();
     }
     _title->setText(t("email_inbox_email_inbox"));
-    const int unread = accounts.unreadEmailsCount();
+    const int unread = accounts.mail().unreadEmailsCount();
     _badge->setVisible(unread > 0);
     _badge->setText(AppTranslations::t(QStringLiteral("email_unread_count"), german,
                                        {{QStringLiteral("count"), unread}}));
-    const bool syncing = accounts.isSyncingEmails();
+    const bool syncing = accounts.mail().isSyncingEmails();
     _sync->setParts({syncing ? t("email_inbox_syncing") : t("email_inbox_sync"), Icon::Sync,
                      look.grayscale ? look.onSurface : look.accent,
                      MailActionButton::Style::Outlined, syncing});
@@ -172,7 +172,7 @@ void EmailInboxModal::_rebuild()
     _close->setParts({QString(), Icon::Close, look.muted, MailActionButton::Style::Plain});
     _close->setToolTip(t("completed_tasks_close"));
 
-    const QList<EmailMessage> all = accounts.emailMessages();
+    const QList<EmailMessage> all = accounts.mail().emailMessages();
     const QList<EmailMessage> shown = email_inbox::filterMessages(all, _accountFilter, _search);
     const email_inbox::Selection selection = email_inbox::select(shown, all, _selectedId);
     _selectedId = selection.selectedId;

@@ -39,9 +39,9 @@ CalendarAvailabilityToggle::CalendarAvailabilityToggle(AppState &state, QString 
 bool CalendarAvailabilityToggle::value() const
 {
     const AccountsStore &accounts = _state.accounts();
-    return settings_account_rows::availabilityOf(_kind, _accountId, accounts.m365Connection(),
-                                                 accounts.googleConnectionById(_accountId),
-                                                 accounts.allCalendarAccounts());
+    return settings_account_rows::availabilityOf(
+        _kind, _accountId, accounts.connections().m365Connection(),
+        accounts.connections().googleConnectionById(_accountId), accounts.allCalendarAccounts());
 }
 
 void CalendarAvailabilityToggle::_refresh()
@@ -66,9 +66,9 @@ void CalendarAvailabilityToggle::_set(bool use)
 {
     AccountsStore &accounts = _state.accounts();
     if (_kind == QLatin1String("m365"))
-        accounts.setM365Availability(use);
+        accounts.connections().setM365Availability(use);
     else if (_kind == QLatin1String("google"))
-        accounts.setGoogleAvailability(_accountId, use);
+        accounts.connections().setGoogleAvailability(_accountId, use);
     else
         accounts.setCalendarAvailability(_accountId, use);
     // The state moves the flag at once; the switch shows what it holds.

@@ -74,8 +74,8 @@ SettingsCalendarsSection::SettingsCalendarsSection(AppState &state, Prompter &pr
     AppState *at = &state;
     connect(syncAllButton(), &QPushButton::clicked, this,
             [at] { at->accounts().syncAllCalendars(); });
-    connect(_m365, &QPushButton::clicked, this, [at] { at->accounts().startM365Auth(); });
-    connect(_google, &QPushButton::clicked, this, [at] { at->accounts().startGoogleAuth(); });
+    connect(_m365, &QPushButton::clicked, this, [at] { at->connections().startM365Auth(); });
+    connect(_google, &QPushButton::clicked, this, [at] { at->connections().startGoogleAuth(); });
     connect(_caldav, &QPushButton::clicked, this,
             [this, at] { _handleOpenCalendarModal(this, *at, std::nullopt); });
 
@@ -126,14 +126,15 @@ void SettingsCalendarsSection::_refresh()
     const KitLook look = state_look::lookOf(_state);
     const QColor accent = integration_parts::sectionAccent(look);
     const CalendarSectionFacts facts = settings_account_rows::calendarSection(
-        int(accounts.allCalendarAccounts().size()), accounts.m365Connection().has_value(),
-        int(accounts.googleConnections().size()));
+        int(accounts.allCalendarAccounts().size()),
+        accounts.connections().m365Connection().has_value(),
+        int(accounts.connections().googleConnections().size()));
 
     _intro->setTexts(look, calendarsText(_state, "settings_calendars_calendar_integration"),
                      calendarsText(_state, "settings_calendars_connect_calendar_keep_overview"),
                      calendarsText(_state, "settings_calendars_credentials_encrypted_secured_aes"));
-    const bool busy =
-        accounts.isSyncingCalendars() || accounts.isSyncingM365() || accounts.isAnyGoogleSyncing();
+    const bool busy = accounts.isSyncingCalendars() || accounts.connections().isSyncingM365() ||
+                      accounts.connections().isAnyGoogleSyncing();
     QPushButton *syncAll = syncAllButton();
     syncAll->setVisible(facts.showSyncAll);
     integration_parts::styleTextButton(
@@ -160,18 +161,18 @@ void SettingsCalendarsSection::_refresh()
                        calendarsText(_state, "settings_calendars_choose_calendar_type_connect"));
 
     QStringList keys;
-    if (const std::optional<M365Connection> &m365 = accounts.m365Connection())
+    if (const std::optional<M365Connection> &m365 = accounts.connections().m365Connection())
         keys.append(QStringLiteral("m365:") + m365->id);
-    for (const GoogleConnection &google : accounts.googleConnections())
+    for (const GoogleConnection &google : accounts.connections().googleConnections())
         keys.append(QStringLiteral("google:") + google.id);
     const QList<CalendarAccount> &calendars = accounts.allCalendarAccounts();
     for (qsizetype i = 0; i < calendars.size(); ++i)
         keys.append(QStringLiteral("calendar:") +
                     calendars.at(i).id.value_or(QStringLiteral("#") + QString::number(i)));
     if (_sources->startRows(keys)) {
-        if (accounts.m365Connection())
+        if (accounts.connections().m365Connection())
             _addM365Row();
-        for (const GoogleConnection &google : accounts.googleConnections())
+        for (const GoogleConnection &google : accounts.connections().googleConnections())
             _sources->addRow(new SettingsGoogleAccountRow(_state, _prompter, google.id), {});
         for (qsizetype i = 0; i < calendars.size(); ++i)
             _addCaldavRow(i);
@@ -182,7 +183,7 @@ void SettingsCalendarsSection::_refresh()
 void SettingsCalendarsSection::_addM365Row()
 {
     AppState *at = &_state;
-    const QString id = _state.accounts().m365Connection()->id;
+    const QString id = _state.connections().m365Connection()->id;
     auto *sync = new IntegrationIconButton(Icon::Sync, "m365CalendarSync");
     auto *disconnect = new IntegrationIconButton(Icon::LinkOff, "m365Disconnect");
     connect(sync, &QAbstractButton::clicked, this,
@@ -192,7 +193,7 @@ void SettingsCalendarsSection::_addM365Row()
                                        calendarsActions({sync, disconnect}));
     row->setObjectName(QStringLiteral("m365CalendarRow"));
     _sources->addRow(row, [at, row, sync, disconnect] {
-        const std::optional<M365Connection> &m365 = at->accounts().m365Connection();
+        const std::optional<M365Connection> &m365 = at->connections().m365Connection();
         if (!m365)
             return;
         const KitLook look = state_look::lookOf(*at);
@@ -200,7 +201,7 @@ void SettingsCalendarsSection::_addM365Row()
         row->setFields(settings_account_rows::m365CalendarRow(*m365), look);
         sync->setLookAndColour(look, colour);
         sync->setToolTip(calendarsText(*at, "settings_calendars_sync_microsoft_365"));
-        sync->setBusy(at->accounts().isSyncingM365());
+        sync->setBusy(at->connections().isSyncingM365());
         disconnect->setLookAndColour(look, look.danger);
         disconnect->setToolTip(calendarsText(*at, "settings_calendars_disconnect"));
     });
@@ -292,9 +293,9 @@ QCoro::Task<> SettingsCalendarsSection::confirmDisconnectM365()
     const ConfirmAnswer answer = co_await _prompter.confirm(this, request);
     if (!self || answer != ConfirmAnswer::Confirmed)
         co_return;
-    co_await state->accounts().disconnectM365();
+    co_await state->connections().disconnectM365();
     // The state reports a failed disconnect itself: only a connection that is gone is news.
-    if (!self || state->accounts().m365Connection())
+    if (!self || state->connections().m365Connection())
         co_return;
     state->messages().show(calendarsText(*state, "settings_calendars_microsoft_365_disconnected"),
                            SnackTone::Success);

@@ -40,8 +40,8 @@ SettingsEmailSection::SettingsEmailSection(AppState &state, Prompter &prompter, 
 {
     setObjectName(QStringLiteral("settingsEmailSection"));
     AppState *at = &state;
-    connect(syncAllButton(), &QPushButton::clicked, this, [at] { at->accounts().syncAllEmails(); });
-    connect(_m365, &QPushButton::clicked, this, [at] { at->accounts().startM365Auth(); });
+    connect(syncAllButton(), &QPushButton::clicked, this, [at] { at->mail().syncAllEmails(); });
+    connect(_m365, &QPushButton::clicked, this, [at] { at->connections().startM365Auth(); });
     connect(_imap, &QPushButton::clicked, this,
             [this, at] { _handleOpenEmailModal(this, *at, std::nullopt); });
 
@@ -90,13 +90,13 @@ void SettingsEmailSection::_refresh()
     const AccountsStore &accounts = _state.accounts();
     const KitLook look = state_look::lookOf(_state);
     const QColor accent = integration_parts::sectionAccent(look);
-    const EmailSectionFacts facts =
-        settings_account_rows::emailSection(accounts.allEmailAccounts(), accounts.m365Connection());
+    const EmailSectionFacts facts = settings_account_rows::emailSection(
+        accounts.mail().allEmailAccounts(), accounts.connections().m365Connection());
 
     _intro->setTexts(look, emailText(_state, "settings_email_email_integration"),
                      emailText(_state, "settings_email_connect_mailboxes_google_imap"),
                      emailText(_state, "settings_email_passwords_tokens_secured_aes"));
-    const bool busy = accounts.isSyncingEmails();
+    const bool busy = accounts.mail().isSyncingEmails();
     QPushButton *syncAll = syncAllButton();
     syncAll->setVisible(facts.showSyncAll);
     integration_parts::styleTextButton(
@@ -119,7 +119,7 @@ void SettingsEmailSection::_refresh()
                         emailText(_state, "settings_email_click_add_account_connect"));
 
     QStringList keys;
-    const QList<EmailAccount> &mailboxes = accounts.allEmailAccounts();
+    const QList<EmailAccount> &mailboxes = accounts.mail().allEmailAccounts();
     for (qsizetype i = 0; i < mailboxes.size(); ++i)
         keys.append(mailboxes.at(i).id.value_or(QStringLiteral("#") + QString::number(i)));
     if (_accounts->startRows(keys)) {
@@ -132,19 +132,19 @@ void SettingsEmailSection::_refresh()
 void SettingsEmailSection::_addEmailRow(qsizetype index)
 {
     AppState *at = &_state;
-    const EmailAccount account = _state.accounts().allEmailAccounts().at(index);
+    const EmailAccount account = _state.mail().allEmailAccounts().at(index);
     const QString id = account.id.value_or(QString());
     auto *sync = new IntegrationIconButton(Icon::Sync, "emailSync");
     auto *edit = new IntegrationIconButton(Icon::Edit, "emailEdit");
     auto *remove = new IntegrationIconButton(Icon::Delete, "emailRemove");
     // Each press acts on the account as the state holds it then.
     auto held = [at, index] {
-        const QList<EmailAccount> &all = at->accounts().allEmailAccounts();
+        const QList<EmailAccount> &all = at->mail().allEmailAccounts();
         return index < all.size() ? std::optional<EmailAccount>(all.at(index)) : std::nullopt;
     };
     connect(sync, &QAbstractButton::clicked, this, [at, held] {
         if (const std::optional<EmailAccount> account = held())
-            at->accounts().syncEmailAccount(*account);
+            at->mail().syncEmailAccount(*account);
     });
     connect(edit, &QAbstractButton::clicked, this, [this, at, held] {
         if (const std::optional<EmailAccount> account = held())
@@ -212,5 +212,5 @@ QCoro::Task<> SettingsEmailSection::confirmRemoveEmail(EmailAccount account)
     const QString id = account.id.value_or(QString());
     if (id.isEmpty())
         co_return;
-    co_await state->accounts().deleteEmailAccount(id);
+    co_await state->mail().deleteEmailAccount(id);
 }

@@ -47,7 +47,7 @@ SettingsGoogleAccountRow::SettingsGoogleAccountRow(AppState &state, Prompter &pr
     setObjectName(QStringLiteral("settingsGoogleAccountRow"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    if (!_state.accounts().googleConnectionById(_connectionId))
+    if (!_state.connections().googleConnectionById(_connectionId))
         return;
 
     auto *footer = new QWidget;
@@ -78,7 +78,7 @@ SettingsGoogleAccountRow::SettingsGoogleAccountRow(AppState &state, Prompter &pr
     actionLine->addWidget(_reconnect);
     actionLine->addWidget(_sync);
     actionLine->addWidget(_disconnect);
-    connect(_reconnect, &QPushButton::clicked, this, [at] { at->accounts().startGoogleAuth(); });
+    connect(_reconnect, &QPushButton::clicked, this, [at] { at->connections().startGoogleAuth(); });
     connect(_sync, &QAbstractButton::clicked, this,
             [at, id] { at->accounts().requestGoogleSync(id); });
     connect(_disconnect, &QAbstractButton::clicked, this, [this] { confirmDisconnect(); });
@@ -93,7 +93,7 @@ SettingsGoogleAccountRow::SettingsGoogleAccountRow(AppState &state, Prompter &pr
 void SettingsGoogleAccountRow::_refresh()
 {
     const std::optional<GoogleConnection> connection =
-        _state.accounts().googleConnectionById(_connectionId);
+        _state.connections().googleConnectionById(_connectionId);
     // Gone: the section drops the row with its next rebuild.
     if (!connection || !_row)
         return;
@@ -113,7 +113,7 @@ void SettingsGoogleAccountRow::_refresh()
         google, false);
     _sync->setLookAndColour(look, google);
     _sync->setToolTip(AppTranslations::t(QStringLiteral("settings_google_sync"), look.german));
-    _sync->setBusy(_state.accounts().isGoogleSyncing(_connectionId));
+    _sync->setBusy(_state.connections().isGoogleSyncing(_connectionId));
     _disconnect->setLookAndColour(look, look.danger);
     _disconnect->setToolTip(
         AppTranslations::t(QStringLiteral("settings_calendars_disconnect"), look.german));
@@ -123,7 +123,7 @@ QCoro::Task<> SettingsGoogleAccountRow::confirmDisconnect()
 {
     const QPointer<SettingsGoogleAccountRow> self(this);
     const std::optional<GoogleConnection> connection =
-        _state.accounts().googleConnectionById(_connectionId);
+        _state.connections().googleConnectionById(_connectionId);
     if (!connection)
         co_return;
     const KitLook look = state_look::lookOf(_state);
@@ -143,9 +143,9 @@ QCoro::Task<> SettingsGoogleAccountRow::confirmDisconnect()
     const ConfirmAnswer answer = co_await _prompter.confirm(this, request);
     if (!self || answer != ConfirmAnswer::Confirmed)
         co_return;
-    co_await state->accounts().disconnectGoogle(id);
+    co_await state->connections().disconnectGoogle(id);
     // The state reports a failed disconnect itself: only a connection that is gone is news.
-    if (!self || state->accounts().googleConnectionById(id))
+    if (!self || state->connections().googleConnectionById(id))
         co_return;
     state->messages().show(state->settings().tr(QStringLiteral("settings_google_disconnected")),
                            SnackTone::Success);

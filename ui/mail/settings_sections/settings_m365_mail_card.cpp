@@ -48,7 +48,8 @@ void SettingsM365MailCard::_rebuild(const QString &connectionId, bool mailScope)
     } else {
         _reconnect = integration_parts::textButton("m365MailReconnect");
         line->addWidget(_reconnect);
-        connect(_reconnect, &QPushButton::clicked, this, [at] { at->accounts().startM365Auth(); });
+        connect(_reconnect, &QPushButton::clicked, this,
+                [at] { at->connections().startM365Auth(); });
     }
     _row = new SettingsAccountRow(footer, actions);
     _row->setObjectName(QStringLiteral("m365MailRow"));
@@ -57,7 +58,7 @@ void SettingsM365MailCard::_rebuild(const QString &connectionId, bool mailScope)
 
 void SettingsM365MailCard::_refresh()
 {
-    const std::optional<M365Connection> &m365 = _state.accounts().m365Connection();
+    const std::optional<M365Connection> &m365 = _state.connections().m365Connection();
     const QString builtFor =
         m365 ? m365->id + (m365->hasMailScope() ? QStringLiteral("/mail") : QString()) : QString();
     if (builtFor != _builtFor || (m365 && !_row)) {
@@ -76,7 +77,7 @@ void SettingsM365MailCard::_refresh()
         _fetch->setLookAndColour(look, colour);
         _fetch->setToolTip(
             AppTranslations::t(QStringLiteral("settings_email_m365_fetch"), look.german));
-        _fetch->setBusy(_state.accounts().isSyncingM365Mail());
+        _fetch->setBusy(_state.mail().isSyncingM365Mail());
     }
     if (_reconnect)
         integration_parts::styleTextButton(

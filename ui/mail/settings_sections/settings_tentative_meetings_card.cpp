@@ -18,8 +18,9 @@ SettingsTentativeMeetingsCard::SettingsTentativeMeetingsCard(AppState &state, QW
     , _title(integration_parts::plainLabel("tentativeTitle", true))
     , _text(integration_parts::plainLabel("tentativeText", true))
     , _onOff(integration_parts::plainLabel("tentativeState"))
-    , _switch(new UiSwitch(state.settings().countTentativeMeetings(),
-                           [this](bool on) { _state.settings().setCountTentativeMeetings(on); }))
+    , _switch(new UiSwitch(state.settings().features().countTentativeMeetings(), [this](bool on) {
+        _state.settings().features().setCountTentativeMeetings(on);
+    }))
 {
     setObjectName(QStringLiteral("settingsTentativeMeetingsCard"));
     _switch->setObjectName(QStringLiteral("tentativeSwitch"));
@@ -47,7 +48,7 @@ void SettingsTentativeMeetingsCard::_refresh()
 {
     const KitLook look = state_look::lookOf(_state);
     setLook(look);
-    const bool on = _state.settings().countTentativeMeetings();
+    const bool on = _state.settings().features().countTentativeMeetings();
     _icon->setColor(look.accent);
     _title->setText(
         AppTranslations::t(QStringLiteral("settings_calendars_tentative_title"), look.german));

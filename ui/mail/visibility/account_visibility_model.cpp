@@ -54,7 +54,7 @@ WorkspaceAccountCheckState checkState(const AccountsStore &accounts,
 QList<WorkspaceAccountEntry> entries(const AccountsStore &accounts)
 {
     QList<WorkspaceAccountEntry> list;
-    if (const std::optional<M365Connection> &m365 = accounts.m365Connection()) {
+    if (const std::optional<M365Connection> &m365 = accounts.connections().m365Connection()) {
         WorkspaceAccountEntry entry;
         entry.icon = Icon::Sync;
         entry.colour = m365ListColour;
@@ -65,7 +65,7 @@ QList<WorkspaceAccountEntry> entries(const AccountsStore &accounts)
         entry.checks.append({calendarKey, QStringLiteral("m365"), m365->id, true});
         list.append(entry);
     }
-    for (const GoogleConnection &google : accounts.googleConnections()) {
+    for (const GoogleConnection &google : accounts.connections().googleConnections()) {
         WorkspaceAccountEntry entry;
         entry.icon = Icon::Today;
         entry.colour = googleListColour;
@@ -73,7 +73,7 @@ QList<WorkspaceAccountEntry> entries(const AccountsStore &accounts)
         entry.checks.append({calendarKey, QStringLiteral("google"), google.id, true});
         list.append(entry);
     }
-    for (const EmailAccount &mail : accounts.allEmailAccounts()) {
+    for (const EmailAccount &mail : accounts.mail().allEmailAccounts()) {
         if (!hasAccountId(mail.id))
             continue;
         WorkspaceAccountEntry entry;
@@ -101,7 +101,7 @@ QList<WorkspaceAccountEntry> entries(const AccountsStore &accounts)
 int visibleCount(const AccountsStore &accounts, const QString &workspaceId)
 {
     int count = 0;
-    for (const EmailAccount &mail : accounts.allEmailAccounts()) {
+    for (const EmailAccount &mail : accounts.mail().allEmailAccounts()) {
         if (hasAccountId(mail.id) &&
             accounts.isAccountShown(QStringLiteral("email"), *mail.id, false, workspaceId))
             ++count;
@@ -111,12 +111,12 @@ int visibleCount(const AccountsStore &accounts, const QString &workspaceId)
             accounts.isAccountShown(QStringLiteral("calendar"), *calendar.id, false, workspaceId))
             ++count;
     }
-    for (const GoogleConnection &google : accounts.googleConnections()) {
+    for (const GoogleConnection &google : accounts.connections().googleConnections()) {
         if (accounts.workspaceIdsShowingAccount(QStringLiteral("google"), google.id)
                 .contains(workspaceId))
             ++count;
     }
-    if (const std::optional<M365Connection> &m365 = accounts.m365Connection()) {
+    if (const std::optional<M365Connection> &m365 = accounts.connections().m365Connection()) {
         if (accounts.workspaceIdsShowingAccount(QStringLiteral("m365"), m365->id)
                 .contains(workspaceId))
             ++count;
@@ -126,8 +126,10 @@ int visibleCount(const AccountsStore &accounts, const QString &workspaceId)
 
 bool hasAnyAccount(const AccountsStore &accounts)
 {
-    return !accounts.allEmailAccounts().isEmpty() || !accounts.allCalendarAccounts().isEmpty() ||
-           accounts.m365Connection().has_value() || !accounts.googleConnections().isEmpty();
+    return !accounts.mail().allEmailAccounts().isEmpty() ||
+           !accounts.allCalendarAccounts().isEmpty() ||
+           accounts.connections().m365Connection().has_value() ||
+           !accounts.connections().googleConnections().isEmpty();
 }
 
 } // namespace account_visibility

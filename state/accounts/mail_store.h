@@ -1,0 +1,103 @@
+#pragma once
+
+#include "calendar_mail/connection_test_result.h"
+#include "client/result.h"
+#include "records/email_account.h"
+#include "records/email_message.h"
+#include "records/node.h"
+#include "store/state_store.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class AccountsStore;
+
+struct EmailAccountOptions
+{
+    bool useSsl = false;
+    bool isActive = false;
+};
+
+// The IMAP mailboxes and the Microsoft 365 mailbox of the user, their messages and the user's
+// actions on them: the accounts' passwords go to the server's vault, the mailboxes are read
+// through the server, and mails become notes and tasks on the board. The accounts store holds
+// the lists, loads them and answers which workspace shows a mailbox. Notes Mail (with Accounts
+// when a mailbox changes), and says so at once to the accounts store, whose screens hear of it
+// with its own changes.
+class MailStore : public StateStore
+{
+    Q_OBJECT
+
+public:
+    explicit MailStore(AccountsStore &accounts);
+    ~MailStore() override;
+
+    // Every mailbox and message of the user, whichever workspace is its home.
+    const QList<EmailAccount> &allEmailAccounts() const;
+    const QList<EmailMessage> &allEmailMessages() const;
+    // While a sync the user started runs, and while the Microsoft 365 mailbox is read.
+    bool isSyncingEmails() const;
+    bool isSyncingM365Mail() const;
+    // Creates the account, hands its password to the vault and syncs it; a password that cannot
+    // be stored takes the new row away again.
+    QCoro::Task<Result<void>> addEmailAccount(QString accountType, QString color,
+                                              QString emailAddress, QString name, QString password,
+                                              QString serverHost, int serverPort, bool useSsl,
+                                              QString username);
+    // An absent or empty password keeps the stored secret.
+    QCoro::Task<Result<void>> updateEmailAccount(QString id, QString accountType, QString color,
+                                                 QString emailAddress, QString name,
+                                                 std::optional<QString> password,
+                                                 QString serverHost, int serverPort,
+                                                 QString username, EmailAccountOptions options);
+    QCoro::Task<> deleteEmailAccount(QString id);
+    // The mail form's connection test with the typed values; never fails.
+    QCoro::Task<ConnectionTestResult> testEmailConnection(QString accountType, QString host,
+                                                          int port, bool useSsl, QString username,
+                                                          QString password);
+    QCoro::Task<> syncEmailAccount(EmailAccount account);
+    QCoro::Task<> syncAllEmails(bool silent = false);
+    // The accounts with an id shown in the active workspace's inbox.
+    QList<EmailAccount> emailAccounts() const;
+    // emailAccounts, plus the Microsoft 365 mailbox where it is shown.
+    QList<EmailAccount> mailboxAccounts() const;
+    QList<EmailMessage> emailMessages() const;
+    int unreadEmailsCount() const;
+    // The marks change at once; a message with a stored row writes them there, and a failed
+    // write keeps the mark and is logged.
+    void toggleEmailRead(const QString &messageId);
+    void toggleEmailStarred(const QString &messageId);
+    bool hasM365Mailbox() const;
+    bool isM365ShownInInbox() const;
+    // The node is added like any other; the message is then marked read and linked to it.
+    QCoro::Task<Node> convertEmailToNote(EmailMessage message, QString folder);
+    QCoro::Task<Node> convertEmailToTask(EmailMessage message, int minutes);
+
+signals:
+    // A noted change, sent at once.
+    void noted(StateAspects aspects);
+
+private:
+    friend class AccountsStore;
+
+    void _noteChange(StateAspects aspects);
+    // The fetched messages replace the mailbox's held ones, keep the held links to nodes, and
+    // the list is sorted newest first.
+    void _mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId);
+    // The changed message, none when no message has that id.
+    std::optional<EmailMessage>
+    _changeEmailMessage(const QString &messageId,
+                        const std::function<EmailMessage(const EmailMessage &)> &change);
+    void _replaceEmailAccount(const EmailAccount &account);
+    // Writes the given marks to the message's row; the Microsoft 365 mailbox, read live, has
+    // none.
+    QCoro::Task<> _saveEmailMarks(EmailMessage message, EmailMessageMarks marks);
+    QCoro::Task<Node> _addNodeFromEmail(EmailMessage message, bool asTask, QString folder,
+                                        int minutes);
+
+    AccountsStore *_accounts;
+};
