@@ -21,6 +21,59 @@ void NodeTreeIndex::install(const QList<const Node *> &nodes)
     invalidateRanking();
 }
 
+void NodeTreeIndex::update(const QList<const Node *> &nodes)
+{
+    // More than this and a fresh install costs less than the patching.
+    const qsizetype most = std::max<qsizetype>(16, nodes.size() / 32);
+    QList<std::pair<const Node *, const Node *>> changed;
+    if (nodes.size() == _nodes.size()) {
+        for (qsizetype i = 0; i < nodes.size() && changed.size() <= most; ++i) {
+            const Node *old = _nodes.at(i);
+            const Node *now = nodes.at(i);
+            if (old == now)
+                continue;
+            if (old->id != now->id || old->parentId != now->parentId ||
+                old->goalId != now->goalId) {
+                changed.clear();
+                break;
+            }
+            changed.append(std::make_pair(old, now));
+        }
+    }
+    if (changed.isEmpty() || changed.size() > most) {
+        if (nodes != _nodes || changed.size() > most)
+            install(nodes);
+        return;
+    }
+    _nodes = nodes;
+    for (const auto &[old, now] : std::as_const(changed)) {
+        if (_children)
+            _children->replace(old, now);
+        if (_byId) {
+            auto held = _byId->find(now->id);
+            if (held != _byId->end() && *held == old)
+                *held = now;
+        }
+        if (_goalChildren && now->goalId && !now->goalId->isEmpty()) {
+            QList<const Node *> &linked = (*_goalChildren)[*now->goalId];
+            const qsizetype at = linked.indexOf(old);
+            if (at >= 0)
+                linked[at] = now;
+        }
+    }
+    // A container's next step and totals read its own subtree only: the changed records and
+    // their ancestors are scored again, every other container keeps what it points at.
+    for (const auto &[old, now] : std::as_const(changed)) {
+        QSet<QString> seen;
+        for (const Node *up = now; up && !seen.contains(up->id); up = findNodeById(up->parentId)) {
+            seen.insert(up->id);
+            _containerScores.remove(up->id);
+        }
+    }
+    _goalProgress.clear();
+    invalidateRanking();
+}
+
 const NodeTree &NodeTreeIndex::children()
 {
     if (!_children)

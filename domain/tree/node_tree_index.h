@@ -29,6 +29,11 @@ public:
 
     // A new node list (node-list order); drops every cache.
     void install(const QList<const Node *> &nodes);
+    // The same for a list that holds mostly the records held now, at the same places (an edit,
+    // an undo step): the caches of what no changed record can reach are kept. Call it while the
+    // records held now are still alive; anything else (a record that moved to another parent
+    // or goal, a changed length or order, many changes) installs anew.
+    void update(const QList<const Node *> &nodes);
     const QList<const Node *> &nodes() const { return _nodes; }
 
     // Children by parent id (NodeTree::rootKey() for the roots), in node-list order.

@@ -22,6 +22,15 @@ void NodeTree::add(const Node &node)
     _children[node.parentId.value_or(root)].append(&node);
 }
 
+void NodeTree::replace(const Node *old, const Node *now)
+{
+    static const QString root = rootKey();
+    QList<const Node *> &siblings = _children[now->parentId.value_or(root)];
+    const qsizetype at = siblings.indexOf(old);
+    if (at >= 0)
+        siblings[at] = now;
+}
+
 QString NodeTree::rootKey()
 {
     return QStringLiteral("\u0000root");

@@ -28,6 +28,8 @@ public:
     QList<const Node *> descendants(const QString &id) const;
     // The descendants whose status is exactly "open".
     QList<const Node *> openDescendants(const QString &id) const;
+    // Puts `now` where `old` is held among its parent's children; both have the same parent.
+    void replace(const Node *old, const Node *now);
 
 private:
     void add(const Node &node);

@@ -130,8 +130,15 @@ void BoardStore::setNodes(NodeList nodes)
             ++_tombstoneGeneration;
         }
     }
-    _nodeList = std::move(nodes);
+    // An index that is current is brought along now, while the records it holds are alive: an
+    // edit or an undo step keeps the scores of every subtree it did not touch.
+    const bool indexCurrent = _treeGeneration == _nodeGeneration;
+    const NodeList previous = std::exchange(_nodeList, std::move(nodes));
     invalidateNodeDerived();
+    if (indexCurrent) {
+        _treeIndex.update(_nodeList.addresses());
+        _treeGeneration = _nodeGeneration;
+    }
     if (_selectedNode) {
         if (NodePtr fresh = _nodeList.find(_selectedNode->id))
             _selectedNode = fresh;

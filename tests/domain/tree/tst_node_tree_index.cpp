@@ -63,6 +63,43 @@ struct Board
     NodeTreeIndex index;
 };
 
+// Two trees, a goal with a linked task, and a busy root: every cache has something to hold.
+QList<Node> warmBoard()
+{
+    Node soon = under(task("c"), "q");
+    soon.deadline = day(3);
+    return {estimated(task("p"), 5),
+            estimated(under(task("a"), "p"), 20),
+            estimated(under(task("b"), "a"), 10),
+            task("q"),
+            soon,
+            busyTask(),
+            task("g", "goal"),
+            linkedTo(task("t"), "g")};
+}
+
+// Every read the board makes, as one text, so two indexes can be compared whole.
+QString everyRead(NodeTreeIndex &index)
+{
+    QStringList out;
+    for (const Node *node : index.nodes()) {
+        const ContainerScoreRefs score = index.containerScore(*node);
+        const GoalProgress progress = index.goalProgress(*node);
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 [%7] %8/%9")
+                   .arg(node->id)
+                   .arg(score.score)
+                   .arg(score.critical)
+                   .arg(score.nextStep ? score.nextStep->title : QStringLiteral("-"))
+                   .arg(score.lane)
+                   .arg(index.totalEstimateMinutes(*node))
+                   .arg(idsOf(score.openChildren).join(QLatin1Char(',')))
+                   .arg(progress.doneSubtasks)
+                   .arg(progress.totalSubtasks);
+    }
+    out << idsOf(index.rankedRoots({})).join(QLatin1Char(','));
+    return out.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class TestNodeTreeIndex : public QObject
@@ -193,6 +230,51 @@ private slots:
         const GoalProgress progress = board.index.goalProgress(board.node("g"));
         QCOMPARE(progress.totalSubtasks, counted.size());
         QCOMPARE(progress.doneSubtasks, done);
+    }
+
+    void updateReadsLikeAFreshInstall_data()
+    {
+        QTest::addColumn<Node>("replacement");
+        const QList<Node> board = warmBoard();
+        const auto from = [&](const char *id) {
+            return *std::find_if(board.cbegin(), board.cend(),
+                                 [&](const Node &n) { return n.id == QLatin1String(id); });
+        };
+        Node leaf = from("b");
+        leaf.title = QStringLiteral("renamed leaf");
+        leaf.estimateMin = 90;
+        QTest::newRow("a leaf's title and estimate") << leaf;
+        QTest::newRow("a leaf done") << withStatus(from("b"), "done");
+        Node due = from("c");
+        due.deadline = day(0);
+        QTest::newRow("a child turns critical") << due;
+        QTest::newRow("a linked task done") << withStatus(from("t"), "done");
+        QTest::newRow("a root's stars") << [&] {
+            Node busy = from("busy");
+            busy.stars = 0;
+            return busy;
+        }();
+        QTest::newRow("moved under another parent") << under(from("c"), "p");
+        QTest::newRow("linked to the goal") << linkedTo(from("a"), "g");
+    }
+
+    void updateReadsLikeAFreshInstall()
+    {
+        // The index's caches are warm; one record is replaced, every other one stays where it is
+        // held, as after an edit or an undo step.
+        QFETCH(Node, replacement);
+        Board board(warmBoard());
+        const QString before = everyRead(board.index);
+        QList<const Node *> next = board.index.nodes();
+        for (const Node *&held : next)
+            if (held->id == replacement.id)
+                held = &replacement;
+        board.index.update(next);
+        NodeTreeIndex fresh;
+        fresh.install(next);
+        const QString after = everyRead(fresh);
+        QVERIFY(after != before);
+        QCOMPARE(everyRead(board.index), after);
     }
 
     void goalLinkLookups()
