@@ -344,7 +344,7 @@ void TestHomePage::undoAndRedo()
 void TestHomePage::undoRepaintsOnlyWhatChanged()
 {
     HomePage &page = makePage();
-    _state->board()._nodes(
+    _state->board().setNodes(
         NodeList::fromNodes({Node(QStringLiteral("a"), QStringLiteral("First")),
                              Node(QStringLiteral("b"), QStringLiteral("Second")),
                              Node(QStringLiteral("c"), QStringLiteral("Third"))}));

@@ -109,7 +109,7 @@ void HomeTopBar::_rebuild()
     _workspaces->setVisible(shown.showsWorkspaceSwitcher);
     _rebuildSearch(shown);
     Shown next{shown, state_look::lookOf(_state), _state.settings().primaryColor(),
-               _state.accounts().unreadEmailsCount(),
+               _state.mail().unreadEmailsCount(),
                _state.settings().language() != QLatin1String("en")};
     if (_shown == next) {
         _followHistory();
