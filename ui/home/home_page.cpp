@@ -364,7 +364,7 @@ void HomePage::_openHelpModal()
         if (modals && *self)
             modals->close(*self);
     };
-    auto *window = new HelpModal(_state, std::move(onClose), QStringLiteral("hub"));
+    auto *window = new HelpModal(_state.urlOpener(), std::move(onClose), QStringLiteral("hub"));
     *self = window;
     HomeModalHost::Options options;
     options.ownBarrier = true;
@@ -518,7 +518,8 @@ void HomePage::_showAdminConsole(bool shown)
         _adminConsole = nullptr;
         return;
     }
-    _adminConsole = new AdminDashboardSection(_state, *_services.adminCalls);
+    _adminConsole = new AdminDashboardSection(
+        {_state.session(), _state.messages(), _state.urlOpener()}, *_services.adminCalls);
     if (_controller.isAdmin)
         _adminConsole->setAdminTest(_controller.isAdmin);
     if (_adminSlot->layout())
@@ -585,7 +586,7 @@ QCoro::Task<> HomePage::_showNextAnnouncement()
             if (modals && *window)
                 modals->close(*window);
         };
-        auto *dialog = new AnnouncementDialog(_state, announcement, std::move(onClose));
+        auto *dialog = new AnnouncementDialog(_state.urlOpener(), announcement, std::move(onClose));
         *window = dialog;
         _modals->open(dialog, {});
     });
