@@ -52,13 +52,13 @@ MyApp::PageFactory pagesOver(Backend &backend)
                                  .adminCalls = adminCalls.get()});
         }
         if (path == QLatin1String("/auth"))
-            return new AuthScreen(state, router, std::make_unique<ServiceAuthCalls>(*service),
-                                  &service->client());
+            return new AuthScreen(state.settings(), state.urlOpener(), router,
+                                  std::make_unique<ServiceAuthCalls>(*service), &service->client());
         if (path == QLatin1String("/demo"))
-            return new GuestStartScreen(state, router,
-                                        new GuestStartController(state, router, [service] {
-                                            return startGuestSession(service);
-                                        }));
+            return new GuestStartScreen(
+                state.settings(), router,
+                new GuestStartController(state.settings(), router,
+                                         [service] { return startGuestSession(service); }));
         if (path == QLatin1String("/google-connected"))
             return new GoogleConnectedScreen(state, router);
         if (path == QLatin1String("/m365-connected"))

@@ -158,7 +158,8 @@ QWidget *accountsGalleryConsole(AppState &state, bool dark, ConsolePicture pictu
                                        ? RevenuePicture::derived
                                    : picture == ConsolePicture::revenueUnset ? RevenuePicture::unset
                                                                              : RevenuePicture::net;
-    auto *section = new AdminDashboardSection(state, accountsGalleryCalls(revenue));
+    auto *section = new AdminDashboardSection(
+        {state.session(), state.messages(), state.urlOpener()}, accountsGalleryCalls(revenue));
     section->setAdminTest([] { return true; });
     AdminDashboardController &console = section->controller();
     console.refresh();

@@ -129,7 +129,8 @@ FixtureConsoleCalls &dialogsGalleryCalls()
 AdminDashboardSection *dialogsGalleryConsole(AppState &state, bool dark)
 {
     state.settings().setDarkMode(dark);
-    auto *section = new AdminDashboardSection(state, dialogsGalleryCalls());
+    auto *section = new AdminDashboardSection(
+        {state.session(), state.messages(), state.urlOpener()}, dialogsGalleryCalls());
     section->setAdminTest([] { return true; });
     section->controller().setTab(QStringLiteral("announcements"));
     section->controller().refresh();

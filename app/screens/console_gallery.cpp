@@ -101,7 +101,8 @@ QWidget *consoleGalleryOverview(AppState &state, bool dark)
 QWidget *consoleGalleryRestricted(AppState &state, bool dark)
 {
     state.settings().setDarkMode(dark);
-    auto *section = new AdminDashboardSection(state, consoleGalleryCalls());
+    auto *section = new AdminDashboardSection(
+        {state.session(), state.messages(), state.urlOpener()}, consoleGalleryCalls());
     section->setAdminTest([] { return false; });
     return section;
 }

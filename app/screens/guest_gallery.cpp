@@ -81,8 +81,8 @@ enum class DialogPicture { account, sent, passwordError };
 
 QWidget *guestGalleryDialog(AppState &state, DialogPicture picture)
 {
-    auto *dialog =
-        new GuestAccountDialog(state, guestGalleryCalls(), picture == DialogPicture::passwordError);
+    auto *dialog = new GuestAccountDialog(state.settings(), guestGalleryCalls(),
+                                          picture == DialogPicture::passwordError);
     const auto fill = [dialog](const char *name, const QString &text) {
         dialog->findChild<QLineEdit *>(QString::fromLatin1(name))->setText(text);
     };
@@ -116,15 +116,15 @@ QList<ScreenEntry> pages()
     QList<ScreenPicture> list{
         {QStringLiteral("guest-start"), QStringLiteral("/demo"),
          [](AppState &state, AppRouter &router, bool) -> QWidget * {
-             return new GuestStartScreen(
-                 state, router,
-                 new GuestStartController(state, router, guestGalleryOpening, QLocale()));
+             return new GuestStartScreen(state.settings(), router,
+                                         new GuestStartController(state.settings(), router,
+                                                                  guestGalleryOpening, QLocale()));
          }},
         {QStringLiteral("guest-start-failed"), QStringLiteral("/demo"),
          [](AppState &state, AppRouter &router, bool) -> QWidget * {
-             return new GuestStartScreen(
-                 state, router,
-                 new GuestStartController(state, router, guestGalleryRefused, QLocale()));
+             return new GuestStartScreen(state.settings(), router,
+                                         new GuestStartController(state.settings(), router,
+                                                                  guestGalleryRefused, QLocale()));
          }},
     };
     const QList<QPair<QString, DialogPicture>> dialogs{
@@ -136,7 +136,8 @@ QList<ScreenEntry> pages()
                          return guestGalleryDialog(state, picture);
                      }});
     list.append({QStringLiteral("guest-settings-card"), at, [](AppState &state, AppRouter &, bool) {
-                     auto *card = new GuestAccountSettingsCard(state, guestGalleryCalls());
+                     auto *card =
+                         new GuestAccountSettingsCard(state.settings(), guestGalleryCalls());
                      card->setFixedWidth(560);
                      return guestGalleryPage(card);
                  }});

@@ -109,7 +109,7 @@ QWidget *helpPage(AppState &state, bool dark, const QString &view)
 {
     auto *layer = new HelpGalleryLayer(state, dark, false);
     layer->setWindow(new HelpModal(
-                         state, [] {}, view),
+                         state.urlOpener(), [] {}, view),
                      true);
     return layer;
 }
@@ -120,7 +120,7 @@ QWidget *announcementPage(AppState &state, bool dark, bool withExtras)
     if (withExtras)
         kit_image_loader::remember(QUrl(announcement.imageUrl), QSize(), helpGalleryPicture());
     auto *layer = new HelpGalleryLayer(state, dark, true);
-    layer->setWindow(new AnnouncementDialog(state, announcement, [] {}), false);
+    layer->setWindow(new AnnouncementDialog(state.urlOpener(), announcement, [] {}), false);
     return layer;
 }
 
@@ -144,9 +144,10 @@ QWidget *webViewLoading(AppState &state, bool dark)
     options.url = UserJotService::pageUrl(QStringLiteral("updates"));
     auto *layer = new HelpGalleryLayer(state, dark, false);
     // The picture never has an engine: the page stays loading, its address shown.
-    layer->setWindow(new DesktopWebViewDialog(state, std::move(options),
-                                              std::make_unique<PlainWebViewBackend>(german)),
-                     true);
+    layer->setWindow(
+        new DesktopWebViewDialog(state.urlOpener(), std::move(options),
+                                 std::make_unique<PlainWebViewBackend>(Translator(german))),
+        true);
     return layer;
 }
 

@@ -123,7 +123,8 @@ QWidget *authPage(AppState &state, AppRouter &router, AuthPicture picture)
 {
     using Mode = AuthFormController::AuthMode;
     router.setRecoveryPending(picture == AuthPicture::setNewPassword);
-    auto *screen = new AuthScreen(state, router, std::make_unique<FixtureAuthCalls>(), nullptr);
+    auto *screen = new AuthScreen(state.settings(), state.urlOpener(), router,
+                                  std::make_unique<FixtureAuthCalls>(), nullptr);
     AuthFormController &form = screen->controller();
     const QString email = QStringLiteral("lena.berg@example.org");
     auto fill = [screen](const char *name, const QString &text) {

@@ -86,10 +86,9 @@ bool _looksOffline(const QString &text)
     return false;
 }
 
-QString generic(const QString &detail, bool isGerman)
+QString generic(const QString &detail, const Translator &texts)
 {
-    return AppTranslations::t(QStringLiteral("auth_error_generic_detail"), isGerman,
-                              {{QStringLiteral("detail"), detail}});
+    return texts(QStringLiteral("auth_error_generic_detail"), {{QStringLiteral("detail"), detail}});
 }
 
 } // namespace
@@ -119,7 +118,7 @@ AuthErrorFacts factsOf(const std::exception &error)
     return factsOf(BackendFailure::of(error));
 }
 
-QString authErrorMessage(const AuthErrorFacts &error, bool isGerman)
+QString authErrorMessage(const AuthErrorFacts &error, const Translator &texts)
 {
     // Code, status and message only: the request (and any password in it) never reaches a log.
     qCDebug(lcUi).noquote() << QStringLiteral("Auth error: %1 (status %2, code %3)")
@@ -131,25 +130,25 @@ QString authErrorMessage(const AuthErrorFacts &error, bool isGerman)
         if (!key && !error.message.isEmpty())
             key = _keyForAuthMessage(error.message);
         if (key)
-            return AppTranslations::t(*key, isGerman);
+            return texts(*key);
         if (!error.message.isEmpty())
-            return generic(error.message, isGerman);
+            return generic(error.message, texts);
     }
     if (error.noAnswer || _looksOffline(error.text))
-        return AppTranslations::t(QStringLiteral("auth_error_offline"), isGerman);
+        return texts(QStringLiteral("auth_error_offline"));
     QString detail = error.text;
     detail.remove(QStringLiteral("Exception: "));
-    return generic(detail, isGerman);
+    return generic(detail, texts);
 }
 
-QString authErrorMessage(const BackendFailure &failure, bool isGerman)
+QString authErrorMessage(const BackendFailure &failure, const Translator &texts)
 {
-    return authErrorMessage(factsOf(failure), isGerman);
+    return authErrorMessage(factsOf(failure), texts);
 }
 
-QString authErrorMessage(const std::exception &error, bool isGerman)
+QString authErrorMessage(const std::exception &error, const Translator &texts)
 {
-    return authErrorMessage(factsOf(error), isGerman);
+    return authErrorMessage(factsOf(error), texts);
 }
 
 bool isEmailNotConfirmed(const AuthErrorFacts &error)

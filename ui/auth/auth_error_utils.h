@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/backend_failure.h"
+#include "translator.h"
 
 #include <QString>
 
@@ -28,10 +29,10 @@ struct AuthErrorFacts
 AuthErrorFacts factsOf(const BackendFailure &failure);
 AuthErrorFacts factsOf(const std::exception &error);
 
-// The message in German when isGerman, else in English.
-QString authErrorMessage(const AuthErrorFacts &error, bool isGerman);
-QString authErrorMessage(const BackendFailure &failure, bool isGerman);
-QString authErrorMessage(const std::exception &error, bool isGerman);
+// The message in the translator's language.
+QString authErrorMessage(const AuthErrorFacts &error, const Translator &texts);
+QString authErrorMessage(const BackendFailure &failure, const Translator &texts);
+QString authErrorMessage(const std::exception &error, const Translator &texts);
 
 bool isEmailNotConfirmed(const AuthErrorFacts &error);
 bool isEmailNotConfirmed(const BackendFailure &failure);

@@ -1,11 +1,11 @@
 #include "auth/auth_form_controller.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "auth/auth_calls.h"
 #include "auth/auth_error_utils.h"
 #include "session/auth_state.h"
 #include "settings/settings_store.h"
+#include "translator.h"
 
 #include <QPointer>
 
@@ -13,10 +13,10 @@ namespace {
 const QString homeLocation = QStringLiteral("/home-page");
 }
 
-AuthFormController::AuthFormController(AppState &state, AuthCalls &calls, AuthMode mode,
+AuthFormController::AuthFormController(SettingsStore &settings, AuthCalls &calls, AuthMode mode,
                                        QObject *parent)
     : QObject(parent)
-    , _state(state)
+    , _settings(settings)
     , _calls(calls)
     , _mode(mode)
 {}
@@ -58,18 +58,17 @@ void AuthFormController::_switchMode(AuthMode mode)
 
 QString AuthFormController::_text(const QString &key) const
 {
-    return AppTranslations::t(key, _state.settings().isGerman());
+    return Translator(_settings.isGerman())(key);
 }
 
 QString AuthFormController::_withEmail(const QString &key, const QString &email) const
 {
-    return AppTranslations::t(key, _state.settings().isGerman(),
-                              {{QStringLiteral("email"), email}});
+    return Translator(_settings.isGerman())(key, {{QStringLiteral("email"), email}});
 }
 
 QString AuthFormController::_failureText(const BackendFailure &failure) const
 {
-    return auth_error_utils::authErrorMessage(failure, _state.settings().isGerman());
+    return auth_error_utils::authErrorMessage(failure, Translator(_settings.isGerman()));
 }
 
 void AuthFormController::_refuse(const QString &key)
@@ -160,7 +159,7 @@ QCoro::Task<> AuthFormController::_submit()
         co_return;
     }
     _startRequest();
-    const QString language = _state.settings().language();
+    const QString language = _settings.language();
     QCoro::Task<Result<AuthResponse>> request =
         signUp ? _calls.signUp(email, password, language) : _calls.signIn(email, password);
     const Result<AuthResponse> answer = co_await std::move(request);
@@ -193,8 +192,8 @@ QCoro::Task<> AuthFormController::_submit()
         emit changed();
     } else {
         // An answer with neither must not end in silence.
-        _error = AppTranslations::t(
-            QStringLiteral("auth_error_generic_detail"), _state.settings().isGerman(),
+        _error = Translator(_settings.isGerman())(
+            QStringLiteral("auth_error_generic_detail"),
             {{QStringLiteral("detail"), _text(QStringLiteral("app_state_unknown_error"))}});
         emit changed();
     }
@@ -237,7 +236,7 @@ AuthFormController::EnterAction AuthFormController::enterAction(Field field) con
 QString AuthFormController::guestLocation() const
 {
     return QStringLiteral("/demo?lang=") +
-           (_state.settings().isGerman() ? QStringLiteral("de") : QStringLiteral("en"));
+           (_settings.isGerman() ? QStringLiteral("de") : QStringLiteral("en"));
 }
 
 void AuthFormController::tryWithoutAccount()
@@ -251,7 +250,7 @@ void AuthFormController::onAuthState(const AuthState &state)
     if (state.event == AuthState::Event::PasswordRecovery) {
         _switchMode(AuthMode::setNewPassword);
     } else if (state.event == AuthState::Event::Error && state.error) {
-        _error = auth_error_utils::authErrorMessage(*state.error, _state.settings().isGerman());
+        _error = auth_error_utils::authErrorMessage(*state.error, Translator(_settings.isGerman()));
         _info.clear();
         emit changed();
     }

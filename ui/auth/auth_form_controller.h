@@ -6,8 +6,8 @@
 #include <QObject>
 #include <QString>
 
-class AppState;
 class AuthCalls;
+class SettingsStore;
 struct AuthState;
 
 // The sign-in card without its widgets: the mode, the form's texts and flags, the checks before
@@ -30,7 +30,7 @@ public:
 
     static constexpr int minPasswordLength = 6;
 
-    AuthFormController(AppState &state, AuthCalls &calls, AuthMode mode = AuthMode::signIn,
+    AuthFormController(SettingsStore &settings, AuthCalls &calls, AuthMode mode = AuthMode::signIn,
                        QObject *parent = nullptr);
 
     AuthMode mode() const { return _mode; }
@@ -87,7 +87,7 @@ private:
     void _refuse(const QString &key);
     void _startRequest();
 
-    AppState &_state;
+    SettingsStore &_settings;
     AuthCalls &_calls;
     AuthMode _mode;
     QString _email;

@@ -1,13 +1,12 @@
 #include "auth/auth_legal_footer.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "auth/auth_legal_link.h"
 #include "framing/ui_wrap_layout.h"
 #include "look/kit_look.h"
+#include "look/kit_look_provider.h"
 #include "outside/outside_addresses.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -55,9 +54,10 @@ QString legalUrl(const QString &kind, bool isGerman)
 
 } // namespace auth_legal_footer
 
-AuthLegalFooter::AuthLegalFooter(bool isDark, AppState &state, QWidget *parent)
+AuthLegalFooter::AuthLegalFooter(bool isDark, SettingsStore &settings, UrlOpener *opener,
+                                 QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _settings(settings)
     , _isDark(isDark)
     , _divider(new QFrame(this))
     , _intro(new QLabel(this))
@@ -75,14 +75,14 @@ AuthLegalFooter::AuthLegalFooter(bool isDark, AppState &state, QWidget *parent)
     auto *row = new QWidget(this);
     auto *wrap = new UiWrapLayout(14, 4, row);
     for (const QString &kind : auth_legal_footer::linkKinds) {
-        auto *link = new AuthLegalLink({}, {}, _state.urlOpener(), row);
+        auto *link = new AuthLegalLink({}, {}, opener, row);
         link->setObjectName(kind);
         wrap->addWidget(link);
         _links.append(link);
     }
     column->addWidget(row);
-    connect(&_state, &AppState::changed, this, &AuthLegalFooter::_refresh);
-    connect(&_state.settings(), &StateStore::changed, this, &AuthLegalFooter::_refresh);
+    kit_look::follow(this, [this](const KitLook &) { _refresh(); });
+    connect(&_settings, &StateStore::changed, this, &AuthLegalFooter::_refresh);
     _refresh();
 }
 
@@ -96,20 +96,20 @@ void AuthLegalFooter::setDark(bool isDark)
 
 void AuthLegalFooter::_refresh()
 {
-    KitLook look = state_look::lookOf(_state);
+    KitLook look = kit_look::current();
     look.dark = _isDark;
     QPalette dividerPalette = _divider->palette();
     dividerPalette.setColor(QPalette::Window, look.divider);
     _divider->setPalette(dividerPalette);
-    _intro->setText(
-        AppTranslations::t(QStringLiteral("auth_legal_intro"), _state.settings().isGerman(),
-                           {{QStringLiteral("site"), OutsideAddresses::current().siteName()}}));
+    _intro->setText(Translator(_settings.isGerman())(
+        QStringLiteral("auth_legal_intro"),
+        {{QStringLiteral("site"), OutsideAddresses::current().siteName()}}));
     _intro->setFont(look.font(11, 400));
     _intro->setStyleSheet(
         QStringLiteral("color: %1;").arg(look.secondaryText().name(QColor::HexArgb)));
     for (int i = 0; i < _links.size(); ++i) {
         const QString &kind = auth_legal_footer::linkKinds.at(i);
-        _links[i]->setLink(_state.settings().tr(QStringLiteral("legal_") + kind),
-                           auth_legal_footer::legalUrl(kind, _state.settings().isGerman()));
+        _links[i]->setLink(_settings.tr(QStringLiteral("legal_") + kind),
+                           auth_legal_footer::legalUrl(kind, _settings.isGerman()));
     }
 }

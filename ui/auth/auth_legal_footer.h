@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-class AppState;
+class SettingsStore;
+class UrlOpener;
 class AuthLegalLink;
 class QFrame;
 class QLabel;
@@ -22,7 +23,8 @@ class AuthLegalFooter : public QWidget
     Q_OBJECT
 
 public:
-    AuthLegalFooter(bool isDark, AppState &state, QWidget *parent = nullptr);
+    AuthLegalFooter(bool isDark, SettingsStore &settings, UrlOpener *opener,
+                    QWidget *parent = nullptr);
 
     // Dark mode only chooses the muted text colour.
     void setDark(bool isDark);
@@ -31,7 +33,7 @@ public:
 private:
     void _refresh();
 
-    AppState &_state;
+    SettingsStore &_settings;
     bool _isDark;
     QFrame *_divider;
     QLabel *_intro;

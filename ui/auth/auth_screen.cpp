@@ -1,6 +1,5 @@
 #include "auth/auth_screen.h"
 
-#include "app_state/app_state.h"
 #include "auth/auth_calls.h"
 #include "auth/auth_legal_footer.h"
 #include "auth/auth_notice_box.h"
@@ -9,12 +8,11 @@
 #include "framing/ui_scroll_indicator.h"
 #include "icons/icon_cache.h"
 #include "look/kit_look.h"
+#include "look/kit_look_provider.h"
 #include "progress/ui_busy_spinner.h"
 #include "router/app_router.h"
 #include "selection/ui_segmented_track.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
-#include "theme/theme_notifier.h"
 
 #include <QAction>
 #include <QEvent>
@@ -55,14 +53,14 @@ QString css(const QColor &colour)
 
 } // namespace
 
-AuthScreen::AuthScreen(AppState &state, AppRouter &router, std::unique_ptr<AuthCalls> calls,
-                       BackendClient *client, QWidget *parent)
+AuthScreen::AuthScreen(SettingsStore &settings, UrlOpener *opener, AppRouter &router,
+                       std::unique_ptr<AuthCalls> calls, BackendClient *client, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _settings(settings)
     , _router(router)
     , _calls(std::move(calls))
     , _controller(new AuthFormController(
-          state, *_calls, router.recoveryPending() ? Mode::setNewPassword : Mode::signIn, this))
+          settings, *_calls, router.recoveryPending() ? Mode::setNewPassword : Mode::signIn, this))
     , _card(new QFrame)
     , _column(new QVBoxLayout(_card))
     , _title(new QLabel)
@@ -79,7 +77,7 @@ AuthScreen::AuthScreen(AppState &state, AppRouter &router, std::unique_ptr<AuthC
     , _spinner(new UiBusySpinner(20, _submit))
     , _back(textButton(QStringLiteral("backToSignIn"), _card))
     , _guest(textButton(QStringLiteral("tryWithoutAccount"), _card))
-    , _footer(new AuthLegalFooter(state_look::lookOf(state).dark, state))
+    , _footer(new AuthLegalFooter(kit_look::current().dark, settings, opener))
 {
     setObjectName(QStringLiteral("authPage"));
     _card->setObjectName(QStringLiteral("authCard"));
@@ -168,8 +166,7 @@ AuthScreen::AuthScreen(AppState &state, AppRouter &router, std::unique_ptr<AuthC
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
 
-    connect(_languageChip, &QPushButton::clicked, &_state.settings(),
-            &SettingsStore::toggleLanguage);
+    connect(_languageChip, &QPushButton::clicked, &_settings, &SettingsStore::toggleLanguage);
     connect(_resend, &QPushButton::clicked, _controller,
             [this] { _controller->_resendConfirmation(); });
     connect(_forgot, &QPushButton::clicked, _controller,
@@ -198,10 +195,8 @@ AuthScreen::AuthScreen(AppState &state, AppRouter &router, std::unique_ptr<AuthC
             [this](const QString &location) { _router.go(location); });
     connect(_controller, &AuthFormController::passwordSaved, this,
             [this] { _router.setRecoveryPending(false); });
-    connect(&_state, &AppState::changed, this, &AuthScreen::_refresh);
-    connect(&_state.settings(), &StateStore::changed, this, &AuthScreen::_refresh);
-    connect(&_state.settings().themeNotifier(), &ThemeNotifier::valueChanged, this,
-            &AuthScreen::_applyLook);
+    connect(&_settings, &StateStore::changed, this, &AuthScreen::_refresh);
+    kit_look::follow(this, [this](const KitLook &) { _applyLook(); });
     // Without a ready client there is nothing to hear; the form works all the same.
     if (client)
         connect(client, &BackendClient::authStateChanged, _controller,
@@ -237,15 +232,14 @@ void AuthScreen::_buildSegments()
     // The track keeps its labels: a new language builds a new one in the same place.
     const int at = _segments ? _column->indexOf(_segments) : 2;
     delete _segments;
-    _segmentsLanguage = _state.settings().language();
+    _segmentsLanguage = _settings.language();
     const bool signUp = _controller->mode() == Mode::signUp;
-    _segments = new UiSegmentedTrack({signInKey, signUpKey},
-                                     {_state.settings().tr(QStringLiteral("auth_sign")),
-                                      _state.settings().tr(QStringLiteral("auth_sign_up"))},
-                                     signUp ? signUpKey : signInKey, [this](const QString &key) {
-                                         _controller->_switchMode(key == signUpKey ? Mode::signUp
-                                                                                   : Mode::signIn);
-                                     });
+    _segments = new UiSegmentedTrack(
+        {signInKey, signUpKey},
+        {_settings.tr(QStringLiteral("auth_sign")), _settings.tr(QStringLiteral("auth_sign_up"))},
+        signUp ? signUpKey : signInKey, [this](const QString &key) {
+            _controller->_switchMode(key == signUpKey ? Mode::signUp : Mode::signIn);
+        });
     _segments->setObjectName(QStringLiteral("modeSwitch"));
     _column->insertWidget(at, _segments, 0, Qt::AlignLeft);
 }
@@ -274,48 +268,46 @@ void AuthScreen::_refresh()
     const bool signInOrUp = mode == Mode::signIn || mode == Mode::signUp;
     const bool resetStep = mode == Mode::forgotPassword || mode == Mode::setNewPassword;
 
-    _titleText = mode == Mode::forgotPassword
-                     ? _state.settings().tr(QStringLiteral("auth_reset_password"))
+    _titleText = mode == Mode::forgotPassword ? _settings.tr(QStringLiteral("auth_reset_password"))
                  : mode == Mode::setNewPassword
-                     ? _state.settings().tr(QStringLiteral("auth_set_new_password"))
+                     ? _settings.tr(QStringLiteral("auth_set_new_password"))
                      : QString();
     _elideTitle();
-    _languageChip->setText(_state.settings().isGerman() ? QStringLiteral("DE")
-                                                        : QStringLiteral("EN"));
+    _languageChip->setText(_settings.isGerman() ? QStringLiteral("DE") : QStringLiteral("EN"));
     static const QMap<Mode, QString> subtitles{
         {Mode::signIn, QStringLiteral("auth_welcome_back")},
         {Mode::signUp, QStringLiteral("auth_create_account")},
         {Mode::forgotPassword, QStringLiteral("auth_enter_email_receive_password")},
         {Mode::setNewPassword, QStringLiteral("auth_create_new_secure_password")},
     };
-    _subtitle->setText(_state.settings().tr(subtitles.value(mode)));
+    _subtitle->setText(_settings.tr(subtitles.value(mode)));
 
-    if (_segmentsLanguage != _state.settings().language())
+    if (_segmentsLanguage != _settings.language())
         _buildSegments();
     _segments->setSelectedKey(mode == Mode::signUp ? signUpKey : signInKey);
     _segments->setVisible(signInOrUp);
 
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     _errorBox->setColor(look.danger);
     _errorBox->setText(c.error());
     _infoBox->setColor(look.success);
     _infoBox->setText(c.info());
     // A space apart from their icons.
     _resend->setText(QStringLiteral(" ") +
-                     _state.settings().tr(QStringLiteral("auth_confirm_mail_resend")));
+                     _settings.tr(QStringLiteral("auth_confirm_mail_resend")));
     _resend->setVisible(c.showsResend());
     _resend->setEnabled(!c.isResending());
 
     _emailGroup->setVisible(mode != Mode::setNewPassword);
-    _emailLabel->setText(_state.settings().tr(QStringLiteral("field_email")));
+    _emailLabel->setText(_settings.tr(QStringLiteral("field_email")));
     _passwordGroup->setVisible(mode != Mode::forgotPassword);
-    _passwordLabel->setText(_state.settings().tr(
-        mode == Mode::setNewPassword ? QStringLiteral("settings_account_new_password")
-                                     : QStringLiteral("auth_password")));
-    _forgot->setText(_state.settings().tr(QStringLiteral("auth_forgot_password")));
+    _passwordLabel->setText(_settings.tr(mode == Mode::setNewPassword
+                                             ? QStringLiteral("settings_account_new_password")
+                                             : QStringLiteral("auth_password")));
+    _forgot->setText(_settings.tr(QStringLiteral("auth_forgot_password")));
     _forgot->setVisible(mode == Mode::signIn);
     _confirmationGroup->setVisible(mode == Mode::signUp || mode == Mode::setNewPassword);
-    _confirmationLabel->setText(_state.settings().tr(QStringLiteral("auth_confirm_password")));
+    _confirmationLabel->setText(_settings.tr(QStringLiteral("auth_confirm_password")));
     const QString hidden = QStringLiteral("••••••••");
     _password->setPlaceholderText(hidden);
     _confirmation->setPlaceholderText(hidden);
@@ -333,12 +325,12 @@ void AuthScreen::_refresh()
         {Mode::forgotPassword, QStringLiteral("auth_send_reset_link")},
         {Mode::setNewPassword, QStringLiteral("auth_save_new_password")},
     };
-    _submit->setText(c.isBusy() ? QString() : _state.settings().tr(actions.value(mode)));
+    _submit->setText(c.isBusy() ? QString() : _settings.tr(actions.value(mode)));
     _submit->setEnabled(!c.isBusy());
     _spinner->setVisible(c.isBusy());
-    _back->setText(QStringLiteral(" ") + _state.settings().tr(QStringLiteral("auth_back_sign")));
+    _back->setText(QStringLiteral(" ") + _settings.tr(QStringLiteral("auth_back_sign")));
     _back->setVisible(resetStep);
-    _guest->setText(_state.settings().tr(QStringLiteral("auth_try_without_account")));
+    _guest->setText(_settings.tr(QStringLiteral("auth_try_without_account")));
     _guest->setVisible(signInOrUp);
     _guest->setEnabled(!c.isBusy());
     _footer->setDark(look.dark);
@@ -347,7 +339,7 @@ void AuthScreen::_refresh()
 
 void AuthScreen::_applyIcons()
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     const QColor muted = look.secondaryText();
     const AuthFormController &c = *_controller;
     _emailIcon->setIcon(icon_cache::icon(Icon::Mail, authIconPx, muted));
@@ -361,8 +353,8 @@ void AuthScreen::_applyIcons()
 
 void AuthScreen::_applyLook()
 {
-    const KitLook look = state_look::lookOf(_state);
-    const AppTheme &theme = _state.settings().themeNotifier().value();
+    const KitLook &look = kit_look::current();
+    const AppTheme &theme = look.theme;
     const auto px = [&look](int size) {
         return QString::number(std::max(1L, std::lround(size * look.textScale)));
     };
@@ -431,7 +423,7 @@ void AuthScreen::showEvent(QShowEvent *event)
 
 void AuthScreen::paintEvent(QPaintEvent *)
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     QPainter p(this);
     QLinearGradient gradient(QPointF(0, 0), QPointF(width(), height()));
     gradient.setColorAt(0, look.scaffold);

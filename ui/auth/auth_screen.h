@@ -7,7 +7,8 @@
 #include <memory>
 
 class AppRouter;
-class AppState;
+class SettingsStore;
+class UrlOpener;
 class UiBusySpinner;
 class AuthCalls;
 class AuthLegalFooter;
@@ -29,8 +30,8 @@ class AuthScreen : public QWidget
     Q_OBJECT
 
 public:
-    AuthScreen(AppState &state, AppRouter &router, std::unique_ptr<AuthCalls> calls,
-               BackendClient *client, QWidget *parent = nullptr);
+    AuthScreen(SettingsStore &settings, UrlOpener *opener, AppRouter &router,
+               std::unique_ptr<AuthCalls> calls, BackendClient *client, QWidget *parent = nullptr);
     ~AuthScreen() override;
 
     AuthFormController &controller() const { return *_controller; }
@@ -51,7 +52,7 @@ private:
     void _applyIcons();
     void _elideTitle();
 
-    AppState &_state;
+    SettingsStore &_settings;
     AppRouter &_router;
     std::unique_ptr<AuthCalls> _calls;
     AuthFormController *_controller;

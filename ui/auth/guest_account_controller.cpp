@@ -1,17 +1,17 @@
 #include "auth/guest_account_controller.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "auth/auth_error_utils.h"
 #include "auth/guest_account_calls.h"
 #include "settings/settings_store.h"
+#include "translator.h"
 
 #include <QPointer>
 
-GuestAccountController::GuestAccountController(AppState &state, GuestAccountCalls &calls,
+GuestAccountController::GuestAccountController(SettingsStore &settings, GuestAccountCalls &calls,
                                                bool passwordStep, QObject *parent)
     : QObject(parent)
-    , _state(state)
+    , _settings(settings)
     , _calls(calls)
     , _passwordStep(passwordStep)
 {}
@@ -25,11 +25,10 @@ QString GuestAccountController::titleKey() const
 QString GuestAccountController::bodyText() const
 {
     if (isSent())
-        return AppTranslations::t(QStringLiteral("guest_account_sent"),
-                                  _state.settings().isGerman(),
-                                  {{QStringLiteral("email"), _sentAddress}});
-    return _state.settings().tr(_passwordStep ? QStringLiteral("guest_password_body")
-                                              : QStringLiteral("guest_account_body"));
+        return Translator(_settings.isGerman())(QStringLiteral("guest_account_sent"),
+                                                {{QStringLiteral("email"), _sentAddress}});
+    return _settings.tr(_passwordStep ? QStringLiteral("guest_password_body")
+                                      : QStringLiteral("guest_account_body"));
 }
 
 QString GuestAccountController::actionKey() const
@@ -88,11 +87,11 @@ QCoro::Task<> GuestAccountController::_submit()
     const QString email = _email.trimmed();
     const QString password = _password.trimmed();
     if (!_passwordStep && !email.contains(u'@')) {
-        _setError(_state.settings().tr(QStringLiteral("auth_error_invalid_email")));
+        _setError(_settings.tr(QStringLiteral("auth_error_invalid_email")));
         co_return;
     }
     if (_passwordStep && password.size() < minPasswordLength) {
-        _setError(_state.settings().tr(QStringLiteral("auth_password_must_at_least")));
+        _setError(_settings.tr(QStringLiteral("auth_password_must_at_least")));
         co_return;
     }
     _busy = true;
@@ -109,7 +108,8 @@ QCoro::Task<> GuestAccountController::_submit()
         co_return;
     _busy = false;
     if (!done) {
-        _setError(auth_error_utils::authErrorMessage(done.error(), _state.settings().isGerman()));
+        _setError(
+            auth_error_utils::authErrorMessage(done.error(), Translator(_settings.isGerman())));
         co_return;
     }
     if (settingPassword) {

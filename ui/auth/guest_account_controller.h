@@ -4,8 +4,8 @@
 #include <QObject>
 #include <QString>
 
-class AppState;
 class GuestAccountCalls;
+class SettingsStore;
 
 // The guest account dialog without its widgets. Step 1 links an e-mail address and has the
 // confirmation link sent; step 2 chooses the password once the address is confirmed. A backend
@@ -18,7 +18,7 @@ class GuestAccountController : public QObject
 public:
     static constexpr int minPasswordLength = 6;
 
-    GuestAccountController(AppState &state, GuestAccountCalls &calls, bool passwordStep,
+    GuestAccountController(SettingsStore &settings, GuestAccountCalls &calls, bool passwordStep,
                            QObject *parent = nullptr);
 
     bool passwordStep() const { return _passwordStep; }
@@ -59,7 +59,7 @@ signals:
 private:
     void _setError(const QString &error);
 
-    AppState &_state;
+    SettingsStore &_settings;
     GuestAccountCalls &_calls;
     bool _passwordStep;
     QString _email;

@@ -1,16 +1,14 @@
 #include "auth/guest_account_dialog.h"
 
-#include "app_state/app_state.h"
 #include "auth/guest_account_controller.h"
 #include "framing/admin_dialog_frame.h"
 #include "framing/kit_window_host.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
 #include "look/kit_look.h"
+#include "look/kit_look_provider.h"
 #include "progress/ui_busy_spinner.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
-#include "theme/theme_notifier.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -51,11 +49,11 @@ QLineEdit *guestAccountInput(QWidget *group, QLabel **label, const char *name)
 
 } // namespace
 
-GuestAccountDialog::GuestAccountDialog(AppState &state, GuestAccountCalls &calls, bool passwordStep,
-                                       QWidget *parent)
+GuestAccountDialog::GuestAccountDialog(SettingsStore &settings, GuestAccountCalls &calls,
+                                       bool passwordStep, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
-    , _controller(new GuestAccountController(state, calls, passwordStep, this))
+    , _settings(settings)
+    , _controller(new GuestAccountController(settings, calls, passwordStep, this))
     , _leading(new IconView(Icon::PersonAdd, 24))
     , _body(new QLabel)
     , _emailGroup(new QWidget)
@@ -108,9 +106,8 @@ GuestAccountDialog::GuestAccountDialog(AppState &state, GuestAccountCalls &calls
     connect(_controller, &GuestAccountController::changed, this, &GuestAccountDialog::_refresh);
     connect(_controller, &GuestAccountController::closeRequested, this,
             [this](bool result) { _result = result; });
-    StateStore::subscribe(_state.settings(), this, StateAspect::Language, [this] { _refresh(); });
-    connect(&_state.settings().themeNotifier(), &ThemeNotifier::valueChanged, this,
-            &GuestAccountDialog::_applyLook);
+    StateStore::subscribe(_settings, this, StateAspect::Language, [this] { _refresh(); });
+    kit_look::follow(this, [this](const KitLook &) { _applyLook(); });
     _applyLook();
 }
 
@@ -119,26 +116,26 @@ bool GuestAccountDialog::passwordStep() const
     return _controller->passwordStep();
 }
 
-GuestAccountDialog *GuestAccountDialog::openAccountStep(QWidget *from, AppState &state,
+GuestAccountDialog *GuestAccountDialog::openAccountStep(QWidget *from, SettingsStore &settings,
                                                         GuestAccountCalls &calls, Done done)
 {
-    return _open(from, state, calls, false, std::move(done));
+    return _open(from, settings, calls, false, std::move(done));
 }
 
-GuestAccountDialog *GuestAccountDialog::openPasswordStep(QWidget *from, AppState &state,
+GuestAccountDialog *GuestAccountDialog::openPasswordStep(QWidget *from, SettingsStore &settings,
                                                          GuestAccountCalls &calls, Done done)
 {
-    return _open(from, state, calls, true, std::move(done));
+    return _open(from, settings, calls, true, std::move(done));
 }
 
-GuestAccountDialog *GuestAccountDialog::_open(QWidget *from, AppState &state,
+GuestAccountDialog *GuestAccountDialog::_open(QWidget *from, SettingsStore &settings,
                                               GuestAccountCalls &calls, bool passwordStep,
                                               Done done)
 {
     const QPointer<KitWindowHost> host = KitWindowHost::of(from);
     if (!host)
         return nullptr;
-    auto *dialog = new GuestAccountDialog(state, calls, passwordStep);
+    auto *dialog = new GuestAccountDialog(settings, calls, passwordStep);
     const QPointer<GuestAccountDialog> shown(dialog);
     connect(dialog->_controller, &GuestAccountController::closeRequested, dialog, [host, shown] {
         if (host && shown)
@@ -190,8 +187,8 @@ void GuestAccountDialog::_focusInput()
 void GuestAccountDialog::_refresh()
 {
     const GuestAccountController &c = *_controller;
-    const KitLook look = state_look::lookOf(_state);
-    const SettingsStore &settings = _state.settings();
+    const KitLook &look = kit_look::current();
+    const SettingsStore &settings = _settings;
     _frame->titleLabel()->setText(settings.tr(c.titleKey()));
     _leading->setIcon(c.passwordStep() ? Icon::Lock : Icon::PersonAdd);
     _leading->setColor(look.accent);
@@ -222,8 +219,8 @@ void GuestAccountDialog::_refresh()
 
 void GuestAccountDialog::_applyLook()
 {
-    const KitLook look = state_look::lookOf(_state);
-    const AppTheme &theme = _state.settings().themeNotifier().value();
+    const KitLook &look = kit_look::current();
+    const AppTheme &theme = look.theme;
     const auto px = [&look](int size) {
         return QString::number(std::max(1L, std::lround(size * look.textScale)));
     };

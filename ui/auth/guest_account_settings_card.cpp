@@ -1,14 +1,12 @@
 #include "auth/guest_account_settings_card.h"
 
-#include "app_state/app_state.h"
 #include "auth/guest_account_dialog.h"
 #include "auth/guest_mode_banner.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
 #include "look/kit_look.h"
+#include "look/kit_look_provider.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
-#include "theme/theme_notifier.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,10 +14,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-GuestAccountSettingsCard::GuestAccountSettingsCard(AppState &state, GuestAccountCalls &calls,
-                                                   QWidget *parent)
+GuestAccountSettingsCard::GuestAccountSettingsCard(SettingsStore &settings,
+                                                   GuestAccountCalls &calls, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _settings(settings)
     , _icon(new IconView(Icon::Flask, 20))
     , _title(new QLabel)
     , _body(new QLabel)
@@ -43,34 +41,35 @@ GuestAccountSettingsCard::GuestAccountSettingsCard(AppState &state, GuestAccount
     column->addLayout(header);
     column->addWidget(_body);
     column->addWidget(_create, 0, Qt::AlignLeft);
-    connect(_create, &QPushButton::clicked, this,
-            [this, calls = &calls] { GuestAccountDialog::openAccountStep(this, _state, *calls); });
-    StateStore::subscribe(_state.settings(), this, state_aspects::look, [this] { _refresh(); });
+    connect(_create, &QPushButton::clicked, this, [this, calls = &calls] {
+        GuestAccountDialog::openAccountStep(this, _settings, *calls);
+    });
+    kit_look::follow(this, [this](const KitLook &) { _refresh(); });
     _refresh();
 }
 
 void GuestAccountSettingsCard::_refresh()
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     _icon->setColor(look.accent);
-    _title->setText(_state.settings().tr(QStringLiteral("guest_banner_title")));
+    _title->setText(_settings.tr(QStringLiteral("guest_banner_title")));
     // Fonts and colours set directly, not by style sheet: the card measures right at once.
     _title->setFont(look.font(15, 700));
     QPalette titleColours = _title->palette();
     titleColours.setColor(QPalette::WindowText, look.onSurface);
     _title->setPalette(titleColours);
-    _body->setText(_state.settings().tr(QStringLiteral("guest_settings_body")));
+    _body->setText(_settings.tr(QStringLiteral("guest_settings_body")));
     _body->setFont(look.font(13, 400));
     QPalette bodyColours = _body->palette();
     bodyColours.setColor(QPalette::WindowText, look.secondaryText());
     _body->setPalette(bodyColours);
-    styleGuestCreateButton(_create, _state, look.accent);
+    styleGuestCreateButton(_create, look, look.accent);
     update();
 }
 
 void GuestAccountSettingsCard::paintEvent(QPaintEvent *)
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(look.divider, 1));

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class AppState;
+class SettingsStore;
 class GuestAccountCalls;
 class IconView;
 class QLabel;
@@ -14,7 +14,8 @@ class GuestAccountSettingsCard : public QWidget
     Q_OBJECT
 
 public:
-    GuestAccountSettingsCard(AppState &state, GuestAccountCalls &calls, QWidget *parent = nullptr);
+    GuestAccountSettingsCard(SettingsStore &settings, GuestAccountCalls &calls,
+                             QWidget *parent = nullptr);
 
     QPushButton *createButton() const { return _create; }
 
@@ -24,7 +25,7 @@ protected:
 private:
     void _refresh();
 
-    AppState &_state;
+    SettingsStore &_settings;
     IconView *_icon;
     QLabel *_title;
     QLabel *_body;

@@ -2,14 +2,16 @@
 
 #include <QWidget>
 
-class AppState;
+class SessionStore;
+class SettingsStore;
+struct KitLook;
 class GuestAccountCalls;
 class IconView;
 class QLabel;
 class QPushButton;
 
 // The filled "create account" button of the banner and the settings card, in the given fill.
-void styleGuestCreateButton(QPushButton *button, const AppState &state, const QColor &fill);
+void styleGuestCreateButton(QPushButton *button, const KitLook &look, const QColor &fill);
 
 // The strip over the board of a guest session that invites to keep the board by creating an
 // account. It follows the session at every change of the state and is empty for an account.
@@ -18,7 +20,8 @@ class GuestModeBanner : public QWidget
     Q_OBJECT
 
 public:
-    GuestModeBanner(AppState &state, GuestAccountCalls &calls, QWidget *parent = nullptr);
+    GuestModeBanner(SettingsStore &settings, SessionStore &session, GuestAccountCalls &calls,
+                    QWidget *parent = nullptr);
 
     QPushButton *createButton() const { return _create; }
 
@@ -29,7 +32,7 @@ private:
     void _followSession();
     void _applyLook();
 
-    AppState &_state;
+    SettingsStore &_settings;
     GuestAccountCalls &_calls;
     IconView *_icon;
     QLabel *_text;

@@ -1,18 +1,18 @@
 #include "auth/guest_start_controller.h"
 
-#include "app_state/app_state.h"
 #include "auth/auth_error_utils.h"
 #include "router/app_router.h"
 #include "settings/settings_store.h"
+#include "translator.h"
 
 #include <QPointer>
 #include <QUrlQuery>
 
-GuestStartController::GuestStartController(AppState &state, AppRouter &router,
+GuestStartController::GuestStartController(SettingsStore &settings, AppRouter &router,
                                            StartSession startSession, QLocale platformLocale,
                                            QObject *parent)
     : QObject(parent)
-    , _state(state)
+    , _settings(settings)
     , _router(router)
     , _startSession(std::move(startSession))
     , _platformLocale(std::move(platformLocale))
@@ -38,7 +38,7 @@ QCoro::Task<> GuestStartController::_startGuestSession()
         co_return;
     _running = true;
     // Stored before the sign-in, so a failed start still speaks the demo's language.
-    _state.settings().setLanguage(_demoLanguage());
+    _settings.setLanguage(_demoLanguage());
     _error.clear();
     emit changed();
     QPointer<GuestStartController> self(this);
@@ -50,6 +50,6 @@ QCoro::Task<> GuestStartController::_startGuestSession()
         _router.go(QStringLiteral("/home-page"));
         co_return;
     }
-    _error = auth_error_utils::authErrorMessage(started.error(), _state.settings().isGerman());
+    _error = auth_error_utils::authErrorMessage(started.error(), Translator(_settings.isGerman()));
     emit changed();
 }

@@ -10,7 +10,7 @@
 #include <functional>
 
 class AppRouter;
-class AppState;
+class SettingsStore;
 
 // The guest start behind "/demo" without its widgets: picks the demo's language, sets it, opens a
 // guest session and moves on to the board. A failure stays on the screen with the chance to try
@@ -22,7 +22,7 @@ class GuestStartController : public QObject
 public:
     using StartSession = std::function<QCoro::Task<Result<void>>()>;
 
-    GuestStartController(AppState &state, AppRouter &router, StartSession startSession,
+    GuestStartController(SettingsStore &settings, AppRouter &router, StartSession startSession,
                          QLocale platformLocale = QLocale::system(), QObject *parent = nullptr);
 
     // "de" or "en" from the query "lang"; any other value or none: German when the platform's
@@ -41,7 +41,7 @@ signals:
     void changed();
 
 private:
-    AppState &_state;
+    SettingsStore &_settings;
     AppRouter &_router;
     StartSession _startSession;
     QLocale _platformLocale;

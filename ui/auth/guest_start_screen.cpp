@@ -1,14 +1,12 @@
 #include "auth/guest_start_screen.h"
 
-#include "app_state/app_state.h"
 #include "auth/guest_start_controller.h"
 #include "brand/wexo_mark.h"
 #include "look/kit_look.h"
+#include "look/kit_look_provider.h"
 #include "progress/ui_busy_spinner.h"
 #include "router/app_router.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
-#include "theme/theme_notifier.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -29,10 +27,10 @@ QString guestStartCss(const QColor &colour)
 
 } // namespace
 
-GuestStartScreen::GuestStartScreen(AppState &state, AppRouter &router,
+GuestStartScreen::GuestStartScreen(SettingsStore &settings, AppRouter &router,
                                    GuestStartController *controller, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _settings(settings)
     , _router(router)
     , _controller(controller)
     , _card(new QFrame)
@@ -87,9 +85,8 @@ GuestStartScreen::GuestStartScreen(AppState &state, AppRouter &router,
     connect(_toSignIn, &QPushButton::clicked, this,
             [this] { _router.go(QStringLiteral("/auth")); });
     connect(_controller, &GuestStartController::changed, this, &GuestStartScreen::_refresh);
-    StateStore::subscribe(_state.settings(), this, StateAspect::Language, [this] { _refresh(); });
-    connect(&_state.settings().themeNotifier(), &ThemeNotifier::valueChanged, this,
-            &GuestStartScreen::_applyLook);
+    StateStore::subscribe(_settings, this, StateAspect::Language, [this] { _refresh(); });
+    kit_look::follow(this, [this](const KitLook &) { _applyLook(); });
     _applyLook();
 }
 
@@ -107,14 +104,14 @@ void GuestStartScreen::showEvent(QShowEvent *event)
 void GuestStartScreen::_refresh()
 {
     const bool loading = _controller->isLoading();
-    _headline->setText(_state.settings().tr(loading ? QStringLiteral("guest_start_loading")
-                                                    : QStringLiteral("guest_start_failed")));
+    _headline->setText(_settings.tr(loading ? QStringLiteral("guest_start_loading")
+                                            : QStringLiteral("guest_start_failed")));
     _spinner->setVisible(loading);
     _error->setText(_controller->error());
     _error->setVisible(!loading);
     _actions->setVisible(!loading);
-    _toSignIn->setText(_state.settings().tr(QStringLiteral("guest_start_to_sign_in")));
-    _retry->setText(_state.settings().tr(QStringLiteral("guest_start_retry")));
+    _toSignIn->setText(_settings.tr(QStringLiteral("guest_start_to_sign_in")));
+    _retry->setText(_settings.tr(QStringLiteral("guest_start_retry")));
     // The retry is what Enter should do once the start failed.
     if (!loading && !_retry->hasFocus() && !_toSignIn->hasFocus())
         _retry->setFocus(Qt::OtherFocusReason);
@@ -122,8 +119,8 @@ void GuestStartScreen::_refresh()
 
 void GuestStartScreen::_applyLook()
 {
-    const KitLook look = state_look::lookOf(_state);
-    const AppTheme &theme = _state.settings().themeNotifier().value();
+    const KitLook &look = kit_look::current();
+    const AppTheme &theme = look.theme;
     const auto px = [&look](int size) {
         return QString::number(std::max(1L, std::lround(size * look.textScale)));
     };

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class AppRouter;
-class AppState;
+class SettingsStore;
 class UiBusySpinner;
 class GuestStartController;
 class QLabel;
@@ -19,7 +19,7 @@ public:
     static constexpr int cardWidth = 380;
 
     // Takes the controller over.
-    GuestStartScreen(AppState &state, AppRouter &router, GuestStartController *controller,
+    GuestStartScreen(SettingsStore &settings, AppRouter &router, GuestStartController *controller,
                      QWidget *parent = nullptr);
 
     GuestStartController &controller() const { return *_controller; }
@@ -31,7 +31,7 @@ private:
     void _refresh();
     void _applyLook();
 
-    AppState &_state;
+    SettingsStore &_settings;
     AppRouter &_router;
     GuestStartController *_controller;
     bool _started = false;

@@ -1,6 +1,6 @@
 #include "console/admin_account_dialog.h"
 
-#include "app_translations.h"
+#include "console/admin_dashboard_controller.h"
 #include "console/admin_table_paint.h"
 #include "framing/admin_dialog_frame.h"
 #include "framing/kit_window_host.h"
@@ -53,10 +53,10 @@ AdminDialogRun AdminAccountDialog::runner(QWidget *anchor,
     };
 }
 
-void AdminAccountDialog::_setUp(const QString &objectName, QWidget *leading,
-                                const QList<QWidget *> &body)
+void AdminAccountDialog::_setUp(Setup setup)
 {
-    setObjectName(objectName);
+    _setup = std::move(setup);
+    setObjectName(_setup.objectName);
     _cancel = new QPushButton;
     _cancel->setObjectName(QStringLiteral("adminDialogCancel"));
     _cancel->setFlat(true);
@@ -73,9 +73,9 @@ void AdminAccountDialog::_setUp(const QString &objectName, QWidget *leading,
 
     AdminDialogFrame::Content content;
     content.onClose = [this] { _finish(false); };
-    content.body = body;
+    content.body = _setup.body;
     content.actions = {_cancel, _primary};
-    content.leading = leading;
+    content.leading = _setup.leading;
     content.width = frameWidth;
     _frame = new AdminDialogFrame(std::move(content));
     _frame->closeButton()->setObjectName(QStringLiteral("adminDialogClose"));
@@ -90,6 +90,34 @@ void AdminAccountDialog::_setUp(const QString &objectName, QWidget *leading,
             _primaryPressed();
     });
     _refresh();
+}
+
+QCoro::Task<> AdminAccountDialog::_submit()
+{
+    if (_busy)
+        co_return;
+    const QString problem = _problemKey();
+    if (!problem.isEmpty()) {
+        _setError(look().text(problem));
+        co_return;
+    }
+    _setError({});
+    _setBusy(true);
+    const QPointer<AdminAccountDialog> self(this);
+    const Result<void> done = co_await _request();
+    if (!self)
+        co_return;
+    if (done) {
+        _finish(true);
+        co_return;
+    }
+    _setBusy(false);
+    _setError(AdminDashboardController::failureText(done.error()));
+}
+
+QCoro::Task<Result<void>> AdminAccountDialog::_request()
+{
+    co_return Result<void>();
 }
 
 void AdminAccountDialog::_setBusy(bool busy)
@@ -122,16 +150,15 @@ void AdminAccountDialog::_refresh()
     if (!_frame)
         return;
     const KitLook &kit = look();
-    const bool german = kit.german;
-    _frame->titleLabel()->setText(AppTranslations::t(_titleKey(), german));
-    _cancel->setText(AppTranslations::t(QStringLiteral("cancel"), german));
-    _primary->setText(_busy ? QString() : AppTranslations::t(_primaryKey(), german));
+    _frame->titleLabel()->setText(kit.text(_setup.titleKey));
+    _cancel->setText(kit.text(QStringLiteral("cancel")));
+    _primary->setText(_busy ? QString() : kit.text(_setup.primaryKey));
     _cancel->setEnabled(!_busy);
     _primary->setEnabled(!_busy);
     _spinner->setVisible(_busy);
     const QColor onPrimary = QColor::fromRgba(kit.theme.onPrimary);
     _spinner->setColor(onPrimary);
-    const QColor colour = _primaryColour();
+    const QColor colour = kit.*_setup.primaryColour;
     const auto px = [&kit](qreal size) {
         return QString::number(std::max(1L, std::lround(size * kit.textScale)));
     };

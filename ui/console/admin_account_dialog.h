@@ -1,8 +1,10 @@
 #pragma once
 
+#include "client/result.h"
 #include "console/admin_console_dialogs.h"
 #include "look/kit_widget.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 
 #include <functional>
@@ -17,7 +19,8 @@ class QPushButton;
 // What the console's account dialogs share: the frame 440 px wide, a muted cancel button and a
 // filled primary button in a colour, the busy state (both buttons off, a small ring in place of
 // the primary's text; the frame's close button stays on), the error banner and the answer. It
-// closes with true when its action is done, with false through cancel or the close button.
+// closes with true when its action is done, with false through cancel or the close button. The
+// primary sends the dialog's request; a refusal stays in the banner and may be tried again.
 class AdminAccountDialog : public KitWidget
 {
     Q_OBJECT
@@ -38,20 +41,34 @@ public:
     // The answer it closed with; none while open.
     const std::optional<bool> &result() const { return _result; }
 
+    // Sends the request unless busy or the fields say why not, and closes with true once done.
+    QCoro::Task<> _submit();
+
 signals:
     void closeRequested(bool result);
 
 protected:
-    // The subclass gives its title, leading view, body and primary key; it builds the frame.
-    void _setUp(const QString &objectName, QWidget *leading, const QList<QWidget *> &body);
-    void _setBusy(bool busy);
-    void _setError(const QString &error);
+    // What a dialog is: its name, title and primary caption keys, the primary's colour in the
+    // look, and its views beside the title and in the body.
+    struct Setup
+    {
+        QString objectName;
+        QString titleKey;
+        QString primaryKey;
+        QColor KitLook::*primaryColour = &KitLook::accent;
+        QWidget *leading = nullptr;
+        QList<QWidget *> body;
+    };
+
+    // Builds the frame around the subclass's views.
+    void _setUp(Setup setup);
     void _finish(bool result);
-    // The primary's colour, title and caption keys, from the subclass.
-    virtual QColor _primaryColour() const = 0;
-    virtual QString _titleKey() const = 0;
-    virtual QString _primaryKey() const = 0;
-    virtual void _primaryPressed() = 0;
+    // The primary's press: sends the request by default.
+    virtual void _primaryPressed() { _submit(); }
+    // The text key of what keeps the request from going out, or "" when it may.
+    virtual QString _problemKey() const { return {}; }
+    // The request the primary sends; the dialog stays busy until it answers.
+    virtual QCoro::Task<Result<void>> _request();
     // Texts and colours of the subclass's own views in the look's language.
     virtual void _texts() {}
 
@@ -59,7 +76,10 @@ protected:
 
 private:
     void _refresh();
+    void _setBusy(bool busy);
+    void _setError(const QString &error);
 
+    Setup _setup;
     AdminDialogFrame *_frame = nullptr;
     QPushButton *_cancel = nullptr;
     QPushButton *_primary = nullptr;

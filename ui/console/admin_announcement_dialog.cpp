@@ -225,14 +225,12 @@ void AdminAnnouncementDialog::_syncFields()
 void AdminAnnouncementDialog::refresh()
 {
     const KitLook &kit = look();
-    const bool german = kit.german;
+    const Translator texts = kit.translator();
     const AdminAnnouncementEditor &editor = *_editor;
-    const auto tr = [german](const char *key) {
-        return AppTranslations::t(QString::fromLatin1(key), german);
-    };
-    _editor->setGerman(german);
+    const auto tr = [&texts](const char *key) { return texts(QString::fromLatin1(key)); };
+    _editor->setTranslator(texts);
     _syncFields();
-    frame()->titleLabel()->setText(AppTranslations::t(editor.titleKey(), german));
+    frame()->titleLabel()->setText(texts(editor.titleKey()));
     _titleLabel->setText(tr("admin_announcement_title"));
     _bodyLabel->setText(tr("admin_announcement_body"));
     _body->setPlaceholderText(tr("admin_announcement_body_hint"));
@@ -277,7 +275,7 @@ void AdminAnnouncementDialog::refresh()
     QPalette title = _activeTitle->palette();
     title.setColor(QPalette::WindowText, kit.onSurface);
     _activeTitle->setPalette(title);
-    _activeHint->setText(AppTranslations::t(editor.activeHintKey(), german));
+    _activeHint->setText(texts(editor.activeHintKey()));
     _active->setOn(editor.isActive());
     _republish->setText(tr("admin_announcement_republish"));
     _republish->setVisible(editor.offersRepublish());

@@ -104,7 +104,7 @@ QCoro::Task<> AdminAnnouncementEditor::_submit()
         co_return;
     const AppAnnouncement draft = _draft();
     if (draft.title.isEmpty()) {
-        _setError(AppTranslations::t(QStringLiteral("admin_announcement_missing_title"), _german));
+        _setError(_translator(QStringLiteral("admin_announcement_missing_title")));
         co_return;
     }
     QPointer<AdminAnnouncementEditor> self(this);
@@ -128,7 +128,7 @@ QCoro::Task<> AdminAnnouncementEditor::_upload()
         co_return;
     QPointer<AdminAnnouncementEditor> self(this);
     AdminConsoleCalls *calls = &_calls;
-    const bool german = _german;
+    const Translator texts = _translator;
     _setError(QString());
     FileDialogs *dialogs = FileDialogs::shared();
     if (!dialogs)
@@ -141,7 +141,7 @@ QCoro::Task<> AdminAnnouncementEditor::_upload()
         co_return;
     // Measured before reading, so an oversized picture never lands in memory.
     if (QFileInfo(chosen->path).size() > maxImageBytes) {
-        _setError(AppTranslations::t(QStringLiteral("admin_announcement_image_too_large"), german));
+        _setError(texts(QStringLiteral("admin_announcement_image_too_large")));
         co_return;
     }
     Result<QByteArray> bytes = local_files::readAll(chosen->path);
@@ -151,7 +151,7 @@ QCoro::Task<> AdminAnnouncementEditor::_upload()
     }
     // The file may have grown between the look and the read.
     if (bytes.value().size() > maxImageBytes) {
-        _setError(AppTranslations::t(QStringLiteral("admin_announcement_image_too_large"), german));
+        _setError(texts(QStringLiteral("admin_announcement_image_too_large")));
         co_return;
     }
     const QString name = local_files::nameOf(chosen->path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/app_announcement.h"
+#include "translator.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -52,7 +53,7 @@ public:
     bool isBusy() const { return _saving || _uploading; }
     const QString &error() const { return _error; }
     // The language of the editor's own messages (German unless told).
-    void setGerman(bool german) { _german = german; }
+    void setTranslator(const Translator &texts) { _translator = texts; }
 
     // The announcement as the form describes it now, texts trimmed.
     AppAnnouncement _draft() const;
@@ -79,5 +80,5 @@ private:
     bool _saving = false;
     bool _uploading = false;
     QString _error;
-    bool _german = true;
+    Translator _translator;
 };

@@ -92,29 +92,27 @@ AdminAnnouncementRow::AdminAnnouncementRow(AppAnnouncement announcement, qint64 
 }
 
 QString AdminAnnouncementRow::metaText(const AppAnnouncement &announcement, qint64 totalAccounts,
-                                       bool german)
+                                       const Translator &texts)
 {
     if (!announcement.publishedAt)
-        return AppTranslations::t(QStringLiteral("admin_announcement_never_live"), german);
+        return texts(QStringLiteral("admin_announcement_never_live"));
     const QDateTime &at = *announcement.publishedAt;
-    return AppTranslations::t(
-        QStringLiteral("admin_announcement_meta"), german,
-        {{QStringLiteral("date"),
-          date_utils::formatDayMonthYear(at) + QLatin1Char(' ') + date_utils::formatTimeHm(at)},
-         {QStringLiteral("seen"), announcement.seenCount},
-         {QStringLiteral("total"), totalAccounts}});
+    return texts(QStringLiteral("admin_announcement_meta"),
+                 {{QStringLiteral("date"), date_utils::formatDayMonthYear(at) + QLatin1Char(' ') +
+                                               date_utils::formatTimeHm(at)},
+                  {QStringLiteral("seen"), announcement.seenCount},
+                  {QStringLiteral("total"), totalAccounts}});
 }
 
 QString AdminAnnouncementRow::metaText() const
 {
-    return metaText(_announcement, _totalAccounts, look().german);
+    return metaText(_announcement, _totalAccounts, look().translator());
 }
 
 QString AdminAnnouncementRow::statusText() const
 {
-    return AppTranslations::t(_announcement.isActive ? QStringLiteral("admin_announcement_live")
-                                                     : QStringLiteral("admin_announcement_draft"),
-                              look().german);
+    return look().text(_announcement.isActive ? QStringLiteral("admin_announcement_live")
+                                              : QStringLiteral("admin_announcement_draft"));
 }
 
 QSize AdminAnnouncementRow::sizeHint() const
@@ -152,13 +150,13 @@ void AdminAnnouncementRow::resizeEvent(QResizeEvent *event)
 void AdminAnnouncementRow::lookChanged()
 {
     const KitLook &kit = look();
-    const bool german = kit.german;
+    const Translator texts = kit.translator();
     _preview->setIcon(icon_cache::icon(Icon::Eye, 18, kit.muted));
-    _preview->setToolTip(AppTranslations::t(QStringLiteral("admin_announcement_preview"), german));
+    _preview->setToolTip(texts(QStringLiteral("admin_announcement_preview")));
     _edit->setIcon(icon_cache::icon(Icon::Edit, 18, kit.muted));
-    _edit->setToolTip(AppTranslations::t(QStringLiteral("admin_announcement_edit"), german));
+    _edit->setToolTip(texts(QStringLiteral("admin_announcement_edit")));
     _delete->setIcon(icon_cache::icon(Icon::Delete, 18, kit.danger));
-    _delete->setToolTip(AppTranslations::t(QStringLiteral("admin_announcement_delete"), german));
+    _delete->setToolTip(texts(QStringLiteral("admin_announcement_delete")));
     update();
 }
 
@@ -303,19 +301,19 @@ void AdminAnnouncementsCard::_rebuild()
 void AdminAnnouncementsCard::lookChanged()
 {
     const KitLook &kit = look();
-    const bool german = kit.german;
-    _title->setText(AppTranslations::t(QStringLiteral("admin_announcements"), german));
+    const Translator texts = kit.translator();
+    _title->setText(texts(QStringLiteral("admin_announcements")));
     _title->setFont(kit.font(16, 700));
     announcementsCardTextColour(_title, kit.onSurface);
-    _hint->setText(AppTranslations::t(QStringLiteral("admin_announcements_hint"), german));
+    _hint->setText(texts(QStringLiteral("admin_announcements_hint")));
     _hint->setFont(kit.font(12, 400));
     announcementsCardTextColour(_hint, kit.muted);
-    _empty->setText(AppTranslations::t(QStringLiteral("admin_announcements_empty"), german));
+    _empty->setText(texts(QStringLiteral("admin_announcements_empty")));
     _empty->setFont(kit.font(13, 400));
     announcementsCardTextColour(_empty, kit.muted);
     const QColor onAccent =
         kit.theme.onPrimary ? QColor::fromRgba(kit.theme.onPrimary) : QColor(Qt::white);
-    _create->setText(AppTranslations::t(QStringLiteral("admin_announcement_new"), german));
+    _create->setText(texts(QStringLiteral("admin_announcement_new")));
     _create->setIcon(icon_cache::icon(Icon::Add, 18, onAccent));
     _create->setFont(kit.font(13, 600));
     _create->setStyleSheet(

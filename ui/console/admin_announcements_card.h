@@ -33,7 +33,8 @@ public:
                          QWidget *parent = nullptr);
 
     // "admin_announcement_meta" once published, else "admin_announcement_never_live".
-    static QString metaText(const AppAnnouncement &announcement, qint64 totalAccounts, bool german);
+    static QString metaText(const AppAnnouncement &announcement, qint64 totalAccounts,
+                            const Translator &texts);
 
     const AppAnnouncement &announcement() const { return _announcement; }
     QString metaText() const;

@@ -18,14 +18,14 @@ constexpr qreal tooltipShadowDrop = 4;
 
 AdminChartTooltip::Content AdminChartTooltip::contentFor(const QList<QDateTime> &days,
                                                          const QList<AdminChartSeries> &series,
-                                                         qsizetype index, bool german)
+                                                         qsizetype index, const Translator &texts)
 {
     Content content;
     if (index < 0 || index >= days.size())
         return content;
     const QDateTime &day = days.at(index);
-    content.title = date_utils::weekdayLong(day.date().dayOfWeek(), german) + QStringLiteral(", ") +
-                    date_utils::formatDayMonthYear(day);
+    content.title = date_utils::weekdayLong(day.date().dayOfWeek(), texts.isGerman()) +
+                    QStringLiteral(", ") + date_utils::formatDayMonthYear(day);
     for (const AdminChartSeries &line : series) {
         if (index >= line.values.size())
             continue;

@@ -34,7 +34,7 @@ public:
     };
     // What the card shows for a day; series without a value that day have no row.
     static Content contentFor(const QList<QDateTime> &days, const QList<AdminChartSeries> &series,
-                              qsizetype index, bool german);
+                              qsizetype index, const Translator &texts);
 
     explicit AdminChartTooltip(QWidget *parent = nullptr);
 

@@ -57,13 +57,13 @@ QCoro::Task<> AdminComposeMail::_send()
     const QString subject = oneLineSubject(_subject).trimmed();
     const QString message = _message.trimmed();
     if (subject.isEmpty() || message.isEmpty()) {
-        _error = AppTranslations::t(QStringLiteral("admin_mail_missing"), _german);
+        _error = _texts(QStringLiteral("admin_mail_missing"));
         emit changed();
         co_return;
     }
     if (_recipients.size() > maxRecipients) {
-        _error = AppTranslations::t(QStringLiteral("admin_mail_too_many"), _german,
-                                    {{QStringLiteral("count"), maxRecipients}});
+        _error = _texts(QStringLiteral("admin_mail_too_many"),
+                        {{QStringLiteral("count"), maxRecipients}});
         emit changed();
         co_return;
     }
@@ -72,7 +72,7 @@ QCoro::Task<> AdminComposeMail::_send()
         ids.append(user.id);
     QPointer<AdminComposeMail> self(this);
     AdminConsoleCalls *calls = &_calls;
-    const bool german = _german;
+    const Translator texts = _texts;
     const qsizetype total = _recipients.size();
     _sending = true;
     _error.clear();
@@ -88,9 +88,9 @@ QCoro::Task<> AdminComposeMail::_send()
     const QString text = AdminDashboardController::failureText(sent.error());
     if (text.startsWith(partialPrefix)) {
         _partialFailure = true;
-        _error = AppTranslations::t(QStringLiteral("admin_mail_partial_failure"), german,
-                                    {{QStringLiteral("failed"), text.mid(partialPrefix.size())},
-                                     {QStringLiteral("total"), total}});
+        _error = texts(QStringLiteral("admin_mail_partial_failure"),
+                       {{QStringLiteral("failed"), text.mid(partialPrefix.size())},
+                        {QStringLiteral("total"), total}});
     } else {
         _error = text;
     }

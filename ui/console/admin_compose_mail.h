@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/admin_user.h"
+#include "translator.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -40,7 +41,7 @@ public:
     const QString &error() const { return _error; }
     // The left button's key: "cancel", or "admin_mail_close" once some went out.
     QString dismissKey() const;
-    void setGerman(bool german) { _german = german; }
+    void setTranslator(const Translator &texts) { _texts = texts; }
 
     QCoro::Task<> _send();
     // The left button: closes with whether anything went out, while nothing runs.
@@ -58,5 +59,5 @@ private:
     bool _sending = false;
     bool _partialFailure = false;
     QString _error;
-    bool _german = true;
+    Translator _texts;
 };

@@ -94,29 +94,26 @@ AdminComposeMailDialog::AdminComposeMailDialog(QList<AdminUser> recipients,
 void AdminComposeMailDialog::refresh()
 {
     const KitLook &kit = look();
-    const bool german = kit.german;
+    const Translator texts = kit.translator();
     const bool sending = _mail->isSending();
-    _mail->setGerman(german);
+    _mail->setTranslator(texts);
     _counter->setText(QStringLiteral("%1/%2")
                           .arg(_mail->subject().size())
                           .arg(AdminComposeMail::maxSubjectLength));
-    frame()->titleLabel()->setText(AppTranslations::t(QStringLiteral("admin_mail_title"), german));
+    frame()->titleLabel()->setText(texts(QStringLiteral("admin_mail_title")));
     if (QLabel *subtitle = frame()->subtitleLabel())
-        subtitle->setText(
-            AppTranslations::t(QStringLiteral("admin_mail_recipient_count"), german,
-                               {{QStringLiteral("count"), _mail->recipients().size()}}));
-    _subjectLabel->setText(AppTranslations::t(QStringLiteral("admin_mail_subject"), german));
-    _subject->setPlaceholderText(
-        AppTranslations::t(QStringLiteral("admin_mail_subject_hint"), german));
-    _messageLabel->setText(AppTranslations::t(QStringLiteral("admin_mail_body"), german));
-    _message->setPlaceholderText(
-        AppTranslations::t(QStringLiteral("admin_mail_body_hint"), german));
+        subtitle->setText(texts(QStringLiteral("admin_mail_recipient_count"),
+                                {{QStringLiteral("count"), _mail->recipients().size()}}));
+    _subjectLabel->setText(texts(QStringLiteral("admin_mail_subject")));
+    _subject->setPlaceholderText(texts(QStringLiteral("admin_mail_subject_hint")));
+    _messageLabel->setText(texts(QStringLiteral("admin_mail_body")));
+    _message->setPlaceholderText(texts(QStringLiteral("admin_mail_body_hint")));
     _message->setMinimumHeight(composeMailLines(_message, 8));
     _message->setMaximumHeight(composeMailLines(_message, 14));
-    _nameHint->setText(AppTranslations::t(QStringLiteral("admin_mail_name_hint"), german));
-    _dismiss->setText(AppTranslations::t(_mail->dismissKey(), german));
+    _nameHint->setText(texts(QStringLiteral("admin_mail_name_hint")));
+    _dismiss->setText(texts(_mail->dismissKey()));
     _dismiss->setEnabled(!sending);
-    _send->setText(AppTranslations::t(QStringLiteral("admin_mail_send"), german));
+    _send->setText(texts(QStringLiteral("admin_mail_send")));
     // The spinner stands where the icon was.
     _send->setIcon(sending ? QIcon()
                            : icon_cache::icon(Icon::Send, 16,

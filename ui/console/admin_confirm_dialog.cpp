@@ -79,7 +79,7 @@ void AdminConfirmDialog::refresh()
 {
     const bool busy = _step->isBusy();
     _icon->setColor(look().danger);
-    _cancel->setText(AppTranslations::t(QStringLiteral("cancel"), look().german));
+    _cancel->setText(look().text(QStringLiteral("cancel")));
     _cancel->setEnabled(!busy);
     _confirm->setText(busy ? QString() : _request.confirmLabel);
     _confirm->setEnabled(!busy);
@@ -121,14 +121,13 @@ AdminVersionDialog::AdminVersionDialog(const QString &currentVersion, AdminConso
 
 void AdminVersionDialog::refresh()
 {
-    const bool german = look().german;
+    const Translator texts = look().translator();
     const bool busy = _edit->isBusy();
-    frame()->titleLabel()->setText(
-        AppTranslations::t(QStringLiteral("admin_version_title"), german));
-    _hint->setText(AppTranslations::t(QStringLiteral("admin_version_hint"), german));
-    _cancel->setText(AppTranslations::t(QStringLiteral("cancel"), german));
+    frame()->titleLabel()->setText(texts(QStringLiteral("admin_version_title")));
+    _hint->setText(texts(QStringLiteral("admin_version_hint")));
+    _cancel->setText(texts(QStringLiteral("cancel")));
     _cancel->setEnabled(!busy);
-    _save->setText(busy ? QString() : AppTranslations::t(QStringLiteral("save"), german));
+    _save->setText(busy ? QString() : texts(QStringLiteral("save")));
     _save->setEnabled(!busy);
     _spinner->setVisible(busy);
     frame()->setError(_edit->error());

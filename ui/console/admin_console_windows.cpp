@@ -14,18 +14,17 @@
 
 namespace admin_console_windows {
 
-AdminDialogRun previewRun(QWidget *from, AppState &state, AppAnnouncement announcement)
+AdminDialogRun previewRun(QWidget *from, UrlOpener *opener, AppAnnouncement announcement)
 {
     QPointer<QWidget> anchor(from);
-    AppState *shownState = &state;
-    return [anchor, shownState, announcement]() -> QCoro::Task<std::optional<bool>> {
+    return [anchor, opener, announcement]() -> QCoro::Task<std::optional<bool>> {
         const QPointer<KitWindowHost> host = anchor ? KitWindowHost::of(anchor) : nullptr;
         if (!host)
             co_return std::nullopt;
         OneShotAnswer<std::optional<bool>> answer;
         const auto give = answer.giver();
         const auto window = std::make_shared<QPointer<QWidget>>();
-        auto *dialog = new AnnouncementDialog(*shownState, announcement, [host, window, give] {
+        auto *dialog = new AnnouncementDialog(opener, announcement, [host, window, give] {
             give(false);
             if (host && *window)
                 host->close(*window);
@@ -40,11 +39,10 @@ AdminDialogRun previewRun(QWidget *from, AppState &state, AppAnnouncement announ
     };
 }
 
-void fillDialogs(AdminConsoleDialogs &dialogs, QWidget *anchor, AppState &state,
+void fillDialogs(AdminConsoleDialogs &dialogs, QWidget *anchor, UrlOpener *opener,
                  AdminConsoleCalls &calls)
 {
     const QPointer<QWidget> from(anchor);
-    AppState *shownState = &state;
     AdminConsoleCalls *to = &calls;
     if (!dialogs.userDetail)
         dialogs.userDetail = [from, to](const AdminUser &user) {
@@ -68,21 +66,21 @@ void fillDialogs(AdminConsoleDialogs &dialogs, QWidget *anchor, AppState &state,
         };
     if (!dialogs.announcement)
         dialogs.announcement = [from, to,
-                                shownState](const std::optional<AppAnnouncement> &announcement) {
-            return AdminConsoleDialog::runner(from, [announcement, to, shownState] {
+                                opener](const std::optional<AppAnnouncement> &announcement) {
+            return AdminConsoleDialog::runner(from, [announcement, to, opener] {
                 auto *editor = new AdminAnnouncementDialog(announcement, *to, {});
                 // The draft shows over the editor, which stays as it was.
                 const QPointer<AdminAnnouncementDialog> over(editor);
-                editor->setPreview([over, shownState](const AppAnnouncement &draft) {
+                editor->setPreview([over, opener](const AppAnnouncement &draft) {
                     if (over)
-                        previewRun(over, *shownState, draft)();
+                        previewRun(over, opener, draft)();
                 });
                 return editor;
             });
         };
     if (!dialogs.previewAnnouncement)
-        dialogs.previewAnnouncement = [from, shownState](const AppAnnouncement &announcement) {
-            return previewRun(from, *shownState, announcement);
+        dialogs.previewAnnouncement = [from, opener](const AppAnnouncement &announcement) {
+            return previewRun(from, opener, announcement);
         };
 }
 

@@ -1,14 +1,11 @@
 #include "console/admin_create_user_dialog.h"
 
-#include "app_translations.h"
 #include "console/admin_console_calls.h"
-#include "console/admin_dashboard_controller.h"
 #include "icons/icon_cache.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,7 +53,12 @@ AdminCreateUserDialog::AdminCreateUserDialog(AdminConsoleCalls &calls, QWidget *
         if (!isBusy())
             _submit();
     });
-    _setUp(QStringLiteral("adminCreateUserDialog"), nullptr, {_emailGroup, _passwordGroup});
+    _setUp({.objectName = QStringLiteral("adminCreateUserDialog"),
+            .titleKey = QStringLiteral("admin_create_user_title"),
+            .primaryKey = QStringLiteral("admin_add_user"),
+            .primaryColour = &KitLook::accent,
+            .leading = nullptr,
+            .body = {_emailGroup, _passwordGroup}});
 }
 
 QString AdminCreateUserDialog::problemKey(const QString &email, const QString &password)
@@ -70,58 +72,21 @@ QString AdminCreateUserDialog::problemKey(const QString &email, const QString &p
     return {};
 }
 
-QCoro::Task<> AdminCreateUserDialog::_submit()
+QString AdminCreateUserDialog::_problemKey() const
 {
-    if (isBusy())
-        co_return;
-    const bool german = look().german;
-    const QString email = _email->text().trimmed();
-    const QString password = _password->text().trimmed();
-    const QString problem = problemKey(email, password);
-    if (!problem.isEmpty()) {
-        _setError(AppTranslations::t(problem, german));
-        co_return;
-    }
-    _setError({});
-    _setBusy(true);
-    const QPointer<AdminCreateUserDialog> self(this);
-    const Result<void> done = co_await _calls.createUser(email, password);
-    if (!self)
-        co_return;
-    if (done) {
-        _finish(true);
-        co_return;
-    }
-    _setBusy(false);
-    _setError(AdminDashboardController::failureText(done.error()));
+    return problemKey(_email->text(), _password->text());
 }
 
-QColor AdminCreateUserDialog::_primaryColour() const
+QCoro::Task<Result<void>> AdminCreateUserDialog::_request()
 {
-    return look().accent;
-}
-
-QString AdminCreateUserDialog::_titleKey() const
-{
-    return QStringLiteral("admin_create_user_title");
-}
-
-QString AdminCreateUserDialog::_primaryKey() const
-{
-    return QStringLiteral("admin_add_user");
-}
-
-void AdminCreateUserDialog::_primaryPressed()
-{
-    _submit();
+    return _calls.createUser(_email->text().trimmed(), _password->text().trimmed());
 }
 
 void AdminCreateUserDialog::_texts()
 {
     const KitLook &kit = look();
-    _emailLabel->setText(AppTranslations::t(QStringLiteral("admin_user_email"), kit.german));
-    _passwordLabel->setText(
-        AppTranslations::t(QStringLiteral("admin_create_user_password"), kit.german));
+    _emailLabel->setText(kit.text(QStringLiteral("admin_user_email")));
+    _passwordLabel->setText(kit.text(QStringLiteral("admin_create_user_password")));
     _password->setEchoMode(_hidden ? QLineEdit::Password : QLineEdit::Normal);
     _eye->setIcon(icon_cache::icon(_hidden ? Icon::Eye : Icon::EyeOff, 18, kit.muted));
 }

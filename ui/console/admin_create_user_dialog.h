@@ -2,8 +2,6 @@
 
 #include "console/admin_account_dialog.h"
 
-#include <QCoro/QCoroTask>
-
 class AdminConsoleCalls;
 class QAction;
 class QLineEdit;
@@ -30,13 +28,9 @@ public:
     QAction *eyeButton() const { return _eye; }
     bool passwordHidden() const { return _hidden; }
 
-    QCoro::Task<> _submit();
-
 protected:
-    QColor _primaryColour() const override;
-    QString _titleKey() const override;
-    QString _primaryKey() const override;
-    void _primaryPressed() override;
+    QString _problemKey() const override;
+    QCoro::Task<Result<void>> _request() override;
     void _texts() override;
     void showEvent(QShowEvent *event) override;
 

@@ -1,19 +1,19 @@
 #include "console/admin_dashboard_controller.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "console/admin_console_calls.h"
+#include "look/kit_look_provider.h"
 #include "messages/state_messages.h"
 #include "records/json_read.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
 
 #include <QPointer>
 
-AdminDashboardController::AdminDashboardController(AppState &state, AdminConsoleCalls &calls,
+AdminDashboardController::AdminDashboardController(AdminConsoleStores stores,
+                                                   AdminConsoleCalls &calls,
                                                    AdminConsoleDialogs dialogs, QObject *parent)
     : QObject(parent)
-    , _state(state)
+    , _stores(stores)
     , _calls(calls)
     , _dialogs(std::move(dialogs))
 {}
@@ -25,12 +25,12 @@ void AdminDashboardController::setAdminTest(std::function<bool()> isAdmin)
 
 bool AdminDashboardController::isAdmin() const
 {
-    return _isAdmin ? _isAdmin() : _state.session().isAdmin();
+    return _isAdmin ? _isAdmin() : _stores.session.isAdmin();
 }
 
 QString AdminDashboardController::currentEmail() const
 {
-    return _state.session().userEmail();
+    return _stores.session.userEmail();
 }
 
 QString AdminDashboardController::failureText(const BackendFailure &failure)
@@ -218,13 +218,13 @@ QCoro::Task<> AdminDashboardController::_runDialog(AdminDialogRun dialog, QStrin
     if (!dialog)
         co_return;
     QPointer<AdminDashboardController> self(this);
-    QPointer<StateMessages> messages(&_state.messages());
-    const bool german = _state.settings().isGerman();
+    QPointer<StateMessages> messages(&_stores.messages);
+    const Translator texts = kit_look::current().translator();
     const std::optional<bool> result = co_await dialog();
     if (result != true)
         co_return;
     if (messages)
-        messages->show(AppTranslations::t(successKey, german), SnackTone::Neutral);
+        messages->show(texts(successKey), SnackTone::Neutral);
     if (self)
         self->_loadData();
 }
@@ -242,11 +242,11 @@ QCoro::Task<> AdminDashboardController::_editVersion()
 
 QCoro::Task<> AdminDashboardController::_deleteAnnouncement(AppAnnouncement announcement)
 {
-    const bool german = _state.settings().isGerman();
+    const Translator texts = kit_look::current().translator();
     AdminConfirmRequest request;
-    request.title = AppTranslations::t(QStringLiteral("admin_announcement_delete"), german);
-    request.message = AppTranslations::t(QStringLiteral("admin_announcement_delete_message"),
-                                         german, {{QStringLiteral("title"), announcement.title}});
+    request.title = texts(QStringLiteral("admin_announcement_delete"));
+    request.message = texts(QStringLiteral("admin_announcement_delete_message"),
+                            {{QStringLiteral("title"), announcement.title}});
     request.confirmLabel = request.title;
     AdminConsoleCalls *calls = &_calls;
     request.action = [calls, id = announcement.id] { return calls->deleteAnnouncement(id); };
@@ -258,8 +258,8 @@ QCoro::Task<> AdminDashboardController::_resendConfirmation(AdminUser user)
 {
     if (!_dialogs.resendConfirmation)
         co_return;
-    QPointer<StateMessages> messages(&_state.messages());
-    const bool german = _state.settings().isGerman();
+    QPointer<StateMessages> messages(&_stores.messages);
+    const Translator texts = kit_look::current().translator();
     AdminConsoleCalls *calls = &_calls;
     const QString email = user.email;
     AdminDialogRun dialog = _dialogs.resendConfirmation(user);
@@ -270,9 +270,8 @@ QCoro::Task<> AdminDashboardController::_resendConfirmation(AdminUser user)
     if (!messages)
         co_return;
     if (sent)
-        messages->show(
-            AppTranslations::t(QStringLiteral("admin_resend_confirmation_success"), german),
-            SnackTone::Neutral);
+        messages->show(texts(QStringLiteral("admin_resend_confirmation_success")),
+                       SnackTone::Neutral);
     else
         messages->show(failureText(sent.error()), SnackTone::Danger);
 }
@@ -294,8 +293,8 @@ QCoro::Task<> AdminDashboardController::_composeMail(QList<AdminUser> recipients
 QCoro::Task<> AdminDashboardController::_syncPaddle()
 {
     QPointer<AdminDashboardController> self(this);
-    QPointer<StateMessages> messages(&_state.messages());
-    const bool german = _state.settings().isGerman();
+    QPointer<StateMessages> messages(&_stores.messages);
+    const Translator texts = kit_look::current().translator();
     AdminConsoleCalls *calls = &_calls;
     _syncing = true;
     _changed();
@@ -324,13 +323,11 @@ QCoro::Task<> AdminDashboardController::_syncPaddle()
     } else {
         const AppTranslations::Args count{{QStringLiteral("count"), payments}};
         if (messages && !adjustmentsError.isEmpty())
-            messages->show(AppTranslations::t(QStringLiteral("admin_revenue_sync_done_no_refunds"),
-                                              german, count),
+            messages->show(texts(QStringLiteral("admin_revenue_sync_done_no_refunds"), count),
                            SnackTone::Neutral, SnackIcon::None, syncNoRefundsMs);
         else if (messages)
-            messages->show(
-                AppTranslations::t(QStringLiteral("admin_revenue_sync_done"), german, count),
-                SnackTone::Neutral, SnackIcon::None, syncDoneMs);
+            messages->show(texts(QStringLiteral("admin_revenue_sync_done"), count),
+                           SnackTone::Neutral, SnackIcon::None, syncDoneMs);
         if (self)
             co_await self->_loadData();
     }

@@ -18,7 +18,18 @@
 #include <optional>
 
 class AdminConsoleCalls;
-class AppState;
+class SessionStore;
+class StateMessages;
+class UrlOpener;
+
+// What the console reads of the program: the signed-in session, the snack bars and the opener of
+// the announcements' links. All outlive the console.
+struct AdminConsoleStores
+{
+    SessionStore &session;
+    StateMessages &messages;
+    UrlOpener *urlOpener = nullptr;
+};
 
 // The admin console without its widgets: the data of the backend's "admin-dashboard", the
 // console's view state, its loads and the actions behind its buttons and dialogs. It belongs to
@@ -38,8 +49,8 @@ public:
     static constexpr int syncNoRefundsMs = 10000;
 
     // calls must outlive the controller.
-    AdminDashboardController(AppState &state, AdminConsoleCalls &calls, AdminConsoleDialogs dialogs,
-                             QObject *parent = nullptr);
+    AdminDashboardController(AdminConsoleStores stores, AdminConsoleCalls &calls,
+                             AdminConsoleDialogs dialogs, QObject *parent = nullptr);
 
     // The dialogs it opens; the screen fills the entries it was given none for.
     AdminConsoleDialogs &dialogs() { return _dialogs; }
@@ -121,7 +132,7 @@ signals:
 private:
     void _changed();
 
-    AppState &_state;
+    AdminConsoleStores _stores;
     AdminConsoleCalls &_calls;
     AdminConsoleDialogs _dialogs;
     std::function<bool()> _isAdmin;

@@ -1,6 +1,5 @@
 #include "console/admin_dashboard_section.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "console/admin_announcements_card.h"
 #include "console/admin_console_windows.h"
@@ -63,10 +62,10 @@ void consoleAccountDialogs(AdminConsoleDialogs &dialogs, QWidget *anchor, AdminC
 
 } // namespace
 
-AdminDashboardSection::AdminDashboardSection(AppState &state, AdminConsoleCalls &calls,
+AdminDashboardSection::AdminDashboardSection(AdminConsoleStores stores, AdminConsoleCalls &calls,
                                              AdminConsoleDialogs dialogs, QWidget *parent)
     : KitWidget(parent)
-    , _controller(new AdminDashboardController(state, calls, std::move(dialogs), this))
+    , _controller(new AdminDashboardController(stores, calls, std::move(dialogs), this))
     , _restricted(new QLabel)
     , _console(new QWidget)
     , _header(new AdminHeaderBar({}))
@@ -114,10 +113,10 @@ AdminDashboardSection::AdminDashboardSection(AppState &state, AdminConsoleCalls 
     layout->addWidget(_console);
 
     consoleAccountDialogs(_controller->dialogs(), this, calls);
-    admin_console_windows::fillDialogs(_controller->dialogs(), this, state, calls);
+    admin_console_windows::fillDialogs(_controller->dialogs(), this, stores.urlOpener, calls);
     connect(_controller, &AdminDashboardController::changed, this,
             &AdminDashboardSection::_refresh);
-    StateStore::subscribe(state.session(), this, StateAspect::Session, [this] { _refresh(); });
+    StateStore::subscribe(stores.session, this, StateAspect::Session, [this] { _refresh(); });
     lookChanged();
     _refresh();
 }
@@ -151,7 +150,7 @@ void AdminDashboardSection::_maybeLoad()
 void AdminDashboardSection::lookChanged()
 {
     const KitLook &kit = look();
-    _restricted->setText(AppTranslations::t(QStringLiteral("admin_access_restricted"), kit.german));
+    _restricted->setText(kit.text(QStringLiteral("admin_access_restricted")));
     _restricted->setFont(kit.font(14, 500));
     QPalette palette = _restricted->palette();
     palette.setColor(QPalette::WindowText, kit.muted);
@@ -307,11 +306,11 @@ QWidget *AdminDashboardSection::_overviewTab()
 
 QStringList AdminDashboardSection::_usersSwitchLabels() const
 {
-    const bool german = look().german;
-    return {AppTranslations::t(QStringLiteral("admin_users_accounts"), german,
-                               {{QStringLiteral("count"), _controller->accounts().size()}}),
-            AppTranslations::t(QStringLiteral("admin_users_guests"), german,
-                               {{QStringLiteral("count"), _controller->guests().size()}})};
+    const Translator texts = look().translator();
+    return {texts(QStringLiteral("admin_users_accounts"),
+                  {{QStringLiteral("count"), _controller->accounts().size()}}),
+            texts(QStringLiteral("admin_users_guests"),
+                  {{QStringLiteral("count"), _controller->guests().size()}})};
 }
 
 QWidget *AdminDashboardSection::_usersTab()

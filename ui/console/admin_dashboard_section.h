@@ -14,7 +14,6 @@ class AdminHeaderBar;
 class AdminMetricsRow;
 class AdminSegmentSwitch;
 class AdminTrendsCard;
-class AppState;
 class UiBusySpinner;
 class QLabel;
 class QScrollArea;
@@ -31,7 +30,7 @@ class AdminDashboardSection : public KitWidget
 
 public:
     // calls must outlive the section; an empty dialog entry opens nothing.
-    AdminDashboardSection(AppState &state, AdminConsoleCalls &calls,
+    AdminDashboardSection(AdminConsoleStores stores, AdminConsoleCalls &calls,
                           AdminConsoleDialogs dialogs = {}, QWidget *parent = nullptr);
 
     AdminDashboardController &controller() const { return *_controller; }

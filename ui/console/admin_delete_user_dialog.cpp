@@ -1,14 +1,11 @@
 #include "console/admin_delete_user_dialog.h"
 
-#include "app_translations.h"
 #include "console/admin_console_calls.h"
-#include "console/admin_dashboard_controller.h"
 #include "console/admin_user_table_model.h"
 #include "icons/icon_view.h"
 
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 
 namespace {
 
@@ -52,55 +49,27 @@ AdminDeleteUserDialog::AdminDeleteUserDialog(const AdminUser &user, AdminConsole
     _message->setObjectName(QStringLiteral("adminDialogMessage"));
     _message->setTextFormat(Qt::PlainText);
     _message->setWordWrap(true);
-    _setUp(QStringLiteral("adminDeleteUserDialog"), new AdminDangerBadge, {_message});
+    _setUp({.objectName = QStringLiteral("adminDeleteUserDialog"),
+            .titleKey = QStringLiteral("admin_delete_confirm_title"),
+            .primaryKey = QStringLiteral("admin_delete_user"),
+            .primaryColour = &KitLook::danger,
+            .leading = new AdminDangerBadge,
+            .body = {_message}});
 }
 
-QString AdminDeleteUserDialog::messageFor(const AdminUser &user, bool german)
+QString AdminDeleteUserDialog::messageFor(const AdminUser &user, const Translator &texts)
 {
-    const QString named = user.isGuest ? admin_user_table::guestName(user.id, german) : user.email;
-    return AppTranslations::t(QStringLiteral("admin_delete_confirm_message"), german,
-                              {{QStringLiteral("email"), named}});
+    const QString named = user.isGuest ? admin_user_table::guestName(user.id, texts) : user.email;
+    return texts(QStringLiteral("admin_delete_confirm_message"),
+                 {{QStringLiteral("email"), named}});
 }
 
-QCoro::Task<> AdminDeleteUserDialog::_submit()
+QCoro::Task<Result<void>> AdminDeleteUserDialog::_request()
 {
-    if (isBusy())
-        co_return;
-    _setError({});
-    _setBusy(true);
-    const QPointer<AdminDeleteUserDialog> self(this);
-    const Result<void> done = co_await _calls.deleteUser(_user.id);
-    if (!self)
-        co_return;
-    if (done) {
-        _finish(true);
-        co_return;
-    }
-    _setBusy(false);
-    _setError(AdminDashboardController::failureText(done.error()));
-}
-
-QColor AdminDeleteUserDialog::_primaryColour() const
-{
-    return look().danger;
-}
-
-QString AdminDeleteUserDialog::_titleKey() const
-{
-    return QStringLiteral("admin_delete_confirm_title");
-}
-
-QString AdminDeleteUserDialog::_primaryKey() const
-{
-    return QStringLiteral("admin_delete_user");
-}
-
-void AdminDeleteUserDialog::_primaryPressed()
-{
-    _submit();
+    return _calls.deleteUser(_user.id);
 }
 
 void AdminDeleteUserDialog::_texts()
 {
-    _message->setText(messageFor(_user, look().german));
+    _message->setText(messageFor(_user, look().translator()));
 }

@@ -2,8 +2,7 @@
 
 #include "admin/admin_user.h"
 #include "console/admin_account_dialog.h"
-
-#include <QCoro/QCoroTask>
+#include "translator.h"
 
 class AdminConsoleCalls;
 
@@ -19,18 +18,13 @@ public:
                           QWidget *parent = nullptr);
 
     // The question: the account's e-mail, or the guest's name.
-    static QString messageFor(const AdminUser &user, bool german);
+    static QString messageFor(const AdminUser &user, const Translator &texts);
 
     const AdminUser &user() const { return _user; }
     QLabel *message() const { return _message; }
 
-    QCoro::Task<> _submit();
-
 protected:
-    QColor _primaryColour() const override;
-    QString _titleKey() const override;
-    QString _primaryKey() const override;
-    void _primaryPressed() override;
+    QCoro::Task<Result<void>> _request() override;
     void _texts() override;
 
 private:

@@ -1,138 +1,42 @@
 #include "console/admin_guest_table.h"
 
-#include "app_translations.h"
-#include "console/admin_console_look.h"
 #include "console/admin_table_paint.h"
 #include "console/admin_user_table_model.h"
 #include "statistics/stat_text.h"
 
-#include <QHelpEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace table = admin_user_table;
 
-// The painted header and rows of the guest table.
-class AdminGuestRowsView : public KitWidget
+namespace {
+
+QList<AdminTableColumn> guestColumns()
 {
-public:
-    explicit AdminGuestRowsView(AdminGuestTable *table)
-        : _table(table)
-    {
-        setObjectName(QStringLiteral("adminGuestRows"));
-        setFocusPolicy(Qt::StrongFocus);
-        setMouseTracking(true);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
+    using Column = AdminTableColumn;
+    return {Column::flexible(3, QStringLiteral("admin_guest_column")),
+            Column::flexible(2, QStringLiteral("admin_user_created")),
+            Column::flexible(2, QStringLiteral("admin_user_last_active")),
+            Column::flexible(2, QStringLiteral("admin_user_items")),
+            Column::flexible(3, QStringLiteral("admin_guest_deleted_at")),
+            Column::fixed(AdminGuestTable::deleteWidth)};
+}
 
-    QSize sizeHint() const override
-    {
-        const qsizetype rows = _table->_inputs.guests.size();
-        const int body =
-            rows == 0 ? admin_table_paint::emptyHeight : int(rows) * AdminGuestTable::rowHeight;
-        return {400, AdminGuestTable::headerHeight + 2 + body};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        _table->_paintRows(painter, event->rect());
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            _table->_clickAt(event->position().toPoint());
-    }
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        const bool overRow = event->position().y() > AdminGuestTable::headerHeight + 2;
-        setCursor(overRow && !_table->_inputs.guests.isEmpty() ? Qt::PointingHandCursor
-                                                               : Qt::ArrowCursor);
-    }
-    bool event(QEvent *event) override
-    {
-        if (event->type() == QEvent::ToolTip) {
-            auto *help = static_cast<QHelpEvent *>(event);
-            const qsizetype count = _table->_inputs.guests.size();
-            for (qsizetype i = 0; i < count; ++i) {
-                if (_table->deleteRect(i).contains(help->pos())) {
-                    QToolTip::showText(
-                        help->globalPos(),
-                        AppTranslations::t(QStringLiteral("admin_guest_delete_now"), look().german),
-                        this);
-                    return true;
-                }
-            }
-            QToolTip::hideText();
-            return true;
-        }
-        return KitWidget::event(event);
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        const qsizetype rows = _table->_inputs.guests.size();
-        qsizetype &current = _table->_current;
-        switch (event->key()) {
-        case Qt::Key_Down:
-            current = rows == 0 ? -1 : std::min(rows - 1, current + 1);
-            break;
-        case Qt::Key_Up:
-            current = rows == 0 ? -1 : std::max<qsizetype>(0, current - 1);
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            _table->_activate(current, false);
-            break;
-        case Qt::Key_Delete:
-            _table->_activate(current, true);
-            break;
-        default:
-            KitWidget::keyPressEvent(event);
-            return;
-        }
-        update();
-    }
-    void focusInEvent(QFocusEvent *event) override
-    {
-        if (_table->_current < 0 && !_table->_inputs.guests.isEmpty())
-            _table->_current = 0;
-        KitWidget::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        KitWidget::focusOutEvent(event);
-        update();
-    }
-
-private:
-    AdminGuestTable *_table;
-};
+} // namespace
 
 AdminGuestTable::AdminGuestTable(Inputs inputs, QWidget *parent)
-    : KitWidget(parent)
+    : AdminTable(QStringLiteral("adminGuestRows"), guestColumns(), rowHeight,
+                 QStringLiteral("admin_no_guests"), parent)
     , _title(new StatText({}, {.size = 15, .weight = 700, .color = QColor()}))
     , _hint(new StatText({}, {.size = 12, .color = QColor(), .wrap = true}))
-    , _rows(new AdminGuestRowsView(this))
 {
     setObjectName(QStringLiteral("adminGuestTable"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *titles = new QVBoxLayout;
     titles->setContentsMargins(rowInset + 2, 14, rowInset, 14);
     titles->setSpacing(4);
     titles->addWidget(_title);
     titles->addWidget(_hint);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addLayout(titles);
-    column->addWidget(_rows);
+    _setBar(titles);
     _texts();
     setInputs(std::move(inputs));
 }
@@ -141,15 +45,13 @@ void AdminGuestTable::setInputs(Inputs inputs)
 {
     _inputs = std::move(inputs);
     _nowMicros = table::nowMicros();
-    if (_current >= _inputs.guests.size())
-        _current = _inputs.guests.size() - 1;
-    _rows->setFixedHeight(_rows->sizeHint().height());
-    _rows->update();
+    _rowsChanged();
 }
 
-QString AdminGuestTable::remainingLabel(const QDateTime &deleteAt, qint64 nowMicros, bool german)
+QString AdminGuestTable::remainingLabel(const QDateTime &deleteAt, qint64 nowMicros,
+                                        const Translator &texts)
 {
-    return table::remainingLabel(deleteAt, nowMicros, german);
+    return table::remainingLabel(deleteAt, nowMicros, texts);
 }
 
 QString AdminGuestTable::deletionText(qsizetype index) const
@@ -157,7 +59,7 @@ QString AdminGuestTable::deletionText(qsizetype index) const
     const AdminUser &guest = _inputs.guests.at(index);
     if (!guest.deleteAt)
         return QStringLiteral("–");
-    return remainingLabel(*guest.deleteAt, _nowMicros, look().german);
+    return remainingLabel(*guest.deleteAt, _nowMicros, look().translator());
 }
 
 bool AdminGuestTable::isUrgentRow(qsizetype index) const
@@ -168,17 +70,13 @@ bool AdminGuestTable::isUrgentRow(qsizetype index) const
 
 QList<QRectF> AdminGuestTable::columns(qreal width)
 {
-    return admin_table_paint::columns(width, rowInset, 0, {3, 2, 2, 2, 3}, deleteWidth);
-}
-
-QRect AdminGuestTable::rowRect(qsizetype index) const
-{
-    return QRect(0, headerHeight + 2 + int(index) * rowHeight, _rows->width(), rowHeight);
+    static const QList<AdminTableColumn> list = guestColumns();
+    return AdminTable::columns(list, width);
 }
 
 QRect AdminGuestTable::deleteRect(qsizetype index) const
 {
-    const QRectF cell = columns(_rows->width()).last();
+    const QRectF cell = columns(rowsView()->width()).last();
     const int size = 34;
     return QRect(int(cell.right()) - size, rowRect(index).top() + (rowHeight - size) / 2, size,
                  size);
@@ -194,94 +92,54 @@ void AdminGuestTable::_activate(qsizetype index, bool remove)
         action(guest);
 }
 
-void AdminGuestTable::_clickAt(const QPoint &point)
+void AdminGuestTable::_rowClicked(qsizetype index, const QPoint &point)
 {
-    if (point.y() < headerHeight + 2)
-        return;
-    const qsizetype index = (point.y() - headerHeight - 2) / rowHeight;
-    if (index < 0 || index >= _inputs.guests.size())
-        return;
-    _current = index;
     _activate(index, deleteRect(index).contains(point));
+}
+
+QString AdminGuestTable::_tipAt(qsizetype index, const QPoint &point) const
+{
+    return deleteRect(index).contains(point) ? look().text(QStringLiteral("admin_guest_delete_now"))
+                                             : QString();
+}
+
+bool AdminGuestTable::_rowKey(int key, qsizetype index)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        _activate(index, false);
+        return true;
+    case Qt::Key_Delete:
+        _activate(index, true);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void AdminGuestTable::lookChanged()
 {
     _texts();
-    _rows->update();
+    rowsView()->update();
     update();
 }
 
 void AdminGuestTable::_texts()
 {
     const KitLook &kit = look();
-    _title->setText(AppTranslations::t(QStringLiteral("admin_guest_list"), kit.german));
+    _title->setText(kit.text(QStringLiteral("admin_guest_list")));
     _title->setColor(kit.onSurface);
-    _hint->setText(AppTranslations::t(QStringLiteral("admin_guest_list_hint"), kit.german));
+    _hint->setText(kit.text(QStringLiteral("admin_guest_list_hint")));
     _hint->setColor(kit.muted);
 }
 
-void AdminGuestTable::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintFrame(painter, QRectF(rect()), 14, look().card, look().divider);
-}
-
-void AdminGuestTable::_paintRows(QPainter &painter, const QRect &exposed) const
+void AdminGuestTable::_paintRow(QPainter &painter, qsizetype index, const QRectF &box) const
 {
     namespace paint = admin_table_paint;
     const KitLook &kit = look();
-    const qreal width = _rows->width();
-    painter.save();
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(0, -20, width, _rows->height() + 20), 14, 14);
-    painter.setClipPath(clip);
-    painter.fillRect(QRectF(0, 0, width, 1), kit.divider);
-    const QRectF header(0, 1, width, headerHeight);
-    painter.fillRect(header, admin_console_look::faintFill(kit));
-    const auto t = [&kit](const char *key) {
-        return AppTranslations::t(QString::fromLatin1(key), kit.german);
-    };
-    const QStringList titles{t("admin_guest_column"), t("admin_user_created"),
-                             t("admin_user_last_active"), t("admin_user_items"),
-                             t("admin_guest_deleted_at")};
-    const QList<QRectF> cells = columns(width);
-    for (int i = 0; i < titles.size(); ++i)
-        paint::headerText(
-            painter, kit,
-            QRectF(cells.at(i).left(), header.top(), cells.at(i).width(), header.height()),
-            titles.at(i), Qt::AlignLeft);
-    painter.fillRect(QRectF(0, headerHeight + 1, width, 1), kit.divider);
-    const qreal top = headerHeight + 2;
-    const QList<AdminUser> &guests = _inputs.guests;
-    if (guests.isEmpty()) {
-        paint::emptyText(painter, kit, QRectF(0, top, width, paint::emptyHeight),
-                         t("admin_no_guests"));
-        painter.restore();
-        return;
-    }
-    const qsizetype first = std::max<qsizetype>(0, qsizetype((exposed.top() - top) / rowHeight));
-    const qsizetype last = std::min<qsizetype>(
-        guests.size() - 1, qsizetype(std::max(0.0, (exposed.bottom() - top) / rowHeight)));
-    for (qsizetype i = first; i <= last; ++i) {
-        painter.save();
-        painter.translate(0, top + qreal(i) * rowHeight);
-        _paintRow(painter, guests.at(i), QRectF(0, 0, width, rowHeight));
-        if (i == _current && _rows->hasFocus())
-            painter.fillRect(QRectF(0, 0, 3, rowHeight), kit.accent);
-        if (i + 1 < guests.size())
-            painter.fillRect(QRectF(0, rowHeight - 1, width, 1), kit.divider);
-        painter.restore();
-    }
-    painter.restore();
-}
-
-void AdminGuestTable::_paintRow(QPainter &painter, const AdminUser &guest, const QRectF &box) const
-{
-    namespace paint = admin_table_paint;
-    const KitLook &kit = look();
-    const bool german = kit.german;
+    const AdminUser &guest = _inputs.guests.at(index);
+    const Translator texts = kit.translator();
     const QList<QRectF> cells = columns(box.width());
     const auto band = [&box](const QRectF &cell) {
         return QRectF(cell.left(), box.top(), cell.width() - 8, box.height());
@@ -292,11 +150,11 @@ void AdminGuestTable::_paintRow(QPainter &painter, const AdminUser &guest, const
     paint::line(
         painter, kit,
         QRectF(circle.right() + 10, box.top(), name.right() - circle.right() - 18, box.height()),
-        table::guestName(guest.id, german), 13, 600, kit.onSurface);
-    paint::line(painter, kit, band(cells.at(1)), table::stamp(guest.createdAt, german), 12.5, 400,
+        table::guestName(guest.id, texts), 13, 600, kit.onSurface);
+    paint::line(painter, kit, band(cells.at(1)), table::stamp(guest.createdAt, texts), 12.5, 400,
                 kit.onSurface);
-    paint::line(painter, kit, band(cells.at(2)), table::stamp(guest.lastActiveAt, german), 12.5,
-                400, kit.onSurface);
+    paint::line(painter, kit, band(cells.at(2)), table::stamp(guest.lastActiveAt, texts), 12.5, 400,
+                kit.onSurface);
     const QString total = QString::number(guest.totalNodes);
     paint::line(painter, kit, band(cells.at(3)), total, 13, 600, kit.onSurface);
     if (guest.nodesChanged24h > 0)
@@ -309,8 +167,8 @@ void AdminGuestTable::_paintRow(QPainter &painter, const AdminUser &guest, const
     } else {
         const bool urgent = table::isUrgent(*guest.deleteAt, _nowMicros);
         paint::twoLines(painter, kit, band(cells.at(4)),
-                        remainingLabel(*guest.deleteAt, _nowMicros, german), 13, 600,
-                        urgent ? kit.warning : kit.onSurface, table::stamp(guest.deleteAt, german),
+                        remainingLabel(*guest.deleteAt, _nowMicros, texts), 13, 600,
+                        urgent ? kit.warning : kit.onSurface, table::stamp(guest.deleteAt, texts),
                         11, kit.muted);
     }
     const QRectF bin = cells.at(5);

@@ -67,20 +67,19 @@ AdminHeaderBar::AdminHeaderBar(Inputs inputs, QWidget *parent)
 
 void AdminHeaderBar::_buildButtons()
 {
-    const bool german = look().german;
+    const Translator texts = look().translator();
     delete _refresh;
     delete _addUser;
-    _refresh = new UiGhostIconButton(
-        Icon::Refresh, AppTranslations::t(QStringLiteral("admin_refresh"), german), [this] {
-            if (!_inputs.loading && _inputs.onRefresh)
-                _inputs.onRefresh();
-        });
+    _refresh = new UiGhostIconButton(Icon::Refresh, texts(QStringLiteral("admin_refresh")), [this] {
+        if (!_inputs.loading && _inputs.onRefresh)
+            _inputs.onRefresh();
+    });
     _refresh->setObjectName(QStringLiteral("adminRefresh"));
-    _addUser = new UiCompactButton(AppTranslations::t(QStringLiteral("admin_add_user"), german),
-                                   Icon::PersonAdd, [this] {
-                                       if (_inputs.onAddUser)
-                                           _inputs.onAddUser();
-                                   });
+    _addUser =
+        new UiCompactButton(texts(QStringLiteral("admin_add_user")), Icon::PersonAdd, [this] {
+            if (_inputs.onAddUser)
+                _inputs.onAddUser();
+        });
     _addUser->setObjectName(QStringLiteral("adminAddUser"));
     // Around the spinner, which stays.
     _actions->insertWidget(0, _refresh);
@@ -110,11 +109,10 @@ void AdminHeaderBar::lookChanged()
 {
     const KitLook &kit = look();
     _shield->setColor(kit.accent);
-    _title->setText(AppTranslations::t(QStringLiteral("admin_dashboard"), kit.german));
+    _title->setText(kit.text(QStringLiteral("admin_dashboard")));
     _title->setColor(kit.onSurface);
     _spinner->setColor(kit.muted);
-    if (_refresh &&
-        _refresh->toolTip() != AppTranslations::t(QStringLiteral("admin_refresh"), kit.german))
+    if (_refresh && _refresh->toolTip() != kit.text(QStringLiteral("admin_refresh")))
         _buildButtons();
     update();
 }

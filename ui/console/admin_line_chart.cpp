@@ -67,7 +67,7 @@ void AdminLineChart::_apply()
     painter.mutedColor = kit.muted;
     painter.cardColor = kit.card;
     painter.fontFamily = kit.fontFamily;
-    painter.german = kit.german;
+    painter.texts = kit.translator();
     if (!painter.shouldRepaint(_painter))
         return;
     _painter = std::move(painter);
@@ -80,7 +80,7 @@ void AdminLineChart::_apply()
         return;
     }
     _tooltip->setContent(
-        AdminChartTooltip::contentFor(_inputs.days, _inputs.series, *hovered, kit.german));
+        AdminChartTooltip::contentFor(_inputs.days, _inputs.series, *hovered, kit.translator()));
     _placeTooltip();
     _tooltip->show();
     _tooltip->raise();

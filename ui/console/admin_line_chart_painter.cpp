@@ -65,9 +65,9 @@ QList<qsizetype> AdminLineChartPainter::labelledDays(qsizetype n)
     return {};
 }
 
-QString AdminLineChartPainter::dateLabel(const QDateTime &day, bool german)
+QString AdminLineChartPainter::dateLabel(const QDateTime &day, const Translator &texts)
 {
-    return date_utils::formatDateLabel(day.date(), german);
+    return date_utils::formatDateLabel(day.date(), texts.isGerman());
 }
 
 qint64 AdminLineChartPainter::largestValue() const
@@ -125,7 +125,7 @@ void AdminLineChartPainter::paint(QPainter &painter, const QSizeF &size) const
             alignment = Qt::AlignLeft;
         else if (n >= 2 && i == n - 1)
             alignment = Qt::AlignRight;
-        _label(painter, dateLabel(days.at(i), german), QPointF(xOf(i, n, plot), dateY), alignment);
+        _label(painter, dateLabel(days.at(i), texts), QPointF(xOf(i, n, plot), dateY), alignment);
     }
 
     if (hoverIndex && *hoverIndex >= 0 && *hoverIndex < n) {

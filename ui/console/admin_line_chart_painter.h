@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/admin_chart_series.h"
+#include "translator.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -48,7 +49,7 @@ public:
     // The days that carry a date label: first, middle and last.
     static QList<qsizetype> labelledDays(qsizetype n);
     // "5. Mär" / "5. Mar" of the day as written.
-    static QString dateLabel(const QDateTime &day, bool german);
+    static QString dateLabel(const QDateTime &day, const Translator &texts);
 
     QList<QDateTime> days;
     QList<AdminChartSeries> series;
@@ -58,7 +59,7 @@ public:
     QColor mutedColor;
     QColor cardColor;
     QString fontFamily;
-    bool german = false;
+    Translator texts = Translator::english();
 
     // The largest value of every series (beyond the days too), at least 0.
     qint64 largestValue() const;

@@ -15,31 +15,30 @@ constexpr int metricsRowGap = 14;
 } // namespace
 
 AdminMetricsRow::Texts
-AdminMetricsRow::textsFor(const std::optional<AdminDashboardMetrics> &metrics, bool german)
+AdminMetricsRow::textsFor(const std::optional<AdminDashboardMetrics> &metrics,
+                          const Translator &texts)
 {
     const AdminDashboardMetrics shown = metrics.value_or(AdminDashboardMetrics());
-    const auto t = [german](const char *key) {
-        return AppTranslations::t(QString::fromLatin1(key), german);
-    };
-    Texts texts;
-    texts.users = {
+    const auto t = [&texts](const char *key) { return texts(QString::fromLatin1(key)); };
+    Texts made;
+    made.users = {
         t("admin_total_users"), QString::number(shown.totalUsers), t("admin_active_users"), {}, {}};
-    texts.items = {t("admin_total_items"),
-                   QString::number(shown.totalNodes),
-                   t("admin_items_added_changed"),
-                   {},
-                   {}};
+    made.items = {t("admin_total_items"),
+                  QString::number(shown.totalNodes),
+                  t("admin_items_added_changed"),
+                  {},
+                  {}};
     for (const QString &period : AdminPeriodStrip::periods()) {
-        texts.users.values.append(QString::number(shown.activeUsersFor(period)));
-        texts.users.subValues.append(QString::number(shown.activeUsersPercent(period)) +
-                                     QStringLiteral("%"));
-        texts.items.values.append(QStringLiteral("+") +
-                                  QString::number(shown.nodesAddedFor(period)));
-        texts.items.subValues.append(
-            AppTranslations::t(QStringLiteral("admin_items_changed_short"), german,
-                               {{QStringLiteral("count"), shown.nodesChangedFor(period)}}));
+        made.users.values.append(QString::number(shown.activeUsersFor(period)));
+        made.users.subValues.append(QString::number(shown.activeUsersPercent(period)) +
+                                    QStringLiteral("%"));
+        made.items.values.append(QStringLiteral("+") +
+                                 QString::number(shown.nodesAddedFor(period)));
+        made.items.subValues.append(
+            texts(QStringLiteral("admin_items_changed_short"),
+                  {{QStringLiteral("count"), shown.nodesChangedFor(period)}}));
     }
-    return texts;
+    return made;
 }
 
 AdminMetricsRow::AdminMetricsRow(const std::optional<AdminDashboardMetrics> &metrics,
@@ -75,7 +74,7 @@ void AdminMetricsRow::lookChanged()
 void AdminMetricsRow::_show()
 {
     const KitLook &kit = look();
-    _texts = textsFor(_metrics, kit.german);
+    _texts = textsFor(_metrics, kit.translator());
     _usersCard->setTitle(_texts.users.title);
     _usersCard->setValue(_texts.users.value);
     _usersCard->setColor(kit.accent);

@@ -34,7 +34,8 @@ public:
         CardTexts items;
         bool operator==(const Texts &) const = default;
     };
-    static Texts textsFor(const std::optional<AdminDashboardMetrics> &metrics, bool german);
+    static Texts textsFor(const std::optional<AdminDashboardMetrics> &metrics,
+                          const Translator &texts);
 
     explicit AdminMetricsRow(const std::optional<AdminDashboardMetrics> &metrics,
                              QWidget *parent = nullptr);

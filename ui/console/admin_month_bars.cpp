@@ -51,18 +51,19 @@ qreal AdminMonthBars::barHeightFor(qint64 value, qint64 maximum, int barHeight)
     return std::clamp(share, 4.0, qreal(barHeight));
 }
 
-QString AdminMonthBars::tooltipFor(const AdminRevenueMonth &month, bool showNet, bool german)
+QString AdminMonthBars::tooltipFor(const AdminRevenueMonth &month, bool showNet,
+                                   const Translator &texts)
 {
-    const QString name = date_utils::monthLong(month.month.date().month(), german) + u' ' +
-                         QString::number(month.month.date().year());
-    const QString gross = money_utils::formatEuroCents(month.grossCents, german);
+    const QString name = date_utils::monthLong(month.month.date().month(), texts.isGerman()) +
+                         u' ' + QString::number(month.month.date().year());
+    const QString gross = money_utils::formatEuroCents(month.grossCents, texts.isGerman());
     if (!showNet)
         return name + QStringLiteral(": ") + gross;
-    return AppTranslations::t(
-        QStringLiteral("admin_revenue_month_tip"), german,
+    return texts(
+        QStringLiteral("admin_revenue_month_tip"),
         {{QStringLiteral("month"), name},
          {QStringLiteral("gross"), gross},
-         {QStringLiteral("net"), money_utils::formatEuroCents(month.netCents, german)}});
+         {QStringLiteral("net"), money_utils::formatEuroCents(month.netCents, texts.isGerman())}});
 }
 
 qint64 AdminMonthBars::_maximum() const
@@ -160,7 +161,7 @@ bool AdminMonthBars::event(QEvent *event)
             const qsizetype index = std::clamp<qsizetype>(
                 qsizetype(help->pos().x() * months.size() / width()), 0, months.size() - 1);
             QToolTip::showText(help->globalPos(),
-                               tooltipFor(months.at(index), _showNet, look().german), this);
+                               tooltipFor(months.at(index), _showNet, look().translator()), this);
         }
         return true;
     }

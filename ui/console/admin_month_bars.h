@@ -26,7 +26,8 @@ public:
     static qint64 valueOf(const AdminRevenueMonth &month, bool showNet);
     // A bar's height: 2 px for nothing or less, else its share of the tallest, at least 4.
     static qreal barHeightFor(qint64 value, qint64 maximum, int barHeight);
-    static QString tooltipFor(const AdminRevenueMonth &month, bool showNet, bool german);
+    static QString tooltipFor(const AdminRevenueMonth &month, bool showNet,
+                              const Translator &texts);
 
     QList<AdminRevenueMonth> shown() const { return shownOf(_months, _maxMonths); }
     // The bar of the shown month at that position, in widget coordinates.

@@ -1,6 +1,5 @@
 #include "console/admin_resend_confirmation_dialog.h"
 
-#include "app_translations.h"
 #include "icons/icon_view.h"
 
 #include <QLabel>
@@ -16,32 +15,17 @@ AdminResendConfirmationDialog::AdminResendConfirmationDialog(const AdminUser &us
     _message->setTextFormat(Qt::PlainText);
     _message->setWordWrap(true);
     _icon->setObjectName(QStringLiteral("adminResendIcon"));
-    _setUp(QStringLiteral("adminResendConfirmationDialog"), _icon, {_message});
-}
-
-QColor AdminResendConfirmationDialog::_primaryColour() const
-{
-    return look().warning;
-}
-
-QString AdminResendConfirmationDialog::_titleKey() const
-{
-    return QStringLiteral("admin_resend_confirmation_title");
-}
-
-QString AdminResendConfirmationDialog::_primaryKey() const
-{
-    return QStringLiteral("admin_resend_confirmation");
-}
-
-void AdminResendConfirmationDialog::_primaryPressed()
-{
-    _finish(true);
+    _setUp({.objectName = QStringLiteral("adminResendConfirmationDialog"),
+            .titleKey = QStringLiteral("admin_resend_confirmation_title"),
+            .primaryKey = QStringLiteral("admin_resend_confirmation"),
+            .primaryColour = &KitLook::warning,
+            .leading = _icon,
+            .body = {_message}});
 }
 
 void AdminResendConfirmationDialog::_texts()
 {
     _icon->setColor(look().warning);
-    _message->setText(AppTranslations::t(QStringLiteral("admin_resend_confirmation_message"),
-                                         look().german, {{QStringLiteral("email"), _user.email}}));
+    _message->setText(look().text(QStringLiteral("admin_resend_confirmation_message"),
+                                  {{QStringLiteral("email"), _user.email}}));
 }

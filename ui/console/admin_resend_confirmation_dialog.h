@@ -17,10 +17,7 @@ public:
     QLabel *message() const { return _message; }
 
 protected:
-    QColor _primaryColour() const override;
-    QString _titleKey() const override;
-    QString _primaryKey() const override;
-    void _primaryPressed() override;
+    void _primaryPressed() override { _finish(true); }
     void _texts() override;
 
 private:

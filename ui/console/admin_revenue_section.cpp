@@ -90,13 +90,13 @@ QList<AdminRevenuePoint> AdminRevenueSection::_visible(const QList<AdminRevenueP
 }
 
 QList<AdminRevenueSection::CardTexts> AdminRevenueSection::cardsFor(const AdminRevenueSummary &s,
-                                                                    bool german)
+                                                                    const Translator &texts)
 {
-    const auto t = [german](const char *key, const AppTranslations::Args &args = {}) {
-        return AppTranslations::t(QString::fromLatin1(key), german, args);
+    const auto t = [&texts](const char *key, const AppTranslations::Args &args = {}) {
+        return texts(QString::fromLatin1(key), args);
     };
-    const auto money = [german](qint64 cents) {
-        return money_utils::formatEuroCents(cents, german);
+    const auto money = [&texts](qint64 cents) {
+        return money_utils::formatEuroCents(cents, texts.isGerman());
     };
     const bool net = s.fromTransactions;
     const QString split =
@@ -139,22 +139,21 @@ QList<AdminRevenueSection::CardTexts> AdminRevenueSection::cardsFor(const AdminR
 QList<AdminChartSeries> AdminRevenueSection::seriesFor(const QList<AdminRevenuePoint> &visible,
                                                        bool fromTransactions, const KitLook &look)
 {
-    const bool german = look.german;
-    const auto money = [german](qint64 cents) {
-        return money_utils::formatEuroCents(cents, german);
+    const Translator texts = look.translator();
+    const auto money = [&texts](qint64 cents) {
+        return money_utils::formatEuroCents(cents, texts.isGerman());
     };
-    const auto thatDay = [german, &money](qint64 cents) {
+    const auto thatDay = [&texts, &money](qint64 cents) {
         return cents == 0 ? QString()
-                          : AppTranslations::t(QStringLiteral("admin_revenue_that_day"), german,
-                                               {{QStringLiteral("amount"), money(cents)}});
+                          : texts(QStringLiteral("admin_revenue_that_day"),
+                                  {{QStringLiteral("amount"), money(cents)}});
     };
-    AdminChartSeries gross{AppTranslations::t(QStringLiteral("admin_revenue_total"), german),
+    AdminChartSeries gross{texts(QStringLiteral("admin_revenue_total")),
                            fromTransactions ? kit_look::withAlpha(look.muted, 0.7) : look.accent,
                            {},
                            {},
                            {}};
-    AdminChartSeries net{
-        AppTranslations::t(QStringLiteral("admin_revenue_net"), german), look.accent, {}, {}, {}};
+    AdminChartSeries net{texts(QStringLiteral("admin_revenue_net")), look.accent, {}, {}, {}};
     for (const AdminRevenuePoint &point : visible) {
         gross.values.append(wholeEuros(point.cumulativeGrossCents));
         gross.valueLabels.append(money(point.cumulativeGrossCents));
@@ -327,10 +326,8 @@ void AdminRevenueSection::lookChanged()
 void AdminRevenueSection::_build()
 {
     const KitLook &kit = look();
-    const bool german = kit.german;
-    const auto t = [german](const char *key) {
-        return AppTranslations::t(QString::fromLatin1(key), german);
-    };
+    const Translator texts = kit.translator();
+    const auto t = [&texts](const char *key) { return texts(QString::fromLatin1(key)); };
     const bool configured = _summary.configured;
     const bool net = _summary.fromTransactions;
 
@@ -368,15 +365,15 @@ void AdminRevenueSection::_build()
                  admin_table_paint::css(kit.accent), admin_table_paint::css(kit.muted)));
     _figures->setVisible(configured);
 
-    const QList<CardTexts> texts = cardsFor(_summary, german);
+    const QList<CardTexts> cards = cardsFor(_summary, texts);
     const QColor colours[] = {kit.accent, kit.primary, kit.success, kit.warning};
     for (int i = 0; i < 4; ++i) {
-        _cards.at(i)->setTitle(texts.at(i).title);
-        _cards.at(i)->setValue(texts.at(i).value);
+        _cards.at(i)->setTitle(cards.at(i).title);
+        _cards.at(i)->setValue(cards.at(i).value);
         _cards.at(i)->setColor(colours[i]);
-        _firstLines.at(i)->setText(texts.at(i).first);
+        _firstLines.at(i)->setText(cards.at(i).first);
         _firstLines.at(i)->setColor(kit.onSurface);
-        _secondLines.at(i)->setText(texts.at(i).second);
+        _secondLines.at(i)->setText(cards.at(i).second);
         _secondLines.at(i)->setColor(kit.muted);
     }
 

@@ -44,7 +44,7 @@ public:
         QString first;
         QString second;
     };
-    static QList<CardTexts> cardsFor(const AdminRevenueSummary &summary, bool german);
+    static QList<CardTexts> cardsFor(const AdminRevenueSummary &summary, const Translator &texts);
     // Net first, then gross, in net mode; gross alone otherwise.
     static QList<AdminChartSeries> seriesFor(const QList<AdminRevenuePoint> &visible,
                                              bool fromTransactions, const KitLook &look);

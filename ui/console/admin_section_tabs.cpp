@@ -36,10 +36,10 @@ Icon AdminSectionTabs::iconFor(const QString &key)
     return Icon::Campaign;
 }
 
-QString AdminSectionTabs::labelFor(const QString &key, bool german)
+QString AdminSectionTabs::labelFor(const QString &key, const Translator &texts)
 {
     const QString catalogueKey = QStringLiteral("admin_tab_") + key;
-    return AppTranslations::contains(catalogueKey) ? AppTranslations::t(catalogueKey, german) : key;
+    return AppTranslations::contains(catalogueKey) ? texts(catalogueKey) : key;
 }
 
 AdminSectionTabs::AdminSectionTabs(const QString &current, Changed onChanged, QWidget *parent)
@@ -67,8 +67,8 @@ QList<QRectF> AdminSectionTabs::tabBoxes() const
     qreal x = 0;
     for (const QString &key : keys()) {
         // Measured bold, so the row does not shift when the choice moves.
-        const qreal label =
-            QFontMetricsF(look().font(13, 700)).horizontalAdvance(labelFor(key, look().german));
+        const qreal label = QFontMetricsF(look().font(13, 700))
+                                .horizontalAdvance(labelFor(key, look().translator()));
         const qreal width = 2 * tabPadX + tabIconSize + tabIconGap + label;
         boxes.append(QRectF(x, 0, width, tabHeight));
         x += width;
@@ -104,7 +104,7 @@ void AdminSectionTabs::paintEvent(QPaintEvent *)
         painter.setPen(chosen ? kit.onSurface : kit.muted);
         painter.drawText(QPointF(box.left() + tabPadX + tabIconSize + tabIconGap,
                                  middle - metrics.height() / 2 + metrics.ascent()),
-                         labelFor(key, kit.german));
+                         labelFor(key, kit.translator()));
         if (chosen) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(kit.accent);

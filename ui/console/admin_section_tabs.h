@@ -20,7 +20,7 @@ public:
     static const QStringList &keys();
     static Icon iconFor(const QString &key);
     // "admin_tab_<key>" in the language; the key itself when the catalogue has no text.
-    static QString labelFor(const QString &key, bool german);
+    static QString labelFor(const QString &key, const Translator &texts);
 
     AdminSectionTabs(const QString &current, Changed onChanged, QWidget *parent = nullptr);
 

@@ -12,36 +12,12 @@ namespace admin_table_paint {
 
 namespace {
 
-constexpr qreal tablePaintBand = 1000;
-
 QFont tablePaintFont(const KitLook &look, qreal size, int weight)
 {
     return look.font(size, weight);
 }
 
 } // namespace
-
-QList<QRectF> columns(qreal width, qreal inset, qreal leading, const QList<int> &flexes,
-                      qreal trailing)
-{
-    int weights = 0;
-    for (int flex : flexes)
-        weights += flex;
-    const qreal flexible = std::max(0.0, width - 2 * inset - leading - trailing);
-    QList<QRectF> cells;
-    qreal x = inset;
-    if (leading > 0) {
-        cells.append(QRectF(x, 0, leading, tablePaintBand));
-        x += leading;
-    }
-    for (int flex : flexes) {
-        const qreal w = weights > 0 ? flexible * flex / weights : 0;
-        cells.append(QRectF(x, 0, w, tablePaintBand));
-        x += w;
-    }
-    cells.append(QRectF(x, 0, trailing, tablePaintBand));
-    return cells;
-}
 
 QString css(const QColor &colour)
 {

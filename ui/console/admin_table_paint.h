@@ -16,11 +16,6 @@ namespace admin_table_paint {
 
 inline constexpr int emptyHeight = 84;
 
-// A row's cells across the width: the leading column (0 for none), the flexible columns shared
-// by weight, and the trailing one, inside the row's inset. Each spans the row's height band 0..1.
-QList<QRectF> columns(qreal width, qreal inset, qreal leading, const QList<int> &flexes,
-                      qreal trailing);
-
 QString css(const QColor &colour);
 // The search field's and the text and filled buttons' style.
 QString controlsCss(const KitLook &look);

@@ -27,10 +27,9 @@ QStringList AdminTimeframeSelector::defaultOptions()
     return {QStringLiteral("30d"), QStringLiteral("90d"), QStringLiteral("all")};
 }
 
-QString AdminTimeframeSelector::labelFor(const QString &option, bool german)
+QString AdminTimeframeSelector::labelFor(const QString &option, const Translator &texts)
 {
-    return AppTranslations::get(QStringLiteral("admin_range_") + option,
-                                german ? QStringLiteral("de") : QStringLiteral("en"));
+    return AppTranslations::get(QStringLiteral("admin_range_") + option, texts.languageCode());
 }
 
 void AdminTimeframeSelector::setSelected(const QString &selected)
@@ -56,7 +55,7 @@ void AdminTimeframeSelector::_build()
     const KitLook &kit = look();
     for (const QString &option : std::as_const(_options)) {
         auto *tab =
-            new UiSegmentTab(labelFor(option, kit.german),
+            new UiSegmentTab(labelFor(option, kit.translator()),
                              {.selected = option == _selected, .isDark = kit.dark}, [this, option] {
                                  if (_onChanged)
                                      _onChanged(option);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/admin_faint_box.h"
+#include "translator.h"
 
 #include <QStringList>
 
@@ -23,7 +24,7 @@ public:
 
     static QStringList defaultOptions();
     // "admin_range_<option>" in the look's language.
-    static QString labelFor(const QString &option, bool german);
+    static QString labelFor(const QString &option, const Translator &texts);
 
     void setSelected(const QString &selected);
     const QString &selected() const { return _selected; }

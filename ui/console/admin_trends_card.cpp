@@ -52,40 +52,35 @@ QList<AdminDailyPoint> AdminTrendsCard::_visible(const QList<AdminDailyPoint> &p
 AdminTrendsCard::Panels AdminTrendsCard::panelsFor(const QList<AdminDailyPoint> &visible,
                                                    const KitLook &look)
 {
-    const bool german = look.german;
+    const Translator texts = look.translator();
     Panels panels;
-    AdminChartSeries registered{
-        AppTranslations::t(QStringLiteral("admin_series_registered"), german),
-        kit_look::withAlpha(look.muted, 0.7),
-        {},
-        {},
-        {}};
-    AdminChartSeries active{
-        AppTranslations::t(QStringLiteral("admin_series_active"), german), look.accent, {}, {}, {}};
-    AdminChartSeries items{AppTranslations::t(QStringLiteral("admin_series_item_activity"), german),
-                           look.accent,
-                           {},
-                           {},
-                           {}};
+    AdminChartSeries registered{texts(QStringLiteral("admin_series_registered")),
+                                kit_look::withAlpha(look.muted, 0.7),
+                                {},
+                                {},
+                                {}};
+    AdminChartSeries active{texts(QStringLiteral("admin_series_active")), look.accent, {}, {}, {}};
+    AdminChartSeries items{
+        texts(QStringLiteral("admin_series_item_activity")), look.accent, {}, {}, {}};
     for (const AdminDailyPoint &point : visible) {
         panels.days.append(point.day);
         registered.values.append(point.registered);
         active.values.append(point.activeUsers);
         items.values.append(point.itemsCreated + point.itemsChanged);
-        items.details.append(AppTranslations::t(QStringLiteral("admin_series_item_split"), german,
-                                                {{QStringLiteral("created"), point.itemsCreated},
-                                                 {QStringLiteral("changed"), point.itemsChanged}}));
+        items.details.append(texts(QStringLiteral("admin_series_item_split"),
+                                   {{QStringLiteral("created"), point.itemsCreated},
+                                    {QStringLiteral("changed"), point.itemsChanged}}));
     }
     panels.users = {registered, active};
     panels.items = {items};
     if (!visible.isEmpty()) {
         const AdminDailyPoint &today = visible.last();
-        panels.usersToday = AppTranslations::t(QStringLiteral("admin_series_today_users"), german,
-                                               {{QStringLiteral("active"), today.activeUsers},
-                                                {QStringLiteral("registered"), today.registered}});
-        panels.itemsToday = AppTranslations::t(
-            QStringLiteral("admin_series_today_items"), german,
-            {{QStringLiteral("count"), today.itemsCreated + today.itemsChanged}});
+        panels.usersToday = texts(QStringLiteral("admin_series_today_users"),
+                                  {{QStringLiteral("active"), today.activeUsers},
+                                   {QStringLiteral("registered"), today.registered}});
+        panels.itemsToday =
+            texts(QStringLiteral("admin_series_today_items"),
+                  {{QStringLiteral("count"), today.itemsCreated + today.itemsChanged}});
     }
     return panels;
 }
@@ -221,9 +216,7 @@ void AdminTrendsCard::lookChanged()
 void AdminTrendsCard::_texts()
 {
     const KitLook &kit = look();
-    const auto t = [&kit](const char *key) {
-        return AppTranslations::t(QString::fromLatin1(key), kit.german);
-    };
+    const auto t = [&kit](const char *key) { return kit.text(QString::fromLatin1(key)); };
     for (IconView *icon : std::as_const(_icons))
         icon->setColor(kit.accent);
     _title->setText(t("admin_trends_title"));

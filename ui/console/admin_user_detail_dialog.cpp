@@ -70,7 +70,7 @@ AdminUserDetailDialog::AdminUserDetailDialog(AdminUser user, AdminConsoleCalls &
 
     const AdminUser &shown = _model->user();
     AdminDialogFrame::Content content;
-    content.title = AdminUserDetailModel::title(shown, look().german);
+    content.title = AdminUserDetailModel::title(shown, look().translator());
     const QString subtitle = AdminUserDetailModel::subtitle(shown);
     if (!subtitle.isEmpty())
         content.subtitle = subtitle;
@@ -96,25 +96,16 @@ void AdminUserDetailDialog::showEvent(QShowEvent *event)
 QList<AdminChartSeries> AdminUserDetailDialog::_series() const
 {
     const KitLook &kit = look();
-    const bool german = kit.german;
+    const Translator texts = kit.translator();
     AdminChartSeries created{
-        AppTranslations::t(QStringLiteral("admin_detail_series_created"), german),
-        kit.accent,
-        {},
-        {},
-        {}};
-    AdminChartSeries changed{
-        AppTranslations::t(QStringLiteral("admin_detail_series_changed"), german),
-        kit_look::withAlpha(kit.muted, 0.7),
-        {},
-        {},
-        {}};
+        texts(QStringLiteral("admin_detail_series_created")), kit.accent, {}, {}, {}};
+    AdminChartSeries changed{texts(QStringLiteral("admin_detail_series_changed")),
+                             kit_look::withAlpha(kit.muted, 0.7),
+                             {},
+                             {},
+                             {}};
     AdminChartSeries completed{
-        AppTranslations::t(QStringLiteral("admin_detail_series_completed"), german),
-        kit.success,
-        {},
-        {},
-        {}};
+        texts(QStringLiteral("admin_detail_series_completed")), kit.success, {}, {}, {}};
     if (const auto &detail = _model->detail()) {
         for (const AdminUserDay &day : detail->daily) {
             created.values.append(day.created);
@@ -129,7 +120,7 @@ void AdminUserDetailDialog::_build()
 {
     const std::optional<AdminUserDetail> &detail = _model->detail();
     const KitLook &kit = look();
-    const bool german = kit.german;
+    const Translator texts = kit.translator();
     ++_builds;
     _builtLook = kit;
     if (_body) {
@@ -143,11 +134,11 @@ void AdminUserDetailDialog::_build()
     auto *blocks = new QVBoxLayout(column);
     blocks->setContentsMargins(0, 0, 4, 0);
     blocks->setSpacing(12);
-    blocks->addWidget(detailWrap(detailChips(AdminUserDetailModel::factChips(*detail, german)), 8));
+    blocks->addWidget(detailWrap(detailChips(AdminUserDetailModel::factChips(*detail, texts)), 8));
 
     QList<QWidget *> dates;
     for (const AdminUserDetailModel::DateLine &line :
-         AdminUserDetailModel::dateLines(_model->user(), german)) {
+         AdminUserDetailModel::dateLines(_model->user(), texts)) {
         auto *label = new QLabel(line.text);
         label->setObjectName(line.warning ? QStringLiteral("adminDetailDeleteAt")
                                           : QStringLiteral("adminDetailDate"));
@@ -162,20 +153,19 @@ void AdminUserDetailDialog::_build()
 
     const auto header = [&](const char *key) {
         blocks->addSpacing(4);
-        blocks->addWidget(
-            new UiSectionHeader(AppTranslations::t(QString::fromLatin1(key), german), kit.muted));
+        blocks->addWidget(new UiSectionHeader(texts(QString::fromLatin1(key)), kit.muted));
     };
     header("admin_detail_section_usage");
-    blocks->addWidget(detailWrap(detailTiles(AdminUserDetailModel::usageTiles(*detail, german),
+    blocks->addWidget(detailWrap(detailTiles(AdminUserDetailModel::usageTiles(*detail, texts),
                                              AdminUserDetailModel::usageTileWidth),
                                  8));
     header("admin_detail_section_kinds");
-    blocks->addWidget(detailWrap(detailTiles(AdminUserDetailModel::kindTiles(*detail, german),
+    blocks->addWidget(detailWrap(detailTiles(AdminUserDetailModel::kindTiles(*detail, texts),
                                              AdminUserDetailModel::kindTileWidth),
                                  8));
     header("admin_detail_section_features");
     blocks->addWidget(
-        detailWrap(detailChips(AdminUserDetailModel::featureChips(*detail, german)), 8));
+        detailWrap(detailChips(AdminUserDetailModel::featureChips(*detail, texts)), 8));
     header("admin_detail_section_activity");
     const QList<AdminChartSeries> series = _series();
     _legend = new AdminChartLegend;
@@ -207,8 +197,8 @@ void AdminUserDetailDialog::refresh()
 {
     const KitLook &kit = look();
     const AdminUserDetailModel &model = *_model;
-    _close->setText(AppTranslations::t(QStringLiteral("admin_close"), kit.german));
-    frame()->titleLabel()->setText(AdminUserDetailModel::title(model.user(), kit.german));
+    _close->setText(kit.text(QStringLiteral("admin_close")));
+    frame()->titleLabel()->setText(AdminUserDetailModel::title(model.user(), kit.translator()));
     _spinner->setColor(kit.accent);
     _loading->setVisible(model.isLoading());
     frame()->setError(model.error());

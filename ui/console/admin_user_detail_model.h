@@ -3,6 +3,7 @@
 #include "admin/admin_user.h"
 #include "admin/admin_user_detail.h"
 #include "icons/icon.h"
+#include "translator.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -61,17 +62,17 @@ public:
     QCoro::Task<> _load();
 
     // "Guest " and the id's first 8 characters for a guest; else the name, or the address.
-    static QString title(const AdminUser &user, bool german);
+    static QString title(const AdminUser &user, const Translator &texts);
     // The address, only beside a name.
     static QString subtitle(const AdminUser &user);
     // Local "D.M.YYYY HH:MM", or "admin_never_active".
-    static QString stamp(const std::optional<QDateTime> &instant, bool german);
+    static QString stamp(const std::optional<QDateTime> &instant, const Translator &texts);
 
-    static QList<Chip> factChips(const AdminUserDetail &detail, bool german);
-    static QList<DateLine> dateLines(const AdminUser &user, bool german);
-    static QList<Tile> usageTiles(const AdminUserDetail &detail, bool german);
-    static QList<Tile> kindTiles(const AdminUserDetail &detail, bool german);
-    static QList<Chip> featureChips(const AdminUserDetail &detail, bool german);
+    static QList<Chip> factChips(const AdminUserDetail &detail, const Translator &texts);
+    static QList<DateLine> dateLines(const AdminUser &user, const Translator &texts);
+    static QList<Tile> usageTiles(const AdminUserDetail &detail, const Translator &texts);
+    static QList<Tile> kindTiles(const AdminUserDetail &detail, const Translator &texts);
+    static QList<Chip> featureChips(const AdminUserDetail &detail, const Translator &texts);
 
 signals:
     void changed();

@@ -1,6 +1,5 @@
 #include "console/admin_user_table.h"
 
-#include "app_translations.h"
 #include "console/admin_console_look.h"
 #include "console/admin_table_paint.h"
 #include "icons/icon_cache.h"
@@ -8,115 +7,14 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QHelpEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
-#include <QToolTip>
-#include <QVBoxLayout>
 
 #include <cmath>
 
 namespace table = admin_user_table;
-
-// The painted part of the table: the column header and the rows. Only the rows in the exposed
-// area are painted, so a long list costs what is in sight.
-class AdminUserRowsView : public KitWidget
-{
-public:
-    explicit AdminUserRowsView(AdminUserTable *table)
-        : _table(table)
-    {
-        setObjectName(QStringLiteral("adminUserRows"));
-        setFocusPolicy(Qt::StrongFocus);
-        setMouseTracking(true);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override
-    {
-        const qsizetype rows = _table->_visible.size();
-        const int body =
-            rows == 0 ? admin_table_paint::emptyHeight : int(rows) * AdminUserTable::rowHeight;
-        return {400, AdminUserTable::headerHeight + 2 + body};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        _table->_paintRows(painter, event->rect());
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            _table->_clickAt(event->position().toPoint());
-    }
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        const QPoint at = event->position().toPoint();
-        const bool overRow = at.y() > AdminUserTable::headerHeight + 2;
-        setCursor(overRow && !_table->_visible.isEmpty() ? Qt::PointingHandCursor
-                                                         : Qt::ArrowCursor);
-    }
-    bool event(QEvent *event) override
-    {
-        if (event->type() == QEvent::ToolTip) {
-            auto *help = static_cast<QHelpEvent *>(event);
-            const QString tip = _table->_tooltipAt(help->pos());
-            if (tip.isEmpty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(help->globalPos(), tip, this);
-            return true;
-        }
-        return KitWidget::event(event);
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        const qsizetype rows = _table->_visible.size();
-        qsizetype &current = _table->_current;
-        switch (event->key()) {
-        case Qt::Key_Down:
-            current = rows == 0 ? -1 : std::min(rows - 1, current + 1);
-            break;
-        case Qt::Key_Up:
-            current = rows == 0 ? -1 : std::max<qsizetype>(0, current - 1);
-            break;
-        case Qt::Key_Space:
-            _table->_activateRow(current, true);
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            _table->_activateRow(current, false);
-            break;
-        default:
-            KitWidget::keyPressEvent(event);
-            return;
-        }
-        update();
-    }
-    void focusInEvent(QFocusEvent *event) override
-    {
-        if (_table->_current < 0 && !_table->_visible.isEmpty())
-            _table->_current = 0;
-        KitWidget::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        KitWidget::focusOutEvent(event);
-        update();
-    }
-
-private:
-    AdminUserTable *_table;
-};
 
 QList<AdminUserRow::Action> AdminUserRow::actions() const
 {
@@ -128,17 +26,33 @@ QList<AdminUserRow::Action> AdminUserRow::actions() const
     return shown;
 }
 
+namespace {
+
+QList<AdminTableColumn> userColumns()
+{
+    using Column = AdminTableColumn;
+    return {Column::fixed(AdminUserTable::checkWidth),
+            Column::flexible(3, QStringLiteral("admin_user_name_email")),
+            Column::flexible(2, QStringLiteral("admin_user_email_status")),
+            Column::flexible(2, QStringLiteral("admin_user_created")),
+            Column::flexible(2, QStringLiteral("admin_user_last_active")),
+            Column::flexible(2, QStringLiteral("admin_user_items")),
+            Column::fixed(AdminUserTable::actionsWidth, QStringLiteral("admin_user_actions"),
+                          Qt::AlignRight)};
+}
+
+} // namespace
+
 AdminUserTable::AdminUserTable(Inputs inputs, QWidget *parent)
-    : KitWidget(parent)
+    : AdminTable(QStringLiteral("adminUserRows"), userColumns(), rowHeight,
+                 QStringLiteral("admin_no_users_found"), parent)
     , _title(new StatText({}, {.size = 15, .weight = 700, .color = QColor()}))
     , _count(new QLabel)
     , _clear(new QPushButton)
     , _mail(new QPushButton)
     , _search(new QLineEdit)
-    , _rows(new AdminUserRowsView(this))
 {
     setObjectName(QStringLiteral("adminUserTable"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     _count->setObjectName(QStringLiteral("adminUserCount"));
     _count->setTextFormat(Qt::PlainText);
     _count->setAlignment(Qt::AlignCenter);
@@ -163,11 +77,7 @@ AdminUserTable::AdminUserTable(Inputs inputs, QWidget *parent)
     bar->addWidget(_clear);
     bar->addWidget(_mail);
     bar->addWidget(_search);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addLayout(bar);
-    column->addWidget(_rows);
+    _setBar(bar);
 
     connect(_clear, &QPushButton::clicked, this, [this] {
         if (_inputs.onSelectionChanged)
@@ -214,22 +124,15 @@ void AdminUserTable::setInputs(Inputs inputs)
 
 void AdminUserTable::_derive()
 {
-    const qsizetype shownBefore = _visible.size();
     _visible = table::visibleRows(_haystacks, table::normalisedQuery(_inputs.query));
     _selected = table::selectedUsers(_inputs.users, _inputs.selectedIds);
     _tick = table::tickOf(_inputs.users, _visible, _inputs.selectedIds);
-    if (_current >= _visible.size())
-        _current = _visible.size() - 1;
-    const bool german = look().german;
     _count->setText(QString::number(_visible.size()));
     _clear->setVisible(!_selected.isEmpty());
     _mail->setVisible(!_selected.isEmpty());
-    _mail->setText(AppTranslations::t(QStringLiteral("admin_mail_write_selected"), german,
-                                      {{QStringLiteral("count"), _selected.size()}}));
-    if (shownBefore != _visible.size() || _visible.isEmpty())
-        _rows->updateGeometry();
-    _rows->setFixedHeight(_rows->sizeHint().height());
-    _rows->update();
+    _mail->setText(look().text(QStringLiteral("admin_mail_write_selected"),
+                               {{QStringLiteral("count"), _selected.size()}}));
+    _rowsChanged();
 }
 
 QList<AdminUser> AdminUserTable::visibleUsers() const
@@ -292,9 +195,25 @@ void AdminUserTable::_activateRow(qsizetype visibleIndex, bool toggle)
         bound.onOpen();
 }
 
+bool AdminUserTable::_rowKey(int key, qsizetype index)
+{
+    switch (key) {
+    case Qt::Key_Space:
+        _activateRow(index, true);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        _activateRow(index, false);
+        return true;
+    default:
+        return false;
+    }
+}
+
 QList<QRectF> AdminUserTable::columns(qreal width)
 {
-    return admin_table_paint::columns(width, rowInset, checkWidth, {3, 2, 2, 2, 2}, actionsWidth);
+    static const QList<AdminTableColumn> list = userColumns();
+    return AdminTable::columns(list, width);
 }
 
 QList<QRectF> AdminUserTable::actionBoxes(const AdminUserRow &row, qreal width)
@@ -311,15 +230,22 @@ QList<QRectF> AdminUserTable::actionBoxes(const AdminUserRow &row, qreal width)
     return boxes;
 }
 
-QRect AdminUserTable::headerBoxRect() const
+std::optional<AdminUserRow::Action> AdminUserTable::actionAt(const AdminUserRow &row,
+                                                             const QPointF &inRow, qreal width)
 {
-    const QRectF box = columns(_rows->width()).first();
-    return QRectF(box.center().x() - 9, headerHeight / 2.0 - 9, 18, 18).toAlignedRect();
+    const QList<AdminUserRow::Action> shown = row.actions();
+    const QList<QRectF> boxes = actionBoxes(row, width);
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        if (boxes.at(i).contains(inRow))
+            return shown.at(i);
+    }
+    return std::nullopt;
 }
 
-QRect AdminUserTable::rowRect(qsizetype visibleIndex) const
+QRect AdminUserTable::headerBoxRect() const
 {
-    return QRect(0, headerHeight + 2 + int(visibleIndex) * rowHeight, _rows->width(), rowHeight);
+    const QRectF box = columns(rowsView()->width()).first();
+    return QRectF(box.center().x() - 9, headerHeight / 2.0 - 9, 18, 18).toAlignedRect();
 }
 
 QRect AdminUserTable::actionRect(qsizetype visibleIndex, AdminUserRow::Action action) const
@@ -328,35 +254,29 @@ QRect AdminUserTable::actionRect(qsizetype visibleIndex, AdminUserRow::Action ac
     const qsizetype at = bound.actions().indexOf(action);
     if (at < 0)
         return {};
-    return actionBoxes(bound, _rows->width())
+    return actionBoxes(bound, rowsView()->width())
         .at(at)
         .translated(0, rowRect(visibleIndex).top())
         .toAlignedRect();
 }
 
-void AdminUserTable::_clickAt(const QPoint &point)
+void AdminUserTable::_headerClicked(const QPoint &point)
 {
-    if (point.y() < headerHeight + 2) {
-        if (headerBoxRect().adjusted(-8, -8, 8, 8).contains(point))
-            _selectAll();
-        return;
-    }
-    const qsizetype index = (point.y() - headerHeight - 2) / rowHeight;
-    if (index < 0 || index >= _visible.size())
-        return;
-    _current = index;
+    if (headerBoxRect().adjusted(-8, -8, 8, 8).contains(point))
+        _selectAll();
+}
+
+void AdminUserTable::_rowClicked(qsizetype index, const QPoint &point)
+{
+    const qreal width = rowsView()->width();
     const AdminUserRow bound = row(index);
     const QPointF inRow(point.x(), point.y() - rowRect(index).top());
-    if (columns(_rows->width()).first().contains(inRow)) {
+    if (columns(width).first().contains(inRow)) {
         bound.onToggleSelected();
         return;
     }
-    const QList<AdminUserRow::Action> shown = bound.actions();
-    const QList<QRectF> boxes = actionBoxes(bound, _rows->width());
-    for (qsizetype i = 0; i < boxes.size(); ++i) {
-        if (!boxes.at(i).contains(inRow))
-            continue;
-        switch (shown.at(i)) {
+    if (const std::optional<AdminUserRow::Action> action = actionAt(bound, inRow, width)) {
+        switch (*action) {
         case AdminUserRow::Action::Mail:
             bound.onMail();
             break;
@@ -369,43 +289,36 @@ void AdminUserTable::_clickAt(const QPoint &point)
         }
         return;
     }
-    if (columns(_rows->width()).last().contains(inRow))
+    if (columns(width).last().contains(inRow))
         return;
     bound.onOpen();
 }
 
-QString AdminUserTable::_tooltipAt(const QPoint &point) const
+QString AdminUserTable::_tipAt(qsizetype index, const QPoint &point) const
 {
-    if (point.y() < headerHeight + 2)
-        return {};
-    const qsizetype index = (point.y() - headerHeight - 2) / rowHeight;
-    if (index < 0 || index >= _visible.size())
-        return {};
-    const bool german = look().german;
+    const KitLook &kit = look();
+    const Translator texts = kit.translator();
+    const qreal width = rowsView()->width();
     const AdminUserRow bound = row(index);
     const QPointF inRow(point.x(), point.y() - rowRect(index).top());
-    const QList<QRectF> cells = columns(_rows->width());
-    const QList<AdminUserRow::Action> shown = bound.actions();
-    const QList<QRectF> boxes = actionBoxes(bound, _rows->width());
-    for (qsizetype i = 0; i < boxes.size(); ++i) {
-        if (!boxes.at(i).contains(inRow))
-            continue;
-        switch (shown.at(i)) {
+    const QList<QRectF> cells = columns(width);
+    if (const std::optional<AdminUserRow::Action> action = actionAt(bound, inRow, width)) {
+        switch (*action) {
         case AdminUserRow::Action::Mail:
-            return AppTranslations::t(QStringLiteral("admin_mail_write"), german);
+            return kit.text(QStringLiteral("admin_mail_write"));
         case AdminUserRow::Action::Resend:
-            return AppTranslations::t(QStringLiteral("admin_resend_confirmation"), german);
+            return kit.text(QStringLiteral("admin_resend_confirmation"));
         case AdminUserRow::Action::Delete:
-            return AppTranslations::t(QStringLiteral("admin_delete_user"), german);
+            return kit.text(QStringLiteral("admin_delete_user"));
         }
     }
     if (cells.at(4).contains(inRow))
-        return AppTranslations::t(
-            QStringLiteral("admin_last_sign_in_tooltip"), german,
-            {{QStringLiteral("date"), AdminUserRow::_stamp(bound.user.lastSignInAt, german)}});
+        return kit.text(
+            QStringLiteral("admin_last_sign_in_tooltip"),
+            {{QStringLiteral("date"), AdminUserRow::_stamp(bound.user.lastSignInAt, texts)}});
     if (cells.at(5).contains(inRow))
-        return AppTranslations::t(QStringLiteral("admin_user_items_tooltip"), german,
-                                  {{QStringLiteral("count"), bound.user.nodesChanged24h}});
+        return kit.text(QStringLiteral("admin_user_items_tooltip"),
+                        {{QStringLiteral("count"), bound.user.nodesChanged24h}});
     return {};
 }
 
@@ -419,11 +332,10 @@ void AdminUserTable::lookChanged()
 void AdminUserTable::_texts()
 {
     const KitLook &kit = look();
-    _title->setText(AppTranslations::t(QStringLiteral("admin_user_list"), kit.german));
+    _title->setText(kit.text(QStringLiteral("admin_user_list")));
     _title->setColor(kit.onSurface);
-    _clear->setText(AppTranslations::t(QStringLiteral("admin_mail_clear"), kit.german));
-    _search->setPlaceholderText(
-        AppTranslations::t(QStringLiteral("admin_search_users"), kit.german));
+    _clear->setText(kit.text(QStringLiteral("admin_mail_clear")));
+    _search->setPlaceholderText(kit.text(QStringLiteral("admin_search_users")));
     _searchIcon->setIcon(icon_cache::icon(Icon::Search, 18, kit.muted));
     _mail->setIcon(icon_cache::icon(Icon::Mail, 16, QColor::fromRgba(kit.theme.onPrimary)));
     setStyleSheet(admin_table_paint::controlsCss(kit) +
@@ -435,75 +347,19 @@ void AdminUserTable::_texts()
                            QString::number(std::lround(11 * kit.textScale))));
 }
 
-void AdminUserTable::paintEvent(QPaintEvent *)
+void AdminUserTable::_paintHeaderExtra(QPainter &painter, const QRectF &header) const
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintFrame(painter, QRectF(rect()), 14, look().card, look().divider);
+    admin_table_paint::checkBox(painter, look(),
+                                QRectF(headerBoxRect()).translated(0, header.top() - 1), _tick,
+                                !_visible.isEmpty());
 }
 
-void AdminUserTable::_paintRows(QPainter &painter, const QRect &exposed) const
-{
-    const KitLook &kit = look();
-    const qreal width = _rows->width();
-    painter.save();
-    // The card's rounded corners clip the last row.
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(0, -20, width, _rows->height() + 20), 14, 14);
-    painter.setClipPath(clip);
-    painter.fillRect(QRectF(0, 0, width, 1), kit.divider);
-    _paintHeader(painter, QRectF(0, 1, width, headerHeight));
-    painter.fillRect(QRectF(0, headerHeight + 1, width, 1), kit.divider);
-    const qreal top = headerHeight + 2;
-    if (_visible.isEmpty()) {
-        admin_table_paint::emptyText(
-            painter, kit, QRectF(0, top, width, admin_table_paint::emptyHeight),
-            AppTranslations::t(QStringLiteral("admin_no_users_found"), kit.german));
-        painter.restore();
-        return;
-    }
-    const qsizetype first = std::max<qsizetype>(0, qsizetype((exposed.top() - top) / rowHeight));
-    const qsizetype last = std::min<qsizetype>(
-        _visible.size() - 1, qsizetype(std::max(0.0, (exposed.bottom() - top) / rowHeight)));
-    for (qsizetype i = first; i <= last; ++i) {
-        const QRectF box(0, top + qreal(i) * rowHeight, width, rowHeight);
-        painter.save();
-        painter.translate(box.topLeft());
-        _paintRow(painter, row(i), QRectF(0, 0, width, rowHeight));
-        if (i == _current && _rows->hasFocus())
-            painter.fillRect(QRectF(0, 0, 3, rowHeight), kit.accent);
-        if (i + 1 < _visible.size())
-            painter.fillRect(QRectF(0, rowHeight - 1, width, 1), kit.divider);
-        painter.restore();
-    }
-    painter.restore();
-}
-
-void AdminUserTable::_paintHeader(QPainter &painter, const QRectF &box) const
-{
-    const KitLook &kit = look();
-    painter.fillRect(box, admin_console_look::faintFill(kit));
-    const QList<QRectF> cells = columns(box.width());
-    const auto t = [&kit](const char *key) {
-        return AppTranslations::t(QString::fromLatin1(key), kit.german);
-    };
-    const QStringList titles{t("admin_user_name_email"), t("admin_user_email_status"),
-                             t("admin_user_created"),    t("admin_user_last_active"),
-                             t("admin_user_items"),      t("admin_user_actions")};
-    admin_table_paint::checkBox(painter, kit, QRectF(headerBoxRect()).translated(0, box.top() - 1),
-                                _tick, !_visible.isEmpty());
-    for (int i = 0; i < titles.size(); ++i) {
-        const QRectF cell(cells.at(i + 1).left(), box.top(), cells.at(i + 1).width(), box.height());
-        admin_table_paint::headerText(painter, kit, cell, titles.at(i),
-                                      i + 1 == titles.size() ? Qt::AlignRight : Qt::AlignLeft);
-    }
-}
-
-void AdminUserTable::_paintRow(QPainter &painter, const AdminUserRow &row, const QRectF &box) const
+void AdminUserTable::_paintRow(QPainter &painter, qsizetype index, const QRectF &box) const
 {
     namespace paint = admin_table_paint;
     const KitLook &kit = look();
-    const bool german = kit.german;
+    const Translator texts = kit.translator();
+    const AdminUserRow row = this->row(index);
     const AdminUser &user = row.user;
     if (row.selected)
         painter.fillRect(box, kit_look::withAlpha(kit.accent, kit.dark ? 0.14 : 0.07));
@@ -517,23 +373,24 @@ void AdminUserTable::_paintRow(QPainter &painter, const AdminUserRow &row, const
     const qreal avatar = 30;
     const QRectF circle(name.left(), box.center().y() - avatar / 2, avatar, avatar);
     paint::avatar(painter, kit, circle, table::initial(user));
-    QRectF texts(circle.right() + 10, box.top(), name.right() - circle.right() - 16, box.height());
+    QRectF textBox(circle.right() + 10, box.top(), name.right() - circle.right() - 16,
+                   box.height());
     if (row.isSelf) {
-        const QString you = AppTranslations::t(QStringLiteral("admin_you"), german);
+        const QString you = kit.text(QStringLiteral("admin_you"));
         const qreal used = paint::textWidth(kit, table::displayText(user), 13, 600);
         const qreal badge = paint::badgeWidth(kit, you);
-        const qreal room = std::max(0.0, texts.width() - badge - 6);
+        const qreal room = std::max(0.0, textBox.width() - badge - 6);
         paint::badge(painter, kit,
-                     QPointF(texts.left() + std::min(used, room) + 6,
+                     QPointF(textBox.left() + std::min(used, room) + 6,
                              user.name.isEmpty() ? box.center().y() - 9 : box.center().y() - 17),
                      you, kit.accent);
         if (user.name.isEmpty())
-            texts.setWidth(room);
+            textBox.setWidth(room);
     }
     if (user.name.isEmpty()) {
-        paint::line(painter, kit, texts, table::displayText(user), 13, 600, kit.onSurface);
+        paint::line(painter, kit, textBox, table::displayText(user), 13, 600, kit.onSurface);
     } else {
-        paint::twoLines(painter, kit, texts, user.name, 13, 600, kit.onSurface, user.email, 11.5,
+        paint::twoLines(painter, kit, textBox, user.name, 13, 600, kit.onSurface, user.email, 11.5,
                         kit.muted);
     }
 
@@ -541,27 +398,25 @@ void AdminUserTable::_paintRow(QPainter &painter, const AdminUserRow &row, const
     const QColor status = user.emailConfirmed ? kit.success : kit.warning;
     paint::chip(painter, kit, cells.at(2), box.center().y(),
                 user.emailConfirmed ? Icon::CheckCircle : Icon::Warning,
-                AppTranslations::t(user.emailConfirmed ? QStringLiteral("admin_email_confirmed")
-                                                       : QStringLiteral("admin_email_unconfirmed"),
-                                   german),
+                kit.text(user.emailConfirmed ? QStringLiteral("admin_email_confirmed")
+                                             : QStringLiteral("admin_email_unconfirmed")),
                 status);
 
     paint::line(painter, kit,
                 QRectF(cells.at(3).left(), box.top(), cells.at(3).width() - 8, box.height()),
-                AdminUserRow::_stamp(user.createdAt, german), 12.5, 400, kit.onSurface);
+                AdminUserRow::_stamp(user.createdAt, texts), 12.5, 400, kit.onSurface);
     paint::line(painter, kit,
                 QRectF(cells.at(4).left(), box.top(), cells.at(4).width() - 8, box.height()),
-                AdminUserRow::_stamp(user.lastActiveAt, german), 12.5, 400, kit.onSurface);
+                AdminUserRow::_stamp(user.lastActiveAt, texts), 12.5, 400, kit.onSurface);
 
     // Items: the total, the day's changes as a badge, and the last change.
     const QRectF items(cells.at(5).left(), box.top(), cells.at(5).width() - 8, box.height());
     const QString total = QString::number(user.totalNodes);
     const QString change =
         user.lastNodeChange
-            ? AppTranslations::t(
-                  QStringLiteral("admin_last_item_change"), german,
-                  {{QStringLiteral("date"), AdminUserRow::_stamp(user.lastNodeChange, german)}})
-            : AppTranslations::t(QStringLiteral("admin_no_item_change"), german);
+            ? kit.text(QStringLiteral("admin_last_item_change"),
+                       {{QStringLiteral("date"), AdminUserRow::_stamp(user.lastNodeChange, texts)}})
+            : kit.text(QStringLiteral("admin_no_item_change"));
     paint::twoLines(painter, kit, items, total, 13, 600, kit.onSurface, change, 11, kit.muted);
     if (user.nodesChanged24h > 0)
         paint::badge(painter, kit,

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "admin/admin_user.h"
+#include "console/admin_table.h"
 #include "console/admin_user_table_model.h"
-#include "look/kit_widget.h"
 
 #include <QList>
 #include <QSet>
@@ -33,9 +33,9 @@ struct AdminUserRow
     enum class Action { Mail, Resend, Delete };
     QList<Action> actions() const;
     // An instant as the tables write it.
-    static QString _stamp(const std::optional<QDateTime> &instant, bool german)
+    static QString _stamp(const std::optional<QDateTime> &instant, const Translator &texts)
     {
-        return admin_user_table::stamp(instant, german);
+        return admin_user_table::stamp(instant, texts);
     }
 };
 
@@ -43,8 +43,8 @@ struct AdminUserRow
 // selection's buttons and the search field; a column header with a three-state box; one painted
 // row per account the search finds. It keeps neither the search nor the selection: both come in
 // with every build and every change goes out as a new value. Thousands of rows filter on each
-// keystroke within a frame: only the rows in sight are painted.
-class AdminUserTable : public KitWidget
+// keystroke within a frame. Space ticks the current row, Enter opens it.
+class AdminUserTable : public AdminTable
 {
     Q_OBJECT
 
@@ -63,12 +63,10 @@ public:
         std::function<void(const AdminUser &user)> onOpenDetail;
     };
 
-    static constexpr int headerHeight = 40;
     static constexpr int rowHeight = 62;
     static constexpr int checkWidth = 36;
     static constexpr int actionsWidth = 208;
     static constexpr int actionSize = 34;
-    static constexpr int rowInset = 16;
 
     explicit AdminUserTable(Inputs inputs, QWidget *parent = nullptr);
 
@@ -86,7 +84,6 @@ public:
     QLineEdit *searchField() const { return _search; }
     QPushButton *clearButton() const { return _clear; }
     QPushButton *mailButton() const { return _mail; }
-    QWidget *rowsView() const { return _rows; }
     QLabel *countBadge() const { return _count; }
 
     // Where the cells stand across a row of this width: the box, the five text columns and the
@@ -94,9 +91,11 @@ public:
     static QList<QRectF> columns(qreal width);
     // The action button rectangles of a row of this width, in the row's action order.
     static QList<QRectF> actionBoxes(const AdminUserRow &row, qreal width);
+    // The action whose button holds the point of a row of this width, if any.
+    static std::optional<AdminUserRow::Action> actionAt(const AdminUserRow &row,
+                                                        const QPointF &inRow, qreal width);
     // Click targets in the rows view, for tests and keyboard use.
     QRect headerBoxRect() const;
-    QRect rowRect(qsizetype visibleIndex) const;
     QRect actionRect(qsizetype visibleIndex, AdminUserRow::Action action) const;
 
     // The header box's click and a row's tick.
@@ -104,18 +103,18 @@ public:
     void _toggle(const QString &id) const;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void lookChanged() override;
+    qsizetype _rowCount() const override { return _visible.size(); }
+    void _paintRow(QPainter &painter, qsizetype index, const QRectF &box) const override;
+    void _paintHeaderExtra(QPainter &painter, const QRectF &header) const override;
+    void _headerClicked(const QPoint &point) override;
+    void _rowClicked(qsizetype index, const QPoint &point) override;
+    QString _tipAt(qsizetype index, const QPoint &point) const override;
+    bool _rowKey(int key, qsizetype index) override;
 
 private:
-    friend class AdminUserRowsView;
     void _derive();
     void _texts();
-    void _paintRows(QPainter &painter, const QRect &exposed) const;
-    void _paintRow(QPainter &painter, const AdminUserRow &row, const QRectF &box) const;
-    void _paintHeader(QPainter &painter, const QRectF &box) const;
-    QString _tooltipAt(const QPoint &point) const;
-    void _clickAt(const QPoint &point);
     void _activateRow(qsizetype visibleIndex, bool toggle);
 
     Inputs _inputs;
@@ -123,7 +122,6 @@ private:
     QList<qsizetype> _visible;
     QList<AdminUser> _selected;
     admin_user_table::Tick _tick = admin_user_table::Tick::Unticked;
-    qsizetype _current = -1;
 
     StatText *_title;
     QLabel *_count;
@@ -131,5 +129,4 @@ private:
     QPushButton *_mail;
     QLineEdit *_search;
     QAction *_searchIcon = nullptr;
-    QWidget *_rows;
 };

@@ -96,16 +96,15 @@ QString initial(const AdminUser &user)
     return text.isEmpty() ? QStringLiteral("?") : text.left(1).toUpper();
 }
 
-QString guestName(const QString &id, bool german)
+QString guestName(const QString &id, const Translator &texts)
 {
-    return AppTranslations::t(QStringLiteral("admin_guest_name"), german,
-                              {{QStringLiteral("id"), id.left(8)}});
+    return texts(QStringLiteral("admin_guest_name"), {{QStringLiteral("id"), id.left(8)}});
 }
 
-QString stamp(const std::optional<QDateTime> &instant, bool german)
+QString stamp(const std::optional<QDateTime> &instant, const Translator &texts)
 {
     if (!instant || !instant->isValid())
-        return AppTranslations::t(QStringLiteral("admin_never_active"), german);
+        return texts(QStringLiteral("admin_never_active"));
     return date_utils::formatDayMonthYear(*instant) + u' ' + date_utils::formatTimeHm(*instant);
 }
 
@@ -119,17 +118,17 @@ qint64 remainingMicros(const QDateTime &deleteAt, qint64 nowMicros)
     return deleteAt.toMSecsSinceEpoch() * 1000 - nowMicros;
 }
 
-QString remainingLabel(const QDateTime &deleteAt, qint64 nowMicros, bool german)
+QString remainingLabel(const QDateTime &deleteAt, qint64 nowMicros, const Translator &texts)
 {
     const qint64 left = remainingMicros(deleteAt, nowMicros);
     if (left < 0)
-        return AppTranslations::t(QStringLiteral("admin_guest_delete_due"), german);
+        return texts(QStringLiteral("admin_guest_delete_due"));
     const qint64 hours = left / userTableMicrosPerHour;
     if (hours >= 48)
-        return AppTranslations::t(QStringLiteral("admin_guest_delete_in_days"), german,
-                                  {{QStringLiteral("count"), left / userTableMicrosPerDay}});
-    return AppTranslations::t(QStringLiteral("admin_guest_delete_in_hours"), german,
-                              {{QStringLiteral("count"), std::max<qint64>(hours, 1)}});
+        return texts(QStringLiteral("admin_guest_delete_in_days"),
+                     {{QStringLiteral("count"), left / userTableMicrosPerDay}});
+    return texts(QStringLiteral("admin_guest_delete_in_hours"),
+                 {{QStringLiteral("count"), std::max<qint64>(hours, 1)}});
 }
 
 bool isUrgent(const QDateTime &deleteAt, qint64 nowMicros)

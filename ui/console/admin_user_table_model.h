@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/admin_user.h"
+#include "translator.h"
 
 #include <QDateTime>
 #include <QList>
@@ -41,16 +42,16 @@ QString displayText(const AdminUser &user);
 // The avatar's letter: the display text's first character upper-cased, or "?".
 QString initial(const AdminUser &user);
 // "Guest " and the id, cut to its first 8 characters.
-QString guestName(const QString &id, bool german);
+QString guestName(const QString &id, const Translator &texts);
 // Local D.M.YYYY HH:MM, or "admin_never_active" for an absent instant.
-QString stamp(const std::optional<QDateTime> &instant, bool german);
+QString stamp(const std::optional<QDateTime> &instant, const Translator &texts);
 
 // "Now" for the countdowns, in microseconds since the epoch, taken once per build.
 qint64 nowMicros();
 // Microseconds until the deletion instant (negative once past).
 qint64 remainingMicros(const QDateTime &deleteAt, qint64 nowMicros);
 // "With the next run" once past, whole days from 48 h on, else whole hours but at least 1.
-QString remainingLabel(const QDateTime &deleteAt, qint64 nowMicros, bool german);
+QString remainingLabel(const QDateTime &deleteAt, qint64 nowMicros, const Translator &texts);
 // Less than 24 whole hours left, a past instant included.
 bool isUrgent(const QDateTime &deleteAt, qint64 nowMicros);
 

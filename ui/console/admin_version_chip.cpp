@@ -45,11 +45,10 @@ void AdminVersionChip::setOnEdit(std::function<void()> onEdit)
 
 QString AdminVersionChip::text() const
 {
-    const bool german = look().german;
+    const Translator texts = look().translator();
     if (_version.isEmpty())
-        return AppTranslations::t(QStringLiteral("admin_version_unset"), german);
-    return AppTranslations::t(QStringLiteral("app_version_label"), german,
-                              {{QStringLiteral("version"), _version}});
+        return texts(QStringLiteral("admin_version_unset"));
+    return texts(QStringLiteral("app_version_label"), {{QStringLiteral("version"), _version}});
 }
 
 QSize AdminVersionChip::sizeHint() const
@@ -61,7 +60,7 @@ QSize AdminVersionChip::sizeHint() const
 
 void AdminVersionChip::lookChanged()
 {
-    setToolTip(AppTranslations::t(QStringLiteral("admin_version_edit"), look().german));
+    setToolTip(look().text(QStringLiteral("admin_version_edit")));
     updateGeometry();
 }
 

@@ -1,16 +1,13 @@
 #include "help/announcement_dialog.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "attachments/kit_image_loader.h"
 #include "formatted_text/ui_formatted_text.h"
 #include "framing/ui_compact_button.h"
 #include "links/url_opener.h"
+#include "look/kit_look_provider.h"
 #include "look/kit_widget.h"
 #include "look/ui_log.h"
 #include "markdown/inline_markdown.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,8 +77,9 @@ private:
 } // namespace
 
 AnnouncementDialog::Content AnnouncementDialog::contentOf(const AppAnnouncement &announcement,
-                                                          bool german)
+                                                          const Translator &texts)
 {
+    const bool german = texts.isGerman();
     Content content;
     content.title = announcement.titleFor(german);
     content.body = announcement.bodyFor(german).trimmed();
@@ -89,25 +87,24 @@ AnnouncementDialog::Content AnnouncementDialog::contentOf(const AppAnnouncement 
     content.linkUrl = announcement.linkUrl.trimmed();
     content.linkLabel = announcement.linkLabelFor(german).trimmed();
     if (content.linkLabel.isEmpty())
-        content.linkLabel = AppTranslations::t(QStringLiteral("announcement_learn_more"), german);
+        content.linkLabel = texts(QStringLiteral("announcement_learn_more"));
     content.closeKey = content.linkUrl.isEmpty() ? QStringLiteral("announcement_got_it")
                                                  : QStringLiteral("announcement_close");
     return content;
 }
 
-AnnouncementDialog::AnnouncementDialog(AppState &state, AppAnnouncement announcement,
+AnnouncementDialog::AnnouncementDialog(UrlOpener *opener, AppAnnouncement announcement,
                                        std::function<void()> onClose, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _opener(opener)
     , _announcement(std::move(announcement))
-    , _content(contentOf(_announcement, state.settings().isGerman()))
+    , _content(contentOf(_announcement, kit_look::current().translator()))
     , _title(new QLabel(this))
     , _close(new QPushButton(this))
     , _scrollContent(new QWidget)
 {
     setObjectName(QStringLiteral("announcementDialog"));
-    const KitLook look = state_look::lookOf(state);
-    const bool german = look.german;
+    const KitLook &look = kit_look::current();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -132,14 +129,10 @@ AnnouncementDialog::AnnouncementDialog(AppState &state, AppAnnouncement announce
     _title->setWordWrap(true);
     _title->setText(_content.title);
     _title->setFont(look.font(20, 700));
-    QPalette palette = _title->palette();
-    palette.setColor(QPalette::WindowText, look.onSurface);
-    _title->setPalette(palette);
     texts->addWidget(_title);
     if (!_content.body.isEmpty()) {
         _body = new UiFormattedText(_content.body, 14, _scrollContent);
         _body->setObjectName(QStringLiteral("announcementBody"));
-        UrlOpener *opener = state.urlOpener();
         _body->setUrlOpener([opener](const QUrl &url) {
             if (opener)
                 opener->open(url);
@@ -155,14 +148,10 @@ AnnouncementDialog::AnnouncementDialog(AppState &state, AppAnnouncement announce
     buttons->setSpacing(10);
     buttons->addStretch(1);
     _close->setObjectName(QStringLiteral("announcementClose"));
-    _close->setText(AppTranslations::t(_content.closeKey, german));
+    _close->setText(look.text(_content.closeKey));
     _close->setFlat(true);
     _close->setCursor(Qt::PointingHandCursor);
     _close->setFont(look.font(14, 600));
-    const QColor closeColour = _content.linkUrl.isEmpty() ? look.accent : look.muted;
-    _close->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 12px; }")
-            .arg(closeColour.name(QColor::HexArgb)));
     connect(_close, &QPushButton::clicked, this, [onClose = std::move(onClose)] {
         if (onClose)
             onClose();
@@ -175,7 +164,22 @@ AnnouncementDialog::AnnouncementDialog(AppState &state, AppAnnouncement announce
         buttons->addWidget(_link);
     }
     column->addLayout(buttons);
+    // Colours follow the look while the dialog is open; its words stay in the language it opened
+    // in.
+    kit_look::follow(this, [this](const KitLook &now) { _applyColours(now); });
     _loadPicture();
+}
+
+void AnnouncementDialog::_applyColours(const KitLook &look)
+{
+    QPalette palette = _title->palette();
+    palette.setColor(QPalette::WindowText, look.onSurface);
+    _title->setPalette(palette);
+    const QColor closeColour = _content.linkUrl.isEmpty() ? look.accent : look.muted;
+    _close->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 12px; }")
+            .arg(closeColour.name(QColor::HexArgb)));
+    update();
 }
 
 void AnnouncementDialog::_loadPicture()
@@ -205,13 +209,12 @@ void AnnouncementDialog::openLink(const QString &address)
     const QUrl url(inline_markdown::normalizeLinkUrl(address), QUrl::TolerantMode);
     if (!url.isValid() || url.isEmpty())
         return;
-    UrlOpener *opener = _state.urlOpener();
-    if (opener && opener->open(url))
+    if (_opener && _opener->open(url))
         return;
     qCWarning(lcUi).noquote() << QStringLiteral("AnnouncementDialog.openLink: ") +
-                                     (opener ? QStringLiteral("could not open ") +
-                                                   url.toDisplayString()
-                                             : QStringLiteral("no opener"));
+                                     (_opener ? QStringLiteral("could not open ") +
+                                                    url.toDisplayString()
+                                              : QStringLiteral("no opener"));
 }
 
 QSize AnnouncementDialog::sizeHint() const
@@ -238,7 +241,7 @@ void AnnouncementDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     KitWidget::paintFrame(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
                           announcementRadius, look.card, look.divider);
 }

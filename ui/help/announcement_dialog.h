@@ -1,15 +1,17 @@
 #pragma once
 
 #include "services/app_announcement.h"
+#include "translator.h"
 
 #include <QWidget>
 
 #include <functional>
 
-class AppState;
+struct KitLook;
 class QLabel;
 class QPushButton;
 class UiFormattedText;
+class UrlOpener;
 
 // One announcement: an optional picture, the title, the formatted body, and buttons to close it
 // or follow its link. Following the link leaves the dialog open, so the user can come back to it.
@@ -29,13 +31,13 @@ public:
         QString linkLabel;
         QString closeKey; // "announcement_close" beside a link, else "announcement_got_it"
     };
-    static Content contentOf(const AppAnnouncement &announcement, bool german);
+    static Content contentOf(const AppAnnouncement &announcement, const Translator &texts);
 
     static constexpr int maxWidth = 500;
     static constexpr int pictureMaxHeight = 240;
 
-    AnnouncementDialog(AppState &state, AppAnnouncement announcement, std::function<void()> onClose,
-                       QWidget *parent = nullptr);
+    AnnouncementDialog(UrlOpener *opener, AppAnnouncement announcement,
+                       std::function<void()> onClose, QWidget *parent = nullptr);
 
     const Content &content() const { return _content; }
     QLabel *titleLabel() const { return _title; }
@@ -56,8 +58,9 @@ protected:
 
 private:
     void _loadPicture();
+    void _applyColours(const KitLook &look);
 
-    AppState &_state;
+    UrlOpener *_opener;
     AppAnnouncement _announcement;
     Content _content;
     QWidget *_picture = nullptr;

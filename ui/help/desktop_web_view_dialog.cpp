@@ -1,18 +1,15 @@
 #include "help/desktop_web_view_dialog.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "framing/kit_window_host.h"
 #include "framing/ui_compact_button.h"
 #include "framing/ui_ghost_icon_button.h"
 #include "help/web_view_backend.h"
+#include "look/kit_look_provider.h"
 #include "look/kit_widget.h"
 #include "look/ui_log.h"
 #include "outside/open_external_page.h"
 #include "progress/ui_busy_spinner.h"
 #include "prompts/one_shot_answer.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -90,23 +87,20 @@ bool DesktopWebViewDialog::isSameOrigin(const QUrl &a, const QUrl &b)
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port() == b.port();
 }
 
-DesktopWebViewDialog::DesktopWebViewDialog(AppState &state, Options options,
+DesktopWebViewDialog::DesktopWebViewDialog(UrlOpener *opener, Options options,
                                            std::unique_ptr<WebViewBackend> backend, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _opener(opener)
     , _options(std::move(options))
     , _backend(std::move(backend))
     , _card(new QWidget(this))
     , _title(new WebViewTitleLabel(_card))
     , _spinner(new UiBusySpinner(14, _card))
     , _openInBrowserButton(new UiGhostIconButton(
-          Icon::OpenInNew,
-          AppTranslations::t(QStringLiteral("web_view_open_in_browser"),
-                             state.settings().isGerman()),
+          Icon::OpenInNew, kit_look::current().text(QStringLiteral("web_view_open_in_browser")),
           [this] { _openInBrowser(); }, std::nullopt, 0, _card))
     , _close(new UiGhostIconButton(
-          Icon::Close,
-          AppTranslations::t(QStringLiteral("web_view_close"), state.settings().isGerman()),
+          Icon::Close, kit_look::current().text(QStringLiteral("web_view_close")),
           [this] {
               if (_options.onClose)
                   _options.onClose();
@@ -118,14 +112,7 @@ DesktopWebViewDialog::DesktopWebViewDialog(AppState &state, Options options,
     _title->setObjectName(QStringLiteral("webViewTitle"));
     _title->setTextFormat(Qt::PlainText);
     static_cast<WebViewTitleLabel *>(_title)->setFullText(_options.title);
-    const KitLook look = state_look::lookOf(state);
-    _title->setFont(look.font(15, 600));
-    QPalette palette = _title->palette();
-    palette.setColor(QPalette::WindowText, look.onSurface);
-    palette.setColor(QPalette::Text, look.onSurface);
-    _card->setPalette(palette);
-    _title->setPalette(palette);
-    _spinner->setColor(look.accent);
+    const KitLook &look = kit_look::current();
 
     auto *column = new QVBoxLayout(_card);
     column->setContentsMargins(0, 0, 0, 0);
@@ -141,9 +128,6 @@ DesktopWebViewDialog::DesktopWebViewDialog(AppState &state, Options options,
     auto *divider = new QFrame(_card);
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
-    QPalette dividerPalette = divider->palette();
-    dividerPalette.setColor(QPalette::Window, look.divider);
-    divider->setPalette(dividerPalette);
     column->addWidget(divider);
     _body = new QStackedWidget(_card);
     QWidget *view = _backend->widget();
@@ -160,8 +144,6 @@ DesktopWebViewDialog::DesktopWebViewDialog(AppState &state, Options options,
     _stateTitle->setTextFormat(Qt::PlainText);
     _stateTitle->setAlignment(Qt::AlignCenter);
     _stateTitle->setWordWrap(true);
-    _stateTitle->setFont(look.font(16, 600));
-    _stateTitle->setPalette(palette);
     panel->addWidget(_stateTitle);
     _stateText = new QLabel(_statePanel);
     _stateText->setObjectName(QStringLiteral("webViewStateText"));
@@ -169,14 +151,10 @@ DesktopWebViewDialog::DesktopWebViewDialog(AppState &state, Options options,
     _stateText->setAlignment(Qt::AlignCenter);
     _stateText->setWordWrap(true);
     _stateText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    _stateText->setFont(look.font(13, 400));
-    QPalette mutedPalette = palette;
-    mutedPalette.setColor(QPalette::WindowText, look.muted);
-    _stateText->setPalette(mutedPalette);
     panel->addWidget(_stateText);
     _retryButton = new UiCompactButton(
-        AppTranslations::t(QStringLiteral("web_view_retry"), state.settings().isGerman()),
-        Icon::Refresh, [this] { _tryAgain(); }, _statePanel);
+        look.text(QStringLiteral("web_view_retry")), Icon::Refresh, [this] { _tryAgain(); },
+        _statePanel);
     panel->addSpacing(6);
     panel->addWidget(_retryButton, 0, Qt::AlignHCenter);
     panel->addStretch(1);
@@ -191,8 +169,26 @@ DesktopWebViewDialog::DesktopWebViewDialog(AppState &state, Options options,
             &DesktopWebViewDialog::_onEngineFailed);
     connect(_backend.get(), &WebViewBackend::messageReceived, this,
             &DesktopWebViewDialog::_onMessage);
-    connect(_backend.get(), &WebViewBackend::newWindowRequested, this, [this](const QUrl &url) {
-        WebViewBackend::openRequestedWindow(_state.urlOpener(), url);
+    connect(_backend.get(), &WebViewBackend::newWindowRequested, this,
+            [this](const QUrl &url) { WebViewBackend::openRequestedWindow(_opener, url); });
+    kit_look::follow(this, [this, divider](const KitLook &now) {
+        _title->setFont(now.font(15, 600));
+        QPalette palette = _title->palette();
+        palette.setColor(QPalette::WindowText, now.onSurface);
+        palette.setColor(QPalette::Text, now.onSurface);
+        _card->setPalette(palette);
+        _title->setPalette(palette);
+        _spinner->setColor(now.accent);
+        QPalette dividerPalette = divider->palette();
+        dividerPalette.setColor(QPalette::Window, now.divider);
+        divider->setPalette(dividerPalette);
+        _stateTitle->setFont(now.font(16, 600));
+        _stateTitle->setPalette(palette);
+        _stateText->setFont(now.font(13, 400));
+        QPalette mutedPalette = palette;
+        mutedPalette.setColor(QPalette::WindowText, now.muted);
+        _stateText->setPalette(mutedPalette);
+        update();
     });
     _backend->load(QUrl(_options.url));
 }
@@ -213,27 +209,25 @@ void DesktopWebViewDialog::_onLoadFailed()
 {
     if (_viewState == ViewState::InBrowser)
         return;
-    const bool german = _state.settings().isGerman();
-    _showState(ViewState::Failed,
-               AppTranslations::t(QStringLiteral("web_view_failed_title"), german),
-               AppTranslations::t(QStringLiteral("web_view_failed_hint"), german));
+    const KitLook &look = kit_look::current();
+    _showState(ViewState::Failed, look.text(QStringLiteral("web_view_failed_title")),
+               look.text(QStringLiteral("web_view_failed_hint")));
 }
 
 void DesktopWebViewDialog::_onEngineFailed()
 {
     if (_viewState == ViewState::InBrowser)
         return;
-    const bool german = _state.settings().isGerman();
+    const KitLook &look = kit_look::current();
     // The page still reaches the user, in the browser; the dialog says where it went.
-    const bool opened = openExternalPage(_state.urlOpener(), _options.url, false);
+    const bool opened = openExternalPage(_opener, _options.url, false);
     // Without a browser the title may not claim the page went there; the text gives the address.
     _showState(ViewState::InBrowser,
-               AppTranslations::t(opened ? QStringLiteral("web_view_in_browser_title")
-                                         : QStringLiteral("web_view_failed_title"),
-                                  german),
-               opened ? AppTranslations::t(QStringLiteral("web_view_in_browser_hint"), german)
-                      : AppTranslations::t(QStringLiteral("web_view_no_browser_hint"), german,
-                                           {{QStringLiteral("url"), _options.url}}));
+               look.text(opened ? QStringLiteral("web_view_in_browser_title")
+                                : QStringLiteral("web_view_failed_title")),
+               opened ? look.text(QStringLiteral("web_view_in_browser_hint"))
+                      : look.text(QStringLiteral("web_view_no_browser_hint"),
+                                  {{QStringLiteral("url"), _options.url}}));
 }
 
 void DesktopWebViewDialog::_showState(ViewState state, const QString &title, const QString &text)
@@ -277,7 +271,7 @@ void DesktopWebViewDialog::_onMessage(const QVariantList &arguments, const QUrl 
 
 void DesktopWebViewDialog::_openInBrowser()
 {
-    openExternalPage(_state.urlOpener(), _options.url, false);
+    openExternalPage(_opener, _options.url, false);
 }
 
 void DesktopWebViewDialog::_place()
@@ -307,7 +301,7 @@ void DesktopWebViewDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     painter.fillRect(rect(), QColor(0, 0, 0, look.dark ? 115 : 51));
     KitWidget::paintFrame(painter, QRectF(_card->geometry()), webViewCardRadius, look.card,
                           look.divider);
@@ -315,7 +309,7 @@ void DesktopWebViewDialog::paintEvent(QPaintEvent *)
 
 namespace desktop_web_view_dialog {
 
-QCoro::Task<> showDesktopWebView(QWidget *context, AppState &state, QString title, QString url,
+QCoro::Task<> showDesktopWebView(QWidget *context, UrlOpener *opener, QString title, QString url,
                                  QSet<QString> closeOn,
                                  DesktopWebViewDialog::MessageCallback onMessage)
 {
@@ -333,8 +327,8 @@ QCoro::Task<> showDesktopWebView(QWidget *context, AppState &state, QString titl
         if (host && *self)
             host->close(*self);
     };
-    auto *dialog = new DesktopWebViewDialog(state, std::move(options),
-                                            WebViewBackend::make(state.settings().isGerman()));
+    auto *dialog = new DesktopWebViewDialog(opener, std::move(options),
+                                            WebViewBackend::make(kit_look::current().translator()));
     *self = dialog;
     KitWindowHost::Options hostOptions;
     hostOptions.ownBarrier = true;

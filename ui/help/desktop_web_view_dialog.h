@@ -9,10 +9,10 @@
 #include <functional>
 #include <memory>
 
-class AppState;
 class UiBusySpinner;
 class QLabel;
 class UiCompactButton;
+class UrlOpener;
 class UiGhostIconButton;
 class WebViewBackend;
 
@@ -56,8 +56,8 @@ public:
     static QString messageText(const QVariantList &arguments);
     static bool isSameOrigin(const QUrl &a, const QUrl &b);
 
-    DesktopWebViewDialog(AppState &state, Options options, std::unique_ptr<WebViewBackend> backend,
-                         QWidget *parent = nullptr);
+    DesktopWebViewDialog(UrlOpener *opener, Options options,
+                         std::unique_ptr<WebViewBackend> backend, QWidget *parent = nullptr);
     ~DesktopWebViewDialog() override;
 
     bool isLoading() const { return _loading; }
@@ -88,7 +88,7 @@ private:
     void _tryAgain();
     void _showState(ViewState state, const QString &title, const QString &text);
 
-    AppState &_state;
+    UrlOpener *_opener;
     Options _options;
     std::unique_ptr<WebViewBackend> _backend;
     bool _loading = true;
@@ -109,7 +109,7 @@ namespace desktop_web_view_dialog {
 
 // Shows the page over the window the context lies in and completes when the dialog closed (at
 // once when there is no window).
-QCoro::Task<> showDesktopWebView(QWidget *context, AppState &state, QString title, QString url,
+QCoro::Task<> showDesktopWebView(QWidget *context, UrlOpener *opener, QString title, QString url,
                                  QSet<QString> closeOn = {},
                                  DesktopWebViewDialog::MessageCallback onMessage = {});
 

@@ -11,15 +11,14 @@ constexpr int feedbackRowHeight = 58;
 
 } // namespace
 
-FeedbackLinkRow::FeedbackLinkRow(AppState &state, Icon icon, QString title, QString hint,
-                                 QString section, bool dark, QWidget *parent)
+FeedbackLinkRow::FeedbackLinkRow(UrlOpener *opener, Icon icon, QString title, QString hint,
+                                 QString section, QWidget *parent)
     : KitWidget(parent)
-    , _state(state)
+    , _opener(opener)
     , _icon(icon)
     , _title(std::move(title))
     , _hint(std::move(hint))
     , _section(std::move(section))
-    , _dark(dark)
 {
     setObjectName(QStringLiteral("feedbackRow_") + _section);
     setTappable(true);
@@ -42,14 +41,6 @@ void FeedbackLinkRow::setTexts(QString title, QString hint)
     update();
 }
 
-void FeedbackLinkRow::setDark(bool dark)
-{
-    if (dark == _dark)
-        return;
-    _dark = dark;
-    update();
-}
-
 QSize FeedbackLinkRow::sizeHint() const
 {
     return {320, feedbackRowHeight};
@@ -57,15 +48,14 @@ QSize FeedbackLinkRow::sizeHint() const
 
 void FeedbackLinkRow::tapped(const QPointF &)
 {
-    UserJotService::open(_section, this, _state, _title);
+    UserJotService::open(_section, this, _opener, _title);
 }
 
 void FeedbackLinkRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    KitLook rowLook = look();
-    rowLook.dark = _dark;
+    const KitLook &rowLook = look();
     const QColor accent = accentFor(rowLook);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     paintFrame(painter, box, 12, kit_look::withAlpha(accent, isHovered() ? 0.12 : 0.06),

@@ -3,7 +3,7 @@
 #include "icons/icon.h"
 #include "look/kit_widget.h"
 
-class AppState;
+class UrlOpener;
 
 // One page of the feedback board as a row: its icon in the accent colour, the title in bold over
 // a muted hint, and a chevron. A tap (or Enter) opens the page with the row's title.
@@ -12,8 +12,8 @@ class FeedbackLinkRow : public KitWidget
     Q_OBJECT
 
 public:
-    FeedbackLinkRow(AppState &state, Icon icon, QString title, QString hint, QString section,
-                    bool dark, QWidget *parent = nullptr);
+    FeedbackLinkRow(UrlOpener *opener, Icon icon, QString title, QString hint, QString section,
+                    QWidget *parent = nullptr);
 
     // The monochrome preset draws the block in slate; every other preset in the primary colour.
     static QColor accentFor(const KitLook &look);
@@ -21,7 +21,6 @@ public:
     const QString &title() const { return _title; }
     const QString &section() const { return _section; }
     void setTexts(QString title, QString hint);
-    void setDark(bool dark);
     QSize sizeHint() const override;
 
 protected:
@@ -29,10 +28,9 @@ protected:
     void tapped(const QPointF &point) override;
 
 private:
-    AppState &_state;
+    UrlOpener *_opener;
     Icon _icon;
     QString _title;
     QString _hint;
     QString _section;
-    bool _dark;
 };

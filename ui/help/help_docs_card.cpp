@@ -1,6 +1,5 @@
 #include "help/help_docs_card.h"
 
-#include "app_translations.h"
 #include "framing/ui_compact_button.h"
 #include "icons/icon_view.h"
 #include "look/kit_widget.h"
@@ -10,12 +9,12 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-HelpDocsCard::HelpDocsCard(bool german, HelpCardColours colours, std::function<void()> onOpen,
-                           QWidget *parent)
+HelpDocsCard::HelpDocsCard(const Translator &texts, HelpCardColours colours,
+                           std::function<void()> onOpen, QWidget *parent)
     : QWidget(parent)
     , _colours(colours)
-    , _open(new UiCompactButton(AppTranslations::t(QStringLiteral("help_docs_open"), german),
-                                Icon::Reader, std::move(onOpen), this))
+    , _open(new UiCompactButton(texts(QStringLiteral("help_docs_open")), Icon::Reader,
+                                std::move(onOpen), this))
 {
     setObjectName(QStringLiteral("helpDocsCard"));
     _open->setObjectName(QStringLiteral("helpDocsOpen"));
@@ -25,12 +24,10 @@ HelpDocsCard::HelpDocsCard(bool german, HelpCardColours colours, std::function<v
     row->addWidget(new IconView(Icon::Book, 28, colours.text, this), 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(6);
-    column->addWidget(help_card_parts::helpCardLabel(
-        AppTranslations::t(QStringLiteral("help_docs_title"), german), colours.text, 16, 700,
-        this));
-    column->addWidget(
-        help_card_parts::helpCardLabel(AppTranslations::t(QStringLiteral("help_docs_desc"), german),
-                                       colours.muted, 13, 400, this));
+    column->addWidget(help_card_parts::helpCardLabel(texts(QStringLiteral("help_docs_title")),
+                                                     colours.text, 16, 700, this));
+    column->addWidget(help_card_parts::helpCardLabel(texts(QStringLiteral("help_docs_desc")),
+                                                     colours.muted, 13, 400, this));
     column->addSpacing(6);
     column->addWidget(_open, 0, Qt::AlignLeft);
     row->addLayout(column, 1);

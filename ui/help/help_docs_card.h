@@ -1,6 +1,7 @@
 #pragma once
 
 #include "help/help_card_colours.h"
+#include "translator.h"
 
 #include <QWidget>
 
@@ -13,7 +14,7 @@ class HelpDocsCard : public QWidget
     Q_OBJECT
 
 public:
-    HelpDocsCard(bool german, HelpCardColours colours, std::function<void()> onOpen,
+    HelpDocsCard(const Translator &texts, HelpCardColours colours, std::function<void()> onOpen,
                  QWidget *parent = nullptr);
 
     QWidget *openButton() const { return _open; }

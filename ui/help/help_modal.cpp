@@ -1,7 +1,5 @@
 #include "help/help_modal.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "framing/ui_compact_button.h"
 #include "framing/ui_drag_header.h"
 #include "framing/ui_ghost_icon_button.h"
@@ -12,9 +10,8 @@
 #include "help/web_view_backend.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_painter.h"
+#include "look/kit_look_provider.h"
 #include "outside/open_external_page.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,19 +57,19 @@ HelpCardColours helpColoursOf(const KitLook &look)
             look.divider, look.onSurface, look.muted};
 }
 
-QString helpText(const AppState &state, const char *key)
+QString helpText(const char *key)
 {
-    return AppTranslations::t(QString::fromLatin1(key), state.settings().isGerman());
+    return kit_look::current().text(QString::fromLatin1(key));
 }
 
 } // namespace
 
-HelpModal::HelpModal(AppState &state, std::function<void()> onClose, QString initialView,
+HelpModal::HelpModal(UrlOpener *opener, std::function<void()> onClose, QString initialView,
                      HelpClipboard &clipboard, HelpModalController::Delay delay, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _opener(opener)
     , _onClose(std::move(onClose))
-    , _controller(new HelpModalController(std::move(initialView), clipboard, state.urlOpener(),
+    , _controller(new HelpModalController(std::move(initialView), clipboard, opener,
                                           std::move(delay), this))
     , _content(new QWidget)
     , _pages(new QStackedWidget(_content))
@@ -89,8 +86,7 @@ HelpModal::HelpModal(AppState &state, std::function<void()> onClose, QString ini
     docsColumn->setContentsMargins(0, 0, 0, 0);
     _pages->addWidget(_docsPage);
     connect(_controller, &HelpModalController::changed, this, &HelpModal::_refresh);
-    connect(&state.settings(), &StateStore::changed, this, &HelpModal::_refresh);
-    _refresh();
+    kit_look::follow(this, [this](const KitLook &) { _refresh(); });
 }
 
 HelpModal::~HelpModal() = default;
@@ -106,18 +102,15 @@ QRect HelpModal::cardRect() const
 
 void HelpModal::_refresh()
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     // Only a change of what the pages show rebuilds them; a drag only moves the card.
     const QString builtFor =
         QStringList{_controller->activeView(),
-                    _controller->emailCopied() ? QStringLiteral("copied") : QString(),
-                    look.german ? QStringLiteral("de") : QStringLiteral("en"),
-                    look.dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                    look.primary.name(),
-                    look.grayscale ? QStringLiteral("grey") : QString()}
+                    _controller->emailCopied() ? QStringLiteral("copied") : QString()}
             .join(u'/');
-    if (builtFor != _builtFor) {
+    if (builtFor != _builtFor || !_builtLook || look != *_builtLook) {
         _builtFor = builtFor;
+        _builtLook = look;
         _rebuild();
     }
     _syncDocsView();
@@ -127,13 +120,13 @@ void HelpModal::_refresh()
 
 QWidget *HelpModal::_makeHeader(bool docs)
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     auto *header = new UiDragHeader([this](QPointF delta) { _controller->drag(delta); }, _content);
     header->setObjectName(QStringLiteral("helpHeader"));
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(18, 14, 12, 14);
     row->setSpacing(10);
-    auto *title = new QLabel(helpText(_state, docs ? "help_docs_title" : "help_title"), header);
+    auto *title = new QLabel(helpText(docs ? "help_docs_title" : "help_title"), header);
     title->setObjectName(QStringLiteral("helpTitle"));
     title->setTextFormat(Qt::PlainText);
     title->setFont(look.font(17, 700));
@@ -143,7 +136,7 @@ QWidget *HelpModal::_makeHeader(bool docs)
     _back = _reload = _openDocs = nullptr;
     if (docs) {
         auto *back = new QPushButton(icon_cache::icon(Icon::ArrowBack, 16, look.onSurface),
-                                     helpText(_state, "help_docs_back"), header);
+                                     helpText("help_docs_back"), header);
         back->setObjectName(QStringLiteral("helpDocsBack"));
         back->setFlat(true);
         back->setCursor(Qt::PointingHandCursor);
@@ -151,10 +144,10 @@ QWidget *HelpModal::_makeHeader(bool docs)
         row->addWidget(back);
         _back = back;
         row->addWidget(title, 1);
-        const bool german = look.german;
+        const Translator texts = look.translator();
         _openDocs = new UiGhostIconButton(
-            Icon::OpenInNew, helpText(_state, "help_docs_open_browser"),
-            [this, german] { _controller->_openDocsWebsite(german); }, std::nullopt, 0, header);
+            Icon::OpenInNew, helpText("help_docs_open_browser"),
+            [this, texts] { _controller->_openDocsWebsite(texts); }, std::nullopt, 0, header);
         _openDocs->setObjectName(QStringLiteral("helpDocsOpenBrowser"));
         row->addWidget(_openDocs);
         // The product's own word in both languages.
@@ -168,8 +161,8 @@ QWidget *HelpModal::_makeHeader(bool docs)
         row->addWidget(title, 1);
     }
     _closeIcon = new UiGhostIconButton(
-        Icon::Close, helpText(_state, "completed_tasks_close"), [this] { _onClose(); },
-        std::nullopt, 0, header);
+        Icon::Close, helpText("completed_tasks_close"), [this] { _onClose(); }, std::nullopt, 0,
+        header);
     _closeIcon->setObjectName(QStringLiteral("helpCloseIcon"));
     row->addWidget(_closeIcon);
     return header;
@@ -177,7 +170,7 @@ QWidget *HelpModal::_makeHeader(bool docs)
 
 QWidget *HelpModal::_makeHub()
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     const HelpCardColours colours = helpColoursOf(look);
     auto *scroll = new QScrollArea(_pages);
     scroll->setObjectName(QStringLiteral("helpHub"));
@@ -191,16 +184,17 @@ QWidget *HelpModal::_makeHub()
     column->setContentsMargins(18, 4, 18, 18);
     column->setSpacing(18);
     _docsCard = new HelpDocsCard(
-        look.german, colours, [this] { _controller->openDocs(); }, inner);
+        look.translator(), colours, [this] { _controller->openDocs(); }, inner);
     column->addWidget(_docsCard);
     HelpSupportCard::Callbacks callbacks;
     callbacks.onOpenWebsite = [this] { _controller->_openSupportWebsite(); };
     callbacks.onSendEmail = [this] { _controller->_sendSupportEmail(); };
     callbacks.onCopyEmail = [this] { _controller->_copyEmailAddress(); };
-    _supportCard = new HelpSupportCard(look.dark, look.german, colours, look.success, look.warning,
-                                       _controller->emailCopied(), std::move(callbacks), inner);
+    _supportCard =
+        new HelpSupportCard(look.dark, look.translator(), colours, look.success, look.warning,
+                            _controller->emailCopied(), std::move(callbacks), inner);
     column->addWidget(_supportCard);
-    _feedback = new SettingsFeedbackSection(_state, inner);
+    _feedback = new SettingsFeedbackSection(_opener, inner);
     column->addWidget(_feedback);
     column->addStretch(1);
     scroll->setWidget(inner);
@@ -234,7 +228,7 @@ void HelpModal::_rebuild()
     footerRow->setContentsMargins(18, 10, 18, 16);
     footerRow->addStretch(1);
     auto *close = new UiCompactButton(
-        helpText(_state, "completed_tasks_close"), Icon::None, [this] { _onClose(); }, _footer);
+        helpText("completed_tasks_close"), Icon::None, [this] { _onClose(); }, _footer);
     close->setObjectName(QStringLiteral("helpCloseButton"));
     footerRow->addWidget(close);
     _closeButton = close;
@@ -248,23 +242,21 @@ void HelpModal::_syncDocsView()
         _docsKey.clear();
         return;
     }
-    const bool german = _state.settings().isGerman();
-    const QString key = _controller->docsViewKey(german);
+    const Translator texts = kit_look::current().translator();
+    const QString key = _controller->docsViewKey(texts);
     if (key == _docsKey && _docsView)
         return;
     _docsKey = key;
-    _docsView = WebViewBackend::make(german);
+    _docsView = WebViewBackend::make(texts);
     QWidget *view = _docsView->widget();
     view->setParent(_docsPage);
     _docsPage->layout()->addWidget(view);
-    connect(_docsView.get(), &WebViewBackend::newWindowRequested, this, [this](const QUrl &url) {
-        WebViewBackend::openRequestedWindow(_state.urlOpener(), url);
-    });
+    connect(_docsView.get(), &WebViewBackend::newWindowRequested, this,
+            [this](const QUrl &url) { WebViewBackend::openRequestedWindow(_opener, url); });
     // Where no page can be shown here, the documentation still reaches the user in the browser.
-    connect(_docsView.get(), &WebViewBackend::engineFailed, this, [this, german] {
-        openExternalPage(_state.urlOpener(), _controller->docsAddress(german), false);
-    });
-    _docsView->load(QUrl(_controller->docsAddress(german)));
+    connect(_docsView.get(), &WebViewBackend::engineFailed, this,
+            [this, texts] { openExternalPage(_opener, _controller->docsAddress(texts), false); });
+    _docsView->load(QUrl(_controller->docsAddress(texts)));
 }
 
 void HelpModal::_place()
@@ -291,5 +283,5 @@ void HelpModal::mousePressEvent(QMouseEvent *event)
 void HelpModal::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, _state.settings().isDark() ? 128 : 77));
+    painter.fillRect(rect(), QColor(0, 0, 0, kit_look::current().dark ? 128 : 77));
 }

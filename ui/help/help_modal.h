@@ -1,19 +1,21 @@
 #pragma once
 
 #include "help/help_modal_controller.h"
+#include "look/kit_look.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
-class AppState;
 class HelpDocsCard;
 class HelpSupportCard;
 class QStackedWidget;
 class SettingsFeedbackSection;
 class UiModalCard;
+class UrlOpener;
 class WebViewBackend;
 
 // The help window: a draggable card over a dimmed backdrop with two pages, the hub (the
@@ -25,7 +27,7 @@ class HelpModal : public QWidget
     Q_OBJECT
 
 public:
-    HelpModal(AppState &state, std::function<void()> onClose,
+    HelpModal(UrlOpener *opener, std::function<void()> onClose,
               QString initialView = QStringLiteral("hub"),
               HelpClipboard &clipboard = HelpClipboard::system(),
               HelpModalController::Delay delay = {}, QWidget *parent = nullptr);
@@ -59,7 +61,7 @@ private:
     QWidget *_makeHeader(bool docs);
     QWidget *_makeHub();
 
-    AppState &_state;
+    UrlOpener *_opener;
     std::function<void()> _onClose;
     HelpModalController *_controller;
     UiModalCard *_card;
@@ -80,4 +82,5 @@ private:
     std::unique_ptr<WebViewBackend> _docsView;
     QString _docsKey;
     QString _builtFor;
+    std::optional<KitLook> _builtLook;
 };

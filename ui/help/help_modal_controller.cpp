@@ -69,15 +69,15 @@ QSize HelpModalController::cardSize(const QString &view, QSize window)
     return {std::min(width, w), std::min(height, h)};
 }
 
-QString HelpModalController::docsViewKey(bool german) const
+QString HelpModalController::docsViewKey(const Translator &texts) const
 {
     return _webViewKey + QStringLiteral("|") +
-           (german ? QStringLiteral("true") : QStringLiteral("false"));
+           (texts.isGerman() ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-QString HelpModalController::docsAddress(bool german) const
+QString HelpModalController::docsAddress(const Translator &texts) const
 {
-    return OutsideAddresses::current().docsUrlFor(german);
+    return OutsideAddresses::current().docsUrlFor(texts.isGerman());
 }
 
 QString HelpModalController::supportMailLink() const
@@ -122,9 +122,9 @@ void HelpModalController::reloadDocs()
     emit changed();
 }
 
-bool HelpModalController::_openDocsWebsite(bool german)
+bool HelpModalController::_openDocsWebsite(const Translator &texts)
 {
-    return openExternalPage(_opener, docsAddress(german), false);
+    return openExternalPage(_opener, docsAddress(texts), false);
 }
 
 bool HelpModalController::_openSupportWebsite()

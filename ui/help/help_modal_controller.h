@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translator.h"
+
 #include <QObject>
 #include <QPointF>
 #include <QSize>
@@ -44,8 +46,8 @@ public:
     QPointF dragOffset() const { return _dragOffset; }
     bool emailCopied() const { return _emailCopied; }
     // The documentation view's identity: a fresh one loads the page anew.
-    QString docsViewKey(bool german) const;
-    QString docsAddress(bool german) const;
+    QString docsViewKey(const Translator &texts) const;
+    QString docsAddress(const Translator &texts) const;
     // The support mail with its subject, percent-encoded as mail links are.
     QString supportMailLink() const;
 
@@ -54,7 +56,7 @@ public:
     void drag(QPointF delta);
     void reloadDocs();
 
-    bool _openDocsWebsite(bool german);
+    bool _openDocsWebsite(const Translator &texts);
     bool _openSupportWebsite();
     // The mail program with the subject; failing that the plain address; failing that too, the
     // address is copied so the user still has it.

@@ -1,6 +1,5 @@
 #include "help/help_support_card.h"
 
-#include "app_translations.h"
 #include "icons/icon_painter.h"
 #include "icons/icon_view.h"
 #include "look/kit_widget.h"
@@ -122,18 +121,16 @@ QWidget *helpSupportTexts(const QString &title, const QString &detail,
 
 } // namespace
 
-HelpSupportCard::HelpSupportCard(bool dark, bool german, HelpCardColours colours, QColor success,
-                                 QColor warning, bool emailCopied, Callbacks callbacks,
-                                 QWidget *parent)
+HelpSupportCard::HelpSupportCard(bool dark, const Translator &texts, HelpCardColours colours,
+                                 QColor success, QColor warning, bool emailCopied,
+                                 Callbacks callbacks, QWidget *parent)
     : QWidget(parent)
     , _colours(colours)
 {
     setObjectName(QStringLiteral("helpSupportCard"));
     const OutsideAddresses &addresses = OutsideAddresses::current();
     const QColor hover = kit_look::withAlpha(colours.text, dark ? 0.06 : 0.04);
-    const auto text = [german](const char *key) {
-        return AppTranslations::t(QString::fromLatin1(key), german);
-    };
+    const auto text = [&texts](const char *key) { return texts(QString::fromLatin1(key)); };
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(18, 18, 18, 18);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "help/help_card_colours.h"
+#include "translator.h"
 
 #include <QColor>
 #include <QWidget>
@@ -23,8 +24,9 @@ public:
         std::function<void()> onCopyEmail;
     };
 
-    HelpSupportCard(bool dark, bool german, HelpCardColours colours, QColor success, QColor warning,
-                    bool emailCopied, Callbacks callbacks, QWidget *parent = nullptr);
+    HelpSupportCard(bool dark, const Translator &texts, HelpCardColours colours, QColor success,
+                    QColor warning, bool emailCopied, Callbacks callbacks,
+                    QWidget *parent = nullptr);
 
     KitWidget *websiteRow() const { return _website; }
     KitWidget *emailRow() const { return _email; }

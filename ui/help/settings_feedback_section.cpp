@@ -1,11 +1,8 @@
 #include "help/settings_feedback_section.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "help/feedback_link_row.h"
 #include "icons/icon_view.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
+#include "look/kit_look_provider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,16 +25,15 @@ constexpr FeedbackPage feedbackPages[] = {
     {"updates", Icon::Sparkles, "feedback_updates", "feedback_updates_hint"},
 };
 
-QString feedbackText(const AppState &state, const char *key)
+QString feedbackText(const KitLook &look, const char *key)
 {
-    return AppTranslations::t(QString::fromLatin1(key), state.settings().isGerman());
+    return look.text(QString::fromLatin1(key));
 }
 
 } // namespace
 
-SettingsFeedbackSection::SettingsFeedbackSection(AppState &state, QWidget *parent)
+SettingsFeedbackSection::SettingsFeedbackSection(UrlOpener *opener, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
     , _headingIcon(new IconView(Icon::Forum, 16, Qt::black, this))
     , _heading(new QLabel(this))
     , _intro(new QLabel(this))
@@ -56,37 +52,35 @@ SettingsFeedbackSection::SettingsFeedbackSection(AppState &state, QWidget *paren
     column->addLayout(heading);
     column->addWidget(_intro);
     column->addSpacing(4);
+    const KitLook &look = kit_look::current();
     for (const FeedbackPage &page : feedbackPages) {
-        auto *row = new FeedbackLinkRow(
-            state, page.icon, feedbackText(state, page.titleKey), feedbackText(state, page.hintKey),
-            QString::fromLatin1(page.section), state.settings().isDark(), this);
+        auto *row = new FeedbackLinkRow(opener, page.icon, feedbackText(look, page.titleKey),
+                                        feedbackText(look, page.hintKey),
+                                        QString::fromLatin1(page.section), this);
         column->addWidget(row);
         _rows.append(row);
     }
-    connect(&state.settings(), &StateStore::changed, this, &SettingsFeedbackSection::_refresh);
-    _refresh();
+    kit_look::follow(this, [this](const KitLook &now) { _refresh(now); });
 }
 
-void SettingsFeedbackSection::_refresh()
+void SettingsFeedbackSection::_refresh(const KitLook &look)
 {
-    const KitLook look = state_look::lookOf(_state);
     const QColor accent = FeedbackLinkRow::accentFor(look);
     _headingIcon->setColor(accent);
     QFont headingFont = look.font(11, 700);
     headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     _heading->setFont(headingFont);
-    _heading->setText(feedbackText(_state, "feedback_title").toUpper());
+    _heading->setText(feedbackText(look, "feedback_title").toUpper());
     _intro->setFont(look.font(12.5, 400));
-    _intro->setText(feedbackText(_state, "feedback_intro"));
+    _intro->setText(feedbackText(look, "feedback_intro"));
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, look.muted);
     _intro->setPalette(palette);
     palette.setColor(QPalette::WindowText, look.onSurface);
     _heading->setPalette(palette);
     for (int i = 0; i < _rows.size(); ++i) {
-        _rows[i]->setTexts(feedbackText(_state, feedbackPages[i].titleKey),
-                           feedbackText(_state, feedbackPages[i].hintKey));
-        _rows[i]->setDark(look.dark);
+        _rows[i]->setTexts(feedbackText(look, feedbackPages[i].titleKey),
+                           feedbackText(look, feedbackPages[i].hintKey));
     }
     update();
 }
@@ -95,7 +89,7 @@ void SettingsFeedbackSection::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     KitWidget::paintFrame(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14,
                           kit_look::withAlpha(look.card, 0.6), look.divider);
 }

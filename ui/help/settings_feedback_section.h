@@ -1,12 +1,14 @@
 #pragma once
 
+#include "look/kit_look.h"
+
 #include <QList>
 #include <QWidget>
 
-class AppState;
 class FeedbackLinkRow;
 class IconView;
 class QLabel;
+class UrlOpener;
 
 // The feedback block of the help window: a heading, a short introduction and one row for each
 // public page of the feedback board (give feedback, roadmap, what is new), in a bordered box. It
@@ -16,7 +18,7 @@ class SettingsFeedbackSection : public QWidget
     Q_OBJECT
 
 public:
-    explicit SettingsFeedbackSection(AppState &state, QWidget *parent = nullptr);
+    explicit SettingsFeedbackSection(UrlOpener *opener, QWidget *parent = nullptr);
 
     QList<FeedbackLinkRow *> rows() const { return _rows; }
 
@@ -24,9 +26,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void _refresh();
+    void _refresh(const KitLook &look);
 
-    AppState &_state;
     IconView *_headingIcon;
     QLabel *_heading;
     QLabel *_intro;

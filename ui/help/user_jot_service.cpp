@@ -1,6 +1,5 @@
 #include "help/user_jot_service.h"
 
-#include "app_state/app_state.h"
 #include "help/desktop_web_view_dialog.h"
 #include "links/url_opener.h"
 #include "look/ui_log.h"
@@ -23,22 +22,21 @@ QString UserJotService::pageUrl(const QString &section)
     return OutsideAddresses::current().feedbackUrl + pathFor(section);
 }
 
-QCoro::Task<> UserJotService::open(QString section, QWidget *context, AppState &state,
+QCoro::Task<> UserJotService::open(QString section, QWidget *context, UrlOpener *opener,
                                    QString title)
 {
     QPointer<QWidget> shown(context);
-    co_await _openPublicPage(section, shown, state, title);
+    co_await _openPublicPage(section, shown, opener, title);
 }
 
 QCoro::Task<bool> UserJotService::_openPublicPage(QString section, QPointer<QWidget> context,
-                                                  AppState &state, QString title)
+                                                  UrlOpener *opener, QString title)
 {
     const QString url = pageUrl(section);
     if (context && context->isVisible()) {
-        co_await desktop_web_view_dialog::showDesktopWebView(context.data(), state, title, url);
+        co_await desktop_web_view_dialog::showDesktopWebView(context.data(), opener, title, url);
         co_return true;
     }
-    UrlOpener *opener = state.urlOpener();
     if (opener && opener->openExternal(QUrl(url)))
         co_return true;
     const QString error = opener ? QStringLiteral("the browser did not take the address")

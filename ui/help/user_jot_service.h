@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QString>
 
-class AppState;
 class QWidget;
+class UrlOpener;
 
 // The feedback board's public pages: the board ("feedback"), the roadmap and what is new. They
 // open inside the program in the web view over the window of the calling view, or in the browser
@@ -20,9 +20,9 @@ public:
     // The configured board's address followed by the section's path.
     static QString pageUrl(const QString &section);
 
-    static QCoro::Task<> open(QString section, QWidget *context, AppState &state, QString title);
+    static QCoro::Task<> open(QString section, QWidget *context, UrlOpener *opener, QString title);
     // True once the in-program page has closed or the browser took the address; false, with a log
     // line, when the browser could not be reached.
     static QCoro::Task<bool> _openPublicPage(QString section, QPointer<QWidget> context,
-                                             AppState &state, QString title);
+                                             UrlOpener *opener, QString title);
 };

@@ -1,6 +1,5 @@
 #include "help/web_view_backend.h"
 
-#include "app_translations.h"
 #include "look/ui_log.h"
 #include "outside/open_external_page.h"
 
@@ -19,11 +18,11 @@ WebViewBackend::Factory &webViewFactory()
 
 } // namespace
 
-std::unique_ptr<WebViewBackend> WebViewBackend::make(bool german)
+std::unique_ptr<WebViewBackend> WebViewBackend::make(const Translator &texts)
 {
     if (webViewFactory())
-        return webViewFactory()(german);
-    return std::make_unique<PlainWebViewBackend>(german);
+        return webViewFactory()(texts);
+    return std::make_unique<PlainWebViewBackend>(texts);
 }
 
 void WebViewBackend::setFactory(Factory factory)
@@ -47,8 +46,8 @@ bool WebViewBackend::openRequestedWindow(UrlOpener *opener, const QUrl &url)
     return openExternalPage(opener, url.toString(QUrl::FullyEncoded), false);
 }
 
-PlainWebViewBackend::PlainWebViewBackend(bool german)
-    : _german(german)
+PlainWebViewBackend::PlainWebViewBackend(const Translator &texts)
+    : _texts(texts)
 {}
 
 PlainWebViewBackend::~PlainWebViewBackend()
@@ -74,8 +73,7 @@ QWidget *PlainWebViewBackend::widget()
     _address->setAlignment(Qt::AlignCenter);
     _address->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(_address);
-    auto *open = new QPushButton(
-        AppTranslations::t(QStringLiteral("web_view_open_in_browser"), _german), _widget);
+    auto *open = new QPushButton(_texts(QStringLiteral("web_view_open_in_browser")), _widget);
     open->setObjectName(QStringLiteral("webViewOpenInBrowser"));
     QObject::connect(open, &QPushButton::clicked, this, [this] { emit newWindowRequested(_url); });
     column->addWidget(open, 0, Qt::AlignHCenter);

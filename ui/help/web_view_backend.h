@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translator.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -20,8 +22,8 @@ class WebViewBackend : public QObject
     Q_OBJECT
 
 public:
-    // Makes a view whose own words are in German or English.
-    using Factory = std::function<std::unique_ptr<WebViewBackend>(bool german)>;
+    // Makes a view whose own words are in the translator's language.
+    using Factory = std::function<std::unique_ptr<WebViewBackend>(const Translator &texts)>;
 
     ~WebViewBackend() override = default;
 
@@ -33,7 +35,7 @@ public:
 
     // What new views are made with: the engine's when the program installed it, else the view
     // that only shows the address (its hint in German or English).
-    static std::unique_ptr<WebViewBackend> make(bool german);
+    static std::unique_ptr<WebViewBackend> make(const Translator &texts);
     static void setFactory(Factory factory);
     // Whether a real browser shows the pages.
     static bool hasEngine();
@@ -62,7 +64,7 @@ class PlainWebViewBackend : public WebViewBackend
     Q_OBJECT
 
 public:
-    explicit PlainWebViewBackend(bool german);
+    explicit PlainWebViewBackend(const Translator &texts);
     ~PlainWebViewBackend() override;
 
     QWidget *widget() override;
@@ -70,7 +72,7 @@ public:
     QUrl currentUrl() const override { return _url; }
 
 private:
-    bool _german;
+    Translator _texts;
     QUrl _url;
     QPointer<QWidget> _widget;
     class QLabel *_address = nullptr;

@@ -131,7 +131,8 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
     if (_services.guestAccount) {
         auto *bannerRow = new QVBoxLayout(_guestBannerSlot);
         bannerRow->setContentsMargins(0, 0, 0, 0);
-        _guestBanner = new GuestModeBanner(state, *_services.guestAccount, _guestBannerSlot);
+        _guestBanner = new GuestModeBanner(state.settings(), state.session(),
+                                           *_services.guestAccount, _guestBannerSlot);
         bannerRow->addWidget(_guestBanner);
     }
 
@@ -364,7 +365,7 @@ void HomePage::_openHelpModal()
         if (modals && *self)
             modals->close(*self);
     };
-    auto *window = new HelpModal(_state, std::move(onClose), QStringLiteral("hub"));
+    auto *window = new HelpModal(_state.urlOpener(), std::move(onClose), QStringLiteral("hub"));
     *self = window;
     HomeModalHost::Options options;
     options.ownBarrier = true;
@@ -524,7 +525,8 @@ void HomePage::_showAdminConsole(bool shown)
         _adminConsole = nullptr;
         return;
     }
-    _adminConsole = new AdminDashboardSection(_state, *_services.adminCalls);
+    _adminConsole = new AdminDashboardSection(
+        {_state.session(), _state.messages(), _state.urlOpener()}, *_services.adminCalls);
     if (_controller.isAdmin)
         _adminConsole->setAdminTest(_controller.isAdmin);
     if (_adminSlot->layout())
@@ -548,7 +550,7 @@ void HomePage::_maybeSeedDemoBoard()
 void HomePage::openGuestAccountDialog()
 {
     if (_services.guestAccount)
-        GuestAccountDialog::openAccountStep(this, _state, *_services.guestAccount);
+        GuestAccountDialog::openAccountStep(this, _state.settings(), *_services.guestAccount);
 }
 
 void HomePage::_maybeAskGuestPassword()
@@ -561,7 +563,7 @@ void HomePage::_maybeAskGuestPassword()
         // A step-1 dialog that went straight on to the password is this page's one question.
         if (GuestAccountDialog::passwordStepOpenIn(this))
             return;
-        GuestAccountDialog::openPasswordStep(this, _state, *_services.guestAccount);
+        GuestAccountDialog::openPasswordStep(this, _state.settings(), *_services.guestAccount);
     });
 }
 
@@ -591,7 +593,7 @@ QCoro::Task<> HomePage::_showNextAnnouncement()
             if (modals && *window)
                 modals->close(*window);
         };
-        auto *dialog = new AnnouncementDialog(_state, announcement, std::move(onClose));
+        auto *dialog = new AnnouncementDialog(_state.urlOpener(), announcement, std::move(onClose));
         *window = dialog;
         _modals->open(dialog, {});
     });

@@ -113,7 +113,7 @@ QString SettingsAccountController::errorText(const BackendFailure &failure) cons
         return AppTranslations::t(
             QStringLiteral("file_too_large"), german,
             {{QStringLiteral("limit"), file_utils::formatFileSize(avatar_image::maxBytes)}});
-    return auth_error_utils::authErrorMessage(failure, german);
+    return auth_error_utils::authErrorMessage(failure, Translator(german));
 }
 
 void SettingsAccountController::setName(const QString &text)

@@ -50,8 +50,9 @@ void HelperWebViewBackend::install()
 {
     WebViewHelper helper;
     helper.program = QCoreApplication::applicationDirPath() + QStringLiteral("/wexo-web-view");
-    WebViewBackend::setFactory(
-        [helper](bool german) { return std::make_unique<HelperWebViewBackend>(helper, german); });
+    WebViewBackend::setFactory([helper](const Translator &texts) {
+        return std::make_unique<HelperWebViewBackend>(helper, texts.isGerman());
+    });
 }
 
 QString HelperWebViewBackend::obstacle(const WebViewHelper &helper)

@@ -80,17 +80,20 @@ private slots:
     {
         QFETCH(ErrorPtr, error);
         QFETCH(QString, expected);
-        QCOMPARE(auth_error_utils::authErrorMessage(*error, false), expected);
+        QCOMPARE(auth_error_utils::authErrorMessage(*error, Translator::english()), expected);
         // The same error as the service hands it on.
-        QCOMPARE(auth_error_utils::authErrorMessage(BackendFailure::of(*error), false), expected);
+        QCOMPARE(
+            auth_error_utils::authErrorMessage(BackendFailure::of(*error), Translator::english()),
+            expected);
     }
 
     void germanTextsAndLocalFailures()
     {
-        QCOMPARE(auth_error_utils::authErrorMessage(*authError("x", 400, "same_password"), true),
+        QCOMPARE(auth_error_utils::authErrorMessage(*authError("x", 400, "same_password"),
+                                                    Translator::german()),
                  AppTranslations::t(QStringLiteral("auth_error_same_password"), true));
         const BackendFailure local = BackendFailure::local(QStringLiteral("User is not logged in"));
-        QCOMPARE(auth_error_utils::authErrorMessage(local, true),
+        QCOMPARE(auth_error_utils::authErrorMessage(local, Translator::german()),
                  detail(QStringLiteral("User is not logged in"), true));
     }
 
@@ -99,7 +102,8 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, "Auth error: Invalid login credentials (status 400, code "
                                          "invalid_credentials)");
         auth_error_utils::authErrorMessage(
-            *authError("Invalid login credentials", 400, "invalid_credentials"), false);
+            *authError("Invalid login credentials", 400, "invalid_credentials"),
+            Translator::english());
     }
 
     void isEmailNotConfirmed_data()

@@ -118,7 +118,7 @@ private slots:
         QFETCH(QString, confirmation);
         QFETCH(QString, refusal);
         QFETCH(QString, call);
-        AuthFormController form(*_state, *_calls, mode);
+        AuthFormController form(_state->settings(), *_calls, mode);
         form.setEmail(email);
         form.setPassword(password);
         form.setConfirmation(confirmation);
@@ -139,7 +139,7 @@ private slots:
 
     void resendFollowsTheUnconfirmedAddress()
     {
-        AuthFormController form(*_state, *_calls);
+        AuthFormController form(_state->settings(), *_calls);
         QSignalSpy navigation(&form, &AuthFormController::navigationRequested);
         form.setEmail(QStringLiteral(" lena@example.org "));
         form.setPassword(QStringLiteral("secret-1"));
@@ -189,7 +189,7 @@ private slots:
             _calls->answer.session = AuthSession();
         if (user)
             _calls->answer.user = AuthUser();
-        AuthFormController form(*_state, *_calls, Mode::signUp);
+        AuthFormController form(_state->settings(), *_calls, Mode::signUp);
         QSignalSpy navigation(&form, &AuthFormController::navigationRequested);
         form.setEmail(QStringLiteral("new@example.org "));
         form.setPassword(QStringLiteral("secret-1"));
@@ -218,7 +218,7 @@ private slots:
 
     void lateResultIsDropped()
     {
-        auto *form = new AuthFormController(*_state, *_calls);
+        auto *form = new AuthFormController(_state->settings(), *_calls);
         bool navigated = false;
         connect(form, &AuthFormController::navigationRequested, this,
                 [&navigated] { navigated = true; });
@@ -258,7 +258,7 @@ private slots:
         QFETCH(Field, field);
         QFETCH(Enter, idle);
         QFETCH(Enter, busy);
-        AuthFormController form(*_state, *_calls, mode);
+        AuthFormController form(_state->settings(), *_calls, mode);
         QCOMPARE(form.enterAction(field), idle);
         form.setEmail(QStringLiteral("a@b.de"));
         form.setPassword(QStringLiteral("123456"));
@@ -272,7 +272,7 @@ private slots:
 
     void guestStartWaitsForTheRunningRequest()
     {
-        AuthFormController form(*_state, *_calls);
+        AuthFormController form(_state->settings(), *_calls);
         QSignalSpy navigation(&form, &AuthFormController::navigationRequested);
         form.tryWithoutAccount();
         _state->settings().setLanguage(QStringLiteral("de"));
@@ -290,7 +290,7 @@ private slots:
 
     void recoveryLeadsToTheNewPassword()
     {
-        AuthFormController form(*_state, *_calls, Mode::forgotPassword);
+        AuthFormController form(_state->settings(), *_calls, Mode::forgotPassword);
         QSignalSpy saved(&form, &AuthFormController::passwordSaved);
         form.setEmail(QStringLiteral("a@b.de"));
         submit(form);
@@ -326,7 +326,7 @@ private slots:
 
     void failureShowsItsMessageAndEndsBusy()
     {
-        AuthFormController form(*_state, *_calls, Mode::setNewPassword);
+        AuthFormController form(_state->settings(), *_calls, Mode::setNewPassword);
         _calls->failure = FakeAuthCalls::authFailure(QStringLiteral("same_password"),
                                                      "New password should differ");
         form.setPassword(QStringLiteral("123456"));

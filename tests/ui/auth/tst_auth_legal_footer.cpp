@@ -79,7 +79,7 @@ private slots:
         RecordingOpener opener;
         AppState state({.urlOpener = &opener});
         state.settings().setLanguage(QStringLiteral("en"));
-        AuthLegalFooter footer(false, state);
+        AuthLegalFooter footer(false, state.settings(), state.urlOpener());
         footer.show();
         QStringList labels;
         for (const AuthLegalLink *link : footer.links())
@@ -99,7 +99,7 @@ private slots:
     void introNamesTheConfiguredSite()
     {
         AppState state({});
-        AuthLegalFooter footer(false, state);
+        AuthLegalFooter footer(false, state.settings(), state.urlOpener());
         auto *intro = footer.findChild<QLabel *>(QStringLiteral("legalIntro"));
         for (const char *language : {"de", "en"}) {
             state.settings().setLanguage(QString::fromLatin1(language));

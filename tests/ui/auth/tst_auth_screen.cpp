@@ -188,7 +188,8 @@ private slots:
         auto calls = std::make_unique<FakeAuthCalls>();
         FakeAuthCalls &fake = *calls;
         MainWindow window;
-        window.setPage(new AuthScreen(*_state, *_router, std::move(calls), nullptr));
+        window.setPage(new AuthScreen(_state->settings(), _state->urlOpener(), *_router,
+                                      std::move(calls), nullptr));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const auto type = [](const QString &text) {
@@ -224,7 +225,8 @@ private:
     {
         auto calls = std::make_unique<FakeAuthCalls>();
         _calls = calls.get();
-        _screen = std::make_unique<AuthScreen>(*_state, *_router, std::move(calls), nullptr);
+        _screen = std::make_unique<AuthScreen>(_state->settings(), _state->urlOpener(), *_router,
+                                               std::move(calls), nullptr);
         _screen->resize(900, 1000);
         _screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(_screen.get()));

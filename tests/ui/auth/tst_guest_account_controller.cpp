@@ -31,7 +31,7 @@ struct GuestAccountFixture
 {
     explicit GuestAccountFixture(bool passwordStep)
         : state({})
-        , controller(state, calls, passwordStep)
+        , controller(state.settings(), calls, passwordStep)
         , closed(&controller, &GuestAccountController::closeRequested)
     {
         state.settings().setLanguage(QStringLiteral("en"));
@@ -139,7 +139,7 @@ private slots:
         fx.controller.setPassword(QStringLiteral("secret-1"));
         fx.controller.act();
         QCOMPARE(fx.controller.error(),
-                 auth_error_utils::authErrorMessage(guestTakenAddress(), false));
+                 auth_error_utils::authErrorMessage(guestTakenAddress(), Translator::english()));
         QVERIFY(!fx.controller.isBusy());
         QVERIFY(!fx.controller.isSent());
         QCOMPARE(fx.closed.size(), 0);
@@ -201,7 +201,7 @@ private slots:
         FakeGuestAccountCalls calls;
         calls.held = true;
         AppState state({});
-        auto *controller = new GuestAccountController(state, calls, true);
+        auto *controller = new GuestAccountController(state.settings(), calls, true);
         QSignalSpy closed(controller, &GuestAccountController::closeRequested);
         controller->setPassword(QStringLiteral("secret-1"));
         controller->enter();

@@ -7,6 +7,7 @@
 #include "auth/guest_account_settings_card.h"
 #include "auth/guest_mode_banner.h"
 #include "fake_guest_account_calls.h"
+#include "fed_kit_look.h"
 #include "file_drop/file_drop_hub.h"
 #include "framing/admin_dialog_frame.h"
 #include "framing/admin_error_banner.h"
@@ -15,6 +16,7 @@
 #include "home/home_modal_host.h"
 #include "home/home_page.h"
 #include "progress/ui_busy_spinner.h"
+#include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"
 
@@ -66,19 +68,21 @@ private slots:
     {
         _state = std::make_unique<AppState>(AppStateOptions{});
         _state->settings().setLanguage(QStringLiteral("en"));
+        _look = std::make_unique<test_support::FedKitLook>(*_state);
         _calls = std::make_unique<FakeGuestAccountCalls>();
     }
 
     void cleanup()
     {
         _calls.reset();
+        _look.reset();
         _state.reset();
     }
 
     void enterInTheAddressSendsTheLinkAndLeavesTheDismissal()
     {
         GuestViewsWindow window;
-        GuestAccountDialog::openAccountStep(&window.window, *_state, *_calls);
+        GuestAccountDialog::openAccountStep(&window.window, _state->settings(), *_calls);
         GuestAccountDialog *dialog = window.dialog();
         QVERIFY(dialog);
         QLineEdit *email = guestInput(dialog, "guestAccountEmail");
@@ -99,7 +103,7 @@ private slots:
     {
         GuestViewsWindow window;
         _calls->held = true;
-        GuestAccountDialog::openPasswordStep(&window.window, *_state, *_calls);
+        GuestAccountDialog::openPasswordStep(&window.window, _state->settings(), *_calls);
         GuestAccountDialog *dialog = window.dialog();
         QLineEdit *password = guestInput(dialog, "guestAccountPassword");
         QTRY_VERIFY(password->hasFocus());
@@ -117,7 +121,7 @@ private slots:
 
     void eyeShowsAndHidesThePassword()
     {
-        GuestAccountDialog dialog(*_state, *_calls, true);
+        GuestAccountDialog dialog(_state->settings(), *_calls, true);
         dialog.show();
         QLineEdit *password = guestInput(&dialog, "guestAccountPassword");
         QCOMPARE(password->echoMode(), QLineEdit::Password);
@@ -132,7 +136,7 @@ private slots:
 
     void backendErrorShowsInTheFramesBanner()
     {
-        GuestAccountDialog dialog(*_state, *_calls, false);
+        GuestAccountDialog dialog(_state->settings(), *_calls, false);
         dialog.show();
         BackendFailure refused;
         refused.status = 429;
@@ -159,17 +163,17 @@ private slots:
         GuestViewsWindow window;
         QList<std::optional<bool>> results;
         const auto record = [&results](std::optional<bool> result) { results << result; };
-        GuestAccountDialog::openAccountStep(&window.window, *_state, *_calls, record);
+        GuestAccountDialog::openAccountStep(&window.window, _state->settings(), *_calls, record);
         window.clickBeside();
         QVERIFY(!window.dialog());
-        GuestAccountDialog::openPasswordStep(&window.window, *_state, *_calls, record);
+        GuestAccountDialog::openPasswordStep(&window.window, _state->settings(), *_calls, record);
         window.clickBeside();
         QTest::keyClick(window.host.layer(), Qt::Key_Escape);
         QVERIFY(window.dialog());
         QVERIFY(GuestAccountDialog::passwordStepOpenIn(&window.window));
         window.dialog()->frame()->closeButton()->click();
         QVERIFY(!window.dialog());
-        GuestAccountDialog::openPasswordStep(&window.window, *_state, *_calls, record);
+        GuestAccountDialog::openPasswordStep(&window.window, _state->settings(), *_calls, record);
         QLineEdit *password = guestInput(window.dialog(), "guestAccountPassword");
         QTest::keyClicks(password, QStringLiteral("secret-1"));
         QTest::keyClick(password, Qt::Key_Return);
@@ -181,7 +185,7 @@ private slots:
     {
         GuestViewsWindow window;
         _calls->confirmsAtOnce = true;
-        GuestAccountDialog::openAccountStep(&window.window, *_state, *_calls);
+        GuestAccountDialog::openAccountStep(&window.window, _state->settings(), *_calls);
         GuestAccountDialog *dialog = window.dialog();
         QLineEdit *email = guestInput(dialog, "guestAccountEmail");
         QTest::keyClicks(email, QStringLiteral("lena@example.org"));
@@ -206,8 +210,8 @@ private slots:
         QVERIFY(banner);
         QVERIFY(!banner->isVisible());
         _calls->guest = true;
-        _state->_notify(StateAspect::Session);
-        _state->flushChanges();
+        _state->session()._notify(StateAspect::Session);
+        _state->session().flushChanges();
         QTRY_VERIFY(banner->isVisible());
         // Between the top bar's slot and the section header's.
         auto *column = static_cast<QVBoxLayout *>(page.columnWidget()->layout());
@@ -227,7 +231,7 @@ private slots:
         GuestViewsWindow window;
         auto *settings = new QWidget;
         auto *column = new QVBoxLayout(settings);
-        auto *card = new GuestAccountSettingsCard(*_state, *_calls);
+        auto *card = new GuestAccountSettingsCard(_state->settings(), *_calls);
         column->addWidget(card);
         window.host.open(settings, {});
         QTest::mouseClick(card->createButton(), Qt::LeftButton);
@@ -238,6 +242,7 @@ private slots:
 
 private:
     std::unique_ptr<AppState> _state;
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<FakeGuestAccountCalls> _calls;
 };
 

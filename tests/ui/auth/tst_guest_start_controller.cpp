@@ -100,8 +100,8 @@ private slots:
         AppRouter router([] { return false; });
         router.go(location);
         GuestStartController controller(
-            state, router, []() -> QCoro::Task<Result<void>> { co_return Result<void>(); },
-            QLocale(platform));
+            state.settings(), router,
+            []() -> QCoro::Task<Result<void>> { co_return Result<void>(); }, QLocale(platform));
         QCOMPARE(controller._demoLanguage(), expected);
     }
 
@@ -112,7 +112,7 @@ private slots:
         AppRouter router([&session] { return session; });
         router.go(QStringLiteral("/demo?lang=en"));
         GuestStartController controller(
-            state, router,
+            state.settings(), router,
             [&session]() -> QCoro::Task<Result<void>> {
                 session = true;
                 co_return Result<void>();
@@ -135,12 +135,14 @@ private slots:
         state.settings().setLanguage(QStringLiteral("en"));
         AppRouter router([] { return false; });
         router.go(QStringLiteral("/demo?lang=de"));
-        GuestStartController controller(
-            state, router, [&attempts, &gate] { return gatedGuestStart(&gate, &attempts, true); });
+        GuestStartController controller(state.settings(), router, [&attempts, &gate] {
+            return gatedGuestStart(&gate, &attempts, true);
+        });
         test_support::awaitTask(controller._startGuestSession());
         QCOMPARE(state.settings().language(), QStringLiteral("de"));
         QVERIFY(!controller.isLoading());
-        QCOMPARE(controller.error(), auth_error_utils::authErrorMessage(guestStartRefusal(), true));
+        QCOMPARE(controller.error(),
+                 auth_error_utils::authErrorMessage(guestStartRefusal(), Translator::german()));
         QVERIFY(controller.error() != guestStartRefusal().message);
         QCOMPARE(router.path(), QStringLiteral("/demo"));
 
@@ -160,8 +162,9 @@ private slots:
         AppState state({});
         AppRouter router([] { return false; });
         router.go(QStringLiteral("/demo?lang=en"));
-        auto *controller = new GuestStartController(
-            state, router, [&gate, &attempts] { return gatedGuestStart(&gate, &attempts, false); });
+        auto *controller = new GuestStartController(state.settings(), router, [&gate, &attempts] {
+            return gatedGuestStart(&gate, &attempts, false);
+        });
         controller->_startGuestSession();
         delete controller;
         gate.release();

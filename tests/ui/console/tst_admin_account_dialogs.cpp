@@ -315,7 +315,7 @@ void TestAdminAccountDialogs::consoleOpensThemFromItsTable()
     other.email = QStringLiteral("other@example.org");
     _calls.users = {own, other};
     _state->session()._setProfileEmail(QStringLiteral("boss@example.org"));
-    AdminDashboardSection section(*_state, _calls);
+    AdminDashboardSection section({_state->session(), _state->messages()}, _calls);
     section.setAdminTest([] { return true; });
     section.resize(1300, 900);
     section.show();

@@ -403,7 +403,8 @@ void TestAdminConsoleDialogs::consoleTabOpensTheEditor()
     stored.title = QStringLiteral("Stored");
     _calls.announcements = {stored};
     DialogsWindow window;
-    auto *section = new AdminDashboardSection(*_state, _calls, {}, &window.window);
+    auto *section = new AdminDashboardSection({_state->session(), _state->messages()}, _calls, {},
+                                              &window.window);
     section->setAdminTest([] { return true; });
     section->resize(1000, 800);
     section->show();

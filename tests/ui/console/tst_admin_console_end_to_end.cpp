@@ -132,7 +132,9 @@ void TestAdminConsoleEndToEnd::onlyTheAdministratorReachesTheConsole()
 
         // The console itself, shown to them anyway, says only that it is for administrators.
         ServiceAdminConsoleCalls calls(fixture.backend->admin(), &fixture.backend->appInfo());
-        AdminDashboardSection section(program.state(), calls);
+        AdminDashboardSection section(
+            {program.state().session(), program.state().messages(), program.state().urlOpener()},
+            calls);
         section.resize(900, 700);
         section.show();
         QVERIFY(QTest::qWaitForWindowExposed(&section));

@@ -125,7 +125,7 @@ void TestAdminConsoleForms::detailTitles()
     QFETCH(AdminUser, user);
     QFETCH(QString, title);
     QFETCH(QString, subtitle);
-    QCOMPARE(AdminUserDetailModel::title(user, false), title);
+    QCOMPARE(AdminUserDetailModel::title(user, Translator::english()), title);
     QCOMPARE(AdminUserDetailModel::subtitle(user), subtitle);
 }
 
@@ -135,7 +135,7 @@ void TestAdminConsoleForms::detailDateLines()
     AdminUser guest = fakeAdminUser("guest-1", {}, true);
     guest.deleteAt = QDateTime(QDate(2025, 3, 4), QTime(9, 5));
     const QList<AdminUserDetailModel::DateLine> guestLines =
-        AdminUserDetailModel::dateLines(guest, false);
+        AdminUserDetailModel::dateLines(guest, Translator::english());
     QCOMPARE(guestLines.size(), 4);
     // Absent instants read as never active.
     QCOMPARE(guestLines.at(0).text, formsEn("admin_detail_created_at", {{"date", never}}));
@@ -149,14 +149,14 @@ void TestAdminConsoleForms::detailDateLines()
     // An account never shows a deletion line, whatever it carries.
     AdminUser account = fakeAdminUser("acc");
     account.deleteAt = guest.deleteAt;
-    QCOMPARE(AdminUserDetailModel::dateLines(account, false).size(), 3);
+    QCOMPARE(AdminUserDetailModel::dateLines(account, Translator::english()).size(), 3);
 }
 
 void TestAdminConsoleForms::detailFactsAndTiles()
 {
     AdminUserDetail bare;
     // No providers, language or zone: the theme chip alone.
-    QCOMPARE(formsChipTexts(AdminUserDetailModel::factChips(bare, false)),
+    QCOMPARE(formsChipTexts(AdminUserDetailModel::factChips(bare, Translator::english())),
              QStringList{formsEn("admin_detail_theme_light")});
 
     AdminUserDetail full;
@@ -164,7 +164,8 @@ void TestAdminConsoleForms::detailFactsAndTiles()
     full.language = QStringLiteral("de");
     full.timeZone = QStringLiteral("Europe/Berlin");
     full.isDark = true;
-    const QList<AdminUserDetailModel::Chip> facts = AdminUserDetailModel::factChips(full, false);
+    const QList<AdminUserDetailModel::Chip> facts =
+        AdminUserDetailModel::factChips(full, Translator::english());
     QCOMPARE(formsChipTexts(facts),
              (QStringList{formsEn("admin_detail_provider", {{"provider", "email"}}),
                           formsEn("admin_detail_provider", {{"provider", "google"}}), "DE",
@@ -173,7 +174,8 @@ void TestAdminConsoleForms::detailFactsAndTiles()
         QVERIFY(!chip.active);
 
     // Without tasks the completion is 0 %; a kind the map lacks counts 0.
-    const QList<AdminUserDetailModel::Tile> tiles = AdminUserDetailModel::usageTiles(bare, false);
+    const QList<AdminUserDetailModel::Tile> tiles =
+        AdminUserDetailModel::usageTiles(bare, Translator::english());
     QCOMPARE(tiles.size(), 8);
     QCOMPARE(tiles.at(2).hint, QStringLiteral("0%"));
     QCOMPARE(tiles.at(7).value, QStringLiteral("0"));
@@ -184,11 +186,12 @@ void TestAdminConsoleForms::detailFactsAndTiles()
     used.itemsByKind.insert(QStringLiteral("goal"), 4);
     used.itemsByKind.insert(QStringLiteral("file"), 3);
     const QList<AdminUserDetailModel::Tile> usedTiles =
-        AdminUserDetailModel::usageTiles(used, false);
+        AdminUserDetailModel::usageTiles(used, Translator::english());
     QCOMPARE(usedTiles.at(2).hint, QStringLiteral("67%"));
     QCOMPARE(usedTiles.at(3).hint, formsEn("admin_detail_in_30d", {{"count", 9}}));
     QCOMPARE(usedTiles.at(7).value, QStringLiteral("3"));
-    const QList<AdminUserDetailModel::Tile> kinds = AdminUserDetailModel::kindTiles(used, false);
+    const QList<AdminUserDetailModel::Tile> kinds =
+        AdminUserDetailModel::kindTiles(used, Translator::english());
     QCOMPARE(kinds.size(), 6);
     QCOMPARE(kinds.at(0).label, formsEn("admin_detail_kind_task"));
     QCOMPARE(kinds.at(0).value, QStringLiteral("0"));
@@ -203,7 +206,7 @@ void TestAdminConsoleForms::detailFeatureChips()
     detail.m365Connections = 2;
     detail.emailOverdueDigest = true;
     const QList<AdminUserDetailModel::Chip> chips =
-        AdminUserDetailModel::featureChips(detail, false);
+        AdminUserDetailModel::featureChips(detail, Translator::english());
     QCOMPARE(chips.size(), 12);
     QCOMPARE(chips.at(0).active, false);
     QCOMPARE(chips.at(1).active, true);
@@ -297,7 +300,7 @@ void TestAdminConsoleForms::englishShowsWhenAnyEnglishTextIsThere()
 void TestAdminConsoleForms::editorTrimsAndRefusesABlankTitle()
 {
     AdminAnnouncementEditor editor(std::nullopt, _calls);
-    editor.setGerman(false);
+    editor.setTranslator(Translator::english());
     QSignalSpy closed(&editor, &AdminAnnouncementEditor::closeRequested);
     editor.setText(Field::Title, QStringLiteral("   "));
     test_support::awaitTask(editor._submit());
@@ -399,7 +402,7 @@ void TestAdminConsoleForms::imageSizeIsCheckedBeforeReading()
     dialogs.answerPath = test_support::writeTestFile(dir, "picture.png", QByteArray(size, 'x'));
     dialogs.answerMimeType = QStringLiteral("image/png");
     AdminAnnouncementEditor editor(std::nullopt, _calls);
-    editor.setGerman(false);
+    editor.setTranslator(Translator::english());
     test_support::awaitTask(editor._upload());
     QCOMPARE(dialogs.lastTypes->extensions, (QStringList{"png", "jpg", "jpeg", "webp", "gif"}));
     QCOMPARE(_calls.count("upload_announcement_image"), uploaded ? 1 : 0);
@@ -481,7 +484,7 @@ void TestAdminConsoleForms::mailRefusesBeforeSending()
     QFETCH(QString, message);
     QFETCH(QString, error);
     AdminComposeMail mail(formsRecipients(recipients), _calls);
-    mail.setGerman(false);
+    mail.setTranslator(Translator::english());
     mail.setSubject(subject);
     mail.setMessage(message);
     test_support::awaitTask(mail._send());
@@ -513,7 +516,7 @@ void TestAdminConsoleForms::partialMailFailureEndsSending()
     _calls.failures.insert(QStringLiteral("send_email"),
                            FakeAdminConsoleCalls::failure("admin_mail_partial_failure:2"));
     AdminComposeMail mail(formsRecipients(5), _calls);
-    mail.setGerman(false);
+    mail.setTranslator(Translator::english());
     QSignalSpy closed(&mail, &AdminComposeMail::closeRequested);
     mail.setSubject(QStringLiteral("S"));
     mail.setMessage(QStringLiteral("M"));

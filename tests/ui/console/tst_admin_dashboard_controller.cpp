@@ -3,6 +3,7 @@
 #include "await_task.h"
 #include "console/admin_dashboard_controller.h"
 #include "fake_admin_console_calls.h"
+#include "fed_kit_look.h"
 #include "messages/state_messages.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
@@ -70,6 +71,7 @@ struct ConsoleFixture
         , snacks(&state.messages(), &StateMessages::snackBar)
     {
         state.settings().setLanguage(QStringLiteral("en"));
+        look = std::make_unique<test_support::FedKitLook>(state);
         AdminConsoleDialogs dialogs;
         dialogs.createUser = [this] { return createUser.run(); };
         dialogs.version = [this](const QString &version) {
@@ -91,7 +93,8 @@ struct ConsoleFixture
             return editor.run();
         };
         dialogs.previewAnnouncement = [this](const AppAnnouncement &) { return preview.run(); };
-        controller = std::make_unique<AdminDashboardController>(state, calls, std::move(dialogs));
+        controller = std::make_unique<AdminDashboardController>(
+            AdminConsoleStores{state.session(), state.messages()}, calls, std::move(dialogs));
         controller->setAdminTest([this] { return admin; });
     }
 
@@ -99,6 +102,7 @@ struct ConsoleFixture
 
     FakeAdminConsoleCalls calls;
     AppState state;
+    std::unique_ptr<test_support::FedKitLook> look;
     QSignalSpy snacks;
     bool admin = true;
     ScriptedDialog createUser;
@@ -519,6 +523,8 @@ void TestAdminDashboardController::noRefundsTextSaysWhatAdjustmentsAre()
 {
     ConsoleFixture fx;
     fx.state.settings().setLanguage(QStringLiteral("de"));
+    // The look, and with it the console's language, follows at the end of the turn.
+    fx.state.settings().flushChanges();
     fx.calls.syncReply = QJsonObject{{"payments", 3}, {"adjustments_error", "forbidden"}};
     fx.controller->_syncPaddle();
     QCOMPARE(fx.snacks.first().at(0).toString(),

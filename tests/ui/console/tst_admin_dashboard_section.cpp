@@ -85,7 +85,8 @@ void TestAdminDashboardSection::cleanup()
 
 AdminDashboardSection &TestAdminDashboardSection::makeSection(bool admin)
 {
-    _section = std::make_unique<AdminDashboardSection>(*_state, _calls);
+    _section = std::make_unique<AdminDashboardSection>(
+        AdminConsoleStores{_state->session(), _state->messages()}, _calls);
     if (admin)
         _section->setAdminTest([] { return true; });
     _section->resize(1200, 900);

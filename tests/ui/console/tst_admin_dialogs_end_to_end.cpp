@@ -166,7 +166,7 @@ void TestAdminDialogsEndToEnd::publishMailAndSetTheVersion()
                                         QStringLiteral("/storage/v1/object/public/")),
              qPrintable(shown->imageUrl));
     AppState state({});
-    AnnouncementDialog dialog(state, *shown, [] {});
+    AnnouncementDialog dialog(state.urlOpener(), *shown, [] {});
     dialog.show();
     QTRY_VERIFY_WITH_TIMEOUT(dialog.picture()->isVisibleTo(&dialog), dialogsWaitMs);
 }

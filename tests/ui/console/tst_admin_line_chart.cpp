@@ -169,8 +169,10 @@ void TestAdminLineChart::dateLabels()
     QCOMPARE(AdminLineChartPainter::labelledDays(days), labelled);
     const QList<QDateTime> run = chartDays(days);
     for (qsizetype i = 0; i < labelled.size(); ++i) {
-        QCOMPARE(AdminLineChartPainter::dateLabel(run.at(labelled.at(i)), false), english.at(i));
-        QCOMPARE(AdminLineChartPainter::dateLabel(run.at(labelled.at(i)), true), german.at(i));
+        QCOMPARE(AdminLineChartPainter::dateLabel(run.at(labelled.at(i)), Translator::english()),
+                 english.at(i));
+        QCOMPARE(AdminLineChartPainter::dateLabel(run.at(labelled.at(i)), Translator::german()),
+                 german.at(i));
     }
     // One day sits in the middle of the plot; two span it from edge to edge.
     const AdminLineChartPainter::Plot plot = AdminLineChartPainter::plotOf(QSizeF(400, 220));
@@ -246,7 +248,7 @@ void TestAdminLineChart::tooltipRows()
 
     // 3 March 2024 was a Sunday.
     AdminChartTooltip::Content first =
-        AdminChartTooltip::contentFor(days, {money, shorter}, 0, false);
+        AdminChartTooltip::contentFor(days, {money, shorter}, 0, Translator::english());
     QCOMPARE(first.title, QStringLiteral("Sunday, 3.3.2024"));
     QCOMPARE(first.rows.size(), 2);
     QCOMPARE(first.rows.at(0).value, QStringLiteral("12,00 €"));
@@ -256,12 +258,12 @@ void TestAdminLineChart::tooltipRows()
     // Day 1: an empty detail shows no line, the value falls back to the number, and the shorter
     // series has no row.
     AdminChartTooltip::Content second =
-        AdminChartTooltip::contentFor(days, {money, shorter}, 1, true);
+        AdminChartTooltip::contentFor(days, {money, shorter}, 1, Translator::german());
     QCOMPARE(second.title, QStringLiteral("Montag, 4.3.2024"));
     QCOMPARE(second.rows.size(), 1);
     QCOMPARE(second.rows.at(0).value, QStringLiteral("300"));
     QCOMPARE(second.rows.at(0).detail, QString());
-    QVERIFY(AdminChartTooltip::contentFor(days, {money}, 3, false).title.isEmpty());
+    QVERIFY(AdminChartTooltip::contentFor(days, {money}, 3, Translator::english()).title.isEmpty());
 }
 
 void TestAdminLineChart::paintedCases_data()
@@ -356,7 +358,7 @@ void TestAdminLineChart::repaintsOnlyForChanges()
     german.setLook(kit_looks::look(false, true));
     chart.setLook(german.look());
     QCOMPARE(chart.repaints(), first + 3);
-    QVERIFY(chart.painter().german);
+    QVERIFY(chart.painter().texts.isGerman());
 }
 
 void TestAdminLineChart::pointerReportsAndTooltip()

@@ -98,7 +98,8 @@ private slots:
 
 void TestAdminMetricsTrends::noMetricsReadZero()
 {
-    const AdminMetricsRow::Texts texts = AdminMetricsRow::textsFor(std::nullopt, false);
+    const AdminMetricsRow::Texts texts =
+        AdminMetricsRow::textsFor(std::nullopt, Translator::english());
     QCOMPARE(texts.users.value, QStringLiteral("0"));
     QCOMPARE(texts.items.value, QStringLiteral("0"));
     QCOMPARE(texts.users.values, QStringList({"0", "0", "0"}));
@@ -111,7 +112,7 @@ void TestAdminMetricsTrends::noMetricsReadZero()
 
     // Users but none active, and metrics with no users at all.
     AdminDashboardMetrics empty;
-    QCOMPARE(AdminMetricsRow::textsFor(empty, true).users.subValues,
+    QCOMPARE(AdminMetricsRow::textsFor(empty, Translator::german()).users.subValues,
              QStringList({"0%", "0%", "0%"}));
 
     AdminMetricsRow row(std::nullopt);
@@ -133,7 +134,7 @@ void TestAdminMetricsTrends::figuresPerPeriod()
     metrics.nodesChanged24h = 5;
     metrics.nodesChanged7d = 50;
     metrics.nodesChanged30d = 500;
-    const AdminMetricsRow::Texts texts = AdminMetricsRow::textsFor(metrics, false);
+    const AdminMetricsRow::Texts texts = AdminMetricsRow::textsFor(metrics, Translator::english());
     QCOMPARE(texts.users.value, QStringLiteral("8"));
     QCOMPARE(texts.users.values, QStringList({"1", "4", "8"}));
     // 1 of 8 is 12.5 %, rounded up.
@@ -305,8 +306,9 @@ void TestAdminMetricsTrends::oneHoverInBothPanels()
     QCOMPARE(items->inputs().hoverIndex, std::optional<qsizetype>(7));
     QVERIFY(users->tooltip()->isVisible());
     QVERIFY(items->tooltip()->isVisible());
-    QCOMPARE(items->tooltip()->content().title,
-             AdminChartTooltip::contentFor(users->inputs().days, {}, 7, false).title);
+    QCOMPARE(
+        items->tooltip()->content().title,
+        AdminChartTooltip::contentFor(users->inputs().days, {}, 7, Translator::english()).title);
 
     // The same day reported again builds nothing and paints nothing.
     const int builds = card.builds();

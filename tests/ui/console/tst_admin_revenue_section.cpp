@@ -138,7 +138,7 @@ void TestAdminRevenueSection::allZeroSummaryIsDerived()
     QFETCH(QString, zero);
     _state->settings().setLanguage(german ? QStringLiteral("de") : QStringLiteral("en"));
     const QList<AdminRevenueSection::CardTexts> cards =
-        AdminRevenueSection::cardsFor(AdminRevenueSummary(), german);
+        AdminRevenueSection::cardsFor(AdminRevenueSummary(), Translator(german));
     QCOMPARE(cards.size(), 4);
     QCOMPARE(cards.at(0).title, revenueText("admin_revenue_mrr", german));
     QCOMPARE(cards.at(0).value, zero);
@@ -161,7 +161,7 @@ void TestAdminRevenueSection::transactionsShowNetBesideGross()
 {
     const AdminRevenueSummary summary = revenueWithTransactions();
     const QList<AdminRevenueSection::CardTexts> cards =
-        AdminRevenueSection::cardsFor(summary, false);
+        AdminRevenueSection::cardsFor(summary, Translator::english());
     QCOMPARE(cards.at(0).title, revenueText("admin_revenue_mrr_net", false));
     QCOMPARE(cards.at(0).value, QStringLiteral("€95.00"));
     QCOMPARE(cards.at(0).second, revenueText("admin_revenue_gross_caption", false,
@@ -184,12 +184,12 @@ void TestAdminRevenueSection::transactionsShowNetBesideGross()
     QCOMPARE(section.footnote()->text(), revenueText("admin_revenue_footnote_actual", false));
     // Net bars.
     QCOMPARE(AdminMonthBars::valueOf(section.monthBars()->shown().last(), true), 118000);
-    QCOMPARE(AdminMonthBars::tooltipFor(summary.months.last(), true, false),
+    QCOMPARE(AdminMonthBars::tooltipFor(summary.months.last(), true, Translator::english()),
              revenueText("admin_revenue_month_tip", false,
                          {{QStringLiteral("month"), "June 2025"},
                           {QStringLiteral("gross"), "€1,500.00"},
                           {QStringLiteral("net"), "€1,180.00"}}));
-    QCOMPARE(AdminMonthBars::tooltipFor(summary.months.last(), false, true),
+    QCOMPARE(AdminMonthBars::tooltipFor(summary.months.last(), false, Translator::german()),
              QStringLiteral("Juni 2025: 1.500,00 €"));
 }
 

@@ -249,7 +249,7 @@ void TestAdminUserTables::countdown()
     QFETCH(bool, urgent);
     const QDateTime deleteAt(QDate(2025, 6, 13), QTime(12, 0), tablesZone);
     const qint64 now = deleteAt.toMSecsSinceEpoch() * 1000 - leftMicros;
-    QCOMPARE(AdminGuestTable::remainingLabel(deleteAt, now, false), label);
+    QCOMPARE(AdminGuestTable::remainingLabel(deleteAt, now, Translator::english()), label);
     QCOMPARE(table::isUrgent(deleteAt, now), urgent);
 }
 
@@ -282,18 +282,19 @@ void TestAdminUserTables::names()
     const AdminUser user = tablesUser(QStringLiteral("x"), name, email);
     QCOMPARE(table::displayText(user), display);
     QCOMPARE(table::initial(user), initial);
-    QCOMPARE(table::guestName(QStringLiteral("12345678"), false),
+    QCOMPARE(table::guestName(QStringLiteral("12345678"), Translator::english()),
              tablesEn("admin_guest_name", {{QStringLiteral("id"), "12345678"}}));
-    QCOMPARE(table::guestName(QStringLiteral("123456789abc"), false),
+    QCOMPARE(table::guestName(QStringLiteral("123456789abc"), Translator::english()),
              tablesEn("admin_guest_name", {{QStringLiteral("id"), "12345678"}}));
 }
 
 void TestAdminUserTables::stampOfAnAbsentInstant()
 {
     ScopedClock clock(QDateTime(QDate(2025, 7, 3), QTime(12, 0), tablesZone), tablesZone);
-    QCOMPARE(table::stamp(std::nullopt, false), tablesEn("admin_never_active"));
-    QCOMPARE(table::stamp(QDateTime(QDate(2025, 7, 3), QTime(9, 5), tablesZone), false),
-             QStringLiteral("3.7.2025 09:05"));
+    QCOMPARE(table::stamp(std::nullopt, Translator::english()), tablesEn("admin_never_active"));
+    QCOMPARE(
+        table::stamp(QDateTime(QDate(2025, 7, 3), QTime(9, 5), tablesZone), Translator::english()),
+        QStringLiteral("3.7.2025 09:05"));
 }
 
 AdminUserTable &TestAdminUserTables::makeTable(AdminUserTable::Inputs inputs)

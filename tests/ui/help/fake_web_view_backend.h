@@ -50,7 +50,7 @@ class FakeWebViews
 public:
     FakeWebViews()
     {
-        WebViewBackend::setFactory([this](bool) {
+        WebViewBackend::setFactory([this](const Translator &) {
             auto backend = std::make_unique<FakeWebViewBackend>();
             last = backend.get();
             ++made;

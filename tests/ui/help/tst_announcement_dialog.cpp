@@ -1,10 +1,10 @@
 // One announcement as the dialog shows it: which texts in which language, the picture, the
 // buttons, and where its link leads.
-#include "app_state/app_state.h"
 #include "fake_web_view_backend.h"
 #include "formatted_text/ui_formatted_text.h"
 #include "help/announcement_dialog.h"
-#include "settings/settings_store.h"
+#include "kit_looks.h"
+#include "look/kit_look_provider.h"
 #include "test_registry.h"
 #include "widget_test_environment.h"
 
@@ -30,6 +30,20 @@ AppAnnouncement announcementOf(const QString &imageUrl, const QString &linkUrl,
     announcement.linkLabelEn = linkLabel;
     return announcement;
 }
+
+// The dialog made while it lives reads English.
+class EnglishLook
+{
+public:
+    EnglishLook()
+    {
+        KitLookProvider::install(&_provider);
+        _provider.setLook(kit_looks::look(false, false));
+    }
+
+private:
+    KitLookProvider _provider;
+};
 
 } // namespace
 
@@ -107,7 +121,7 @@ private slots:
         QFETCH(AppAnnouncement, announcement);
         QFETCH(bool, german);
         const AnnouncementDialog::Content content =
-            AnnouncementDialog::contentOf(announcement, german);
+            AnnouncementDialog::contentOf(announcement, Translator(german));
         QTEST(content.title, "title");
         QTEST(content.body, "body");
         QTEST(content.imageUrl, "image");
@@ -118,10 +132,9 @@ private slots:
 
     void plainAnnouncementHasOneButton()
     {
-        AppState state({});
-        state.settings().setLanguage(QStringLiteral("en"));
+        const EnglishLook english;
         int closes = 0;
-        AnnouncementDialog dialog(state, announcementOf(QStringLiteral(" "), {}, {}),
+        AnnouncementDialog dialog(nullptr, announcementOf(QStringLiteral(" "), {}, {}),
                                   [&closes] { ++closes; });
         dialog.show();
         QVERIFY(!dialog.picture());
@@ -151,10 +164,9 @@ private slots:
         QFETCH(QString, link);
         QFETCH(QString, opened);
         HelpRecordingOpener opener;
-        AppState state({.urlOpener = &opener});
-        state.settings().setLanguage(QStringLiteral("en"));
+        const EnglishLook english;
         int closes = 0;
-        AnnouncementDialog dialog(state, announcementOf({}, link, {}), [&closes] { ++closes; });
+        AnnouncementDialog dialog(&opener, announcementOf({}, link, {}), [&closes] { ++closes; });
         dialog.show();
         QCOMPARE(dialog.closeButton()->text(), QStringLiteral("Close"));
         QVERIFY(dialog.linkButton());
@@ -165,12 +177,24 @@ private slots:
         QVERIFY(dialog.isVisible());
     }
 
+    void followsTheColoursWhileOpen()
+    {
+        KitLookProvider provider;
+        KitLookProvider::install(&provider);
+        provider.setLook(kit_looks::look(false, false));
+        AnnouncementDialog dialog(nullptr, announcementOf({}, {}, {}), {});
+        const QString light = dialog.closeButton()->styleSheet();
+        QVERIFY(light.contains(kit_looks::look(false, false).accent.name(QColor::HexArgb)));
+        provider.setLook(kit_looks::look(true, true));
+        QVERIFY(dialog.closeButton()->styleSheet().contains(
+            kit_looks::look(true, true).accent.name(QColor::HexArgb)));
+    }
+
     void refusedLinkIsOnlyLogged()
     {
         HelpRecordingOpener opener;
         opener.answers = {false};
-        AppState state({.urlOpener = &opener});
-        AnnouncementDialog dialog(state, announcementOf({}, QStringLiteral("x.de"), {}), {});
+        AnnouncementDialog dialog(&opener, announcementOf({}, QStringLiteral("x.de"), {}), {});
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^AnnouncementDialog.openLink: "));
         dialog.openLink(QStringLiteral("x.de"));
         QCOMPARE(opener.opened.size(), 1);

@@ -4,6 +4,7 @@
 #include "app_state/app_state.h"
 #include "backend_fixture.h"
 #include "client/query_builder.h"
+#include "fed_kit_look.h"
 #include "file_drop/file_drop_hub.h"
 #include "help/announcement_dialog.h"
 #include "home/home_modal_host.h"
@@ -73,6 +74,7 @@ void TestAnnouncementEndToEnd::shownOnceAfterSignIn()
 
     AppState state({});
     state.settings().setLanguage(QStringLiteral("en"));
+    const test_support::FedKitLook look(state);
     FileDropHub hub;
 
     // A guest is never asked.

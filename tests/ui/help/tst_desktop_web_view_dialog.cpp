@@ -1,13 +1,13 @@
 // The in-app web view: its size in the window, the page's messages and which of them count,
 // the spinner, the browser buttons and new windows, and that nothing beside it closes it.
-#include "app_state/app_state.h"
 #include "fake_web_view_backend.h"
 #include "framing/kit_window_host.h"
 #include "framing/ui_compact_button.h"
 #include "framing/ui_ghost_icon_button.h"
 #include "help/desktop_web_view_dialog.h"
+#include "kit_looks.h"
+#include "look/kit_look_provider.h"
 #include "progress/ui_busy_spinner.h"
-#include "settings/settings_store.h"
 #include "test_registry.h"
 #include "widget_test_environment.h"
 
@@ -46,7 +46,7 @@ private:
     DesktopWebViewDialog &open(QSet<QString> closeOn = {});
 
     std::unique_ptr<HelpRecordingOpener> _opener;
-    std::unique_ptr<AppState> _state;
+    std::unique_ptr<KitLookProvider> _look;
     std::unique_ptr<DesktopWebViewDialog> _dialog;
     FakeWebViewBackend *_backend = nullptr;
     QStringList _messages;
@@ -56,8 +56,9 @@ private:
 void TestDesktopWebViewDialog::init()
 {
     _opener = std::make_unique<HelpRecordingOpener>();
-    _state = std::make_unique<AppState>(AppStateOptions{.urlOpener = _opener.get()});
-    _state->settings().setLanguage(QStringLiteral("en"));
+    _look = std::make_unique<KitLookProvider>();
+    KitLookProvider::install(_look.get());
+    _look->setLook(kit_looks::look(false, false));
     _messages.clear();
     _closes = 0;
 }
@@ -65,7 +66,7 @@ void TestDesktopWebViewDialog::init()
 void TestDesktopWebViewDialog::cleanup()
 {
     _dialog.reset();
-    _state.reset();
+    _look.reset();
     _opener.reset();
 }
 
@@ -82,8 +83,8 @@ DesktopWebViewDialog &TestDesktopWebViewDialog::open(QSet<QString> closeOn)
         ++_closes;
         _dialog->hide();
     };
-    _dialog =
-        std::make_unique<DesktopWebViewDialog>(*_state, std::move(options), std::move(backend));
+    _dialog = std::make_unique<DesktopWebViewDialog>(_opener.get(), std::move(options),
+                                                     std::move(backend));
     _dialog->resize(1200, 800);
     _dialog->show();
     return *_dialog;
@@ -285,16 +286,16 @@ void TestDesktopWebViewDialog::showWaitsForTheClose()
     KitWindowHost host(&window);
     bool done = false;
     QString heard;
-    [](QWidget *context, AppState &state, bool &finished, QString &message) -> QCoro::Task<> {
+    [](QWidget *context, UrlOpener *opener, bool &finished, QString &message) -> QCoro::Task<> {
         // Built before the await: GCC 12 mishandles these inside it.
         const QSet<QString> closeOn{QStringLiteral("done")};
         DesktopWebViewDialog::MessageCallback onMessage = [&message](const QString &text) {
             message = text;
         };
         co_await desktop_web_view_dialog::showDesktopWebView(
-            context, state, QStringLiteral("Board"), webViewPage, closeOn, onMessage);
+            context, opener, QStringLiteral("Board"), webViewPage, closeOn, onMessage);
         finished = true;
-    }(&window, *_state, done, heard);
+    }(&window, _opener.get(), done, heard);
     QVERIFY(views.last);
     auto *dialog = qobject_cast<DesktopWebViewDialog *>(host.window());
     QVERIFY(dialog);

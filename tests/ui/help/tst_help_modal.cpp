@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "await_task.h"
 #include "fake_web_view_backend.h"
+#include "fed_kit_look.h"
 #include "framing/kit_window_host.h"
 #include "help/desktop_web_view_dialog.h"
 #include "help/feedback_link_row.h"
@@ -19,6 +20,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -45,6 +47,7 @@ private slots:
     void dragMovesTheCardAcrossPages();
     void copyShowsCopiedInBothLanguages();
     void closesFromTheBackdropAndItsButtons();
+    void anyLookChangeRebuildsTheHub();
     void feedbackPaths_data();
     void feedbackPaths();
     void feedbackRowOpensTheBoardInTheWebView();
@@ -55,6 +58,7 @@ private:
 
     std::unique_ptr<HelpRecordingOpener> _opener;
     std::unique_ptr<AppState> _state;
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<FakeWebViews> _views;
     std::unique_ptr<HelpModal> _modal;
     HelpModalClipboard _clipboard;
@@ -66,6 +70,7 @@ void TestHelpModal::init()
     _opener = std::make_unique<HelpRecordingOpener>();
     _state = std::make_unique<AppState>(AppStateOptions{.urlOpener = _opener.get()});
     _state->settings().setLanguage(QStringLiteral("en"));
+    _look = std::make_unique<test_support::FedKitLook>(*_state);
     _views = std::make_unique<FakeWebViews>();
     _closes = 0;
 }
@@ -74,6 +79,7 @@ void TestHelpModal::cleanup()
 {
     _modal.reset();
     _views.reset();
+    _look.reset();
     _state.reset();
     _opener.reset();
 }
@@ -81,7 +87,7 @@ void TestHelpModal::cleanup()
 HelpModal &TestHelpModal::open()
 {
     _modal = std::make_unique<HelpModal>(
-        *_state, [this] { ++_closes; }, QStringLiteral("hub"), _clipboard);
+        _opener.get(), [this] { ++_closes; }, QStringLiteral("hub"), _clipboard);
     _modal->resize(1280, 800);
     _modal->show();
     return *_modal;
@@ -175,6 +181,19 @@ void TestHelpModal::copyShowsCopiedInBothLanguages()
     QCOMPARE(modal.supportCard()->copyButtonText(), QStringLiteral("Copied"));
 }
 
+void TestHelpModal::anyLookChangeRebuildsTheHub()
+{
+    HelpModal &modal = open();
+    const QPointer<HelpSupportCard> before = modal.supportCard();
+    // Neither the language nor the mode changes: the cards are still made anew in the new look.
+    KitLook larger = _look->provider().look();
+    larger.textScale = 1.25;
+    _look->provider().setLook(larger);
+    QTRY_VERIFY(!before);
+    QVERIFY(modal.supportCard());
+    QVERIFY(modal.supportCard()->isVisible());
+}
+
 void TestHelpModal::closesFromTheBackdropAndItsButtons()
 {
     HelpModal &modal = open();
@@ -215,7 +234,7 @@ void TestHelpModal::feedbackRowOpensTheBoardInTheWebView()
     QWidget window;
     window.resize(1280, 800);
     KitWindowHost host(&window);
-    auto *section = new SettingsFeedbackSection(*_state, &window);
+    auto *section = new SettingsFeedbackSection(_opener.get(), &window);
     section->setGeometry(20, 20, 500, 300);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -233,13 +252,13 @@ void TestHelpModal::feedbackWithoutAWindowGoesToTheBrowser()
 {
     const QString roadmap = OutsideAddresses::current().feedbackUrl + "/roadmap";
     QVERIFY(test_support::awaitTask(UserJotService::_openPublicPage(
-        QStringLiteral("roadmap"), QPointer<QWidget>(), *_state, QStringLiteral("Roadmap"))));
+        QStringLiteral("roadmap"), QPointer<QWidget>(), _opener.get(), QStringLiteral("Roadmap"))));
     QCOMPARE(_opener->opened, QStringList{"external " + roadmap});
     _opener->answers = {false};
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("^UserJotService: could not open roadmap: "));
     QVERIFY(!test_support::awaitTask(UserJotService::_openPublicPage(
-        QStringLiteral("roadmap"), QPointer<QWidget>(), *_state, QStringLiteral("Roadmap"))));
+        QStringLiteral("roadmap"), QPointer<QWidget>(), _opener.get(), QStringLiteral("Roadmap"))));
     QCOMPARE(_views->made, 0);
 }
 

@@ -118,13 +118,13 @@ private slots:
         HelpTestClipboard clipboard;
         HelpModalController help(QStringLiteral("docs"), clipboard, nullptr);
         const QString docs = OutsideAddresses::current().docsUrl;
-        QCOMPARE(help.docsAddress(true), docs);
-        QCOMPARE(help.docsAddress(false), docs + QStringLiteral("/en"));
-        const QString german = help.docsViewKey(true);
-        QVERIFY(german != help.docsViewKey(false));
-        QCOMPARE(help.docsViewKey(true), german);
+        QCOMPARE(help.docsAddress(Translator::german()), docs);
+        QCOMPARE(help.docsAddress(Translator::english()), docs + QStringLiteral("/en"));
+        const QString german = help.docsViewKey(Translator::german());
+        QVERIFY(german != help.docsViewKey(Translator::english()));
+        QCOMPARE(help.docsViewKey(Translator::german()), german);
         help.reloadDocs();
-        QVERIFY(help.docsViewKey(true) != german);
+        QVERIFY(help.docsViewKey(Translator::german()) != german);
     }
 
     void buttonsOpenOutside()
@@ -133,7 +133,7 @@ private slots:
         HelpRecordingOpener opener;
         HelpModalController help(QStringLiteral("hub"), clipboard, &opener);
         const OutsideAddresses &addresses = OutsideAddresses::current();
-        QVERIFY(help._openDocsWebsite(false));
+        QVERIFY(help._openDocsWebsite(Translator::english()));
         QVERIFY(help._openSupportWebsite());
         help._sendSupportEmail();
         QCOMPARE(opener.opened, (QStringList{"external " + addresses.docsUrl + "/en",

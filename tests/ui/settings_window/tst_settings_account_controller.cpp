@@ -104,7 +104,7 @@ private slots:
             << "ada@example.org" << true << "profile - Ada"
             << accountEn("settings_account_error_error_saving_changes", "error",
                          auth_error_utils::authErrorMessage(
-                             FakeSettingsAccountCalls::refusal("Bad input"), false))
+                             FakeSettingsAccountCalls::refusal("Bad input"), Translator::english()))
             << true;
     }
     void saveAccountChanges()

@@ -189,8 +189,8 @@ private:
         // Off screen nothing can be embedded: the helper draws its page off screen too.
         auto backend = std::make_unique<HelperWebViewBackend>(
             WebViewHelper{.program = program, .embed = false}, false);
-        _dialog =
-            std::make_unique<DesktopWebViewDialog>(*_state, std::move(options), std::move(backend));
+        _dialog = std::make_unique<DesktopWebViewDialog>(_state->urlOpener(), std::move(options),
+                                                         std::move(backend));
         _dialog->resize(1000, 700);
         _dialog->show();
         return *_dialog;
