@@ -77,7 +77,7 @@ QString HelpModalController::docsViewKey(bool german) const
 
 QString HelpModalController::docsAddress(bool german) const
 {
-    return OutsideAddresses::current().docsUrlFor(german);
+    return OutsideAddresses::current().docsUrlFor(Translator(german));
 }
 
 QString HelpModalController::supportMailLink() const
