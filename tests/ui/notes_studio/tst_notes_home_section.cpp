@@ -1,7 +1,9 @@
 // The home page's notes section: it shows the studio, the top bar's search filters it, and a
 // card's task line returns to the board with the task selected.
 #include "app_state/app_state.h"
+#include "app_translations.h"
 #include "board/board_store.h"
+#include "detail/detail_sidebar.h"
 #include "fed_kit_look.h"
 #include "file_drop/file_drop_hub.h"
 #include "home/home_board_area.h"
@@ -10,10 +12,13 @@
 #include "notes_studio/notes_card_flow.h"
 #include "notes_studio/notes_studio_section.h"
 #include "settings/settings_store.h"
+#include "settings_window/settings_modal.h"
 #include "test_registry.h"
 #include "time/scoped_clock.h"
 #include "widget_test_environment.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -40,6 +45,7 @@ private slots:
         _clock.reset();
     }
     void homePageShowsTheStudioAndItsSearch();
+    void aLanguageOrModeSwitchRedrawsEveryOpenScreen();
 
 private:
     std::unique_ptr<ScopedClock> _clock;
@@ -77,6 +83,64 @@ void TestNotesHomeSection::homePageShowsTheStudioAndItsSearch()
     QCOMPARE(page.controller().shownSection(), QStringLiteral("canvas"));
     QCOMPARE(page.shownBody(), static_cast<QWidget *>(page.boardArea()));
     QCOMPARE(_state->board().selectedNode()->id, QStringLiteral("t"));
+}
+
+namespace {
+
+// The colour a user sees a little inside the widget's bottom left corner.
+QColor shownColour(QWidget *widget)
+{
+    return widget->grab().toImage().pixelColor(8, widget->height() - 8);
+}
+
+} // namespace
+
+// The board with a task's panel, the settings window over it and the notes studio beside it all
+// take a new language or mode at once, without the program starting anew.
+void TestNotesHomeSection::aLanguageOrModeSwitchRedrawsEveryOpenScreen()
+{
+    Node task(QStringLiteral("t"), QStringLiteral("Write the offer"));
+    Node note = studioNote("n", "Offer notes", std::nullopt, "draft");
+    note.parentId = QStringLiteral("t");
+    _state->board()._nodes(NodeList::fromNodes({task, note}));
+    _state->settings().setEnableNotesStudio(true);
+    FileDropHub hub;
+    HomePage page(*_state, HomePage::Services{.dropHub = &hub});
+    page.controller().isAdmin = [] { return false; };
+    page.resize(1400, 900);
+    page.show();
+    _state->board().selectNode(_state->board().findNodeById(QStringLiteral("t")));
+    QTRY_VERIFY(page.boardArea()->detailSidebar());
+    page._openSettingsModal(std::nullopt);
+    const auto detail = [&page] { return page.boardArea()->detailSidebar(); };
+    const auto settings = [&page] { return page.findChild<SettingsModal *>(); };
+    auto *studio = page.findChild<NotesStudioSection *>();
+    QVERIFY(settings() && studio);
+    auto *studioHeading = studio->findChild<QLabel *>(QStringLiteral("notesFoldersHeading"));
+    QVERIFY(studioHeading);
+    const auto text = [](const char *key, const char *language) {
+        return AppTranslations::get(QString::fromLatin1(key), QString::fromLatin1(language));
+    };
+    QCOMPARE(detail()->deleteButton()->text(), text("detail_comments_delete", "en"));
+    QCOMPARE(studioHeading->text(), text("notes_studio_folders_categories", "en"));
+    const QStringList englishSettings = settings()->sidebarLabels();
+
+    _state->settings().setLanguage(QStringLiteral("de"));
+    QTRY_COMPARE(detail()->deleteButton()->text(), text("detail_comments_delete", "de"));
+    QCOMPARE(studioHeading->text(), text("notes_studio_folders_categories", "de"));
+    QTRY_VERIFY(settings() && settings()->sidebarLabels() != englishSettings);
+
+    const QColor lightPanel = shownColour(detail());
+    const QColor lightSettings = shownColour(settings());
+    _state->settings().setDarkMode(true);
+    QTRY_VERIFY(shownColour(detail()) != lightPanel);
+    QTRY_VERIFY(settings() && shownColour(settings()) != lightSettings);
+
+    page.controller().showNotes();
+    QTRY_VERIFY(studio->isVisible());
+    const QColor darkStudio = shownColour(studio);
+    _state->settings().setDarkMode(false);
+    QTRY_VERIFY(shownColour(studio) != darkStudio);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestNotesHomeSection)
