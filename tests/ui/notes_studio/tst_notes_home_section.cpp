@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using test_support::studioNote;
 
@@ -87,10 +88,10 @@ void TestNotesHomeSection::homePageShowsTheStudioAndItsSearch()
 
 namespace {
 
-// The colour a user sees a little inside the widget's bottom left corner.
-QColor shownColour(QWidget *widget)
+// The colour a user sees a little inside the widget's bottom left corner, or at the point.
+QColor shownColour(QWidget *widget, std::optional<QPoint> at = std::nullopt)
 {
-    return widget->grab().toImage().pixelColor(8, widget->height() - 8);
+    return widget->grab().toImage().pixelColor(at.value_or(QPoint(8, widget->height() - 8)));
 }
 
 } // namespace
@@ -136,11 +137,14 @@ void TestNotesHomeSection::aLanguageOrModeSwitchRedrawsEveryOpenScreen()
     QTRY_VERIFY(shownColour(detail()) != lightPanel);
     QTRY_VERIFY(settings() && shownColour(settings()) != lightSettings);
 
+    // Inside the note's card, beside its text.
     page.controller().showNotes();
     QTRY_VERIFY(studio->isVisible());
-    const QColor darkStudio = shownColour(studio);
+    NotesCardFlow *cards = studio->cardFlow();
+    const QPoint inCard = NotesCardFlow::cardRect(0, cards->width()).bottomRight() - QPoint(6, 6);
+    const QColor darkCard = shownColour(cards, inCard);
     _state->settings().setDarkMode(false);
-    QTRY_VERIFY(shownColour(studio) != darkStudio);
+    QTRY_VERIFY(shownColour(cards, inCard) != darkCard);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestNotesHomeSection)
