@@ -72,13 +72,13 @@ int main(int argc, char *argv[])
         widget.render(&painter);
     };
     bench_timing::report("canvas made and first paint", bench_timing::medianMs(7, [&] {
-                             NotesStudioSection section(state, {});
+                             NotesStudioSection section(NotesStudioStores::of(state), {});
                              section.resize(size);
                              section.show();
                              paint(section);
                          }));
 
-    NotesStudioSection section(state, {});
+    NotesStudioSection section(NotesStudioStores::of(state), {});
     section.resize(size);
     section.show();
     QApplication::processEvents();

@@ -201,7 +201,7 @@ void MyApp::_showPage()
     QWidget *page = _router->matched() && _pageFactory
                         ? _pageFactory(_router->path(), *_state, *_router)
                         : nullptr;
-    _window->setPage(page ? page : new NotFoundPage(*_state, *_router));
+    _window->setPage(page ? page : new NotFoundPage(*_router));
 }
 
 void MyApp::_showSnack(const QString &text, SnackTone tone, SnackIcon icon, int durationMs)

@@ -77,6 +77,7 @@ QWidget *createForm(AppState &state, bool dark, CreatePicture picture, bool with
     auto *column = new QVBoxLayout(layer);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(board_gallery::board(state, dark));
+    state.settings().flushChanges(); // the form reads the kit's look, which follows the mode now
 
     CreateNodeModal::Inputs inputs;
     inputs.onCreate = [](const Node &) {};
@@ -120,7 +121,7 @@ QWidget *createForm(AppState &state, bool dark, CreatePicture picture, bool with
     }
     if (picture != CreatePicture::link)
         inputs.draft = draft;
-    auto *modal = new CreateNodeModal(state, std::move(inputs), layer);
+    auto *modal = new CreateNodeModal(DetailStores::of(state), std::move(inputs), layer);
     CreateNodeForm *form = modal->form();
     form->header()->titleField()->setText(title);
     if (picture == CreatePicture::task)

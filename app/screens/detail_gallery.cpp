@@ -1,8 +1,8 @@
 #include "screens/detail_gallery.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "board/board_store.h"
+#include "board/relations_store.h"
 #include "dates/date_picker.h"
 #include "detail/detail_comments_section.h"
 #include "detail/detail_connected_nodes_section.h"
@@ -17,9 +17,11 @@
 #include "detail/show_postpone_relevance_dialog.h"
 #include "detail/toggle_done_with_prompt.h"
 #include "editing/ui_inline_edit_row.h"
-#include "look/kit_look.h"
+#include "look/kit_look_provider.h"
+#include "messages/state_messages.h"
+#include "notes/notes_store.h"
+#include "screens/screen_stores.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
 
@@ -38,21 +40,27 @@ namespace {
 // The board's place, left plain so the panel is what the picture shows.
 class Backdrop : public QWidget
 {
-public:
-    explicit Backdrop(AppState &state)
-        : _state(state)
-    {}
-
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), state_look::lookOf(_state).scaffold);
+        painter.fillRect(rect(), kit_look::current().scaffold);
     }
-
-private:
-    AppState &_state;
 };
+
+// The panel's stores from the picture's fixture; links open nowhere.
+DetailStores detailStores(AppState &state)
+{
+    const ScreenStores stores = ScreenStores::of(state);
+    return {stores.board,
+            stores.relations,
+            stores.notes,
+            stores.settings,
+            stores.messages,
+            nullptr,
+            [&state](QWidget *window) { return AppStateFiles::of(state).context(window); },
+            &AppStateNoteImages::of(state)};
+}
 
 QList<Node> detailFixtureNodes(bool german)
 {
@@ -127,18 +135,22 @@ QList<Node> detailFixtureNodes(bool german)
 
 void prepare(AppState &state, bool dark)
 {
-    state.settings().setDarkMode(dark);
+    ScreenStores::of(state).settings.setDarkMode(dark);
     // The write is refused without a backend; the list is what the picture needs.
-    state.projects().addProject(
-        Project(QStringLiteral("office"),
-                state.settings().isGerman() ? QStringLiteral("Büro") : QStringLiteral("Office"),
-                QStringLiteral("#DB2777")));
-    state.board().setNodes(NodeList::fromNodes(detailFixtureNodes(state.settings().isGerman())));
+    ScreenStores::of(state).board.projects().addProject(Project(QStringLiteral("office"),
+                                                     ScreenStores::of(state).settings.isGerman()
+                                                         ? QStringLiteral("Büro")
+                                                         : QStringLiteral("Office"),
+                                                     QStringLiteral("#DB2777")));
+    ScreenStores::of(state).board.setNodes(
+        NodeList::fromNodes(detailFixtureNodes(ScreenStores::of(state).settings.isGerman())));
+    // The panel is built from the kit's look: it follows the mode set above now, not a turn later.
+    ScreenStores::of(state).settings.flushChanges();
 }
 
-QWidget *beside(AppState &state, QWidget *panel)
+QWidget *beside(QWidget *panel)
 {
-    auto *page = new Backdrop(state);
+    auto *page = new Backdrop;
     page->setObjectName(QStringLiteral("page"));
     auto *row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);
@@ -151,14 +163,14 @@ QWidget *panelFor(AppState &state, bool dark, const QString &id)
 {
     prepare(state, dark);
     DetailSidebar::Inputs inputs;
-    inputs.node = state.board().findNodeById(id);
-    return beside(state, new DetailSidebar(state, inputs));
+    inputs.node = ScreenStores::of(state).board.findNodeById(id);
+    return beside(new DetailSidebar(detailStores(state), inputs));
 }
 
 QWidget *detailGoalInMode(AppState &state, bool dark, const QString &mode)
 {
     prepare(state, dark);
-    Node goal = *state.board().findNodeById(QStringLiteral("goal"));
+    Node goal = *ScreenStores::of(state).board.findNodeById(QStringLiteral("goal"));
     goal.goalMode = mode;
     if (mode == QLatin1String("manual")) {
         goal.goalCurrent = 35;
@@ -168,24 +180,24 @@ QWidget *detailGoalInMode(AppState &state, bool dark, const QString &mode)
         goal.goalUnit = QStringLiteral("km");
     }
     QList<Node> nodes;
-    for (const NodePtr &node : state.board().nodes())
+    for (const NodePtr &node : ScreenStores::of(state).board.nodes())
         nodes.append(node->id == goal.id ? goal : *node);
-    state.board().setNodes(NodeList::fromNodes(nodes));
+    ScreenStores::of(state).board.setNodes(NodeList::fromNodes(nodes));
     DetailSidebar::Inputs inputs;
-    inputs.node = state.board().findNodeById(goal.id);
-    auto *panel = new DetailSidebar(state, inputs);
+    inputs.node = ScreenStores::of(state).board.findNodeById(goal.id);
+    auto *panel = new DetailSidebar(detailStores(state), inputs);
     panel->goalCard()->toggleEditor(DetailGoalTrackerModel::valueKey);
-    return beside(state, panel);
+    return beside(panel);
 }
 
 QWidget *detailFilePanel(AppState &state, bool dark, const QString &id, FileAddresses &addresses)
 {
     prepare(state, dark);
     DetailSidebar::Inputs inputs;
-    inputs.node = state.board().findNodeById(id);
-    auto *panel = new DetailSidebar(state, inputs);
+    inputs.node = ScreenStores::of(state).board.findNodeById(id);
+    auto *panel = new DetailSidebar(detailStores(state), inputs);
     panel->setFileContext(NodeFileContext{nullptr, nullptr, nullptr, &addresses, nullptr});
-    return beside(state, panel);
+    return beside(panel);
 }
 
 } // namespace
@@ -230,11 +242,11 @@ namespace {
 // Relations and comments of the finances, so the lower sections have something to show.
 void withRelationsAndComments(AppState &state)
 {
-    state.relations().setLoadedEdges(
+    ScreenStores::of(state).relations.setLoadedEdges(
         {Edge(QStringLiteral("finance"), QStringLiteral("rates"), QStringLiteral("blocks")),
          Edge(QStringLiteral("receipts"), QStringLiteral("finance"), QStringLiteral("blocks")),
          Edge(QStringLiteral("finance"), QStringLiteral("year"), QStringLiteral("related"))});
-    const bool german = state.settings().isGerman();
+    const bool german = ScreenStores::of(state).settings.isGerman();
     const QDateTime now = DomainClock::now();
     NodeComment first(QStringLiteral("comm-1"), QStringLiteral("ws"), QStringLiteral("finance"),
                       german ? QStringLiteral("Kontoauszüge liegen im Ordner.")
@@ -246,15 +258,15 @@ void withRelationsAndComments(AppState &state)
                               : QStringLiteral("Done by Friday?"),
                        now.addSecs(-3600), now.addSecs(-1200));
     second.authorName = QStringLiteral("Jonas");
-    state.relations().setLoadedComments({first, second});
+    ScreenStores::of(state).relations.setLoadedComments({first, second});
 }
 
 // The panel scrolled down to its lists, once it is laid out.
 DetailSidebar *sectionsPanel(AppState &state, const QString &id)
 {
     DetailSidebar::Inputs inputs;
-    inputs.node = state.board().findNodeById(id);
-    auto *panel = new DetailSidebar(state, inputs);
+    inputs.node = ScreenStores::of(state).board.findNodeById(id);
+    auto *panel = new DetailSidebar(detailStores(state), inputs);
     QTimer::singleShot(0, panel, [panel] {
         const QWidget *lists = panel->subnodesSection();
         panel->body()->verticalScrollBar()->setValue(
@@ -271,23 +283,23 @@ QWidget *sections(AppState &state, bool dark)
     withRelationsAndComments(state);
     DetailSidebar *panel = sectionsPanel(state, QStringLiteral("finance"));
     panel->commentsSection()->_startEdit(QStringLiteral("comm-2"));
-    return beside(state, panel);
+    return beside(panel);
 }
 
 QWidget *goalTasks(AppState &state, bool dark)
 {
     prepare(state, dark);
-    return beside(state, sectionsPanel(state, QStringLiteral("goal")));
+    return beside(sectionsPanel(state, QStringLiteral("goal")));
 }
 
 QWidget *goalLinkDialog(AppState &state, bool dark)
 {
     prepare(state, dark);
-    const NodePtr goal = state.board().findNodeById(QStringLiteral("goal"));
+    const NodePtr goal = ScreenStores::of(state).board.findNodeById(QStringLiteral("goal"));
     auto *panel = sectionsPanel(state, goal->id);
-    QWidget *page = beside(state, panel);
+    QWidget *page = beside(panel);
     QTimer::singleShot(0, panel, [panel, &state, goal] {
-        goal_task_link_dialog::showGoalTaskLinkDialog(panel, state, *goal);
+        goal_task_link_dialog::showGoalTaskLinkDialog(panel, ScreenStores::of(state).board, *goal);
     });
     return page;
 }
@@ -297,7 +309,7 @@ QWidget *nodePicker(AppState &state, bool dark)
     prepare(state, dark);
     withRelationsAndComments(state);
     DetailSidebar *panel = sectionsPanel(state, QStringLiteral("finance"));
-    QWidget *page = beside(state, panel);
+    QWidget *page = beside(panel);
     QTimer::singleShot(0, panel, [panel] { panel->connectionsSection()->_openAddConnection(); });
     return page;
 }
@@ -306,9 +318,9 @@ QWidget *scoreDialog(AppState &state, bool dark)
 {
     prepare(state, dark);
     DetailSidebar::Inputs inputs;
-    inputs.node = state.board().findNodeById(QStringLiteral("tax"));
-    auto *panel = new DetailSidebar(state, inputs);
-    QWidget *page = beside(state, panel);
+    inputs.node = ScreenStores::of(state).board.findNodeById(QStringLiteral("tax"));
+    auto *panel = new DetailSidebar(detailStores(state), inputs);
+    QWidget *page = beside(panel);
     // Opened as a tap opens it, once the panel lies in the window.
     QTimer::singleShot(0, panel, [panel] { panel->scoreChip()->openDialog(); });
     return page;
@@ -318,12 +330,13 @@ QWidget *datePicker(AppState &state, bool dark)
 {
     prepare(state, dark);
     DetailSidebar::Inputs inputs;
-    inputs.node = state.board().findNodeById(QStringLiteral("tax"));
-    auto *panel = new DetailSidebar(state, inputs);
-    QWidget *page = beside(state, panel);
+    inputs.node = ScreenStores::of(state).board.findNodeById(QStringLiteral("tax"));
+    auto *panel = new DetailSidebar(detailStores(state), inputs);
+    QWidget *page = beside(panel);
     // The deadline row's picker, over the panel.
     const DatePickRequest request = DetailSidebarModel::deadlineRequest(
-        *inputs.node, DomainClock::now().date(), state.settings().isGerman());
+        *inputs.node, DomainClock::now().date(),
+        Translator(ScreenStores::of(state).settings.isGerman()));
     QTimer::singleShot(
         0, panel, [panel, request] { CalendarDatePicker::shared().pickDate(panel, request, {}); });
     return page;
@@ -332,12 +345,12 @@ QWidget *datePicker(AppState &state, bool dark)
 QWidget *editor(AppState &state, bool dark, const QString &which)
 {
     prepare(state, dark);
-    const NodePtr held = state.board().findNodeById(QStringLiteral("tax"));
+    const NodePtr held = ScreenStores::of(state).board.findNodeById(QStringLiteral("tax"));
     Node tax = *held;
     if (which == QLatin1String("work")) {
         tax.deferCount = 2;
     } else if (which == QLatin1String("reminder")) {
-        state.settings().features().setEmailTaskReminders(false);
+        ScreenStores::of(state).settings.features().setEmailTaskReminders(false);
     } else if (which == QLatin1String("effort")) {
         tax.estimateMin = 50;
     } else {
@@ -345,15 +358,15 @@ QWidget *editor(AppState &state, bool dark, const QString &which)
         tax.recurrenceInterval = 2;
         tax.recurrenceUntil = local_calendar::startOfDay(DomainClock::now().date().addDays(120));
     }
-    QList<Node> nodes = state.board().nodes().toNodes();
+    QList<Node> nodes = ScreenStores::of(state).board.nodes().toNodes();
     for (Node &node : nodes)
         if (node.id == tax.id)
             node = tax;
-    state.board().setNodes(NodeList::fromNodes(nodes));
+    ScreenStores::of(state).board.setNodes(NodeList::fromNodes(nodes));
     DetailSidebar::Inputs inputs;
-    inputs.node = state.board().findNodeById(tax.id);
-    auto *panel = new DetailSidebar(state, inputs);
-    QWidget *page = beside(state, panel);
+    inputs.node = ScreenStores::of(state).board.findNodeById(tax.id);
+    auto *panel = new DetailSidebar(detailStores(state), inputs);
+    QWidget *page = beside(panel);
     if (which != QLatin1String("effort")) {
         panel->openEditor(which == QLatin1String("repeat")     ? DetailSidebarModel::repeatKey
                           : which == QLatin1String("reminder") ? DetailSidebarModel::reminderKey
@@ -384,30 +397,30 @@ QWidget *question(AppState &state, bool dark, const QString &which)
 {
     prepare(state, dark);
     DetailSidebar::Inputs inputs;
-    inputs.node = state.board().findNodeById(QStringLiteral("tax"));
-    auto *panel = new DetailSidebar(state, inputs);
-    QWidget *page = beside(state, panel);
+    inputs.node = ScreenStores::of(state).board.findNodeById(QStringLiteral("tax"));
+    auto *panel = new DetailSidebar(detailStores(state), inputs);
+    QWidget *page = beside(panel);
     const Node tax = *inputs.node;
     // Asked as the panel asks, once it lies in the window.
     QTimer::singleShot(0, panel, [&state, panel, tax, which] {
-        const bool german = state.settings().isGerman();
+        const bool german = ScreenStores::of(state).settings.isGerman();
         const auto t = [german](const char *key, const AppTranslations::Args &args = {}) {
             return AppTranslations::t(QString::fromLatin1(key), german, args);
         };
         if (which == QLatin1String("complete-parent")) {
             toggle_done_with_prompt::askDoneCascade(
                 panel, WindowPrompter::shared(),
-                QColor::fromRgba(state.settings().primaryAccentColor()),
+                QColor::fromRgba(ScreenStores::of(state).settings.primaryAccentColor()),
                 t("prompt_complete_parent_title"),
                 t("prompt_complete_parent_desc", {{QStringLiteral("title"), tax.title}}),
                 t("prompt_complete_parent_confirm"), t("prompt_complete_parent_keep"));
         } else if (which == QLatin1String("postpone")) {
-            show_postpone_dialog::showPostponeDialog(panel, state, tax);
+            show_postpone_dialog::showPostponeDialog(panel, ScreenStores::of(state).board, tax);
         } else if (which == QLatin1String("relevance")) {
-            show_postpone_relevance_dialog::showPostponeRelevanceDialog(panel, state);
+            show_postpone_relevance_dialog::showPostponeRelevanceDialog(panel);
         } else {
             maybe_prompt_remove_parent_duration::maybePromptRemoveParentDuration(
-                state, panel, 30, tax, QStringLiteral("receipts"));
+                ScreenStores::of(state).board, panel, 30, tax, QStringLiteral("receipts"));
         }
     });
     return page;

@@ -1,7 +1,7 @@
 #include "screens/frame_gallery.h"
 
-#include "app_state/app_state.h"
 #include "board/board_store.h"
+#include "board/filters_store.h"
 #include "capacity/capacity_store.h"
 #include "home/home_page.h"
 #include "home/menus/home_project_filter_switcher.h"
@@ -10,10 +10,11 @@
 #include "home/rail/home_section_rail.h"
 #include "home/section_header/home_section_header.h"
 #include "home/top_bar/home_top_bar.h"
+#include "look/kit_look_provider.h"
 #include "screens/board_gallery.h"
+#include "screens/screen_stores.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QMenu>
@@ -28,9 +29,9 @@ namespace {
 void fillFrame(AppState &state, bool dark)
 {
     board_gallery::fill(state);
-    state.settings().setDarkMode(dark);
-    const bool german = state.settings().isGerman();
-    state.workspaces()._setWorkspaces(
+    ScreenStores::of(state).settings.setDarkMode(dark);
+    const bool german = ScreenStores::of(state).settings.isGerman();
+    ScreenStores::of(state).workspaces._setWorkspaces(
         {Workspace(QStringLiteral("ws-personal"),
                    german ? QStringLiteral("Privat") : QStringLiteral("Personal"),
                    QStringLiteral("#10B981")),
@@ -39,18 +40,18 @@ void fillFrame(AppState &state, bool dark)
          Workspace(QStringLiteral("ws-club"),
                    german ? QStringLiteral("Sportverein") : QStringLiteral("Sports club"),
                    QStringLiteral("#F59E0B"))});
-    state.workspaces()._setPersonalWorkspaceId(QStringLiteral("ws-personal"));
-    state.workspaces()._setWorkspaceId(QStringLiteral("ws-studio"));
-    state.projects().addProject(Project(
+    ScreenStores::of(state).workspaces._setPersonalWorkspaceId(QStringLiteral("ws-personal"));
+    ScreenStores::of(state).workspaces._setWorkspaceId(QStringLiteral("ws-studio"));
+    ScreenStores::of(state).board.projects().addProject(Project(
         QStringLiteral("clients"), german ? QStringLiteral("Kunden") : QStringLiteral("Clients"),
         QStringLiteral("#0284C7")));
-    state.projects().addProject(
+    ScreenStores::of(state).board.projects().addProject(
         Project(QStringLiteral("office"), QStringLiteral("Büro"), QStringLiteral("#DB2777")));
-    state.projects().addProject(Project(
+    ScreenStores::of(state).board.projects().addProject(Project(
         QStringLiteral("garden"), german ? QStringLiteral("Garten") : QStringLiteral("Garden"),
         QStringLiteral("#16A34A")));
-    state.session()._setProfileEmail(QStringLiteral("lena.berger@example.org"));
-    state.session()._setLoadedProfile(QStringLiteral("Lena Berger"), std::nullopt);
+    ScreenStores::of(state).session._setProfileEmail(QStringLiteral("lena.berger@example.org"));
+    ScreenStores::of(state).session._setLoadedProfile(QStringLiteral("Lena Berger"), std::nullopt);
 }
 
 HomePage *framePage(AppState &state, bool guest = false)
@@ -80,8 +81,8 @@ void showMenuInside(QWidget *page, QWidget *button, QMenu *menu, QPoint offset)
 QWidget *grid(AppState &state, bool dark)
 {
     fillFrame(state, dark);
-    state.capacity().setShowTodayCapacityOutline(true);
-    state.capacity().toggleTodayCapacityOutline();
+    ScreenStores::of(state).capacity.setShowTodayCapacityOutline(true);
+    ScreenStores::of(state).capacity.toggleTodayCapacityOutline();
     return framePage(state);
 }
 
@@ -105,8 +106,8 @@ QWidget *workspaceMenu(AppState &state, bool dark)
 QWidget *projectMenu(AppState &state, bool dark)
 {
     fillFrame(state, dark);
-    state.filters().toggleProjectFilter(QStringLiteral("clients"));
-    state.filters().toggleProjectFilter(QStringLiteral("garden"));
+    ScreenStores::of(state).filters.toggleProjectFilter(QStringLiteral("clients"));
+    ScreenStores::of(state).filters.toggleProjectFilter(QStringLiteral("garden"));
     HomePage *page = framePage(state);
     HomeProjectFilterSwitcher *filter = page->sectionHeader()->projectFilter();
     showMenuInside(page, filter, filter->buildMenu(), QPoint(0, 38));
@@ -124,12 +125,14 @@ QWidget *userMenu(AppState &state, bool dark, bool guest)
 
 QWidget *demoBanner(AppState &state, bool dark)
 {
-    state.settings().setDarkMode(dark);
+    ScreenStores::of(state).settings.setDarkMode(dark);
+    // The page reads the kit's look: it follows the mode now, not a turn later.
+    ScreenStores::of(state).settings.flushChanges();
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("demoBannerPage"));
     page->setAutoFillBackground(true);
     QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, state_look::lookOf(state).scaffold);
+    palette.setColor(QPalette::Window, kit_look::current().scaffold);
     page->setPalette(palette);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(20, 12, 20, 10);

@@ -1,7 +1,5 @@
 #include "screens/kit_controls_gallery.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "dates/ui_goal_window_fields.h"
 #include "editing/ui_inline_edit_row.h"
 #include "editing/ui_inline_title.h"
@@ -11,7 +9,7 @@
 #include "framing/ui_ghost_icon_button.h"
 #include "framing/ui_modal_card.h"
 #include "framing/ui_section_header.h"
-#include "look/kit_look.h"
+#include "look/kit_look_provider.h"
 #include "progress/ui_defer_arrows.h"
 #include "progress/ui_goal_link_badge.h"
 #include "progress/ui_goal_progress_bar.h"
@@ -26,8 +24,6 @@
 #include "selection/ui_segment_tab.h"
 #include "selection/ui_segmented_track.h"
 #include "selection/ui_switch.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -60,10 +56,10 @@ QList<Project> projects()
                     QStringLiteral("#059669"))};
 }
 
-QWidget *editingColumn(AppState &state, const KitLook &look)
+QWidget *editingColumn(const KitLook &look)
 {
-    const bool de = state.settings().isGerman();
-    const auto t = [&](const char *key) { return AppTranslations::t(QLatin1String(key), de); };
+    const bool de = look.german;
+    const auto t = [&](const char *key) { return look.text(QLatin1String(key)); };
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -142,10 +138,10 @@ QWidget *editingColumn(AppState &state, const KitLook &look)
     return box;
 }
 
-QWidget *framingColumn(AppState &state, const KitLook &look)
+QWidget *framingColumn(const KitLook &look)
 {
-    const bool de = state.settings().isGerman();
-    const auto t = [&](const char *key) { return AppTranslations::t(QLatin1String(key), de); };
+    const bool de = look.german;
+    const auto t = [&](const char *key) { return look.text(QLatin1String(key)); };
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -192,9 +188,10 @@ QWidget *framingColumn(AppState &state, const KitLook &look)
     rings->addWidget(new UiDeferArrows(2, look.muted));
     rings->addWidget(new UiDeferArrows(3, look.muted));
     rings->addStretch();
-    column->addWidget(new UiGoalProgressBar(0.425, 0.5, {.isDark = look.dark, .isGerman = de}));
     column->addWidget(
-        new UiGoalProgressBar(0.2, 0.7, {.behind = true, .isDark = look.dark, .isGerman = de}, 4));
+        new UiGoalProgressBar(0.425, 0.5, {.isDark = look.dark, .texts = look.translator()}));
+    column->addWidget(new UiGoalProgressBar(
+        0.2, 0.7, {.behind = true, .isDark = look.dark, .texts = look.translator()}, 4));
     column->addWidget(new UiSubtaskProgressBar(3, 7, look.dark));
     column->addWidget(new UiSubtaskProgressBar(4, 4, look.dark));
     auto *badges = row(column);
@@ -206,8 +203,9 @@ QWidget *framingColumn(AppState &state, const KitLook &look)
     hatch->setFixedSize(120, 24);
     badges->addWidget(hatch);
     badges->addStretch();
-    column->addWidget(new UiGoalWindowFields(
-        QDate(2026, 3, 1), std::nullopt, {.isDark = look.dark, .isGerman = de}, {}, {}, {}, {}));
+    column->addWidget(new UiGoalWindowFields(QDate(2026, 3, 1), std::nullopt,
+                                             {.isDark = look.dark, .texts = look.translator()}, {},
+                                             {}, {}, {}));
 
     auto *content = new QWidget;
     auto *inner = new QVBoxLayout(content);
@@ -225,17 +223,17 @@ QWidget *framingColumn(AppState &state, const KitLook &look)
 
 } // namespace
 
-QWidget *build(AppState &state)
+QWidget *build()
 {
-    const KitLook look = state_look::lookOf(state);
+    const KitLook look = kit_look::current();
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("page"));
     page->setAttribute(Qt::WA_StyledBackground);
     auto *grid = new QGridLayout(page);
     grid->setContentsMargins(28, 20, 28, 20);
     grid->setHorizontalSpacing(36);
-    grid->addWidget(editingColumn(state, look), 0, 0);
-    grid->addWidget(framingColumn(state, look), 0, 1);
+    grid->addWidget(editingColumn(look), 0, 0);
+    grid->addWidget(framingColumn(look), 0, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     return page;

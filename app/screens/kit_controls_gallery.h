@@ -1,11 +1,10 @@
 #pragma once
 
-class AppState;
 class QWidget;
 
 namespace kit_controls_gallery {
 
-// Every shared control of the kit once, in the state's language and theme, on one page.
-QWidget *build(AppState &state);
+// Every shared control of the kit once, in the kit's current look and language, on one page.
+QWidget *build();
 
 } // namespace kit_controls_gallery

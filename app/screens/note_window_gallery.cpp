@@ -1,11 +1,11 @@
 #include "screens/note_window_gallery.h"
 
-#include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "notes/notes_store.h"
 #include "notes_studio/formatted_note_modal.h"
 #include "notes_studio/show_searchable_folder_picker.h"
 #include "screens/board_gallery.h"
+#include "screens/screen_stores.h"
 #include "settings/settings_store.h"
 
 #include <QLineEdit>
@@ -16,11 +16,11 @@ namespace note_window_gallery {
 namespace {
 
 // The board's week with a few notes in two folders; the written one is returned.
-Node noteWindowGalleryNotes(AppState &state, bool withParent)
+Node noteWindowGalleryNotes(const ScreenStores &stores, bool withParent)
 {
-    const bool de = state.settings().isGerman();
+    const bool de = stores.settings.isGerman();
     const QString meetings = de ? QStringLiteral("Besprechungen") : QStringLiteral("Meetings");
-    state.notes()._setCustomFolders(
+    stores.notes._setCustomFolders(
         {QStringLiteral("General Notes"), meetings,
          de ? QStringLiteral("Rezepte") : QStringLiteral("Recipes"),
          de ? QStringLiteral("Reisen 2025") : QStringLiteral("Travel 2025")});
@@ -46,16 +46,19 @@ Node noteWindowGalleryNotes(AppState &state, bool withParent)
     Node third(QStringLiteral("note-gallery-3"),
                de ? QStringLiteral("Einkaufsliste") : QStringLiteral("Shopping list"),
                QStringLiteral("note"));
-    QList<Node> nodes = state.board().nodes().toNodes();
+    QList<Node> nodes = stores.board.nodes().toNodes();
     nodes.append({note, second, third});
-    state.board().setNodes(NodeList::fromNodes(nodes));
+    stores.board.setNodes(NodeList::fromNodes(nodes));
     return note;
 }
 
 // Opened over the page as the program opens it, once the page lies in its window.
-FormattedNoteModal *noteWindowGalleryOpen(AppState &state, QWidget *page, const Node &note)
+FormattedNoteModal *noteWindowGalleryOpen(const ScreenStores &stores, QWidget *page,
+                                          const Node &note)
 {
-    auto *modal = new FormattedNoteModal(state, note, [](const Node &) {}, {});
+    // The window reads the kit's look: it follows the board's mode now, not a turn later.
+    stores.settings.flushChanges();
+    auto *modal = new FormattedNoteModal(stores.board, stores.notes, note, [](const Node &) {}, {});
     QTimer::singleShot(0, page, [page, modal] { FormattedNoteModal::open(page, modal); });
     return modal;
 }
@@ -65,19 +68,22 @@ FormattedNoteModal *noteWindowGalleryOpen(AppState &state, QWidget *page, const 
 QWidget *noteWindow(AppState &state, bool dark, bool withParent)
 {
     QWidget *page = board_gallery::board(state, dark);
-    noteWindowGalleryOpen(state, page, noteWindowGalleryNotes(state, withParent));
+    const ScreenStores stores = ScreenStores::of(state);
+    noteWindowGalleryOpen(stores, page, noteWindowGalleryNotes(stores, withParent));
     return page;
 }
 
 QWidget *folderPicker(AppState &state, bool dark)
 {
     QWidget *page = board_gallery::board(state, dark);
+    const ScreenStores stores = ScreenStores::of(state);
     FormattedNoteModal *modal =
-        noteWindowGalleryOpen(state, page, noteWindowGalleryNotes(state, true));
-    const bool de = state.settings().isGerman();
-    QTimer::singleShot(0, page, [&state, modal, dark, de] {
+        noteWindowGalleryOpen(stores, page, noteWindowGalleryNotes(stores, true));
+    const bool de = stores.settings.isGerman();
+    QTimer::singleShot(0, page, [&notes = stores.notes, modal, dark, de] {
         SearchableFolderPicker *picker = show_searchable_folder_picker::showSearchableFolderPicker(
-            modal, state, dark, de, [](const QString &) {}, modal->controller().folder());
+            modal, notes, dark, Translator(de), [](const QString &) {},
+            modal->controller().folder());
         if (picker)
             picker->searchField()->setText(de ? QStringLiteral("Reisen")
                                               : QStringLiteral("Travel"));

@@ -1,13 +1,15 @@
 #include "screens/notes_gallery.h"
 
-#include "app_state/app_state.h"
 #include "board/board_store.h"
+#include "board/relations_store.h"
+#include "look/kit_look_provider.h"
+#include "note_body/app_state_note_images.h"
 #include "note_body/note_image_host.h"
 #include "notes/notes_store.h"
 #include "notes_studio/formatted_note_editor.h"
 #include "notes_studio/notes_studio_section.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
+#include "screens/screen_stores.h"
+#include "session/session_store.h"
 
 #include <QVBoxLayout>
 
@@ -32,12 +34,12 @@ QString sampleNote(bool german)
         "top boxes.\n\n```\nboxes = 24\nhelpers = 3\n```");
 }
 
-QWidget *notesGalleryPage(AppState &state)
+QWidget *notesGalleryPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("page"));
     QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, state_look::lookOf(state).card);
+    palette.setColor(QPalette::Window, kit_look::current().card);
     page->setPalette(palette);
     page->setAutoFillBackground(true);
     return page;
@@ -84,7 +86,7 @@ private:
 
 QWidget *notesCanvas(AppState &state, bool emptyFolder)
 {
-    const bool de = state.settings().isGerman();
+    const bool de = kit_look::current().german;
     const auto pick = [de](const char *german, const char *english) {
         return QString::fromUtf8(de ? german : english);
     };
@@ -126,23 +128,26 @@ QWidget *notesCanvas(AppState &state, bool emptyFolder)
                     12),
         galleryNote(QStringLiteral("note-empty"), pick("Ideen", "Ideas"), QString(), QString(), 20),
     };
-    state.board().setNodes(NodeList::fromNodes(nodes));
-    state.notes()._setCustomFolders(
+    const ScreenStores stores = ScreenStores::of(state);
+    stores.board.setNodes(NodeList::fromNodes(nodes));
+    stores.notes._setCustomFolders(
         {QStringLiteral("General Notes"), travel, research, finance, pick("Rezepte", "Recipes")});
-    auto *page = notesGalleryPage(state);
+    auto *page = notesGalleryPage();
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *section = new NotesStudioSection(state, {}, page);
+    AppStateNoteImages::of(state);
+    auto *section = new NotesStudioSection(
+        {stores.board, stores.notes, stores.relations, stores.session, {}}, {}, page);
     if (emptyFolder)
         section->setSelectedFolder(pick("Rezepte", "Recipes"));
     column->addWidget(section);
     return page;
 }
 
-QWidget *noteWithImages(AppState &state, FileAddresses &addresses)
+QWidget *noteWithImages(FileAddresses &addresses)
 {
-    const bool de = state.settings().isGerman();
-    auto *page = notesGalleryPage(state);
+    const bool de = kit_look::current().german;
+    auto *page = notesGalleryPage();
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
     const QString stored = QStringLiteral("![balkon.png](wexo-file://") +
@@ -154,27 +159,29 @@ QWidget *noteWithImages(AppState &state, FileAddresses &addresses)
            : QStringLiteral("# Plant the balcony\n\nThis is how it looked in May:\n\n") + stored +
                  QStringLiteral("\n\nThe picture from the mail does not load:\n\n"
                                 "![Sketch](sketch.png)");
-    params.placeholder = state.settings().tr(QStringLiteral("formatted_note_write_document_here"));
+    params.placeholder =
+        kit_look::current().text(QStringLiteral("formatted_note_write_document_here"));
     params.noteId = QStringLiteral("note-gallery");
     auto *images = new GalleryNoteImages(addresses);
     params.images = images;
-    auto *editor = new FormattedNoteEditor(state.settings(), params, page);
+    auto *editor = new FormattedNoteEditor(params, page);
     // The host lives as long as the picture's page.
     QObject::connect(page, &QObject::destroyed, [images] { delete images; });
     column->addWidget(editor);
     return page;
 }
 
-QWidget *noteEditor(AppState &state)
+QWidget *noteEditor()
 {
-    QWidget *page = notesGalleryPage(state);
+    QWidget *page = notesGalleryPage();
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
     FormattedNoteEditor::Params params;
-    params.markdown = sampleNote(state.settings().isGerman());
-    params.placeholder = state.settings().tr(QStringLiteral("formatted_note_write_document_here"));
+    params.markdown = sampleNote(kit_look::current().german);
+    params.placeholder =
+        kit_look::current().text(QStringLiteral("formatted_note_write_document_here"));
     params.noteId = QStringLiteral("note-gallery");
-    auto *editor = new FormattedNoteEditor(state.settings(), params, page);
+    auto *editor = new FormattedNoteEditor(params, page);
     column->addWidget(editor);
     return page;
 }

@@ -80,8 +80,8 @@ QCoro::Task<Result<void>> openingSession()
 QList<ScreenEntry> placeholders()
 {
     return inBothLooks({{QStringLiteral("not-found"), QStringLiteral("/settings"),
-                         [](AppState &state, AppRouter &router, bool) -> QWidget * {
-                             return new NotFoundPage(state, router);
+                         [](AppState &, AppRouter &router, bool) -> QWidget * {
+                             return new NotFoundPage(router);
                          }}});
 }
 
@@ -412,7 +412,7 @@ QList<ScreenEntry> kitPages()
         {QStringLiteral("kit-description-field"), at,
          [](AppState &state, AppRouter &, bool) { return descriptionFieldPage(state); }},
         {QStringLiteral("kit-controls"), at,
-         [](AppState &state, AppRouter &, bool) { return kit_controls_gallery::build(state); }},
+         [](AppState &, AppRouter &, bool) { return kit_controls_gallery::build(); }},
         {QStringLiteral("kit-drop-zone"), at,
          [](AppState &state, AppRouter &, bool) { return dropZonePage(state, true); }},
         {QStringLiteral("kit-drop-hint"), at,
@@ -662,7 +662,7 @@ QList<ScreenEntry> notePages()
     const QString at = QStringLiteral("/home-page");
     return inBothLooks({
         {QStringLiteral("note-editor"), at,
-         [](AppState &state, AppRouter &, bool) { return notes_gallery::noteEditor(state); },
+         [](AppState &, AppRouter &, bool) { return notes_gallery::noteEditor(); },
          QSize(820, 900)},
         {QStringLiteral("note-window"), at,
          [](AppState &state, AppRouter &, bool dark) {
@@ -689,14 +689,14 @@ QList<ScreenEntry> notePages()
          QSize(1240, 760)},
         // The stored picture is at hand as if it had been fetched.
         {QStringLiteral("note-images"), at,
-         [](AppState &state, AppRouter &, bool) {
+         [](AppState &, AppRouter &, bool) {
              FixtureAddresses &addresses = fixtureAddresses();
              if (const std::optional<QString> address = addresses.cachedSignedUrl(
                      QString::fromLatin1(notes_gallery::galleryImagePath)))
                  kit_image_loader::remember(
                      QUrl(*address), FileImageThumbnail::decodeBound(NoteImageEmbed::maxHeight),
                      fixturePicture());
-             return notes_gallery::noteWithImages(state, addresses);
+             return notes_gallery::noteWithImages(addresses);
          },
          QSize(820, 900)},
     });

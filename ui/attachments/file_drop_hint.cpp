@@ -33,9 +33,9 @@ FileDropHint::FileDropHint(AppState * /*state*/, FileDropHub *hub, QWidget *pare
         _opacity = value.toReal();
         update();
     });
-    kit_colors::follow(this, [this](const KitColors &colors, bool german) {
+    kit_colors::follow(this, [this](const KitColors &colors, const Translator &texts) {
         _colors = colors;
-        _text = AppTranslations::t(QStringLiteral("file_drop_hint"), german);
+        _text = texts(QStringLiteral("file_drop_hint"));
         updateGeometry();
         update();
     });

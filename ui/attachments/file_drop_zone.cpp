@@ -82,7 +82,7 @@ FileDropZone::FileDropZone(QWidget *child, FileDropTarget::OnDrop onDrop, QStrin
     layout->addWidget(_child);
     _overlay = new DropOverlay(this, _colors, _label, _radius);
     _overlay->hide();
-    kit_colors::follow(this, [this](const KitColors &colors, bool) {
+    kit_colors::follow(this, [this](const KitColors &colors, const Translator &) {
         _colors = colors;
         _overlay->update();
     });

@@ -31,7 +31,7 @@ FileImageThumbnail::FileImageThumbnail(QString path, std::function<void()> onTap
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    kit_colors::follow(this, [this](const KitColors &colors, bool) {
+    kit_colors::follow(this, [this](const KitColors &colors, const Translator &) {
         _colors = colors;
         update();
     });

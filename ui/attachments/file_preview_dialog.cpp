@@ -154,9 +154,9 @@ FilePreviewDialog::FilePreviewDialog(Node node, FileAddresses &addresses, UrlOpe
         if (_onClose)
             _onClose();
     });
-    kit_colors::follow(this, [this](const KitColors &colors, bool german) {
+    kit_colors::follow(this, [this](const KitColors &colors, const Translator &texts) {
         _colors = colors;
-        _german = german;
+        _german = texts.isGerman();
         _render();
     });
 

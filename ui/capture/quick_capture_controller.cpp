@@ -236,7 +236,7 @@ DatePickRequest QuickCaptureController::datePickRequest() const
 {
     const QDate base = _today();
     return {_dateOverride.value_or(base), base.addDays(-365), base.addDays(730),
-            _state.settings().isGerman()};
+            Translator(_state.settings().isGerman())};
 }
 
 void QuickCaptureController::_pickDate(const QString &choice)

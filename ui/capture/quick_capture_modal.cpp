@@ -152,7 +152,7 @@ QWidget *QuickCaptureModal::_buildContent()
     column->setSpacing(0);
 
     _modeSwitch = new CreateModeSwitch(
-        _state, true, _state.settings().tr(QStringLiteral("create_new_node")),
+        true, _state.settings().tr(QStringLiteral("create_new_node")),
         _callbacks.onSwitchToForm ? std::function<void()>([this] { _controller->_switchToForm(); })
                                   : std::function<void()>(),
         [this] {

@@ -1,13 +1,11 @@
 #include "detail/create_form_controller.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "board/board_store.h"
 #include "detail/detail_goal_tracker_model.h"
 #include "detail/detail_sidebar_model.h"
 #include "detail/maybe_prompt_remove_parent_duration.h"
+#include "look/kit_look_provider.h"
 #include "records/client_id.h"
-#include "settings/settings_store.h"
 #include "time/date_utils.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
@@ -30,16 +28,16 @@ QString createFormTargetText(double value)
     return text;
 }
 
-QString createFormDayLabel(const std::optional<QDateTime> &instant, bool german)
+QString createFormDayLabel(const std::optional<QDateTime> &instant, const Translator &texts)
 {
-    return instant ? date_utils::formatDateLabel(local_calendar::dateOf(*instant), german)
+    return instant ? date_utils::formatDateLabel(local_calendar::dateOf(*instant), texts.isGerman())
                    : QStringLiteral("…");
 }
 
 } // namespace
 
-CreateFormController::CreateFormController(AppState &state, Inputs inputs)
-    : _state(state)
+CreateFormController::CreateFormController(BoardStore &board, Inputs inputs)
+    : _board(board)
     , _inputs(std::move(inputs))
 {
     const QString kind = _inputs.fixedFacet && !_inputs.fixedFacet->isEmpty()
@@ -77,7 +75,7 @@ bool CreateFormController::kindSelectable() const
 
 CreateFormController::Rows CreateFormController::rows() const
 {
-    const bool german = _state.settings().isGerman();
+    const Translator texts = kit_look::current().translator();
     const QString k = kind();
     Rows rows;
     rows.link = k == QLatin1String("link");
@@ -87,17 +85,18 @@ CreateFormController::Rows CreateFormController::rows() const
     rows.description = !rows.link;
     rows.linkValue = linkText().trimmed();
     if (_draft.goalStart || _draft.goalEnd)
-        rows.goalWindowValue = createFormDayLabel(_draft.goalStart, german) +
-                               QStringLiteral(" – ") + createFormDayLabel(_draft.goalEnd, german);
-    rows.goalModeValue = AppTranslations::t(QStringLiteral("goal_mode_") + _goalMode, german);
-    rows.workOnValue = DetailSidebarModel::workOnText(_draft, german);
-    rows.deadlineValue = DetailSidebarModel::deadlineText(_draft, german);
+        rows.goalWindowValue = createFormDayLabel(_draft.goalStart, texts) + QStringLiteral(" – ") +
+                               createFormDayLabel(_draft.goalEnd, texts);
+    rows.goalModeValue = texts(QStringLiteral("goal_mode_") + _goalMode);
+    rows.workOnValue = DetailSidebarModel::workOnText(_draft, texts);
+    rows.deadlineValue = DetailSidebarModel::deadlineText(_draft, texts);
     rows.reminderValue = reminder_utils::reminderLabel(
-        _draft.reminderDays ? std::optional<int>(int(*_draft.reminderDays)) : std::nullopt, german);
+        _draft.reminderDays ? std::optional<int>(int(*_draft.reminderDays)) : std::nullopt,
+        texts.isGerman());
     if (_draft.estimateMin.value_or(0) >= 1)
         rows.effortValue = date_utils::formatMinutes(*_draft.estimateMin);
     if (_draft.isRecurring())
-        rows.repeatValue = recurrence_utils::recurrenceLabel(_draft, german);
+        rows.repeatValue = recurrence_utils::recurrenceLabel(_draft, texts.isGerman());
     return rows;
 }
 
@@ -128,13 +127,13 @@ Node CreateFormController::withKind(const Node &draft, const QString &kind)
 DatePickRequest CreateFormController::workOnRequest() const
 {
     return DetailSidebarModel::workOnRequest(DomainClock::now().date(),
-                                             _state.settings().isGerman());
+                                             kit_look::current().translator());
 }
 
 DatePickRequest CreateFormController::deadlineRequest() const
 {
     return DetailSidebarModel::deadlineRequest(_draft, DomainClock::now().date(),
-                                               _state.settings().isGerman());
+                                               kit_look::current().translator());
 }
 
 void CreateFormController::workOnPicked(const QDate &day)
@@ -212,7 +211,7 @@ Node CreateFormController::_compose(const QString &title) const
     if (_inputs.parent)
         node.parentId = _inputs.parent->id;
     node.projectId = _draft.projectId;
-    if (const std::optional<Project> project = _state.projects().getProjectById(_draft.projectId))
+    if (const std::optional<Project> project = _board.projects().getProjectById(_draft.projectId))
         node.project = project->name;
     if (goal) {
         node.goalStart = _draft.goalStart;
@@ -241,7 +240,7 @@ QCoro::Task<> CreateFormController::_submit()
     if (_inputs.parent && estimate.value_or(0) > 0 && _hooks.prompter) {
         const std::shared_ptr<bool> alive = _alive;
         co_await maybe_prompt_remove_parent_duration::maybePromptRemoveParentDuration(
-            _state, _hooks.context ? _hooks.context() : nullptr, *estimate, *_inputs.parent, {},
+            _board, _hooks.context ? _hooks.context() : nullptr, *estimate, *_inputs.parent, {},
             _hooks.prompter());
         if (!*alive || _dismissed)
             co_return;

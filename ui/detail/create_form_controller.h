@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-class AppState;
+class BoardStore;
 class Prompter;
 class QWidget;
 
@@ -70,7 +70,7 @@ public:
         bool any() const { return link || goalWindow || goalMode || taskRows; }
     };
 
-    CreateFormController(AppState &state, Inputs inputs);
+    CreateFormController(BoardStore &board, Inputs inputs);
     ~CreateFormController();
 
     void setHooks(Hooks hooks) { _hooks = std::move(hooks); }
@@ -124,7 +124,7 @@ public:
 private:
     void _changed();
 
-    AppState &_state;
+    BoardStore &_board;
     Inputs _inputs;
     Hooks _hooks;
     Node _draft;

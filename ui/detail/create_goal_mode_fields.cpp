@@ -1,11 +1,9 @@
 #include "detail/create_goal_mode_fields.h"
 
-#include "app_state/app_state.h"
 #include "detail/detail_editor_host.h"
 #include "detail/detail_goal_tracker_card.h"
+#include "look/kit_look_provider.h"
 #include "selection/ui_segment_tab.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,14 +21,12 @@ const QStringList &createGoalModes()
 
 } // namespace
 
-CreateGoalModeFields::CreateGoalModeFields(AppState &state, const QString &mode,
-                                           const QString &target, const QString &unit,
-                                           Actions actions, QWidget *parent)
+CreateGoalModeFields::CreateGoalModeFields(const QString &mode, const QString &target,
+                                           const QString &unit, Actions actions, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
     , _actions(std::move(actions))
 {
-    const bool dark = state.settings().isDark();
+    const bool dark = kit_look::current().dark;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(8);
@@ -38,7 +34,7 @@ CreateGoalModeFields::CreateGoalModeFields(AppState &state, const QString &mode,
     tabs->setSpacing(6);
     for (const QString &each : createGoalModes()) {
         auto *tab = new UiSegmentTab(
-            state.settings().tr(QStringLiteral("goal_mode_") + each), {false, dark},
+            kit_look::current().text(QStringLiteral("goal_mode_") + each), {false, dark},
             [this, each] {
                 if (_actions.onMode)
                     _actions.onMode(each);
@@ -52,7 +48,7 @@ CreateGoalModeFields::CreateGoalModeFields(AppState &state, const QString &mode,
     column->addLayout(tabs);
     _explanation = new QLabel(this);
     _explanation->setWordWrap(true);
-    _explanation->setFont(state_look::lookOf(state).font(12, 400));
+    _explanation->setFont(kit_look::current().font(12, 400));
     QPalette muted = _explanation->palette();
     muted.setColor(QPalette::WindowText, detail_editor_colours::muted(dark));
     _explanation->setPalette(muted);
@@ -63,7 +59,7 @@ CreateGoalModeFields::CreateGoalModeFields(AppState &state, const QString &mode,
     metric->setContentsMargins(0, 0, 0, 0);
     metric->setSpacing(10);
     _target = new GoalNumberField(
-        state.settings().tr(QStringLiteral("goal_target_label")), target, dark,
+        kit_look::current().text(QStringLiteral("goal_target_label")), target, dark,
         [this](const QString &text) {
             if (_actions.onTarget)
                 _actions.onTarget(text);
@@ -72,12 +68,12 @@ CreateGoalModeFields::CreateGoalModeFields(AppState &state, const QString &mode,
     _target->setObjectName(QStringLiteral("goalTarget"));
     _target->setFixedWidth(110);
     _unit = new GoalNumberField(
-        state.settings().tr(QStringLiteral("goal_unit_label")), unit, dark,
+        kit_look::current().text(QStringLiteral("goal_unit_label")), unit, dark,
         [this](const QString &text) {
             if (_actions.onUnit)
                 _actions.onUnit(text);
         },
-        false, state.settings().tr(QStringLiteral("goal_unit_hint")), _metric);
+        false, kit_look::current().text(QStringLiteral("goal_unit_hint")), _metric);
     _unit->setObjectName(QStringLiteral("goalUnit"));
     _unit->setFixedWidth(90);
     metric->addWidget(_target);
@@ -93,6 +89,6 @@ void CreateGoalModeFields::setMode(const QString &mode)
     for (qsizetype i = 0; i < _tabs.size(); ++i)
         _tabs[i]->setSelected(createGoalModes()[i] == mode);
     _explanation->setText(
-        _state.settings().tr(QStringLiteral("goal_mode_") + mode + QStringLiteral("_desc")));
+        kit_look::current().text(QStringLiteral("goal_mode_") + mode + QStringLiteral("_desc")));
     _metric->setVisible(mode == QLatin1String("metric"));
 }

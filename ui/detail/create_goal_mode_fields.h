@@ -6,7 +6,6 @@
 
 #include <functional>
 
-class AppState;
 class GoalNumberField;
 class QLabel;
 class UiSegmentTab;
@@ -25,8 +24,8 @@ public:
         std::function<void(const QString &text)> onUnit;
     };
 
-    CreateGoalModeFields(AppState &state, const QString &mode, const QString &target,
-                         const QString &unit, Actions actions, QWidget *parent = nullptr);
+    CreateGoalModeFields(const QString &mode, const QString &target, const QString &unit,
+                         Actions actions, QWidget *parent = nullptr);
 
     void setMode(const QString &mode);
 
@@ -37,7 +36,6 @@ public:
     QWidget *metricFields() const { return _metric; }
 
 private:
-    AppState &_state;
     Actions _actions;
     QString _mode;
     QList<UiSegmentTab *> _tabs;

@@ -1,6 +1,5 @@
 #include "detail/create_header_block.h"
 
-#include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "capture/capture_chip_button.h"
 #include "detail/create_form_controller.h"
@@ -8,10 +7,9 @@
 #include "icons/kind_icon.h"
 #include "icons/ui_icon_mark.h"
 #include "look/kit_look.h"
+#include "look/kit_look_provider.h"
 #include "selection/ui_priority_stars_inline.h"
 #include "selection/ui_project_chip.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "time/domain_clock.h"
 
 #include <QHBoxLayout>
@@ -32,10 +30,10 @@ bool createHeaderIsTaskOrGoal(const QString &kind)
 
 } // namespace
 
-CreateHeaderBlock::CreateHeaderBlock(AppState &state, const Node &draft, const QString &title,
+CreateHeaderBlock::CreateHeaderBlock(BoardStore &board, const Node &draft, const QString &title,
                                      bool kindSelectable, Actions actions, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _board(board)
     , _draft(draft)
     , _kindSelectable(kindSelectable)
     , _actions(std::move(actions))
@@ -72,7 +70,7 @@ CreateHeaderBlock::CreateHeaderBlock(AppState &state, const Node &draft, const Q
                 QList<QuickCaptureController::MenuItem> items;
                 const QString current = _draft.effectiveKind();
                 for (const QString &kind : {QStringLiteral("task"), QStringLiteral("goal")})
-                    items.append({kind, _state.settings().tr(QStringLiteral("facet_") + kind),
+                    items.append({kind, kit_look::current().text(QStringLiteral("facet_") + kind),
                                   kind == current, false});
                 return items;
             },
@@ -88,7 +86,7 @@ CreateHeaderBlock::CreateHeaderBlock(AppState &state, const Node &draft, const Q
             if (_actions.onChange)
                 _actions.onChange(chosen);
         },
-        [this] { return _state.projects().projects(); }, _chips);
+        [this] { return _board.projects().projects(); }, _chips);
     chips->addWidget(_projectChip, 0, Qt::AlignVCenter);
     _stars = new UiPriorityStarsInline(
         int(_draft.stars),
@@ -126,9 +124,9 @@ void CreateHeaderBlock::setDraft(const Node &draft)
 
 void CreateHeaderBlock::_refresh()
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook look = kit_look::current();
     const QString kind = _draft.effectiveKind();
-    const QColor facetColour = QColor::fromRgba(_state.settings().getFacetColor(kind));
+    const QColor facetColour = kit_look::current().facetColor(kind);
     static_cast<UiIconMark *>(_mark)->setIcon(
         kind == QLatin1String("task") ? Icon::None : kind_icon::forKind(kind),
         kind == QLatin1String("task") ? look.muted : facetColour);
@@ -137,16 +135,16 @@ void CreateHeaderBlock::_refresh()
     palette.setColor(QPalette::Text, look.onSurface);
     palette.setColor(QPalette::PlaceholderText, look.muted);
     _title->setPalette(palette);
-    _title->setPlaceholderText(_state.settings().tr(
+    _title->setPlaceholderText(kit_look::current().text(
         kind == QLatin1String("link") ? QStringLiteral("create_node_link_title_hint")
                                       : QStringLiteral("create_node_item_title")));
 
-    const bool hasProjects = !_state.projects().projects().isEmpty();
+    const bool hasProjects = !_board.projects().projects().isEmpty();
     const bool taskOrGoal = createHeaderIsTaskOrGoal(kind);
     _chips->setVisible(_kindSelectable || taskOrGoal || hasProjects);
     if (_kindChip)
         _kindChip->setChip(kind_icon::forKind(kind),
-                           _state.settings().tr(QStringLiteral("facet_") + kind), true,
+                           kit_look::current().text(QStringLiteral("facet_") + kind), true,
                            facetColour);
     _projectChip->setNode(_draft);
     _projectChip->setVisible(hasProjects);

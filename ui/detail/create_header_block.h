@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class AppState;
+class BoardStore;
 class CaptureChipButton;
 class IconView;
 class QLineEdit;
@@ -28,8 +28,8 @@ public:
         std::function<void()> onSubmit;
     };
 
-    CreateHeaderBlock(AppState &state, const Node &draft, const QString &title, bool kindSelectable,
-                      Actions actions, QWidget *parent = nullptr);
+    CreateHeaderBlock(BoardStore &board, const Node &draft, const QString &title,
+                      bool kindSelectable, Actions actions, QWidget *parent = nullptr);
 
     // The draft as it is now; the title being typed stays.
     void setDraft(const Node &draft);
@@ -46,7 +46,7 @@ protected:
 private:
     void _refresh();
 
-    AppState &_state;
+    BoardStore &_board;
     Node _draft;
     bool _kindSelectable;
     Actions _actions;

@@ -1,6 +1,5 @@
 #include "detail/create_node_form.h"
 
-#include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "capture/create_mode_switch.h"
 #include "dates/date_picker.h"
@@ -20,11 +19,11 @@
 #include "icons/icon_view.h"
 #include "icons/kind_icon.h"
 #include "look/kit_look.h"
+#include "look/kit_look_provider.h"
 #include "look/kit_motion.h"
 #include "prompts/window_prompter.h"
 #include "selection/ui_project_chip.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
 
@@ -113,15 +112,16 @@ private:
     bool _dark = false;
 };
 
-CreateNodeForm::CreateNodeForm(AppState &state, Inputs inputs, QWidget *parent)
+CreateNodeForm::CreateNodeForm(DetailStores stores, Inputs inputs, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _stores(std::move(stores))
     , _inputs(std::move(inputs))
 {
     setObjectName(QStringLiteral("createNodeForm"));
     _controller = std::make_unique<CreateFormController>(
-        state, CreateFormController::Inputs{_inputs.draft, _inputs.parent, _inputs.fixedFacet,
-                                            _inputs.onCreate, _inputs.onSwitchToQuickCapture});
+        _stores.board,
+        CreateFormController::Inputs{_inputs.draft, _inputs.parent, _inputs.fixedFacet,
+                                     _inputs.onCreate, _inputs.onSwitchToQuickCapture});
     _shownDraft = std::make_shared<Node>(_controller->draft());
 
     auto *column = new QVBoxLayout(this);
@@ -133,7 +133,8 @@ CreateNodeForm::CreateNodeForm(AppState &state, Inputs inputs, QWidget *parent)
     washColumn->setSpacing(4);
     _buildTopBar(washColumn);
     _header = new CreateHeaderBlock(
-        state, _controller->draft(), _controller->titleText(), _controller->kindSelectable(),
+        _stores.board, _controller->draft(), _controller->titleText(),
+        _controller->kindSelectable(),
         {[this](const Node &draft) { _controller->_update(draft); },
          [this](const QString &title) { _controller->setTitleText(title); }, [this] { _submit(); }},
         _wash);
@@ -163,9 +164,9 @@ CreateNodeForm::CreateNodeForm(AppState &state, Inputs inputs, QWidget *parent)
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     _footer = new UiDialogFooter(
-        state.settings().tr(QStringLiteral("create_node_create")), [this] { _submit(); },
-        state.settings().tr(QStringLiteral("create_node_submit_shortcut")), [this] { _close(); },
-        this);
+        kit_look::current().text(QStringLiteral("create_node_create")), [this] { _submit(); },
+        kit_look::current().text(QStringLiteral("create_node_submit_shortcut")),
+        [this] { _close(); }, this);
     column->addWidget(_footer);
 
     CreateFormController::Hooks hooks;
@@ -178,8 +179,10 @@ CreateNodeForm::CreateNodeForm(AppState &state, Inputs inputs, QWidget *parent)
     _controller->setHooks(std::move(hooks));
     // Keys of the form win wherever the focus lies inside it, editors included.
     qApp->installEventFilter(this);
-    connect(&state, &AppState::changed, this, &CreateNodeForm::_refresh);
-    connect(&state.settings(), &StateStore::changed, this, &CreateNodeForm::_refresh);
+    connect(&_stores.board, &StateStore::changed, this, &CreateNodeForm::_refresh);
+    connect(&_stores.settings, &StateStore::changed, this, &CreateNodeForm::_refresh);
+    connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this,
+            &CreateNodeForm::_refresh);
     _refresh();
 }
 
@@ -193,10 +196,10 @@ void CreateNodeForm::_buildTopBar(QVBoxLayout *column)
     const QString kind = _controller->kind();
     if (_controller->hasSwitch()) {
         _modeSwitch = new CreateModeSwitch(
-            _state, false,
-            _state.settings().tr(kind == QLatin1String("goal")
-                                     ? QStringLiteral("create_form_new_goal")
-                                     : QStringLiteral("create_new_node")),
+            false,
+            kit_look::current().text(kind == QLatin1String("goal")
+                                         ? QStringLiteral("create_form_new_goal")
+                                         : QStringLiteral("create_new_node")),
             [this] { _controller->_switchToQuickCapture(); }, [this] { _close(); }, _wash);
         _topBar = _modeSwitch;
         auto *row = new QHBoxLayout;
@@ -209,16 +212,15 @@ void CreateNodeForm::_buildTopBar(QVBoxLayout *column)
         auto *row = new QHBoxLayout(_topBar);
         row->setContentsMargins(createFormPadX, 0, createFormPadX - 8, 0);
         row->setSpacing(8);
-        const KitLook look = state_look::lookOf(_state);
+        const KitLook look = kit_look::current();
         row->addWidget(new IconView(kind_icon::forKind(kind), 18,
-                                    QColor::fromRgba(_state.settings().getFacetColor(kind)),
-                                    _topBar));
+                                    kit_look::current().facetColor(kind), _topBar));
         const QString headingKey =
             kind == QLatin1String("goal")   ? QStringLiteral("create_node_new_goal")
             : kind == QLatin1String("link") ? QStringLiteral("create_node_new_link")
             : kind == QLatin1String("note") ? QStringLiteral("create_node_new_note")
                                             : QStringLiteral("create_node_new_node");
-        _heading = new QLabel(_state.settings().tr(headingKey), _topBar);
+        _heading = new QLabel(kit_look::current().text(headingKey), _topBar);
         _heading->setObjectName(QStringLiteral("createHeading"));
         _heading->setFont(look.font(15, 700));
         QPalette text = _heading->palette();
@@ -242,7 +244,7 @@ void CreateNodeForm::_buildTopBar(QVBoxLayout *column)
             row->addStretch(1);
         }
         _closeButton = new UiGhostIconButton(
-            Icon::Close, _state.settings().tr(QStringLiteral("completed_tasks_close")),
+            Icon::Close, kit_look::current().text(QStringLiteral("completed_tasks_close")),
             [this] { _close(); }, std::nullopt, 0, _topBar);
         _closeButton->setObjectName(QStringLiteral("createClose"));
         row->addWidget(_closeButton);
@@ -256,22 +258,23 @@ void CreateNodeForm::_buildTopBar(QVBoxLayout *column)
 
 void CreateNodeForm::_buildRows(QVBoxLayout *body)
 {
-    const bool dark = _state.settings().isDark();
-    const KitLook look = state_look::lookOf(_state);
+    const bool dark = kit_look::current().dark;
+    const KitLook look = kit_look::current();
     _propertiesTitle = new UiSectionHeader(
-        _state.settings().tr(QStringLiteral("create_node_properties")), look.muted, _body);
+        kit_look::current().text(QStringLiteral("create_node_properties")), look.muted, _body);
     body->addWidget(_propertiesTitle);
     body->addSpacing(4);
     const auto add = [&](const QString &key, Icon icon, const QString &labelKey) {
-        auto *row = new UiInlineEditRow(icon, _state.settings().tr(labelKey), _body);
+        auto *row = new UiInlineEditRow(icon, kit_look::current().text(labelKey), _body);
         row->setObjectName(key);
-        row->setPlaceholder(_state.settings().tr(QStringLiteral("detail_prop_add")));
+        row->setPlaceholder(kit_look::current().text(QStringLiteral("detail_prop_add")));
         _rows.insert(key, row);
         body->addWidget(row);
         return row;
     };
     DetailEditorHost host;
-    host.state = &_state;
+    host.board = &_stores.board;
+    host.settings = &_stores.settings;
     host.node = [shown = std::weak_ptr<Node>(_shownDraft)]() -> NodePtr { return shown.lock(); };
     host.onUpdate = [this](const Node &node) { _controller->_update(node); };
     host.picker = [this]() -> DatePicker & { return _picker(); };
@@ -286,7 +289,7 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
         _linkField = new QPlainTextEdit;
         _linkField->setObjectName(QStringLiteral("createLinkField"));
         _linkField->setPlaceholderText(
-            _state.settings().tr(QStringLiteral("create_node_link_url_hint")));
+            kit_look::current().text(QStringLiteral("create_node_link_url_hint")));
         _linkField->setPlainText(_controller->linkText());
         _linkField->setTabChangesFocus(true);
         _linkField->setFont(look.font(13, 400));
@@ -309,7 +312,7 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
     };
     _goalWindow = new UiGoalWindowFields(
         dayOf(_controller->draft().goalStart), dayOf(_controller->draft().goalEnd),
-        {dark, _state.settings().isGerman()},
+        {dark, kit_look::current().translator()},
         [this](QDate day) {
             _controller->_update(
                 _controller->draft().copyWith({.goalStart = local_calendar::startOfDay(day)}));
@@ -327,7 +330,7 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
     mode->setPlaceholder(QString());
     mode->setOnTap([this] { _controller->_toggle(CreateFormController::goalModeKey); });
     _goalModeFields = new CreateGoalModeFields(
-        _state, _controller->goalMode(), _controller->targetText(), _controller->unitText(),
+        _controller->goalMode(), _controller->targetText(), _controller->unitText(),
         {[this](const QString &chosen) { _controller->setGoalMode(chosen); },
          [this](const QString &text) { _controller->setTargetText(text); },
          [this](const QString &text) { _controller->setUnitText(text); }});
@@ -371,19 +374,20 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
     body->addWidget(_divider);
     body->addSpacing(10);
     _descriptionTitle = new UiSectionHeader(
-        _state.settings().tr(QStringLiteral("create_node_description_notes")), look.muted, _body);
+        kit_look::current().text(QStringLiteral("create_node_description_notes")), look.muted,
+        _body);
     body->addWidget(_descriptionTitle);
     body->addSpacing(6);
     if (_controller->kind() != QLatin1String("link")) {
         RichDescriptionField::Params params;
         params.text = _controller->draft().body.value_or(QString());
         params.onChanged = [this](const QString &text) { _controller->setDescription(text); };
-        params.placeholder = _state.settings().tr(QStringLiteral("desc_placeholder"));
+        params.placeholder = kit_look::current().text(QStringLiteral("desc_placeholder"));
         params.minLines = 4;
         params.fontSize = 13;
         params.allowExpand = true;
         params.framed = false;
-        params.urlOpener = _state.urlOpener();
+        params.urlOpener = _stores.urlOpener;
         params.noteBody = _controller->kind() == QLatin1String("note");
         _description = new RichDescriptionField(params, _body);
         _description->setObjectName(QStringLiteral("createDescription"));
@@ -447,12 +451,11 @@ void CreateNodeForm::_refresh()
     _recurrenceEditor->refresh();
 
     const std::optional<QString> projectKey = UiProjectChip::projectKeyOf(draft);
-    const bool known =
-        UiProjectChip::projectById(_state.projects().projects(), projectKey).has_value();
-    _wash->show(known ? std::optional<QColor>(
-                            QColor::fromRgba(_state.projects().getProjectColor(projectKey)))
-                      : std::nullopt,
-                _state.settings().isDark());
+    const bool known = UiProjectChip::projectById(_stores.board.projects().projects(), projectKey).has_value();
+    _wash->show(
+        known ? std::optional<QColor>(QColor::fromRgba(_stores.board.projects().getProjectColor(projectKey)))
+              : std::nullopt,
+        kit_look::current().dark);
     emit heightChanged();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "detail/create_form_controller.h"
+#include "detail/detail_stores.h"
 
 #include <QHash>
 #include <QPointer>
@@ -10,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-class AppState;
 class CreateGoalModeFields;
 class CreateHeaderBlock;
 class CreateModeSwitch;
@@ -51,7 +51,7 @@ public:
         std::function<void(QPoint delta)> onDrag;
     };
 
-    CreateNodeForm(AppState &state, Inputs inputs, QWidget *parent = nullptr);
+    CreateNodeForm(DetailStores stores, Inputs inputs, QWidget *parent = nullptr);
     ~CreateNodeForm() override;
 
     CreateFormController &controller() { return *_controller; }
@@ -97,7 +97,7 @@ private:
     bool _isSubmitKey(const QEvent *event) const;
     DatePicker &_picker() const;
 
-    AppState &_state;
+    DetailStores _stores;
     Inputs _inputs;
     std::unique_ptr<CreateFormController> _controller;
     DatePicker *_datePicker = nullptr;

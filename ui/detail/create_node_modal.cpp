@@ -1,9 +1,8 @@
 #include "detail/create_node_modal.h"
 
-#include "app_state/app_state.h"
 #include "detail/create_node_form.h"
 #include "framing/ui_modal_card.h"
-#include "settings/settings_store.h"
+#include "look/kit_look_provider.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,9 +32,8 @@ qreal CreateNodeModal::barrierOpacity(bool dark, bool withSwitch)
     return withSwitch ? 0.2 : 0.25;
 }
 
-CreateNodeModal::CreateNodeModal(AppState &state, Inputs inputs, QWidget *parent)
+CreateNodeModal::CreateNodeModal(DetailStores stores, Inputs inputs, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
     , _inputs(std::move(inputs))
     , _withSwitch(bool(_inputs.onSwitchToQuickCapture))
 {
@@ -57,7 +55,7 @@ CreateNodeModal::CreateNodeModal(AppState &state, Inputs inputs, QWidget *parent
         _dragOffset += delta;
         _place();
     };
-    _form = new CreateNodeForm(state, std::move(form));
+    _form = new CreateNodeForm(std::move(stores), std::move(form));
     const CardGeometry g = cardGeometry(parent ? parent->size() : QSize(1280, 800), _withSwitch);
     _card = new UiModalCard(g.width, g.maxHeight, _form, this);
     connect(_form, &CreateNodeForm::heightChanged, this, &CreateNodeModal::_place);
@@ -121,7 +119,7 @@ void CreateNodeModal::paintEvent(QPaintEvent *)
     painter.fillRect(
         rect(),
         QColor(0, 0, 0,
-               int(std::lround(255 * barrierOpacity(_state.settings().isDark(), _withSwitch)))));
+               int(std::lround(255 * barrierOpacity(kit_look::current().dark, _withSwitch)))));
 }
 
 void CreateNodeModal::showEvent(QShowEvent *event)

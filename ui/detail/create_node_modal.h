@@ -1,5 +1,6 @@
 #pragma once
 
+#include "detail/detail_stores.h"
 #include "records/node.h"
 
 #include <QWidget>
@@ -7,7 +8,6 @@
 #include <functional>
 #include <optional>
 
-class AppState;
 class CreateNodeForm;
 class UiModalCard;
 
@@ -44,7 +44,7 @@ public:
     // The black of the barrier, 0..1.
     static qreal barrierOpacity(bool dark, bool withSwitch);
 
-    CreateNodeModal(AppState &state, Inputs inputs, QWidget *parent = nullptr);
+    CreateNodeModal(DetailStores stores, Inputs inputs, QWidget *parent = nullptr);
 
     CreateNodeForm *form() const { return _form; }
     UiModalCard *card() const { return _card; }
@@ -65,7 +65,6 @@ private:
     void _place();
     void _close();
 
-    AppState &_state;
     Inputs _inputs;
     bool _withSwitch;
     CreateNodeForm *_form = nullptr;

@@ -1,6 +1,5 @@
 #include "detail/detail_comments_model.h"
 
-#include "app_translations.h"
 #include "time/domain_clock.h"
 
 #include <algorithm>
@@ -19,18 +18,16 @@ bool isEdited(const NodeComment &comment)
     return comment.updatedAt > comment.createdAt.addSecs(2);
 }
 
-QString stamp(const QDateTime &at, const QDateTime &now, bool german)
+QString stamp(const QDateTime &at, const QDateTime &now, const Translator &texts)
 {
     const QTimeZone zone = DomainClock::timeZone();
     const QDateTime local = at.toTimeZone(zone);
     const QDate today = now.toTimeZone(zone).date();
     const QString time = local.toString(QStringLiteral("HH:mm"));
     if (local.date() == today)
-        return AppTranslations::t(QStringLiteral("stamp_today"), german,
-                                  {{QStringLiteral("time"), time}});
+        return texts(QStringLiteral("stamp_today"), {{QStringLiteral("time"), time}});
     if (local.date() == today.addDays(-1))
-        return AppTranslations::t(QStringLiteral("stamp_yesterday"), german,
-                                  {{QStringLiteral("time"), time}});
+        return texts(QStringLiteral("stamp_yesterday"), {{QStringLiteral("time"), time}});
     return QStringLiteral("%1.%2.%3, %4")
         .arg(local.date().day())
         .arg(local.date().month())
@@ -38,15 +35,14 @@ QString stamp(const QDateTime &at, const QDateTime &now, bool german)
         .arg(time);
 }
 
-QString authorName(const NodeComment &comment, bool german)
+QString authorName(const NodeComment &comment, const Translator &texts)
 {
-    return comment.authorName ? *comment.authorName
-                              : AppTranslations::t(QStringLiteral("detail_comments_user"), german);
+    return comment.authorName ? *comment.authorName : texts(QStringLiteral("detail_comments_user"));
 }
 
-QString avatarLetter(const NodeComment &comment, bool german)
+QString avatarLetter(const NodeComment &comment, const Translator &texts)
 {
-    const QString name = authorName(comment, german);
+    const QString name = authorName(comment, texts);
     if (name.isEmpty())
         return QStringLiteral("U");
     const qsizetype units = name.size() > 1 && name.at(0).isHighSurrogate() ? 2 : 1;

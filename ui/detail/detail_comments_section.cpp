@@ -1,15 +1,13 @@
 #include "detail/detail_comments_section.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "board/board_store.h"
+#include "board/relations_store.h"
 #include "detail/detail_comments_model.h"
 #include "detail/detail_glyph_button.h"
 #include "framing/ui_compact_button.h"
 #include "framing/ui_section_header.h"
 #include "icons/icon_painter.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
+#include "look/kit_look_provider.h"
 #include "time/domain_clock.h"
 
 #include <QHBoxLayout>
@@ -85,15 +83,16 @@ private:
 
 } // namespace
 
-DetailCommentsSection::DetailCommentsSection(AppState &state, NodePtr node, QWidget *parent)
+DetailCommentsSection::DetailCommentsSection(RelationsStore &relations, NodePtr node,
+                                             QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _relations(relations)
     , _node(std::move(node))
     , _input(new QPlainTextEdit)
     , _send(nullptr)
     , _column(new QVBoxLayout(this))
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook look = kit_look::current();
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(10);
     _headerHost = new QWidget;
@@ -127,7 +126,7 @@ DetailCommentsSection::DetailCommentsSection(AppState &state, NodePtr node, QWid
 
 QString DetailCommentsSection::_t(const QString &key) const
 {
-    return AppTranslations::t(key, _state.settings().isGerman());
+    return kit_look::current().text(key);
 }
 
 void DetailCommentsSection::setNode(NodePtr node)
@@ -142,9 +141,10 @@ void DetailCommentsSection::setNode(NodePtr node)
     refresh();
 }
 
-QString DetailCommentsSection::_formatCommentDate(const QDateTime &at, bool german) const
+QString DetailCommentsSection::_formatCommentDate(const QDateTime &at,
+                                                  const Translator &texts) const
 {
-    return detail_comments_model::stamp(at, DomainClock::now(), german);
+    return detail_comments_model::stamp(at, DomainClock::now(), texts);
 }
 
 void DetailCommentsSection::refresh()
@@ -152,9 +152,9 @@ void DetailCommentsSection::refresh()
     if (!_node)
         return;
     const QList<NodeComment> comments = detail_comments_model::ordered(
-        _state.relations().getCommentsForNode(_node->id), _state.relations().commentsNewestFirst());
-    QString signature = QString::number(int(_state.settings().isGerman())) +
-                        QString::number(int(_state.settings().isDark())) +
+        _relations.getCommentsForNode(_node->id), _relations.commentsNewestFirst());
+    QString signature = kit_look::current().translator().languageCode() +
+                        QString::number(int(kit_look::current().dark)) +
                         _editingCommentId.value_or(QString());
     for (const NodeComment &comment : comments)
         signature += QLatin1Char('|') + comment.id + QLatin1Char(':') + comment.content +
@@ -184,12 +184,11 @@ void DetailCommentsSection::_rebuild()
     delete _headerHost->layout();
     if (!_node)
         return;
-    const bool german = _state.settings().isGerman();
-    const KitLook look = state_look::lookOf(_state);
-    const bool newestFirst = _state.relations().commentsNewestFirst();
-    _shown = detail_comments_model::ordered(_state.relations().getCommentsForNode(_node->id),
-                                            newestFirst);
-    _builtSignature = QString::number(int(german)) + QString::number(int(look.dark)) +
+    const Translator texts = kit_look::current().translator();
+    const KitLook look = kit_look::current();
+    const bool newestFirst = _relations.commentsNewestFirst();
+    _shown = detail_comments_model::ordered(_relations.getCommentsForNode(_node->id), newestFirst);
+    _builtSignature = texts.languageCode() + QString::number(int(look.dark)) +
                       _editingCommentId.value_or(QString());
     for (const NodeComment &comment : _shown)
         _builtSignature += QLatin1Char('|') + comment.id + QLatin1Char(':') + comment.content +
@@ -198,8 +197,8 @@ void DetailCommentsSection::_rebuild()
 
     auto *header = new QHBoxLayout(_headerHost);
     header->setContentsMargins(0, 0, 0, 0);
-    _headerText = AppTranslations::t(QStringLiteral("detail_comments_comments"), german,
-                                     {{QStringLiteral("count"), QString::number(_shown.size())}});
+    _headerText = texts(QStringLiteral("detail_comments_comments"),
+                        {{QStringLiteral("count"), QString::number(_shown.size())}});
     header->addWidget(new UiSectionHeader(_headerText, look.muted), 1);
     if (_shown.size() >= 2) {
         _orderToggle =
@@ -215,7 +214,7 @@ void DetailCommentsSection::_rebuild()
             QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 4px; }")
                 .arg(look.muted.name()));
         connect(_orderToggle, &QPushButton::clicked, this,
-                [this, newestFirst] { _state.relations().setCommentsNewestFirst(!newestFirst); });
+                [this, newestFirst] { _relations.setCommentsNewestFirst(!newestFirst); });
         header->addWidget(_orderToggle);
     }
 
@@ -231,8 +230,8 @@ void DetailCommentsSection::_rebuild()
         empty->setObjectName(QStringLiteral("commentsEmpty"));
         list->addWidget(empty);
     }
-    const QColor accent = QColor::fromRgba(_state.settings().primaryAccentColor());
-    const QColor primary = QColor::fromRgba(_state.settings().primaryColor());
+    const QColor accent = kit_look::current().accent;
+    const QColor primary = kit_look::current().primary;
     for (const NodeComment &comment : _shown) {
         const bool editing = _editingCommentId == comment.id;
         auto *card = new QWidget;
@@ -249,17 +248,17 @@ void DetailCommentsSection::_rebuild()
         auto *top = new QHBoxLayout;
         top->setSpacing(8);
         top->addWidget(
-            new CommentAvatar(detail_comments_model::avatarLetter(comment, german), accent), 0,
+            new CommentAvatar(detail_comments_model::avatarLetter(comment, texts), accent), 0,
             Qt::AlignTop);
         auto *who = new QVBoxLayout;
         who->setSpacing(1);
-        auto *name = commentsLabel(detail_comments_model::authorName(comment, german),
+        auto *name = commentsLabel(detail_comments_model::authorName(comment, texts),
                                    look.onSurface, look.font(13, 700));
         name->setObjectName(QStringLiteral("author"));
         who->addWidget(name);
         auto *when = new QHBoxLayout;
         when->setSpacing(6);
-        auto *stamp = commentsLabel(_formatCommentDate(comment.createdAt, german), look.muted,
+        auto *stamp = commentsLabel(_formatCommentDate(comment.createdAt, texts), look.muted,
                                     look.font(11, 400));
         stamp->setObjectName(QStringLiteral("stamp"));
         when->addWidget(stamp);
@@ -283,7 +282,7 @@ void DetailCommentsSection::_rebuild()
             top->addWidget(edit, 0, Qt::AlignTop);
             auto *remove = new DetailGlyphButton(
                 Icon::Delete, look.danger, _t(QStringLiteral("detail_comments_delete")),
-                [this, id = comment.id] { _state.relations().deleteNodeComment(id); }, small);
+                [this, id = comment.id] { _relations.deleteNodeComment(id); }, small);
             remove->setObjectName(QStringLiteral("detail_comments_delete"));
             top->addWidget(remove, 0, Qt::AlignTop);
         }
@@ -346,7 +345,7 @@ void DetailCommentsSection::_sendComment()
     const std::optional<QString> text = detail_comments_model::storedText(_input->toPlainText());
     if (!text || !_node)
         return;
-    _state.relations().addNodeComment(*text, _node->id);
+    _relations.addNodeComment(*text, _node->id);
     _input->clear();
 }
 
@@ -373,7 +372,7 @@ void DetailCommentsSection::_saveEdit()
     _editingCommentId.reset();
     _editText.clear();
     _edit = nullptr;
-    _state.relations().updateNodeComment(id, *text);
+    _relations.updateNodeComment(id, *text);
     _rebuild();
 }
 

@@ -2,12 +2,13 @@
 
 #include "board_data/node_list.h"
 #include "records/node_comment.h"
+#include "translator.h"
 
 #include <QWidget>
 
 #include <optional>
 
-class AppState;
+class RelationsStore;
 class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -20,7 +21,7 @@ class DetailCommentsSection : public QWidget
     Q_OBJECT
 
 public:
-    DetailCommentsSection(AppState &state, NodePtr node, QWidget *parent = nullptr);
+    DetailCommentsSection(RelationsStore &relations, NodePtr node, QWidget *parent = nullptr);
 
     // Another node clears both texts and ends editing; the same node's newer copy keeps them.
     void setNode(NodePtr node);
@@ -41,13 +42,13 @@ public:
     void _startEdit(const QString &commentId);
     void _saveEdit();
     void _cancelEdit();
-    QString _formatCommentDate(const QDateTime &at, bool german) const;
+    QString _formatCommentDate(const QDateTime &at, const Translator &texts) const;
 
 private:
     void _rebuild();
     QString _t(const QString &key) const;
 
-    AppState &_state;
+    RelationsStore &_relations;
     NodePtr _node;
     QPlainTextEdit *_input;
     UiCompactButton *_send;

@@ -1,8 +1,7 @@
 #include "detail/detail_connected_nodes_section.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "board/board_store.h"
+#include "board/relations_store.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_list_row.h"
 #include "detail/detail_subnodes_model.h"
@@ -11,10 +10,9 @@
 #include "framing/ui_section_header.h"
 #include "icons/icon_view.h"
 #include "icons/kind_icon.h"
+#include "look/kit_look_provider.h"
 #include "records/edge_relation.h"
 #include "selection/ui_relation_type_selector.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,10 +51,12 @@ QWidget *connectionPill(const QString &relation, const QString &text, const QStr
 
 } // namespace
 
-DetailConnectedNodesSection::DetailConnectedNodesSection(AppState &state, Inputs inputs,
+DetailConnectedNodesSection::DetailConnectedNodesSection(BoardStore &board,
+                                                         RelationsStore &relations, Inputs inputs,
                                                          QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _board(board)
+    , _relations(relations)
     , _inputs(std::move(inputs))
     , _column(new QVBoxLayout(this))
 {
@@ -66,7 +66,7 @@ DetailConnectedNodesSection::DetailConnectedNodesSection(AppState &state, Inputs
 
 QString DetailConnectedNodesSection::_t(const QString &key) const
 {
-    return AppTranslations::t(key, _state.settings().isGerman());
+    return kit_look::current().text(key);
 }
 
 SearchableNodePicker *DetailConnectedNodesSection::picker() const
@@ -86,14 +86,14 @@ void DetailConnectedNodesSection::setInputs(Inputs inputs)
     _inputs = std::move(inputs);
     QList<QPair<QString, NodePtr>> ends;
     if (_inputs.node)
-        for (const Edge &edge : _state.relations().getEdgesForNode(_inputs.node->id)) {
+        for (const Edge &edge : _relations.getEdgesForNode(_inputs.node->id)) {
             const QString other = edge.fromNode == _inputs.node->id ? edge.toNode : edge.fromNode;
             ends.append(
                 {edge.fromNode + QLatin1Char('>') + edge.toNode + QLatin1Char(':') + edge.type,
                  _findNode(other)});
         }
-    if (sameNode && ends == _shownEnds && _builtGerman == _state.settings().isGerman() &&
-        _builtDark == _state.settings().isDark())
+    if (sameNode && ends == _shownEnds && _builtTexts == kit_look::current().translator() &&
+        _builtDark == kit_look::current().dark)
         return;
     _rebuild();
 }
@@ -109,26 +109,26 @@ void DetailConnectedNodesSection::_rebuild()
     _connect = nullptr;
     _rowWidgets.clear();
     _shownEnds.clear();
-    _builtGerman = _state.settings().isGerman();
-    _builtDark = _state.settings().isDark();
+    _builtTexts = kit_look::current().translator();
+    _builtDark = kit_look::current().dark;
     if (!_inputs.node)
         return;
     const Node &node = *_inputs.node;
-    const QList<Edge> edges = _state.relations().getEdgesForNode(node.id);
+    const QList<Edge> edges = _relations.getEdgesForNode(node.id);
     _rows = detail_connections_model::rowsFor(node.id, edges,
                                               [this](const QString &id) { return _findNode(id); });
     for (const DetailConnectionRow &row : _rows)
         _shownEnds.append({row.edge.fromNode + QLatin1Char('>') + row.edge.toNode +
                                QLatin1Char(':') + row.edge.type,
                            row.other});
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook look = kit_look::current();
     _content = new QWidget(this);
     auto *column = new QVBoxLayout(_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto *header = new QHBoxLayout;
-    _headerText = AppTranslations::t(QStringLiteral("detail_connected_nodes"), _builtGerman,
-                                     {{QStringLiteral("count"), QString::number(edges.size())}});
+    _headerText = _builtTexts(QStringLiteral("detail_connected_nodes"),
+                              {{QStringLiteral("count"), QString::number(edges.size())}});
     header->addWidget(new UiSectionHeader(_headerText, look.muted), 1);
     if (!node.isGoal()) {
         _connect = new UiCompactButton(_t(QStringLiteral("connect")), Icon::Add,
@@ -157,13 +157,13 @@ void DetailConnectedNodesSection::_rebuild()
                                           if (_inputs.onSelect)
                                               _inputs.onSelect(other);
                                           else
-                                              _state.board().selectNode(other);
+                                              _board.selectNode(other);
                                       });
         box->setObjectName(QStringLiteral("connection_") + other->id);
         QHBoxLayout *line = box->line();
         const QString facet = detail_subnodes_model::firstFacet(*other);
-        line->addWidget(new IconView(kind_icon::forKind(facet), 18,
-                                     QColor::fromRgba(_state.settings().getFacetColor(facet))));
+        line->addWidget(
+            new IconView(kind_icon::forKind(facet), 18, kit_look::current().facetColor(facet)));
         if (row.relation != QLatin1String("related"))
             line->addWidget(connectionPill(
                 row.relation, _t(QStringLiteral("relation_") + row.relation),
@@ -183,7 +183,7 @@ void DetailConnectedNodesSection::_rebuild()
         line->addWidget(zoom);
         auto *remove = new DetailGlyphButton(
             Icon::Close, look.muted, _t(QStringLiteral("detail_remove_connection")),
-            [this, edge = row.edge] { _state.relations().removeEdge(edge); }, small);
+            [this, edge = row.edge] { _relations.removeEdge(edge); }, small);
         remove->setObjectName(QStringLiteral("detail_remove_connection"));
         line->addWidget(remove);
         _rowWidgets.append(box);
@@ -198,17 +198,17 @@ void DetailConnectedNodesSection::_openAddConnection()
         return;
     const Node node = *_inputs.node;
     const QList<NodePtr> offered = detail_connections_model::candidates(
-        node.id, _state.relations().getEdgesForNode(node.id), _inputs.allNodes);
+        node.id, _relations.getEdgesForNode(node.id), _inputs.allNodes);
     const auto relation = std::make_shared<QString>(QStringLiteral("related"));
     NodePickerOptions options;
     options.header = new UiRelationTypeSelector(
         [relation](const QString &type) { *relation = type; }, *relation);
-    AppState &state = _state;
+    RelationsStore &relations = _relations;
     _picker = show_searchable_node_picker::showSearchableNodePicker(
-        this, _state, offered, _state.settings().isDark(), _state.settings().isGerman(),
-        [&state, relation, id = node.id](const QString &picked) {
+        this, offered, kit_look::current().dark, kit_look::current().translator(),
+        [&relations, relation, id = node.id](const QString &picked) {
             if (!picked.isEmpty())
-                state.relations().addEdge(edge_relation::buildRelationEdge(id, picked, *relation));
+                relations.addEdge(edge_relation::buildRelationEdge(id, picked, *relation));
         },
         _t(QStringLiteral("connect")), std::move(options));
 }

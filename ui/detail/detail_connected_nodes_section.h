@@ -2,13 +2,15 @@
 
 #include "board_data/node_list.h"
 #include "detail/detail_connections_model.h"
+#include "translator.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
-class AppState;
+class BoardStore;
+class RelationsStore;
 class DetailGlyphButton;
 class DetailListRow;
 class SearchableNodePicker;
@@ -31,7 +33,8 @@ public:
         std::function<void(const NodePtr &node)> onSelect;
     };
 
-    DetailConnectedNodesSection(AppState &state, Inputs inputs, QWidget *parent = nullptr);
+    DetailConnectedNodesSection(BoardStore &board, RelationsStore &relations, Inputs inputs,
+                                QWidget *parent = nullptr);
 
     // Rebuilds the rows only when the edges or the nodes they show changed.
     void setInputs(Inputs inputs);
@@ -51,7 +54,8 @@ private:
     void _rebuild();
     QString _t(const QString &key) const;
 
-    AppState &_state;
+    BoardStore &_board;
+    RelationsStore &_relations;
     Inputs _inputs;
     QList<DetailConnectionRow> _rows;
     QList<DetailListRow *> _rowWidgets;
@@ -61,6 +65,6 @@ private:
     UiCompactButton *_connect = nullptr;
     QString _headerText;
     QPointer<SearchableNodePicker> _picker;
-    bool _builtGerman = false;
+    Translator _builtTexts = Translator::english();
     bool _builtDark = false;
 };

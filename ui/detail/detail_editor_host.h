@@ -6,10 +6,11 @@
 
 #include <functional>
 
-class AppState;
+class BoardStore;
 class DatePicker;
 class Prompter;
 class QWidget;
+class SettingsStore;
 struct DatePickRequest;
 
 // What a property editor needs from the view that holds it (the detail panel, the create form).
@@ -17,7 +18,9 @@ struct DatePickRequest;
 // the node as it is then; null when it is gone, and then nothing is handed on.
 struct DetailEditorHost
 {
-    AppState *state = nullptr;
+    BoardStore *board = nullptr;
+    // The reminder editor reads whether e-mail reminders are on.
+    SettingsStore *settings = nullptr;
     std::function<NodePtr()> node;
     std::function<void(const Node &node)> onUpdate;
     std::function<DatePicker &()> picker;

@@ -1,6 +1,5 @@
 #include "detail/detail_effort_custom_entry.h"
 
-#include "app_translations.h"
 #include "detail/detail_effort_model.h"
 #include "detail/detail_glyph_button.h"
 
@@ -32,8 +31,7 @@ DetailEffortCustomEntry::DetailEffortCustomEntry(std::optional<qint64> initialMi
     _field = new QLineEdit(frame);
     _field->setObjectName(QStringLiteral("effortCustom"));
     _field->setFont(look.font);
-    _field->setPlaceholderText(
-        AppTranslations::t(QStringLiteral("detail_effort_custom_hint"), look.german));
+    _field->setPlaceholderText(look.texts(QStringLiteral("detail_effort_custom_hint")));
     _field->setInputMethodHints(Qt::ImhDigitsOnly);
     if (initialMinutes)
         _field->setText(QString::number(*initialMinutes));
@@ -45,8 +43,7 @@ DetailEffortCustomEntry::DetailEffortCustomEntry(std::optional<qint64> initialMi
     inner->addWidget(suffix);
     row->addWidget(frame, 1);
     _apply = new DetailGlyphButton(
-        Icon::Check, look.accent,
-        AppTranslations::t(QStringLiteral("detail_effort_apply"), look.german),
+        Icon::Check, look.accent, look.texts(QStringLiteral("detail_effort_apply")),
         [this] { _submit(); }, {QSize(30, 30), 18, 8, Qt::transparent, Qt::transparent});
     _apply->setObjectName(QStringLiteral("effortApply"));
     row->addWidget(_apply);

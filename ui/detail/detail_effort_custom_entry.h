@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translator.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -17,7 +19,7 @@ class DetailEffortCustomEntry : public QWidget
 public:
     struct Look
     {
-        bool german = true;
+        Translator texts;
         bool dark = false;
         QColor accent;
         QColor muted;

@@ -1,15 +1,12 @@
 #include "detail/detail_effort_menu_row.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "board/board_store.h"
 #include "detail/detail_effort_custom_entry.h"
 #include "detail/maybe_prompt_remove_parent_duration.h"
 #include "editing/ui_inline_edit_row.h"
 #include "icons/icon_painter.h"
+#include "look/kit_look_provider.h"
 #include "look/kit_popup.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -112,11 +109,10 @@ DetailEffortMenuRow::DetailEffortMenuRow(DetailEditorHost host, QWidget *parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    const bool german = _host.state->settings().isGerman();
-    _row = new UiInlineEditRow(Icon::Timer,
-                               AppTranslations::t(QStringLiteral("create_node_effort"), german));
+    const Translator texts = kit_look::current().translator();
+    _row = new UiInlineEditRow(Icon::Timer, texts(QStringLiteral("create_node_effort")));
     _row->setObjectName(QStringLiteral("effort"));
-    _row->setPlaceholder(AppTranslations::t(QStringLiteral("detail_prop_add"), german));
+    _row->setPlaceholder(texts(QStringLiteral("detail_prop_add")));
     _row->setOnTap([this] { openMenu(); });
     // The cross removes the effort at once: no question about the parent.
     _row->setOnClear([this] {
@@ -144,14 +140,14 @@ QMenu *DetailEffortMenuRow::makeMenu()
         return nullptr;
     if (_menu)
         _menu->close();
-    AppState &state = *_host.state;
-    const bool german = state.settings().isGerman();
-    const bool dark = state.settings().isDark();
-    const KitLook look = state_look::lookOf(state);
-    const QColor accent = QColor::fromRgba(state.settings().primaryAccentColor());
+    BoardStore &board = *_host.board;
+    const Translator texts = kit_look::current().translator();
+    const bool dark = kit_look::current().dark;
+    const KitLook look = kit_look::current();
+    const QColor accent = kit_look::current().accent;
     const QColor muted = detail_editor_colours::muted(dark);
     const DetailEffortModel::Menu entries =
-        DetailEffortModel::menuFor(*node, !state.board().getChildNodes(node->id).isEmpty(), german);
+        DetailEffortModel::menuFor(*node, !board.getChildNodes(node->id).isEmpty(), texts);
 
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("effortMenu"));
@@ -187,7 +183,7 @@ QMenu *DetailEffortMenuRow::makeMenu()
     add(Kind::Divider, QString(), false, false, std::nullopt);
 
     DetailEffortCustomEntry::Look entryLook;
-    entryLook.german = german;
+    entryLook.texts = texts;
     entryLook.dark = dark;
     entryLook.accent = accent;
     entryLook.muted = muted;
@@ -206,8 +202,7 @@ QMenu *DetailEffortMenuRow::makeMenu()
     custom->setDefaultWidget(_custom);
     menu->addAction(custom);
     if (entries.noneEntry)
-        add(Kind::Choice, AppTranslations::t(QStringLiteral("detail_effort_none"), german), false,
-            true, 0);
+        add(Kind::Choice, texts(QStringLiteral("detail_effort_none")), false, true, 0);
     _menu = menu;
     return menu;
 }
@@ -223,14 +218,14 @@ QCoro::Task<> DetailEffortMenuRow::_apply(qint64 minutes)
     const NodePtr node = _host.node();
     if (!node)
         co_return;
-    AppState &state = *_host.state;
-    const NodePtr parent = minutes != 0 ? state.board().findNodeById(node->parentId) : nullptr;
+    BoardStore &board = *_host.board;
+    const NodePtr parent = minutes != 0 ? board.findNodeById(node->parentId) : nullptr;
     if (parent) {
         const std::optional<QString> subtaskId = node->id;
         Prompter &prompter = _host.prompter();
         const Node parentNode = *parent;
         co_await maybe_prompt_remove_parent_duration::maybePromptRemoveParentDuration(
-            state, this, minutes, parentNode, subtaskId, prompter);
+            board, this, minutes, parentNode, subtaskId, prompter);
         // A row gone meanwhile hands nothing on, as a picker answered late does not.
         if (!self)
             co_return;

@@ -1,6 +1,5 @@
 #include "detail/detail_effort_model.h"
 
-#include "app_translations.h"
 #include "time/date_utils.h"
 #include "time/domain_clock.h"
 
@@ -10,13 +9,13 @@ const QList<qint64> &DetailEffortModel::presets()
     return all;
 }
 
-DetailEffortModel::Menu DetailEffortModel::menuFor(const Node &node, bool hasChildren, bool german)
+DetailEffortModel::Menu DetailEffortModel::menuFor(const Node &node, bool hasChildren,
+                                                   const Translator &texts)
 {
     const qint64 effort = node.estimateMin.value_or(0);
     Menu menu;
     if (effort > 0 && hasChildren)
-        menu.note =
-            AppTranslations::t(QStringLiteral("detail_effort_value_effort_node_alone"), german);
+        menu.note = texts(QStringLiteral("detail_effort_value_effort_node_alone"));
     for (qint64 minutes : presets())
         menu.presets.append(
             {minutes, date_utils::formatMinutes(minutes), node.estimateMin == minutes});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/node.h"
+#include "translator.h"
 
 #include <QList>
 #include <QString>
@@ -35,7 +36,7 @@ public:
         bool operator==(const Menu &) const = default;
     };
 
-    static Menu menuFor(const Node &node, bool hasChildren, bool german);
+    static Menu menuFor(const Node &node, bool hasChildren, const Translator &texts);
     // The typed minutes: a whole number from 1 to maxCustom, blanks around allowed; else none.
     static std::optional<qint64> parseCustom(const QString &text);
     // The copy for a chosen effort; 0 removes it.

@@ -1,14 +1,12 @@
 #include "detail/detail_goal_tracker_card.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "board/board_store.h"
 #include "dates/ui_goal_window_fields.h"
 #include "detail/goal_percent_slider.h"
 #include "editing/ui_inline_edit_row.h"
+#include "look/kit_look_provider.h"
 #include "progress/ui_goal_progress_bar.h"
 #include "selection/ui_segment_tab.h"
-#include "settings/settings_store.h"
 #include "time/local_calendar.h"
 
 #include <QHBoxLayout>
@@ -88,11 +86,11 @@ void GoalNumberField::lookChanged()
                  kit.onSurface.name(), kit.border().name(), kit.accent.name()));
 }
 
-DetailGoalTrackerCard::DetailGoalTrackerCard(AppState &state, const Node &node,
+DetailGoalTrackerCard::DetailGoalTrackerCard(BoardStore &board, const Node &node,
                                              std::function<void(const Node &)> onUpdate,
                                              QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _board(board)
     , _onUpdate(std::move(onUpdate))
     , _bar(new UiGoalProgressBar(0, std::nullopt, {}, 6))
     , _pace(goalNote())
@@ -102,7 +100,7 @@ DetailGoalTrackerCard::DetailGoalTrackerCard(AppState &state, const Node &node,
     , _modeRow(new UiInlineEditRow(Icon::Tune, _t("goal_mode_label")))
     , _valueRow(new UiInlineEditRow(Icon::Speed, _t("goal_value_label")))
 {
-    _model.setNode(node, _german());
+    _model.setNode(node, _texts());
     _windowRow->setObjectName(DetailGoalTrackerModel::windowKey);
     _modeRow->setObjectName(DetailGoalTrackerModel::modeKey);
     _valueRow->setObjectName(DetailGoalTrackerModel::valueKey);
@@ -113,9 +111,9 @@ DetailGoalTrackerCard::DetailGoalTrackerCard(AppState &state, const Node &node,
         row->setOnTap([this, key] { toggleEditor(key); });
     }
 
-    const bool german = _german();
+    const Translator texts = _texts();
     _windowFields = new UiGoalWindowFields(
-        goalDay(node.goalStart), goalDay(node.goalEnd), {.isDark = _dark(), .isGerman = german},
+        goalDay(node.goalStart), goalDay(node.goalEnd), {.isDark = _dark(), .texts = texts},
         [this](QDate day) { _windowPicked(true, day); },
         [this](QDate day) { _windowPicked(false, day); },
         [this] { _windowPicked(true, std::nullopt); },
@@ -128,8 +126,7 @@ DetailGoalTrackerCard::DetailGoalTrackerCard(AppState &state, const Node &node,
     pillRow->setSpacing(6);
     for (const QString &mode : DetailGoalTrackerModel::modes()) {
         auto *pill = new UiSegmentTab(
-            AppTranslations::t(QStringLiteral("goal_mode_") + mode, german),
-            {.selected = false, .isDark = _dark()},
+            texts(QStringLiteral("goal_mode_") + mode), {.selected = false, .isDark = _dark()},
             // The selected pill writes too: the mode is stored even when it was only a default.
             [this, mode] { _hand(_model.pickedMode(mode)); });
         pill->setObjectName(mode);
@@ -160,23 +157,23 @@ DetailGoalTrackerCard::DetailGoalTrackerCard(AppState &state, const Node &node,
 
 QString DetailGoalTrackerCard::_t(const char *key) const
 {
-    return AppTranslations::t(QString::fromLatin1(key), _german());
+    return _texts()(QString::fromLatin1(key));
 }
 
-bool DetailGoalTrackerCard::_german() const
+Translator DetailGoalTrackerCard::_texts() const
 {
-    return _state.settings().isGerman();
+    return kit_look::current().translator();
 }
 
 bool DetailGoalTrackerCard::_dark() const
 {
-    return _state.settings().isDark();
+    return kit_look::current().dark;
 }
 
 void DetailGoalTrackerCard::setNode(const Node &node)
 {
     const bool another = _model.syncedNodeId() != node.id;
-    _model.setNode(node, _german());
+    _model.setNode(node, _texts());
     // Another goal: the fields take its values; the same goal keeps what was typed.
     if (another && _current) {
         _current->controller()->setText(_model.currentText());
@@ -220,14 +217,14 @@ void DetailGoalTrackerCard::_hand(const Node &changed)
 void DetailGoalTrackerCard::_windowPicked(bool start, std::optional<QDate> day)
 {
     // The goal may have changed while the picker was open: the date goes onto it as it is now.
-    const NodePtr current = _state.board().findNodeById(_model.node().id);
+    const NodePtr current = _board.findNodeById(_model.node().id);
     if (!current)
         return;
     const Node changed = day ? (start ? DetailGoalTrackerModel::withStart(*current, *day)
                                       : DetailGoalTrackerModel::withEnd(*current, *day))
                              : (start ? DetailGoalTrackerModel::clearedStart(*current)
                                       : DetailGoalTrackerModel::clearedEnd(*current));
-    _model.setNode(changed, _german());
+    _model.setNode(changed, _texts());
     _hand(changed);
 }
 
@@ -280,18 +277,18 @@ void DetailGoalTrackerCard::_buildValueEditor()
 void DetailGoalTrackerCard::_refresh()
 {
     const Node &goal = _model.node();
-    const bool german = _german();
+    const Translator texts = _texts();
     const bool dark = _dark();
-    const GoalProgress progress = _state.board().getGoalProgress(goal);
+    const GoalProgress progress = _board.getGoalProgress(goal);
     // The panel's look: its colours follow the user's appearance.
     const KitLook &look = _bar->look();
     const GoalTrackerValues before = _values;
-    _values = DetailGoalTrackerModel::valuesOf(goal, progress, german, look);
+    _values = DetailGoalTrackerModel::valuesOf(goal, progress, texts, look);
     // Only what changed is set again, so a notification about something else repaints nothing.
     const bool all = !_shown;
     _shown = true;
     _bar->setValues(progress.progress, progress.expected,
-                    {.behind = progress.behind, .isDark = dark, .isGerman = german});
+                    {.behind = progress.behind, .isDark = dark, .texts = texts});
     showGoalNote(_pace, _values.pace, _values.paceColor, look);
     showGoalNote(_days, _values.days, _values.daysColor, look);
     showGoalNote(_subtasks, _values.subtasks, look.secondaryText(), look);
@@ -314,8 +311,8 @@ void DetailGoalTrackerCard::_refresh()
     _buildValueEditor();
     if (_slider) {
         _slider->setValue(_values.sliderPosition);
-        const QString percent = AppTranslations::t(QStringLiteral("goal_percent"), german,
-                                                   {{QStringLiteral("count"), _slider->value()}});
+        const QString percent =
+            texts(QStringLiteral("goal_percent"), {{QStringLiteral("count"), _slider->value()}});
         if (_sliderLabel->text() != percent)
             _sliderLabel->setText(percent);
         if (_sliderLabel->font() != look.font(12, 600))

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class BoardStore;
 class DatePicker;
 class QHBoxLayout;
 class QLineEdit;
@@ -52,7 +52,7 @@ class DetailGoalTrackerCard : public QWidget
     Q_OBJECT
 
 public:
-    DetailGoalTrackerCard(AppState &state, const Node &node,
+    DetailGoalTrackerCard(BoardStore &board, const Node &node,
                           std::function<void(const Node &node)> onUpdate,
                           QWidget *parent = nullptr);
 
@@ -86,10 +86,10 @@ private:
     void _hand(const Node &changed);
     void _windowPicked(bool start, std::optional<QDate> day);
     QString _t(const char *key) const;
-    bool _german() const;
+    Translator _texts() const;
     bool _dark() const;
 
-    AppState &_state;
+    BoardStore &_board;
     std::function<void(const Node &)> _onUpdate;
     DetailGoalTrackerModel _model;
     GoalTrackerValues _values;

@@ -11,20 +11,20 @@
 
 namespace {
 
-QString goalText(const char *key, bool german, const AppTranslations::Args &args = {})
+QString goalText(const char *key, const Translator &texts, const AppTranslations::Args &args = {})
 {
-    return AppTranslations::t(QString::fromLatin1(key), german, args);
+    return texts(QString::fromLatin1(key), args);
 }
 
-QString windowSide(const std::optional<QDateTime> &day, bool german)
+QString windowSide(const std::optional<QDateTime> &day, const Translator &texts)
 {
-    return day ? date_utils::formatDateLabel(local_calendar::dateOf(*day), german)
+    return day ? date_utils::formatDateLabel(local_calendar::dateOf(*day), texts.isGerman())
                : QStringLiteral("…");
 }
 
 } // namespace
 
-QString DetailGoalTrackerModel::_format(std::optional<double> value, bool german)
+QString DetailGoalTrackerModel::_format(std::optional<double> value, const Translator &texts)
 {
     if (!value || !std::isfinite(*value))
         return {};
@@ -33,7 +33,7 @@ QString DetailGoalTrackerModel::_format(std::optional<double> value, bool german
                    : std::trunc(*value) == *value
                        ? QString::number(*value, 'f', 0)
                        : QString::number(*value, 'f', QLocale::FloatingPointShortest);
-    if (german)
+    if (texts.isGerman())
         text.replace(u'.', u',');
     return text;
 }
@@ -58,68 +58,68 @@ const QStringList &DetailGoalTrackerModel::modes()
 }
 
 GoalTrackerValues DetailGoalTrackerModel::valuesOf(const Node &goal, const GoalProgress &progress,
-                                                   bool german, const KitLook &look)
+                                                   const Translator &texts, const KitLook &look)
 {
     const QColor muted = look.secondaryText();
     GoalTrackerValues values;
     if (progress.hasWindow) {
-        values.pace = goalText(progress.behind ? "goal_behind" : "goal_on_track", german);
+        values.pace = goalText(progress.behind ? "goal_behind" : "goal_on_track", texts);
         values.paceColor = progress.behind ? look.warning : muted;
     } else {
-        values.pace = goalText("goal_no_window", german);
+        values.pace = goalText("goal_no_window", texts);
         values.paceColor = muted;
     }
     if (progress.daysLeft) {
         const qint64 days = *progress.daysLeft;
         values.daysColor = progress.overdue ? look.danger : muted;
         if (progress.overdue)
-            values.days = goalText("goal_overdue", german);
+            values.days = goalText("goal_overdue", texts);
         else if (days == 0)
-            values.days = goalText("goal_last_day", german);
+            values.days = goalText("goal_last_day", texts);
         else if (days == 1)
-            values.days = goalText("goal_days_left_one", german);
+            values.days = goalText("goal_days_left_one", texts);
         else
-            values.days = goalText("goal_days_left", german, {{QStringLiteral("count"), days}});
+            values.days = goalText("goal_days_left", texts, {{QStringLiteral("count"), days}});
     }
     const QString mode = goal.goalModeOrDefault();
     if (mode == QLatin1String("subtasks"))
         values.subtasks = progress.totalSubtasks <= 0
-                              ? goalText("goal_subtasks_empty", german)
-                              : goalText("goal_subtasks_hint", german,
+                              ? goalText("goal_subtasks_empty", texts)
+                              : goalText("goal_subtasks_hint", texts,
                                          {{QStringLiteral("done"), progress.doneSubtasks},
                                           {QStringLiteral("total"), progress.totalSubtasks}});
     if (goal.goalStart || goal.goalEnd)
-        values.window = goalText("goal_window_value", german,
-                                 {{QStringLiteral("start"), windowSide(goal.goalStart, german)},
-                                  {QStringLiteral("end"), windowSide(goal.goalEnd, german)}});
+        values.window = goalText("goal_window_value", texts,
+                                 {{QStringLiteral("start"), windowSide(goal.goalStart, texts)},
+                                  {QStringLiteral("end"), windowSide(goal.goalEnd, texts)}});
     values.mode = goalText(mode == QLatin1String("manual")   ? "goal_mode_manual"
                            : mode == QLatin1String("metric") ? "goal_mode_metric"
                                                              : "goal_mode_subtasks",
-                           german);
+                           texts);
     values.valueRow = mode != QLatin1String("subtasks");
     values.sliderPosition = int(std::lround(progress.progress * 100));
     if (mode == QLatin1String("manual")) {
         values.value =
-            goalText("goal_percent", german, {{QStringLiteral("count"), values.sliderPosition}});
+            goalText("goal_percent", texts, {{QStringLiteral("count"), values.sliderPosition}});
     } else if (mode == QLatin1String("metric") && (goal.goalCurrent || goal.goalTarget)) {
-        values.value = goalText("goal_metric_value", german,
+        values.value = goalText("goal_metric_value", texts,
                                 {{QStringLiteral("current"),
-                                  DetailGoalTrackerModel::_format(goal.goalCurrent, german)},
+                                  DetailGoalTrackerModel::_format(goal.goalCurrent, texts)},
                                  {QStringLiteral("target"),
-                                  DetailGoalTrackerModel::_format(goal.goalTarget, german)},
+                                  DetailGoalTrackerModel::_format(goal.goalTarget, texts)},
                                  {QStringLiteral("unit"), goal.goalUnit.value_or(QString())}})
                            .trimmed();
     }
     return values;
 }
 
-void DetailGoalTrackerModel::setNode(const Node &goal, bool german)
+void DetailGoalTrackerModel::setNode(const Node &goal, const Translator &texts)
 {
     _node = goal;
     if (_syncedNodeId == goal.id)
         return;
-    _currentText = DetailGoalTrackerModel::_format(goal.goalCurrent, german);
-    _targetText = DetailGoalTrackerModel::_format(goal.goalTarget, german);
+    _currentText = DetailGoalTrackerModel::_format(goal.goalCurrent, texts);
+    _targetText = DetailGoalTrackerModel::_format(goal.goalTarget, texts);
     _unitText = goal.goalUnit.value_or(QString());
     _syncedNodeId = goal.id;
 }

@@ -42,17 +42,17 @@ public:
 
     // The text of a goal number: the shortest that reads back as the number, never with an
     // exponent, with "," in German; empty for none.
-    static QString _format(std::optional<double> value, bool german);
+    static QString _format(std::optional<double> value, const Translator &texts);
     // A number typed in either language ("," reads as "."); none for blank text, anything not
     // a number, and anything not finite (it could not be stored).
     static std::optional<double> _parse(const QString &text);
 
-    static GoalTrackerValues valuesOf(const Node &goal, const GoalProgress &progress, bool german,
-                                      const KitLook &look);
+    static GoalTrackerValues valuesOf(const Node &goal, const GoalProgress &progress,
+                                      const Translator &texts, const KitLook &look);
 
     // A newer copy of the same goal is only held; another goal reloads the fields in the
     // language given.
-    void setNode(const Node &goal, bool german);
+    void setNode(const Node &goal, const Translator &texts);
     const Node &node() const { return _node; }
     const std::optional<QString> &syncedNodeId() const { return _syncedNodeId; }
 

@@ -1,17 +1,14 @@
 #include "detail/detail_header_block.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "board/board_store.h"
 #include "detail/detail_glyph_button.h"
 #include "editing/ui_inline_title.h"
 #include "framing/ui_wrap_layout.h"
 #include "icons/kind_icon.h"
+#include "look/kit_look_provider.h"
 #include "progress/ui_goal_link_badge.h"
 #include "selection/ui_priority_stars_inline.h"
 #include "selection/ui_project_chip.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "time/domain_clock.h"
 
 #include <QHBoxLayout>
@@ -56,10 +53,10 @@ Node DetailHeaderBlock::holdToggled(const Node &node)
     return node.copyWith({.hold = !node.hold, .updatedAt = DomainClock::now()});
 }
 
-DetailHeaderBlock::DetailHeaderBlock(AppState &state, const Node &node, OnUpdate onUpdate,
+DetailHeaderBlock::DetailHeaderBlock(BoardStore &board, const Node &node, OnUpdate onUpdate,
                                      OnToggleDone onToggleDone, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _board(board)
     , _node(node)
     , _onUpdate(std::move(onUpdate))
     , _onToggleDone(std::move(onToggleDone))
@@ -82,8 +79,8 @@ DetailHeaderBlock::DetailHeaderBlock(AppState &state, const Node &node, OnUpdate
             if (_onUpdate)
                 _onUpdate(titled(_node, title));
         },
-        AppTranslations::t(QStringLiteral("create_node_item_title"), state.settings().isGerman()),
-        17, node.status == QLatin1String("done"));
+        kit_look::current().text(QStringLiteral("create_node_item_title")), 17,
+        node.status == QLatin1String("done"));
     first->addWidget(_title, 1);
     column->addLayout(first);
 
@@ -110,33 +107,30 @@ void DetailHeaderBlock::setNode(const Node &node)
 
 void DetailHeaderBlock::_refresh()
 {
-    const Parts parts = partsFor(_node, !_state.projects().projects().isEmpty(),
-                                 _state.board().linkedGoalOf(_node));
-    const bool german = _state.settings().isGerman();
-    const QColor muted = state_look::lookOf(_state).muted;
+    const Parts parts = partsFor(_node, !_board.projects().projects().isEmpty(), _board.linkedGoalOf(_node));
+    const Translator texts = kit_look::current().translator();
+    const QColor muted = kit_look::current().muted;
     if (parts.checkable)
         _lead->setIcon(parts.done ? Icon::CheckCircle : Icon::Circle,
-                       parts.done ? QColor::fromRgba(_state.settings().successColor()) : muted,
-                       AppTranslations::t(parts.done ? QStringLiteral("detail_reopen")
-                                                     : QStringLiteral("detail_mark_done"),
-                                          german));
+                       parts.done ? kit_look::current().success : muted,
+                       texts(parts.done ? QStringLiteral("detail_reopen")
+                                        : QStringLiteral("detail_mark_done")));
     else
-        _lead->setIcon(kind_icon::forKind(parts.kind),
-                       QColor::fromRgba(_state.settings().getFacetColor(parts.kind)), {});
+        _lead->setIcon(kind_icon::forKind(parts.kind), kit_look::current().facetColor(parts.kind),
+                       {});
     _lead->setEnabled(parts.checkable);
     _title->setValue(_node.title);
     _title->setDone(parts.done);
     _stars->setValue(int(_node.stars));
 
-    const QColor warning = QColor::fromRgba(_state.settings().warningColor());
+    const QColor warning = kit_look::current().warning;
     DetailGlyphButton::Style pill{QSize(34, 24), 14, 12};
     pill.fill = parts.held ? kit_look::withAlpha(warning, 0.15) : QColor(Qt::transparent);
     pill.border = parts.held ? QColor(Qt::transparent) : kit_look::withAlpha(muted, 0.3);
     _hold->setStyle(pill);
-    _hold->setIcon(Icon::Pause, parts.held ? warning : muted,
-                   AppTranslations::t(parts.held ? QStringLiteral("detail_resume")
-                                                 : QStringLiteral("detail_pause"),
-                                      german));
+    _hold->setIcon(
+        Icon::Pause, parts.held ? warning : muted,
+        texts(parts.held ? QStringLiteral("detail_resume") : QStringLiteral("detail_pause")));
 
     if (parts.projectChip && _projectChip)
         _projectChip->setNode(_node);
@@ -150,14 +144,14 @@ void DetailHeaderBlock::_refresh()
     while (QLayoutItem *item = _chipLayout->takeAt(0))
         delete item;
     if (_parts.projectChip && !_projectChip) {
-        AppState *state = &_state;
+        BoardStore *board = &_board;
         _projectChip = new UiProjectChip(
             _node,
             [this](const Node &changed) {
                 if (_onUpdate)
                     _onUpdate(changed);
             },
-            [state] { return state->projects().projects(); }, _chips);
+            [board] { return board->projects().projects(); }, _chips);
     }
     if (_projectChip) {
         _projectChip->setVisible(_parts.projectChip);

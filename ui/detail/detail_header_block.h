@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class BoardStore;
 class UiWrapLayout;
 class DetailGlyphButton;
 class UiGoalLinkBadge;
@@ -44,7 +44,7 @@ public:
     using OnUpdate = std::function<void(const Node &)>;
     using OnToggleDone = std::function<void(const Node &)>;
 
-    DetailHeaderBlock(AppState &state, const Node &node, OnUpdate onUpdate,
+    DetailHeaderBlock(BoardStore &board, const Node &node, OnUpdate onUpdate,
                       OnToggleDone onToggleDone, QWidget *parent = nullptr);
 
     // A newer copy keeps a title being edited.
@@ -59,7 +59,7 @@ public:
 private:
     void _refresh();
 
-    AppState &_state;
+    BoardStore &_board;
     Node _node;
     OnUpdate _onUpdate;
     OnToggleDone _onToggleDone;

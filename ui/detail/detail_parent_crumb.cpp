@@ -1,11 +1,9 @@
 #include "detail/detail_parent_crumb.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "board/board_store.h"
 #include "icons/icon_painter.h"
 #include "icons/kind_icon.h"
-#include "settings/settings_store.h"
+#include "look/kit_look_provider.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -34,21 +32,20 @@ struct DetailParentCrumb::Geometry
 };
 
 DetailParentCrumb::Parts DetailParentCrumb::partsFor(const Node &node, const Find &find,
-                                                     bool german)
+                                                     const Translator &texts)
 {
     Parts parts;
     parts.ownKind = node.effectiveKind();
     parts.parent = find(node.parentId);
     const bool subtask = parts.parent && parts.ownKind.trimmed().toLower() == QLatin1String("task");
-    parts.ownLabel = subtask ? AppTranslations::t(QStringLiteral("detail_add_subnode"), german)
-                             : facet_utils::facetLabel(parts.ownKind, german);
+    parts.ownLabel = subtask ? texts(QStringLiteral("detail_add_subnode"))
+                             : facet_utils::facetLabel(parts.ownKind, texts.isGerman());
     if (!parts.parent)
         return parts;
     parts.parentKind = parts.parent->effectiveKind();
-    parts.parentLabel =
-        parts.parent->title.trimmed().isEmpty()
-            ? AppTranslations::t(QStringLiteral("zoom_parent_task_fallback"), german)
-            : parts.parent->title;
+    parts.parentLabel = parts.parent->title.trimmed().isEmpty()
+                            ? texts(QStringLiteral("zoom_parent_task_fallback"))
+                            : parts.parent->title;
     parts.trail.append(parts.parent->title);
     NodePtr current = parts.parent;
     while (parts.trail.size() < maxTrail && current->parentId && !current->parentId->isEmpty()) {
@@ -58,15 +55,15 @@ DetailParentCrumb::Parts DetailParentCrumb::partsFor(const Node &node, const Fin
         parts.trail.prepend(current->title);
     }
     parts.ellipsis = parts.trail.size() > 1;
-    parts.tooltip = AppTranslations::t(QStringLiteral("detail_open_parent"), german) +
-                    QLatin1Char('\n') + parts.trail.join(QStringLiteral(" › "));
+    parts.tooltip = texts(QStringLiteral("detail_open_parent")) + QLatin1Char('\n') +
+                    parts.trail.join(QStringLiteral(" › "));
     return parts;
 }
 
-DetailParentCrumb::DetailParentCrumb(AppState &state, const Node &node,
+DetailParentCrumb::DetailParentCrumb(BoardStore &board, const Node &node,
                                      std::function<void(NodePtr)> onOpenParent, QWidget *parent)
     : KitWidget(parent)
-    , _state(state)
+    , _board(board)
     , _node(node)
     , _onOpenParent(std::move(onOpenParent))
 {
@@ -88,11 +85,10 @@ void DetailParentCrumb::lookChanged()
 
 void DetailParentCrumb::_refresh()
 {
-    AppState *state = &_state;
+    BoardStore *board = &_board;
     _parts = partsFor(
-        _node,
-        [state](const std::optional<QString> &id) { return state->board().findNodeById(id); },
-        look().german);
+        _node, [board](const std::optional<QString> &id) { return board->findNodeById(id); },
+        look().translator());
     setTappable(_parts.parent != nullptr);
     updateGeometry();
     update();
@@ -167,8 +163,7 @@ void DetailParentCrumb::paintEvent(QPaintEvent *)
             painter.drawText(g.ellipsis, Qt::AlignCenter, QStringLiteral("…"));
             icon_painter::paint(painter, Icon::ChevronRight, g.ellipsisChevron, muted);
         }
-        const QColor parentColour =
-            QColor::fromRgba(_state.settings().getFacetColor(_parts.parentKind));
+        const QColor parentColour = kit_look::current().facetColor(_parts.parentKind);
         if (isHovered())
             KitWidget::paintFrame(painter, g.parent.adjusted(-2, 2, 2, -2), 6,
                                   kit_look::withAlpha(muted, 0.12), Qt::transparent);
@@ -184,7 +179,7 @@ void DetailParentCrumb::paintEvent(QPaintEvent *)
             paintFocusFrame(painter, g.parent, 6);
     }
     icon_painter::paint(painter, kind_icon::forKind(_parts.ownKind), g.ownIcon,
-                        QColor::fromRgba(_state.settings().getFacetColor(_parts.ownKind)));
+                        kit_look::current().facetColor(_parts.ownKind));
     painter.setPen(muted);
     painter.drawText(
         g.ownText, Qt::AlignLeft | Qt::AlignVCenter,

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class AppState;
+class BoardStore;
 
 // The item's kind label and, for a subnode, a link to its parent with the path above it.
 class DetailParentCrumb : public KitWidget
@@ -32,10 +32,10 @@ public:
     };
     using Find = std::function<NodePtr(const std::optional<QString> &id)>;
     // Walks up at most maxTrail titles, so a cycle of parent links ends too.
-    static Parts partsFor(const Node &node, const Find &find, bool german);
+    static Parts partsFor(const Node &node, const Find &find, const Translator &texts);
 
-    DetailParentCrumb(AppState &state, const Node &node, std::function<void(NodePtr)> onOpenParent,
-                      QWidget *parent = nullptr);
+    DetailParentCrumb(BoardStore &board, const Node &node,
+                      std::function<void(NodePtr)> onOpenParent, QWidget *parent = nullptr);
 
     void setNode(const Node &node);
     const Parts &parts() const { return _parts; }
@@ -56,7 +56,7 @@ private:
     Geometry _geometry() const;
     void _refresh();
 
-    AppState &_state;
+    BoardStore &_board;
     Node _node;
     std::function<void(NodePtr)> _onOpenParent;
     Parts _parts;

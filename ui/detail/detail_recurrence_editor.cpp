@@ -1,14 +1,12 @@
 #include "detail/detail_recurrence_editor.h"
 
-#include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "detail/detail_chip_button.h"
 #include "detail/detail_glyph_button.h"
 #include "framing/ui_wrap_layout.h"
 #include "icons/icon_view.h"
+#include "look/kit_look_provider.h"
 #include "selection/ui_pill_button.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "time/local_calendar.h"
 #include "time/recurrence_utils.h"
 
@@ -92,7 +90,7 @@ DetailRecurrenceEditor::DetailRecurrenceEditor(DetailEditorHost host, QWidget *p
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);
     // Another look or language: everything is drawn anew.
-    connect(&_host.state->settings(), &StateStore::changed, this, [this] {
+    connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, [this] {
         _shown = false;
         refresh();
     });
@@ -104,22 +102,21 @@ void DetailRecurrenceEditor::refresh()
     const NodePtr node = _host.node ? _host.node() : nullptr;
     if (!node)
         return;
-    const SettingsStore &settings = _host.state->settings();
     const DetailRecurrenceModel::Parts parts = DetailRecurrenceModel::partsFor(
-        *node, recurringAncestorOf(*node, _host.state->board()), settings.isGerman());
-    if (_shown && parts == _parts && settings.isDark() == _dark)
+        *node, recurringAncestorOf(*node, *_host.board), kit_look::current().translator());
+    if (_shown && parts == _parts && kit_look::current().dark == _dark)
         return;
     // Texts or the mode changed: the pills keep the look they were made with, so build anew.
-    const bool rebuild = !_shown || settings.isDark() != _dark ||
+    const bool rebuild = !_shown || kit_look::current().dark != _dark ||
                          parts.fixedLabel != _parts.fixedLabel ||
                          parts.frequencies.size() != _parts.frequencies.size() ||
                          parts.frequencies.first().label != _parts.frequencies.first().label;
     _parts = parts;
     _shown = true;
-    _dark = settings.isDark();
+    _dark = kit_look::current().dark;
     if (rebuild)
         _build();
-    const QColor accent = QColor::fromRgba(settings.primaryAccentColor());
+    const QColor accent = kit_look::current().accent;
     const QColor muted = detail_editor_colours::muted(_dark);
     _ancestorBox->setVisible(!parts.ancestorNote.isEmpty());
     _ancestorText->setText(parts.ancestorNote);
@@ -128,7 +125,7 @@ void DetailRecurrenceEditor::refresh()
     _recurring->setVisible(parts.recurring);
     _interval->setText(QString::number(parts.interval));
     static_cast<RecurrenceRuleText *>(_rule)->set(parts.ruleLabel, accent,
-                                                  state_look::lookOf(*_host.state).font(12, 600));
+                                                  kit_look::current().font(12, 600));
     _anchorPills[0]->setSelected(!parts.afterCompletion);
     _anchorPills[1]->setSelected(parts.afterCompletion);
     _endChip->setContent(
@@ -145,8 +142,8 @@ void DetailRecurrenceEditor::_build()
     _frequencyPills.clear();
     _anchorPills.clear();
     const bool dark = _dark;
-    const KitLook look = state_look::lookOf(*_host.state);
-    const QColor accent = QColor::fromRgba(_host.state->settings().primaryAccentColor());
+    const KitLook look = kit_look::current();
+    const QColor accent = kit_look::current().accent;
     const QColor muted = detail_editor_colours::muted(dark);
     const QString mutedStyle = QStringLiteral("color: %1;").arg(muted.name());
     _content = new QWidget(this);
@@ -275,6 +272,6 @@ void DetailRecurrenceEditor::_pickEnd()
     if (!node)
         return;
     const DatePickRequest request = DetailRecurrenceModel::endRequest(
-        *node, local_calendar::today(), _host.state->settings().isGerman());
+        *node, local_calendar::today(), kit_look::current().translator());
     _host.pickDay(this, request, &DetailRecurrenceModel::withEnd);
 }

@@ -1,6 +1,5 @@
 #include "detail/detail_recurrence_model.h"
 
-#include "app_translations.h"
 #include "time/date_utils.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
@@ -19,12 +18,10 @@ qint64 DetailRecurrenceModel::shownInterval(const Node &node)
     return std::max<qint64>(1, node.recurrenceInterval);
 }
 
-DetailRecurrenceModel::Parts DetailRecurrenceModel::partsFor(const Node &node,
-                                                             bool recurringAncestor, bool german)
+DetailRecurrenceModel::Parts
+DetailRecurrenceModel::partsFor(const Node &node, bool recurringAncestor, const Translator &texts)
 {
-    const auto t = [german](const char *key) {
-        return AppTranslations::t(QString::fromLatin1(key), german);
-    };
+    const auto t = [texts](const char *key) { return texts(QString::fromLatin1(key)); };
     Parts parts;
     if (recurringAncestor)
         parts.ancestorNote = t("detail_recurrence_parent_task_repeats_subtask");
@@ -32,13 +29,12 @@ DetailRecurrenceModel::Parts DetailRecurrenceModel::partsFor(const Node &node,
     parts.frequencies.append({QString(), t("detail_recurrence_one_off"), !parts.recurring});
     for (const char *value : {"daily", "weekly", "monthly", "yearly"}) {
         const QString name = QString::fromLatin1(value);
-        parts.frequencies.append(
-            {name, AppTranslations::t(QStringLiteral("detail_recurrence_") + name, german),
-             node.recurrenceFreq == name});
+        parts.frequencies.append({name, texts(QStringLiteral("detail_recurrence_") + name),
+                                  node.recurrenceFreq == name});
     }
     parts.everyLabel = t("detail_recurrence_every");
     parts.interval = shownInterval(node);
-    parts.ruleLabel = recurrence_utils::recurrenceLabel(node, german);
+    parts.ruleLabel = recurrence_utils::recurrenceLabel(node, texts.isGerman());
     parts.fixedLabel = t("detail_recurrence_fixed_schedule");
     parts.completionLabel = t("detail_recurrence_after_completion");
     parts.afterCompletion = node.recurrenceAnchor == completionAnchor;
@@ -83,7 +79,8 @@ Node DetailRecurrenceModel::withoutEnd(const Node &node)
     return node.copyWith({.updatedAt = DomainClock::now(), .unsetRecurrenceUntil = true});
 }
 
-DatePickRequest DetailRecurrenceModel::endRequest(const Node &node, const QDate &today, bool german)
+DatePickRequest DetailRecurrenceModel::endRequest(const Node &node, const QDate &today,
+                                                  const Translator &texts)
 {
     DatePickRequest request;
     request.first = today;
@@ -92,6 +89,6 @@ DatePickRequest DetailRecurrenceModel::endRequest(const Node &node, const QDate 
                                                : today.addDays(endDefaultDaysAhead);
     // A past end opens the picker on today, the nearest day it offers.
     request.initial = std::clamp(initial, request.first, request.last);
-    request.german = german;
+    request.texts = texts;
     return request;
 }

@@ -41,7 +41,7 @@ public:
         bool operator==(const Parts &) const = default;
     };
 
-    static Parts partsFor(const Node &node, bool recurringAncestor, bool german);
+    static Parts partsFor(const Node &node, bool recurringAncestor, const Translator &texts);
     static qint64 shownInterval(const Node &node);
 
     // An empty frequency makes the node one-off and drops the end.
@@ -52,5 +52,6 @@ public:
     static Node withEnd(const Node &node, const QDate &day);
     static Node withoutEnd(const Node &node);
     // From today to ten years ahead, opening on the end or a year ahead.
-    static DatePickRequest endRequest(const Node &node, const QDate &today, bool german);
+    static DatePickRequest endRequest(const Node &node, const QDate &today,
+                                      const Translator &texts);
 };

@@ -1,10 +1,9 @@
 #include "detail/detail_reminder_editor.h"
 
-#include "app_state/app_state.h"
 #include "framing/ui_wrap_layout.h"
+#include "look/kit_look_provider.h"
 #include "selection/ui_pill_button.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -24,10 +23,13 @@ DetailReminderEditor::DetailReminderEditor(DetailEditorHost host, QWidget *paren
     _hint->setWordWrap(true);
     column->addWidget(_hint);
     // Another look or language: everything is drawn anew.
-    connect(&_host.state->settings(), &StateStore::changed, this, [this] {
+    connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, [this] {
         _shown = false;
         refresh();
     });
+    // Whether e-mail reminders are on shows in the hint.
+    if (_host.settings)
+        connect(_host.settings, &StateStore::changed, this, &DetailReminderEditor::refresh);
     refresh();
 }
 
@@ -36,10 +38,10 @@ void DetailReminderEditor::refresh()
     const NodePtr node = _host.node ? _host.node() : nullptr;
     if (!node)
         return;
-    const SettingsStore &settings = _host.state->settings();
-    const DetailReminderModel::Parts parts = DetailReminderModel::partsFor(
-        *node, settings.features().emailTaskReminders(), settings.isGerman());
-    const bool dark = settings.isDark();
+    const DetailReminderModel::Parts parts =
+        DetailReminderModel::partsFor(*node, _host.settings && _host.settings->features().emailTaskReminders(),
+                                      kit_look::current().translator());
+    const bool dark = kit_look::current().dark;
     QStringList labels;
     for (const DetailReminderModel::Pill &pill : parts.pills)
         labels.append(pill.label);
@@ -57,13 +59,13 @@ void DetailReminderEditor::refresh()
     const QColor muted = detail_editor_colours::muted(dark);
     _hint->setVisible(!parts.disabledHint.isEmpty());
     _hint->setText(parts.disabledHint);
-    _hint->setFont(state_look::lookOf(*_host.state).font(11.5, 500));
+    _hint->setFont(kit_look::current().font(11.5, 500));
     _hint->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name()));
 }
 
 void DetailReminderEditor::_rebuildPills()
 {
-    const bool dark = _host.state->settings().isDark();
+    const bool dark = kit_look::current().dark;
     qDeleteAll(_pills);
     _pills.clear();
     for (const DetailReminderModel::Pill &pill : _parts.pills) {

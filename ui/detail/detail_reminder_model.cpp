@@ -1,6 +1,5 @@
 #include "detail/detail_reminder_model.h"
 
-#include "app_translations.h"
 #include "time/domain_clock.h"
 #include "time/reminder_utils.h"
 
@@ -11,17 +10,16 @@ const QList<std::optional<int>> &DetailReminderModel::choices()
 }
 
 DetailReminderModel::Parts DetailReminderModel::partsFor(const Node &node, bool emailReminders,
-                                                         bool german)
+                                                         const Translator &texts)
 {
     Parts parts;
     for (const std::optional<int> &days : choices()) {
         // A stored value that is not a choice selects no pill.
         const bool selected = node.reminderDays ? days && *days == *node.reminderDays : !days;
-        parts.pills.append({days, reminder_utils::reminderLabel(days, german), selected});
+        parts.pills.append({days, reminder_utils::reminderLabel(days, texts.isGerman()), selected});
     }
     if (!emailReminders)
-        parts.disabledHint =
-            AppTranslations::t(QStringLiteral("detail_reminder_disabled_hint"), german);
+        parts.disabledHint = texts(QStringLiteral("detail_reminder_disabled_hint"));
     return parts;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/node.h"
+#include "translator.h"
 
 #include <QList>
 #include <QString>
@@ -31,6 +32,6 @@ public:
 
     // None, then 0, 1, 2 and 7 days before.
     static const QList<std::optional<int>> &choices();
-    static Parts partsFor(const Node &node, bool emailReminders, bool german);
+    static Parts partsFor(const Node &node, bool emailReminders, const Translator &texts);
     static Node withReminder(const Node &node, std::optional<int> days);
 };

@@ -1,7 +1,5 @@
 #include "detail/detail_score_chip.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "board/board_store.h"
 #include "detail/score_why_card.h"
 #include "framing/kit_window_host.h"
@@ -27,7 +25,7 @@ ScoreWhyDialog::ScoreWhyDialog(const ContainerScoreInfo &info, QWidget *parent)
     setObjectName(QStringLiteral("scoreWhyDialog"));
     setAttribute(Qt::WA_TranslucentBackground);
     const KitLook look = KitLookProvider::current().look();
-    setWindowTitle(AppTranslations::t(QStringLiteral("score_why_title"), look.german));
+    setWindowTitle(look.text(QStringLiteral("score_why_title")));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 16);
     layout->setSpacing(12);
@@ -44,8 +42,7 @@ ScoreWhyDialog::ScoreWhyDialog(const ContainerScoreInfo &info, QWidget *parent)
     layout->addWidget(scroll);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto *dismiss =
-        new QPushButton(AppTranslations::t(QStringLiteral("hint_dismiss"), look.german), this);
+    auto *dismiss = new QPushButton(look.text(QStringLiteral("hint_dismiss")), this);
     dismiss->setObjectName(QStringLiteral("dismiss"));
     dismiss->setFlat(true);
     dismiss->setDefault(true);
@@ -74,9 +71,9 @@ void ScoreWhyDialog::paintEvent(QPaintEvent *)
     KitWidget::paintFrame(painter, QRectF(rect()), 16, look.card, look.border());
 }
 
-DetailScoreChip::DetailScoreChip(AppState &state, const Node &node, QWidget *parent)
+DetailScoreChip::DetailScoreChip(BoardStore &board, const Node &node, QWidget *parent)
     : KitWidget(parent)
-    , _state(state)
+    , _board(board)
 {
     setTappable(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -85,8 +82,8 @@ DetailScoreChip::DetailScoreChip(AppState &state, const Node &node, QWidget *par
 
 void DetailScoreChip::setNode(const Node &node)
 {
-    _info = _state.board().getContainerScoreInfo(node);
-    setToolTip(AppTranslations::t(QStringLiteral("detail_score_why"), look().german));
+    _info = _board.getContainerScoreInfo(node);
+    setToolTip(look().text(QStringLiteral("detail_score_why")));
     updateGeometry();
     update();
 }

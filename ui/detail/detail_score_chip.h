@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class AppState;
+class BoardStore;
 
 // The explanation of a score in a small window inside the main window, with one button that
 // closes it.
@@ -30,7 +30,7 @@ class DetailScoreChip : public KitWidget
     Q_OBJECT
 
 public:
-    DetailScoreChip(AppState &state, const Node &node, QWidget *parent = nullptr);
+    DetailScoreChip(BoardStore &board, const Node &node, QWidget *parent = nullptr);
 
     void setNode(const Node &node);
     // The rounded score, or a dash for an item that is not ranked.
@@ -47,7 +47,7 @@ protected:
     void tapped(const QPointF &point) override;
 
 private:
-    AppState &_state;
+    BoardStore &_board;
     ContainerScoreInfo _info;
     QPointer<ScoreWhyDialog> _dialog;
 };

@@ -1,11 +1,10 @@
 #include "detail/detail_sidebar.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "attachments/app_state_files.h"
 #include "attachments/file_drop_zone.h"
 #include "attachments/node_file_actions.h"
 #include "board/board_store.h"
+#include "board/relations_store.h"
 #include "dates/date_picker.h"
 #include "description/rich_description_field.h"
 #include "detail/detail_comments_section.h"
@@ -29,6 +28,8 @@
 #include "framing/ui_section_header.h"
 #include "icons/icon_painter.h"
 #include "links/url_opener.h"
+#include "look/kit_look_provider.h"
+#include "messages/state_messages.h"
 #include "note_body/app_state_note_images.h"
 #include "note_body/note_formatted_images.h"
 #include "notes/notes_store.h"
@@ -100,9 +101,9 @@ protected:
     }
 };
 
-DetailSidebar::DetailSidebar(AppState &state, Inputs inputs, QWidget *parent)
+DetailSidebar::DetailSidebar(DetailStores stores, Inputs inputs, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _stores(std::move(stores))
     , _panel(new QWidget)
     , _backdrop(new UiBackdropBlur(this, 28))
 {
@@ -117,16 +118,27 @@ DetailSidebar::DetailSidebar(AppState &state, Inputs inputs, QWidget *parent)
                 return;
             node_file_actions::dropFilesOnNodeWithFeedback(_fileContext(), files, _inputs.node->id);
         },
-        QString(), false, 0, &_state, nullptr, this);
+        QString(), false, 0, nullptr, nullptr, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_dropZone);
-    connect(&_state, &AppState::changed, this, &DetailSidebar::_refresh);
-    connect(&_state.settings(), &StateStore::changed, this, &DetailSidebar::_refresh);
     // The board under the panel repaints from the same changes.
-    connect(&_state, &AppState::changed, _backdrop, &UiBackdropBlur::invalidate);
-    connect(&_state.settings(), &StateStore::changed, _backdrop, &UiBackdropBlur::invalidate);
-    connect(&_state.notes(), &StateStore::changed, this, [this] {
+    for (const StateStore *store : std::initializer_list<const StateStore *>{
+             &_stores.board, &_stores.relations, &_stores.notes, &_stores.settings}) {
+        connect(store, &StateStore::changed, this, &DetailSidebar::_refresh);
+        connect(store, &StateStore::changed, _backdrop, &UiBackdropBlur::invalidate);
+    }
+    // Another language or mode draws the panel's fixed texts and colours anew.
+    connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, [this] {
+        const KitLook &look = kit_look::current();
+        if (_content && (look.translator() != _builtTexts || look.dark != _builtDark))
+            _build();
+        else
+            _refresh();
+    });
+    connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, _backdrop,
+            &UiBackdropBlur::invalidate);
+    connect(&_stores.notes, &StateStore::changed, this, [this] {
         if (_subnodes)
             _subnodes->refreshUploading();
     });
@@ -152,7 +164,7 @@ void DetailSidebar::setInputs(Inputs inputs)
 
 QString DetailSidebar::_t(const QString &key) const
 {
-    return AppTranslations::t(key, _state.settings().isGerman());
+    return kit_look::current().text(key);
 }
 
 DatePicker &DetailSidebar::_picker() const
@@ -182,7 +194,7 @@ void DetailSidebar::setFileContext(std::optional<NodeFileContext> context)
 NodeFileContext DetailSidebar::_fileContext() const
 {
     if (!_fileContextOverride)
-        return AppStateFiles::of(_state).context(window());
+        return _stores.files ? _stores.files(window()) : NodeFileContext{};
     NodeFileContext context = *_fileContextOverride;
     if (!context.window)
         context.window = window();
@@ -204,6 +216,8 @@ void DetailSidebar::_update(const Node &node)
 
 void DetailSidebar::_build()
 {
+    _builtTexts = kit_look::current().translator();
+    _builtDark = kit_look::current().dark;
     delete _content;
     _rows.clear();
     _topButtons.clear();
@@ -234,7 +248,7 @@ void DetailSidebar::_build()
         return;
     }
     const Node &node = *_inputs.node;
-    const Palette palette = paletteOf(_state.settings().isDark());
+    const Palette palette = paletteOf(kit_look::current().dark);
 
     _wash = new Wash(_content);
     auto *header = new QVBoxLayout(_wash);
@@ -242,8 +256,8 @@ void DetailSidebar::_build()
     header->setSpacing(0);
     _buildTopBar(header);
     _headerBlock = new DetailHeaderBlock(
-        _state, node, [this](const Node &changed) { _update(changed); },
-        [this](const Node &shown) { _toggleDone(_state.board().findNodeById(shown.id)); });
+        _stores.board, node, [this](const Node &changed) { _update(changed); },
+        [this](const Node &shown) { _toggleDone(_stores.board.findNodeById(shown.id)); });
     auto *block = new QHBoxLayout;
     block->setContentsMargins(12, 0, 12, 0);
     block->addWidget(_headerBlock);
@@ -267,7 +281,7 @@ void DetailSidebar::_build()
         auto *goal = new QVBoxLayout;
         goal->setSpacing(8);
         goal->addWidget(new UiSectionHeader(_t(QStringLiteral("facet_goal_upper")), palette.muted));
-        _goalCard = new DetailGoalTrackerCard(_state, node,
+        _goalCard = new DetailGoalTrackerCard(_stores.board, node,
                                               [this](const Node &changed) { _update(changed); });
         if (_datePicker)
             _goalCard->setDatePicker(_datePicker);
@@ -279,7 +293,7 @@ void DetailSidebar::_build()
         auto *file = new QVBoxLayout;
         file->setSpacing(8);
         file->addWidget(new UiSectionHeader(_t(QStringLiteral("facet_file_upper")), palette.muted));
-        _fileCard = new FileAttachmentCard(_state, node, [this] { return _fileContext(); });
+        _fileCard = new FileAttachmentCard(node, [this] { return _fileContext(); });
         file->addWidget(_fileCard);
         body->addLayout(file);
     } else if (rows.descriptionSection) {
@@ -299,11 +313,11 @@ void DetailSidebar::_build()
         params.fontSize = 13;
         params.allowExpand = true;
         params.framed = false;
-        params.urlOpener = _state.urlOpener();
+        params.urlOpener = _stores.urlOpener;
         // A note's body is the note editor's: read as that, and kept as it is when edited here.
         if (_kinds.note) {
             if (!_noteImages)
-                _noteImages = new NoteFormattedImages(&AppStateNoteImages::of(_state), this);
+                _noteImages = new NoteFormattedImages(_stores.noteImages, this);
             params.noteBody = true;
             params.images = _noteImages;
         }
@@ -328,16 +342,16 @@ void DetailSidebar::_buildSections(QVBoxLayout *body)
     body->addWidget(new UiSectionDivider);
     DetailSubnodesSection::Inputs subnodes;
     subnodes.node = _inputs.node;
-    _subnodes = new DetailSubnodesSection(_state, subnodes);
+    _subnodes = new DetailSubnodesSection(_stores.notes, subnodes);
     body->addWidget(_subnodes);
     _connectionsDivider = new UiSectionDivider;
     body->addWidget(_connectionsDivider);
     DetailConnectedNodesSection::Inputs connections;
     connections.node = _inputs.node;
-    _connections = new DetailConnectedNodesSection(_state, connections);
+    _connections = new DetailConnectedNodesSection(_stores.board, _stores.relations, connections);
     body->addWidget(_connections);
     body->addWidget(new UiSectionDivider);
-    _comments = new DetailCommentsSection(_state, _inputs.node);
+    _comments = new DetailCommentsSection(_stores.relations, _inputs.node);
     body->addWidget(_comments);
 }
 
@@ -345,7 +359,7 @@ void DetailSidebar::_refreshSections()
 {
     if (!_subnodes)
         return;
-    BoardStore &board = _state.board();
+    BoardStore &board = _stores.board;
     DetailSubnodesSection::Inputs subnodes;
     subnodes.node = _inputs.node;
     subnodes.subnodes =
@@ -384,7 +398,7 @@ void DetailSidebar::_refreshSections()
         node_file_actions::attachFileToNodeWithFeedback(_fileContext(), id);
     };
     subnodes.onLinkGoalTasks = [this](const Node &goal) {
-        goal_task_link_dialog::showGoalTaskLinkDialog(this, _state, goal);
+        goal_task_link_dialog::showGoalTaskLinkDialog(this, _stores.board, goal);
     };
     _subnodes->setInputs(std::move(subnodes));
 
@@ -412,7 +426,7 @@ void DetailSidebar::_select(const NodePtr &node)
     if (_inputs.onSelectNode)
         _inputs.onSelectNode(node);
     else
-        _state.board().selectNode(node);
+        _stores.board.selectNode(node);
 }
 
 void DetailSidebar::_buildTopBar(QVBoxLayout *header)
@@ -423,15 +437,16 @@ void DetailSidebar::_buildTopBar(QVBoxLayout *header)
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 0, 8, 0);
     row->setSpacing(8);
-    _crumb = new DetailParentCrumb(_state, node, [this](NodePtr parent) { _select(parent); });
+    _crumb =
+        new DetailParentCrumb(_stores.board, node, [this](NodePtr parent) { _select(parent); });
     _crumb->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     row->addWidget(_crumb, 1);
-    _scoreChip = new DetailScoreChip(_state, node);
+    _scoreChip = new DetailScoreChip(_stores.board, node);
     row->addWidget(_scoreChip);
     row->addStretch(0);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(4);
-    const QColor muted = paletteOf(_state.settings().isDark()).muted;
+    const QColor muted = paletteOf(kit_look::current().dark).muted;
     const auto add = [&](Icon icon, QColor colour, const QString &key,
                          std::function<void()> onTap) {
         auto *button = new DetailGlyphButton(icon, colour, _t(key), std::move(onTap));
@@ -441,21 +456,19 @@ void DetailSidebar::_buildTopBar(QVBoxLayout *header)
     };
     const QString id = node.id;
     if (_kinds.note)
-        add(Icon::Note, QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("note"))),
+        add(Icon::Note, kit_look::current().facetColor(QStringLiteral("note")),
             QStringLiteral("detail_open_notes_studio"), [this] {
                 if (_inputs.node && _inputs.onOpenNote)
                     _inputs.onOpenNote(_inputs.node->id);
             });
     if (_kinds.file)
-        add(Icon::PaperClip,
-            QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("file"))),
+        add(Icon::PaperClip, kit_look::current().facetColor(QStringLiteral("file")),
             QStringLiteral("file_open"), [this] {
                 if (_inputs.node)
                     node_file_actions::openNodeFile(_fileContext(), *_inputs.node);
             });
     if (_kinds.link)
-        add(Icon::OpenExternal,
-            QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("link"))),
+        add(Icon::OpenExternal, kit_look::current().facetColor(QStringLiteral("link")),
             QStringLiteral("detail_open_browser"), [this] {
                 if (_inputs.node)
                     _openUrlInBrowser(*_inputs.node);
@@ -475,7 +488,7 @@ void DetailSidebar::_buildRows(QVBoxLayout *body)
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     column->addWidget(new UiSectionHeader(_t(QStringLiteral("create_node_properties")),
-                                          paletteOf(_state.settings().isDark()).muted));
+                                          paletteOf(kit_look::current().dark).muted));
     column->addSpacing(6);
     const auto add = [&](const QString &key, Icon icon, const QString &labelKey) {
         auto *row = new UiInlineEditRow(icon, _t(labelKey));
@@ -544,7 +557,7 @@ void DetailSidebar::_buildRows(QVBoxLayout *body)
 
 void DetailSidebar::_buildFooter(QVBoxLayout *column)
 {
-    const bool dark = _state.settings().isDark();
+    const bool dark = kit_look::current().dark;
     const Palette palette = paletteOf(dark);
     auto *footer = new QWidget;
     footer->setObjectName(QStringLiteral("detailFooter"));
@@ -556,7 +569,7 @@ void DetailSidebar::_buildFooter(QVBoxLayout *column)
                  palette.border.name()));
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(16, 12, 16, 12);
-    const QColor danger = QColor::fromRgba(_state.settings().dangerColor());
+    const QColor danger = kit_look::current().danger;
     _deleteButton = new QPushButton(_t(QStringLiteral("detail_comments_delete")));
     _deleteButton->setObjectName(QStringLiteral("delete"));
     _deleteButton->setStyleSheet(buttonStyle(Qt::transparent, danger, danger));
@@ -574,9 +587,9 @@ void DetailSidebar::_buildFooter(QVBoxLayout *column)
     });
     row->addWidget(_deleteButton);
     row->addStretch(1);
-    const QColor primary = QColor::fromRgba(_state.settings().primaryColor());
+    const QColor primary = kit_look::current().primary;
     const QColor onPrimary =
-        _state.settings().isGrayscale() && dark ? QColor(0x0F, 0x17, 0x2A) : QColor(Qt::white);
+        kit_look::current().grayscale && dark ? QColor(0x0F, 0x17, 0x2A) : QColor(Qt::white);
     _doneButton = new QPushButton(_t(QStringLiteral("detail_done")));
     _doneButton->setObjectName(QStringLiteral("done"));
     _doneButton->setStyleSheet(buttonStyle(primary, primary, onPrimary));
@@ -594,13 +607,13 @@ DetailRows DetailSidebar::rows() const
     if (!_inputs.node)
         return {};
     const Node &node = *_inputs.node;
-    const ContainerScoreInfo info = _state.board().getContainerScoreInfo(node);
+    const ContainerScoreInfo info = _stores.board.getContainerScoreInfo(node);
     DetailFacts facts;
     facts.nextStepEstimate = info.nextStepEstimate;
-    facts.totalEstimate = _state.board().totalEstimateMinutes(node);
-    facts.edgeCount = _state.relations().getEdgesForNode(node.id).size();
+    facts.totalEstimate = _stores.board.totalEstimateMinutes(node);
+    facts.edgeCount = _stores.relations.getEdgesForNode(node.id).size();
     facts.today = DomainClock::now().date();
-    facts.german = _state.settings().isGerman();
+    facts.texts = kit_look::current().translator();
     return DetailSidebarModel::rowsFor(node, facts);
 }
 
@@ -619,17 +632,15 @@ void DetailSidebar::_refresh()
     if (_fileCard)
         _fileCard->setNode(node);
     const std::optional<Project> project =
-        UiProjectChip::projectById(_state.projects().projects(), UiProjectChip::projectKeyOf(node));
-    _wash->colour = project
-                        ? std::optional<QColor>(QColor::fromRgba(
-                              _state.projects().getProjectColor(UiProjectChip::projectKeyOf(node))))
-                        : std::nullopt;
-    _wash->dark = _state.settings().isDark();
+        UiProjectChip::projectById(_stores.board.projects().projects(), UiProjectChip::projectKeyOf(node));
+    _wash->colour = project ? std::optional<QColor>(QColor::fromRgba(
+                                  _stores.board.projects().getProjectColor(UiProjectChip::projectKeyOf(node))))
+                            : std::nullopt;
+    _wash->dark = kit_look::current().dark;
     _wash->update();
     _dropZone->setDropEnabled(_kinds.drop);
-    _dropZone->setLabel(AppTranslations::t(QStringLiteral("file_drop_attach_to"),
-                                           _state.settings().isGerman(),
-                                           {{QStringLiteral("title"), node.title}}));
+    _dropZone->setLabel(kit_look::current().text(QStringLiteral("file_drop_attach_to"),
+                                                 {{QStringLiteral("title"), node.title}}));
     _refreshRows();
     _refreshSections();
 }
@@ -650,9 +661,8 @@ void DetailSidebar::_refreshRows()
     set(effortKey, rows.effort);
     set(DetailSidebarModel::repeatKey, rows.repeat);
     if (UiInlineEditRow *deadline = _rows.value(deadlineKey))
-        deadline->setValueColor(rows.deadlineDanger ? std::optional<QColor>(QColor::fromRgba(
-                                                          _state.settings().dangerColor()))
-                                                    : std::nullopt);
+        deadline->setValueColor(
+            rows.deadlineDanger ? std::optional<QColor>(kit_look::current().danger) : std::nullopt);
     if (UiInlineEditRow *reminder = _rows.value(DetailSidebarModel::reminderKey))
         reminder->setVisible(rows.reminderRow);
     // Each editor redraws only what changed of the node.
@@ -667,11 +677,12 @@ void DetailSidebar::_refreshRows()
 DetailEditorHost DetailSidebar::_editorHost()
 {
     DetailEditorHost host;
-    host.state = &_state;
+    host.board = &_stores.board;
+    host.settings = &_stores.settings;
     // The node as the state holds it now, so a copy made after a picker or a question keeps
     // what a reload brought meanwhile.
     host.node = [this]() -> NodePtr {
-        return _inputs.node ? _state.board().findNodeById(_inputs.node->id) : nullptr;
+        return _inputs.node ? _stores.board.findNodeById(_inputs.node->id) : nullptr;
     };
     host.onUpdate = [this](const Node &node) { _update(node); };
     host.picker = [this]() -> DatePicker & { return _picker(); };
@@ -718,10 +729,10 @@ void DetailSidebar::_pick(bool workOn)
     if (!_inputs.node)
         return;
     const QDate today = DomainClock::now().date();
-    const bool german = _state.settings().isGerman();
+    const Translator texts = kit_look::current().translator();
     const DatePickRequest request =
-        workOn ? DetailSidebarModel::workOnRequest(today, german)
-               : DetailSidebarModel::deadlineRequest(*_inputs.node, today, german);
+        workOn ? DetailSidebarModel::workOnRequest(today, texts)
+               : DetailSidebarModel::deadlineRequest(*_inputs.node, today, texts);
     const QPointer<DetailSidebar> self(this);
     const QString id = _inputs.node->id;
     _picker().pickDate(this, request, [self, id, workOn](std::optional<QDate> day) {
@@ -733,7 +744,7 @@ void DetailSidebar::_pick(bool workOn)
 void DetailSidebar::_picked(const QString &id, const QDate &day, bool workOn)
 {
     // The node may have been reloaded while the picker was open: change the copy held now.
-    const NodePtr current = _state.board().findNodeById(id);
+    const NodePtr current = _stores.board.findNodeById(id);
     if (!current)
         return;
     _update(workOn ? DetailSidebarModel::withWorkOn(*current, day)
@@ -746,7 +757,8 @@ void DetailSidebar::_picked(const QString &id, const QDate &day, bool workOn)
 
 void DetailSidebar::_openUrlInBrowser(const Node &node)
 {
-    open_node_link::openNodeLink(_state, node, _urlOpener);
+    open_node_link::openNodeLink(_stores.messages, _urlOpener ? _urlOpener : _stores.urlOpener,
+                                 node);
 }
 
 void DetailSidebar::_handleZoomSubnode(const NodePtr &node)
@@ -766,13 +778,13 @@ QCoro::Task<> DetailSidebar::_toggleDone(NodePtr node)
         co_await callback(node);
         co_return;
     }
-    co_await toggle_done_with_prompt::toggleDoneWithPrompt(_state, this, *node, _asker());
+    co_await toggle_done_with_prompt::toggleDoneWithPrompt(_stores.board, this, *node, _asker());
 }
 
 void DetailSidebar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const bool dark = _state.settings().isDark();
+    const bool dark = kit_look::current().dark;
     _backdrop->paint(painter, rect(),
                      dark ? QColor(0x0F, 0x11, 0x1A, 242) : QColor(255, 255, 255, 250),
                      dark ? QColor(0x0F, 0x11, 0x1A) : QColor(Qt::white));

@@ -4,6 +4,7 @@
 #include "board_data/node_list.h"
 #include "detail/detail_editor_host.h"
 #include "detail/detail_sidebar_model.h"
+#include "detail/detail_stores.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -11,7 +12,6 @@
 
 #include <functional>
 
-class AppState;
 class DatePicker;
 class DetailGoalTrackerCard;
 class FormattedTextImages;
@@ -67,7 +67,7 @@ public:
 
     static constexpr int panelWidth = 440;
 
-    DetailSidebar(AppState &state, Inputs inputs, QWidget *parent = nullptr);
+    DetailSidebar(DetailStores stores, Inputs inputs, QWidget *parent = nullptr);
     ~DetailSidebar() override;
 
     // The owner hands the same node's newer copy on every change of the state.
@@ -141,10 +141,13 @@ private:
     QString _t(const QString &key) const;
     NodeFileContext _fileContext() const;
 
-    AppState &_state;
+    DetailStores _stores;
     Inputs _inputs;
     DetailSidebarModel _model;
     DetailKinds _kinds;
+    // The language and mode the panel was built in.
+    Translator _builtTexts;
+    bool _builtDark = false;
     DatePicker *_datePicker = nullptr;
     Prompter *_prompter = nullptr;
     UrlOpener *_urlOpener = nullptr;

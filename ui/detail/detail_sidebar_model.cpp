@@ -1,6 +1,5 @@
 #include "detail/detail_sidebar_model.h"
 
-#include "app_translations.h"
 #include "time/date_utils.h"
 #include "time/domain_clock.h"
 #include "time/recurrence_utils.h"
@@ -25,14 +24,14 @@ QDate localDay(const QDateTime &instant)
     return instant.toTimeZone(DomainClock::timeZone()).date();
 }
 
-DatePickRequest pickRequest(const QDate &initial, const QDate &today, bool german)
+DatePickRequest pickRequest(const QDate &initial, const QDate &today, const Translator &texts)
 {
     DatePickRequest request;
     request.first = today.addDays(-DetailSidebarModel::pickerDaysBack);
     request.last = today.addDays(DetailSidebarModel::pickerDaysAhead);
     // A stored day outside the range opens the picker on the nearest day it offers.
     request.initial = std::clamp(initial, request.first, request.last);
-    request.german = german;
+    request.texts = texts;
     return request;
 }
 
@@ -86,20 +85,20 @@ Node DetailSidebarModel::savedBody(const Node &current) const
         {.body = trimmed, .touchedAt = now, .updatedAt = now, .unsetBody = trimmed.isEmpty()});
 }
 
-QString DetailSidebarModel::workOnText(const Node &node, bool german)
+QString DetailSidebarModel::workOnText(const Node &node, const Translator &texts)
 {
     if (!node.dueDate)
         return {};
-    const QString text = date_utils::formatRelativeDateLabel(*node.dueDate, german);
+    const QString text = date_utils::formatRelativeDateLabel(*node.dueDate, texts.isGerman());
     if (!node.hardStart || text.isEmpty())
         return text;
-    return AppTranslations::t(QStringLiteral("detail_prop_fixed_start"), german,
-                              {{QStringLiteral("date"), text}});
+    return texts(QStringLiteral("detail_prop_fixed_start"), {{QStringLiteral("date"), text}});
 }
 
-QString DetailSidebarModel::deadlineText(const Node &node, bool german)
+QString DetailSidebarModel::deadlineText(const Node &node, const Translator &texts)
 {
-    return node.deadline ? date_utils::formatRelativeDateLabel(*node.deadline, german) : QString();
+    return node.deadline ? date_utils::formatRelativeDateLabel(*node.deadline, texts.isGerman())
+                         : QString();
 }
 
 bool DetailSidebarModel::deadlineInDanger(const Node &node, const QDate &today)
@@ -128,16 +127,17 @@ DetailRows DetailSidebarModel::rowsFor(const Node &node, const DetailFacts &fact
     rows.linkRow = kinds.link;
     if (kinds.link)
         rows.linkValue = node.body.value_or(QString()).trimmed();
-    rows.workOn = workOnText(node, facts.german);
-    rows.deadline = deadlineText(node, facts.german);
+    rows.workOn = workOnText(node, facts.texts);
+    rows.deadline = deadlineText(node, facts.texts);
     rows.deadlineDanger = deadlineInDanger(node, facts.today);
     rows.reminderRow = node.deadline.has_value();
     rows.reminder = reminder_utils::reminderLabel(
         node.reminderDays ? std::optional<int>(int(*node.reminderDays)) : std::nullopt,
-        facts.german);
+        facts.texts.isGerman());
     rows.effort = effortText(facts.nextStepEstimate, node.estimateMin, facts.totalEstimate);
-    rows.repeat =
-        node.isRecurring() ? recurrence_utils::recurrenceLabel(node, facts.german) : QString();
+    rows.repeat = node.isRecurring()
+                      ? recurrence_utils::recurrenceLabel(node, facts.texts.isGerman())
+                      : QString();
     rows.goalSection = kinds.goal;
     rows.descriptionSection = !kinds.link;
     rows.fileSection = rows.descriptionSection && kinds.file;
@@ -167,16 +167,16 @@ DetailSidebarModel::subnodes(const Node &node, const NodeList &allNodes,
     return sorted;
 }
 
-DatePickRequest DetailSidebarModel::workOnRequest(const QDate &today, bool german,
+DatePickRequest DetailSidebarModel::workOnRequest(const QDate &today, const Translator &texts,
                                                   std::optional<QDate> initial)
 {
-    return pickRequest(initial.value_or(today), today, german);
+    return pickRequest(initial.value_or(today), today, texts);
 }
 
 DatePickRequest DetailSidebarModel::deadlineRequest(const Node &node, const QDate &today,
-                                                    bool german)
+                                                    const Translator &texts)
 {
-    return pickRequest(node.deadline ? localDay(*node.deadline) : today, today, german);
+    return pickRequest(node.deadline ? localDay(*node.deadline) : today, today, texts);
 }
 
 Node DetailSidebarModel::withWorkOn(const Node &node, const QDate &day)

@@ -30,7 +30,7 @@ struct DetailFacts
     qint64 totalEstimate = 0;               // own estimate plus the open task descendants'
     qsizetype edgeCount = 0;
     QDate today;
-    bool german = true;
+    Translator texts;
 };
 
 // The property rows and sections the panel shows, with their values.
@@ -86,8 +86,8 @@ public:
     Node savedBody(const Node &current) const;
 
     static DetailRows rowsFor(const Node &node, const DetailFacts &facts);
-    static QString workOnText(const Node &node, bool german);
-    static QString deadlineText(const Node &node, bool german);
+    static QString workOnText(const Node &node, const Translator &texts);
+    static QString deadlineText(const Node &node, const Translator &texts);
     // A critical deadline, or one whose day has passed whatever the status.
     static bool deadlineInDanger(const Node &node, const QDate &today);
     static QString effortText(std::optional<qint64> nextStepEstimate,
@@ -98,9 +98,10 @@ public:
                                    const std::function<ContainerScoreInfo(const Node &)> &scoreOf);
 
     // Opens on today unless another day is given; a day outside the range opens on the nearest.
-    static DatePickRequest workOnRequest(const QDate &today, bool german,
+    static DatePickRequest workOnRequest(const QDate &today, const Translator &texts,
                                          std::optional<QDate> initial = {});
-    static DatePickRequest deadlineRequest(const Node &node, const QDate &today, bool german);
+    static DatePickRequest deadlineRequest(const Node &node, const QDate &today,
+                                           const Translator &texts);
 
     static Node withWorkOn(const Node &node, const QDate &day);
     static Node withDeadline(const Node &node, const QDate &day);

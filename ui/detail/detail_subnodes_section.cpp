@@ -1,7 +1,5 @@
 #include "detail/detail_subnodes_section.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "board/board_store.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_list_row.h"
@@ -10,9 +8,8 @@
 #include "framing/ui_section_header.h"
 #include "icons/icon_view.h"
 #include "icons/kind_icon.h"
+#include "look/kit_look_provider.h"
 #include "notes/notes_store.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "state_bridge/zoom_origin_capture.h"
 
 #include <QHBoxLayout>
@@ -20,11 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QColor subnodesFacetColour(const AppState &state, const QString &kind)
-{
-    return QColor::fromRgba(state.settings().getFacetColor(kind));
-}
 
 QLabel *subnodesSmallLabel(const QString &text, const QColor &colour, const KitLook &look)
 {
@@ -39,9 +31,9 @@ QLabel *subnodesSmallLabel(const QString &text, const QColor &colour, const KitL
 
 } // namespace
 
-DetailSubnodesSection::DetailSubnodesSection(AppState &state, Inputs inputs, QWidget *parent)
+DetailSubnodesSection::DetailSubnodesSection(NotesStore &notes, Inputs inputs, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _notes(notes)
     , _inputs(std::move(inputs))
     , _column(new QVBoxLayout(this))
 {
@@ -52,12 +44,12 @@ DetailSubnodesSection::DetailSubnodesSection(AppState &state, Inputs inputs, QWi
 
 QString DetailSubnodesSection::_t(const QString &key) const
 {
-    return AppTranslations::t(key, _state.settings().isGerman());
+    return kit_look::current().text(key);
 }
 
 bool DetailSubnodesSection::_uploading() const
 {
-    return _inputs.uploading ? _inputs.uploading() : _state.notes().isUploadingFile();
+    return _inputs.uploading ? _inputs.uploading() : _notes.isUploadingFile();
 }
 
 void DetailSubnodesSection::setInputs(Inputs inputs)
@@ -65,8 +57,8 @@ void DetailSubnodesSection::setInputs(Inputs inputs)
     const bool sameNode = _inputs.node == inputs.node;
     const bool sameList = _inputs.subnodes == inputs.subnodes;
     _inputs = std::move(inputs);
-    if (!sameNode || !sameList || _builtGerman != _state.settings().isGerman() ||
-        _builtDark != _state.settings().isDark())
+    if (!sameNode || !sameList || _builtTexts != kit_look::current().translator() ||
+        _builtDark != kit_look::current().dark)
         _build();
     refreshUploading();
 }
@@ -102,27 +94,27 @@ void DetailSubnodesSection::_build()
     _header = nullptr;
     _quickAdds.clear();
     _addButton = nullptr;
-    _builtGerman = _state.settings().isGerman();
-    _builtDark = _state.settings().isDark();
+    _builtTexts = kit_look::current().translator();
+    _builtDark = kit_look::current().dark;
     if (!_inputs.node) {
         _buildRows();
         return;
     }
     const Node &node = *_inputs.node;
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook look = kit_look::current();
     _header = new QWidget(this);
     auto *row = new QHBoxLayout(_header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     _headerText =
-        AppTranslations::t(QStringLiteral("detail_subnodes_count"), _builtGerman,
-                           {{QStringLiteral("count"), QString::number(_inputs.subnodes.size())}});
+        _builtTexts(QStringLiteral("detail_subnodes_count"),
+                    {{QStringLiteral("count"), QString::number(_inputs.subnodes.size())}});
     row->addWidget(new UiSectionHeader(_headerText, look.muted), 1);
     const bool goal = node.isGoal();
     if (!goal) {
         const auto quick = [&](const QString &kind, Icon icon, const QString &tooltip,
                                std::function<void()> onTap) {
-            auto *button = new DetailQuickAddButton(icon, subnodesFacetColour(_state, kind),
+            auto *button = new DetailQuickAddButton(icon, kit_look::current().facetColor(kind),
                                                     tooltip, std::move(onTap));
             button->setObjectName(QStringLiteral("quickAdd_") + kind);
             _quickAdds.insert(kind, button);
@@ -169,7 +161,7 @@ void DetailSubnodesSection::_buildRows()
     _rows = detail_subnodes_model::rowsFor(_inputs.subnodes);
     if (!_inputs.node)
         return;
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook look = kit_look::current();
     _body = new QWidget(this);
     auto *list = new QVBoxLayout(_body);
     list->setContentsMargins(0, 0, 0, 0);
@@ -192,7 +184,7 @@ void DetailSubnodesSection::_buildRows()
         const DetailSubnodeRow &row = _rows.at(index);
         const Node &subnode = *row.node;
         const QColor kindColour =
-            subnodesFacetColour(_state, detail_subnodes_model::firstFacet(subnode));
+            kit_look::current().facetColor(detail_subnodes_model::firstFacet(subnode));
         const QColor border = look.border();
         const QColor fill = row.held ? kit_look::withAlpha(look.muted, look.dark ? 0.10 : 0.06)
                                      : kit_look::withAlpha(look.card, look.dark ? 0.4 : 0.7);

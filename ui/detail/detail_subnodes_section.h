@@ -2,12 +2,13 @@
 
 #include "board_data/node_list.h"
 #include "detail/detail_subnodes_model.h"
+#include "translator.h"
 
 #include <QWidget>
 
 #include <functional>
 
-class AppState;
+class NotesStore;
 class DetailGlyphButton;
 class DetailListRow;
 class DetailQuickAddButton;
@@ -42,7 +43,7 @@ public:
         std::function<bool()> uploading;
     };
 
-    DetailSubnodesSection(AppState &state, Inputs inputs, QWidget *parent = nullptr);
+    DetailSubnodesSection(NotesStore &notes, Inputs inputs, QWidget *parent = nullptr);
 
     // Rebuilds the rows only when what they show changed.
     void setInputs(Inputs inputs);
@@ -68,7 +69,7 @@ private:
     bool _uploading() const;
     QString _t(const QString &key) const;
 
-    AppState &_state;
+    NotesStore &_notes;
     Inputs _inputs;
     QList<DetailSubnodeRow> _rows;
     QList<DetailListRow *> _rowWidgets;
@@ -79,6 +80,6 @@ private:
     QString _emptyText;
     QHash<QString, DetailQuickAddButton *> _quickAdds;
     UiCompactButton *_addButton = nullptr;
-    bool _builtGerman = false;
+    Translator _builtTexts = Translator::english();
     bool _builtDark = false;
 };

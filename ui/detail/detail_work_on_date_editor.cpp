@@ -1,14 +1,13 @@
 #include "detail/detail_work_on_date_editor.h"
 
-#include "app_state/app_state.h"
+#include "board/board_store.h"
 #include "detail/detail_chip_button.h"
 #include "detail/detail_sidebar_model.h"
 #include "detail/show_postpone_dialog.h"
 #include "framing/ui_wrap_layout.h"
 #include "icons/icon_view.h"
+#include "look/kit_look_provider.h"
 #include "selection/ui_switch.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "time/local_calendar.h"
 
 #include <QHBoxLayout>
@@ -61,7 +60,7 @@ DetailWorkOnDateEditor::DetailWorkOnDateEditor(DetailEditorHost host, bool showP
     _deferred = new QLabel(_deferredLine);
     deferredRow->addWidget(_deferred, 1);
     column->addWidget(_deferredLine);
-    connect(&_host.state->settings(), &StateStore::changed, this, [this] {
+    connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, [this] {
         _shown = false;
         refresh();
     });
@@ -73,15 +72,14 @@ void DetailWorkOnDateEditor::refresh()
     const NodePtr node = _host.node ? _host.node() : nullptr;
     if (!node)
         return;
-    const SettingsStore &settings = _host.state->settings();
-    const bool dark = settings.isDark();
+    const bool dark = kit_look::current().dark;
     const DetailWorkOnDateModel::Parts parts =
-        DetailWorkOnDateModel::partsFor(*node, _showPostpone, settings.isGerman());
+        DetailWorkOnDateModel::partsFor(*node, _showPostpone, kit_look::current().translator());
     if (_shown && parts == _parts)
         return;
     _parts = parts;
     _shown = true;
-    const QColor accent = QColor::fromRgba(settings.primaryAccentColor());
+    const QColor accent = kit_look::current().accent;
     const QColor muted = detail_editor_colours::muted(dark);
     _chip->setContent(parts.chipText,
                       parts.hasDate ? DetailChipButton::accented(accent, dark)
@@ -92,12 +90,12 @@ void DetailWorkOnDateEditor::refresh()
     _switch->setToolTip(parts.switchTooltip);
     _switchLabel->setText(parts.switchLabel);
     _switchLabel->setToolTip(parts.switchTooltip);
-    const KitLook look = state_look::lookOf(*_host.state);
+    const KitLook look = kit_look::current();
     _switchLabel->setFont(look.font(12, 600));
     _switchLabel->setStyleSheet(
         QStringLiteral("color: %1;").arg((parts.fixedStart ? accent : muted).name()));
     _postponeButton->setVisible(parts.showPostpone);
-    const QColor warning = QColor::fromRgba(settings.warningColor());
+    const QColor warning = kit_look::current().warning;
     _postponeButton->setContent(parts.postponeLabel,
                                 {dark ? QColor(0x1E, 0x20, 0x2E) : QColor(Qt::white),
                                  kit_look::withAlpha(warning, 0.6), warning},
@@ -115,7 +113,7 @@ void DetailWorkOnDateEditor::_pick()
     if (!node)
         return;
     const DatePickRequest request = DetailWorkOnDateModel::pickRequest(
-        *node, local_calendar::today(), _host.state->settings().isGerman());
+        *node, local_calendar::today(), kit_look::current().translator());
     _host.pickDay(this, request, &DetailSidebarModel::withWorkOn);
 }
 
@@ -137,6 +135,6 @@ void DetailWorkOnDateEditor::_postpone()
     if (!node)
         return;
     // The window changes the node itself; it need not be awaited.
-    show_postpone_dialog::showPostponeDialog(this, *_host.state, *node, _host.prompter(),
+    show_postpone_dialog::showPostponeDialog(this, *_host.board, *node, _host.prompter(),
                                              _host.picker());
 }

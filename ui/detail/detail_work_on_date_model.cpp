@@ -7,13 +7,13 @@
 #include "time/local_calendar.h"
 
 DetailWorkOnDateModel::Parts DetailWorkOnDateModel::partsFor(const Node &node, bool showPostpone,
-                                                             bool german)
+                                                             const Translator &texts)
 {
-    const QString language = german ? QStringLiteral("de") : QStringLiteral("en");
+    const QString language = texts.languageCode();
     Parts parts;
     parts.hasDate = node.dueDate.has_value();
     parts.chipText = parts.hasDate ? date_utils::formatDayMonthYear(*node.dueDate)
-                                   : AppTranslations::t(QStringLiteral("create_node_set"), german);
+                                   : texts(QStringLiteral("create_node_set"));
     parts.showSwitch = parts.hasDate;
     parts.fixedStart = node.hardStart;
     parts.switchLabel = AppTranslations::get(QStringLiteral("hard_start_chip"), language);
@@ -21,11 +21,10 @@ DetailWorkOnDateModel::Parts DetailWorkOnDateModel::partsFor(const Node &node, b
                                                               : QStringLiteral("hard_start_off"),
                                                language);
     parts.showPostpone = parts.hasDate && showPostpone;
-    parts.postponeLabel =
-        AppTranslations::t(QStringLiteral("detail_work_on_date_postpone"), german);
+    parts.postponeLabel = texts(QStringLiteral("detail_work_on_date_postpone"));
     if (node.deferCount > 0)
-        parts.deferredText = AppTranslations::t(QStringLiteral("deferred_count"), german,
-                                                {{QStringLiteral("count"), node.deferCount}});
+        parts.deferredText =
+            texts(QStringLiteral("deferred_count"), {{QStringLiteral("count"), node.deferCount}});
     return parts;
 }
 
@@ -35,8 +34,8 @@ Node DetailWorkOnDateModel::withFixedStart(const Node &node, bool on)
 }
 
 DatePickRequest DetailWorkOnDateModel::pickRequest(const Node &node, const QDate &today,
-                                                   bool german)
+                                                   const Translator &texts)
 {
     return DetailSidebarModel::workOnRequest(
-        today, german, node.dueDate ? local_calendar::dateOf(*node.dueDate) : today);
+        today, texts, node.dueDate ? local_calendar::dateOf(*node.dueDate) : today);
 }

@@ -25,9 +25,10 @@ public:
         bool operator==(const Parts &) const = default;
     };
 
-    static Parts partsFor(const Node &node, bool showPostpone, bool german);
+    static Parts partsFor(const Node &node, bool showPostpone, const Translator &texts);
 
     static Node withFixedStart(const Node &node, bool on);
     // The chip's picker: the panel's range, opening on the stored day or today.
-    static DatePickRequest pickRequest(const Node &node, const QDate &today, bool german);
+    static DatePickRequest pickRequest(const Node &node, const QDate &today,
+                                       const Translator &texts);
 };

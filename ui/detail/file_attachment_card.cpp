@@ -1,15 +1,13 @@
 #include "detail/file_attachment_card.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "attachments/file_image_thumbnail.h"
 #include "attachments/file_preview_dialog.h"
 #include "attachments/file_type_icon.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_painter.h"
 #include "icons/ui_icon_mark.h"
+#include "look/kit_look_provider.h"
 #include "rules/file_utils.h"
-#include "settings/settings_store.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -133,10 +131,8 @@ QColor FileAttachmentCard::buttonTextColor(bool dark, bool grayscale)
     return dark && grayscale ? QColor(0xFF0F172A) : QColor(Qt::white);
 }
 
-FileAttachmentCard::FileAttachmentCard(AppState &state, const Node &node, Context context,
-                                       QWidget *parent)
+FileAttachmentCard::FileAttachmentCard(const Node &node, Context context, QWidget *parent)
     : KitWidget(parent)
-    , _state(state)
     , _node(node)
     , _context(std::move(context))
     , _tile(new UiIconMark(fileTileSize, nullptr, UiIconMark::Tint{}))
@@ -181,15 +177,15 @@ void FileAttachmentCard::lookChanged()
 
 void FileAttachmentCard::_refresh()
 {
-    const bool german = _state.settings().isGerman();
-    const bool dark = _state.settings().isDark();
-    const QColor fileColour = QColor::fromRgba(_state.settings().fileColor());
+    const Translator texts = kit_look::current().translator();
+    const bool dark = kit_look::current().dark;
+    const QColor fileColour = kit_look::current().facetColor(QStringLiteral("file"));
     _facts = factsOf(_node);
     _tile->setIcon(_facts.typeIcon, fileColour);
     _title->setTexts(_facts.name, _facts.meta);
 
-    const QColor text = buttonTextColor(dark, _state.settings().isGrayscale());
-    const QString label = AppTranslations::t(_facts.buttonKey, german);
+    const QColor text = buttonTextColor(dark, kit_look::current().grayscale);
+    const QString label = texts(_facts.buttonKey);
     if (_button->text() != label)
         _button->setText(label);
     _button->setFont(look().font(12, 600));
@@ -211,7 +207,7 @@ void FileAttachmentCard::_refresh()
         _thumbnail->setPath(path);
     } else {
         _thumbnail = new FileImageThumbnail(
-            path, [this] { open(); }, thumbnailMaxHeight, *context.addresses, &_state);
+            path, [this] { open(); }, thumbnailMaxHeight, *context.addresses);
         _thumbnail->setObjectName(QStringLiteral("fileThumbnail"));
         layout()->addWidget(_thumbnail);
     }

@@ -10,7 +10,6 @@
 
 #include <functional>
 
-class AppState;
 class FileImageThumbnail;
 class QPushButton;
 class UiIconMark;
@@ -73,8 +72,7 @@ public:
     // White on the file colour, slate in the monochrome look's dark mode.
     static QColor buttonTextColor(bool dark, bool grayscale);
 
-    FileAttachmentCard(AppState &state, const Node &node, Context context,
-                       QWidget *parent = nullptr);
+    FileAttachmentCard(const Node &node, Context context, QWidget *parent = nullptr);
 
     void setNode(const Node &node);
     const FileCardFacts &facts() const { return _facts; }
@@ -92,7 +90,6 @@ protected:
 private:
     void _refresh();
 
-    AppState &_state;
     Node _node;
     Context _context;
     FileCardFacts _facts;

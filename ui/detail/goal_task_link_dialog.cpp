@@ -1,7 +1,5 @@
 #include "detail/goal_task_link_dialog.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "board/board_store.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_list_row.h"
@@ -9,9 +7,8 @@
 #include "framing/ui_section_header.h"
 #include "icons/icon_view.h"
 #include "icons/kind_icon.h"
+#include "look/kit_look_provider.h"
 #include "selection/ui_search_list.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -52,38 +49,35 @@ QLabel *goalLinkLabel(const QString &text, const QColor &colour, const QFont &fo
 
 } // namespace
 
-GoalTaskLinkDialog::GoalTaskLinkDialog(AppState &state, Node goal, QWidget *parent)
+GoalTaskLinkDialog::GoalTaskLinkDialog(BoardStore &board, Node goal, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _board(board)
     , _goal(std::move(goal))
     , _search(new QLineEdit)
     , _create(new QLineEdit)
 {
-    const bool german = _state.settings().isGerman();
-    const KitLook look = state_look::lookOf(_state);
-    const QColor accent = QColor::fromRgba(_state.settings().primaryAccentColor());
+    const Translator texts = kit_look::current().translator();
+    const KitLook look = kit_look::current();
+    const QColor accent = kit_look::current().accent;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(12);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     titleRow->addWidget(goalLinkTintedIcon(Icon::Link, accent, 32));
-    titleRow->addWidget(
-        goalLinkLabel(AppTranslations::t(QStringLiteral("zoom_goal_link_dialog_title"), german),
-                      look.onSurface, look.font(16, 700)),
-        1);
-    auto *close = new DetailGlyphButton(
-        Icon::Close, look.muted, AppTranslations::t(QStringLiteral("file_preview_close"), german),
-        [this] {
-            if (onDone)
-                onDone();
-        });
+    titleRow->addWidget(goalLinkLabel(texts(QStringLiteral("zoom_goal_link_dialog_title")),
+                                      look.onSurface, look.font(16, 700)),
+                        1);
+    auto *close = new DetailGlyphButton(Icon::Close, look.muted,
+                                        texts(QStringLiteral("file_preview_close")), [this] {
+                                            if (onDone)
+                                                onDone();
+                                        });
     close->setObjectName(QStringLiteral("close"));
     titleRow->addWidget(close);
     column->addLayout(titleRow);
-    ui_search_list::setUpSearch(
-        _search, AppTranslations::t(QStringLiteral("zoom_goal_link_search_hint"), german),
-        look.font(14, 400));
+    ui_search_list::setUpSearch(_search, texts(QStringLiteral("zoom_goal_link_search_hint")),
+                                look.font(14, 400));
     connect(_search, &QLineEdit::textChanged, this, &GoalTaskLinkDialog::_rebuild);
     column->addWidget(_search);
     const ui_search_list::Rows rows = ui_search_list::makeRows();
@@ -95,8 +89,7 @@ GoalTaskLinkDialog::GoalTaskLinkDialog(AppState &state, Node goal, QWidget *pare
     divider->setStyleSheet(QStringLiteral("color: %1;").arg(look.border().name()));
     column->addWidget(divider);
     auto *createRow = new QHBoxLayout;
-    const QString createHint =
-        AppTranslations::t(QStringLiteral("zoom_goal_link_create_hint"), german);
+    const QString createHint = texts(QStringLiteral("zoom_goal_link_create_hint"));
     _create->setObjectName(QStringLiteral("create"));
     _create->setPlaceholderText(createHint);
     _create->setFont(look.font(14, 400));
@@ -106,7 +99,7 @@ GoalTaskLinkDialog::GoalTaskLinkDialog(AppState &state, Node goal, QWidget *pare
     add->setObjectName(QStringLiteral("add"));
     createRow->addWidget(add);
     column->addLayout(createRow);
-    connect(&_state, &AppState::changed, this, &GoalTaskLinkDialog::_rebuild);
+    connect(&_board, &StateStore::changed, this, &GoalTaskLinkDialog::_rebuild);
     _rebuild();
     setFocusProxy(_search);
 }
@@ -124,9 +117,9 @@ QSize GoalTaskLinkDialog::sizeHint() const
 
 void GoalTaskLinkDialog::_rebuild()
 {
-    const bool german = _state.settings().isGerman();
+    const Translator texts = kit_look::current().translator();
     const goal_task_link_model::Candidates shown =
-        goal_task_link_model::candidates(_goal, _state.board(), _search->text());
+        goal_task_link_model::candidates(_goal, _board, _search->text());
     for (QWidget *child : _list->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         // The tapped row may be among them: it goes on the next turn.
         child->hide();
@@ -136,13 +129,12 @@ void GoalTaskLinkDialog::_rebuild()
         delete _listLayout->takeAt(0);
     _rowWidgets.clear();
     _shown = shown;
-    const KitLook look = state_look::lookOf(_state);
-    const QColor taskColour =
-        QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("task")));
+    const KitLook look = kit_look::current();
+    const QColor taskColour = kit_look::current().facetColor(QStringLiteral("task"));
     const auto addRow = [&](const NodePtr &task, bool done) {
         auto *row = new DetailListRow(Qt::transparent, Qt::transparent, [this, task] {
-            if (const NodePtr current = _state.board().findNodeById(task->id))
-                _state.board().linkTaskToGoal(*current, _goal);
+            if (const NodePtr current = _board.findNodeById(task->id))
+                _board.linkTaskToGoal(*current, _goal);
         });
         row->setObjectName(QStringLiteral("candidate_") + task->id);
         QHBoxLayout *line = row->line();
@@ -153,7 +145,7 @@ void GoalTaskLinkDialog::_rebuild()
         text->setSpacing(0);
         text->addWidget(new DetailElidedLabel(task->title, done ? look.muted : look.onSurface,
                                               look.font(14, 500)));
-        const QString detail = goal_task_link_model::detailLine(*task, _state.board(), german);
+        const QString detail = goal_task_link_model::detailLine(*task, _board, texts);
         if (!detail.isEmpty()) {
             auto *small = new DetailElidedLabel(detail, look.muted, look.font(11, 400));
             small->setObjectName(QStringLiteral("detail"));
@@ -170,9 +162,8 @@ void GoalTaskLinkDialog::_rebuild()
     if (!_shown.done.isEmpty()) {
         if (!_shown.open.isEmpty())
             _listLayout->addSpacing(14);
-        _doneHeader =
-            AppTranslations::t(QStringLiteral("goal_link_done_section"), german,
-                               {{QStringLiteral("count"), QString::number(_shown.done.size())}});
+        _doneHeader = texts(QStringLiteral("goal_link_done_section"),
+                            {{QStringLiteral("count"), QString::number(_shown.done.size())}});
         _listLayout->addWidget(new UiSectionHeader(_doneHeader, look.muted));
         for (const NodePtr &task : _shown.done)
             addRow(task, true);
@@ -186,9 +177,8 @@ void GoalTaskLinkDialog::_rebuild()
                           0, Qt::AlignHCenter);
         QFont font = look.font(13, 400);
         font.setItalic(true);
-        auto *text = goalLinkLabel(
-            AppTranslations::t(QStringLiteral("zoom_goal_link_no_candidates"), german), look.muted,
-            font);
+        auto *text =
+            goalLinkLabel(texts(QStringLiteral("zoom_goal_link_no_candidates")), look.muted, font);
         text->setObjectName(QStringLiteral("noCandidates"));
         text->setAlignment(Qt::AlignHCenter);
         text->setWordWrap(true);
@@ -203,7 +193,7 @@ void GoalTaskLinkDialog::_createTask()
     const std::optional<Node> task = goal_task_link_model::newTask(_create->text(), _goal);
     if (!task)
         return;
-    _state.board().addNode(*task, {.selectAfterAdd = false});
+    _board.addNode(*task, {.selectAfterAdd = false});
     _create->clear();
 }
 
@@ -211,7 +201,7 @@ void GoalTaskLinkDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook look = kit_look::current();
     painter.setPen(QPen(look.border(), 1));
     painter.setBrush(look.dark ? QColor(0x1B, 0x1E, 0x2E) : QColor(Qt::white));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
@@ -219,12 +209,12 @@ void GoalTaskLinkDialog::paintEvent(QPaintEvent *)
 
 namespace goal_task_link_dialog {
 
-GoalTaskLinkDialog *showGoalTaskLinkDialog(QWidget *context, AppState &state, const Node &goal)
+GoalTaskLinkDialog *showGoalTaskLinkDialog(QWidget *context, BoardStore &board, const Node &goal)
 {
     KitWindowHost *host = KitWindowHost::of(context);
     if (!host)
         return nullptr;
-    auto *dialog = new GoalTaskLinkDialog(state, goal);
+    auto *dialog = new GoalTaskLinkDialog(board, goal);
     dialog->onDone = [host = QPointer<KitWindowHost>(host), dialog] {
         if (host)
             host->close(dialog);

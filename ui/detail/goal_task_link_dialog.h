@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-class AppState;
+class BoardStore;
 class DetailListRow;
 class QLineEdit;
 class QVBoxLayout;
@@ -16,7 +16,7 @@ class GoalTaskLinkDialog : public QWidget
     Q_OBJECT
 
 public:
-    GoalTaskLinkDialog(AppState &state, Node goal, QWidget *parent = nullptr);
+    GoalTaskLinkDialog(BoardStore &board, Node goal, QWidget *parent = nullptr);
 
     // 0.6 of the window's height in 320..460, its width less 48 in 280..400.
     static QSize sizeFor(const QSize &window);
@@ -40,7 +40,7 @@ protected:
 private:
     void _rebuild();
 
-    AppState &_state;
+    BoardStore &_board;
     Node _goal;
     QLineEdit *_search;
     QLineEdit *_create;
@@ -55,6 +55,6 @@ private:
 namespace goal_task_link_dialog {
 
 // Opens the dialog over the context's window and returns at once.
-GoalTaskLinkDialog *showGoalTaskLinkDialog(QWidget *context, AppState &state, const Node &goal);
+GoalTaskLinkDialog *showGoalTaskLinkDialog(QWidget *context, BoardStore &board, const Node &goal);
 
 } // namespace goal_task_link_dialog

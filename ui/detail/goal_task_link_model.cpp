@@ -1,6 +1,5 @@
 #include "detail/goal_task_link_model.h"
 
-#include "app_translations.h"
 #include "board/board_store.h"
 #include "records/client_id.h"
 
@@ -29,19 +28,19 @@ Candidates candidates(const Node &goal, const BoardStore &board, const QString &
     return found;
 }
 
-QString detailLine(const Node &task, const BoardStore &board, bool german)
+QString detailLine(const Node &task, const BoardStore &board, const Translator &texts)
 {
     QStringList parts;
     if (const NodePtr parent = board.findNodeById(task.parentId))
-        parts.append(AppTranslations::t(QStringLiteral("goal_link_subtask_of"), german,
-                                        {{QStringLiteral("parent"), parent->title}}));
+        parts.append(texts(QStringLiteral("goal_link_subtask_of"),
+                           {{QStringLiteral("parent"), parent->title}}));
     const QList<NodePtr> descendants = board.getDescendants(task.id);
     const auto linked = std::count_if(descendants.begin(), descendants.end(), [](const NodePtr &n) {
         return !n->goalId.value_or(QString()).isEmpty();
     });
     if (linked > 0)
-        parts.append(AppTranslations::t(QStringLiteral("goal_link_includes_linked"), german,
-                                        {{QStringLiteral("count"), QString::number(linked)}}));
+        parts.append(texts(QStringLiteral("goal_link_includes_linked"),
+                           {{QStringLiteral("count"), QString::number(linked)}}));
     return parts.join(QStringLiteral(" · "));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board_data/node_list.h"
+#include "translator.h"
 
 #include <QString>
 
@@ -19,7 +20,7 @@ struct Candidates
 // containing the trimmed query in any case; top-level ones first, in board order.
 Candidates candidates(const Node &goal, const BoardStore &board, const QString &query);
 // "Subtask of …" and "includes n linked", joined with " · "; empty when neither applies.
-QString detailLine(const Node &task, const BoardStore &board, bool german);
+QString detailLine(const Node &task, const BoardStore &board, const Translator &texts);
 // A new open top-level task linked to the goal; none for a blank title.
 std::optional<Node> newTask(const QString &typed, const Node &goal);
 

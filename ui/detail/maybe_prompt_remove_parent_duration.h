@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class AppState;
+class BoardStore;
 class QWidget;
 
 namespace maybe_prompt_remove_parent_duration {
@@ -16,7 +16,7 @@ namespace maybe_prompt_remove_parent_duration {
 // and no other child has one, offers to remove the parent's estimate so the work is not counted
 // twice. `currentSubtaskId` is the subtask being edited (none for a new one); it never counts as
 // a sibling. True when the parent's estimate was removed.
-QCoro::Task<bool> maybePromptRemoveParentDuration(AppState &state, QWidget *context,
+QCoro::Task<bool> maybePromptRemoveParentDuration(BoardStore &board, QWidget *context,
                                                   qint64 newEffortMin, Node parent,
                                                   std::optional<QString> currentSubtaskId = {},
                                                   Prompter &prompter = WindowPrompter::shared());

@@ -1,10 +1,8 @@
 #include "detail/open_node_link.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "links/url_opener.h"
+#include "look/kit_look_provider.h"
 #include "messages/state_messages.h"
-#include "settings/settings_store.h"
 
 #include <QUrl>
 
@@ -24,7 +22,7 @@ QString nodeLinkUrl(const Node &node)
     return QStringLiteral("https://") + text;
 }
 
-void openNodeLink(AppState &state, const Node &node, UrlOpener *opener)
+void openNodeLink(StateMessages &messages, UrlOpener *opener, const Node &node)
 {
     const QString address = nodeLinkUrl(node);
     if (address.isEmpty())
@@ -32,9 +30,7 @@ void openNodeLink(AppState &state, const Node &node, UrlOpener *opener)
     const QUrl url(address, QUrl::TolerantMode);
     if (!url.isValid())
         return;
-    const bool german = state.settings().isGerman();
-    if (!opener)
-        opener = state.urlOpener();
+    const Translator texts = kit_look::current().translator();
     QString failure;
     try {
         if (!opener || !opener->open(url))
@@ -43,7 +39,7 @@ void openNodeLink(AppState &state, const Node &node, UrlOpener *opener)
         failure = QStringLiteral("link_open_error");
     }
     if (!failure.isEmpty())
-        state.messages().show(AppTranslations::t(failure, german), SnackTone::Danger);
+        messages.show(texts(failure), SnackTone::Danger);
 }
 
 } // namespace open_node_link

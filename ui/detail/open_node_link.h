@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class AppState;
+class StateMessages;
 class UrlOpener;
 
 // The one way a link node opens its address, for the panel's link button and the subnode rows.
@@ -14,8 +14,8 @@ namespace open_node_link {
 // ("http://", "https://", "mailto:") is kept; anything else gets "https://" in front.
 QString nodeLinkUrl(const Node &node);
 
-// Opens the address with the opener (the state's when null); an opener that refuses or fails
-// says so in a snack bar. A blank or unreadable address does nothing.
-void openNodeLink(AppState &state, const Node &node, UrlOpener *opener = nullptr);
+// Opens the address with the opener; no opener, or one that refuses or fails, says so in a snack
+// bar. A blank or unreadable address does nothing.
+void openNodeLink(StateMessages &messages, UrlOpener *opener, const Node &node);
 
 } // namespace open_node_link

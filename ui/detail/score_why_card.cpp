@@ -1,7 +1,5 @@
 #include "detail/score_why_card.h"
 
-#include "app_translations.h"
-
 #include <QPainter>
 
 #include <cmath>
@@ -25,12 +23,12 @@ QColor mutedColour(bool dark)
 }
 
 // The three cases of a signed day count: today, past and ahead.
-QString daysLine(qint64 days, const QString &prefix, bool german)
+QString daysLine(qint64 days, const QString &prefix, const Translator &texts)
 {
     if (days == 0)
-        return AppTranslations::t(prefix + QStringLiteral("today"), german);
+        return texts(prefix + QStringLiteral("today"));
     const QString key = prefix + (days < 0 ? QStringLiteral("over") : QStringLiteral("in"));
-    return AppTranslations::t(key, german, {{QStringLiteral("days"), std::abs(days)}});
+    return texts(key, {{QStringLiteral("days"), std::abs(days)}});
 }
 
 } // namespace
@@ -46,11 +44,11 @@ qint64 ScoreWhyCard::rounded(double value)
     return qint64(std::round(value));
 }
 
-QList<ScoreWhyLine> ScoreWhyCard::lines(const ContainerScoreInfo &info, bool german)
+QList<ScoreWhyLine> ScoreWhyCard::lines(const ContainerScoreInfo &info, const Translator &texts)
 {
     const AttentionScoreBreakdown &b = info.breakdown;
     if (b.inactive)
-        return {{AppTranslations::t(QStringLiteral("score_why_inactive"), german), {}}};
+        return {{texts(QStringLiteral("score_why_inactive")), {}}};
     const auto unlessDominated = [&b](double points) -> std::optional<double> {
         if (b.deadlineDominates)
             return std::nullopt;
@@ -59,31 +57,30 @@ QList<ScoreWhyLine> ScoreWhyCard::lines(const ContainerScoreInfo &info, bool ger
     QList<ScoreWhyLine> lines;
     if (b.daysToDeadline)
         lines.append(
-            {daysLine(*b.daysToDeadline, QStringLiteral("score_why_deadline_"), german),
+            {daysLine(*b.daysToDeadline, QStringLiteral("score_why_deadline_"), texts),
              b.deadlineDominates ? std::optional<double>(b.deadlinePoints) : std::nullopt});
     if (b.daysToDue)
-        lines.append({daysLine(*b.daysToDue, QStringLiteral("score_why_due_"), german),
+        lines.append({daysLine(*b.daysToDue, QStringLiteral("score_why_due_"), texts),
                       unlessDominated(b.duePoints)});
     if (b.effectiveStars > 0)
-        lines.append({AppTranslations::t(QStringLiteral("score_why_stars"), german,
-                                         {{QStringLiteral("count"), b.effectiveStars}}),
+        lines.append({texts(QStringLiteral("score_why_stars"),
+                            {{QStringLiteral("count"), b.effectiveStars}}),
                       b.starPoints});
     if (b.deferCount > 0)
-        lines.append({AppTranslations::t(QStringLiteral("score_why_defer"), german,
-                                         {{QStringLiteral("count"), b.deferCount}}),
-                      unlessDominated(b.deferPoints)});
-    if (b.stalePoints >= 1.0)
         lines.append(
-            {AppTranslations::t(QStringLiteral("score_why_stale"), german,
-                                {{QStringLiteral("count"), qint64(std::floor(b.weeksUntouched))}}),
-             unlessDominated(b.stalePoints)});
+            {texts(QStringLiteral("score_why_defer"), {{QStringLiteral("count"), b.deferCount}}),
+             unlessDominated(b.deferPoints)});
+    if (b.stalePoints >= 1.0)
+        lines.append({texts(QStringLiteral("score_why_stale"),
+                            {{QStringLiteral("count"), qint64(std::floor(b.weeksUntouched))}}),
+                      unlessDominated(b.stalePoints)});
     if (b.held)
-        lines.append({AppTranslations::t(QStringLiteral("score_why_hold"), german), {}});
+        lines.append({texts(QStringLiteral("score_why_hold")), {}});
     if (lines.isEmpty())
-        lines.append({AppTranslations::t(QStringLiteral("score_why_none"), german), {}});
+        lines.append({texts(QStringLiteral("score_why_none")), {}});
     if (info.fromSubtask)
-        lines.append({AppTranslations::t(QStringLiteral("score_why_from_subtask"), german,
-                                         {{QStringLiteral("title"), info.nextStep.title}}),
+        lines.append({texts(QStringLiteral("score_why_from_subtask"),
+                            {{QStringLiteral("title"), info.nextStep.title}}),
                       {}});
     return lines;
 }
@@ -94,26 +91,26 @@ bool ScoreWhyCard::unranked(const ContainerScoreInfo &info)
     return info.breakdown.inactive || info.score <= -900;
 }
 
-QString ScoreWhyCard::totalText(const ContainerScoreInfo &info, bool german)
+QString ScoreWhyCard::totalText(const ContainerScoreInfo &info, const Translator &texts)
 {
     if (unranked(info))
-        return AppTranslations::t(QStringLiteral("score_why_total"), german,
-                                  {{QStringLiteral("score"), QStringLiteral("–")}});
-    return AppTranslations::t(QStringLiteral("score_why_total"), german,
-                              {{QStringLiteral("score"), rounded(info.score)}});
+        return texts(QStringLiteral("score_why_total"),
+                     {{QStringLiteral("score"), QStringLiteral("–")}});
+    return texts(QStringLiteral("score_why_total"),
+                 {{QStringLiteral("score"), rounded(info.score)}});
 }
 
 ScoreWhyCard::ScoreWhyCard(const ContainerScoreInfo &info, QWidget *parent)
     : KitWidget(parent)
     , _info(info)
-    , _lines(lines(info, look().german))
+    , _lines(lines(info, look().translator()))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void ScoreWhyCard::lookChanged()
 {
-    _lines = lines(_info, look().german);
+    _lines = lines(_info, look().translator());
     updateGeometry();
 }
 
@@ -152,7 +149,7 @@ void ScoreWhyCard::paintEvent(QPaintEvent *)
     painter.setFont(titleFont);
     painter.setPen(strongColour(dark));
     painter.drawText(QRectF(0, 0, width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     AppTranslations::t(QStringLiteral("score_why_title"), look().german));
+                     look().text(QStringLiteral("score_why_title")));
     qreal y = titleHeight + titleGap;
     const QFont lineFont = look().font(linePx, 400);
     const QFont pointsFont = look().font(linePx, 700);
@@ -177,5 +174,5 @@ void ScoreWhyCard::paintEvent(QPaintEvent *)
     painter.setFont(titleFont);
     painter.setPen(look().accent);
     painter.drawText(QRectF(0, y, width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     totalText(_info, look().german));
+                     totalText(_info, look().translator()));
 }

@@ -25,12 +25,12 @@ class ScoreWhyCard : public KitWidget
 public:
     static constexpr int cardWidth = 340;
 
-    static QList<ScoreWhyLine> lines(const ContainerScoreInfo &info, bool german);
+    static QList<ScoreWhyLine> lines(const ContainerScoreInfo &info, const Translator &texts);
     // Scores and points are shown as whole numbers, halves away from zero.
     static qint64 rounded(double value);
     // Not ranked (done, a note, a link): the score is the ranking's marker, not a number.
     static bool unranked(const ContainerScoreInfo &info);
-    static QString totalText(const ContainerScoreInfo &info, bool german);
+    static QString totalText(const ContainerScoreInfo &info, const Translator &texts);
 
     ScoreWhyCard(const ContainerScoreInfo &info, QWidget *parent = nullptr);
 

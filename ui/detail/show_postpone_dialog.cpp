@@ -1,11 +1,9 @@
 #include "detail/show_postpone_dialog.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "board/board_store.h"
 #include "detail/date_pick_answer.h"
 #include "detail/show_postpone_relevance_dialog.h"
-#include "settings/settings_store.h"
+#include "look/kit_look_provider.h"
 #include "time/local_calendar.h"
 
 #include <QPointer>
@@ -20,21 +18,21 @@ constexpr int pickDaysAhead = 365;
 
 // Whether the postponement may go on: a task postponed often enough is asked about first, and
 // deleted when the user says so. Reads the node as it is now.
-QCoro::Task<bool> stillWanted(QWidget *context, AppState &state, QString nodeId, Prompter &prompter)
+QCoro::Task<bool> stillWanted(QWidget *context, BoardStore &board, QString nodeId,
+                              Prompter &prompter)
 {
-    const NodePtr node = state.board().findNodeById(nodeId);
+    const NodePtr node = board.findNodeById(nodeId);
     if (!node)
         co_return false;
     if (node->deferCount <= relevanceAfter)
         co_return true;
     const std::optional<bool> keep =
-        co_await show_postpone_relevance_dialog::showPostponeRelevanceDialog(context, state,
-                                                                             prompter);
+        co_await show_postpone_relevance_dialog::showPostponeRelevanceDialog(context, prompter);
     if (!keep)
         co_return false;
     if (!*keep) {
-        if (state.board().findNodeById(nodeId))
-            co_await state.board().deleteNode(nodeId);
+        if (board.findNodeById(nodeId))
+            co_await board.deleteNode(nodeId);
         co_return false;
     }
     co_return true;
@@ -42,29 +40,26 @@ QCoro::Task<bool> stillWanted(QWidget *context, AppState &state, QString nodeId,
 
 } // namespace
 
-DatePickRequest pickRequestFor(const Node &node, const QDate &today, bool german)
+DatePickRequest pickRequestFor(const Node &node, const QDate &today, const Translator &texts)
 {
     const QDate workDay = node.dueDate ? local_calendar::dateOf(*node.dueDate) : today;
     DatePickRequest request;
     request.first = today;
     request.last = today.addDays(pickDaysAhead);
     request.initial = std::clamp(workDay.addDays(1), today, request.last);
-    request.german = german;
+    request.texts = texts;
     return request;
 }
 
-QCoro::Task<> showPostponeDialog(QWidget *context, AppState &state, Node node, Prompter &prompter,
+QCoro::Task<> showPostponeDialog(QWidget *context, BoardStore &board, Node node, Prompter &prompter,
                                  DatePicker &picker)
 {
     const QPointer<QWidget> shown(context);
-    const SettingsStore &settings = state.settings();
-    const bool german = settings.isGerman();
-    const auto t = [german](const char *key) {
-        return AppTranslations::t(QString::fromLatin1(key), german);
-    };
+    const Translator texts = kit_look::current().translator();
+    const auto t = [texts](const char *key) { return texts(QString::fromLatin1(key)); };
     ChooseRequest request;
     request.icon = Icon::Update;
-    request.iconColor = QColor::fromRgba(settings.warningColor());
+    request.iconColor = kit_look::current().warning;
     request.title = t("show_postpone_dialog_postpone_task");
     request.text = t("show_postpone_dialog_changes_work_date_increments");
     request.rows = {{Icon::Today, t("show_postpone_dialog_1_day")},
@@ -77,25 +72,25 @@ QCoro::Task<> showPostponeDialog(QWidget *context, AppState &state, Node node, P
 
     if (*choice == 0 || *choice == 1) {
         const int days = *choice + 1;
-        if (!co_await stillWanted(shown, state, id, prompter))
+        if (!co_await stillWanted(shown, board, id, prompter))
             co_return;
-        if (const NodePtr current = state.board().findNodeById(id))
-            state.completion().postponeNode(*current, std::nullopt, days);
+        if (const NodePtr current = board.findNodeById(id))
+            board.completion().postponeNode(*current, std::nullopt, days);
         co_return;
     }
 
-    const NodePtr before = state.board().findNodeById(id);
+    const NodePtr before = board.findNodeById(id);
     if (!before || !shown)
         co_return;
     const DatePickRequest pick =
-        pickRequestFor(*before, local_calendar::today(), state.settings().isGerman());
+        pickRequestFor(*before, local_calendar::today(), kit_look::current().translator());
     const std::optional<QDate> day = co_await awaitPickedDate(picker, shown, pick);
     if (!day || !shown)
         co_return;
-    if (!co_await stillWanted(shown, state, id, prompter))
+    if (!co_await stillWanted(shown, board, id, prompter))
         co_return;
-    if (const NodePtr current = state.board().findNodeById(id))
-        state.completion().postponeNode(*current, local_calendar::startOfDay(*day));
+    if (const NodePtr current = board.findNodeById(id))
+        board.completion().postponeNode(*current, local_calendar::startOfDay(*day));
 }
 
 } // namespace show_postpone_dialog

@@ -1,25 +1,21 @@
 #include "detail/show_postpone_relevance_dialog.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
-#include "settings/settings_store.h"
+#include "look/kit_look_provider.h"
 
 namespace show_postpone_relevance_dialog {
 
-QCoro::Task<std::optional<bool>> showPostponeRelevanceDialog(QWidget *context, AppState &state,
-                                                             Prompter &prompter)
+QCoro::Task<std::optional<bool>> showPostponeRelevanceDialog(QWidget *context, Prompter &prompter)
 {
-    const SettingsStore &settings = state.settings();
-    const bool german = settings.isGerman();
+    const Translator texts = kit_look::current().translator();
     ConfirmRequest request;
     request.icon = Icon::Help;
-    request.iconColor = QColor::fromRgba(settings.warningColor());
-    request.title = AppTranslations::t(QStringLiteral("postpone_relevance_title"), german);
-    request.text = AppTranslations::t(QStringLiteral("postpone_relevance_desc"), german);
-    request.declineLabel = AppTranslations::t(QStringLiteral("postpone_relevance_delete"), german);
-    request.declineColor = QColor::fromRgba(settings.dangerColor());
-    request.confirmLabel = AppTranslations::t(QStringLiteral("postpone_relevance_keep"), german);
-    request.confirmColor = QColor::fromRgba(settings.primaryAccentColor());
+    request.iconColor = kit_look::current().warning;
+    request.title = texts(QStringLiteral("postpone_relevance_title"));
+    request.text = texts(QStringLiteral("postpone_relevance_desc"));
+    request.declineLabel = texts(QStringLiteral("postpone_relevance_delete"));
+    request.declineColor = kit_look::current().danger;
+    request.confirmLabel = texts(QStringLiteral("postpone_relevance_keep"));
+    request.confirmColor = kit_look::current().accent;
     const ConfirmAnswer answer = co_await prompter.confirm(context, request);
     switch (answer) {
     case ConfirmAnswer::Confirmed:

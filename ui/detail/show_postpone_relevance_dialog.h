@@ -6,7 +6,6 @@
 
 #include <optional>
 
-class AppState;
 class QWidget;
 
 namespace show_postpone_relevance_dialog {
@@ -14,7 +13,6 @@ namespace show_postpone_relevance_dialog {
 // Asks whether a task postponed again and again still matters: true keeps it (and it is
 // postponed), false deletes it, none when the question was dismissed.
 QCoro::Task<std::optional<bool>>
-showPostponeRelevanceDialog(QWidget *context, AppState &state,
-                            Prompter &prompter = WindowPrompter::shared());
+showPostponeRelevanceDialog(QWidget *context, Prompter &prompter = WindowPrompter::shared());
 
 } // namespace show_postpone_relevance_dialog

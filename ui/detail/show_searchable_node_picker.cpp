@@ -1,17 +1,14 @@
 #include "detail/show_searchable_node_picker.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_list_row.h"
 #include "detail/detail_subnodes_model.h"
 #include "framing/kit_window_host.h"
 #include "icons/icon_view.h"
 #include "icons/kind_icon.h"
+#include "look/kit_look_provider.h"
 #include "rules/facet_utils.h"
 #include "selection/ui_search_list.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,21 +37,21 @@ QWidget *pickerTintedIcon(Icon icon, const QColor &colour, int side)
 
 } // namespace
 
-SearchableNodePicker::SearchableNodePicker(AppState &state, QList<NodePtr> candidates, bool isDark,
-                                           bool isDe, std::function<void(const QString &)> onPick,
+SearchableNodePicker::SearchableNodePicker(QList<NodePtr> candidates, bool isDark,
+                                           const Translator &texts,
+                                           std::function<void(const QString &)> onPick,
                                            const QString &title, NodePickerOptions options,
                                            QWidget *parent)
     : QWidget(parent)
-    , _state(state)
     , _candidates(std::move(candidates))
     , _dark(isDark)
-    , _german(isDe)
+    , _texts(texts)
     , _onPick(std::move(onPick))
     , _options(std::move(options))
     , _search(new QLineEdit)
 {
-    const KitLook look = state_look::lookOf(_state);
-    const QColor accent = QColor::fromRgba(_state.settings().primaryAccentColor());
+    const KitLook look = kit_look::current();
+    const QColor accent = kit_look::current().accent;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(12);
@@ -68,9 +65,9 @@ SearchableNodePicker::SearchableNodePicker(AppState &state, QList<NodePtr> candi
     palette.setColor(QPalette::WindowText, look.onSurface);
     titleLabel->setPalette(palette);
     titleRow->addWidget(titleLabel, 1);
-    auto *close = new DetailGlyphButton(
-        Icon::Close, look.muted, AppTranslations::t(QStringLiteral("file_preview_close"), _german),
-        [this] { _finish(); });
+    auto *close =
+        new DetailGlyphButton(Icon::Close, look.muted, _texts(QStringLiteral("file_preview_close")),
+                              [this] { _finish(); });
     close->setObjectName(QStringLiteral("close"));
     titleRow->addWidget(close);
     column->addLayout(titleRow);
@@ -78,10 +75,9 @@ SearchableNodePicker::SearchableNodePicker(AppState &state, QList<NodePtr> candi
         _options.header->setParent(this);
         column->addWidget(_options.header);
     }
-    ui_search_list::setUpSearch(
-        _search,
-        AppTranslations::t(QStringLiteral("show_searchable_node_picker_search_nodes"), _german),
-        look.font(14, 400));
+    ui_search_list::setUpSearch(_search,
+                                _texts(QStringLiteral("show_searchable_node_picker_search_nodes")),
+                                look.font(14, 400));
     connect(_search, &QLineEdit::textChanged, this, &SearchableNodePicker::_rebuild);
     column->addWidget(_search);
     const ui_search_list::Rows rows = ui_search_list::makeRows();
@@ -134,8 +130,8 @@ void SearchableNodePicker::_rebuild()
     }
     _rowWidgets.clear();
     _shown = filtered(_candidates, _search->text());
-    const KitLook look = state_look::lookOf(_state);
-    const QColor accent = QColor::fromRgba(_state.settings().primaryAccentColor());
+    const KitLook look = kit_look::current();
+    const QColor accent = kit_look::current().accent;
     const auto addRow = [&](Icon icon, const QColor &colour, const QString &text, bool selected,
                             std::function<void()> onTap) {
         auto *row = new DetailListRow(selected ? kit_look::withAlpha(colour, _dark ? 0.22 : 0.10)
@@ -155,8 +151,8 @@ void SearchableNodePicker::_rebuild()
         const QString label =
             !_options.noneLabel.isEmpty()
                 ? _options.noneLabel
-                : (_german ? QStringLiteral("Keine übergeordnete Aufgabe (Freie Notiz)")
-                           : QStringLiteral("No parent task (Standalone note)"));
+                : (_texts.isGerman() ? QStringLiteral("Keine übergeordnete Aufgabe (Freie Notiz)")
+                                     : QStringLiteral("No parent task (Standalone note)"));
         addRow(Icon::LinkOff, _options.selectedId.isEmpty() ? accent : look.muted, label,
                _options.selectedId.isEmpty(), [this] {
                    if (_options.onClear)
@@ -168,8 +164,8 @@ void SearchableNodePicker::_rebuild()
     }
     for (const NodePtr &node : _shown) {
         const QString facet = detail_subnodes_model::firstFacet(*node);
-        addRow(kind_icon::forKind(facet), QColor::fromRgba(_state.settings().getFacetColor(facet)),
-               node->title, node->id == _options.selectedId, [this, id = node->id] {
+        addRow(kind_icon::forKind(facet), kit_look::current().facetColor(facet), node->title,
+               node->id == _options.selectedId, [this, id = node->id] {
                    if (_onPick)
                        _onPick(id);
                    _finish();
@@ -182,8 +178,7 @@ void SearchableNodePicker::_rebuild()
         layout->setContentsMargins(0, 24, 0, 24);
         layout->addWidget(new IconView(Icon::SearchOff, 40, kit_look::withAlpha(look.muted, 0.6)),
                           0, Qt::AlignHCenter);
-        auto *text = new QLabel(
-            AppTranslations::t(QStringLiteral("show_searchable_node_picker_nodes_found"), _german));
+        auto *text = new QLabel(_texts(QStringLiteral("show_searchable_node_picker_nodes_found")));
         text->setObjectName(QStringLiteral("nothingFound"));
         QFont font = look.font(13, 400);
         font.setItalic(true);
@@ -207,7 +202,7 @@ void SearchableNodePicker::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook look = kit_look::current();
     painter.setPen(QPen(look.border(), 1));
     painter.setBrush(_dark ? QColor(0x1B, 0x1E, 0x2E) : QColor(Qt::white));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
@@ -215,16 +210,16 @@ void SearchableNodePicker::paintEvent(QPaintEvent *)
 
 namespace show_searchable_node_picker {
 
-SearchableNodePicker *showSearchableNodePicker(QWidget *context, AppState &state,
-                                               QList<NodePtr> candidates, bool isDark, bool isDe,
+SearchableNodePicker *showSearchableNodePicker(QWidget *context, QList<NodePtr> candidates,
+                                               bool isDark, const Translator &texts,
                                                std::function<void(const QString &)> onPick,
                                                const QString &title, NodePickerOptions options)
 {
     KitWindowHost *host = KitWindowHost::of(context);
     if (!host)
         return nullptr;
-    auto *picker = new SearchableNodePicker(state, std::move(candidates), isDark, isDe,
-                                            std::move(onPick), title, std::move(options));
+    auto *picker = new SearchableNodePicker(std::move(candidates), isDark, texts, std::move(onPick),
+                                            title, std::move(options));
     picker->onDone = [host = QPointer<KitWindowHost>(host), picker] {
         if (host)
             host->close(picker);

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "board_data/node_list.h"
+#include "translator.h"
 
 #include <QWidget>
 
 #include <functional>
 
-class AppState;
 class DetailListRow;
 class QLineEdit;
 class QVBoxLayout;
@@ -27,7 +27,7 @@ class SearchableNodePicker : public QWidget
     Q_OBJECT
 
 public:
-    SearchableNodePicker(AppState &state, QList<NodePtr> candidates, bool isDark, bool isDe,
+    SearchableNodePicker(QList<NodePtr> candidates, bool isDark, const Translator &texts,
                          std::function<void(const QString &id)> onPick, const QString &title,
                          NodePickerOptions options, QWidget *parent = nullptr);
 
@@ -53,10 +53,9 @@ private:
     void _rebuild();
     void _finish();
 
-    AppState &_state;
     QList<NodePtr> _candidates;
     bool _dark;
-    bool _german;
+    Translator _texts;
     std::function<void(const QString &)> _onPick;
     NodePickerOptions _options;
     QLineEdit *_search;
@@ -71,8 +70,8 @@ namespace show_searchable_node_picker {
 
 // Opens the picker over the context's window and returns at once; the answer comes through
 // onPick or onClear. Closing by the button or the barrier reports nothing.
-SearchableNodePicker *showSearchableNodePicker(QWidget *context, AppState &state,
-                                               QList<NodePtr> candidates, bool isDark, bool isDe,
+SearchableNodePicker *showSearchableNodePicker(QWidget *context, QList<NodePtr> candidates,
+                                               bool isDark, const Translator &texts,
                                                std::function<void(const QString &id)> onPick,
                                                const QString &title,
                                                NodePickerOptions options = {});

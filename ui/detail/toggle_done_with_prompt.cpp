@@ -1,9 +1,8 @@
 #include "detail/toggle_done_with_prompt.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "board/board_store.h"
-#include "settings/settings_store.h"
+#include "look/kit_look_provider.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -20,14 +19,15 @@ bool isDone(const Node &node)
 
 } // namespace
 
-QCoro::Task<> toggleDoneWithPrompt(AppState &state, QWidget *context, Node node, Prompter &prompter)
+QCoro::Task<> toggleDoneWithPrompt(BoardStore &board, QWidget *context, Node node,
+                                   Prompter &prompter)
 {
     const QPointer<QWidget> shown(context);
     if (isDone(node)) {
-        co_await state.completion().reopenNode(node);
+        co_await board.completion().reopenNode(node);
         co_return;
     }
-    const std::optional<QJsonObject> result = co_await state.completion().completeNode(node);
+    const std::optional<QJsonObject> result = co_await board.completion().completeNode(node);
     if (!result || !shown)
         co_return;
     if (result->value(QLatin1String("parent_now_complete")) != QJsonValue(true))
@@ -35,28 +35,28 @@ QCoro::Task<> toggleDoneWithPrompt(AppState &state, QWidget *context, Node node,
     const QString parentId = result->value(QLatin1String("parent_id")).toString();
     if (parentId.trimmed().isEmpty())
         co_return;
-    const NodePtr parent = state.board().findNodeById(parentId);
+    const NodePtr parent = board.findNodeById(parentId);
     // Only an open parent is offered: one finished elsewhere meanwhile stays as it is.
     if (!parent || parent->status != QLatin1String("open"))
         co_return;
 
-    const bool german = state.settings().isGerman();
+    const Translator texts = kit_look::current().translator();
     const AppTranslations::Args named{{QStringLiteral("title"), parent->title}};
-    QString title = AppTranslations::t(QStringLiteral("prompt_complete_parent_title"), german);
-    QString text = AppTranslations::t(QStringLiteral("prompt_complete_parent_desc"), german, named);
-    QString confirm = AppTranslations::t(QStringLiteral("prompt_complete_parent_confirm"), german);
-    QString keep = AppTranslations::t(QStringLiteral("prompt_complete_parent_keep"), german);
-    const QColor accent = QColor::fromRgba(state.settings().primaryAccentColor());
+    QString title = texts(QStringLiteral("prompt_complete_parent_title"));
+    QString text = texts(QStringLiteral("prompt_complete_parent_desc"), named);
+    QString confirm = texts(QStringLiteral("prompt_complete_parent_confirm"));
+    QString keep = texts(QStringLiteral("prompt_complete_parent_keep"));
+    const QColor accent = kit_look::current().accent;
     const bool confirmed =
         co_await askDoneCascade(shown, prompter, accent, std::move(title), std::move(text),
                                 std::move(confirm), std::move(keep));
     if (!confirmed || !shown)
         co_return;
     // The parent as it is now: a reload during the question may have changed or finished it.
-    const NodePtr current = state.board().findNodeById(parentId);
+    const NodePtr current = board.findNodeById(parentId);
     if (!current || current->status != QLatin1String("open"))
         co_return;
-    co_await toggleDoneWithPrompt(state, shown, *current, prompter);
+    co_await toggleDoneWithPrompt(board, shown, *current, prompter);
 }
 
 QCoro::Task<bool> askDoneCascade(QWidget *context, Prompter &prompter, QColor accent, QString title,

@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QCoro/QCoroTask>
 
-class AppState;
+class BoardStore;
 class QWidget;
 
 namespace toggle_done_with_prompt {
@@ -15,7 +15,7 @@ namespace toggle_done_with_prompt {
 // when that left its parent with no open child, the user is asked whether to complete the
 // parent too, one level up per confirmation. The toggle happens even when `context` is gone
 // meanwhile; a question only while it is still shown.
-QCoro::Task<> toggleDoneWithPrompt(AppState &state, QWidget *context, Node node,
+QCoro::Task<> toggleDoneWithPrompt(BoardStore &board, QWidget *context, Node node,
                                    Prompter &prompter = WindowPrompter::shared());
 
 // The completion question with a check mark in the accent colour; true only when confirmed.

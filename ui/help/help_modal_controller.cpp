@@ -77,7 +77,7 @@ QString HelpModalController::docsViewKey(const Translator &texts) const
 
 QString HelpModalController::docsAddress(const Translator &texts) const
 {
-    return OutsideAddresses::current().docsUrlFor(texts.isGerman());
+    return OutsideAddresses::current().docsUrlFor(texts);
 }
 
 QString HelpModalController::supportMailLink() const

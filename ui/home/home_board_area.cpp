@@ -127,7 +127,7 @@ QCoro::Task<> HomeBoardArea::_toggleDone(NodePtr node)
 {
     // The area, not the tile, asks: the tile leaves the board once its node is done.
     Prompter &prompter = _prompter ? *_prompter : WindowPrompter::shared();
-    return toggle_done_with_prompt::toggleDoneWithPrompt(_state, this, *node, prompter);
+    return toggle_done_with_prompt::toggleDoneWithPrompt(_state.board(), this, *node, prompter);
 }
 
 void HomeBoardArea::setPrompter(Prompter *prompter)
@@ -257,7 +257,7 @@ void HomeBoardArea::_showSidebar()
     const bool switched = _sidebar->show(choice.key, [&]() -> QWidget * {
         switch (choice.content) {
         case sidebar_slot::Content::Detail: {
-            auto *panel = new DetailSidebar(state, detail);
+            auto *panel = new DetailSidebar(DetailStores::of(state), detail);
             panel->setPrompter(_prompter);
             return panel;
         }

@@ -127,7 +127,7 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
         _controller.openTaskInBoard(_state.board().findNodeById(node.id));
     };
     notes.onOpenNote = [this](const Node &note) { _openNoteWindow(note.id); };
-    fillSlot(_notesSlot, new NotesStudioSection(state, std::move(notes)));
+    fillSlot(_notesSlot, new NotesStudioSection(NotesStudioStores::of(state), std::move(notes)));
     if (_services.guestAccount) {
         auto *bannerRow = new QVBoxLayout(_guestBannerSlot);
         bannerRow->setContentsMargins(0, 0, 0, 0);
@@ -265,7 +265,7 @@ void HomePage::_openCreateNodeModal(std::optional<Node> draft, std::optional<Nod
         };
     inputs.parent = std::move(parent);
     inputs.fixedFacet = std::move(fixedFacet);
-    auto *window = new CreateNodeModal(state, std::move(inputs));
+    auto *window = new CreateNodeModal(DetailStores::of(state), std::move(inputs));
     *close.window = window;
     HomeModalHost::Options options;
     options.ownBarrier = true;
@@ -343,7 +343,8 @@ void HomePage::_openNoteWindow(const QString &noteId)
     AppState &state = _state;
     const HomeWindowCloser close{_modals};
     auto *window = new FormattedNoteModal(
-        state, *note, [&state](const Node &saved) { state.board().updateNode(saved); }, close);
+        state.board(), state.notes(), *note,
+        [&state](const Node &saved) { state.board().updateNode(saved); }, close);
     *close.window = window;
     FormattedNoteModal::open(this, window);
 }

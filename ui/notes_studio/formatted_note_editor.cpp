@@ -1,8 +1,8 @@
 #include "notes_studio/formatted_note_editor.h"
 
-#include "app_translations.h"
 #include "attachments/file_drop_zone.h"
 #include "links/url_opener.h"
+#include "look/kit_look_provider.h"
 #include "note_body/note_image_embed.h"
 #include "note_body/note_image_host.h"
 #include "notes/notes_store.h"
@@ -13,7 +13,6 @@
 #include "prompts/window_prompter.h"
 #include "rules/file_utils.h"
 #include "rules/note_markdown_codec.h"
-#include "settings/settings_store.h"
 #include "theme/theme_notifier.h"
 
 #include <QGridLayout>
@@ -58,9 +57,8 @@ protected:
 
 } // namespace
 
-FormattedNoteEditor::FormattedNoteEditor(SettingsStore &settings, Params params, QWidget *parent)
+FormattedNoteEditor::FormattedNoteEditor(Params params, QWidget *parent)
     : QWidget(parent)
-    , _settings(settings)
     , _params(std::move(params))
 {
     setObjectName(QStringLiteral("formattedNoteEditor"));
@@ -120,7 +118,7 @@ FormattedNoteEditor::FormattedNoteEditor(SettingsStore &settings, Params params,
 
     _dropZone = new FileDropZone(
         column, [this](const QList<DroppedFile> &files) { _dropImages(files); },
-        AppTranslations::t(QStringLiteral("file_drop_insert_image"), _settings.isGerman()),
+        kit_look::current().text(QStringLiteral("file_drop_insert_image")),
         !_params.noteId.isEmpty(), kRadius);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -130,10 +128,7 @@ FormattedNoteEditor::FormattedNoteEditor(SettingsStore &settings, Params params,
     _lastMarkdown = note_markdown_codec::noteMarkdownFromDocument(_controller->noteDocument());
     connect(_controller, &NoteRichTextController::changed, this,
             &FormattedNoteEditor::_onControllerChanged);
-    StateStore::subscribe(_settings, this, state_aspects::look, [this] { _applyLook(); });
-    connect(&_settings.themeNotifier(), &ThemeNotifier::valueChanged, this,
-            [this] { _applyLook(); });
-    _applyLook();
+    kit_look::follow(this, [this](const KitLook &look) { _applyLook(look); });
     _showLastMarkdown();
 }
 
@@ -355,9 +350,8 @@ void FormattedNoteEditor::_insertUploadedImage(int rememberedOffset, const QStri
 
 QString FormattedNoteEditor::_imageErrorText(const QString &key) const
 {
-    return AppTranslations::t(
-        key, _settings.isGerman(),
-        {{QStringLiteral("limit"), file_utils::formatFileSize(NotesStore::maxUploadBytes)}});
+    return _look.texts(
+        key, {{QStringLiteral("limit"), file_utils::formatFileSize(NotesStore::maxUploadBytes)}});
 }
 
 void FormattedNoteEditor::setUploading(bool uploading)
@@ -366,9 +360,9 @@ void FormattedNoteEditor::setUploading(bool uploading)
     _toolbar->setUploading(uploading);
 }
 
-void FormattedNoteEditor::_applyLook()
+void FormattedNoteEditor::_applyLook(const KitLook &kit)
 {
-    _look = noteEditorLookOf(_settings);
+    _look = noteEditorLookOf(kit);
     _toolbar->setLook(_look);
     static_cast<NoteWritingBox *>(_writingBox)->fill = _look.fill;
     _writingBox->update();
@@ -380,8 +374,8 @@ void FormattedNoteEditor::_applyLook()
     QFont font(_look.fontFamily);
     font.setPixelSize(std::max(1, int(_look.scaled(kTextSize) + 0.5)));
     _placeholder->setFont(font);
-    _statusLine->setLook(_look.muted, _look.textScale, _look.german);
-    _dropZone->setLabel(AppTranslations::t(QStringLiteral("file_drop_insert_image"), _look.german));
+    _statusLine->setLook(_look.muted, _look.textScale, _look.texts);
+    _dropZone->setLabel(_look.texts(QStringLiteral("file_drop_insert_image")));
     if (_embed) {
         _embed->setLook({_look.outline, _look.muted});
         _view->viewport()->update();

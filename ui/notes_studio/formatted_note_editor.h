@@ -18,7 +18,7 @@ class NoteRichTextView;
 class NoteStatusLine;
 class Prompter;
 class QLabel;
-class SettingsStore;
+struct KitLook;
 class UrlOpener;
 
 // Where a note is written: the formatting toolbar, the writing area and the status line, all
@@ -41,7 +41,7 @@ public:
         NoteImageHost *images = nullptr;
     };
 
-    FormattedNoteEditor(SettingsStore &settings, Params params, QWidget *parent = nullptr);
+    explicit FormattedNoteEditor(Params params, QWidget *parent = nullptr);
     ~FormattedNoteEditor() override;
 
     // The owner's newer stored text: the same as before changes nothing; the text the editor
@@ -89,10 +89,9 @@ public:
     QString _imageErrorText(const QString &key) const;
 
 private:
-    void _applyLook();
+    void _applyLook(const KitLook &kit);
     void _showLastMarkdown();
 
-    SettingsStore &_settings;
     Params _params;
     NoteEditorLook _look;
     NoteRichTextController *_controller = nullptr;

@@ -1,6 +1,5 @@
 #include "notes_studio/formatted_note_modal.h"
 
-#include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/show_searchable_node_picker.h"
@@ -8,11 +7,10 @@
 #include "icons/icon_painter.h"
 #include "icons/icon_view.h"
 #include "icons/kind_icon.h"
+#include "look/kit_look_provider.h"
 #include "notes_studio/formatted_note_editor.h"
 #include "notes_studio/show_searchable_folder_picker.h"
 #include "rules/facet_utils.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -217,12 +215,13 @@ FloatingWindowFrame::Options FormattedNoteModal::frameOptions()
     return options;
 }
 
-FormattedNoteModal::FormattedNoteModal(AppState &state, Node note,
+FormattedNoteModal::FormattedNoteModal(BoardStore &board, NotesStore &notes, Node note,
                                        std::function<void(const Node &)> onSave,
                                        std::function<void()> onClose,
                                        NoteWindowController::SingleShot singleShot, QWidget *parent)
     : FloatingWindowFrame(frameOptions(), parent)
-    , _state(state)
+    , _board(board)
+    , _notes(notes)
     , _onClose(std::move(onClose))
 {
     setObjectName(QStringLiteral("formattedNoteModal"));
@@ -232,7 +231,7 @@ FormattedNoteModal::FormattedNoteModal(AppState &state, Node note,
         };
     _controller = std::make_unique<NoteWindowController>(
         std::move(note), std::move(onSave), std::move(singleShot), [this] { _refresh(); });
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook look = kit_look::current();
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("noteWindowContent"));
@@ -299,8 +298,9 @@ FormattedNoteModal::FormattedNoteModal(AppState &state, Node note,
     setContent(content);
     setDragHandle(_header);
     onVeilTapped = [this] { _closeWindow(); };
-    StateStore::subscribe(_state.board(), this, StateAspect::Nodes, [this] { _followBoard(); });
-    StateStore::subscribe(_state.settings(), this, state_aspects::look, [this] { _refresh(); });
+    StateStore::subscribe(_board, this, StateAspect::Nodes, [this] { _followBoard(); });
+    connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this,
+            &FormattedNoteModal::_refresh);
     _refresh();
     setFocusProxy(_title);
 }
@@ -379,7 +379,7 @@ void FormattedNoteModal::_openFolderPicker()
 {
     const QPointer<FormattedNoteModal> self(this);
     show_searchable_folder_picker::showSearchableFolderPicker(
-        this, _state, _state.settings().isDark(), _german(),
+        this, _notes, kit_look::current().dark, kit_look::current().translator(),
         [self](const QString &name) {
             // The window may have gone while the folder was being stored.
             if (!self || self->_finalSaved)
@@ -407,9 +407,9 @@ void FormattedNoteModal::_openParentPicker()
     options.onClear = [applyParent] { applyParent(std::nullopt); };
     options.selectedId = _controller->parentId().value_or(QString());
     show_searchable_node_picker::showSearchableNodePicker(
-        this, _state,
-        NoteWindowController::parentCandidates(_state.board().nodes(), _controller->note().id),
-        _state.settings().isDark(), de, [applyParent](const QString &id) { applyParent(id); },
+        this, NoteWindowController::parentCandidates(_board.nodes(), _controller->note().id),
+        kit_look::current().dark, kit_look::current().translator(),
+        [applyParent](const QString &id) { applyParent(id); },
         de ? QStringLiteral("Übergeordnete Aufgabe auswählen")
            : QStringLiteral("Select Parent Task"),
         std::move(options));
@@ -434,20 +434,21 @@ void FormattedNoteModal::_buildEditor()
     }
     FormattedNoteEditor::Params params;
     params.markdown = _controller->body();
-    params.placeholder = _state.settings().tr(QStringLiteral("formatted_note_write_document_here"));
+    params.placeholder =
+        kit_look::current().text(QStringLiteral("formatted_note_write_document_here"));
     params.noteId = _controller->note().id;
     params.onChanged = [this](const QString &markdown) {
         if (_controller)
             _controller->setBody(markdown);
     };
-    _editor = new FormattedNoteEditor(_state.settings(), std::move(params));
+    _editor = new FormattedNoteEditor(std::move(params));
     _column->addWidget(_editor, 1);
 }
 
 void FormattedNoteModal::_followBoard()
 {
     // The board's copy is the newer base; the fields stay as typed.
-    if (const NodePtr fresh = _state.board().findNodeById(_controller->note().id))
+    if (const NodePtr fresh = _board.findNodeById(_controller->note().id))
         _controller->setNote(*fresh);
     _refresh();
 }
@@ -456,25 +457,24 @@ void FormattedNoteModal::_refresh()
 {
     if (!_controller)
         return;
-    const KitLook look = state_look::lookOf(_state);
-    const SettingsStore &settings = _state.settings();
-    const bool de = _german();
-    const QColor note = QColor::fromRgba(settings.noteColor());
+    const KitLook &look = kit_look::current();
+    const bool de = look.german;
+    const QColor note = look.note;
 
     _noteIcon->setColor(note);
-    _heading->setText(settings.tr(QStringLiteral("formatted_note_notes_studio_editor")));
+    _heading->setText(look.text(QStringLiteral("formatted_note_notes_studio_editor")));
     noteWindowInk(_heading, look.onSurface);
     const bool saving = _controller->saving();
     _statusIcon->setIcon(saving ? Icon::Sync : Icon::CheckCircleOutline);
     _statusIcon->setColor(saving ? look.muted : look.success);
     _status->setText(
-        settings.tr(saving ? QStringLiteral("note_saving") : QStringLiteral("note_saved")));
+        look.text(saving ? QStringLiteral("note_saving") : QStringLiteral("note_saved")));
     noteWindowInk(_status, look.muted);
     static_cast<NoteSaveButton *>(_saveClose)
-        ->setFace(settings.tr(QStringLiteral("formatted_note_save_close")), note);
+        ->setFace(look.text(QStringLiteral("formatted_note_save_close")), note);
     _close->setToolTip(de ? QStringLiteral("Schließen") : QStringLiteral("Close"));
-    _title->setPlaceholderText(settings.tr(QStringLiteral("formatted_note_note_title")));
-    _title->setToolTip(settings.tr(QStringLiteral("formatted_note_note_title")));
+    _title->setPlaceholderText(look.text(QStringLiteral("formatted_note_note_title")));
+    _title->setToolTip(look.text(QStringLiteral("formatted_note_note_title")));
 
     static_cast<NoteFieldBox *>(_folderBox)
         ->setFace({Icon::Folder, note, de ? QStringLiteral("ORDNER") : QStringLiteral("FOLDER"),
@@ -483,16 +483,16 @@ void FormattedNoteModal::_refresh()
     auto *parentBox = static_cast<NoteFieldBox *>(_parentBox);
     auto *detach = _parentBox->findChild<DetailGlyphButton *>(QStringLiteral("noteDetachParent"));
     const NodePtr parent =
-        NoteWindowController::shownParent(_state.board().nodes(), _controller->parentId());
+        NoteWindowController::shownParent(_board.nodes(), _controller->parentId());
     if (!parent) {
         parentBox->setFace({Icon::AccountTree, look.muted,
                             de ? QStringLiteral("HAUPTAUFGABE") : QStringLiteral("PARENT TASK"),
-                            look.muted, settings.tr(QStringLiteral("formatted_note_parent_node")),
+                            look.muted, look.text(QStringLiteral("formatted_note_parent_node")),
                             look.muted, look.border()});
         parentBox->setButtonShown(false);
     } else {
         const QString kind = parent->effectiveKind();
-        const QColor colour = QColor::fromRgba(settings.getFacetColor(kind));
+        const QColor colour = look.facetColor(kind);
         parentBox->setFace({kind_icon::forKind(kind), colour, facet_utils::facetLabel(kind, de),
                             colour, parent->title, look.onSurface,
                             kit_look::withAlpha(colour, 0.5)});
@@ -504,5 +504,5 @@ void FormattedNoteModal::_refresh()
 
 bool FormattedNoteModal::_german() const
 {
-    return _state.settings().isGerman();
+    return kit_look::current().german;
 }

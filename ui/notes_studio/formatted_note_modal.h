@@ -7,7 +7,8 @@
 #include <functional>
 #include <memory>
 
-class AppState;
+class BoardStore;
+class NotesStore;
 class FormattedNoteEditor;
 class IconView;
 class QLabel;
@@ -30,8 +31,8 @@ public:
     // `onSave` gets the edited note at every save; `onClose` closes the window after the last
     // save (the host's close of this window when unset). `singleShot` runs the autosave timer
     // (a real timer when unset).
-    FormattedNoteModal(AppState &state, Node note, std::function<void(const Node &note)> onSave,
-                       std::function<void()> onClose,
+    FormattedNoteModal(BoardStore &board, NotesStore &notes, Node note,
+                       std::function<void(const Node &note)> onSave, std::function<void()> onClose,
                        NoteWindowController::SingleShot singleShot = {}, QWidget *parent = nullptr);
     ~FormattedNoteModal() override;
 
@@ -77,7 +78,8 @@ private:
     void _saveOnce();
     bool _german() const;
 
-    AppState &_state;
+    BoardStore &_board;
+    NotesStore &_notes;
     std::function<void()> _onClose;
     std::unique_ptr<NoteWindowController> _controller;
     bool _finalSaved = false;

@@ -1,9 +1,7 @@
 #include "notes_studio/note_editor_look.h"
 
 #include "formatted_text/code_font.h"
-#include "settings/settings_store.h"
-#include "theme/font_manager.h"
-#include "theme/theme_notifier.h"
+#include "look/kit_look.h"
 
 namespace {
 
@@ -11,9 +9,9 @@ constexpr qreal kDarkFillAlpha = 0.35;
 
 } // namespace
 
-NoteEditorLook noteEditorLookOf(const SettingsStore &settings)
+NoteEditorLook noteEditorLookOf(const KitLook &kit)
 {
-    const AppTheme &theme = settings.themeNotifier().value();
+    const AppTheme &theme = kit.theme;
     NoteEditorLook look;
     look.text = QColor::fromRgba(theme.onSurface);
     look.muted = QColor::fromRgba(theme.bodySmall.color ? theme.bodySmall.color : theme.onSurface);
@@ -22,13 +20,13 @@ NoteEditorLook noteEditorLookOf(const SettingsStore &settings)
     look.fill = look.surface;
     if (theme.dark)
         look.fill.setAlphaF(kDarkFillAlpha);
-    look.accent = QColor::fromRgba(settings.primaryAccentColor());
-    look.note = QColor::fromRgba(settings.noteColor());
-    look.fontFamily = FontManager::reportedFamily(settings.fontFamily());
+    look.accent = kit.accent;
+    look.note = kit.note;
+    look.fontFamily = kit.fontFamily;
     // Loads the bundled JetBrains Mono on first use.
     look.monospaceFamily = codeFontFamily();
-    look.textScale = settings.uiScale();
+    look.textScale = kit.textScale;
     look.dark = theme.dark;
-    look.german = settings.isGerman();
+    look.texts = kit.translator();
     return look;
 }

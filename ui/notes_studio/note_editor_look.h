@@ -1,11 +1,13 @@
 #pragma once
 
+#include "translator.h"
+
 #include <QColor>
 #include <QString>
 
-class SettingsStore;
+struct KitLook;
 
-// What the note editor reads from the settings, in one lookup: colours of the theme in force,
+// What the note editor reads from the kit's look, in one lookup: colours of the theme in force,
 // the accent and the note kind's colour, the text scale and the language.
 struct NoteEditorLook
 {
@@ -20,7 +22,7 @@ struct NoteEditorLook
     QString monospaceFamily;
     double textScale = 1.0;
     bool dark = false;
-    bool german = true;
+    Translator texts;
 
     bool operator==(const NoteEditorLook &) const = default;
 
@@ -28,4 +30,4 @@ struct NoteEditorLook
     qreal scaled(qreal pixels) const { return pixels * textScale; }
 };
 
-NoteEditorLook noteEditorLookOf(const SettingsStore &settings);
+NoteEditorLook noteEditorLookOf(const KitLook &kit);

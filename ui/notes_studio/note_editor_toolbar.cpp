@@ -1,6 +1,5 @@
 #include "notes_studio/note_editor_toolbar.h"
 
-#include "app_translations.h"
 #include "notes_studio/note_toolbar_button.h"
 #include "notes_studio/note_toolbar_divider.h"
 #include "progress/ui_busy_spinner.h"
@@ -118,7 +117,7 @@ void NoteEditorToolbar::setLook(const NoteEditorLook &look)
 {
     _look = look;
     for (NoteToolbarButton *button : _buttons) {
-        const QString tip = AppTranslations::t(button->objectName(), look.german);
+        const QString tip = look.texts(button->objectName());
         button->setToolTip(tip);
         button->setAccessibleName(tip);
         button->setColor(button->objectName() == QLatin1String("note_tool_checklist") ? look.note
@@ -129,8 +128,7 @@ void NoteEditorToolbar::setLook(const NoteEditorLook &look)
         divider->setColor(look.outline);
     const QList<QAction *> levels = _headings->actions();
     for (QAction *action : levels) {
-        action->setText(AppTranslations::t(
-            QStringLiteral("note_tool_h%1").arg(action->data().toInt()), look.german));
+        action->setText(look.texts(QStringLiteral("note_tool_h%1").arg(action->data().toInt())));
     }
     if (_spinner)
         _spinner->setColor(look.accent);

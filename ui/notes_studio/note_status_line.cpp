@@ -1,6 +1,5 @@
 #include "notes_studio/note_status_line.h"
 
-#include "app_translations.h"
 #include "markdown/markdown_editing.h"
 
 #include <QHBoxLayout>
@@ -38,9 +37,9 @@ void NoteStatusLine::setMarkdown(const QString &markdown)
     _refresh();
 }
 
-void NoteStatusLine::setLook(const QColor &colour, qreal textScale, bool german)
+void NoteStatusLine::setLook(const QColor &colour, qreal textScale, const Translator &texts)
 {
-    _german = german;
+    _texts = texts;
     for (QLabel *label : {_count, _hint}) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, colour);
@@ -64,9 +63,8 @@ QString NoteStatusLine::hintText() const
 
 void NoteStatusLine::_refresh()
 {
-    _count->setText(
-        AppTranslations::t(QStringLiteral("note_word_count"), _german,
+    _count->setText(_texts(QStringLiteral("note_word_count"),
                            {{QStringLiteral("count"),
                              QString::number(markdown_editing::countMarkdownWords(_markdown))}}));
-    _hint->setText(AppTranslations::t(QStringLiteral("note_shortcut_hint"), _german));
+    _hint->setText(_texts(QStringLiteral("note_shortcut_hint")));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translator.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -16,7 +18,7 @@ public:
 
     // The word count follows the stored text; the language and scale follow the look.
     void setMarkdown(const QString &markdown);
-    void setLook(const QColor &colour, qreal textScale, bool german);
+    void setLook(const QColor &colour, qreal textScale, const Translator &texts);
 
     QString wordCountText() const;
     QString hintText() const;
@@ -27,5 +29,5 @@ private:
     QLabel *_count;
     QLabel *_hint;
     QString _markdown;
-    bool _german = true;
+    Translator _texts;
 };

@@ -1,6 +1,5 @@
 #include "notes_studio/notes_card_flow.h"
 
-#include "app_translations.h"
 #include "notes_studio/notes_draggable_note_card.h"
 
 #include <QApplication>
@@ -201,10 +200,9 @@ bool NotesCardFlow::event(QEvent *event)
             const QPoint local = help->pos() - cardRect(index, width()).topLeft();
             const NotesNoteCard::Part part = _cards.at(index).partAt(local, _look);
             if (part == NotesNoteCard::Part::Delete)
-                tip = AppTranslations::t(QStringLiteral("note_delete_title"), _look.kit.german);
+                tip = _look.kit.text(QStringLiteral("note_delete_title"));
             else if (part == NotesNoteCard::Part::Task)
-                tip = AppTranslations::t(QStringLiteral("notes_studio_open_task_in_board"),
-                                         _look.kit.german);
+                tip = _look.kit.text(QStringLiteral("notes_studio_open_task_in_board"));
         }
         if (tip.isEmpty())
             QToolTip::hideText();

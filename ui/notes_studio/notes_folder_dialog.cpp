@@ -32,9 +32,9 @@ NotesFolderDialog::NotesFolderDialog(Inputs inputs, QWidget *parent)
 {
     setObjectName(QStringLiteral("notesFolderDialog"));
     setAttribute(Qt::WA_TranslucentBackground);
-    const bool german = look().german;
-    const auto tr = [german](const char *key, AppTranslations::Args args = {}) {
-        return AppTranslations::t(QString::fromLatin1(key), german, args);
+    const Translator texts = look().translator();
+    const auto tr = [texts](const char *key, AppTranslations::Args args = {}) {
+        return texts(QString::fromLatin1(key), args);
     };
     const Mode mode = _inputs.mode;
     const Icon icon = mode == Mode::Create   ? Icon::NewFolder
@@ -155,7 +155,7 @@ QCoro::Task<> NotesFolderDialog::submit()
             notes_studio_rules::checkFolderName(_field->text(), _inputs.folders, current);
         if (!check.errorKey.isEmpty()) {
             // Stays until the next attempt; typing leaves it.
-            _error->setText(AppTranslations::t(check.errorKey, look().german));
+            _error->setText(look().text(check.errorKey));
             _error->show();
             updateGeometry();
             co_return;

@@ -1,6 +1,5 @@
 #include "notes_studio/notes_folder_item.h"
 
-#include "app_translations.h"
 #include "board/board_store.h"
 #include "icons/icon_painter.h"
 #include "notes_studio/notes_draggable_note_card.h"
@@ -238,7 +237,7 @@ void NotesFolderActionButton::setColours(const QColor &icon, const QColor &hover
 
 void NotesFolderActionButton::lookChanged()
 {
-    const QString tip = AppTranslations::t(_tooltipKey, look().german);
+    const QString tip = look().text(_tooltipKey);
     setToolTip(tip);
     setAccessibleName(tip);
 }

@@ -1,8 +1,8 @@
 #include "notes_studio/notes_note_card.h"
 
-#include "app_translations.h"
 #include "icons/icon_cache.h"
 #include "markdown/markdown_editing.h"
+#include "notes/notes_store.h"
 #include "notes_studio/notes_studio_rules.h"
 
 #include <QFontMetricsF>
@@ -160,16 +160,15 @@ void NotesNoteCard::fillTexts(NotesCardTextCache &texts)
     textsFilled = true;
 }
 
-QString NotesNoteCard::previewText(bool german) const
+QString NotesNoteCard::previewText(const Translator &texts) const
 {
-    return preview.isEmpty() ? AppTranslations::t(QStringLiteral("notes_studio_empty_note"), german)
-                             : preview;
+    return preview.isEmpty() ? texts(QStringLiteral("notes_studio_empty_note")) : preview;
 }
 
-QString NotesNoteCard::wordCountText(bool german) const
+QString NotesNoteCard::wordCountText(const Translator &texts) const
 {
-    return AppTranslations::t(QStringLiteral("note_word_count"), german,
-                              {{QStringLiteral("count"), QString::number(words)}});
+    return texts(QStringLiteral("note_word_count"),
+                 {{QStringLiteral("count"), QString::number(words)}});
 }
 
 QRectF NotesNoteCard::deleteRect()
@@ -271,8 +270,8 @@ void NotesNoteCard::paint(QPainter &painter, const QPointF &topLeft, const Notes
     const qreal previewLine = noteCardLineHeight(kit, 11, 1.3);
     if (previewLines.isEmpty()) {
         const int fit = int(std::floor((footerTop - kPreviewGap - y) / previewLine));
-        previewLines = noteCardPreviewLines(previewText(kit.german), look.previewFont, textWidth,
-                                            std::max(1, std::min(kPreviewLines, fit)));
+        previewLines = noteCardPreviewLines(previewText(kit.translator()), look.previewFont,
+                                            textWidth, std::max(1, std::min(kPreviewLines, fit)));
     }
     painter.setFont(look.previewFont);
     painter.setPen(look.mutedColor);
@@ -290,7 +289,7 @@ void NotesNoteCard::paint(QPainter &painter, const QPointF &topLeft, const Notes
     painter.setFont(look.countFont);
     painter.setPen(look.note);
     painter.drawText(footer.adjusted(15, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     wordCountText(kit.german));
+                     wordCountText(kit.translator()));
     painter.setFont(look.dateFont);
     painter.setPen(look.mutedColor);
     painter.drawText(footer, Qt::AlignVCenter | Qt::AlignRight, date);

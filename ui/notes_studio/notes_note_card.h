@@ -105,6 +105,6 @@ struct NotesNoteCard
                Part hovered = Part::None);
 
     // The preview's text: the plain body, or "notes_studio_empty_note" without one.
-    QString previewText(bool german) const;
-    QString wordCountText(bool german) const;
+    QString previewText(const Translator &texts) const;
+    QString wordCountText(const Translator &texts) const;
 };

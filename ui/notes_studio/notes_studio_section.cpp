@@ -1,10 +1,10 @@
 #include "notes_studio/notes_studio_section.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "board/board_store.h"
+#include "board/relations_store.h"
 #include "framing/kit_window_host.h"
 #include "icons/icon_cache.h"
+#include "look/kit_look_provider.h"
 #include "note_body/app_state_note_images.h"
 #include "notes/notes_store.h"
 #include "notes_studio/notes_folder_dialog.h"
@@ -12,8 +12,7 @@
 #include "progress/ui_busy_spinner.h"
 #include "prompts/window_prompter.h"
 #include "records/client_id.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
+#include "session/session_store.h"
 #include "time/domain_clock.h"
 
 #include <QHBoxLayout>
@@ -58,14 +57,12 @@ QScrollArea *notesStudioScroll(QWidget *content, QWidget *parent)
 
 } // namespace
 
-NotesStudioSection::NotesStudioSection(AppState &state, Inputs inputs, QWidget *parent)
+NotesStudioSection::NotesStudioSection(NotesStudioStores stores, Inputs inputs, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _stores(std::move(stores))
     , _inputs(std::move(inputs))
 {
     setObjectName(QStringLiteral("notesStudioSection"));
-    // Note windows opened from here (or anywhere later) find their image host.
-    AppStateNoteImages::of(state);
 
     // The folder column.
     _folderColumn = new QWidget(this);
@@ -86,7 +83,7 @@ NotesStudioSection::NotesStudioSection(AppState &state, Inputs inputs, QWidget *
     NotesFolderItem::Inputs all;
     all.icon = Icon::Folders;
     all.onTap = [this] { setSelectedFolder(std::nullopt); };
-    _allItem = new NotesFolderItem(state.board(), all, _folderColumn);
+    _allItem = new NotesFolderItem(_stores.board, all, _folderColumn);
     _allItem->setObjectName(QStringLiteral("allNotesItem"));
 
     auto *divider = new QWidget(_folderColumn);
@@ -183,10 +180,11 @@ NotesStudioSection::NotesStudioSection(AppState &state, Inputs inputs, QWidget *
     row->addWidget(_folderColumn);
     row->addWidget(_contentScroll, 1);
 
-    StateStore::subscribe(state.board(), this, notesStudioAspects, [this] { _scheduleRefresh(); });
-    StateStore::subscribe(state.notes(), this, notesStudioAspects, [this] { _scheduleRefresh(); });
-    StateStore::subscribe(state, this, StateAspect::Session, [this] { _scheduleRefresh(); });
-    StateStore::subscribe(state.settings(), this, state_aspects::look, [this] {
+    StateStore::subscribe(_stores.board, this, notesStudioAspects, [this] { _scheduleRefresh(); });
+    StateStore::subscribe(_stores.notes, this, notesStudioAspects, [this] { _scheduleRefresh(); });
+    StateStore::subscribe(_stores.session, this, StateAspect::Session,
+                          [this] { _scheduleRefresh(); });
+    connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, [this] {
         _applyLook();
         _scheduleRefresh();
     });
@@ -257,20 +255,20 @@ void NotesStudioSection::refresh()
 {
     _dirty = false;
     ++_refreshes;
-    const bool german = _state.settings().isGerman();
-    const QList<NodePtr> notes = _state.notes().allNotes();
+    const Translator texts = kit_look::current().translator();
+    const QList<NodePtr> notes = _stores.notes.allNotes();
     _shown = notes_studio_rules::shownNotes(notes, _selectedFolder, _inputs.searchText);
     _refreshFolders(notes);
 
     _title->setText(!_selectedFolder
-                        ? AppTranslations::t(QStringLiteral("notes_studio_all_notes_2"), german,
-                                             {{QStringLiteral("count"), int(_shown.size())}})
+                        ? texts(QStringLiteral("notes_studio_all_notes_2"),
+                                {{QStringLiteral("count"), int(_shown.size())}})
                         : *_selectedFolder + QStringLiteral(" (%1)").arg(_shown.size()));
 
     if (!_shown.isEmpty()) {
-        const NodeList &nodes = _state.board().nodes();
+        const NodeList &nodes = _stores.board.nodes();
         const QHash<QString, QList<Edge>> edges =
-            notes_studio_rules::edgesByNode(_state.relations().edges());
+            notes_studio_rules::edgesByNode(_stores.relations.edges());
         QList<NotesNoteCard> cards;
         cards.reserve(_shown.size());
         for (const NodePtr &note : std::as_const(_shown))
@@ -280,7 +278,9 @@ void NotesStudioSection::refresh()
         _body->setCurrentWidget(_flow);
     } else {
         _flow->setCards({});
-        const bool loading = _inputs.isLoading ? _inputs.isLoading() : _state.isLoading();
+        const bool loading = _inputs.isLoading   ? _inputs.isLoading()
+                             : _stores.isLoading ? _stores.isLoading()
+                                                 : false;
         _body->setCurrentWidget(loading ? _loading : _empty);
     }
     _texts.keepOnly(notes);
@@ -288,15 +288,15 @@ void NotesStudioSection::refresh()
 
 void NotesStudioSection::_refreshFolders(const QList<NodePtr> &notes)
 {
-    const bool german = _state.settings().isGerman();
+    const Translator texts = kit_look::current().translator();
     const QHash<QString, int> counts = notes_studio_rules::folderCounts(notes);
     NotesFolderItem::Inputs all = _allItem->inputs();
-    all.label = AppTranslations::t(QStringLiteral("notes_studio_all_notes"), german);
+    all.label = texts(QStringLiteral("notes_studio_all_notes"));
     all.count = int(notes.size());
     all.selected = !_selectedFolder;
     _allItem->setInputs(all);
 
-    const QStringList names = _state.notes().noteFolders();
+    const QStringList names = _stores.notes.noteFolders();
     if (names != _folderNames) {
         // The entries' buttons depend on the name: the list is made anew.
         for (NotesFolderItem *item : std::as_const(_folderItems))
@@ -307,7 +307,7 @@ void NotesStudioSection::_refreshFolders(const QList<NodePtr> &notes)
             NotesFolderItem::Inputs inputs;
             inputs.folderKey = name;
             inputs.icon = Icon::Folder;
-            auto *item = new NotesFolderItem(_state.board(), inputs);
+            auto *item = new NotesFolderItem(_stores.board, inputs);
             _folderList->insertWidget(_folderList->count() - 1, item);
             _folderItems.append(item);
         }
@@ -328,29 +328,27 @@ void NotesStudioSection::_refreshFolders(const QList<NodePtr> &notes)
 
 void NotesStudioSection::_applyLook()
 {
-    const KitLook kit = state_look::lookOf(_state);
+    const KitLook &kit = kit_look::current();
     _look = NotesCardLook::of(kit, devicePixelRatioF());
     _flow->setLook(_look);
-    const bool german = kit.german;
-    _heading->setText(
-        AppTranslations::t(QStringLiteral("notes_studio_folders_categories"), german));
+    const Translator texts = kit.translator();
+    _heading->setText(texts(QStringLiteral("notes_studio_folders_categories")));
     QFont heading = kit.font(10, 700);
     heading.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     _heading->setFont(heading);
     _title->setFont(kit.font(15, 700));
     _newFolder->setColours(kit.note, kit_look::withAlpha(kit.note, 0.15));
-    _loadingText->setText(AppTranslations::t(QStringLiteral("notes_studio_loading_notes"), german));
+    _loadingText->setText(texts(QStringLiteral("notes_studio_loading_notes")));
     _loadingText->setFont(kit.font(13, 600));
     _spinner->setColor(kit.note);
     _emptyIcon->setPixmap(icon_cache::pixmap(
         Icon::NoteAdd, 44, kit_look::withAlpha(kit.secondaryText(), 0.5), devicePixelRatioF()));
-    _emptyTitle->setText(AppTranslations::t(QStringLiteral("notes_studio_notes_folder"), german));
+    _emptyTitle->setText(texts(QStringLiteral("notes_studio_notes_folder")));
     _emptyTitle->setFont(kit.font(15, 700));
-    _emptyText->setText(
-        AppTranslations::t(QStringLiteral("notes_studio_create_new_note_or"), german));
+    _emptyText->setText(texts(QStringLiteral("notes_studio_create_new_note_or")));
     _emptyText->setFont(kit.font(12, 400));
     auto *create = static_cast<QPushButton *>(_createButton);
-    create->setText(AppTranslations::t(QStringLiteral("notes_studio_create_note"), german));
+    create->setText(texts(QStringLiteral("notes_studio_create_note")));
     create->setIcon(icon_cache::icon(Icon::Add, 16, Qt::white));
     create->setFont(kit.font(13, 600));
     // Colours through the palette: a style sheet here would take the labels' fonts back.
@@ -385,12 +383,12 @@ void NotesStudioSection::paintEvent(QPaintEvent *)
 
 void NotesStudioSection::_createNewNote()
 {
-    const Node note =
-        notes_studio_rules::newNote(client_id::next(QStringLiteral("note-")),
-                                    _state.settings().tr(QStringLiteral("notes_studio_new_note")),
-                                    _selectedFolder, DomainClock::now().toUTC());
+    const Node note = notes_studio_rules::newNote(
+        client_id::next(QStringLiteral("note-")),
+        kit_look::current().text(QStringLiteral("notes_studio_new_note")), _selectedFolder,
+        DomainClock::now().toUTC());
     // Not awaited: the note window opens while the note is written.
-    _state.board().addNode(note);
+    _stores.board.addNode(note);
     _openNoteEditor(note);
 }
 
@@ -402,24 +400,24 @@ void NotesStudioSection::_openNoteEditor(const Node &note)
 
 QCoro::Task<> NotesStudioSection::_confirmDeleteNote(Node note)
 {
-    const bool german = _state.settings().isGerman();
+    const Translator texts = kit_look::current().translator();
     ConfirmRequest request;
     request.icon = Icon::Delete;
     request.iconColor = _look.danger;
-    request.title = AppTranslations::t(QStringLiteral("note_delete_title"), german);
-    request.text = AppTranslations::t(QStringLiteral("note_delete_body"), german,
-                                      {{QStringLiteral("title"), note.title}});
-    request.declineLabel = AppTranslations::t(QStringLiteral("cancel"), german);
-    request.confirmLabel = AppTranslations::t(QStringLiteral("note_delete_confirm"), german);
+    request.title = texts(QStringLiteral("note_delete_title"));
+    request.text =
+        texts(QStringLiteral("note_delete_body"), {{QStringLiteral("title"), note.title}});
+    request.declineLabel = texts(QStringLiteral("cancel"));
+    request.confirmLabel = texts(QStringLiteral("note_delete_confirm"));
     request.confirmColor = _look.danger;
     Prompter &prompter = _prompter ? *_prompter : WindowPrompter::shared();
     const QPointer<NotesStudioSection> self(this);
-    AppState *state = &_state;
+    BoardStore *board = &_stores.board;
     const ConfirmAnswer answer = co_await prompter.confirm(this, request);
     if (!self || answer != ConfirmAnswer::Confirmed)
         co_return;
     // Not awaited: the card goes at once; a failure is the state's to report.
-    state->board().deleteNode(note.id);
+    board->deleteNode(note.id);
 }
 
 void NotesStudioSection::_openTaskInBoard(const Node &node)
@@ -447,8 +445,8 @@ void NotesStudioSection::_showCreateFolderDialog()
 {
     NotesFolderDialog::Inputs inputs;
     inputs.mode = NotesFolderDialog::Mode::Create;
-    inputs.folders = _state.notes().noteFolders();
-    NotesStore *notes = &_state.notes();
+    inputs.folders = _stores.notes.noteFolders();
+    NotesStore *notes = &_stores.notes;
     inputs.operation = [notes](QString name) { return notes->addNoteFolder(name); };
     const QPointer<NotesStudioSection> self(this);
     inputs.onDone = [self](const QString &name) {
@@ -463,8 +461,8 @@ void NotesStudioSection::_showRenameFolderDialog(const QString &folderName)
     NotesFolderDialog::Inputs inputs;
     inputs.mode = NotesFolderDialog::Mode::Rename;
     inputs.folderName = folderName;
-    inputs.folders = _state.notes().noteFolders();
-    NotesStore *notes = &_state.notes();
+    inputs.folders = _stores.notes.noteFolders();
+    NotesStore *notes = &_stores.notes;
     inputs.operation = [notes, folderName](QString name) {
         return notes->renameNoteFolder(folderName, name);
     };
@@ -482,7 +480,7 @@ void NotesStudioSection::_showDeleteFolderDialog(const QString &folderName, int 
     inputs.mode = NotesFolderDialog::Mode::Delete;
     inputs.folderName = folderName;
     inputs.noteCount = noteCount;
-    NotesStore *notes = &_state.notes();
+    NotesStore *notes = &_stores.notes;
     inputs.operation = [notes, folderName](QString) { return notes->deleteNoteFolder(folderName); };
     const QPointer<NotesStudioSection> self(this);
     inputs.onDone = [self, folderName](const QString &) {

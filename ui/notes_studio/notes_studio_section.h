@@ -1,5 +1,6 @@
 #pragma once
 
+#include "note_body/app_state_note_images.h"
 #include "notes_studio/notes_card_flow.h"
 #include "notes_studio/notes_folder_dialog.h"
 #include "notes_studio/notes_note_card.h"
@@ -10,7 +11,10 @@
 
 #include <functional>
 
-class AppState;
+class BoardStore;
+class NotesStore;
+class RelationsStore;
+class SessionStore;
 class UiBusySpinner;
 class NotesFolderItem;
 class NotesFolderActionButton;
@@ -19,6 +23,26 @@ class QLabel;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
+
+// What the notes canvas reads and writes: the notes and folders, the board they hang on and its
+// connections, and the session, whose changes bring the loading flag.
+struct NotesStudioStores
+{
+    BoardStore &board;
+    NotesStore &notes;
+    RelationsStore &relations;
+    SessionStore &session;
+    std::function<bool()> isLoading;
+
+    // Filled where the program is put together; a template so that the canvas does not see the
+    // state itself. Note windows opened from here (or anywhere later) find their image host.
+    template<typename State> static NotesStudioStores of(State &state)
+    {
+        AppStateNoteImages::of(state);
+        return {state.board(), state.notes(), state.relations(), state.session(),
+                [&state] { return state.isLoading(); }};
+    }
+};
 
 // The notes canvas of the home page: the folder column on the left (all notes, then every
 // folder with its count, rename and delete) and the cards of the chosen folder's notes on the
@@ -37,12 +61,12 @@ public:
         std::function<void(const Node &node)> onOpenTaskInBoard;
         // Opens the note window for the note.
         std::function<void(const Node &note)> onOpenNote;
-        // Whether the user's data is still loading; the state's when not set (tests give their
+        // Whether the user's data is still loading; the stores' when not set (tests give their
         // own).
         std::function<bool()> isLoading;
     };
 
-    NotesStudioSection(AppState &state, Inputs inputs, QWidget *parent = nullptr);
+    NotesStudioSection(NotesStudioStores stores, Inputs inputs, QWidget *parent = nullptr);
     ~NotesStudioSection() override;
 
     void setSearchText(const QString &text);
@@ -94,7 +118,7 @@ private:
     void _applyLook();
     void _openFolderDialog(NotesFolderDialog::Inputs inputs);
 
-    AppState &_state;
+    NotesStudioStores _stores;
     Inputs _inputs;
     notes_studio_rules::FolderKey _selectedFolder;
     Prompter *_prompter = nullptr;

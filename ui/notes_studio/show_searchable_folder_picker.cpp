@@ -1,17 +1,15 @@
 #include "notes_studio/show_searchable_folder_picker.h"
 
-#include "app_state/app_state.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_list_row.h"
 #include "framing/kit_window_host.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
+#include "look/kit_look_provider.h"
 #include "look/kit_widget.h"
 #include "notes/notes_store.h"
 #include "notes_studio/note_window_controller.h"
 #include "selection/ui_search_list.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -130,34 +128,35 @@ QSize SearchableFolderPicker::sizeFor(const QSize &window)
                  std::clamp(int(window.height() * 0.6), 300, 420));
 }
 
-QString SearchableFolderPicker::createLabel(const QString &name, bool german)
+QString SearchableFolderPicker::createLabel(const QString &name, const Translator &texts)
 {
-    return german ? QStringLiteral("Neuen Ordner „%1“ erstellen").arg(name)
-                  : QStringLiteral("Create folder \"%1\"").arg(name);
+    return texts.isGerman() ? QStringLiteral("Neuen Ordner „%1“ erstellen").arg(name)
+                            : QStringLiteral("Create folder \"%1\"").arg(name);
 }
 
-SearchableFolderPicker::SearchableFolderPicker(AppState &state, bool isDark, bool isDe,
+SearchableFolderPicker::SearchableFolderPicker(NotesStore &notes, bool isDark,
+                                               const Translator &texts,
                                                std::function<void(const QString &)> onPick,
                                                const QString &currentFolder, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _notes(notes)
     , _dark(isDark)
-    , _german(isDe)
+    , _texts(texts)
     , _onPick(std::move(onPick))
     , _current(currentFolder)
     , _search(new QLineEdit)
 {
     setObjectName(QStringLiteral("folderPicker"));
-    addFolder = [&state](QString name) { return state.notes().addNoteFolder(std::move(name)); };
-    const KitLook look = state_look::lookOf(_state);
-    const QColor note = QColor::fromRgba(_state.settings().noteColor());
+    addFolder = [&notes](QString name) { return notes.addNoteFolder(std::move(name)); };
+    const KitLook look = kit_look::current();
+    const QColor note = kit_look::current().note;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 18, 20, 20);
     outer->setSpacing(14);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     titleRow->addWidget(folderPickerTintedIcon(Icon::Folder, note, 18, 32));
-    auto *title = new QLabel(_state.settings().tr(QStringLiteral("notes_folder_picker_title")));
+    auto *title = new QLabel(kit_look::current().text(QStringLiteral("notes_folder_picker_title")));
     title->setObjectName(QStringLiteral("title"));
     title->setTextFormat(Qt::PlainText);
     title->setFont(look.font(15, 700));
@@ -166,7 +165,8 @@ SearchableFolderPicker::SearchableFolderPicker(AppState &state, bool isDark, boo
     title->setPalette(palette);
     titleRow->addWidget(title, 1);
     auto *close = new DetailGlyphButton(
-        Icon::Close, look.muted, _german ? QStringLiteral("Schließen") : QStringLiteral("Close"),
+        Icon::Close, look.muted,
+        _texts.isGerman() ? QStringLiteral("Schließen") : QStringLiteral("Close"),
         [this] { _finish(); }, {.size = QSize(28, 28), .iconPx = 20});
     close->setObjectName(QStringLiteral("close"));
     titleRow->addWidget(close);
@@ -178,8 +178,8 @@ SearchableFolderPicker::SearchableFolderPicker(AppState &state, bool isDark, boo
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
     ui_search_list::setUpSearch(_search,
-                                _german ? QStringLiteral("Ordner suchen oder erstellen…")
-                                        : QStringLiteral("Search or create folder…"),
+                                _texts.isGerman() ? QStringLiteral("Ordner suchen oder erstellen…")
+                                                  : QStringLiteral("Search or create folder…"),
                                 look.font(14, 400));
     _search->addAction(icon_cache::icon(Icon::Search, 18, look.muted), QLineEdit::LeadingPosition);
     connect(_search, &QLineEdit::textChanged, this, &SearchableFolderPicker::_rebuild);
@@ -220,9 +220,9 @@ QSize SearchableFolderPicker::sizeHint() const
 
 void SearchableFolderPicker::_rebuild()
 {
-    const KitLook look = state_look::lookOf(_state);
-    const QColor note = QColor::fromRgba(_state.settings().noteColor());
-    _listing = listing(_state.notes().noteFolders(), _search->text());
+    const KitLook look = kit_look::current();
+    const QColor note = kit_look::current().note;
+    _listing = listing(_notes.noteFolders(), _search->text());
 
     delete _createRow;
     _createRow = nullptr;
@@ -231,7 +231,7 @@ void SearchableFolderPicker::_rebuild()
                                         kit_look::withAlpha(note, 0.35), [this] { _create(); });
         row->setObjectName(QStringLiteral("createFolder"));
         row->line()->addWidget(new IconView(Icon::AddBox, 18, note));
-        auto *label = new DetailElidedLabel(createLabel(_listing.creatable, _german), note,
+        auto *label = new DetailElidedLabel(createLabel(_listing.creatable, _texts), note,
                                             look.font(12, 600));
         label->setObjectName(QStringLiteral("createLabel"));
         row->line()->addWidget(label, 1);
@@ -250,10 +250,11 @@ void SearchableFolderPicker::_rebuild()
     while (QLayoutItem *item = _listLayout->takeAt(0))
         delete item;
     QHash<QString, int> counts;
-    for (const NodePtr &node : _state.notes().allNotes())
+    for (const NodePtr &node : _notes.allNotes())
         ++counts[folderOfNote(*node)];
     const QColor neutral = _dark ? QColor(0x25, 0x27, 0x35) : QColor(0xE2, 0xE8, 0xF0);
-    const QString notesWord = _german ? QStringLiteral(" Notizen") : QStringLiteral(" notes");
+    const QString notesWord =
+        _texts.isGerman() ? QStringLiteral(" Notizen") : QStringLiteral(" notes");
     for (const QString &folder : std::as_const(_listing.matches)) {
         const bool current = folder == _current;
         auto *row = new FolderPickerRow(
@@ -319,8 +320,8 @@ void SearchableFolderPicker::paintEvent(QPaintEvent *)
 
 namespace show_searchable_folder_picker {
 
-SearchableFolderPicker *showSearchableFolderPicker(QWidget *context, AppState &state, bool isDark,
-                                                   bool isDe,
+SearchableFolderPicker *showSearchableFolderPicker(QWidget *context, NotesStore &notes, bool isDark,
+                                                   const Translator &texts,
                                                    std::function<void(const QString &)> onPick,
                                                    const QString &currentFolder)
 {
@@ -328,7 +329,7 @@ SearchableFolderPicker *showSearchableFolderPicker(QWidget *context, AppState &s
     if (!host)
         return nullptr;
     auto *picker =
-        new SearchableFolderPicker(state, isDark, isDe, std::move(onPick), currentFolder);
+        new SearchableFolderPicker(notes, isDark, texts, std::move(onPick), currentFolder);
     picker->onDone = [host = QPointer<KitWindowHost>(host), picker] {
         if (host)
             host->close(picker);

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class AppState;
+class NotesStore;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -30,9 +30,9 @@ public:
     static Listing listing(const QStringList &folders, const QString &query);
     // The window's width less 48 in 280..380, 0.6 of its height in 300..420.
     static QSize sizeFor(const QSize &window);
-    static QString createLabel(const QString &name, bool german);
+    static QString createLabel(const QString &name, const Translator &texts);
 
-    SearchableFolderPicker(AppState &state, bool isDark, bool isDe,
+    SearchableFolderPicker(NotesStore &notes, bool isDark, const Translator &texts,
                            std::function<void(const QString &name)> onPick,
                            const QString &currentFolder, QWidget *parent = nullptr);
 
@@ -63,9 +63,9 @@ private:
     void _rebuild();
     void _finish();
 
-    AppState &_state;
+    NotesStore &_notes;
     bool _dark;
-    bool _german;
+    Translator _texts;
     std::function<void(const QString &)> _onPick;
     QString _current;
     QLineEdit *_search;
@@ -82,8 +82,8 @@ namespace show_searchable_folder_picker {
 
 // Opens the picker over the context's window and returns at once; the choice comes only through
 // onPick. Closing without a choice calls nothing.
-SearchableFolderPicker *showSearchableFolderPicker(QWidget *context, AppState &state, bool isDark,
-                                                   bool isDe,
+SearchableFolderPicker *showSearchableFolderPicker(QWidget *context, NotesStore &notes, bool isDark,
+                                                   const Translator &texts,
                                                    std::function<void(const QString &name)> onPick,
                                                    const QString &currentFolder);
 

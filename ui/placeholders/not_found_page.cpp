@@ -1,20 +1,21 @@
 #include "placeholders/not_found_page.h"
 
-#include "app_state/app_state.h"
+#include "look/kit_look_provider.h"
 #include "router/app_router.h"
-#include "settings/settings_store.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-NotFoundPage::NotFoundPage(AppState &state, AppRouter &router, QWidget *parent)
+NotFoundPage::NotFoundPage(AppRouter &router, QWidget *parent)
     : PageCard(parent)
 {
-    addLabel(QStringLiteral("title"))
-        ->setText(state.settings().tr(QStringLiteral("router_page_not_found")));
+    QLabel *title = addLabel(QStringLiteral("title"));
     addLabel(QStringLiteral("muted"))->setText(router.location().toString());
     QPushButton *home = addButton(true);
-    home->setText(state.settings().tr(QStringLiteral("router_to_start_page")));
+    kit_look::follow(this, [title, home](const KitLook &look) {
+        title->setText(look.text(QStringLiteral("router_page_not_found")));
+        home->setText(look.text(QStringLiteral("router_to_start_page")));
+    });
     connect(home, &QPushButton::clicked, this,
             [&router] { router.go(QStringLiteral("/home-page")); });
 }

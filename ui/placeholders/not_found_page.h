@@ -3,7 +3,6 @@
 #include "placeholders/page_card.h"
 
 class AppRouter;
-class AppState;
 
 // A location no route matches.
 class NotFoundPage : public PageCard
@@ -11,5 +10,5 @@ class NotFoundPage : public PageCard
     Q_OBJECT
 
 public:
-    NotFoundPage(AppState &state, AppRouter &router, QWidget *parent = nullptr);
+    explicit NotFoundPage(AppRouter &router, QWidget *parent = nullptr);
 };

@@ -1,6 +1,5 @@
 #include "web_engine/helper_web_view_backend.h"
 
-#include "app_translations.h"
 #include "look/ui_log.h"
 #include "progress/ui_busy_spinner.h"
 #include "web_engine/web_view_protocol.h"
@@ -30,9 +29,9 @@ constexpr qsizetype longestLine = 4 << 20;
 
 } // namespace
 
-HelperWebViewBackend::HelperWebViewBackend(WebViewHelper helper, bool german)
+HelperWebViewBackend::HelperWebViewBackend(WebViewHelper helper, const Translator &texts)
     : _helper(std::move(helper))
-    , _german(german)
+    , _texts(texts)
 {
     _startWatch.setSingleShot(true);
     _startWatch.setInterval(helperStartMs);
@@ -51,7 +50,7 @@ void HelperWebViewBackend::install()
     WebViewHelper helper;
     helper.program = QCoreApplication::applicationDirPath() + QStringLiteral("/wexo-web-view");
     WebViewBackend::setFactory([helper](const Translator &texts) {
-        return std::make_unique<HelperWebViewBackend>(helper, texts.isGerman());
+        return std::make_unique<HelperWebViewBackend>(helper, texts);
     });
 }
 
@@ -91,9 +90,8 @@ QWidget *HelperWebViewBackend::widget()
     _placeholder->setAlignment(Qt::AlignCenter);
     column->addWidget(_placeholder);
     column->addStretch(1);
-    _say(AppTranslations::t(_failed ? QStringLiteral("web_view_in_browser_hint")
-                                    : QStringLiteral("web_view_loading"),
-                            _german),
+    _say(_texts(_failed ? QStringLiteral("web_view_in_browser_hint")
+                        : QStringLiteral("web_view_loading")),
          !_failed);
     return _host;
 }
@@ -104,7 +102,7 @@ void HelperWebViewBackend::load(const QUrl &url)
     _shown.clear();
     if (_failed)
         return;
-    _say(AppTranslations::t(QStringLiteral("web_view_loading"), _german), true);
+    _say(_texts(QStringLiteral("web_view_loading")), true);
     if (_ready)
         _send({{protocol::load, url.toString(QUrl::FullyEncoded)}});
     else if (!_helper.embed)
@@ -209,7 +207,7 @@ void HelperWebViewBackend::_handle(const QJsonObject &event)
             _shown = url;
             emit loadStopped();
         } else {
-            _say(AppTranslations::t(QStringLiteral("web_view_failed_title"), _german), false);
+            _say(_texts(QStringLiteral("web_view_failed_title")), false);
             emit loadFailed();
         }
     } else if (name == protocol::address) {
@@ -219,7 +217,7 @@ void HelperWebViewBackend::_handle(const QJsonObject &event)
     } else if (name == protocol::newWindow) {
         emit newWindowRequested(url);
     } else if (name == protocol::crashed) {
-        _say(AppTranslations::t(QStringLiteral("web_view_failed_title"), _german), false);
+        _say(_texts(QStringLiteral("web_view_failed_title")), false);
         emit loadFailed();
     }
 }
@@ -232,7 +230,7 @@ void HelperWebViewBackend::_fail(const QString &why)
     _ready = false;
     qCInfo(lcUi).noquote() << "Web view: pages open in the browser;" << why;
     _stop();
-    _say(AppTranslations::t(QStringLiteral("web_view_in_browser_hint"), _german), false);
+    _say(_texts(QStringLiteral("web_view_in_browser_hint")), false);
     emit engineFailed();
 }
 

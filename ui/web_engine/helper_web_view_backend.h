@@ -1,6 +1,7 @@
 #pragma once
 
 #include "help/web_view_backend.h"
+#include "translator.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -33,7 +34,7 @@ class HelperWebViewBackend : public WebViewBackend
     Q_OBJECT
 
 public:
-    HelperWebViewBackend(WebViewHelper helper, bool german);
+    HelperWebViewBackend(WebViewHelper helper, const Translator &texts);
     ~HelperWebViewBackend() override;
 
     // Makes new web views helper views when the helper was built beside the program.
@@ -61,7 +62,7 @@ private:
     void _say(const QString &text, bool busy);
 
     WebViewHelper _helper;
-    bool _german;
+    Translator _texts;
     QPointer<QWidget> _host;
     class UiBusySpinner *_spinner = nullptr;
     class QLabel *_placeholder = nullptr;

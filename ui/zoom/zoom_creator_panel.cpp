@@ -12,7 +12,7 @@ constexpr int zoomCreatorShadow = 16;
 
 } // namespace
 
-ZoomCreatorPanel::ZoomCreatorPanel(AppState &state, bool isDark, QColor borderColor,
+ZoomCreatorPanel::ZoomCreatorPanel(DetailStores stores, bool isDark, QColor borderColor,
                                    const Node &parent, std::optional<QString> fixedFacet,
                                    std::function<void(const Node &node)> onCreate,
                                    std::function<void()> onCancel, QWidget *parent_)
@@ -29,7 +29,7 @@ ZoomCreatorPanel::ZoomCreatorPanel(AppState &state, bool isDark, QColor borderCo
     inputs.onClose = std::move(onCancel);
     inputs.fixedFacet = _fixedFacet;
     inputs.fill = true;
-    _form = new CreateNodeForm(state, std::move(inputs), this);
+    _form = new CreateNodeForm(std::move(stores), std::move(inputs), this);
     // The form paints a faint wash only: the column under it is filled.
     _form->setAutoFillBackground(true);
     QPalette palette = _form->palette();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "detail/detail_stores.h"
 #include "look/kit_widget.h"
 #include "records/node.h"
 
@@ -9,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-class AppState;
 class CreateNodeForm;
 
 // The creation panel of the zoom window: the create form for a new child of the current level
@@ -20,7 +20,7 @@ class ZoomCreatorPanel : public KitWidget
     Q_OBJECT
 
 public:
-    ZoomCreatorPanel(AppState &state, bool isDark, QColor borderColor, const Node &parent,
+    ZoomCreatorPanel(DetailStores stores, bool isDark, QColor borderColor, const Node &parent,
                      std::optional<QString> fixedFacet,
                      std::function<void(const Node &node)> onCreate, std::function<void()> onCancel,
                      QWidget *parent_ = nullptr);

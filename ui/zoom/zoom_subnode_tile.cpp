@@ -155,7 +155,8 @@ void ZoomSubnodeTile::_syncProgressBar()
 {
     const KitLook &kit = look();
     if (_model.progress == ZoomTileModel::Progress::Goal) {
-        const GoalProgressBarOptions options{_model.goalProgress.behind, _look.dark, _look.german};
+        const GoalProgressBarOptions options{_model.goalProgress.behind, _look.dark,
+                                             Translator(_look.german)};
         auto *bar = qobject_cast<UiGoalProgressBar *>(_progressBar);
         if (bar) {
             bar->setValues(_model.goalProgress.progress, _model.goalProgress.expected, options);
@@ -492,7 +493,8 @@ QImage ZoomSubnodeTile::buildTileContent(bool isDragging, int width) const
     _paintCard(painter, _model, g, isDragging);
     if (_model.progress == ZoomTileModel::Progress::Goal) {
         UiGoalProgressBar bar(_model.goalProgress.progress, _model.goalProgress.expected,
-                              {_model.goalProgress.behind, _look.dark, _look.german}, 4);
+                              {_model.goalProgress.behind, _look.dark, Translator(_look.german)},
+                              4);
         bar.setLook(look());
         bar.resize(g.progress.size().toSize());
         bar.render(&painter, g.progress.topLeft().toPoint(), {}, QWidget::DrawChildren);
@@ -534,7 +536,7 @@ void ZoomSubnodeTile::tapAt(const QPointF &point)
     }
     if (_model.statusIcon != Icon::None && g.status.contains(point)) {
         toggle_done_with_prompt::toggleDoneWithPrompt(
-            _state, this, *_node, _prompter ? *_prompter : WindowPrompter::shared());
+            _state.board(), this, *_node, _prompter ? *_prompter : WindowPrompter::shared());
         return;
     }
     if (g.text.contains(point))
@@ -609,7 +611,7 @@ void ZoomSubnodeTile::keyPressEvent(QKeyEvent *event)
     }
     if (event->key() == Qt::Key_Space && _model.statusIcon != Icon::None && _node) {
         toggle_done_with_prompt::toggleDoneWithPrompt(
-            _state, this, *_node, _prompter ? *_prompter : WindowPrompter::shared());
+            _state.board(), this, *_node, _prompter ? *_prompter : WindowPrompter::shared());
         return;
     }
     if (event->key() == Qt::Key_Delete && onRemove) {

@@ -636,7 +636,8 @@ void ZoomViewModal::_refreshOverlay()
         };
         detail.onToggleDone = [this](NodePtr node) {
             Prompter &prompter = _prompter ? *_prompter : WindowPrompter::shared();
-            return toggle_done_with_prompt::toggleDoneWithPrompt(_state, this, *node, prompter);
+            return toggle_done_with_prompt::toggleDoneWithPrompt(_state.board(), this, *node,
+                                                                 prompter);
         };
         detail.onSelectNode = [this](const NodePtr &node) {
             if (node)
@@ -654,7 +655,7 @@ void ZoomViewModal::_refreshOverlay()
             zoomRetire(_detail);
         }
         if (!_detail) {
-            _detail = new DetailSidebar(_state, detail, _overlay);
+            _detail = new DetailSidebar(DetailStores::of(_state), detail, _overlay);
             _detail->setObjectName(QStringLiteral("sidebar-") + selected->id);
             if (_prompter)
                 _detail->setPrompter(_prompter);
@@ -665,7 +666,7 @@ void ZoomViewModal::_refreshOverlay()
     } else if (creating && !_creator) {
         const Node current = _view._currentParent();
         _creator = new ZoomCreatorPanel(
-            _state, _state.settings().isDark(),
+            DetailStores::of(_state), _state.settings().isDark(),
             ZoomCardPalette::of(_state.settings().isDark()).border, current, _view.creatingFacet(),
             [this](const Node &node) { _view._finishCreatingNode(node); },
             [this] { _view._cancelCreating(); }, _overlay);
@@ -728,12 +729,12 @@ void ZoomViewModal::_attachFile()
 
 void ZoomViewModal::_startLinkingGoalTask()
 {
-    goal_task_link_dialog::showGoalTaskLinkDialog(this, _state, _view._currentParent());
+    goal_task_link_dialog::showGoalTaskLinkDialog(this, _state.board(), _view._currentParent());
 }
 
 void ZoomViewModal::_openLink(const Node &node)
 {
-    open_node_link::openNodeLink(_state, node);
+    open_node_link::openNodeLink(_state.messages(), _state.urlOpener(), node);
 }
 
 void ZoomViewModal::_openNoteStudio(const Node &note)

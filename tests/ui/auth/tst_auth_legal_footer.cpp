@@ -117,7 +117,8 @@ private slots:
         const OutsideAddresses addresses = OutsideAddresses::load(env);
         QCOMPARE(addresses.siteRoot, QStringLiteral("https://www.example.org"));
         QCOMPARE(addresses.siteName(), QStringLiteral("example.org"));
-        QCOMPARE(addresses.docsUrlFor(false), QStringLiteral("https://docs.example.org/en"));
+        QCOMPARE(addresses.docsUrlFor(Translator::english()),
+                 QStringLiteral("https://docs.example.org/en"));
         QCOMPARE(addresses.supportEmail, QStringLiteral("help@example.org"));
         // Unset values keep the product's own addresses.
         QCOMPARE(addresses.feedbackUrl, OutsideAddresses().feedbackUrl);

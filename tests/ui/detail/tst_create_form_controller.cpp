@@ -5,6 +5,7 @@
 #include "board/board_store.h"
 #include "detail/create_form_controller.h"
 #include "fake_prompter.h"
+#include "fed_kit_look.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
 #include "test_zones.h"
@@ -28,7 +29,7 @@ struct CreateFormFixture
     {
         inputs.onCreate = [this](const Node &node) { created.append(node); };
         inputs.onSwitchToQuickCapture = [this](const Node &node) { switched.append(node); };
-        controller = std::make_unique<CreateFormController>(state, std::move(inputs));
+        controller = std::make_unique<CreateFormController>(state.board(), std::move(inputs));
         CreateFormController::Hooks hooks;
         hooks.focusTitle = [this] { ++titleFocus; };
         hooks.prompter = [this]() -> Prompter & { return prompter; };
@@ -84,6 +85,7 @@ private slots:
 private:
     std::unique_ptr<ScopedClock> _clock;
     std::unique_ptr<AppState> _state;
+    std::unique_ptr<test_support::FedKitLook> _look;
 };
 
 void TestCreateFormController::init()
@@ -92,10 +94,12 @@ void TestCreateFormController::init()
         std::make_unique<ScopedClock>(QDateTime(QDate(2025, 3, 12), QTime(9, 30), berlin), berlin);
     _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
+    _look = std::make_unique<test_support::FedKitLook>(*_state);
 }
 
 void TestCreateFormController::cleanup()
 {
+    _look.reset();
     _state.reset();
     _clock.reset();
 }

@@ -30,7 +30,7 @@ void TestCreateFormEndToEnd::createdNodesSurviveAReload()
         CreateFormController::Inputs inputs;
         inputs.fixedFacet = std::move(kind);
         inputs.onCreate = [&created](const Node &node) { created.append(node); };
-        return std::make_unique<CreateFormController>(state, inputs);
+        return std::make_unique<CreateFormController>(state.board(), inputs);
     };
 
     auto goal = formOf(QStringLiteral("goal"));

@@ -11,6 +11,7 @@
 #include "detail/create_node_modal.h"
 #include "editing/ui_inline_edit_row.h"
 #include "fake_date_picker.h"
+#include "fed_kit_look.h"
 #include "framing/ui_dialog_footer.h"
 #include "settings/settings_store.h"
 #include "test_zones.h"
@@ -51,6 +52,7 @@ private:
 
     std::unique_ptr<ScopedClock> _clock;
     std::unique_ptr<AppState> _state;
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<QWidget> _host;
     CreateNodeModal *_modal = nullptr;
     FakeDatePicker _picker;
@@ -64,6 +66,7 @@ void TestCreateNodeModal::init()
         std::make_unique<ScopedClock>(QDateTime(QDate(2025, 3, 12), QTime(9, 30), berlin), berlin);
     _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
+    _look = std::make_unique<test_support::FedKitLook>(*_state);
     _created.clear();
     _closes = 0;
 }
@@ -72,6 +75,7 @@ void TestCreateNodeModal::cleanup()
 {
     _host.reset();
     _modal = nullptr;
+    _look.reset();
     _state.reset();
     _clock.reset();
 }
@@ -85,7 +89,7 @@ CreateNodeModal &TestCreateNodeModal::open(CreateNodeModal::Inputs inputs, bool 
     inputs.onClose = [this] { ++_closes; };
     if (withSwitch)
         inputs.onSwitchToQuickCapture = [](const Node &) {};
-    _modal = new CreateNodeModal(*_state, std::move(inputs), _host.get());
+    _modal = new CreateNodeModal(DetailStores::of(*_state), std::move(inputs), _host.get());
     _modal->form()->setDatePicker(&_picker);
     _host->show();
     QApplication::setActiveWindow(_host.get());

@@ -126,7 +126,7 @@ void TestDetailEditorModels::workOnParts()
     node.hardStart = hardStart;
     node.deferCount = deferCount;
     const DetailWorkOnDateModel::Parts parts =
-        DetailWorkOnDateModel::partsFor(node, postponeFlag, german);
+        DetailWorkOnDateModel::partsFor(node, postponeFlag, Translator(german));
     QCOMPARE(parts.hasDate, due.isValid());
     QCOMPARE(parts.chipText, chip);
     QCOMPARE(parts.showSwitch, showSwitch);
@@ -151,7 +151,7 @@ void TestDetailEditorModels::workOnCopies()
     QCOMPARE(cleared.updatedAt, DomainClock::now());
     QCOMPARE(cleared.reminderDays, node.reminderDays);
     const DetailWorkOnDateModel::Parts parts =
-        DetailWorkOnDateModel::partsFor(cleared, true, false);
+        DetailWorkOnDateModel::partsFor(cleared, true, Translator::english());
     QVERIFY(!parts.showSwitch);
     QVERIFY(!parts.showPostpone);
 
@@ -184,11 +184,12 @@ void TestDetailEditorModels::workOnPickerOpensOnTheStoredDay()
     if (stored.isValid())
         node.dueDate = local_calendar::startOfDay(stored);
     const QDate today = editorNoon.date();
-    const DatePickRequest request = DetailWorkOnDateModel::pickRequest(node, today, true);
+    const DatePickRequest request =
+        DetailWorkOnDateModel::pickRequest(node, today, Translator::german());
     QCOMPARE(request.first, today.addDays(-365));
     QCOMPARE(request.last, today.addDays(730));
     QCOMPARE(request.initial, initial);
-    QVERIFY(request.german);
+    QVERIFY(request.texts.isGerman());
 }
 
 void TestDetailEditorModels::reminderPills_data()
@@ -207,7 +208,8 @@ void TestDetailEditorModels::reminderPills()
     QFETCH(int, selected);
     Node node = editorTask();
     node.reminderDays = stored;
-    const DetailReminderModel::Parts parts = DetailReminderModel::partsFor(node, true, false);
+    const DetailReminderModel::Parts parts =
+        DetailReminderModel::partsFor(node, true, Translator::english());
     QStringList labels;
     QList<int> marked;
     for (qsizetype i = 0; i < parts.pills.size(); ++i) {
@@ -220,7 +222,8 @@ void TestDetailEditorModels::reminderPills()
     QCOMPARE(marked, selected < 0 ? QList<int>() : QList<int>{selected});
     QVERIFY(parts.disabledHint.isEmpty());
     // Reminder mails off: the hint shows, the pills are the same.
-    const DetailReminderModel::Parts off = DetailReminderModel::partsFor(node, false, false);
+    const DetailReminderModel::Parts off =
+        DetailReminderModel::partsFor(node, false, Translator::english());
     QCOMPARE(off.pills, parts.pills);
     QCOMPARE(
         off.disabledHint,
@@ -267,7 +270,8 @@ void TestDetailEditorModels::effortMenu()
     QFETCH(bool, none);
     Node node = editorTask();
     node.estimateMin = effort;
-    const DetailEffortModel::Menu menu = DetailEffortModel::menuFor(node, hasChildren, false);
+    const DetailEffortModel::Menu menu =
+        DetailEffortModel::menuFor(node, hasChildren, Translator::english());
     QStringList labels;
     QList<int> marks;
     for (qsizetype i = 0; i < menu.presets.size(); ++i) {
@@ -344,7 +348,7 @@ void TestDetailEditorModels::intervalSteps()
     Node node = editorTask();
     node.recurrenceFreq = QStringLiteral("weekly");
     node.recurrenceInterval = stored;
-    QCOMPARE(DetailRecurrenceModel::partsFor(node, false, false).interval, shown);
+    QCOMPARE(DetailRecurrenceModel::partsFor(node, false, Translator::english()).interval, shown);
     QCOMPARE(DetailRecurrenceModel::withIntervalStep(node, -1).recurrenceInterval, minus);
     QCOMPARE(DetailRecurrenceModel::withIntervalStep(node, 1).recurrenceInterval, plus);
 }
@@ -371,7 +375,7 @@ void TestDetailEditorModels::frequencyKeepsTheRest()
     QCOMPARE(once.recurrenceInterval, 3);
     QCOMPARE(once.recurrenceAnchor, QStringLiteral("completion"));
     const Node again = DetailRecurrenceModel::withFrequency(once, QStringLiteral("weekly"));
-    QCOMPARE(DetailRecurrenceModel::partsFor(again, false, false).interval, 3);
+    QCOMPARE(DetailRecurrenceModel::partsFor(again, false, Translator::english()).interval, 3);
 
     QCOMPARE(DetailRecurrenceModel::withAnchor(node, QStringLiteral("due_date")).recurrenceAnchor,
              QStringLiteral("due_date"));
@@ -384,7 +388,8 @@ void TestDetailEditorModels::frequencyKeepsTheRest()
 void TestDetailEditorModels::recurrenceParts()
 {
     Node node = editorTask();
-    DetailRecurrenceModel::Parts parts = DetailRecurrenceModel::partsFor(node, false, false);
+    DetailRecurrenceModel::Parts parts =
+        DetailRecurrenceModel::partsFor(node, false, Translator::english());
     QVERIFY(!parts.recurring);
     QVERIFY(parts.ancestorNote.isEmpty());
     QStringList labels;
@@ -398,7 +403,7 @@ void TestDetailEditorModels::recurrenceParts()
     node.recurrenceInterval = 2;
     node.recurrenceAnchor = QStringLiteral("x"); // anything but completion: fixed schedule
     node.recurrenceUntil = editorDay(2026, 9, 30);
-    parts = DetailRecurrenceModel::partsFor(node, true, false);
+    parts = DetailRecurrenceModel::partsFor(node, true, Translator::english());
     QVERIFY(parts.recurring);
     QVERIFY(!parts.frequencies[0].selected);
     QVERIFY(parts.frequencies[2].selected);
@@ -408,7 +413,7 @@ void TestDetailEditorModels::recurrenceParts()
     QCOMPARE(parts.endText, QStringLiteral("30.9.2026"));
     QCOMPARE(parts.ancestorNote, QStringLiteral("Repeats with its parent task, not on its own."));
     node.recurrenceAnchor = QStringLiteral("completion");
-    QVERIFY(DetailRecurrenceModel::partsFor(node, false, false).afterCompletion);
+    QVERIFY(DetailRecurrenceModel::partsFor(node, false, Translator::english()).afterCompletion);
 }
 
 void TestDetailEditorModels::endPicker_data()
@@ -430,11 +435,12 @@ void TestDetailEditorModels::endPicker()
     if (stored.isValid())
         node.recurrenceUntil = local_calendar::startOfDay(stored);
     const QDate today = editorNoon.date();
-    const DatePickRequest request = DetailRecurrenceModel::endRequest(node, today, false);
+    const DatePickRequest request =
+        DetailRecurrenceModel::endRequest(node, today, Translator::english());
     QCOMPARE(request.first, today);
     QCOMPARE(request.last, today.addDays(3650));
     QCOMPARE(request.initial, initial);
-    QVERIFY(!request.german);
+    QVERIFY(!request.texts.isGerman());
 }
 
 WEXO_TEST_GUILESS_MAIN(TestDetailEditorModels)

@@ -76,10 +76,11 @@ DetailGoalTrackerCard &TestDetailGoalTrackerCard::show(const Node &goal, const Q
 {
     _state->board().setNodes(NodeList::fromNodes(QList<Node>{goal} + others));
     // The board's host: every copy goes to the state, as the panel's update does.
-    _card = std::make_unique<DetailGoalTrackerCard>(*_state, goal, [this](const Node &changed) {
-        _updates.append(changed);
-        _state->board().updateNode(changed);
-    });
+    _card =
+        std::make_unique<DetailGoalTrackerCard>(_state->board(), goal, [this](const Node &changed) {
+            _updates.append(changed);
+            _state->board().updateNode(changed);
+        });
     _card->resize(400, 500);
     _card->show();
     return *_card;
@@ -251,7 +252,7 @@ void TestDetailGoalTrackerCard::panelShowsTheCardForGoalsOnly()
     inputs.node = _state->board().findNodeById(goal.id);
     QList<Node> updates;
     inputs.onUpdate = [&updates](const Node &changed) { updates.append(changed); };
-    DetailSidebar panel(*_state, inputs);
+    DetailSidebar panel(DetailStores::of(*_state), inputs);
     panel.resize(DetailSidebar::panelWidth, 900);
     panel.show();
     QVERIFY(panel.goalCard() && panel.goalCard()->isVisible());

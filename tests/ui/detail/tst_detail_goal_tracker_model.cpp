@@ -85,7 +85,7 @@ void TestDetailGoalTrackerModel::formatsNumbers()
     QFETCH(GoalTrackerReal, value);
     QFETCH(bool, german);
     QFETCH(QString, text);
-    QCOMPARE(DetailGoalTrackerModel::_format(value, german), text);
+    QCOMPARE(DetailGoalTrackerModel::_format(value, Translator(german)), text);
     // What is shown reads back as the number in either language.
     if (value)
         QCOMPARE(DetailGoalTrackerModel::_parse(text), GoalTrackerReal(*value == 0 ? 0.0 : *value));
@@ -156,7 +156,7 @@ void TestDetailGoalTrackerModel::progressTexts()
     QFETCH(GoalTrackerTone, daysTone);
     const KitLook look = kit_looks::look(false, false);
     const GoalTrackerValues values =
-        DetailGoalTrackerModel::valuesOf(trackedGoal(), progress, false, look);
+        DetailGoalTrackerModel::valuesOf(trackedGoal(), progress, Translator::english(), look);
     QCOMPARE(values.pace, pace);
     QCOMPARE(values.paceColor, goalTrackerToneColour(paceTone, look));
     QCOMPARE(values.days, days);
@@ -229,8 +229,8 @@ void TestDetailGoalTrackerModel::rowValues()
     QFETCH(GoalProgress, progress);
     QFETCH(bool, german);
     const ScopedClock clock(goalTrackerNoon, goalTrackerZone);
-    const GoalTrackerValues values =
-        DetailGoalTrackerModel::valuesOf(goal, progress, german, kit_looks::look(false, german));
+    const GoalTrackerValues values = DetailGoalTrackerModel::valuesOf(
+        goal, progress, Translator(german), kit_looks::look(false, german));
     QTEST(values.window, "window");
     QTEST(values.mode, "mode");
     QTEST(values.valueRow, "valueRow");
@@ -244,8 +244,8 @@ void TestDetailGoalTrackerModel::colorsFollowTheAppearance()
     const KitLook mono = kit_looks::look(true, false, true);
     const GoalTrackerValues values = DetailGoalTrackerModel::valuesOf(
         trackedGoal(),
-        GoalProgress{.behind = true, .daysLeft = -1, .overdue = true, .hasWindow = true}, false,
-        mono);
+        GoalProgress{.behind = true, .daysLeft = -1, .overdue = true, .hasWindow = true},
+        Translator::english(), mono);
     QCOMPARE(values.paceColor, mono.warning);
     QCOMPARE(values.daysColor, mono.danger);
     QCOMPARE(mono.danger, QColor(0xFFE2E8F0));
@@ -258,7 +258,7 @@ void TestDetailGoalTrackerModel::fieldsReloadOnlyForAnotherGoal()
     goal.goalTarget = 40;
     goal.goalUnit = QStringLiteral("km");
     DetailGoalTrackerModel model;
-    model.setNode(goal, true);
+    model.setNode(goal, Translator::german());
     QCOMPARE(model.currentText(), QStringLiteral("12,5"));
     QCOMPARE(model.targetText(), QStringLiteral("40"));
     QCOMPARE(model.unitText(), QStringLiteral("km"));
@@ -267,14 +267,14 @@ void TestDetailGoalTrackerModel::fieldsReloadOnlyForAnotherGoal()
     // The same goal again, as the host reloads it with another target: the typed text stays.
     Node reloaded = goal;
     reloaded.goalTarget = 99;
-    model.setNode(reloaded, true);
+    model.setNode(reloaded, Translator::german());
     QCOMPARE(model.targetText(), QStringLiteral("4"));
     QCOMPARE(model.node().goalTarget, GoalTrackerReal(99));
 
     Node other = trackedGoal();
     other.id = QStringLiteral("goal-2");
     other.goalTarget = 8;
-    model.setNode(other, false);
+    model.setNode(other, Translator::english());
     QCOMPARE(model.currentText(), QString());
     QCOMPARE(model.targetText(), QStringLiteral("8"));
     QCOMPARE(model.unitText(), QString());
@@ -288,7 +288,7 @@ void TestDetailGoalTrackerModel::editsHandOnCopiesThatBuildOnEachOther()
     goal.goalTarget = 10;
     goal.goalUnit = QStringLiteral("km");
     DetailGoalTrackerModel model;
-    model.setNode(goal, true);
+    model.setNode(goal, Translator::german());
 
     Node changed = model.typedTarget(QStringLiteral("abc"));
     QCOMPARE(changed.goalTarget, GoalTrackerReal());

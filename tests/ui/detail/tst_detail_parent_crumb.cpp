@@ -25,7 +25,7 @@ DetailParentCrumb::Parts partsOf(const NodeList &nodes, const QString &id)
     const DetailParentCrumb::Find find = [&nodes](const std::optional<QString> &key) {
         return key ? nodes.find(*key) : NodePtr();
     };
-    return DetailParentCrumb::partsFor(*nodes.find(id), find, false);
+    return DetailParentCrumb::partsFor(*nodes.find(id), find, Translator::english());
 }
 
 } // namespace

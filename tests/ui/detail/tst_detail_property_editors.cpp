@@ -113,7 +113,8 @@ void TestDetailPropertyEditors::put(const Node &node)
 DetailEditorHost TestDetailPropertyEditors::host()
 {
     DetailEditorHost host;
-    host.state = _state.get();
+    host.board = &_state->board();
+    host.settings = &_state->settings();
     host.node = [this] { return _state->board().findNodeById(_shownId); };
     host.onUpdate = [this](const Node &node) {
         _updates.append(node);
@@ -141,7 +142,7 @@ DetailSidebar &TestDetailPropertyEditors::panel(const Node &node)
 {
     put(node);
     const DetailSidebar::Inputs inputs = panelInputs(node.id);
-    _sidebar = std::make_unique<DetailSidebar>(*_state, inputs);
+    _sidebar = std::make_unique<DetailSidebar>(DetailStores::of(*_state), inputs);
     _sidebar->setDatePicker(&_picker);
     _sidebar->setPrompter(&_prompter);
     _sidebar->resize(DetailSidebar::panelWidth, 900);

@@ -107,7 +107,7 @@ DetailSidebar &TestDetailSections::showPanel(const QString &id)
     inputs.onAddNode = [&state](const Node &node) {
         state.board().addNode(node, {.selectAfterAdd = false});
     };
-    auto *panel = new DetailSidebar(*_state, inputs, _window.get());
+    auto *panel = new DetailSidebar(DetailStores::of(*_state), inputs, _window.get());
     panel->resize(DetailSidebar::panelWidth, 900);
     _window->show();
     if (!QTest::qWaitForWindowExposed(_window.get()))
@@ -122,7 +122,7 @@ void TestDetailSections::goalWithoutTasks()
     DetailSubnodesSection::Inputs inputs;
     inputs.node = goal;
     inputs.onLinkGoalTasks = [&linked](const Node &node) { linked.append(node); };
-    DetailSubnodesSection section(*_state, inputs);
+    DetailSubnodesSection section(_state->notes(), inputs);
     section.show();
     QCOMPARE(section.headerText(),
              AppTranslations::t(QStringLiteral("detail_subnodes_count"), false,
@@ -147,7 +147,7 @@ void TestDetailSections::removeUnlinksOrDeletes()
     inputs.subnodes = {taskPtr};
     inputs.onUpdate = [&updates](const Node &node) { updates.append(node); };
     inputs.onDelete = [&deleted](const QString &id) { deleted.append(id); };
-    DetailSubnodesSection section(*_state, inputs);
+    DetailSubnodesSection section(_state->notes(), inputs);
     section.show();
     QVERIFY(!section.rowButton(0, QStringLiteral("detail_delete_subnode")));
     QTest::mouseClick(section.rowButton(0, QStringLiteral("zoom_goal_unlink_task")),
@@ -174,7 +174,7 @@ void TestDetailSections::uploadingIgnoresTaps()
     inputs.node = std::make_shared<const Node>(sectionsTestNode("p"));
     inputs.uploading = [&uploading] { return uploading; };
     inputs.onAttachFile = [&attached](const QString &) { ++attached; };
-    DetailSubnodesSection section(*_state, inputs);
+    DetailSubnodesSection section(_state->notes(), inputs);
     section.show();
     DetailQuickAddButton *file = section.quickAdd(QStringLiteral("file"));
     QVERIFY(file);
@@ -202,7 +202,7 @@ void TestDetailSections::rowsByKind()
     inputs.subnodes = {std::make_shared<const Node>(held), std::make_shared<const Node>(noted)};
     inputs.onSelect = [&selected](const NodePtr &node) { selected.append(node); };
     inputs.onToggleDone = [&toggled](const NodePtr &node) { toggled.append(node); };
-    DetailSubnodesSection section(*_state, inputs);
+    DetailSubnodesSection section(_state->notes(), inputs);
     section.resize(400, 300);
     section.show();
     auto *circle = section.rowWidgets().at(0)->findChild<DetailGlyphButton *>("circle");
@@ -331,9 +331,9 @@ void TestDetailSections::pickerNoneRow()
     NodePickerOptions options;
     options.allowNone = true;
     SearchableNodePicker *picker = show_searchable_node_picker::showSearchableNodePicker(
-        _window.get(), *_state, {std::make_shared<const Node>(sectionsTestNode("one"))}, false,
-        false, [&picked](const QString &id) { picked.append(id); }, QStringLiteral("Pick"),
-        options);
+        _window.get(), {std::make_shared<const Node>(sectionsTestNode("one"))}, false,
+        Translator::english(), [&picked](const QString &id) { picked.append(id); },
+        QStringLiteral("Pick"), options);
     QVERIFY(picker);
     QTest::keyClicks(picker->searchField(), QStringLiteral("zzz"));
     QCOMPARE(picker->rowWidgets().size(), 1); // only the none row
@@ -352,7 +352,7 @@ void TestDetailSections::pickerRowsStayUnderTheSearchField()
     for (const char *title : {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta"})
         candidates.append(std::make_shared<const Node>(sectionsTestNode(title)));
     SearchableNodePicker *picker = show_searchable_node_picker::showSearchableNodePicker(
-        _window.get(), *_state, candidates, false, false, [](const QString &) {},
+        _window.get(), candidates, false, Translator::english(), [](const QString &) {},
         QStringLiteral("Connect"), {});
     QVERIFY(picker);
     // Every letter filters anew; the rows left stay right below the field, with no gap above.
@@ -421,7 +421,7 @@ void TestDetailSections::goalLinkDialogLinksAndCreates()
     _window->show();
     QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
     GoalTaskLinkDialog *dialog =
-        goal_task_link_dialog::showGoalTaskLinkDialog(_window.get(), *_state, goal);
+        goal_task_link_dialog::showGoalTaskLinkDialog(_window.get(), _state->board(), goal);
     QVERIFY(dialog);
     QCOMPARE(dialog->rowWidgets().size(), 1);
     sectionsTap(dialog->rowWidgets().first());

@@ -255,7 +255,7 @@ void TestDetailSectionsModel::commentStamps()
     QFETCH(QDateTime, at);
     QFETCH(QString, stamp);
     const ScopedClock clock(now, berlin);
-    QCOMPARE(detail_comments_model::stamp(at, now, false), stamp);
+    QCOMPARE(detail_comments_model::stamp(at, now, Translator::english()), stamp);
 }
 
 void TestDetailSectionsModel::commentAuthors_data()
@@ -288,8 +288,8 @@ void TestDetailSectionsModel::commentAuthors()
     const QDateTime at = utc(QStringLiteral("2026-03-11T09:00:00Z"));
     const NodeComment comment =
         sectionsComment(at, at, hasAuthor ? std::optional<QString>(author) : std::nullopt);
-    QCOMPARE(detail_comments_model::authorName(comment, german), name);
-    QCOMPARE(detail_comments_model::avatarLetter(comment, german), letter);
+    QCOMPARE(detail_comments_model::authorName(comment, Translator(german)), name);
+    QCOMPARE(detail_comments_model::avatarLetter(comment, Translator(german)), letter);
 }
 
 void TestDetailSectionsModel::goalCandidates()
@@ -336,9 +336,9 @@ void TestDetailSectionsModel::goalCandidates()
                 .open.isEmpty());
 
     // "top" has two linked descendants; "sub" is a subtask of it with one.
-    QCOMPARE(goal_task_link_model::detailLine(top, state.board(), false),
+    QCOMPARE(goal_task_link_model::detailLine(top, state.board(), Translator::english()),
              QStringLiteral("contains 2 subtasks that are already linked"));
-    QCOMPARE(goal_task_link_model::detailLine(sub, state.board(), false),
+    QCOMPARE(goal_task_link_model::detailLine(sub, state.board(), Translator::english()),
              QStringLiteral("Subtask of top · contains 1 subtasks that are already linked"));
 
     // Linking clears only the links to this goal below it.

@@ -145,7 +145,7 @@ DetailSidebar &TestDetailSidebar::show(const Node &node)
         _toggled.append(n);
         co_return;
     };
-    _sidebar = std::make_unique<DetailSidebar>(*_state, inputs);
+    _sidebar = std::make_unique<DetailSidebar>(DetailStores::of(*_state), inputs);
     _sidebar->resize(DetailSidebar::panelWidth, 800);
     _sidebar->show();
     if (!QTest::qWaitForWindowExposed(_sidebar.get()))
@@ -246,7 +246,7 @@ void TestDetailSidebar::pickedDayGoesOntoTheReloadedNode()
     sidebar.setDatePicker(&picker);
     QTest::mouseClick(sidebar.row(QStringLiteral("deadline"))->line(), Qt::LeftButton);
     QVERIFY(picker.pending);
-    QCOMPARE(picker.asked.german, false);
+    QCOMPARE(picker.asked.texts.isGerman(), false);
 
     // A reload brings a newer copy while the picker is open.
     _state->board().setNodes(NodeList::fromNodes({node.copyWith({.stars = 3})}));
@@ -323,7 +323,7 @@ void TestDetailSidebar::headerEditsAndParentCrumb()
     inputs.node = _state->board().findNodeById(node.id);
     inputs.onUpdate = [this](const Node &changed) { _updates.append(changed); };
     inputs.onSelectNode = [&selected](const NodePtr &n) { selected.append(n); };
-    DetailSidebar sidebar(*_state, inputs);
+    DetailSidebar sidebar(DetailStores::of(*_state), inputs);
     sidebar.resize(DetailSidebar::panelWidth, 700);
     sidebar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
@@ -388,8 +388,8 @@ void TestDetailSidebar::unrankedScoreShowsNoNumber()
     QCOMPARE(sidebar.scoreChip()->text(), QStringLiteral("–"));
     const ContainerScoreInfo info = _state->board().getContainerScoreInfo(*sidebar.node());
     const QList<ScoreWhyLine> why{{QStringLiteral("Not ranked — completed, note or link"), {}}};
-    QCOMPARE(ScoreWhyCard::lines(info, false), why);
-    QCOMPARE(ScoreWhyCard::totalText(info, false), QStringLiteral("Score –"));
+    QCOMPARE(ScoreWhyCard::lines(info, Translator::english()), why);
+    QCOMPARE(ScoreWhyCard::totalText(info, Translator::english()), QStringLiteral("Score –"));
 }
 
 void TestDetailSidebar::bodyHasThePanelsColour_data()

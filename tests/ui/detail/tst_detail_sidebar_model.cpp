@@ -26,7 +26,7 @@ DetailFacts english()
 {
     DetailFacts facts;
     facts.today = noon.date();
-    facts.german = false;
+    facts.texts = Translator::english();
     return facts;
 }
 
@@ -319,19 +319,22 @@ void TestDetailSidebarModel::openEditorFollowsIdentity()
 void TestDetailSidebarModel::pickerRanges()
 {
     const QDate today = noon.date();
-    const DatePickRequest work = DetailSidebarModel::workOnRequest(today, true);
+    const DatePickRequest work = DetailSidebarModel::workOnRequest(today, Translator::german());
     QCOMPARE(work.first, today.addDays(-365));
     QCOMPARE(work.initial, today);
     QCOMPARE(work.last, today.addDays(730));
 
     Node node = ofKind("task");
     node.deadline = noon.addDays(10);
-    QCOMPARE(DetailSidebarModel::deadlineRequest(node, today, false).initial, today.addDays(10));
+    QCOMPARE(DetailSidebarModel::deadlineRequest(node, today, Translator::english()).initial,
+             today.addDays(10));
     // A deadline older than the range opens the picker on its first day.
     node.deadline = noon.addDays(-400);
-    QCOMPARE(DetailSidebarModel::deadlineRequest(node, today, false).initial, today.addDays(-365));
+    QCOMPARE(DetailSidebarModel::deadlineRequest(node, today, Translator::english()).initial,
+             today.addDays(-365));
     node.deadline.reset();
-    QCOMPARE(DetailSidebarModel::deadlineRequest(node, today, false).initial, today);
+    QCOMPARE(DetailSidebarModel::deadlineRequest(node, today, Translator::english()).initial,
+             today);
 }
 
 WEXO_TEST_GUILESS_MAIN(TestDetailSidebarModel)

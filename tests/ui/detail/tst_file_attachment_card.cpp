@@ -81,7 +81,7 @@ FileAttachmentCard &TestFileAttachmentCard::show(const Node &node)
     _window = std::make_unique<QWidget>();
     _window->resize(900, 700);
     _card = new FileAttachmentCard(
-        *_state, node,
+        node,
         [this] {
             return NodeFileContext{&_host, &_messages, _window.get(), &_addresses, &_opener};
         },
@@ -235,7 +235,7 @@ void TestFileAttachmentCard::panelShowsTheCardInPlaceOfTheDescription()
     _state->board().setNodes(NodeList::fromNodes({file}));
     DetailSidebar::Inputs inputs;
     inputs.node = _state->board().findNodeById(file.id);
-    DetailSidebar panel(*_state, inputs);
+    DetailSidebar panel(DetailStores::of(*_state), inputs);
     panel.setFileContext(NodeFileContext{&_host, &_messages, nullptr, &_addresses, &_opener});
     panel.resize(DetailSidebar::panelWidth, 800);
     panel.show();

@@ -3,6 +3,7 @@
 // number clears the target in a write that succeeds.
 #include "detail/detail_goal_tracker_card.h"
 #include "editing/ui_inline_edit_row.h"
+#include "fed_kit_look.h"
 #include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "widget_test_environment.h"
@@ -37,12 +38,13 @@ void TestGoalTrackerEndToEnd::typedTargetsReachTheServer()
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
     state.settings().setLanguage(QStringLiteral("en"));
+    const test_support::FedKitLook look(state);
     QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
 
     const NodePtr goal = state.board().findNodeById(goalId);
     QVERIFY(goal);
     DetailGoalTrackerCard card(
-        state, *goal, [&state](const Node &changed) { state.board().updateNode(changed); });
+        state.board(), *goal, [&state](const Node &changed) { state.board().updateNode(changed); });
     card.show();
     card.toggleEditor(DetailGoalTrackerModel::valueKey);
     QLineEdit *target = card.targetField()->controller();
@@ -62,7 +64,7 @@ void TestGoalTrackerEndToEnd::typedTargetsReachTheServer()
     ok(awaitTask(state._reloadNodesFromServer()));
     QCOMPARE(state.board().findNodeById(goalId)->goalTarget, std::optional<double>(7.25));
     // A card opened on the reloaded goal shows the stored number in the language of the moment.
-    DetailGoalTrackerCard reopened(state, *state.board().findNodeById(goalId), {});
+    DetailGoalTrackerCard reopened(state.board(), *state.board().findNodeById(goalId), {});
     reopened.toggleEditor(DetailGoalTrackerModel::valueKey);
     QCOMPARE(reopened.targetField()->controller()->text(), QStringLiteral("7.25"));
 

@@ -9,6 +9,7 @@
 #include "detail/toggle_done_with_prompt.h"
 #include "fake_date_picker.h"
 #include "fake_prompter.h"
+#include "fed_kit_look.h"
 #include "home/board/murta_grid.h"
 #include "home/board/node_tile.h"
 #include "home/home_board_area.h"
@@ -85,6 +86,7 @@ struct PromptBoard
         state = &fx.makeState(&clock.timers);
         loaded = StateFixture::waitLoaded(*state);
         state->settings().setLanguage(QStringLiteral("en"));
+        look = std::make_unique<test_support::FedKitLook>(*state);
     }
 
     QString id(const char *shortId) const { return prefix + QString::fromLatin1(shortId); }
@@ -118,6 +120,8 @@ struct PromptBoard
     EditClock clock;
     StateFixture fx;
     AppState *state = nullptr;
+    // Goes before the state: it stops following it.
+    std::unique_ptr<test_support::FedKitLook> look;
     bool loaded = false;
     QWidget context;
     FakePrompter prompter;
@@ -160,8 +164,8 @@ private slots:
         PromptBoard board(_server.get(), "reopen");
         QVERIFY(board.loaded);
         board.add({task("p"), item("c", "p", "task", "done")});
-        awaitTask(
-            toggleDoneWithPrompt(*board.state, &board.context, *board.find("c"), board.prompter));
+        awaitTask(toggleDoneWithPrompt(board.state->board(), &board.context, *board.find("c"),
+                                       board.prompter));
         QCOMPARE(board.status("c"), QStringLiteral("open"));
         QVERIFY(board.prompter.asked.isEmpty());
     }
@@ -184,8 +188,8 @@ private slots:
         parent.title = QStringLiteral("Move <flat>");
         board.add({parent, task("c", "p")});
         board.prompter.confirmAnswers = {answer};
-        awaitTask(
-            toggleDoneWithPrompt(*board.state, &board.context, *board.find("c"), board.prompter));
+        awaitTask(toggleDoneWithPrompt(board.state->board(), &board.context, *board.find("c"),
+                                       board.prompter));
         QCOMPARE(board.status("c"), QStringLiteral("done"));
         QCOMPARE(board.prompter.asked.size(), 1);
         const ConfirmRequest &asked = board.prompter.asked.first().confirm;
@@ -205,8 +209,8 @@ private slots:
         QVERIFY(board.loaded);
         board.add({task("g"), task("p", "g"), task("c", "p")});
         board.prompter.confirmAnswers = {ConfirmAnswer::Confirmed, ConfirmAnswer::Confirmed};
-        awaitTask(
-            toggleDoneWithPrompt(*board.state, &board.context, *board.find("c"), board.prompter));
+        awaitTask(toggleDoneWithPrompt(board.state->board(), &board.context, *board.find("c"),
+                                       board.prompter));
         QCOMPARE(board.prompter.asked.size(), 2);
         QVERIFY(board.prompter.asked.at(0).confirm.text.contains(QLatin1String("\"p\"")));
         QVERIFY(board.prompter.asked.at(1).confirm.text.contains(QLatin1String("\"g\"")));
@@ -241,8 +245,8 @@ private slots:
             parentId = given.left(lead) + board.id(given.trimmed().toLatin1().constData());
         }
         board.scripted->answer = completionAnswer(parentId);
-        awaitTask(
-            toggleDoneWithPrompt(*board.state, &board.context, *board.find("c"), board.prompter));
+        awaitTask(toggleDoneWithPrompt(board.state->board(), &board.context, *board.find("c"),
+                                       board.prompter));
         QVERIFY(board.prompter.asked.isEmpty());
         QCOMPARE(board.status("c"), QStringLiteral("done"));
         QCOMPARE(board.status("p"), QStringLiteral("open"));
@@ -255,8 +259,8 @@ private slots:
         QVERIFY(board.loaded);
         board.add({task("p"), task("c", "p")});
         board.fx.gate->failWrites.insert(QStringLiteral("completeNode"));
-        awaitTask(
-            toggleDoneWithPrompt(*board.state, &board.context, *board.find("c"), board.prompter));
+        awaitTask(toggleDoneWithPrompt(board.state->board(), &board.context, *board.find("c"),
+                                       board.prompter));
         QVERIFY(board.prompter.asked.isEmpty());
         QCOMPARE(board.status("c"), QStringLiteral("open"));
     }
@@ -270,7 +274,7 @@ private slots:
         board.prompter.hold = true;
         board.prompter.confirmAnswers = {ConfirmAnswer::Confirmed};
         auto toggling =
-            toggleDoneWithPrompt(*board.state, caller, *board.find("c"), board.prompter);
+            toggleDoneWithPrompt(board.state->board(), caller, *board.find("c"), board.prompter);
         QVERIFY(QTest::qWaitFor([&] { return board.prompter.waiting() == 1; }, 20000));
         delete caller;
         board.prompter.release();
@@ -311,8 +315,8 @@ private slots:
         board.add({node});
         board.prompter.chooseAnswers = {choice};
         board.prompter.confirmAnswers = answers;
-        awaitTask(showPostponeDialog(&board.context, *board.state, *board.find("t"), board.prompter,
-                                     board.picker));
+        awaitTask(showPostponeDialog(&board.context, board.state->board(), *board.find("t"),
+                                     board.prompter, board.picker));
         const ChooseRequest &window = board.prompter.asked.first().choose;
         QCOMPARE(window.title, QStringLiteral("Postpone task"));
         QCOMPARE(window.rows.size(), 3);
@@ -346,8 +350,8 @@ private slots:
         board.add({task("t")});
         board.prompter.chooseAnswers = {1};
         const QDateTime before = DomainClock::now();
-        awaitTask(showPostponeDialog(&board.context, *board.state, *board.find("t"), board.prompter,
-                                     board.picker));
+        awaitTask(showPostponeDialog(&board.context, board.state->board(), *board.find("t"),
+                                     board.prompter, board.picker));
         const NodePtr now = board.find("t");
         QVERIFY(now->dueDate);
         QCOMPARE(now->deferCount, 1);
@@ -378,8 +382,8 @@ private slots:
         const QDate day = local_calendar::today().addDays(10);
         if (picked)
             board.picker.answer = day;
-        awaitTask(showPostponeDialog(&board.context, *board.state, *board.find("t"), board.prompter,
-                                     board.picker));
+        awaitTask(showPostponeDialog(&board.context, board.state->board(), *board.find("t"),
+                                     board.prompter, board.picker));
         QCOMPARE(board.picker.asked.size(), 1);
         QStringList kinds;
         for (const FakePrompter::Asked &question : board.prompter.asked)
@@ -413,12 +417,12 @@ private slots:
         Node node = task("t");
         if (workOn.isValid())
             node.dueDate = workOn;
-        const DatePickRequest request =
-            show_postpone_dialog::pickRequestFor(node, local_calendar::today(), false);
+        const DatePickRequest request = show_postpone_dialog::pickRequestFor(
+            node, local_calendar::today(), Translator::english());
         QCOMPARE(request.first, QDate(2026, 10, 20));
         QCOMPARE(request.last, QDate(2027, 10, 20));
         QCOMPARE(request.initial, initial);
-        QVERIFY(!request.german);
+        QVERIFY(!request.texts.isGerman());
     }
 
     void parentEffortQuestion_data()
@@ -452,8 +456,8 @@ private slots:
                    task("edited", "p", editedHasEstimate ? 45 : 0)});
         board.prompter.confirmAnswers = {ConfirmAnswer::Declined};
         const bool removed = awaitTask(
-            maybePromptRemoveParentDuration(*board.state, &board.context, effort, *board.find("p"),
-                                            board.id("edited"), board.prompter));
+            maybePromptRemoveParentDuration(board.state->board(), &board.context, effort,
+                                            *board.find("p"), board.id("edited"), board.prompter));
         QVERIFY(!removed);
         QCOMPARE(board.prompter.asked.size(), asked ? 1 : 0);
         if (asked) {
@@ -516,7 +520,7 @@ private slots:
         board.add({parent, task("c", "p")});
         board.prompter.hold = true;
         board.prompter.confirmAnswers = {ConfirmAnswer::Confirmed};
-        auto asking = maybePromptRemoveParentDuration(*board.state, &board.context, 30,
+        auto asking = maybePromptRemoveParentDuration(board.state->board(), &board.context, 30,
                                                       *board.find("p"), {}, board.prompter);
         QCOMPARE(board.prompter.waiting(), 1);
         // Renamed while the question waits: the rename stays.

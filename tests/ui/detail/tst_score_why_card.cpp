@@ -95,7 +95,7 @@ void TestScoreWhyCard::lines()
 {
     QFETCH(ContainerScoreInfo, info);
     QFETCH(Lines, expected);
-    QCOMPARE(ScoreWhyCard::lines(info, false), expected);
+    QCOMPARE(ScoreWhyCard::lines(info, Translator::english()), expected);
 }
 
 void TestScoreWhyCard::rounding_data()
@@ -111,7 +111,7 @@ void TestScoreWhyCard::rounding()
 {
     QFETCH(double, score);
     QFETCH(QString, total);
-    QCOMPARE(ScoreWhyCard::totalText(infoWith({}, score), false), total);
+    QCOMPARE(ScoreWhyCard::totalText(infoWith({}, score), Translator::english()), total);
 }
 
 WEXO_TEST_GUILESS_MAIN(TestScoreWhyCard)

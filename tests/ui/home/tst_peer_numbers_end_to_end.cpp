@@ -121,7 +121,7 @@ void TestPeerNumbersEndToEnd::starsBeyondThreeLoadPaintRankAndExportAsThree()
     const NodePtr dueToday = state.board().findNodeById(QStringLiteral("due-today"));
     QVERIFY(dueToday);
     QVERIFY(state.board().getContainerScoreInfo(*dueToday).score > info.score);
-    const QList<ScoreWhyLine> why = ScoreWhyCard::lines(info, false);
+    const QList<ScoreWhyLine> why = ScoreWhyCard::lines(info, Translator::english());
     const ScoreWhyLine stars{AppTranslations::t(QStringLiteral("score_why_stars"), false,
                                                 {{QStringLiteral("count"), 3}}),
                              36.0};

@@ -140,8 +140,8 @@ void TestShowMarkdownLinkDialog::insertsLink()
 void TestShowMarkdownLinkDialog::showsItsTextsInTheLanguage()
 {
     const auto labelsOf = [this](bool german) {
-        auto task =
-            showMarkdownLinkDialog(_window.get(), {}, MarkdownLinkDialogLook{german, {}, {}});
+        auto task = showMarkdownLinkDialog(_window.get(), {},
+                                           MarkdownLinkDialogLook{Translator(german), {}, {}});
         QWidget *dialog = openDialog(_window.get());
         QStringList texts;
         for (const QLabel *label : dialog->findChildren<QLabel *>())

@@ -4,6 +4,7 @@
 #include "attachments/file_drop_zone.h"
 #include "device_state.h"
 #include "fake_prompter.h"
+#include "fed_kit_look.h"
 #include "links/url_opener.h"
 #include "notes_studio/formatted_note_editor.h"
 #include "notes_studio/note_editor_toolbar.h"
@@ -49,6 +50,7 @@ class TestFormattedNoteEditor : public QObject
 
 private:
     std::unique_ptr<test_support::DeviceState> _device;
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<QWidget> _window;
     FormattedNoteEditor *_editor = nullptr;
     QStringList _reports;
@@ -67,7 +69,7 @@ private:
         params.onChanged = [this](const QString &written) { _reports.append(written); };
         params.placeholder = QStringLiteral("Write your document here…");
         params.noteId = noteId;
-        _editor = new FormattedNoteEditor(_device->state->settings(), params, _window.get());
+        _editor = new FormattedNoteEditor(params, _window.get());
         _editor->setPrompter(&_prompter);
         _editor->setUrlOpener(&_opener);
         column->addWidget(_editor);
@@ -116,6 +118,7 @@ private slots:
     {
         _device = std::make_unique<test_support::DeviceState>();
         _device->state->settings().setLanguage(QStringLiteral("en"));
+        _look = std::make_unique<test_support::FedKitLook>(*_device->state);
     }
     void cleanup() { _window.reset(); }
 

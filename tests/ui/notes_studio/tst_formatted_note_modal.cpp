@@ -5,6 +5,7 @@
 #include "board/board_store.h"
 #include "detail/detail_list_row.h"
 #include "detail/show_searchable_node_picker.h"
+#include "fed_kit_look.h"
 #include "framing/kit_window_host.h"
 #include "look/kit_motion.h"
 #include "manual_note_timer.h"
@@ -68,6 +69,7 @@ private:
     void typeTitle(const QString &text);
 
     std::unique_ptr<AppState> _state;
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<QWidget> _window;
     ManualNoteTimer _timer;
     QList<Node> _saves;
@@ -80,6 +82,7 @@ void TestFormattedNoteModal::init()
     kit_motion::setEnabled(false);
     _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
+    _look = std::make_unique<test_support::FedKitLook>(*_state);
     Node task(QStringLiteral("task-1"), QStringLiteral("Write the offer"));
     Node goal(QStringLiteral("goal-1"), QStringLiteral("Run far"), QStringLiteral("goal"));
     _state->board().setNodes(NodeList::fromNodes({noteModalNote(), task, goal}));
@@ -91,6 +94,7 @@ void TestFormattedNoteModal::init()
 void TestFormattedNoteModal::cleanup()
 {
     _window.reset();
+    _look.reset();
     _state.reset();
 }
 
@@ -101,7 +105,7 @@ FormattedNoteModal *TestFormattedNoteModal::open(const Node &note, QSize window)
     _window->show();
     AppState &state = *_state;
     _modal = new FormattedNoteModal(
-        state, note,
+        state.board(), state.notes(), note,
         [this, &state](const Node &saved) {
             _saves.append(saved);
             state.board().updateNode(saved);

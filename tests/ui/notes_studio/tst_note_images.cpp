@@ -132,7 +132,7 @@ private:
         params.onChanged = [this](const QString &written) { _reports.append(written); };
         params.noteId = QStringLiteral("n");
         params.images = &_images;
-        _editor = new FormattedNoteEditor(_device->state->settings(), params, _window.get());
+        _editor = new FormattedNoteEditor(params, _window.get());
         _editor->setUrlOpener(&_opener);
         column->addWidget(_editor);
         _window->resize(720, 620);

@@ -75,7 +75,7 @@ void TestNoteImagesEndToEnd::aDroppedPictureIsStoredShownAndRemovedWithItsNote()
         if (const NodePtr held = state.board().nodes().find(id))
             state.board().updateNode(held->copyWith({.body = markdown}));
     };
-    auto *editor = new FormattedNoteEditor(state.settings(), params, &window);
+    auto *editor = new FormattedNoteEditor(params, &window);
     column->addWidget(editor);
     window.resize(700, 700);
     window.show();
@@ -110,7 +110,7 @@ void TestNoteImagesEndToEnd::aDroppedPictureIsStoredShownAndRemovedWithItsNote()
     FormattedNoteEditor::Params again = params;
     again.markdown = storedBody();
     again.onChanged = {};
-    auto *reopened = new FormattedNoteEditor(state.settings(), again, &window);
+    auto *reopened = new FormattedNoteEditor(again, &window);
     column->addWidget(reopened);
     QTRY_COMPARE_WITH_TIMEOUT(reopened->imageEmbed()->stateOf(ownSource),
                               NoteImageEmbed::State::Shown, 15000);

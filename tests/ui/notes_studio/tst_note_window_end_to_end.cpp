@@ -48,7 +48,8 @@ void TestNoteWindowEndToEnd::typedAndClosedAtOnceReadsBack()
     const NodePtr note = state.board().findNodeById(QStringLiteral("note-minutes"));
     QVERIFY(note);
     auto *modal = new FormattedNoteModal(
-        state, *note, [&state](const Node &saved) { state.board().updateNode(saved); }, {});
+        state.board(), state.notes(), *note,
+        [&state](const Node &saved) { state.board().updateNode(saved); }, {});
     QVERIFY(FormattedNoteModal::open(&window, modal));
     modal->titleField()->setFocus();
     QTest::keyClicks(modal->titleField(), QStringLiteral(" of Monday"));

@@ -146,8 +146,8 @@ private slots:
         NotesCardTextCache texts;
         NotesNoteCard card = NotesNoteCard::of(std::make_shared<const Node>(note), nullptr);
         card.fillTexts(texts);
-        QCOMPARE(card.previewText(false), preview);
-        QCOMPARE(card.wordCountText(false), words);
+        QCOMPARE(card.previewText(Translator::english()), preview);
+        QCOMPARE(card.wordCountText(Translator::english()), words);
     }
 
     void textsAreReadOncePerChange()

@@ -84,6 +84,7 @@ private slots:
     void deletingTheChosenFolderReturnsToAllNotes();
     void aFolderCalledAllIsAFolder();
     void aDialogWhoseOperationOutlivesItChangesNothing();
+    void aBoardEditChangesTheCanvasInPlace();
 
 private:
     NotesStudioSection &open(QList<Node> notes, bool loading = false);
@@ -128,7 +129,8 @@ NotesStudioSection &TestNotesStudioSection::open(QList<Node> notes, bool loading
     inputs.onOpenNote = [this](const Node &note) { _opened.append(note); };
     inputs.onOpenTaskInBoard = [this](const Node &node) { _tasksOpened.append(node); };
     inputs.isLoading = [loading] { return loading; };
-    _section = new NotesStudioSection(*_state, std::move(inputs), _window.get());
+    _section =
+        new NotesStudioSection(NotesStudioStores::of(*_state), std::move(inputs), _window.get());
     _section->setPrompter(&_prompter);
     column->addWidget(_section);
     _window->resize(1200, 800);
@@ -493,6 +495,27 @@ void TestNotesStudioSection::aDialogWhoseOperationOutlivesItChangesNothing()
     delete shown;
     test_support::awaitTask(std::move(running));
     QVERIFY(!done);
+}
+
+// The canvas follows a board edit without being built anew: its entries and its card surface stay,
+// and the card shows its task's new title.
+void TestNotesStudioSection::aBoardEditChangesTheCanvasInPlace()
+{
+    const Node task(QStringLiteral("offer"), QStringLiteral("Offer"), QStringLiteral("task"));
+    Node note = studioNote("minutes", "Minutes", QStringLiteral("Work"));
+    note.parentId = task.id;
+    NotesStudioSection &section = open({task, note});
+    auto *flow = section.findChild<NotesCardFlow *>();
+    QVERIFY(flow);
+    const QList<NotesFolderItem *> entries = section.findChildren<NotesFolderItem *>();
+    QCOMPARE(flow->cards().size(), 1);
+    QCOMPARE(flow->cards().first().task->title, QStringLiteral("Offer"));
+
+    _state->board().updateNode(task.copyWith({.title = QStringLiteral("Final offer")}));
+    _state->board().flushChanges();
+    QTRY_COMPARE(flow->cards().first().task->title, QStringLiteral("Final offer"));
+    QCOMPARE(section.findChild<NotesCardFlow *>(), flow);
+    QCOMPARE(section.findChildren<NotesFolderItem *>(), entries);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestNotesStudioSection)

@@ -3,6 +3,7 @@
 // folder to be stored before it picks.
 #include "app_state/app_state.h"
 #include "board/board_store.h"
+#include "fed_kit_look.h"
 #include "framing/kit_window_host.h"
 #include "look/kit_motion.h"
 #include "notes/notes_store.h"
@@ -64,6 +65,7 @@ private:
     SearchableFolderPicker *open(const QString &current);
 
     std::unique_ptr<AppState> _state;
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<QWidget> _window;
     QStringList _picked;
 };
@@ -73,6 +75,7 @@ void TestSearchableFolderPicker::init()
     kit_motion::setEnabled(false);
     _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
+    _look = std::make_unique<test_support::FedKitLook>(*_state);
     _state->board().setNodes(
         NodeList::fromNodes({folderPickerNote(QStringLiteral("a"), QStringLiteral("Work")),
                              folderPickerNote(QStringLiteral("b"), QStringLiteral("Work")),
@@ -89,14 +92,15 @@ void TestSearchableFolderPicker::init()
 void TestSearchableFolderPicker::cleanup()
 {
     _window.reset();
+    _look.reset();
     _state.reset();
 }
 
 SearchableFolderPicker *TestSearchableFolderPicker::open(const QString &current)
 {
     return show_searchable_folder_picker::showSearchableFolderPicker(
-        _window.get(), *_state, false, false, [this](const QString &name) { _picked.append(name); },
-        current);
+        _window.get(), _state->notes(), false, Translator::english(),
+        [this](const QString &name) { _picked.append(name); }, current);
 }
 
 void TestSearchableFolderPicker::listing_data()
@@ -133,9 +137,9 @@ void TestSearchableFolderPicker::listing()
 
 void TestSearchableFolderPicker::createLabels()
 {
-    QCOMPARE(SearchableFolderPicker::createLabel(QStringLiteral("Wor"), true),
+    QCOMPARE(SearchableFolderPicker::createLabel(QStringLiteral("Wor"), Translator::german()),
              QStringLiteral("Neuen Ordner „Wor“ erstellen"));
-    QCOMPARE(SearchableFolderPicker::createLabel(QStringLiteral("Wor"), false),
+    QCOMPARE(SearchableFolderPicker::createLabel(QStringLiteral("Wor"), Translator::english()),
              QStringLiteral("Create folder \"Wor\""));
 }
 

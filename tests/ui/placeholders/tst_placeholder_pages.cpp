@@ -1,8 +1,7 @@
-#include "app_state/app_state.h"
 #include "app_translations.h"
+#include "look/kit_look_provider.h"
 #include "placeholders/not_found_page.h"
 #include "router/app_router.h"
-#include "settings/settings_store.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>
@@ -41,15 +40,29 @@ class TestPlaceholderPages : public QObject
 private slots:
     void notFoundOffersTheStartPage()
     {
-        AppState state({});
         AppRouter router([] { return true; });
         router.go(QStringLiteral("/nowhere"));
-        NotFoundPage page(state, router);
+        NotFoundPage page(router);
         page.show();
         QVERIFY(visibleTexts(page).contains(AppTranslations::get("router_page_not_found", "de")));
         QTest::mouseClick(buttonWith(page, AppTranslations::get("router_to_start_page", "de")),
                           Qt::LeftButton);
         QCOMPARE(router.path(), QStringLiteral("/home-page"));
+    }
+
+    void notFoundFollowsALanguageSwitch()
+    {
+        KitLookProvider provider;
+        KitLookProvider *before = KitLookProvider::install(&provider);
+        AppRouter router([] { return true; });
+        NotFoundPage page(router);
+        page.show();
+        KitLook english = provider.look();
+        english.german = false;
+        provider.setLook(english);
+        QVERIFY(visibleTexts(page).contains(AppTranslations::get("router_page_not_found", "en")));
+        QVERIFY(buttonWith(page, AppTranslations::get("router_to_start_page", "en")));
+        KitLookProvider::install(before);
     }
 };
 

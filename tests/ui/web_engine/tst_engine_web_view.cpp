@@ -188,7 +188,7 @@ private:
         options.onClose = [this] { _closed = true; };
         // Off screen nothing can be embedded: the helper draws its page off screen too.
         auto backend = std::make_unique<HelperWebViewBackend>(
-            WebViewHelper{.program = program, .embed = false}, false);
+            WebViewHelper{.program = program, .embed = false}, Translator::english());
         _dialog = std::make_unique<DesktopWebViewDialog>(_state->urlOpener(), std::move(options),
                                                          std::move(backend));
         _dialog->resize(1000, 700);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translator.h"
+
 #include <QDate>
 
 // What a date field asks the picker for: the day it opens on and the selectable days.
@@ -8,5 +10,5 @@ struct DatePickRequest
     QDate initial;
     QDate first;
     QDate last;
-    bool german = true;
+    Translator texts;
 };

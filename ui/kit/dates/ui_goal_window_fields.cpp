@@ -1,6 +1,5 @@
 #include "dates/ui_goal_window_fields.h"
 
-#include "app_translations.h"
 #include "icons/icon_painter.h"
 #include "time/domain_clock.h"
 
@@ -35,14 +34,14 @@ QString GoalDateField::shownDate(QDate date)
 }
 
 DatePickRequest GoalDateField::requestFor(const std::optional<QDate> &date, QDate today,
-                                          bool german)
+                                          const Translator &texts)
 {
     DatePickRequest request;
     request.first = today.addDays(-daysBack);
     request.last = today.addDays(daysAhead);
     const QDate initial = date && date->isValid() ? *date : today;
     request.initial = std::clamp(initial, request.first, request.last);
-    request.german = german;
+    request.texts = texts;
     return request;
 }
 
@@ -53,7 +52,7 @@ GoalDateField::GoalDateField(const QString &label, const std::optional<QDate> &d
     , _label(label)
     , _date(date)
     , _isDark(options.isDark)
-    , _isGerman(options.isGerman)
+    , _texts(options.texts)
     , _onPicked(std::move(onPicked))
     , _onCleared(std::move(onCleared))
 {
@@ -112,9 +111,7 @@ bool GoalDateField::event(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         if (clearButtonBox().contains(help->pos()))
-            QToolTip::showText(help->globalPos(),
-                               AppTranslations::t(QStringLiteral("goal_clear_date"), _isGerman),
-                               this);
+            QToolTip::showText(help->globalPos(), _texts(QStringLiteral("goal_clear_date")), this);
         else
             QToolTip::hideText();
         return true;
@@ -179,7 +176,7 @@ void GoalDateField::_openPicker()
 {
     DatePicker &picker = _picker ? *_picker : CalendarDatePicker::shared();
     QPointer<GoalDateField> self(this);
-    picker.pickDate(this, requestFor(_date, DomainClock::now().date(), _isGerman),
+    picker.pickDate(this, requestFor(_date, DomainClock::now().date(), _texts),
                     [self](std::optional<QDate> picked) {
                         if (self && picked && self->_onPicked)
                             self->_onPicked(*picked);
@@ -193,11 +190,10 @@ UiGoalWindowFields::UiGoalWindowFields(const std::optional<QDate> &start,
                                        std::function<void()> onStartCleared,
                                        std::function<void()> onEndCleared, QWidget *parent)
     : QWidget(parent)
-    , _start(new GoalDateField(
-          AppTranslations::t(QStringLiteral("goal_start_label"), options.isGerman), start, options,
-          std::move(onStartPicked), std::move(onStartCleared), this))
-    , _end(new GoalDateField(AppTranslations::t(QStringLiteral("goal_end_label"), options.isGerman),
-                             end, options, std::move(onEndPicked), std::move(onEndCleared), this))
+    , _start(new GoalDateField(options.texts(QStringLiteral("goal_start_label")), start, options,
+                               std::move(onStartPicked), std::move(onStartCleared), this))
+    , _end(new GoalDateField(options.texts(QStringLiteral("goal_end_label")), end, options,
+                             std::move(onEndPicked), std::move(onEndCleared), this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

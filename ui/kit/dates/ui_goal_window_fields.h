@@ -12,7 +12,7 @@
 struct GoalDateOptions
 {
     bool isDark = false;
-    bool isGerman = false;
+    Translator texts = Translator::english();
 };
 
 // One date of a goal's time window: a caption above a box with the date (or the caption again)
@@ -32,7 +32,8 @@ public:
     static QString shownDate(QDate date);
     // The picker's request for a stored date and today: a date outside the range opens on the
     // nearest selectable day.
-    static DatePickRequest requestFor(const std::optional<QDate> &date, QDate today, bool german);
+    static DatePickRequest requestFor(const std::optional<QDate> &date, QDate today,
+                                      const Translator &texts);
 
     GoalDateField(const QString &label, const std::optional<QDate> &date, GoalDateOptions options,
                   Picked onPicked, std::function<void()> onCleared, QWidget *parent = nullptr);
@@ -61,7 +62,7 @@ private:
     QString _label;
     std::optional<QDate> _date;
     bool _isDark;
-    bool _isGerman;
+    Translator _texts;
     Picked _onPicked;
     std::function<void()> _onCleared;
     DatePicker *_picker = nullptr;

@@ -1,7 +1,7 @@
 #include "description/description_format_toolbar.h"
 
-#include "app_translations.h"
 #include "description/description_format_button.h"
+#include "translator.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -108,21 +108,22 @@ DescriptionFormatToolbar::DescriptionFormatToolbar(Actions actions, QWidget *par
         connect(done, &QAbstractButton::clicked, this, [onDone = actions.onDone] { onDone(); });
     _done = done;
     row->addWidget(done);
-    setLook(palette().color(QPalette::PlaceholderText), palette().color(QPalette::Link), 11, true);
+    setLook(palette().color(QPalette::PlaceholderText), palette().color(QPalette::Link), 11,
+            Translator());
 }
 
 void DescriptionFormatToolbar::setLook(const QColor &muted, const QColor &accent,
-                                       qreal doneFontSize, bool german)
+                                       qreal doneFontSize, const Translator &texts)
 {
     for (DescriptionFormatButton *button : std::as_const(_buttons)) {
         const ButtonSpec &spec = button->icon() == Icon::OpenInFull
                                      ? kExpandButton
                                      : kFormatButtons[_buttons.indexOf(button)];
-        const QString tooltip = AppTranslations::t(QString::fromLatin1(spec.tooltipKey), german);
+        const QString tooltip = texts(QString::fromLatin1(spec.tooltipKey));
         button->setToolTip(tooltip);
         button->setAccessibleName(tooltip);
         button->setColor(muted);
     }
-    _done->setText(AppTranslations::t(QStringLiteral("desc_done"), german));
+    _done->setText(texts(QStringLiteral("desc_done")));
     static_cast<DoneButton *>(_done)->setLook(accent, doneFontSize);
 }

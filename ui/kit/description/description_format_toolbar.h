@@ -7,6 +7,7 @@
 
 class DescriptionFormatButton;
 class QAbstractButton;
+class Translator;
 
 // The row over the description editor: bold, italic, underline and link, then (when expanding is
 // allowed) the expand button, and the done button at the end. None of its buttons takes the focus.
@@ -28,7 +29,8 @@ public:
     explicit DescriptionFormatToolbar(Actions actions, QWidget *parent = nullptr);
 
     // Button colours, the done button's accent, its text size (with the text scale) and language.
-    void setLook(const QColor &muted, const QColor &accent, qreal doneFontSize, bool german);
+    void setLook(const QColor &muted, const QColor &accent, qreal doneFontSize,
+                 const Translator &texts);
 
     DescriptionFormatButton *button(int index) const { return _buttons.value(index); }
     qsizetype buttonCount() const { return _buttons.size(); }

@@ -24,6 +24,6 @@ DescriptionLook descriptionLookOf(const KitLook &kit)
     look.marker = kit.note;
     look.monospaceFamily = codeFontFamily();
     look.textScale = kit.textScale;
-    look.german = kit.german;
+    look.texts = kit.translator();
     return look;
 }

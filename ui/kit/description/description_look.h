@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translator.h"
+
 #include <QColor>
 #include <QString>
 
@@ -19,7 +21,7 @@ struct DescriptionLook
     QColor marker; // list and quote markers: the note kind's colour
     QString monospaceFamily;
     double textScale = 1.0;
-    bool german = true;
+    Translator texts;
 
     bool operator==(const DescriptionLook &) const = default;
 };

@@ -1,6 +1,5 @@
 #include "description/description_reading_view.h"
 
-#include "app_translations.h"
 #include "description/description_format_button.h"
 #include "formatted_text/ui_formatted_text.h"
 #include "icons/icon_painter.h"
@@ -130,7 +129,7 @@ void DescriptionReadingView::setContent(const Content &content)
     }
     static_cast<PlaceholderRow *>(_placeholder)
         ->set(content.placeholder, content.fontSize, _look.muted);
-    const QString tooltip = AppTranslations::t(QStringLiteral("desc_expand"), content.german);
+    const QString tooltip = content.texts(QStringLiteral("desc_expand"));
     _expand->setToolTip(tooltip);
     _expand->setAccessibleName(tooltip);
     _expand->setVisible(content.allowExpand && !blank);

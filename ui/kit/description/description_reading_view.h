@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translator.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -29,7 +31,7 @@ public:
         bool framed = true;
         qreal minimumHeight = 0;
         std::optional<qreal> maximumHeight;
-        bool german = true;
+        Translator texts;
     };
 
     struct Look

@@ -1,6 +1,5 @@
 #include "description/rich_description_field.h"
 
-#include "app_translations.h"
 #include "description/description_editor_field.h"
 #include "description/description_format_button.h"
 #include "description/description_format_toolbar.h"
@@ -148,7 +147,7 @@ void RichDescriptionField::_applyLook()
     _editorField->setLook({_look.text, _look.muted, _look.border, _look.fill, _look.accent});
     _editorField->setLines(_params.expands, _params.minLines, _params.maxLines, fontSize);
     _readingView->setLook({_look.muted, _look.border, _look.fill, _look.accent});
-    _toolbar->setLook(_look.muted, _look.accent, kDoneFontSize * _look.textScale, _look.german);
+    _toolbar->setLook(_look.muted, _look.accent, kDoneFontSize * _look.textScale, _look.texts);
     _rebuild();
 }
 
@@ -164,7 +163,7 @@ void RichDescriptionField::_rebuild()
         _readingView->setContent({_editorField->text(), _params.placeholder,
                                   _state->options().fontSize, _params.expands, _params.allowExpand,
                                   _params.framed, _state->minimumHeight(), _state->maximumHeight(),
-                                  _look.german});
+                                  _look.texts});
     }
     updateGeometry();
 }
@@ -187,8 +186,7 @@ void RichDescriptionField::_openExpanded()
     _state->setDialogOpen(true);
     auto *dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("descriptionExpanded"));
-    dialog->setWindowTitle(
-        AppTranslations::t(QStringLiteral("create_node_description_notes"), _look.german));
+    dialog->setWindowTitle(_look.texts(QStringLiteral("create_node_description_notes")));
     QPalette palette = dialog->palette();
     palette.setColor(QPalette::Window, _look.surface);
     dialog->setPalette(palette);
@@ -206,7 +204,7 @@ void RichDescriptionField::_openExpanded()
     headingPalette.setColor(QPalette::WindowText, _look.muted);
     heading->setPalette(headingPalette);
     auto *close = new DescriptionFormatButton(
-        Icon::Close, AppTranslations::t(QStringLiteral("desc_done"), _look.german), _look.muted,
+        Icon::Close, _look.texts(QStringLiteral("desc_done")), _look.muted,
         [dialog] { dialog->accept(); }, dialog);
     close->setObjectName(QStringLiteral("descExpandedClose"));
     // The dialog opens with the focus here, not in the editor; Escape or Enter closes it.

@@ -85,7 +85,7 @@ AdminDialogFrame::AdminDialogFrame(Content content, QWidget *parent)
 
     if (content.onClose)
         connect(_close, &QToolButton::clicked, this, content.onClose);
-    kit_colors::follow(this, [this](const KitColors &colors, bool) {
+    kit_colors::follow(this, [this](const KitColors &colors, const Translator &) {
         _colors = colors;
         setTextColor(_title, colors.onSurface);
         setTextColor(_subtitle, colors.accent);

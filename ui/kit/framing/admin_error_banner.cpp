@@ -22,7 +22,7 @@ AdminErrorBanner::AdminErrorBanner(const QString &message, QWidget *parent)
     row->setSpacing(10);
     row->addWidget(_icon, 0, Qt::AlignTop);
     row->addWidget(_label, 1);
-    kit_colors::follow(this, [this](const KitColors &colors, bool) {
+    kit_colors::follow(this, [this](const KitColors &colors, const Translator &) {
         _colors = colors;
         _icon->setColor(colors.danger);
         QPalette palette = _label->palette();

@@ -1,7 +1,5 @@
 #include "framing/ui_dialog_footer.h"
 
-#include "app_translations.h"
-
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -96,8 +94,8 @@ UiDialogFooter::UiDialogFooter(const QString &primaryLabel, std::function<void()
                                const QString &primaryTooltip, std::function<void()> onCancel,
                                QWidget *parent)
     : KitWidget(parent)
-    , _cancel(new FooterButton(false, AppTranslations::t(QStringLiteral("cancel"), look().german),
-                               std::move(onCancel), this))
+    , _cancel(
+          new FooterButton(false, look().text(QStringLiteral("cancel")), std::move(onCancel), this))
     , _primary(new FooterButton(true, primaryLabel, std::move(onPrimary), this))
 {
     _primary->setToolTip(primaryTooltip);

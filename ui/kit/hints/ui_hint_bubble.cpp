@@ -1,6 +1,5 @@
 #include "hints/ui_hint_bubble.h"
 
-#include "app_translations.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
 #include "look/kit_motion.h"
@@ -131,9 +130,9 @@ UiHintBubble::UiHintBubble(OnDismiss onDismiss, QWidget *parent)
         _place();
     });
 
-    kit_colors::follow(this, [this](const KitColors &colors, bool german) {
+    kit_colors::follow(this, [this](const KitColors &colors, const Translator &texts) {
         _colors = colors;
-        _german = german;
+        _texts = texts;
         _render();
     });
     setHint(std::nullopt);
@@ -197,15 +196,14 @@ int UiHintBubble::_cardHeight(int width) const
 void UiHintBubble::_render()
 {
     if (_key)
-        _label->setText(
-            AppTranslations::t(*_key, _german, {{QStringLiteral("key"), _shortcutLabel}}));
+        _label->setText(_texts(*_key, {{QStringLiteral("key"), _shortcutLabel}}));
     QPalette palette = _label->palette();
     palette.setColor(QPalette::WindowText, textColor());
     _label->setPalette(palette);
     _bulb->setColor(_colors.accent);
     _dismiss->setIcon(icon_cache::icon(Icon::Close, 16,
                                        QColor::fromRgba(_colors.dark ? 0xFF94A3B8 : 0xFF64748B)));
-    _dismiss->setToolTip(AppTranslations::t(QStringLiteral("hint_dismiss"), _german));
+    _dismiss->setToolTip(_texts(QStringLiteral("hint_dismiss")));
     if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(_card->graphicsEffect()))
         shadow->setColor(KitColors::alpha(_colors.accent, _colors.dark ? 0.45 : 0.30));
     _card->setVisible(_key.has_value());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "look/kit_colors.h"
+#include "translator.h"
 
 #include <QWidget>
 
@@ -54,7 +55,7 @@ private:
     std::optional<QString> _key;
     std::optional<QString> _lastKey;
     QString _shortcutLabel = QStringLiteral("N");
-    bool _german = true;
+    Translator _texts;
     KitColors _colors;
     int _entryCount = 0;
     qreal _progress = 0;

@@ -44,11 +44,12 @@ QColor KitColors::alpha(QColor color, qreal opacity)
 
 namespace kit_colors {
 
-void follow(QObject *context, std::function<void(const KitColors &colors, bool german)> apply)
+void follow(QObject *context,
+            std::function<void(const KitColors &colors, const Translator &texts)> apply)
 {
     const KitLookProvider &provider = KitLookProvider::current();
     const auto update = [&provider, apply = std::move(apply)] {
-        apply(KitColors::of(provider.look().theme), provider.look().german);
+        apply(KitColors::of(provider.look().theme), provider.look().translator());
     };
     update();
     QObject::connect(&provider, &KitLookProvider::lookChanged, context, update);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/app_theme.h"
+#include "translator.h"
 
 #include <QColor>
 #include <QObject>
@@ -29,6 +30,7 @@ namespace kit_colors {
 
 // Calls apply now and after every change of the kit's look (KitLookProvider::current()), while
 // context lives.
-void follow(QObject *context, std::function<void(const KitColors &colors, bool german)> apply);
+void follow(QObject *context,
+            std::function<void(const KitColors &colors, const Translator &texts)> apply);
 
 } // namespace kit_colors

@@ -91,6 +91,12 @@ QColor KitLook::border() const
     return kit_look::argb(dark ? 0xFF26293D : 0xFFE2E8F0);
 }
 
+QColor KitLook::facetColor(const QString &kind) const
+{
+    return kit_look::argb(
+        AppearanceColors({.grayscale = grayscale, .dark = dark}, primary.rgba()).facetColor(kind));
+}
+
 QFont KitLook::font(qreal pixels, int weight) const
 {
     QFont f(fontFamily);

@@ -42,6 +42,9 @@ struct KitLook
     QColor secondaryText() const;
     QColor track() const;
     QColor border() const;
+    // The colour of a node kind ("goal", "note", "link", "file"; any other like "task"), from the
+    // primary colour, the monochrome preset and the mode.
+    QColor facetColor(const QString &kind) const;
 
     // The texts of the look's language, and one of them looked up.
     Translator translator() const { return Translator(german); }

@@ -35,9 +35,9 @@ const OutsideAddresses &OutsideAddresses::current()
     return addresses;
 }
 
-QString OutsideAddresses::docsUrlFor(bool german) const
+QString OutsideAddresses::docsUrlFor(const Translator &texts) const
 {
-    return german ? docsUrl : docsUrl + QStringLiteral("/en");
+    return texts.isGerman() ? docsUrl : docsUrl + QStringLiteral("/en");
 }
 
 QString OutsideAddresses::siteName() const

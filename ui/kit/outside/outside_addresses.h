@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translator.h"
+
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -25,7 +27,7 @@ struct OutsideAddresses
     // The values of this process's environment, read once.
     static const OutsideAddresses &current();
 
-    QString docsUrlFor(bool german) const;
+    QString docsUrlFor(const Translator &texts) const;
     // The site's host as a reader would type it, e.g. "wexo.app".
     QString siteName() const;
 };

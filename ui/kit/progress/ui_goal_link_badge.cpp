@@ -1,6 +1,5 @@
 #include "progress/ui_goal_link_badge.h"
 
-#include "app_translations.h"
 #include "icons/icon_painter.h"
 
 #include <QFontMetricsF>
@@ -17,8 +16,7 @@ UiGoalLinkBadge::Parts UiGoalLinkBadge::partsFor(const QString &goalTitle, bool 
 {
     Parts parts;
     parts.colour = look.goal;
-    parts.tooltip = AppTranslations::t(QStringLiteral("goal_linked_badge_tooltip"), look.german,
-                                       {{"goal", goalTitle}});
+    parts.tooltip = look.text(QStringLiteral("goal_linked_badge_tooltip"), {{"goal", goalTitle}});
     if (plain) {
         parts.fill = Qt::transparent;
         parts.border = Qt::transparent;

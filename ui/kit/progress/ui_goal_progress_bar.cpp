@@ -1,6 +1,5 @@
 #include "progress/ui_goal_progress_bar.h"
 
-#include "app_translations.h"
 #include "progress/ui_progress_ring.h"
 
 #include <QFontMetricsF>
@@ -19,7 +18,7 @@ UiGoalProgressBar::Parts UiGoalProgressBar::partsFor(qreal progress, std::option
 {
     const bool behind = options.behind;
     const bool isDark = options.isDark;
-    const bool isGerman = options.isGerman;
+    const Translator &texts = options.texts;
     using kit_look::argb;
     Parts parts;
     parts.progress = kit_progress::clampFraction(progress);
@@ -32,12 +31,11 @@ UiGoalProgressBar::Parts UiGoalProgressBar::partsFor(qreal progress, std::option
     parts.marker = neutral;
     parts.track = argb(isDark ? 0xFF1E2234 : 0xFFE2E8F0);
     parts.percent = kit_progress::percentOf(parts.progress);
-    parts.percentText =
-        AppTranslations::t(QStringLiteral("goal_percent"), isGerman, {{"count", parts.percent}});
+    parts.percentText = texts(QStringLiteral("goal_percent"), {{"count", parts.percent}});
     if (parts.pace)
-        parts.tooltip = AppTranslations::t(
-            QStringLiteral("goal_pace_tooltip"), isGerman,
-            {{"done", parts.percent}, {"elapsed", kit_progress::percentOf(*parts.pace)}});
+        parts.tooltip =
+            texts(QStringLiteral("goal_pace_tooltip"),
+                  {{"done", parts.percent}, {"elapsed", kit_progress::percentOf(*parts.pace)}});
     return parts;
 }
 
@@ -63,7 +61,7 @@ void UiGoalProgressBar::setValues(qreal progress, std::optional<qreal> pace,
                                   GoalProgressBarOptions options)
 {
     if (progress == _progress && pace == _pace && options.behind == _options.behind &&
-        options.isDark == _options.isDark && options.isGerman == _options.isGerman)
+        options.isDark == _options.isDark && options.texts == _options.texts)
         return;
     _progress = progress;
     _pace = pace;

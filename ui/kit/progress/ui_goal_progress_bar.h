@@ -1,6 +1,7 @@
 #pragma once
 
 #include "look/kit_widget.h"
+#include "translator.h"
 
 #include <optional>
 
@@ -8,7 +9,7 @@ struct GoalProgressBarOptions
 {
     bool behind = false; // shown in the warning colour until complete
     bool isDark = false;
-    bool isGerman = false;
+    Translator texts = Translator::english();
 };
 
 // A goal's progress as a bar with a pace marker and its percent after it.

@@ -1,6 +1,5 @@
 #include "prompts/show_markdown_link_dialog.h"
 
-#include "app_translations.h"
 #include "framing/kit_window_host.h"
 #include "look/kit_look_provider.h"
 #include "markdown/inline_markdown.h"
@@ -59,7 +58,8 @@ private:
 MarkdownLinkDialogLook lookOfTheApp()
 {
     const KitLook &kit = KitLookProvider::current().look();
-    return {kit.german, QColor::fromRgba(kit.theme.primary), QColor::fromRgba(kit.theme.surface)};
+    return {kit.translator(), QColor::fromRgba(kit.theme.primary),
+            QColor::fromRgba(kit.theme.surface)};
 }
 
 // The Markdown link for what the user typed, or none when there is no real target.
@@ -86,9 +86,7 @@ class LinkDialog : public QWidget
 public:
     LinkDialog(const QString &selectedText, const MarkdownLinkDialogLook &look)
     {
-        const auto tr = [&look](const char *key) {
-            return AppTranslations::t(QString::fromLatin1(key), look.german);
-        };
+        const auto tr = [&look](const char *key) { return look.texts(QString::fromLatin1(key)); };
         QPalette palette = this->palette();
         if (look.surface.isValid())
             palette.setColor(QPalette::Window, look.surface);

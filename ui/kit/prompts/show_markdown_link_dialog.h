@@ -1,6 +1,7 @@
 #pragma once
 
 #include "prompts/prompter.h"
+#include "translator.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>
@@ -14,7 +15,7 @@ class QWidget;
 // and surface). Invalid colours fall back to the context's palette.
 struct MarkdownLinkDialogLook
 {
-    bool german = true;
+    Translator texts;
     QColor accent;
     QColor surface;
 };

@@ -1,6 +1,5 @@
 #include "selection/ui_priority_stars_inline.h"
 
-#include "app_translations.h"
 #include "icons/icon_painter.h"
 
 #include <QKeyEvent>
@@ -35,7 +34,7 @@ UiPriorityStarsInline::UiPriorityStarsInline(int value, std::function<void(int)>
 
 void UiPriorityStarsInline::lookChanged()
 {
-    setToolTip(AppTranslations::t(QStringLiteral("node_tile_priority"), look().german));
+    setToolTip(look().text(QStringLiteral("node_tile_priority")));
 }
 
 void UiPriorityStarsInline::setValue(int value)

@@ -1,6 +1,5 @@
 #include "selection/ui_project_chip.h"
 
-#include "app_translations.h"
 #include "icons/icon_painter.h"
 #include "look/kit_popup.h"
 #include "theme/color_utils.h"
@@ -117,7 +116,7 @@ UiProjectChip::Parts UiProjectChip::partsFor(const Node &node, const QList<Proje
         parts.border = Qt::transparent;
     } else {
         parts.colour = look.muted;
-        parts.label = AppTranslations::t(QStringLiteral("detail_no_project"), look.german);
+        parts.label = look.text(QStringLiteral("detail_no_project"));
         parts.fill = Qt::transparent;
         parts.border = withAlpha(look.muted, 0.35);
         parts.ringDot = true;
@@ -134,11 +133,7 @@ UiProjectChip::menuFor(const Node &node, const QList<Project> &projects, const K
         entries.append({project.id, project.name, projectColour(project, look),
                         current && current->id == project.id, false});
     entries.append({{}, {}, {}, false, true});
-    entries.append({{},
-                    AppTranslations::t(QStringLiteral("detail_no_project"), look.german),
-                    look.muted,
-                    false,
-                    false});
+    entries.append({{}, look.text(QStringLiteral("detail_no_project")), look.muted, false, false});
     return entries;
 }
 
@@ -165,7 +160,7 @@ UiProjectChip::UiProjectChip(const Node &node, Changed onChanged, Projects proje
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setTappable(true);
-    setToolTip(AppTranslations::t(QStringLiteral("create_node_project"), look().german));
+    setToolTip(look().text(QStringLiteral("create_node_project")));
 }
 
 void UiProjectChip::setNode(const Node &node)

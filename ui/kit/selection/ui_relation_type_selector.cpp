@@ -61,9 +61,8 @@ QList<UiRelationTypeSelector::Chip> UiRelationTypeSelector::chipsFor(const QStri
     for (const QString &type : types()) {
         Chip chip;
         chip.type = type;
-        chip.label =
-            AppTranslations::get(QStringLiteral("relation_") + type,
-                                 look.german ? QStringLiteral("de") : QStringLiteral("en"));
+        chip.label = AppTranslations::get(QStringLiteral("relation_") + type,
+                                          look.translator().languageCode());
         chip.selected = type == selected;
         chip.fill = chip.selected ? withAlpha(look.accent, 0.14) : QColor(Qt::transparent);
         chip.border = chip.selected ? look.accent : withAlpha(look.muted, 0.35);
@@ -76,8 +75,7 @@ QList<UiRelationTypeSelector::Chip> UiRelationTypeSelector::chipsFor(const QStri
 
 QString UiRelationTypeSelector::hintFor(const QString &selected, const KitLook &look)
 {
-    return AppTranslations::t(QStringLiteral("relation_") + selected + QStringLiteral("_hint"),
-                              look.german);
+    return look.text(QStringLiteral("relation_") + selected + QStringLiteral("_hint"));
 }
 
 QList<QRectF> UiRelationTypeSelector::wrap(const QList<qreal> &widths, qreal height, qreal width)

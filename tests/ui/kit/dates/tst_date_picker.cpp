@@ -102,7 +102,7 @@ private slots:
         QList<std::optional<QDate>> answers;
         CalendarDatePicker picker;
         const DatePickRequest request{QDate(2026, 3, 1), QDate(2021, 3, 11), QDate(2036, 3, 7),
-                                      german};
+                                      Translator(german)};
         picker.pickDate(field, request, [&](std::optional<QDate> day) { answers.append(day); });
 
         // Inside the window, not one of its own.
@@ -156,7 +156,8 @@ private slots:
         QList<std::optional<QDate>> answers;
         // A stored day before the range opens on the first day that can be picked.
         CalendarDatePicker().pickDate(
-            &window, {QDate(2020, 5, 5), QDate(2026, 2, 10), QDate(2027, 2, 10), true},
+            &window,
+            {QDate(2020, 5, 5), QDate(2026, 2, 10), QDate(2027, 2, 10), Translator::german()},
             [&](std::optional<QDate> day) { answers.append(day); });
         UiDatePicker *shown = openPicker(window);
         QCOMPARE(shown->chosen(), QDate(2026, 2, 10));
@@ -174,7 +175,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QList<std::optional<QDate>> answers;
-        CalendarDatePicker().pickDate(&window, {QDate(2026, 3, 1), {}, {}, false},
+        CalendarDatePicker().pickDate(&window, {QDate(2026, 3, 1), {}, {}, Translator::english()},
                                       [&](std::optional<QDate> day) { answers.append(day); });
         KitWindowLayer *layer = KitWindowHost::of(&window)->layer();
         QVERIFY(layer);

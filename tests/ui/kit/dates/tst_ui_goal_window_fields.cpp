@@ -30,7 +30,7 @@ private:
     void build(Scene &scene, std::optional<QDate> start, bool german = true)
     {
         scene.fields = std::make_unique<UiGoalWindowFields>(
-            start, std::nullopt, GoalDateOptions{.isGerman = german},
+            start, std::nullopt, GoalDateOptions{.texts = Translator(german)},
             [&scene](QDate d) { scene.startPicked.append(d); },
             [&scene](QDate d) { scene.endPicked.append(d); }, [&scene] { ++scene.startCleared; },
             [] {});
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(asked.initial, QDate(2026, 3, 1));
         QCOMPARE(asked.first, QDate(2026, 3, 10).addDays(-1825));
         QCOMPARE(asked.last, QDate(2026, 3, 10).addDays(3650));
-        QVERIFY(!asked.german);
+        QVERIFY(!asked.texts.isGerman());
         // A cancelled picker changes nothing.
         QVERIFY(scene.startPicked.isEmpty());
 
@@ -98,7 +98,9 @@ private slots:
     {
         QFETCH(QDate, stored);
         QFETCH(QDate, initial);
-        QCOMPARE(GoalDateField::requestFor(stored, QDate(2026, 3, 10), true).initial, initial);
+        QCOMPARE(
+            GoalDateField::requestFor(stored, QDate(2026, 3, 10), Translator::german()).initial,
+            initial);
     }
 
     void datesShowUnpadded()

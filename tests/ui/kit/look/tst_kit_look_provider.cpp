@@ -75,6 +75,27 @@ private slots:
         QCOMPARE(provider.look(), look);
     }
 
+    // Screens colour a kind from the look alone; the goal and note words must be the same colours.
+    void aKindsColourIsTheLooksOwn_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("grayscale");
+        QTest::newRow("light") << false << false;
+        QTest::newRow("dark") << true << false;
+        QTest::newRow("monochrome light") << false << true;
+        QTest::newRow("monochrome dark") << true << true;
+    }
+
+    void aKindsColourIsTheLooksOwn()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, grayscale);
+        const KitLook look = kit_looks::look(dark, true, grayscale);
+        QCOMPARE(look.facetColor(QStringLiteral("goal")), look.goal);
+        QCOMPARE(look.facetColor(QStringLiteral(" Note ")), look.note);
+        QVERIFY(look.facetColor(QStringLiteral("file")) != look.facetColor(QStringLiteral("task")));
+    }
+
     void controlsFollowTheProviderUnlessGivenALook()
     {
         KitLookProvider provider;
@@ -85,9 +106,9 @@ private slots:
         QObject context;
         bool darkColours = true;
         bool german = false;
-        kit_colors::follow(&context, [&](const KitColors &colours, bool inGerman) {
+        kit_colors::follow(&context, [&](const KitColors &colours, const Translator &texts) {
             darkColours = colours.dark;
-            german = inGerman;
+            german = texts.isGerman();
         });
         QVERIFY(!darkColours);
         QVERIFY(german);

@@ -45,12 +45,12 @@ private slots:
     void noPaceNoMarkerNoTooltip()
     {
         const auto parts = UiGoalProgressBar::partsFor(
-            0.4, std::nullopt, {.behind = true, .isDark = true, .isGerman = true},
+            0.4, std::nullopt, {.behind = true, .isDark = true, .texts = Translator::german()},
             kit_looks::dark());
         QVERIFY(!parts.pace);
         QVERIFY(parts.tooltip.isEmpty());
         QCOMPARE(parts.percentText, QStringLiteral("40 %"));
-        UiGoalProgressBar bar(0.4, std::nullopt, {.isGerman = true});
+        UiGoalProgressBar bar(0.4, std::nullopt, {.texts = Translator::german()});
         QVERIFY(bar.toolTip().isEmpty());
     }
 
