@@ -60,9 +60,9 @@ MyApp::PageFactory pagesOver(Backend &backend)
                 new GuestStartController(state.settings(), router,
                                          [service] { return startGuestSession(service); }));
         if (path == QLatin1String("/google-connected"))
-            return new GoogleConnectedScreen(state, router);
+            return new GoogleConnectedScreen(state.accounts(), state.messages(), router);
         if (path == QLatin1String("/m365-connected"))
-            return new M365ConnectedScreen(state, router);
+            return new M365ConnectedScreen(state.accounts(), state.messages(), router);
         return nullptr;
     };
 }

@@ -128,13 +128,15 @@ QWidget *emailPicture(AppState &state, bool filled)
             held.color = QStringLiteral("#ec4899");
             account = held;
         }
-        EmailAccountFormCalls calls = EmailAccountModal::callsOver(
-            *at, [](EmailAccount, QString) { return galleryPending(Result<void>()); });
+        EmailAccountFormCalls calls =
+            EmailAccountModal::callsOver(at->accounts(), at->messages(), [](EmailAccount, QString) {
+                return galleryPending(Result<void>());
+            });
         calls.testConnection = [](QString, QString, int, bool, QString, QString) {
             return galleryMailRefusedTest();
         };
         FloatingWindowFrame *frame = EmailAccountModal::makeFrame();
-        auto *modal = new EmailAccountModal(*at, account, calls, {});
+        auto *modal = new EmailAccountModal(account, calls, {});
         AccountModalShell::openIn(anchor, frame, modal, {});
         if (filled) {
             galleryType(modal, "accountPassword", QStringLiteral("abcd efgh ijkl mnop"));
@@ -149,13 +151,13 @@ QWidget *calendarPicture(AppState &state, bool filled)
     QWidget *page = galleryPage(state);
     AppState *at = &state;
     galleryOpen(page, [at, filled](QWidget *anchor) {
-        CalendarAccountFormCalls calls = CalendarAccountModal::callsOver(
-            *at, [](QString, QString, QString, QString, QString, QString) {
-                return galleryPending(Result<void>());
-            });
+        CalendarAccountFormCalls calls =
+            CalendarAccountModal::callsOver(at->accounts(), at->messages(),
+                                            [](QString, QString, QString, QString, QString,
+                                               QString) { return galleryPending(Result<void>()); });
         calls.testConnection = [](QString, QString, QString) { return galleryRefusedTest(); };
         FloatingWindowFrame *frame = CalendarAccountModal::makeFrame();
-        auto *modal = new CalendarAccountModal(*at, std::nullopt, calls, {});
+        auto *modal = new CalendarAccountModal(std::nullopt, calls, {});
         AccountModalShell::openIn(anchor, frame, modal, {});
         if (filled) {
             galleryType(modal, "calendarAccountName",
@@ -192,7 +194,7 @@ QWidget *pickerPicture(AppState &state, bool loaded)
             return galleryCalendars(german);
         };
         auto *dialog = new GoogleCalendarPickerDialog(
-            *at, new GoogleCalendarPickerController(QStringLiteral("g-1"), calls));
+            new GoogleCalendarPickerController(QStringLiteral("g-1"), calls));
         if (KitWindowHost *host = KitWindowHost::of(anchor))
             host->open(dialog, {});
     });
@@ -203,16 +205,16 @@ QWidget *pickerPicture(AppState &state, bool loaded)
 // shows in the window's snack bar.
 QWidget *returnPicture(AppState &state, AppRouter &router, bool google, bool failed)
 {
-    ConnectionReturnCalls calls = ConnectionReturnScreen::callsOver(state, router);
+    ConnectionReturnCalls calls =
+        ConnectionReturnScreen::callsOver(state.accounts(), state.messages(), router);
     calls.loadGoogleData = [] { return galleryPendingVoid(); };
     calls.loadM365Data = [] { return galleryPendingVoid(); };
     calls.goHome = [] {};
     AppState *at = &state;
     auto *screen = new ConnectionReturnScreen(
-        state, router,
-        new ConnectionReturnController(google ? ConnectionReturnController::Provider::Google
-                                              : ConnectionReturnController::Provider::M365,
-                                       calls));
+        router, new ConnectionReturnController(google ? ConnectionReturnController::Provider::Google
+                                                      : ConnectionReturnController::Provider::M365,
+                                               calls));
     if (failed) {
         QObject::connect(
             &state.messages(), &StateMessages::snackBar, screen,

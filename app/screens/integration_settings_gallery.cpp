@@ -127,13 +127,19 @@ QWidget *integrationPage(AppState &state, QWidget *content)
 QWidget *emailSectionPicture(AppState &state)
 {
     integrationSources(state);
-    return integrationPage(state, new SettingsEmailSection(state, WindowPrompter::shared()));
+    return integrationPage(
+        state, new SettingsEmailSection(AccountSectionStores{state.accounts(), state.workspaces(),
+                                                             state.settings(), state.messages()},
+                                        WindowPrompter::shared()));
 }
 
 QWidget *calendarsSectionPicture(AppState &state)
 {
     integrationSources(state);
-    return integrationPage(state, new SettingsCalendarsSection(state, WindowPrompter::shared()));
+    return integrationPage(state, new SettingsCalendarsSection(
+                                      AccountSectionStores{state.accounts(), state.workspaces(),
+                                                           state.settings(), state.messages()},
+                                      WindowPrompter::shared()));
 }
 
 QWidget *accountsPanelPicture(AppState &state)
@@ -152,7 +158,7 @@ QWidget *accountsPanelPicture(AppState &state)
         colours.setColor(QPalette::WindowText, look.onSurface);
         name->setPalette(colours);
         rows->addWidget(name);
-        auto *panel = new WorkspaceAccountsPanel(state, workspace.id);
+        auto *panel = new WorkspaceAccountsPanel(state.accounts(), workspace.id);
         if (workspace.id == QLatin1String("ws-studio"))
             panel->toggleExpanded();
         rows->addWidget(panel);
@@ -174,7 +180,7 @@ QWidget *accountsDialogPicture(AppState &state)
     QWidget *page = integrationPage(state, nullptr);
     AppState *at = &state;
     QTimer::singleShot(0, page, [page, at, made] {
-        show_workspace_accounts_dialog::showWorkspaceAccountsDialog(page, *at, made);
+        show_workspace_accounts_dialog::showWorkspaceAccountsDialog(page, at->accounts(), made);
     });
     return page;
 }

@@ -217,7 +217,7 @@ QWidget *mailPicture(AppState &shown, bool dark, MailPicture picture)
                                         "bitte vorher ansehen.")
                        : QStringLiteral("Walk through the home page and navigation; please look "
                                         "at the v3 drafts beforehand.");
-            MeetingDetailModal::open(page, state, meeting, {});
+            MeetingDetailModal::open(page, state.accounts(), meeting, {});
             break;
         }
         case MailPicture::event: {
@@ -230,7 +230,8 @@ QWidget *mailPicture(AppState &shown, bool dark, MailPicture picture)
             event.location = QStringLiteral("Teams");
             event.organizerEmail = QStringLiteral("finance@agency.example");
             event.webLink = QStringLiteral("https://outlook.office.com/calendar/item/budget");
-            M365MeetingDetailModal::open(page, state, event);
+            M365MeetingDetailModal::open(
+                page, {state.accounts(), state.messages(), state.urlOpener()}, event);
             break;
         }
         }

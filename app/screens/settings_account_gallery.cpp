@@ -185,7 +185,7 @@ QList<ScreenEntry> pages()
              const bool german = state.settings().isGerman();
              QTimer::singleShot(0, page, [page, german] {
                  SettingsAccountDeleteDialog *dialog = SettingsAccountDeleteDialog::open(
-                     page, settingsAccountGalleryCalls(), german, {});
+                     page, settingsAccountGalleryCalls(), Translator(german), {});
                  if (dialog)
                      dialog->controller().confirm();
              });

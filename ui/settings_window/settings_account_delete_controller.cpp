@@ -6,10 +6,11 @@
 #include <QPointer>
 
 SettingsAccountDeleteController::SettingsAccountDeleteController(SettingsAccountCalls &calls,
-                                                                 bool german, QObject *parent)
+                                                                 const Translator &texts,
+                                                                 QObject *parent)
     : QObject(parent)
     , _calls(calls)
-    , _german(german)
+    , _texts(texts)
 {}
 
 void SettingsAccountDeleteController::cancel()
@@ -37,7 +38,7 @@ QCoro::Task<> SettingsAccountDeleteController::confirm()
     }
     QString error = deleted.error().readable();
     error.remove(QStringLiteral("Exception: "));
-    _errorText = AppTranslations::t(QStringLiteral("settings_account_error_delete"), _german,
-                                    {{QStringLiteral("error"), error}});
+    _errorText =
+        _texts(QStringLiteral("settings_account_error_delete"), {{QStringLiteral("error"), error}});
     emit changed();
 }

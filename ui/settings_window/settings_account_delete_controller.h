@@ -1,5 +1,6 @@
 #pragma once
 
+#include "translator.h"
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
@@ -16,7 +17,7 @@ class SettingsAccountDeleteController : public QObject
     Q_OBJECT
 
 public:
-    SettingsAccountDeleteController(SettingsAccountCalls &calls, bool german,
+    SettingsAccountDeleteController(SettingsAccountCalls &calls, const Translator &texts,
                                     QObject *parent = nullptr);
 
     bool isDeleting() const { return _isDeleting; }
@@ -32,7 +33,7 @@ signals:
 
 private:
     SettingsAccountCalls &_calls;
-    bool _german;
+    Translator _texts;
     bool _isDeleting = false;
     std::optional<QString> _errorText;
 };

@@ -16,11 +16,11 @@
 #include <QVBoxLayout>
 
 SettingsAccountDeleteDialog::SettingsAccountDeleteDialog(
-    std::shared_ptr<SettingsAccountCalls> calls, bool german, QWidget *parent)
+    std::shared_ptr<SettingsAccountCalls> calls, const Translator &texts, QWidget *parent)
     : KitWidget(parent)
     , _calls(std::move(calls))
-    , _controller(new SettingsAccountDeleteController(*_calls, german, this))
-    , _german(german)
+    , _controller(new SettingsAccountDeleteController(*_calls, texts, this))
+    , _texts(texts)
     , _title(new QLabel)
     , _warning(new QLabel)
     , _text(new QLabel)
@@ -53,30 +53,27 @@ SettingsAccountDeleteDialog::SettingsAccountDeleteDialog(
     actions->addWidget(_confirm);
     column->addSpacing(4);
     column->addLayout(actions);
-    _cancel->setText(AppTranslations::t(QStringLiteral("cancel"), german));
+    _cancel->setText(texts(QStringLiteral("cancel")));
     connect(_cancel, &QPushButton::clicked, _controller, &SettingsAccountDeleteController::cancel);
     connect(_confirm, &QPushButton::clicked, this, [this] { _controller->confirm(); });
     connect(_controller, &SettingsAccountDeleteController::changed, this,
             &SettingsAccountDeleteDialog::_refresh);
     connect(_controller, &SettingsAccountDeleteController::closeRequested, this,
             [this](bool result) { _result = result; });
-    _title->setText(
-        AppTranslations::t(QStringLiteral("settings_account_permanently_delete_account"), german));
-    _warning->setText(AppTranslations::t(
-        QStringLiteral("settings_account_warning_action_cannot_undone"), german));
-    _text->setText(AppTranslations::t(
-        QStringLiteral("settings_account_all_data_permanently_irreversibly"), german));
+    _title->setText(texts(QStringLiteral("settings_account_permanently_delete_account")));
+    _warning->setText(texts(QStringLiteral("settings_account_warning_action_cannot_undone")));
+    _text->setText(texts(QStringLiteral("settings_account_all_data_permanently_irreversibly")));
     lookChanged();
 }
 
 SettingsAccountDeleteDialog *
 SettingsAccountDeleteDialog::open(QWidget *from, std::shared_ptr<SettingsAccountCalls> calls,
-                                  bool german, std::function<void(bool)> done)
+                                  const Translator &texts, std::function<void(bool)> done)
 {
     const QPointer<KitWindowHost> host = KitWindowHost::of(from);
     if (!host)
         return nullptr;
-    auto *dialog = new SettingsAccountDeleteDialog(std::move(calls), german);
+    auto *dialog = new SettingsAccountDeleteDialog(std::move(calls), texts);
     const QPointer<SettingsAccountDeleteDialog> shown(dialog);
     connect(dialog->_controller, &SettingsAccountDeleteController::closeRequested, dialog,
             [host, shown] {
@@ -121,8 +118,7 @@ void SettingsAccountDeleteDialog::_refresh()
     // The spinner stands in place of the label.
     _confirm->setText(
         deleting ? QString()
-                 : AppTranslations::t(
-                       QStringLiteral("settings_account_yes_delete_account_permanently"), _german));
+                 : _texts(QStringLiteral("settings_account_yes_delete_account_permanently")));
     const std::optional<QString> &error = _controller->errorText();
     _error->setVisible(error.has_value());
     if (error)

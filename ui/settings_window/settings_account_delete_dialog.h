@@ -1,6 +1,7 @@
 #pragma once
 
 #include "look/kit_widget.h"
+#include "translator.h"
 
 #include <functional>
 #include <memory>
@@ -22,13 +23,14 @@ public:
     static constexpr int dialogWidth = 420;
 
     // The dialog keeps the calls while it is open.
-    SettingsAccountDeleteDialog(std::shared_ptr<SettingsAccountCalls> calls, bool german,
-                                QWidget *parent = nullptr);
+    SettingsAccountDeleteDialog(std::shared_ptr<SettingsAccountCalls> calls,
+                                const Translator &texts, QWidget *parent = nullptr);
 
     // Over the window `from` lies in; `done` hears the result when it closes.
     static SettingsAccountDeleteDialog *open(QWidget *from,
                                              std::shared_ptr<SettingsAccountCalls> calls,
-                                             bool german, std::function<void(bool)> done);
+                                             const Translator &texts,
+                                             std::function<void(bool)> done);
 
     SettingsAccountDeleteController &controller() const { return *_controller; }
     SettingsAccountButton *cancelButton() const { return _cancel; }
@@ -48,7 +50,7 @@ private:
 
     std::shared_ptr<SettingsAccountCalls> _calls;
     SettingsAccountDeleteController *_controller;
-    bool _german;
+    Translator _texts;
     QLabel *_title;
     QLabel *_warning;
     QLabel *_text;

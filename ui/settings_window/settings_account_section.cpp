@@ -263,11 +263,11 @@ QWidget *SettingsAccountSection::_buildDanger()
 void SettingsAccountSection::_confirmDeleteAccount()
 {
     const QPointer<SettingsAccountSection> self(this);
-    SettingsAccountDeleteDialog::open(this, _services.calls, _state.settings().isGerman(),
-                                      [self](bool deleted) {
-                                          if (deleted && self)
-                                              self->_controller->accountDeleted();
-                                      });
+    SettingsAccountDeleteDialog::open(
+        this, _services.calls, Translator(_state.settings().isGerman()), [self](bool deleted) {
+            if (deleted && self)
+                self->_controller->accountDeleted();
+        });
 }
 
 void SettingsAccountSection::_refresh()

@@ -71,7 +71,7 @@ SettingsProjectsSection::SettingsProjectsSection(AppState &state, Prompter &prom
     body()->addLayout(_list);
     connect(_add, &QPushButton::clicked, this, [this] { _showAddEditProjectDialog(); });
     StateStore::subscribe(state.board(), this, StateAspect::Projects | StateAspect::Nodes,
-                          [this] { _rebuildRows(); });
+                          [this] { _refreshRows(); });
     refreshCard();
 }
 
@@ -97,6 +97,35 @@ void SettingsProjectsSection::refreshLook()
     _rebuildRows();
 }
 
+QString SettingsProjectsSection::_countsText(const QString &projectId) const
+{
+    const settings_projects_model::ItemCounts counts =
+        settings_projects_model::countItems(_state.board().nodes(), projectId);
+    return text("settings_projects_open_total")
+        .replace(QStringLiteral("{open_count}"), QString::number(counts.open))
+        .replace(QStringLiteral("{task_count}"), QString::number(counts.total));
+}
+
+QStringList SettingsProjectsSection::_shownOf(const QList<Project> &projects)
+{
+    QStringList shown;
+    for (const Project &project : projects)
+        shown << project.id << project.name << project.color
+              << project.description.value_or(QString());
+    return shown;
+}
+
+void SettingsProjectsSection::_refreshRows()
+{
+    // A board edit that leaves the projects as shown only moves the counts: the rows stay.
+    if (_shownOf(_state.board().projects()) != _shown) {
+        _rebuildRows();
+        return;
+    }
+    for (const Row &row : std::as_const(_rows))
+        row.counts->setText(_countsText(row.id));
+}
+
 void SettingsProjectsSection::_rebuildRows()
 {
     for (const Row &row : std::as_const(_rows))
@@ -104,14 +133,13 @@ void SettingsProjectsSection::_rebuildRows()
     _rows.clear();
     const BoardStore &board = _state.board();
     const QList<Project> projects = board.projects().projects();
+    _shown = _shownOf(projects);
     setTitle(text("settings_projects_projects")
                  .replace(QStringLiteral("{count}"), QString::number(projects.size())));
     _empty->setVisible(projects.isEmpty());
     const KitLook kit = look();
     for (const Project &project : projects) {
         const QColor colour = _parseHex(project.color, accent());
-        const settings_projects_model::ItemCounts counts =
-            settings_projects_model::countItems(board.nodes(), project.id);
         Row row;
         row.id = project.id;
         row.row = new QWidget(this);
@@ -132,11 +160,7 @@ void SettingsProjectsSection::_rebuildRows()
         row.name->setTextFormat(Qt::PlainText);
         styleLabel(row.name, 13, 700, kit.onSurface);
         title->addWidget(row.name);
-        row.counts =
-            new QLabel(text("settings_projects_open_total")
-                           .replace(QStringLiteral("{open_count}"), QString::number(counts.open))
-                           .replace(QStringLiteral("{task_count}"), QString::number(counts.total)),
-                       row.row);
+        row.counts = new QLabel(_countsText(project.id), row.row);
         row.counts->setObjectName(QStringLiteral("projectCounts"));
         row.counts->setFont(kit.font(10.5, 600));
         row.counts->setStyleSheet(

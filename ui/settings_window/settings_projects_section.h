@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -50,6 +51,9 @@ protected:
 
 private:
     void _rebuildRows();
+    void _refreshRows();
+    static QStringList _shownOf(const QList<Project> &projects);
+    QString _countsText(const QString &projectId) const;
 
     Prompter &_prompter;
     QPushButton *_add;
@@ -60,4 +64,6 @@ private:
     QLabel *_emptyLine;
     QVBoxLayout *_list;
     QList<Row> _rows;
+    // What the rows show of the projects, to tell a board edit from a change of projects.
+    QStringList _shown;
 };

@@ -28,14 +28,14 @@ QWidget *settingsWorkspacesSection(AppState &state, QWidget *parent)
     auto *section = new SettingsWorkspacesSection(
         state,
         [&state](const QString &workspaceId, QWidget *panelParent) -> QWidget * {
-            return new WorkspaceAccountsPanel(state, workspaceId, panelParent);
+            return new WorkspaceAccountsPanel(state.accounts(), workspaceId, panelParent);
         },
         [&state, anchor](const QString &workspaceId) {
             const std::optional<Workspace> workspace =
                 state.workspaces().getWorkspaceById(workspaceId);
             if (*anchor && workspace)
-                show_workspace_accounts_dialog::showWorkspaceAccountsDialog(*anchor, state,
-                                                                            *workspace);
+                show_workspace_accounts_dialog::showWorkspaceAccountsDialog(
+                    *anchor, state.accounts(), *workspace);
         },
         parent);
     *anchor = section;
@@ -59,9 +59,14 @@ QWidget *makeSettingsSection(const QString &key, const SettingsSectionServices &
     if (key == QLatin1String("projects"))
         return new SettingsProjectsSection(state, services.prompter, parent);
     if (key == QLatin1String("email"))
-        return new SettingsEmailSection(state, services.prompter, parent);
+        return new SettingsEmailSection(AccountSectionStores{state.accounts(), state.workspaces(),
+                                                             state.settings(), state.messages()},
+                                        services.prompter, parent);
     if (key == QLatin1String("calendars"))
-        return new SettingsCalendarsSection(state, services.prompter, parent);
+        return new SettingsCalendarsSection(
+            AccountSectionStores{state.accounts(), state.workspaces(), state.settings(),
+                                 state.messages()},
+            services.prompter, parent);
     SettingsAccountSection::Services account;
     account.calls =
         std::make_shared<StateAccountCalls>(state, services.isGuestSession, services.signOut);

@@ -9,6 +9,8 @@
 #include "app_state/app_state.h"
 #include "calendars/workspace_account_links.h"
 #include "fake_links.h"
+#include "fed_kit_look.h"
+#include "mail/settings_sections/account_section_stores.h"
 #include "records/workspace.h"
 #include "settings/settings_store.h"
 #include "workspaces/workspaces_store.h"
@@ -104,6 +106,10 @@ public:
     }
 
     AccountsStore &accounts() { return state.accounts(); }
+    AccountSectionStores sections()
+    {
+        return {state.accounts(), state.workspaces(), state.settings(), state.messages()};
+    }
 
 private:
     static AppStateOptions optionsWith(FakeBackend &backend, const QString &userId)
@@ -118,6 +124,7 @@ private:
 
 public:
     AppState state;
+    test_support::FedKitLook look{state};
 };
 
 } // namespace integration_fixture

@@ -4,6 +4,7 @@
 #include "app_translations.h"
 #include "await_task.h"
 #include "calendar_mail/function_answer.h"
+#include "fed_kit_look.h"
 #include "framing/admin_dialog_frame.h"
 #include "framing/floating_window_frame.h"
 #include "framing/kit_window_host.h"
@@ -64,10 +65,12 @@ QString viewsEn(const char *key)
 struct ViewsWindow
 {
     AppState state{{}};
+    std::optional<test_support::FedKitLook> look;
     QWidget window;
     ViewsWindow()
     {
         state.settings().setLanguage(QStringLiteral("en"));
+        look.emplace(state);
         window.resize(1200, 900);
         window.show();
     }
@@ -85,7 +88,7 @@ private slots:
     {
         ViewsWindow w;
         FloatingWindowFrame *frame =
-            EmailAccountModal::open(&w.window, w.state, std::nullopt,
+            EmailAccountModal::open(&w.window, w.state.accounts(), w.state.messages(), std::nullopt,
                                     [](EmailAccount, QString) { return viewsStored(false); });
         QVERIFY(frame);
         auto *form = frame->findChild<EmailAccountForm *>();
@@ -116,7 +119,7 @@ private slots:
         ViewsWindow w;
         CalendarAccountFormCalls calls;
         calls.testConnection = [](QString, QString, QString) { return viewsUntrusted(); };
-        CalendarAccountModal modal(w.state, std::nullopt, calls, [] {});
+        CalendarAccountModal modal(std::nullopt, calls, [] {});
         modal.show();
         CalendarAccountForm *form = modal.form();
         QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("calendarAccountServer")),
@@ -145,7 +148,7 @@ private slots:
         bool refuse = true;
         bool closed = false;
         FloatingWindowFrame *frame = EmailAccountModal::open(
-            &w.window, w.state, std::nullopt,
+            &w.window, w.state.accounts(), w.state.messages(), std::nullopt,
             [&refuse](EmailAccount, QString) { return viewsStored(refuse); },
             [&closed] { closed = true; });
         auto *form = frame->findChild<EmailAccountForm *>();
@@ -199,7 +202,7 @@ private slots:
         QCOMPARE(account_form_parts::swatchIndex(colours, QStringLiteral("#f59e0b")), 4);
         QCOMPARE(account_form_parts::swatchIndex(colours, QStringLiteral("#123456")), -1);
         ViewsWindow w;
-        CalendarAccountModal modal(w.state, std::nullopt, CalendarAccountFormCalls(), [] {});
+        CalendarAccountModal modal(std::nullopt, CalendarAccountFormCalls(), [] {});
         modal.show();
         auto *row = modal.form()->findChild<UiSwatchRow *>(QStringLiteral("accountSwatchRow"));
         QVERIFY(row);
@@ -227,7 +230,7 @@ private slots:
         };
         calls.setCalendars = [&stored](const QString &, const QStringList &ids) { stored = ids; };
         auto *dialog = new GoogleCalendarPickerDialog(
-            w.state, new GoogleCalendarPickerController(QStringLiteral("g-1"), calls));
+            new GoogleCalendarPickerController(QStringLiteral("g-1"), calls));
         KitWindowHost::of(&w.window)->open(dialog, {});
         QTRY_COMPARE(dialog->findChildren<QCheckBox *>().size(), 2);
         QCOMPARE(dialog->frame()->titleLabel()->text(), QStringLiteral("Calendars of Google"));
@@ -250,7 +253,7 @@ private slots:
         QStringList shown;
         connect(&state.messages(), &StateMessages::snackBar, this,
                 [&shown](const QString &text) { shown << text; });
-        M365ConnectedScreen screen(state, router);
+        M365ConnectedScreen screen(state.accounts(), state.messages(), router);
         screen.show();
         QTRY_COMPARE(router.path(), QStringLiteral("/home-page"));
         QCOMPARE(shown, QStringList{QStringLiteral("access_denied")});

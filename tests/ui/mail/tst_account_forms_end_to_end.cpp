@@ -6,6 +6,7 @@
 #include "app_state/app_state.h"
 #include "caldav/calendar_fixtures.h"
 #include "fake_oauth_provider.h"
+#include "fed_kit_look.h"
 #include "framing/floating_window_frame.h"
 #include "framing/kit_window_host.h"
 #include "links/url_opener.h"
@@ -156,6 +157,7 @@ private slots:
         fx.signUp(QStringLiteral("forms"), QStringLiteral("en"));
         AppState &state = fx.makeState();
         StateFixture::waitLoaded(state);
+        const test_support::FedKitLook look(state);
         QStringList snacks;
         connect(&state.messages(), &StateMessages::snackBar, this,
                 [&snacks](const QString &text) { snacks.append(text); });
@@ -165,8 +167,8 @@ private slots:
         window.show();
         bool closed = false;
         FloatingWindowFrame *frame = CalendarAccountModal::open(
-            &window, state, std::nullopt, CalendarAccountModal::storeIn(state.accounts(), {}),
-            [&closed] { closed = true; });
+            &window, state.accounts(), state.messages(), std::nullopt,
+            CalendarAccountModal::storeIn(state.accounts(), {}), [&closed] { closed = true; });
         QVERIFY(frame);
         auto *form = frame->findChild<CalendarAccountForm *>();
         QVERIFY(form);
@@ -219,12 +221,14 @@ private slots:
         fx.signUp(QStringLiteral("formsca"), QStringLiteral("en"));
         AppState &state = fx.makeState();
         StateFixture::waitLoaded(state);
+        const test_support::FedKitLook look(state);
         state.settings().setLanguage(QStringLiteral("en"));
         QWidget window;
         window.resize(1200, 900);
         window.show();
-        FloatingWindowFrame *frame = CalendarAccountModal::open(
-            &window, state, std::nullopt, CalendarAccountModal::storeIn(state.accounts(), {}));
+        FloatingWindowFrame *frame =
+            CalendarAccountModal::open(&window, state.accounts(), state.messages(), std::nullopt,
+                                       CalendarAccountModal::storeIn(state.accounts(), {}));
         auto *form = frame->findChild<CalendarAccountForm *>();
         typeInto(form, "calendarAccountServer", _radicale->url());
         typeInto(form, "calendarAccountUsername", formsUser);
@@ -253,6 +257,7 @@ private slots:
         fx.signUp(QStringLiteral("formsdown"), QStringLiteral("en"));
         AppState &state = fx.makeState();
         StateFixture::waitLoaded(state);
+        const test_support::FedKitLook look(state);
         QStringList snacks;
         connect(&state.messages(), &StateMessages::snackBar, this,
                 [&snacks](const QString &text) { snacks.append(text); });
@@ -261,8 +266,8 @@ private slots:
         window.show();
         bool closed = false;
         FloatingWindowFrame *frame = CalendarAccountModal::open(
-            &window, state, std::nullopt, CalendarAccountModal::storeIn(state.accounts(), {}),
-            [&closed] { closed = true; });
+            &window, state.accounts(), state.messages(), std::nullopt,
+            CalendarAccountModal::storeIn(state.accounts(), {}), [&closed] { closed = true; });
         auto *form = frame->findChild<CalendarAccountForm *>();
         typeInto(form, "calendarAccountName", QStringLiteral("Work"));
         typeInto(form, "calendarAccountServer", QStringLiteral("https://dav.example.com/"));
@@ -306,6 +311,7 @@ private slots:
         fx.urlOpener = &opener;
         AppState &state = fx.makeState();
         StateFixture::waitLoaded(state);
+        const test_support::FedKitLook look(state);
         state.settings().setLanguage(QStringLiteral("en"));
         // Two accounts connected, one after the other.
         for (const QString &sub : {QStringLiteral("g-sub-old"), QStringLiteral("g-sub-new")}) {
@@ -323,7 +329,7 @@ private slots:
 
         AppRouter router([] { return true; });
         router.go(QStringLiteral("/google-connected?status=ok"));
-        auto *screen = new GoogleConnectedScreen(state, router);
+        auto *screen = new GoogleConnectedScreen(state.accounts(), state.messages(), router);
         screen->show();
         QTRY_COMPARE_WITH_TIMEOUT(router.path(), QStringLiteral("/home-page"), 30000);
         delete screen;

@@ -6,6 +6,7 @@
 #include "calendars/workspace_account_links.h"
 #include "fake_oauth_provider.h"
 #include "fake_prompter.h"
+#include "fed_kit_look.h"
 #include "links/url_opener.h"
 #include "mail/parts/integration_parts.h"
 #include "mail/settings_sections/settings_calendars_section.h"
@@ -43,6 +44,7 @@ class TestAccountVisibilityEndToEnd : public QObject
     Q_OBJECT
 
     std::unique_ptr<test_support::FakeOAuthProvider> _fake;
+    std::unique_ptr<test_support::FedKitLook> _look;
     QNetworkAccessManager _browser;
 
     wexo::server::ServerOptions options(const QString &dataDir) const
@@ -77,6 +79,8 @@ class TestAccountVisibilityEndToEnd : public QObject
         AppState &state = fx.makeState();
         StateFixture::waitLoaded(state);
         state.settings().setLanguage(QStringLiteral("en"));
+        _look.reset();
+        _look = std::make_unique<test_support::FedKitLook>(state);
         _fake->googleSub = tag + QStringLiteral("-sub");
         _fake->googleEmail = tag + QStringLiteral("@example.org");
         awaitTask(state.connections().startGoogleAuth());
@@ -113,7 +117,10 @@ private slots:
         FakePrompter prompter;
         QWidget window;
         window.resize(900, 1200);
-        auto *section = new SettingsCalendarsSection(state, prompter, &window);
+        auto *section =
+            new SettingsCalendarsSection(AccountSectionStores{state.accounts(), state.workspaces(),
+                                                              state.settings(), state.messages()},
+                                         prompter, &window);
         section->resize(880, 1180);
         window.show();
         SettingsGoogleAccountRow *row = section->googleRows().first();
@@ -156,7 +163,10 @@ private slots:
         FakePrompter prompter;
         QWidget window;
         window.resize(900, 1200);
-        auto *section = new SettingsCalendarsSection(state, prompter, &window);
+        auto *section =
+            new SettingsCalendarsSection(AccountSectionStores{state.accounts(), state.workspaces(),
+                                                              state.settings(), state.messages()},
+                                         prompter, &window);
         section->resize(880, 1180);
         window.show();
         auto *chips = section->googleRows().first()->findChild<AccountWorkspaceChips *>();

@@ -43,7 +43,7 @@ struct ReturnFixture
             tones.append(tone);
         };
         c.goHome = [this] { ++home; };
-        c.german = [] { return false; };
+        c.texts = [] { return Translator::english(); };
         controller = std::make_unique<ConnectionReturnController>(provider, std::move(c));
     }
 

@@ -120,10 +120,12 @@ private slots:
 
     void mailboxChoice()
     {
-        QVERIFY(email_inbox::mailboxChoices({}, false).isEmpty());
-        QVERIFY(email_inbox::mailboxChoices({rulesMailbox("work", "Work")}, false).isEmpty());
+        QVERIFY(email_inbox::mailboxChoices({}, Translator::english()).isEmpty());
+        QVERIFY(email_inbox::mailboxChoices({rulesMailbox("work", "Work")}, Translator::english())
+                    .isEmpty());
         const QList<email_inbox::MailboxChoice> two = email_inbox::mailboxChoices(
-            {rulesMailbox("work", "Work"), rulesMailbox("m365", "ada@example.org")}, false);
+            {rulesMailbox("work", "Work"), rulesMailbox("m365", "ada@example.org")},
+            Translator::english());
         QCOMPARE(two.size(), 3);
         QCOMPARE(two[0].label, QStringLiteral("All inboxes"));
         QVERIFY(!two[0].accountId);
@@ -131,10 +133,10 @@ private slots:
         QCOMPARE(two[1].accountId, std::optional<QString>("work"));
         QCOMPARE(two[1].colour, std::optional<quint32>(0xFF10B981));
         QCOMPARE(two[2].label, QStringLiteral("ada@example.org"));
-        QCOMPARE(
-            email_inbox::mailboxChoices({rulesMailbox("a", "A"), rulesMailbox("b", "B")}, true)[0]
-                .label,
-            QStringLiteral("Alle Posteingänge"));
+        QCOMPARE(email_inbox::mailboxChoices({rulesMailbox("a", "A"), rulesMailbox("b", "B")},
+                                             Translator::german())[0]
+                     .label,
+                 QStringLiteral("Alle Posteingänge"));
     }
 
     void inboxCardSize_data()
@@ -220,9 +222,11 @@ private slots:
         CalendarAccount work;
         work.id = QStringLiteral("cal-1");
         work.name = QStringLiteral("Work");
-        QCOMPARE(meeting_detail::calendarName(meeting, {work}, false), QStringLiteral("Calendar"));
+        QCOMPARE(meeting_detail::calendarName(meeting, {work}, Translator::english()),
+                 QStringLiteral("Calendar"));
         meeting.calendarAccountId = QStringLiteral("cal-1");
-        QCOMPARE(meeting_detail::calendarName(meeting, {work}, false), QStringLiteral("Work"));
+        QCOMPARE(meeting_detail::calendarName(meeting, {work}, Translator::english()),
+                 QStringLiteral("Work"));
         for (const std::optional<QString> &colour :
              {std::optional<QString>(), std::optional<QString>("#XYZ123"),
               std::optional<QString>("")}) {
@@ -269,8 +273,8 @@ private slots:
         if (hasSubject)
             event.subject = subject;
         event.isAllDay = allDay;
-        QCOMPARE(meeting_detail::eventTitle(event, false), title);
-        QCOMPARE(meeting_detail::eventTimeText(event, false), time);
+        QCOMPARE(meeting_detail::eventTitle(event, Translator::english()), title);
+        QCOMPARE(meeting_detail::eventTimeText(event, Translator::english()), time);
         QCOMPARE(meeting_detail::eventChipMinutes(event),
                  chip < 0 ? std::nullopt : std::optional<qint64>(chip));
         QCOMPARE(meeting_detail::sourceColour(event),

@@ -3,6 +3,7 @@
 // conversion of an event, linked, successful or failed; and the rail's tap opening the window.
 #include "app_state/app_state.h"
 #include "board/board_store.h"
+#include "fed_kit_look.h"
 #include "framing/floating_window_frame.h"
 #include "framing/kit_window_host.h"
 #include "home/time_rail/time_rail.h"
@@ -107,6 +108,7 @@ private:
     std::optional<ScopedClock> _clock;
     MeetingTestOpener _opener;
     std::unique_ptr<AppState> _state;
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<QWidget> _window;
 };
 
@@ -119,11 +121,13 @@ void TestMeetingDetailModals::init()
     options.urlOpener = &_opener;
     _state = std::make_unique<AppState>(options);
     _state->settings().setLanguage(QStringLiteral("en"));
+    _look = std::make_unique<test_support::FedKitLook>(*_state);
 }
 
 void TestMeetingDetailModals::cleanup()
 {
     _window.reset();
+    _look.reset();
     _state.reset();
     _clock.reset();
 }
@@ -132,7 +136,7 @@ void TestMeetingDetailModals::caldavMeetingAddedAsTask()
 {
     QList<Meeting> added;
     FloatingWindowFrame *frame =
-        MeetingDetailModal::open(&window(), *_state, meetingTestMeeting(),
+        MeetingDetailModal::open(&window(), _state->accounts(), meetingTestMeeting(),
                                  [&added](const Meeting &meeting) { added.append(meeting); });
     QVERIFY(frame);
     auto *modal = static_cast<MeetingDetailModal *>(frame->content());
@@ -178,7 +182,8 @@ void TestMeetingDetailModals::openButtonOnlyForWebLinks()
     CalendarEventItem event = meetingTestEvent(source);
     if (!link.isNull())
         event.webLink = link;
-    FloatingWindowFrame *frame = M365MeetingDetailModal::open(&window(), *_state, event);
+    FloatingWindowFrame *frame = M365MeetingDetailModal::open(
+        &window(), {_state->accounts(), _state->messages(), _state->urlOpener()}, event);
     auto *modal = static_cast<M365MeetingDetailModal *>(frame->content());
     QCOMPARE(modal->factTexts(), QStringList{QStringLiteral("Organized by ada@example.org")});
     QCOMPARE(modal->calendarLabel()->text(),
@@ -198,7 +203,8 @@ void TestMeetingDetailModals::linkedEventOnlyTells()
 {
     CalendarEventItem event = meetingTestEvent(QStringLiteral("m365"));
     event.taskId = QStringLiteral("task-1");
-    FloatingWindowFrame *frame = M365MeetingDetailModal::open(&window(), *_state, event);
+    FloatingWindowFrame *frame = M365MeetingDetailModal::open(
+        &window(), {_state->accounts(), _state->messages(), _state->urlOpener()}, event);
     auto *modal = static_cast<M365MeetingDetailModal *>(frame->content());
     int conversions = 0;
     modal->createTask = [&conversions](QString) -> QCoro::Task<std::optional<QString>> {
@@ -229,8 +235,9 @@ void TestMeetingDetailModals::conversionOutcomes()
     QFETCH(bool, succeeds);
     QFETCH(QString, notice);
     QFETCH(int, depth);
-    FloatingWindowFrame *frame =
-        M365MeetingDetailModal::open(&window(), *_state, meetingTestEvent("google"));
+    FloatingWindowFrame *frame = M365MeetingDetailModal::open(
+        &window(), {_state->accounts(), _state->messages(), _state->urlOpener()},
+        meetingTestEvent("google"));
     auto *modal = static_cast<M365MeetingDetailModal *>(frame->content());
     QTimer answer;
     QStringList asked;

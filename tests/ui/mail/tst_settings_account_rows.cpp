@@ -115,21 +115,21 @@ private slots:
         const EmailAccount account = rowsMail(
             colour, status,
             message == QLatin1String("-") ? std::nullopt : std::optional<QString>(message));
-        QCOMPARE(settings_account_rows::emailRow(account, false), row);
+        QCOMPARE(settings_account_rows::emailRow(account, Translator::english()), row);
     }
 
     void connectionRows()
     {
         M365Connection withMail = integration_fixture::m365(true);
         withMail.lastSyncAt = rowsSynced;
-        QCOMPARE(settings_account_rows::m365MailRow(withMail, false),
+        QCOMPARE(settings_account_rows::m365MailRow(withMail, Translator::english()),
                  rowsFields(0xFF00A4EF, "Microsoft 365", "M365", "lena@contoso.com", rowsSynced,
                             true, false));
         M365Connection calendarOnly = integration_fixture::m365(false);
         calendarOnly.accountEmail = QString();
         calendarOnly.lastSyncError = QStringLiteral("invalid_grant");
         // The mail card never shows an error; the calendar row shows it as stored.
-        QCOMPARE(settings_account_rows::m365MailRow(calendarOnly, false),
+        QCOMPARE(settings_account_rows::m365MailRow(calendarOnly, Translator::english()),
                  rowsFields(0xFF00A4EF, "Microsoft 365", "M365", "Outlook / Exchange", std::nullopt,
                             false, false, std::nullopt, rowsEn("settings_email_m365_reauth_hint")));
         QCOMPARE(settings_account_rows::m365CalendarRow(calendarOnly),
@@ -138,21 +138,21 @@ private slots:
 
         GoogleConnection google = integration_fixture::google("g-1", QString());
         google.hostedDomain = QStringLiteral("studio.example");
-        QCOMPARE(settings_account_rows::googleRow(google, false),
+        QCOMPARE(settings_account_rows::googleRow(google, Translator::english()),
                  rowsFields(0xFF4285F4, rowsEn("google_calendar"), "GOOGLE", "studio.example",
                             std::nullopt, true, false));
         google.lastSyncError = QStringLiteral("google-sync: reauth_required (401)");
-        QCOMPARE(settings_account_rows::googleRow(google, false).errorText,
+        QCOMPARE(settings_account_rows::googleRow(google, Translator::english()).errorText,
                  std::optional<QString>(rowsEn("app_state_google_reauth")));
         google.lastSyncError = QStringLiteral("quota exceeded");
-        QCOMPARE(settings_account_rows::googleRow(google, false).errorText,
+        QCOMPARE(settings_account_rows::googleRow(google, Translator::english()).errorText,
                  std::optional<QString>("quota exceeded"));
 
         CalendarAccount caldav = integration_fixture::calendar("c-1", "Family");
         caldav.color = QStringLiteral("nope");
         caldav.syncStatus = QStringLiteral("error");
         caldav.errorMessage = QStringLiteral("HTTP 500 from dav");
-        QCOMPARE(settings_account_rows::caldavRow(caldav, true),
+        QCOMPARE(settings_account_rows::caldavRow(caldav, Translator::german()),
                  rowsFields(0xFF0284C7, "Family", "CALDAV", "family • https://dav.example.org/",
                             std::nullopt, true, true, QStringLiteral("HTTP 500 from dav")));
     }

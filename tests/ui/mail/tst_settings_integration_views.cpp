@@ -90,7 +90,7 @@ private slots:
             sources.mails = {integration_fixture::mail(QStringLiteral("m-1"), "Work")};
         State s(sources);
         FakePrompter prompter;
-        IntegrationShown<SettingsEmailSection> shown(s.state, prompter);
+        IntegrationShown<SettingsEmailSection> shown(s.sections(), prompter);
         SettingsEmailSection *section = shown.section;
         QCOMPARE(section->countLabel()->text(),
                  integrationEn("settings_email_connected_email_accounts", {{"count", count}}));
@@ -122,7 +122,7 @@ private slots:
         sources.mails.first().syncStatus = QStringLiteral("syncing");
         State s(sources);
         FakePrompter prompter;
-        IntegrationShown<SettingsEmailSection> shown(s.state, prompter);
+        IntegrationShown<SettingsEmailSection> shown(s.sections(), prompter);
         auto *sync = shown.section->rows().first()->findChild<IntegrationIconButton *>(
             QStringLiteral("emailSync"));
         QVERIFY(sync->isBusy() && !sync->isEnabled());
@@ -153,8 +153,8 @@ private slots:
         State s(sources);
         FakePrompter prompter;
         prompter.confirmAnswers = {ConfirmAnswer(answer), ConfirmAnswer(answer)};
-        IntegrationShown<SettingsEmailSection> mail(s.state, prompter);
-        IntegrationShown<SettingsCalendarsSection> calendars(s.state, prompter);
+        IntegrationShown<SettingsEmailSection> mail(s.sections(), prompter);
+        IntegrationShown<SettingsCalendarsSection> calendars(s.sections(), prompter);
         SettingsAccountRow *mailRow = mail.section->rows().first();
         SettingsAccountRow *calendarRow = calendars.section->rows().first();
         QCOMPARE(chipsShown(mailRow), withId);
@@ -182,7 +182,7 @@ private slots:
         {
             State empty{Sources()};
             FakePrompter prompter;
-            IntegrationShown<SettingsCalendarsSection> shown(empty.state, prompter);
+            IntegrationShown<SettingsCalendarsSection> shown(empty.sections(), prompter);
             QCOMPARE(shown.section->countLabel()->text(),
                      integrationEn("settings_calendars_connected_calendars",
                                    {{"total_calendars_count", 0}}));
@@ -200,7 +200,7 @@ private slots:
         sources.calendars = {integration_fixture::calendar(std::nullopt, "Unsaved")};
         State s(sources);
         FakePrompter prompter;
-        IntegrationShown<SettingsCalendarsSection> shown(s.state, prompter);
+        IntegrationShown<SettingsCalendarsSection> shown(s.sections(), prompter);
         SettingsCalendarsSection *section = shown.section;
         QVERIFY(!section->m365Button()->isVisible());
         QVERIFY(section->googleButton()->isVisible() && section->caldavButton()->isVisible());
@@ -231,7 +231,8 @@ private slots:
         Sources sources;
         sources.mails = {integration_fixture::mail(QStringLiteral("m-1"), "Work")};
         State s(sources);
-        AccountWorkspaceChips chips(s.state, "email", "m-1", std::nullopt);
+        AccountWorkspaceChips chips(s.accounts(), s.state.workspaces(), "email", "m-1",
+                                    std::nullopt);
         chips.resize(500, 60);
         chips.show();
         QCOMPARE(chips.chips().size(), 2);
@@ -258,10 +259,10 @@ private slots:
         Sources sources;
         sources.googles = {integration_fixture::google("g-1", "lena@gmail.com")};
         State s(sources);
-        WorkspaceAccountToggle inB(s.state, "workspace_accounts_calendar", "google", "g-1", "ws-b",
-                                   true);
-        WorkspaceAccountToggle inA(s.state, "workspace_accounts_calendar", "google", "g-1", "ws-a",
-                                   true);
+        WorkspaceAccountToggle inB(s.accounts(), "workspace_accounts_calendar", "google", "g-1",
+                                   "ws-b", true);
+        WorkspaceAccountToggle inA(s.accounts(), "workspace_accounts_calendar", "google", "g-1",
+                                   "ws-a", true);
         inA.show();
         inB.show();
         QTest::mouseClick(&inB, Qt::LeftButton);
@@ -283,7 +284,7 @@ private slots:
         sources.m365 = integration_fixture::m365(false);
         sources.mails = {integration_fixture::mail(QStringLiteral("m-1"), "Work")};
         State s(sources);
-        WorkspaceAccountsPanel panel(s.state, "ws-b");
+        WorkspaceAccountsPanel panel(s.accounts(), "ws-b");
         panel.resize(500, 300);
         panel.show();
         QVERIFY(!panel.isExpanded() && !panel.list());
@@ -302,14 +303,14 @@ private slots:
         State none{Sources()};
         // Nothing to offer: done at once, no window.
         test_support::awaitTask(show_workspace_accounts_dialog::showWorkspaceAccountsDialog(
-            &window, none.state, integration_fixture::workspace("ws-c", "New", "#8B5CF6")));
+            &window, none.accounts(), integration_fixture::workspace("ws-c", "New", "#8B5CF6")));
         QCOMPARE(KitWindowHost::of(&window)->depth(), 0);
 
         Sources sources;
         sources.calendars = {integration_fixture::calendar(std::nullopt, "Unsaved")};
         State s(sources);
         QCoro::Task<> dialog = show_workspace_accounts_dialog::showWorkspaceAccountsDialog(
-            &window, s.state, integration_fixture::workspace("ws-c", "New", "#8B5CF6"));
+            &window, s.accounts(), integration_fixture::workspace("ws-c", "New", "#8B5CF6"));
         QCOMPARE(KitWindowHost::of(&window)->depth(), 1);
         QVERIFY(!dialog.isReady());
         QWidget *shown = KitWindowHost::of(&window)->window();
@@ -323,7 +324,7 @@ private slots:
     void tentativeSwitch()
     {
         State s{Sources()};
-        SettingsTentativeMeetingsCard card(s.state);
+        SettingsTentativeMeetingsCard card(s.state.settings());
         card.show();
         const bool before = s.state.settings().features().countTentativeMeetings();
         QTest::mouseClick(card.toggle(), Qt::LeftButton);

@@ -375,7 +375,7 @@ private slots:
     void deletion()
     {
         FakeSettingsAccountCalls calls;
-        SettingsAccountDeleteController dialog(calls, false);
+        SettingsAccountDeleteController dialog(calls, Translator::english());
         QSignalSpy closed(&dialog, &SettingsAccountDeleteController::closeRequested);
         calls.hold = true;
         calls.failure = FakeSettingsAccountCalls::refusal("rpc refused");

@@ -8,6 +8,7 @@
 #include "home/home_modal_host.h"
 #include "home/home_page.h"
 #include "prompts/window_prompter.h"
+#include "records/node.h"
 #include "records/project.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_design_section.h"
@@ -20,6 +21,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -41,6 +43,8 @@ private slots:
     void homePageOpensAtTheOpenersKey();
     void designScrollsOnlyOverItsContent();
     void largestScaleKeepsTheEntriesWhole();
+    void boardEditKeepsTheWindowsWidgets_data();
+    void boardEditKeepsTheWindowsWidgets();
 
 private:
     SettingsModal &open(const QString &key, QSize size = QSize(1280, 800));
@@ -316,4 +320,45 @@ void TestSettingsModal::largestScaleKeepsTheEntriesWhole()
 }
 
 WEXO_WIDGET_TEST_MAIN(TestSettingsModal)
+// A board edit reaches the window only as data: no section, row or control is made again.
+void TestSettingsModal::boardEditKeepsTheWindowsWidgets_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const char *key : {"general", "design", "projects", "email", "calendars"})
+        QTest::newRow(key) << QString::fromLatin1(key);
+}
+
+void TestSettingsModal::boardEditKeepsTheWindowsWidgets()
+{
+    QFETCH(QString, key);
+    _state->board().addProject(Project("proj-web", "Website", "#8B5CF6"));
+    Node task;
+    task.id = QStringLiteral("task-1");
+    task.title = QStringLiteral("Brief");
+    task.status = QStringLiteral("open");
+    task.projectId = QStringLiteral("proj-web");
+    _state->board()._nodes(NodeList::fromNodes({task}));
+    SettingsModal &modal = open(key);
+    settle();
+    QList<QPointer<QWidget>> made;
+    for (QWidget *widget : modal.findChildren<QWidget *>())
+        made.append(widget);
+    QWidget *section = modal.section();
+
+    task.status = QStringLiteral("done");
+    task.title = QStringLiteral("Brief, sent");
+    _state->board().updateNode(task);
+    settle();
+
+    QCOMPARE(modal.section(), section);
+    QCOMPARE(modal.findChildren<QWidget *>().size(), made.size());
+    for (const QPointer<QWidget> &widget : std::as_const(made))
+        QVERIFY(widget);
+    if (key == QLatin1String("projects")) {
+        auto *counts = section->findChild<QLabel *>(QStringLiteral("projectCounts"));
+        QVERIFY(counts);
+        QCOMPARE(counts->text(), QStringLiteral("0 open · 1 total"));
+    }
+}
+
 #include "tst_settings_modal.moc"

@@ -193,9 +193,10 @@ TimeRail::MeetingDetails TimeRail::_openMeetingDetails(const Meeting &meeting)
         meeting, TimeRailModel::eventForMeeting(meeting, accounts.connections().m365Events(),
                                                 accounts.connections().googleCalendarEvents())};
     if (details.event)
-        M365MeetingDetailModal::open(this, _state, *details.event);
+        M365MeetingDetailModal::open(
+            this, {_state.accounts(), _state.messages(), _state.urlOpener()}, *details.event);
     else
-        MeetingDetailModal::open(this, _state, meeting,
+        MeetingDetailModal::open(this, _state.accounts(), meeting,
                                  [rail = QPointer<TimeRail>(this)](const Meeting &tapped) {
                                      if (rail)
                                          rail->_addMeetingAsTask(tapped);

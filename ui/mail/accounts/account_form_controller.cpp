@@ -5,6 +5,12 @@ AccountFormController::AccountFormController(QString colour, QObject *parent)
     , _colour(std::move(colour))
 {}
 
+void AccountFormController::setName(const QString &text)
+{
+    _name = text;
+    emit changed();
+}
+
 void AccountFormController::setPassword(const QString &text)
 {
     _password = text;

@@ -4,16 +4,18 @@
 #include "client/result.h"
 #include "mail/accounts/account_form_outcome.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
-// What both account forms keep besides their fields: the password and whether it shows, the
-// badge colour, the running test or save, and the result line.
+// What every account form keeps besides its kind's fields: the name, the password and whether
+// it shows, the badge colour, the running test or save, and the result line.
 class AccountFormController : public QObject
 {
     Q_OBJECT
 
 public:
+    const QString &name() const { return _name; }
     const QString &password() const { return _password; }
     const QString &colour() const { return _colour; }
     bool passwordHidden() const { return _passwordHidden; }
@@ -21,9 +23,17 @@ public:
     bool isSaving() const { return _saving; }
     const AccountFormOutcome &outcome() const { return _outcome; }
 
+    // The keys of the window's title and of the password's label (a new account or an edited one).
+    virtual QString titleKey() const = 0;
+    virtual QString passwordLabelKey() const = 0;
+
+    void setName(const QString &text);
     void setPassword(const QString &text);
     void chooseColour(const QString &colour);
     void togglePasswordHidden();
+
+    virtual QCoro::Task<> _save() = 0;
+    virtual QCoro::Task<> _testConnection() = 0;
 
 signals:
     void changed();
@@ -41,6 +51,7 @@ protected:
     // A store that failed keeps every field and says why on the line.
     void _endSave(const Result<void> &stored);
 
+    QString _name;
     QString _password;
     QString _colour;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translator.h"
+
 #include <QString>
 
 #include <optional>
@@ -18,18 +20,18 @@ struct AccountFormOutcome
 
     // The key's text with "{detail}" replaced (by "" without a detail), followed by the cause in
     // words when the catalogue has them; a text that is no key shows as it came.
-    QString text(bool german) const;
+    QString text(const Translator &texts) const;
 };
 
 namespace connection_cause_text {
 
 // The cause in the user's language ("conn_cause_" and the cause); empty for a cause the
 // catalogue does not word, such as "auth", whose message already says it.
-QString of(const QString &cause, bool german);
+QString of(const QString &cause, const Translator &texts);
 // A message's text followed by its cause's words.
-QString withCause(const QString &text, const QString &cause, bool german);
+QString withCause(const QString &text, const QString &cause, const Translator &texts);
 // An account's stored error ("conn_error|tls_untrusted", a key, or a text as stored) in words.
-QString storedError(const QString &stored, bool german);
+QString storedError(const QString &stored, const Translator &texts);
 
 } // namespace connection_cause_text
 

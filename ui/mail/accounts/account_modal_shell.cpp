@@ -1,10 +1,11 @@
 #include "mail/accounts/account_modal_shell.h"
 
-#include "app_state/app_state.h"
 #include "framing/floating_window_frame.h"
 #include "framing/ui_ghost_icon_button.h"
 #include "icons/icon_view.h"
-#include "state_bridge/state_look_feed.h"
+#include "look/kit_look_provider.h"
+#include "mail/accounts/account_form.h"
+#include "mail/accounts/account_form_controller.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,20 +19,20 @@ constexpr int accountModalPad = 24;
 
 } // namespace
 
-AccountModalShell::AccountModalShell(AppState &state, Icon icon, int headerHeight,
-                                     std::function<void()> onClose, QWidget *parent)
+AccountModalShell::AccountModalShell(const AccountModalKind &kind, std::function<void()> onClose,
+                                     QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _kind(kind)
     , _onClose(std::move(onClose))
-    , _headerHeight(headerHeight)
     , _header(new QWidget)
-    , _icon(new IconView(icon, 22))
+    , _icon(new IconView(kind.icon, 22))
     , _title(new QLabel)
     , _subtitle(new QLabel)
     , _scroll(new QScrollArea)
 {
+    setObjectName(QString::fromLatin1(kind.objectName));
     _header->setObjectName(QStringLiteral("accountModalHeader"));
-    _header->setFixedHeight(headerHeight);
+    _header->setFixedHeight(kind.headerHeight);
     _title->setObjectName(QStringLiteral("accountModalTitle"));
     _title->setTextFormat(Qt::PlainText);
     _subtitle->setObjectName(QStringLiteral("accountModalSubtitle"));
@@ -64,6 +65,29 @@ AccountModalShell::AccountModalShell(AppState &state, Icon icon, int headerHeigh
     column->addWidget(_scroll, 1);
 }
 
+FloatingWindowFrame *AccountModalShell::makeFrame(const AccountModalKind &kind)
+{
+    FloatingWindowFrame::Options options;
+    options.width = {kind.cardWidth, kind.minimumWidth, widthThreshold, 0};
+    options.height = {kind.fallbackHeight, 0, heightThreshold, kind.fallbackHeight};
+    options.heightFollowsContent = true;
+    return new FloatingWindowFrame(options);
+}
+
+FloatingWindowFrame *
+AccountModalShell::open(QWidget *anchor, const AccountModalKind &kind,
+                        const std::function<AccountModalShell *(std::function<void()> close)> &make,
+                        std::function<void()> onClosed)
+{
+    FloatingWindowFrame *frame = makeFrame(kind);
+    const QPointer<FloatingWindowFrame> shown(frame);
+    AccountModalShell *modal = make([shown] {
+        if (shown)
+            shown->closeWindow();
+    });
+    return openIn(anchor, frame, modal, std::move(onClosed));
+}
+
 FloatingWindowFrame *AccountModalShell::openIn(QWidget *anchor, FloatingWindowFrame *frame,
                                                AccountModalShell *modal,
                                                std::function<void()> onClosed)
@@ -75,21 +99,29 @@ FloatingWindowFrame *AccountModalShell::openIn(QWidget *anchor, FloatingWindowFr
     return frame;
 }
 
-void AccountModalShell::setForm(QWidget *form, int preferredWidth)
+void AccountModalShell::setForm(AccountForm *form, const AccountFormController &controller,
+                                const QColor &iconColour)
 {
-    _preferredWidth = preferredWidth;
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("accountModalBody"));
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(accountModalPad, 4, accountModalPad, accountModalPad);
     column->addWidget(form);
     _scroll->setWidget(body);
+    connect(&controller, &AccountFormController::saved, this, [this] { closeModal(); });
+    connect(&controller, &AccountFormController::changed, this, [this] { _refit(); });
+    const AccountFormController *c = &controller;
+    kit_look::follow(this, [this, c, iconColour](const KitLook &look) {
+        _setHeader(iconColour, look.text(c->titleKey()),
+                   _kind.subtitleKey ? look.text(QString::fromLatin1(_kind.subtitleKey))
+                                     : QString());
+    });
 }
 
-void AccountModalShell::setHeader(const QColor &iconColour, const QString &title,
-                                  const QString &subtitle)
+void AccountModalShell::_setHeader(const QColor &iconColour, const QString &title,
+                                   const QString &subtitle)
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     _icon->setColor(iconColour);
     _title->setText(title);
     _title->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: 700;")
@@ -102,7 +134,7 @@ void AccountModalShell::setHeader(const QColor &iconColour, const QString &title
                                  .arg(qRound(12 * look.textScale)));
 }
 
-void AccountModalShell::refit()
+void AccountModalShell::_refit()
 {
     layout()->invalidate();
     updateGeometry();
@@ -118,13 +150,13 @@ int AccountModalShell::heightForWidth(int width) const
 {
     const QWidget *body = _scroll->widget();
     if (!body)
-        return _headerHeight;
+        return _kind.headerHeight;
     const int bodyHeight =
         body->hasHeightForWidth() ? body->heightForWidth(width) : body->sizeHint().height();
-    return _headerHeight + bodyHeight;
+    return _kind.headerHeight + bodyHeight;
 }
 
 QSize AccountModalShell::sizeHint() const
 {
-    return {_preferredWidth, heightForWidth(_preferredWidth)};
+    return {_kind.cardWidth, heightForWidth(_kind.cardWidth)};
 }

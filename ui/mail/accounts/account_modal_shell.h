@@ -7,23 +7,50 @@
 
 #include <functional>
 
-class AppState;
+class AccountForm;
+class AccountFormController;
 class FloatingWindowFrame;
 class IconView;
 class QLabel;
 class QScrollArea;
 
-// What both account modals are made of: a header that drags the card (an icon in the account's
-// colour, the title, an optional subtitle, the close button) over the form, which scrolls when
-// the card is lower than it. The card's height follows the form.
+// What sets one kind of account modal apart: its name, the header's icon and height, the card's
+// widths and fallback height, and the subtitle's key (none: no subtitle).
+struct AccountModalKind
+{
+    const char *objectName;
+    Icon icon;
+    int headerHeight;
+    int cardWidth;
+    int minimumWidth;
+    int fallbackHeight;
+    const char *subtitleKey = nullptr;
+};
+
+// An account modal: a header that drags the card (an icon in the account's stored colour, the
+// title, an optional subtitle, the close button) over the form, which scrolls when the card is
+// lower than it. The card's height follows the form; it closes when the form's account was
+// stored, while a failed store keeps it open with every input.
 class AccountModalShell : public QWidget
 {
     Q_OBJECT
 
 public:
-    AccountModalShell(AppState &state, Icon icon, int headerHeight, std::function<void()> onClose,
+    static constexpr int widthThreshold = 400;
+    static constexpr int heightThreshold = 300;
+
+    AccountModalShell(const AccountModalKind &kind, std::function<void()> onClose,
                       QWidget *parent = nullptr);
 
+    // The frame's size rule for the kind's card.
+    static FloatingWindowFrame *makeFrame(const AccountModalKind &kind);
+    // Makes the kind's frame and the modal `make` builds (handed how to close the frame), and
+    // opens it over the anchor's windows; nullptr (and nothing opened) when the anchor lies in
+    // no window.
+    static FloatingWindowFrame *
+    open(QWidget *anchor, const AccountModalKind &kind,
+         const std::function<AccountModalShell *(std::function<void()> close)> &make,
+         std::function<void()> onClosed);
     // Puts the modal into the frame, the header as its handle, and opens it over the anchor's
     // windows; nullptr (and nothing opened) when the anchor lies in no window.
     static FloatingWindowFrame *openIn(QWidget *anchor, FloatingWindowFrame *frame,
@@ -38,19 +65,18 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    // The form below the header; the shell owns it.
-    void setForm(QWidget *form, int preferredWidth);
-    void setHeader(const QColor &iconColour, const QString &title, const QString &subtitle = {});
-    // The card measures again (a hint or a result line came or went).
-    void refit();
+    // The form below the header, its controller's title in the header; the shell owns it.
+    void setForm(AccountForm *form, const AccountFormController &controller,
+                 const QColor &iconColour);
     void closeModal();
 
-    AppState &_state;
-
 private:
+    void _setHeader(const QColor &iconColour, const QString &title, const QString &subtitle);
+    // The card measures again (a hint or a result line came or went).
+    void _refit();
+
+    AccountModalKind _kind;
     std::function<void()> _onClose;
-    int _headerHeight;
-    int _preferredWidth = 0;
     QWidget *_header;
     IconView *_icon;
     QLabel *_title;

@@ -48,12 +48,6 @@ QString CalendarAccountFormController::passwordLabelKey() const
                        : QStringLiteral("calendar_account_password_app_token");
 }
 
-void CalendarAccountFormController::setName(const QString &text)
-{
-    _name = text;
-    emit changed();
-}
-
 void CalendarAccountFormController::setServerUrl(const QString &text)
 {
     _serverUrl = text;

@@ -47,25 +47,22 @@ public:
     bool isEditing() const { return _account.has_value(); }
     const std::optional<CalendarAccount> &account() const { return _account; }
 
-    const QString &name() const { return _name; }
     const QString &serverUrl() const { return _serverUrl; }
     const QString &username() const { return _username; }
     const QString &accountType() const { return _accountType; }
     bool showsIcloudHint() const { return showsIcloudHint(_accountType, _serverUrl); }
-    QString titleKey() const;
-    QString passwordLabelKey() const;
+    QString titleKey() const override;
+    QString passwordLabelKey() const override;
 
-    void setName(const QString &text);
     void setServerUrl(const QString &text);
     void setUsername(const QString &text);
 
-    QCoro::Task<> _save();
-    QCoro::Task<> _testConnection();
+    QCoro::Task<> _save() override;
+    QCoro::Task<> _testConnection() override;
 
 private:
     std::optional<CalendarAccount> _account;
     CalendarAccountFormCalls _calls;
-    QString _name;
     QString _serverUrl;
     QString _username;
     QString _accountType;

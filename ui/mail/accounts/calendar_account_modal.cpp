@@ -1,18 +1,13 @@
 #include "mail/accounts/calendar_account_modal.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
 #include "framing/floating_window_frame.h"
+#include "look/kit_look_provider.h"
 #include "mail/accounts/calendar_account_form.h"
-#include "settings/settings_store.h"
+#include "messages/state_messages.h"
 #include "theme/color_utils.h"
-#include "theme/theme_notifier.h"
-
-#include <QPointer>
 
 namespace {
-
-constexpr int calendarModalHeaderHeight = 72;
 
 QCoro::Task<Result<void>> calendarModalStore(AccountsStore *accounts,
                                              std::optional<CalendarAccount> edited, QString name,
@@ -36,60 +31,57 @@ QCoro::Task<Result<void>> calendarModalStore(AccountsStore *accounts,
 
 } // namespace
 
-CalendarAccountModal::CalendarAccountModal(AppState &state, std::optional<CalendarAccount> account,
+const AccountModalKind &CalendarAccountModal::kind()
+{
+    static const AccountModalKind described{.objectName = "calendarAccountModal",
+                                            .icon = Icon::Calendar,
+                                            .headerHeight = 72,
+                                            .cardWidth = 540,
+                                            .minimumWidth = 380,
+                                            .fallbackHeight = 640,
+                                            .subtitleKey =
+                                                "calendar_account_sync_caldav_calendar_daily"};
+    return described;
+}
+
+CalendarAccountModal::CalendarAccountModal(std::optional<CalendarAccount> account,
                                            CalendarAccountFormCalls calls,
                                            std::function<void()> onClose, QWidget *parent)
-    : AccountModalShell(state, Icon::Calendar, calendarModalHeaderHeight, std::move(onClose),
-                        parent)
-    , _account(account)
+    : AccountModalShell(kind(), std::move(onClose), parent)
 {
-    setObjectName(QStringLiteral("calendarAccountModal"));
     auto *controller = new CalendarAccountFormController(account, std::move(calls));
-    _form = new CalendarAccountForm(state, controller, [this] { closeModal(); });
-    setForm(_form, cardWidth);
-    connect(controller, &CalendarAccountFormController::saved, this, [this] { closeModal(); });
-    connect(controller, &CalendarAccountFormController::changed, this, [this] { refit(); });
-    StateStore::subscribe(_state.settings(), this, StateAspect::Language, [this] { _refresh(); });
-    connect(&_state.settings().themeNotifier(), &ThemeNotifier::valueChanged, this,
-            &CalendarAccountModal::_refresh);
-    _refresh();
+    _form = new CalendarAccountForm(controller, [this] { closeModal(); });
+    setForm(_form, *controller, iconColour(account));
 }
 
-FloatingWindowFrame *CalendarAccountModal::makeFrame()
-{
-    FloatingWindowFrame::Options options;
-    options.width = {cardWidth, minimumWidth, widthThreshold, 0};
-    options.height = {fallbackHeight, 0, heightThreshold, fallbackHeight};
-    options.heightFollowsContent = true;
-    return new FloatingWindowFrame(options);
-}
-
-FloatingWindowFrame *CalendarAccountModal::open(QWidget *anchor, AppState &state,
+FloatingWindowFrame *CalendarAccountModal::open(QWidget *anchor, AccountsStore &accounts,
+                                                StateMessages &messages,
                                                 std::optional<CalendarAccount> account,
                                                 CalendarAccountFormCalls::Save onSave,
                                                 std::function<void()> onClose)
 {
-    FloatingWindowFrame *frame = makeFrame();
-    const QPointer<FloatingWindowFrame> shown(frame);
-    auto *modal = new CalendarAccountModal(state, std::move(account),
-                                           callsOver(state, std::move(onSave)), [shown] {
-                                               if (shown)
-                                                   shown->closeWindow();
-                                           });
-    return openIn(anchor, frame, modal, std::move(onClose));
+    CalendarAccountFormCalls calls = callsOver(accounts, messages, std::move(onSave));
+    return AccountModalShell::open(
+        anchor, kind(),
+        [&account, &calls](std::function<void()> close) {
+            return new CalendarAccountModal(std::move(account), std::move(calls), std::move(close));
+        },
+        std::move(onClose));
 }
 
-CalendarAccountFormCalls CalendarAccountModal::callsOver(AppState &state,
+CalendarAccountFormCalls CalendarAccountModal::callsOver(AccountsStore &accounts,
+                                                         StateMessages &messages,
                                                          CalendarAccountFormCalls::Save onSave)
 {
-    AppState *at = &state;
+    AccountsStore *store = &accounts;
+    StateMessages *shown = &messages;
     CalendarAccountFormCalls calls;
-    calls.testConnection = [at](QString serverUrl, QString username, QString password) {
-        return at->accounts().testCalendarConnection(serverUrl, username, password);
+    calls.testConnection = [store](QString serverUrl, QString username, QString password) {
+        return store->testCalendarConnection(serverUrl, username, password);
     };
     calls.save = std::move(onSave);
-    calls.showSnack = [at](const QString &key) {
-        at->messages().show(at->settings().tr(key), SnackTone::Neutral);
+    calls.showSnack = [shown](const QString &key) {
+        shown->show(kit_look::current().text(key), SnackTone::Neutral);
     };
     return calls;
 }
@@ -106,15 +98,8 @@ CalendarAccountFormCalls::Save CalendarAccountModal::storeIn(AccountsStore &acco
     };
 }
 
-QColor CalendarAccountModal::iconColour() const
+QColor CalendarAccountModal::iconColour(const std::optional<CalendarAccount> &account)
 {
-    return QColor::fromRgba(_account ? color_utils::hexToColor(_account->color)
-                                     : color_utils::defaultColor);
-}
-
-void CalendarAccountModal::_refresh()
-{
-    const SettingsStore &settings = _state.settings();
-    setHeader(iconColour(), settings.tr(_form->controller().titleKey()),
-              settings.tr(QStringLiteral("calendar_account_sync_caldav_calendar_daily")));
+    return QColor::fromRgba(account ? color_utils::hexToColor(account->color)
+                                    : color_utils::defaultColor);
 }

@@ -8,33 +8,29 @@
 
 class AccountsStore;
 class CalendarAccountForm;
+class StateMessages;
 
 // The floating card that holds the CalDAV account form, under a header with a calendar icon in
-// the account's stored colour, the title and a subtitle. It closes when the caller stored the
-// account; a failed store keeps it open with every input.
+// the account's stored colour, the title and a subtitle.
 class CalendarAccountModal : public AccountModalShell
 {
     Q_OBJECT
 
 public:
-    static constexpr int cardWidth = 540;
-    static constexpr int minimumWidth = 380;
-    static constexpr int widthThreshold = 400;
-    static constexpr int heightThreshold = 300;
-    static constexpr int fallbackHeight = 640;
+    static const AccountModalKind &kind();
 
-    CalendarAccountModal(AppState &state, std::optional<CalendarAccount> account,
-                         CalendarAccountFormCalls calls, std::function<void()> onClose,
-                         QWidget *parent = nullptr);
+    CalendarAccountModal(std::optional<CalendarAccount> account, CalendarAccountFormCalls calls,
+                         std::function<void()> onClose, QWidget *parent = nullptr);
 
     // Opens the modal in the anchor's window; `onSave` stores, `onClose` runs however it closes.
-    static FloatingWindowFrame *open(QWidget *anchor, AppState &state,
+    static FloatingWindowFrame *open(QWidget *anchor, AccountsStore &accounts,
+                                     StateMessages &messages,
                                      std::optional<CalendarAccount> account,
                                      CalendarAccountFormCalls::Save onSave,
                                      std::function<void()> onClose = {});
-    // The frame's size rule for this card.
-    static FloatingWindowFrame *makeFrame();
-    static CalendarAccountFormCalls callsOver(AppState &state,
+    static FloatingWindowFrame *makeFrame() { return AccountModalShell::makeFrame(kind()); }
+    // The form's calls over the stores: its connection test and its snack bars.
+    static CalendarAccountFormCalls callsOver(AccountsStore &accounts, StateMessages &messages,
                                               CalendarAccountFormCalls::Save onSave);
     // What the settings store: a new account, or the edited one (active as it was) with a new
     // password only when one was typed.
@@ -43,11 +39,8 @@ public:
 
     CalendarAccountForm *form() const { return _form; }
     // The stored colour (#0284C7 for a new account or an unreadable one).
-    QColor iconColour() const;
+    static QColor iconColour(const std::optional<CalendarAccount> &account);
 
 private:
-    void _refresh();
-
-    std::optional<CalendarAccount> _account;
     CalendarAccountForm *_form;
 };

@@ -1,6 +1,5 @@
 #include "mail/accounts/connection_return_controller.h"
 
-#include "app_translations.h"
 #include "calendars/google_connect_result.h"
 
 #include <QPointer>
@@ -22,9 +21,9 @@ ConnectionReturnController::ConnectionReturnController(Provider provider,
     , _calls(std::move(calls))
 {}
 
-bool ConnectionReturnController::_german() const
+Translator ConnectionReturnController::_texts() const
 {
-    return _calls.german ? _calls.german() : true;
+    return _calls.texts ? _calls.texts() : Translator::german();
 }
 
 QCoro::Task<> ConnectionReturnController::run(QUrl location)
@@ -65,13 +64,12 @@ QCoro::Task<> ConnectionReturnController::_google(QString status, QString reason
             co_return;
         }
         if (_calls.showSnack)
-            _calls.showSnack(AppTranslations::t(QStringLiteral("google_connected"), _german()),
-                             SnackTone::Neutral);
+            _calls.showSnack(_texts()(QStringLiteral("google_connected")), SnackTone::Neutral);
     } else if (status == QLatin1String("error")) {
         if (_calls.showSnack)
-            _calls.showSnack(
-                google_connect_result::googleConnectErrorMessage(plainReason(reason), _german()),
-                SnackTone::Danger);
+            _calls.showSnack(google_connect_result::googleConnectErrorMessage(plainReason(reason),
+                                                                              _texts().isGerman()),
+                             SnackTone::Danger);
     }
 }
 
@@ -88,14 +86,12 @@ QCoro::Task<> ConnectionReturnController::_m365(QString status, QString reason)
             // Swallowed: the state has reported it, and the connection itself stands.
         }
         if (self && self->_calls.showSnack)
-            self->_calls.showSnack(
-                AppTranslations::t(QStringLiteral("m365_connected"), self->_german()),
-                SnackTone::Neutral);
+            self->_calls.showSnack(self->_texts()(QStringLiteral("m365_connected")),
+                                   SnackTone::Neutral);
     } else if (status == QLatin1String("error")) {
         const QString shown = plainReason(reason);
         const QString text =
-            shown.isEmpty() ? AppTranslations::t(QStringLiteral("m365_connect_failed"), _german())
-                            : shown;
+            shown.isEmpty() ? _texts()(QStringLiteral("m365_connect_failed")) : shown;
         if (_calls.showSnack)
             _calls.showSnack(text, SnackTone::Neutral);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_state/snack_tone.h"
+#include "translator.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -22,7 +23,8 @@ struct ConnectionReturnCalls
     std::function<QCoro::Task<>()> syncM365Mail;
     std::function<void(const QString &text, SnackTone tone)> showSnack;
     std::function<void()> goHome;
-    std::function<bool()> german;
+    // The texts of the language at the moment of showing (German when unset).
+    std::function<Translator()> texts;
 };
 
 // Finishes a Google or Microsoft 365 connection that came back from the browser with a
@@ -49,7 +51,7 @@ public:
 private:
     QCoro::Task<> _google(QString status, QString reason);
     QCoro::Task<> _m365(QString status, QString reason);
-    bool _german() const;
+    Translator _texts() const;
 
     Provider _provider;
     ConnectionReturnCalls _calls;

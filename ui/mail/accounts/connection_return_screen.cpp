@@ -1,27 +1,27 @@
 #include "mail/accounts/connection_return_screen.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
+#include "look/kit_look_provider.h"
+#include "messages/state_messages.h"
 #include "progress/ui_busy_spinner.h"
 #include "router/app_router.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
 
-ConnectionReturnScreen::ConnectionReturnScreen(AppState &state, AppRouter &router,
+ConnectionReturnScreen::ConnectionReturnScreen(AccountsStore &accounts, StateMessages &messages,
+                                               AppRouter &router,
                                                ConnectionReturnController::Provider provider,
                                                QWidget *parent)
     : ConnectionReturnScreen(
-          state, router, new ConnectionReturnController(provider, callsOver(state, router)), parent)
+          router, new ConnectionReturnController(provider, callsOver(accounts, messages, router)),
+          parent)
 {}
 
-ConnectionReturnScreen::ConnectionReturnScreen(AppState &state, AppRouter &router,
+ConnectionReturnScreen::ConnectionReturnScreen(AppRouter &router,
                                                ConnectionReturnController *controller,
                                                QWidget *parent)
     : QWidget(parent)
-    , _state(state)
     , _router(router)
     , _controller(controller)
     , _spinner(new UiBusySpinner(36))
@@ -29,7 +29,7 @@ ConnectionReturnScreen::ConnectionReturnScreen(AppState &state, AppRouter &route
     setObjectName(QStringLiteral("connectionReturnScreen"));
     _controller->setParent(this);
     setAttribute(Qt::WA_StyledBackground);
-    const KitLook look = state_look::lookOf(state);
+    const KitLook &look = kit_look::current();
     setStyleSheet(QStringLiteral("ConnectionReturnScreen { background: %1; }")
                       .arg(look.scaffold.name(QColor::HexArgb)));
     _spinner->setColor(look.accent);
@@ -39,21 +39,21 @@ ConnectionReturnScreen::ConnectionReturnScreen(AppState &state, AppRouter &route
     column->addStretch(1);
 }
 
-ConnectionReturnCalls ConnectionReturnScreen::callsOver(AppState &state, AppRouter &router)
+ConnectionReturnCalls ConnectionReturnScreen::callsOver(AccountsStore &accounts,
+                                                        StateMessages &messages, AppRouter &router)
 {
-    AppState *at = &state;
+    AccountsStore *at = &accounts;
+    StateMessages *shown = &messages;
     AppRouter *to = &router;
     ConnectionReturnCalls calls;
-    calls.loadGoogleData = [at] { return at->accounts().loadGoogleData(); };
-    calls.googleConnectionIds = [at] { return at->accounts().googleConnectionIds(); };
-    calls.requestGoogleSync = [at](QString id) { return at->accounts().requestGoogleSync(id); };
-    calls.loadM365Data = [at] { return at->accounts().loadM365Data(); };
-    calls.syncM365Mail = [at] { return at->accounts().syncM365Mail(); };
-    calls.showSnack = [at](const QString &text, SnackTone tone) {
-        at->messages().show(text, tone);
-    };
+    calls.loadGoogleData = [at] { return at->loadGoogleData(); };
+    calls.googleConnectionIds = [at] { return at->googleConnectionIds(); };
+    calls.requestGoogleSync = [at](QString id) { return at->requestGoogleSync(id); };
+    calls.loadM365Data = [at] { return at->loadM365Data(); };
+    calls.syncM365Mail = [at] { return at->syncM365Mail(); };
+    calls.showSnack = [shown](const QString &text, SnackTone tone) { shown->show(text, tone); };
     calls.goHome = [to] { to->go(QStringLiteral("/home-page")); };
-    calls.german = [at] { return at->settings().isGerman(); };
+    calls.texts = [] { return kit_look::current().translator(); };
     return calls;
 }
 
@@ -67,14 +67,18 @@ void ConnectionReturnScreen::showEvent(QShowEvent *event)
     QTimer::singleShot(0, _controller, [this] { _controller->run(_router.location()); });
 }
 
-GoogleConnectedScreen::GoogleConnectedScreen(AppState &state, AppRouter &router, QWidget *parent)
-    : ConnectionReturnScreen(state, router, ConnectionReturnController::Provider::Google, parent)
+GoogleConnectedScreen::GoogleConnectedScreen(AccountsStore &accounts, StateMessages &messages,
+                                             AppRouter &router, QWidget *parent)
+    : ConnectionReturnScreen(accounts, messages, router,
+                             ConnectionReturnController::Provider::Google, parent)
 {
     setObjectName(QStringLiteral("googleConnectedScreen"));
 }
 
-M365ConnectedScreen::M365ConnectedScreen(AppState &state, AppRouter &router, QWidget *parent)
-    : ConnectionReturnScreen(state, router, ConnectionReturnController::Provider::M365, parent)
+M365ConnectedScreen::M365ConnectedScreen(AccountsStore &accounts, StateMessages &messages,
+                                         AppRouter &router, QWidget *parent)
+    : ConnectionReturnScreen(accounts, messages, router, ConnectionReturnController::Provider::M365,
+                             parent)
 {
     setObjectName(QStringLiteral("m365ConnectedScreen"));
 }

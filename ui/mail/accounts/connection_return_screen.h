@@ -5,7 +5,8 @@
 #include <QWidget>
 
 class AppRouter;
-class AppState;
+class AccountsStore;
+class StateMessages;
 class UiBusySpinner;
 
 // A full-window page with a centred spinner that finishes a returning connection once its first
@@ -15,14 +16,15 @@ class ConnectionReturnScreen : public QWidget
     Q_OBJECT
 
 public:
-    ConnectionReturnScreen(AppState &state, AppRouter &router,
+    ConnectionReturnScreen(AccountsStore &accounts, StateMessages &messages, AppRouter &router,
                            ConnectionReturnController::Provider provider,
                            QWidget *parent = nullptr);
     // For tests and pictures: the screen's work through other calls.
-    ConnectionReturnScreen(AppState &state, AppRouter &router,
-                           ConnectionReturnController *controller, QWidget *parent = nullptr);
+    ConnectionReturnScreen(AppRouter &router, ConnectionReturnController *controller,
+                           QWidget *parent = nullptr);
 
-    static ConnectionReturnCalls callsOver(AppState &state, AppRouter &router);
+    static ConnectionReturnCalls callsOver(AccountsStore &accounts, StateMessages &messages,
+                                           AppRouter &router);
 
     ConnectionReturnController &controller() const { return *_controller; }
 
@@ -30,7 +32,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    AppState &_state;
     AppRouter &_router;
     ConnectionReturnController *_controller;
     UiBusySpinner *_spinner;
@@ -43,7 +44,8 @@ class GoogleConnectedScreen : public ConnectionReturnScreen
     Q_OBJECT
 
 public:
-    GoogleConnectedScreen(AppState &state, AppRouter &router, QWidget *parent = nullptr);
+    GoogleConnectedScreen(AccountsStore &accounts, StateMessages &messages, AppRouter &router,
+                          QWidget *parent = nullptr);
 };
 
 // "/m365-connected": loads the connection and its mailbox, or says why it failed.
@@ -52,5 +54,6 @@ class M365ConnectedScreen : public ConnectionReturnScreen
     Q_OBJECT
 
 public:
-    M365ConnectedScreen(AppState &state, AppRouter &router, QWidget *parent = nullptr);
+    M365ConnectedScreen(AccountsStore &accounts, StateMessages &messages, AppRouter &router,
+                        QWidget *parent = nullptr);
 };

@@ -104,12 +104,6 @@ QString EmailAccountFormController::passwordLabelKey() const
                        : QStringLiteral("email_account_password_app_password");
 }
 
-void EmailAccountFormController::setName(const QString &text)
-{
-    _name = text;
-    emit changed();
-}
-
 void EmailAccountFormController::setEmailAddress(const QString &text)
 {
     _emailAddress = text;

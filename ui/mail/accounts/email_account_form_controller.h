@@ -61,7 +61,6 @@ public:
     bool isEditing() const { return _account.has_value(); }
     const std::optional<EmailAccount> &account() const { return _account; }
 
-    const QString &name() const { return _name; }
     const QString &emailAddress() const { return _emailAddress; }
     const QString &serverHost() const { return _serverHost; }
     const QString &port() const { return _port; }
@@ -70,10 +69,9 @@ public:
     bool useSsl() const { return _useSsl; }
     bool usernameEdited() const { return _usernameEdited; }
     std::optional<EmailSetupHint> setupHint() const;
-    QString titleKey() const;
-    QString passwordLabelKey() const;
+    QString titleKey() const override;
+    QString passwordLabelKey() const override;
 
-    void setName(const QString &text);
     // While the user name was not typed by hand it follows the whole address.
     void setEmailAddress(const QString &text);
     void setServerHost(const QString &text);
@@ -81,13 +79,12 @@ public:
     // An empty user name makes it follow the address again.
     void setUsername(const QString &text);
 
-    QCoro::Task<> _save();
-    QCoro::Task<> _testConnection();
+    QCoro::Task<> _save() override;
+    QCoro::Task<> _testConnection() override;
 
 private:
     std::optional<EmailAccount> _account;
     EmailAccountFormCalls _calls;
-    QString _name;
     QString _emailAddress;
     QString _serverHost;
     QString _port;

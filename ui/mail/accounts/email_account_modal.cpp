@@ -1,18 +1,13 @@
 #include "mail/accounts/email_account_modal.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
 #include "framing/floating_window_frame.h"
+#include "look/kit_look_provider.h"
 #include "mail/accounts/email_account_form.h"
-#include "settings/settings_store.h"
+#include "messages/state_messages.h"
 #include "theme/color_utils.h"
-#include "theme/theme_notifier.h"
-
-#include <QPointer>
 
 namespace {
-
-constexpr int emailModalHeaderHeight = 64;
 
 QCoro::Task<Result<void>> emailModalStore(AccountsStore *accounts,
                                           std::optional<EmailAccount> edited, EmailAccount value,
@@ -36,60 +31,56 @@ QCoro::Task<Result<void>> emailModalStore(AccountsStore *accounts,
 
 } // namespace
 
-EmailAccountModal::EmailAccountModal(AppState &state, std::optional<EmailAccount> account,
+const AccountModalKind &EmailAccountModal::kind()
+{
+    static const AccountModalKind described{.objectName = "emailAccountModal",
+                                            .icon = Icon::Mail,
+                                            .headerHeight = 64,
+                                            .cardWidth = 560,
+                                            .minimumWidth = 0,
+                                            .fallbackHeight = 680,
+                                            .subtitleKey = nullptr};
+    return described;
+}
+
+EmailAccountModal::EmailAccountModal(std::optional<EmailAccount> account,
                                      EmailAccountFormCalls calls, std::function<void()> onClose,
                                      QWidget *parent)
-    : AccountModalShell(state, Icon::Mail, emailModalHeaderHeight, std::move(onClose), parent)
-    , _account(account)
+    : AccountModalShell(kind(), std::move(onClose), parent)
 {
-    setObjectName(QStringLiteral("emailAccountModal"));
     auto *controller = new EmailAccountFormController(account, std::move(calls));
-    _form = new EmailAccountForm(state, controller, [this] { closeModal(); });
-    setForm(_form, cardWidth);
-    connect(controller, &EmailAccountFormController::saved, this, [this] { closeModal(); });
-    connect(controller, &EmailAccountFormController::changed, this, [this] { refit(); });
-    StateStore::subscribe(_state.settings(), this, StateAspect::Language, [this] { _refresh(); });
-    connect(&_state.settings().themeNotifier(), &ThemeNotifier::valueChanged, this,
-            &EmailAccountModal::_refresh);
-    _refresh();
+    _form = new EmailAccountForm(controller, [this] { closeModal(); });
+    setForm(_form, *controller, iconColour(account));
 }
 
-FloatingWindowFrame *EmailAccountModal::makeFrame()
-{
-    FloatingWindowFrame::Options options;
-    options.width = {cardWidth, 0, widthThreshold, 0};
-    options.height = {fallbackHeight, 0, heightThreshold, fallbackHeight};
-    options.heightFollowsContent = true;
-    return new FloatingWindowFrame(options);
-}
-
-FloatingWindowFrame *EmailAccountModal::open(QWidget *anchor, AppState &state,
+FloatingWindowFrame *EmailAccountModal::open(QWidget *anchor, AccountsStore &accounts,
+                                             StateMessages &messages,
                                              std::optional<EmailAccount> account,
                                              EmailAccountFormCalls::Save onSave,
                                              std::function<void()> onClose)
 {
-    FloatingWindowFrame *frame = makeFrame();
-    const QPointer<FloatingWindowFrame> shown(frame);
-    auto *modal = new EmailAccountModal(state, std::move(account),
-                                        callsOver(state, std::move(onSave)), [shown] {
-                                            if (shown)
-                                                shown->closeWindow();
-                                        });
-    return openIn(anchor, frame, modal, std::move(onClose));
+    EmailAccountFormCalls calls = callsOver(accounts, messages, std::move(onSave));
+    return AccountModalShell::open(
+        anchor, kind(),
+        [&account, &calls](std::function<void()> close) {
+            return new EmailAccountModal(std::move(account), std::move(calls), std::move(close));
+        },
+        std::move(onClose));
 }
 
-EmailAccountFormCalls EmailAccountModal::callsOver(AppState &state,
+EmailAccountFormCalls EmailAccountModal::callsOver(AccountsStore &accounts, StateMessages &messages,
                                                    EmailAccountFormCalls::Save onSave)
 {
-    AppState *at = &state;
+    AccountsStore *store = &accounts;
+    StateMessages *shown = &messages;
     EmailAccountFormCalls calls;
-    calls.testConnection = [at](QString accountType, QString host, int port, bool useSsl,
-                                QString username, QString password) {
-        return at->mail().testEmailConnection(accountType, host, port, useSsl, username, password);
+    calls.testConnection = [store](QString accountType, QString host, int port, bool useSsl,
+                                   QString username, QString password) {
+        return store->mail().testEmailConnection(accountType, host, port, useSsl, username, password);
     };
     calls.save = std::move(onSave);
-    calls.showSnack = [at](const QString &key) {
-        at->messages().show(at->settings().tr(key), SnackTone::Neutral);
+    calls.showSnack = [shown](const QString &key) {
+        shown->show(kit_look::current().text(key), SnackTone::Neutral);
     };
     return calls;
 }
@@ -103,13 +94,8 @@ EmailAccountFormCalls::Save EmailAccountModal::storeIn(AccountsStore &accounts,
     };
 }
 
-QColor EmailAccountModal::iconColour() const
+QColor EmailAccountModal::iconColour(const std::optional<EmailAccount> &account)
 {
-    return QColor::fromRgba(_account ? color_utils::hexToAccentColor(_account->color)
-                                     : color_utils::defaultAccentColor);
-}
-
-void EmailAccountModal::_refresh()
-{
-    setHeader(iconColour(), _state.settings().tr(_form->controller().titleKey()));
+    return QColor::fromRgba(account ? color_utils::hexToAccentColor(account->color)
+                                    : color_utils::defaultAccentColor);
 }

@@ -8,33 +8,29 @@
 
 class AccountsStore;
 class EmailAccountForm;
+class StateMessages;
 
 // The floating card that holds the mail account form, under a header with a mail icon in the
-// account's stored colour. It closes when the caller stored the account; a failed store keeps
-// it open with every field.
+// account's stored colour.
 class EmailAccountModal : public AccountModalShell
 {
     Q_OBJECT
 
 public:
-    static constexpr int cardWidth = 560;
-    static constexpr int widthThreshold = 400;
-    static constexpr int heightThreshold = 300;
-    static constexpr int fallbackHeight = 680;
+    static const AccountModalKind &kind();
 
-    EmailAccountModal(AppState &state, std::optional<EmailAccount> account,
-                      EmailAccountFormCalls calls, std::function<void()> onClose,
-                      QWidget *parent = nullptr);
+    EmailAccountModal(std::optional<EmailAccount> account, EmailAccountFormCalls calls,
+                      std::function<void()> onClose, QWidget *parent = nullptr);
 
     // Opens the modal in the anchor's window; `onSave` stores, `onClose` runs however it closes.
-    static FloatingWindowFrame *open(QWidget *anchor, AppState &state,
-                                     std::optional<EmailAccount> account,
+    static FloatingWindowFrame *open(QWidget *anchor, AccountsStore &accounts,
+                                     StateMessages &messages, std::optional<EmailAccount> account,
                                      EmailAccountFormCalls::Save onSave,
                                      std::function<void()> onClose = {});
-    // The frame's size rule for this card.
-    static FloatingWindowFrame *makeFrame();
-    // The form's calls over the state: its connection test and its snack bars.
-    static EmailAccountFormCalls callsOver(AppState &state, EmailAccountFormCalls::Save onSave);
+    static FloatingWindowFrame *makeFrame() { return AccountModalShell::makeFrame(kind()); }
+    // The form's calls over the stores: its connection test and its snack bars.
+    static EmailAccountFormCalls callsOver(AccountsStore &accounts, StateMessages &messages,
+                                           EmailAccountFormCalls::Save onSave);
     // What the settings store: a new account, or the edited one with a new password only when
     // one was typed.
     static EmailAccountFormCalls::Save storeIn(AccountsStore &accounts,
@@ -42,11 +38,8 @@ public:
 
     EmailAccountForm *form() const { return _form; }
     // The stored colour, not the swatch being chosen.
-    QColor iconColour() const;
+    static QColor iconColour(const std::optional<EmailAccount> &account);
 
 private:
-    void _refresh();
-
-    std::optional<EmailAccount> _account;
     EmailAccountForm *_form;
 };

@@ -1,15 +1,11 @@
 #include "mail/accounts/google_calendar_picker_dialog.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "framing/admin_dialog_frame.h"
 #include "framing/kit_window_host.h"
+#include "look/kit_look_provider.h"
 #include "mail/accounts/google_calendar_picker_controller.h"
 #include "progress/ui_busy_spinner.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
-#include "theme/theme_notifier.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -76,11 +72,9 @@ QString googlePickerCss(const QColor &colour)
 
 } // namespace
 
-GoogleCalendarPickerDialog::GoogleCalendarPickerDialog(AppState &state,
-                                                       GoogleCalendarPickerController *controller,
+GoogleCalendarPickerDialog::GoogleCalendarPickerDialog(GoogleCalendarPickerController *controller,
                                                        QWidget *parent)
     : QWidget(parent)
-    , _state(state)
     , _controller(controller)
     , _spinner(new UiBusySpinner(28))
     , _failed(new QLabel)
@@ -131,21 +125,16 @@ GoogleCalendarPickerDialog::GoogleCalendarPickerDialog(AppState &state,
     connect(_save, &QPushButton::clicked, _controller, &GoogleCalendarPickerController::save);
     connect(_controller, &GoogleCalendarPickerController::changed, this,
             &GoogleCalendarPickerDialog::_refresh);
-    StateStore::subscribe(_state.settings(), this, StateAspect::Language, [this] {
+    kit_look::follow(this, [this](const KitLook &) {
         _shownRowsOf = -1;
         _refresh();
     });
-    connect(&_state.settings().themeNotifier(), &ThemeNotifier::valueChanged, this, [this] {
-        _shownRowsOf = -1;
-        _refresh();
-    });
-    _refresh();
 }
 
 GoogleCalendarPickerController *
-GoogleCalendarPickerDialog::controllerOver(AppState &state, const QString &connectionId)
+GoogleCalendarPickerDialog::controllerOver(AccountsStore &store, const QString &connectionId)
 {
-    AccountsStore *accounts = &state.accounts();
+    AccountsStore *accounts = &store;
     GoogleCalendarPickerCalls calls;
     calls.connectionById = [accounts](const QString &id) {
         return accounts->connections().googleConnectionById(id);
@@ -159,13 +148,14 @@ GoogleCalendarPickerDialog::controllerOver(AppState &state, const QString &conne
     return new GoogleCalendarPickerController(connectionId, std::move(calls));
 }
 
-GoogleCalendarPickerDialog *GoogleCalendarPickerDialog::open(QWidget *anchor, AppState &state,
+GoogleCalendarPickerDialog *GoogleCalendarPickerDialog::open(QWidget *anchor,
+                                                             AccountsStore &accounts,
                                                              const QString &connectionId)
 {
     const QPointer<KitWindowHost> host = KitWindowHost::of(anchor);
     if (!host)
         return nullptr;
-    auto *dialog = new GoogleCalendarPickerDialog(state, controllerOver(state, connectionId));
+    auto *dialog = new GoogleCalendarPickerDialog(controllerOver(accounts, connectionId));
     const QPointer<GoogleCalendarPickerDialog> shown(dialog);
     connect(dialog->_controller, &GoogleCalendarPickerController::closeRequested, dialog,
             [host, shown] {
@@ -193,8 +183,8 @@ void GoogleCalendarPickerDialog::_rebuildRows()
         delete item->widget();
         delete item;
     }
-    const KitLook look = state_look::lookOf(_state);
-    const SettingsStore &settings = _state.settings();
+    const KitLook &look = kit_look::current();
+    const Translator texts = look.translator();
     for (const GoogleCalendarInfo &calendar : _controller->calendars()) {
         auto *box = new QCheckBox;
         box->setObjectName(QStringLiteral("googlePickerBox"));
@@ -214,7 +204,7 @@ void GoogleCalendarPickerDialog::_rebuildRows()
         name->setStyleSheet(QStringLiteral("color: %1;").arg(googlePickerCss(look.onSurface)));
         names->addWidget(name);
         if (calendar.primary) {
-            auto *primary = new QLabel(settings.tr(QStringLiteral("google_picker_primary")));
+            auto *primary = new QLabel(texts(QStringLiteral("google_picker_primary")));
             primary->setTextFormat(Qt::PlainText);
             primary->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
                                        .arg(googlePickerCss(look.secondaryText()))
@@ -233,28 +223,27 @@ void GoogleCalendarPickerDialog::_rebuildRows()
 void GoogleCalendarPickerDialog::_refresh()
 {
     const GoogleCalendarPickerController &c = *_controller;
-    const SettingsStore &settings = _state.settings();
-    const KitLook look = state_look::lookOf(_state);
-    _frame->titleLabel()->setText(AppTranslations::t(QStringLiteral("google_picker_title"),
-                                                     settings.isGerman(),
-                                                     {{QStringLiteral("email"), c.accountName()}}));
+    const KitLook &look = kit_look::current();
+    const Translator texts = look.translator();
+    _frame->titleLabel()->setText(
+        texts(QStringLiteral("google_picker_title"), {{QStringLiteral("email"), c.accountName()}}));
     _spinner->setColor(look.accent);
     _spinner->setVisible(c.isLoading());
     _failed->setVisible(c.loadFailed());
-    _failed->setText(settings.tr(QStringLiteral("google_picker_load_failed")));
+    _failed->setText(texts(QStringLiteral("google_picker_load_failed")));
     _failed->setStyleSheet(QStringLiteral("color: %1;").arg(googlePickerCss(look.danger)));
     const bool listed = !c.isLoading() && !c.loadFailed();
     _hint->setVisible(listed);
-    _hint->setText(settings.tr(QStringLiteral("google_picker_hint")));
+    _hint->setText(texts(QStringLiteral("google_picker_hint")));
     _hint->setStyleSheet(QStringLiteral("color: %1;").arg(googlePickerCss(look.secondaryText())));
     _rows->setVisible(listed);
     if (listed && _shownRowsOf != c.calendars().size())
         _rebuildRows();
     _warning->setVisible(c.showsNoneSelected());
-    _warning->setText(settings.tr(QStringLiteral("google_picker_none_selected")));
+    _warning->setText(texts(QStringLiteral("google_picker_none_selected")));
     _warning->setStyleSheet(QStringLiteral("color: %1;").arg(googlePickerCss(look.warning)));
-    _cancel->setText(settings.tr(QStringLiteral("cancel")));
-    _save->setText(settings.tr(QStringLiteral("save")));
+    _cancel->setText(texts(QStringLiteral("cancel")));
+    _save->setText(texts(QStringLiteral("save")));
     _save->setEnabled(c.canSave());
     const QColor primary = look.primary;
     _cancel->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1;"

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class AdminDialogFrame;
-class AppState;
+class AccountsStore;
 class UiBusySpinner;
 class GoogleCalendarPickerController;
 class QLabel;
@@ -20,14 +20,14 @@ class GoogleCalendarPickerDialog : public QWidget
 public:
     static constexpr int contentWidth = 380;
 
-    GoogleCalendarPickerDialog(AppState &state, GoogleCalendarPickerController *controller,
+    GoogleCalendarPickerDialog(GoogleCalendarPickerController *controller,
                                QWidget *parent = nullptr);
 
     // Opens the picker over the windows of the anchor's window.
-    static GoogleCalendarPickerDialog *open(QWidget *anchor, AppState &state,
+    static GoogleCalendarPickerDialog *open(QWidget *anchor, AccountsStore &accounts,
                                             const QString &connectionId);
-    // The picker's calls over the state.
-    static GoogleCalendarPickerController *controllerOver(AppState &state,
+    // The picker's calls over the accounts.
+    static GoogleCalendarPickerController *controllerOver(AccountsStore &accounts,
                                                           const QString &connectionId);
 
     GoogleCalendarPickerController &controller() const { return *_controller; }
@@ -41,7 +41,6 @@ private:
     void _refresh();
     void _rebuildRows();
 
-    AppState &_state;
     GoogleCalendarPickerController *_controller;
     UiBusySpinner *_spinner;
     QLabel *_failed;

@@ -290,7 +290,7 @@ void EmailDetailPane::_refresh()
                                .arg(accountColour.name())
                                .arg(detailAvatarPx / 2));
     _sender->setText(email_detail::senderLine(message));
-    _recipient->setText(email_detail::recipientLine(message, german));
+    _recipient->setText(email_detail::recipientLine(message, Translator(german)));
     const QString body = email_detail::bodyOf(message);
     if (_body->toPlainText() != body) {
         _body->setPlainText(body);

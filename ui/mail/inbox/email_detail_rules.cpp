@@ -1,6 +1,5 @@
 #include "mail/inbox/email_detail_rules.h"
 
-#include "app_translations.h"
 #include "time/date_utils.h"
 
 namespace email_detail {
@@ -19,11 +18,11 @@ QString senderLine(const EmailMessage &message)
     return message.senderName + QStringLiteral(" <") + message.senderEmail + QLatin1Char('>');
 }
 
-QString recipientLine(const EmailMessage &message, bool german)
+QString recipientLine(const EmailMessage &message, const Translator &texts)
 {
-    return AppTranslations::t(QStringLiteral("email_detail_to"), german) + QLatin1Char(' ') +
-           message.recipient + QStringLiteral(" • ") +
-           date_utils::formatEmailDate(message.receivedAt, german);
+    return texts(QStringLiteral("email_detail_to")) + QLatin1Char(' ') + message.recipient +
+           QStringLiteral(" • ") +
+           date_utils::formatEmailDate(message.receivedAt, texts.isGerman());
 }
 
 QString bodyOf(const EmailMessage &message)

@@ -2,6 +2,7 @@
 
 #include "board_data/node_list.h"
 #include "records/email_message.h"
+#include "translator.h"
 
 #include <QList>
 #include <QSet>
@@ -24,7 +25,7 @@ QString avatarLetter(const EmailMessage &message);
 // "Name <address>", the brackets also round an empty address.
 QString senderLine(const EmailMessage &message);
 // "To: recipient • received".
-QString recipientLine(const EmailMessage &message, bool german);
+QString recipientLine(const EmailMessage &message, const Translator &texts);
 // The body text, else the snippet.
 QString bodyOf(const EmailMessage &message);
 

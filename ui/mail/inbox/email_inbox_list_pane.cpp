@@ -327,7 +327,7 @@ void EmailInboxListPane::setInputs(const Inputs &inputs)
     }
 
     const QList<email_inbox::MailboxChoice> choices =
-        email_inbox::mailboxChoices(_state.mail().mailboxAccounts(), german);
+        email_inbox::mailboxChoices(_state.mail().mailboxAccounts(), Translator(german));
     const auto sameChoices = [&] {
         if (choices.size() != _choices.size())
             return false;

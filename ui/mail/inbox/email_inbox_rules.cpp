@@ -1,6 +1,5 @@
 #include "mail/inbox/email_inbox_rules.h"
 
-#include "app_translations.h"
 #include "theme/color_utils.h"
 
 namespace email_inbox {
@@ -44,13 +43,12 @@ Selection select(const QList<EmailMessage> &shown, const QList<EmailMessage> &al
     return selection;
 }
 
-QList<MailboxChoice> mailboxChoices(const QList<EmailAccount> &mailboxes, bool german)
+QList<MailboxChoice> mailboxChoices(const QList<EmailAccount> &mailboxes, const Translator &texts)
 {
     if (mailboxes.size() <= 1)
         return {};
     QList<MailboxChoice> choices{
-        {std::nullopt, AppTranslations::t(QStringLiteral("email_inbox_list_all_inboxes"), german),
-         std::nullopt}};
+        {std::nullopt, texts(QStringLiteral("email_inbox_list_all_inboxes")), std::nullopt}};
     for (const EmailAccount &mailbox : mailboxes)
         choices.append({mailbox.id.value_or(QString()), mailbox.name,
                         color_utils::hexToAccentColor(mailbox.color)});

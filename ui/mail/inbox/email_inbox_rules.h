@@ -3,6 +3,7 @@
 #include "framing/floating_window_frame.h"
 #include "records/email_account.h"
 #include "records/email_message.h"
+#include "translator.h"
 
 #include <QList>
 #include <QSize>
@@ -42,7 +43,7 @@ struct MailboxChoice
 };
 // Nothing for a single mailbox (or none); else "all inboxes" first, then one per mailbox in the
 // given order.
-QList<MailboxChoice> mailboxChoices(const QList<EmailAccount> &mailboxes, bool german);
+QList<MailboxChoice> mailboxChoices(const QList<EmailAccount> &mailboxes, const Translator &texts);
 
 // 980 × 720, shrinking with a window above 700 × 500 down to 640 × 480.
 FloatingWindowFrame::Options frameOptions();

@@ -7,7 +7,9 @@
 
 #include <functional>
 
-class AppState;
+class AccountsStore;
+class StateMessages;
+class UrlOpener;
 class FloatingWindowFrame;
 
 // A Google or Microsoft 365 event of the day rail in detail: its times, place and organiser, a
@@ -18,10 +20,18 @@ class M365MeetingDetailModal : public MeetingCard
     Q_OBJECT
 
 public:
-    M365MeetingDetailModal(AppState &state, CalendarEventItem event, std::function<void()> onClose,
-                           QWidget *parent = nullptr);
+    // What the card reaches: the accounts that make the task, the snack bar and the browser.
+    struct Reach
+    {
+        AccountsStore &accounts;
+        StateMessages &messages;
+        UrlOpener *opener = nullptr;
+    };
 
-    static FloatingWindowFrame *open(QWidget *anchor, AppState &state,
+    M365MeetingDetailModal(const Reach &reach, CalendarEventItem event,
+                           std::function<void()> onClose, QWidget *parent = nullptr);
+
+    static FloatingWindowFrame *open(QWidget *anchor, const Reach &reach,
                                      const CalendarEventItem &event);
 
     const CalendarEventItem &event() const { return _event; }
@@ -41,7 +51,7 @@ public:
 private:
     void _refreshConvert();
 
-    AppState &_state;
+    Reach _reach;
     CalendarEventItem _event;
     bool _converting = false;
     MailActionButton *_open = nullptr;

@@ -1,21 +1,19 @@
 #include "mail/meetings/meeting_detail_modal.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "framing/floating_window_frame.h"
+#include "look/kit_look_provider.h"
 #include "mail/meetings/meeting_detail_rules.h"
 #include "mail/parts/mail_action_button.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
 
-MeetingDetailModal::MeetingDetailModal(AppState &state, Meeting meeting,
+MeetingDetailModal::MeetingDetailModal(AccountsStore &accounts, Meeting meeting,
                                        std::function<void()> onClose,
                                        std::function<void(const Meeting &meeting)> onAddTask,
                                        QWidget *parent)
-    : MeetingCard(state_look::lookOf(state), std::move(onClose), parent)
+    : MeetingCard(kit_look::current(), std::move(onClose), parent)
     , _meeting(std::move(meeting))
     , _onAddTask(std::move(onAddTask))
     , _add(new MailActionButton([this] {
@@ -28,20 +26,16 @@ MeetingDetailModal::MeetingDetailModal(AppState &state, Meeting meeting,
     setObjectName(QStringLiteral("meetingDetailModal"));
     _add->setObjectName(QStringLiteral("meetingAddTask"));
     _footerClose->setObjectName(QStringLiteral("meetingFooterClose"));
-    const bool german = _look.german;
-    const auto t = [german](const char *key) {
-        return AppTranslations::t(QString::fromLatin1(key), german);
-    };
+    const Translator texts = _look.translator();
+    const auto t = [&texts](const char *key) { return texts(QString::fromLatin1(key)); };
     const QColor colour = meeting_detail::meetingColour(_meeting);
-    setHeading(
-        Icon::Today, colour, _meeting.title, Icon::Circle,
-        meeting_detail::calendarName(_meeting, state.accounts().allCalendarAccounts(), german),
-        _meeting.isTentative ? t("meeting_tentative_badge") : QString());
+    setHeading(Icon::Today, colour, _meeting.title, Icon::Circle,
+               meeting_detail::calendarName(_meeting, accounts.allCalendarAccounts(), texts),
+               _meeting.isTentative ? t("meeting_tentative_badge") : QString());
     setTime(meeting_detail::timeRange(_meeting.startTime, _meeting.endTime),
-            AppTranslations::t(
-                QStringLiteral("duration_minutes"), german,
-                {{QStringLiteral("count"),
-                  meeting_detail::durationMinutes(_meeting.startTime, _meeting.endTime)}}),
+            texts(QStringLiteral("duration_minutes"),
+                  {{QStringLiteral("count"),
+                    meeting_detail::durationMinutes(_meeting.startTime, _meeting.endTime)}}),
             colour);
     if (_meeting.location && !_meeting.location->isEmpty())
         addFact(Icon::Map, *_meeting.location, _look.muted);
@@ -61,14 +55,14 @@ MeetingDetailModal::MeetingDetailModal(AppState &state, Meeting meeting,
     footer()->addWidget(_footerClose);
 }
 
-FloatingWindowFrame *MeetingDetailModal::open(QWidget *anchor, AppState &state,
+FloatingWindowFrame *MeetingDetailModal::open(QWidget *anchor, AccountsStore &accounts,
                                               const Meeting &meeting,
                                               std::function<void(const Meeting &meeting)> onAddTask)
 {
     auto *frame = new FloatingWindowFrame(meeting_detail::frameOptions());
     QPointer<FloatingWindowFrame> guard(frame);
     auto *modal = new MeetingDetailModal(
-        state, meeting,
+        accounts, meeting,
         [guard] {
             if (guard)
                 guard->closeWindow();

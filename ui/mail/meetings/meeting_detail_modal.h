@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class AppState;
+class AccountsStore;
 class FloatingWindowFrame;
 
 // A CalDAV meeting of the day rail in detail: its calendar, times, place and description, and a
@@ -15,11 +15,12 @@ class MeetingDetailModal : public MeetingCard
     Q_OBJECT
 
 public:
-    MeetingDetailModal(AppState &state, Meeting meeting, std::function<void()> onClose,
+    MeetingDetailModal(AccountsStore &accounts, Meeting meeting, std::function<void()> onClose,
                        std::function<void(const Meeting &meeting)> onAddTask,
                        QWidget *parent = nullptr);
 
-    static FloatingWindowFrame *open(QWidget *anchor, AppState &state, const Meeting &meeting,
+    static FloatingWindowFrame *open(QWidget *anchor, AccountsStore &accounts,
+                                     const Meeting &meeting,
                                      std::function<void(const Meeting &meeting)> onAddTask);
 
     const Meeting &meeting() const { return _meeting; }

@@ -1,6 +1,5 @@
 #include "mail/meetings/meeting_detail_rules.h"
 
-#include "app_translations.h"
 #include "theme/color_utils.h"
 #include "time/date_utils.h"
 
@@ -30,7 +29,8 @@ QColor meetingColour(const Meeting &meeting)
     return QColor::fromRgba(color_utils::hexToColor(meeting.color));
 }
 
-QString calendarName(const Meeting &meeting, const QList<CalendarAccount> &accounts, bool german)
+QString calendarName(const Meeting &meeting, const QList<CalendarAccount> &accounts,
+                     const Translator &texts)
 {
     if (meeting.calendarAccountId) {
         for (const CalendarAccount &account : accounts) {
@@ -38,7 +38,7 @@ QString calendarName(const Meeting &meeting, const QList<CalendarAccount> &accou
                 return account.name;
         }
     }
-    return AppTranslations::t(QStringLiteral("meeting_detail_calendar"), german);
+    return texts(QStringLiteral("meeting_detail_calendar"));
 }
 
 bool isGoogle(const CalendarEventItem &event)
@@ -51,29 +51,25 @@ QColor sourceColour(const CalendarEventItem &event)
     return isGoogle(event) ? googleColour : m365Colour;
 }
 
-QString eventTitle(const CalendarEventItem &event, bool german)
+QString eventTitle(const CalendarEventItem &event, const Translator &texts)
 {
     if (event.subject)
         return *event.subject;
-    return AppTranslations::t(isGoogle(event)
-                                  ? QStringLiteral("app_state_google_event")
-                                  : QStringLiteral("m365_meeting_detail_microsoft_365_event"),
-                              german);
+    return texts(isGoogle(event) ? QStringLiteral("app_state_google_event")
+                                 : QStringLiteral("m365_meeting_detail_microsoft_365_event"));
 }
 
-QString calendarLabel(const CalendarEventItem &event, bool german)
+QString calendarLabel(const CalendarEventItem &event, const Translator &texts)
 {
-    return AppTranslations::t(isGoogle(event) ? QStringLiteral("google_calendar")
-                                              : QStringLiteral("m365_calendar"),
-                              german);
+    return texts(isGoogle(event) ? QStringLiteral("google_calendar")
+                                 : QStringLiteral("m365_calendar"));
 }
 
-QString eventTimeText(const CalendarEventItem &event, bool german)
+QString eventTimeText(const CalendarEventItem &event, const Translator &texts)
 {
     const QString date = date_utils::formatDayMonthYear(event.startsAt);
     if (event.isAllDay)
-        return AppTranslations::t(QStringLiteral("m365_meeting_detail_all_day"), german,
-                                  {{QStringLiteral("st"), date}});
+        return texts(QStringLiteral("m365_meeting_detail_all_day"), {{QStringLiteral("st"), date}});
     return date + QStringLiteral(" • ") + timeRange(event.startsAt, event.endsAt);
 }
 
@@ -101,11 +97,10 @@ bool isLinked(const CalendarEventItem &event)
     return event.taskId && !event.taskId->isEmpty();
 }
 
-QString openLabel(const CalendarEventItem &event, bool german)
+QString openLabel(const CalendarEventItem &event, const Translator &texts)
 {
-    return AppTranslations::t(isGoogle(event) ? QStringLiteral("google_meeting_detail_open")
-                                              : QStringLiteral("m365_meeting_detail_open_outlook"),
-                              german);
+    return texts(isGoogle(event) ? QStringLiteral("google_meeting_detail_open")
+                                 : QStringLiteral("m365_meeting_detail_open_outlook"));
 }
 
 } // namespace meeting_detail

@@ -4,6 +4,7 @@
 #include "records/calendar_account.h"
 #include "records/calendar_event_item.h"
 #include "records/meeting.h"
+#include "translator.h"
 
 #include <QColor>
 #include <QList>
@@ -32,21 +33,22 @@ QString timeRange(const QDateTime &start, const QDateTime &end);
 QColor meetingColour(const Meeting &meeting);
 // The name of the user's calendar account the meeting came from, any workspace's; else
 // "Calendar".
-QString calendarName(const Meeting &meeting, const QList<CalendarAccount> &accounts, bool german);
+QString calendarName(const Meeting &meeting, const QList<CalendarAccount> &accounts,
+                     const Translator &texts);
 
 // --- A Google or Microsoft 365 event ------------------------------------------------------
 bool isGoogle(const CalendarEventItem &event);
 QColor sourceColour(const CalendarEventItem &event);
 // The subject, or the source's stand-in when there is none; an empty subject stays empty.
-QString eventTitle(const CalendarEventItem &event, bool german);
-QString calendarLabel(const CalendarEventItem &event, bool german);
+QString eventTitle(const CalendarEventItem &event, const Translator &texts);
+QString calendarLabel(const CalendarEventItem &event, const Translator &texts);
 // "All day (date)", or "date • start - end".
-QString eventTimeText(const CalendarEventItem &event, bool german);
+QString eventTimeText(const CalendarEventItem &event, const Translator &texts);
 // The duration chip's minutes; none for an all-day event.
 std::optional<qint64> eventChipMinutes(const CalendarEventItem &event);
 // The event's web link when it is an http or https address; no other link is offered.
 std::optional<QUrl> openableLink(const CalendarEventItem &event);
 bool isLinked(const CalendarEventItem &event);
-QString openLabel(const CalendarEventItem &event, bool german);
+QString openLabel(const CalendarEventItem &event, const Translator &texts);
 
 } // namespace meeting_detail

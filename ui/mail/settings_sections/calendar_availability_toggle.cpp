@@ -1,22 +1,20 @@
 #include "mail/settings_sections/calendar_availability_toggle.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
-#include "app_translations.h"
+#include "look/kit_look_provider.h"
 #include "mail/parts/integration_parts.h"
 #include "mail/settings_sections/settings_account_rows.h"
 #include "selection/ui_switch.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 
-CalendarAvailabilityToggle::CalendarAvailabilityToggle(AppState &state, QString kind,
+CalendarAvailabilityToggle::CalendarAvailabilityToggle(AccountsStore &accounts, QString kind,
                                                        QString accountId, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _accounts(accounts)
     , _kind(std::move(kind))
     , _accountId(std::move(accountId))
     , _switch(new UiSwitch(true, [this](bool on) { _set(on); }))
@@ -31,29 +29,26 @@ CalendarAvailabilityToggle::CalendarAvailabilityToggle(AppState &state, QString 
     line->addWidget(_switch);
     line->addWidget(_label);
     line->addStretch(1);
-    StateStore::subscribe(_state.accounts(), this, StateAspect::Accounts, [this] { _refresh(); });
-    StateStore::subscribe(_state.settings(), this, state_aspects::look, [this] { _refresh(); });
-    _refresh();
+    StateStore::subscribe(_accounts, this, StateAspect::Accounts, [this] { _refresh(); });
+    kit_look::follow(this, [this](const KitLook &) { _refresh(); });
 }
 
 bool CalendarAvailabilityToggle::value() const
 {
-    const AccountsStore &accounts = _state.accounts();
-    return settings_account_rows::availabilityOf(
-        _kind, _accountId, accounts.connections().m365Connection(),
-        accounts.connections().googleConnectionById(_accountId), accounts.allCalendarAccounts());
+    const AccountsStore &accounts = _accounts;
+    return settings_account_rows::availabilityOf(_kind, _accountId, accounts.connections().m365Connection(),
+                                                 accounts.connections().googleConnectionById(_accountId),
+                                                 accounts.allCalendarAccounts());
 }
 
 void CalendarAvailabilityToggle::_refresh()
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook look = kit_look::current();
     _switch->setLook(look);
     _switch->setOn(value());
-    _label->setText(
-        AppTranslations::t(QStringLiteral("account_use_for_availability"), look.german));
+    _label->setText(look.text(QStringLiteral("account_use_for_availability")));
     integration_parts::styleLabel(_label, look, 11.5, 500, look.secondaryText());
-    setToolTip(
-        AppTranslations::t(QStringLiteral("account_use_for_availability_hint"), look.german));
+    setToolTip(look.text(QStringLiteral("account_use_for_availability_hint")));
 }
 
 void CalendarAvailabilityToggle::mousePressEvent(QMouseEvent *event)
@@ -64,7 +59,7 @@ void CalendarAvailabilityToggle::mousePressEvent(QMouseEvent *event)
 
 void CalendarAvailabilityToggle::_set(bool use)
 {
-    AccountsStore &accounts = _state.accounts();
+    AccountsStore &accounts = _accounts;
     if (_kind == QLatin1String("m365"))
         accounts.connections().setM365Availability(use);
     else if (_kind == QLatin1String("google"))

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class AppState;
+class AccountsStore;
 class QLabel;
 class UiSwitch;
 
@@ -14,7 +14,7 @@ class CalendarAvailabilityToggle : public QWidget
     Q_OBJECT
 
 public:
-    CalendarAvailabilityToggle(AppState &state, QString kind, QString accountId = {},
+    CalendarAvailabilityToggle(AccountsStore &accounts, QString kind, QString accountId = {},
                                QWidget *parent = nullptr);
 
     bool value() const;
@@ -27,7 +27,7 @@ private:
     void _refresh();
     void _set(bool use);
 
-    AppState &_state;
+    AccountsStore &_accounts;
     QString _kind;
     QString _accountId;
     UiSwitch *_switch;

@@ -1,6 +1,5 @@
 #include "mail/settings_sections/settings_account_rows.h"
 
-#include "app_translations.h"
 #include "mail/accounts/account_form_outcome.h"
 #include "theme/color_utils.h"
 
@@ -11,14 +10,14 @@ namespace {
 // A stored error message is a key when the catalogue knows it, else the text as stored; a
 // connection's cause stored with it follows in words.
 std::optional<QString> storedError(const QString &syncStatus, const std::optional<QString> &message,
-                                   bool german)
+                                   const Translator &texts)
 {
     if (syncStatus != QLatin1String("error"))
         return std::nullopt;
     const QString stored = message.value_or(QString());
     if (stored.isEmpty())
         return QString();
-    return connection_cause_text::storedError(stored, german);
+    return connection_cause_text::storedError(stored, texts);
 }
 
 QString m365Subtitle(const M365Connection &connection)
@@ -29,7 +28,7 @@ QString m365Subtitle(const M365Connection &connection)
 
 } // namespace
 
-SettingsAccountRowFields emailRow(const EmailAccount &account, bool german)
+SettingsAccountRowFields emailRow(const EmailAccount &account, const Translator &texts)
 {
     SettingsAccountRowFields row;
     row.accentColor = color_utils::hexToColor(account.color, color_utils::defaultAccentColor);
@@ -40,11 +39,11 @@ SettingsAccountRowFields emailRow(const EmailAccount &account, bool german)
     row.lastSyncAt = account.lastSyncedAt;
     row.showLastSync = true;
     row.hasError = account.syncStatus == QLatin1String("error");
-    row.errorText = storedError(account.syncStatus, account.errorMessage, german);
+    row.errorText = storedError(account.syncStatus, account.errorMessage, texts);
     return row;
 }
 
-SettingsAccountRowFields m365MailRow(const M365Connection &connection, bool german)
+SettingsAccountRowFields m365MailRow(const M365Connection &connection, const Translator &texts)
 {
     SettingsAccountRowFields row;
     row.accentColor = m365Colour;
@@ -54,7 +53,7 @@ SettingsAccountRowFields m365MailRow(const M365Connection &connection, bool germ
     row.lastSyncAt = connection.lastSyncAt;
     row.showLastSync = connection.hasMailScope();
     if (!connection.hasMailScope())
-        row.hint = AppTranslations::t(QStringLiteral("settings_email_m365_reauth_hint"), german);
+        row.hint = texts(QStringLiteral("settings_email_m365_reauth_hint"));
     return row;
 }
 
@@ -74,7 +73,7 @@ SettingsAccountRowFields m365CalendarRow(const M365Connection &connection)
     return row;
 }
 
-SettingsAccountRowFields caldavRow(const CalendarAccount &account, bool german)
+SettingsAccountRowFields caldavRow(const CalendarAccount &account, const Translator &texts)
 {
     SettingsAccountRowFields row;
     row.accentColor = color_utils::hexToColor(account.color);
@@ -84,15 +83,15 @@ SettingsAccountRowFields caldavRow(const CalendarAccount &account, bool german)
     row.lastSyncAt = account.lastSyncedAt;
     row.showLastSync = true;
     row.hasError = account.syncStatus == QLatin1String("error");
-    row.errorText = storedError(account.syncStatus, account.errorMessage, german);
+    row.errorText = storedError(account.syncStatus, account.errorMessage, texts);
     return row;
 }
 
-SettingsAccountRowFields googleRow(const GoogleConnection &connection, bool german)
+SettingsAccountRowFields googleRow(const GoogleConnection &connection, const Translator &texts)
 {
     SettingsAccountRowFields row;
     row.accentColor = googleColour;
-    row.title = AppTranslations::t(QStringLiteral("google_calendar"), german);
+    row.title = texts(QStringLiteral("google_calendar"));
     row.badge = QStringLiteral("GOOGLE");
     row.subtitle = connection.displayName();
     row.lastSyncAt = connection.lastSyncAt;
@@ -100,7 +99,7 @@ SettingsAccountRowFields googleRow(const GoogleConnection &connection, bool germ
     const QString error = connection.lastSyncError.value_or(QString());
     row.hasError = !error.isEmpty();
     if (error.contains(QLatin1String("reauth_required")))
-        row.errorText = AppTranslations::t(QStringLiteral("app_state_google_reauth"), german);
+        row.errorText = texts(QStringLiteral("app_state_google_reauth"));
     else if (row.hasError)
         row.errorText = error;
     return row;

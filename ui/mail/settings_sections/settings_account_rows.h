@@ -4,6 +4,7 @@
 #include "records/email_account.h"
 #include "records/google_connection.h"
 #include "records/m365_connection.h"
+#include "translator.h"
 
 #include <QDateTime>
 #include <QList>
@@ -55,11 +56,11 @@ namespace settings_account_rows {
 constexpr QRgb m365Colour = 0xFF00A4EF;
 constexpr QRgb googleColour = 0xFF4285F4;
 
-SettingsAccountRowFields emailRow(const EmailAccount &account, bool german);
-SettingsAccountRowFields m365MailRow(const M365Connection &connection, bool german);
+SettingsAccountRowFields emailRow(const EmailAccount &account, const Translator &texts);
+SettingsAccountRowFields m365MailRow(const M365Connection &connection, const Translator &texts);
 SettingsAccountRowFields m365CalendarRow(const M365Connection &connection);
-SettingsAccountRowFields caldavRow(const CalendarAccount &account, bool german);
-SettingsAccountRowFields googleRow(const GoogleConnection &connection, bool german);
+SettingsAccountRowFields caldavRow(const CalendarAccount &account, const Translator &texts);
+SettingsAccountRowFields googleRow(const GoogleConnection &connection, const Translator &texts);
 
 EmailSectionFacts emailSection(const QList<EmailAccount> &accounts,
                                const std::optional<M365Connection> &m365);

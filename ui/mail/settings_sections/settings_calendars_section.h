@@ -2,6 +2,8 @@
 
 #include "records/calendar_account.h"
 
+#include "mail/settings_sections/account_sources_section.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QStringList>
@@ -9,7 +11,6 @@
 
 #include <optional>
 
-class AppState;
 class FloatingWindowFrame;
 class IntegrationIntroCard;
 class IntegrationSourcesCard;
@@ -25,24 +26,23 @@ class SettingsTentativeMeetingsCard;
 // calendars, and per source its state, workspaces, availability and actions; above them the
 // switch for tentative meetings. Account forms open over the settings window; removing and
 // disconnecting ask through the prompter first.
-class SettingsCalendarsSection : public QWidget
+class SettingsCalendarsSection : public AccountSourcesSection
 {
     Q_OBJECT
 
 public:
-    SettingsCalendarsSection(AppState &state, Prompter &prompter, QWidget *parent = nullptr);
+    SettingsCalendarsSection(const AccountSectionStores &stores, Prompter &prompter,
+                             QWidget *parent = nullptr);
 
     // The CalDAV form over the context's window: a new account without one, else the account
     // edited (a password left empty keeps the stored one).
-    static FloatingWindowFrame *_handleOpenCalendarModal(QWidget *context, AppState &state,
+    static FloatingWindowFrame *_handleOpenCalendarModal(QWidget *context, AccountsStore &accounts,
+                                                         StateMessages &messages,
                                                          std::optional<CalendarAccount> account);
 
-    QPushButton *syncAllButton() const;
-    QLabel *countLabel() const;
     QPushButton *m365Button() const { return _m365; }
     QPushButton *googleButton() const { return _google; }
     QPushButton *caldavButton() const { return _caldav; }
-    QWidget *emptyState() const;
     SettingsTentativeMeetingsCard *tentativeCard() const { return _tentative; }
     // The rows in the order shown: Microsoft 365, the Google rows, the CalDAV rows.
     QList<SettingsAccountRow *> rows() const;
@@ -50,19 +50,14 @@ public:
 
     // Ask first; only a confirmed question acts.
     QCoro::Task<> confirmDisconnectM365();
-    QCoro::Task<> confirmRemoveCalendar(CalendarAccount account);
 
 private:
-    void _refresh();
+    void refresh() override;
     void _addM365Row();
     void _addCaldavRow(qsizetype index);
 
-    AppState &_state;
-    Prompter &_prompter;
-    IntegrationIntroCard *_intro;
     SettingsTentativeMeetingsCard *_tentative;
     QPushButton *_m365;
     QPushButton *_google;
     QPushButton *_caldav;
-    IntegrationSourcesCard *_sources;
 };

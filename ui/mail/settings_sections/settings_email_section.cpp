@@ -1,17 +1,17 @@
 #include "mail/settings_sections/settings_email_section.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
 #include "app_translations.h"
+#include "look/kit_look_provider.h"
 #include "mail/accounts/email_account_modal.h"
 #include "mail/parts/integration_parts.h"
 #include "mail/settings_sections/settings_account_row.h"
 #include "mail/settings_sections/settings_account_rows.h"
 #include "mail/settings_sections/settings_m365_mail_card.h"
+#include "mail/settings_sections/stored_account_rows.h"
 #include "mail/visibility/account_workspace_chips.h"
+#include "messages/state_messages.h"
 #include "prompts/prompter.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,196 +21,133 @@
 
 namespace {
 
-QString emailText(const AppState &state, const char *key, const AppTranslations::Args &args = {})
+QString emailText(const char *key, const AppTranslations::Args &args = {})
 {
-    return AppTranslations::t(QString::fromLatin1(key), state.settings().isGerman(), args);
+    return kit_look::current().text(QString::fromLatin1(key), args);
 }
 
 } // namespace
 
-SettingsEmailSection::SettingsEmailSection(AppState &state, Prompter &prompter, QWidget *parent)
-    : QWidget(parent)
-    , _state(state)
-    , _prompter(prompter)
-    , _intro(new IntegrationIntroCard(Icon::Mail, "emailSyncAll"))
+SettingsEmailSection::SettingsEmailSection(const AccountSectionStores &stores, Prompter &prompter,
+                                           QWidget *parent)
+    : AccountSourcesSection(stores, prompter, new IntegrationIntroCard(Icon::Mail, "emailSyncAll"),
+                            nullptr, parent)
     , _m365(integration_parts::textButton("emailConnectM365"))
     , _imap(integration_parts::textButton("emailAddImap"))
-    , _m365Card(new SettingsM365MailCard(state))
-    , _accounts(new IntegrationSourcesCard(Icon::Mail, "emailCount", {_m365, _imap}, _m365Card))
+    , _m365Card(new SettingsM365MailCard(stores.accounts, stores.workspaces))
 {
+    _sources = new IntegrationSourcesCard(Icon::Mail, "emailCount", {_m365, _imap}, _m365Card);
     setObjectName(QStringLiteral("settingsEmailSection"));
-    AppState *at = &state;
+    AccountsStore *at = &stores.accounts;
+    StateMessages *shown = &stores.messages;
     connect(syncAllButton(), &QPushButton::clicked, this, [at] { at->mail().syncAllEmails(); });
     connect(_m365, &QPushButton::clicked, this, [at] { at->connections().startM365Auth(); });
     connect(_imap, &QPushButton::clicked, this,
-            [this, at] { _handleOpenEmailModal(this, *at, std::nullopt); });
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(_intro);
-    column->addSpacing(18);
-    column->addWidget(_accounts);
-    column->addStretch(1);
-
-    StateStore::subscribe(_state.accounts(), this, state_aspects::accounts | StateAspect::Mail,
-                          [this] { _refresh(); });
-    StateStore::subscribe(_state.settings(), this, state_aspects::look, [this] {
-        _accounts->forgetRows();
-        _refresh();
-    });
-    _refresh();
-}
-
-QPushButton *SettingsEmailSection::syncAllButton() const
-{
-    return _intro->syncAllButton();
-}
-
-QLabel *SettingsEmailSection::countLabel() const
-{
-    return _accounts->countLabel();
-}
-
-QWidget *SettingsEmailSection::emptyState() const
-{
-    return _accounts->emptyState();
+            [this, at, shown] { _handleOpenEmailModal(this, *at, *shown, std::nullopt); });
+    start(nullptr, state_aspects::accounts | StateAspect::Mail);
 }
 
 FloatingWindowFrame *
-SettingsEmailSection::_handleOpenEmailModal(QWidget *context, AppState &state,
+SettingsEmailSection::_handleOpenEmailModal(QWidget *context, AccountsStore &accounts,
+                                            StateMessages &messages,
                                             std::optional<EmailAccount> account)
 {
-    return EmailAccountModal::open(context, state, account,
-                                   EmailAccountModal::storeIn(state.accounts(), account));
+    return EmailAccountModal::open(context, accounts, messages, account,
+                                   EmailAccountModal::storeIn(accounts, account));
 }
 
-void SettingsEmailSection::_refresh()
+void SettingsEmailSection::refresh()
 {
-    const AccountsStore &accounts = _state.accounts();
-    const KitLook look = state_look::lookOf(_state);
+    const AccountsStore &accounts = _stores.accounts;
+    const KitLook look = kit_look::current();
     const QColor accent = integration_parts::sectionAccent(look);
     const EmailSectionFacts facts = settings_account_rows::emailSection(
         accounts.mail().allEmailAccounts(), accounts.connections().m365Connection());
 
-    _intro->setTexts(look, emailText(_state, "settings_email_email_integration"),
-                     emailText(_state, "settings_email_connect_mailboxes_google_imap"),
-                     emailText(_state, "settings_email_passwords_tokens_secured_aes"));
+    _intro->setTexts(look, emailText("settings_email_email_integration"),
+                     emailText("settings_email_connect_mailboxes_google_imap"),
+                     emailText("settings_email_passwords_tokens_secured_aes"));
     const bool busy = accounts.mail().isSyncingEmails();
     QPushButton *syncAll = syncAllButton();
     syncAll->setVisible(facts.showSyncAll);
     integration_parts::styleTextButton(
-        syncAll, look,
-        emailText(_state, busy ? "settings_calendars_syncing" : "settings_email_sync_all"),
+        syncAll, look, emailText(busy ? "settings_calendars_syncing" : "settings_email_sync_all"),
         Icon::Sync, accent, false, busy);
 
-    _accounts->setHeader(
+    _sources->setHeader(
         look, accent,
-        emailText(_state, "settings_email_connected_email_accounts", {{"count", facts.count}}));
+        emailText("settings_email_connected_email_accounts", {{"count", facts.count}}));
     _m365->setVisible(facts.showM365Connect);
-    integration_parts::styleTextButton(_m365, look,
-                                       emailText(_state, "settings_email_m365_connect"), Icon::Sync,
+    integration_parts::styleTextButton(_m365, look, emailText("settings_email_m365_connect"),
+                                       Icon::Sync,
                                        QColor::fromRgba(settings_account_rows::m365Colour), true);
-    integration_parts::styleTextButton(
-        _imap, look, emailText(_state, "settings_email_imap_account"), Icon::Add, accent, true);
+    integration_parts::styleTextButton(_imap, look, emailText("settings_email_imap_account"),
+                                       Icon::Add, accent, true);
 
-    _accounts->setEmpty(look, facts.showEmpty,
-                        emailText(_state, "settings_email_email_account_connected_yet"),
-                        emailText(_state, "settings_email_click_add_account_connect"));
+    _sources->setEmpty(look, facts.showEmpty,
+                       emailText("settings_email_email_account_connected_yet"),
+                       emailText("settings_email_click_add_account_connect"));
 
     QStringList keys;
     const QList<EmailAccount> &mailboxes = accounts.mail().allEmailAccounts();
     for (qsizetype i = 0; i < mailboxes.size(); ++i)
         keys.append(mailboxes.at(i).id.value_or(QStringLiteral("#") + QString::number(i)));
-    if (_accounts->startRows(keys)) {
+    if (_sources->startRows(keys)) {
         for (qsizetype i = 0; i < keys.size(); ++i)
             _addEmailRow(i);
     }
-    _accounts->refreshRows();
+    _sources->refreshRows();
 }
 
 void SettingsEmailSection::_addEmailRow(qsizetype index)
 {
-    AppState *at = &_state;
-    const EmailAccount account = _state.mail().allEmailAccounts().at(index);
-    const QString id = account.id.value_or(QString());
-    auto *sync = new IntegrationIconButton(Icon::Sync, "emailSync");
-    auto *edit = new IntegrationIconButton(Icon::Edit, "emailEdit");
-    auto *remove = new IntegrationIconButton(Icon::Delete, "emailRemove");
+    AccountsStore *at = &_stores.accounts;
+    StateMessages *shown = &_stores.messages;
+    const QString id = _stores.accounts.mail().allEmailAccounts().at(index).id.value_or(QString());
     // Each press acts on the account as the state holds it then.
     auto held = [at, index] {
         const QList<EmailAccount> &all = at->mail().allEmailAccounts();
         return index < all.size() ? std::optional<EmailAccount>(all.at(index)) : std::nullopt;
     };
-    connect(sync, &QAbstractButton::clicked, this, [at, held] {
-        if (const std::optional<EmailAccount> account = held())
-            at->mail().syncEmailAccount(*account);
-    });
-    connect(edit, &QAbstractButton::clicked, this, [this, at, held] {
-        if (const std::optional<EmailAccount> account = held())
-            _handleOpenEmailModal(this, *at, account);
-    });
-    connect(remove, &QAbstractButton::clicked, this, [this, held] {
-        if (const std::optional<EmailAccount> account = held())
-            confirmRemoveEmail(*account);
-    });
-    QWidget *footer =
-        id.isEmpty() ? nullptr
-                     : new AccountWorkspaceChips(_state, QStringLiteral("email"), id, std::nullopt);
-    auto *actions = new QWidget;
-    auto *line = new QHBoxLayout(actions);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(2);
-    for (QWidget *button : {static_cast<QWidget *>(sync), static_cast<QWidget *>(edit),
-                            static_cast<QWidget *>(remove)})
-        line->addWidget(button);
-    auto *row = new SettingsAccountRow(footer, actions);
-    row->setObjectName(QStringLiteral("emailAccountRow"));
-    _accounts->addRow(row, [at, row, sync, edit, remove, held] {
+    StoredAccountRowCalls calls;
+    calls.held = [held](const KitLook &look) -> std::optional<StoredAccountRowCalls::Held> {
         const std::optional<EmailAccount> account = held();
         if (!account)
-            return;
-        const KitLook look = state_look::lookOf(*at);
-        row->setFields(settings_account_rows::emailRow(*account, look.german), look);
-        sync->setLookAndColour(look, integration_parts::sectionAccent(look));
-        sync->setToolTip(emailText(*at, "settings_email_sync_mailbox"));
-        sync->setBusy(account->syncStatus == QLatin1String("syncing"));
-        edit->setLookAndColour(look, look.secondaryText());
-        edit->setToolTip(emailText(*at, "detail_comments_edit"));
-        remove->setLookAndColour(look, look.danger);
-        remove->setToolTip(emailText(*at, "settings_calendars_delete"));
-    });
+            return std::nullopt;
+        return StoredAccountRowCalls::Held{
+            settings_account_rows::emailRow(*account, look.translator()), account->name,
+            account->id.value_or(QString()), account->syncStatus == QLatin1String("syncing")};
+    };
+    calls.sync = [at, held] {
+        if (const std::optional<EmailAccount> account = held())
+            at->mail().syncEmailAccount(*account);
+    };
+    calls.edit = [this, at, shown, held] {
+        if (const std::optional<EmailAccount> account = held())
+            _handleOpenEmailModal(this, *at, *shown, account);
+    };
+    calls.remove = [at](QString id) { return at->mail().deleteEmailAccount(id); };
+    QWidget *footer = id.isEmpty()
+                          ? nullptr
+                          : new AccountWorkspaceChips(_stores.accounts, _stores.workspaces,
+                                                      QStringLiteral("email"), id, std::nullopt);
+    static const StoredAccountKind mailbox{
+        .rowName = "emailAccountRow",
+        .syncName = "emailSync",
+        .editName = "emailEdit",
+        .removeName = "emailRemove",
+        .syncTipKey = "settings_email_sync_mailbox",
+        .removeTitleKey = "settings_email_disconnect_email_account",
+        .removeTextKey = "settings_email_disconnect_email_account_2"};
+    stored_account_rows::add(_sources, this, _prompter, mailbox, footer, std::move(calls));
 }
 
 QList<SettingsAccountRow *> SettingsEmailSection::rows() const
 {
     QList<SettingsAccountRow *> list;
-    for (QWidget *widget : _accounts->rowWidgets()) {
+    for (QWidget *widget : _sources->rowWidgets()) {
         if (auto *row = qobject_cast<SettingsAccountRow *>(widget))
             list.append(row);
     }
     return list;
-}
-
-QCoro::Task<> SettingsEmailSection::confirmRemoveEmail(EmailAccount account)
-{
-    const QPointer<SettingsEmailSection> self(this);
-    const KitLook look = state_look::lookOf(_state);
-    ConfirmRequest request;
-    request.icon = Icon::Delete;
-    request.iconColor = look.danger;
-    request.title = emailText(_state, "settings_email_disconnect_email_account");
-    request.text =
-        emailText(_state, "settings_email_disconnect_email_account_2", {{"name", account.name}});
-    request.declineLabel = emailText(_state, "cancel");
-    request.confirmLabel = emailText(_state, "settings_calendars_delete");
-    request.confirmColor = look.danger;
-    AppState *state = &_state;
-    const ConfirmAnswer answer = co_await _prompter.confirm(this, request);
-    if (!self || answer != ConfirmAnswer::Confirmed)
-        co_return;
-    const QString id = account.id.value_or(QString());
-    if (id.isEmpty())
-        co_return;
-    co_await state->mail().deleteEmailAccount(id);
 }

@@ -1,17 +1,15 @@
 #include "mail/settings_sections/settings_google_account_row.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "icons/icon_cache.h"
+#include "look/kit_look_provider.h"
 #include "mail/accounts/google_calendar_picker_dialog.h"
 #include "mail/parts/integration_parts.h"
 #include "mail/settings_sections/calendar_availability_toggle.h"
 #include "mail/settings_sections/settings_account_row.h"
 #include "mail/visibility/account_workspace_chips.h"
+#include "messages/state_messages.h"
 #include "prompts/prompter.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -37,33 +35,34 @@ void styleGoogleChooseButton(QPushButton *button, const KitLook &look, const QSt
 
 } // namespace
 
-SettingsGoogleAccountRow::SettingsGoogleAccountRow(AppState &state, Prompter &prompter,
-                                                   QString connectionId, QWidget *parent)
+SettingsGoogleAccountRow::SettingsGoogleAccountRow(const AccountSectionStores &stores,
+                                                   Prompter &prompter, QString connectionId,
+                                                   QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _stores(stores)
     , _prompter(prompter)
     , _connectionId(std::move(connectionId))
 {
     setObjectName(QStringLiteral("settingsGoogleAccountRow"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    if (!_state.connections().googleConnectionById(_connectionId))
+    if (!_stores.accounts.connections().googleConnectionById(_connectionId))
         return;
 
     auto *footer = new QWidget;
     auto *footerColumn = new QVBoxLayout(footer);
     footerColumn->setContentsMargins(0, 0, 0, 0);
     footerColumn->setSpacing(0);
-    footerColumn->addWidget(
-        new AccountWorkspaceChips(_state, QStringLiteral("google"), _connectionId, true));
+    footerColumn->addWidget(new AccountWorkspaceChips(
+        _stores.accounts, _stores.workspaces, QStringLiteral("google"), _connectionId, true));
     footerColumn->addSpacing(4);
     footerColumn->addWidget(
-        new CalendarAvailabilityToggle(_state, QStringLiteral("google"), _connectionId));
+        new CalendarAvailabilityToggle(_stores.accounts, QStringLiteral("google"), _connectionId));
     footerColumn->addSpacing(2);
     _choose = integration_parts::textButton("googleChooseCalendars");
     _choose->setFixedHeight(24);
     footerColumn->addWidget(_choose, 0, Qt::AlignLeft);
-    AppState *at = &_state;
+    AccountsStore *at = &_stores.accounts;
     const QString id = _connectionId;
     connect(_choose, &QPushButton::clicked, this,
             [this, at, id] { GoogleCalendarPickerDialog::open(this, *at, id); });
@@ -79,74 +78,67 @@ SettingsGoogleAccountRow::SettingsGoogleAccountRow(AppState &state, Prompter &pr
     actionLine->addWidget(_sync);
     actionLine->addWidget(_disconnect);
     connect(_reconnect, &QPushButton::clicked, this, [at] { at->connections().startGoogleAuth(); });
-    connect(_sync, &QAbstractButton::clicked, this,
-            [at, id] { at->accounts().requestGoogleSync(id); });
+    connect(_sync, &QAbstractButton::clicked, this, [at, id] { at->requestGoogleSync(id); });
     connect(_disconnect, &QAbstractButton::clicked, this, [this] { confirmDisconnect(); });
 
     _row = new SettingsAccountRow(footer, actions);
     column->addWidget(_row);
-    StateStore::subscribe(_state.accounts(), this, StateAspect::Accounts, [this] { _refresh(); });
-    StateStore::subscribe(_state.settings(), this, state_aspects::look, [this] { _refresh(); });
-    _refresh();
+    StateStore::subscribe(_stores.accounts, this, StateAspect::Accounts, [this] { _refresh(); });
+    kit_look::follow(this, [this](const KitLook &) { _refresh(); });
 }
 
 void SettingsGoogleAccountRow::_refresh()
 {
     const std::optional<GoogleConnection> connection =
-        _state.connections().googleConnectionById(_connectionId);
+        _stores.accounts.connections().googleConnectionById(_connectionId);
     // Gone: the section drops the row with its next rebuild.
     if (!connection || !_row)
         return;
-    const KitLook look = state_look::lookOf(_state);
-    _row->setFields(settings_account_rows::googleRow(*connection, look.german), look);
+    const KitLook look = kit_look::current();
+    _row->setFields(settings_account_rows::googleRow(*connection, look.translator()), look);
     const QColor google = QColor::fromRgba(settings_account_rows::googleColour);
     styleGoogleChooseButton(_choose, look,
-                            AppTranslations::t(QStringLiteral("settings_google_choose_calendars"),
-                                               look.german,
-                                               {{"count", int(connection->calendarIds.size())}}));
+                            look.text(QStringLiteral("settings_google_choose_calendars"),
+                                      {{"count", int(connection->calendarIds.size())}}));
     const bool reauth = connection->needsReauth();
     _reconnect->setVisible(reauth);
     _sync->setVisible(!reauth);
-    integration_parts::styleTextButton(
-        _reconnect, look,
-        AppTranslations::t(QStringLiteral("settings_google_reconnect"), look.german), Icon::Refresh,
-        google, false);
+    integration_parts::styleTextButton(_reconnect, look,
+                                       look.text(QStringLiteral("settings_google_reconnect")),
+                                       Icon::Refresh, google, false);
     _sync->setLookAndColour(look, google);
-    _sync->setToolTip(AppTranslations::t(QStringLiteral("settings_google_sync"), look.german));
-    _sync->setBusy(_state.connections().isGoogleSyncing(_connectionId));
+    _sync->setToolTip(look.text(QStringLiteral("settings_google_sync")));
+    _sync->setBusy(_stores.accounts.connections().isGoogleSyncing(_connectionId));
     _disconnect->setLookAndColour(look, look.danger);
-    _disconnect->setToolTip(
-        AppTranslations::t(QStringLiteral("settings_calendars_disconnect"), look.german));
+    _disconnect->setToolTip(look.text(QStringLiteral("settings_calendars_disconnect")));
 }
 
 QCoro::Task<> SettingsGoogleAccountRow::confirmDisconnect()
 {
     const QPointer<SettingsGoogleAccountRow> self(this);
     const std::optional<GoogleConnection> connection =
-        _state.connections().googleConnectionById(_connectionId);
+        _stores.accounts.connections().googleConnectionById(_connectionId);
     if (!connection)
         co_return;
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook look = kit_look::current();
     ConfirmRequest request;
     request.icon = Icon::LinkOff;
     request.iconColor = look.danger;
-    request.title =
-        AppTranslations::t(QStringLiteral("settings_google_disconnect_title"), look.german);
-    request.text = AppTranslations::t(QStringLiteral("settings_google_disconnect_body"),
-                                      look.german, {{"email", connection->displayName()}});
-    request.declineLabel = AppTranslations::t(QStringLiteral("cancel"), look.german);
-    request.confirmLabel =
-        AppTranslations::t(QStringLiteral("settings_calendars_disconnect_2"), look.german);
+    request.title = look.text(QStringLiteral("settings_google_disconnect_title"));
+    request.text = look.text(QStringLiteral("settings_google_disconnect_body"),
+                             {{"email", connection->displayName()}});
+    request.declineLabel = look.text(QStringLiteral("cancel"));
+    request.confirmLabel = look.text(QStringLiteral("settings_calendars_disconnect_2"));
     request.confirmColor = look.danger;
-    AppState *state = &_state;
+    const AccountSectionStores stores = _stores;
     const QString id = _connectionId;
     const ConfirmAnswer answer = co_await _prompter.confirm(this, request);
     if (!self || answer != ConfirmAnswer::Confirmed)
         co_return;
-    co_await state->connections().disconnectGoogle(id);
+    co_await stores.accounts.connections().disconnectGoogle(id);
     // The state reports a failed disconnect itself: only a connection that is gone is news.
-    if (!self || state->connections().googleConnectionById(id))
+    if (!self || stores.accounts.connections().googleConnectionById(id))
         co_return;
-    state->messages().show(state->settings().tr(QStringLiteral("settings_google_disconnected")),
-                           SnackTone::Success);
+    stores.messages.show(kit_look::current().text(QStringLiteral("settings_google_disconnected")),
+                         SnackTone::Success);
 }

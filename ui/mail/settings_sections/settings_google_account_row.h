@@ -1,9 +1,10 @@
 #pragma once
 
+#include "mail/settings_sections/account_section_stores.h"
+
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
-class AppState;
 class IntegrationIconButton;
 class Prompter;
 class QPushButton;
@@ -17,8 +18,8 @@ class SettingsGoogleAccountRow : public QWidget
     Q_OBJECT
 
 public:
-    SettingsGoogleAccountRow(AppState &state, Prompter &prompter, QString connectionId,
-                             QWidget *parent = nullptr);
+    SettingsGoogleAccountRow(const AccountSectionStores &stores, Prompter &prompter,
+                             QString connectionId, QWidget *parent = nullptr);
 
     const QString &connectionId() const { return _connectionId; }
     // Null while the connection is not held.
@@ -34,7 +35,7 @@ public:
 private:
     void _refresh();
 
-    AppState &_state;
+    AccountSectionStores _stores;
     Prompter &_prompter;
     QString _connectionId;
     SettingsAccountRow *_row = nullptr;

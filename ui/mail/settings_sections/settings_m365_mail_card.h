@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-class AppState;
+class AccountsStore;
+class WorkspacesStore;
 class IntegrationIconButton;
 class QPushButton;
 class SettingsAccountRow;
@@ -15,7 +16,8 @@ class SettingsM365MailCard : public QWidget
     Q_OBJECT
 
 public:
-    explicit SettingsM365MailCard(AppState &state, QWidget *parent = nullptr);
+    SettingsM365MailCard(AccountsStore &accounts, WorkspacesStore &workspaces,
+                         QWidget *parent = nullptr);
 
     // Null without a connection.
     SettingsAccountRow *row() const { return _row; }
@@ -26,7 +28,8 @@ private:
     void _refresh();
     void _rebuild(const QString &connectionId, bool mailScope);
 
-    AppState &_state;
+    AccountsStore &_accounts;
+    WorkspacesStore &_workspaces;
     SettingsAccountRow *_row = nullptr;
     IntegrationIconButton *_fetch = nullptr;
     QPushButton *_reconnect = nullptr;

@@ -1,26 +1,24 @@
 #include "mail/settings_sections/settings_tentative_meetings_card.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "icons/icon_view.h"
+#include "look/kit_look_provider.h"
 #include "selection/ui_switch.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-SettingsTentativeMeetingsCard::SettingsTentativeMeetingsCard(AppState &state, QWidget *parent)
+SettingsTentativeMeetingsCard::SettingsTentativeMeetingsCard(SettingsStore &settings,
+                                                             QWidget *parent)
     : IntegrationCard(parent)
-    , _state(state)
+    , _settings(settings)
     , _icon(new IconView(Icon::Clock, 18))
     , _title(integration_parts::plainLabel("tentativeTitle", true))
     , _text(integration_parts::plainLabel("tentativeText", true))
     , _onOff(integration_parts::plainLabel("tentativeState"))
-    , _switch(new UiSwitch(state.settings().features().countTentativeMeetings(), [this](bool on) {
-        _state.settings().features().setCountTentativeMeetings(on);
-    }))
+    , _switch(new UiSwitch(settings.features().countTentativeMeetings(),
+                           [this](bool on) { _settings.features().setCountTentativeMeetings(on); }))
 {
     setObjectName(QStringLiteral("settingsTentativeMeetingsCard"));
     _switch->setObjectName(QStringLiteral("tentativeSwitch"));
@@ -38,27 +36,23 @@ SettingsTentativeMeetingsCard::SettingsTentativeMeetingsCard(AppState &state, QW
     column->addLayout(header);
     column->addWidget(_text);
     column->addLayout(line);
-    StateStore::subscribe(_state.settings(), this,
-                          state_aspects::look | StateAspect::Features | StateAspect::Capacity,
+    StateStore::subscribe(_settings, this, StateAspect::Features | StateAspect::Capacity,
                           [this] { _refresh(); });
-    _refresh();
+    kit_look::follow(this, [this](const KitLook &) { _refresh(); });
 }
 
 void SettingsTentativeMeetingsCard::_refresh()
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook look = kit_look::current();
     setLook(look);
-    const bool on = _state.settings().features().countTentativeMeetings();
+    const bool on = _settings.features().countTentativeMeetings();
     _icon->setColor(look.accent);
-    _title->setText(
-        AppTranslations::t(QStringLiteral("settings_calendars_tentative_title"), look.german));
+    _title->setText(look.text(QStringLiteral("settings_calendars_tentative_title")));
     integration_parts::styleLabel(_title, look, 14, 700, look.onSurface);
-    _text->setText(
-        AppTranslations::t(QStringLiteral("settings_calendars_tentative_desc"), look.german));
+    _text->setText(look.text(QStringLiteral("settings_calendars_tentative_desc")));
     integration_parts::styleLabel(_text, look, 12, 400, look.secondaryText());
-    _onOff->setText(AppTranslations::t(on ? QStringLiteral("settings_calendars_tentative_on")
-                                          : QStringLiteral("settings_calendars_tentative_off"),
-                                       look.german));
+    _onOff->setText(look.text(on ? QStringLiteral("settings_calendars_tentative_on")
+                                 : QStringLiteral("settings_calendars_tentative_off")));
     integration_parts::styleLabel(_onOff, look, 12.5, 600, on ? look.accent : look.muted);
     _switch->setLook(look);
     _switch->setOn(on);

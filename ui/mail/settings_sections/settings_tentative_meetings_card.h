@@ -2,7 +2,7 @@
 
 #include "mail/parts/integration_parts.h"
 
-class AppState;
+class SettingsStore;
 class IconView;
 class QLabel;
 class UiSwitch;
@@ -13,7 +13,7 @@ class SettingsTentativeMeetingsCard : public IntegrationCard
     Q_OBJECT
 
 public:
-    explicit SettingsTentativeMeetingsCard(AppState &state, QWidget *parent = nullptr);
+    explicit SettingsTentativeMeetingsCard(SettingsStore &settings, QWidget *parent = nullptr);
 
     UiSwitch *toggle() const { return _switch; }
     QLabel *stateLabel() const { return _onOff; }
@@ -21,7 +21,7 @@ public:
 private:
     void _refresh();
 
-    AppState &_state;
+    SettingsStore &_settings;
     IconView *_icon;
     QLabel *_title;
     QLabel *_text;

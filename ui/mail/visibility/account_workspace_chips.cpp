@@ -1,14 +1,11 @@
 #include "mail/visibility/account_workspace_chips.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "framing/ui_wrap_layout.h"
 #include "icons/icon_painter.h"
+#include "look/kit_look_provider.h"
 #include "look/kit_motion.h"
 #include "mail/parts/integration_parts.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QLabel>
@@ -51,8 +48,7 @@ void AccountWorkspaceChips::Chip::setChip(const AccountWorkspaceChip &chip)
     else
         _share->setTarget(chip.selected ? 1 : 0);
     setTappable(!chip.locked);
-    setToolTip(chip.locked ? AppTranslations::t(QStringLiteral("account_visible_last_workspace"),
-                                                look().german)
+    setToolTip(chip.locked ? look().text(QStringLiteral("account_visible_last_workspace"))
                            : QString());
     updateGeometry();
     update();
@@ -97,10 +93,12 @@ void AccountWorkspaceChips::Chip::tapped(const QPointF &)
         _onTap(_chip);
 }
 
-AccountWorkspaceChips::AccountWorkspaceChips(AppState &state, QString kind, QString accountId,
+AccountWorkspaceChips::AccountWorkspaceChips(AccountsStore &accounts, WorkspacesStore &workspaces,
+                                             QString kind, QString accountId,
                                              std::optional<bool> calendar, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _accounts(accounts)
+    , _workspaces(workspaces)
     , _kind(std::move(kind))
     , _accountId(std::move(accountId))
     , _calendar(calendar)
@@ -110,20 +108,18 @@ AccountWorkspaceChips::AccountWorkspaceChips(AppState &state, QString kind, QStr
     setObjectName(QStringLiteral("accountWorkspaceChips"));
     _line->setContentsMargins(0, 0, 0, 0);
     _line->addWidget(_label);
-    StateStore::subscribe(_state.accounts(), this, StateAspect::Accounts, [this] { _refresh(); });
-    StateStore::subscribe(_state.workspaces(), this, StateAspect::Workspaces,
-                          [this] { _refresh(); });
-    StateStore::subscribe(_state.settings(), this, state_aspects::look, [this] { _refresh(); });
-    _refresh();
+    StateStore::subscribe(_accounts, this, StateAspect::Accounts, [this] { _refresh(); });
+    StateStore::subscribe(_workspaces, this, StateAspect::Workspaces, [this] { _refresh(); });
+    kit_look::follow(this, [this](const KitLook &) { _refresh(); });
 }
 
 void AccountWorkspaceChips::_refresh()
 {
-    const QList<AccountWorkspaceChip> shown = account_visibility::chips(
-        _state.accounts(), _state.workspaces(), _kind, _accountId, _calendar);
+    const QList<AccountWorkspaceChip> shown =
+        account_visibility::chips(_accounts, _workspaces, _kind, _accountId, _calendar);
     setVisible(!shown.isEmpty());
-    const KitLook look = state_look::lookOf(_state);
-    _label->setText(AppTranslations::t(QStringLiteral("account_visible_in"), look.german));
+    const KitLook &look = kit_look::current();
+    _label->setText(look.text(QStringLiteral("account_visible_in")));
     integration_parts::styleLabel(_label, look, 11, 500, look.secondaryText());
     bool sameWorkspaces = shown.size() == _chips.size();
     for (qsizetype i = 0; sameWorkspaces && i < shown.size(); ++i)
@@ -131,14 +127,13 @@ void AccountWorkspaceChips::_refresh()
     if (!sameWorkspaces) {
         qDeleteAll(_chips);
         _chips.clear();
-        AppState *at = &_state;
+        AccountsStore *at = &_accounts;
         const QString kind = _kind;
         const QString id = _accountId;
         const std::optional<bool> calendar = _calendar;
         for (qsizetype i = 0; i < shown.size(); ++i) {
             auto *chip = new Chip([at, kind, id, calendar](const AccountWorkspaceChip &tapped) {
-                at->accounts().setAccountShown(kind, id, tapped.workspaceId, !tapped.selected,
-                                               calendar);
+                at->setAccountShown(kind, id, tapped.workspaceId, !tapped.selected, calendar);
             });
             _line->addWidget(chip);
             _chips.append(chip);

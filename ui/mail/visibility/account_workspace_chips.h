@@ -9,7 +9,8 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class AccountsStore;
+class WorkspacesStore;
 class UiWrapLayout;
 class KitTween;
 class QLabel;
@@ -42,15 +43,17 @@ public:
         KitTween *_share;
     };
 
-    AccountWorkspaceChips(AppState &state, QString kind, QString accountId,
-                          std::optional<bool> calendar, QWidget *parent = nullptr);
+    AccountWorkspaceChips(AccountsStore &accounts, WorkspacesStore &workspaces, QString kind,
+                          QString accountId, std::optional<bool> calendar,
+                          QWidget *parent = nullptr);
 
     QList<Chip *> chips() const { return _chips; }
 
 private:
     void _refresh();
 
-    AppState &_state;
+    AccountsStore &_accounts;
+    WorkspacesStore &_workspaces;
     QString _kind;
     QString _accountId;
     std::optional<bool> _calendar;

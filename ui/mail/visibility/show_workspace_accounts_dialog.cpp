@@ -1,15 +1,12 @@
 #include "mail/visibility/show_workspace_accounts_dialog.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "framing/admin_dialog_frame.h"
 #include "framing/kit_window_host.h"
+#include "look/kit_look_provider.h"
 #include "mail/parts/integration_parts.h"
 #include "mail/visibility/account_visibility_model.h"
 #include "mail/visibility/workspace_accounts_list.h"
 #include "prompts/one_shot_answer.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -26,20 +23,20 @@ namespace {
 constexpr int accountsDialogMaxListHeight = 360;
 
 // Builds and opens the dialog; none when it cannot show in the anchor's window.
-std::optional<OneShotAnswer<bool>> openAccountsDialog(QWidget *anchor, AppState &state,
+std::optional<OneShotAnswer<bool>> openAccountsDialog(QWidget *anchor, AccountsStore &accounts,
                                                       const Workspace &workspace)
 {
     const QPointer<KitWindowHost> host = KitWindowHost::of(anchor);
     if (!host)
         return std::nullopt;
     // Texts in the language of the moment the dialog opens.
-    const bool german = state.settings().isGerman();
-    const KitLook look = state_look::lookOf(state);
+    const KitLook look = kit_look::current();
+    const Translator texts = look.translator();
 
     auto *hint = integration_parts::plainLabel("workspaceAccountsDialogHint", true);
-    hint->setText(AppTranslations::t(QStringLiteral("workspace_accounts_dialog_hint"), german));
+    hint->setText(texts(QStringLiteral("workspace_accounts_dialog_hint")));
     integration_parts::styleLabel(hint, look, 12, 400, look.secondaryText());
-    auto *list = new WorkspaceAccountsList(state, workspace.id);
+    auto *list = new WorkspaceAccountsList(accounts, workspace.id);
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("workspaceAccountsDialogScroll"));
     scroll->setWidgetResizable(true);
@@ -61,9 +58,9 @@ std::optional<OneShotAnswer<bool>> openAccountsDialog(QWidget *anchor, AppState 
     column->addWidget(scroll);
 
     auto *done = integration_parts::textButton("workspaceAccountsDialogDone");
-    integration_parts::styleTextButton(
-        done, look, AppTranslations::t(QStringLiteral("workspace_accounts_dialog_confirm"), german),
-        Icon::None, look.accent, true);
+    integration_parts::styleTextButton(done, look,
+                                       texts(QStringLiteral("workspace_accounts_dialog_confirm")),
+                                       Icon::None, look.accent, true);
     done->setIcon(QIcon());
 
     auto *dialog = new QWidget;
@@ -74,8 +71,8 @@ std::optional<OneShotAnswer<bool>> openAccountsDialog(QWidget *anchor, AppState 
             host->close(shown);
     };
     AdminDialogFrame::Content content;
-    content.title = AppTranslations::t(QStringLiteral("workspace_accounts_dialog_title"), german,
-                                       {{"name", workspace.name}});
+    content.title =
+        texts(QStringLiteral("workspace_accounts_dialog_title"), {{"name", workspace.name}});
     content.onClose = close;
     content.body = {body};
     content.actions = {done};
@@ -97,11 +94,12 @@ std::optional<OneShotAnswer<bool>> openAccountsDialog(QWidget *anchor, AppState 
 
 } // namespace
 
-QCoro::Task<> showWorkspaceAccountsDialog(QWidget *anchor, AppState &state, Workspace workspace)
+QCoro::Task<> showWorkspaceAccountsDialog(QWidget *anchor, AccountsStore &accounts,
+                                          Workspace workspace)
 {
-    if (!account_visibility::hasAnyAccount(state.accounts()))
+    if (!account_visibility::hasAnyAccount(accounts))
         co_return;
-    std::optional<OneShotAnswer<bool>> closed = openAccountsDialog(anchor, state, workspace);
+    std::optional<OneShotAnswer<bool>> closed = openAccountsDialog(anchor, accounts, workspace);
     if (!closed)
         co_return;
     co_await *closed;

@@ -4,7 +4,7 @@
 
 #include <QCoro/QCoroTask>
 
-class AppState;
+class AccountsStore;
 class QWidget;
 
 // Right after a workspace was made: which mail and calendar accounts it shows.
@@ -16,6 +16,7 @@ constexpr int contentWidth = 440;
 // Opens the list of the new workspace in a dialog over the anchor's window; each tick takes
 // effect at once, "Done" only closes. Completes when the dialog has closed, or at once when the
 // user has no account at all.
-QCoro::Task<> showWorkspaceAccountsDialog(QWidget *anchor, AppState &state, Workspace workspace);
+QCoro::Task<> showWorkspaceAccountsDialog(QWidget *anchor, AccountsStore &accounts,
+                                          Workspace workspace);
 
 } // namespace show_workspace_accounts_dialog

@@ -1,11 +1,9 @@
 #include "mail/visibility/workspace_account_toggle.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "icons/icon_painter.h"
+#include "look/kit_look_provider.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QPainter>
 
@@ -22,28 +20,27 @@ QFont toggleFont(const KitLook &look)
 
 } // namespace
 
-WorkspaceAccountToggle::WorkspaceAccountToggle(AppState &state, QString label, QString kind,
+WorkspaceAccountToggle::WorkspaceAccountToggle(AccountsStore &accounts, QString label, QString kind,
                                                QString accountId, QString workspaceId,
                                                std::optional<bool> calendar, QWidget *parent)
     : KitWidget(parent)
-    , _state(state)
+    , _accounts(accounts)
     , _labelKey(std::move(label))
     , _check{_labelKey, std::move(kind), std::move(accountId), calendar}
     , _workspaceId(std::move(workspaceId))
 {
     setObjectName(QStringLiteral("workspaceAccountToggle"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    StateStore::subscribe(_state.accounts(), this, StateAspect::Accounts, [this] { _refresh(); });
-    StateStore::subscribe(_state.settings(), this, state_aspects::look, [this] { _refresh(); });
-    _refresh();
+    StateStore::subscribe(_accounts, this, StateAspect::Accounts, [this] { _refresh(); });
+    kit_look::follow(this, [this](const KitLook &) { _refresh(); });
 }
 
 void WorkspaceAccountToggle::_refresh()
 {
-    setLook(state_look::lookOf(_state));
-    _value = account_visibility::checkState(_state.accounts(), _check, _workspaceId);
+    setLook(kit_look::current());
+    _value = account_visibility::checkState(_accounts, _check, _workspaceId);
     setTappable(_value.enabled);
-    setAccessibleName(AppTranslations::t(_labelKey, look().german));
+    setAccessibleName(look().text(_labelKey));
     updateGeometry();
     update();
 }
@@ -51,7 +48,7 @@ void WorkspaceAccountToggle::_refresh()
 QSize WorkspaceAccountToggle::sizeHint() const
 {
     const QFontMetricsF metrics(toggleFont(look()));
-    const qreal label = metrics.horizontalAdvance(AppTranslations::t(_labelKey, look().german));
+    const qreal label = metrics.horizontalAdvance(look().text(_labelKey));
     return {int(std::ceil(label)) + 2 + boxSide, boxSide};
 }
 
@@ -61,7 +58,7 @@ void WorkspaceAccountToggle::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal fade = _value.enabled ? 1.0 : 0.5;
-    const QString label = AppTranslations::t(_labelKey, kit.german);
+    const QString label = kit.text(_labelKey);
     p.setFont(toggleFont(kit));
     p.setPen(kit_look::withAlpha(kit.secondaryText(), fade));
     const QRectF text(0, 0, width() - boxSide, height());
@@ -83,6 +80,6 @@ void WorkspaceAccountToggle::tapped(const QPointF &)
 {
     if (!_value.enabled)
         return;
-    _state.accounts().setAccountShown(_check.kind, _check.accountId, _workspaceId, !_value.value,
-                                      _check.calendar);
+    _accounts.setAccountShown(_check.kind, _check.accountId, _workspaceId, !_value.value,
+                              _check.calendar);
 }

@@ -3,7 +3,7 @@
 #include "look/kit_widget.h"
 #include "mail/visibility/account_visibility_model.h"
 
-class AppState;
+class AccountsStore;
 
 // The label and a compact checkbox in the accent colour: whether the workspace shows the account
 // in one view. Label and box are one tappable area; on the last workspace showing the account it
@@ -15,7 +15,7 @@ class WorkspaceAccountToggle : public KitWidget
 public:
     static constexpr int boxSide = 30;
 
-    WorkspaceAccountToggle(AppState &state, QString label, QString kind, QString accountId,
+    WorkspaceAccountToggle(AccountsStore &accounts, QString label, QString kind, QString accountId,
                            QString workspaceId, std::optional<bool> calendar,
                            QWidget *parent = nullptr);
 
@@ -30,7 +30,7 @@ protected:
 private:
     void _refresh();
 
-    AppState &_state;
+    AccountsStore &_accounts;
     QString _labelKey;
     WorkspaceAccountCheck _check;
     QString _workspaceId;

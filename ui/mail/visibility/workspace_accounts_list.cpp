@@ -1,20 +1,19 @@
 #include "mail/visibility/workspace_accounts_list.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
-#include "app_translations.h"
+#include "look/kit_look_provider.h"
 #include "mail/parts/integration_parts.h"
 #include "mail/visibility/workspace_account_row.h"
 #include "mail/visibility/workspace_account_toggle.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-WorkspaceAccountsList::WorkspaceAccountsList(AppState &state, QString workspaceId, QWidget *parent)
+WorkspaceAccountsList::WorkspaceAccountsList(AccountsStore &accounts, QString workspaceId,
+                                             QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _accounts(accounts)
     , _workspaceId(std::move(workspaceId))
     , _empty(integration_parts::plainLabel("workspaceAccountsEmpty", true))
     , _rows(new QWidget)
@@ -27,21 +26,20 @@ WorkspaceAccountsList::WorkspaceAccountsList(AppState &state, QString workspaceI
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(_empty);
     column->addWidget(_rows);
-    StateStore::subscribe(_state.accounts(), this, StateAspect::Accounts, [this] { _refresh(); });
-    StateStore::subscribe(_state.settings(), this, state_aspects::look, [this] {
+    StateStore::subscribe(_accounts, this, StateAspect::Accounts, [this] { _refresh(); });
+    kit_look::follow(this, [this](const KitLook &) {
         _built = false;
         _refresh();
     });
-    _refresh();
 }
 
 void WorkspaceAccountsList::_refresh()
 {
-    const QList<WorkspaceAccountEntry> entries = account_visibility::entries(_state.accounts());
-    const KitLook look = state_look::lookOf(_state);
+    const QList<WorkspaceAccountEntry> entries = account_visibility::entries(_accounts);
+    const KitLook look = kit_look::current();
     _empty->setVisible(entries.isEmpty());
     _rows->setVisible(!entries.isEmpty());
-    _empty->setText(AppTranslations::t(QStringLiteral("workspace_accounts_empty"), look.german));
+    _empty->setText(look.text(QStringLiteral("workspace_accounts_empty")));
     integration_parts::styleLabel(_empty, look, 12, 400, look.secondaryText());
     // The checkboxes follow the visibility themselves; rows are made again only when the
     // accounts or their names change.
@@ -56,8 +54,9 @@ void WorkspaceAccountsList::_refresh()
     for (const WorkspaceAccountEntry &entry : entries) {
         QList<QWidget *> checks;
         for (const WorkspaceAccountCheck &check : entry.checks)
-            checks.append(new WorkspaceAccountToggle(
-                _state, check.labelKey, check.kind, check.accountId, _workspaceId, check.calendar));
+            checks.append(new WorkspaceAccountToggle(_accounts, check.labelKey, check.kind,
+                                                     check.accountId, _workspaceId,
+                                                     check.calendar));
         _rowColumn->addWidget(new WorkspaceAccountRow(entry.icon, entry.colour, entry.title,
                                                       entry.subtitle, checks, look));
     }

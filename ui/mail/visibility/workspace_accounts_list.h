@@ -5,7 +5,7 @@
 #include <QList>
 #include <QWidget>
 
-class AppState;
+class AccountsStore;
 class QLabel;
 class QVBoxLayout;
 
@@ -16,7 +16,7 @@ class WorkspaceAccountsList : public QWidget
     Q_OBJECT
 
 public:
-    WorkspaceAccountsList(AppState &state, QString workspaceId, QWidget *parent = nullptr);
+    WorkspaceAccountsList(AccountsStore &accounts, QString workspaceId, QWidget *parent = nullptr);
 
     const QString &workspaceId() const { return _workspaceId; }
     QLabel *emptyLabel() const { return _empty; }
@@ -24,7 +24,7 @@ public:
 private:
     void _refresh();
 
-    AppState &_state;
+    AccountsStore &_accounts;
     QString _workspaceId;
     QLabel *_empty;
     QWidget *_rows;

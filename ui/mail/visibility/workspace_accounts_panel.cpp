@@ -1,14 +1,12 @@
 #include "mail/visibility/workspace_accounts_panel.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "icons/icon_painter.h"
+#include "look/kit_look_provider.h"
 #include "look/kit_widget.h"
 #include "mail/visibility/account_visibility_model.h"
 #include "mail/visibility/workspace_accounts_list.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -92,10 +90,10 @@ private:
 
 } // namespace
 
-WorkspaceAccountsPanel::WorkspaceAccountsPanel(AppState &state, QString workspaceId,
+WorkspaceAccountsPanel::WorkspaceAccountsPanel(AccountsStore &accounts, QString workspaceId,
                                                QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _accounts(accounts)
     , _workspaceId(std::move(workspaceId))
     , _header(new WorkspaceAccountsHeader([this] { toggleExpanded(); }))
     , _listBox(new QWidget)
@@ -111,29 +109,28 @@ WorkspaceAccountsPanel::WorkspaceAccountsPanel(AppState &state, QString workspac
     column->addWidget(_listBox);
     auto refresh = [this] {
         auto *header = static_cast<WorkspaceAccountsHeader *>(_header);
-        header->setLook(state_look::lookOf(_state));
-        const bool german = _state.settings().isGerman();
-        header->setTexts(AppTranslations::t(QStringLiteral("workspace_accounts_title"), german),
-                         AppTranslations::t(QStringLiteral("workspace_accounts_count"), german,
-                                            {{"count", account_visibility::visibleCount(
-                                                           _state.accounts(), _workspaceId)}}),
-                         _expanded);
+        const KitLook &look = kit_look::current();
+        header->setLook(look);
+        const Translator texts = look.translator();
+        header->setTexts(
+            texts(QStringLiteral("workspace_accounts_title")),
+            texts(QStringLiteral("workspace_accounts_count"),
+                  {{"count", account_visibility::visibleCount(_accounts, _workspaceId)}}),
+            _expanded);
     };
-    StateStore::subscribe(_state.accounts(), this, StateAspect::Accounts, refresh);
-    StateStore::subscribe(_state.settings(), this, state_aspects::look, refresh);
-    refresh();
+    StateStore::subscribe(_accounts, this, StateAspect::Accounts, refresh);
+    kit_look::follow(this, [refresh](const KitLook &) { refresh(); });
 }
 
 void WorkspaceAccountsPanel::toggleExpanded()
 {
     _expanded = !_expanded;
     if (_expanded && !_list) {
-        _list = new WorkspaceAccountsList(_state, _workspaceId);
+        _list = new WorkspaceAccountsList(_accounts, _workspaceId);
         _listBox->layout()->addWidget(_list);
     }
     _listBox->setVisible(_expanded);
     auto *header = static_cast<WorkspaceAccountsHeader *>(_header);
-    header->setTexts(AppTranslations::t(QStringLiteral("workspace_accounts_title"),
-                                        _state.settings().isGerman()),
+    header->setTexts(kit_look::current().text(QStringLiteral("workspace_accounts_title")),
                      header->countText(), _expanded);
 }

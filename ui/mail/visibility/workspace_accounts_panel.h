@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class AppState;
+class AccountsStore;
 class WorkspaceAccountsList;
 
 // Below a workspace in the settings: a header ("Mail & calendar", how many accounts the
@@ -12,7 +12,7 @@ class WorkspaceAccountsPanel : public QWidget
     Q_OBJECT
 
 public:
-    WorkspaceAccountsPanel(AppState &state, QString workspaceId, QWidget *parent = nullptr);
+    WorkspaceAccountsPanel(AccountsStore &accounts, QString workspaceId, QWidget *parent = nullptr);
 
     bool isExpanded() const { return _expanded; }
     QWidget *header() const { return _header; }
@@ -21,7 +21,7 @@ public:
     void toggleExpanded();
 
 private:
-    AppState &_state;
+    AccountsStore &_accounts;
     QString _workspaceId;
     bool _expanded = false;
     QWidget *_header;
