@@ -118,7 +118,7 @@ QStringList SettingsProjectsSection::_shownOf(const QList<Project> &projects)
 void SettingsProjectsSection::_refreshRows()
 {
     // A board edit that leaves the projects as shown only moves the counts: the rows stay.
-    if (_shownOf(_state.board().projects()) != _shown) {
+    if (_shownOf(_state.projects().projects()) != _shown) {
         _rebuildRows();
         return;
     }
