@@ -1,30 +1,29 @@
 #include "capture/create_mode_switch.h"
 
-#include "app_state/app_state.h"
 #include "framing/ui_ghost_icon_button.h"
+#include "look/kit_look_provider.h"
 #include "selection/ui_segmented_track.h"
-#include "settings/settings_store.h"
 
 #include <QHBoxLayout>
 
-CreateModeSwitch::CreateModeSwitch(AppState &state, bool quickSelected, const QString &formLabel,
+CreateModeSwitch::CreateModeSwitch(bool quickSelected, const QString &formLabel,
                                    std::function<void()> onSwitch, std::function<void()> onClose,
                                    QWidget *parent)
     : QWidget(parent)
 {
     const QString selected = quickSelected ? QStringLiteral("quick") : QStringLiteral("form");
-    const QColor accent = QColor::fromRgba(state.settings().primaryAccentColor());
+    const KitLook &look = kit_look::current();
+    const QColor accent = look.accent;
     _track = new UiSegmentedTrack(
         {QStringLiteral("quick"), QStringLiteral("form")},
-        {state.settings().tr(QStringLiteral("quick_capture")), formLabel}, selected,
+        {look.text(QStringLiteral("quick_capture")), formLabel}, selected,
         [selected, onSwitch = std::move(onSwitch)](const QString &key) {
             if (key != selected && onSwitch)
                 onSwitch();
         },
         {Icon::Bolt, Icon::Add}, {accent, accent}, {}, this);
     _track->setObjectName(QStringLiteral("createModeTrack"));
-    _close = new UiGhostIconButton(Icon::Close,
-                                   state.settings().tr(QStringLiteral("completed_tasks_close")),
+    _close = new UiGhostIconButton(Icon::Close, look.text(QStringLiteral("completed_tasks_close")),
                                    std::move(onClose), std::nullopt, 0, this);
     _close->setObjectName(QStringLiteral("createModeClose"));
     auto *row = new QHBoxLayout(this);

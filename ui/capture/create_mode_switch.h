@@ -4,7 +4,6 @@
 
 #include <functional>
 
-class AppState;
 class UiGhostIconButton;
 class UiSegmentedTrack;
 
@@ -18,9 +17,8 @@ class CreateModeSwitch : public QWidget
 public:
     static constexpr int rowHeight = 48;
 
-    CreateModeSwitch(AppState &state, bool quickSelected, const QString &formLabel,
-                     std::function<void()> onSwitch, std::function<void()> onClose,
-                     QWidget *parent = nullptr);
+    CreateModeSwitch(bool quickSelected, const QString &formLabel, std::function<void()> onSwitch,
+                     std::function<void()> onClose, QWidget *parent = nullptr);
 
     UiSegmentedTrack *track() const { return _track; }
     UiGhostIconButton *closeButton() const { return _close; }

@@ -193,7 +193,7 @@ void CreateNodeForm::_buildTopBar(QVBoxLayout *column)
     const QString kind = _controller->kind();
     if (_controller->hasSwitch()) {
         _modeSwitch = new CreateModeSwitch(
-            _state, false,
+            false,
             _state.settings().tr(kind == QLatin1String("goal")
                                      ? QStringLiteral("create_form_new_goal")
                                      : QStringLiteral("create_new_node")),
