@@ -7,7 +7,8 @@
 
 #include <functional>
 
-class AppState;
+class BoardStore;
+class FiltersStore;
 #include <QMenu>
 
 // Which projects filter the board, and the menu to tick several at once, clear the filter or
@@ -17,7 +18,7 @@ class HomeProjectFilterSwitcher : public KitWidget
     Q_OBJECT
 
 public:
-    HomeProjectFilterSwitcher(AppState &state,
+    HomeProjectFilterSwitcher(BoardStore &board, FiltersStore &filters,
                               std::function<void(const QString &key)> onOpenSettings,
                               QWidget *parent = nullptr);
 
@@ -34,12 +35,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void tapped(const QPointF &point) override;
+    void lookChanged() override { _follow(); }
 
 private:
     void _follow();
     void _fillMenu(QMenu *menu);
 
-    AppState &_state;
+    BoardStore &_board;
+    FiltersStore &_filters;
     std::function<void(const QString &key)> _onOpenSettings;
     QPointer<QMenu> _menu;
     int _menuProjects = -1;

@@ -1,11 +1,9 @@
 #include "home/menus/workspace_switcher.h"
 
 #include "app_state/app_state.h"
-#include "app_translations.h"
 #include "home/menus/home_popup_menu.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_painter.h"
-#include "settings/settings_store.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QFontMetricsF>
@@ -44,7 +42,6 @@ WorkspaceSwitcher::WorkspaceSwitcher(AppState &state,
     setMaximumWidth(200);
     StateStore::subscribe(state.workspaces(), this, StateAspect::Workspaces | StateAspect::Session,
                           [this] { _follow(); });
-    StateStore::subscribe(state.settings(), this, state_aspects::look, [this] { _follow(); });
     _follow();
 }
 
@@ -56,8 +53,8 @@ WorkspaceSwitcherModel WorkspaceSwitcher::model() const
     facts.active = workspaces.activeWorkspace();
     facts.workspaceId = workspaces.workspaceId();
     facts.switching = workspaces.isSwitchingWorkspace();
-    facts.german = look().german;
-    facts.accent = QColor::fromRgba(_state.settings().primaryAccentColor());
+    facts.texts = look().translator();
+    facts.accent = look().accent;
     return WorkspaceSwitcherModel::of(facts, [&workspaces](const QString &id) {
         return QColor::fromRgba(workspaces.getWorkspaceColor(id));
     });
@@ -67,8 +64,7 @@ void WorkspaceSwitcher::_follow()
 {
     const WorkspaceSwitcherModel shown = model();
     setVisible(shown.visible);
-    setToolTip(
-        AppTranslations::t(QStringLiteral("workspace_switcher_switch_workspace"), look().german));
+    setToolTip(look().text(QStringLiteral("workspace_switcher_switch_workspace")));
     updateGeometry();
     update();
     if (_menu) {
@@ -128,9 +124,9 @@ void WorkspaceSwitcher::_fillMenu(QMenu *menu)
         connect(action, &QAction::triggered, this, [this, id = workspace.id] { choose(id); });
     }
     menu->addSeparator();
-    QAction *manage = menu->addAction(
-        icon_cache::icon(Icon::Settings, 16, l.muted),
-        AppTranslations::t(QStringLiteral("workspace_switcher_manage_workspaces"), l.german));
+    QAction *manage =
+        menu->addAction(icon_cache::icon(Icon::Settings, 16, l.muted),
+                        l.text(QStringLiteral("workspace_switcher_manage_workspaces")));
     manage->setData(QStringLiteral("__manage__"));
     manage->setFont(l.font(12, 500));
     connect(manage, &QAction::triggered, this, [this] { choose(QStringLiteral("__manage__")); });

@@ -32,6 +32,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void tapped(const QPointF &point) override;
+    void lookChanged() override { _follow(); }
 
 private:
     void _follow();
