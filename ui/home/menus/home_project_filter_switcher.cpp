@@ -2,7 +2,6 @@
 
 #include "board/board_store.h"
 #include "board/filters_store.h"
-#include "home/menus/home_popup_menu.h"
 #include "home/menus/home_project_filter_menu_row.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_painter.h"
@@ -29,14 +28,18 @@ qreal projectFilterLeadWidth(const ProjectFilterModel &model)
 HomeProjectFilterSwitcher::HomeProjectFilterSwitcher(
     BoardStore &board, FiltersStore &filters,
     std::function<void(const QString &key)> onOpenSettings, QWidget *parent)
-    : KitWidget(parent)
+    : HomeMenuSwitcher(
+          {.menuName = QStringLiteral("projectFilterMenu"),
+           .itemHeight = 36,
+           .menuMinWidth = 240,
+           .manageIconPx = 15,
+           .manageLabelKey = QStringLiteral("home_project_filter_switcher_manage_projects"),
+           .settingsPage = QStringLiteral("projects")},
+          std::move(onOpenSettings), parent)
     , _board(board)
     , _filters(filters)
-    , _onOpenSettings(std::move(onOpenSettings))
 {
     setObjectName(QStringLiteral("projectFilterSwitcher"));
-    setTappable(true);
-    setFixedHeight(32);
     StateStore::subscribe(board, this, StateAspect::Filters | StateAspect::Projects,
                           [this] { _follow(); });
     _follow();
@@ -61,10 +64,8 @@ void HomeProjectFilterSwitcher::_follow()
     updateGeometry();
     update();
     // Rows follow the filter themselves; only a changed list of projects makes the menu anew.
-    if (_menu && _menuProjects != _board.projects().size()) {
-        _menu->clear();
-        _fillMenu(_menu);
-    }
+    if (openMenu() && _menuProjects != _board.projects().size())
+        refillMenu();
 }
 
 QSize HomeProjectFilterSwitcher::sizeHint() const
@@ -116,7 +117,7 @@ void HomeProjectFilterSwitcher::paintEvent(QPaintEvent *)
     paintFocusFrame(p, box, 9);
 }
 
-void HomeProjectFilterSwitcher::_fillMenu(QMenu *menu)
+void HomeProjectFilterSwitcher::fillChoices(QMenu *menu)
 {
     const KitLook &l = look();
     QAction *all =
@@ -133,32 +134,14 @@ void HomeProjectFilterSwitcher::_fillMenu(QMenu *menu)
         menu->addAction(action);
     }
     _menuProjects = int(_board.projects().size());
-    menu->addSeparator();
-    QAction *manage =
-        menu->addAction(icon_cache::icon(Icon::Settings, 15, l.muted),
-                        l.text(QStringLiteral("home_project_filter_switcher_manage_projects")));
-    manage->setData(QStringLiteral("__manage__"));
-    manage->setFont(l.font(12, 500));
-    connect(manage, &QAction::triggered, this, [this] { choose(QStringLiteral("__manage__")); });
-}
-
-QMenu *HomeProjectFilterSwitcher::buildMenu()
-{
-    QMenu *menu = home_popup_menu::make(this, look(), 12, 36, QStringLiteral("projectFilterMenu"));
-    menu->setMinimumWidth(240);
-    _fillMenu(menu);
-    _menu = menu;
-    return menu;
 }
 
 void HomeProjectFilterSwitcher::choose(const QString &value)
 {
-    if (value == QLatin1String("__manage__")) {
-        if (_onOpenSettings)
-            _onOpenSettings(QStringLiteral("projects"));
-    } else if (value == QLatin1String("all")) {
+    if (value == QLatin1String("__manage__"))
+        openSettings();
+    else if (value == QLatin1String("all"))
         _filters.setProjectFilter();
-    }
 }
 
 void HomeProjectFilterSwitcher::tapped(const QPointF &point)
@@ -167,6 +150,5 @@ void HomeProjectFilterSwitcher::tapped(const QPointF &point)
         _filters.setProjectFilter();
         return;
     }
-    if (!_menu)
-        buildMenu()->popup(mapToGlobal(QPoint(0, 38)));
+    popUp();
 }

@@ -1,19 +1,16 @@
 #pragma once
 
 #include "home/menus/home_filter_models.h"
-#include "look/kit_widget.h"
-
-#include <QPointer>
+#include "home/top_bar/home_menu_switcher.h"
 
 #include <functional>
 
 class BoardStore;
 class FiltersStore;
-#include <QMenu>
 
 // Which projects filter the board, and the menu to tick several at once, clear the filter or
 // open the project settings. Nothing while there are no projects.
-class HomeProjectFilterSwitcher : public KitWidget
+class HomeProjectFilterSwitcher : public HomeMenuSwitcher
 {
     Q_OBJECT
 
@@ -25,8 +22,6 @@ public:
     ProjectFilterModel model() const;
     // The close button's part while filtered; empty otherwise.
     QRectF closePart() const;
-    QMenu *buildMenu();
-    QMenu *openMenu() const { return _menu; }
     // "all" or "__manage__".
     void choose(const QString &value);
 
@@ -36,14 +31,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void tapped(const QPointF &point) override;
     void lookChanged() override { _follow(); }
+    void fillChoices(QMenu *menu) override;
 
 private:
     void _follow();
-    void _fillMenu(QMenu *menu);
 
     BoardStore &_board;
     FiltersStore &_filters;
-    std::function<void(const QString &key)> _onOpenSettings;
-    QPointer<QMenu> _menu;
     int _menuProjects = -1;
 };
