@@ -97,6 +97,8 @@ int main(int argc, char *argv[])
     FontManager::ensureFontLoaded(QStringLiteral("Inter"));
 
     AppState state({});
+    const StatisticsStores stores{state.board(), state.capacity(), state.workspaces(),
+                                  state.accounts(), state.settings()};
     state.settings().setLanguage(QStringLiteral("en"));
     KitLookProvider look;
     KitLookProvider::install(&look);
@@ -111,12 +113,12 @@ int main(int argc, char *argv[])
 
     const auto openTask = [](const Node &) {};
     std::vector<std::pair<const char *, std::unique_ptr<InsightsCard>>> cards;
-    cards.emplace_back("outlook", std::make_unique<InsightsOutlookCard>(state, openTask));
-    cards.emplace_back("goals", std::make_unique<InsightsGoalsCard>(state, openTask));
-    cards.emplace_back("postponed", std::make_unique<InsightsPostponedCard>(state, openTask));
-    cards.emplace_back("flow", std::make_unique<InsightsFlowCard>(state));
-    cards.emplace_back("adherence", std::make_unique<InsightsAdherenceCard>(state));
-    cards.emplace_back("projects", std::make_unique<InsightsProjectsCard>(state));
+    cards.emplace_back("outlook", std::make_unique<InsightsOutlookCard>(stores, openTask));
+    cards.emplace_back("goals", std::make_unique<InsightsGoalsCard>(stores, openTask));
+    cards.emplace_back("postponed", std::make_unique<InsightsPostponedCard>(stores, openTask));
+    cards.emplace_back("flow", std::make_unique<InsightsFlowCard>(stores));
+    cards.emplace_back("adherence", std::make_unique<InsightsAdherenceCard>(stores));
+    cards.emplace_back("projects", std::make_unique<InsightsProjectsCard>(stores));
 
     const KitLook &kit = look.look();
     const std::vector<std::pair<const char *, std::function<void()>>> values{

@@ -61,6 +61,8 @@ int main(int argc, char *argv[])
     FontManager::ensureFontLoaded(QStringLiteral("Inter"));
 
     AppState state({});
+    const StatisticsStores stores{state.board(), state.capacity(), state.workspaces(),
+                                  state.accounts(), state.settings()};
     state.settings().setLanguage(QStringLiteral("en"));
     KitLookProvider look;
     KitLookProvider::install(&look);
@@ -78,13 +80,13 @@ int main(int argc, char *argv[])
                              flip = !flip;
                              state.board().setNodes(NodeList::fromNodes(
                                  flip ? all : QList<Node>(all.cbegin(), all.cend() - 1)));
-                             VelocitySection section(state, {});
+                             VelocitySection section(stores, {});
                              section.resize(image.size());
                              image.fill(Qt::transparent);
                              QPainter painter(&image);
                              section.render(&painter);
                          }));
-    VelocitySection section(state, {});
+    VelocitySection section(stores, {});
     section.resize(image.size());
     bench_timing::report("rebuild after an unrelated change", bench_timing::medianMs(9, [&] {
                              state.board()._notify(StateAspect::Projects);

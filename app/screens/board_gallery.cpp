@@ -1,8 +1,8 @@
 #include "screens/board_gallery.h"
 
-#include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "home/board/murta_grid.h"
+#include "screens/screen_stores.h"
 #include "settings/settings_store.h"
 #include "time/domain_clock.h"
 
@@ -14,10 +14,12 @@ namespace {
 
 QWidget *boardPage(AppState &state, bool dark, BoardFacts facts)
 {
-    state.settings().setDarkMode(dark);
+    ScreenStores::of(state).settings.setDarkMode(dark);
+    // The look the screens read follows the settings at the end of a turn: now.
+    ScreenStores::of(state).settings.flushChanges();
     MurtaGrid::Inputs inputs;
     inputs.childCountOf = [&state](const QString &id) {
-        return qint64(state.board().getChildNodes(id).size());
+        return qint64(ScreenStores::of(state).board.getChildNodes(id).size());
     };
     auto *grid = new MurtaGrid(state, inputs, std::move(facts));
     grid->setObjectName(QStringLiteral("page"));
@@ -97,9 +99,10 @@ QList<Node> boardFixtureNodes(bool german)
 
 void fill(AppState &state)
 {
-    state.board().setNodes(NodeList::fromNodes(boardFixtureNodes(state.settings().isGerman())));
-    if (const NodePtr offer = state.board().findNodeById(QStringLiteral("offer")))
-        state.board().spotlight(*offer);
+    ScreenStores::of(state).board.setNodes(
+        NodeList::fromNodes(boardFixtureNodes(ScreenStores::of(state).settings.isGerman())));
+    if (const NodePtr offer = ScreenStores::of(state).board.findNodeById(QStringLiteral("offer")))
+        ScreenStores::of(state).board.spotlight(*offer);
 }
 
 QWidget *board(AppState &state, bool dark)
@@ -110,7 +113,7 @@ QWidget *board(AppState &state, bool dark)
     const QSet<QString> fitting{QStringLiteral("offer"), QStringLiteral("tax"),
                                 QStringLiteral("call"), QStringLiteral("gym")};
     facts.isNodeFittingToday = [fitting](const QString &id) { return fitting.contains(id); };
-    const bool german = state.settings().isGerman();
+    const bool german = ScreenStores::of(state).settings.isGerman();
     const QHash<QString, QPair<QString, QColor>> projects{
         {QStringLiteral("clients"),
          {german ? QStringLiteral("Kunden") : QStringLiteral("Clients"), QColor(0xFF0284C7)}},

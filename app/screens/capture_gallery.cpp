@@ -1,6 +1,5 @@
 #include "screens/capture_gallery.h"
 
-#include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "capture/quick_capture_line.h"
 #include "capture/quick_capture_modal.h"
@@ -8,6 +7,7 @@
 #include "detail/create_node_form.h"
 #include "detail/create_node_modal.h"
 #include "screens/board_gallery.h"
+#include "screens/screen_stores.h"
 #include "settings/settings_store.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
@@ -23,7 +23,7 @@ namespace {
 
 void addCaptureProjects(AppState &state)
 {
-    const bool de = state.settings().isGerman();
+    const bool de = ScreenStores::of(state).settings.isGerman();
     // Without a backend or stored preferences the projects are in place at once.
     for (const Project &project :
          {Project(QStringLiteral("clients"),
@@ -34,7 +34,7 @@ void addCaptureProjects(AppState &state)
                   QStringLiteral("#16A34A")),
           Project(QStringLiteral("house"), de ? QStringLiteral("Haus") : QStringLiteral("House"),
                   QStringLiteral("#D97706"))})
-        state.projects().addProject(project);
+        ScreenStores::of(state).board.projects().addProject(project);
 }
 
 // The board with the window on a layer over it, the line as typed.
@@ -45,8 +45,10 @@ QWidget *capturePage(AppState &state, bool dark, const QString &line)
     auto *column = new QVBoxLayout(layer);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(board_gallery::board(state, dark));
-    auto *modal = new QuickCaptureModal(state, {[](const Node &) {}, [] {}, [](const Node &) {}},
-                                        std::nullopt, layer);
+    auto *modal = new QuickCaptureModal(
+        ScreenStores::of(state).board, ScreenStores::of(state).filters,
+        ScreenStores::of(state).settings, {[](const Node &) {}, [] {}, [](const Node &) {}},
+        std::nullopt, layer);
     modal->line()->setText(line);
     return layer;
 }
@@ -56,14 +58,15 @@ QWidget *capturePage(AppState &state, bool dark, const QString &line)
 QWidget *typedLine(AppState &state, bool dark)
 {
     return capturePage(state, dark,
-                       state.settings().isGerman() ? QStringLiteral("Steuer machen morgen 30m !!")
-                                                   : QStringLiteral("File taxes tomorrow 30m !!"));
+                       ScreenStores::of(state).settings.isGerman()
+                           ? QStringLiteral("Steuer machen morgen 30m !!")
+                           : QStringLiteral("File taxes tomorrow 30m !!"));
 }
 
 QWidget *suggestions(AppState &state, bool dark)
 {
     return capturePage(state, dark,
-                       state.settings().isGerman()
+                       ScreenStores::of(state).settings.isGerman()
                            ? QStringLiteral("Angebot nachfassen freitag #h")
                            : QStringLiteral("Follow up the offer friday #h"));
 }
@@ -71,7 +74,7 @@ QWidget *suggestions(AppState &state, bool dark)
 QWidget *createForm(AppState &state, bool dark, CreatePicture picture, bool withSwitch)
 {
     addCaptureProjects(state);
-    const bool de = state.settings().isGerman();
+    const bool de = ScreenStores::of(state).settings.isGerman();
     const QDate today = DomainClock::now().date();
     auto *layer = new QWidget;
     auto *column = new QVBoxLayout(layer);

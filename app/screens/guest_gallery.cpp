@@ -1,6 +1,5 @@
 #include "screens/guest_gallery.h"
 
-#include "app_state/app_state.h"
 #include "auth/guest_account_calls.h"
 #include "auth/guest_account_controller.h"
 #include "auth/guest_account_dialog.h"
@@ -11,6 +10,7 @@
 #include "home/home_page.h"
 #include "screens/board_gallery.h"
 #include "screens/screen_looks.h"
+#include "screens/screen_stores.h"
 #include "settings/settings_store.h"
 
 #include <QCoro/QCoroTimer>
@@ -144,7 +144,9 @@ QList<ScreenEntry> pages()
     list.append({QStringLiteral("home-guest"), at,
                  [](AppState &state, AppRouter &, bool dark) -> QWidget * {
                      board_gallery::fill(state);
-                     state.settings().setDarkMode(dark);
+                     ScreenStores::of(state).settings.setDarkMode(dark);
+                     // The look the screens read follows the settings at the end of a turn: now.
+                     ScreenStores::of(state).settings.flushChanges();
                      HomePage::Services services;
                      services.guestAccount = &guestGalleryCalls();
                      return new HomePage(state, services);

@@ -1,11 +1,11 @@
 #include "screens/list_gallery.h"
 
-#include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "home/completed/completed_tasks_sidebar.h"
 #include "home/list/task_classic_list_view.h"
 #include "home/list/task_list_sort_menu.h"
 #include "home/list/task_list_status_segments.h"
+#include "screens/screen_stores.h"
 #include "settings/settings_store.h"
 #include "state_bridge/state_look_feed.h"
 #include "time/domain_clock.h"
@@ -101,13 +101,15 @@ QList<Node> listFixtureNodes(bool german)
 
 void fillList(AppState &state, bool dark)
 {
-    state.settings().setDarkMode(dark);
-    const bool german = state.settings().isGerman();
-    state.board().setNodes(NodeList::fromNodes(listFixtureNodes(german)));
-    state.projects().addProject(Project(
+    ScreenStores::of(state).settings.setDarkMode(dark);
+    // The look the screens read follows the settings at the end of a turn: now.
+    ScreenStores::of(state).settings.flushChanges();
+    const bool german = ScreenStores::of(state).settings.isGerman();
+    ScreenStores::of(state).board.setNodes(NodeList::fromNodes(listFixtureNodes(german)));
+    ScreenStores::of(state).board.projects().addProject(Project(
         QStringLiteral("clients"), german ? QStringLiteral("Kunden") : QStringLiteral("Clients"),
         QStringLiteral("#0284C7")));
-    state.projects().addProject(
+    ScreenStores::of(state).board.projects().addProject(
         Project(QStringLiteral("office"), QStringLiteral("Büro"), QStringLiteral("#DB2777")));
 }
 
@@ -119,9 +121,9 @@ QWidget *listPage(AppState &state)
     column->setSpacing(8);
     auto *controls = new QHBoxLayout;
     controls->setContentsMargins(20, 0, 20, 0);
-    controls->addWidget(new TaskListStatusSegments(state.board()));
+    controls->addWidget(new TaskListStatusSegments(ScreenStores::of(state).board));
     controls->addStretch(1);
-    controls->addWidget(new TaskListSortMenu(state.board()));
+    controls->addWidget(new TaskListSortMenu(ScreenStores::of(state).board));
     column->addLayout(controls);
     column->addWidget(new TaskClassicListView(state, {}), 1);
     return page;
@@ -138,7 +140,7 @@ QWidget *grouped(AppState &state, bool dark)
 QWidget *review(AppState &state, bool dark)
 {
     fillList(state, dark);
-    state.filters().setListReviewAging(true);
+    ScreenStores::of(state).filters.setListReviewAging(true);
     return listPage(state);
 }
 
@@ -146,8 +148,8 @@ QWidget *empty(AppState &state, bool dark)
 {
     fillList(state, dark);
     // No goal is due today.
-    state.filters().setFacetFilter(QStringLiteral("goal"));
-    state.filters().setListStatusFilter(QStringLiteral("due_soon"));
+    ScreenStores::of(state).filters.setFacetFilter(QStringLiteral("goal"));
+    ScreenStores::of(state).filters.setListStatusFilter(QStringLiteral("due_soon"));
     return listPage(state);
 }
 
@@ -159,7 +161,7 @@ QWidget *completed(AppState &state, bool dark)
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);
     CompletedTasksSidebar::Inputs inputs;
-    inputs.completedTasks = [&state] { return state.completion().completedTasks(); };
+    inputs.completedTasks = [&state] { return ScreenStores::of(state).board.completion().completedTasks(); };
     auto *panel = new CompletedTasksSidebar(state, inputs);
     panel->searchField()->setText(QStringLiteral("lena"));
     row->addWidget(panel);

@@ -1,11 +1,11 @@
 #include "screens/rail_gallery.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "home/home_board_area.h"
 #include "home/time_rail/time_rail.h"
 #include "screens/board_gallery.h"
+#include "screens/screen_stores.h"
 #include "settings/settings_store.h"
 #include "state_bridge/state_look_feed.h"
 #include "theme/theme_notifier.h"
@@ -70,10 +70,15 @@ public:
         _state = std::make_unique<AppState>(options);
         AppState &state = *_state;
         const bool german = shown.settings().isGerman();
-        state.settings().setLanguage(german ? QStringLiteral("de") : QStringLiteral("en"));
-        state.settings().themeNotifier().setValue(shown.settings().themeNotifier().value());
-        state.settings().setDarkMode(dark);
-        state.settings().features().setEnableCalendar(true);
+        ScreenStores::of(state).settings.setLanguage(german ? QStringLiteral("de")
+                                                            : QStringLiteral("en"));
+        ScreenStores::of(state).settings.themeNotifier().setValue(
+            shown.settings().themeNotifier().value());
+        ScreenStores::of(state).settings.setDarkMode(dark);
+        // The screens read the look of the shown state, which the program feeds.
+        ScreenStores::of(shown).settings.setDarkMode(dark);
+        ScreenStores::of(shown).settings.flushChanges();
+        ScreenStores::of(state).settings.features().setEnableCalendar(true);
         // The hours go in with the workspace, so the picture writes no device settings.
         Workspace workspace(QStringLiteral("ws-rail-gallery"),
                             german ? QStringLiteral("Agentur") : QStringLiteral("Agency"));
@@ -81,12 +86,12 @@ public:
         workspace.workEndHour = 18;
         workspace.railStartHour = railStart;
         workspace.railEndHour = railEnd;
-        state.workspaces()._setLoadedWorkspaces({workspace});
+        ScreenStores::of(state).workspaces._setLoadedWorkspaces({workspace});
         board_gallery::fill(state);
         const auto text = [german](const char *de, const char *en) {
             return QString::fromUtf8(german ? de : en);
         };
-        auto &accounts = static_cast<RailGalleryAccounts &>(state.accounts());
+        auto &accounts = static_cast<RailGalleryAccounts &>(ScreenStores::of(state).accounts);
         accounts.shown = {
             railGalleryMeeting("standup", QStringLiteral("Daily Stand-up"), QTime(9, 0),
                                QTime(9, 15), QStringLiteral("#0EA5E9")),
@@ -102,7 +107,7 @@ public:
                                QTime(15, 0), QTime(16, 0), QStringLiteral("#6366F1"), true),
             railGalleryMeeting("gym", text("Training", "Workout"), QTime(19, 0), QTime(20, 0),
                                QStringLiteral("#14B8A6"))};
-        state.accounts()._notify(state_aspects::accounts);
+        ScreenStores::of(state).accounts._notify(state_aspects::accounts);
     }
 
     ~RailGalleryPage() override

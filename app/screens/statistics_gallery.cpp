@@ -1,8 +1,8 @@
 #include "screens/statistics_gallery.h"
 
-#include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "look/kit_look.h"
+#include "screens/screen_stores.h"
 #include "settings/settings_store.h"
 #include "state_bridge/state_look_feed.h"
 #include "statistics/insights_history_cards.h"
@@ -20,6 +20,13 @@
 namespace statistics_gallery {
 
 namespace {
+
+StatisticsStores storesOf(AppState &state)
+{
+    return {ScreenStores::of(state).board, ScreenStores::of(state).capacity,
+            ScreenStores::of(state).workspaces, ScreenStores::of(state).accounts,
+            ScreenStores::of(state).settings};
+}
 
 // The page in the scaffold colour, so that the views are what the picture shows.
 QWidget *plainPage(AppState &state)
@@ -194,11 +201,11 @@ QList<Node> insightsNodes(bool german)
 void addStatisticsProjects(AppState &state, bool german)
 {
     // Kept in memory only: there is no backend behind the pictures.
-    state.projects().addProject(Project(QStringLiteral("office"), text(german, "Büro", "Office"),
-                                        QStringLiteral("#DB2777")));
-    state.projects().addProject(Project(QStringLiteral("home"), text(german, "Zuhause", "Home"),
-                                        QStringLiteral("#0EA5E9")));
-    state.projects().addProject(
+    ScreenStores::of(state).board.projects().addProject(Project(
+        QStringLiteral("office"), text(german, "Büro", "Office"), QStringLiteral("#DB2777")));
+    ScreenStores::of(state).board.projects().addProject(Project(
+        QStringLiteral("home"), text(german, "Zuhause", "Home"), QStringLiteral("#0EA5E9")));
+    ScreenStores::of(state).board.projects().addProject(
         Project(QStringLiteral("sport"), QStringLiteral("Sport"), QStringLiteral("#22C55E")));
 }
 
@@ -249,48 +256,58 @@ QList<Node> velocityNodes(bool german)
 
 QWidget *velocityCanvas(AppState &state, bool dark, bool withData)
 {
-    const bool german = state.settings().isGerman();
-    state.settings().setDarkMode(dark);
+    const bool german = ScreenStores::of(state).settings.isGerman();
+    ScreenStores::of(state).settings.setDarkMode(dark);
+    // The look the screens read follows the settings at the end of a turn: now.
+    ScreenStores::of(state).settings.flushChanges();
     if (withData) {
         addStatisticsProjects(state, german);
-        state.board().setNodes(NodeList::fromNodes(velocityNodes(german)));
+        ScreenStores::of(state).board.setNodes(NodeList::fromNodes(velocityNodes(german)));
     }
     QWidget *page = plainPage(state);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new VelocitySection(state, [&state](const Node &node) {
-        state.board().selectNode(state.board().findNodeById(node.id));
+    column->addWidget(new VelocitySection(storesOf(state), [&state](const Node &node) {
+        ScreenStores::of(state).board.selectNode(
+            ScreenStores::of(state).board.findNodeById(node.id));
     }));
     return page;
 }
 
 QWidget *goalSidebar(AppState &state, bool dark, GoalPicture picture)
 {
-    state.settings().setDarkMode(dark);
-    state.board().setNodes(NodeList::fromNodes(goalNodes(state.settings().isGerman(), picture)));
-    const NodePtr goal = state.board().findNodeById(QStringLiteral("goal"));
-    return besideBackdrop(state, new ZoomGoalStatsSidebar(state, *goal));
+    ScreenStores::of(state).settings.setDarkMode(dark);
+    // The look the screens read follows the settings at the end of a turn: now.
+    ScreenStores::of(state).settings.flushChanges();
+    ScreenStores::of(state).board.setNodes(
+        NodeList::fromNodes(goalNodes(ScreenStores::of(state).settings.isGerman(), picture)));
+    const NodePtr goal = ScreenStores::of(state).board.findNodeById(QStringLiteral("goal"));
+    return besideBackdrop(state, new ZoomGoalStatsSidebar(ScreenStores::of(state).board, *goal));
 }
 
 QWidget *insightsCards(AppState &state, bool dark)
 {
-    const bool german = state.settings().isGerman();
-    state.settings().setDarkMode(dark);
+    const bool german = ScreenStores::of(state).settings.isGerman();
+    ScreenStores::of(state).settings.setDarkMode(dark);
+    // The look the screens read follows the settings at the end of a turn: now.
+    ScreenStores::of(state).settings.flushChanges();
     addStatisticsProjects(state, german);
-    state.board().setNodes(NodeList::fromNodes(insightsNodes(german)));
+    ScreenStores::of(state).board.setNodes(NodeList::fromNodes(insightsNodes(german)));
     QWidget *page = plainPage(state);
     auto *grid = new QGridLayout(page);
     grid->setContentsMargins(24, 24, 24, 24);
     grid->setSpacing(16);
     const auto open = [&state](const Node &node) {
-        state.board().selectNode(state.board().findNodeById(node.id));
+        ScreenStores::of(state).board.selectNode(
+            ScreenStores::of(state).board.findNodeById(node.id));
     };
-    grid->addWidget(new InsightsOutlookCard(state, open), 0, 0, Qt::AlignTop);
-    grid->addWidget(new InsightsGoalsCard(state, open), 0, 1, Qt::AlignTop);
-    grid->addWidget(new InsightsPostponedCard(state, open), 0, 2, Qt::AlignTop);
-    grid->addWidget(new InsightsFlowCard(state), 1, 0, Qt::AlignTop);
-    grid->addWidget(new InsightsAdherenceCard(state), 1, 1, Qt::AlignTop);
-    grid->addWidget(new InsightsProjectsCard(state), 1, 2, Qt::AlignTop);
+    const StatisticsStores stores = storesOf(state);
+    grid->addWidget(new InsightsOutlookCard(stores, open), 0, 0, Qt::AlignTop);
+    grid->addWidget(new InsightsGoalsCard(stores, open), 0, 1, Qt::AlignTop);
+    grid->addWidget(new InsightsPostponedCard(stores, open), 0, 2, Qt::AlignTop);
+    grid->addWidget(new InsightsFlowCard(stores), 1, 0, Qt::AlignTop);
+    grid->addWidget(new InsightsAdherenceCard(stores), 1, 1, Qt::AlignTop);
+    grid->addWidget(new InsightsProjectsCard(stores), 1, 2, Qt::AlignTop);
     for (int column = 0; column < 3; ++column)
         grid->setColumnStretch(column, 1);
     grid->setRowStretch(2, 1);

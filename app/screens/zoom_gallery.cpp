@@ -1,10 +1,11 @@
 #include "screens/zoom_gallery.h"
 
-#include "app_state/app_state.h"
+#include "attachments/app_state_files.h"
 #include "board/board_store.h"
 #include "home/home_modal_host.h"
 #include "home/home_page.h"
-#include "look/kit_look.h"
+#include "look/kit_look_provider.h"
+#include "screens/screen_stores.h"
 #include "settings/settings_store.h"
 #include "state_bridge/state_look_feed.h"
 #include "time/local_calendar.h"
@@ -138,17 +139,26 @@ QWidget *zoomShotPage(AppState &state, QWidget *body)
 
 NodePtr zoomShotSetUp(AppState &state, bool dark)
 {
-    state.settings().setDarkMode(dark);
-    const bool german = state.settings().isGerman();
-    state.board().setNodes(NodeList::fromNodes(zoomShotNodes(german)));
-    state.projects().setGroupTitle(QStringLiteral("group-design"),
-                                   zoomShotText(german, "Gestaltung", "Design"));
-    state.projects().setGroupTitle(QStringLiteral("group-content"),
-                                   zoomShotText(german, "Inhalte", "Content"));
-    state.projects().setGroupTitle(QStringLiteral("group-later"),
-                                   zoomShotText(german, "Später", "Later"));
-    state.board().selectNode(state.board().findNodeById(QStringLiteral("mockups")));
-    return state.board().findNodeById(QStringLiteral("launch"));
+    ScreenStores::of(state).settings.setDarkMode(dark);
+    // The look the screens read follows the settings at the end of a turn: now.
+    ScreenStores::of(state).settings.flushChanges();
+    const bool german = ScreenStores::of(state).settings.isGerman();
+    ScreenStores::of(state).board.setNodes(NodeList::fromNodes(zoomShotNodes(german)));
+    ScreenStores::of(state).board.projects().setGroupTitle(QStringLiteral("group-design"),
+                                                zoomShotText(german, "Gestaltung", "Design"));
+    ScreenStores::of(state).board.projects().setGroupTitle(QStringLiteral("group-content"),
+                                                zoomShotText(german, "Inhalte", "Content"));
+    ScreenStores::of(state).board.projects().setGroupTitle(QStringLiteral("group-later"),
+                                                zoomShotText(german, "Später", "Later"));
+    ScreenStores::of(state).board.selectNode(
+        ScreenStores::of(state).board.findNodeById(QStringLiteral("mockups")));
+    return ScreenStores::of(state).board.findNodeById(QStringLiteral("launch"));
+}
+
+ZoomStores zoomStores(AppState &state)
+{
+    return {ScreenStores::of(state).board, ScreenStores::of(state).settings,
+            AppStateFiles::of(state)};
 }
 
 } // namespace
@@ -156,7 +166,7 @@ NodePtr zoomShotSetUp(AppState &state, bool dark)
 QWidget *groupedCards(AppState &state, bool dark)
 {
     const NodePtr parent = zoomShotSetUp(state, dark);
-    auto *view = new ZoomGroupedCardsView(state, *parent);
+    auto *view = new ZoomGroupedCardsView(zoomStores(state), *parent);
     view->setPendingGroupIds({QStringLiteral("group-later")});
     view->setSelectedId(QStringLiteral("mockups"));
     return zoomShotPage(state, view);
@@ -165,7 +175,7 @@ QWidget *groupedCards(AppState &state, bool dark)
 QWidget *typeColumns(AppState &state, bool dark)
 {
     const NodePtr parent = zoomShotSetUp(state, dark);
-    auto *view = new ZoomByTypeColumnsView(state, *parent);
+    auto *view = new ZoomByTypeColumnsView(zoomStores(state), *parent);
     view->setSelectedId(QStringLiteral("mockups"));
     return zoomShotPage(state, view);
 }
@@ -173,7 +183,8 @@ QWidget *typeColumns(AppState &state, bool dark)
 QWidget *tiles(AppState &state, bool dark)
 {
     const NodePtr parent = zoomShotSetUp(state, dark);
-    const ZoomTileLook look = ZoomTileLook::of(state);
+    const ZoomTileLook look =
+        ZoomTileLook::of(kit_look::current(), ScreenStores::of(state).settings);
     auto *body = new QWidget;
     auto *grid = new QGridLayout(body);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -181,15 +192,16 @@ QWidget *tiles(AppState &state, bool dark)
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     int cell = 0;
-    for (const NodePtr &child : state.board().getChildNodes(parent->id)) {
-        auto *tile = new ZoomSubnodeTile(state);
+    for (const NodePtr &child : ScreenStores::of(state).board.getChildNodes(parent->id)) {
+        auto *tile = new ZoomSubnodeTile(zoomStores(state));
         tile->setInputs(child, *parent, child->id == QLatin1String("mockups"), look);
         grid->addWidget(tile, cell / 2, cell % 2, Qt::AlignTop);
         ++cell;
     }
     // The feedback copy of a drag, as the pointer carries it.
-    auto *dragged = new ZoomSubnodeTile(state);
-    dragged->setInputs(state.board().findNodeById(QStringLiteral("styles")), *parent, false, look);
+    auto *dragged = new ZoomSubnodeTile(zoomStores(state));
+    dragged->setInputs(ScreenStores::of(state).board.findNodeById(QStringLiteral("styles")),
+                       *parent, false, look);
     dragged->setDragging(true);
     grid->addWidget(dragged, cell / 2, cell % 2, Qt::AlignTop);
     return zoomShotPage(state, body);
@@ -198,11 +210,11 @@ QWidget *tiles(AppState &state, bool dark)
 QWidget *window(AppState &state, bool dark, WindowPicture picture)
 {
     zoomShotSetUp(state, dark);
-    state.board().selectNode(nullptr);
-    const bool german = state.settings().isGerman();
+    ScreenStores::of(state).board.selectNode(nullptr);
+    const bool german = ScreenStores::of(state).settings.isGerman();
     // A third level under the mockups: the home page's layout in two groups.
     QList<Node> nodes;
-    for (const NodePtr &held : state.board().nodes())
+    for (const NodePtr &held : ScreenStores::of(state).board.nodes())
         nodes.append(*held);
     const auto under = [&](const char *id, const char *parent, const char *de, const char *en,
                            const char *kind, std::optional<QString> group, double order) {
@@ -225,15 +237,17 @@ QWidget *window(AppState &state, bool dark, WindowPicture picture)
     under("teasers", "home", "Teaser anordnen", "Arrange the teasers", "task", below, 0);
     under("footer", "home", "Fußzeile", "Footer", "task", below, 1);
     under("ideas", "home", "Ideensammlung", "Collected ideas", "note", std::nullopt, 0);
-    state.board().setNodes(NodeList::fromNodes(nodes));
-    state.projects().setGroupTitle(above, zoomShotText(german, "Oberhalb", "Above the fold"));
-    state.projects().setGroupTitle(below, zoomShotText(german, "Unterhalb", "Below the fold"));
+    ScreenStores::of(state).board.setNodes(NodeList::fromNodes(nodes));
+    ScreenStores::of(state).board.projects().setGroupTitle(above,
+                                                zoomShotText(german, "Oberhalb", "Above the fold"));
+    ScreenStores::of(state).board.projects().setGroupTitle(
+        below, zoomShotText(german, "Unterhalb", "Below the fold"));
 
     auto *page = new HomePage(state, {});
     // Opened as the program opens it, once the page lies in its window.
     QTimer::singleShot(0, page, [page, picture, &state] {
         const auto find = [&state](const char *id) {
-            return state.board().findNodeById(QString::fromLatin1(id));
+            return ScreenStores::of(state).board.findNodeById(QString::fromLatin1(id));
         };
         page->_openZoomViewModal(picture == WindowPicture::goal ? find("goal-q3") : find("launch"));
         auto *zoom = qobject_cast<ZoomViewModal *>(page->modals().window());

@@ -2,8 +2,8 @@
 
 #include "app_state/app_state.h"
 #include "attachments/file_addresses.h"
+#include "look/kit_look_provider.h"
 #include "notes/notes_store.h"
-#include "settings/settings_store.h"
 
 AppStateFiles::AppStateFiles(AppState &state)
     : FileMessageHost(&state)
@@ -27,9 +27,9 @@ NodeFileContext AppStateFiles::context(QWidget *window)
     return NodeFileContext{this, this, window, _addresses.get(), _state.urlOpener()};
 }
 
-bool AppStateFiles::isGerman() const
+Translator AppStateFiles::texts() const
 {
-    return _state.settings().isGerman();
+    return kit_look::current().translator();
 }
 
 QCoro::Task<std::optional<QString>>

@@ -19,7 +19,7 @@ public:
     // Everything an action needs, for a screen inside the window.
     NodeFileContext context(QWidget *window);
 
-    bool isGerman() const override;
+    Translator texts() const override;
     QCoro::Task<std::optional<QString>>
     attachPickedFileToNode(QString nodeId, PickedAttachment file,
                            std::optional<QString> groupId) override;

@@ -156,7 +156,7 @@ FilePreviewDialog::FilePreviewDialog(Node node, FileAddresses &addresses, UrlOpe
     });
     kit_colors::follow(this, [this](const KitColors &colors, const Translator &texts) {
         _colors = colors;
-        _german = texts.isGerman();
+        _texts = texts;
         _render();
     });
 
@@ -246,17 +246,17 @@ void FilePreviewDialog::_render()
     _divider->setPalette(dividerPalette);
     _openButton->setIcon(icon_cache::icon(Icon::OpenInNew, 18, _colors.muted));
     _closeButton->setIcon(icon_cache::icon(Icon::Close, 18, _colors.muted));
-    _openButton->setToolTip(AppTranslations::t(QStringLiteral("file_open_new_tab"), _german));
-    _closeButton->setToolTip(AppTranslations::t(QStringLiteral("file_preview_close"), _german));
+    _openButton->setToolTip(_texts(QStringLiteral("file_open_new_tab")));
+    _closeButton->setToolTip(_texts(QStringLiteral("file_preview_close")));
     _openButton->setEnabled(!_address.value_or(QString()).isEmpty());
     _notice->setColor(_colors.muted);
 
-    const QString failedText = AppTranslations::t(QStringLiteral("file_preview_failed"), _german);
+    const QString failedText = _texts(QStringLiteral("file_preview_failed"));
     if (_failed) {
         _notice->set(Icon::BrokenImage, failedText);
         _body->setCurrentWidget(_notice);
     } else if (!_address) {
-        _notice->set(typeIcon, AppTranslations::t(QStringLiteral("file_preview_loading"), _german));
+        _notice->set(typeIcon, _texts(QStringLiteral("file_preview_loading")));
         _body->setCurrentWidget(_notice);
     } else if (file_utils::isPreviewableImage(_name)) {
         if (_imageFailed) {
@@ -266,8 +266,7 @@ void FilePreviewDialog::_render()
             _body->setCurrentWidget(_imageView);
             _imageView->update();
         } else {
-            _notice->set(typeIcon,
-                         AppTranslations::t(QStringLiteral("file_preview_loading"), _german));
+            _notice->set(typeIcon, _texts(QStringLiteral("file_preview_loading")));
             _body->setCurrentWidget(_notice);
         }
     } else {

@@ -2,6 +2,7 @@
 
 #include "look/kit_colors.h"
 #include "records/node.h"
+#include "translator.h"
 
 #include <QCoro/QCoroTask>
 #include <QImage>
@@ -66,7 +67,7 @@ private:
     bool _imageFailed = false;
     std::optional<QImage> _image;
     KitColors _colors;
-    bool _german = true;
+    Translator _texts;
 
     IconView *_typeIcon;
     QLabel *_nameLabel;

@@ -6,7 +6,6 @@
 #include "links/url_opener.h"
 #include "look/kit_popup.h"
 #include "rules/file_utils.h"
-#include "settings/settings_store.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDialog>
@@ -32,10 +31,10 @@ QString limitText()
 }
 
 // The key's text; the size limit filled in where the key has it.
-QString messageText(const QString &key, bool german, AppTranslations::Args args = {})
+QString messageText(const QString &key, const Translator &texts, AppTranslations::Args args = {})
 {
     args.append({QStringLiteral("limit"), limitText()});
-    return AppTranslations::t(key, german, args);
+    return texts(key, args);
 }
 
 void show(const QPointer<FileMessageHost> &messages, FileMessage message)
@@ -125,16 +124,16 @@ QCoro::Task<> dropFilesOnNodeWithFeedback(NodeFileContext context, QList<Dropped
             lastFailure = result;
         }
     }
-    const bool german = host->isGerman();
+    const Translator texts = host->texts();
     const bool allAttached = failedNames.isEmpty();
     QString text;
     if (files.size() == 1)
-        text = messageText(allAttached ? attachedKey : lastFailure, german);
+        text = messageText(allAttached ? attachedKey : lastFailure, texts);
     else if (allAttached)
-        text = messageText(QStringLiteral("files_attached_n"), german,
+        text = messageText(QStringLiteral("files_attached_n"), texts,
                            {{QStringLiteral("count"), attached}});
     else
-        text = messageText(QStringLiteral("files_attached_partial"), german,
+        text = messageText(QStringLiteral("files_attached_partial"), texts,
                            {{QStringLiteral("count"), attached},
                             {QStringLiteral("total"), int(files.size())},
                             {QStringLiteral("names"), failedNames.join(QStringLiteral(", "))}});
@@ -151,7 +150,7 @@ QCoro::Task<> attachFileToNodeWithFeedback(NodeFileContext context, QString node
     if (!key)
         co_return;
     const bool attached = *key == attachedKey;
-    show(messages, {messageText(*key, host->isGerman()), attached, attached ? 2000 : 5000});
+    show(messages, {messageText(*key, host->texts()), attached, attached ? 2000 : 5000});
 }
 
 QCoro::Task<> openNodeFile(NodeFileContext context, Node node)
@@ -167,8 +166,8 @@ QCoro::Task<> openNodeFile(NodeFileContext context, Node node)
     NodeFileHost *host = context.host;
     UrlOpener *opener = context.urlOpener;
     const std::optional<QString> address = co_await host->fileUrlForNode(node);
-    const FileMessage failed{messageText(QStringLiteral("file_open_failed"), host->isGerman()),
-                             false, 4000};
+    const FileMessage failed{messageText(QStringLiteral("file_open_failed"), host->texts()), false,
+                             4000};
     if (!address || address->isEmpty()) {
         show(messages, failed);
         co_return;

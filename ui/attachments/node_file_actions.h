@@ -3,6 +3,7 @@
 #include "files/dropped_file.h"
 #include "files/picked_attachment.h"
 #include "records/node.h"
+#include "translator.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -24,7 +25,8 @@ class NodeFileHost
 public:
     virtual ~NodeFileHost() = default;
 
-    virtual bool isGerman() const = 0;
+    // The language of the messages.
+    virtual Translator texts() const = 0;
     // "file_attached" or a failure key; none when nothing was created.
     virtual QCoro::Task<std::optional<QString>>
     attachPickedFileToNode(QString nodeId, PickedAttachment file,

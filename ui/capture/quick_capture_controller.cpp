@@ -1,9 +1,8 @@
 #include "capture/quick_capture_controller.h"
 
-#include "app_state/app_state.h"
 #include "board/board_store.h"
+#include "board/filters_store.h"
 #include "records/client_id.h"
-#include "settings/settings_store.h"
 #include "time/date_utils.h"
 #include "time/local_calendar.h"
 
@@ -40,11 +39,13 @@ bool QuickCaptureController::Effective::operator==(const Effective &other) const
            sameProjects(suggestions, other.suggestions);
 }
 
-QuickCaptureController::QuickCaptureController(AppState &state, Actions actions,
+QuickCaptureController::QuickCaptureController(BoardStore &board, const FiltersStore &filters,
+                                               const Translator &texts, Actions actions,
                                                std::optional<Node> draft)
-    : _state(state)
+    : _board(board)
+    , _texts(texts)
     , _actions(std::move(actions))
-    , _projectOverride(state.filters().projectFilter())
+    , _projectOverride(filters.projectFilter())
 {
     if (!draft)
         return;
@@ -77,7 +78,7 @@ QDate QuickCaptureController::_today() const
 
 const QuickCaptureResult &QuickCaptureController::parseOf(const QString &line) const
 {
-    const QList<Project> &projects = _state.projects().projects();
+    const QList<Project> &projects = _board.projects().projects();
     const QDate today = _today();
     if (!_parsed || line != _parsedLine || today != _parsedToday ||
         !sameParseInput(projects, _parsedProjects)) {
@@ -100,9 +101,9 @@ QuickCaptureController::Effective QuickCaptureController::effective() const
     e.effort = r.effortMinutes ? std::optional<qint64>(*r.effortMinutes) : _effortOverride;
     e.date = r.date ? r.date : _dateOverride;
     if (r.unmatchedProject)
-        e.suggestions = quick_capture_parser::matchQuickCaptureProjects(
-                            *r.unmatchedProject, _state.projects().projects())
-                            .mid(0, maxSuggestions);
+        e.suggestions =
+            quick_capture_parser::matchQuickCaptureProjects(*r.unmatchedProject, _board.projects().projects())
+                .mid(0, maxSuggestions);
     return e;
 }
 
@@ -118,7 +119,7 @@ Node QuickCaptureController::_compose(const QString &id, const QString &title) c
         node.dueDate = local_calendar::startOfDay(*e.date);
     node.estimateMin = e.effort;
     node.projectId = e.projectId;
-    if (const std::optional<Project> project = _state.projects().getProjectById(e.projectId))
+    if (const std::optional<Project> project = _board.projects().getProjectById(e.projectId))
         node.project = project->name;
     if (_draft) {
         const Node &d = *_draft;
@@ -200,8 +201,8 @@ void QuickCaptureController::_override(const QString &kind, const std::function<
     const bool typed = std::any_of(r.tokens.cbegin(), r.tokens.cend(),
                                    [&](const QuickCaptureToken &t) { return t.kind == kind; });
     if (typed) {
-        const QString rest = quick_capture_parser::stripQuickCaptureKind(
-            _line, _state.projects().projects(), kind, _today());
+        const QString rest =
+            quick_capture_parser::stripQuickCaptureKind(_line, _board.projects().projects(), kind, _today());
         _setLineAtEnd(rest.isEmpty() ? QString() : rest + u' ');
     }
     change();
@@ -235,8 +236,7 @@ void QuickCaptureController::overrideEffort(std::optional<qint64> minutes)
 DatePickRequest QuickCaptureController::datePickRequest() const
 {
     const QDate base = _today();
-    return {_dateOverride.value_or(base), base.addDays(-365), base.addDays(730),
-            Translator(_state.settings().isGerman())};
+    return {_dateOverride.value_or(base), base.addDays(-365), base.addDays(730), _texts};
 }
 
 void QuickCaptureController::_pickDate(const QString &choice)
@@ -294,16 +294,15 @@ bool QuickCaptureController::pickFirstSuggestion()
 QList<QuickCaptureController::MenuItem> QuickCaptureController::dateMenu() const
 {
     QList<MenuItem> items{
-        {QStringLiteral("today"), _state.settings().tr(QStringLiteral("today"))},
-        {QStringLiteral("tomorrow"), _state.settings().tr(QStringLiteral("tomorrow"))},
-        {QStringLiteral("next_week"),
-         _state.settings().tr(QStringLiteral("quick_capture_next_week"))},
-        {QStringLiteral("pick"), _state.settings().tr(QStringLiteral("quick_capture_pick_date"))},
+        {QStringLiteral("today"), _texts(QStringLiteral("today"))},
+        {QStringLiteral("tomorrow"), _texts(QStringLiteral("tomorrow"))},
+        {QStringLiteral("next_week"), _texts(QStringLiteral("quick_capture_next_week"))},
+        {QStringLiteral("pick"), _texts(QStringLiteral("quick_capture_pick_date"))},
     };
     if (effective().date) {
         items.append(MenuItem{});
-        items.append({QStringLiteral("none"),
-                      _state.settings().tr(QStringLiteral("quick_capture_no_date")), false, true});
+        items.append(
+            {QStringLiteral("none"), _texts(QStringLiteral("quick_capture_no_date")), false, true});
     }
     return items;
 }
@@ -316,8 +315,7 @@ QList<QuickCaptureController::MenuItem> QuickCaptureController::effortMenu() con
         items.append({QString::number(minutes), date_utils::formatMinutes(minutes),
                       current == minutes, false});
     items.append(MenuItem{});
-    items.append({QStringLiteral("0"), _state.settings().tr(QStringLiteral("detail_effort_none")),
-                  false, true});
+    items.append({QStringLiteral("0"), _texts(QStringLiteral("detail_effort_none")), false, true});
     return items;
 }
 

@@ -4,6 +4,7 @@
 #include "records/node.h"
 #include "records/project.h"
 #include "rules/quick_capture_parser.h"
+#include "translator.h"
 
 #include <QDate>
 #include <QList>
@@ -12,7 +13,8 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class BoardStore;
+class FiltersStore;
 
 // What the quick-capture window does, without widgets: the typed line and the chips' overrides,
 // the values in effect, and the entries it hands to the host. The window shows its state and
@@ -69,9 +71,13 @@ public:
     static constexpr qint64 defaultEffort = 30;
     static constexpr int maxSuggestions = 6;
 
-    QuickCaptureController(AppState &state, Actions actions, std::optional<Node> draft);
+    // Starts on the project the board is filtered to; the menus are in the texts' language.
+    QuickCaptureController(BoardStore &board, const FiltersStore &filters, const Translator &texts,
+                           Actions actions, std::optional<Node> draft);
 
     void setHooks(Hooks hooks) { _hooks = std::move(hooks); }
+    // The language of the menus and the date picker from now on.
+    void setTexts(const Translator &texts) { _texts = texts; }
 
     // --- What the user typed -----------------------------------------------------------------
     const QString &line() const { return _line; }
@@ -121,7 +127,8 @@ private:
     void _setLineAtEnd(const QString &line);
     QDate _today() const;
 
-    AppState &_state;
+    BoardStore &_board;
+    Translator _texts;
     Actions _actions;
     Hooks _hooks;
 

@@ -1,7 +1,5 @@
 #include "capture/quick_capture_modal.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "board/board_store.h"
 #include "capture/capture_chip_button.h"
 #include "capture/create_mode_switch.h"
@@ -12,12 +10,11 @@
 #include "icons/icon_painter.h"
 #include "icons/kind_icon.h"
 #include "icons/ui_icon_mark.h"
-#include "look/kit_look.h"
+#include "look/kit_look_provider.h"
 #include "rules/facet_utils.h"
 #include "selection/ui_priority_stars_inline.h"
 #include "selection/ui_project_chip.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "time/date_utils.h"
 #include "time/local_calendar.h"
 
@@ -74,16 +71,18 @@ QuickCaptureModal::CardGeometry QuickCaptureModal::cardGeometry(QSize window)
     return g;
 }
 
-QuickCaptureModal::QuickCaptureModal(AppState &state, Callbacks callbacks,
+QuickCaptureModal::QuickCaptureModal(BoardStore &board, FiltersStore &filters,
+                                     SettingsStore &settings, Callbacks callbacks,
                                      std::optional<Node> draft, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _board(board)
+    , _settings(settings)
     , _callbacks(std::move(callbacks))
     , _datePicker(&CalendarDatePicker::shared())
 {
     setFocusPolicy(Qt::StrongFocus);
     _controller = std::make_unique<QuickCaptureController>(
-        state,
+        board, filters, kit_look::current().translator(),
         QuickCaptureController::Actions{_callbacks.onCreate, _callbacks.onClose,
                                         _callbacks.onSwitchToForm},
         std::move(draft));
@@ -93,7 +92,7 @@ QuickCaptureModal::QuickCaptureModal(AppState &state, Callbacks callbacks,
             return _controller->parseOf(line);
         },
         [this](const QuickCaptureResult &parse) {
-            return quick_capture_text_controller::coloursOf(_state, parse);
+            return quick_capture_text_controller::coloursOf(_board, kit_look::current(), parse);
         });
 
     _content = _buildContent();
@@ -126,14 +125,16 @@ QuickCaptureModal::QuickCaptureModal(AppState &state, Callbacks callbacks,
         _restyle();
         _refresh();
     };
-    connect(&state, &AppState::changed, this, follow);
-    connect(&state.settings(), &StateStore::changed, this, follow);
+    connect(&board, &StateStore::changed, this, follow);
+    connect(&settings, &StateStore::changed, this, follow);
     if (parent) {
         setGeometry(parent->rect());
         parent->installEventFilter(this);
     }
-    _restyle();
-    _refresh();
+    kit_look::follow(this, [this, follow](const KitLook &look) {
+        _controller->setTexts(look.translator());
+        follow();
+    });
 }
 
 QuickCaptureModal::~QuickCaptureModal()
@@ -152,7 +153,7 @@ QWidget *QuickCaptureModal::_buildContent()
     column->setSpacing(0);
 
     _modeSwitch = new CreateModeSwitch(
-        true, _state.settings().tr(QStringLiteral("create_new_node")),
+        true, kit_look::current().text(QStringLiteral("create_new_node")),
         _callbacks.onSwitchToForm ? std::function<void()>([this] { _controller->_switchToForm(); })
                                   : std::function<void()>(),
         [this] {
@@ -208,7 +209,7 @@ QWidget *QuickCaptureModal::_buildContent()
     _projectChip = new UiProjectChip(
         Node(QStringLiteral("quick-capture")),
         [this](const Node &chosen) { _controller->overrideProject(chosen.projectId); },
-        [this] { return _state.projects().projects(); }, content);
+        [this] { return _board.projects().projects(); }, content);
     _dateChip = new CaptureChipButton(content);
     _dateChip->setObjectName(QStringLiteral("quickCaptureDateChip"));
     _dateChip->setMenu([this] { return _controller->dateMenu(); },
@@ -264,17 +265,16 @@ QWidget *QuickCaptureModal::_buildContent()
 
 void QuickCaptureModal::_restyle()
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     _line->setFont(look.font(17, 600));
     _line->document()->setDefaultFont(_line->font());
     _line->setStyleSheet(textStyle(look));
     setPlaceholderColour(_line, look.muted);
-    _line->setPlaceholderText(_state.settings().tr(QStringLiteral("quick_capture_hint")));
+    _line->setPlaceholderText(look.text(QStringLiteral("quick_capture_hint")));
     _details->setFont(look.font(13, 400));
     _details->setStyleSheet(textStyle(look));
     setPlaceholderColour(_details, look.muted);
-    _details->setPlaceholderText(
-        _state.settings().tr(QStringLiteral("quick_capture_details_hint")));
+    _details->setPlaceholderText(look.text(QStringLiteral("quick_capture_details_hint")));
     _footer->setStyleSheet(
         QStringLiteral("#quickCaptureFooter { background: %1; border-top: 1px solid %2; }")
             .arg(
@@ -286,9 +286,9 @@ void QuickCaptureModal::_restyle()
     QPalette muted = _footerRight->palette();
     muted.setColor(QPalette::WindowText, look.muted);
     _footerRight->setPalette(muted);
-    _footerRight->setText(AppTranslations::t(
-        QStringLiteral("quick_capture_keys"), _state.settings().isGerman(),
-        {{QStringLiteral("mod"), _state.settings().tr(QStringLiteral("quick_capture_mod_ctrl"))}}));
+    _footerRight->setText(
+        look.text(QStringLiteral("quick_capture_keys"),
+                  {{QStringLiteral("mod"), look.text(QStringLiteral("quick_capture_mod_ctrl"))}}));
     // Colouring changes no text; what the field reports meanwhile (before the first refresh, an
     // empty line) must not replace the controller's line, a handed-over draft's title included.
     _syncing = true;
@@ -309,54 +309,49 @@ void QuickCaptureModal::_refresh()
     _syncing = false;
     _details->setVisible(_controller->detailsShown());
 
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     const QuickCaptureController::Effective e = _controller->effective();
-    static_cast<UiIconMark *>(_kindMark)->setIcon(
-        e.goal ? Icon::Flag : Icon::None,
-        e.goal ? QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("goal")))
-               : look.muted);
+    static_cast<UiIconMark *>(_kindMark)->setIcon(e.goal ? Icon::Flag : Icon::None,
+                                                  e.goal ? look.goal : look.muted);
     if (!_shownChips || !(*_shownChips == e))
         _refreshChips();
     _refreshSuggestions();
 
     const int count = _controller->entryCount();
-    const QColor success = QColor::fromRgba(_state.settings().successColor());
+    const QColor success = look.success;
     _footerTick->setVisible(count > 0);
     static_cast<UiIconMark *>(_footerTick)->setIcon(Icon::Check, success);
     QPalette left = _footerLeft->palette();
     left.setColor(QPalette::WindowText, count > 0 ? success : look.muted);
     _footerLeft->setPalette(left);
-    _footerLeft->setText(count > 0 ? AppTranslations::t(QStringLiteral("quick_capture_count"),
-                                                        _state.settings().isGerman(),
-                                                        {{QStringLiteral("count"), count}})
-                                   : _state.settings().tr(QStringLiteral("quick_capture_syntax")));
+    _footerLeft->setText(count > 0 ? look.text(QStringLiteral("quick_capture_count"),
+                                               {{QStringLiteral("count"), count}})
+                                   : look.text(QStringLiteral("quick_capture_syntax")));
     _place();
 }
 
 void QuickCaptureModal::_refreshChips()
 {
+    const KitLook &look = kit_look::current();
     const QuickCaptureController::Effective e = _controller->effective();
     _shownChips = e;
-    _kindChip->setChip(kind_icon::forKind(e.kind),
-                       _state.settings().tr(QStringLiteral("facet_") + e.kind), true,
-                       QColor::fromRgba(_state.settings().getFacetColor(e.kind)));
+    _kindChip->setChip(kind_icon::forKind(e.kind), look.text(QStringLiteral("facet_") + e.kind),
+                       true, QColor::fromRgba(_settings.getFacetColor(e.kind)));
     Node preview(QStringLiteral("quick-capture"));
     preview.projectId = e.projectId;
     _projectChip->setNode(preview);
-    _projectChip->setVisible(!_state.projects().projects().isEmpty());
+    _projectChip->setVisible(!_board.projects().isEmpty());
     if (e.date)
-        _dateChip->setChip(Icon::Calendar,
-                           date_utils::formatRelativeDateLabel(local_calendar::startOfDay(*e.date),
-                                                               _state.settings().isGerman()),
-                           true);
+        _dateChip->setChip(
+            Icon::Calendar,
+            date_utils::formatRelativeDateLabel(local_calendar::startOfDay(*e.date), look.german),
+            true);
     else
-        _dateChip->setChip(Icon::Calendar,
-                           _state.settings().tr(QStringLiteral("quick_capture_date")), false);
+        _dateChip->setChip(Icon::Calendar, look.text(QStringLiteral("quick_capture_date")), false);
     if (e.effort && *e.effort > 0)
         _effortChip->setChip(Icon::Clock, date_utils::formatMinutes(*e.effort), true);
     else
-        _effortChip->setChip(Icon::Clock,
-                             _state.settings().tr(QStringLiteral("create_node_effort")), false);
+        _effortChip->setChip(Icon::Clock, look.text(QStringLiteral("create_node_effort")), false);
     _stars->setValue(e.stars);
 }
 
@@ -376,7 +371,7 @@ void QuickCaptureModal::_refreshSuggestions()
     for (const Project &project : suggestions) {
         auto *chip = new CaptureChipButton(_suggestions);
         chip->setChip(Icon::Tag, project.name, true,
-                      QColor::fromRgba(_state.projects().getProjectColor(project.id)));
+                      QColor::fromRgba(_board.projects().getProjectColor(project.id)));
         chip->setAction([this, project] { _controller->_pickSuggestion(project); });
         chip->installEventFilter(this);
         _suggestionRow->insertWidget(_suggestionRow->count() - 1, chip);
@@ -534,7 +529,7 @@ void QuickCaptureModal::mousePressEvent(QMouseEvent *event)
 void QuickCaptureModal::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, _state.settings().isDark() ? 115 : 51));
+    painter.fillRect(rect(), QColor(0, 0, 0, kit_look::current().dark ? 115 : 51));
 }
 
 void QuickCaptureModal::showEvent(QShowEvent *event)

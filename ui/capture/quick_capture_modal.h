@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 
-class AppState;
+class BoardStore;
+class FiltersStore;
+class SettingsStore;
 class CaptureChipButton;
 class CreateModeSwitch;
 class DatePicker;
@@ -50,8 +52,10 @@ public:
     };
     static CardGeometry cardGeometry(QSize window);
 
-    QuickCaptureModal(AppState &state, Callbacks callbacks,
-                      std::optional<Node> draft = std::nullopt, QWidget *parent = nullptr);
+    // The settings give the colours of the kinds the line names.
+    QuickCaptureModal(BoardStore &board, FiltersStore &filters, SettingsStore &settings,
+                      Callbacks callbacks, std::optional<Node> draft = std::nullopt,
+                      QWidget *parent = nullptr);
     ~QuickCaptureModal() override;
 
     QuickCaptureLine *line() const { return _line; }
@@ -93,7 +97,8 @@ private:
     void _place();
     void _focus(QuickCaptureController::Focus focus);
 
-    AppState &_state;
+    BoardStore &_board;
+    SettingsStore &_settings;
     Callbacks _callbacks;
     std::unique_ptr<QuickCaptureController> _controller;
     std::unique_ptr<QuickCaptureTextController> _colouring;

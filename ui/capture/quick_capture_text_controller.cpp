@@ -1,8 +1,7 @@
 #include "capture/quick_capture_text_controller.h"
 
-#include "app_state/app_state.h"
 #include "board/board_store.h"
-#include "settings/settings_store.h"
+#include "look/kit_look.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QTextCharFormat>
@@ -81,12 +80,11 @@ QList<QuickCapturePiece> paintedPieces(const QString &line, const QuickCaptureRe
     return pieces;
 }
 
-QuickCaptureColours coloursOf(const AppState &state, const QuickCaptureResult &parse)
+QuickCaptureColours coloursOf(const BoardStore &board, const KitLook &look,
+                              const QuickCaptureResult &parse)
 {
-    return {QColor::fromRgba(state.projects().getProjectColor(parse.projectId)),
-            QColor::fromRgba(state.settings().getFacetColor(QStringLiteral("goal"))),
-            QColor::fromRgba(state.settings().warningColor()),
-            QColor::fromRgba(state.settings().primaryAccentColor())};
+    return {QColor::fromRgba(board.projects().getProjectColor(parse.projectId)), look.goal, look.warning,
+            look.accent};
 }
 
 std::unique_ptr<QuickCaptureTextController> createQuickCaptureController()

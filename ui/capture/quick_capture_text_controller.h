@@ -10,7 +10,8 @@
 #include <memory>
 #include <optional>
 
-class AppState;
+class BoardStore;
+struct KitLook;
 
 // The colours of the recognised words: the project the line resolves to, the goal marker,
 // the stars, and the accent for efforts, dates and any other kind.
@@ -62,8 +63,9 @@ namespace quick_capture_text_controller {
 QList<QuickCapturePiece> paintedPieces(const QString &line, const QuickCaptureResult &parse,
                                        const QuickCaptureColours &colours);
 
-// The state's colours for a line's parse.
-QuickCaptureColours coloursOf(const AppState &state, const QuickCaptureResult &parse);
+// The board's and the look's colours for a line's parse.
+QuickCaptureColours coloursOf(const BoardStore &board, const KitLook &look,
+                              const QuickCaptureResult &parse);
 
 // A new, empty document and the controller painting it; the document is the controller's
 // child. An editor shows it with setDocument().

@@ -15,6 +15,7 @@
 #include "home/sidebar_slot.h"
 #include "home/sidebar_switcher.h"
 #include "home/time_rail/time_rail.h"
+#include "look/kit_look_provider.h"
 #include "prompts/window_prompter.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
@@ -211,7 +212,7 @@ void HomeBoardArea::_refresh()
     _hintBubble->setVisible(_inputs.viewMode == QLatin1String("canvas"));
     _hintBubble->setShortcutLabel(keyboard_shortcut_utils::shortcutLabel(
         _state.settings().quickCaptureShortcut(), false,
-        _state.settings().tr(QStringLiteral("quick_capture_mod_ctrl"))));
+        kit_look::current().text(QStringLiteral("quick_capture_mod_ctrl"))));
     _hintBubble->setHint(_state.session().activeHint());
     _showSidebar();
     _placeOverlays();

@@ -1,7 +1,6 @@
 #include "home/home_keys.h"
 
-#include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/history_store.h"
 #include "description/description_editor_field.h"
 #include "settings/settings_store.h"
 
@@ -28,11 +27,13 @@ bool isOneOf(QKeyCombination pressed, Qt::Key key, Qt::KeyboardModifiers extra =
 
 } // namespace
 
-HomeKeys::HomeKeys(QWidget *page, AppState &state, OpenQuickCaptureAction quickCapture,
-                   std::function<bool()> windowOpen, std::function<bool()> escape)
+HomeKeys::HomeKeys(QWidget *page, const SettingsStore &settings, HistoryStore &history,
+                   OpenQuickCaptureAction quickCapture, std::function<bool()> windowOpen,
+                   std::function<bool()> escape)
     : QObject(page)
     , _page(page)
-    , _state(state)
+    , _settings(settings)
+    , _history(history)
     , _action(std::move(quickCapture))
     , _windowOpen(std::move(windowOpen))
     , _onEscape(std::move(escape))
@@ -65,7 +66,7 @@ bool HomeKeys::_quickCapture(const QKeyEvent &key)
         return false;
     const QKeyCombination pressed = quick_capture_shortcut::pressedKey(key);
     const std::optional<OpenQuickCaptureIntent> intent =
-        quick_capture_shortcut::intentFor(pressed, _state.settings().quickCaptureShortcut());
+        quick_capture_shortcut::intentFor(pressed, _settings.quickCaptureShortcut());
     if (!intent || !_action.isEnabled(*intent))
         return false;
     if (inDescriptionEditor() && isOneOf(pressed, pressed.key()) &&
@@ -82,10 +83,10 @@ bool HomeKeys::_undoOrRedo(const QKeyEvent &key)
     const bool redo = isOneOf(pressed, Qt::Key_Y) || isOneOf(pressed, Qt::Key_Z, Qt::ShiftModifier);
     if ((!undo && !redo) || quick_capture_shortcut::isTypingInTextField())
         return false;
-    if (undo && _state.history().canUndo())
-        _state.history().undo();
-    else if (redo && _state.history().canRedo())
-        _state.history().redo();
+    if (undo && _history.canUndo())
+        _history.undo();
+    else if (redo && _history.canRedo())
+        _history.redo();
     else
         return false;
     return true;

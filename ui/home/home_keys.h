@@ -7,7 +7,8 @@
 
 #include <functional>
 
-class AppState;
+class HistoryStore;
+class SettingsStore;
 class QKeyEvent;
 class QWidget;
 
@@ -24,8 +25,9 @@ class HomeKeys : public QObject
     Q_OBJECT
 
 public:
-    HomeKeys(QWidget *page, AppState &state, OpenQuickCaptureAction quickCapture,
-             std::function<bool()> windowOpen, std::function<bool()> escape = {});
+    HomeKeys(QWidget *page, const SettingsStore &settings, HistoryStore &history,
+             OpenQuickCaptureAction quickCapture, std::function<bool()> windowOpen,
+             std::function<bool()> escape = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -36,7 +38,8 @@ private:
     bool _escape(const QKeyEvent &key);
 
     QPointer<QWidget> _page;
-    AppState &_state;
+    const SettingsStore &_settings;
+    HistoryStore &_history;
     OpenQuickCaptureAction _action;
     std::function<bool()> _windowOpen;
     // True when it closed something.

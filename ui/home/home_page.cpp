@@ -168,11 +168,12 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
     _sectionHeader = new HomeSectionHeader(state, std::move(header), _sectionHeaderSlot);
     fillSlot(_sectionHeaderSlot, _sectionHeader);
 
-    _demoBanner = new OnboardingDemoBanner(state, _boardArea->bannerSlot());
+    _demoBanner = new OnboardingDemoBanner(state.session(), _boardArea->bannerSlot());
     _boardArea->bannerSlot()->layout()->addWidget(_demoBanner);
 
     new HomeKeys(
-        this, state, OpenQuickCaptureAction([this] { _openQuickCaptureModal(); }),
+        this, state.settings(), state.history(),
+        OpenQuickCaptureAction([this] { _openQuickCaptureModal(); }),
         [this] { return _modals->isOpen(); }, [this] { return _boardArea->closePanel(); });
     _controller.onChanged = [this] { _refresh(); };
     connect(&state, &AppState::changed, this, &HomePage::_refresh);
@@ -232,7 +233,8 @@ void HomePage::_openQuickCaptureModal(std::optional<Node> draft, bool fromButton
     HomeModalHost::Options options;
     options.ownBarrier = true;
     options.onClosed = [this, fromButton] { _controller.quickCaptureClosed(fromButton); };
-    auto *window = new QuickCaptureModal(state, callbacks, std::move(draft));
+    auto *window = new QuickCaptureModal(state.board(), state.filters(), state.settings(),
+                                         callbacks, std::move(draft));
     *close.window = window;
     _modals->open(window, std::move(options));
 }
@@ -510,7 +512,9 @@ void HomePage::_showVelocitySection(bool shown)
         _velocitySection = nullptr;
         return;
     }
-    _velocitySection = new VelocitySection(_state, [this](const Node &node) {
+    const StatisticsStores stores{_state.board(), _state.capacity(), _state.workspaces(),
+                                  _state.accounts(), _state.settings()};
+    _velocitySection = new VelocitySection(stores, [this](const Node &node) {
         _controller.openTaskInBoard(_state.board().findNodeById(node.id));
     });
     _velocitySlot->layout()->addWidget(_velocitySection);

@@ -1,12 +1,9 @@
 #include "home/onboarding_demo_banner.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
+#include "look/kit_look_provider.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,9 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-OnboardingDemoBanner::OnboardingDemoBanner(AppState &state, QWidget *parent)
+OnboardingDemoBanner::OnboardingDemoBanner(SessionStore &session, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _session(session)
     , _sparkle(new IconView(Icon::Sparkle, 17, Qt::black, this))
     , _title(new QLabel(this))
     , _body(new QLabel(this))
@@ -45,21 +42,19 @@ OnboardingDemoBanner::OnboardingDemoBanner(AppState &state, QWidget *parent)
     row->addWidget(_delete, 0, Qt::AlignVCenter);
 
     // Either action ends the example board; the area hides the card with the next change.
-    connect(_keep, &QPushButton::clicked, this, [this] { _state.session().keepDemoBoard(); });
-    connect(_delete, &QPushButton::clicked, this, [this] { _state.session().clearDemoBoard(); });
-    StateStore::subscribe(state.settings(), this, state_aspects::look, [this] { _restyle(); });
-    _restyle();
+    connect(_keep, &QPushButton::clicked, this, [this] { _session.keepDemoBoard(); });
+    connect(_delete, &QPushButton::clicked, this, [this] { _session.clearDemoBoard(); });
+    kit_look::follow(this, [this](const KitLook &look) { _restyle(look); });
 }
 
-void OnboardingDemoBanner::_restyle()
+void OnboardingDemoBanner::_restyle(const KitLook &look)
 {
-    const KitLook look = state_look::lookOf(_state);
     const bool dark = look.dark;
     static_cast<IconView *>(_sparkle)->setColor(look.accent);
-    _title->setText(AppTranslations::t(QStringLiteral("demo_banner_title"), look.german));
-    _body->setText(AppTranslations::t(QStringLiteral("demo_banner_body"), look.german));
-    _keep->setText(AppTranslations::t(QStringLiteral("demo_banner_keep"), look.german));
-    _delete->setText(AppTranslations::t(QStringLiteral("demo_banner_delete"), look.german));
+    _title->setText(look.text(QStringLiteral("demo_banner_title")));
+    _body->setText(look.text(QStringLiteral("demo_banner_body")));
+    _keep->setText(look.text(QStringLiteral("demo_banner_keep")));
+    _delete->setText(look.text(QStringLiteral("demo_banner_delete")));
     _delete->setIcon(icon_cache::icon(Icon::Delete, 15, Qt::white));
     _title->setFont(look.font(12, 700));
     _body->setFont(look.font(11, 400));
@@ -83,7 +78,7 @@ void OnboardingDemoBanner::_restyle()
 
 void OnboardingDemoBanner::paintEvent(QPaintEvent *)
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(kit_look::withAlpha(look.accent, 0.4), 1));

@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-class AppState;
+class SessionStore;
+struct KitLook;
 class QLabel;
 class QPushButton;
 
@@ -13,7 +14,7 @@ class OnboardingDemoBanner : public QWidget
     Q_OBJECT
 
 public:
-    explicit OnboardingDemoBanner(AppState &state, QWidget *parent = nullptr);
+    explicit OnboardingDemoBanner(SessionStore &session, QWidget *parent = nullptr);
 
     QPushButton *keepButton() const { return _keep; }
     QPushButton *deleteButton() const { return _delete; }
@@ -22,9 +23,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void _restyle();
+    void _restyle(const KitLook &look);
 
-    AppState &_state;
+    SessionStore &_session;
     QWidget *_sparkle;
     QLabel *_title;
     QLabel *_body;

@@ -48,9 +48,9 @@ void InsightsCard::setContent(const QString &title, const QString &subtitle, QWi
         _column->addWidget(_child);
 }
 
-void InsightsCard::follow(const StateStore &store, StateAspects aspects)
+void InsightsCard::follow(const StatisticsStores &stores, StateAspects aspects)
 {
-    StateStore::subscribe(store, this, aspects, [this] { rebuild(); });
+    stores.follow(this, aspects, [this] { rebuild(); });
     rebuild();
 }
 

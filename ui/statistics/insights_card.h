@@ -1,13 +1,13 @@
 #pragma once
 
 #include "look/kit_widget.h"
+#include "statistics/statistics_stores.h"
 #include "store/state_aspects.h"
 
 #include <QString>
 
 class QVBoxLayout;
 class StatText;
-class StateStore;
 
 // The frame of an insights card: title, an optional subtitle at its right, and the content.
 class InsightsCard : public KitWidget
@@ -25,9 +25,9 @@ public:
     void setContent(const QString &title, const QString &subtitle, QWidget *child);
 
 protected:
-    // Builds the content now, and again whenever the store notes one of the aspects or the look
+    // Builds the content now, and again whenever a store notes one of the aspects or the look
     // changes; what is shown stays as built in between, so a repaint computes nothing.
-    void follow(const StateStore &store, StateAspects aspects);
+    void follow(const StatisticsStores &stores, StateAspects aspects);
     virtual void rebuild() {}
 
     void paintEvent(QPaintEvent *event) override;

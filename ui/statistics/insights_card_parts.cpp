@@ -1,6 +1,5 @@
 #include "statistics/insights_card_parts.h"
 
-#include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "statistics/insights_task_line.h"
 
@@ -21,22 +20,22 @@ QWidget *column(QVBoxLayout *&layout)
     return widget;
 }
 
-std::function<void()> opener(AppState &state, std::function<void(const Node &)> openTask,
+std::function<void()> opener(BoardStore &board, std::function<void(const Node &)> openTask,
                              const QString &nodeId)
 {
-    return [&state, openTask = std::move(openTask), nodeId] {
+    return [&board, openTask = std::move(openTask), nodeId] {
         if (nodeId.isEmpty() || !openTask)
             return;
-        if (const NodePtr node = state.board().findNodeById(nodeId))
+        if (const NodePtr node = board.findNodeById(nodeId))
             openTask(*node);
     };
 }
 
-QWidget *taskLine(AppState &state, const std::function<void(const Node &)> &openTask,
+QWidget *taskLine(BoardStore &board, const std::function<void(const Node &)> &openTask,
                   const InsightsLineValues &line)
 {
     return new InsightsTaskLine(line.title, line.subtitle, line.trailing, line.trailingColor,
-                                opener(state, openTask, line.nodeId));
+                                opener(board, openTask, line.nodeId));
 }
 
 void paintNameAndFigure(QPainter &painter, const NameAndFigure &line, const QFont &nameFont,

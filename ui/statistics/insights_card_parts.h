@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class AppState;
+class BoardStore;
 class QFont;
 class QPainter;
 class QRectF;
@@ -22,11 +22,11 @@ namespace insights_card_parts {
 QWidget *column(QVBoxLayout *&layout);
 
 // A tap that looks the node up when it happens; one that is gone (or no id) does nothing.
-std::function<void()> opener(AppState &state, std::function<void(const Node &)> openTask,
+std::function<void()> opener(BoardStore &board, std::function<void(const Node &)> openTask,
                              const QString &nodeId);
 
 // A line of the values that opens its node.
-QWidget *taskLine(AppState &state, const std::function<void(const Node &)> &openTask,
+QWidget *taskLine(BoardStore &board, const std::function<void(const Node &)> &openTask,
                   const InsightsLineValues &line);
 
 // A line of a name cut to the room left and a figure at the right end, from the top at y.

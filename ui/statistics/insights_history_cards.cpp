@@ -1,6 +1,5 @@
 #include "statistics/insights_history_cards.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "statistics/insights_card_parts.h"
@@ -25,9 +24,10 @@ namespace {
 constexpr StateAspects historyAspects =
     StateAspect::Nodes | StateAspect::Projects | StateAspect::Velocity;
 
-QString historyText(const char *key, bool german, const AppTranslations::Args &args = {})
+QString historyText(const char *key, const Translator &texts,
+                    const AppTranslations::Args &args = {})
 {
-    return AppTranslations::t(QString::fromLatin1(key), german, args);
+    return texts(QString::fromLatin1(key), args);
 }
 
 QWidget *historyMutedNote(const QString &text, const KitLook &look)
@@ -136,49 +136,50 @@ private:
 
 } // namespace
 
-InsightsFlowCard::InsightsFlowCard(AppState &state, qreal barHeight, QWidget *parent)
+InsightsFlowCard::InsightsFlowCard(const StatisticsStores &stores, qreal barHeight, QWidget *parent)
     : InsightsCard({}, {}, nullptr, parent)
-    , _state(state)
+    , _stores(stores)
     , _barHeight(barHeight)
 {
-    follow(state, historyAspects);
+    follow(stores, historyAspects);
 }
 
 void InsightsFlowCard::rebuild()
 {
     const KitLook &kit = look();
     _values =
-        insights_values::flowValues(insights_values::flowWeeksOf(_state.board()), _barHeight, kit);
+        insights_values::flowValues(insights_values::flowWeeksOf(_stores.board), _barHeight, kit);
     QVBoxLayout *rows = nullptr;
     QWidget *content = column(rows);
     rows->addWidget(new FlowBars(_values.bars, _barHeight));
     rows->addSpacing(8);
     auto *legend = new QHBoxLayout;
     legend->setSpacing(14);
+    legend->addWidget(new VelocityBarLegend(createdColor(kit),
+                                            historyText("insights_flow_new", kit.translator())));
     legend->addWidget(
-        new VelocityBarLegend(createdColor(kit), historyText("insights_flow_new", kit.german)));
-    legend->addWidget(
-        new VelocityBarLegend(kit.success, historyText("insights_flow_done", kit.german)));
+        new VelocityBarLegend(kit.success, historyText("insights_flow_done", kit.translator())));
     legend->addStretch(1);
     rows->addLayout(legend);
-    setContent(historyText("insights_flow", kit.german), _values.subtitle, content);
+    setContent(historyText("insights_flow", kit.translator()), _values.subtitle, content);
 }
 
-InsightsAdherenceCard::InsightsAdherenceCard(AppState &state, QWidget *parent)
+InsightsAdherenceCard::InsightsAdherenceCard(const StatisticsStores &stores, QWidget *parent)
     : InsightsCard({}, {}, nullptr, parent)
-    , _state(state)
+    , _stores(stores)
 {
-    follow(state, historyAspects);
+    follow(stores, historyAspects);
 }
 
 void InsightsAdherenceCard::rebuild()
 {
     const KitLook &kit = look();
-    _values = insights_values::adherenceValues(insights_values::adherenceOf(_state.board()), kit);
+    _values = insights_values::adherenceValues(insights_values::adherenceOf(_stores.board), kit);
     QVBoxLayout *rows = nullptr;
     QWidget *content = column(rows);
     if (!_values.percent) {
-        rows->addWidget(historyMutedNote(historyText("insights_adherence_none", kit.german), kit));
+        rows->addWidget(
+            historyMutedNote(historyText("insights_adherence_none", kit.translator()), kit));
     } else {
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
@@ -194,30 +195,33 @@ void InsightsAdherenceCard::rebuild()
         row->addWidget(text, 1, Qt::AlignBottom);
         rows->addLayout(row);
     }
-    setContent(historyText("insights_adherence", kit.german),
-               historyText("insights_period_weeks", kit.german, {{QStringLiteral("count"), 12}}),
-               content);
+    setContent(
+        historyText("insights_adherence", kit.translator()),
+        historyText("insights_period_weeks", kit.translator(), {{QStringLiteral("count"), 12}}),
+        content);
 }
 
-InsightsProjectsCard::InsightsProjectsCard(AppState &state, QWidget *parent)
+InsightsProjectsCard::InsightsProjectsCard(const StatisticsStores &stores, QWidget *parent)
     : InsightsCard({}, {}, nullptr, parent)
-    , _state(state)
+    , _stores(stores)
 {
-    follow(state, historyAspects);
+    follow(stores, historyAspects);
 }
 
 void InsightsProjectsCard::rebuild()
 {
     const KitLook &kit = look();
-    _values = insights_values::projectValues(insights_values::projectTimeOf(_state.board()),
-                                             _state.board(), kit);
+    _values = insights_values::projectValues(insights_values::projectTimeOf(_stores.board),
+                                             _stores.board, kit);
     QVBoxLayout *rows = nullptr;
     QWidget *content = column(rows);
     if (_values.isEmpty())
-        rows->addWidget(historyMutedNote(historyText("insights_projects_none", kit.german), kit));
+        rows->addWidget(
+            historyMutedNote(historyText("insights_projects_none", kit.translator()), kit));
     for (const InsightsProjectEntry &entry : std::as_const(_values))
         rows->addWidget(new ProjectEntryView(entry));
-    setContent(historyText("insights_projects", kit.german),
-               historyText("insights_period_weeks", kit.german, {{QStringLiteral("count"), 4}}),
-               content);
+    setContent(
+        historyText("insights_projects", kit.translator()),
+        historyText("insights_period_weeks", kit.translator(), {{QStringLiteral("count"), 4}}),
+        content);
 }

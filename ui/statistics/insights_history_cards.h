@@ -3,21 +3,20 @@
 #include "statistics/insights_card.h"
 #include "statistics/insights_values.h"
 
-class AppState;
-
 // New against finished tasks per week over eight weeks, with the net change.
 class InsightsFlowCard : public InsightsCard
 {
     Q_OBJECT
 
 public:
-    InsightsFlowCard(AppState &state, qreal barHeight = 72, QWidget *parent = nullptr);
+    InsightsFlowCard(const StatisticsStores &stores, qreal barHeight = 72,
+                     QWidget *parent = nullptr);
     const InsightsFlowValues &values() const { return _values; }
 
 private:
     void rebuild() override;
 
-    AppState &_state;
+    StatisticsStores _stores;
     qreal _barHeight;
     InsightsFlowValues _values;
 };
@@ -28,13 +27,13 @@ class InsightsAdherenceCard : public InsightsCard
     Q_OBJECT
 
 public:
-    explicit InsightsAdherenceCard(AppState &state, QWidget *parent = nullptr);
+    explicit InsightsAdherenceCard(const StatisticsStores &stores, QWidget *parent = nullptr);
     const InsightsAdherenceValues &values() const { return _values; }
 
 private:
     void rebuild() override;
 
-    AppState &_state;
+    StatisticsStores _stores;
     InsightsAdherenceValues _values;
 };
 
@@ -44,12 +43,12 @@ class InsightsProjectsCard : public InsightsCard
     Q_OBJECT
 
 public:
-    explicit InsightsProjectsCard(AppState &state, QWidget *parent = nullptr);
+    explicit InsightsProjectsCard(const StatisticsStores &stores, QWidget *parent = nullptr);
     const QList<InsightsProjectEntry> &values() const { return _values; }
 
 private:
     void rebuild() override;
 
-    AppState &_state;
+    StatisticsStores _stores;
     QList<InsightsProjectEntry> _values;
 };

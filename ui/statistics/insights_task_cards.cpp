@@ -1,6 +1,5 @@
 #include "statistics/insights_task_cards.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "capacity/capacity_store.h"
@@ -24,9 +23,9 @@ using insights_card_parts::taskLine;
 
 namespace {
 
-QString taskCardText(const char *key, bool german)
+QString taskCardText(const char *key, const Translator &texts)
 {
-    return AppTranslations::t(QString::fromLatin1(key), german);
+    return texts(QString::fromLatin1(key));
 }
 
 // One open goal: title and percent, the progress bar with the expected mark, the status.
@@ -95,20 +94,20 @@ QWidget *taskMutedNote(const QString &text, const KitLook &look)
 
 } // namespace
 
-InsightsOutlookCard::InsightsOutlookCard(AppState &state, InsightsOpenTask openTask,
+InsightsOutlookCard::InsightsOutlookCard(const StatisticsStores &stores, InsightsOpenTask openTask,
                                          QWidget *parent)
     : InsightsCard({}, {}, nullptr, parent)
-    , _state(state)
+    , _stores(stores)
     , _openTask(std::move(openTask))
 {
-    follow(state, state_aspects::board | state_aspects::accounts | StateAspect::Velocity |
-                      StateAspect::WorkHours | StateAspect::Workspaces);
+    follow(stores, state_aspects::board | state_aspects::accounts | StateAspect::Velocity |
+                       StateAspect::WorkHours | StateAspect::Workspaces);
 }
 
 void InsightsOutlookCard::rebuild()
 {
     const KitLook &kit = look();
-    _values = insights_values::outlookValues(_state.capacity().outlook(), kit);
+    _values = insights_values::outlookValues(_stores.capacity.outlook(), kit);
     QVBoxLayout *rows = nullptr;
     QWidget *content = column(rows);
     rows->addWidget(new StatText(_values.figure, {.size = _values.hasOpenTasks ? 24.0 : 13.0,
@@ -125,75 +124,77 @@ void InsightsOutlookCard::rebuild()
             auto *fit = new QHBoxLayout;
             fit->setSpacing(6);
             fit->addWidget(new IconView(Icon::CheckCircleOutline, 14, kit.success));
-            fit->addWidget(new StatText(taskCardText("insights_outlook_all_fit", kit.german),
+            fit->addWidget(new StatText(taskCardText("insights_outlook_all_fit", kit.translator()),
                                         {.size = 12, .color = kit.muted}),
                            1);
             rows->addLayout(fit);
         }
         if (!_values.overdue.isEmpty()) {
             rows->addWidget(new UiSectionHeader(
-                taskCardText("insights_outlook_overdue_header", kit.german), kit.danger));
+                taskCardText("insights_outlook_overdue_header", kit.translator()), kit.danger));
             for (const InsightsLineValues &passed : std::as_const(_values.overdue))
-                rows->addWidget(taskLine(_state, _openTask, passed));
+                rows->addWidget(taskLine(_stores.board, _openTask, passed));
         }
         if (!_values.risks.isEmpty()) {
             if (!_values.overdue.isEmpty())
                 rows->addSpacing(8);
             rows->addWidget(new UiSectionHeader(
-                taskCardText("insights_outlook_risk_header", kit.german), kit.muted));
+                taskCardText("insights_outlook_risk_header", kit.translator()), kit.muted));
             for (const InsightsLineValues &risk : std::as_const(_values.risks))
-                rows->addWidget(taskLine(_state, _openTask, risk));
+                rows->addWidget(taskLine(_stores.board, _openTask, risk));
         }
     }
-    setContent(taskCardText("insights_outlook", kit.german), {}, content);
+    setContent(taskCardText("insights_outlook", kit.translator()), {}, content);
 }
 
-InsightsGoalsCard::InsightsGoalsCard(AppState &state, InsightsOpenTask openTask, QWidget *parent)
+InsightsGoalsCard::InsightsGoalsCard(const StatisticsStores &stores, InsightsOpenTask openTask,
+                                     QWidget *parent)
     : InsightsCard({}, {}, nullptr, parent)
-    , _state(state)
+    , _stores(stores)
     , _openTask(std::move(openTask))
 {
-    follow(state, StateAspect::Nodes);
+    follow(stores, StateAspect::Nodes);
 }
 
 void InsightsGoalsCard::rebuild()
 {
     const KitLook &kit = look();
-    _values = insights_values::goalsValues(_state.board(), kit);
+    _values = insights_values::goalsValues(_stores.board, kit);
     QVBoxLayout *rows = nullptr;
     QWidget *content = column(rows);
     if (_values.open.isEmpty())
-        rows->addWidget(taskMutedNote(taskCardText("insights_goals_none", kit.german), kit));
+        rows->addWidget(taskMutedNote(taskCardText("insights_goals_none", kit.translator()), kit));
     for (const InsightsGoalEntry &entry : std::as_const(_values.open))
-        rows->addWidget(new GoalEntryView(entry, opener(_state, _openTask, entry.nodeId)));
+        rows->addWidget(new GoalEntryView(entry, opener(_stores.board, _openTask, entry.nodeId)));
     if (!_values.reached.isEmpty()) {
         rows->addSpacing(8);
-        rows->addWidget(
-            new UiSectionHeader(taskCardText("insights_goals_reached", kit.german), kit.muted));
+        rows->addWidget(new UiSectionHeader(
+            taskCardText("insights_goals_reached", kit.translator()), kit.muted));
         for (const InsightsLineValues &line : std::as_const(_values.reached))
-            rows->addWidget(taskLine(_state, _openTask, line));
+            rows->addWidget(taskLine(_stores.board, _openTask, line));
     }
-    setContent(taskCardText("insights_goals", kit.german), {}, content);
+    setContent(taskCardText("insights_goals", kit.translator()), {}, content);
 }
 
-InsightsPostponedCard::InsightsPostponedCard(AppState &state, InsightsOpenTask openTask,
-                                             QWidget *parent)
+InsightsPostponedCard::InsightsPostponedCard(const StatisticsStores &stores,
+                                             InsightsOpenTask openTask, QWidget *parent)
     : InsightsCard({}, {}, nullptr, parent)
-    , _state(state)
+    , _stores(stores)
     , _openTask(std::move(openTask))
 {
-    follow(state, StateAspect::Nodes | StateAspect::Projects);
+    follow(stores, StateAspect::Nodes | StateAspect::Projects);
 }
 
 void InsightsPostponedCard::rebuild()
 {
     const KitLook &kit = look();
-    _values = insights_values::postponedValues(_state.board(), kit);
+    _values = insights_values::postponedValues(_stores.board, kit);
     QVBoxLayout *rows = nullptr;
     QWidget *content = column(rows);
     if (_values.isEmpty())
-        rows->addWidget(taskMutedNote(taskCardText("insights_postponed_none", kit.german), kit));
+        rows->addWidget(
+            taskMutedNote(taskCardText("insights_postponed_none", kit.translator()), kit));
     for (const InsightsLineValues &line : std::as_const(_values))
-        rows->addWidget(taskLine(_state, _openTask, line));
-    setContent(taskCardText("insights_postponed", kit.german), {}, content);
+        rows->addWidget(taskLine(_stores.board, _openTask, line));
+    setContent(taskCardText("insights_postponed", kit.translator()), {}, content);
 }

@@ -6,8 +6,6 @@
 
 #include <functional>
 
-class AppState;
-
 // Opens a node on the board (the statistics canvas selects it).
 using InsightsOpenTask = std::function<void(const Node &node)>;
 
@@ -17,13 +15,14 @@ class InsightsOutlookCard : public InsightsCard
     Q_OBJECT
 
 public:
-    InsightsOutlookCard(AppState &state, InsightsOpenTask openTask, QWidget *parent = nullptr);
+    InsightsOutlookCard(const StatisticsStores &stores, InsightsOpenTask openTask,
+                        QWidget *parent = nullptr);
     const InsightsOutlookValues &values() const { return _values; }
 
 private:
     void rebuild() override;
 
-    AppState &_state;
+    StatisticsStores _stores;
     InsightsOpenTask _openTask;
     InsightsOutlookValues _values;
 };
@@ -34,13 +33,14 @@ class InsightsGoalsCard : public InsightsCard
     Q_OBJECT
 
 public:
-    InsightsGoalsCard(AppState &state, InsightsOpenTask openTask, QWidget *parent = nullptr);
+    InsightsGoalsCard(const StatisticsStores &stores, InsightsOpenTask openTask,
+                      QWidget *parent = nullptr);
     const InsightsGoalsValues &values() const { return _values; }
 
 private:
     void rebuild() override;
 
-    AppState &_state;
+    StatisticsStores _stores;
     InsightsOpenTask _openTask;
     InsightsGoalsValues _values;
 };
@@ -51,13 +51,14 @@ class InsightsPostponedCard : public InsightsCard
     Q_OBJECT
 
 public:
-    InsightsPostponedCard(AppState &state, InsightsOpenTask openTask, QWidget *parent = nullptr);
+    InsightsPostponedCard(const StatisticsStores &stores, InsightsOpenTask openTask,
+                          QWidget *parent = nullptr);
     const QList<InsightsLineValues> &values() const { return _values; }
 
 private:
     void rebuild() override;
 
-    AppState &_state;
+    StatisticsStores _stores;
     InsightsOpenTask _openTask;
     QList<InsightsLineValues> _values;
 };

@@ -15,9 +15,9 @@ namespace insights_values {
 
 namespace {
 
-QString valueText(const char *key, bool german, const AppTranslations::Args &args = {})
+QString valueText(const char *key, const Translator &texts, const AppTranslations::Args &args = {})
 {
-    return AppTranslations::t(QString::fromLatin1(key), german, args);
+    return texts(QString::fromLatin1(key), args);
 }
 
 QList<Node> copiesOf(const QList<NodePtr> &nodes)
@@ -31,10 +31,10 @@ QList<Node> copiesOf(const QList<NodePtr> &nodes)
 
 } // namespace
 
-QString dayMonth(const QDate &day, bool german)
+QString dayMonth(const QDate &day, const Translator &texts)
 {
     return QString::number(day.day()) + QStringLiteral(". ") +
-           date_utils::monthShort(day.month(), german);
+           date_utils::monthShort(day.month(), texts.isGerman());
 }
 
 int percentOf(double fraction)
@@ -44,41 +44,42 @@ int percentOf(double fraction)
 
 InsightsOutlookValues outlookValues(const Outlook &outlook, const KitLook &look)
 {
-    const bool german = look.german;
+    const Translator texts = look.translator();
     InsightsOutlookValues values;
     values.hasOpenTasks = outlook.openTasks > 0;
     if (!values.hasOpenTasks) {
-        values.figure = valueText("insights_outlook_none", german);
+        values.figure = valueText("insights_outlook_none", texts);
         return values;
     }
-    values.figure = outlook.daysNeeded ? valueText("insights_outlook_days", german,
+    values.figure = outlook.daysNeeded ? valueText("insights_outlook_days", texts,
                                                    {{QStringLiteral("count"), *outlook.daysNeeded}})
                                        : QStringLiteral("\u2013");
     const QString time = date_utils::formatMinutes(outlook.openMinutes);
     if (outlook.coveredOn)
-        values.below = valueText(
-            "insights_outlook_open", german,
-            {{QStringLiteral("time"), time},
-             {QStringLiteral("count"), outlook.openTasks},
-             {QStringLiteral("date"), date_utils::formatDateLabel(*outlook.coveredOn, german)}});
+        values.below =
+            valueText("insights_outlook_open", texts,
+                      {{QStringLiteral("time"), time},
+                       {QStringLiteral("count"), outlook.openTasks},
+                       {QStringLiteral("date"),
+                        date_utils::formatDateLabel(*outlook.coveredOn, texts.isGerman())}});
     else
         values.below = valueText(
-            "insights_outlook_open_far", german,
+            "insights_outlook_open_far", texts,
             {{QStringLiteral("time"), time}, {QStringLiteral("count"), outlook.openTasks}});
     for (const OutlookRisk &risk : outlook.risks.first(std::min(maxRisks, outlook.risks.size())))
         values.risks.append(
             {risk.item.title,
              valueText(
-                 "insights_outlook_risk_line", german,
+                 "insights_outlook_risk_line", texts,
                  {{QStringLiteral("needed"), date_utils::formatMinutes(risk.minutesNeeded)},
                   {QStringLiteral("available"), date_utils::formatMinutes(risk.minutesAvailable)}}),
-             date_utils::formatRelativeDateLabel(risk.item.deadline, german), look.danger,
+             date_utils::formatRelativeDateLabel(risk.item.deadline, texts.isGerman()), look.danger,
              risk.item.id});
     for (const OutlookItem &item :
          outlook.overdue.first(std::min(maxRisks, outlook.overdue.size())))
         values.overdue.append({item.title,
                                {},
-                               date_utils::formatRelativeDateLabel(item.deadline, german),
+                               date_utils::formatRelativeDateLabel(item.deadline, texts.isGerman()),
                                look.danger,
                                item.id});
     return values;
@@ -86,7 +87,7 @@ InsightsOutlookValues outlookValues(const Outlook &outlook, const KitLook &look)
 
 InsightsGoalsValues goalsValues(const BoardStore &board, const KitLook &look)
 {
-    const bool german = look.german;
+    const Translator texts = look.translator();
     InsightsGoalsValues values;
     QList<NodePtr> reached;
     for (const NodePtr &node : board.nodes()) {
@@ -107,7 +108,7 @@ InsightsGoalsValues goalsValues(const BoardStore &board, const KitLook &look)
         entry.title = node->title;
         entry.progress = progress.progress;
         entry.expected = progress.expected;
-        entry.percent = valueText("goal_percent", german,
+        entry.percent = valueText("goal_percent", texts,
                                   {{QStringLiteral("count"), percentOf(progress.progress)}});
         entry.color = complete                              ? look.success
                       : progress.behind || progress.overdue ? look.warning
@@ -115,18 +116,18 @@ InsightsGoalsValues goalsValues(const BoardStore &board, const KitLook &look)
         QStringList parts;
         if (progress.hasWindow)
             parts.append(valueText(
-                progress.behind ? "insights_goal_behind" : "insights_goal_on_track", german));
+                progress.behind ? "insights_goal_behind" : "insights_goal_on_track", texts));
         // A goal that is complete is past nothing, even after its end day.
         if (progress.daysLeft && *progress.daysLeft < 0 && !complete)
-            parts.append(valueText("insights_goal_overdue", german,
+            parts.append(valueText("insights_goal_overdue", texts,
                                    {{QStringLiteral("count"), -*progress.daysLeft}}));
         else if (progress.daysLeft && *progress.daysLeft >= 0)
-            parts.append(valueText("insights_goal_days_left", german,
+            parts.append(valueText("insights_goal_days_left", texts,
                                    {{QStringLiteral("count"), *progress.daysLeft}}));
         if (burnup.eta)
             parts.append(valueText(
-                "insights_goal_forecast", german,
-                {{QStringLiteral("date"), dayMonth(local_calendar::dateOf(*burnup.eta), german)}}));
+                "insights_goal_forecast", texts,
+                {{QStringLiteral("date"), dayMonth(local_calendar::dateOf(*burnup.eta), texts)}}));
         entry.status = parts.join(QStringLiteral(" \u00B7 "));
         values.open.append(entry);
     }
@@ -136,7 +137,7 @@ InsightsGoalsValues goalsValues(const BoardStore &board, const KitLook &look)
     for (const NodePtr &goal : reached.first(std::min(maxReached, reached.size())))
         values.reached.append({goal->title,
                                {},
-                               dayMonth(local_calendar::dateOf(*goal->completedAt), german),
+                               dayMonth(local_calendar::dateOf(*goal->completedAt), texts),
                                look.success,
                                goal->id});
     return values;
@@ -144,7 +145,7 @@ InsightsGoalsValues goalsValues(const BoardStore &board, const KitLook &look)
 
 QList<InsightsLineValues> postponedValues(const BoardStore &board, const KitLook &look)
 {
-    const bool german = look.german;
+    const Translator texts = look.translator();
     QList<InsightsLineValues> lines;
     // Only postponed nodes can be listed; copying just those keeps a large board's rebuild short.
     QList<Node> postponed;
@@ -157,7 +158,7 @@ QList<InsightsLineValues> postponedValues(const BoardStore &board, const KitLook
             board.projects().getProjectById(board.projects().projectKeyOf(task));
         lines.append(
             {task.title, project ? project->name : QString(),
-             valueText("deferred_count", german, {{QStringLiteral("count"), task.deferCount}}),
+             valueText("deferred_count", texts, {{QStringLiteral("count"), task.deferCount}}),
              task.deferCount < 3 ? look.muted : look.warning, task.id});
     }
     return lines;
@@ -165,7 +166,7 @@ QList<InsightsLineValues> postponedValues(const BoardStore &board, const KitLook
 
 InsightsFlowValues flowValues(const QList<FlowWeek> &weeks, qreal barHeight, const KitLook &look)
 {
-    const bool german = look.german;
+    const Translator texts = look.translator();
     InsightsFlowValues values;
     qint64 largest = 1;
     for (const FlowWeek &week : weeks) {
@@ -179,21 +180,21 @@ InsightsFlowValues flowValues(const QList<FlowWeek> &weeks, qreal barHeight, con
         const int number = date_utils::isoWeekNumber(week->weekStart);
         values.bars.append(
             {QString::number(number), heightOf(week->created), heightOf(week->completed),
-             valueText("insights_flow_tooltip", german,
-                       {{QStringLiteral("week"), valueText("velocity_week_label", german,
+             valueText("insights_flow_tooltip", texts,
+                       {{QStringLiteral("week"), valueText("velocity_week_label", texts,
                                                            {{QStringLiteral("week"), number}})},
                         {QStringLiteral("created"), week->created},
                         {QStringLiteral("completed"), week->completed}})});
     }
     values.subtitle = valueText(
-        values.net > 0 ? "insights_flow_net_up" : "insights_flow_net_down", german,
+        values.net > 0 ? "insights_flow_net_up" : "insights_flow_net_down", texts,
         {{QStringLiteral("count"), values.net}, {QStringLiteral("weeks"), qint64(weeks.size())}});
     return values;
 }
 
 InsightsAdherenceValues adherenceValues(const DeadlineAdherence &adherence, const KitLook &look)
 {
-    const bool german = look.german;
+    const Translator texts = look.translator();
     InsightsAdherenceValues values;
     values.color = look.muted;
     if (adherence.total <= 0)
@@ -201,14 +202,14 @@ InsightsAdherenceValues adherenceValues(const DeadlineAdherence &adherence, cons
     const double share = double(adherence.onTime) / double(adherence.total);
     values.percent = percentOf(share);
     values.percentText =
-        valueText("velocity_percent", german, {{QStringLiteral("percent"), *values.percent}});
+        valueText("velocity_percent", texts, {{QStringLiteral("percent"), *values.percent}});
     values.color = share >= 0.8 ? look.success : share >= 0.5 ? look.warning : look.danger;
-    values.line = valueText("insights_adherence_line", german,
+    values.line = valueText("insights_adherence_line", texts,
                             {{QStringLiteral("on_time"), adherence.onTime},
                              {QStringLiteral("total"), adherence.total}});
     if (const std::optional<double> late = adherence.averageLateDays())
         values.late =
-            valueText("insights_adherence_late", german,
+            valueText("insights_adherence_late", texts,
                       {{QStringLiteral("days"), std::max<qint64>(1, std::llround(*late))}});
     return values;
 }
@@ -221,7 +222,7 @@ QList<InsightsProjectEntry> projectValues(const QList<ProjectTime> &entries,
     for (const ProjectTime &entry : entries.first(std::min(maxProjects, entries.size()))) {
         InsightsProjectEntry shown;
         if (!entry.projectKey) {
-            shown.name = valueText("detail_no_project", look.german);
+            shown.name = valueText("detail_no_project", look.translator());
             shown.color = kit_look::withAlpha(look.muted, 0.5);
         } else {
             const std::optional<Project> project =

@@ -104,7 +104,7 @@ DeadlineAdherence adherenceOf(const BoardStore &board);
 QList<ProjectTime> projectTimeOf(const BoardStore &board);
 
 // "5. Mär": the day number and the short month name of a local date.
-QString dayMonth(const QDate &day, bool german);
+QString dayMonth(const QDate &day, const Translator &texts);
 // Times 100, halves away from zero.
 int percentOf(double fraction);
 

@@ -21,7 +21,7 @@ void VelocityLineChart::setWeeks(const QList<ThroughputWeek> &weeks)
 {
     _weeks = weeks;
     const KitLook &kit = look();
-    const VelocityChartSeries series = velocity_values::chartSeries(_weeks, kit.german);
+    const VelocityChartSeries series = velocity_values::chartSeries(_weeks, kit.translator());
     VelocityLinePainter painter;
     painter.values = series.values;
     painter.labels = series.labels;
@@ -105,7 +105,7 @@ void VelocityHeadlineCard::_show()
 {
     const KitLook &kit = look();
     const VelocityHeadlineValues values = velocity_values::headlineValues(_summary, kit);
-    _your->setText(AppTranslations::t(QStringLiteral("velocity_your"), kit.german));
+    _your->setText(kit.text(QStringLiteral("velocity_your")));
     _your->setColor(kit.muted);
     _info->setColor(kit.muted);
     _info->setToolTip(values.chartNote);

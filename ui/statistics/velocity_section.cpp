@@ -1,6 +1,5 @@
 #include "statistics/velocity_section.h"
 
-#include "app_state/app_state.h"
 #include "capacity/capacity_store.h"
 #include "statistics/insights_history_cards.h"
 #include "statistics/insights_task_cards.h"
@@ -47,20 +46,20 @@ VelocitySection::Arrangement VelocitySection::arrangementFor(int width)
     return {false, 760};
 }
 
-VelocitySection::VelocitySection(AppState &state, std::function<void(const Node &)> openTask,
-                                 QWidget *parent)
+VelocitySection::VelocitySection(const StatisticsStores &stores,
+                                 std::function<void(const Node &)> openTask, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _stores(stores)
     , _openTask(std::move(openTask))
     , _scroll(new QScrollArea(this))
     , _content(new QWidget)
     , _grid(new QGridLayout(_content))
 {
     setObjectName(QStringLiteral("velocitySection"));
-    const ThroughputSummary &summary = state.capacity().throughput();
+    const ThroughputSummary &summary = stores.capacity.throughput();
     ++_summaryReads;
     _headline = new VelocityHeadlineCard(summary);
-    _today = new VelocityTodayCard(state, summary);
+    _today = new VelocityTodayCard(stores, summary);
     _weeks = new VelocityWeekList(summary);
     // One function for every card that opens a node; it calls the section's field when it runs.
     const auto open = [this](const Node &node) {
@@ -69,9 +68,9 @@ VelocitySection::VelocitySection(AppState &state, std::function<void(const Node 
     };
     _left = velocitySectionColumn({_headline, _today, _weeks});
     _right = velocitySectionColumn(
-        {new InsightsOutlookCard(state, open), new InsightsGoalsCard(state, open),
-         new InsightsFlowCard(state, 72), new InsightsAdherenceCard(state),
-         new InsightsProjectsCard(state), new InsightsPostponedCard(state, open)});
+        {new InsightsOutlookCard(stores, open), new InsightsGoalsCard(stores, open),
+         new InsightsFlowCard(stores, 72), new InsightsAdherenceCard(stores),
+         new InsightsProjectsCard(stores), new InsightsPostponedCard(stores, open)});
     _left->setObjectName(QStringLiteral("velocityLeftColumn"));
     _right->setObjectName(QStringLiteral("velocityRightColumn"));
     _grid->setContentsMargins(0, 0, 0, 0);
@@ -91,13 +90,13 @@ VelocitySection::VelocitySection(AppState &state, std::function<void(const Node 
     layout->addWidget(_scroll);
 
     _scroll->viewport()->installEventFilter(this);
-    StateStore::subscribe(state, this, velocitySectionAspects, [this] { _refresh(); });
+    stores.follow(this, velocitySectionAspects, [this] { _refresh(); });
     _arrange(width());
 }
 
 void VelocitySection::_refresh()
 {
-    const ThroughputSummary &summary = _state.capacity().throughput();
+    const ThroughputSummary &summary = _stores.capacity.throughput();
     ++_summaryReads;
     _headline->setSummary(summary);
     _today->setSummary(summary);

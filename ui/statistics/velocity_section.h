@@ -1,12 +1,12 @@
 #pragma once
 
 #include "records/node.h"
+#include "statistics/statistics_stores.h"
 
 #include <QWidget>
 
 #include <functional>
 
-class AppState;
 class InsightsAdherenceCard;
 class InsightsFlowCard;
 class InsightsGoalsCard;
@@ -37,7 +37,7 @@ public:
     };
     static Arrangement arrangementFor(int width);
 
-    VelocitySection(AppState &state, std::function<void(const Node &)> openTask,
+    VelocitySection(const StatisticsStores &stores, std::function<void(const Node &)> openTask,
                     QWidget *parent = nullptr);
 
     const Arrangement &arrangement() const { return _arrangement; }
@@ -59,7 +59,7 @@ private:
     // The content fills the scrolled width less the insets, up to the arrangement's maximum.
     void _fitContent();
 
-    AppState &_state;
+    StatisticsStores _stores;
     std::function<void(const Node &)> _openTask;
     QScrollArea *_scroll;
     QWidget *_content;

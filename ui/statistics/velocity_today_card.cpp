@@ -1,6 +1,5 @@
 #include "statistics/velocity_today_card.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "capacity/capacity_store.h"
 #include "icons/icon_view.h"
@@ -73,10 +72,10 @@ QWidget *velocityTodayGap(int height)
 
 } // namespace
 
-VelocityTodayCard::VelocityTodayCard(AppState &state, const ThroughputSummary &summary,
-                                     QWidget *parent)
+VelocityTodayCard::VelocityTodayCard(const StatisticsStores &stores,
+                                     const ThroughputSummary &summary, QWidget *parent)
     : VelocityCard(parent)
-    , _state(state)
+    , _stores(stores)
     , _summary(summary)
     , _title(new StatText({}, {.size = 12, .color = QColor()}))
     , _noWorkDay(new StatText({}, {.size = 13, .color = QColor(), .wrap = true}))
@@ -94,7 +93,7 @@ VelocityTodayCard::VelocityTodayCard(AppState &state, const ThroughputSummary &s
     , _divider(new QWidget)
     , _applyLabel(new StatText({}, {.size = 12.5, .weight = 600, .color = QColor()}))
     , _switchNote(new StatText({}, {.size = 11.5, .color = QColor(), .wrap = true}))
-    , _switch(new UiSwitch(false, [this](bool on) { _state.capacity().setThroughputEnabled(on); }))
+    , _switch(new UiSwitch(false, [this](bool on) { _stores.capacity.setThroughputEnabled(on); }))
 {
     _applyLabel->setObjectName(QStringLiteral("velocityApplyLabel"));
     _switch->setObjectName(QStringLiteral("velocityApplySwitch"));
@@ -147,11 +146,11 @@ VelocityTodayCard::VelocityTodayCard(AppState &state, const ThroughputSummary &s
     _show();
 }
 
-VelocityTodayInputs VelocityTodayCard::inputsOf(const AppState &state)
+VelocityTodayInputs VelocityTodayCard::inputsOf(const StatisticsStores &stores)
 {
     const QDateTime now = DomainClock::now();
-    const WorkspacesStore &workspaces = state.workspaces();
-    const CapacityStore &capacity = state.capacity();
+    const WorkspacesStore &workspaces = stores.workspaces;
+    const CapacityStore &capacity = stores.capacity;
     VelocityTodayInputs inputs;
     inputs.workStartHour = workspaces.workStartHour();
     inputs.workEndHour = workspaces.workEndHour();
@@ -179,7 +178,7 @@ void VelocityTodayCard::_show()
 {
     const KitLook &kit = look();
     const VelocityTodayValues values =
-        velocity_values::todayValues(_summary, inputsOf(_state), kit);
+        velocity_values::todayValues(_summary, inputsOf(_stores), kit);
     if (_shown && values == _values)
         return;
     const bool legendsChanged = !_shown || values.doableLegend != _values.doableLegend ||
@@ -188,10 +187,10 @@ void VelocityTodayCard::_show()
                                 values.accent != _values.accent;
     _values = values;
     _shown = true;
-    const bool german = kit.german;
-    _title->setText(AppTranslations::t(QStringLiteral("velocity_today"), german));
+    const Translator texts = kit.translator();
+    _title->setText(texts(QStringLiteral("velocity_today")));
     _title->setColor(kit.muted);
-    _noWorkDay->setText(AppTranslations::t(QStringLiteral("velocity_today_no_work_day"), german));
+    _noWorkDay->setText(texts(QStringLiteral("velocity_today_no_work_day")));
     _noWorkDay->setColor(kit.onSurface);
     _noWorkDay->setVisible(!values.workDay);
     _formulaRow->setVisible(values.workDay && values.hasPreview);
@@ -215,7 +214,7 @@ void VelocityTodayCard::_show()
     QPalette palette = _divider->palette();
     palette.setColor(QPalette::Window, kit.divider);
     _divider->setPalette(palette);
-    _applyLabel->setText(AppTranslations::t(QStringLiteral("velocity_apply_switch"), german));
+    _applyLabel->setText(texts(QStringLiteral("velocity_apply_switch")));
     _applyLabel->setColor(kit.onSurface);
     _switchNote->setText(values.switchNote);
     _switchNote->setColor(kit.muted);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "insights/throughput_summary.h"
+#include "statistics/statistics_stores.h"
 #include "statistics/velocity_card.h"
 #include "statistics/velocity_values.h"
 
-class AppState;
 class IconView;
 class QHBoxLayout;
 class StatText;
@@ -17,15 +17,16 @@ class VelocityTodayCard : public VelocityCard
     Q_OBJECT
 
 public:
-    VelocityTodayCard(AppState &state, const ThroughputSummary &summary, QWidget *parent = nullptr);
+    VelocityTodayCard(const StatisticsStores &stores, const ThroughputSummary &summary,
+                      QWidget *parent = nullptr);
 
     // Reads the day from the state again, too.
     void setSummary(const ThroughputSummary &summary);
     const VelocityTodayValues &values() const { return _values; }
     UiSwitch *applySwitch() const { return _switch; }
 
-    // What the card reads of the state at this moment.
-    static VelocityTodayInputs inputsOf(const AppState &state);
+    // What the card reads of the stores at this moment.
+    static VelocityTodayInputs inputsOf(const StatisticsStores &stores);
 
 protected:
     void lookChanged() override;
@@ -34,7 +35,7 @@ private:
     void _show();
     void _showLegends();
 
-    AppState &_state;
+    StatisticsStores _stores;
     ThroughputSummary _summary;
     VelocityTodayValues _values;
     bool _shown = false;

@@ -14,50 +14,51 @@ namespace {
 
 const QString velocityDash = QStringLiteral("\u2013");
 
-QString velocityText(const char *key, bool german, const AppTranslations::Args &args = {})
+QString velocityText(const char *key, const Translator &texts,
+                     const AppTranslations::Args &args = {})
 {
-    return AppTranslations::t(QString::fromLatin1(key), german, args);
+    return texts(QString::fromLatin1(key), args);
 }
 
-QString velocityPercentText(double fraction, bool german)
+QString velocityPercentText(double fraction, const Translator &texts)
 {
-    return velocityText("velocity_percent", german,
+    return velocityText("velocity_percent", texts,
                         {{QStringLiteral("percent"), insights_values::percentOf(fraction)}});
 }
 
-QString velocityRatioText(const std::optional<double> &ratio, bool german)
+QString velocityRatioText(const std::optional<double> &ratio, const Translator &texts)
 {
-    return ratio ? velocityPercentText(*ratio, german) : velocityDash;
+    return ratio ? velocityPercentText(*ratio, texts) : velocityDash;
 }
 
-QString velocityTasksCount(qint64 count, bool german)
+QString velocityTasksCount(qint64 count, const Translator &texts)
 {
-    return velocityText("velocity_tasks_count", german, {{QStringLiteral("count"), count}});
+    return velocityText("velocity_tasks_count", texts, {{QStringLiteral("count"), count}});
 }
 
-VelocityDayValues velocityDayOf(const ThroughputDay &day, bool german)
+VelocityDayValues velocityDayOf(const ThroughputDay &day, const Translator &texts)
 {
     const QDate date = local_calendar::dateOf(day.day);
     VelocityDayValues values;
     values.key = dayKey(date);
-    values.dayText = date_utils::weekdayLong(local_calendar::isoWeekday(date), german) +
-                     QStringLiteral(", ") + date_utils::formatDateLabel(date, german);
+    values.dayText = date_utils::weekdayLong(local_calendar::isoWeekday(date), texts.isGerman()) +
+                     QStringLiteral(", ") + date_utils::formatDateLabel(date, texts.isGerman());
     values.barFraction = std::clamp(day.ratio().value_or(0.0), 0.0, 1.0);
     values.free =
         day.capacityMinutes > 0 ? date_utils::formatMinutes(day.capacityMinutes) : velocityDash;
     values.done = date_utils::formatMinutes(day.doneMinutes);
-    values.doneSubtext = velocityTasksCount(day.tasks.size(), german);
-    values.ratio = velocityRatioText(day.ratio(), german);
+    values.doneSubtext = velocityTasksCount(day.tasks.size(), texts);
+    values.ratio = velocityRatioText(day.ratio(), texts);
     for (const ThroughputTask &task : day.tasks) {
         VelocityTaskLineValues line;
         line.title =
-            task.title.isEmpty() ? velocityText("velocity_task_deleted", german) : task.title;
+            task.title.isEmpty() ? velocityText("velocity_task_deleted", texts) : task.title;
         if (task.defaulted)
             line.minutes =
-                velocityText("velocity_task_default", german,
+                velocityText("velocity_task_default", texts,
                              {{QStringLiteral("time"), date_utils::formatMinutes(task.minutes)}});
         else if (task.minutes <= 0)
-            line.minutes = velocityText("velocity_task_uncounted", german);
+            line.minutes = velocityText("velocity_task_uncounted", texts);
         else
             line.minutes = date_utils::formatMinutes(task.minutes);
         values.tasks.append(line);
@@ -85,43 +86,43 @@ QString trendDelta(double trend)
 
 VelocityHeadlineValues headlineValues(const ThroughputSummary &summary, const KitLook &look)
 {
-    const bool german = look.german;
+    const Translator texts = look.translator();
     VelocityHeadlineValues values;
     values.ready = isReady(summary);
     const std::optional<double> raw = summary.rawFactor();
     const int percent = raw ? insights_values::percentOf(*raw) : 0;
     values.figure =
-        raw ? velocityText("velocity_percent", german, {{QStringLiteral("percent"), percent}})
+        raw ? velocityText("velocity_percent", texts, {{QStringLiteral("percent"), percent}})
             : velocityDash;
     values.figureColor = values.ready ? look.success : look.muted;
     if (values.ready) {
         const std::optional<double> trend = summary.trend();
-        values.side = trend ? velocityText("velocity_trend", german,
+        values.side = trend ? velocityText("velocity_trend", texts,
                                            {{QStringLiteral("delta"), trendDelta(*trend)}})
-                            : velocityText("velocity_trend_none", german);
+                            : velocityText("velocity_trend_none", texts);
     } else if (raw) {
-        values.side = velocityText("velocity_not_enough", german,
+        values.side = velocityText("velocity_not_enough", texts,
                                    {{QStringLiteral("have"), summary.qualifyingDays},
                                     {QStringLiteral("need"), summary.requiredDays}});
     } else if (summary.tasksToday > 0) {
         // Only closed days count; today's tasks are finished all the same.
-        values.side = velocityText("velocity_finished_today", german,
+        values.side = velocityText("velocity_finished_today", texts,
                                    {{QStringLiteral("count"), summary.tasksToday}});
     } else {
-        values.side = velocityText("velocity_no_data", german);
+        values.side = velocityText("velocity_no_data", texts);
     }
     if (summary.isBounded())
         values.bounded = velocityText(
-            "velocity_bounded", german,
+            "velocity_bounded", texts,
             {{QStringLiteral("raw"), percent},
              {QStringLiteral("applied"), insights_values::percentOf(summary.appliedFactor())},
              {QStringLiteral("min"), insights_values::percentOf(ThroughputSummary::minFactor)},
              {QStringLiteral("max"), insights_values::percentOf(ThroughputSummary::maxFactor)}});
-    values.chartNote = velocityText("velocity_chart_note", german, {{QStringLiteral("count"), 4}});
+    values.chartNote = velocityText("velocity_chart_note", texts, {{QStringLiteral("count"), 4}});
     return values;
 }
 
-VelocityChartSeries chartSeries(const QList<ThroughputWeek> &weeks, bool german)
+VelocityChartSeries chartSeries(const QList<ThroughputWeek> &weeks, const Translator &texts)
 {
     VelocityChartSeries series;
     for (auto week = weeks.crbegin(); week != weeks.crend(); ++week) {
@@ -130,7 +131,7 @@ VelocityChartSeries chartSeries(const QList<ThroughputWeek> &weeks, bool german)
         else
             series.values.append(std::nullopt);
         series.labels.append(
-            velocityText("velocity_week_label", german,
+            velocityText("velocity_week_label", texts,
                          {{QStringLiteral("week"),
                            date_utils::isoWeekNumber(local_calendar::dateOf(week->weekStart))}}));
     }
@@ -140,7 +141,7 @@ VelocityChartSeries chartSeries(const QList<ThroughputWeek> &weeks, bool german)
 VelocityTodayValues todayValues(const ThroughputSummary &summary, const VelocityTodayInputs &inputs,
                                 const KitLook &look)
 {
-    const bool german = look.german;
+    const Translator texts = look.translator();
     VelocityTodayValues values;
     values.workDay = inputs.workDay;
     values.ready = isReady(summary);
@@ -168,47 +169,46 @@ VelocityTodayValues todayValues(const ThroughputSummary &summary, const Velocity
     if (values.workDay) {
         if (values.hasPreview) {
             values.formula = velocityText(
-                "velocity_today_formula", german,
+                "velocity_today_formula", texts,
                 {{QStringLiteral("free"), free}, {QStringLiteral("percent"), values.percent}});
             values.caption = values.ready
-                                 ? velocityText("velocity_today_result", german)
-                                 : velocityText("velocity_not_enough", german,
+                                 ? velocityText("velocity_today_result", texts)
+                                 : velocityText("velocity_not_enough", texts,
                                                 {{QStringLiteral("have"), summary.qualifyingDays},
                                                  {QStringLiteral("need"), summary.requiredDays}});
             values.doableLegend =
-                velocityText(values.ready ? "velocity_bar_doable" : "velocity_bar_preview",
-                             german) +
+                velocityText(values.ready ? "velocity_bar_doable" : "velocity_bar_preview", texts) +
                 dot + date_utils::formatMinutes(values.doableMinutes);
         } else {
             values.plain =
-                velocityText("velocity_today_plain", german, {{QStringLiteral("free"), free}});
+                velocityText("velocity_today_plain", texts, {{QStringLiteral("free"), free}});
         }
-        values.freeLegend = velocityText("velocity_bar_free", german) + dot + free;
+        values.freeLegend = velocityText("velocity_bar_free", texts) + dot + free;
         if (values.meetingMinutes > 0)
-            values.meetingsLegend = velocityText("velocity_bar_meetings", german) + dot +
+            values.meetingsLegend = velocityText("velocity_bar_meetings", texts) + dot +
                                     date_utils::formatMinutes(values.meetingMinutes);
     }
     if (values.remainingMinutes < values.freeMinutes)
         values.restLine =
             values.remainingMinutes <= 0
-                ? velocityText("velocity_today_over", german)
+                ? velocityText("velocity_today_over", texts)
                 : velocityText(
-                      "velocity_today_rest", german,
+                      "velocity_today_rest", texts,
                       {{QStringLiteral("free"), date_utils::formatMinutes(values.remainingMinutes)},
                        {QStringLiteral("realistic"),
                         date_utils::formatMinutes(
                             std::llround(values.remainingMinutes * values.factor))}});
     if (!values.enabled)
         values.switchNote =
-            velocityText("velocity_today_off", german, {{QStringLiteral("free"), free}});
+            velocityText("velocity_today_off", texts, {{QStringLiteral("free"), free}});
     else if (!values.ready)
         values.switchNote = velocityText(
-            "velocity_today_waiting", german,
+            "velocity_today_waiting", texts,
             {{QStringLiteral("need"), summary.requiredDays}, {QStringLiteral("free"), free}});
     return values;
 }
 
-QList<VelocityWeekValues> weekValues(const ThroughputSummary &summary, bool german)
+QList<VelocityWeekValues> weekValues(const ThroughputSummary &summary, const Translator &texts)
 {
     QList<VelocityWeekValues> weeks;
     for (qsizetype i = 0; i < summary.weeks.size(); ++i) {
@@ -217,30 +217,30 @@ QList<VelocityWeekValues> weekValues(const ThroughputSummary &summary, bool germ
         VelocityWeekValues values;
         values.key = dayKey(start);
         values.hasDays = !week.days.isEmpty();
-        values.label = velocityText("velocity_week_label", german,
+        values.label = velocityText("velocity_week_label", texts,
                                     {{QStringLiteral("week"), date_utils::isoWeekNumber(start)}});
         if (!values.hasDays && i == 0 && summary.tasksToday > 0)
-            values.subtitle = velocityText("velocity_finished_today", german,
+            values.subtitle = velocityText("velocity_finished_today", texts,
                                            {{QStringLiteral("count"), summary.tasksToday}});
         else if (!values.hasDays)
-            values.subtitle = velocityText("velocity_week_empty", german);
+            values.subtitle = velocityText("velocity_week_empty", texts);
         else if (i == 0)
-            values.subtitle = velocityText("velocity_week_current", german);
+            values.subtitle = velocityText("velocity_week_current", texts);
         else
             values.subtitle = velocityText(
-                "velocity_week_range", german,
-                {{QStringLiteral("from"), insights_values::dayMonth(start, german)},
-                 {QStringLiteral("to"), insights_values::dayMonth(start.addDays(6), german)},
+                "velocity_week_range", texts,
+                {{QStringLiteral("from"), insights_values::dayMonth(start, texts)},
+                 {QStringLiteral("to"), insights_values::dayMonth(start.addDays(6), texts)},
                  {QStringLiteral("days"), week.qualifyingDays}});
         values.free = week.qualifyingDays > 0 && week.capacityMinutes > 0
                           ? date_utils::formatMinutes(week.capacityMinutes)
                           : velocityDash;
         values.done = values.hasDays ? date_utils::formatMinutes(week.doneMinutes) : velocityDash;
         if (values.hasDays)
-            values.doneSubtext = velocityTasksCount(week.taskCount, german);
-        values.ratio = velocityRatioText(week.ratio(), german);
+            values.doneSubtext = velocityTasksCount(week.taskCount, texts);
+        values.ratio = velocityRatioText(week.ratio(), texts);
         for (const ThroughputDay &day : week.days)
-            values.days.append(velocityDayOf(day, german));
+            values.days.append(velocityDayOf(day, texts));
         weeks.append(values);
     }
     return weeks;

@@ -121,9 +121,9 @@ QString dayKey(const QDate &day);
 QString trendDelta(double trend);
 
 VelocityHeadlineValues headlineValues(const ThroughputSummary &summary, const KitLook &look);
-VelocityChartSeries chartSeries(const QList<ThroughputWeek> &weeks, bool german);
+VelocityChartSeries chartSeries(const QList<ThroughputWeek> &weeks, const Translator &texts);
 VelocityTodayValues todayValues(const ThroughputSummary &summary, const VelocityTodayInputs &inputs,
                                 const KitLook &look);
-QList<VelocityWeekValues> weekValues(const ThroughputSummary &summary, bool german);
+QList<VelocityWeekValues> weekValues(const ThroughputSummary &summary, const Translator &texts);
 
 } // namespace velocity_values

@@ -193,7 +193,7 @@ VelocityWeekList::VelocityWeekList(const ThroughputSummary &summary, QWidget *pa
 void VelocityWeekList::setSummary(const ThroughputSummary &summary)
 {
     _summary = summary;
-    if (velocity_values::weekValues(_summary, look().german) == _weeks)
+    if (velocity_values::weekValues(_summary, look().translator()) == _weeks)
         return;
     _rebuild();
 }
@@ -245,7 +245,7 @@ void VelocityWeekList::_rebuild()
 {
     _seed();
     const KitLook &kit = look();
-    _weeks = velocity_values::weekValues(_summary, kit.german);
+    _weeks = velocity_values::weekValues(_summary, kit.translator());
     // A tap on a row rebuilds the rows, so the old ones go once the tap is over.
     if (_rows) {
         column()->removeWidget(_rows);
@@ -256,19 +256,18 @@ void VelocityWeekList::_rebuild()
     auto *rows = new QVBoxLayout(_rows);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    rows->addWidget(
-        new StatText(AppTranslations::t(QStringLiteral("velocity_weeks_title"), kit.german),
-                     {.size = 12, .color = kit.muted}));
+    rows->addWidget(new StatText(kit.text(QStringLiteral("velocity_weeks_title")),
+                                 {.size = 12, .color = kit.muted}));
     rows->addSpacing(8);
     auto *header = new QWidget;
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(10, 0, 10, 0);
-    headerLayout->addWidget(new VelocityRowColumns(
-        nullptr,
-        {AppTranslations::t(QStringLiteral("velocity_col_free"), kit.german),
-         AppTranslations::t(QStringLiteral("velocity_col_done"), kit.german), QString(),
-         AppTranslations::t(QStringLiteral("velocity_col_ratio"), kit.german), false, true},
-        kit));
+    headerLayout->addWidget(
+        new VelocityRowColumns(nullptr,
+                               {kit.text(QStringLiteral("velocity_col_free")),
+                                kit.text(QStringLiteral("velocity_col_done")), QString(),
+                                kit.text(QStringLiteral("velocity_col_ratio")), false, true},
+                               kit));
     rows->addWidget(header);
     rows->addSpacing(6);
 

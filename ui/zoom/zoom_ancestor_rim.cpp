@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-ZoomAncestorRim::ZoomAncestorRim(QString title, Colors colors, bool german,
+ZoomAncestorRim::ZoomAncestorRim(QString title, Colors colors, const Translator &texts,
                                  std::function<void()> onTap, QWidget *parent)
     : KitWidget(parent)
     , _title(std::move(title))
@@ -19,8 +19,7 @@ ZoomAncestorRim::ZoomAncestorRim(QString title, Colors colors, bool german,
           0, 140, [this] { update(); }, this, QEasingCurve::OutCubic))
 {
     setTappable(true);
-    setToolTip(AppTranslations::t(QStringLiteral("zoom_back_to_level"), german,
-                                  {{QStringLiteral("title"), _title}}));
+    setToolTip(texts(QStringLiteral("zoom_back_to_level"), {{QStringLiteral("title"), _title}}));
 }
 
 void ZoomAncestorRim::setBox(const QRectF &box)

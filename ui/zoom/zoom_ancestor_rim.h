@@ -27,8 +27,8 @@ public:
         QColor text;
     };
 
-    ZoomAncestorRim(QString title, Colors colors, bool german, std::function<void()> onTap,
-                    QWidget *parent = nullptr);
+    ZoomAncestorRim(QString title, Colors colors, const Translator &texts,
+                    std::function<void()> onTap, QWidget *parent = nullptr);
 
     const QString &title() const { return _title; }
     // The rim's box (60 high) in its parent; the widget reaches 3 px higher for the lift.

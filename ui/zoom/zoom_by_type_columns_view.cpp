@@ -1,6 +1,5 @@
 #include "zoom/zoom_by_type_columns_view.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "settings/settings_store.h"
@@ -29,12 +28,12 @@ QStringList zoomColumnIds(const QList<NodePtr> &nodes)
 
 } // namespace
 
-ZoomTypeColumn::ZoomTypeColumn(AppState &state, QString label, QList<NodePtr> nodes, QColor color,
-                               const Node &parent, const std::optional<QString> &selectedId,
-                               const ZoomTileLook &look, const ZoomChildActions &actions,
-                               QWidget *parent_)
+ZoomTypeColumn::ZoomTypeColumn(const ZoomStores &stores, QString label, QList<NodePtr> nodes,
+                               QColor color, const Node &parent,
+                               const std::optional<QString> &selectedId, const ZoomTileLook &look,
+                               const ZoomChildActions &actions, QWidget *parent_)
     : KitWidget(parent_)
-    , _state(state)
+    , _stores(stores)
     , _label(std::move(label))
     , _nodes(std::move(nodes))
     , _color(std::move(color))
@@ -49,7 +48,7 @@ ZoomTypeColumn::ZoomTypeColumn(AppState &state, QString label, QList<NodePtr> no
         column->addSpacing(48);
     }
     for (const NodePtr &node : std::as_const(_nodes)) {
-        auto *tile = new ZoomSubnodeTile(_state, this);
+        auto *tile = new ZoomSubnodeTile(_stores, this);
         tile->setInputs(node, parent, selectedId == node->id, _look);
         tile->bindActions(node->id, [actions]() -> const ZoomChildActions & { return actions; });
         _tiles.append(tile);
@@ -99,22 +98,22 @@ void ZoomTypeColumn::paintEvent(QPaintEvent *)
         painter.setPen(_look.palette.muted);
         painter.drawText(QRectF(0, header.bottom() + 10, width(),
                                 height() - header.bottom() - 10 - zoomColumnPad + 2),
-                         Qt::AlignCenter,
-                         AppTranslations::t(QStringLiteral("no_items_yet"), _look.german));
+                         Qt::AlignCenter, _look.translator()(QStringLiteral("no_items_yet")));
     }
 }
 
-ZoomByTypeColumnsView::ZoomByTypeColumnsView(AppState &state, const Node &parent, QWidget *parent_)
+ZoomByTypeColumnsView::ZoomByTypeColumnsView(const ZoomStores &stores, const Node &parent,
+                                             QWidget *parent_)
     : KitWidget(parent_)
-    , _state(state)
+    , _stores(stores)
     , _parent(parent)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    StateStore::subscribe(state.board(), this, StateAspect::Nodes | StateAspect::Selection,
+    StateStore::subscribe(stores.board, this, StateAspect::Nodes | StateAspect::Selection,
                           [this] { _refresh(); });
-    StateStore::subscribe(state.settings(), this, state_aspects::look | StateAspect::Appearance,
-                          [this] { _refresh(); });
+    // The kinds' colours; the look's own changes come through lookChanged().
+    StateStore::subscribe(stores.settings, this, StateAspect::Appearance, [this] { _refresh(); });
     connect(&ZoomDragSession::instance(), &ZoomDragSession::ended, this, [this] {
         if (std::exchange(_rebuildWaiting, false))
             _refresh();
@@ -143,11 +142,11 @@ void ZoomByTypeColumnsView::_refresh()
         _rebuildWaiting = true;
         return;
     }
-    if (const NodePtr current = _state.board().findNodeById(_parent.id))
+    if (const NodePtr current = _stores.board.findNodeById(_parent.id))
         _parent = *current;
-    const ZoomTileLook look = ZoomTileLook::of(_state);
+    const ZoomTileLook look = ZoomTileLook::of(KitWidget::look(), _stores.settings);
     const QList<zoom_layout_rules::TypeColumn> columns =
-        zoom_layout_rules::typeColumns(_state.board().getChildNodes(_parent.id), look.german);
+        zoom_layout_rules::typeColumns(_stores.board.getChildNodes(_parent.id), look.translator());
     QList<QStringList> ids;
     for (const zoom_layout_rules::TypeColumn &column : columns)
         ids.append(zoomColumnIds(column.nodes));
@@ -182,8 +181,8 @@ void ZoomByTypeColumnsView::_rebuild(const QList<zoom_layout_rules::TypeColumn> 
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const zoom_layout_rules::TypeColumn &spec = columns.at(i);
         auto *column =
-            new ZoomTypeColumn(_state, spec.label, spec.nodes, _look.facetColor(spec.kind), _parent,
-                               _selectedId, _look, _actions);
+            new ZoomTypeColumn(_stores, spec.label, spec.nodes, _look.facetColor(spec.kind),
+                               _parent, _selectedId, _look, _actions);
         _columns.append(column);
         grid->addWidget(column, int(i / 2), int(i % 2), Qt::AlignTop);
     }

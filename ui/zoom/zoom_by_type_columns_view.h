@@ -3,6 +3,7 @@
 #include "board_data/node_list.h"
 #include "look/kit_widget.h"
 #include "zoom/zoom_grouped_cards_view.h"
+#include "zoom/zoom_stores.h"
 #include "zoom/zoom_tile_model.h"
 
 #include <QColor>
@@ -11,7 +12,6 @@
 
 #include <optional>
 
-class AppState;
 class ZoomSubnodeTile;
 
 // One kind's card: a dot, the title with its count, and the members' tiles, or "no items yet".
@@ -20,7 +20,7 @@ class ZoomTypeColumn : public KitWidget
     Q_OBJECT
 
 public:
-    ZoomTypeColumn(AppState &state, QString label, QList<NodePtr> nodes, QColor color,
+    ZoomTypeColumn(const ZoomStores &stores, QString label, QList<NodePtr> nodes, QColor color,
                    const Node &parent, const std::optional<QString> &selectedId,
                    const ZoomTileLook &look, const ZoomChildActions &actions,
                    QWidget *parent_ = nullptr);
@@ -38,7 +38,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    AppState &_state;
+    ZoomStores _stores;
     QString _label;
     QList<NodePtr> _nodes;
     QColor _color;
@@ -53,7 +53,7 @@ class ZoomByTypeColumnsView : public KitWidget
     Q_OBJECT
 
 public:
-    ZoomByTypeColumnsView(AppState &state, const Node &parent, QWidget *parent_ = nullptr);
+    ZoomByTypeColumnsView(const ZoomStores &stores, const Node &parent, QWidget *parent_ = nullptr);
 
     void setSelectedId(const std::optional<QString> &id);
     void setActions(const ZoomChildActions &actions);
@@ -67,7 +67,7 @@ private:
     void _refresh();
     void _rebuild(const QList<zoom_layout_rules::TypeColumn> &columns);
 
-    AppState &_state;
+    ZoomStores _stores;
     Node _parent;
     std::optional<QString> _selectedId;
     ZoomChildActions _actions;

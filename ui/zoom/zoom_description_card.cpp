@@ -20,16 +20,15 @@ ZoomDescriptionCard::ZoomDescriptionCard(const Node &node,
     const KitLook &look = KitLookProvider::current().look();
     // The theme has no on-surface variant: its on-surface colour stands in.
     const QColor headerColor = look.onSurface;
-    _header = new UiSectionHeader(
-        AppTranslations::t(QStringLiteral("create_node_description_notes"), look.german),
-        headerColor, this);
+    _header = new UiSectionHeader(look.text(QStringLiteral("create_node_description_notes")),
+                                  headerColor, this);
     RichDescriptionField::Params params;
     params.text = node.body.value_or(QString());
     params.onChanged = [this](const QString &text) {
         if (_onChanged)
             _onChanged(edited(_node, text));
     };
-    params.placeholder = AppTranslations::t(QStringLiteral("desc_placeholder"), look.german);
+    params.placeholder = look.text(QStringLiteral("desc_placeholder"));
     params.minLines = 2;
     params.maxLines = 4;
     params.fontSize = 13;

@@ -1,11 +1,9 @@
 #include "zoom/zoom_drop_targets.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "icons/icon_painter.h"
 #include "look/kit_motion.h"
-#include "settings/settings_store.h"
 #include "zoom/zoom_layout_rules.h"
 
 #include <QDragEnterEvent>
@@ -39,12 +37,12 @@ void zoomDropGlow(QPainter &painter, const QRectF &box, qreal radius, const QCol
 
 namespace zoom_drop {
 
-NodePtr draggedNode(const AppState &state, const QDropEvent *event)
+NodePtr draggedNode(const BoardStore &board, const QDropEvent *event)
 {
     const std::optional<QString> id = zoom_layout_rules::draggedId(event->mimeData());
     if (!id)
         return nullptr;
-    return state.board().findNodeById(*id);
+    return board.findNodeById(*id);
 }
 
 bool acceptMove(QDropEvent *event, bool accepted)
@@ -60,11 +58,11 @@ bool acceptMove(QDropEvent *event, bool accepted)
 
 } // namespace zoom_drop
 
-ZoomInsertionDropTarget::ZoomInsertionDropTarget(AppState &state, std::optional<QString> groupId,
+ZoomInsertionDropTarget::ZoomInsertionDropTarget(BoardStore &board, std::optional<QString> groupId,
                                                  int insertIndex, QList<NodePtr> groupNodes,
                                                  bool goalLevel, QWidget *parent)
     : KitWidget(parent)
-    , _state(state)
+    , _board(board)
     , _groupId(std::move(groupId))
     , _insertIndex(insertIndex)
     , _groupNodes(std::move(groupNodes))
@@ -103,7 +101,7 @@ void ZoomInsertionDropTarget::_setHovered(bool hovered)
 
 void ZoomInsertionDropTarget::dragEnterEvent(QDragEnterEvent *event)
 {
-    const NodePtr child = zoom_drop::draggedNode(_state, event);
+    const NodePtr child = zoom_drop::draggedNode(_board, event);
     if (zoom_drop::acceptMove(event, child && accepts(*child)))
         _setHovered(true);
 }
@@ -121,12 +119,12 @@ void ZoomInsertionDropTarget::dragLeaveEvent(QDragLeaveEvent *)
 void ZoomInsertionDropTarget::dropEvent(QDropEvent *event)
 {
     _setHovered(false);
-    const NodePtr child = zoom_drop::draggedNode(_state, event);
+    const NodePtr child = zoom_drop::draggedNode(_board, event);
     if (!zoom_drop::acceptMove(event, child && accepts(*child)))
         return;
     // A goal level's tiles number among their own siblings: the shown place means nothing there.
     const std::optional<int> index = _goalLevel ? std::nullopt : std::optional<int>(_insertIndex);
-    _state.projects().moveNodeToGroup(child->id, _groupId, index);
+    _board.projects().moveNodeToGroup(child->id, _groupId, index);
 }
 
 void ZoomInsertionDropTarget::paintEvent(QPaintEvent *)
@@ -158,12 +156,12 @@ void ZoomInsertionDropTarget::paintEvent(QPaintEvent *)
     }
 }
 
-ZoomNewGroupDropTarget::ZoomNewGroupDropTarget(AppState &state, bool isDark, QColor borderColor,
+ZoomNewGroupDropTarget::ZoomNewGroupDropTarget(BoardStore &board, bool isDark, QColor borderColor,
                                                QColor mutedColor,
                                                std::function<void(const Node &)> onDrop,
                                                std::function<void()> onTap, QWidget *parent)
     : KitWidget(parent)
-    , _state(state)
+    , _board(board)
     , _isDark(isDark)
     , _borderColor(std::move(borderColor))
     , _mutedColor(std::move(mutedColor))
@@ -185,9 +183,8 @@ QSize ZoomNewGroupDropTarget::sizeHint() const
 
 QString ZoomNewGroupDropTarget::text() const
 {
-    return AppTranslations::t(_hovered ? QStringLiteral("drop_new_group_hover")
-                                       : QStringLiteral("zoom_view_drag_drop_subnode_here"),
-                              _state.settings().isGerman());
+    return look().text(_hovered ? QStringLiteral("drop_new_group_hover")
+                                : QStringLiteral("zoom_view_drag_drop_subnode_here"));
 }
 
 void ZoomNewGroupDropTarget::_setHovered(bool hovered)
@@ -209,7 +206,7 @@ void ZoomNewGroupDropTarget::tapped(const QPointF &point)
 
 void ZoomNewGroupDropTarget::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (zoom_drop::acceptMove(event, zoom_drop::draggedNode(_state, event) != nullptr))
+    if (zoom_drop::acceptMove(event, zoom_drop::draggedNode(_board, event) != nullptr))
         _setHovered(true);
 }
 
@@ -226,7 +223,7 @@ void ZoomNewGroupDropTarget::dragLeaveEvent(QDragLeaveEvent *)
 void ZoomNewGroupDropTarget::dropEvent(QDropEvent *event)
 {
     _setHovered(false);
-    const NodePtr child = zoom_drop::draggedNode(_state, event);
+    const NodePtr child = zoom_drop::draggedNode(_board, event);
     if (!zoom_drop::acceptMove(event, child != nullptr))
         return;
     if (_onDrop)

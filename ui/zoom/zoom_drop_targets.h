@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class BoardStore;
 class KitTween;
 class QDragEnterEvent;
 class QDropEvent;
@@ -18,7 +18,7 @@ class QDropEvent;
 namespace zoom_drop {
 
 // The node a drag carries, as the board holds it now; none for a foreign or vanished drag.
-NodePtr draggedNode(const AppState &state, const QDropEvent *event);
+NodePtr draggedNode(const BoardStore &board, const QDropEvent *event);
 // Takes the drag as a move when accepted, ignores it otherwise; answers whether it took it.
 bool acceptMove(QDropEvent *event, bool accepted);
 
@@ -35,7 +35,7 @@ public:
     static constexpr int hoverHeight = 26;
 
     // At a goal level the tiles can have different parents, so a drop only joins the group.
-    ZoomInsertionDropTarget(AppState &state, std::optional<QString> groupId, int insertIndex,
+    ZoomInsertionDropTarget(BoardStore &board, std::optional<QString> groupId, int insertIndex,
                             QList<NodePtr> groupNodes, bool goalLevel, QWidget *parent = nullptr);
 
     const std::optional<QString> &groupId() const { return _groupId; }
@@ -56,7 +56,7 @@ protected:
 private:
     void _setHovered(bool hovered);
 
-    AppState &_state;
+    BoardStore &_board;
     std::optional<QString> _groupId;
     int _insertIndex;
     QList<NodePtr> _groupNodes;
@@ -72,7 +72,7 @@ class ZoomNewGroupDropTarget : public KitWidget
     Q_OBJECT
 
 public:
-    ZoomNewGroupDropTarget(AppState &state, bool isDark, QColor borderColor, QColor mutedColor,
+    ZoomNewGroupDropTarget(BoardStore &board, bool isDark, QColor borderColor, QColor mutedColor,
                            std::function<void(const Node &)> onDrop, std::function<void()> onTap,
                            QWidget *parent = nullptr);
 
@@ -92,7 +92,7 @@ protected:
 private:
     void _setHovered(bool hovered);
 
-    AppState &_state;
+    BoardStore &_board;
     bool _isDark;
     QColor _borderColor;
     QColor _mutedColor;

@@ -36,7 +36,7 @@ QColor ZoomGoalBurnupChart::lineColorOf(const KitLook &look, const GoalBurnup &b
 ZoomGoalBurnupPainter::Inputs ZoomGoalBurnupChart::painterInputs() const
 {
     const KitLook &kit = look();
-    const bool german = kit.german;
+    const Translator texts = kit.translator();
     ZoomGoalBurnupPainter::Inputs in;
     in.burnup = _burnup;
     in.lineColor = lineColorOf(kit, _burnup, _behind);
@@ -46,19 +46,20 @@ ZoomGoalBurnupPainter::Inputs ZoomGoalBurnupChart::painterInputs() const
     in.cardColor = kit.card;
     in.readoutColor = kit.onSurface;
     in.startLabel =
-        date_utils::formatDateLabel(local_calendar::dateOf(_burnup.windowStart), german);
-    in.endLabel = date_utils::formatDateLabel(local_calendar::dateOf(_burnup.windowEnd), german);
-    in.todayLabel = AppTranslations::t(QStringLiteral("today"), german);
+        date_utils::formatDateLabel(local_calendar::dateOf(_burnup.windowStart), texts.isGerman());
+    in.endLabel =
+        date_utils::formatDateLabel(local_calendar::dateOf(_burnup.windowEnd), texts.isGerman());
+    in.todayLabel = texts(QStringLiteral("today"));
     for (const char *count : {"0", "50", "100"})
-        in.percentLabels.append(AppTranslations::t(QStringLiteral("goal_percent"), german,
-                                                   {{QStringLiteral("count"), count}}));
+        in.percentLabels.append(
+            texts(QStringLiteral("goal_percent"), {{QStringLiteral("count"), count}}));
     if (_hoveredDay && *_hoveredDay <= local_calendar::dateOf(_burnup.today)) {
         const double value = ZoomGoalBurnupPainter::valueAt(_burnup, *_hoveredDay);
         in.hoveredDay = _hoveredDay;
         in.hoveredValue = value;
-        in.hoverText = AppTranslations::t(
-            QStringLiteral("goal_chart_hover"), german,
-            {{QStringLiteral("date"), date_utils::formatDateLabel(*_hoveredDay, german)},
+        in.hoverText = texts(
+            QStringLiteral("goal_chart_hover"),
+            {{QStringLiteral("date"), date_utils::formatDateLabel(*_hoveredDay, texts.isGerman())},
              {QStringLiteral("percent"), qint64(std::llround(value * 100))}});
     }
     in.labelFont = kit.font(10, 600);

@@ -13,36 +13,36 @@ namespace {
 
 const QString dash = QStringLiteral("\u2013");
 
-QString percentText(double fraction, bool german)
+QString percentText(double fraction, const Translator &texts)
 {
-    return AppTranslations::t(QStringLiteral("goal_percent"), german,
-                              {{QStringLiteral("count"), qint64(std::llround(fraction * 100))}});
+    return texts(QStringLiteral("goal_percent"),
+                 {{QStringLiteral("count"), qint64(std::llround(fraction * 100))}});
 }
 
-QString ratio(const QString &done, const QString &total, bool german)
+QString ratio(const QString &done, const QString &total, const Translator &texts)
 {
-    return AppTranslations::t(QStringLiteral("goal_stat_ratio"), german,
-                              {{QStringLiteral("done"), done}, {QStringLiteral("total"), total}});
+    return texts(QStringLiteral("goal_stat_ratio"),
+                 {{QStringLiteral("done"), done}, {QStringLiteral("total"), total}});
 }
 
-QString dateLabelOf(const QDateTime &instant, bool german)
+QString dateLabelOf(const QDateTime &instant, const Translator &texts)
 {
-    return date_utils::formatDateLabel(local_calendar::dateOf(instant), german);
+    return date_utils::formatDateLabel(local_calendar::dateOf(instant), texts.isGerman());
 }
 
-QString doneDateOf(const Node &node, bool german)
+QString doneDateOf(const Node &node, const Translator &texts)
 {
-    return dateLabelOf(node.completedAt.value_or(node.updatedAt), german);
+    return dateLabelOf(node.completedAt.value_or(node.updatedAt), texts);
 }
 
 } // namespace
 
-QString _num(double value, bool german)
+QString _num(double value, const Translator &texts)
 {
     const double tenths = double(std::llround(value * 10));
     QString text = std::fmod(tenths, 10) == 0 ? QString::number(qint64(tenths / 10))
                                               : QString::number(tenths / 10, 'f', 1);
-    if (german)
+    if (texts.isGerman())
         text.replace(QLatin1Char('.'), QLatin1Char(','));
     return text;
 }
@@ -50,9 +50,9 @@ QString _num(double value, bool german)
 ZoomGoalStats statsOf(const Node &goal, const GoalProgress &progress, const GoalBurnup &burnup,
                       qsizetype descendants, const KitLook &look)
 {
-    const bool german = look.german;
-    const auto t = [german](const char *key, const AppTranslations::Args &args = {}) {
-        return AppTranslations::t(QString::fromLatin1(key), german, args);
+    const Translator texts = look.translator();
+    const auto t = [texts](const char *key, const AppTranslations::Args &args = {}) {
+        return texts(QString::fromLatin1(key), args);
     };
     const QString mode = goal.goalModeOrDefault();
     const bool subtasks = mode == QLatin1String("subtasks");
@@ -60,7 +60,7 @@ ZoomGoalStats statsOf(const Node &goal, const GoalProgress &progress, const Goal
 
     ZoomGoalStats stats;
     stats.reached = burnup.progress >= 1;
-    stats.percent = percentText(burnup.progress, german);
+    stats.percent = percentText(burnup.progress, texts);
     stats.statusColor = stats.reached ? look.success : progress.behind ? look.warning : look.muted;
     if (stats.reached)
         stats.status = t("goal_stat_reached");
@@ -81,13 +81,13 @@ ZoomGoalStats statsOf(const Node &goal, const GoalProgress &progress, const Goal
 
     ZoomGoalStatTileValues done{t("goal_stat_done"), {}, manual ? QString() : unit, {}};
     if (manual)
-        done.value = percentText(progress.progress, german);
+        done.value = percentText(progress.progress, texts);
     else if (subtasks)
         done.value = ratio(QString::number(progress.doneSubtasks),
-                           QString::number(progress.totalSubtasks), german);
+                           QString::number(progress.totalSubtasks), texts);
     else
-        done.value = ratio(_num(goal.goalCurrent.value_or(0), german),
-                           _num(goal.goalTarget.value_or(0), german), german);
+        done.value = ratio(_num(goal.goalCurrent.value_or(0), texts),
+                           _num(goal.goalTarget.value_or(0), texts), texts);
 
     ZoomGoalStatTileValues time{t("goal_stat_time"), {}, {}, {}};
     if (!burnup.windowDays) {
@@ -95,13 +95,13 @@ ZoomGoalStats statsOf(const Node &goal, const GoalProgress &progress, const Goal
         time.caption = t("goal_stat_days_since_start");
     } else {
         time.value = ratio(QString::number(std::min(burnup.elapsedDays, *burnup.windowDays)),
-                           QString::number(*burnup.windowDays), german);
+                           QString::number(*burnup.windowDays), texts);
         time.caption = t("goal_stat_days_passed");
     }
 
     ZoomGoalStatTileValues pace{t("goal_stat_rate"), dash, t("goal_stat_no_pace"), {}};
     if (velocity) {
-        pace.value = _num(*velocity * scale, german);
+        pace.value = _num(*velocity * scale, texts);
         pace.caption = perWeek;
     }
 
@@ -111,7 +111,7 @@ ZoomGoalStats statsOf(const Node &goal, const GoalProgress &progress, const Goal
     else if (!required)
         needed.caption = t(burnup.goalEndDay ? "goal_overdue" : "goal_stat_no_end");
     else {
-        needed.value = _num(*required * scale, german);
+        needed.value = _num(*required * scale, texts);
         needed.caption = perWeek;
     }
     if (required && (!velocity || *required > *velocity + 0.0001))
@@ -120,13 +120,13 @@ ZoomGoalStats statsOf(const Node &goal, const GoalProgress &progress, const Goal
     ZoomGoalStatTileValues forecast{t("goal_stat_forecast"), dash, {}, {}};
     if (stats.reached) {
         if (!burnup.recentDone.isEmpty())
-            forecast.value = doneDateOf(burnup.recentDone.first(), german);
+            forecast.value = doneDateOf(burnup.recentDone.first(), texts);
         forecast.caption = t("goal_stat_reached");
         forecast.valueColor = look.success;
     } else if (!burnup.eta) {
         forecast.caption = t("goal_stat_no_pace");
     } else {
-        forecast.value = dateLabelOf(*burnup.eta, german);
+        forecast.value = dateLabelOf(*burnup.eta, texts);
         forecast.caption = t("goal_stat_expected_done");
         if (burnup.goalEndDay &&
             local_calendar::dateOf(*burnup.eta) > local_calendar::dateOf(*burnup.goalEndDay))
@@ -139,7 +139,7 @@ ZoomGoalStats statsOf(const Node &goal, const GoalProgress &progress, const Goal
                         : stats.reached    ? t("goal_stat_reached")
                                            : t("goal_stat_no_pace");
     } else {
-        atEnd.value = percentText(*burnup.projectedAtEnd, german);
+        atEnd.value = percentText(*burnup.projectedAtEnd, texts);
         atEnd.caption = t("goal_stat_at_current_pace");
         if (*burnup.projectedAtEnd < 1)
             atEnd.valueColor = look.warning;
@@ -158,7 +158,7 @@ ZoomGoalStats statsOf(const Node &goal, const GoalProgress &progress, const Goal
     stats.noHistoryNote = !burnup.subtaskMode;
 
     for (const Node &node : burnup.recentDone)
-        stats.recent.append({node.title, doneDateOf(node, german)});
+        stats.recent.append({node.title, doneDateOf(node, texts)});
     return stats;
 }
 

@@ -1,6 +1,5 @@
 #include "zoom/zoom_goal_stats_sidebar.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "framing/ui_section_header.h"
@@ -150,9 +149,9 @@ void ZoomGoalLegendItem::paintEvent(QPaintEvent *)
     painter.drawText(QPointF(21, (height() - metrics.height()) / 2 + metrics.ascent()), _label);
 }
 
-ZoomGoalStatsSidebar::ZoomGoalStatsSidebar(AppState &state, const Node &node, QWidget *parent)
+ZoomGoalStatsSidebar::ZoomGoalStatsSidebar(BoardStore &board, const Node &node, QWidget *parent)
     : KitWidget(parent)
-    , _state(state)
+    , _board(board)
     , _goalId(node.id)
 {
     setFixedWidth(columnWidth);
@@ -165,7 +164,7 @@ ZoomGoalStatsSidebar::ZoomGoalStatsSidebar(AppState &state, const Node &node, QW
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
-    StateStore::subscribe(state.board(), this, StateAspect::Nodes, [this] { _rebuild(); });
+    StateStore::subscribe(board, this, StateAspect::Nodes, [this] { _rebuild(); });
     _rebuild();
 }
 
@@ -179,18 +178,18 @@ void ZoomGoalStatsSidebar::_rebuild()
     _column->setSpacing(0);
     _chart = nullptr;
     _stats = {};
-    const NodePtr goal = _state.board().findNodeById(_goalId);
+    const NodePtr goal = _board.findNodeById(_goalId);
     if (goal) {
         const KitLook &kit = look();
         QList<Node> descendants;
-        for (const NodePtr &node : _state.board().getSubtaskDescendants(_goalId))
+        for (const NodePtr &node : _board.getSubtaskDescendants(_goalId))
             descendants.append(*node);
-        const GoalProgress progress = _state.board().getGoalProgress(*goal);
+        const GoalProgress progress = _board.getGoalProgress(*goal);
         const GoalBurnup burnup = goal_burnup::computeGoalBurnup(*goal, descendants);
         _stats = zoom_goal_stats::statsOf(*goal, progress, burnup, descendants.size(), kit);
 
-        _column->addWidget(new UiSectionHeader(
-            AppTranslations::t(QStringLiteral("goal_stats_title"), kit.german), kit.muted));
+        _column->addWidget(
+            new UiSectionHeader(kit.text(QStringLiteral("goal_stats_title")), kit.muted));
         _column->addWidget(new HeadlineRow(_stats.percent, _stats.status, _stats.statusColor));
         _column->addSpacing(12);
         _chart = new ZoomGoalBurnupChart(burnup, progress.behind);
@@ -202,13 +201,12 @@ void ZoomGoalStatsSidebar::_rebuild()
         _column->addLayout(legend);
         if (_stats.noHistoryNote) {
             _column->addSpacing(8);
-            _column->addWidget(new StatText(
-                AppTranslations::t(QStringLiteral("goal_chart_no_history"), kit.german),
-                {.size = 11, .color = kit.muted, .wrap = true}));
+            _column->addWidget(new StatText(kit.text(QStringLiteral("goal_chart_no_history")),
+                                            {.size = 11, .color = kit.muted, .wrap = true}));
         }
         _column->addSpacing(20);
-        _column->addWidget(new UiSectionHeader(
-            AppTranslations::t(QStringLiteral("goal_stats_facts"), kit.german), kit.muted));
+        _column->addWidget(
+            new UiSectionHeader(kit.text(QStringLiteral("goal_stats_facts")), kit.muted));
         auto *grid = new QGridLayout;
         grid->setSpacing(8);
         for (qsizetype i = 0; i < _stats.tiles.size(); ++i) {
@@ -220,8 +218,8 @@ void ZoomGoalStatsSidebar::_rebuild()
         _column->addLayout(grid);
         if (!_stats.recent.isEmpty()) {
             _column->addSpacing(20);
-            _column->addWidget(new UiSectionHeader(
-                AppTranslations::t(QStringLiteral("goal_stats_recent"), kit.german), kit.muted));
+            _column->addWidget(
+                new UiSectionHeader(kit.text(QStringLiteral("goal_stats_recent")), kit.muted));
             for (const ZoomGoalRecentRow &recent : std::as_const(_stats.recent)) {
                 auto *row = new QHBoxLayout;
                 row->setContentsMargins(0, 4, 0, 4);

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-class AppState;
+class BoardStore;
 class QVBoxLayout;
 class QWidget;
 class ZoomGoalBurnupChart;
@@ -69,7 +69,7 @@ class ZoomGoalStatsSidebar : public KitWidget
 public:
     static constexpr int columnWidth = 320;
 
-    ZoomGoalStatsSidebar(AppState &state, const Node &node, QWidget *parent = nullptr);
+    ZoomGoalStatsSidebar(BoardStore &board, const Node &node, QWidget *parent = nullptr);
 
     // What is shown; empty when the goal left the board.
     const ZoomGoalStats &stats() const { return _stats; }
@@ -82,7 +82,7 @@ protected:
 private:
     void _rebuild();
 
-    AppState &_state;
+    BoardStore &_board;
     QString _goalId;
     ZoomGoalStats _stats;
     QWidget *_content = nullptr;

@@ -1,6 +1,5 @@
 #include "zoom/zoom_grouped_cards_view.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "attachments/app_state_files.h"
 #include "attachments/file_drop_zone.h"
@@ -98,18 +97,18 @@ void zoomCardGlow(QPainter &painter, const QRectF &box, const QColor &colour, qr
     painter.restore();
 }
 
-QString zoomCardCount(qsizetype count, bool german)
+QString zoomCardCount(qsizetype count, const Translator &texts)
 {
-    return AppTranslations::t(QStringLiteral("zoom_group_items"), german,
-                              {{QStringLiteral("count"), qint64(count)}});
+    return texts(QStringLiteral("zoom_group_items"), {{QStringLiteral("count"), qint64(count)}});
 }
 
 } // namespace
 
-ZoomCardFrame::ZoomCardFrame(AppState &state, std::optional<QString> groupId, QList<NodePtr> nodes,
-                             const Node &parent, const ZoomTileLook &look, QWidget *parent_)
+ZoomCardFrame::ZoomCardFrame(const ZoomStores &stores, std::optional<QString> groupId,
+                             QList<NodePtr> nodes, const Node &parent, const ZoomTileLook &look,
+                             QWidget *parent_)
     : KitWidget(parent_)
-    , _state(state)
+    , _stores(stores)
     , _groupId(std::move(groupId))
     , _nodes(std::move(nodes))
     , _parent(parent)
@@ -146,13 +145,14 @@ void ZoomCardFrame::buildBody()
         return;
     }
     for (qsizetype i = 0; i <= _nodes.size(); ++i) {
-        auto *slot = new ZoomInsertionDropTarget(_state, _groupId, int(i), _nodes, goalLevel, this);
+        auto *slot =
+            new ZoomInsertionDropTarget(_stores.board, _groupId, int(i), _nodes, goalLevel, this);
         _slots.append(slot);
         _body->addWidget(slot);
         if (i == _nodes.size())
             break;
         const NodePtr &node = _nodes.at(i);
-        auto *tile = new ZoomSubnodeTile(_state, this);
+        auto *tile = new ZoomSubnodeTile(_stores, this);
         tile->setInputs(node, _parent, _selectedId == node->id, _look);
         tile->bindActions(node->id, [this]() -> const ZoomChildActions & { return _actions; });
         _tiles.append(tile);
@@ -185,7 +185,7 @@ void ZoomCardFrame::_setHovered(bool hovered)
 
 void ZoomCardFrame::dragEnterEvent(QDragEnterEvent *event)
 {
-    const NodePtr child = zoom_drop::draggedNode(_state, event);
+    const NodePtr child = zoom_drop::draggedNode(_stores.board, event);
     if (zoom_drop::acceptMove(event, child && zoom_layout_rules::cardAccepts(*child, _groupId)))
         _setHovered(true);
 }
@@ -203,10 +203,10 @@ void ZoomCardFrame::dragLeaveEvent(QDragLeaveEvent *)
 void ZoomCardFrame::dropEvent(QDropEvent *event)
 {
     _setHovered(false);
-    const NodePtr child = zoom_drop::draggedNode(_state, event);
+    const NodePtr child = zoom_drop::draggedNode(_stores.board, event);
     if (!zoom_drop::acceptMove(event, child && zoom_layout_rules::cardAccepts(*child, _groupId)))
         return;
-    _state.projects().moveNodeToGroup(child->id, _groupId);
+    _stores.board.projects().moveNodeToGroup(child->id, _groupId);
 }
 
 void ZoomCardFrame::paintEvent(QPaintEvent *)
@@ -229,9 +229,9 @@ void ZoomCardFrame::paintEvent(QPaintEvent *)
                      QPointF(card.right() - 1, header.bottom() + 10.5));
 }
 
-ZoomGroupCard::ZoomGroupCard(AppState &state, QString groupId, QList<NodePtr> nodes,
+ZoomGroupCard::ZoomGroupCard(const ZoomStores &stores, QString groupId, QList<NodePtr> nodes,
                              const Node &parent, const ZoomTileLook &look, QWidget *parent_)
-    : ZoomCardFrame(state, std::move(groupId), std::move(nodes), parent, look, parent_)
+    : ZoomCardFrame(stores, std::move(groupId), std::move(nodes), parent, look, parent_)
 {
     setTappable(true);
     setCursor(Qt::ArrowCursor);
@@ -240,12 +240,12 @@ ZoomGroupCard::ZoomGroupCard(AppState &state, QString groupId, QList<NodePtr> no
 
 QString ZoomGroupCard::title() const
 {
-    return _state.projects().getGroupTitle(_groupId.value_or(QString()));
+    return _stores.board.projects().getGroupTitle(_groupId.value_or(QString()));
 }
 
 QString ZoomGroupCard::emptyText() const
 {
-    return AppTranslations::t(QStringLiteral("zoom_group_empty_group_drag_subnodes"), _look.german);
+    return _look.translator()(QStringLiteral("zoom_group_empty_group_drag_subnodes"));
 }
 
 QRectF ZoomGroupCard::deleteBox() const
@@ -258,7 +258,7 @@ QRectF ZoomGroupCard::renameBox() const
 {
     const QRectF header = headerBox();
     const QFont titleFont = look().font(14, 700);
-    const QString count = zoomCardCount(_nodes.size(), _look.german);
+    const QString count = zoomCardCount(_nodes.size(), _look.translator());
     const qreal pill = QFontMetricsF(look().font(11, 700)).horizontalAdvance(count) + 16;
     const qreal room =
         std::max<qreal>(0, deleteBox().left() - 8 - pill - 8 - (header.left() + 26) - 20);
@@ -291,9 +291,10 @@ void ZoomGroupCard::paintHeader(QPainter &painter, const QRectF &box)
                         _look.palette.muted);
     QColor pillFill = _look.primary;
     pillFill.setAlphaF(_look.dark ? 0.18f : 0.1f);
-    zoomCardPill(
-        painter, QRectF(box.left(), box.top(), deleteBox().left() - 8 - box.left(), box.height()),
-        zoomCardCount(_nodes.size(), _look.german), _look.accent, pillFill, kit.font(11, 700));
+    zoomCardPill(painter,
+                 QRectF(box.left(), box.top(), deleteBox().left() - 8 - box.left(), box.height()),
+                 zoomCardCount(_nodes.size(), _look.translator()), _look.accent, pillFill,
+                 kit.font(11, 700));
     icon_painter::paint(painter, Icon::Delete, deleteBox().adjusted(5, 5, -5, -5),
                         _look.palette.muted);
 }
@@ -328,9 +329,8 @@ bool ZoomGroupCard::event(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         if (deleteBox().contains(help->pos())) {
-            QToolTip::showText(
-                help->globalPos(),
-                AppTranslations::t(QStringLiteral("zoom_group_delete_group"), _look.german), this);
+            QToolTip::showText(help->globalPos(),
+                               _look.translator()(QStringLiteral("zoom_group_delete_group")), this);
             return true;
         }
         QToolTip::hideText();
@@ -340,9 +340,9 @@ bool ZoomGroupCard::event(QEvent *event)
     return ZoomCardFrame::event(event);
 }
 
-ZoomUngroupedCard::ZoomUngroupedCard(AppState &state, QList<NodePtr> nodes, const Node &parent,
-                                     const ZoomTileLook &look, QWidget *parent_)
-    : ZoomCardFrame(state, std::nullopt, std::move(nodes), parent, look, parent_)
+ZoomUngroupedCard::ZoomUngroupedCard(const ZoomStores &stores, QList<NodePtr> nodes,
+                                     const Node &parent, const ZoomTileLook &look, QWidget *parent_)
+    : ZoomCardFrame(stores, std::nullopt, std::move(nodes), parent, look, parent_)
 {
     buildBody();
 }
@@ -355,32 +355,32 @@ void ZoomUngroupedCard::paintHeader(QPainter &painter, const QRectF &box)
                         QRectF(box.left(), box.center().y() - 9, 18, 18), note);
     QColor pillFill = note;
     pillFill.setAlphaF(_look.dark ? 0.18f : 0.1f);
-    const qreal pill = zoomCardPill(painter, box, zoomCardCount(_nodes.size(), _look.german), note,
-                                    pillFill, kit.font(11, 700));
+    const qreal pill = zoomCardPill(painter, box, zoomCardCount(_nodes.size(), _look.translator()),
+                                    note, pillFill, kit.font(11, 700));
     const QFont titleFont = kit.font(14, 700);
     painter.setFont(titleFont);
     painter.setPen(_look.palette.text);
     const QRectF titleBox(box.left() + 26, box.top(), box.width() - 26 - pill - 8, box.height());
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(titleFont).elidedText(
-                         AppTranslations::t(QStringLiteral("ungrouped_subnodes"), _look.german),
-                         Qt::ElideRight, titleBox.width()));
+                         _look.translator()(QStringLiteral("ungrouped_subnodes")), Qt::ElideRight,
+                         titleBox.width()));
 }
 
-ZoomGroupedCardsView::ZoomGroupedCardsView(AppState &state, const Node &parent, FileDropHub *hub,
-                                           QWidget *parent_)
+ZoomGroupedCardsView::ZoomGroupedCardsView(const ZoomStores &stores, const Node &parent,
+                                           FileDropHub *hub, QWidget *parent_)
     : KitWidget(parent_)
-    , _state(state)
+    , _stores(stores)
     , _hub(hub)
     , _parent(parent)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    StateStore::subscribe(state.board(), this,
+    StateStore::subscribe(stores.board, this,
                           StateAspect::Nodes | StateAspect::Groups | StateAspect::Selection,
                           [this] { _refresh(); });
-    StateStore::subscribe(state.settings(), this, state_aspects::look | StateAspect::Appearance,
-                          [this] { _refresh(); });
+    // The kinds' colours; the look's own changes come through lookChanged().
+    StateStore::subscribe(stores.settings, this, StateAspect::Appearance, [this] { _refresh(); });
     connect(&ZoomDragSession::instance(), &ZoomDragSession::ended, this, [this] {
         if (std::exchange(_rebuildWaiting, false))
             _refresh();
@@ -413,20 +413,19 @@ void ZoomGroupedCardsView::setActions(const ZoomChildActions &actions)
 
 QList<NodePtr> ZoomGroupedCardsView::_children() const
 {
-    return _state.board().getChildNodes(_parent.id);
+    return _stores.board.getChildNodes(_parent.id);
 }
 
 QString ZoomGroupedCardsView::emptyTitle() const
 {
-    return AppTranslations::t(QStringLiteral("zoom_view_subnodes"), _look.german,
+    return _look.translator()(QStringLiteral("zoom_view_subnodes"),
                               {{QStringLiteral("title"), _parent.title}});
 }
 
 QString ZoomGroupedCardsView::emptyHint() const
 {
-    return AppTranslations::t(_parent.isGoal() ? QStringLiteral("zoom_goal_empty_hint")
-                                               : QStringLiteral("zoom_empty_hint"),
-                              _look.german);
+    return _look.translator()(_parent.isGoal() ? QStringLiteral("zoom_goal_empty_hint")
+                                               : QStringLiteral("zoom_empty_hint"));
 }
 
 ZoomGroupCard *ZoomGroupedCardsView::groupCard(const QString &groupId) const
@@ -460,9 +459,9 @@ void ZoomGroupedCardsView::_refresh()
         _rebuildWaiting = true;
         return;
     }
-    if (const NodePtr current = _state.board().findNodeById(_parent.id))
+    if (const NodePtr current = _stores.board.findNodeById(_parent.id))
         _parent = *current;
-    const ZoomTileLook look = ZoomTileLook::of(_state);
+    const ZoomTileLook look = ZoomTileLook::of(KitWidget::look(), _stores.settings);
     zoom_layout_rules::CardLayout next = zoom_layout_rules::cardsFor(_children(), _pending);
     const auto sameCards = [&] {
         if (!_built || next.empty != _layout.empty || next.items.size() != _layout.items.size() ||
@@ -534,7 +533,7 @@ void ZoomGroupedCardsView::_rebuild()
     for (const zoom_layout_rules::CardItem &item : std::as_const(_layout.items)) {
         switch (item.kind) {
         case zoom_layout_rules::CardItem::Kind::Group: {
-            auto *card = new ZoomGroupCard(_state, item.groupId, item.nodes, _parent, _look);
+            auto *card = new ZoomGroupCard(_stores, item.groupId, item.nodes, _parent, _look);
             card->setActions(_actions);
             card->refresh(item.nodes, _parent, _selectedId, _look);
             const QString groupId = item.groupId;
@@ -552,18 +551,18 @@ void ZoomGroupedCardsView::_rebuild()
                     onDeleteGroup(groupId, members);
             };
             const QString parentId = _parent.id;
-            AppState *state = &_state;
+            AppStateFiles *files = &_stores.files;
             QPointer<QWidget> context(this);
             auto *zone = new FileDropZone(
                 card,
-                [state, context, parentId, groupId](const QList<DroppedFile> &files) {
+                [files, context, parentId, groupId](const QList<DroppedFile> &dropped) {
                     node_file_actions::dropFilesOnNodeWithFeedback(
-                        AppStateFiles::of(*state).context(context ? context->window() : nullptr),
-                        files, parentId, groupId);
+                        files->context(context ? context->window() : nullptr), dropped, parentId,
+                        groupId);
                 },
-                AppTranslations::t(QStringLiteral("file_drop_attach_to"), _look.german,
+                _look.translator()(QStringLiteral("file_drop_attach_to"),
                                    {{QStringLiteral("title"), card->title()}}),
-                takesFiles, 12, &_state, _hub);
+                takesFiles, 12, nullptr, _hub);
             zone->setContentsMargins(0, 0, 0, 0);
             _zones.append(zone);
             _cards.append(card);
@@ -571,7 +570,7 @@ void ZoomGroupedCardsView::_rebuild()
             break;
         }
         case zoom_layout_rules::CardItem::Kind::Ungrouped: {
-            auto *card = new ZoomUngroupedCard(_state, item.nodes, _parent, _look);
+            auto *card = new ZoomUngroupedCard(_stores, item.nodes, _parent, _look);
             card->setActions(_actions);
             card->refresh(item.nodes, _parent, _selectedId, _look);
             _cards.append(card);
@@ -580,7 +579,7 @@ void ZoomGroupedCardsView::_rebuild()
         }
         case zoom_layout_rules::CardItem::Kind::NewGroupArea: {
             _newGroup = new ZoomNewGroupDropTarget(
-                _state, _look.dark, _look.palette.border, _look.palette.muted,
+                _stores.board, _look.dark, _look.palette.border, _look.palette.muted,
                 [this](const Node &child) {
                     if (onDropIntoNewGroup)
                         onDropIntoNewGroup(child);

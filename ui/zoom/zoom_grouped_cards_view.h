@@ -4,6 +4,7 @@
 #include "look/kit_widget.h"
 #include "zoom/zoom_card_palette.h"
 #include "zoom/zoom_layout_rules.h"
+#include "zoom/zoom_stores.h"
 #include "zoom/zoom_subnode_tile.h"
 #include "zoom/zoom_tile_model.h"
 
@@ -15,7 +16,6 @@
 #include <functional>
 #include <optional>
 
-class AppState;
 class FileDropHub;
 class FileDropZone;
 class KitTween;
@@ -32,7 +32,7 @@ class ZoomCardFrame : public KitWidget
     Q_OBJECT
 
 public:
-    ZoomCardFrame(AppState &state, std::optional<QString> groupId, QList<NodePtr> nodes,
+    ZoomCardFrame(const ZoomStores &stores, std::optional<QString> groupId, QList<NodePtr> nodes,
                   const Node &parent, const ZoomTileLook &look, QWidget *parent_ = nullptr);
 
     const std::optional<QString> &groupId() const { return _groupId; }
@@ -67,7 +67,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
-    AppState &_state;
+    ZoomStores _stores;
     std::optional<QString> _groupId;
     QList<NodePtr> _nodes;
     Node _parent;
@@ -91,8 +91,8 @@ class ZoomGroupCard : public ZoomCardFrame
     Q_OBJECT
 
 public:
-    ZoomGroupCard(AppState &state, QString groupId, QList<NodePtr> nodes, const Node &parent,
-                  const ZoomTileLook &look, QWidget *parent_ = nullptr);
+    ZoomGroupCard(const ZoomStores &stores, QString groupId, QList<NodePtr> nodes,
+                  const Node &parent, const ZoomTileLook &look, QWidget *parent_ = nullptr);
 
     QString title() const;
     // Repaints the header when the stored title changed.
@@ -124,7 +124,7 @@ class ZoomUngroupedCard : public ZoomCardFrame
     Q_OBJECT
 
 public:
-    ZoomUngroupedCard(AppState &state, QList<NodePtr> nodes, const Node &parent,
+    ZoomUngroupedCard(const ZoomStores &stores, QList<NodePtr> nodes, const Node &parent,
                       const ZoomTileLook &look, QWidget *parent_ = nullptr);
 
 protected:
@@ -141,7 +141,7 @@ class ZoomGroupedCardsView : public KitWidget
     Q_OBJECT
 
 public:
-    ZoomGroupedCardsView(AppState &state, const Node &parent, FileDropHub *hub = nullptr,
+    ZoomGroupedCardsView(const ZoomStores &stores, const Node &parent, FileDropHub *hub = nullptr,
                          QWidget *parent_ = nullptr);
 
     void setPendingGroupIds(const QStringList &ids);
@@ -174,7 +174,7 @@ private:
     void _rebuild();
     QList<NodePtr> _children() const;
 
-    AppState &_state;
+    ZoomStores _stores;
     FileDropHub *_hub;
     Node _parent;
     QStringList _pending;

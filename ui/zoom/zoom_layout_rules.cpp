@@ -112,7 +112,7 @@ QStringList orderAfterSlotDrop(const Node &child, const std::optional<QString> &
     return ids;
 }
 
-QList<TypeColumn> typeColumns(const QList<NodePtr> &children, bool german)
+QList<TypeColumn> typeColumns(const QList<NodePtr> &children, const Translator &texts)
 {
     const auto byFacet = [&children](const QString &facet) {
         QList<NodePtr> members;
@@ -125,9 +125,7 @@ QList<TypeColumn> typeColumns(const QList<NodePtr> &children, bool german)
     for (const NodePtr &child : children)
         if (child->isFileItem())
             files.append(child);
-    const auto t = [german](const char *key) {
-        return AppTranslations::t(QString::fromLatin1(key), german);
-    };
+    const auto t = [texts](const char *key) { return texts(QString::fromLatin1(key)); };
     return {
         {QStringLiteral("task"), t("filter_task"), byFacet(QStringLiteral("task"))},
         {QStringLiteral("note"), t("filter_note"), byFacet(QStringLiteral("note"))},

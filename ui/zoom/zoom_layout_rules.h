@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board_data/node_list.h"
+#include "translator.h"
 
 #include <QList>
 #include <QString>
@@ -63,6 +64,6 @@ struct TypeColumn
 };
 
 // Tasks, notes, links, goals and files, each filtering the children in their order.
-QList<TypeColumn> typeColumns(const QList<NodePtr> &children, bool german);
+QList<TypeColumn> typeColumns(const QList<NodePtr> &children, const Translator &texts);
 
 } // namespace zoom_layout_rules

@@ -1,10 +1,8 @@
 #include "zoom/zoom_subnode_tile.h"
 
-#include "app_state/app_state.h"
 #include "attachments/app_state_files.h"
 #include "attachments/node_file_actions.h"
 #include "board/board_store.h"
-#include "detail/toggle_done_with_prompt.h"
 #include "formatted_text/tile_text.h"
 #include "icons/icon_painter.h"
 #include "progress/ui_goal_link_badge.h"
@@ -71,9 +69,9 @@ void ZoomDragSession::setActive(bool active)
         emit ended();
 }
 
-ZoomSubnodeTile::ZoomSubnodeTile(AppState &state, QWidget *parent)
+ZoomSubnodeTile::ZoomSubnodeTile(const ZoomStores &stores, QWidget *parent)
     : KitWidget(parent)
-    , _state(state)
+    , _stores(stores)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -91,7 +89,7 @@ void ZoomSubnodeTile::setInputs(const NodePtr &node, const Node &parent, bool is
     _node = node;
     _parent = parent;
     _look = look;
-    const ZoomTileFacts facts = ZoomTileFacts::of(_state.board(), *node, parent);
+    const ZoomTileFacts facts = ZoomTileFacts::of(_stores.board, *node, parent);
     ZoomTileModel next = ZoomTileModel::build(*node, parent, isSelected, facts, look);
     if (_hasModel && next == _model)
         return;
@@ -115,7 +113,7 @@ void ZoomSubnodeTile::bindActions(const QString &id,
     const auto bound = [this, id,
                         actions](std::function<void(const Node &)> ZoomChildActions::*slot) {
         return [this, id, actions, slot] {
-            const NodePtr current = _state.board().findNodeById(id);
+            const NodePtr current = _stores.board.findNodeById(id);
             if (current && actions().*slot)
                 (actions().*slot)(*current);
         };
@@ -127,6 +125,10 @@ void ZoomSubnodeTile::bindActions(const QString &id,
     onRemove = [id, actions] {
         if (actions().onRemove)
             actions().onRemove(id);
+    };
+    onToggleDone = [this, actions](Prompter &prompter) {
+        if (_node && actions().onToggleDone)
+            actions().onToggleDone(this, *_node, prompter);
     };
 }
 
@@ -535,8 +537,8 @@ void ZoomSubnodeTile::tapAt(const QPointF &point)
         return;
     }
     if (_model.statusIcon != Icon::None && g.status.contains(point)) {
-        toggle_done_with_prompt::toggleDoneWithPrompt(
-            _state.board(), this, *_node, _prompter ? *_prompter : WindowPrompter::shared());
+        if (onToggleDone)
+            onToggleDone(_prompter ? *_prompter : WindowPrompter::shared());
         return;
     }
     if (g.text.contains(point))
@@ -554,7 +556,7 @@ void ZoomSubnodeTile::_textTapped()
         callback = onOpenLink;
         break;
     case ZoomTileModel::TextAction::OpenFile:
-        node_file_actions::openNodeFile(AppStateFiles::of(_state).context(window()), *_node);
+        node_file_actions::openNodeFile(_stores.files.context(window()), *_node);
         return;
     case ZoomTileModel::TextAction::Edit:
         callback = onEdit;
@@ -610,8 +612,8 @@ void ZoomSubnodeTile::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Space && _model.statusIcon != Icon::None && _node) {
-        toggle_done_with_prompt::toggleDoneWithPrompt(
-            _state.board(), this, *_node, _prompter ? *_prompter : WindowPrompter::shared());
+        if (onToggleDone)
+            onToggleDone(_prompter ? *_prompter : WindowPrompter::shared());
         return;
     }
     if (event->key() == Qt::Key_Delete && onRemove) {

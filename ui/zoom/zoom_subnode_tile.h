@@ -2,6 +2,7 @@
 
 #include "board_data/node_list.h"
 #include "look/kit_widget.h"
+#include "zoom/zoom_stores.h"
 #include "zoom/zoom_tile_model.h"
 
 #include <QImage>
@@ -12,7 +13,6 @@
 
 #include <functional>
 
-class AppState;
 class Prompter;
 class QMimeData;
 
@@ -63,6 +63,8 @@ struct ZoomChildActions
     std::function<void(const Node &)> onEdit;
     std::function<void(const Node &)> onZoom;
     std::function<void(const QString &nodeId)> onRemove;
+    // Completes or reopens the node, asking through the prompter where a parent may follow.
+    std::function<void(QWidget *context, const Node &node, Prompter &prompter)> onToggleDone;
 };
 
 // One child of a zoom level as a compact card: kind, score and badges, actions, title, linked
@@ -76,7 +78,7 @@ class ZoomSubnodeTile : public KitWidget
 public:
     static constexpr int dragWidth = 480;
 
-    explicit ZoomSubnodeTile(AppState &state, QWidget *parent = nullptr);
+    explicit ZoomSubnodeTile(const ZoomStores &stores, QWidget *parent = nullptr);
 
     // Derives the facts from the board's caches; repaints only when the model changed.
     void setInputs(const NodePtr &node, const Node &parent, bool isSelected,
@@ -91,6 +93,7 @@ public:
     std::function<void()> onEdit;
     std::function<void()> onZoom;
     std::function<void()> onRemove;
+    std::function<void(Prompter &prompter)> onToggleDone;
     // Wires the callbacks above to the node with the id as the board holds it when a button is
     // pressed, through the actions `actions` gives at that moment.
     void bindActions(const QString &id, std::function<const ZoomChildActions &()> actions);
@@ -133,7 +136,7 @@ private:
     void _startDrag(const QPoint &grabbedAt);
     void _textTapped();
 
-    AppState &_state;
+    ZoomStores _stores;
     Prompter *_prompter = nullptr;
     NodePtr _node;
     Node _parent;

@@ -1,6 +1,5 @@
 #include "zoom/zoom_tile_model.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "attachments/file_type_icon.h"
 #include "board/board_store.h"
@@ -10,7 +9,6 @@
 #include "rules/facet_utils.h"
 #include "rules/file_utils.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "time/date_utils.h"
 
 #include <cmath>
@@ -42,9 +40,8 @@ QColor ZoomTileLook::facetColor(const QString &kind) const
     return facetColors.value(QStringLiteral("task"), accent);
 }
 
-ZoomTileLook ZoomTileLook::of(const AppState &state)
+ZoomTileLook ZoomTileLook::of(const KitLook &kit, const SettingsStore &settings)
 {
-    const KitLook kit = state_look::lookOf(state);
     ZoomTileLook look;
     look.dark = kit.dark;
     look.german = kit.german;
@@ -55,7 +52,7 @@ ZoomTileLook ZoomTileLook::of(const AppState &state)
     look.success = kit.success;
     look.palette = ZoomCardPalette::of(kit.dark);
     for (const QString &kind : zoomTileFacetKinds())
-        look.facetColors.insert(kind, QColor::fromRgba(state.settings().getFacetColor(kind)));
+        look.facetColors.insert(kind, QColor::fromRgba(settings.getFacetColor(kind)));
     return look;
 }
 
@@ -122,12 +119,12 @@ QColor fill(const ZoomTileStates &states, bool dark)
     return dark ? QColor(0x141622) : QColor(0xF8FAFC);
 }
 
-QString scoreText(double score, bool german)
+QString scoreText(double score, const Translator &texts)
 {
     if (!(score > -900))
         return {};
-    return AppTranslations::t(QStringLiteral("score_value"), german,
-                              {{QStringLiteral("score"), qint64(std::round(score))}});
+    return texts(QStringLiteral("score_value"),
+                 {{QStringLiteral("score"), qint64(std::round(score))}});
 }
 
 } // namespace zoom_tile_rules
@@ -135,7 +132,7 @@ QString scoreText(double score, bool german)
 ZoomTileModel ZoomTileModel::build(const Node &node, const Node &parent, bool isSelected,
                                    const ZoomTileFacts &facts, const ZoomTileLook &look)
 {
-    const bool german = look.german;
+    const Translator texts = look.translator();
     const QColor muted = look.palette.muted;
     ZoomTileModel m;
     m.id = node.id;
@@ -157,21 +154,21 @@ ZoomTileModel ZoomTileModel::build(const Node &node, const Node &parent, bool is
 
     m.kindColor = look.facetColor(m.kind);
     m.kindIcon = kind_icon::forKind(m.kind);
-    m.kindLabel = facet_utils::facetLabel(m.kind, german);
+    m.kindLabel = facet_utils::facetLabel(m.kind, texts.isGerman());
     if (!m.note && !m.link && !m.file && !m.done)
-        m.scoreText = zoom_tile_rules::scoreText(facts.score, german);
+        m.scoreText = zoom_tile_rules::scoreText(facts.score, texts);
     if (node.deferCount > 2 && !m.done)
-        m.deferText = AppTranslations::t(QStringLiteral("deferred_count"), german,
-                                         {{QStringLiteral("count"), node.deferCount}});
+        m.deferText =
+            texts(QStringLiteral("deferred_count"), {{QStringLiteral("count"), node.deferCount}});
     if (m.paused)
-        m.pausedText = AppTranslations::t(QStringLiteral("node_tile_paused"), german);
+        m.pausedText = texts(QStringLiteral("node_tile_paused"));
 
     m.childCount = facts.subtaskTotal > 0 ? facts.subtaskTotal : facts.directChildren;
     if (m.link)
         m.buttons.append({ZoomTileButton::Kind::OpenLink,
                           Icon::OpenInNew,
                           m.kindColor,
-                          AppTranslations::t(QStringLiteral("zoom_subnode_tile_open_link"), german),
+                          texts(QStringLiteral("zoom_subnode_tile_open_link")),
                           {}});
     if (!m.file)
         m.buttons.append(
@@ -239,13 +236,13 @@ ZoomTileModel ZoomTileModel::build(const Node &node, const Node &parent, bool is
             m.dates.append({Icon::Timer, muted, node.formattedDuration(), muted, 600});
         if (node.dueDate)
             m.dates.append({Icon::Play, muted,
-                            date_utils::formatRelativeDateLabel(*node.dueDate, german),
+                            date_utils::formatRelativeDateLabel(*node.dueDate, texts.isGerman()),
                             look.dark ? QColor(0xCBD5E1) : QColor(0x475569), 400});
         if (node.deadline) {
             const QColor colour = facts.criticalDeadline ? look.danger : look.warning;
             m.dates.append({Icon::Hourglass, colour,
-                            date_utils::formatRelativeDateLabel(*node.deadline, german), colour,
-                            600});
+                            date_utils::formatRelativeDateLabel(*node.deadline, texts.isGerman()),
+                            colour, 600});
         }
     }
     return m;

@@ -2,6 +2,7 @@
 
 #include "icons/icon.h"
 #include "records/node.h"
+#include "translator.h"
 #include "zoom/zoom_card_palette.h"
 
 #include <QColor>
@@ -11,8 +12,9 @@
 
 #include <optional>
 
-class AppState;
 class BoardStore;
+class SettingsStore;
+struct KitLook;
 
 // The colours and switches every tile of a zoom level shares, read once per change.
 struct ZoomTileLook
@@ -28,9 +30,11 @@ struct ZoomTileLook
     QMap<QString, QColor> facetColors; // "task", "note", "link", "goal", "file"
 
     QColor facetColor(const QString &kind) const;
+    Translator translator() const { return Translator(german); }
     bool operator==(const ZoomTileLook &) const = default;
 
-    static ZoomTileLook of(const AppState &state);
+    // The look's colours and language with the kinds' colours of the settings.
+    static ZoomTileLook of(const KitLook &kit, const SettingsStore &settings);
 };
 
 // What the goal bar of a tile shows of its goal's progress.
@@ -168,6 +172,6 @@ namespace zoom_tile_rules {
 ZoomTileStroke border(const ZoomTileStates &states, const ZoomTileLook &look);
 QColor fill(const ZoomTileStates &states, bool dark);
 // "Score {score}" above -900, else empty.
-QString scoreText(double score, bool german);
+QString scoreText(double score, const Translator &texts);
 
 } // namespace zoom_tile_rules

@@ -256,9 +256,9 @@ protected:
     }
 };
 
-QString zoomHeaderText(const char *key, bool german)
+QString zoomHeaderText(const char *key, const Translator &texts)
 {
-    return AppTranslations::t(QString::fromLatin1(key), german);
+    return texts(QString::fromLatin1(key));
 }
 
 } // namespace
@@ -269,30 +269,30 @@ ZoomHeaderModel ZoomHeaderModel::build(const QString &title, const Facts &facts)
     model.title = title;
     model.detailsLit = facts.detailsLit;
     model.detailsTooltip =
-        zoomHeaderText(facts.detailsLit ? "zoom_hide_panel" : "zoom_show_details", facts.german);
+        zoomHeaderText(facts.detailsLit ? "zoom_hide_panel" : "zoom_show_details", facts.texts);
     model.grouped = facts.grouped;
-    model.groupedLabel = zoomHeaderText("grouped_cards", facts.german);
-    model.byTypeLabel = zoomHeaderText("by_type_columns", facts.german);
+    model.groupedLabel = zoomHeaderText("grouped_cards", facts.texts);
+    model.byTypeLabel = zoomHeaderText("by_type_columns", facts.texts);
     if (facts.goal) {
         model.buttons.append({Action::LinkGoalTask,
                               Icon::Link,
                               {},
-                              zoomHeaderText("detail_link_goal_task", facts.german),
+                              zoomHeaderText("detail_link_goal_task", facts.texts),
                               true});
         return model;
     }
     // The same in both languages.
     model.buttons.append({Action::Link, Icon::Link, facts.linkColor, QStringLiteral("Link")});
     model.buttons.append(
-        {Action::Note, Icon::Note, facts.noteColor, zoomHeaderText("facet_note", facts.german)});
+        {Action::Note, Icon::Note, facts.noteColor, zoomHeaderText("facet_note", facts.texts)});
     if (facts.uploading)
         model.buttons.append({Action::File, Icon::None, facts.fileColor,
-                              zoomHeaderText("file_uploading", facts.german), false, true});
+                              zoomHeaderText("file_uploading", facts.texts), false, true});
     else
         model.buttons.append({Action::File, Icon::AttachFile, facts.fileColor,
-                              zoomHeaderText("facet_file", facts.german)});
+                              zoomHeaderText("facet_file", facts.texts)});
     model.buttons.append(
-        {Action::Subtask, Icon::Add, {}, zoomHeaderText("detail_add_subnode", facts.german), true});
+        {Action::Subtask, Icon::Add, {}, zoomHeaderText("detail_add_subnode", facts.texts), true});
     for (Button &button : model.buttons)
         button.enabled = facts.canCreate;
     return model;

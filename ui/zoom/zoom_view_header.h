@@ -51,7 +51,7 @@ struct ZoomHeaderModel
         bool grouped = true;
         bool uploading = false;
         bool canCreate = true;
-        bool german = true;
+        Translator texts;
         QColor linkColor;
         QColor noteColor;
         QColor fileColor;

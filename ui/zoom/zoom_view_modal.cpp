@@ -237,7 +237,7 @@ ZoomViewModal::ZoomViewModal(AppState &state, Inputs inputs, QWidget *parent)
     setObjectName(QStringLiteral("zoomViewModal"));
     setFocusPolicy(Qt::StrongFocus);
     _stage = new ZoomViewStage(this);
-    const ZoomCardPalette palette = ZoomCardPalette::of(state.settings().isDark());
+    const ZoomCardPalette palette = ZoomCardPalette::of(kit_look::current().dark);
     AppState *statePtr = &state;
     QPointer<QWidget> self(this);
     _dropZone = new FileDropZone(
@@ -322,8 +322,10 @@ ZoomViewModal::ZoomViewModal(AppState &state, Inputs inputs, QWidget *parent)
     StateStore::subscribe(state.board(), this,
                           StateAspect::Nodes | StateAspect::Groups | StateAspect::Selection,
                           [this] { _refresh(); });
-    StateStore::subscribe(state.settings(), this, state_aspects::look | StateAspect::Appearance,
-                          [this] { _refresh(); });
+    // The kinds' colours; the look's own changes come from the provider.
+    StateStore::subscribe(state.settings(), this, StateAspect::Appearance, [this] { _refresh(); });
+    connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this,
+            [this] { _refresh(); });
     StateStore::subscribe(state.session(), this, StateAspect::Onboarding | StateAspect::Session,
                           [this] { _refresh(); });
     StateStore::subscribe(state.notes(), this, StateAspect::Notes, [this] { _refresh(); });
@@ -339,6 +341,11 @@ ZoomViewModal::ZoomViewModal(AppState &state, Inputs inputs, QWidget *parent)
     });
     _grabBackdrop();
     _refresh();
+}
+
+ZoomStores ZoomViewModal::_zoomStores() const
+{
+    return {_state.board(), _state.settings(), AppStateFiles::of(_state)};
 }
 
 ZoomViewModal::~ZoomViewModal()
@@ -388,7 +395,7 @@ void ZoomViewModal::_grabBackdrop()
         QPainter painter(&veiled);
         painter.fillRect(
             veiled.rect(),
-            QColor(0, 0, 0, int(255 * ZoomWindowColors::of(_state.settings().isDark()).veil)));
+            QColor(0, 0, 0, int(255 * ZoomWindowColors::of(kit_look::current().dark).veil)));
     }
     _glass = backdrop_blur::blurred(veiled, zoomGlassSigma);
     if (size().isValid() && !size().isEmpty() && _glass.size() != size()) {
@@ -437,26 +444,26 @@ void ZoomViewModal::_refresh()
     _placeWindow();
     _refreshRims();
     const Node current = _view._currentParent();
-    const bool german = _state.settings().isGerman();
+    const Translator texts = kit_look::current().translator();
     ZoomHeaderModel::Facts facts;
     facts.goal = current.isGoal();
     facts.detailsLit = _view.detailsOfCurrentShown();
     facts.grouped = _view.grouped();
     facts.uploading = _state.notes().isUploadingFile();
     facts.canCreate = _view.canCreate();
-    facts.german = german;
+    facts.texts = texts;
     facts.linkColor = QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("link")));
     facts.noteColor = QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("note")));
     facts.fileColor = QColor::fromRgba(_state.settings().fileColor());
-    const ZoomCardPalette palette = ZoomCardPalette::of(_state.settings().isDark());
+    const ZoomCardPalette palette = ZoomCardPalette::of(kit_look::current().dark);
     _header->setBorderColor(palette.border);
     _header->setModel(ZoomHeaderModel::build(_view.zoomStack().last().title, facts),
                       _card->width());
     _refreshBody();
     _refreshOverlay();
     _dropZone->setDropEnabled(_view.takesFiles());
-    _dropZone->setLabel(AppTranslations::t(QStringLiteral("file_drop_attach_to"), german,
-                                           {{QStringLiteral("title"), current.title}}));
+    _dropZone->setLabel(
+        texts(QStringLiteral("file_drop_attach_to"), {{QStringLiteral("title"), current.title}}));
     _hint->setHint(_state.session().activeHint());
     const QSize hint = _hint->sizeHint();
     const int hintWidth = std::min(hint.width(), std::max(0, width() - 32));
@@ -494,12 +501,13 @@ void ZoomViewModal::_placeWindow()
 void ZoomViewModal::_refreshRims()
 {
     const QList<Node> levels = _view.zoomStack();
-    const bool dark = _state.settings().isDark();
+    const KitLook &look = kit_look::current();
+    const bool dark = look.dark;
     QStringList keys;
     for (qsizetype i = 0; i + 1 < levels.size(); ++i)
         keys.append(levels.at(i).id + QLatin1Char('\n') + levels.at(i).title);
     keys.append(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-    keys.append(_state.settings().language());
+    keys.append(look.translator().languageCode());
     if (keys == _rimKeys)
         return;
     _rimKeys = keys;
@@ -508,12 +516,12 @@ void ZoomViewModal::_refreshRims()
     _rims.clear();
     const ZoomCardPalette palette = ZoomCardPalette::of(dark);
     const ZoomAncestorRim::Colors colors{ZoomWindowColors::of(dark).rimFill, palette.border,
-                                         KitLookProvider::current().look().accent, palette.muted};
+                                         look.accent, palette.muted};
     for (const zoom_window_rules::RimBox &box :
          zoom_window_rules::rims(_view.shownSize().width(), _view.depth())) {
         const int index = box.stackIndex;
         auto *rim = new ZoomAncestorRim(
-            levels.at(index).title, colors, _state.settings().isGerman(),
+            levels.at(index).title, colors, look.translator(),
             [this, index] { _view._popZoomTo(index); }, _stage);
         rim->setCursor(Qt::PointingHandCursor);
         rim->show();
@@ -544,7 +552,7 @@ void ZoomViewModal::_refreshBody()
             _column->insertWidget(0, _description);
         }
         if (current.isGoal()) {
-            _goalSidebar = new ZoomGoalStatsSidebar(_state, current, _sidebarColumn);
+            _goalSidebar = new ZoomGoalStatsSidebar(_state.board(), current, _sidebarColumn);
             _sidebarColumn->layout()->addWidget(_goalSidebar);
         }
         _scroll->verticalScrollBar()->setValue(0);
@@ -561,9 +569,12 @@ void ZoomViewModal::_refreshBody()
         actions.onEdit = [this](const Node &node) { _view._startEditing(node); };
         actions.onZoom = [this](const Node &node) { _view._pushZoom(node); };
         actions.onRemove = [this](const QString &id) { _view._handleRemoveFromCurrentParent(id); };
+        actions.onToggleDone = [this](QWidget *context, const Node &node, Prompter &prompter) {
+            toggle_done_with_prompt::toggleDoneWithPrompt(_state, context, node, prompter);
+        };
         const int at = _description ? 1 : 0;
         if (grouped) {
-            _grouped = new ZoomGroupedCardsView(_state, current, _inputs.dropHub);
+            _grouped = new ZoomGroupedCardsView(_zoomStores(), current, _inputs.dropHub);
             _grouped->setActions(actions);
             _grouped->onDeleteGroup = [this](const QString &id, const QList<Node> &members) {
                 _view._deleteGroupCard(id, members);
@@ -577,7 +588,7 @@ void ZoomViewModal::_refreshBody()
             _grouped->onCreateGroup = [this] { _showCreateGroupDialog(); };
             _column->insertWidget(at, _grouped);
         } else {
-            _columns = new ZoomByTypeColumnsView(_state, current);
+            _columns = new ZoomByTypeColumnsView(_zoomStores(), current);
             _columns->setActions(actions);
             _column->insertWidget(at, _columns);
         }
@@ -666,8 +677,8 @@ void ZoomViewModal::_refreshOverlay()
     } else if (creating && !_creator) {
         const Node current = _view._currentParent();
         _creator = new ZoomCreatorPanel(
-            DetailStores::of(_state), _state.settings().isDark(),
-            ZoomCardPalette::of(_state.settings().isDark()).border, current, _view.creatingFacet(),
+            DetailStores::of(_state), kit_look::current().dark, ZoomCardPalette::of(kit_look::current().dark).border,
+            current, _view.creatingFacet(),
             [this](const Node &node) { _view._finishCreatingNode(node); },
             [this] { _view._cancelCreating(); }, _overlay);
         _creator->show();
@@ -750,10 +761,8 @@ ZoomGroupTitleDialog *ZoomViewModal::_openGroupDialog(const char *titleKey, cons
     KitWindowHost *host = KitWindowHost::of(this);
     if (!host)
         return nullptr;
-    const bool german = _state.settings().isGerman();
-    const auto t = [german](const char *key) {
-        return AppTranslations::t(QString::fromLatin1(key), german);
-    };
+    const Translator texts = kit_look::current().translator();
+    const auto t = [texts](const char *key) { return texts(QString::fromLatin1(key)); };
     auto *dialog =
         new ZoomGroupTitleDialog({t(titleKey), t(hintKey), text, t("cancel"), t(confirmKey)});
     dialog->onConfirm = [self = QPointer<ZoomViewModal>(this), onTyped](const QString &typed) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/node.h"
+#include "zoom/zoom_stores.h"
 #include "zoom/zoom_view_modal_state.h"
 
 #include <QImage>
@@ -120,6 +121,8 @@ private:
                                            std::function<void(const QString &)> onTyped);
     void _action(int action);
     void _attachFile();
+
+    ZoomStores _zoomStores() const;
 
     AppState &_state;
     Inputs _inputs;

@@ -23,7 +23,7 @@ public:
     QList<std::optional<QString>> groupIds;
     int urlCalls = 0;
 
-    bool isGerman() const override { return german; }
+    Translator texts() const override { return Translator(german); }
     QCoro::Task<std::optional<QString>>
     attachPickedFileToNode(QString, PickedAttachment file, std::optional<QString> groupId) override
     {

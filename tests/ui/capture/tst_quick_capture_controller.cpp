@@ -26,7 +26,7 @@ struct CaptureWindow
 {
     explicit CaptureWindow(AppState &state, std::optional<Node> draft = std::nullopt,
                            bool withForm = true)
-        : controller(state,
+        : controller(state.board(), state.filters(), Translator::english(),
                      {[this](const Node &node) { created.append(node); }, [this] { ++closes; },
                       withForm ? std::function<void(const Node &)>(
                                      [this](const Node &node) { switched.append(node); })

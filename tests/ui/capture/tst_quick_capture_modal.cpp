@@ -103,7 +103,8 @@ QuickCaptureModal &TestQuickCaptureModal::open(bool withForm, std::optional<Node
     callbacks.onClose = [this] { ++_closes; };
     if (withForm)
         callbacks.onSwitchToForm = [this](const Node &node) { _switched.append(node); };
-    _modal = new QuickCaptureModal(*_state, callbacks, std::move(draft), _host.get());
+    _modal = new QuickCaptureModal(_state->board(), _state->filters(), _state->settings(),
+                                   callbacks, std::move(draft), _host.get());
     _modal->setDatePicker(_picker);
     _host->show();
     QApplication::setActiveWindow(_host.get());

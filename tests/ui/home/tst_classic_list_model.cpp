@@ -62,7 +62,7 @@ struct ClassicFixture
         reads.score = [scores](const Node &node) { return scores.value(node.id); };
         reads.totalEstimate = [this](const Node &node) { return totals.value(node.id); };
         return ClassicListModel::build(nodes, settings, reads, classicListNow, collapsed, dismissed,
-                                       false);
+                                       Translator::english());
     }
 };
 

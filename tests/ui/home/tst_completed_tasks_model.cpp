@@ -78,7 +78,7 @@ private slots:
         QFETCH(bool, german);
         QFETCH(QString, label);
         ScopedClock clock(now, completedBerlin);
-        QCOMPARE(completed_tasks::completionLabel(done, german), label);
+        QCOMPARE(completed_tasks::completionLabel(done, Translator(german)), label);
     }
 
     void rowFallsBackToUpdatedAtAndNamesTheKind_data()
@@ -117,7 +117,8 @@ private slots:
             colourAsked.append(kind);
             return QColor(Qt::red);
         };
-        const completed_tasks::RowValues values = completed_tasks::rowValues(node, reads, german);
+        const completed_tasks::RowValues values =
+            completed_tasks::rowValues(node, reads, Translator(german));
         QCOMPARE(values.kindText, chip);
         QCOMPARE(colourAsked, QStringList{facets.isEmpty() ? kind : facets.first()});
         QCOMPARE(values.completion,
@@ -154,7 +155,7 @@ private slots:
         completed_tasks::RowReads reads;
         reads.tr = [](const QString &, const QString &fallback) { return fallback; };
         reads.kindColour = [](const QString &) { return QColor(Qt::red); };
-        QCOMPARE(completed_tasks::rowValues(node, reads, false).body, line);
+        QCOMPARE(completed_tasks::rowValues(node, reads, Translator::english()).body, line);
     }
 
     void search_data()
@@ -181,10 +182,12 @@ private slots:
 
     void emptyStateNamesTheQueryAsTyped()
     {
-        const completed_tasks::EmptyState search = completed_tasks::emptyState("  ", false);
+        const completed_tasks::EmptyState search =
+            completed_tasks::emptyState("  ", Translator::english());
         QVERIFY(search.search);
         QCOMPARE(search.text, QStringLiteral("No results for \"  \""));
-        const completed_tasks::EmptyState none = completed_tasks::emptyState({}, false);
+        const completed_tasks::EmptyState none =
+            completed_tasks::emptyState({}, Translator::english());
         QVERIFY(!none.search);
         QCOMPARE(none.title, QStringLiteral("Nothing completed yet"));
     }

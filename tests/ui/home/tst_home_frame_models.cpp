@@ -39,7 +39,7 @@ HomeTopBarFacts frameFacts(const QString &section, bool german = false)
 {
     HomeTopBarFacts facts;
     facts.section = section;
-    facts.german = german;
+    facts.texts = Translator(german);
     facts.hasWorkspaces = true;
     facts.emailEnabled = true;
     facts.shortcutLabel = QStringLiteral("N");
@@ -142,7 +142,7 @@ void TestHomeFrameModels::syncBadge()
 {
     QFETCH(bool, offline);
     QFETCH(int, pending);
-    const SyncBadgeModel model = SyncBadgeModel::of(offline, pending, false);
+    const SyncBadgeModel model = SyncBadgeModel::of(offline, pending, Translator::english());
     QTEST(model.visible, "visible");
     QTEST(model.countText, "count");
     QTEST(model.tooltip, "tooltip");
@@ -248,7 +248,7 @@ void TestHomeFrameModels::sectionHeader()
     QFETCH(bool, shown);
     HomeSectionHeaderModel::Facts facts;
     facts.viewMode = viewMode;
-    facts.german = false;
+    facts.texts = Translator(false);
     facts.outlineEnabled = enabled;
     facts.outlineShown = shown;
     facts.fittingCount = 4;
@@ -327,7 +327,7 @@ void TestHomeFrameModels::userMenu()
     QFETCH(QString, displayName);
     QFETCH(QString, email);
     facts.guest = guest;
-    facts.german = german;
+    facts.texts = Translator(german);
     facts.displayName = displayName;
     facts.email = email;
     const HomeUserMenuModel model = HomeUserMenuModel::of(facts);
@@ -350,7 +350,7 @@ void TestHomeFrameModels::workspaceButton()
         return id == QLatin1String("w1") ? QColor(0x10B981) : QColor(0xEF4444);
     };
     WorkspaceSwitcherModel::Facts facts;
-    facts.german = false;
+    facts.texts = Translator(false);
     facts.accent = QColor(0x6366F1);
     QVERIFY(!WorkspaceSwitcherModel::of(facts, colourOf).visible);
 
@@ -399,7 +399,7 @@ void TestHomeFrameModels::projectFilter()
 {
     QFETCH(QStringList, filters);
     ProjectFilterModel::Facts facts;
-    facts.german = false;
+    facts.texts = Translator(false);
     facts.accent = QColor(0x6366F1);
     for (const auto &[id, name] : {std::pair{"p1", "Office"},
                                    {"p2", "Garden"},

@@ -5,6 +5,7 @@
 #include "board/board_store.h"
 #include "capacity/capacity_store.h"
 #include "device_state.h"
+#include "fed_kit_look.h"
 #include "home/board/murta_grid.h"
 #include "home/board/node_tile.h"
 #include "home/board/today_capacity_hull.h"
@@ -70,6 +71,7 @@ private:
     MurtaGrid &makeGrid(QSize size = QSize(1600, 1000));
 
     std::unique_ptr<AppState> _state;
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<MurtaGrid> _grid;
     QList<NodePtr> _nodes;
     BoardFacts _facts;
@@ -87,6 +89,7 @@ void TestMurtaGrid::init()
 {
     _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
+    _look = std::make_unique<test_support::FedKitLook>(*_state);
     _nodes.clear();
     _loading = _filters = _outline = false;
     _fitting.clear();
@@ -106,6 +109,7 @@ void TestMurtaGrid::init()
 void TestMurtaGrid::cleanup()
 {
     _grid.reset();
+    _look.reset();
     _state.reset();
 }
 

@@ -12,7 +12,7 @@ namespace {
 NodeTileLook look()
 {
     NodeTileLook look;
-    look.german = false;
+    look.texts = Translator(false);
     look.accent = QColor(0xFF4F46E5);
     look.danger = Qt::red;
     look.warning = QColor(0xFFD97706);

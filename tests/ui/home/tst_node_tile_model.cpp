@@ -18,7 +18,7 @@ const QColor warning(0xFFD97706);
 NodeTileLook lightLook()
 {
     NodeTileLook look;
-    look.german = false;
+    look.texts = Translator(false);
     look.accent = accent;
     look.danger = danger;
     look.warning = warning;

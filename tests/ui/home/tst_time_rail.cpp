@@ -91,6 +91,7 @@ private:
 
     std::optional<ScopedClock> _clock;
     std::unique_ptr<AppState> _state;
+    std::optional<test_support::FedKitLook> _look;
     std::unique_ptr<QWidget> _window;
     TimeRail *_rail = nullptr;
 };
@@ -102,6 +103,7 @@ void TestTimeRail::init()
     options.makeAccounts = AccountsStore::factory<RailTestAccounts>();
     _state = std::make_unique<AppState>(options);
     _state->settings().setLanguage(QStringLiteral("en"));
+    _look.emplace(*_state);
     _state->settings().features().setEnableCalendar(true);
     _state->workspaces()._setLoadedWorkspaces({Workspace(QStringLiteral("ws-rail"), "Studio")});
     _state->workspaces().resetToToday();
@@ -112,6 +114,7 @@ void TestTimeRail::cleanup()
 {
     _window.reset();
     _rail = nullptr;
+    _look.reset();
     _state.reset();
     _clock.reset();
 }

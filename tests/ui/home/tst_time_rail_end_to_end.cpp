@@ -1,6 +1,7 @@
 // A meeting added as a task from the time rail, through the application state against the
 // project's own server: after a reload the task reads back with its estimate and work-on date.
 #include "board/board_store.h"
+#include "fed_kit_look.h"
 #include "home/time_rail/time_rail.h"
 #include "settings/settings_store.h"
 #include "state_fixture.h"
@@ -30,6 +31,8 @@ void TestTimeRailEndToEnd::meetingReadsBackAsTask()
     AppState &state = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(state));
     state.settings().setLanguage(QStringLiteral("en"));
+    // The rail writes in the language of the look, as the program feeds it.
+    test_support::FedKitLook look(state);
     QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
 
     Meeting meeting;

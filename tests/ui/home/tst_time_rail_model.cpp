@@ -34,7 +34,7 @@ TimeRailModel::Inputs railModelInputs(QDate day = timeRailModelDay, QTime now = 
     TimeRailModel::Inputs in;
     in.selectedDay = QDateTime(day, QTime(9, 0), berlin);
     in.now = QDateTime(timeRailModelDay, now, berlin);
-    in.german = false;
+    in.texts = Translator(false);
     return in;
 }
 
@@ -339,7 +339,7 @@ private slots:
         QFETCH(int, capacity);
         QFETCH(QString, text);
         TimeRailModel::Inputs in = railModelInputs();
-        in.german = german;
+        in.texts = Translator(german);
         for (int i = 0; i < meetings; ++i)
             in.meetings.append(railModelMeetingAt(QString::number(i), QTime(9, 0), QTime(9, 30)));
         in.totalFreeMinutesToday = free;
@@ -366,7 +366,7 @@ private slots:
         QCOMPARE(m.summaryTooltip,
                  QStringLiteral("9:00–17:00 · 2h 30m focus time (40 min meetings)"));
         QCOMPARE(m.workBandTooltip, QStringLiteral("Working hours (9:00 – 17:00)"));
-        in.german = true;
+        in.texts = Translator(true);
         in.calendarAccountCount = 0;
         m = TimeRailModel::build(in);
         QCOMPARE(m.dateLabel, QStringLiteral("Mittwoch, 18. März"));
@@ -383,9 +383,10 @@ private slots:
     void blockTooltip()
     {
         Meeting m = railModelMeetingAt("Review", QTime(9, 0), QTime(9, 45));
-        QCOMPARE(TimeRailModel::blockTooltip(m, false), QStringLiteral("Review\n09:00 - 09:45"));
+        QCOMPARE(TimeRailModel::blockTooltip(m, Translator::english()),
+                 QStringLiteral("Review\n09:00 - 09:45"));
         m.isTentative = true;
-        QCOMPARE(TimeRailModel::blockTooltip(m, true),
+        QCOMPARE(TimeRailModel::blockTooltip(m, Translator::german()),
                  QStringLiteral("Review\n09:00 - 09:45\nMit Vorbehalt"));
     }
 
@@ -466,7 +467,8 @@ private slots:
         Meeting meeting = railModelMeetingAt("Planning", QTime(9, 0), end);
         if (!description.isEmpty())
             meeting.description = description;
-        const Node node = TimeRailModel::taskFromMeeting(meeting, QStringLiteral("task-1"), false);
+        const Node node = TimeRailModel::taskFromMeeting(meeting, QStringLiteral("task-1"),
+                                                         Translator::english());
         QCOMPARE(node.id, QStringLiteral("task-1"));
         QCOMPARE(node.title, QStringLiteral("Planning"));
         QCOMPARE(node.body, std::optional<QString>(body));
@@ -481,7 +483,7 @@ private slots:
         QCOMPARE(node.recurrenceAnchor, QStringLiteral("due_date"));
         QVERIFY(!node.parentId && !node.projectId && !node.meetingId && !node.deadline);
         QCOMPARE(node.createdAt, DomainClock::now());
-        QCOMPARE(TimeRailModel::taskAddedText(meeting, false),
+        QCOMPARE(TimeRailModel::taskAddedText(meeting, Translator::english()),
                  QStringLiteral("\"Planning\" is on your board"));
         QCOMPARE(TimeRailModel::taskAddedSnackMs, 3000);
     }

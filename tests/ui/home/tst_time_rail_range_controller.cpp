@@ -35,7 +35,7 @@ TimeRailRangeController::Facts rangeFacts(int railStart, int railEnd, int workSt
     facts.workStartHour = workStart;
     facts.workEndHour = workEnd;
     facts.workspaceName = QStringLiteral("Studio");
-    facts.german = false;
+    facts.texts = Translator(false);
     return facts;
 }
 
@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(controller.subtitle(), QStringLiteral("Workspace: Studio"));
         QCOMPARE(controller.workHoursText(), QStringLiteral("07:00 – 19:00"));
         facts.workspaceName.clear();
-        facts.german = true;
+        facts.texts = Translator(true);
         controller.setFacts(facts);
         QCOMPARE(controller.subtitle(), QStringLiteral("Arbeitsbereich: Workspace"));
         QCOMPARE(TimeRailRangeController::hourItem(0), QStringLiteral("00:00"));

@@ -24,6 +24,12 @@
 
 namespace {
 
+StatisticsStores cardStoresOf(AppState &state)
+{
+    return {state.board(), state.capacity(), state.workspaces(), state.accounts(),
+            state.settings()};
+}
+
 const QDate cardsToday(2026, 6, 10);
 
 QDateTime cardsAt(qint64 offset)
@@ -85,7 +91,8 @@ void TestInsightsCards::tapLooksTheNodeUpWhenItHappens()
     Node second(QStringLiteral("b"), QStringLiteral("Beta"));
     second.deferCount = 1;
     _state->board().setNodes(NodeList::fromNodes({first, second}));
-    InsightsPostponedCard card(*_state, [this](const Node &node) { _opened.append(node.id); });
+    InsightsPostponedCard card(cardStoresOf(*_state),
+                               [this](const Node &node) { _opened.append(node.id); });
     const QList<InsightsTaskLine *> lines = card.findChildren<InsightsTaskLine *>();
     QCOMPARE(lines.size(), 2);
     QTest::mouseClick(lines.at(0), Qt::LeftButton);
@@ -104,11 +111,11 @@ void TestInsightsCards::tapLooksTheNodeUpWhenItHappens()
 void TestInsightsCards::emptyBoardShowsTheNoneTexts()
 {
     const auto open = [this](const Node &node) { _opened.append(node.id); };
-    InsightsOutlookCard outlook(*_state, open);
-    InsightsGoalsCard goals(*_state, open);
-    InsightsPostponedCard postponed(*_state, open);
-    InsightsAdherenceCard adherence(*_state);
-    InsightsProjectsCard projects(*_state);
+    InsightsOutlookCard outlook(cardStoresOf(*_state), open);
+    InsightsGoalsCard goals(cardStoresOf(*_state), open);
+    InsightsPostponedCard postponed(cardStoresOf(*_state), open);
+    InsightsAdherenceCard adherence(cardStoresOf(*_state));
+    InsightsProjectsCard projects(cardStoresOf(*_state));
     QVERIFY(textsOf<StatText>(outlook).contains(QStringLiteral("No open tasks")));
     QVERIFY(outlook.findChildren<UiSectionHeader *>().isEmpty());
     QVERIFY(textsOf<StatText>(goals).contains(QStringLiteral("No active goals")));
@@ -125,7 +132,7 @@ void TestInsightsCards::flowCardLegendAndSubtitle()
     Node fresh(QStringLiteral("n"), QStringLiteral("New"));
     fresh.createdAt = cardsAt(-1);
     _state->board().setNodes(NodeList::fromNodes({fresh}));
-    InsightsFlowCard card(*_state);
+    InsightsFlowCard card(cardStoresOf(*_state));
     QCOMPARE(card.title(), QStringLiteral("New versus finished"));
     QCOMPARE(card.subtitle(), QStringLiteral("+1 in 8 weeks"));
     QCOMPARE(card.values().bars.size(), 8);
@@ -137,7 +144,7 @@ void TestInsightsCards::flowCardLegendAndSubtitle()
 
 void TestInsightsCards::cardsFollowTheBoard()
 {
-    InsightsGoalsCard goals(*_state, {});
+    InsightsGoalsCard goals(cardStoresOf(*_state), {});
     QVERIFY(goals.values().open.isEmpty());
     Node goal(QStringLiteral("g"), QStringLiteral("Goal"), QStringLiteral("goal"));
     goal.goalMode = QStringLiteral("manual");
@@ -164,7 +171,7 @@ void TestInsightsCards::goalColumnShowsRecentOnlyWithFinishedSubtasks()
     Node open(QStringLiteral("s1"), QStringLiteral("Open step"));
     open.goalId = goal.id;
     _state->board().setNodes(NodeList::fromNodes({goal, open}));
-    ZoomGoalStatsSidebar quiet(*_state, goal);
+    ZoomGoalStatsSidebar quiet(_state->board(), goal);
     QVERIFY(!textsOf<UiSectionHeader>(quiet).contains(QStringLiteral("RECENTLY DONE")));
     QCOMPARE(quiet.findChildren<ZoomGoalStatTile *>().size(), 6);
     QCOMPARE(quiet.findChildren<ZoomGoalLegendItem *>().size(), 2); // actual and target pace
@@ -175,7 +182,7 @@ void TestInsightsCards::goalColumnShowsRecentOnlyWithFinishedSubtasks()
     done.status = QStringLiteral("done");
     done.completedAt = cardsAt(-2);
     _state->board().setNodes(NodeList::fromNodes({goal, open, done}));
-    ZoomGoalStatsSidebar busy(*_state, goal);
+    ZoomGoalStatsSidebar busy(_state->board(), goal);
     QVERIFY(textsOf<UiSectionHeader>(busy).contains(QStringLiteral("RECENTLY DONE")));
     QVERIFY(textsOf<StatText>(busy).contains(QStringLiteral("Done step")));
     QCOMPARE(busy.stats().percent, QStringLiteral("50%"));
@@ -183,7 +190,7 @@ void TestInsightsCards::goalColumnShowsRecentOnlyWithFinishedSubtasks()
 
     // A goal that left the board leaves the column empty.
     _state->board().setNodes(NodeList::fromNodes({open}));
-    ZoomGoalStatsSidebar gone(*_state, goal);
+    ZoomGoalStatsSidebar gone(_state->board(), goal);
     QVERIFY(gone.stats().tiles.isEmpty());
     QVERIFY(!gone.chart());
 }

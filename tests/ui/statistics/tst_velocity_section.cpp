@@ -36,6 +36,12 @@
 
 namespace {
 
+StatisticsStores sectionStoresOf(AppState &state)
+{
+    return {state.board(), state.capacity(), state.workspaces(), state.accounts(),
+            state.settings()};
+}
+
 const QDate sectionToday(2026, 6, 10); // a Wednesday
 
 Node sectionDone(const QString &id, const QDate &day, int estimate = 60)
@@ -207,7 +213,7 @@ void TestVelocitySection::arrangement()
     QFETCH(int, width);
     QFETCH(bool, twoColumns);
     _state->board().setNodes(NodeList::fromNodes(lastWeekOnly()));
-    VelocitySection section(*_state, {});
+    VelocitySection section(sectionStoresOf(*_state), {});
     section.resize(width, 900);
     section.show();
     QVERIFY(QTest::qWaitForWindowExposed(&section));
@@ -232,7 +238,7 @@ void TestVelocitySection::arrangement()
 void TestVelocitySection::theSwitchIsTheStatesAndFollowsIt()
 {
     _state->board().setNodes(NodeList::fromNodes(lastWeekOnly()));
-    VelocitySection section(*_state, {});
+    VelocitySection section(sectionStoresOf(*_state), {});
     section.resize(1100, 900);
     section.show();
     VelocityTodayCard *card = section.todayCard();
@@ -271,7 +277,7 @@ void TestVelocitySection::tasksFinishedTodayAreNamedOnEveryCard()
     ahead.deadline = local_calendar::startOfDay(sectionToday.addDays(3)).addSecs(17 * 3600);
     nodes << late << ahead;
     _state->board().setNodes(NodeList::fromNodes(nodes));
-    VelocitySection section(*_state, {});
+    VelocitySection section(sectionStoresOf(*_state), {});
     section.resize(1280, 900);
     section.show();
 

@@ -15,6 +15,12 @@ using test_support::StateFixture;
 
 namespace {
 
+StatisticsStores switchStoresOf(AppState &state)
+{
+    return {state.board(), state.capacity(), state.workspaces(), state.accounts(),
+            state.settings()};
+}
+
 // The signed-in user as the fixture's client knows it.
 class VelocitySwitchSession : public BackendFacade
 {
@@ -51,7 +57,7 @@ void TestVelocitySwitchEndToEnd::theSwitchSurvivesARestart()
     {
         AppState &state = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(state));
-        VelocityTodayCard card(state, state.capacity().throughput());
+        VelocityTodayCard card(switchStoresOf(state), state.capacity().throughput());
         card.show();
         QVERIFY(!card.applySwitch()->isOn());
         QTest::mouseClick(card.applySwitch(), Qt::LeftButton, {},
@@ -65,7 +71,7 @@ void TestVelocitySwitchEndToEnd::theSwitchSurvivesARestart()
     // The next start: a new state over the same preferences and session.
     AppState &next = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(next));
-    VelocityTodayCard card(next, next.capacity().throughput());
+    VelocityTodayCard card(switchStoresOf(next), next.capacity().throughput());
     card.show();
     QVERIFY(card.applySwitch()->isOn());
     QVERIFY(card.values().enabled);

@@ -146,7 +146,7 @@ void TestVelocityValues::chartGeometry()
     // Twelve weeks, only the newest two with data: one run, labels on even positions.
     QList<VelocityWeekFigures> weeks{{1000, 1400, 5}, {1000, 500, 5}};
     const VelocityChartSeries series =
-        velocity_values::chartSeries(velocitySummary(weeks).weeks, false);
+        velocity_values::chartSeries(velocitySummary(weeks).weeks, Translator::english());
     QCOMPARE(series.values.size(), 12);
     QCOMPARE(series.values.at(10), std::optional<double>(0.5));
     QCOMPARE(series.values.at(11), std::optional<double>(1.4));
@@ -326,7 +326,8 @@ void TestVelocityValues::weekRows()
     const ThroughputSummary summary =
         throughput::computeThroughput([](const QDate &) -> qint64 { return 480; }, nodes,
                                       QDateTime(velocityToday, QTime(11, 0), berlin));
-    const QList<VelocityWeekValues> weeks = velocity_values::weekValues(summary, false);
+    const QList<VelocityWeekValues> weeks =
+        velocity_values::weekValues(summary, Translator::english());
     QCOMPARE(weeks.size(), 12);
 
     const VelocityWeekValues &current = weeks.at(0);
@@ -371,7 +372,8 @@ void TestVelocityValues::weekWithoutCapacity()
         [saturday](const QDate &day) -> qint64 { return day == saturday ? 0 : 480; },
         {velocityDone(QStringLiteral("sat"), saturday, 45)},
         QDateTime(velocityToday, QTime(11, 0), berlin));
-    const VelocityWeekValues week = velocity_values::weekValues(summary, false).at(1);
+    const VelocityWeekValues week =
+        velocity_values::weekValues(summary, Translator::english()).at(1);
     QVERIFY(week.hasDays);
     QCOMPARE(week.free, QStringLiteral("\u2013"));
     QCOMPARE(week.ratio, QStringLiteral("\u2013"));

@@ -201,7 +201,7 @@ void TestZoomLayoutRules::typeColumns()
         std::make_shared<const Node>(bareTask), std::make_shared<const Node>(link)};
     for (const bool german : {true, false}) {
         const QList<zoom_layout_rules::TypeColumn> columns =
-            zoom_layout_rules::typeColumns(children, german);
+            zoom_layout_rules::typeColumns(children, Translator(german));
         QStringList labels;
         QStringList members;
         for (const zoom_layout_rules::TypeColumn &column : columns) {
@@ -215,7 +215,8 @@ void TestZoomLayoutRules::typeColumns()
         QCOMPARE(labels.at(2), QStringLiteral("Links"));
         QCOMPARE(labels.at(0), AppTranslations::t(QStringLiteral("filter_task"), german));
     }
-    QCOMPARE(zoom_layout_rules::typeColumns({}, false).first().label, QStringLiteral("Tasks"));
+    QCOMPARE(zoom_layout_rules::typeColumns({}, Translator::english()).first().label,
+             QStringLiteral("Tasks"));
 }
 
 void TestZoomLayoutRules::dragCarriesTheIdOnly()

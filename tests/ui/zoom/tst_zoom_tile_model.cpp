@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "device_state.h"
+#include "look/kit_look_provider.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
 #include "time/local_calendar.h"
@@ -48,7 +49,7 @@ private:
     }
     ZoomTileLook look()
     {
-        ZoomTileLook look = ZoomTileLook::of(state());
+        ZoomTileLook look = ZoomTileLook::of(kit_look::current(), state().settings());
         look.german = false;
         return look;
     }
@@ -151,7 +152,7 @@ void TestZoomTileModel::scoreShownAboveMinus900()
 {
     QFETCH(double, score);
     QFETCH(QString, text);
-    QCOMPARE(zoom_tile_rules::scoreText(score, false), text);
+    QCOMPARE(zoom_tile_rules::scoreText(score, Translator::english()), text);
 }
 
 void TestZoomTileModel::noteLinkAndFile()
@@ -226,8 +227,9 @@ void TestZoomTileModel::zoomCountAndContainerScore()
     QCOMPARE(n.buttons.last().count, QStringLiteral("2"));
     QCOMPARE(n.progress, ZoomTileModel::Progress::None);
     const NodePtr container = state().board().findNodeById(notes.id);
-    QCOMPARE(n.scoreText, zoom_tile_rules::scoreText(
-                              state().board().getContainerScoreInfo(*container).score, false));
+    QCOMPARE(n.scoreText,
+             zoom_tile_rules::scoreText(state().board().getContainerScoreInfo(*container).score,
+                                        Translator::english()));
 }
 
 void TestZoomTileModel::goalBar()
@@ -284,7 +286,7 @@ void TestZoomTileModel::borderFirstRule()
     QFETCH(bool, dark);
     QFETCH(QString, role);
     QFETCH(qreal, width);
-    ZoomTileLook look = ZoomTileLook::of(state());
+    ZoomTileLook look = ZoomTileLook::of(kit_look::current(), state().settings());
     look.dark = dark;
     look.palette = ZoomCardPalette::of(dark);
     const ZoomTileStroke stroke = zoom_tile_rules::border(states, look);

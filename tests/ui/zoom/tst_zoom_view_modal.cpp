@@ -14,6 +14,7 @@
 #include "detail/detail_subnodes_section.h"
 #include "device_state.h"
 #include "editing/ui_inline_edit_row.h"
+#include "fed_kit_look.h"
 #include "file_drop/file_drop_hub.h"
 #include "framing/kit_window_host.h"
 #include "framing/kit_window_layer.h"
@@ -107,6 +108,7 @@ private:
     }
 
     std::unique_ptr<test_support::DeviceState> _device;
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<FileDropHub> _hub;
     std::unique_ptr<QWidget> _page;
     QPointer<ZoomViewModal> _modal;
@@ -124,6 +126,7 @@ void TestZoomViewModal::init()
     _device = std::make_unique<test_support::DeviceState>();
     _hub = std::make_unique<FileDropHub>();
     state().settings().setLanguage(QStringLiteral("en"));
+    _look = std::make_unique<test_support::FedKitLook>(state());
     state().board().setNodes(NodeList::fromNodes(zoomModalBoard()));
     state().board().flushChanges();
     _closed = 0;
@@ -134,6 +137,7 @@ void TestZoomViewModal::cleanup()
 {
     _page.reset();
     _hub.reset();
+    _look.reset();
     _device.reset();
 }
 
@@ -232,7 +236,7 @@ void TestZoomViewModal::fileButtonWaitsForTheUpload()
 {
     using Action = ZoomHeaderModel::Action;
     ZoomHeaderModel::Facts facts;
-    facts.german = false;
+    facts.texts = Translator::english();
     facts.uploading = true;
     ZoomViewHeader header;
     header.setModel(ZoomHeaderModel::build(QStringLiteral("Level"), facts), 1160);

@@ -3,9 +3,11 @@
 // tap on a tile or a card header does.
 #include "app_state/app_state.h"
 #include "app_translations.h"
+#include "attachments/app_state_files.h"
 #include "attachments/file_drop_zone.h"
 #include "board/board_store.h"
 #include "device_state.h"
+#include "fed_kit_look.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
 #include "widget_test_environment.h"
@@ -60,9 +62,14 @@ class TestZoomViews : public QObject
 
 private:
     std::unique_ptr<test_support::DeviceState> _device;
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<QWidget> _window;
 
     AppState &state() { return *_device->state; }
+    ZoomStores stores()
+    {
+        return {state().board(), state().settings(), AppStateFiles::of(state())};
+    }
     template<typename View> View *show(View *view)
     {
         _window = std::make_unique<QWidget>();
@@ -78,7 +85,7 @@ private:
     ZoomGroupedCardsView *grouped()
     {
         const NodePtr level = state().board().findNodeById(viewsLevel);
-        return show(new ZoomGroupedCardsView(state(), *level));
+        return show(new ZoomGroupedCardsView(stores(), *level));
     }
     // Members of a group (none: the ungrouped children) in the board's order.
     QStringList members(const std::optional<QString> &group)
@@ -140,14 +147,16 @@ void TestZoomViews::init()
 {
     _device = std::make_unique<test_support::DeviceState>();
     state().settings().setLanguage(QStringLiteral("en"));
+    _look = std::make_unique<test_support::FedKitLook>(state());
     state().board().setNodes(NodeList::fromNodes(viewsBoard()));
-    state().projects().setGroupTitle(viewsGroupA, QStringLiteral("Alpha"));
+    state().board().projects().setGroupTitle(viewsGroupA, QStringLiteral("Alpha"));
     state().board().flushChanges();
 }
 
 void TestZoomViews::cleanup()
 {
     _window.reset();
+    _look.reset();
     _device.reset();
 }
 
@@ -246,7 +255,7 @@ void TestZoomViews::goalLevelSlotOnlyJoinsTheGroup()
     state().board().setNodes(NodeList::fromNodes(nodes));
     state().board().flushChanges();
     const NodePtr level = state().board().findNodeById(goal.id);
-    auto *view = show(new ZoomGroupedCardsView(state(), *level));
+    auto *view = show(new ZoomGroupedCardsView(stores(), *level));
     ZoomGroupCard *card = view->groupCard(viewsGroupB);
     QVERIFY(card);
     QVERIFY(!view->fileZone(viewsGroupB)->target()); // a goal level takes no files
@@ -275,7 +284,7 @@ void TestZoomViews::cardsInOrderWithTitles()
 void TestZoomViews::emptyLevelShowsOnlyTheEmptyState()
 {
     const NodePtr leaf = state().board().findNodeById(QStringLiteral("b1"));
-    auto *view = show(new ZoomGroupedCardsView(state(), *leaf));
+    auto *view = show(new ZoomGroupedCardsView(stores(), *leaf));
     QVERIFY(view->showsEmptyState());
     QVERIFY(!view->newGroupArea());
     QVERIFY(view->cards().isEmpty());
@@ -377,7 +386,7 @@ void TestZoomViews::onlyTheChangedTileRepaints()
 void TestZoomViews::typeColumnsShowAndTakeNoDrop()
 {
     const NodePtr level = state().board().findNodeById(viewsLevel);
-    auto *view = show(new ZoomByTypeColumnsView(state(), *level));
+    auto *view = show(new ZoomByTypeColumnsView(stores(), *level));
     QStringList titles;
     for (ZoomTypeColumn *column : view->columns())
         titles.append(column->title());

@@ -8,11 +8,9 @@
 #include "home/board/node_tile.h"
 #include "home/board/today_capacity_hull.h"
 #include "icons/icon_painter.h"
-#include "look/kit_look.h"
+#include "look/kit_look_provider.h"
 #include "look/kit_motion.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
-#include "theme/theme_notifier.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
 #include "urgency/attention_score.h"
@@ -223,8 +221,9 @@ MurtaGrid::MurtaGrid(AppState &state, Inputs inputs, BoardFacts facts, QWidget *
     constexpr StateAspects shownOfState = StateAspect::Capacity | StateAspect::WorkHours |
                                           StateAspect::Velocity | StateAspect::Workspaces;
     StateStore::subscribe(_state, this, shownOfState, [this] { build(); });
-    StateStore::subscribe(_state.settings(), this, state_aspects::look | StateAspect::Features,
+    StateStore::subscribe(_state.settings(), this, StateAspect::Appearance | StateAspect::Features,
                           [this] { build(); });
+    connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, [this] { build(); });
     build();
 }
 
@@ -276,22 +275,22 @@ QSize MurtaGrid::_available() const
 
 NodeTileLook MurtaGrid::_tileLook() const
 {
-    const KitLook kit = state_look::lookOf(_state);
-    const AppTheme &theme = _state.settings().themeNotifier().value();
+    const KitLook &kit = kit_look::current();
+    const AppTheme &theme = kit.theme;
     NodeTileLook look;
-    look.dark = _state.settings().isDark();
-    look.german = _state.settings().isGerman();
-    look.accent = kit_look::argb(_state.settings().primaryAccentColor());
-    look.danger = kit_look::argb(_state.settings().dangerColor());
-    look.warning = kit_look::argb(_state.settings().warningColor());
-    look.success = kit_look::argb(_state.settings().successColor());
+    look.dark = kit.dark;
+    look.texts = kit.translator();
+    look.accent = kit.accent;
+    look.danger = kit.danger;
+    look.warning = kit.warning;
+    look.success = kit.success;
     look.textMuted = kit_look::argb(_state.settings().textMutedColor());
-    look.goalFacet = kit_look::argb(_state.settings().getFacetColor(QStringLiteral("goal")));
+    look.goalFacet = kit.goal;
     look.taskFacet = kit_look::argb(_state.settings().getFacetColor(QStringLiteral("task")));
     look.onPrimary = kit_look::argb(theme.onPrimary);
     look.card = kit_look::argb(theme.cardColor);
     look.kitMuted = kit.muted;
-    look.grayscale = _state.settings().isGrayscale();
+    look.grayscale = kit.grayscale;
     look.fontFamily = kit.fontFamily;
     look.textScale = kit.textScale;
     look.today = local_calendar::today();
@@ -301,14 +300,12 @@ NodeTileLook MurtaGrid::_tileLook() const
 void MurtaGrid::build()
 {
     ++_buildCount;
-    const bool german = _state.settings().isGerman();
+    const Translator texts = kit_look::current().translator();
     if (_facts.isLoading()) {
         _view = View::Loading;
-        _card->show(
-            MurtaGridCard::Kind::Loading,
-            AppTranslations::t(QStringLiteral("murta_grid_loading_dashboard"), german),
-            AppTranslations::t(QStringLiteral("murta_grid_nodes_workspace_syncing"), german), {},
-            _tileLook());
+        _card->show(MurtaGridCard::Kind::Loading,
+                    texts(QStringLiteral("murta_grid_loading_dashboard")),
+                    texts(QStringLiteral("murta_grid_nodes_workspace_syncing")), {}, _tileLook());
         _stack->setCurrentWidget(_card);
         return;
     }
@@ -317,15 +314,13 @@ void MurtaGrid::build()
         _view = View::Empty;
         if (_facts.hasBoardFilters())
             _card->show(MurtaGridCard::Kind::NoMatches,
-                        AppTranslations::t(QStringLiteral("murta_grid_no_matches"), german),
-                        AppTranslations::t(QStringLiteral("murta_grid_no_matches_hint"), german),
-                        {}, _tileLook());
+                        texts(QStringLiteral("murta_grid_no_matches")),
+                        texts(QStringLiteral("murta_grid_no_matches_hint")), {}, _tileLook());
         else
-            _card->show(
-                MurtaGridCard::Kind::Empty,
-                AppTranslations::t(QStringLiteral("murta_grid_canvas_empty"), german),
-                AppTranslations::t(QStringLiteral("murta_grid_canvas_ready_create_first"), german),
-                AppTranslations::t(QStringLiteral("create_new_node"), german), _tileLook());
+            _card->show(MurtaGridCard::Kind::Empty,
+                        texts(QStringLiteral("murta_grid_canvas_empty")),
+                        texts(QStringLiteral("murta_grid_canvas_ready_create_first")),
+                        texts(QStringLiteral("create_new_node")), _tileLook());
         _stack->setCurrentWidget(_card);
         return;
     }
@@ -367,8 +362,8 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
     const QDateTime now = DomainClock::now(); // one reading for the whole board
     const QHash<QString, int> comments = _facts.commentCounts();
     QHash<QString, std::pair<std::optional<QString>, QColor>> projects;
-    const bool german = look.german;
-    const QString dropLabel = AppTranslations::t(QStringLiteral("file_drop_attach_here"), german);
+    const Translator texts = look.texts;
+    const QString dropLabel = texts(QStringLiteral("file_drop_attach_here"));
 
     QSet<QString> placed;
     placed.reserve(_layout.tiles.size());
@@ -446,7 +441,7 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
 
     // An opaque board lets a scroll step move the painted pixels and paint only the strip that
     // comes into view.
-    const QColor page = kit_look::argb(_state.settings().themeNotifier().value().pageBackground);
+    const QColor page = kit_look::current().scaffold;
     if (_canvas->palette().color(QPalette::Window) != page) {
         QPalette palette = _canvas->palette();
         palette.setColor(QPalette::Window, page);
@@ -460,9 +455,8 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
     const bool hull = outline && _layout.fittingCount > 0;
     if (hull) {
         _hull->setGeometry(_canvas->rect());
-        _hull->setInputs(_layout.fittingCells, _layout.rowHeight,
-                         kit_look::argb(_state.settings().successColor()),
-                         _state.settings().isDark());
+        _hull->setInputs(_layout.fittingCells, _layout.rowHeight, kit_look::current().success,
+                         kit_look::current().dark);
         _hull->show();
     } else {
         _hull->hide();
@@ -554,7 +548,7 @@ MurtaGrid::Entry &MurtaGrid::_entryFor(const NodePtr &node)
             if (_inputs.files)
                 node_file_actions::dropFilesOnNodeWithFeedback(*_inputs.files, files, id);
         },
-        AppTranslations::t(QStringLiteral("file_drop_attach_here"), _state.settings().isGerman()),
+        kit_look::current().text(QStringLiteral("file_drop_attach_here")),
         _inputs.files.has_value() && !node->isGoal(), 16, &_state, nullptr, _canvas);
     tile->onGlowStep = [this, zone] {
         _canvas->update(

@@ -41,7 +41,7 @@ KitLook kitLookOf(const NodeTileLook &look)
     KitLook kit;
     kit.dark = look.dark;
     kit.grayscale = look.grayscale;
-    kit.german = look.german;
+    kit.german = look.texts.isGerman();
     kit.textScale = look.textScale;
     kit.fontFamily = look.fontFamily;
     kit.accent = look.accent;

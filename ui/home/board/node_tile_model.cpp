@@ -26,9 +26,9 @@ NodeTileMetaItem metaItem(NodeTileMetaItem::Kind kind, Icon icon)
     return item;
 }
 
-QString tr(const QString &key, bool german, const AppTranslations::Args &args = {})
+QString tr(const QString &key, const Translator &texts, const AppTranslations::Args &args = {})
 {
-    return AppTranslations::t(key, german, args);
+    return texts(key, args);
 }
 
 qint64 percent(double fraction)
@@ -61,7 +61,7 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
                                    const NodeTileLook &look)
 {
     const bool dark = look.dark;
-    const bool german = look.german;
+    const Translator texts = look.texts;
     NodeTileModel m;
     m.id = node.id;
     m.title = node.title;
@@ -112,21 +112,21 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
     m.ringShown = m.goalTile ? m.goalRing : total > 0;
     if (m.goalTile) {
         m.ringValue = progress.progress;
-        m.ringLabel = tr(QStringLiteral("goal_percent"), german,
+        m.ringLabel = tr(QStringLiteral("goal_percent"), texts,
                          {{QStringLiteral("count"), percent(progress.progress)}});
         m.ringExpected = progress.expected;
         m.ringBehind = progress.behind;
         if (progress.expected)
-            m.ringTooltip = tr(QStringLiteral("goal_pace_tooltip"), german,
+            m.ringTooltip = tr(QStringLiteral("goal_pace_tooltip"), texts,
                                {{QStringLiteral("done"), percent(progress.progress)},
                                 {QStringLiteral("elapsed"), percent(*progress.expected)}});
         else
-            m.ringTooltip = tr(QStringLiteral("node_tile_goal_ring_tooltip"), german,
+            m.ringTooltip = tr(QStringLiteral("node_tile_goal_ring_tooltip"), texts,
                                {{QStringLiteral("count"), percent(progress.progress)}});
     } else {
         m.ringValue = noDescendants ? 0 : double(doneCount) / double(total);
         m.ringLabel = QString::number(doneCount) + QLatin1Char('/') + QString::number(total);
-        m.ringTooltip = tr(QStringLiteral("node_tile_subtask_ring_tooltip"), german,
+        m.ringTooltip = tr(QStringLiteral("node_tile_subtask_ring_tooltip"), texts,
                            {{QStringLiteral("done"), doneCount}, {QStringLiteral("total"), total}});
     }
 
@@ -190,12 +190,12 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
 
     if (m.paused)
         m.badges.append(
-            {NodeTileBadge::Kind::Paused, tr(QStringLiteral("node_tile_paused"), german)});
+            {NodeTileBadge::Kind::Paused, tr(QStringLiteral("node_tile_paused"), texts)});
     const std::optional<qint64> breakDownEstimate =
         node.estimateMin ? node.estimateMin : node.nextStepEstimate;
     if (breakDownEstimate && *breakDownEstimate > 240 && !m.shownDone && !m.compact)
         m.badges.append(
-            {NodeTileBadge::Kind::BreakDown, tr(QStringLiteral("node_tile_breakdown"), german)});
+            {NodeTileBadge::Kind::BreakDown, tr(QStringLiteral("node_tile_breakdown"), texts)});
 
     // Identity row.
     m.projectName = facts.projectName.value_or(node.project.value_or(QString()));
@@ -205,7 +205,7 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
     m.stars = node.stars;
     m.starColor = look.warning;
     if (m.stars > 0)
-        m.starsTooltip = tr(QStringLiteral("node_tile_priority"), german);
+        m.starsTooltip = tr(QStringLiteral("node_tile_priority"), texts);
 
     // Metadata.
     const QColor grey = m.tileGrey;
@@ -220,7 +220,7 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
         item.iconColor = item.textColor = grey;
         item.weight = 600;
         item.tooltip =
-            tr(QStringLiteral("node_tile_next_tot"), german,
+            tr(QStringLiteral("node_tile_next_tot"), texts,
                {{QStringLiteral("next_str"), date_utils::formatMinutes(*step)},
                 {QStringLiteral("total_str"), date_utils::formatMinutes(totalEstimate)}});
         m.metadata.append(item);
@@ -233,7 +233,7 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
     }
     if (node.recurrenceFreq && !node.recurrenceFreq->isEmpty()) {
         NodeTileMetaItem item = metaItem(NodeTileMetaItem::Kind::Recurrence, Icon::RepeatSquare);
-        const QString label = recurrence_utils::recurrenceLabel(node, german);
+        const QString label = recurrence_utils::recurrenceLabel(node, texts.isGerman());
         if (!m.extraSmall)
             item.text = label;
         item.iconColor = item.textColor = grey;
@@ -250,16 +250,16 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
             item.deferArrows = true;
             item.deferCount = deferred ? node.deferCount : 0;
         }
-        item.text = date_utils::formatRelativeDateLabel(*node.dueDate, german);
+        item.text = date_utils::formatRelativeDateLabel(*node.dueDate, texts.isGerman());
         item.iconColor = grey;
         item.textColor = m.labelGrey;
         item.weight = 500;
         const QString base = tr(notStartable ? QStringLiteral("node_tile_cannot_start_before_date")
                                              : QStringLiteral("node_tile_scheduled_work"),
-                                german);
+                                texts);
         item.tooltip =
             deferred
-                ? tr(QStringLiteral("node_tile_date_deferred"), german,
+                ? tr(QStringLiteral("node_tile_date_deferred"), texts,
                      {{QStringLiteral("date"), base}, {QStringLiteral("count"), node.deferCount}})
                 : base;
         m.metadata.append(item);
@@ -268,10 +268,10 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
         NodeTileMetaItem item = metaItem(NodeTileMetaItem::Kind::Deadline, Icon::HourglassCurved);
         const bool overdue = local_calendar::dateOf(*node.deadline) < local_calendar::today();
         const bool urgent = overdue || node.isCriticalDeadline();
-        item.text = date_utils::formatRelativeDateLabel(*node.deadline, german);
+        item.text = date_utils::formatRelativeDateLabel(*node.deadline, texts.isGerman());
         item.iconColor = item.textColor = urgent ? look.danger : look.warning;
         item.weight = urgent ? 700 : 600;
-        item.tooltip = tr(QStringLiteral("node_tile_due_deadline"), german);
+        item.tooltip = tr(QStringLiteral("node_tile_due_deadline"), texts);
         m.metadata.append(item);
     }
     const bool goalItself =
@@ -293,7 +293,7 @@ NodeTileModel NodeTileModel::build(const Node &node, const NodeTileFacts &facts,
 
     m.zoomCount = m.ringShown ? 0 : m.openCount;
     if (m.zoomCount >= 1)
-        m.zoomTooltip = tr(QStringLiteral("node_tile_open_subtasks"), german,
+        m.zoomTooltip = tr(QStringLiteral("node_tile_open_subtasks"), texts,
                            {{QStringLiteral("count"), m.zoomCount}});
     return m;
 }

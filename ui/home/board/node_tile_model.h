@@ -2,6 +2,7 @@
 
 #include "icons/icon.h"
 #include "records/node.h"
+#include "translator.h"
 
 #include <QColor>
 #include <QDate>
@@ -15,7 +16,7 @@
 struct NodeTileLook
 {
     bool dark = false;
-    bool german = true;
+    Translator texts;
     QColor accent;
     QColor danger;
     QColor warning;

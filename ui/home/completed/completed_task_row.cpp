@@ -75,12 +75,11 @@ void CompletedTaskRow::lookChanged()
 {
     const KitLook &l = look();
     _check->setIcon(Icon::CheckCircle, l.success,
-                    AppTranslations::t(QStringLiteral("completed_tasks_reopen_task"), l.german));
+                    l.text(QStringLiteral("completed_tasks_reopen_task")));
     _reopen->setIcon(Icon::Restore, l.success,
-                     AppTranslations::t(QStringLiteral("completed_tasks_reopen_task"), l.german));
-    _delete->setIcon(
-        Icon::Delete, l.danger,
-        AppTranslations::t(QStringLiteral("completed_tasks_delete_permanently"), l.german));
+                     l.text(QStringLiteral("completed_tasks_reopen_task")));
+    _delete->setIcon(Icon::Delete, l.danger,
+                     l.text(QStringLiteral("completed_tasks_delete_permanently")));
 }
 
 qreal CompletedTaskRow::_textLeft() const
@@ -99,13 +98,12 @@ QList<CompletedTaskRow::Chip> CompletedTaskRow::_chips(qreal width) const
     const QFontMetricsF metrics(l.font(11, 600));
     QList<Chip> chips;
     if (_values.holdsOpenWork)
-        chips.append(
-            {{},
-             AppTranslations::t(QStringLiteral("completed_holds_open_work"), l.german),
-             l.warning,
-             Icon::None,
-             AppTranslations::t(QStringLiteral("completed_holds_open_work_hint"), l.german),
-             true});
+        chips.append({{},
+                      l.text(QStringLiteral("completed_holds_open_work")),
+                      l.warning,
+                      Icon::None,
+                      l.text(QStringLiteral("completed_holds_open_work_hint")),
+                      true});
     chips.append({{}, _values.kindText, _values.kindColour, Icon::None, {}, true});
     if (!_values.area.isEmpty())
         chips.append({{}, _values.area, l.muted, Icon::Folder, {}, false});

@@ -23,24 +23,24 @@ QList<NodePtr> filter(const QList<NodePtr> &nodes, const QString &query)
     return kept;
 }
 
-QString completionLabel(const QDateTime &instant, bool german)
+QString completionLabel(const QDateTime &instant, const Translator &texts)
 {
     const QDate day = local_calendar::dateOf(instant);
     const QDate today = local_calendar::dateOf(DomainClock::now());
     const AppTranslations::Args time{
         {QStringLiteral("time_str"), date_utils::formatTimeHm(instant)}};
     if (day == today)
-        return AppTranslations::t(QStringLiteral("completed_tasks_today"), german, time);
+        return texts(QStringLiteral("completed_tasks_today"), time);
     // The calendar day before, not 24 hours before: a day of 23 hours has a yesterday too.
     if (day == today.addDays(-1))
-        return AppTranslations::t(QStringLiteral("completed_tasks_yesterday"), german, time);
+        return texts(QStringLiteral("completed_tasks_yesterday"), time);
     return QStringLiteral("%1. %2 %3")
         .arg(day.day())
-        .arg(date_utils::monthShort(day.month(), german))
+        .arg(date_utils::monthShort(day.month(), texts.isGerman()))
         .arg(day.year());
 }
 
-RowValues rowValues(const Node &node, const RowReads &reads, bool german)
+RowValues rowValues(const Node &node, const RowReads &reads, const Translator &texts)
 {
     RowValues values;
     // Plain text in the body's own dialect: no marker shows.
@@ -50,23 +50,21 @@ RowValues rowValues(const Node &node, const RowReads &reads, bool german)
     values.kindText = reads.tr(QStringLiteral("facet_") + kind, kind.toUpper());
     values.kindColour = reads.kindColour(kind);
     values.area = node.area.value_or(QString());
-    values.completion = completionLabel(node.completedAt.value_or(node.updatedAt), german);
+    values.completion = completionLabel(node.completedAt.value_or(node.updatedAt), texts);
     return values;
 }
 
-EmptyState emptyState(const QString &typedQuery, bool german)
+EmptyState emptyState(const QString &typedQuery, const Translator &texts)
 {
     EmptyState state;
     state.search = !typedQuery.isEmpty();
     if (state.search) {
-        state.title = AppTranslations::t(QStringLiteral("completed_tasks_results_found"), german);
-        state.text = AppTranslations::t(QStringLiteral("completed_tasks_completed_tasks_matching"),
-                                        german, {{QStringLiteral("search_query"), typedQuery}});
+        state.title = texts(QStringLiteral("completed_tasks_results_found"));
+        state.text = texts(QStringLiteral("completed_tasks_completed_tasks_matching"),
+                           {{QStringLiteral("search_query"), typedQuery}});
     } else {
-        state.title =
-            AppTranslations::t(QStringLiteral("completed_tasks_completed_tasks_2"), german);
-        state.text =
-            AppTranslations::t(QStringLiteral("completed_tasks_tasks_mark_as_done"), german);
+        state.title = texts(QStringLiteral("completed_tasks_completed_tasks_2"));
+        state.text = texts(QStringLiteral("completed_tasks_tasks_mark_as_done"));
     }
     return state;
 }

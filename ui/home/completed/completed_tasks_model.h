@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board_data/node_list.h"
+#include "translator.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -19,7 +20,7 @@ QList<NodePtr> filter(const QList<NodePtr> &nodes, const QString &query);
 
 // "Today, 09:05" and "Yesterday, 23:59" by local calendar day, else "5. Mar 2025" without a
 // time. The instant is read in the domain clock's zone.
-QString completionLabel(const QDateTime &instant, bool german);
+QString completionLabel(const QDateTime &instant, const Translator &texts);
 
 // What one row shows besides its title.
 struct RowValues
@@ -43,7 +44,7 @@ struct RowReads
     std::function<QColor(const QString &kind)> kindColour;
 };
 
-RowValues rowValues(const Node &node, const RowReads &reads, bool german);
+RowValues rowValues(const Node &node, const RowReads &reads, const Translator &texts);
 
 // The empty list's texts: for a search (the query as typed) or for no completed node at all.
 struct EmptyState
@@ -52,6 +53,6 @@ struct EmptyState
     QString title;
     QString text;
 };
-EmptyState emptyState(const QString &typedQuery, bool german);
+EmptyState emptyState(const QString &typedQuery, const Translator &texts);
 
 } // namespace completed_tasks

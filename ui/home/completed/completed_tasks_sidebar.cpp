@@ -10,9 +10,9 @@
 #include "home/list/list_buttons.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_painter.h"
+#include "look/kit_look_provider.h"
 #include "prompts/window_prompter.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -146,12 +146,10 @@ CompletedTasksSidebar::CompletedTasksSidebar(AppState &state, Inputs inputs, QWi
     StateStore::subscribe(_state.board(), this,
                           StateAspect::Nodes | StateAspect::Comments | StateAspect::Projects,
                           [this] { _build(); });
-    StateStore::subscribe(_state.settings(), this, state_aspects::look, [this] {
+    kit_look::follow(this, [this](const KitLook &) {
         _restyle();
         _build();
     });
-    _restyle();
-    _build();
 }
 
 void CompletedTasksSidebar::setPrompter(Prompter *prompter)
@@ -190,11 +188,9 @@ QString CompletedTasksSidebar::emptyText() const
 
 void CompletedTasksSidebar::_restyle()
 {
-    const KitLook look = state_look::lookOf(_state);
-    const bool german = look.german;
-    const auto t = [german](const char *key) {
-        return AppTranslations::t(QString::fromLatin1(key), german);
-    };
+    const KitLook &look = kit_look::current();
+    const Translator texts = look.translator();
+    const auto t = [texts](const char *key) { return texts(QString::fromLatin1(key)); };
     _title->setText(t("completed_tasks_completed_tasks"));
     _title->setFont(look.font(15, 700));
     _title->setStyleSheet(QStringLiteral("color: %1").arg(look.onSurface.name()));
@@ -232,7 +228,7 @@ void CompletedTasksSidebar::_restyle()
     _clearAll->setStyleSheet(
         list_buttons::style(Qt::transparent, look.divider, look.onSurface, 8, narrow));
     list_buttons::setIcon(_clearAll, Icon::Sweep, look.danger, 16);
-    const QColor primary = QColor::fromRgba(_state.settings().primaryColor());
+    const QColor primary = look.primary;
     _close->setText(t("completed_tasks_close"));
     _close->setStyleSheet(list_buttons::style(primary, primary, Qt::white));
     for (QPushButton *button : {_reopenAll, _clearAll, _close})
@@ -242,8 +238,8 @@ void CompletedTasksSidebar::_restyle()
 
 void CompletedTasksSidebar::_build()
 {
-    const KitLook look = state_look::lookOf(_state);
-    const bool german = look.german;
+    const KitLook &look = kit_look::current();
+    const Translator texts = look.translator();
     const QList<NodePtr> all = _inputs.completedTasks ? _inputs.completedTasks() : QList<NodePtr>();
     _count->setText(QString::number(all.size()));
     const QList<NodePtr> shown = completed_tasks::filter(all, _searchQuery);
@@ -254,8 +250,8 @@ void CompletedTasksSidebar::_build()
     reads.holdsOpenWork = [board](const QString &id) {
         return board->completion().completedTaskHoldsOpenWork(id);
     };
-    reads.tr = [settings](const QString &key, const QString &fallback) {
-        return settings->tr(key, fallback);
+    reads.tr = [texts](const QString &key, const QString &fallback) {
+        return AppTranslations::contains(key) ? texts(key) : fallback;
     };
     reads.kindColour = [settings](const QString &kind) {
         return QColor::fromRgba(settings->getFacetColor(kind));
@@ -286,7 +282,7 @@ void CompletedTasksSidebar::_build()
                     _inputs.onDelete(id);
             };
         }
-        row->setInputs(node, completed_tasks::rowValues(*node, reads, german), look);
+        row->setInputs(node, completed_tasks::rowValues(*node, reads, texts), look);
         _listColumn->insertWidget(at++, row);
         row->show();
         kept.insert(node->id, row);
@@ -304,7 +300,7 @@ void CompletedTasksSidebar::_build()
     _scroll->setVisible(!empty);
     _empty->setVisible(empty);
     if (empty) {
-        const completed_tasks::EmptyState state = completed_tasks::emptyState(_searchQuery, german);
+        const completed_tasks::EmptyState state = completed_tasks::emptyState(_searchQuery, texts);
         _emptyIcon->setPixmap(icon_cache::pixmap(state.search ? Icon::SearchOff : Icon::Checklist,
                                                  40, kit_look::withAlpha(look.muted, 0.6),
                                                  devicePixelRatioF()));
@@ -317,17 +313,14 @@ void CompletedTasksSidebar::_build()
 
 QCoro::Task<> CompletedTasksSidebar::_showReopenAllConfirmDialog()
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     ConfirmRequest request;
     request.icon = Icon::Restore;
     request.iconColor = look.success;
-    request.title =
-        AppTranslations::t(QStringLiteral("completed_tasks_reopen_all_tasks"), look.german);
-    request.text = AppTranslations::t(QStringLiteral("completed_tasks_restore_all_completed_tasks"),
-                                      look.german);
-    request.declineLabel = AppTranslations::t(QStringLiteral("cancel"), look.german);
-    request.confirmLabel =
-        AppTranslations::t(QStringLiteral("completed_tasks_reopen_all"), look.german);
+    request.title = look.text(QStringLiteral("completed_tasks_reopen_all_tasks"));
+    request.text = look.text(QStringLiteral("completed_tasks_restore_all_completed_tasks"));
+    request.declineLabel = look.text(QStringLiteral("cancel"));
+    request.confirmLabel = look.text(QStringLiteral("completed_tasks_reopen_all"));
     request.confirmColor = look.success;
     const QPointer<CompletedTasksSidebar> self(this);
     const ConfirmAnswer answer = co_await _prompter().confirm(this, request);
@@ -337,17 +330,14 @@ QCoro::Task<> CompletedTasksSidebar::_showReopenAllConfirmDialog()
 
 QCoro::Task<> CompletedTasksSidebar::_showClearAllConfirmDialog()
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     ConfirmRequest request;
     request.icon = Icon::Sweep;
     request.iconColor = look.danger;
-    request.title =
-        AppTranslations::t(QStringLiteral("completed_tasks_clear_completed_tasks"), look.german);
-    request.text = AppTranslations::t(
-        QStringLiteral("completed_tasks_permanently_delete_all_completed"), look.german);
-    request.declineLabel = AppTranslations::t(QStringLiteral("cancel"), look.german);
-    request.confirmLabel =
-        AppTranslations::t(QStringLiteral("completed_tasks_delete_all"), look.german);
+    request.title = look.text(QStringLiteral("completed_tasks_clear_completed_tasks"));
+    request.text = look.text(QStringLiteral("completed_tasks_permanently_delete_all_completed"));
+    request.declineLabel = look.text(QStringLiteral("cancel"));
+    request.confirmLabel = look.text(QStringLiteral("completed_tasks_delete_all"));
     request.confirmColor = look.danger;
     const QPointer<CompletedTasksSidebar> self(this);
     const ConfirmAnswer answer = co_await _prompter().confirm(this, request);
@@ -357,7 +347,7 @@ QCoro::Task<> CompletedTasksSidebar::_showClearAllConfirmDialog()
 
 void CompletedTasksSidebar::paintEvent(QPaintEvent *)
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QColor fill = look.scaffold;

@@ -94,7 +94,7 @@ ClassicListModel ClassicListModel::build(const QList<NodePtr> &nodes,
                                          const ClassicListSettings &settings,
                                          const ClassicListReads &reads, const QDateTime &now,
                                          const QSet<QString> &collapsed, bool hintDismissed,
-                                         bool german)
+                                         const Translator &texts)
 {
     ClassicListModel model;
     for (const NodePtr &node : nodes) {
@@ -151,7 +151,7 @@ ClassicListModel ClassicListModel::build(const QList<NodePtr> &nodes,
                 continue;
             ClassicListGroup group = std::move(*it);
             group.key = key;
-            group.label = AppTranslations::t(QStringLiteral("list_view_group_") + key, german);
+            group.label = texts(QStringLiteral("list_view_group_") + key);
             group.count = group.nodes.size();
             group.collapsed = collapsed.contains(key);
             group.overdue = key == QLatin1String("overdue");

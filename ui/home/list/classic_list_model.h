@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board_data/node_list.h"
+#include "translator.h"
 
 #include <QDateTime>
 #include <QList>
@@ -57,7 +58,8 @@ struct ClassicListModel
 
     static ClassicListModel build(const QList<NodePtr> &nodes, const ClassicListSettings &settings,
                                   const ClassicListReads &reads, const QDateTime &now,
-                                  const QSet<QString> &collapsed, bool hintDismissed, bool german);
+                                  const QSet<QString> &collapsed, bool hintDismissed,
+                                  const Translator &texts);
 
     // The comparison of one sort key before the direction is applied: negative when a comes
     // first in ascending order, 0 when the key cannot tell them apart.

@@ -24,9 +24,9 @@ ClassicRowMetaItem classicRowItem(ClassicRowMetaItem::Kind kind, Icon icon, QStr
 ClassicRowModel ClassicRowModel::build(const Node &node, const ClassicRowFacts &facts,
                                        const KitLook &look)
 {
-    const bool german = look.german;
-    const auto t = [german](const char *key, const AppTranslations::Args &args = {}) {
-        return AppTranslations::t(QString::fromLatin1(key), german, args);
+    const Translator texts = look.translator();
+    const auto t = [texts](const char *key, const AppTranslations::Args &args = {}) {
+        return texts(QString::fromLatin1(key), args);
     };
     using Kind = ClassicRowMetaItem::Kind;
     ClassicRowModel m;
@@ -53,9 +53,9 @@ ClassicRowModel ClassicRowModel::build(const Node &node, const ClassicRowFacts &
         m.metadata.append(
             classicRowItem(Kind::LinkedGoal, Icon::Flag, *facts.linkedGoalTitle, look.goal));
     if (node.deadline && node.dueDate)
-        m.metadata.append(classicRowItem(Kind::WorkOn, Icon::Play,
-                                         date_utils::formatRelativeDateLabel(*node.dueDate, german),
-                                         look.muted));
+        m.metadata.append(classicRowItem(
+            Kind::WorkOn, Icon::Play,
+            date_utils::formatRelativeDateLabel(*node.dueDate, texts.isGerman()), look.muted));
     const qint64 estimate = node.estimateMin ? *node.estimateMin : facts.totalEstimate;
     if (estimate > 0)
         m.metadata.append(classicRowItem(Kind::Estimate, Icon::Timer,
@@ -67,14 +67,14 @@ ClassicRowModel ClassicRowModel::build(const Node &node, const ClassicRowFacts &
                            facts.doneChildCount == facts.childCount ? look.success : look.muted));
     if (!node.recurrenceFreq.value_or(QString()).isEmpty())
         m.metadata.append(classicRowItem(Kind::Recurrence, Icon::Repeat,
-                                         recurrence_utils::recurrenceLabel(node, german),
+                                         recurrence_utils::recurrenceLabel(node, texts.isGerman()),
                                          look.muted));
     if (facts.commentCount > 0)
         m.metadata.append(classicRowItem(Kind::Comments, Icon::Chat,
                                          QString::number(facts.commentCount), look.muted));
 
     if (node.deadline) {
-        QString relative = date_utils::formatRelativeDateLabel(*node.deadline, german);
+        QString relative = date_utils::formatRelativeDateLabel(*node.deadline, texts.isGerman());
         for (const char *word : {"today", "tomorrow", "yesterday"})
             if (relative == t(word))
                 relative = relative.toLower();
@@ -85,7 +85,7 @@ ClassicRowModel ClassicRowModel::build(const Node &node, const ClassicRowFacts &
                        : !m.done && node.isCriticalDeadline() ? look.warning
                                                               : look.muted;
     } else if (node.dueDate) {
-        m.dateLabel = date_utils::formatRelativeDateLabel(*node.dueDate, german);
+        m.dateLabel = date_utils::formatRelativeDateLabel(*node.dueDate, texts.isGerman());
         m.dateColour = look.muted;
     }
     m.dateWeight = m.dateColour == look.muted ? 500 : 600;

@@ -64,23 +64,22 @@ QString TaskAgingReviewBanner::text() const
 void TaskAgingReviewBanner::_restyle()
 {
     const KitLook &look = KitLookProvider::current().look();
-    const bool german = look.german;
+    const Translator texts = look.translator();
     _icon->setColor(look.muted);
-    _text->setText(_reviewing ? AppTranslations::t(QStringLiteral("list_view_aging_active"), german)
-                              : AppTranslations::t(QStringLiteral("list_view_aging_hint"), german,
-                                                   {{QStringLiteral("count"), _count}}));
+    _text->setText(_reviewing ? texts(QStringLiteral("list_view_aging_active"))
+                              : texts(QStringLiteral("list_view_aging_hint"),
+                                      {{QStringLiteral("count"), _count}}));
     _text->setFont(look.font(12, 400));
     _text->setStyleSheet(QStringLiteral("color: %1").arg(look.muted.name()));
-    _action->setText(_reviewing
-                         ? AppTranslations::t(QStringLiteral("task_aging_banner_show_all"), german)
-                         : AppTranslations::t(QStringLiteral("list_view_aging_review"), german));
+    _action->setText(_reviewing ? texts(QStringLiteral("task_aging_banner_show_all"))
+                                : texts(QStringLiteral("list_view_aging_review")));
     _action->setFont(look.font(12, 600));
     _action->setStyleSheet(
         QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
                        " text-decoration: underline; padding: 2px 6px; border-radius: 6px; }"
                        "QPushButton:hover, QPushButton:focus { background: %2; }")
             .arg(look.muted.name(), kit_look::withAlpha(look.muted, 0.1).name(QColor::HexArgb)));
-    const QString dismiss = AppTranslations::t(QStringLiteral("task_aging_banner_dismiss"), german);
+    const QString dismiss = texts(QStringLiteral("task_aging_banner_dismiss"));
     _close->setIcon(Icon::Close, look.muted, dismiss);
     _close->setVisible(!_reviewing);
 }

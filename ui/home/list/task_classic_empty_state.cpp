@@ -47,11 +47,10 @@ void TaskClassicEmptyState::setInputs(const Inputs &inputs)
 {
     _inputs = inputs;
     const KitLook &look = KitLookProvider::current().look();
-    _title->setText(AppTranslations::t(QStringLiteral("list_view_empty_title"), inputs.german));
+    _title->setText(inputs.texts(QStringLiteral("list_view_empty_title")));
     _title->setFont(look.font(15, 700));
     _title->setStyleSheet(QStringLiteral("color: %1").arg(inputs.titleColour.name()));
-    _subtitle->setText(
-        AppTranslations::t(QStringLiteral("list_view_empty_subtitle"), inputs.german));
+    _subtitle->setText(inputs.texts(QStringLiteral("list_view_empty_subtitle")));
     _subtitle->setFont(look.font(12, 400));
     _subtitle->setStyleSheet(QStringLiteral("color: %1").arg(inputs.mutedColour.name()));
     _create->setText(inputs.createLabel);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translator.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -18,7 +20,7 @@ public:
     struct Inputs
     {
         bool dark = false;
-        bool german = true;
+        Translator texts;
         QColor titleColour;
         QColor mutedColour;
         QColor accentColour;

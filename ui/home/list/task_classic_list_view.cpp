@@ -12,8 +12,8 @@
 #include "home/list/task_classic_empty_state.h"
 #include "home/list/task_classic_group_header.h"
 #include "home/list/task_classic_row.h"
+#include "look/kit_look_provider.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "theme/theme_notifier.h"
 #include "time/domain_clock.h"
 
@@ -110,8 +110,9 @@ TaskClassicListView::TaskClassicListView(AppState &state, Inputs inputs, QWidget
 
     StateStore::subscribe(_state.board(), this, state_aspects::board | StateAspect::Filters,
                           [this] { build(); });
-    StateStore::subscribe(_state.settings(), this, state_aspects::look | StateAspect::Features,
+    StateStore::subscribe(_state.settings(), this, StateAspect::Appearance | StateAspect::Features,
                           [this] { build(); });
+    connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, [this] { build(); });
     build();
 }
 
@@ -171,23 +172,23 @@ void TaskClassicListView::build()
     if (_stale)
         return;
     ++_buildCount;
-    const bool german = _state.settings().isGerman();
-    _look = state_look::lookOf(_state);
+    const Translator texts = kit_look::current().translator();
+    _look = kit_look::current();
     _model = ClassicListModel::build(_state.board().nodes().items(),
                                      ClassicListSettings::of(_state.board()),
                                      ClassicListReads::of(_state.board()), DomainClock::now(),
-                                     _collapsed, _hintDismissed, german);
+                                     _collapsed, _hintDismissed, texts);
     auto *stack = static_cast<QStackedLayout *>(layout());
     if (_model.empty) {
         const AppTheme &theme = _state.settings().themeNotifier().value();
         TaskClassicEmptyState::Inputs empty;
         empty.dark = _look.dark;
-        empty.german = german;
+        empty.texts = texts;
         empty.titleColour = QColor::fromRgba(theme.onSurface);
         empty.mutedColour = _look.muted;
         empty.accentColour = _look.accent;
-        empty.primaryColour = QColor::fromRgba(_state.settings().primaryColor());
-        empty.createLabel = _state.settings().tr(QStringLiteral("create_new_node"));
+        empty.primaryColour = kit_look::current().primary;
+        empty.createLabel = kit_look::current().text(QStringLiteral("create_new_node"));
         _empty->setInputs(empty);
         stack->setCurrentWidget(_empty);
         for (const QString &id : _rows.keys())
@@ -282,8 +283,7 @@ int TaskClassicListView::_placeCard(const QList<NodePtr> &nodes, int y, int widt
     BoardStore &board = _state.board();
     const std::optional<QString> selectedId =
         board.selectedNode() ? std::optional<QString>(board.selectedNode()->id) : std::nullopt;
-    const QString dropLabel =
-        AppTranslations::t(QStringLiteral("file_drop_attach_here"), _look.german);
+    const QString dropLabel = _look.text(QStringLiteral("file_drop_attach_here"));
     int height = 0;
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         const NodePtr &node = nodes.at(i);
@@ -364,7 +364,7 @@ TaskClassicListView::RowEntry &TaskClassicListView::_entryFor(const NodePtr &nod
             if (_inputs.files)
                 node_file_actions::dropFilesOnNodeWithFeedback(*_inputs.files, files, id);
         },
-        AppTranslations::t(QStringLiteral("file_drop_attach_here"), _look.german),
+        _look.text(QStringLiteral("file_drop_attach_here")),
         _inputs.files.has_value() && !node->isGoal(), 4, &_state, nullptr, _content);
     zone->show();
     return *_rows.insert(id, RowEntry{zone, row});

@@ -45,8 +45,7 @@ void TaskListSortMenu::choose(BoardStore &board, const QString &value)
 
 QString TaskListSortMenu::label() const
 {
-    return AppTranslations::t(QStringLiteral("list_view_sort_") + _board.filters().listSort(),
-                              look().german);
+    return look().text(QStringLiteral("list_view_sort_") + _board.filters().listSort());
 }
 
 QSize TaskListSortMenu::sizeHint() const
@@ -94,7 +93,7 @@ QMenu *TaskListSortMenu::buildMenu()
                  kit_look::withAlpha(l.muted, 0.1).name(QColor::HexArgb)));
     const auto add = [&](const QString &value, const QString &labelKey, Icon icon, bool current) {
         QAction *action = menu->addAction(icon_cache::icon(icon, 15, current ? l.accent : l.muted),
-                                          AppTranslations::t(labelKey, l.german));
+                                          l.text(labelKey));
         action->setData(value);
         action->setCheckable(true);
         action->setChecked(current);

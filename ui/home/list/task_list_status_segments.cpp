@@ -58,10 +58,9 @@ void TaskListStatusSegments::_rebuild()
     _language = language;
     QStringList labels;
     for (const QString &key : keys())
-        labels.append(AppTranslations::t(key == QLatin1String("done")
-                                             ? QStringLiteral("done")
-                                             : QStringLiteral("list_view_filter_") + key,
-                                         look.german));
+        labels.append(look.text(key == QLatin1String("done")
+                                    ? QStringLiteral("done")
+                                    : QStringLiteral("list_view_filter_") + key));
     QVariantList shown;
     for (qint64 count : counts)
         shown.append(count);

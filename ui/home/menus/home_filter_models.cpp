@@ -10,26 +10,23 @@ WorkspaceSwitcherModel WorkspaceSwitcherModel::base(const Facts &facts)
         return model;
     const std::optional<Workspace> shown =
         facts.active ? facts.active : std::optional<Workspace>(facts.workspaces.first());
-    model.name =
-        shown && !shown->name.isEmpty()
-            ? shown->name
-            : AppTranslations::t(QStringLiteral("workspace_switcher_workspace"), facts.german);
+    model.name = shown && !shown->name.isEmpty()
+                     ? shown->name
+                     : facts.texts(QStringLiteral("workspace_switcher_workspace"));
     model.currentId = !facts.workspaceId.isEmpty() ? facts.workspaceId : shown->id;
     model.marker = facts.accent;
     model.switching = facts.switching;
     return model;
 }
 
-void ProjectFilterModel::finish(ProjectFilterModel &model, bool german)
+void ProjectFilterModel::finish(ProjectFilterModel &model, const Translator &texts)
 {
     const int count = int(model.selected.size());
     model.filtered = count >= 1;
-    model.label =
-        count == 0 ? AppTranslations::t(QStringLiteral("home_project_filter_switcher_all_projects"),
-                                        german)
-        : count == 1 ? model.selected.first().name
-                     : AppTranslations::t(QStringLiteral("project_filter_n_projects"), german,
-                                          {{QStringLiteral("count"), count}});
+    model.label = count == 0   ? texts(QStringLiteral("home_project_filter_switcher_all_projects"))
+                  : count == 1 ? model.selected.first().name
+                               : texts(QStringLiteral("project_filter_n_projects"),
+                                       {{QStringLiteral("count"), count}});
     model.dotStripWidth = model.dots.isEmpty() ? 0 : 5.0 * (model.dots.size() - 1) + 8;
 }
 

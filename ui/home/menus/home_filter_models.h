@@ -3,6 +3,7 @@
 #include "board_data/node_list.h"
 #include "records/project.h"
 #include "records/workspace.h"
+#include "translator.h"
 
 #include <QColor>
 #include <QList>
@@ -27,7 +28,7 @@ struct WorkspaceSwitcherModel
         std::optional<Workspace> active;
         QString workspaceId;
         bool switching = false;
-        bool german = true;
+        Translator texts;
         QColor accent;
     };
     // colourOf answers a workspace's colour by id.
@@ -61,7 +62,7 @@ struct ProjectFilterModel
     {
         QList<Project> projects;
         QSet<QString> filters;
-        bool german = true;
+        Translator texts;
         QColor accent;
     };
     template<typename ColourOf> static ProjectFilterModel of(const Facts &facts, ColourOf colourOf)
@@ -76,12 +77,12 @@ struct ProjectFilterModel
             model.dots.append(colourOf(model.selected.at(i).id));
         model.colour =
             model.selected.size() == 1 ? colourOf(model.selected.first().id) : facts.accent;
-        finish(model, facts.german);
+        finish(model, facts.texts);
         return model;
     }
     // The open top-level nodes of the project, as its menu row counts them.
     static int openRootCount(const NodeList &nodes, const QString &projectId);
 
 private:
-    static void finish(ProjectFilterModel &model, bool german);
+    static void finish(ProjectFilterModel &model, const Translator &texts);
 };

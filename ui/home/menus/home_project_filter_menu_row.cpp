@@ -1,41 +1,42 @@
 #include "home/menus/home_project_filter_menu_row.h"
 
-#include "app_state/app_state.h"
 #include "board/board_store.h"
+#include "board/filters_store.h"
 #include "home/menus/home_filter_models.h"
 #include "icons/icon_painter.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 
-HomeProjectFilterMenuRow::HomeProjectFilterMenuRow(AppState &state, const QString &projectId,
-                                                   QWidget *parent)
+HomeProjectFilterMenuRow::HomeProjectFilterMenuRow(BoardStore &board, FiltersStore &filters,
+                                                   const QString &projectId, QWidget *parent)
     : KitWidget(parent)
-    , _state(state)
+    , _board(board)
+    , _filters(filters)
     , _projectId(projectId)
 {
     setObjectName(QStringLiteral("projectRow_") + projectId);
     setTappable(true);
     setFixedHeight(36);
-    StateStore::subscribe(state.board(), this,
+    StateStore::subscribe(board, this,
                           StateAspect::Filters | StateAspect::Projects | StateAspect::Nodes,
                           [this] { update(); });
 }
 
 bool HomeProjectFilterMenuRow::isSelected() const
 {
-    return _state.filters().projectFilters().contains(_projectId);
+    return _filters.projectFilters().contains(_projectId);
 }
 
 QString HomeProjectFilterMenuRow::name() const
 {
-    const std::optional<Project> project = _state.projects().getProjectById(_projectId);
+    const std::optional<Project> project = _board.projects().getProjectById(_projectId);
     return project ? project->name : _projectId;
 }
 
 int HomeProjectFilterMenuRow::count() const
 {
-    return ProjectFilterModel::openRootCount(_state.board().nodes(), _projectId);
+    return ProjectFilterModel::openRootCount(_board.nodes(), _projectId);
 }
 
 QSize HomeProjectFilterMenuRow::sizeHint() const
@@ -48,7 +49,7 @@ void HomeProjectFilterMenuRow::paintEvent(QPaintEvent *)
 {
     const KitLook &l = look();
     const bool selected = isSelected();
-    const QColor colour = QColor::fromRgba(_state.projects().getProjectColor(_projectId));
+    const QColor colour = QColor::fromRgba(_board.projects().getProjectColor(_projectId));
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (isHovered())
@@ -82,5 +83,5 @@ void HomeProjectFilterMenuRow::paintEvent(QPaintEvent *)
 
 void HomeProjectFilterMenuRow::tapped(const QPointF &)
 {
-    _state.filters().toggleProjectFilter(_projectId);
+    _filters.toggleProjectFilter(_projectId);
 }

@@ -2,7 +2,8 @@
 
 #include "look/kit_widget.h"
 
-class AppState;
+class BoardStore;
+class FiltersStore;
 
 // One project of the filter menu: check box, dot, name and open top-level count. A tap ticks
 // or unticks the project and the menu stays open, so several can be ticked in a row.
@@ -11,7 +12,8 @@ class HomeProjectFilterMenuRow : public KitWidget
     Q_OBJECT
 
 public:
-    HomeProjectFilterMenuRow(AppState &state, const QString &projectId, QWidget *parent = nullptr);
+    HomeProjectFilterMenuRow(BoardStore &board, FiltersStore &filters, const QString &projectId,
+                             QWidget *parent = nullptr);
 
     const QString &projectId() const { return _projectId; }
     bool isSelected() const;
@@ -25,6 +27,7 @@ protected:
     void tapped(const QPointF &point) override;
 
 private:
-    AppState &_state;
+    BoardStore &_board;
+    FiltersStore &_filters;
     QString _projectId;
 };

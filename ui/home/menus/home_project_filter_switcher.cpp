@@ -1,13 +1,10 @@
 #include "home/menus/home_project_filter_switcher.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
 #include "board/board_store.h"
-#include "home/menus/home_popup_menu.h"
+#include "board/filters_store.h"
 #include "home/menus/home_project_filter_menu_row.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_painter.h"
-#include "settings/settings_store.h"
 
 #include <QFontMetricsF>
 #include <QMenu>
@@ -29,45 +26,46 @@ qreal projectFilterLeadWidth(const ProjectFilterModel &model)
 } // namespace
 
 HomeProjectFilterSwitcher::HomeProjectFilterSwitcher(
-    AppState &state, std::function<void(const QString &key)> onOpenSettings, QWidget *parent)
-    : KitWidget(parent)
-    , _state(state)
-    , _onOpenSettings(std::move(onOpenSettings))
+    BoardStore &board, FiltersStore &filters,
+    std::function<void(const QString &key)> onOpenSettings, QWidget *parent)
+    : HomeMenuSwitcher(
+          {.menuName = QStringLiteral("projectFilterMenu"),
+           .itemHeight = 36,
+           .menuMinWidth = 240,
+           .manageIconPx = 15,
+           .manageLabelKey = QStringLiteral("home_project_filter_switcher_manage_projects"),
+           .settingsPage = QStringLiteral("projects")},
+          std::move(onOpenSettings), parent)
+    , _board(board)
+    , _filters(filters)
 {
     setObjectName(QStringLiteral("projectFilterSwitcher"));
-    setTappable(true);
-    setFixedHeight(32);
-    StateStore::subscribe(state.board(), this, StateAspect::Filters | StateAspect::Projects,
-                          [this] { _follow(); });
-    StateStore::subscribe(state.settings(), this, state_aspects::look | StateAspect::Appearance,
+    StateStore::subscribe(board, this, StateAspect::Filters | StateAspect::Projects,
                           [this] { _follow(); });
     _follow();
 }
 
 ProjectFilterModel HomeProjectFilterSwitcher::model() const
 {
-    const BoardStore &board = _state.board();
+    const BoardStore &board = _board;
     ProjectFilterModel::Facts facts;
     facts.projects = board.projects().projects();
     facts.filters = board.filters().projectFilters();
-    facts.german = look().german;
-    facts.accent = QColor::fromRgba(_state.settings().primaryAccentColor());
-    return ProjectFilterModel::of(facts, [&board](const QString &id) {
-        return QColor::fromRgba(board.projects().getProjectColor(id));
-    });
+    facts.texts = look().translator();
+    facts.accent = look().accent;
+    return ProjectFilterModel::of(
+        facts, [&board](const QString &id) { return QColor::fromRgba(board.projects().getProjectColor(id)); });
 }
 
 void HomeProjectFilterSwitcher::_follow()
 {
     setVisible(model().visible);
-    setToolTip(AppTranslations::t(QStringLiteral("project_filter_tooltip"), look().german));
+    setToolTip(look().text(QStringLiteral("project_filter_tooltip")));
     updateGeometry();
     update();
     // Rows follow the filter themselves; only a changed list of projects makes the menu anew.
-    if (_menu && _menuProjects != _state.projects().projects().size()) {
-        _menu->clear();
-        _fillMenu(_menu);
-    }
+    if (openMenu() && _menuProjects != _board.projects().size())
+        refillMenu();
 }
 
 QSize HomeProjectFilterSwitcher::sizeHint() const
@@ -119,58 +117,38 @@ void HomeProjectFilterSwitcher::paintEvent(QPaintEvent *)
     paintFocusFrame(p, box, 9);
 }
 
-void HomeProjectFilterSwitcher::_fillMenu(QMenu *menu)
+void HomeProjectFilterSwitcher::fillChoices(QMenu *menu)
 {
     const KitLook &l = look();
-    QAction *all = menu->addAction(
-        icon_cache::icon(Icon::GridView, 15, l.muted),
-        AppTranslations::t(QStringLiteral("home_project_filter_switcher_all_projects"), l.german));
+    QAction *all =
+        menu->addAction(icon_cache::icon(Icon::GridView, 15, l.muted),
+                        l.text(QStringLiteral("home_project_filter_switcher_all_projects")));
     all->setData(QStringLiteral("all"));
     all->setFont(l.font(12, 500));
     connect(all, &QAction::triggered, this, [this] { choose(QStringLiteral("all")); });
     menu->addSeparator();
-    for (const Project &project : _state.projects().projects()) {
+    for (const Project &project : _board.projects().projects()) {
         auto *action = new QWidgetAction(menu);
-        action->setDefaultWidget(new HomeProjectFilterMenuRow(_state, project.id));
+        action->setDefaultWidget(new HomeProjectFilterMenuRow(_board, _filters, project.id));
         action->setData(project.id);
         menu->addAction(action);
     }
-    _menuProjects = int(_state.projects().projects().size());
-    menu->addSeparator();
-    QAction *manage = menu->addAction(
-        icon_cache::icon(Icon::Settings, 15, l.muted),
-        AppTranslations::t(QStringLiteral("home_project_filter_switcher_manage_projects"),
-                           l.german));
-    manage->setData(QStringLiteral("__manage__"));
-    manage->setFont(l.font(12, 500));
-    connect(manage, &QAction::triggered, this, [this] { choose(QStringLiteral("__manage__")); });
-}
-
-QMenu *HomeProjectFilterSwitcher::buildMenu()
-{
-    QMenu *menu = home_popup_menu::make(this, look(), 12, 36, QStringLiteral("projectFilterMenu"));
-    menu->setMinimumWidth(240);
-    _fillMenu(menu);
-    _menu = menu;
-    return menu;
+    _menuProjects = int(_board.projects().size());
 }
 
 void HomeProjectFilterSwitcher::choose(const QString &value)
 {
-    if (value == QLatin1String("__manage__")) {
-        if (_onOpenSettings)
-            _onOpenSettings(QStringLiteral("projects"));
-    } else if (value == QLatin1String("all")) {
-        _state.filters().setProjectFilter();
-    }
+    if (value == QLatin1String("__manage__"))
+        openSettings();
+    else if (value == QLatin1String("all"))
+        _filters.setProjectFilter();
 }
 
 void HomeProjectFilterSwitcher::tapped(const QPointF &point)
 {
     if (closePart().contains(point)) {
-        _state.filters().setProjectFilter();
+        _filters.setProjectFilter();
         return;
     }
-    if (!_menu)
-        buildMenu()->popup(mapToGlobal(QPoint(0, 38)));
+    popUp();
 }

@@ -1,31 +1,27 @@
 #pragma once
 
 #include "home/menus/home_filter_models.h"
-#include "look/kit_widget.h"
-
-#include <QPointer>
+#include "home/top_bar/home_menu_switcher.h"
 
 #include <functional>
 
-class AppState;
-#include <QMenu>
+class BoardStore;
+class FiltersStore;
 
 // Which projects filter the board, and the menu to tick several at once, clear the filter or
 // open the project settings. Nothing while there are no projects.
-class HomeProjectFilterSwitcher : public KitWidget
+class HomeProjectFilterSwitcher : public HomeMenuSwitcher
 {
     Q_OBJECT
 
 public:
-    HomeProjectFilterSwitcher(AppState &state,
+    HomeProjectFilterSwitcher(BoardStore &board, FiltersStore &filters,
                               std::function<void(const QString &key)> onOpenSettings,
                               QWidget *parent = nullptr);
 
     ProjectFilterModel model() const;
     // The close button's part while filtered; empty otherwise.
     QRectF closePart() const;
-    QMenu *buildMenu();
-    QMenu *openMenu() const { return _menu; }
     // "all" or "__manage__".
     void choose(const QString &value);
 
@@ -34,13 +30,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void tapped(const QPointF &point) override;
+    void lookChanged() override { _follow(); }
+    void fillChoices(QMenu *menu) override;
 
 private:
     void _follow();
-    void _fillMenu(QMenu *menu);
 
-    AppState &_state;
-    std::function<void(const QString &key)> _onOpenSettings;
-    QPointer<QMenu> _menu;
+    BoardStore &_board;
+    FiltersStore &_filters;
     int _menuProjects = -1;
 };

@@ -82,7 +82,7 @@ HomeUserMenuModel HomeUserMenu::model() const
 {
     HomeUserMenuModel::Facts facts;
     facts.guest = _calls.isGuest && _calls.isGuest();
-    facts.german = look().german;
+    facts.texts = look().translator();
     facts.displayName = _state.session().displayName();
     facts.email = _state.session().userEmail();
     facts.version = _calls.version ? _calls.version() : QString();
@@ -234,15 +234,15 @@ QCoro::Task<> HomeUserMenu::choose(QString value)
     QPointer<HomeUserMenu> self(this);
     AppState &state = _state;
     const Calls calls = _calls;
-    const bool german = look().german;
+    const Translator texts = look().translator();
     if (calls.isGuest && calls.isGuest()) {
         ConfirmRequest request;
         request.icon = Icon::Logout;
         request.iconColor = look().danger;
-        request.title = AppTranslations::t(QStringLiteral("guest_sign_out_title"), german);
-        request.text = AppTranslations::t(QStringLiteral("guest_sign_out_body"), german);
-        request.declineLabel = AppTranslations::t(QStringLiteral("guest_sign_out_cancel"), german);
-        request.confirmLabel = AppTranslations::t(QStringLiteral("guest_sign_out_confirm"), german);
+        request.title = texts(QStringLiteral("guest_sign_out_title"));
+        request.text = texts(QStringLiteral("guest_sign_out_body"));
+        request.declineLabel = texts(QStringLiteral("guest_sign_out_cancel"));
+        request.confirmLabel = texts(QStringLiteral("guest_sign_out_confirm"));
         request.confirmColor = look().danger;
         Prompter &prompter = calls.prompter ? *calls.prompter : WindowPrompter::shared();
         const ConfirmAnswer answer = co_await prompter.confirm(this, request);

@@ -4,9 +4,7 @@
 
 HomeUserMenuModel HomeUserMenuModel::of(const Facts &facts)
 {
-    const auto t = [&facts](const char *key) {
-        return AppTranslations::t(QString::fromLatin1(key), facts.german);
-    };
+    const auto t = [&facts](const char *key) { return facts.texts(QString::fromLatin1(key)); };
     HomeUserMenuModel model;
     if (facts.guest) {
         model.name = t("guest_menu_name");
@@ -33,8 +31,8 @@ HomeUserMenuModel HomeUserMenuModel::of(const Facts &facts)
     model.accountLabel = t(facts.guest ? "guest_banner_create_account" : "home_user_menu_account");
     model.signOutLabel = t("home_user_menu_sign_out");
     if (!facts.version.isEmpty())
-        model.versionLine = AppTranslations::t(QStringLiteral("app_version_menu"), facts.german,
-                                               {{QStringLiteral("version"), facts.version}});
+        model.versionLine = facts.texts(QStringLiteral("app_version_menu"),
+                                        {{QStringLiteral("version"), facts.version}});
     model.initialColour = facts.grayscale && facts.dark ? QColor(0x0F172A) : QColor(Qt::white);
     return model;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "icons/icon.h"
+#include "translator.h"
 
 #include <QColor>
 #include <QString>
@@ -14,7 +15,7 @@ struct HomeUserMenuModel
     struct Facts
     {
         bool guest = false;
-        bool german = true;
+        Translator texts;
         QString displayName;
         QString email;
         QString version;

@@ -1,11 +1,7 @@
 #include "home/menus/workspace_switcher.h"
 
 #include "app_state/app_state.h"
-#include "app_translations.h"
-#include "home/menus/home_popup_menu.h"
-#include "icons/icon_cache.h"
 #include "icons/icon_painter.h"
-#include "settings/settings_store.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QFontMetricsF>
@@ -34,17 +30,18 @@ QIcon workspaceMenuIcon(const QColor &colour)
 WorkspaceSwitcher::WorkspaceSwitcher(AppState &state,
                                      std::function<void(const QString &key)> onOpenSettings,
                                      QWidget *parent)
-    : KitWidget(parent)
+    : HomeMenuSwitcher({.menuName = QStringLiteral("workspaceMenu"),
+                        .itemHeight = 48,
+                        .manageIconPx = 16,
+                        .manageLabelKey = QStringLiteral("workspace_switcher_manage_workspaces"),
+                        .settingsPage = QStringLiteral("workspaces")},
+                       std::move(onOpenSettings), parent)
     , _state(state)
-    , _onOpenSettings(std::move(onOpenSettings))
 {
     setObjectName(QStringLiteral("workspaceSwitcher"));
-    setTappable(true);
-    setFixedHeight(32);
     setMaximumWidth(200);
     StateStore::subscribe(state.workspaces(), this, StateAspect::Workspaces | StateAspect::Session,
                           [this] { _follow(); });
-    StateStore::subscribe(state.settings(), this, state_aspects::look, [this] { _follow(); });
     _follow();
 }
 
@@ -56,8 +53,8 @@ WorkspaceSwitcherModel WorkspaceSwitcher::model() const
     facts.active = workspaces.activeWorkspace();
     facts.workspaceId = workspaces.workspaceId();
     facts.switching = workspaces.isSwitchingWorkspace();
-    facts.german = look().german;
-    facts.accent = QColor::fromRgba(_state.settings().primaryAccentColor());
+    facts.texts = look().translator();
+    facts.accent = look().accent;
     return WorkspaceSwitcherModel::of(facts, [&workspaces](const QString &id) {
         return QColor::fromRgba(workspaces.getWorkspaceColor(id));
     });
@@ -67,14 +64,10 @@ void WorkspaceSwitcher::_follow()
 {
     const WorkspaceSwitcherModel shown = model();
     setVisible(shown.visible);
-    setToolTip(
-        AppTranslations::t(QStringLiteral("workspace_switcher_switch_workspace"), look().german));
+    setToolTip(look().text(QStringLiteral("workspace_switcher_switch_workspace")));
     updateGeometry();
     update();
-    if (_menu) {
-        _menu->clear();
-        _fillMenu(_menu);
-    }
+    refillMenu();
 }
 
 QSize WorkspaceSwitcher::sizeHint() const
@@ -112,7 +105,7 @@ void WorkspaceSwitcher::paintEvent(QPaintEvent *)
     paintFocusFrame(p, box, 8);
 }
 
-void WorkspaceSwitcher::_fillMenu(QMenu *menu)
+void WorkspaceSwitcher::fillChoices(QMenu *menu)
 {
     const KitLook &l = look();
     const WorkspacesStore &workspaces = _state.workspaces();
@@ -127,38 +120,16 @@ void WorkspaceSwitcher::_fillMenu(QMenu *menu)
         action->setFont(l.font(12, current ? 700 : 500));
         connect(action, &QAction::triggered, this, [this, id = workspace.id] { choose(id); });
     }
-    menu->addSeparator();
-    QAction *manage = menu->addAction(
-        icon_cache::icon(Icon::Settings, 16, l.muted),
-        AppTranslations::t(QStringLiteral("workspace_switcher_manage_workspaces"), l.german));
-    manage->setData(QStringLiteral("__manage__"));
-    manage->setFont(l.font(12, 500));
-    connect(manage, &QAction::triggered, this, [this] { choose(QStringLiteral("__manage__")); });
-}
-
-QMenu *WorkspaceSwitcher::buildMenu()
-{
-    QMenu *menu = home_popup_menu::make(this, look(), 12, 48, QStringLiteral("workspaceMenu"));
-    _fillMenu(menu);
-    _menu = menu;
-    return menu;
 }
 
 void WorkspaceSwitcher::choose(const QString &value)
 {
     if (value == QLatin1String("__manage__")) {
-        if (_onOpenSettings)
-            _onOpenSettings(QStringLiteral("workspaces"));
+        openSettings();
         return;
     }
     // The state ignores the current workspace and a choice made while a switch runs.
     if (_state.workspaces().isSwitchingWorkspace() || value == model().currentId)
         return;
     _state.switchWorkspace(value);
-}
-
-void WorkspaceSwitcher::tapped(const QPointF &)
-{
-    if (!_menu)
-        buildMenu()->popup(mapToGlobal(QPoint(0, 38)));
 }

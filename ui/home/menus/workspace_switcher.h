@@ -1,18 +1,15 @@
 #pragma once
 
 #include "home/menus/home_filter_models.h"
-#include "look/kit_widget.h"
-
-#include <QPointer>
+#include "home/top_bar/home_menu_switcher.h"
 
 #include <functional>
 
 class AppState;
-#include <QMenu>
 
 // Names the active workspace with its colour; its menu switches to another workspace or opens
 // the workspace settings. Nothing while no workspace is loaded.
-class WorkspaceSwitcher : public KitWidget
+class WorkspaceSwitcher : public HomeMenuSwitcher
 {
     Q_OBJECT
 
@@ -21,9 +18,6 @@ public:
                       QWidget *parent = nullptr);
 
     WorkspaceSwitcherModel model() const;
-    // The menu as it opens now; it deletes itself when closed and follows the state while open.
-    QMenu *buildMenu();
-    QMenu *openMenu() const { return _menu; }
     // A menu value: a workspace id or "__manage__".
     void choose(const QString &value);
 
@@ -31,13 +25,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void tapped(const QPointF &point) override;
+    void lookChanged() override { _follow(); }
+    void fillChoices(QMenu *menu) override;
 
 private:
     void _follow();
-    void _fillMenu(QMenu *menu);
 
     AppState &_state;
-    std::function<void(const QString &key)> _onOpenSettings;
-    QPointer<QMenu> _menu;
 };

@@ -31,19 +31,17 @@ HomeSectionHeaderModel HomeSectionHeaderModel::of(const Facts &facts)
     if (facts.outlineShown)
         model.capacityCount = facts.fittingCount;
     const int minutes = std::max(0, facts.remainingMinutes);
-    model.capacityTooltip =
-        facts.outlineEnabled && facts.outlineShown
-            ? AppTranslations::t(QStringLiteral("home_capacity_outline_on"), facts.german,
-                                 {{QStringLiteral("count"), facts.fittingCount},
-                                  {QStringLiteral("hours"), minutes / 60},
-                                  {QStringLiteral("minutes"), minutes % 60}})
-            : AppTranslations::t(QStringLiteral("home_capacity_outline_off"), facts.german);
+    model.capacityTooltip = facts.outlineEnabled && facts.outlineShown
+                                ? facts.texts(QStringLiteral("home_capacity_outline_on"),
+                                              {{QStringLiteral("count"), facts.fittingCount},
+                                               {QStringLiteral("hours"), minutes / 60},
+                                               {QStringLiteral("minutes"), minutes % 60}})
+                                : facts.texts(QStringLiteral("home_capacity_outline_off"));
     model.completedActive = facts.showCompleted;
     model.completedCount = facts.completedCount;
-    model.completedTooltip =
-        facts.showCompleted
-            ? AppTranslations::t(QStringLiteral("home_hide_completed"), facts.german)
-            : AppTranslations::t(QStringLiteral("home_show_completed"), facts.german,
-                                 {{QStringLiteral("count"), facts.completedCount}});
+    model.completedTooltip = facts.showCompleted
+                                 ? facts.texts(QStringLiteral("home_hide_completed"))
+                                 : facts.texts(QStringLiteral("home_show_completed"),
+                                               {{QStringLiteral("count"), facts.completedCount}});
     return model;
 }

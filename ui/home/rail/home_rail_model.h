@@ -1,6 +1,7 @@
 #pragma once
 
 #include "icons/icon.h"
+#include "translator.h"
 
 #include <QString>
 
@@ -40,7 +41,7 @@ struct HomeSectionHeaderModel
     {
         QString viewMode = QStringLiteral("canvas");
         bool showCompleted = false;
-        bool german = true;
+        Translator texts;
         bool outlineEnabled = false;
         bool outlineShown = false;
         int fittingCount = 0;

@@ -5,6 +5,7 @@
 #include "brand/wexo_mark.h"
 #include "home/rail/home_rail_button.h"
 #include "home/rail/home_rail_model.h"
+#include "look/kit_look_provider.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
 
@@ -89,11 +90,12 @@ HomeSectionRail::HomeSectionRail(AppState &state, Inputs inputs, HomeUserMenu::C
     addRailButton(column, _settings, 10);
     column->addWidget(_userMenu, 0, Qt::AlignHCenter);
 
-    StateStore::subscribe(state.settings(), this,
-                          StateAspect::Appearance | StateAspect::Language | StateAspect::Features,
-                          [this] { _apply(); });
+    StateStore::subscribe(state.settings(), this, StateAspect::Features, [this] { _apply(); });
     StateStore::subscribe(state.session(), this, StateAspect::Session, [this] { _apply(); });
-    _apply();
+    kit_look::follow(this, [this](const KitLook &) {
+        _apply();
+        update();
+    });
 }
 
 void HomeSectionRail::setView(const QString &section, const QString &viewMode)
@@ -114,14 +116,14 @@ void HomeSectionRail::setAdminTest(std::function<bool()> isAdmin)
 void HomeSectionRail::_apply()
 {
     const SettingsStore &settings = _state.settings();
-    const bool german = settings.language() != QLatin1String("en");
+    const KitLook &look = kit_look::current();
+    const Translator texts = look.translator();
     const bool admin = _isAdmin ? _isAdmin() : _state.session().isAdmin();
-    const HomeRailModel model =
-        HomeRailModel::of(_inputs.section, _inputs.viewMode, admin,
-                          settings.features().enableNotesStudio(), settings.isDark());
-    const auto t = [german](const QString &key) { return AppTranslations::t(key, german); };
-    const QColor active = QColor::fromRgba(settings.primaryAccentColor());
-    const QColor inactive = settings.isDark() ? QColor(0x94A3B8) : QColor(0x64748B);
+    const HomeRailModel model = HomeRailModel::of(_inputs.section, _inputs.viewMode, admin,
+                                                  settings.features().enableNotesStudio(), look.dark);
+    const auto t = [texts](const QString &key) { return texts(key); };
+    const QColor active = look.accent;
+    const QColor inactive = look.dark ? QColor(0x94A3B8) : QColor(0x64748B);
     const struct
     {
         HomeRailButton *button;
@@ -149,7 +151,7 @@ void HomeSectionRail::_apply()
 
 void HomeSectionRail::paintEvent(QPaintEvent *)
 {
-    const bool dark = _state.settings().isDark();
+    const bool dark = kit_look::current().dark;
     QPainter p(this);
     QColor fill = dark ? QColor(0x13151F) : QColor(Qt::white);
     fill.setAlphaF(0.72);

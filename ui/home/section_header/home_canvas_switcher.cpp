@@ -1,41 +1,43 @@
 #include "home/section_header/home_canvas_switcher.h"
 
-#include "app_state/app_state.h"
-#include "app_translations.h"
-#include "board/board_store.h"
+#include "board/filters_store.h"
+#include "look/kit_look_provider.h"
 #include "selection/ui_segmented_track.h"
 #include "settings/settings_store.h"
 
 #include <QHBoxLayout>
 
-HomeCanvasSwitcher::HomeCanvasSwitcher(AppState &state, QWidget *parent)
+HomeCanvasSwitcher::HomeCanvasSwitcher(FiltersStore &filters, const SettingsStore &settings,
+                                       QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _filters(filters)
+    , _settings(settings)
 {
     setObjectName(QStringLiteral("homeCanvasSwitcher"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    StateStore::subscribe(state.board(), this, StateAspect::Filters,
-                          [this] { _track->setSelectedKey(_state.filters().facetFilter()); });
-    StateStore::subscribe(state.settings(), this, state_aspects::look, [this] { _rebuild(); });
-    _rebuild();
+    StateStore::subscribe(filters, this, StateAspect::Filters,
+                          [this] { _track->setSelectedKey(_filters.facetFilter()); });
+    StateStore::subscribe(settings, this, StateAspect::Appearance, [this] { _rebuild(); });
+    kit_look::follow(this, [this](const KitLook &) { _rebuild(); });
 }
 
 void HomeCanvasSwitcher::_rebuild()
 {
-    const SettingsStore &settings = _state.settings();
-    const bool german = settings.language() != QLatin1String("en");
+    const SettingsStore &settings = _settings;
+    const KitLook &look = kit_look::current();
+    const Translator texts = look.translator();
     const QStringList keys{QStringLiteral("all"), QStringLiteral("task"), QStringLiteral("goal")};
     QStringList labels;
     for (const char *key : {"filter_all", "filter_task", "filter_goal"})
-        labels.append(AppTranslations::t(QString::fromLatin1(key), german));
-    const QList<QColor> colours{QColor::fromRgba(settings.primaryAccentColor()),
+        labels.append(texts(QString::fromLatin1(key)));
+    const QList<QColor> colours{look.accent,
                                 QColor::fromRgba(settings.getFacetColor(QStringLiteral("task"))),
                                 QColor::fromRgba(settings.getFacetColor(QStringLiteral("goal")))};
     delete _track;
     _track = new UiSegmentedTrack(
-        keys, labels, _state.filters().facetFilter(),
-        [this](const QString &key) { _state.filters().setFacetFilter(key); },
+        keys, labels, _filters.facetFilter(),
+        [this](const QString &key) { _filters.setFacetFilter(key); },
         {Icon::GridView, Icon::CheckCircleOutline, Icon::Flag}, colours, {}, this);
     layout()->addWidget(_track);
 }

@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-class AppState;
+class FiltersStore;
+class SettingsStore;
 class UiSegmentedTrack;
 
 // The board's facet switcher: all, tasks, goals.
@@ -11,13 +12,16 @@ class HomeCanvasSwitcher : public QWidget
     Q_OBJECT
 
 public:
-    explicit HomeCanvasSwitcher(AppState &state, QWidget *parent = nullptr);
+    // The settings give the kinds' colours.
+    HomeCanvasSwitcher(FiltersStore &filters, const SettingsStore &settings,
+                       QWidget *parent = nullptr);
 
     UiSegmentedTrack *track() const { return _track; }
 
 private:
     void _rebuild();
 
-    AppState &_state;
+    FiltersStore &_filters;
+    const SettingsStore &_settings;
     UiSegmentedTrack *_track = nullptr;
 };

@@ -9,8 +9,8 @@
 #include "home/list/task_list_status_segments.h"
 #include "home/menus/home_project_filter_switcher.h"
 #include "home/section_header/home_canvas_switcher.h"
+#include "look/kit_look_provider.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -39,8 +39,9 @@ HomeSectionHeader::HomeSectionHeader(AppState &state, Inputs inputs, QWidget *pa
     auto *left = new QHBoxLayout(content);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
-    _facets = new HomeCanvasSwitcher(state, content);
-    _projects = new HomeProjectFilterSwitcher(state, _inputs.onOpenSettings, content);
+    _facets = new HomeCanvasSwitcher(state.filters(), state.settings(), content);
+    _projects = new HomeProjectFilterSwitcher(state.board(), state.filters(),
+                                              _inputs.onOpenSettings, content);
     left->addWidget(_facets, 0, Qt::AlignVCenter);
     left->addSpacing(8);
     left->addWidget(_projects, 0, Qt::AlignVCenter);
@@ -57,8 +58,10 @@ HomeSectionHeader::HomeSectionHeader(AppState &state, Inputs inputs, QWidget *pa
     StateStore::subscribe(state.capacity(), this, StateAspect::Capacity | StateAspect::Features,
                           [this] { _rebuild(); });
     StateStore::subscribe(state.board(), this, StateAspect::Nodes, [this] { _rebuild(); });
-    StateStore::subscribe(state.settings(), this, state_aspects::look | StateAspect::Features,
+    StateStore::subscribe(state.settings(), this, StateAspect::Appearance | StateAspect::Features,
                           [this] { _rebuild(); });
+    connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this,
+            [this] { _rebuild(); });
     _rebuild();
 }
 
@@ -77,7 +80,7 @@ HomeSectionHeaderModel HomeSectionHeader::model() const
     HomeSectionHeaderModel::Facts facts;
     facts.viewMode = _inputs.viewMode;
     facts.showCompleted = _inputs.showCompleted;
-    facts.german = _state.settings().language() != QLatin1String("en");
+    facts.texts = kit_look::current().translator();
     facts.outlineEnabled = capacity.capacityOutlineEnabled();
     facts.outlineShown = capacity.capacityOutlineShown();
     facts.fittingCount = capacity.todayFittingTasksCount();
@@ -89,12 +92,13 @@ HomeSectionHeaderModel HomeSectionHeader::model() const
 void HomeSectionHeader::_rebuild()
 {
     const HomeSectionHeaderModel shown = model();
-    const bool german = _state.settings().language() != QLatin1String("en");
-    Shown next{shown, state_look::lookOf(_state), _state.settings().successColor(), german};
+    const KitLook &look = kit_look::current();
+    Shown next{shown, look, look.success.rgba(), look.german};
     if (_shown == next)
         return;
     _shown = std::move(next);
-    const QColor success = QColor::fromRgba(_state.settings().successColor());
+    const Translator texts = look.translator();
+    const QColor success = look.success;
     // The list's parts follow the board themselves; they are made only when the mode changes.
     const bool listBuilt = _segments;
     if (listBuilt != shown.list) {
@@ -129,7 +133,7 @@ void HomeSectionHeader::_rebuild()
     if (shown.showsCapacity) {
         _modeRow->addSpacing(8);
         _capacity = new UiBarToggle(
-            Icon::Bolt, AppTranslations::t(QStringLiteral("today"), german),
+            Icon::Bolt, texts(QStringLiteral("today")),
             {.active = shown.capacityActive, .showSwitch = true}, success,
             [this] { _state.capacity().toggleTodayCapacityOutline(); }, shown.capacityCount,
             shown.capacityTooltip, this);
@@ -138,8 +142,8 @@ void HomeSectionHeader::_rebuild()
     }
     if (!shown.list) {
         _completed = new UiBarToggle(
-            Icon::CheckCircle, AppTranslations::t(QStringLiteral("done"), german),
-            {.active = shown.completedActive}, success,
+            Icon::CheckCircle, texts(QStringLiteral("done")), {.active = shown.completedActive},
+            success,
             [this] {
                 if (_inputs.onToggleCompleted)
                     _inputs.onToggleCompleted();
@@ -153,7 +157,7 @@ void HomeSectionHeader::_rebuild()
 
 void HomeSectionHeader::paintEvent(QPaintEvent *)
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     QPainter p(this);
     p.fillRect(rect(), kit_look::withAlpha(look.card, look.dark ? 0.92 : 0.94));
     p.fillRect(QRect(0, height() - 1, width(), 1), look.divider);

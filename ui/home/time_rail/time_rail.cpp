@@ -9,11 +9,11 @@
 #include "home/time_rail/time_rail_button.h"
 #include "home/time_rail/time_rail_range_modal.h"
 #include "home/time_rail/time_rail_track.h"
+#include "look/kit_look_provider.h"
 #include "mail/meetings/m365_meeting_detail_modal.h"
 #include "mail/meetings/meeting_detail_modal.h"
 #include "records/client_id.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "time/domain_clock.h"
 #include "workspaces/workspaces_store.h"
 
@@ -65,8 +65,9 @@ TimeRail::TimeRail(AppState &state, QWidget *parent)
     StateStore::subscribe(state.capacity(), this, StateAspect::Capacity | StateAspect::Velocity,
                           follow);
     StateStore::subscribe(state.accounts(), this, state_aspects::accounts, follow);
-    StateStore::subscribe(state.settings(), this, state_aspects::look | StateAspect::Features,
+    StateStore::subscribe(state.settings(), this, StateAspect::Appearance | StateAspect::Features,
                           follow);
+    connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, follow);
     refresh();
 }
 
@@ -74,7 +75,6 @@ void TimeRail::refresh()
 {
     const WorkspacesStore &workspaces = _state.workspaces();
     const CapacityStore &capacity = _state.capacity();
-    const SettingsStore &settings = _state.settings();
     TimeRailModel::Inputs in;
     in.meetings = capacity.meetings();
     in.selectedDay = workspaces.selectedDay();
@@ -83,7 +83,7 @@ void TimeRail::refresh()
     in.railEndHour = workspaces.railEndHour();
     in.workStartHour = workspaces.workStartHour();
     in.workEndHour = workspaces.workEndHour();
-    in.german = settings.isGerman();
+    in.texts = kit_look::current().translator();
     in.totalFreeMinutesToday = capacity.totalFreeMinutesToday();
     in.todayMeetingsMinutes = capacity.todayMeetingsMinutes();
     in.todayRemainingMeetingsMinutes = capacity.todayRemainingMeetingsMinutes();
@@ -103,14 +103,12 @@ void TimeRail::refresh()
 
 void TimeRail::_restyle()
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     const SettingsStore &settings = _state.settings();
     const QColor rail =
         TimeRailModel::railColor(settings.primaryColor(), settings.isGrayscale(), look.dark);
-    const bool german = look.german;
-    const auto t = [german](const char *key) {
-        return AppTranslations::t(QString::fromLatin1(key), german);
-    };
+    const Translator texts = look.translator();
+    const auto t = [texts](const char *key) { return texts(QString::fromLatin1(key)); };
 
     TimeRailButton::Parts framed;
     framed.foreground = look.onSurface;
@@ -207,16 +205,16 @@ TimeRail::MeetingDetails TimeRail::_openMeetingDetails(const Meeting &meeting)
 void TimeRail::_openRangePicker()
 {
     if (KitWindowHost *host = KitWindowHost::of(this))
-        host->open(new TimeRailRangeModal(_state), {});
+        host->open(new TimeRailRangeModal(_state.workspaces()), {});
 }
 
 void TimeRail::_addMeetingAsTask(const Meeting &meeting)
 {
-    const bool german = _state.settings().isGerman();
+    const Translator texts = kit_look::current().translator();
     Node node =
-        TimeRailModel::taskFromMeeting(meeting, client_id::next(QStringLiteral("task-")), german);
+        TimeRailModel::taskFromMeeting(meeting, client_id::next(QStringLiteral("task-")), texts);
     // The task shows at once; its write goes on, and a failed one is reported by the board.
     _state.board().addNode(std::move(node), {.selectAfterAdd = false, .spotlight = true});
-    _state.messages().show(TimeRailModel::taskAddedText(meeting, german), SnackTone::Success,
+    _state.messages().show(TimeRailModel::taskAddedText(meeting, texts), SnackTone::Success,
                            SnackIcon::None, TimeRailModel::taskAddedSnackMs);
 }

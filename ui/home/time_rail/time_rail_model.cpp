@@ -51,13 +51,12 @@ QColor TimeRailModel::railColor(QRgb primary, bool grayscale, bool dark)
     return QColor::fromRgba(primary);
 }
 
-QString TimeRailModel::blockTooltip(const Meeting &meeting, bool german)
+QString TimeRailModel::blockTooltip(const Meeting &meeting, const Translator &texts)
 {
     QString text = meeting.title + QLatin1Char('\n') + date_utils::formatTimeHm(meeting.startTime) +
                    QStringLiteral(" - ") + date_utils::formatTimeHm(meeting.endTime);
     if (meeting.isTentative)
-        text += QLatin1Char('\n') +
-                AppTranslations::t(QStringLiteral("meeting_tentative_badge"), german);
+        text += QLatin1Char('\n') + texts(QStringLiteral("meeting_tentative_badge"));
     return text;
 }
 
@@ -75,7 +74,8 @@ TimeRailModel::eventForMeeting(const Meeting &meeting, const QList<CalendarEvent
     return std::nullopt;
 }
 
-Node TimeRailModel::taskFromMeeting(const Meeting &meeting, const QString &id, bool german)
+Node TimeRailModel::taskFromMeeting(const Meeting &meeting, const QString &id,
+                                    const Translator &texts)
 {
     const QDateTime start = instants::toLocal(meeting.startTime);
     const QDateTime end = instants::toLocal(meeting.endTime);
@@ -84,9 +84,9 @@ Node TimeRailModel::taskFromMeeting(const Meeting &meeting, const QString &id, b
     if (meeting.description && !meeting.description->isEmpty())
         node.body = meeting.description;
     else
-        node.body = AppTranslations::t(QStringLiteral("time_rail_imported_from_calendar"), german,
-                                       {{QStringLiteral("st"), date_utils::formatTimeHm(start)},
-                                        {QStringLiteral("et"), date_utils::formatTimeHm(end)}});
+        node.body = texts(QStringLiteral("time_rail_imported_from_calendar"),
+                          {{QStringLiteral("st"), date_utils::formatTimeHm(start)},
+                           {QStringLiteral("et"), date_utils::formatTimeHm(end)}});
     node.facets = {QStringLiteral("task")};
     node.stars = 0;
     node.status = QStringLiteral("open");
@@ -101,19 +101,19 @@ Node TimeRailModel::taskFromMeeting(const Meeting &meeting, const QString &id, b
     return node;
 }
 
-QString TimeRailModel::taskAddedText(const Meeting &meeting, bool german)
+QString TimeRailModel::taskAddedText(const Meeting &meeting, const Translator &texts)
 {
-    return AppTranslations::t(QStringLiteral("email_detail_task_added_canvas"), german,
-                              {{QStringLiteral("title"), meeting.title}});
+    return texts(QStringLiteral("email_detail_task_added_canvas"),
+                 {{QStringLiteral("title"), meeting.title}});
 }
 
 TimeRailModel TimeRailModel::build(const Inputs &in)
 {
     TimeRailModel m;
     m.inputs = in;
-    const bool german = in.german;
-    const auto t = [german](const char *key, const AppTranslations::Args &args = {}) {
-        return AppTranslations::t(QString::fromLatin1(key), german, args);
+    const Translator &texts = in.texts;
+    const auto t = [texts](const char *key, const AppTranslations::Args &args = {}) {
+        return texts(QString::fromLatin1(key), args);
     };
 
     m.spanHours = std::clamp(in.railEndHour - in.railStartHour, 1, 24);
@@ -133,15 +133,16 @@ TimeRailModel TimeRailModel::build(const Inputs &in)
             m.dayMeetings.append(meeting);
     m.blocks = rail_layout::buildRailBlocks(m.dayMeetings, day, in.railStartHour, m.spanMinutes);
 
-    m.dateLabel = date_utils::weekdayLong(day.dayOfWeek(), german) + QStringLiteral(", ") +
-                  QString::number(day.day()) + QStringLiteral(". ") +
-                  date_utils::monthLong(day.month(), german);
+    m.dateLabel = date_utils::weekdayLong(day.dayOfWeek(), texts.isGerman()) +
+                  QStringLiteral(", ") + QString::number(day.day()) + QStringLiteral(". ") +
+                  date_utils::monthLong(day.month(), texts.isGerman());
     m.showCaldav = in.calendarAccountCount > 0;
     m.caldavTooltip = t("time_rail_caldav_calendars_active",
                         {{QStringLiteral("count"), in.calendarAccountCount}});
 
     const QString freeText = durationText(in.totalFreeMinutesToday);
-    QString freePart = freeText + (german ? QStringLiteral(" frei") : QStringLiteral(" free"));
+    QString freePart =
+        freeText + (texts.isGerman() ? QStringLiteral(" frei") : QStringLiteral(" free"));
     if (in.throughputEnabled && in.throughputQualifyingDays >= in.throughputRequiredDays &&
         in.throughputCapacityMinutes > 0)
         freePart = t("time_rail_free_realistic",
@@ -149,8 +150,8 @@ TimeRailModel TimeRailModel::build(const Inputs &in)
                       {QStringLiteral("realistic"), durationText(in.todayRemainingWorkMinutes)}});
     const qsizetype count = m.dayMeetings.size();
     const QString noun =
-        german ? (count == 1 ? QStringLiteral("Termin") : QStringLiteral("Termine"))
-               : (count == 1 ? QStringLiteral("meeting") : QStringLiteral("meetings"));
+        texts.isGerman() ? (count == 1 ? QStringLiteral("Termin") : QStringLiteral("Termine"))
+                         : (count == 1 ? QStringLiteral("meeting") : QStringLiteral("meetings"));
     m.summaryText = freePart + QStringLiteral(" · ") + QString::number(count) + QLatin1Char(' ') +
                     noun + QStringLiteral(", ") + durationText(in.todayMeetingsMinutes);
     m.summaryTooltip =

@@ -4,6 +4,7 @@
 #include "records/calendar_event_item.h"
 #include "records/meeting.h"
 #include "records/node.h"
+#include "translator.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -32,7 +33,7 @@ public:
         int railEndHour = 24;
         int workStartHour = 8;
         int workEndHour = 18;
-        bool german = true;
+        Translator texts;
         int totalFreeMinutesToday = 0;
         int todayMeetingsMinutes = 0;
         int todayRemainingMeetingsMinutes = 0;
@@ -85,7 +86,7 @@ public:
     // The rail's own colour: the primary colour, or a neutral in the monochrome preset.
     static QColor railColor(QRgb primary, bool grayscale, bool dark);
     // The title, the times and, for a tentative meeting, its badge text; one per line.
-    static QString blockTooltip(const Meeting &meeting, bool german);
+    static QString blockTooltip(const Meeting &meeting, const Translator &texts);
 
     // The Microsoft 365 or Google event a meeting opens as (the first of the event lists that
     // matches its id or its calendar uid), or none: then the meeting opens as itself.
@@ -94,10 +95,10 @@ public:
                     const QList<CalendarEventItem> &googleEvents);
     // The open task a meeting becomes on the board: planned at its start for its length (30
     // minutes when it has none), with its description or a line naming its times.
-    static Node taskFromMeeting(const Meeting &meeting, const QString &id, bool german);
+    static Node taskFromMeeting(const Meeting &meeting, const QString &id, const Translator &texts);
     // The notice shown once the task is on the board, and how long it shows.
     static constexpr int taskAddedSnackMs = 3000;
-    static QString taskAddedText(const Meeting &meeting, bool german);
+    static QString taskAddedText(const Meeting &meeting, const Translator &texts);
 
     Inputs inputs;
     int spanHours = 24;

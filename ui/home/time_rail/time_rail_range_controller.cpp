@@ -22,8 +22,8 @@ QString TimeRailRangeController::subtitle() const
 {
     const QString name =
         _facts.workspaceName.isEmpty() ? QStringLiteral("Workspace") : _facts.workspaceName;
-    return AppTranslations::t(QStringLiteral("settings_work_hours_workspace_label"), _facts.german,
-                              {{QStringLiteral("name"), name}});
+    return _facts.texts(QStringLiteral("settings_work_hours_workspace_label"),
+                        {{QStringLiteral("name"), name}});
 }
 
 QString TimeRailRangeController::hourItem(int hour)
@@ -41,8 +41,8 @@ std::optional<QString> TimeRailRangeController::spanText() const
     if (!customSelected())
         return std::nullopt;
     const int count = std::clamp(shownEnd() - shownStart(), 1, 24);
-    return AppTranslations::t(QStringLiteral("time_rail_range_hours_span"), _facts.german,
-                              {{QStringLiteral("count"), count}});
+    return _facts.texts(QStringLiteral("time_rail_range_hours_span"),
+                        {{QStringLiteral("count"), count}});
 }
 
 QList<int> TimeRailRangeController::startHours()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translator.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,7 +23,7 @@ public:
         int railEndHour = 24;
         // Empty without a workspace or with a nameless one.
         QString workspaceName;
-        bool german = true;
+        Translator texts;
     };
     // Stores the range (the state clamps it again).
     using Store = std::function<void(int start, int end)>;

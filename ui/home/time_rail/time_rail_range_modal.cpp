@@ -1,14 +1,12 @@
 #include "home/time_rail/time_rail_range_modal.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "framing/kit_window_host.h"
 #include "framing/ui_ghost_icon_button.h"
 #include "home/time_rail/time_rail_model.h"
 #include "home/time_rail/time_rail_range_option.h"
 #include "icons/icon_view.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
+#include "look/kit_look_provider.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QComboBox>
@@ -35,11 +33,11 @@ QComboBox *rangeModalHourList(const QList<int> &hours, QWidget *parent)
 
 } // namespace
 
-TimeRailRangeModal::TimeRailRangeModal(AppState &state, QWidget *parent)
+TimeRailRangeModal::TimeRailRangeModal(WorkspacesStore &workspaces, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _workspaces(workspaces)
     , _controller(
-          [&state](int start, int end) { state.workspaces().setWorkspaceRailRange(start, end); })
+          [&workspaces](int start, int end) { workspaces.setWorkspaceRailRange(start, end); })
     , _icon(new IconView(Icon::Timeline, 22))
     , _title(new QLabel)
     , _subtitle(new QLabel)
@@ -120,10 +118,9 @@ TimeRailRangeModal::TimeRailRangeModal(AppState &state, QWidget *parent)
         _rebuild();
     });
 
-    StateStore::subscribe(state.workspaces(), this,
-                          StateAspect::WorkHours | StateAspect::Workspaces, [this] { _rebuild(); });
-    StateStore::subscribe(state.settings(), this, state_aspects::look, [this] { _rebuild(); });
-    _rebuild();
+    StateStore::subscribe(workspaces, this, StateAspect::WorkHours | StateAspect::Workspaces,
+                          [this] { _rebuild(); });
+    kit_look::follow(this, [this](const KitLook &) { _rebuild(); });
 }
 
 QSize TimeRailRangeModal::sizeHint() const
@@ -140,8 +137,8 @@ void TimeRailRangeModal::_close()
 
 void TimeRailRangeModal::_rebuild()
 {
-    const WorkspacesStore &workspaces = _state.workspaces();
-    const SettingsStore &settings = _state.settings();
+    const WorkspacesStore &workspaces = _workspaces;
+    const KitLook &look = kit_look::current();
     TimeRailRangeController::Facts facts;
     facts.workStartHour = workspaces.workStartHour();
     facts.workEndHour = workspaces.workEndHour();
@@ -149,16 +146,12 @@ void TimeRailRangeModal::_rebuild()
     facts.railEndHour = workspaces.railEndHour();
     if (const std::optional<Workspace> active = workspaces.activeWorkspace())
         facts.workspaceName = active->name;
-    facts.german = settings.isGerman();
+    facts.texts = look.translator();
     _controller.setFacts(facts);
 
-    const KitLook look = state_look::lookOf(_state);
-    const QColor accent =
-        TimeRailModel::railColor(settings.primaryColor(), settings.isGrayscale(), look.dark);
-    const bool german = facts.german;
-    const auto t = [german](const char *key) {
-        return AppTranslations::t(QString::fromLatin1(key), german);
-    };
+    const QColor accent = TimeRailModel::railColor(look.primary.rgba(), look.grayscale, look.dark);
+    const Translator &texts = facts.texts;
+    const auto t = [texts](const char *key) { return texts(QString::fromLatin1(key)); };
 
     _icon->setColor(accent);
     _title->setText(t("time_rail_range_title"));
@@ -202,7 +195,7 @@ void TimeRailRangeModal::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     const QRectF card = QRectF(rect()).adjusted(rangeModalInsetX + 0.5, rangeModalInsetY + 0.5,
                                                 -rangeModalInsetX - 0.5, -rangeModalInsetY - 0.5);
     QPainterPath shadow;
@@ -214,8 +207,7 @@ void TimeRailRangeModal::paintEvent(QPaintEvent *)
     p.setPen(QPen(look.divider, 1));
     p.drawPath(box);
 
-    const QColor accent = TimeRailModel::railColor(_state.settings().primaryColor(),
-                                                   _state.settings().isGrayscale(), look.dark);
+    const QColor accent = TimeRailModel::railColor(look.primary.rgba(), look.grayscale, look.dark);
     const bool custom = _controller.customSelected();
     const QRectF customBox = QRectF(_custom->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
     TimeRailRangeOption::paintChoiceFrame(p, customBox, custom, accent, look.dark ? 0.12 : 0.06,

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class AppState;
+class WorkspacesStore;
 class IconView;
 class QComboBox;
 class QLabel;
@@ -22,7 +22,7 @@ class TimeRailRangeModal : public QWidget
 public:
     static constexpr int cardWidth = 420;
 
-    explicit TimeRailRangeModal(AppState &state, QWidget *parent = nullptr);
+    explicit TimeRailRangeModal(WorkspacesStore &workspaces, QWidget *parent = nullptr);
 
     const TimeRailRangeController &controller() const { return _controller; }
     TimeRailRangeOption *fullDayOption() const { return _fullDay; }
@@ -43,7 +43,7 @@ private:
     void _rebuild();
     void _close();
 
-    AppState &_state;
+    WorkspacesStore &_workspaces;
     TimeRailRangeController _controller;
     IconView *_icon;
     QLabel *_title;

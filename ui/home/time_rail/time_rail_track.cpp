@@ -28,7 +28,7 @@ QString timeRailPaintKey(const TimeRailModel &m)
                       .arg(m.inputs.workStartHour)
                       .arg(m.inputs.workEndHour)
                       .arg(m.showNowLine ? m.nowMinute : -999)
-                      .arg(m.inputs.german);
+                      .arg(m.inputs.texts.isGerman());
     for (const RailBlock &b : m.blocks)
         key += QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9;")
                    .arg(b.meeting.id, b.meeting.title, b.meeting.color.value_or(QString()))
@@ -94,7 +94,7 @@ QString TimeRailTrack::toolTipAt(const QPoint &point) const
 {
     const int block = _blockAt(point);
     if (block >= 0)
-        return TimeRailModel::blockTooltip(_model.blocks.at(block).meeting, _model.inputs.german);
+        return TimeRailModel::blockTooltip(_model.blocks.at(block).meeting, _model.inputs.texts);
     const TimeRailModel::Track track = geometry();
     if (track.band && track.band->contains(point))
         return _model.workBandTooltip;

@@ -1,18 +1,14 @@
 #include "home/top_bar/home_search_field.h"
 
-#include "app_state/app_state.h"
 #include "icons/icon_cache.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
+#include "look/kit_look_provider.h"
 
 #include <QAction>
 
-HomeSearchField::HomeSearchField(AppState &state, const QString &key, const QString &hint,
-                                 const QString &value,
+HomeSearchField::HomeSearchField(const QString &key, const QString &hint, const QString &value,
                                  std::function<void(const QString &text)> onChanged,
                                  QWidget *parent)
     : QLineEdit(value, parent)
-    , _state(state)
     , _key(key)
 {
     setObjectName(key);
@@ -26,8 +22,7 @@ HomeSearchField::HomeSearchField(AppState &state, const QString &key, const QStr
                 if (onChanged)
                     onChanged(text);
             });
-    StateStore::subscribe(state.settings(), this, state_aspects::look, [this] { _restyle(); });
-    _restyle();
+    kit_look::follow(this, [this](const KitLook &look) { _restyle(look); });
 }
 
 void HomeSearchField::setHint(const QString &hint)
@@ -36,9 +31,8 @@ void HomeSearchField::setHint(const QString &hint)
         setPlaceholderText(hint);
 }
 
-void HomeSearchField::_restyle()
+void HomeSearchField::_restyle(const KitLook &look)
 {
-    const KitLook look = state_look::lookOf(_state);
     for (QAction *action : actions())
         removeAction(action);
     addAction(icon_cache::icon(Icon::Search, 16, look.muted), QLineEdit::LeadingPosition);

@@ -2,9 +2,9 @@
 
 #include <QLineEdit>
 
-#include <functional>
+struct KitLook;
 
-class AppState;
+#include <functional>
 
 // The bar's search input: a search icon, the hint, a faint fill and an accent border while
 // focused. It hands on the whole text after every edit and delays nothing itself.
@@ -13,7 +13,7 @@ class HomeSearchField : public QLineEdit
     Q_OBJECT
 
 public:
-    HomeSearchField(AppState &state, const QString &key, const QString &hint, const QString &value,
+    HomeSearchField(const QString &key, const QString &hint, const QString &value,
                     std::function<void(const QString &text)> onChanged, QWidget *parent = nullptr);
 
     // "search-board" or "search-notes": a new key makes a new field.
@@ -21,8 +21,7 @@ public:
     void setHint(const QString &hint);
 
 private:
-    void _restyle();
+    void _restyle(const KitLook &look);
 
-    AppState &_state;
     QString _key;
 };

@@ -10,9 +10,9 @@
 #include "home/top_bar/home_search_field.h"
 #include "home/top_bar/sync_status_badge.h"
 #include "icons/icon_painter.h"
+#include "look/kit_look_provider.h"
 #include "settings/settings_store.h"
 #include "shortcuts/keyboard_shortcut_utils.h"
-#include "state_bridge/state_look_feed.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QFontMetricsF>
@@ -60,9 +60,12 @@ HomeTopBar::HomeTopBar(AppState &state, Inputs inputs, QWidget *parent)
 
     const auto rebuild = [this] { _rebuild(); };
     StateStore::subscribe(state.settings(), this,
-                          state_aspects::look | StateAspect::Features | StateAspect::Shortcut,
+                          StateAspect::Appearance | StateAspect::Features | StateAspect::Shortcut,
                           rebuild);
-    StateStore::subscribe(state.board(), this, StateAspect::History | StateAspect::Filters,
+    connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, rebuild);
+    // The board notes the remembered creation mode as one of its features.
+    StateStore::subscribe(state.board(), this,
+                          StateAspect::History | StateAspect::Filters | StateAspect::Features,
                           rebuild);
     StateStore::subscribe(state.accounts(), this, StateAspect::Mail, rebuild);
     StateStore::subscribe(state.workspaces(), this, StateAspect::Workspaces,
@@ -84,11 +87,11 @@ void HomeTopBar::setView(const QString &section, const QString &viewMode, const 
 HomeTopBarModel HomeTopBar::model() const
 {
     const SettingsStore &settings = _state.settings();
-    const QString control = settings.tr(QStringLiteral("quick_capture_mod_ctrl"));
+    const QString control = kit_look::current().text(QStringLiteral("quick_capture_mod_ctrl"));
     HomeTopBarFacts facts;
     facts.section = _inputs.section;
     facts.viewMode = _inputs.viewMode;
-    facts.german = settings.language() != QLatin1String("en");
+    facts.texts = kit_look::current().translator();
     facts.hasWorkspaces = !_state.workspaces().workspaces().isEmpty();
     facts.emailEnabled = settings.features().enableEmail();
     facts.lastCreateMode = _state.board().lastCreateMode();
@@ -97,9 +100,9 @@ HomeTopBarModel HomeTopBar::model() const
         keyboard_shortcut_utils::shortcutLabel(settings.quickCaptureShortcut(), false, control);
     facts.fallbackLabel = keyboard_shortcut_utils::shortcutLabel(
         keyboard_shortcut_utils::quickCaptureFallbackSpec(false), false, control);
-    facts.success = QColor::fromRgba(settings.successColor());
-    facts.note = QColor::fromRgba(settings.getFacetColor(QStringLiteral("note")));
-    facts.accent = QColor::fromRgba(settings.primaryAccentColor());
+    facts.success = kit_look::current().success;
+    facts.note = kit_look::current().note;
+    facts.accent = kit_look::current().accent;
     return HomeTopBarModel::of(facts);
 }
 
@@ -152,7 +155,7 @@ void HomeTopBar::_rebuildSearch(const HomeTopBarModel &shown)
             if (_inputs.onNotesQueryChanged)
                 _inputs.onNotesQueryChanged(text);
         };
-    _search = new HomeSearchField(_state, shown.searchKey, shown.searchHint,
+    _search = new HomeSearchField(shown.searchKey, shown.searchHint,
                                   board ? _state.filters().searchQuery() : _inputs.notesQuery,
                                   std::move(changed), _searchSlot);
     _searchSlot->layout()->addWidget(_search);
@@ -166,10 +169,8 @@ void HomeTopBar::_rebuildActions(const HomeTopBarModel &shown)
     while (_actions->count() > 2)
         delete _actions->takeAt(2);
     BoardStore &board = _state.board();
-    const bool german = _state.settings().language() != QLatin1String("en");
-    const auto t = [german](const char *key) {
-        return AppTranslations::t(QString::fromLatin1(key), german);
-    };
+    const Translator texts = kit_look::current().translator();
+    const auto t = [texts](const char *key) { return texts(QString::fromLatin1(key)); };
     _undo = new UiGhostIconButton(Icon::Undo, t("undo_tooltip"),
                                   board.history().canUndo()
                                       ? std::function<void()>([&board] { board.history().undo(); })
@@ -191,8 +192,7 @@ void HomeTopBar::_rebuildActions(const HomeTopBarModel &shown)
                 if (_inputs.onOpenInbox)
                     _inputs.onOpenInbox();
             },
-            QColor::fromRgba(_state.settings().primaryAccentColor()),
-            _state.mail().unreadEmailsCount(), this);
+            kit_look::current().accent, _state.mail().unreadEmailsCount(), this);
         _inbox->setObjectName(QStringLiteral("topBarInbox"));
         _actions->addWidget(_inbox);
     }
@@ -204,13 +204,13 @@ void HomeTopBar::_rebuildActions(const HomeTopBarModel &shown)
     create.icon = shown.createIcon;
     create.tooltip = shown.createTooltip;
     if (shown.create == HomeTopBarModel::Create::NewNote) {
-        create.color = QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("note")));
+        create.color = kit_look::current().note;
         create.onPressed = [this] {
             if (_inputs.onNewNote)
                 _inputs.onNewNote();
         };
     } else {
-        create.color = QColor::fromRgba(_state.settings().primaryColor());
+        create.color = kit_look::current().primary;
         const bool form = shown.formMode;
         create.onPressed = [this, form] {
             const auto &open = form ? _inputs.onCreateForm : _inputs.onQuickCapture;
@@ -239,7 +239,7 @@ void HomeTopBar::_chooseCreateMode(const QString &value)
 
 void HomeTopBar::paintEvent(QPaintEvent *)
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook &look = kit_look::current();
     const HomeTopBarModel shown = model();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -5,7 +5,7 @@
 HomeTopBarModel HomeTopBarModel::of(const HomeTopBarFacts &facts)
 {
     const auto t = [&facts](const char *key, const AppTranslations::Args &args = {}) {
-        return AppTranslations::t(QString::fromLatin1(key), facts.german, args);
+        return facts.texts(QString::fromLatin1(key), args);
     };
     HomeTopBarModel model;
     const bool list = facts.viewMode == QLatin1String("list");
@@ -51,7 +51,7 @@ HomeTopBarModel HomeTopBarModel::of(const HomeTopBarFacts &facts)
     return model;
 }
 
-SyncBadgeModel SyncBadgeModel::of(bool offline, int pending, bool german)
+SyncBadgeModel SyncBadgeModel::of(bool offline, int pending, const Translator &texts)
 {
     SyncBadgeModel model;
     model.visible = offline || pending > 0;
@@ -59,10 +59,10 @@ SyncBadgeModel SyncBadgeModel::of(bool offline, int pending, bool german)
         return model;
     if (pending > 0) {
         model.countText = pending >= 100 ? QStringLiteral("99+") : QString::number(pending);
-        model.tooltip = AppTranslations::t(QStringLiteral("sync_pending_count"), german,
-                                           {{QStringLiteral("count"), pending}});
+        model.tooltip =
+            texts(QStringLiteral("sync_pending_count"), {{QStringLiteral("count"), pending}});
     } else {
-        model.tooltip = AppTranslations::t(QStringLiteral("sync_offline_tooltip"), german);
+        model.tooltip = texts(QStringLiteral("sync_offline_tooltip"));
     }
     return model;
 }

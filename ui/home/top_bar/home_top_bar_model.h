@@ -1,6 +1,7 @@
 #pragma once
 
 #include "icons/icon.h"
+#include "translator.h"
 
 #include <QColor>
 #include <QList>
@@ -12,7 +13,7 @@ struct HomeTopBarFacts
 {
     QString section = QStringLiteral("canvas"); // "canvas", "notes" or "velocity"
     QString viewMode = QStringLiteral("canvas");
-    bool german = true;
+    Translator texts;
     bool hasWorkspaces = false;
     bool emailEnabled = false;
     QString lastCreateMode = QStringLiteral("quick");
@@ -59,5 +60,5 @@ struct SyncBadgeModel
     QString countText;
     QString tooltip;
 
-    static SyncBadgeModel of(bool offline, int pending, bool german);
+    static SyncBadgeModel of(bool offline, int pending, const Translator &texts);
 };

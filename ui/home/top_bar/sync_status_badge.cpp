@@ -25,7 +25,7 @@ void SyncStatusBadge::_follow()
 {
     const SyncCoordinator *pending = _state.syncPendingCountListenable();
     _model = SyncBadgeModel::of(_sync && _sync->isOffline(), pending ? pending->pendingCount() : 0,
-                                look().german);
+                                look().translator());
     setToolTip(_model.tooltip);
     // The square and the 8 px after it; no size at all while there is nothing to tell.
     setFixedSize(_model.visible ? QSize(36 + 8, 36) : QSize(0, 0));
