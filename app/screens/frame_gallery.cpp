@@ -136,7 +136,7 @@ QWidget *demoBanner(AppState &state, bool dark)
     page->setPalette(palette);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(20, 12, 20, 10);
-    column->addWidget(new OnboardingDemoBanner(state.session()));
+    column->addWidget(new OnboardingDemoBanner(ScreenStores::of(state).session));
     column->addStretch(1);
     return page;
 }

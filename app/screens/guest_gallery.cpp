@@ -81,7 +81,7 @@ enum class DialogPicture { account, sent, passwordError };
 
 QWidget *guestGalleryDialog(AppState &state, DialogPicture picture)
 {
-    auto *dialog = new GuestAccountDialog(state.settings(), guestGalleryCalls(),
+    auto *dialog = new GuestAccountDialog(ScreenStores::of(state).settings, guestGalleryCalls(),
                                           picture == DialogPicture::passwordError);
     const auto fill = [dialog](const char *name, const QString &text) {
         dialog->findChild<QLineEdit *>(QString::fromLatin1(name))->setText(text);
@@ -116,14 +116,14 @@ QList<ScreenEntry> pages()
     QList<ScreenPicture> list{
         {QStringLiteral("guest-start"), QStringLiteral("/demo"),
          [](AppState &state, AppRouter &router, bool) -> QWidget * {
-             return new GuestStartScreen(state.settings(), router,
-                                         new GuestStartController(state.settings(), router,
+             return new GuestStartScreen(ScreenStores::of(state).settings, router,
+                                         new GuestStartController(ScreenStores::of(state).settings, router,
                                                                   guestGalleryOpening, QLocale()));
          }},
         {QStringLiteral("guest-start-failed"), QStringLiteral("/demo"),
          [](AppState &state, AppRouter &router, bool) -> QWidget * {
-             return new GuestStartScreen(state.settings(), router,
-                                         new GuestStartController(state.settings(), router,
+             return new GuestStartScreen(ScreenStores::of(state).settings, router,
+                                         new GuestStartController(ScreenStores::of(state).settings, router,
                                                                   guestGalleryRefused, QLocale()));
          }},
     };
@@ -137,7 +137,7 @@ QList<ScreenEntry> pages()
                      }});
     list.append({QStringLiteral("guest-settings-card"), at, [](AppState &state, AppRouter &, bool) {
                      auto *card =
-                         new GuestAccountSettingsCard(state.settings(), guestGalleryCalls());
+                         new GuestAccountSettingsCard(ScreenStores::of(state).settings, guestGalleryCalls());
                      card->setFixedWidth(560);
                      return guestGalleryPage(card);
                  }});

@@ -340,7 +340,7 @@ void QuickCaptureModal::_refreshChips()
     Node preview(QStringLiteral("quick-capture"));
     preview.projectId = e.projectId;
     _projectChip->setNode(preview);
-    _projectChip->setVisible(!_board.projects().isEmpty());
+    _projectChip->setVisible(!_board.projects().projects().isEmpty());
     if (e.date)
         _dateChip->setChip(
             Icon::Calendar,

@@ -570,7 +570,7 @@ void ZoomViewModal::_refreshBody()
         actions.onZoom = [this](const Node &node) { _view._pushZoom(node); };
         actions.onRemove = [this](const QString &id) { _view._handleRemoveFromCurrentParent(id); };
         actions.onToggleDone = [this](QWidget *context, const Node &node, Prompter &prompter) {
-            toggle_done_with_prompt::toggleDoneWithPrompt(_state, context, node, prompter);
+            toggle_done_with_prompt::toggleDoneWithPrompt(_state.board(), context, node, prompter);
         };
         const int at = _description ? 1 : 0;
         if (grouped) {

@@ -103,8 +103,8 @@ void TestNotesHomeSection::aLanguageOrModeSwitchRedrawsEveryOpenScreen()
     Node task(QStringLiteral("t"), QStringLiteral("Write the offer"));
     Node note = studioNote("n", "Offer notes", std::nullopt, "draft");
     note.parentId = QStringLiteral("t");
-    _state->board()._nodes(NodeList::fromNodes({task, note}));
-    _state->settings().setEnableNotesStudio(true);
+    _state->board().setNodes(NodeList::fromNodes({task, note}));
+    _state->settings().features().setEnableNotesStudio(true);
     FileDropHub hub;
     HomePage page(*_state, HomePage::Services{.dropHub = &hub});
     page.controller().isAdmin = [] { return false; };

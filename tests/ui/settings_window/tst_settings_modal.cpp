@@ -331,13 +331,13 @@ void TestSettingsModal::boardEditKeepsTheWindowsWidgets_data()
 void TestSettingsModal::boardEditKeepsTheWindowsWidgets()
 {
     QFETCH(QString, key);
-    _state->board().addProject(Project("proj-web", "Website", "#8B5CF6"));
+    _state->projects().addProject(Project("proj-web", "Website", "#8B5CF6"));
     Node task;
     task.id = QStringLiteral("task-1");
     task.title = QStringLiteral("Brief");
     task.status = QStringLiteral("open");
     task.projectId = QStringLiteral("proj-web");
-    _state->board()._nodes(NodeList::fromNodes({task}));
+    _state->board().setNodes(NodeList::fromNodes({task}));
     SettingsModal &modal = open(key);
     settle();
     QList<QPointer<QWidget>> made;

@@ -64,7 +64,7 @@ void HomeProjectFilterSwitcher::_follow()
     updateGeometry();
     update();
     // Rows follow the filter themselves; only a changed list of projects makes the menu anew.
-    if (openMenu() && _menuProjects != _board.projects().size())
+    if (openMenu() && _menuProjects != _board.projects().projects().size())
         refillMenu();
 }
 
@@ -133,7 +133,7 @@ void HomeProjectFilterSwitcher::fillChoices(QMenu *menu)
         action->setData(project.id);
         menu->addAction(action);
     }
-    _menuProjects = int(_board.projects().size());
+    _menuProjects = int(_board.projects().projects().size());
 }
 
 void HomeProjectFilterSwitcher::choose(const QString &value)

@@ -111,9 +111,8 @@ void HomeTopBar::_rebuild()
     const HomeTopBarModel shown = model();
     _workspaces->setVisible(shown.showsWorkspaceSwitcher);
     _rebuildSearch(shown);
-    Shown next{shown, state_look::lookOf(_state), _state.settings().primaryColor(),
-               _state.mail().unreadEmailsCount(),
-               _state.settings().language() != QLatin1String("en")};
+    const KitLook &look = kit_look::current();
+    Shown next{shown, look, look.primary.rgba(), _state.mail().unreadEmailsCount(), look.german};
     if (_shown == next) {
         _followHistory();
         return;
