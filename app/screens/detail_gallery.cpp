@@ -137,11 +137,11 @@ void prepare(AppState &state, bool dark)
 {
     ScreenStores::of(state).settings.setDarkMode(dark);
     // The write is refused without a backend; the list is what the picture needs.
-    ScreenStores::of(state).board.projects().addProject(Project(QStringLiteral("office"),
-                                                     ScreenStores::of(state).settings.isGerman()
-                                                         ? QStringLiteral("Büro")
-                                                         : QStringLiteral("Office"),
-                                                     QStringLiteral("#DB2777")));
+    ScreenStores::of(state).board.projects().addProject(
+        Project(QStringLiteral("office"),
+                ScreenStores::of(state).settings.isGerman() ? QStringLiteral("Büro")
+                                                            : QStringLiteral("Office"),
+                QStringLiteral("#DB2777")));
     ScreenStores::of(state).board.setNodes(
         NodeList::fromNodes(detailFixtureNodes(ScreenStores::of(state).settings.isGerman())));
     // The panel is built from the kit's look: it follows the mode set above now, not a turn later.

@@ -117,14 +117,16 @@ QList<ScreenEntry> pages()
         {QStringLiteral("guest-start"), QStringLiteral("/demo"),
          [](AppState &state, AppRouter &router, bool) -> QWidget * {
              return new GuestStartScreen(ScreenStores::of(state).settings, router,
-                                         new GuestStartController(ScreenStores::of(state).settings, router,
-                                                                  guestGalleryOpening, QLocale()));
+                                         new GuestStartController(ScreenStores::of(state).settings,
+                                                                  router, guestGalleryOpening,
+                                                                  QLocale()));
          }},
         {QStringLiteral("guest-start-failed"), QStringLiteral("/demo"),
          [](AppState &state, AppRouter &router, bool) -> QWidget * {
              return new GuestStartScreen(ScreenStores::of(state).settings, router,
-                                         new GuestStartController(ScreenStores::of(state).settings, router,
-                                                                  guestGalleryRefused, QLocale()));
+                                         new GuestStartController(ScreenStores::of(state).settings,
+                                                                  router, guestGalleryRefused,
+                                                                  QLocale()));
          }},
     };
     const QList<QPair<QString, DialogPicture>> dialogs{
@@ -136,8 +138,8 @@ QList<ScreenEntry> pages()
                          return guestGalleryDialog(state, picture);
                      }});
     list.append({QStringLiteral("guest-settings-card"), at, [](AppState &state, AppRouter &, bool) {
-                     auto *card =
-                         new GuestAccountSettingsCard(ScreenStores::of(state).settings, guestGalleryCalls());
+                     auto *card = new GuestAccountSettingsCard(ScreenStores::of(state).settings,
+                                                               guestGalleryCalls());
                      card->setFixedWidth(560);
                      return guestGalleryPage(card);
                  }});

@@ -161,7 +161,9 @@ QWidget *completed(AppState &state, bool dark)
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);
     CompletedTasksSidebar::Inputs inputs;
-    inputs.completedTasks = [&state] { return ScreenStores::of(state).board.completion().completedTasks(); };
+    inputs.completedTasks = [&state] {
+        return ScreenStores::of(state).board.completion().completedTasks();
+    };
     auto *panel = new CompletedTasksSidebar(state, inputs);
     panel->searchField()->setText(QStringLiteral("lena"));
     row->addWidget(panel);

@@ -144,12 +144,12 @@ NodePtr zoomShotSetUp(AppState &state, bool dark)
     ScreenStores::of(state).settings.flushChanges();
     const bool german = ScreenStores::of(state).settings.isGerman();
     ScreenStores::of(state).board.setNodes(NodeList::fromNodes(zoomShotNodes(german)));
-    ScreenStores::of(state).board.projects().setGroupTitle(QStringLiteral("group-design"),
-                                                zoomShotText(german, "Gestaltung", "Design"));
-    ScreenStores::of(state).board.projects().setGroupTitle(QStringLiteral("group-content"),
-                                                zoomShotText(german, "Inhalte", "Content"));
+    ScreenStores::of(state).board.projects().setGroupTitle(
+        QStringLiteral("group-design"), zoomShotText(german, "Gestaltung", "Design"));
+    ScreenStores::of(state).board.projects().setGroupTitle(
+        QStringLiteral("group-content"), zoomShotText(german, "Inhalte", "Content"));
     ScreenStores::of(state).board.projects().setGroupTitle(QStringLiteral("group-later"),
-                                                zoomShotText(german, "Später", "Later"));
+                                                           zoomShotText(german, "Später", "Later"));
     ScreenStores::of(state).board.selectNode(
         ScreenStores::of(state).board.findNodeById(QStringLiteral("mockups")));
     return ScreenStores::of(state).board.findNodeById(QStringLiteral("launch"));
@@ -238,8 +238,8 @@ QWidget *window(AppState &state, bool dark, WindowPicture picture)
     under("footer", "home", "Fußzeile", "Footer", "task", below, 1);
     under("ideas", "home", "Ideensammlung", "Collected ideas", "note", std::nullopt, 0);
     ScreenStores::of(state).board.setNodes(NodeList::fromNodes(nodes));
-    ScreenStores::of(state).board.projects().setGroupTitle(above,
-                                                zoomShotText(german, "Oberhalb", "Above the fold"));
+    ScreenStores::of(state).board.projects().setGroupTitle(
+        above, zoomShotText(german, "Oberhalb", "Above the fold"));
     ScreenStores::of(state).board.projects().setGroupTitle(
         below, zoomShotText(german, "Unterhalb", "Below the fold"));
 

@@ -101,9 +101,9 @@ QuickCaptureController::Effective QuickCaptureController::effective() const
     e.effort = r.effortMinutes ? std::optional<qint64>(*r.effortMinutes) : _effortOverride;
     e.date = r.date ? r.date : _dateOverride;
     if (r.unmatchedProject)
-        e.suggestions =
-            quick_capture_parser::matchQuickCaptureProjects(*r.unmatchedProject, _board.projects().projects())
-                .mid(0, maxSuggestions);
+        e.suggestions = quick_capture_parser::matchQuickCaptureProjects(
+                            *r.unmatchedProject, _board.projects().projects())
+                            .mid(0, maxSuggestions);
     return e;
 }
 
@@ -201,8 +201,8 @@ void QuickCaptureController::_override(const QString &kind, const std::function<
     const bool typed = std::any_of(r.tokens.cbegin(), r.tokens.cend(),
                                    [&](const QuickCaptureToken &t) { return t.kind == kind; });
     if (typed) {
-        const QString rest =
-            quick_capture_parser::stripQuickCaptureKind(_line, _board.projects().projects(), kind, _today());
+        const QString rest = quick_capture_parser::stripQuickCaptureKind(
+            _line, _board.projects().projects(), kind, _today());
         _setLineAtEnd(rest.isEmpty() ? QString() : rest + u' ');
     }
     change();

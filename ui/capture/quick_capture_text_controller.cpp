@@ -83,8 +83,8 @@ QList<QuickCapturePiece> paintedPieces(const QString &line, const QuickCaptureRe
 QuickCaptureColours coloursOf(const BoardStore &board, const KitLook &look,
                               const QuickCaptureResult &parse)
 {
-    return {QColor::fromRgba(board.projects().getProjectColor(parse.projectId)), look.goal, look.warning,
-            look.accent};
+    return {QColor::fromRgba(board.projects().getProjectColor(parse.projectId)), look.goal,
+            look.warning, look.accent};
 }
 
 std::unique_ptr<QuickCaptureTextController> createQuickCaptureController()

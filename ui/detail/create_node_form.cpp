@@ -451,11 +451,12 @@ void CreateNodeForm::_refresh()
     _recurrenceEditor->refresh();
 
     const std::optional<QString> projectKey = UiProjectChip::projectKeyOf(draft);
-    const bool known = UiProjectChip::projectById(_stores.board.projects().projects(), projectKey).has_value();
-    _wash->show(
-        known ? std::optional<QColor>(QColor::fromRgba(_stores.board.projects().getProjectColor(projectKey)))
-              : std::nullopt,
-        kit_look::current().dark);
+    const bool known =
+        UiProjectChip::projectById(_stores.board.projects().projects(), projectKey).has_value();
+    _wash->show(known ? std::optional<QColor>(
+                            QColor::fromRgba(_stores.board.projects().getProjectColor(projectKey)))
+                      : std::nullopt,
+                kit_look::current().dark);
     emit heightChanged();
 }
 

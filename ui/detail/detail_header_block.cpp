@@ -107,7 +107,8 @@ void DetailHeaderBlock::setNode(const Node &node)
 
 void DetailHeaderBlock::_refresh()
 {
-    const Parts parts = partsFor(_node, !_board.projects().projects().isEmpty(), _board.linkedGoalOf(_node));
+    const Parts parts =
+        partsFor(_node, !_board.projects().projects().isEmpty(), _board.linkedGoalOf(_node));
     const Translator texts = kit_look::current().translator();
     const QColor muted = kit_look::current().muted;
     if (parts.checkable)

@@ -38,9 +38,9 @@ void DetailReminderEditor::refresh()
     const NodePtr node = _host.node ? _host.node() : nullptr;
     if (!node)
         return;
-    const DetailReminderModel::Parts parts =
-        DetailReminderModel::partsFor(*node, _host.settings && _host.settings->features().emailTaskReminders(),
-                                      kit_look::current().translator());
+    const DetailReminderModel::Parts parts = DetailReminderModel::partsFor(
+        *node, _host.settings && _host.settings->features().emailTaskReminders(),
+        kit_look::current().translator());
     const bool dark = kit_look::current().dark;
     QStringList labels;
     for (const DetailReminderModel::Pill &pill : parts.pills)

@@ -631,11 +631,12 @@ void DetailSidebar::_refresh()
         _goalCard->setNode(node);
     if (_fileCard)
         _fileCard->setNode(node);
-    const std::optional<Project> project =
-        UiProjectChip::projectById(_stores.board.projects().projects(), UiProjectChip::projectKeyOf(node));
-    _wash->colour = project ? std::optional<QColor>(QColor::fromRgba(
-                                  _stores.board.projects().getProjectColor(UiProjectChip::projectKeyOf(node))))
-                            : std::nullopt;
+    const std::optional<Project> project = UiProjectChip::projectById(
+        _stores.board.projects().projects(), UiProjectChip::projectKeyOf(node));
+    _wash->colour =
+        project ? std::optional<QColor>(QColor::fromRgba(
+                      _stores.board.projects().getProjectColor(UiProjectChip::projectKeyOf(node))))
+                : std::nullopt;
     _wash->dark = kit_look::current().dark;
     _wash->update();
     _dropZone->setDropEnabled(_kinds.drop);

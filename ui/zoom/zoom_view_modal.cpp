@@ -677,8 +677,8 @@ void ZoomViewModal::_refreshOverlay()
     } else if (creating && !_creator) {
         const Node current = _view._currentParent();
         _creator = new ZoomCreatorPanel(
-            DetailStores::of(_state), kit_look::current().dark, ZoomCardPalette::of(kit_look::current().dark).border,
-            current, _view.creatingFacet(),
+            DetailStores::of(_state), kit_look::current().dark,
+            ZoomCardPalette::of(kit_look::current().dark).border, current, _view.creatingFacet(),
             [this](const Node &node) { _view._finishCreatingNode(node); },
             [this] { _view._cancelCreating(); }, _overlay);
         _creator->show();

@@ -53,8 +53,9 @@ ProjectFilterModel HomeProjectFilterSwitcher::model() const
     facts.filters = board.filters().projectFilters();
     facts.texts = look().translator();
     facts.accent = look().accent;
-    return ProjectFilterModel::of(
-        facts, [&board](const QString &id) { return QColor::fromRgba(board.projects().getProjectColor(id)); });
+    return ProjectFilterModel::of(facts, [&board](const QString &id) {
+        return QColor::fromRgba(board.projects().getProjectColor(id));
+    });
 }
 
 void HomeProjectFilterSwitcher::_follow()

@@ -119,8 +119,9 @@ void HomeSectionRail::_apply()
     const KitLook &look = kit_look::current();
     const Translator texts = look.translator();
     const bool admin = _isAdmin ? _isAdmin() : _state.session().isAdmin();
-    const HomeRailModel model = HomeRailModel::of(_inputs.section, _inputs.viewMode, admin,
-                                                  settings.features().enableNotesStudio(), look.dark);
+    const HomeRailModel model =
+        HomeRailModel::of(_inputs.section, _inputs.viewMode, admin,
+                          settings.features().enableNotesStudio(), look.dark);
     const auto t = [texts](const QString &key) { return texts(key); };
     const QColor active = look.accent;
     const QColor inactive = look.dark ? QColor(0x94A3B8) : QColor(0x64748B);

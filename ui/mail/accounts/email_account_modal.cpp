@@ -76,7 +76,8 @@ EmailAccountFormCalls EmailAccountModal::callsOver(AccountsStore &accounts, Stat
     EmailAccountFormCalls calls;
     calls.testConnection = [store](QString accountType, QString host, int port, bool useSsl,
                                    QString username, QString password) {
-        return store->mail().testEmailConnection(accountType, host, port, useSsl, username, password);
+        return store->mail().testEmailConnection(accountType, host, port, useSsl, username,
+                                                 password);
     };
     calls.save = std::move(onSave);
     calls.showSnack = [shown](const QString &key) {

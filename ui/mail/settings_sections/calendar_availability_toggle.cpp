@@ -36,9 +36,9 @@ CalendarAvailabilityToggle::CalendarAvailabilityToggle(AccountsStore &accounts, 
 bool CalendarAvailabilityToggle::value() const
 {
     const AccountsStore &accounts = _accounts;
-    return settings_account_rows::availabilityOf(_kind, _accountId, accounts.connections().m365Connection(),
-                                                 accounts.connections().googleConnectionById(_accountId),
-                                                 accounts.allCalendarAccounts());
+    return settings_account_rows::availabilityOf(
+        _kind, _accountId, accounts.connections().m365Connection(),
+        accounts.connections().googleConnectionById(_accountId), accounts.allCalendarAccounts());
 }
 
 void CalendarAvailabilityToggle::_refresh()

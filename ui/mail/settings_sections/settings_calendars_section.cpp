@@ -102,8 +102,8 @@ void SettingsCalendarsSection::refresh()
     _intro->setTexts(look, calendarsText("settings_calendars_calendar_integration"),
                      calendarsText("settings_calendars_connect_calendar_keep_overview"),
                      calendarsText("settings_calendars_credentials_encrypted_secured_aes"));
-    const bool busy =
-        accounts.isSyncingCalendars() || accounts.connections().isSyncingM365() || accounts.connections().isAnyGoogleSyncing();
+    const bool busy = accounts.isSyncingCalendars() || accounts.connections().isSyncingM365() ||
+                      accounts.connections().isAnyGoogleSyncing();
     QPushButton *syncAll = syncAllButton();
     syncAll->setVisible(facts.showSyncAll);
     integration_parts::styleTextButton(

@@ -48,7 +48,8 @@ void SettingsM365MailCard::_rebuild(const QString &connectionId, bool mailScope)
     } else {
         _reconnect = integration_parts::textButton("m365MailReconnect");
         line->addWidget(_reconnect);
-        connect(_reconnect, &QPushButton::clicked, this, [at] { at->connections().startM365Auth(); });
+        connect(_reconnect, &QPushButton::clicked, this,
+                [at] { at->connections().startM365Auth(); });
     }
     _row = new SettingsAccountRow(footer, actions);
     _row->setObjectName(QStringLiteral("m365MailRow"));
