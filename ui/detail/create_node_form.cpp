@@ -183,6 +183,7 @@ CreateNodeForm::CreateNodeForm(DetailStores stores, Inputs inputs, QWidget *pare
     connect(&_stores.settings, &StateStore::changed, this, &CreateNodeForm::_refresh);
     connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this,
             &CreateNodeForm::_refresh);
+    kit_look::againWhenShown(this, [this] { _refresh(); });
     _refresh();
 }
 

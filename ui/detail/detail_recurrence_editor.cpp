@@ -94,6 +94,10 @@ DetailRecurrenceEditor::DetailRecurrenceEditor(DetailEditorHost host, QWidget *p
         _shown = false;
         refresh();
     });
+    kit_look::againWhenShown(this, [this] {
+        _shown = false;
+        refresh();
+    });
     refresh();
 }
 

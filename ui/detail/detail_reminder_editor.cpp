@@ -27,6 +27,10 @@ DetailReminderEditor::DetailReminderEditor(DetailEditorHost host, QWidget *paren
         _shown = false;
         refresh();
     });
+    kit_look::againWhenShown(this, [this] {
+        _shown = false;
+        refresh();
+    });
     // Whether e-mail reminders are on shows in the hint.
     if (_host.settings)
         connect(_host.settings, &StateStore::changed, this, &DetailReminderEditor::refresh);

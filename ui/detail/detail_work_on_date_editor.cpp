@@ -64,6 +64,10 @@ DetailWorkOnDateEditor::DetailWorkOnDateEditor(DetailEditorHost host, bool showP
         _shown = false;
         refresh();
     });
+    kit_look::againWhenShown(this, [this] {
+        _shown = false;
+        refresh();
+    });
     refresh();
 }
 

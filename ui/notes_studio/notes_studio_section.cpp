@@ -189,6 +189,7 @@ NotesStudioSection::NotesStudioSection(NotesStudioStores stores, Inputs inputs, 
         _scheduleRefresh();
     });
     _applyLook();
+    kit_look::againWhenShown(this, [this] { _applyLook(); });
     refresh();
 }
 

@@ -1,5 +1,8 @@
 #include "look/kit_look_provider.h"
 
+#include <QEvent>
+#include <QWidget>
+
 #include <utility>
 
 namespace {
@@ -41,7 +44,40 @@ KitLookProvider *KitLookProvider::install(KitLookProvider *provider)
     return std::exchange(installed, provider);
 }
 
+namespace {
+
+class FirstShow : public QObject
+{
+public:
+    FirstShow(QWidget *widget, std::function<void()> apply)
+        : QObject(widget)
+        , _apply(std::move(apply))
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            _apply();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> _apply;
+};
+
+} // namespace
+
 namespace kit_look {
+
+void againWhenShown(QWidget *widget, std::function<void()> apply)
+{
+    new FirstShow(widget, std::move(apply));
+}
 
 void follow(QObject *context, std::function<void(const KitLook &look)> apply)
 {

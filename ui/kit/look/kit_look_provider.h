@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+class QWidget;
+
 #include <functional>
 
 // The look the shared controls follow. The program installs one and keeps it in step with its
@@ -47,5 +49,10 @@ inline const KitLook &current()
 // language, text scale), while context lives. The way a screen that is not a KitWidget repaints
 // on a language or mode switch.
 void follow(QObject *context, std::function<void(const KitLook &look)> apply);
+
+// Calls apply once when the widget is first shown. Under the application's style sheet the
+// first polish gives a child its parent's font, so fonts set while a screen is built are set
+// again once it and its children are polished.
+void againWhenShown(QWidget *widget, std::function<void()> apply);
 
 } // namespace kit_look
