@@ -8,7 +8,7 @@
 #include "board_data/node_list.h"
 #include "board_fixture.h"
 #include "capacity/capacity_store.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "time/local_calendar.h"
 
 #include <QTemporaryDir>

@@ -11,7 +11,7 @@
 #include "front/local_backend.h"
 #include "services/backend.h"
 #include "services/supabase_service.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "sync/write_tracking_node_store.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "board_fixture.h"
 #include "client/backend_config.h"
 #include "front/local_backend.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 #include <QCoreApplication>
 #include <QDir>

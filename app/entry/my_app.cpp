@@ -10,7 +10,7 @@
 #include "router/app_router.h"
 #include "services/backend.h"
 #include "services/supabase_service.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "settings/settings_store.h"
 #include "shell/app_style.h"
 #include "shell/main_window.h"

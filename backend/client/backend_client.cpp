@@ -2,7 +2,7 @@
 
 #include "client/log.h"
 #include "client/pkce.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>

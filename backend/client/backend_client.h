@@ -4,8 +4,8 @@
 #include "client/http_request.h"
 #include "client/http_response.h"
 #include "client/result.h"
-#include "session/auth_response.h"
-#include "session/auth_state.h"
+#include "sign_in/auth_response.h"
+#include "sign_in/auth_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

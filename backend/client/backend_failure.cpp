@@ -2,7 +2,7 @@
 
 #include "client/data_api_error.h"
 #include "client/edge_function_error.h"
-#include "session/auth_error.h"
+#include "sign_in/auth_error.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -14,7 +14,7 @@
 #include "records/project.h"
 #include "records/workspace.h"
 #include "services/node_store.h"
-#include "session/auth_response.h"
+#include "sign_in/auth_response.h"
 #include "sync/sync_coordinator.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "sync/pending_writes_store.h"
 
 #include "client/log.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

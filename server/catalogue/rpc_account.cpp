@@ -1,6 +1,6 @@
 #include "catalogue/server_catalogue.h"
 
-#include "accounts/account_vault.h"
+#include "users/account_vault.h"
 #include "api/api_error.h"
 #include "api/server_options.h"
 #include "catalogue/rpc_registry.h"

@@ -1,6 +1,6 @@
 #include "connections/userjot_function.h"
 
-#include "accounts/jwt_signer.h"
+#include "users/jwt_signer.h"
 #include "connections/connection_replies.h"
 
 namespace wexo::server::userjot_function {

@@ -1,8 +1,8 @@
 #include "dashboard/admin_dashboard.h"
 
-#include "accounts/auth_service.h"
-#include "accounts/mail_outbox.h"
-#include "accounts/user_record.h"
+#include "users/auth_service.h"
+#include "users/mail_outbox.h"
+#include "users/user_record.h"
 #include "api/api_error.h"
 #include "api/function_store.h"
 #include "api/json_body.h"

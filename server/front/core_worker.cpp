@@ -1,8 +1,8 @@
 #include "front/core_worker.h"
 
-#include "accounts/auth_service.h"
-#include "accounts/jwt_signer.h"
-#include "accounts/session_issuer.h"
+#include "users/auth_service.h"
+#include "users/jwt_signer.h"
+#include "users/session_issuer.h"
 #include "api/api_error.h"
 #include "catalogue/rpc_registry.h"
 #include "catalogue/server_catalogue.h"

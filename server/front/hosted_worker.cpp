@@ -1,6 +1,6 @@
 #include "front/hosted_worker.h"
 
-#include "accounts/jwt_signer.h"
+#include "users/jwt_signer.h"
 #include "api/api_error.h"
 #include "api/caller.h"
 #include "front/server_core.h"

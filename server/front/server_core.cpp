@@ -1,9 +1,9 @@
 #include "front/server_core.h"
 
-#include "accounts/account_vault.h"
-#include "accounts/jwt_signer.h"
-#include "accounts/server_secrets.h"
-#include "accounts/session_issuer.h"
+#include "users/account_vault.h"
+#include "users/jwt_signer.h"
+#include "users/server_secrets.h"
+#include "users/session_issuer.h"
 #include "api/api_error.h"
 #include "catalogue/rpc_registry.h"
 #include "catalogue/scored_boards.h"

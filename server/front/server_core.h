@@ -1,7 +1,7 @@
 #pragma once
 
-#include "accounts/mail_outbox.h"
-#include "accounts/sign_in_limiter.h"
+#include "users/mail_outbox.h"
+#include "users/sign_in_limiter.h"
 #include "api/api_reply.h"
 #include "api/api_request.h"
 #include "api/server_options.h"

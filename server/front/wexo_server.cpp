@@ -1,6 +1,6 @@
 #include "front/wexo_server.h"
 
-#include "dashboard/guest_sweep.h"
+#include "front/guest_sweep.h"
 #include "front/http_front.h"
 #include "front/server_core.h"
 

@@ -1,6 +1,6 @@
 #include "functions/sqlite_function_store.h"
 
-#include "accounts/account_vault.h"
+#include "users/account_vault.h"
 #include "api/api_error.h"
 #include "catalogue/rpc_support.h"
 #include "connections/calendar_rows.h"

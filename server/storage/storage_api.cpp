@@ -1,6 +1,6 @@
 #include "storage/storage_api.h"
 
-#include "accounts/jwt_signer.h"
+#include "users/jwt_signer.h"
 #include "api/api_error.h"
 #include "api/json_body.h"
 #include "api/server_options.h"

@@ -9,7 +9,7 @@
 #include "app_translations.h"
 #include "client/backend_failure.h"
 #include "client/edge_invoke.h"
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "messages/state_messages.h"
 #include "services/supabase_service.h"
 #include "sync/sync_timers.h"

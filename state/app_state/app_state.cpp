@@ -17,7 +17,7 @@
 #include "app_translations.h"
 #include "services/supabase_service.h"
 #include "settings/settings_store.h"
-#include "settings/shared_prefs.h"
+#include "preferences/shared_prefs.h"
 #include "sync/sync_coordinator.h"
 #include "sync/sync_timers.h"
 #include "time/domain_clock.h"

@@ -10,7 +10,7 @@
 #include "notes/notes_store.h"
 #include "services/supabase_service.h"
 #include "session/session_store.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "settings/settings_store.h"
 #include "user_settings/preference_row_applier.h"
 #include "user_settings/setting_table.h"

@@ -11,7 +11,7 @@
 
 #include "client/backend_client.h"
 #include "services/supabase_service.h"
-#include "session/auth_state.h"
+#include "sign_in/auth_state.h"
 
 void AppState::_initSupabaseAuth()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 
 // Hands allowed addresses to the desktop's default handler.
 class DesktopUrlOpener : public UrlOpener

@@ -2,7 +2,7 @@
 #include "board/board_store.h"
 
 #include "insights/completion_history.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 namespace {
 

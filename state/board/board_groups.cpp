@@ -7,7 +7,7 @@
 
 #include "node_writes/pending_node_edits.h"
 #include "records/node.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "time/domain_clock.h"
 
 #include <QPointer>

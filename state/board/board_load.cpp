@@ -5,7 +5,7 @@
 #include "board/board_store.h"
 #include "board_data/node_reload_merge.h"
 #include "services/supabase_service.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "sync/write_tracking_node_store.h"
 
 #include <QJsonDocument>

@@ -9,7 +9,7 @@
 #include "records/node.h"
 #include "services/record_rows.h"
 #include "services/supabase_service.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "theme/color_utils.h"
 #include "time/domain_clock.h"
 

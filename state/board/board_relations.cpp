@@ -7,7 +7,7 @@
 #include "messages/state_messages.h"
 #include "records/client_id.h"
 #include "services/supabase_service.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "sync/write_tracking_node_store.h"
 #include "time/domain_clock.h"
 

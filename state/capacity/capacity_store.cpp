@@ -4,9 +4,9 @@
 
 #include "accounts/accounts_store.h"
 #include "messages/state_messages.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "settings/settings_store.h"
-#include "settings/shared_prefs.h"
+#include "preferences/shared_prefs.h"
 #include "store/state_log.h"
 #include "time/capacity_math.h"
 #include "time/domain_clock.h"

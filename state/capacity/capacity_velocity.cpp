@@ -9,7 +9,7 @@
 #include "insights/completion_history.h"
 #include "insights/insights.h"
 #include "insights/throughput.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "settings/settings_store.h"
 #include "time/capacity_math.h"
 #include "time/domain_clock.h"

@@ -4,9 +4,9 @@
 #include "messages/state_messages.h"
 #include "notes/notes_host.h"
 #include "services/supabase_service.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "settings/settings_store.h"
-#include "settings/shared_prefs.h"
+#include "preferences/shared_prefs.h"
 #include "store/state_log.h"
 #include "time/domain_clock.h"
 

@@ -7,7 +7,7 @@
 
 #include "app_translations.h"
 #include "services/supabase_service.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "store/state_log.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"

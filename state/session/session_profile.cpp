@@ -5,7 +5,7 @@
 
 #include "client/backend_client.h"
 #include "services/supabase_service.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "sync/sync_coordinator.h"
 
 #include <QPointer>

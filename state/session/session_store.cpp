@@ -4,7 +4,7 @@
 
 #include "messages/state_messages.h"
 #include "session/session_host.h"
-#include "settings/shared_prefs.h"
+#include "preferences/shared_prefs.h"
 #include "store/state_log.h"
 
 SessionStore::SessionStore(const LoadScope &scope, SessionHost &host, SupabaseService *service,

@@ -1,6 +1,6 @@
 #include "user_settings/setting_table.h"
 
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 #include <algorithm>
 #include <cmath>

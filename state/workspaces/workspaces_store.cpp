@@ -3,9 +3,9 @@
 
 #include "messages/state_messages.h"
 #include "services/supabase_service.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "settings/settings_store.h"
-#include "settings/shared_prefs.h"
+#include "preferences/shared_prefs.h"
 #include "store/state_log.h"
 #include "theme/color_utils.h"
 #include "time/date_utils.h"

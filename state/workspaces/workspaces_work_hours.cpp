@@ -2,7 +2,7 @@
 // used before any workspace is loaded, and the day the rail shows.
 #include "workspaces/workspaces_store.h"
 
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "settings/settings_store.h"
 #include "time/domain_clock.h"
 #include "work_time/work_time.h"

@@ -1,4 +1,4 @@
-#include "accounts/jwt_signer.h"
+#include "users/jwt_signer.h"
 #include "calendar_fixtures.h"
 #include "dovecot_server.h"
 #include "fake_oauth_provider.h"

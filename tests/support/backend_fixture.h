@@ -12,7 +12,7 @@
 #include "server_process.h"
 #include "services/backend.h"
 #include "services/supabase_service.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 #include <QList>
 #include <QStandardPaths>

@@ -4,7 +4,7 @@
 // For the parts of the state that live on the device alone; quick to make.
 
 #include "app_state/app_state.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 #include <QTemporaryDir>
 

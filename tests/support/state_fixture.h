@@ -14,7 +14,7 @@
 #include "result_value.h"
 #include "services/backend.h"
 #include "services/supabase_service.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "sync/guarded_node_writer.h"
 #include "sync/sync_coordinator.h"
 #include "sync/write_tracking_node_store.h"

@@ -1,5 +1,5 @@
 // A widget test must never read or write the person's own preferences, nor depend on their locale.
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>

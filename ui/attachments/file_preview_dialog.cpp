@@ -7,7 +7,7 @@
 #include "attachments/kit_image_loader.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "rules/file_utils.h"
 
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "app_translations.h"
 #include "attachments/file_addresses.h"
 #include "attachments/file_preview_dialog.h"
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "look/kit_popup.h"
 #include "rules/file_utils.h"
 

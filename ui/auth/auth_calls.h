@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/result.h"
-#include "session/auth_response.h"
+#include "sign_in/auth_response.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "app_translations.h"
 #include "auth/auth_calls.h"
 #include "auth/auth_error_utils.h"
-#include "session/auth_state.h"
+#include "sign_in/auth_state.h"
 #include "settings/settings_store.h"
 #include "translator.h"
 

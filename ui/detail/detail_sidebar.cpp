@@ -27,7 +27,7 @@
 #include "framing/ui_backdrop_blur.h"
 #include "framing/ui_section_header.h"
 #include "icons/icon_painter.h"
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "look/kit_look_provider.h"
 #include "messages/state_messages.h"
 #include "note_body/app_state_note_images.h"

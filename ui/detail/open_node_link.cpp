@@ -1,6 +1,6 @@
 #include "detail/open_node_link.h"
 
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "look/kit_look_provider.h"
 #include "messages/state_messages.h"
 

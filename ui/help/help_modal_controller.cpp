@@ -1,6 +1,6 @@
 #include "help/help_modal_controller.h"
 
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "outside/open_external_page.h"
 #include "outside/outside_addresses.h"
 

@@ -1,7 +1,7 @@
 #include "help/user_jot_service.h"
 
 #include "help/desktop_web_view_dialog.h"
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "look/ui_log.h"
 #include "outside/outside_addresses.h"
 

@@ -1,6 +1,6 @@
 #include "note_body/note_formatted_images.h"
 
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "look/kit_look_provider.h"
 #include "note_body/note_image_embed.h"
 #include "note_body/note_image_host.h"

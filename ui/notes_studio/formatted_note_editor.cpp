@@ -1,7 +1,7 @@
 #include "notes_studio/formatted_note_editor.h"
 
 #include "attachments/file_drop_zone.h"
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "look/kit_look_provider.h"
 #include "note_body/note_image_embed.h"
 #include "note_body/note_image_host.h"

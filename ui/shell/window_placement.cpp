@@ -1,6 +1,6 @@
 #include "shell/window_placement.h"
 
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 #include <QGuiApplication>
 #include <QScreen>

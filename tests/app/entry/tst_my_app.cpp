@@ -5,7 +5,7 @@
 #include "placeholders/not_found_page.h"
 #include "router/app_router.h"
 #include "services/backend.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "settings/settings_store.h"
 #include "shell/main_window.h"
 #include "shell/snack_bar_host.h"

@@ -4,7 +4,7 @@
 // test sets the canned answer and reads what went over the wire.
 
 #include "client/backend_client.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "stub_server.h"
 
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 #include "client/edge_function_error.h"
 #include "client/result.h"
 #include "records/json_type_error.h"
-#include "session/auth_error.h"
+#include "sign_in/auth_error.h"
 #include "test_registry.h"
 
 #include <QTest>

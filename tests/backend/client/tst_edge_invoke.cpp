@@ -3,7 +3,7 @@
 #include "client/edge_function_error.h"
 #include "client/edge_invoke.h"
 #include "result_value.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "stub_server.h"
 #include "test_registry.h"
 

@@ -2,7 +2,7 @@
 #include "client/backend_client.h"
 #include "client/data_api_error.h"
 #include "client/query_builder.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "stub_server.h"
 #include "test_registry.h"
 

@@ -7,7 +7,7 @@
 #include "server_process.h"
 #include "services/backend.h"
 #include "services/supabase_service.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "sync/guarded_node_writer.h"
 #include "sync/pending_writes_store.h"
 #include "sync/sync_coordinator.h"

@@ -1,4 +1,4 @@
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "sync/pending_writes_store.h"
 #include "test_registry.h"
 

@@ -2,7 +2,7 @@
 #include "client/data_api_error.h"
 #include "manual_sync_timers.h"
 #include "records/json_type_error.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "sync/pending_writes_store.h"
 #include "sync/sync_coordinator.h"
 #include "test_registry.h"

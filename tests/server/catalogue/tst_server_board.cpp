@@ -1,4 +1,4 @@
-#include "accounts/account_vault.h"
+#include "users/account_vault.h"
 #include "api/api_error.h"
 #include "app_translations.h"
 #include "board_client.h"

@@ -1,4 +1,4 @@
-#include "accounts/jwt_signer.h"
+#include "users/jwt_signer.h"
 #include "calendars/google_calendars.h"
 #include "fake_oauth_provider.h"
 #include "provider_fixtures.h"

@@ -3,7 +3,7 @@
 #include "client/backend_client.h"
 #include "result_value.h"
 #include "services/admin_service.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "test_registry.h"
 #include "test_server.h"
 #include "time/scoped_clock.h"

@@ -14,7 +14,7 @@
 #include "accounts/accounts_store.h"
 #include "client/backend_failure.h"
 #include "client/edge_function_error.h"
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "settings/settings_store.h"
 
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "app_state/app_state.h"
 #include "await_task.h"
 #include "board/board_store.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "test_registry.h"
 
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "fake_links.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
 #include "time/scoped_clock.h"

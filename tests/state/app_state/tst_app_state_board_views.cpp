@@ -1,6 +1,6 @@
 // Board groups, projects, filters, relations and comments of the application state.
 #include "board_items.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "settings/settings_store.h"
 #include "state_board.h"
 #include "test_registry.h"

@@ -5,7 +5,7 @@
 #include "board/board_store.h"
 #include "capacity/capacity_store.h"
 #include "device_state.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
 #include "test_zones.h"

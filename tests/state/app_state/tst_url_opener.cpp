@@ -1,4 +1,4 @@
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "test_registry.h"
 
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "messages/state_messages.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
 

@@ -1,4 +1,4 @@
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "test_registry.h"
 #include "user_settings/preference_row_applier.h"
 #include "user_settings/setting_table.h"

@@ -5,7 +5,7 @@
 
 #include "attachments/file_addresses.h"
 #include "attachments/node_file_actions.h"
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 
 #include <QCoro/QCoroSignal>
 #include <QHash>

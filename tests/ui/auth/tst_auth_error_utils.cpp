@@ -1,6 +1,6 @@
 #include "app_translations.h"
 #include "auth/auth_error_utils.h"
-#include "session/auth_error.h"
+#include "sign_in/auth_error.h"
 #include "test_registry.h"
 
 #include <QTest>

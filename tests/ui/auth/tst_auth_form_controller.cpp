@@ -2,7 +2,7 @@
 #include "app_translations.h"
 #include "auth/auth_form_controller.h"
 #include "fake_auth_calls.h"
-#include "session/auth_state.h"
+#include "sign_in/auth_state.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
 

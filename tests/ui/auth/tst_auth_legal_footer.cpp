@@ -2,7 +2,7 @@
 #include "app_translations.h"
 #include "auth/auth_legal_footer.h"
 #include "auth/auth_legal_link.h"
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "outside/open_external_page.h"
 #include "outside/outside_addresses.h"
 #include "settings/settings_store.h"

@@ -20,7 +20,7 @@
 #include "fed_kit_look.h"
 #include "formatted_text/ui_formatted_text.h"
 #include "framing/kit_window_host.h"
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "help/web_view_backend.h"
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -25,7 +25,7 @@
 #include "look/kit_motion.h"
 #include "selection/ui_segmented_track.h"
 #include "services/app_info_service.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "settings/settings_store.h"
 #include "stub_server.h"
 #include "widget_test_environment.h"

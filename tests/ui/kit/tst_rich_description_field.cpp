@@ -9,7 +9,7 @@
 #include "fake_prompter.h"
 #include "formatted_text/ui_formatted_text.h"
 #include "kit_looks.h"
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "look/kit_look_provider.h"
 #include "widget_test_environment.h"
 

@@ -7,7 +7,7 @@
 #include "fake_oauth_provider.h"
 #include "fake_prompter.h"
 #include "fed_kit_look.h"
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "mail/parts/integration_parts.h"
 #include "mail/settings_sections/settings_calendars_section.h"
 #include "mail/settings_sections/settings_google_account_row.h"

@@ -7,7 +7,7 @@
 #include "framing/floating_window_frame.h"
 #include "framing/kit_window_host.h"
 #include "home/time_rail/time_rail.h"
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "look/kit_motion.h"
 #include "mail/meetings/m365_meeting_detail_modal.h"
 #include "mail/meetings/meeting_detail_modal.h"

@@ -5,7 +5,7 @@
 #include "device_state.h"
 #include "fake_prompter.h"
 #include "fed_kit_look.h"
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "notes_studio/formatted_note_editor.h"
 #include "notes_studio/note_editor_toolbar.h"
 #include "notes_studio/note_rich_text_controller.h"

@@ -6,7 +6,7 @@
 #include "fed_kit_look.h"
 #include "files/dropped_file.h"
 #include "free_port.h"
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "note_body/note_image_embed.h"
 #include "note_body/note_image_host.h"
 #include "notes_studio/formatted_note_editor.h"

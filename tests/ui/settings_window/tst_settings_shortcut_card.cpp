@@ -4,7 +4,7 @@
 #include "file_drop/file_drop_hub.h"
 #include "home/home_modal_host.h"
 #include "home/home_page.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_general_section.h"
 #include "settings_window/settings_modal.h"

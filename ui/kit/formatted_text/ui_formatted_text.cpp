@@ -3,7 +3,7 @@
 #include "formatted_text/code_font.h"
 #include "formatted_text/formatted_text_images.h"
 #include "icons/icon_painter.h"
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "look/kit_look_provider.h"
 #include "markdown/body_reading.h"
 #include "markdown/inline_markdown.h"

@@ -1,6 +1,6 @@
 #include "outside/open_external_page.h"
 
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 #include "look/ui_log.h"
 
 #include <QDebug>

@@ -1,4 +1,4 @@
-#include "accounts/sign_in_limiter.h"
+#include "users/sign_in_limiter.h"
 
 namespace wexo::server {
 

@@ -1,4 +1,4 @@
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 #include "client/log.h"
 

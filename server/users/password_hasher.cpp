@@ -1,4 +1,4 @@
-#include "accounts/password_hasher.h"
+#include "users/password_hasher.h"
 
 #include <sodium.h>
 

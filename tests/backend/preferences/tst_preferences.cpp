@@ -1,5 +1,5 @@
-#include "settings/preferences.h"
-#include "settings/shared_prefs.h"
+#include "preferences/preferences.h"
+#include "preferences/shared_prefs.h"
 #include "test_registry.h"
 
 #include <QFileInfo>

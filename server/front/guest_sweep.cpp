@@ -1,4 +1,4 @@
-#include "dashboard/guest_sweep.h"
+#include "front/guest_sweep.h"
 
 #include "api/api_error.h"
 #include "api/server_options.h"

@@ -1,4 +1,4 @@
-#include "accounts/mail_outbox.h"
+#include "users/mail_outbox.h"
 
 #include "log/server_log.h"
 

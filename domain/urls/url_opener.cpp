@@ -1,4 +1,4 @@
-#include "links/url_opener.h"
+#include "urls/url_opener.h"
 
 bool UrlOpener::isAllowed(const QUrl &url)
 {

@@ -1,4 +1,4 @@
-#include "accounts/jwt_signer.h"
+#include "users/jwt_signer.h"
 
 #include <QJsonDocument>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "settings/shared_prefs.h"
+#include "preferences/shared_prefs.h"
 
 #include <stdexcept>
 

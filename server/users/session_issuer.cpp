@@ -1,6 +1,6 @@
-#include "accounts/session_issuer.h"
+#include "users/session_issuer.h"
 
-#include "accounts/user_record.h"
+#include "users/user_record.h"
 #include "api/api_error.h"
 #include "api/server_options.h"
 #include "sql/database.h"

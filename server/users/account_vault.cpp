@@ -1,6 +1,6 @@
-#include "accounts/account_vault.h"
+#include "users/account_vault.h"
 
-#include "accounts/server_secrets.h"
+#include "users/server_secrets.h"
 #include "api/api_error.h"
 #include "log/server_log.h"
 #include "sql/database.h"

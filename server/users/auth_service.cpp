@@ -1,7 +1,7 @@
-#include "accounts/auth_service.h"
+#include "users/auth_service.h"
 
-#include "accounts/session_issuer.h"
-#include "accounts/user_record.h"
+#include "users/session_issuer.h"
+#include "users/user_record.h"
 #include "api/api_error.h"
 #include "api/json_body.h"
 #include "api/server_options.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/auth_user.h"
+#include "sign_in/auth_user.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "accounts/server_secrets.h"
+#include "users/server_secrets.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "session/auth_session.h"
+#include "sign_in/auth_session.h"
 
 std::optional<AuthSession> AuthSession::fromJson(const QJsonObject &json, qint64 nowSecs)
 {

@@ -1,4 +1,4 @@
-#include "session/auth_user.h"
+#include "sign_in/auth_user.h"
 
 AuthUser AuthUser::fromJson(const QJsonObject &json)
 {

@@ -1,4 +1,4 @@
-#include "accounts/user_record.h"
+#include "users/user_record.h"
 
 #include "sql/database.h"
 

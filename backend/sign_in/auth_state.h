@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/auth_error.h"
-#include "session/auth_session.h"
+#include "sign_in/auth_error.h"
+#include "sign_in/auth_session.h"
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 #include "client/query_builder.h"
 #include "result_value.h"
 #include "server_process.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "stub_server.h"
 #include "test_registry.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounts/jwt_signer.h"
+#include "users/jwt_signer.h"
 #include "api/caller.h"
 
 #include <QJsonObject>

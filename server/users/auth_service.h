@@ -1,8 +1,8 @@
 #pragma once
 
-#include "accounts/mail_outbox.h"
-#include "accounts/password_hasher.h"
-#include "accounts/sign_in_limiter.h"
+#include "users/mail_outbox.h"
+#include "users/password_hasher.h"
+#include "users/sign_in_limiter.h"
 #include "api/api_reply.h"
 #include "api/api_request.h"
 #include "api/caller.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/auth_session.h"
+#include "sign_in/auth_session.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "session/auth_error.h"
+#include "sign_in/auth_error.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
