@@ -1,9 +1,9 @@
 #include "note_body/note_formatted_images.h"
 
-#include "urls/url_opener.h"
 #include "look/kit_look_provider.h"
 #include "note_body/note_image_embed.h"
 #include "note_body/note_image_host.h"
+#include "urls/url_opener.h"
 
 #include <QWidget>
 

@@ -1,7 +1,6 @@
 #include "notes_studio/formatted_note_editor.h"
 
 #include "attachments/file_drop_zone.h"
-#include "urls/url_opener.h"
 #include "look/kit_look_provider.h"
 #include "note_body/note_image_embed.h"
 #include "note_body/note_image_host.h"
@@ -14,6 +13,7 @@
 #include "rules/file_utils.h"
 #include "rules/note_markdown_codec.h"
 #include "theme/theme_notifier.h"
+#include "urls/url_opener.h"
 
 #include <QGridLayout>
 #include <QLabel>
