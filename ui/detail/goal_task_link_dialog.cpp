@@ -23,19 +23,6 @@
 
 namespace {
 
-QWidget *goalLinkTintedIcon(Icon icon, const QColor &colour, int side)
-{
-    auto *square = new QWidget;
-    square->setFixedSize(side, side);
-    square->setAttribute(Qt::WA_StyledBackground);
-    square->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
-                              .arg(kit_look::withAlpha(colour, 0.12).name(QColor::HexArgb)));
-    auto *layout = new QHBoxLayout(square);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new IconView(icon, side * 5 / 8, colour), 0, Qt::AlignCenter);
-    return square;
-}
-
 QLabel *goalLinkLabel(const QString &text, const QColor &colour, const QFont &font)
 {
     auto *label = new QLabel(text);
@@ -64,7 +51,7 @@ GoalTaskLinkDialog::GoalTaskLinkDialog(BoardStore &board, Node goal, QWidget *pa
     column->setSpacing(12);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
-    titleRow->addWidget(goalLinkTintedIcon(Icon::Link, accent, 32));
+    titleRow->addWidget(ui_search_list::tintedIcon(Icon::Link, accent, 20, 32));
     titleRow->addWidget(goalLinkLabel(texts(QStringLiteral("zoom_goal_link_dialog_title")),
                                       look.onSurface, look.font(16, 700)),
                         1);
@@ -138,9 +125,9 @@ void GoalTaskLinkDialog::_rebuild()
         });
         row->setObjectName(QStringLiteral("candidate_") + task->id);
         QHBoxLayout *line = row->line();
-        line->addWidget(
-            done ? goalLinkTintedIcon(Icon::Check, look.success, 28)
-                 : goalLinkTintedIcon(kind_icon::forKind(QStringLiteral("task")), taskColour, 28));
+        line->addWidget(done ? ui_search_list::tintedIcon(Icon::Check, look.success, 17, 28)
+                             : ui_search_list::tintedIcon(
+                                   kind_icon::forKind(QStringLiteral("task")), taskColour, 17, 28));
         auto *text = new QVBoxLayout;
         text->setSpacing(0);
         text->addWidget(new DetailElidedLabel(task->title, done ? look.muted : look.onSurface,

@@ -20,22 +20,7 @@
 
 #include <algorithm>
 
-namespace {
-
-QWidget *pickerTintedIcon(Icon icon, const QColor &colour, int side)
-{
-    auto *square = new QWidget;
-    square->setFixedSize(side, side);
-    square->setAttribute(Qt::WA_StyledBackground);
-    square->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
-                              .arg(kit_look::withAlpha(colour, 0.14).name(QColor::HexArgb)));
-    auto *layout = new QHBoxLayout(square);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new IconView(icon, side * 5 / 8, colour), 0, Qt::AlignCenter);
-    return square;
-}
-
-} // namespace
+namespace {} // namespace
 
 SearchableNodePicker::SearchableNodePicker(QList<NodePtr> candidates, bool isDark,
                                            const Translator &texts,
@@ -57,7 +42,7 @@ SearchableNodePicker::SearchableNodePicker(QList<NodePtr> candidates, bool isDar
     column->setSpacing(12);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
-    titleRow->addWidget(pickerTintedIcon(Icon::AccountTree, accent, 32));
+    titleRow->addWidget(ui_search_list::tintedIcon(Icon::AccountTree, accent, 20, 32, 0.14));
     auto *titleLabel = new QLabel(title);
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setFont(look.font(16, 700));
@@ -138,7 +123,7 @@ void SearchableNodePicker::_rebuild()
                                                : Qt::transparent,
                                       selected ? colour : Qt::transparent, std::move(onTap));
         QHBoxLayout *line = row->line();
-        line->addWidget(pickerTintedIcon(icon, colour, 28));
+        line->addWidget(ui_search_list::tintedIcon(icon, colour, 17, 28, 0.14));
         auto *label = new DetailElidedLabel(text, selected ? colour : look.onSurface,
                                             look.font(14, selected ? 600 : 500));
         line->addWidget(label, 1);

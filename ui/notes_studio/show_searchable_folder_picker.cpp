@@ -66,19 +66,6 @@ private:
     QHBoxLayout *_line;
 };
 
-QWidget *folderPickerTintedIcon(Icon icon, const QColor &colour, int iconPx, int side)
-{
-    auto *square = new QWidget;
-    square->setFixedSize(side, side);
-    square->setAttribute(Qt::WA_StyledBackground);
-    square->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
-                              .arg(kit_look::withAlpha(colour, 0.12).name(QColor::HexArgb)));
-    auto *layout = new QHBoxLayout(square);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new IconView(icon, iconPx, colour), 0, Qt::AlignCenter);
-    return square;
-}
-
 QLabel *folderPickerChip(const QString &text, const QColor &fill, const QColor &ink,
                          const QFont &font)
 {
@@ -155,7 +142,7 @@ SearchableFolderPicker::SearchableFolderPicker(NotesStore &notes, bool isDark,
     outer->setSpacing(14);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
-    titleRow->addWidget(folderPickerTintedIcon(Icon::Folder, note, 18, 32));
+    titleRow->addWidget(ui_search_list::tintedIcon(Icon::Folder, note, 18, 32));
     auto *title = new QLabel(kit_look::current().text(QStringLiteral("notes_folder_picker_title")));
     title->setObjectName(QStringLiteral("title"));
     title->setTextFormat(Qt::PlainText);
@@ -261,7 +248,7 @@ void SearchableFolderPicker::_rebuild()
             current ? kit_look::withAlpha(note, _dark ? 0.2 : 0.1) : Qt::transparent,
             current ? note : Qt::transparent, [this, folder] { _pick(folder); });
         row->setObjectName(current ? QStringLiteral("currentFolder") : QStringLiteral("folder"));
-        row->line()->addWidget(folderPickerTintedIcon(Icon::Folder, note, 16, 28));
+        row->line()->addWidget(ui_search_list::tintedIcon(Icon::Folder, note, 16, 28));
         row->line()->addWidget(new DetailElidedLabel(folder, look.onSurface, look.font(13, 600)),
                                1);
         row->line()->addWidget(folderPickerChip(QString::number(counts.value(folder)) + notesWord,

@@ -1,5 +1,9 @@
 #include "selection/ui_search_list.h"
 
+#include "icons/icon_view.h"
+#include "look/kit_look.h"
+
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -29,6 +33,23 @@ Rows makeRows()
     rows.scroll->setWidget(rows.list);
     rows.list->setAutoFillBackground(false);
     return rows;
+}
+
+} // namespace ui_search_list
+
+namespace ui_search_list {
+
+QWidget *tintedIcon(Icon icon, const QColor &colour, int iconPx, int side, qreal alpha)
+{
+    auto *square = new QWidget;
+    square->setFixedSize(side, side);
+    square->setAttribute(Qt::WA_StyledBackground);
+    square->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
+                              .arg(kit_look::withAlpha(colour, alpha).name(QColor::HexArgb)));
+    auto *layout = new QHBoxLayout(square);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new IconView(icon, iconPx, colour), 0, Qt::AlignCenter);
+    return square;
 }
 
 } // namespace ui_search_list

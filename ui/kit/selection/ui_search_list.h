@@ -1,6 +1,10 @@
 #pragma once
 
+#include "icons/icon_painter.h"
+
 #include <QString>
+
+class QColor;
 
 class QFont;
 class QLineEdit;
@@ -25,5 +29,9 @@ struct Rows
 // A frameless area that scrolls only up and down, over a list that paints no background and
 // stacks its rows 4 px apart.
 Rows makeRows();
+
+// The icon in a square of its own colour, faint (`alpha`), with rounded corners: a picker's title
+// and each of its rows lead with one.
+QWidget *tintedIcon(Icon icon, const QColor &colour, int iconPx, int side, qreal alpha = 0.12);
 
 } // namespace ui_search_list
