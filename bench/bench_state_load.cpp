@@ -9,9 +9,9 @@
 #include "client/backend_client.h"
 #include "client/query_builder.h"
 #include "front/local_backend.h"
+#include "preferences/preferences.h"
 #include "services/backend.h"
 #include "services/supabase_service.h"
-#include "preferences/preferences.h"
 #include "sync/write_tracking_node_store.h"
 
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 #include "catalogue/server_catalogue.h"
 
-#include "users/account_vault.h"
 #include "api/api_error.h"
 #include "api/server_options.h"
 #include "catalogue/rpc_registry.h"
 #include "catalogue/rpc_support.h"
 #include "sql/database.h"
 #include "storage/file_store.h"
+#include "users/account_vault.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
 #include "connections/userjot_function.h"
 
-#include "users/jwt_signer.h"
 #include "connections/connection_replies.h"
+#include "users/jwt_signer.h"
 
 namespace wexo::server::userjot_function {
 

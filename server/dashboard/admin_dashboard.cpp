@@ -1,8 +1,5 @@
 #include "dashboard/admin_dashboard.h"
 
-#include "users/auth_service.h"
-#include "users/mail_outbox.h"
-#include "users/user_record.h"
 #include "api/api_error.h"
 #include "api/function_store.h"
 #include "api/json_body.h"
@@ -13,6 +10,9 @@
 #include "sql/database.h"
 #include "sql/value_codec.h"
 #include "storage/file_store.h"
+#include "users/auth_service.h"
+#include "users/mail_outbox.h"
+#include "users/user_record.h"
 
 #include <QFile>
 #include <QHostAddress>

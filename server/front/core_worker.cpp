@@ -1,8 +1,5 @@
 #include "front/core_worker.h"
 
-#include "users/auth_service.h"
-#include "users/jwt_signer.h"
-#include "users/session_issuer.h"
 #include "api/api_error.h"
 #include "catalogue/rpc_registry.h"
 #include "catalogue/server_catalogue.h"
@@ -15,6 +12,9 @@
 #include "sql/database.h"
 #include "sql/schema.h"
 #include "storage/storage_api.h"
+#include "users/auth_service.h"
+#include "users/jwt_signer.h"
+#include "users/session_issuer.h"
 
 #include <QtDebug>
 

@@ -1,12 +1,12 @@
 #include "front/hosted_worker.h"
 
-#include "users/jwt_signer.h"
 #include "api/api_error.h"
 #include "api/caller.h"
 #include "front/server_core.h"
 #include "functions/server_functions.h"
 #include "hosted/pg_connection.h"
 #include "hosted/postgres_function_store.h"
+#include "users/jwt_signer.h"
 
 #include <QUuid>
 

@@ -1,9 +1,5 @@
 #include "front/server_core.h"
 
-#include "users/account_vault.h"
-#include "users/jwt_signer.h"
-#include "users/server_secrets.h"
-#include "users/session_issuer.h"
 #include "api/api_error.h"
 #include "catalogue/rpc_registry.h"
 #include "catalogue/scored_boards.h"
@@ -13,6 +9,10 @@
 #include "sql/database.h"
 #include "sql/schema.h"
 #include "storage/file_store.h"
+#include "users/account_vault.h"
+#include "users/jwt_signer.h"
+#include "users/server_secrets.h"
+#include "users/session_issuer.h"
 
 #include <QDir>
 #include <QFile>

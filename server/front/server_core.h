@@ -1,11 +1,11 @@
 #pragma once
 
-#include "users/mail_outbox.h"
-#include "users/sign_in_limiter.h"
 #include "api/api_reply.h"
 #include "api/api_request.h"
 #include "api/server_options.h"
 #include "sql/database.h"
+#include "users/mail_outbox.h"
+#include "users/sign_in_limiter.h"
 
 #include <memory>
 

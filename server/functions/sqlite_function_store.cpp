@@ -1,12 +1,12 @@
 #include "functions/sqlite_function_store.h"
 
-#include "users/account_vault.h"
 #include "api/api_error.h"
 #include "catalogue/rpc_support.h"
 #include "connections/calendar_rows.h"
 #include "dashboard/dashboard_figures.h"
 #include "sql/database.h"
 #include "sql/value_codec.h"
+#include "users/account_vault.h"
 
 #include <QJsonArray>
 #include <QSqlQuery>

@@ -1,12 +1,12 @@
 #include "storage/storage_api.h"
 
-#include "users/jwt_signer.h"
 #include "api/api_error.h"
 #include "api/json_body.h"
 #include "api/server_options.h"
 #include "sql/database.h"
 #include "storage/file_store.h"
 #include "storage/multipart_form.h"
+#include "users/jwt_signer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

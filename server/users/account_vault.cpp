@@ -1,10 +1,10 @@
 #include "users/account_vault.h"
 
-#include "users/server_secrets.h"
 #include "api/api_error.h"
 #include "log/server_log.h"
 #include "sql/database.h"
 #include "sql/value_codec.h"
+#include "users/server_secrets.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "users/auth_service.h"
 
-#include "users/session_issuer.h"
-#include "users/user_record.h"
 #include "api/api_error.h"
 #include "api/json_body.h"
 #include "api/server_options.h"
 #include "sql/database.h"
 #include "sql/value_codec.h"
+#include "users/session_issuer.h"
+#include "users/user_record.h"
 
 #include <QCryptographicHash>
 #include <QHash>

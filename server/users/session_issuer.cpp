@@ -1,10 +1,10 @@
 #include "users/session_issuer.h"
 
-#include "users/user_record.h"
 #include "api/api_error.h"
 #include "api/server_options.h"
 #include "sql/database.h"
 #include "sql/value_codec.h"
+#include "users/user_record.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "users/jwt_signer.h"
 #include "api/caller.h"
+#include "users/jwt_signer.h"
 
 #include <QJsonObject>
 

@@ -9,10 +9,10 @@
 #include "app_translations.h"
 #include "client/backend_failure.h"
 #include "client/edge_invoke.h"
-#include "urls/url_opener.h"
 #include "messages/state_messages.h"
 #include "services/supabase_service.h"
 #include "sync/sync_timers.h"
+#include "urls/url_opener.h"
 
 #include <QHostAddress>
 #include <QJsonArray>

@@ -6,8 +6,8 @@
 #include "settings/settings_store.h"
 
 #include "node_writes/pending_node_edits.h"
-#include "records/node.h"
 #include "preferences/preferences.h"
+#include "records/node.h"
 #include "time/domain_clock.h"
 
 #include <QPointer>

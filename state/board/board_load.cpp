@@ -4,8 +4,8 @@
 
 #include "board/board_store.h"
 #include "board_data/node_reload_merge.h"
-#include "services/supabase_service.h"
 #include "preferences/preferences.h"
+#include "services/supabase_service.h"
 #include "sync/write_tracking_node_store.h"
 
 #include <QJsonDocument>

@@ -6,10 +6,10 @@
 #include "board/filters_store.h"
 #include "settings/settings_store.h"
 
+#include "preferences/preferences.h"
 #include "records/node.h"
 #include "services/record_rows.h"
 #include "services/supabase_service.h"
-#include "preferences/preferences.h"
 #include "theme/color_utils.h"
 #include "time/domain_clock.h"
 

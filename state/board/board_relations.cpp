@@ -5,9 +5,9 @@
 #include "board/board_store.h"
 
 #include "messages/state_messages.h"
+#include "preferences/preferences.h"
 #include "records/client_id.h"
 #include "services/supabase_service.h"
-#include "preferences/preferences.h"
 #include "sync/write_tracking_node_store.h"
 #include "time/domain_clock.h"
 

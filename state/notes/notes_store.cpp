@@ -3,10 +3,10 @@
 
 #include "messages/state_messages.h"
 #include "notes/notes_host.h"
-#include "services/supabase_service.h"
 #include "preferences/preferences.h"
-#include "settings/settings_store.h"
 #include "preferences/shared_prefs.h"
+#include "services/supabase_service.h"
+#include "settings/settings_store.h"
 #include "store/state_log.h"
 #include "time/domain_clock.h"
 

@@ -6,8 +6,8 @@
 #include "settings/settings_store.h"
 
 #include "app_translations.h"
-#include "services/supabase_service.h"
 #include "preferences/preferences.h"
+#include "services/supabase_service.h"
 #include "store/state_log.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"

@@ -4,8 +4,8 @@
 #include "session/session_host.h"
 
 #include "client/backend_client.h"
-#include "services/supabase_service.h"
 #include "preferences/preferences.h"
+#include "services/supabase_service.h"
 #include "sync/sync_coordinator.h"
 
 #include <QPointer>

@@ -3,8 +3,8 @@
 #include "session/session_store.h"
 
 #include "messages/state_messages.h"
-#include "session/session_host.h"
 #include "preferences/shared_prefs.h"
+#include "session/session_host.h"
 #include "store/state_log.h"
 
 SessionStore::SessionStore(const LoadScope &scope, SessionHost &host, SupabaseService *service,

@@ -4,9 +4,9 @@
 
 #include "app_translations.h"
 #include "messages/state_messages.h"
-#include "services/supabase_service.h"
 #include "preferences/preferences.h"
 #include "preferences/shared_prefs.h"
+#include "services/supabase_service.h"
 #include "shortcuts/keyboard_shortcut_utils.h"
 #include "theme/build_app_theme.h"
 #include "theme/font_manager.h"

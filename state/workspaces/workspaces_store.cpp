@@ -2,10 +2,10 @@
 #include "workspaces/workspaces_store.h"
 
 #include "messages/state_messages.h"
-#include "services/supabase_service.h"
 #include "preferences/preferences.h"
-#include "settings/settings_store.h"
 #include "preferences/shared_prefs.h"
+#include "services/supabase_service.h"
+#include "settings/settings_store.h"
 #include "store/state_log.h"
 #include "theme/color_utils.h"
 #include "time/date_utils.h"

@@ -1,4 +1,3 @@
-#include "users/jwt_signer.h"
 #include "calendar_fixtures.h"
 #include "dovecot_server.h"
 #include "fake_oauth_provider.h"
@@ -8,6 +7,7 @@
 #include "radicale_server.h"
 #include "test_registry.h"
 #include "tls_certificate.h"
+#include "users/jwt_signer.h"
 
 #include <QEventLoop>
 #include <QJsonArray>

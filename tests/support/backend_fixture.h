@@ -8,11 +8,11 @@
 #include "await_task.h"
 #include "client/backend_client.h"
 #include "counting_proxy.h"
+#include "preferences/preferences.h"
 #include "result_value.h"
 #include "server_process.h"
 #include "services/backend.h"
 #include "services/supabase_service.h"
-#include "preferences/preferences.h"
 
 #include <QList>
 #include <QStandardPaths>

@@ -7,8 +7,8 @@
 #include "attachments/kit_image_loader.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
-#include "urls/url_opener.h"
 #include "rules/file_utils.h"
+#include "urls/url_opener.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,9 +3,9 @@
 #include "app_translations.h"
 #include "attachments/file_addresses.h"
 #include "attachments/file_preview_dialog.h"
-#include "urls/url_opener.h"
 #include "look/kit_popup.h"
 #include "rules/file_utils.h"
+#include "urls/url_opener.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDialog>

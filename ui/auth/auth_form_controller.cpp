@@ -3,8 +3,8 @@
 #include "app_translations.h"
 #include "auth/auth_calls.h"
 #include "auth/auth_error_utils.h"
-#include "sign_in/auth_state.h"
 #include "settings/settings_store.h"
+#include "sign_in/auth_state.h"
 #include "translator.h"
 
 #include <QPointer>

@@ -27,7 +27,6 @@
 #include "framing/ui_backdrop_blur.h"
 #include "framing/ui_section_header.h"
 #include "icons/icon_painter.h"
-#include "urls/url_opener.h"
 #include "look/kit_look_provider.h"
 #include "messages/state_messages.h"
 #include "note_body/app_state_note_images.h"
@@ -38,6 +37,7 @@
 #include "settings/settings_store.h"
 #include "state_bridge/zoom_origin_capture.h"
 #include "time/domain_clock.h"
+#include "urls/url_opener.h"
 
 #include <QHBoxLayout>
 #include <QLinearGradient>

@@ -1,8 +1,8 @@
 #include "detail/open_node_link.h"
 
-#include "urls/url_opener.h"
 #include "look/kit_look_provider.h"
 #include "messages/state_messages.h"
+#include "urls/url_opener.h"
 
 #include <QUrl>
 

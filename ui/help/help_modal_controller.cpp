@@ -1,8 +1,8 @@
 #include "help/help_modal_controller.h"
 
-#include "urls/url_opener.h"
 #include "outside/open_external_page.h"
 #include "outside/outside_addresses.h"
+#include "urls/url_opener.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #include "help/user_jot_service.h"
 
 #include "help/desktop_web_view_dialog.h"
-#include "urls/url_opener.h"
 #include "look/ui_log.h"
 #include "outside/outside_addresses.h"
+#include "urls/url_opener.h"
 
 #include <QUrl>
 #include <QWidget>

@@ -2,8 +2,8 @@
 #include "client/backend_client.h"
 #include "client/edge_function_error.h"
 #include "client/edge_invoke.h"
-#include "result_value.h"
 #include "preferences/preferences.h"
+#include "result_value.h"
 #include "stub_server.h"
 #include "test_registry.h"
 

@@ -3,9 +3,9 @@
 #include "await_task.h"
 #include "client/backend_client.h"
 #include "client/query_builder.h"
+#include "preferences/preferences.h"
 #include "result_value.h"
 #include "server_process.h"
-#include "preferences/preferences.h"
 #include "stub_server.h"
 #include "test_registry.h"
 

@@ -1,4 +1,3 @@
-#include "users/account_vault.h"
 #include "api/api_error.h"
 #include "app_translations.h"
 #include "board_client.h"
@@ -8,6 +7,7 @@
 #include "sql/database.h"
 #include "sql/schema.h"
 #include "test_registry.h"
+#include "users/account_vault.h"
 
 #include <QDir>
 #include <QFile>

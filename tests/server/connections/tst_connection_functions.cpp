@@ -1,9 +1,9 @@
-#include "users/jwt_signer.h"
 #include "calendars/google_calendars.h"
 #include "fake_oauth_provider.h"
 #include "provider_fixtures.h"
 #include "test_registry.h"
 #include "test_server.h"
+#include "users/jwt_signer.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>

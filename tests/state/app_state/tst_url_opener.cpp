@@ -1,5 +1,5 @@
-#include "urls/url_opener.h"
 #include "test_registry.h"
+#include "urls/url_opener.h"
 
 #include <QTest>
 

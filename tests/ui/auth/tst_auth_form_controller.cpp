@@ -2,8 +2,8 @@
 #include "app_translations.h"
 #include "auth/auth_form_controller.h"
 #include "fake_auth_calls.h"
-#include "sign_in/auth_state.h"
 #include "settings/settings_store.h"
+#include "sign_in/auth_state.h"
 #include "test_registry.h"
 
 #include <QSignalSpy>

@@ -2,10 +2,10 @@
 #include "app_translations.h"
 #include "auth/auth_legal_footer.h"
 #include "auth/auth_legal_link.h"
-#include "urls/url_opener.h"
 #include "outside/open_external_page.h"
 #include "outside/outside_addresses.h"
 #include "settings/settings_store.h"
+#include "urls/url_opener.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>

@@ -14,9 +14,9 @@
 #include "detail/show_searchable_node_picker.h"
 #include "fed_kit_look.h"
 #include "framing/ui_compact_button.h"
-#include "urls/url_opener.h"
 #include "selection/ui_relation_type_selector.h"
 #include "settings/settings_store.h"
+#include "urls/url_opener.h"
 #include "widget_test_environment.h"
 
 #include <QLabel>

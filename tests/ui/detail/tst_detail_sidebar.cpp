@@ -20,8 +20,8 @@
 #include "fed_kit_look.h"
 #include "formatted_text/ui_formatted_text.h"
 #include "framing/kit_window_host.h"
-#include "urls/url_opener.h"
 #include "settings/settings_store.h"
+#include "urls/url_opener.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>

@@ -9,8 +9,8 @@
 #include "fake_prompter.h"
 #include "formatted_text/ui_formatted_text.h"
 #include "kit_looks.h"
-#include "urls/url_opener.h"
 #include "look/kit_look_provider.h"
+#include "urls/url_opener.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>

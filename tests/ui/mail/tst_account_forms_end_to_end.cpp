@@ -9,7 +9,6 @@
 #include "fed_kit_look.h"
 #include "framing/floating_window_frame.h"
 #include "framing/kit_window_host.h"
-#include "urls/url_opener.h"
 #include "mail/accounts/account_form_parts.h"
 #include "mail/accounts/calendar_account_form.h"
 #include "mail/accounts/calendar_account_form_controller.h"
@@ -22,6 +21,7 @@
 #include "state_fixture.h"
 #include "time/scoped_clock.h"
 #include "tls_certificate.h"
+#include "urls/url_opener.h"
 #include "widget_test_environment.h"
 
 #include <QJsonArray>

@@ -7,7 +7,6 @@
 #include "fake_oauth_provider.h"
 #include "fake_prompter.h"
 #include "fed_kit_look.h"
-#include "urls/url_opener.h"
 #include "mail/parts/integration_parts.h"
 #include "mail/settings_sections/settings_calendars_section.h"
 #include "mail/settings_sections/settings_google_account_row.h"
@@ -15,6 +14,7 @@
 #include "redirect_location.h"
 #include "settings/settings_store.h"
 #include "state_fixture.h"
+#include "urls/url_opener.h"
 #include "widget_test_environment.h"
 #include "workspaces/workspaces_store.h"
 

@@ -5,7 +5,6 @@
 #include "device_state.h"
 #include "fake_prompter.h"
 #include "fed_kit_look.h"
-#include "urls/url_opener.h"
 #include "notes_studio/formatted_note_editor.h"
 #include "notes_studio/note_editor_toolbar.h"
 #include "notes_studio/note_rich_text_controller.h"
@@ -13,6 +12,7 @@
 #include "notes_studio/note_status_line.h"
 #include "notes_studio/note_toolbar_button.h"
 #include "settings/settings_store.h"
+#include "urls/url_opener.h"
 #include "widget_test_environment.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -6,7 +6,6 @@
 #include "fed_kit_look.h"
 #include "files/dropped_file.h"
 #include "free_port.h"
-#include "urls/url_opener.h"
 #include "note_body/note_image_embed.h"
 #include "note_body/note_image_host.h"
 #include "notes_studio/formatted_note_editor.h"
@@ -16,6 +15,7 @@
 #include "notes_studio/note_toolbar_button.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
+#include "urls/url_opener.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>

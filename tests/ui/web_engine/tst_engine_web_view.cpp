@@ -4,10 +4,10 @@
 #include "app_state/app_state.h"
 #include "framing/ui_compact_button.h"
 #include "help/desktop_web_view_dialog.h"
-#include "urls/url_opener.h"
 #include "settings/settings_store.h"
 #include "stub_server.h"
 #include "test_registry.h"
+#include "urls/url_opener.h"
 #include "web_engine/helper_web_view_backend.h"
 #include "widget_test_environment.h"
 

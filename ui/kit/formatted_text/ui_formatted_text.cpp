@@ -3,10 +3,10 @@
 #include "formatted_text/code_font.h"
 #include "formatted_text/formatted_text_images.h"
 #include "icons/icon_painter.h"
-#include "urls/url_opener.h"
 #include "look/kit_look_provider.h"
 #include "markdown/body_reading.h"
 #include "markdown/inline_markdown.h"
+#include "urls/url_opener.h"
 
 #include <QMouseEvent>
 #include <QPainter>

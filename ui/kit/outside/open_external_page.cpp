@@ -1,7 +1,7 @@
 #include "outside/open_external_page.h"
 
-#include "urls/url_opener.h"
 #include "look/ui_log.h"
+#include "urls/url_opener.h"
 
 #include <QDebug>
 #include <QUrl>

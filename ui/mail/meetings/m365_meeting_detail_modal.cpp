@@ -3,12 +3,12 @@
 #include "accounts/accounts_store.h"
 #include "app_translations.h"
 #include "framing/floating_window_frame.h"
-#include "urls/url_opener.h"
 #include "look/kit_look_provider.h"
 #include "mail/meetings/meeting_detail_rules.h"
 #include "mail/parts/mail_action_button.h"
 #include "messages/state_messages.h"
 #include "settings/settings_store.h"
+#include "urls/url_opener.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
