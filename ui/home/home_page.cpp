@@ -314,7 +314,9 @@ void HomePage::_openSettingsModal(const std::optional<QString> &key)
 void HomePage::_openEmailInboxModal()
 {
     // The inbox closes itself before the settings window opens, so the host is free for it.
-    EmailInboxModal::open(this, _state, [this] { _openSettingsModal(QStringLiteral("email")); });
+    EmailInboxModal::open(this,
+                          {_state.accounts(), _state.board(), _state.notes(), _state.messages()},
+                          [this] { _openSettingsModal(QStringLiteral("email")); });
 }
 
 void HomePage::_openGuestAccountDialog()
