@@ -199,7 +199,8 @@ QWidget *mailPicture(AppState &shown, bool dark, MailPicture picture)
         case MailPicture::inbox:
         case MailPicture::inboxLinked:
         case MailPicture::inboxEmpty:
-            EmailInboxModal::open(page, state);
+            EmailInboxModal::open(
+                page, {state.accounts(), state.board(), state.notes(), state.messages()});
             break;
         case MailPicture::meeting: {
             Meeting meeting;

@@ -149,7 +149,8 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
     HomeUserMenu::Calls account = _services.account;
     if (!account.onCreateAccount)
         account.onCreateAccount = [this] { _openGuestAccountDialog(); };
-    _rail = new HomeSectionRail(state, std::move(rail), std::move(account), _railSlot);
+    _rail = new HomeSectionRail(state.settings(), state.session(), state.messages(),
+                                std::move(rail), std::move(account), _railSlot);
     fillSlot(_railSlot, _rail);
 
     HomeTopBar::Inputs top;
@@ -165,7 +166,9 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
     HomeSectionHeader::Inputs header;
     header.onToggleCompleted = [this] { _controller.toggleCompleted(); };
     header.onOpenSettings = [this](const QString &key) { _openSettingsModal(key); };
-    _sectionHeader = new HomeSectionHeader(state, std::move(header), _sectionHeaderSlot);
+    _sectionHeader = new HomeSectionHeader(
+        {state.board(), state.filters(), state.settings(), state.capacity(), state.completion()},
+        std::move(header), _sectionHeaderSlot);
     fillSlot(_sectionHeaderSlot, _sectionHeader);
 
     _demoBanner = new OnboardingDemoBanner(state.session(), _boardArea->bannerSlot());
@@ -311,7 +314,9 @@ void HomePage::_openSettingsModal(const std::optional<QString> &key)
 void HomePage::_openEmailInboxModal()
 {
     // The inbox closes itself before the settings window opens, so the host is free for it.
-    EmailInboxModal::open(this, _state, [this] { _openSettingsModal(QStringLiteral("email")); });
+    EmailInboxModal::open(this,
+                          {_state.accounts(), _state.board(), _state.notes(), _state.messages()},
+                          [this] { _openSettingsModal(QStringLiteral("email")); });
 }
 
 void HomePage::_openGuestAccountDialog()

@@ -349,7 +349,8 @@ HomeUserMenu &TestHomeFrame::makeMenu(bool guest,
     calls.goToAuth = [this] { _calls.append(QStringLiteral("/auth")); };
     calls.prompter = &_prompter;
     _menu = std::make_unique<HomeUserMenu>(
-        *_state, [this](const QString &key) { _calls.append(key); }, std::move(calls));
+        _state->session(), _state->messages(), [this](const QString &key) { _calls.append(key); },
+        std::move(calls));
     return *_menu;
 }
 

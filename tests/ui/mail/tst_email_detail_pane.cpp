@@ -11,6 +11,7 @@
 #include "widget_test_environment.h"
 
 #include "await_task.h"
+#include "fed_kit_look.h"
 #include "mail_test_accounts.h"
 
 #include <QComboBox>
@@ -48,6 +49,8 @@ private:
     }
 
     std::unique_ptr<AppState> _state;
+    // The screens read their texts and colours from the provider, fed from the state.
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<QWidget> _window;
     EmailDetailPane *_pane = nullptr;
     int _closed = 0;
@@ -56,6 +59,7 @@ private:
 void TestEmailDetailPane::init()
 {
     _state = test_support::mailTestState();
+    _look = std::make_unique<test_support::FedKitLook>(*_state);
     _state->accounts().setLoadedAccounts(
         std::nullopt, QList<EmailAccount>{mailTestMailbox("work", "Work", "#6366F1")});
     _closed = 0;
@@ -65,6 +69,7 @@ void TestEmailDetailPane::cleanup()
 {
     _window.reset();
     _pane = nullptr;
+    _look.reset();
     _state.reset();
 }
 
@@ -73,7 +78,8 @@ EmailDetailPane &TestEmailDetailPane::makePane(const std::optional<EmailMessage>
     _window = std::make_unique<QWidget>();
     _window->resize(620, 640);
     _pane = new EmailDetailPane(
-        *_state, [this] { ++_closed; }, _window.get());
+        {_state->mail(), _state->board(), _state->notes(), _state->messages()},
+        [this] { ++_closed; }, _window.get());
     _pane->resize(_window->size());
     _pane->setMessage(mail);
     _window->show();

@@ -84,7 +84,8 @@ EmailInboxModal &TestEmailInboxEndToEnd::openInbox(AppState &state)
     _window = std::make_unique<QWidget>();
     _window->resize(1200, 900);
     _window->show();
-    FloatingWindowFrame *frame = EmailInboxModal::open(_window.get(), state);
+    FloatingWindowFrame *frame = EmailInboxModal::open(
+        _window.get(), {state.accounts(), state.board(), state.notes(), state.messages()});
     Q_ASSERT(frame);
     return *static_cast<EmailInboxModal *>(frame->content());
 }

@@ -15,6 +15,7 @@
 #include "settings/settings_store.h"
 #include "widget_test_environment.h"
 
+#include "fed_kit_look.h"
 #include "mail_test_accounts.h"
 
 #include <QComboBox>
@@ -56,6 +57,8 @@ private:
     }
 
     std::unique_ptr<AppState> _state;
+    // The screens read their texts and colours from the provider, fed from the state.
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<QWidget> _window;
     FloatingWindowFrame *_frame = nullptr;
 };
@@ -63,6 +66,7 @@ private:
 void TestEmailInboxModal::init()
 {
     _state = test_support::mailTestState();
+    _look = std::make_unique<test_support::FedKitLook>(*_state);
     _state->accounts().setLoadedAccounts(
         std::nullopt, QList<EmailAccount>{mailTestMailbox("work", "Work", "#6366F1"),
                                           mailTestMailbox("home", "Home", "#10B981")});
@@ -76,6 +80,7 @@ void TestEmailInboxModal::cleanup()
 {
     _window.reset();
     _frame = nullptr;
+    _look.reset();
     _state.reset();
 }
 
@@ -84,7 +89,8 @@ EmailInboxModal &TestEmailInboxModal::openInbox()
     _window = std::make_unique<QWidget>();
     _window->resize(1200, 900);
     _window->show();
-    _frame = EmailInboxModal::open(_window.get(), *_state);
+    _frame = EmailInboxModal::open(
+        _window.get(), {_state->accounts(), _state->board(), _state->notes(), _state->messages()});
     Q_ASSERT(_frame);
     return *static_cast<EmailInboxModal *>(_frame->content());
 }

@@ -1,14 +1,14 @@
 #include "home/menus/home_user_menu.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "attachments/kit_image_loader.h"
 #include "home/menus/home_popup_menu.h"
 #include "home/menus/home_user_menu_row.h"
+#include "look/ui_log.h"
+#include "messages/state_messages.h"
 #include "prompts/prompter.h"
 #include "prompts/window_prompter.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -55,26 +55,30 @@ QLabel *userMenuLabel(const QString &text, const QFont &font, const QColor &colo
 
 } // namespace
 
-HomeUserMenu::HomeUserMenu(AppState &state, std::function<void(const QString &key)> onOpenSettings,
-                           Calls calls, QWidget *parent)
+HomeUserMenu::HomeUserMenu(SessionStore &session, StateMessages &messages,
+                           std::function<void(const QString &key)> onOpenSettings, Calls calls,
+                           QWidget *parent)
     : KitWidget(parent)
-    , _state(state)
+    , _session(session)
+    , _messages(messages)
     , _onOpenSettings(std::move(onOpenSettings))
     , _calls(std::move(calls))
 {
     setObjectName(QStringLiteral("homeUserMenu"));
     setTappable(true);
     setFixedSize(38, 36);
-    StateStore::subscribe(state.session(), this, StateAspect::Session, [this] {
+    StateStore::subscribe(session, this, StateAspect::Session, [this] {
         _followAvatar();
         setToolTip(model().name);
         update();
     });
-    StateStore::subscribe(state.settings(), this, state_aspects::look, [this] {
-        setToolTip(model().name);
-        update();
-    });
     _followAvatar();
+    setToolTip(model().name);
+}
+
+void HomeUserMenu::lookChanged()
+{
+    // The name of a guest is in the language of the moment.
     setToolTip(model().name);
 }
 
@@ -83,11 +87,11 @@ HomeUserMenuModel HomeUserMenu::model() const
     HomeUserMenuModel::Facts facts;
     facts.guest = _calls.isGuest && _calls.isGuest();
     facts.texts = look().translator();
-    facts.displayName = _state.session().displayName();
-    facts.email = _state.session().userEmail();
+    facts.displayName = _session.displayName();
+    facts.email = _session.userEmail();
     facts.version = _calls.version ? _calls.version() : QString();
-    facts.dark = _state.settings().isDark();
-    facts.grayscale = _state.settings().isGrayscale();
+    facts.dark = look().dark;
+    facts.grayscale = look().grayscale;
     return HomeUserMenuModel::of(facts);
 }
 
@@ -103,7 +107,7 @@ QSize HomeUserMenu::sizeHint() const
 
 void HomeUserMenu::_followAvatar()
 {
-    const QString url = _state.session().avatarUrl().value_or(QString());
+    const QString url = _session.avatarUrl().value_or(QString());
     if (url == _avatarUrl)
         return;
     _avatarUrl = url;
@@ -138,7 +142,7 @@ void HomeUserMenu::paintEvent(QPaintEvent *)
                         userMenuAvatar, userMenuAvatar);
     QPainterPath clip;
     clip.addEllipse(circle);
-    p.fillPath(clip, QColor::fromRgba(_state.settings().primaryColor()));
+    p.fillPath(clip, look().primary);
     if (!_image.isNull()) {
         p.save();
         p.setClipPath(clip);
@@ -232,7 +236,7 @@ QCoro::Task<> HomeUserMenu::choose(QString value)
     if (value != QLatin1String("logout"))
         co_return;
     QPointer<HomeUserMenu> self(this);
-    AppState &state = _state;
+    StateMessages &messages = _messages;
     const Calls calls = _calls;
     const Translator texts = look().translator();
     if (calls.isGuest && calls.isGuest()) {
@@ -254,7 +258,7 @@ QCoro::Task<> HomeUserMenu::choose(QString value)
         // The local session ended before the backend was told, so a failure still leaves the
         // board without a signed-in user: it is only logged, and the sign-in screen follows.
         if (!done)
-            state._reportError(QStringLiteral("signOut"), done.error().text);
+            messages.reportError(lcUi(), QStringLiteral("signOut"), done.error().text);
     }
     if (self && calls.goToAuth)
         calls.goToAuth();

@@ -10,7 +10,8 @@
 
 #include <functional>
 
-class AppState;
+class SessionStore;
+class StateMessages;
 class Prompter;
 #include <QMenu>
 
@@ -36,8 +37,10 @@ public:
         Prompter *prompter = nullptr;
     };
 
-    HomeUserMenu(AppState &state, std::function<void(const QString &key)> onOpenSettings,
-                 Calls calls, QWidget *parent = nullptr);
+    // The session gives the name, address and picture; a failed sign-out is logged to messages.
+    HomeUserMenu(SessionStore &session, StateMessages &messages,
+                 std::function<void(const QString &key)> onOpenSettings, Calls calls,
+                 QWidget *parent = nullptr);
 
     HomeUserMenuModel model() const;
     // The pop-up as it opens now; it deletes itself when closed.
@@ -54,12 +57,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void tapped(const QPointF &point) override;
+    void lookChanged() override;
 
 private:
     void _followAvatar();
     QCoro::Task<> _loadAvatar(QString url);
 
-    AppState &_state;
+    SessionStore &_session;
+    StateMessages &_messages;
     std::function<void(const QString &key)> _onOpenSettings;
     Calls _calls;
     QPointer<QMenu> _menu;

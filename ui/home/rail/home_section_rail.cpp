@@ -1,6 +1,5 @@
 #include "home/rail/home_section_rail.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "brand/wexo_mark.h"
 #include "home/rail/home_rail_button.h"
@@ -28,10 +27,12 @@ void addRailButton(QVBoxLayout *column, QWidget *button, int gapBelow)
 
 } // namespace
 
-HomeSectionRail::HomeSectionRail(AppState &state, Inputs inputs, HomeUserMenu::Calls menuCalls,
-                                 QWidget *parent)
+HomeSectionRail::HomeSectionRail(SettingsStore &settings, SessionStore &session,
+                                 StateMessages &messages, Inputs inputs,
+                                 HomeUserMenu::Calls menuCalls, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _settingsStore(settings)
+    , _session(session)
     , _inputs(std::move(inputs))
 {
     setObjectName(QStringLiteral("homeSectionRail"));
@@ -49,8 +50,7 @@ HomeSectionRail::HomeSectionRail(AppState &state, Inputs inputs, HomeUserMenu::C
     _admin = new HomeRailButton(Icon::AdminPanel, {}, call(_inputs.onShowAdmin), this);
     _help = new HomeRailButton(Icon::Help, {}, call(_inputs.onOpenHelp), this);
     _theme = new HomeRailButton(
-        Icon::DarkMode, {}, [this] { _state.settings().setDarkMode(!_state.settings().isDark()); },
-        this);
+        Icon::DarkMode, {}, [this] { _settingsStore.setDarkMode(!_settingsStore.isDark()); }, this);
     _settings = new HomeRailButton(
         Icon::Tune, {},
         [this] {
@@ -58,7 +58,8 @@ HomeSectionRail::HomeSectionRail(AppState &state, Inputs inputs, HomeUserMenu::C
                 _inputs.onOpenSettings(QStringLiteral("general"));
         },
         this);
-    _userMenu = new HomeUserMenu(state, _inputs.onOpenSettings, std::move(menuCalls), this);
+    _userMenu =
+        new HomeUserMenu(session, messages, _inputs.onOpenSettings, std::move(menuCalls), this);
     for (auto [button, name] : {std::pair{_board, "railBoard"},
                                 {_list, "railList"},
                                 {_notes, "railNotes"},
@@ -90,8 +91,8 @@ HomeSectionRail::HomeSectionRail(AppState &state, Inputs inputs, HomeUserMenu::C
     addRailButton(column, _settings, 10);
     column->addWidget(_userMenu, 0, Qt::AlignHCenter);
 
-    StateStore::subscribe(state.settings(), this, StateAspect::Features, [this] { _apply(); });
-    StateStore::subscribe(state.session(), this, StateAspect::Session, [this] { _apply(); });
+    StateStore::subscribe(settings, this, StateAspect::Features, [this] { _apply(); });
+    StateStore::subscribe(session, this, StateAspect::Session, [this] { _apply(); });
     kit_look::follow(this, [this](const KitLook &) {
         _apply();
         update();
@@ -115,10 +116,10 @@ void HomeSectionRail::setAdminTest(std::function<bool()> isAdmin)
 
 void HomeSectionRail::_apply()
 {
-    const SettingsStore &settings = _state.settings();
+    const SettingsStore &settings = _settingsStore;
     const KitLook &look = kit_look::current();
     const Translator texts = look.translator();
-    const bool admin = _isAdmin ? _isAdmin() : _state.session().isAdmin();
+    const bool admin = _isAdmin ? _isAdmin() : _session.isAdmin();
     const HomeRailModel model =
         HomeRailModel::of(_inputs.section, _inputs.viewMode, admin,
                           settings.features().enableNotesStudio(), look.dark);

@@ -6,7 +6,9 @@
 
 #include <functional>
 
-class AppState;
+class SessionStore;
+class SettingsStore;
+class StateMessages;
 class HomeRailButton;
 
 // The navigation column at the page's left edge: the mark, one button per section, and at the
@@ -30,8 +32,8 @@ public:
         std::function<void()> onShowAdmin;
     };
 
-    HomeSectionRail(AppState &state, Inputs inputs, HomeUserMenu::Calls menuCalls,
-                    QWidget *parent = nullptr);
+    HomeSectionRail(SettingsStore &settings, SessionStore &session, StateMessages &messages,
+                    Inputs inputs, HomeUserMenu::Calls menuCalls, QWidget *parent = nullptr);
 
     void setView(const QString &section, const QString &viewMode);
     // The admin test; the session's when not set (pictures and tests give their own).
@@ -53,7 +55,8 @@ protected:
 private:
     void _apply();
 
-    AppState &_state;
+    SettingsStore &_settingsStore;
+    SessionStore &_session;
     Inputs _inputs;
     std::function<bool()> _isAdmin;
     HomeRailButton *_board;

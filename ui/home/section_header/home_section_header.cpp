@@ -1,8 +1,9 @@
 #include "home/section_header/home_section_header.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "board/board_store.h"
+#include "board/completion_store.h"
+#include "board/filters_store.h"
 #include "capacity/capacity_store.h"
 #include "framing/ui_bar_toggle.h"
 #include "home/list/task_list_sort_menu.h"
@@ -16,9 +17,9 @@
 #include <QPainter>
 #include <QScrollArea>
 
-HomeSectionHeader::HomeSectionHeader(AppState &state, Inputs inputs, QWidget *parent)
+HomeSectionHeader::HomeSectionHeader(Stores stores, Inputs inputs, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _stores(stores)
     , _inputs(std::move(inputs))
 {
     setObjectName(QStringLiteral("homeSectionHeader"));
@@ -39,9 +40,9 @@ HomeSectionHeader::HomeSectionHeader(AppState &state, Inputs inputs, QWidget *pa
     auto *left = new QHBoxLayout(content);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
-    _facets = new HomeCanvasSwitcher(state.filters(), state.settings(), content);
-    _projects = new HomeProjectFilterSwitcher(state.board(), state.filters(),
-                                              _inputs.onOpenSettings, content);
+    _facets = new HomeCanvasSwitcher(stores.filters, stores.settings, content);
+    _projects = new HomeProjectFilterSwitcher(stores.board, stores.filters, _inputs.onOpenSettings,
+                                              content);
     left->addWidget(_facets, 0, Qt::AlignVCenter);
     left->addSpacing(8);
     left->addWidget(_projects, 0, Qt::AlignVCenter);
@@ -55,10 +56,10 @@ HomeSectionHeader::HomeSectionHeader(AppState &state, Inputs inputs, QWidget *pa
     _endRow = new QHBoxLayout;
     row->addLayout(_endRow);
 
-    StateStore::subscribe(state.capacity(), this, StateAspect::Capacity | StateAspect::Features,
+    StateStore::subscribe(stores.capacity, this, StateAspect::Capacity | StateAspect::Features,
                           [this] { _rebuild(); });
-    StateStore::subscribe(state.board(), this, StateAspect::Nodes, [this] { _rebuild(); });
-    StateStore::subscribe(state.settings(), this, StateAspect::Appearance | StateAspect::Features,
+    StateStore::subscribe(stores.board, this, StateAspect::Nodes, [this] { _rebuild(); });
+    StateStore::subscribe(stores.settings, this, StateAspect::Appearance | StateAspect::Features,
                           [this] { _rebuild(); });
     connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this,
             [this] { _rebuild(); });
@@ -76,7 +77,7 @@ void HomeSectionHeader::setView(const QString &viewMode, bool showCompleted)
 
 HomeSectionHeaderModel HomeSectionHeader::model() const
 {
-    const CapacityStore &capacity = _state.capacity();
+    const CapacityStore &capacity = _stores.capacity;
     HomeSectionHeaderModel::Facts facts;
     facts.viewMode = _inputs.viewMode;
     facts.showCompleted = _inputs.showCompleted;
@@ -85,7 +86,7 @@ HomeSectionHeaderModel HomeSectionHeader::model() const
     facts.outlineShown = capacity.capacityOutlineShown();
     facts.fittingCount = capacity.todayFittingTasksCount();
     facts.remainingMinutes = capacity.todayRemainingWorkMinutes();
-    facts.completedCount = int(_state.completion().completedTasks().size());
+    facts.completedCount = int(_stores.completion.completedTasks().size());
     return HomeSectionHeaderModel::of(facts);
 }
 
@@ -115,9 +116,9 @@ void HomeSectionHeader::_rebuild()
             _separator->setAttribute(Qt::WA_StyledBackground);
             _modeRow->addWidget(_separator, 0, Qt::AlignVCenter);
             _modeRow->addSpacing(12);
-            _segments = new TaskListStatusSegments(_state.board(), this);
+            _segments = new TaskListStatusSegments(_stores.board, this);
             _modeRow->addWidget(_segments, 0, Qt::AlignVCenter);
-            _sort = new TaskListSortMenu(_state.board(), this);
+            _sort = new TaskListSortMenu(_stores.board, this);
             _endRow->insertWidget(0, _sort, 0, Qt::AlignVCenter);
         }
     }
@@ -135,7 +136,7 @@ void HomeSectionHeader::_rebuild()
         _capacity = new UiBarToggle(
             Icon::Bolt, texts(QStringLiteral("today")),
             {.active = shown.capacityActive, .showSwitch = true}, success,
-            [this] { _state.capacity().toggleTodayCapacityOutline(); }, shown.capacityCount,
+            [this] { _stores.capacity.toggleTodayCapacityOutline(); }, shown.capacityCount,
             shown.capacityTooltip, this);
         _capacity->setObjectName(QStringLiteral("capacityToggle"));
         _modeRow->addWidget(_capacity, 0, Qt::AlignVCenter);

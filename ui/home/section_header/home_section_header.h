@@ -12,7 +12,11 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class BoardStore;
+class CapacityStore;
+class CompletionStore;
+class FiltersStore;
+class SettingsStore;
 class HomeCanvasSwitcher;
 class HomeProjectFilterSwitcher;
 class QHBoxLayout;
@@ -32,7 +36,18 @@ public:
         std::function<void(const QString &key)> onOpenSettings;
     };
 
-    HomeSectionHeader(AppState &state, Inputs inputs, QWidget *parent = nullptr);
+    // What the header reads and writes: the facets, the project filter, the list's order, the
+    // capacity outline and the completed count.
+    struct Stores
+    {
+        BoardStore &board;
+        FiltersStore &filters;
+        SettingsStore &settings;
+        CapacityStore &capacity;
+        CompletionStore &completion;
+    };
+
+    HomeSectionHeader(Stores stores, Inputs inputs, QWidget *parent = nullptr);
 
     void setView(const QString &viewMode, bool showCompleted);
     HomeSectionHeaderModel model() const;
@@ -61,7 +76,7 @@ private:
 
     void _rebuild();
 
-    AppState &_state;
+    Stores _stores;
     Inputs _inputs;
     HomeCanvasSwitcher *_facets;
     HomeProjectFilterSwitcher *_projects;

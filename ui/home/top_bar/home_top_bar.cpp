@@ -31,7 +31,7 @@ HomeTopBar::HomeTopBar(AppState &state, Inputs inputs, QWidget *parent)
     , _inputs(std::move(inputs))
     , _workspaces(new WorkspaceSwitcher(state, _inputs.onOpenSettings, this))
     , _searchSlot(new QWidget(this))
-    , _badge(new SyncStatusBadge(state, this))
+    , _badge(new SyncStatusBadge(state.syncIsOfflineListenable(), this))
 {
     setObjectName(QStringLiteral("homeTopBar"));
     setFixedHeight(56);

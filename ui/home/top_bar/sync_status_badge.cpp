@@ -1,6 +1,5 @@
 #include "home/top_bar/sync_status_badge.h"
 
-#include "app_state/app_state.h"
 #include "icons/icon_painter.h"
 #include "settings/settings_store.h"
 #include "sync/sync_coordinator.h"
@@ -8,23 +7,21 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-SyncStatusBadge::SyncStatusBadge(AppState &state, QWidget *parent)
+SyncStatusBadge::SyncStatusBadge(SyncCoordinator *sync, QWidget *parent)
     : KitWidget(parent)
-    , _state(state)
-    , _sync(state.syncIsOfflineListenable())
+    , _sync(sync)
 {
     setObjectName(QStringLiteral("syncStatusBadge"));
-    if (SyncCoordinator *pending = state.syncPendingCountListenable())
-        connect(pending, &SyncCoordinator::pendingCountChanged, this, &SyncStatusBadge::_follow);
-    if (_sync)
+    if (_sync) {
+        connect(_sync, &SyncCoordinator::pendingCountChanged, this, &SyncStatusBadge::_follow);
         connect(_sync, &SyncCoordinator::offlineChanged, this, &SyncStatusBadge::_follow);
+    }
     _follow();
 }
 
 void SyncStatusBadge::_follow()
 {
-    const SyncCoordinator *pending = _state.syncPendingCountListenable();
-    _model = SyncBadgeModel::of(_sync && _sync->isOffline(), pending ? pending->pendingCount() : 0,
+    _model = SyncBadgeModel::of(_sync && _sync->isOffline(), _sync ? _sync->pendingCount() : 0,
                                 look().translator());
     setToolTip(_model.tooltip);
     // The square and the 8 px after it; no size at all while there is nothing to tell.

@@ -5,7 +5,6 @@
 
 #include <QPointer>
 
-class AppState;
 class SyncCoordinator;
 
 // The wifi-off square while offline or while writes wait, with their count; nothing otherwise.
@@ -14,7 +13,8 @@ class SyncStatusBadge : public KitWidget
     Q_OBJECT
 
 public:
-    explicit SyncStatusBadge(AppState &state, QWidget *parent = nullptr);
+    // No coordinator (no sync at all): the badge stays empty.
+    explicit SyncStatusBadge(SyncCoordinator *sync, QWidget *parent = nullptr);
 
     const SyncBadgeModel &model() const { return _model; }
     QSize sizeHint() const override;
@@ -26,7 +26,6 @@ protected:
 private:
     void _follow();
 
-    AppState &_state;
     QPointer<SyncCoordinator> _sync;
     SyncBadgeModel _model;
 };

@@ -1,16 +1,14 @@
 #include "mail/inbox/email_detail_pane.h"
 
-#include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
-#include "app_translations.h"
+#include "accounts/mail_store.h"
 #include "board/board_store.h"
 #include "icons/icon_view.h"
+#include "look/kit_look_provider.h"
 #include "mail/parts/mail_action_button.h"
 #include "mail/parts/mail_labels.h"
+#include "messages/state_messages.h"
 #include "notes/notes_store.h"
 #include "selection/ui_segmented_track.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "theme/color_utils.h"
 
 #include <QComboBox>
@@ -30,9 +28,9 @@ constexpr int detailAvatarPx = 32;
 
 } // namespace
 
-EmailDetailPane::EmailDetailPane(AppState &state, std::function<void()> onClose, QWidget *parent)
+EmailDetailPane::EmailDetailPane(Stores stores, std::function<void()> onClose, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _stores(stores)
     , _onClose(std::move(onClose))
     , _pages(new QStackedWidget)
     , _placeholder(new QWidget)
@@ -42,11 +40,11 @@ EmailDetailPane::EmailDetailPane(AppState &state, std::function<void()> onClose,
     , _subject(mail_labels::plain("detailSubject"))
     , _star(new MailActionButton([this] {
         if (_message)
-            _state.mail().toggleEmailStarred(_message->id);
+            _stores.mail.toggleEmailStarred(_message->id);
     }))
     , _read(new MailActionButton([this] {
         if (_message)
-            _state.mail().toggleEmailRead(_message->id);
+            _stores.mail.toggleEmailRead(_message->id);
     }))
     , _avatar(mail_labels::plain("detailAvatar"))
     , _sender(mail_labels::plain("detailSender"))
@@ -177,10 +175,10 @@ EmailDetailPane::EmailDetailPane(AppState &state, std::function<void()> onClose,
     _pages->addWidget(_mail);
 
     const auto follow = [this] { _refresh(); };
-    StateStore::subscribe(state.board(), this, StateAspect::Nodes, follow);
-    StateStore::subscribe(state.notes(), this, StateAspect::Notes, follow);
-    StateStore::subscribe(state.settings(), this, state_aspects::look, follow);
-    _refresh();
+    StateStore::subscribe(stores.board, this, StateAspect::Nodes, follow);
+    StateStore::subscribe(stores.notes, this, StateAspect::Notes, follow);
+    // Calls now as well.
+    kit_look::follow(this, [this](const KitLook &) { _refresh(); });
 }
 
 EmailDetailPane::~EmailDetailPane() = default;
@@ -200,7 +198,8 @@ void EmailDetailPane::_setMode(const QString &mode)
 void EmailDetailPane::_restyle()
 {
     const KitLook &look = _look;
-    const bool german = look.german;
+    const Translator texts = look.translator();
+    const bool german = texts.isGerman();
     // The switch's labels are fixed when it is made: a new language makes a new one. The old
     // one may be the widget whose tap got here, so it goes once the tap is over.
     if (!_mode || _modeGerman != german) {
@@ -209,11 +208,11 @@ void EmailDetailPane::_restyle()
             _mode->deleteLater();
         }
         _modeGerman = german;
-        _mode = new UiSegmentedTrack({email_detail::taskMode, email_detail::noteMode},
-                                     {AppTranslations::t(QStringLiteral("facet_task"), german),
-                                      AppTranslations::t(QStringLiteral("facet_note"), german)},
-                                     _choices.mode, [this](const QString &key) { _setMode(key); },
-                                     {Icon::CheckCircleOutline, Icon::Note});
+        _mode = new UiSegmentedTrack(
+            {email_detail::taskMode, email_detail::noteMode},
+            {texts(QStringLiteral("facet_task")), texts(QStringLiteral("facet_note"))},
+            _choices.mode, [this](const QString &key) { _setMode(key); },
+            {Icon::CheckCircleOutline, Icon::Note});
         _mode->setObjectName(QStringLiteral("detailMode"));
         if (auto *row = qobject_cast<QHBoxLayout *>(_convert->layout()->itemAt(0)->layout()))
             row->insertWidget(0, _mode);
@@ -257,15 +256,13 @@ void EmailDetailPane::_restyle()
 
 void EmailDetailPane::_refresh()
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook look = kit_look::current();
     if (look != _look || !_mode) {
         _look = look;
         _restyle();
     }
-    const bool german = look.german;
-    const auto t = [german](const char *key) {
-        return AppTranslations::t(QString::fromLatin1(key), german);
-    };
+    const Translator texts = look.translator();
+    const auto t = [texts](const char *key) { return texts(QString::fromLatin1(key)); };
     _placeholderText->setText(t("email_detail_email_selected"));
     if (!_message) {
         _pages->setCurrentWidget(_placeholder);
@@ -290,7 +287,7 @@ void EmailDetailPane::_refresh()
                                .arg(accountColour.name())
                                .arg(detailAvatarPx / 2));
     _sender->setText(email_detail::senderLine(message));
-    _recipient->setText(email_detail::recipientLine(message, Translator(german)));
+    _recipient->setText(email_detail::recipientLine(message, texts));
     const QString body = email_detail::bodyOf(message);
     if (_body->toPlainText() != body) {
         _body->setPlainText(body);
@@ -302,7 +299,7 @@ void EmailDetailPane::_refresh()
     }
 
     const std::optional<email_detail::Link> link =
-        email_detail::linkOf(message, _state.board().nodes());
+        email_detail::linkOf(message, _stores.board.nodes());
     if (link) {
         _footers->setCurrentWidget(_linked);
         const QColor colour = link->isNote ? look.note : look.success;
@@ -330,9 +327,9 @@ void EmailDetailPane::_refresh()
     _folder->setVisible(note);
     const QList<std::pair<int, QString>> estimates = email_detail::estimateItems();
     for (int i = 0; i < estimates.size(); ++i)
-        _estimate->setItemText(i, AppTranslations::t(estimates[i].second, german));
+        _estimate->setItemText(i, texts(estimates[i].second));
     _estimate->setCurrentIndex(_estimate->findData(_choices.estimate));
-    const QStringList folders = email_detail::folderItems(_state.notes().noteFolders());
+    const QStringList folders = email_detail::folderItems(_stores.notes.noteFolders());
     QStringList held;
     for (int i = 0; i < _folder->count(); ++i)
         held.append(_folder->itemText(i));
@@ -351,11 +348,11 @@ void EmailDetailPane::_openLinked()
     if (!_message)
         return;
     const std::optional<email_detail::Link> link =
-        email_detail::linkOf(*_message, _state.board().nodes());
+        email_detail::linkOf(*_message, _stores.board.nodes());
     // A node that is not loaded has nothing to show.
     if (!link || !link->node)
         return;
-    _state.board().selectNode(link->node);
+    _stores.board.selectNode(link->node);
     if (_onClose)
         _onClose();
 }
@@ -366,21 +363,20 @@ QCoro::Task<> EmailDetailPane::_createTaskFromEmail()
         co_return;
     const EmailMessage message = *_message;
     QPointer<EmailDetailPane> self(this);
-    AppState &state = _state;
+    const Stores stores = _stores;
     _choices.creatingTasksFor.insert(message.id);
     _refresh();
-    const Node node = co_await state.mail().convertEmailToTask(message, _choices.estimate);
+    const Node node = co_await stores.mail.convertEmailToTask(message, _choices.estimate);
     if (!self)
         co_return;
     _choices.creatingTasksFor.remove(message.id);
     _refresh();
     // A node the board refused was reported by the state; no confirmation then.
-    if (!state.board().findNodeById(node.id))
+    if (!stores.board.findNodeById(node.id))
         co_return;
-    state.messages().show(AppTranslations::t(QStringLiteral("email_detail_task_added_canvas"),
-                                             state.settings().isGerman(),
-                                             {{QStringLiteral("title"), node.title}}),
-                          SnackTone::Success, SnackIcon::CheckCircle, detailSnackMs);
+    stores.messages.show(kit_look::current().text(QStringLiteral("email_detail_task_added_canvas"),
+                                                  {{QStringLiteral("title"), node.title}}),
+                         SnackTone::Success, SnackIcon::CheckCircle, detailSnackMs);
 }
 
 QCoro::Task<> EmailDetailPane::_createNoteFromEmail()
@@ -389,19 +385,18 @@ QCoro::Task<> EmailDetailPane::_createNoteFromEmail()
         co_return;
     const EmailMessage message = *_message;
     QPointer<EmailDetailPane> self(this);
-    AppState &state = _state;
+    const Stores stores = _stores;
     _choices.creatingNotesFor.insert(message.id);
     _refresh();
-    const QString folder = email_detail::shownFolder(_choices.folder, state.notes().noteFolders());
-    const Node note = co_await state.mail().convertEmailToNote(message, folder);
+    const QString folder = email_detail::shownFolder(_choices.folder, stores.notes.noteFolders());
+    const Node note = co_await stores.mail.convertEmailToNote(message, folder);
     if (!self)
         co_return;
     _choices.creatingNotesFor.remove(message.id);
     _refresh();
-    if (!state.board().findNodeById(note.id))
+    if (!stores.board.findNodeById(note.id))
         co_return;
-    state.messages().show(AppTranslations::t(QStringLiteral("email_detail_note_added"),
-                                             state.settings().isGerman(),
-                                             {{QStringLiteral("title"), note.title}}),
-                          SnackTone::Success, SnackIcon::CheckCircle, detailSnackMs);
+    stores.messages.show(kit_look::current().text(QStringLiteral("email_detail_note_added"),
+                                                  {{QStringLiteral("title"), note.title}}),
+                         SnackTone::Success, SnackIcon::CheckCircle, detailSnackMs);
 }

@@ -9,7 +9,10 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class BoardStore;
+class MailStore;
+class NotesStore;
+class StateMessages;
 class IconView;
 class MailActionButton;
 class QComboBox;
@@ -27,7 +30,17 @@ class EmailDetailPane : public QWidget
     Q_OBJECT
 
 public:
-    EmailDetailPane(AppState &state, std::function<void()> onClose, QWidget *parent = nullptr);
+    // What the pane reads and writes: the mails, the board and note folders they become, and the
+    // snack bar that confirms it.
+    struct Stores
+    {
+        MailStore &mail;
+        BoardStore &board;
+        NotesStore &notes;
+        StateMessages &messages;
+    };
+
+    EmailDetailPane(Stores stores, std::function<void()> onClose, QWidget *parent = nullptr);
     ~EmailDetailPane() override;
 
     void setMessage(const std::optional<EmailMessage> &message);
@@ -61,7 +74,7 @@ private:
     void _openLinked();
     void _setMode(const QString &mode);
 
-    AppState &_state;
+    Stores _stores;
     std::function<void()> _onClose;
     std::optional<EmailMessage> _message;
     email_detail::Choices _choices;

@@ -1,13 +1,10 @@
 #include "mail/inbox/email_inbox_list_pane.h"
 
-#include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
-#include "app_translations.h"
+#include "accounts/mail_store.h"
 #include "icons/icon_painter.h"
 #include "icons/icon_view.h"
+#include "look/kit_look_provider.h"
 #include "mail/parts/mail_labels.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "theme/color_utils.h"
 #include "time/date_utils.h"
 
@@ -85,7 +82,7 @@ public:
     QList<EmailMessage> messages;
     std::optional<QString> selectedId;
     KitLook look;
-    bool german = true;
+    Translator texts = Translator::german();
 
     int rowCount(const QModelIndex &parent = {}) const override
     {
@@ -103,7 +100,7 @@ public:
 
     // Same mails in the same order repaint in place, so the list keeps its scroll position.
     void show(const QList<EmailMessage> &shown, const std::optional<QString> &selected,
-              const KitLook &shownLook, bool shownGerman)
+              const KitLook &shownLook)
     {
         bool sameRows = shown.size() == messages.size();
         for (qsizetype i = 0; sameRows && i < shown.size(); ++i)
@@ -113,7 +110,7 @@ public:
         messages = shown;
         selectedId = selected;
         look = shownLook;
-        german = shownGerman;
+        texts = shownLook.translator();
         if (!sameRows)
             endResetModel();
         else if (!messages.isEmpty())
@@ -164,7 +161,8 @@ public:
             painter->drawEllipse(QPointF(left + 3, top + 9), 3.5, 3.5);
         }
         const QFont timeFont = look.font(11, 500);
-        const QString time = date_utils::formatEmailDate(message.receivedAt, rows->german);
+        const QString time =
+            date_utils::formatEmailDate(message.receivedAt, rows->texts.isGerman());
         const qreal timeWidth = QFontMetricsF(timeFont).horizontalAdvance(time);
         painter->setFont(timeFont);
         painter->setPen(look.muted);
@@ -217,8 +215,8 @@ public:
              6;
         if (message.relatedNodeId) {
             inboxChip(*painter, QPointF(x, chipTop),
-                      AppTranslations::t(QStringLiteral("email_inbox_list_canvas"), rows->german),
-                      look.success, chipFont, Icon::Check, std::max<qreal>(40, markX - x - 6));
+                      rows->texts(QStringLiteral("email_inbox_list_canvas")), look.success,
+                      chipFont, Icon::Check, std::max<qreal>(40, markX - x - 6));
         }
         painter->restore();
     }
@@ -226,9 +224,9 @@ public:
 
 } // namespace
 
-EmailInboxListPane::EmailInboxListPane(AppState &state, Calls calls, QWidget *parent)
+EmailInboxListPane::EmailInboxListPane(MailStore &mail, Calls calls, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _mail(mail)
     , _calls(std::move(calls))
     , _mailboxes(new QComboBox)
     , _search(new QLineEdit)
@@ -313,21 +311,21 @@ void EmailInboxListPane::_tap(int row)
         _calls.onSelect(message.id);
     // Opening a mail reads it; it never makes a read mail unread.
     if (!message.isRead)
-        _state.mail().toggleEmailRead(message.id);
+        _mail.toggleEmailRead(message.id);
 }
 
 void EmailInboxListPane::setInputs(const Inputs &inputs)
 {
     _inputs = inputs;
-    const KitLook look = state_look::lookOf(_state);
-    const bool german = _state.settings().isGerman();
+    const KitLook look = kit_look::current();
+    const Translator texts = look.translator();
     if (look != _look) {
         _look = look;
         _restyle();
     }
 
     const QList<email_inbox::MailboxChoice> choices =
-        email_inbox::mailboxChoices(_state.mail().mailboxAccounts(), Translator(german));
+        email_inbox::mailboxChoices(_mail.mailboxAccounts(), texts);
     const auto sameChoices = [&] {
         if (choices.size() != _choices.size())
             return false;
@@ -364,11 +362,9 @@ void EmailInboxListPane::setInputs(const Inputs &inputs)
         _mailboxes->setCurrentIndex(current);
     }
 
-    _emptyText->setText(
-        AppTranslations::t(QStringLiteral("email_inbox_list_emails_found"), german));
-    _search->setPlaceholderText(
-        AppTranslations::t(QStringLiteral("email_inbox_list_search_emails"), german));
-    _rows->show(inputs.messages, inputs.selectedId, _look, german);
+    _emptyText->setText(texts(QStringLiteral("email_inbox_list_emails_found")));
+    _search->setPlaceholderText(texts(QStringLiteral("email_inbox_list_search_emails")));
+    _rows->show(inputs.messages, inputs.selectedId, _look);
     _stack->setCurrentWidget(inputs.messages.isEmpty() ? _empty : static_cast<QWidget *>(_list));
 }
 

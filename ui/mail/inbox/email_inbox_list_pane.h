@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class MailStore;
 class EmailInboxRows;
 class QComboBox;
 class QLabel;
@@ -42,7 +42,7 @@ public:
         std::function<void(const QString &messageId)> onSelect;
     };
 
-    EmailInboxListPane(AppState &state, Calls calls, QWidget *parent = nullptr);
+    EmailInboxListPane(MailStore &mail, Calls calls, QWidget *parent = nullptr);
     ~EmailInboxListPane() override;
 
     void setInputs(const Inputs &inputs);
@@ -59,7 +59,7 @@ private:
     void _restyle();
     void _tap(int row);
 
-    AppState &_state;
+    MailStore &_mail;
     Calls _calls;
     Inputs _inputs;
     KitLook _look;

@@ -1,18 +1,15 @@
 #include "mail/inbox/email_inbox_modal.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
-#include "app_translations.h"
-#include "board/board_store.h"
+#include "accounts/mail_store.h"
 #include "framing/floating_window_frame.h"
 #include "icons/icon_view.h"
+#include "look/kit_look_provider.h"
 #include "mail/inbox/email_detail_pane.h"
 #include "mail/inbox/email_inbox_list_pane.h"
 #include "mail/inbox/email_inbox_rules.h"
 #include "mail/parts/mail_action_button.h"
 #include "mail/parts/mail_labels.h"
-#include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,15 +32,15 @@ MailActionButton *inboxIconButton(const char *name, std::function<void()> onPres
 
 } // namespace
 
-EmailInboxModal::EmailInboxModal(AppState &state, Calls calls, QWidget *parent)
+EmailInboxModal::EmailInboxModal(Stores stores, Calls calls, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _accounts(stores.accounts)
     , _calls(std::move(calls))
     , _header(new QWidget)
     , _icon(new IconView(Icon::MarkUnread, 20))
     , _title(mail_labels::plain("inboxTitle"))
     , _badge(mail_labels::plain("inboxUnreadBadge"))
-    , _sync(new MailActionButton([&state] { state.mail().syncAllEmails(); }))
+    , _sync(new MailActionButton([this] { _accounts.mail().syncAllEmails(); }))
     , _manage(inboxIconButton("inboxManage",
                               [this] {
                                   if (_calls.onManageAccounts)
@@ -54,25 +51,27 @@ EmailInboxModal::EmailInboxModal(AppState &state, Calls calls, QWidget *parent)
                                  if (_calls.onClose)
                                      _calls.onClose();
                              }))
-    , _list(new EmailInboxListPane(state, {.onSearchChanged =
-                                               [this](const QString &text) {
-                                                   _search = text;
-                                                   _rebuild();
-                                               },
-                                           .onAccountChanged =
-                                               [this](const std::optional<QString> &accountId) {
-                                                   _accountFilter = accountId;
-                                                   _rebuild();
-                                               },
-                                           .onSelect =
-                                               [this](const QString &id) {
-                                                   _selectedId = id;
-                                                   _rebuild();
-                                               }}))
-    , _detail(new EmailDetailPane(state, [this] {
-        if (_calls.onClose)
-            _calls.onClose();
-    }))
+    , _list(new EmailInboxListPane(stores.accounts.mail(),
+                                   {.onSearchChanged =
+                                        [this](const QString &text) {
+                                            _search = text;
+                                            _rebuild();
+                                        },
+                                    .onAccountChanged =
+                                        [this](const std::optional<QString> &accountId) {
+                                            _accountFilter = accountId;
+                                            _rebuild();
+                                        },
+                                    .onSelect =
+                                        [this](const QString &id) {
+                                            _selectedId = id;
+                                            _rebuild();
+                                        }}))
+    , _detail(new EmailDetailPane(
+          {stores.accounts.mail(), stores.board, stores.notes, stores.messages}, [this] {
+              if (_calls.onClose)
+                  _calls.onClose();
+          }))
 {
     setObjectName(QStringLiteral("emailInboxModal"));
     _header->setObjectName(QStringLiteral("inboxHeader"));
@@ -103,15 +102,14 @@ EmailInboxModal::EmailInboxModal(AppState &state, Calls calls, QWidget *parent)
     column->addLayout(body, 1);
 
     const auto follow = [this] { _rebuild(); };
-    StateStore::subscribe(state.accounts(), this, StateAspect::Mail | StateAspect::Accounts,
-                          follow);
-    StateStore::subscribe(state.settings(), this, state_aspects::look, follow);
-    _rebuild();
+    StateStore::subscribe(stores.accounts, this, StateAspect::Mail | StateAspect::Accounts, follow);
+    // Calls now as well.
+    kit_look::follow(this, [this](const KitLook &) { _rebuild(); });
 }
 
 EmailInboxModal::~EmailInboxModal() = default;
 
-FloatingWindowFrame *EmailInboxModal::open(QWidget *anchor, AppState &state,
+FloatingWindowFrame *EmailInboxModal::open(QWidget *anchor, Stores stores,
                                            std::function<void()> onManageAccounts)
 {
     auto *frame = new FloatingWindowFrame(email_inbox::frameOptions());
@@ -128,7 +126,7 @@ FloatingWindowFrame *EmailInboxModal::open(QWidget *anchor, AppState &state,
             onManageAccounts();
         };
     }
-    auto *modal = new EmailInboxModal(state, std::move(calls));
+    auto *modal = new EmailInboxModal(stores, std::move(calls));
     frame->setContent(modal);
     frame->setDragHandle(modal->header());
     if (!FloatingWindowFrame::open(anchor, frame))
@@ -138,12 +136,10 @@ FloatingWindowFrame *EmailInboxModal::open(QWidget *anchor, AppState &state,
 
 void EmailInboxModal::_rebuild()
 {
-    const AccountsStore &accounts = _state.accounts();
-    const KitLook look = state_look::lookOf(_state);
-    const bool german = look.german;
-    const auto t = [german](const char *key) {
-        return AppTranslations::t(QString::fromLatin1(key), german);
-    };
+    const AccountsStore &accounts = _accounts;
+    const KitLook look = kit_look::current();
+    const Translator texts = look.translator();
+    const auto t = [texts](const char *key) { return texts(QString::fromLatin1(key)); };
     if (look != _look) {
         _look = look;
         _icon->setColor(look.grayscale ? look.muted : look.accent);
@@ -160,8 +156,8 @@ void EmailInboxModal::_rebuild()
     _title->setText(t("email_inbox_email_inbox"));
     const int unread = accounts.mail().unreadEmailsCount();
     _badge->setVisible(unread > 0);
-    _badge->setText(AppTranslations::t(QStringLiteral("email_unread_count"), german,
-                                       {{QStringLiteral("count"), unread}}));
+    _badge->setText(
+        texts(QStringLiteral("email_unread_count"), {{QStringLiteral("count"), unread}}));
     const bool syncing = accounts.mail().isSyncingEmails();
     _sync->setParts({syncing ? t("email_inbox_syncing") : t("email_inbox_sync"), Icon::Sync,
                      look.grayscale ? look.onSurface : look.accent,

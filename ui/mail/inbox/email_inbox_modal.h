@@ -7,7 +7,10 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class AccountsStore;
+class BoardStore;
+class NotesStore;
+class StateMessages;
 class EmailDetailPane;
 class EmailInboxListPane;
 class FloatingWindowFrame;
@@ -31,11 +34,20 @@ public:
         std::function<void()> onManageAccounts;
     };
 
-    EmailInboxModal(AppState &state, Calls calls, QWidget *parent = nullptr);
+    // The accounts give the mails and their mailboxes; the rest is the detail pane's.
+    struct Stores
+    {
+        AccountsStore &accounts;
+        BoardStore &board;
+        NotesStore &notes;
+        StateMessages &messages;
+    };
+
+    EmailInboxModal(Stores stores, Calls calls, QWidget *parent = nullptr);
     ~EmailInboxModal() override;
 
     // Opens the window over the anchor's main window; the settings callback closes it first.
-    static FloatingWindowFrame *open(QWidget *anchor, AppState &state,
+    static FloatingWindowFrame *open(QWidget *anchor, Stores stores,
                                      std::function<void()> onManageAccounts = {});
 
     QWidget *header() const { return _header; }
@@ -53,7 +65,7 @@ protected:
 private:
     void _rebuild();
 
-    AppState &_state;
+    AccountsStore &_accounts;
     Calls _calls;
     std::optional<QString> _accountFilter;
     std::optional<QString> _selectedId;

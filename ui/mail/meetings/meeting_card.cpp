@@ -117,7 +117,7 @@ MeetingCard::MeetingCard(const KitLook &look, std::function<void()> onClose, QWi
             .arg(box.name(QColor::HexArgb)));
     _close->setLook(look);
     _close->setParts({QString(), Icon::Close, look.muted, MailActionButton::Style::Plain});
-    _close->setToolTip(AppTranslations::t(QStringLiteral("completed_tasks_close"), look.german));
+    _close->setToolTip(look.text(QStringLiteral("completed_tasks_close")));
 }
 
 void MeetingCard::setHeading(Icon icon, const QColor &colour, const QString &title, Icon lineIcon,

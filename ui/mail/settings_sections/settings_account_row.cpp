@@ -68,9 +68,8 @@ void SettingsAccountRow::setFields(const SettingsAccountRowFields &fields, const
     _title->setFullText(fields.title);
     integration_parts::styleLabel(_title, look, 14, 700, look.onSurface);
     _badge->setPill(fields.badge, accent, 0.14, look);
-    _errorPill->setPill(
-        AppTranslations::t(QStringLiteral("settings_calendars_sync_error"), look.german),
-        look.danger, 0.15, look);
+    _errorPill->setPill(look.text(QStringLiteral("settings_calendars_sync_error")), look.danger,
+                        0.15, look);
     _errorPill->setVisible(fields.hasError);
     _subtitle->setFullText(fields.subtitle);
     integration_parts::styleLabel(_subtitle, look, 12, 400, muted);
@@ -78,8 +77,7 @@ void SettingsAccountRow::setFields(const SettingsAccountRowFields &fields, const
     const QString error = fields.errorText.value_or(QString());
     _error->setVisible(!error.isEmpty());
     if (!error.isEmpty()) {
-        _error->setText(AppTranslations::t(QStringLiteral("sync_error_detail"), look.german,
-                                           {{"error", error}}));
+        _error->setText(look.text(QStringLiteral("sync_error_detail"), {{"error", error}}));
         integration_parts::styleLabel(_error, look, 12, 500, look.danger);
         // At most three lines.
         _error->setMaximumHeight(_error->fontMetrics().lineSpacing() * 3 + 2);
@@ -89,9 +87,9 @@ void SettingsAccountRow::setFields(const SettingsAccountRowFields &fields, const
     _hint->setText(hint);
     integration_parts::styleLabel(_hint, look, 11.5, 400, muted);
     _lastSync->setVisible(fields.showLastSync);
-    _lastSync->setText(
-        AppTranslations::t(QStringLiteral("settings_calendars_last_sync"), look.german) +
-        QLatin1Char(' ') + date_utils::formatLastSync(fields.lastSyncAt, look.german));
+    _lastSync->setText(look.text(QStringLiteral("settings_calendars_last_sync")) +
+                       QLatin1Char(' ') +
+                       date_utils::formatLastSync(fields.lastSyncAt, look.german));
     integration_parts::styleLabel(_lastSync, look, 11.5, 400, kit_look::withAlpha(muted, 0.8));
     update();
 }
