@@ -146,7 +146,7 @@ void SettingsShortcutCard::_rebuild()
     _message = nullptr;
     const KitLook look = state_look::lookOf(_state);
     SettingsStore &settings = _state.settings();
-    const QColor accent = SettingsCard::accentOf(_state);
+    const QColor accent = SettingsCard::accentOf(look);
     const QString control = settings.tr(QStringLiteral("quick_capture_mod_ctrl"));
     const QString spec = settings.quickCaptureShortcut();
 

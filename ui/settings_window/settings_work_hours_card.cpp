@@ -97,7 +97,7 @@ void SettingsWorkHoursCard::_rebuild()
     const KitLook look = state_look::lookOf(_state);
     const SettingsStore &settings = _state.settings();
     WorkspacesStore *workspaces = &_state.workspaces();
-    const QColor accent = SettingsCard::accentOf(_state);
+    const QColor accent = SettingsCard::accentOf(look);
     const int start = workspaces->workStartHour();
     const int end = workspaces->workEndHour();
 
@@ -157,7 +157,7 @@ void SettingsWorkHoursCard::_rebuild()
     }
     card->body()->addLayout(presets);
 
-    _days = new SettingsWorkDaysRow(_state, card);
+    _days = new SettingsWorkDaysRow(_state.workspaces(), card);
     card->body()->addWidget(_days);
 
     const bool outline = settings.values().capacityOutlineEnabled;
