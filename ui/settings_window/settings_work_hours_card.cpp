@@ -1,7 +1,6 @@
 #include "settings_window/settings_work_hours_card.h"
 
 #include "app_state/app_state.h"
-#include "app_translations.h"
 #include "capacity/capacity_store.h"
 #include "icons/icon_painter.h"
 #include "selection/ui_switch.h"
@@ -105,9 +104,9 @@ void SettingsWorkHoursCard::_rebuild()
         look, accent, Icon::Clock,
         settings.tr(QStringLiteral("settings_work_hours_work_hours_daily_capacity")), this);
     _tag = SettingsCard::label(
-        AppTranslations::t(QStringLiteral("settings_work_hours_workspace_label"), look.german,
-                           {{QStringLiteral("name"), settings_general_rules::workspaceTagName(
-                                                         workspaces->activeWorkspace())}}),
+        look.text(QStringLiteral("settings_work_hours_workspace_label"),
+                  {{QStringLiteral("name"),
+                    settings_general_rules::workspaceTagName(workspaces->activeWorkspace())}}),
         look.font(11, 600), accent, card);
     _tag->setObjectName(QStringLiteral("settingsWorkspaceTag"));
     _tag->setContentsMargins(8, 3, 8, 3);
