@@ -11,6 +11,7 @@
 #include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_account_calls.h"
+#include "translator.h"
 
 #include <QFile>
 #include <QPointer>
@@ -71,7 +72,7 @@ QString SettingsAccountController::_t(const QString &key, const QString &name,
     AppTranslations::Args args;
     if (!name.isEmpty())
         args.append({name, value});
-    return AppTranslations::t(key, _state.settings().isGerman(), args);
+    return Translator(_state.settings().isGerman())(key, args);
 }
 
 QString SettingsAccountController::shownName() const
@@ -105,15 +106,15 @@ QString SettingsAccountController::initial() const
 
 QString SettingsAccountController::errorText(const BackendFailure &failure) const
 {
-    const bool german = _state.settings().isGerman();
+    const Translator texts(_state.settings().isGerman());
     // The picture checks have their own words, with the limit where it matters.
     if (failure.code == QLatin1String(SupabaseService::avatarTypeNotAllowed))
-        return AppTranslations::t(QStringLiteral("note_image_type_not_allowed"), german);
+        return texts(QStringLiteral("note_image_type_not_allowed"));
     if (failure.code == QLatin1String(SupabaseService::avatarTooLarge))
-        return AppTranslations::t(
-            QStringLiteral("file_too_large"), german,
+        return texts(
+            QStringLiteral("file_too_large"),
             {{QStringLiteral("limit"), file_utils::formatFileSize(avatar_image::maxBytes)}});
-    return auth_error_utils::authErrorMessage(failure, Translator(german));
+    return auth_error_utils::authErrorMessage(failure, texts);
 }
 
 void SettingsAccountController::setName(const QString &text)

@@ -1,9 +1,7 @@
 #include "settings_window/settings_card.h"
 
-#include "app_state/app_state.h"
 #include "icons/icon_view.h"
 #include "look/kit_widget.h"
-#include "settings/settings_store.h"
 #include "settings_window/settings_modal_model.h"
 
 #include <QHBoxLayout>
@@ -11,11 +9,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-QColor SettingsCard::accentOf(const AppState &state)
+QColor SettingsCard::accentOf(const KitLook &look)
 {
-    const SettingsStore &settings = state.settings();
-    return settings_modal_model::accentFor(settings.primaryColor(), settings.isGrayscale(),
-                                           settings.isDark());
+    return settings_modal_model::accentFor(look.primary.rgba(), look.grayscale, look.dark);
 }
 
 QColor SettingsCard::fillOf(const KitLook &look)

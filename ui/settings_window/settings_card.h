@@ -5,7 +5,6 @@
 
 #include <QWidget>
 
-class AppState;
 class QLabel;
 class QVBoxLayout;
 
@@ -18,7 +17,7 @@ class SettingsCard : public QWidget
 
 public:
     // The accent of the settings views: the primary colour, fixed greys in the monochrome preset.
-    static QColor accentOf(const AppState &state);
+    static QColor accentOf(const KitLook &look);
     // The card's fill: the theme's card colour in dark mode, white in light mode.
     static QColor fillOf(const KitLook &look);
     // A label in the look's font; outside text is never read as markup.

@@ -1,13 +1,13 @@
 #include "settings_window/settings_design_card.h"
 
 #include "app_state/app_state.h"
-#include "app_translations.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
 #include "look/kit_widget.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_design_model.h"
 #include "state_bridge/state_look_feed.h"
+#include "translator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,7 +62,7 @@ KitLook SettingsDesignCard::look() const
 
 QString SettingsDesignCard::text(const char *key) const
 {
-    return AppTranslations::t(QString::fromLatin1(key), _state.settings().isGerman());
+    return Translator(_state.settings().isGerman())(QString::fromLatin1(key));
 }
 
 void SettingsDesignCard::setTitle(const QString &title)

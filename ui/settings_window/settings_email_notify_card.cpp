@@ -1,13 +1,12 @@
 #include "settings_window/settings_email_notify_card.h"
 
-#include "app_state/app_state.h"
 #include "framing/ui_wrap_layout.h"
+#include "look/kit_look_provider.h"
 #include "selection/ui_switch.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_card.h"
 #include "settings_window/settings_choice_chip.h"
 #include "settings_window/settings_general_rules.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,16 +36,15 @@ UiSwitch *emailNotifyRow(QVBoxLayout *into, const KitLook &look, const QString &
 
 } // namespace
 
-SettingsEmailNotifyCard::SettingsEmailNotifyCard(AppState &state, QWidget *parent)
+SettingsEmailNotifyCard::SettingsEmailNotifyCard(SettingsStore &settings, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _settings(settings)
 {
     setObjectName(QStringLiteral("settingsEmailNotifyCard"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    StateStore::subscribe(state.settings(), this, state_aspects::look | StateAspect::Features,
-                          [this] { _rebuild(); });
-    _rebuild();
+    StateStore::subscribe(settings, this, StateAspect::Features, [this] { _rebuild(); });
+    kit_look::follow(this, [this](const KitLook &) { _rebuild(); });
 }
 
 void SettingsEmailNotifyCard::_rebuild()
@@ -56,34 +54,33 @@ void SettingsEmailNotifyCard::_rebuild()
         _body->deleteLater();
     }
     _hours.clear();
-    const KitLook look = state_look::lookOf(_state);
-    SettingsStore *settings = &_state.settings();
+    const KitLook look = kit_look::current();
+    SettingsStore *settings = &_settings;
     // In the monochrome preset this card speaks in the text colour.
-    const QColor accent = settings->isGrayscale() ? look.onSurface : SettingsCard::accentOf(_state);
-    auto *card =
-        new SettingsCard(look, accent, Icon::Bell,
-                         settings->tr(QStringLiteral("settings_email_notify_title")), this);
+    const QColor accent = look.grayscale ? look.onSurface : SettingsCard::accentOf(look);
+    auto *card = new SettingsCard(look, accent, Icon::Bell,
+                                  look.text(QStringLiteral("settings_email_notify_title")), this);
     QLabel *description =
-        SettingsCard::label(settings->tr(QStringLiteral("settings_email_notify_desc")),
+        SettingsCard::label(look.text(QStringLiteral("settings_email_notify_desc")),
                             look.font(12, 400), look.muted, card);
     description->setWordWrap(true);
     card->body()->addWidget(description);
     _reminders = emailNotifyRow(
-        card->body(), look, settings->tr(QStringLiteral("settings_email_notify_reminders")),
-        settings->tr(QStringLiteral("settings_email_notify_reminders_desc")),
+        card->body(), look, look.text(QStringLiteral("settings_email_notify_reminders")),
+        look.text(QStringLiteral("settings_email_notify_reminders_desc")),
         settings->features().emailTaskReminders(), accent,
         [settings](bool on) { settings->features().setEmailTaskReminders(on); }, card);
     _reminders->setObjectName(QStringLiteral("settingsRemindersSwitch"));
     _overdue = emailNotifyRow(
-        card->body(), look, settings->tr(QStringLiteral("settings_email_notify_overdue")),
-        settings->tr(QStringLiteral("settings_email_notify_overdue_desc")),
+        card->body(), look, look.text(QStringLiteral("settings_email_notify_overdue")),
+        look.text(QStringLiteral("settings_email_notify_overdue_desc")),
         settings->features().emailOverdueDigest(), accent,
         [settings](bool on) { settings->features().setEmailOverdueDigest(on); }, card);
     _overdue->setObjectName(QStringLiteral("settingsOverdueSwitch"));
 
     QFont small = look.font(11, 700);
     card->body()->addWidget(SettingsCard::label(
-        settings->tr(QStringLiteral("settings_email_notify_hour")), small, look.muted, card));
+        look.text(QStringLiteral("settings_email_notify_hour")), small, look.muted, card));
     auto *hoursBox = new QWidget(card);
     auto *hours = new UiWrapLayout(6, 6, hoursBox);
     for (const int hour : settings_general_rules::notifyHours()) {

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QWidget>
 
-class AppState;
+class SettingsStore;
 class SettingsChoiceChip;
 class UiSwitch;
 
@@ -14,7 +14,7 @@ class SettingsEmailNotifyCard : public QWidget
     Q_OBJECT
 
 public:
-    explicit SettingsEmailNotifyCard(AppState &state, QWidget *parent = nullptr);
+    explicit SettingsEmailNotifyCard(SettingsStore &settings, QWidget *parent = nullptr);
 
     UiSwitch *remindersSwitch() const { return _reminders; }
     UiSwitch *overdueSwitch() const { return _overdue; }
@@ -24,7 +24,7 @@ public:
 private:
     void _rebuild();
 
-    AppState &_state;
+    SettingsStore &_settings;
     QWidget *_body = nullptr;
     UiSwitch *_reminders = nullptr;
     UiSwitch *_overdue = nullptr;

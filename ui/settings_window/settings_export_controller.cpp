@@ -1,12 +1,12 @@
 #include "settings_window/settings_export_controller.h"
 
 #include "app_state/app_state.h"
-#include "app_translations.h"
 #include "export/export_builders.h"
 #include "export/export_store.h"
 #include "files/file_save_stub.h"
 #include "settings/settings_store.h"
 #include "time/domain_clock.h"
+#include "translator.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QCoro/QCoroFuture>
@@ -78,10 +78,11 @@ QCoro::Task<> SettingsExportController::_export(QString formatKey)
         co_return;
     // One scope, one language and one moment serve every step of this export.
     const bool all = _exportAllWorkspaces;
-    const bool german = _state.settings().isGerman();
+    const Translator texts(_state.settings().isGerman());
+    const bool german = texts.isGerman();
     _isExporting = true;
     _statusIsError = false;
-    _statusMessage = AppTranslations::t(QStringLiteral("settings_export_running"), german);
+    _statusMessage = texts(QStringLiteral("settings_export_running"));
     const QList<Workspace> &workspaces = _state.workspaces().workspaces();
     const std::optional<Workspace> active = _state.workspaces().activeWorkspace();
     const int expected =
@@ -109,9 +110,9 @@ QCoro::Task<> SettingsExportController::_export(QString formatKey)
     if (!collected) {
         _isExporting = false;
         _statusIsError = true;
-        _statusMessage = AppTranslations::t(
-            QStringLiteral("settings_export_error"), german,
-            {{QStringLiteral("error"), settingsExportFailureText(collected.error())}});
+        _statusMessage =
+            texts(QStringLiteral("settings_export_error"),
+                  {{QStringLiteral("error"), settingsExportFailureText(collected.error())}});
         emit changed();
         co_return;
     }
@@ -140,15 +141,14 @@ QCoro::Task<> SettingsExportController::_export(QString formatKey)
     _isExporting = false;
     if (!saved) {
         _statusIsError = true;
-        _statusMessage = AppTranslations::t(
-            QStringLiteral("settings_export_error"), german,
-            {{QStringLiteral("error"), settingsExportFailureText(saved.error())}});
+        _statusMessage =
+            texts(QStringLiteral("settings_export_error"),
+                  {{QStringLiteral("error"), settingsExportFailureText(saved.error())}});
     } else {
         _statusIsError = false;
-        _statusMessage =
-            saved.value().isEmpty()
-                ? AppTranslations::t(QStringLiteral("settings_export_cancelled"), german)
-                : AppTranslations::t(QStringLiteral("settings_export_saved_to"), german,
+        _statusMessage = saved.value().isEmpty()
+                             ? texts(QStringLiteral("settings_export_cancelled"))
+                             : texts(QStringLiteral("settings_export_saved_to"),
                                      {{QStringLiteral("path"), saved.value()}});
     }
     emit changed();

@@ -105,7 +105,7 @@ void SettingsFeaturesSection::_rebuild()
     _chips.clear();
     const KitLook look = state_look::lookOf(_state);
     SettingsStore &settings = _state.settings();
-    const QColor accent = SettingsCard::accentOf(_state);
+    const QColor accent = SettingsCard::accentOf(look);
     const QColor neutral = kit_look::withAlpha(look.muted, look.dark ? 0.14 : 0.10);
     auto *card =
         new SettingsCard(look, accent, Icon::Dashboard,

@@ -118,7 +118,7 @@ SettingsGeneralSection::SettingsGeneralSection(AppState &state, QWidget *parent)
     column->addWidget(_languageSlot);
     _workHours = new SettingsWorkHoursCard(state, this);
     column->addWidget(_workHours);
-    _emailNotify = new SettingsEmailNotifyCard(state, this);
+    _emailNotify = new SettingsEmailNotifyCard(state.settings(), this);
     column->addWidget(_emailNotify);
     _shortcut = new SettingsShortcutCard(state, this);
     column->addWidget(_shortcut);
@@ -135,7 +135,7 @@ void SettingsGeneralSection::_rebuildLanguage()
     }
     const KitLook look = state_look::lookOf(_state);
     SettingsStore *settings = &_state.settings();
-    const QColor accent = SettingsCard::accentOf(_state);
+    const QColor accent = SettingsCard::accentOf(look);
     auto *card =
         new SettingsCard(look, accent, Icon::Translate,
                          settings->tr(QStringLiteral("settings_general_language")), _languageSlot);

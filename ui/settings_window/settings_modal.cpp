@@ -207,7 +207,7 @@ void SettingsModal::select(const QString &key)
 void SettingsModal::_rebuildFrame()
 {
     const KitLook look = state_look::lookOf(_services.state);
-    const QColor accent = SettingsCard::accentOf(_services.state);
+    const QColor accent = SettingsCard::accentOf(look);
     const QString builtFor =
         QStringList{look.german ? QStringLiteral("de") : QStringLiteral("en"),
                     look.dark ? QStringLiteral("dark") : QStringLiteral("light"),
@@ -274,7 +274,7 @@ void SettingsModal::_refreshSidebar()
         return;
     }
     _sidebarBuiltFor = builtFor;
-    const QColor accent = SettingsCard::accentOf(state);
+    const QColor accent = SettingsCard::accentOf(look);
     auto *sidebar = new QWidget;
     auto *column = new QVBoxLayout(sidebar);
     column->setContentsMargins(12, 4, 10, 12);

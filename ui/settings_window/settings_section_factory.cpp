@@ -68,8 +68,8 @@ QWidget *makeSettingsSection(const QString &key, const SettingsSectionServices &
                                  state.messages()},
             services.prompter, parent);
     SettingsAccountSection::Services account;
-    account.calls =
-        std::make_shared<StateAccountCalls>(state, services.isGuestSession, services.signOut);
+    account.calls = std::make_shared<StateAccountCalls>(state.session(), services.isGuestSession,
+                                                        services.signOut);
     account.guestAccount = services.guestAccount;
     account.files = services.fileDialogs;
     account.goToAuth = services.goToAuth;

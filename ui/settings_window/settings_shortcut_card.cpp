@@ -1,7 +1,6 @@
 #include "settings_window/settings_shortcut_card.h"
 
 #include "app_state/app_state.h"
-#include "app_translations.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_card.h"
 #include "shortcuts/keyboard_shortcut_utils.h"
@@ -146,7 +145,7 @@ void SettingsShortcutCard::_rebuild()
     _message = nullptr;
     const KitLook look = state_look::lookOf(_state);
     SettingsStore &settings = _state.settings();
-    const QColor accent = SettingsCard::accentOf(_state);
+    const QColor accent = SettingsCard::accentOf(look);
     const QString control = settings.tr(QStringLiteral("quick_capture_mod_ctrl"));
     const QString spec = settings.quickCaptureShortcut();
 
@@ -154,11 +153,11 @@ void SettingsShortcutCard::_rebuild()
                                   settings.tr(QStringLiteral("settings_shortcut_title")), this);
     card->body()->setSpacing(0);
     _description = SettingsCard::label(
-        AppTranslations::t(QStringLiteral("settings_shortcut_desc"), look.german,
-                           {{QStringLiteral("fallback"),
-                             keyboard_shortcut_utils::shortcutLabel(
-                                 keyboard_shortcut_utils::quickCaptureFallbackSpec(shortcutGlyphs),
-                                 shortcutGlyphs, control)}}),
+        look.text(QStringLiteral("settings_shortcut_desc"),
+                  {{QStringLiteral("fallback"),
+                    keyboard_shortcut_utils::shortcutLabel(
+                        keyboard_shortcut_utils::quickCaptureFallbackSpec(shortcutGlyphs),
+                        shortcutGlyphs, control)}}),
         look.font(12, 400), look.muted, card);
     _description->setWordWrap(true);
     card->body()->addWidget(_description);

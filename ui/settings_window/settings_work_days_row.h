@@ -3,7 +3,7 @@
 #include <QList>
 #include <QWidget>
 
-class AppState;
+class WorkspacesStore;
 class SettingsChoiceChip;
 
 // The active workspace's work days: a label and seven chips of equal width, Monday first; a tap
@@ -13,7 +13,7 @@ class SettingsWorkDaysRow : public QWidget
     Q_OBJECT
 
 public:
-    explicit SettingsWorkDaysRow(AppState &state, QWidget *parent = nullptr);
+    explicit SettingsWorkDaysRow(WorkspacesStore &workspaces, QWidget *parent = nullptr);
 
     // Monday to Sunday.
     QList<SettingsChoiceChip *> chips() const { return _chips; }
@@ -21,7 +21,7 @@ public:
 private:
     void _rebuild();
 
-    AppState &_state;
+    WorkspacesStore &_workspaces;
     QWidget *_body = nullptr;
     QList<SettingsChoiceChip *> _chips;
 };

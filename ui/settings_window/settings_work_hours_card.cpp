@@ -1,7 +1,6 @@
 #include "settings_window/settings_work_hours_card.h"
 
 #include "app_state/app_state.h"
-#include "app_translations.h"
 #include "capacity/capacity_store.h"
 #include "icons/icon_painter.h"
 #include "selection/ui_switch.h"
@@ -97,7 +96,7 @@ void SettingsWorkHoursCard::_rebuild()
     const KitLook look = state_look::lookOf(_state);
     const SettingsStore &settings = _state.settings();
     WorkspacesStore *workspaces = &_state.workspaces();
-    const QColor accent = SettingsCard::accentOf(_state);
+    const QColor accent = SettingsCard::accentOf(look);
     const int start = workspaces->workStartHour();
     const int end = workspaces->workEndHour();
 
@@ -105,9 +104,9 @@ void SettingsWorkHoursCard::_rebuild()
         look, accent, Icon::Clock,
         settings.tr(QStringLiteral("settings_work_hours_work_hours_daily_capacity")), this);
     _tag = SettingsCard::label(
-        AppTranslations::t(QStringLiteral("settings_work_hours_workspace_label"), look.german,
-                           {{QStringLiteral("name"), settings_general_rules::workspaceTagName(
-                                                         workspaces->activeWorkspace())}}),
+        look.text(QStringLiteral("settings_work_hours_workspace_label"),
+                  {{QStringLiteral("name"),
+                    settings_general_rules::workspaceTagName(workspaces->activeWorkspace())}}),
         look.font(11, 600), accent, card);
     _tag->setObjectName(QStringLiteral("settingsWorkspaceTag"));
     _tag->setContentsMargins(8, 3, 8, 3);
@@ -157,7 +156,7 @@ void SettingsWorkHoursCard::_rebuild()
     }
     card->body()->addLayout(presets);
 
-    _days = new SettingsWorkDaysRow(_state, card);
+    _days = new SettingsWorkDaysRow(_state.workspaces(), card);
     card->body()->addWidget(_days);
 
     const bool outline = settings.values().capacityOutlineEnabled;

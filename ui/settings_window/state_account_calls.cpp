@@ -1,11 +1,10 @@
 #include "settings_window/state_account_calls.h"
 
-#include "app_state/app_state.h"
 #include "session/session_store.h"
 
-StateAccountCalls::StateAccountCalls(AppState &state, std::function<bool()> isGuest,
+StateAccountCalls::StateAccountCalls(SessionStore &session, std::function<bool()> isGuest,
                                      std::function<QCoro::Task<Result<void>>()> signOut)
-    : _state(state)
+    : _session(session)
     , _isGuest(std::move(isGuest))
     , _signOut(std::move(signOut))
 {}
@@ -18,34 +17,34 @@ bool StateAccountCalls::isGuestSession() const
 QCoro::Task<Result<void>> StateAccountCalls::updateProfile(std::optional<QString> email,
                                                            QString name)
 {
-    return _state.session().updateProfile(std::move(email), std::move(name));
+    return _session.updateProfile(std::move(email), std::move(name));
 }
 
 QCoro::Task<Result<void>> StateAccountCalls::updatePassword(QString password)
 {
-    return _state.session().updatePassword(std::move(password));
+    return _session.updatePassword(std::move(password));
 }
 
 QCoro::Task<Result<void>> StateAccountCalls::sendPasswordResetEmail(QString email)
 {
-    return _state.session().sendPasswordResetEmail(std::move(email));
+    return _session.sendPasswordResetEmail(std::move(email));
 }
 
 QCoro::Task<Result<void>> StateAccountCalls::uploadAvatarImage(QByteArray bytes, QString fileName,
                                                                QString contentType)
 {
-    return _state.session().uploadAvatarImage(std::move(bytes), std::move(fileName),
-                                              std::move(contentType));
+    return _session.uploadAvatarImage(std::move(bytes), std::move(fileName),
+                                      std::move(contentType));
 }
 
 QCoro::Task<Result<void>> StateAccountCalls::removeAvatarImage()
 {
-    return _state.session().removeAvatarImage();
+    return _session.removeAvatarImage();
 }
 
 QCoro::Task<Result<void>> StateAccountCalls::deleteAccount()
 {
-    return _state.session().deleteAccount();
+    return _session.deleteAccount();
 }
 
 QCoro::Task<Result<void>> StateAccountCalls::signOut()

@@ -4,14 +4,14 @@
 
 #include <functional>
 
-class AppState;
+class SessionStore;
 
-// The account calls, made by the state's session store; signing out and the guest question go
+// The account calls, made by the session store; signing out and the guest question go
 // where the program points them (its backend service).
 class StateAccountCalls : public SettingsAccountCalls
 {
 public:
-    StateAccountCalls(AppState &state, std::function<bool()> isGuest,
+    StateAccountCalls(SessionStore &session, std::function<bool()> isGuest,
                       std::function<QCoro::Task<Result<void>>()> signOut);
 
     bool isGuestSession() const override;
@@ -25,7 +25,7 @@ public:
     QCoro::Task<Result<void>> signOut() override;
 
 private:
-    AppState &_state;
+    SessionStore &_session;
     std::function<bool()> _isGuest;
     std::function<QCoro::Task<Result<void>>()> _signOut;
 };

@@ -2,6 +2,7 @@
 // with the state's hour rule, the work days, the capacity outline and the mail notices.
 #include "app_state/app_state.h"
 #include "capacity/capacity_store.h"
+#include "fed_kit_look.h"
 #include "selection/ui_switch.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_choice_chip.h"
@@ -38,6 +39,7 @@ private:
     static void tap(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
     std::unique_ptr<AppState> _state;
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<SettingsGeneralSection> _section;
 };
 
@@ -45,11 +47,13 @@ void TestSettingsGeneralSection::init()
 {
     _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
+    _look = std::make_unique<test_support::FedKitLook>(*_state);
 }
 
 void TestSettingsGeneralSection::cleanup()
 {
     _section.reset();
+    _look.reset();
     _state.reset();
 }
 
