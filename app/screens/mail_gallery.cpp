@@ -77,6 +77,9 @@ public:
         AppStateOptions options;
         options.makeAccounts = AccountsStore::factory<MailGalleryAccounts>();
         _state = std::make_unique<AppState>(options);
+        // The screens read the look of the shown state, which the program feeds.
+        shown.settings().setDarkMode(dark);
+        shown.settings().flushChanges();
         const bool german = shown.settings().isGerman();
         _state->settings().setLanguage(german ? QStringLiteral("de") : QStringLiteral("en"));
         _state->settings().themeNotifier().setValue(shown.settings().themeNotifier().value());
