@@ -94,7 +94,7 @@ void HomeSectionHeader::_rebuild()
 {
     const HomeSectionHeaderModel shown = model();
     const KitLook &look = kit_look::current();
-    Shown next{shown, look, look.success.rgba(), look.german};
+    Shown next{shown, look};
     if (_shown == next)
         return;
     _shown = std::move(next);

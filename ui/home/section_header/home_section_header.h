@@ -68,9 +68,7 @@ private:
     struct Shown
     {
         HomeSectionHeaderModel model;
-        KitLook look;
-        QRgb success = 0;
-        bool german = true;
+        KitLook look; // colours and language
         bool operator==(const Shown &) const = default;
     };
 

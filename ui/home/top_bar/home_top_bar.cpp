@@ -112,7 +112,7 @@ void HomeTopBar::_rebuild()
     _workspaces->setVisible(shown.showsWorkspaceSwitcher);
     _rebuildSearch(shown);
     const KitLook &look = kit_look::current();
-    Shown next{shown, look, look.primary.rgba(), _state.mail().unreadEmailsCount(), look.german};
+    Shown next{shown, look, _state.mail().unreadEmailsCount()};
     if (_shown == next) {
         _followHistory();
         return;

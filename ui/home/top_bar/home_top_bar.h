@@ -60,10 +60,8 @@ private:
     struct Shown
     {
         HomeTopBarModel model;
-        KitLook look;
-        QRgb primary = 0;
+        KitLook look; // colours and language
         int unreadEmails = 0;
-        bool german = true;
         bool operator==(const Shown &) const = default;
     };
 
