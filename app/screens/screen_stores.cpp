@@ -12,8 +12,16 @@ ScreenStores ScreenStores::of(AppState &state)
             .filters = state.filters(),
             .history = state.history(),
             .relations = state.relations(),
+            .projects = state.projects(),
+            .completion = state.completion(),
             .accounts = state.accounts(),
+            .mail = state.mail(),
+            .connections = state.connections(),
             .notes = state.notes(),
             .exporter = state.exporter(),
-            .capacity = state.capacity()};
+            .capacity = state.capacity(),
+            .shell = state,
+            .urlOpener = state.urlOpener(),
+            .files = state.files(),
+            .sync = state.syncIsOfflineListenable()};
 }

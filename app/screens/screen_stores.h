@@ -4,14 +4,22 @@ class AccountsStore;
 class AppState;
 class BoardStore;
 class CapacityStore;
+class CompletionStore;
+class ConnectionsStore;
 class ExportStore;
 class FiltersStore;
 class HistoryStore;
+class MailStore;
+class NodeFileService;
 class NotesStore;
+class ProjectsStore;
 class RelationsStore;
 class SessionStore;
 class SettingsStore;
+class ShellActions;
 class StateMessages;
+class SyncCoordinator;
+class UrlOpener;
 class WorkspacesStore;
 
 // The stores of a picture's fixture state. Galleries hand each screen the stores it reads from
@@ -26,10 +34,19 @@ struct ScreenStores
     FiltersStore &filters;
     HistoryStore &history;
     RelationsStore &relations;
+    ProjectsStore &projects;
+    CompletionStore &completion;
     AccountsStore &accounts;
+    MailStore &mail;
+    ConnectionsStore &connections;
     NotesStore &notes;
     ExportStore &exporter;
     CapacityStore &capacity;
+    ShellActions &shell;
+    // nullptr where the fixture has none.
+    UrlOpener *urlOpener;
+    NodeFileService *files;
+    SyncCoordinator *sync;
 
     static ScreenStores of(AppState &state);
 };

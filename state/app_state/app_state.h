@@ -2,6 +2,7 @@
 
 #include "app_state/app_lifecycle_state.h"
 #include "app_state/app_state_options.h"
+#include "app_state/shell_actions.h"
 #include "app_state/snack_tone.h"
 #include "client/result.h"
 #include "messages/state_messages.h"
@@ -48,7 +49,7 @@ struct AuthUser;
 // through their hosts (app_state_hosts.h), which the state answers.
 //
 // Everything runs on the UI thread.
-class AppState : public StateStore, public AppStateSyncHost
+class AppState : public StateStore, public AppStateSyncHost, public ShellActions
 {
     Q_OBJECT
 
@@ -111,13 +112,13 @@ public:
     void _showInfo(const QString &text);
 
     // --- Staged load (app_state_load.cpp, app_state_session.cpp, app_state_workspaces.cpp) ---
-    bool isLoading() const { return _isLoading; }
+    bool isLoading() const override { return _isLoading; }
     bool isLoadingUserData() const { return _isLoadingUserData; }
     // Loads the signed-in user's data for the active (or the chosen) workspace in stages; a
     // silent load keeps the shown message and does not notify at its start and end.
     QCoro::Task<> _loadUserData(bool silent = false);
     // Clears what belongs to the old workspace and loads the new one's.
-    QCoro::Task<> switchWorkspace(QString id);
+    QCoro::Task<> switchWorkspace(QString id) override;
 
     // --- Write failures, node reload and resume (app_state_sync.cpp) -------------------------
     bool isReloadingNodes() const { return _isReloadingNodes; }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+// What a screen may ask of the shell itself rather than of a store: whether the staged load is
+// running, and a workspace switch, which clears and reloads every store. Screens take this instead
+// of the whole state.
+class ShellActions
+{
+public:
+    virtual ~ShellActions() = default;
+
+    virtual bool isLoading() const = 0;
+    // Clears what belongs to the old workspace and loads the new one's.
+    virtual QCoro::Task<> switchWorkspace(QString id) = 0;
+};
