@@ -60,7 +60,8 @@ int main(int argc, char *argv[])
     std::unique_ptr<TaskClassicListView> list;
     report("first build and offscreen paint, 1200 x 900", medianMs(5, [&] {
                list.reset();
-               list = std::make_unique<TaskClassicListView>(state, TaskClassicListView::Inputs{});
+               list = std::make_unique<TaskClassicListView>(state.board(), state.settings(),
+                                                            TaskClassicListView::Inputs{});
                list->resize(1200, 900);
                list->show();
                list->repaint();

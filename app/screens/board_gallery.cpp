@@ -12,6 +12,14 @@ namespace board_gallery {
 
 namespace {
 
+// A picture shows one moment: no load is heard of.
+BoardStores boardStores(AppState &state)
+{
+    const ScreenStores stores = ScreenStores::of(state);
+    return {stores.shell,    nullptr,           stores.board,
+            stores.settings, stores.workspaces, stores.capacity};
+}
+
 QWidget *boardPage(AppState &state, bool dark, BoardFacts facts)
 {
     ScreenStores::of(state).settings.setDarkMode(dark);
@@ -21,7 +29,7 @@ QWidget *boardPage(AppState &state, bool dark, BoardFacts facts)
     inputs.childCountOf = [&state](const QString &id) {
         return qint64(ScreenStores::of(state).board.getChildNodes(id).size());
     };
-    auto *grid = new MurtaGrid(state, inputs, std::move(facts));
+    auto *grid = new MurtaGrid(boardStores(state), inputs, std::move(facts));
     grid->setObjectName(QStringLiteral("page"));
     grid->setAttribute(Qt::WA_StyledBackground);
     return grid;
@@ -108,7 +116,7 @@ void fill(AppState &state)
 QWidget *board(AppState &state, bool dark)
 {
     fill(state);
-    BoardFacts facts = BoardFacts::of(state);
+    BoardFacts facts = BoardFacts::of(boardStores(state));
     facts.showTodayCapacityOutline = [] { return true; };
     const QSet<QString> fitting{QStringLiteral("offer"), QStringLiteral("tax"),
                                 QStringLiteral("call"), QStringLiteral("gym")};
@@ -130,14 +138,14 @@ QWidget *board(AppState &state, bool dark)
 
 QWidget *loading(AppState &state, bool dark)
 {
-    BoardFacts facts = BoardFacts::of(state);
+    BoardFacts facts = BoardFacts::of(boardStores(state));
     facts.isLoading = [] { return true; };
     return boardPage(state, dark, facts);
 }
 
 QWidget *empty(AppState &state, bool dark)
 {
-    return boardPage(state, dark, BoardFacts::of(state));
+    return boardPage(state, dark, BoardFacts::of(boardStores(state)));
 }
 
 } // namespace board_gallery

@@ -5,9 +5,9 @@
 #include "home/list/task_classic_list_view.h"
 #include "home/list/task_list_sort_menu.h"
 #include "home/list/task_list_status_segments.h"
+#include "look/kit_look_provider.h"
 #include "screens/screen_stores.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "time/domain_clock.h"
 
 #include <QHBoxLayout>
@@ -19,13 +19,13 @@ namespace list_gallery {
 namespace {
 
 // A page in the background colour of the look, behind the list and the panel.
-QWidget *listBackdrop(AppState &state)
+QWidget *listBackdrop()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("page"));
     page->setAutoFillBackground(true);
     QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, state_look::lookOf(state).scaffold);
+    palette.setColor(QPalette::Window, kit_look::current().scaffold);
     page->setPalette(palette);
     return page;
 }
@@ -115,7 +115,7 @@ void fillList(AppState &state, bool dark)
 
 QWidget *listPage(AppState &state)
 {
-    QWidget *page = listBackdrop(state);
+    QWidget *page = listBackdrop();
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 16, 0, 0);
     column->setSpacing(8);
@@ -125,7 +125,9 @@ QWidget *listPage(AppState &state)
     controls->addStretch(1);
     controls->addWidget(new TaskListSortMenu(ScreenStores::of(state).board));
     column->addLayout(controls);
-    column->addWidget(new TaskClassicListView(state, {}), 1);
+    column->addWidget(new TaskClassicListView(ScreenStores::of(state).board,
+                                              ScreenStores::of(state).settings, {}),
+                      1);
     return page;
 }
 
@@ -156,7 +158,7 @@ QWidget *empty(AppState &state, bool dark)
 QWidget *completed(AppState &state, bool dark)
 {
     fillList(state, dark);
-    QWidget *page = listBackdrop(state);
+    QWidget *page = listBackdrop();
     auto *row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);
@@ -164,7 +166,9 @@ QWidget *completed(AppState &state, bool dark)
     inputs.completedTasks = [&state] {
         return ScreenStores::of(state).board.completion().completedTasks();
     };
-    auto *panel = new CompletedTasksSidebar(state, inputs);
+    const ScreenStores stores = ScreenStores::of(state);
+    // A picture: nothing changes under the panel.
+    auto *panel = new CompletedTasksSidebar(stores.board, stores.settings, stores.board, inputs);
     panel->searchField()->setText(QStringLiteral("lena"));
     row->addWidget(panel);
     return page;

@@ -4,10 +4,10 @@
 #include "board/board_store.h"
 #include "home/home_board_area.h"
 #include "home/time_rail/time_rail.h"
+#include "look/kit_look_provider.h"
 #include "screens/board_gallery.h"
 #include "screens/screen_stores.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "theme/theme_notifier.h"
 #include "time/scoped_clock.h"
 #include "workspaces/workspaces_store.h"
@@ -122,7 +122,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), state_look::lookOf(*_state).scaffold);
+        painter.fillRect(rect(), kit_look::current().scaffold);
     }
 
 private:
@@ -170,7 +170,7 @@ QWidget *range(AppState &state, bool dark, const QString &marked)
     makeRailGalleryPage(state, dark, railStart, railEnd, &area);
     TimeRail *rail = area->rail();
     // Opened as a tap opens it, once the page lies in the window.
-    QTimer::singleShot(0, rail, [rail] { rail->_openRangePicker(); });
+    QTimer::singleShot(0, rail, [rail] { rail->openRangePicker(); });
     return area->parentWidget();
 }
 

@@ -57,7 +57,9 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
     , _state(state)
     , _inputs(std::move(inputs))
     , _railSlot(slot("railSlot", 16, 12, this))
-    , _rail(new TimeRail(state, _railSlot))
+    , _rail(new TimeRail({state.workspaces(), state.capacity(), state.accounts(), state.settings(),
+                          state.board(), state.messages(), state.urlOpener()},
+                         _railSlot))
     , _bannerSlot(slot("bannerSlot", 12, 10, this))
     , _board(new QWidget(this))
     , _grid(nullptr)
@@ -89,7 +91,9 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
             _inputs.onCreate();
     };
     grid.files = AppStateFiles::of(state).context(this);
-    _grid = new MurtaGrid(state, grid, BoardFacts::of(state), _board);
+    const BoardStores stores{
+        state, &state, state.board(), state.settings(), state.workspaces(), state.capacity()};
+    _grid = new MurtaGrid(stores, grid, BoardFacts::of(stores), _board);
     // A tap on empty board space clears the selection; taps on tiles stay the tiles'.
     _grid->viewport()->installEventFilter(this);
     _grid->canvas()->installEventFilter(this);
@@ -103,7 +107,7 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
     list.onZoom = grid.onZoom;
     list.onCreate = grid.onCreate;
     list.files = grid.files;
-    _list = new TaskClassicListView(state, list, _listSlot);
+    _list = new TaskClassicListView(state.board(), state.settings(), list, _listSlot);
     auto *listLayout = new QVBoxLayout(_listSlot);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->addWidget(_list);
@@ -274,7 +278,8 @@ void HomeBoardArea::_showSidebar()
             };
             completed.onReopenAll = [&state] { state.completion().reopenAllCompletedTasks(); };
             completed.onClearAll = [&state] { state.completion().clearAllCompletedTasks(); };
-            auto *panel = new CompletedTasksSidebar(state, completed);
+            auto *panel =
+                new CompletedTasksSidebar(state.board(), state.settings(), state, completed);
             panel->setPrompter(_prompter);
             return panel;
         }

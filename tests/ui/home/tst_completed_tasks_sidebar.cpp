@@ -90,7 +90,8 @@ CompletedTasksSidebar &TestCompletedTasksSidebar::makePanel()
     inputs.onClose = [this] { _calls.append(QStringLiteral("close")); };
     inputs.onReopenAll = [this] { _calls.append(QStringLiteral("reopen all")); };
     inputs.onClearAll = [this] { _calls.append(QStringLiteral("clear all")); };
-    _panel = std::make_unique<CompletedTasksSidebar>(*_state, inputs);
+    _panel = std::make_unique<CompletedTasksSidebar>(_state->board(), _state->settings(), *_state,
+                                                     inputs);
     _panel->setPrompter(&_prompter);
     _panel->resize(CompletedTasksSidebar::panelWidth, 800);
     _panel->show();

@@ -53,6 +53,7 @@ private slots:
 
 private:
     HomePage &makePage();
+    HomeTopBarStores topBarStores() const;
     void flush();
     HomeUserMenu &makeMenu(bool guest, std::function<QCoro::Task<Result<void>>()> signOut);
 
@@ -73,6 +74,12 @@ void TestHomeFrame::init()
     _hub = std::make_unique<FileDropHub>();
     _prompter = FakePrompter();
     _calls.clear();
+}
+
+HomeTopBarStores TestHomeFrame::topBarStores() const
+{
+    AppState &state = *_state;
+    return {state.settings(), state.workspaces(), state.board(), state.accounts(), state, nullptr};
 }
 
 void TestHomeFrame::cleanup()
@@ -147,7 +154,7 @@ void TestHomeFrame::topBarFollowsTheSection()
 {
     _state->settings().features().setEnableEmail(false);
     flush();
-    HomeTopBar bar(*_state, {});
+    HomeTopBar bar(topBarStores(), {});
     bar.show();
     QVERIFY(bar.searchField());
     QVERIFY(bar.createButton());
@@ -191,7 +198,7 @@ void TestHomeFrame::undoAndRedoFollowEveryKindOfChange()
     BoardStore &board = _state->board();
     board.setNodes(NodeList::fromNodes({open, done}));
     flush();
-    HomeTopBar bar(*_state, {});
+    HomeTopBar bar(topBarStores(), {});
     bar.show();
     QVERIFY(!bar.undoButton()->parts().reacts);
     QVERIFY(!bar.redoButton()->parts().reacts);
@@ -229,7 +236,7 @@ void TestHomeFrame::createMenuRemembersTheMode()
     HomeTopBar::Inputs inputs;
     inputs.onQuickCapture = [this] { _calls.append(QStringLiteral("quick")); };
     inputs.onCreateForm = [this] { _calls.append(QStringLiteral("form")); };
-    HomeTopBar bar(*_state, std::move(inputs));
+    HomeTopBar bar(topBarStores(), std::move(inputs));
     bar.resize(1200, 56);
     bar.show();
     QCOMPARE(bar.createButton()->toolTip(), QStringLiteral("Quick capture · N or Ctrl+K"));
@@ -314,7 +321,8 @@ void TestHomeFrame::projectMenuStaysOpenWhileTicking()
 void TestHomeFrame::workspaceMenu()
 {
     QStringList settings;
-    WorkspaceSwitcher switcher(*_state, [&settings](const QString &key) { settings.append(key); });
+    WorkspaceSwitcher switcher(_state->workspaces(), *_state,
+                               [&settings](const QString &key) { settings.append(key); });
     QVERIFY(!switcher.isVisible() && !switcher.model().visible);
     _state->workspaces()._setWorkspaces(
         {Workspace(QStringLiteral("w1"), QStringLiteral("Home")),

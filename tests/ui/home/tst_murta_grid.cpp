@@ -22,6 +22,11 @@
 
 namespace {
 
+BoardStores storesOf(AppState &state)
+{
+    return {state, &state, state.board(), state.settings(), state.workspaces(), state.capacity()};
+}
+
 NodePtr gridTask(const QString &id, const QString &kind = QStringLiteral("task"))
 {
     return std::make_shared<const Node>(Node(id, QStringLiteral("Title ") + id, kind));
@@ -69,6 +74,7 @@ private slots:
 
 private:
     MurtaGrid &makeGrid(QSize size = QSize(1600, 1000));
+    BoardStores stores() const;
 
     std::unique_ptr<AppState> _state;
     std::unique_ptr<test_support::FedKitLook> _look;
@@ -97,7 +103,7 @@ void TestMurtaGrid::init()
     _selects.clear();
     _creates = 0;
     _files.reset();
-    _facts = BoardFacts::of(*_state);
+    _facts = BoardFacts::of(stores());
     _facts.isLoading = [this] { return _loading; };
     _facts.hasBoardFilters = [this] { return _filters; };
     _facts.showTodayCapacityOutline = [this] { return _outline; };
@@ -164,6 +170,11 @@ void TestMurtaGrid::rebuildsOnlyForWhatItShows()
     QCOMPARE(grid.buildCount() > before, rebuilds);
 }
 
+BoardStores TestMurtaGrid::stores() const
+{
+    return storesOf(*_state);
+}
+
 MurtaGrid &TestMurtaGrid::makeGrid(QSize size)
 {
     MurtaGrid::Inputs inputs;
@@ -172,7 +183,7 @@ MurtaGrid &TestMurtaGrid::makeGrid(QSize size)
     inputs.onSelect = [this](const NodePtr &node) { _selects.append(node->id); };
     inputs.onCreate = [this] { ++_creates; };
     inputs.files = _files;
-    _grid = std::make_unique<MurtaGrid>(*_state, inputs, _facts);
+    _grid = std::make_unique<MurtaGrid>(stores(), inputs, _facts);
     _grid->resize(size);
     _grid->show();
     [&] { QVERIFY(QTest::qWaitForWindowExposed(_grid.get())); }();
@@ -363,7 +374,7 @@ void TestMurtaGrid::reveal()
     MurtaGrid &grid = makeGrid(QSize(800, 600));
     grid.horizontalBar()->setValue(from);
     grid.verticalBar()->setValue(0);
-    grid._revealRect(rect);
+    grid.revealRect(rect);
     QCOMPARE(grid.horizontalBar()->value(), to);
     QCOMPARE(grid.verticalBar()->value(), 0);
 }
@@ -445,7 +456,7 @@ void TestMurtaGrid::outlineFollowsTheState()
         nodes.append(node);
     }
     state.board().setNodes(NodeList::fromNodes(nodes));
-    MurtaGrid grid(state, {});
+    MurtaGrid grid(storesOf(state), {});
     grid.resize(1600, 1000);
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
@@ -467,7 +478,7 @@ void TestMurtaGrid::outlineFollowsTheState()
 void TestMurtaGrid::noMatchesFollowsTheStateSearch()
 {
     _state->board().setNodes(NodeList(tasks(2)));
-    MurtaGrid grid(*_state, {});
+    MurtaGrid grid(stores(), {});
     grid.resize(1600, 1000);
     QCOMPARE(grid.view(), MurtaGrid::View::Board);
     _state->filters().setSearchQuery(QStringLiteral("nothing like it"));

@@ -105,7 +105,7 @@ TaskClassicListView &TestTaskClassicListView::makeList(QSize size)
         co_return;
     };
     inputs.onCreate = [this] { ++_creates; };
-    _list = std::make_unique<TaskClassicListView>(*_state, inputs);
+    _list = std::make_unique<TaskClassicListView>(_state->board(), _state->settings(), inputs);
     _list->resize(size);
     _list->show();
     [&] { QVERIFY(QTest::qWaitForWindowExposed(_list.get())); }();

@@ -123,7 +123,10 @@ TimeRail &TestTimeRail::makeRail()
 {
     _window = std::make_unique<QWidget>();
     _window->resize(1200, 600);
-    _rail = new TimeRail(*_state, _window.get());
+    _rail = new TimeRail(TimeRailStores{_state->workspaces(), _state->capacity(),
+                                        _state->accounts(), _state->settings(), _state->board(),
+                                        _state->messages(), _state->urlOpener()},
+                         _window.get());
     _rail->setGeometry(20, 16, 1160, TimeRail::railHeight);
     _window->show();
     [&] { QVERIFY(QTest::qWaitForWindowExposed(_window.get())); }();
@@ -289,7 +292,7 @@ void TestTimeRail::meetingAddedAsTask()
     TimeRail &rail = makeRail();
     QSignalSpy snacks(&_state->messages(), &StateMessages::snackBar);
     const Meeting meeting = timeRailMeeting(QStringLiteral("Retro"), QTime(14, 0), QTime(14, 0));
-    rail._addMeetingAsTask(meeting);
+    rail.addMeetingAsTask(meeting);
 
     const QList<NodePtr> &nodes = _state->board().nodes().items();
     QCOMPARE(nodes.size(), 1);
@@ -331,7 +334,7 @@ void TestTimeRail::blockTooltipAndTap()
     QCOMPARE(tapped.size(), 1);
     QCOMPARE(tapped.first().title, QStringLiteral("Maybe"));
     // With no calendar event behind it the meeting opens as itself.
-    QVERIFY(!rail._openMeetingDetails(tapped.first()).event);
+    QVERIFY(!rail.openMeetingDetails(tapped.first()).event);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestTimeRail)

@@ -40,8 +40,10 @@ void TestTimeRailEndToEnd::meetingReadsBackAsTask()
     meeting.title = QStringLiteral("Quarterly review");
     meeting.startTime = QDateTime(QDate(2026, 5, 6), QTime(14, 0), Qt::UTC);
     meeting.endTime = meeting.startTime.addSecs(95 * 60);
-    TimeRail rail(state);
-    rail._addMeetingAsTask(meeting);
+    TimeRail rail(TimeRailStores{state.workspaces(), state.capacity(), state.accounts(),
+                                 state.settings(), state.board(), state.messages(),
+                                 state.urlOpener()});
+    rail.addMeetingAsTask(meeting);
 
     const auto stored = [&fx, &workspace]() -> std::optional<Node> {
         const QList<Node> nodes = ok(awaitTask(fx.service().loadNodes(workspace)));

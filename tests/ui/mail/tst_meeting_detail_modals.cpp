@@ -267,9 +267,13 @@ void TestMeetingDetailModals::conversionOutcomes()
 void TestMeetingDetailModals::railTapOpensTheMeetingWindow()
 {
     _state->workspaces()._setLoadedWorkspaces({Workspace(QStringLiteral("ws-m"), "Studio")});
-    auto *rail = new TimeRail(*_state, &window());
+    auto *rail =
+        new TimeRail(TimeRailStores{_state->workspaces(), _state->capacity(), _state->accounts(),
+                                    _state->settings(), _state->board(), _state->messages(),
+                                    _state->urlOpener()},
+                     &window());
     rail->show();
-    const TimeRail::MeetingDetails details = rail->_openMeetingDetails(meetingTestMeeting());
+    const TimeRail::MeetingDetails details = rail->openMeetingDetails(meetingTestMeeting());
     QVERIFY(!details.event);
     auto *frame = qobject_cast<FloatingWindowFrame *>(host()->window());
     QVERIFY(frame);

@@ -1,31 +1,38 @@
 #include "home/board/board_facts.h"
 #include "capacity/capacity_store.h"
 
-#include "app_state/app_state.h"
+#include "app_state/shell_actions.h"
 #include "board/board_store.h"
+#include "board/filters_store.h"
+#include "board/projects_store.h"
+#include "board/relations_store.h"
 
-BoardFacts BoardFacts::of(const AppState &state)
+BoardFacts BoardFacts::of(const BoardStores &stores)
 {
-    const AppState *s = &state;
+    const ShellActions *shell = &stores.shell;
+    const FiltersStore *filters = &stores.board.filters();
+    const CapacityStore *capacity = &stores.capacity;
+    const ProjectsStore *projects = &stores.board.projects();
+    const RelationsStore *relations = &stores.board.relations();
     BoardFacts facts;
-    facts.isLoading = [s] { return s->isLoading(); };
-    facts.hasBoardFilters = [s] { return s->filters().hasBoardFilters(); };
-    facts.showTodayCapacityOutline = [s] { return s->capacity().showTodayCapacityOutline(); };
-    facts.isNodeFittingToday = [s](const QString &id) {
-        return s->capacity().isNodeFittingToday(id);
+    facts.isLoading = [shell] { return shell->isLoading(); };
+    facts.hasBoardFilters = [filters] { return filters->hasBoardFilters(); };
+    facts.showTodayCapacityOutline = [capacity] { return capacity->showTodayCapacityOutline(); };
+    facts.isNodeFittingToday = [capacity](const QString &id) {
+        return capacity->isNodeFittingToday(id);
     };
-    facts.projectName = [s](const QString &ref) -> std::optional<QString> {
-        if (const std::optional<Project> project = s->projects().getProjectById(ref))
+    facts.projectName = [projects](const QString &ref) -> std::optional<QString> {
+        if (const std::optional<Project> project = projects->getProjectById(ref))
             return project->name;
         return std::nullopt;
     };
-    facts.projectColor = [s](const QString &ref) {
-        return QColor::fromRgba(s->projects().getProjectColor(ref));
+    facts.projectColor = [projects](const QString &ref) {
+        return QColor::fromRgba(projects->getProjectColor(ref));
     };
     // One pass over the comments for the whole board rather than one per tile.
-    facts.commentCounts = [s] {
+    facts.commentCounts = [relations] {
         QHash<QString, int> counts;
-        for (const NodeComment &comment : s->relations().comments())
+        for (const NodeComment &comment : relations->comments())
             ++counts[comment.nodeId];
         return counts;
     };

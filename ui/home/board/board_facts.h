@@ -7,7 +7,25 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class BoardStore;
+class CapacityStore;
+class SettingsStore;
+class ShellActions;
+class StateStore;
+class WorkspacesStore;
+
+// What the board reads: the nodes with their filters, projects and comments, the settings it
+// paints with, the working day and its capacity, and the shell's load flag.
+struct BoardStores
+{
+    ShellActions &shell;
+    // The shell's own notices (a load's start and end); nullptr where nothing loads.
+    const StateStore *shellChanges;
+    BoardStore &board;
+    SettingsStore &settings;
+    WorkspacesStore &workspaces;
+    CapacityStore &capacity;
+};
 
 // What the board reads of the state besides its nodes and their tree: whether filters are set,
 // the today-capacity outline, projects and comments. One seam, so the board can be shown over
@@ -24,6 +42,6 @@ struct BoardFacts
     // Comments per node id, for the whole board at once.
     std::function<QHash<QString, int>()> commentCounts;
 
-    // The live state's answers.
-    static BoardFacts of(const AppState &state);
+    // The live stores' answers.
+    static BoardFacts of(const BoardStores &stores);
 };

@@ -1,9 +1,9 @@
 #include "home/board/murta_grid.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "attachments/file_drop_zone.h"
 #include "board/board_store.h"
+#include "capacity/capacity_store.h"
 #include "framing/ui_scroll_indicator.h"
 #include "home/board/node_tile.h"
 #include "home/board/today_capacity_hull.h"
@@ -14,6 +14,7 @@
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
 #include "urgency/attention_score.h"
+#include "workspaces/workspaces_store.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -150,11 +151,11 @@ protected:
 
 } // namespace
 
-MurtaGrid::MurtaGrid(AppState &state, Inputs inputs, BoardFacts facts, QWidget *parent)
+MurtaGrid::MurtaGrid(BoardStores stores, Inputs inputs, BoardFacts facts, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _stores(stores)
     , _inputs(std::move(inputs))
-    , _facts(facts.hasBoardFilters ? std::move(facts) : BoardFacts::of(state))
+    , _facts(facts.hasBoardFilters ? std::move(facts) : BoardFacts::of(stores))
     , _stack(new QStackedLayout(this))
     , _card(new MurtaGridCard(this))
     , _scroll(new BoardScrollArea(this))
@@ -216,12 +217,19 @@ MurtaGrid::MurtaGrid(AppState &state, Inputs inputs, BoardFacts facts, QWidget *
     };
     // Messages, mail, accounts without meetings, sign-in, hints, notes and the shortcut leave the
     // tiles as they are. Loads and switches note every aspect.
-    StateStore::subscribe(_state.board(), this, state_aspects::board | StateAspect::Filters,
+    StateStore::subscribe(_stores.board, this, state_aspects::board | StateAspect::Filters,
                           [this] { build(); });
     constexpr StateAspects shownOfState = StateAspect::Capacity | StateAspect::WorkHours |
                                           StateAspect::Velocity | StateAspect::Workspaces;
-    StateStore::subscribe(_state, this, shownOfState, [this] { build(); });
-    StateStore::subscribe(_state.settings(), this, StateAspect::Appearance | StateAspect::Features,
+    // The shell passes on the working day's and the capacity's changes along with its own
+    // notices (a load's end shows the board); without a shell the stores are heard directly.
+    if (_stores.shellChanges) {
+        StateStore::subscribe(*_stores.shellChanges, this, shownOfState, [this] { build(); });
+    } else {
+        StateStore::subscribe(_stores.workspaces, this, shownOfState, [this] { build(); });
+        StateStore::subscribe(_stores.capacity, this, shownOfState, [this] { build(); });
+    }
+    StateStore::subscribe(_stores.settings, this, StateAspect::Appearance | StateAspect::Features,
                           [this] { build(); });
     connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, [this] { build(); });
     build();
@@ -284,9 +292,9 @@ NodeTileLook MurtaGrid::_tileLook() const
     look.danger = kit.danger;
     look.warning = kit.warning;
     look.success = kit.success;
-    look.textMuted = kit_look::argb(_state.settings().textMutedColor());
+    look.textMuted = kit_look::argb(_stores.settings.textMutedColor());
     look.goalFacet = kit.goal;
-    look.taskFacet = kit_look::argb(_state.settings().getFacetColor(QStringLiteral("task")));
+    look.taskFacet = kit_look::argb(_stores.settings.getFacetColor(QStringLiteral("task")));
     look.onPrimary = kit_look::argb(theme.onPrimary);
     look.card = kit_look::argb(theme.cardColor);
     look.kitMuted = kit.muted;
@@ -309,7 +317,7 @@ void MurtaGrid::build()
         _stack->setCurrentWidget(_card);
         return;
     }
-    const QList<NodePtr> nodes = _inputs.nodes ? _inputs.nodes() : _state.board().rankedRootNodes();
+    const QList<NodePtr> nodes = _inputs.nodes ? _inputs.nodes() : _stores.board.rankedRootNodes();
     if (nodes.isEmpty()) {
         _view = View::Empty;
         if (_facts.hasBoardFilters())
@@ -334,9 +342,9 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
 {
     const bool outline = _facts.showTodayCapacityOutline();
     const std::optional<QString> selectedId =
-        _inputs.selectedNodeId          ? _inputs.selectedNodeId()
-        : _state.board().selectedNode() ? std::optional<QString>(_state.board().selectedNode()->id)
-                                        : std::nullopt;
+        _inputs.selectedNodeId         ? _inputs.selectedNodeId()
+        : _stores.board.selectedNode() ? std::optional<QString>(_stores.board.selectedNode()->id)
+                                       : std::nullopt;
 
     QList<BoardLayoutItem> items;
     items.reserve(nodes.size());
@@ -351,14 +359,14 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
             continue;
         seen.insert(node->id);
         unique.append(node);
-        infos.append(_state.board().getContainerScoreRefs(*node));
+        infos.append(_stores.board.getContainerScoreRefs(*node));
         items.append({node->id, infos.last().lane, node->status == QLatin1String("open"),
                       outline && _facts.isNodeFittingToday(node->id)});
     }
     _layout = layoutBoard(items, QSizeF(_available()));
 
     const NodeTileLook look = _tileLook();
-    const std::optional<QString> &spotlightId = _state.board().spotlightNodeId();
+    const std::optional<QString> &spotlightId = _stores.board.spotlightNodeId();
     const QDateTime now = DomainClock::now(); // one reading for the whole board
     const QHash<QString, int> comments = _facts.commentCounts();
     QHash<QString, std::pair<std::optional<QString>, QColor>> projects;
@@ -383,8 +391,8 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
         // The count of the state's child nodes, without sorting them.
         facts.childCount = _inputs.childCountOf ? _inputs.childCountOf(node->id)
                            : node->isGoal()
-                               ? _state.board().goalChildren().value(node->id).size()
-                               : _state.board().tree().children().children(node->id).size();
+                               ? _stores.board.goalChildren().value(node->id).size()
+                               : _stores.board.tree().children().children(node->id).size();
         facts.lane = info.lane;
         facts.scoreCritical = info.critical;
         if (info.nextStep) {
@@ -394,12 +402,12 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
         facts.nextStepEstimate = info.nextStepEstimate;
         for (const Node *child : info.openChildren)
             facts.openChildTitles.append(child->title);
-        for (const Node *below : _state.board().tree().subtaskDescendants(node->id)) {
+        for (const Node *below : _stores.board.tree().subtaskDescendants(node->id)) {
             ++facts.descendantsTotal;
             if (below->status == QLatin1String("done"))
                 ++facts.descendantsDone;
         }
-        facts.totalEstimate = _state.board().totalEstimateMinutes(*node);
+        facts.totalEstimate = _stores.board.totalEstimateMinutes(*node);
         QString projectRef = node->projectId.value_or(QString());
         if (projectRef.isEmpty())
             projectRef = node->project.value_or(QString());
@@ -412,7 +420,7 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
             facts.projectName = project->first;
             facts.projectColor = project->second;
         }
-        if (const NodePtr goal = _state.board().linkedGoalOf(*node))
+        if (const NodePtr goal = _stores.board.linkedGoalOf(*node))
             facts.linkedGoalTitle = goal->title;
         facts.commentCount = comments.value(node->id);
 
@@ -431,7 +439,7 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
         if (facts.spotlight && _lastRevealedId != node->id) {
             _lastRevealedId = node->id;
             const QRectF rect = placement.rect;
-            QTimer::singleShot(0, this, [this, rect] { _revealRect(rect); });
+            QTimer::singleShot(0, this, [this, rect] { revealRect(rect); });
         }
     }
     const QStringList ids = _entries.keys();
@@ -549,7 +557,7 @@ MurtaGrid::Entry &MurtaGrid::_entryFor(const NodePtr &node)
                 node_file_actions::dropFilesOnNodeWithFeedback(*_inputs.files, files, id);
         },
         kit_look::current().text(QStringLiteral("file_drop_attach_here")),
-        _inputs.files.has_value() && !node->isGoal(), 16, &_state, nullptr, _canvas);
+        _inputs.files.has_value() && !node->isGoal(), 16, nullptr, nullptr, _canvas);
     tile->onGlowStep = [this, zone] {
         _canvas->update(
             zone->geometry().adjusted(-glowSpread, -glowSpread + 3, glowSpread, glowSpread + 3));
@@ -639,7 +647,7 @@ bool MurtaGrid::_moveFocus(QObject *from, int key)
     if (!next)
         return at >= 0;
     tiles.at(*next)->setFocus(Qt::OtherFocusReason);
-    _revealRect(rects.at(*next));
+    revealRect(rects.at(*next));
     return true;
 }
 
@@ -723,7 +731,7 @@ std::optional<int> revealTarget(const QScrollBar *bar, qreal start, qreal end, q
 
 } // namespace
 
-void MurtaGrid::_revealRect(const QRectF &rect)
+void MurtaGrid::revealRect(const QRectF &rect)
 {
     // Without a laid-out view there is no position to move.
     if (_view != View::Board || !_scroll->viewport()->isVisible())

@@ -15,7 +15,6 @@
 #include <functional>
 #include <optional>
 
-class AppState;
 class FileDropZone;
 class MurtaGridCard;
 class NodeTile;
@@ -50,7 +49,7 @@ public:
 
     enum class View { Loading, Empty, Board };
 
-    MurtaGrid(AppState &state, Inputs inputs, BoardFacts facts = {}, QWidget *parent = nullptr);
+    MurtaGrid(BoardStores stores, Inputs inputs, BoardFacts facts = {}, QWidget *parent = nullptr);
     ~MurtaGrid() override;
 
     void setInputs(Inputs inputs);
@@ -81,9 +80,7 @@ public:
     const std::optional<QString> &lastRevealedId() const { return _lastRevealedId; }
 
     // Moves the view so that the board rectangle shows with room around it.
-    void _revealRect(const QRectF &rect);
-    // A pan step: dragging by (dx, dy) moves the view the other way.
-    void _panBy(const QPointF &delta);
+    void revealRect(const QRectF &rect);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -104,6 +101,8 @@ private:
     void _dropEntry(const QString &id);
     void _watch(QWidget *widget);
     void _setPanning(bool panning);
+    // A pan step: dragging by (dx, dy) moves the view the other way.
+    void _panBy(const QPointF &delta);
     // Arrow keys from a tile: the focus goes to its neighbour, which scrolls into view.
     bool _moveFocus(QObject *from, int key);
     NodeTileLook _tileLook() const;
@@ -113,7 +112,7 @@ private:
     // The capacity outline (when shown), then the thumbs, stay the canvas's topmost children.
     void _keepAboveTiles(bool hull);
 
-    AppState &_state;
+    BoardStores _stores;
     Inputs _inputs;
     BoardFacts _facts;
     View _view = View::Loading;

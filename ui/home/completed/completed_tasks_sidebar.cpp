@@ -1,6 +1,5 @@
 #include "home/completed/completed_tasks_sidebar.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "detail/detail_glyph_button.h"
@@ -24,9 +23,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-CompletedTasksSidebar::CompletedTasksSidebar(AppState &state, Inputs inputs, QWidget *parent)
+CompletedTasksSidebar::CompletedTasksSidebar(BoardStore &board, SettingsStore &settings,
+                                             const StateStore &under, Inputs inputs,
+                                             QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _board(board)
+    , _settings(settings)
     , _inputs(std::move(inputs))
     , _badge(new QWidget)
     , _title(new QLabel)
@@ -53,8 +55,8 @@ CompletedTasksSidebar::CompletedTasksSidebar(AppState &state, Inputs inputs, QWi
 {
     setObjectName(QStringLiteral("completedTasksSidebar"));
     // The board under the panel repaints from the state's changes.
-    connect(&_state, &AppState::changed, _backdrop, &UiBackdropBlur::invalidate);
-    connect(&_state.settings(), &StateStore::changed, _backdrop, &UiBackdropBlur::invalidate);
+    connect(&under, &StateStore::changed, _backdrop, &UiBackdropBlur::invalidate);
+    connect(&_settings, &StateStore::changed, _backdrop, &UiBackdropBlur::invalidate);
     setFixedWidth(panelWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(1, 0, 0, 0);
@@ -143,7 +145,7 @@ CompletedTasksSidebar::CompletedTasksSidebar(AppState &state, Inputs inputs, QWi
             _inputs.onClose();
     });
 
-    StateStore::subscribe(_state.board(), this,
+    StateStore::subscribe(_board, this,
                           StateAspect::Nodes | StateAspect::Comments | StateAspect::Projects,
                           [this] { _build(); });
     kit_look::follow(this, [this](const KitLook &) {
@@ -245,8 +247,8 @@ void CompletedTasksSidebar::_build()
     const QList<NodePtr> shown = completed_tasks::filter(all, _searchQuery);
 
     completed_tasks::RowReads reads;
-    const BoardStore *board = &_state.board();
-    const SettingsStore *settings = &_state.settings();
+    const BoardStore *board = &_board;
+    const SettingsStore *settings = &_settings;
     reads.holdsOpenWork = [board](const QString &id) {
         return board->completion().completedTaskHoldsOpenWork(id);
     };

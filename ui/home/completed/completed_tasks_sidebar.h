@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class AppState;
+class BoardStore;
 class CompletedTaskRow;
 class DetailGlyphButton;
 class Prompter;
@@ -17,6 +17,8 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
+class SettingsStore;
+class StateStore;
 class UiBackdropBlur;
 
 // The right-hand panel of finished work: a header with the count, a search over title, body and
@@ -41,7 +43,9 @@ public:
         std::function<void()> onClearAll;
     };
 
-    CompletedTasksSidebar(AppState &state, Inputs inputs, QWidget *parent = nullptr);
+    // `under` tells of the changes that repaint what lies under the panel, which it blurs.
+    CompletedTasksSidebar(BoardStore &board, SettingsStore &settings, const StateStore &under,
+                          Inputs inputs, QWidget *parent = nullptr);
 
     // Asks the two questions; not owned. The shared prompter otherwise.
     void setPrompter(Prompter *prompter);
@@ -58,18 +62,18 @@ public:
     QPushButton *closeButton() const { return _close; }
     DetailGlyphButton *headerCloseButton() const { return _headerClose; }
 
-    QCoro::Task<> _showReopenAllConfirmDialog();
-    QCoro::Task<> _showClearAllConfirmDialog();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QCoro::Task<> _showReopenAllConfirmDialog();
+    QCoro::Task<> _showClearAllConfirmDialog();
     void _build();
     void _restyle();
     Prompter &_prompter() const;
 
-    AppState &_state;
+    BoardStore &_board;
+    SettingsStore &_settings;
     Inputs _inputs;
     Prompter *_prompterOverride = nullptr;
     QString _searchQuery;

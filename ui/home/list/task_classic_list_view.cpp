@@ -1,9 +1,10 @@
 #include "home/list/task_classic_list_view.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "attachments/file_drop_zone.h"
 #include "board/board_store.h"
+#include "board/filters_store.h"
+#include "board/relations_store.h"
 #include "detail/detail_score_chip.h"
 #include "detail/score_why_card.h"
 #include "framing/kit_window_host.h"
@@ -69,15 +70,17 @@ std::optional<QString> classicProjectKey(const Node &node)
 
 } // namespace
 
-TaskClassicListView::TaskClassicListView(AppState &state, Inputs inputs, QWidget *parent)
+TaskClassicListView::TaskClassicListView(BoardStore &board, SettingsStore &settings, Inputs inputs,
+                                         QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _board(board)
+    , _settings(settings)
     , _inputs(std::move(inputs))
     , _scroll(new QScrollArea)
     , _content(new ClassicListCanvas)
     , _reviewBanner(new TaskAgingReviewBanner(
-          [this] { _state.filters().setListReviewAging(false); }, {}, _content))
-    , _hintBanner(new TaskAgingReviewBanner([this] { _state.filters().setListReviewAging(true); },
+          [this] { _board.filters().setListReviewAging(false); }, {}, _content))
+    , _hintBanner(new TaskAgingReviewBanner([this] { _board.filters().setListReviewAging(true); },
                                             [this] {
                                                 _hintDismissed = true;
                                                 build();
@@ -108,9 +111,9 @@ TaskClassicListView::TaskClassicListView(AppState &state, Inputs inputs, QWidget
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { _pinHeaders(); });
 
-    StateStore::subscribe(_state.board(), this, state_aspects::board | StateAspect::Filters,
+    StateStore::subscribe(_board, this, state_aspects::board | StateAspect::Filters,
                           [this] { build(); });
-    StateStore::subscribe(_state.settings(), this, StateAspect::Appearance | StateAspect::Features,
+    StateStore::subscribe(_settings, this, StateAspect::Appearance | StateAspect::Features,
                           [this] { build(); });
     connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, [this] { build(); });
     build();
@@ -174,13 +177,12 @@ void TaskClassicListView::build()
     ++_buildCount;
     const Translator texts = kit_look::current().translator();
     _look = kit_look::current();
-    _model = ClassicListModel::build(_state.board().nodes().items(),
-                                     ClassicListSettings::of(_state.board()),
-                                     ClassicListReads::of(_state.board()), DomainClock::now(),
-                                     _collapsed, _hintDismissed, texts);
+    _model = ClassicListModel::build(_board.nodes().items(), ClassicListSettings::of(_board),
+                                     ClassicListReads::of(_board), DomainClock::now(), _collapsed,
+                                     _hintDismissed, texts);
     auto *stack = static_cast<QStackedLayout *>(layout());
     if (_model.empty) {
-        const AppTheme &theme = _state.settings().themeNotifier().value();
+        const AppTheme &theme = _settings.themeNotifier().value();
         TaskClassicEmptyState::Inputs empty;
         empty.dark = _look.dark;
         empty.texts = texts;
@@ -201,7 +203,7 @@ void TaskClassicListView::build()
         stack->setCurrentWidget(_scroll);
 
     _commentCounts.clear();
-    for (const NodeComment &comment : _state.relations().comments())
+    for (const NodeComment &comment : _board.relations().comments())
         ++_commentCounts[comment.nodeId];
     _nodesById.clear();
     for (const NodePtr &node : std::as_const(_model.visible))
@@ -280,7 +282,7 @@ void TaskClassicListView::build()
 
 int TaskClassicListView::_placeCard(const QList<NodePtr> &nodes, int y, int width)
 {
-    BoardStore &board = _state.board();
+    BoardStore &board = _board;
     const std::optional<QString> selectedId =
         board.selectedNode() ? std::optional<QString>(board.selectedNode()->id) : std::nullopt;
     const QString dropLabel = _look.text(QStringLiteral("file_drop_attach_here"));
@@ -365,7 +367,7 @@ TaskClassicListView::RowEntry &TaskClassicListView::_entryFor(const NodePtr &nod
                 node_file_actions::dropFilesOnNodeWithFeedback(*_inputs.files, files, id);
         },
         _look.text(QStringLiteral("file_drop_attach_here")),
-        _inputs.files.has_value() && !node->isGoal(), 4, &_state, nullptr, _content);
+        _inputs.files.has_value() && !node->isGoal(), 4, nullptr, nullptr, _content);
     zone->show();
     return *_rows.insert(id, RowEntry{zone, row});
 }
@@ -428,5 +430,5 @@ void TaskClassicListView::_showScoreWhy(const QString &id)
     KitWindowHost *host = KitWindowHost::of(row);
     if (!host)
         return;
-    host->open(new ScoreWhyDialog(_state.board().getContainerScoreInfo(*node)), {});
+    host->open(new ScoreWhyDialog(_board.getContainerScoreInfo(*node)), {});
 }

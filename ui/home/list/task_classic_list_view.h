@@ -13,10 +13,11 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class BoardStore;
 class FileDropZone;
 class QScrollArea;
 class QScrollBar;
+class SettingsStore;
 class TaskAgingReviewBanner;
 class TaskClassicEmptyState;
 class TaskClassicGroupHeader;
@@ -45,7 +46,8 @@ public:
         std::optional<NodeFileContext> files;
     };
 
-    TaskClassicListView(AppState &state, Inputs inputs, QWidget *parent = nullptr);
+    TaskClassicListView(BoardStore &board, SettingsStore &settings, Inputs inputs,
+                        QWidget *parent = nullptr);
     ~TaskClassicListView() override;
 
     // Recomputes the list from the state now (the state's changes call it).
@@ -93,7 +95,8 @@ private:
     void _toggleGroup(const QString &key);
     void _showScoreWhy(const QString &id);
 
-    AppState &_state;
+    BoardStore &_board;
+    SettingsStore &_settings;
     Inputs _inputs;
     ClassicListModel _model;
     KitLook _look;

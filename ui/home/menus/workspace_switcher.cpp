@@ -1,6 +1,6 @@
 #include "home/menus/workspace_switcher.h"
 
-#include "app_state/app_state.h"
+#include "app_state/shell_actions.h"
 #include "icons/icon_painter.h"
 #include "workspaces/workspaces_store.h"
 
@@ -27,7 +27,7 @@ QIcon workspaceMenuIcon(const QColor &colour)
 
 } // namespace
 
-WorkspaceSwitcher::WorkspaceSwitcher(AppState &state,
+WorkspaceSwitcher::WorkspaceSwitcher(WorkspacesStore &workspaces, ShellActions &shell,
                                      std::function<void(const QString &key)> onOpenSettings,
                                      QWidget *parent)
     : HomeMenuSwitcher({.menuName = QStringLiteral("workspaceMenu"),
@@ -36,18 +36,19 @@ WorkspaceSwitcher::WorkspaceSwitcher(AppState &state,
                         .manageLabelKey = QStringLiteral("workspace_switcher_manage_workspaces"),
                         .settingsPage = QStringLiteral("workspaces")},
                        std::move(onOpenSettings), parent)
-    , _state(state)
+    , _workspaces(workspaces)
+    , _shell(shell)
 {
     setObjectName(QStringLiteral("workspaceSwitcher"));
     setMaximumWidth(200);
-    StateStore::subscribe(state.workspaces(), this, StateAspect::Workspaces | StateAspect::Session,
+    StateStore::subscribe(workspaces, this, StateAspect::Workspaces | StateAspect::Session,
                           [this] { _follow(); });
     _follow();
 }
 
 WorkspaceSwitcherModel WorkspaceSwitcher::model() const
 {
-    const WorkspacesStore &workspaces = _state.workspaces();
+    const WorkspacesStore &workspaces = _workspaces;
     WorkspaceSwitcherModel::Facts facts;
     facts.workspaces = workspaces.workspaces();
     facts.active = workspaces.activeWorkspace();
@@ -108,7 +109,7 @@ void WorkspaceSwitcher::paintEvent(QPaintEvent *)
 void WorkspaceSwitcher::fillChoices(QMenu *menu)
 {
     const KitLook &l = look();
-    const WorkspacesStore &workspaces = _state.workspaces();
+    const WorkspacesStore &workspaces = _workspaces;
     const WorkspaceSwitcherModel shown = model();
     for (const Workspace &workspace : workspaces.workspaces()) {
         const QColor colour = QColor::fromRgba(workspaces.getWorkspaceColor(workspace.id));
@@ -129,7 +130,7 @@ void WorkspaceSwitcher::choose(const QString &value)
         return;
     }
     // The state ignores the current workspace and a choice made while a switch runs.
-    if (_state.workspaces().isSwitchingWorkspace() || value == model().currentId)
+    if (_workspaces.isSwitchingWorkspace() || value == model().currentId)
         return;
-    _state.switchWorkspace(value);
+    _shell.switchWorkspace(value);
 }

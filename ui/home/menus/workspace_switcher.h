@@ -5,7 +5,8 @@
 
 #include <functional>
 
-class AppState;
+class ShellActions;
+class WorkspacesStore;
 
 // Names the active workspace with its colour; its menu switches to another workspace or opens
 // the workspace settings. Nothing while no workspace is loaded.
@@ -14,7 +15,8 @@ class WorkspaceSwitcher : public HomeMenuSwitcher
     Q_OBJECT
 
 public:
-    WorkspaceSwitcher(AppState &state, std::function<void(const QString &key)> onOpenSettings,
+    WorkspaceSwitcher(WorkspacesStore &workspaces, ShellActions &shell,
+                      std::function<void(const QString &key)> onOpenSettings,
                       QWidget *parent = nullptr);
 
     WorkspaceSwitcherModel model() const;
@@ -31,5 +33,6 @@ protected:
 private:
     void _follow();
 
-    AppState &_state;
+    WorkspacesStore &_workspaces;
+    ShellActions &_shell;
 };

@@ -1,7 +1,6 @@
 #include "home/time_rail/time_rail.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "capacity/capacity_store.h"
@@ -12,6 +11,7 @@
 #include "look/kit_look_provider.h"
 #include "mail/meetings/m365_meeting_detail_modal.h"
 #include "mail/meetings/meeting_detail_modal.h"
+#include "messages/state_messages.h"
 #include "records/client_id.h"
 #include "settings/settings_store.h"
 #include "time/domain_clock.h"
@@ -21,17 +21,17 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-TimeRail::TimeRail(AppState &state, QWidget *parent)
+TimeRail::TimeRail(TimeRailStores stores, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
-    , _previous(new TimeRailButton([&state] { state.workspaces().prevDay(); }))
+    , _stores(stores)
+    , _previous(new TimeRailButton([&spaces = stores.workspaces] { spaces.prevDay(); }))
     , _calendarIcon(new TimeRailButton)
-    , _date(new TimeRailButton([&state] { state.workspaces().resetToToday(); }))
-    , _next(new TimeRailButton([&state] { state.workspaces().nextDay(); }))
+    , _date(new TimeRailButton([&spaces = stores.workspaces] { spaces.resetToToday(); }))
+    , _next(new TimeRailButton([&spaces = stores.workspaces] { spaces.nextDay(); }))
     , _caldav(new TimeRailButton)
     , _summary(new TimeRailButton)
-    , _range(new TimeRailButton([this] { _openRangePicker(); }))
-    , _sync(new TimeRailButton([&state] { state.accounts().syncAllCalendars(); }))
+    , _range(new TimeRailButton([this] { openRangePicker(); }))
+    , _sync(new TimeRailButton([&accounts = stores.accounts] { accounts.syncAllCalendars(); }))
     , _track(new TimeRailTrack)
 {
     setObjectName(QStringLiteral("timeRail"));
@@ -57,15 +57,15 @@ TimeRail::TimeRail(AppState &state, QWidget *parent)
         header->addWidget(button);
     column->addLayout(header);
     column->addWidget(_track, 1);
-    _track->onBlockTapped = [this](const Meeting &meeting) { _openMeetingDetails(meeting); };
+    _track->onBlockTapped = [this](const Meeting &meeting) { openMeetingDetails(meeting); };
 
     const auto follow = [this] { refresh(); };
-    StateStore::subscribe(state.workspaces(), this,
-                          StateAspect::WorkHours | StateAspect::Workspaces, follow);
-    StateStore::subscribe(state.capacity(), this, StateAspect::Capacity | StateAspect::Velocity,
+    StateStore::subscribe(stores.workspaces, this, StateAspect::WorkHours | StateAspect::Workspaces,
                           follow);
-    StateStore::subscribe(state.accounts(), this, state_aspects::accounts, follow);
-    StateStore::subscribe(state.settings(), this, StateAspect::Appearance | StateAspect::Features,
+    StateStore::subscribe(stores.capacity, this, StateAspect::Capacity | StateAspect::Velocity,
+                          follow);
+    StateStore::subscribe(stores.accounts, this, state_aspects::accounts, follow);
+    StateStore::subscribe(stores.settings, this, StateAspect::Appearance | StateAspect::Features,
                           follow);
     connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, follow);
     refresh();
@@ -73,8 +73,8 @@ TimeRail::TimeRail(AppState &state, QWidget *parent)
 
 void TimeRail::refresh()
 {
-    const WorkspacesStore &workspaces = _state.workspaces();
-    const CapacityStore &capacity = _state.capacity();
+    const WorkspacesStore &workspaces = _stores.workspaces;
+    const CapacityStore &capacity = _stores.capacity;
     TimeRailModel::Inputs in;
     in.meetings = capacity.meetings();
     in.selectedDay = workspaces.selectedDay();
@@ -95,8 +95,8 @@ void TimeRail::refresh()
         in.throughputCapacityMinutes = throughput.capacityMinutes;
         in.throughputRequiredDays = throughput.requiredDays;
     }
-    in.calendarAccountCount = int(_state.accounts().calendarAccounts().size());
-    in.syncing = _state.accounts().isSyncingCalendars();
+    in.calendarAccountCount = int(_stores.accounts.calendarAccounts().size());
+    in.syncing = _stores.accounts.isSyncingCalendars();
     _model = TimeRailModel::build(in);
     _restyle();
 }
@@ -104,7 +104,7 @@ void TimeRail::refresh()
 void TimeRail::_restyle()
 {
     const KitLook &look = kit_look::current();
-    const SettingsStore &settings = _state.settings();
+    const SettingsStore &settings = _stores.settings;
     const QColor rail =
         TimeRailModel::railColor(settings.primaryColor(), settings.isGrayscale(), look.dark);
     const Translator texts = look.translator();
@@ -184,37 +184,37 @@ void TimeRail::_restyle()
     _track->setModel(_model, colours);
 }
 
-TimeRail::MeetingDetails TimeRail::_openMeetingDetails(const Meeting &meeting)
+TimeRail::MeetingDetails TimeRail::openMeetingDetails(const Meeting &meeting)
 {
-    const AccountsStore &accounts = _state.accounts();
+    const AccountsStore &accounts = _stores.accounts;
     MeetingDetails details{
         meeting, TimeRailModel::eventForMeeting(meeting, accounts.connections().m365Events(),
                                                 accounts.connections().googleCalendarEvents())};
     if (details.event)
-        M365MeetingDetailModal::open(
-            this, {_state.accounts(), _state.messages(), _state.urlOpener()}, *details.event);
+        M365MeetingDetailModal::open(this, {_stores.accounts, _stores.messages, _stores.urlOpener},
+                                     *details.event);
     else
-        MeetingDetailModal::open(this, _state.accounts(), meeting,
+        MeetingDetailModal::open(this, _stores.accounts, meeting,
                                  [rail = QPointer<TimeRail>(this)](const Meeting &tapped) {
                                      if (rail)
-                                         rail->_addMeetingAsTask(tapped);
+                                         rail->addMeetingAsTask(tapped);
                                  });
     return details;
 }
 
-void TimeRail::_openRangePicker()
+void TimeRail::openRangePicker()
 {
     if (KitWindowHost *host = KitWindowHost::of(this))
-        host->open(new TimeRailRangeModal(_state.workspaces()), {});
+        host->open(new TimeRailRangeModal(_stores.workspaces), {});
 }
 
-void TimeRail::_addMeetingAsTask(const Meeting &meeting)
+void TimeRail::addMeetingAsTask(const Meeting &meeting)
 {
     const Translator texts = kit_look::current().translator();
     Node node =
         TimeRailModel::taskFromMeeting(meeting, client_id::next(QStringLiteral("task-")), texts);
     // The task shows at once; its write goes on, and a failed one is reported by the board.
-    _state.board().addNode(std::move(node), {.selectAfterAdd = false, .spotlight = true});
-    _state.messages().show(TimeRailModel::taskAddedText(meeting, texts), SnackTone::Success,
-                           SnackIcon::None, TimeRailModel::taskAddedSnackMs);
+    _stores.board.addNode(std::move(node), {.selectAfterAdd = false, .spotlight = true});
+    _stores.messages.show(TimeRailModel::taskAddedText(meeting, texts), SnackTone::Success,
+                          SnackIcon::None, TimeRailModel::taskAddedSnackMs);
 }

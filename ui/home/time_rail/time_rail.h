@@ -6,9 +6,30 @@
 
 #include <optional>
 
-class AppState;
+class AccountsStore;
+class BoardStore;
+class CapacityStore;
+class SettingsStore;
+class StateMessages;
 class TimeRailButton;
 class TimeRailTrack;
+class UrlOpener;
+class WorkspacesStore;
+
+// What the rail reads and where its actions go: the viewed day and its hours, the day's capacity
+// and meetings, the calendar accounts, the rail's colour, and the board and notices for a meeting
+// taken on as a task.
+struct TimeRailStores
+{
+    WorkspacesStore &workspaces;
+    CapacityStore &capacity;
+    AccountsStore &accounts;
+    SettingsStore &settings;
+    BoardStore &board;
+    StateMessages &messages;
+    // Opens a meeting's link; nullptr where nothing opens.
+    UrlOpener *urlOpener;
+};
 
 // The day at a glance above the board: a header with the day's navigation, the date, the CalDAV
 // badge, the free time and meetings, the range button and the calendar sync, over the track of
@@ -21,7 +42,7 @@ class TimeRail : public QWidget
 public:
     static constexpr int railHeight = 84;
 
-    explicit TimeRail(AppState &state, QWidget *parent = nullptr);
+    explicit TimeRail(TimeRailStores stores, QWidget *parent = nullptr);
 
     // Reads the state and the time again; repaints only what changed.
     void refresh();
@@ -43,17 +64,17 @@ public:
         std::optional<CalendarEventItem> event;
     };
     // Opens the window a tap on a block asks for: the event's, else the meeting's, whose "add as
-    // task" is _addMeetingAsTask. Returns the choice it made.
-    MeetingDetails _openMeetingDetails(const Meeting &meeting);
+    // task" is addMeetingAsTask. Returns the choice it made.
+    MeetingDetails openMeetingDetails(const Meeting &meeting);
     // Opens the range window over the main window and returns at once.
-    void _openRangePicker();
+    void openRangePicker();
     // The meeting window's "add as task": an open task on the board, spotlit, and a notice.
-    void _addMeetingAsTask(const Meeting &meeting);
+    void addMeetingAsTask(const Meeting &meeting);
 
 private:
     void _restyle();
 
-    AppState &_state;
+    TimeRailStores _stores;
     TimeRailModel _model;
     TimeRailButton *_previous;
     TimeRailButton *_calendarIcon;

@@ -1,9 +1,10 @@
 #include "home/top_bar/home_top_bar.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
+#include "accounts/mail_store.h"
 #include "app_translations.h"
 #include "board/board_store.h"
+#include "board/filters_store.h"
 #include "framing/ui_ghost_icon_button.h"
 #include "home/menus/workspace_switcher.h"
 #include "home/top_bar/home_create_split_button.h"
@@ -25,13 +26,14 @@ constexpr int topBarTitleWidth = 112;
 
 } // namespace
 
-HomeTopBar::HomeTopBar(AppState &state, Inputs inputs, QWidget *parent)
+HomeTopBar::HomeTopBar(HomeTopBarStores stores, Inputs inputs, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _stores(stores)
     , _inputs(std::move(inputs))
-    , _workspaces(new WorkspaceSwitcher(state, _inputs.onOpenSettings, this))
+    , _workspaces(
+          new WorkspaceSwitcher(stores.workspaces, stores.shell, _inputs.onOpenSettings, this))
     , _searchSlot(new QWidget(this))
-    , _badge(new SyncStatusBadge(state.syncIsOfflineListenable(), this))
+    , _badge(new SyncStatusBadge(stores.sync, this))
 {
     setObjectName(QStringLiteral("homeTopBar"));
     setFixedHeight(56);
@@ -59,16 +61,16 @@ HomeTopBar::HomeTopBar(AppState &state, Inputs inputs, QWidget *parent)
     row->addLayout(_actions, 1);
 
     const auto rebuild = [this] { _rebuild(); };
-    StateStore::subscribe(state.settings(), this,
+    StateStore::subscribe(stores.settings, this,
                           StateAspect::Appearance | StateAspect::Features | StateAspect::Shortcut,
                           rebuild);
     connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, rebuild);
     // The board notes the remembered creation mode as one of its features.
-    StateStore::subscribe(state.board(), this,
+    StateStore::subscribe(stores.board, this,
                           StateAspect::History | StateAspect::Filters | StateAspect::Features,
                           rebuild);
-    StateStore::subscribe(state.accounts(), this, StateAspect::Mail, rebuild);
-    StateStore::subscribe(state.workspaces(), this, StateAspect::Workspaces,
+    StateStore::subscribe(stores.accounts, this, StateAspect::Mail, rebuild);
+    StateStore::subscribe(stores.workspaces, this, StateAspect::Workspaces,
                           [this] { _workspaces->setVisible(model().showsWorkspaceSwitcher); });
     _rebuild();
 }
@@ -86,15 +88,15 @@ void HomeTopBar::setView(const QString &section, const QString &viewMode, const 
 
 HomeTopBarModel HomeTopBar::model() const
 {
-    const SettingsStore &settings = _state.settings();
+    const SettingsStore &settings = _stores.settings;
     const QString control = kit_look::current().text(QStringLiteral("quick_capture_mod_ctrl"));
     HomeTopBarFacts facts;
     facts.section = _inputs.section;
     facts.viewMode = _inputs.viewMode;
     facts.texts = kit_look::current().translator();
-    facts.hasWorkspaces = !_state.workspaces().workspaces().isEmpty();
+    facts.hasWorkspaces = !_stores.workspaces.workspaces().isEmpty();
     facts.emailEnabled = settings.features().enableEmail();
-    facts.lastCreateMode = _state.board().lastCreateMode();
+    facts.lastCreateMode = _stores.board.lastCreateMode();
     // Linux has no Command key: both labels take the Ctrl+ form, as the hint bubble does.
     facts.shortcutLabel =
         keyboard_shortcut_utils::shortcutLabel(settings.quickCaptureShortcut(), false, control);
@@ -112,7 +114,7 @@ void HomeTopBar::_rebuild()
     _workspaces->setVisible(shown.showsWorkspaceSwitcher);
     _rebuildSearch(shown);
     const KitLook &look = kit_look::current();
-    Shown next{shown, look, _state.mail().unreadEmailsCount()};
+    Shown next{shown, look, _stores.accounts.mail().unreadEmailsCount()};
     if (_shown == next) {
         _followHistory();
         return;
@@ -124,7 +126,7 @@ void HomeTopBar::_rebuild()
 
 void HomeTopBar::_followHistory()
 {
-    BoardStore &board = _state.board();
+    BoardStore &board = _stores.board;
     if (_undo)
         _undo->setOnPressed(board.history().canUndo()
                                 ? std::function<void()>([&board] { board.history().undo(); })
@@ -147,16 +149,17 @@ void HomeTopBar::_rebuildSearch(const HomeTopBarModel &shown)
     const bool board = shown.searchKey == QLatin1String("search-board");
     std::function<void(const QString &)> changed;
     if (board)
-        changed = [this](const QString &text) { _state.filters().setSearchQuery(text); };
+        changed = [this](const QString &text) { _stores.board.filters().setSearchQuery(text); };
     else
         changed = [this](const QString &text) {
             _inputs.notesQuery = text;
             if (_inputs.onNotesQueryChanged)
                 _inputs.onNotesQueryChanged(text);
         };
-    _search = new HomeSearchField(shown.searchKey, shown.searchHint,
-                                  board ? _state.filters().searchQuery() : _inputs.notesQuery,
-                                  std::move(changed), _searchSlot);
+    _search =
+        new HomeSearchField(shown.searchKey, shown.searchHint,
+                            board ? _stores.board.filters().searchQuery() : _inputs.notesQuery,
+                            std::move(changed), _searchSlot);
     _searchSlot->layout()->addWidget(_search);
 }
 
@@ -167,7 +170,7 @@ void HomeTopBar::_rebuildActions(const HomeTopBarModel &shown)
         delete old;
     while (_actions->count() > 2)
         delete _actions->takeAt(2);
-    BoardStore &board = _state.board();
+    BoardStore &board = _stores.board;
     const Translator texts = kit_look::current().translator();
     const auto t = [texts](const char *key) { return texts(QString::fromLatin1(key)); };
     _undo = new UiGhostIconButton(Icon::Undo, t("undo_tooltip"),
@@ -191,7 +194,7 @@ void HomeTopBar::_rebuildActions(const HomeTopBarModel &shown)
                 if (_inputs.onOpenInbox)
                     _inputs.onOpenInbox();
             },
-            kit_look::current().accent, _state.mail().unreadEmailsCount(), this);
+            kit_look::current().accent, _stores.accounts.mail().unreadEmailsCount(), this);
         _inbox->setObjectName(QStringLiteral("topBarInbox"));
         _actions->addWidget(_inbox);
     }
@@ -229,7 +232,7 @@ void HomeTopBar::_rebuildActions(const HomeTopBarModel &shown)
 
 void HomeTopBar::_chooseCreateMode(const QString &value)
 {
-    _state.board().setLastCreateMode(value);
+    _stores.board.setLastCreateMode(value);
     const auto &open =
         value == QLatin1String("quick") ? _inputs.onQuickCapture : _inputs.onCreateForm;
     if (open)

@@ -12,10 +12,28 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class AccountsStore;
+class BoardStore;
 class QHBoxLayout;
+class SettingsStore;
+class ShellActions;
+class SyncCoordinator;
 class SyncStatusBadge;
+class WorkspacesStore;
 class WorkspaceSwitcher;
+
+// What the top bar reads: the search, undo and the creation mode on the board, the unread mail,
+// the workspaces to switch between, and the offline state for its badge.
+struct HomeTopBarStores
+{
+    SettingsStore &settings;
+    WorkspacesStore &workspaces;
+    BoardStore &board;
+    AccountsStore &accounts;
+    ShellActions &shell;
+    // nullptr without offline sync.
+    SyncCoordinator *sync;
+};
 
 // The bar above every section but the admin console: the section's title, the workspace
 // switcher, the section's search, the sync badge, undo and redo, the inbox and the create
@@ -38,7 +56,7 @@ public:
         std::function<void(const QString &text)> onNotesQueryChanged;
     };
 
-    HomeTopBar(AppState &state, Inputs inputs, QWidget *parent = nullptr);
+    HomeTopBar(HomeTopBarStores stores, Inputs inputs, QWidget *parent = nullptr);
 
     void setView(const QString &section, const QString &viewMode, const QString &notesQuery);
     HomeTopBarModel model() const;
@@ -71,7 +89,7 @@ private:
     void _followHistory();
     void _chooseCreateMode(const QString &value);
 
-    AppState &_state;
+    HomeTopBarStores _stores;
     Inputs _inputs;
     WorkspaceSwitcher *_workspaces;
     QWidget *_searchSlot;
