@@ -249,7 +249,7 @@ QWidget *window(AppState &state, bool dark, WindowPicture picture)
         const auto find = [&state](const char *id) {
             return ScreenStores::of(state).board.findNodeById(QString::fromLatin1(id));
         };
-        page->_openZoomViewModal(picture == WindowPicture::goal ? find("goal-q3") : find("launch"));
+        page->openZoomViewModal(picture == WindowPicture::goal ? find("goal-q3") : find("launch"));
         auto *zoom = qobject_cast<ZoomViewModal *>(page->modals().window());
         if (!zoom)
             return;

@@ -24,6 +24,7 @@
 #include "home/section_header/home_section_header.h"
 #include "home/top_bar/home_top_bar.h"
 #include "look/kit_look.h"
+#include "look/kit_look_provider.h"
 #include "mail/inbox/email_inbox_modal.h"
 #include "notes_studio/formatted_note_modal.h"
 #include "notes_studio/notes_studio_section.h"
@@ -32,7 +33,6 @@
 #include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_modal.h"
-#include "state_bridge/state_look_feed.h"
 #include "statistics/velocity_section.h"
 #include "time/domain_clock.h"
 #include "zoom/build_zoom_growth_transition.h"
@@ -126,7 +126,7 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
     notes.onOpenTaskInBoard = [this](const Node &node) {
         _controller.openTaskInBoard(_state.board().findNodeById(node.id));
     };
-    notes.onOpenNote = [this](const Node &note) { _openNoteWindow(note.id); };
+    notes.onOpenNote = [this](const Node &note) { openNoteWindow(note.id); };
     fillSlot(_notesSlot, new NotesStudioSection(NotesStudioStores::of(state), std::move(notes)));
     if (_services.guestAccount) {
         auto *bannerRow = new QVBoxLayout(_guestBannerSlot);
@@ -144,28 +144,30 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
     rail.onShowNotes = [this] { _controller.showNotes(); };
     rail.onShowInsights = [this] { _controller.showInsights(); };
     rail.onShowAdmin = [this] { _controller.showAdmin(); };
-    rail.onOpenSettings = [this](const QString &key) { _openSettingsModal(key); };
+    rail.onOpenSettings = [this](const QString &key) { openSettingsModal(key); };
     rail.onOpenHelp = [this] { _openHelpModal(); };
     HomeUserMenu::Calls account = _services.account;
     if (!account.onCreateAccount)
-        account.onCreateAccount = [this] { _openGuestAccountDialog(); };
+        account.onCreateAccount = [this] { openGuestAccountDialog(); };
     _rail = new HomeSectionRail(state.settings(), state.session(), state.messages(),
                                 std::move(rail), std::move(account), _railSlot);
     fillSlot(_railSlot, _rail);
 
     HomeTopBar::Inputs top;
-    top.onOpenSettings = [this](const QString &key) { _openSettingsModal(key); };
-    top.onOpenInbox = [this] { _openEmailInboxModal(); };
-    top.onQuickCapture = [this] { _openQuickCaptureModal(std::nullopt, true); };
+    top.onOpenSettings = [this](const QString &key) { openSettingsModal(key); };
+    top.onOpenInbox = [this] { openEmailInboxModal(); };
+    top.onQuickCapture = [this] { openQuickCaptureModal(std::nullopt, true); };
     top.onCreateForm = [this] { _openCreateForm(); };
-    top.onNewNote = [this] { _createNewNoteInNotesStudio(); };
+    top.onNewNote = [this] { createNewNoteInNotesStudio(); };
     top.onNotesQueryChanged = [this](const QString &text) { _controller.setNotesQuery(text); };
-    _topBar = new HomeTopBar(state, std::move(top), _topBarSlot);
+    _topBar = new HomeTopBar({state.settings(), state.workspaces(), state.board(), state.accounts(),
+                              state, state.syncIsOfflineListenable()},
+                             std::move(top), _topBarSlot);
     fillSlot(_topBarSlot, _topBar);
 
     HomeSectionHeader::Inputs header;
     header.onToggleCompleted = [this] { _controller.toggleCompleted(); };
-    header.onOpenSettings = [this](const QString &key) { _openSettingsModal(key); };
+    header.onOpenSettings = [this](const QString &key) { openSettingsModal(key); };
     _sectionHeader = new HomeSectionHeader(
         {state.board(), state.filters(), state.settings(), state.capacity(), state.completion()},
         std::move(header), _sectionHeaderSlot);
@@ -176,11 +178,17 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
 
     new HomeKeys(
         this, state.settings(), state.history(),
-        OpenQuickCaptureAction([this] { _openQuickCaptureModal(); }),
+        OpenQuickCaptureAction([this] { openQuickCaptureModal(); }),
         [this] { return _modals->isOpen(); }, [this] { return _boardArea->closePanel(); });
     _controller.onChanged = [this] { _refresh(); };
     connect(&state, &AppState::changed, this, &HomePage::_refresh);
     connect(&state.settings(), &StateStore::changed, this, &HomePage::_refresh);
+    // The backdrop's scaffold colour is the look's, which follows the settings at the end of
+    // their turn.
+    connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, [this] {
+        if (_paintedBackground != _currentBackground())
+            update();
+    });
     ++pagesListening()[_services.dropHub];
     _services.dropHub->start();
     _refresh();
@@ -216,7 +224,7 @@ struct HomeWindowCloser
 
 } // namespace
 
-void HomePage::_openQuickCaptureModal(std::optional<Node> draft, bool fromButton)
+void HomePage::openQuickCaptureModal(std::optional<Node> draft, bool fromButton)
 {
     if (_modals->isOpen())
         return;
@@ -231,7 +239,7 @@ void HomePage::_openQuickCaptureModal(std::optional<Node> draft, bool fromButton
     callbacks.onSwitchToForm = [this, close](const Node &handed) {
         close();
         _state.board().setLastCreateMode(QStringLiteral("form"));
-        _openCreateNodeModal(handed);
+        openCreateNodeModal(handed);
     };
     HomeModalHost::Options options;
     options.ownBarrier = true;
@@ -242,9 +250,9 @@ void HomePage::_openQuickCaptureModal(std::optional<Node> draft, bool fromButton
     _modals->open(window, std::move(options));
 }
 
-void HomePage::_openCreateNodeModal(std::optional<Node> draft, std::optional<Node> parent,
-                                    std::optional<QString> fixedFacet,
-                                    std::function<void(const Node &node)> onCreate)
+void HomePage::openCreateNodeModal(std::optional<Node> draft, std::optional<Node> parent,
+                                   std::optional<QString> fixedFacet,
+                                   std::function<void(const Node &node)> onCreate)
 {
     // A new child may be asked for from a window already open (a panel inside it); a new root
     // node only from the page itself.
@@ -266,7 +274,7 @@ void HomePage::_openCreateNodeModal(std::optional<Node> draft, std::optional<Nod
         inputs.onSwitchToQuickCapture = [this, close](const Node &handed) {
             close();
             _state.board().setLastCreateMode(QStringLiteral("quick"));
-            _openQuickCaptureModal(handed);
+            openQuickCaptureModal(handed);
         };
     inputs.parent = std::move(parent);
     inputs.fixedFacet = std::move(fixedFacet);
@@ -284,10 +292,10 @@ void HomePage::_openCreateNodeModal(std::optional<Node> draft, std::optional<Nod
 
 void HomePage::_openCreateForm()
 {
-    _openCreateNodeModal();
+    openCreateNodeModal();
 }
 
-void HomePage::_openSettingsModal(const std::optional<QString> &key)
+void HomePage::openSettingsModal(const std::optional<QString> &key)
 {
     if (_modals->isOpen())
         return;
@@ -311,20 +319,15 @@ void HomePage::_openSettingsModal(const std::optional<QString> &key)
     _modals->open(window, std::move(options));
 }
 
-void HomePage::_openEmailInboxModal()
+void HomePage::openEmailInboxModal()
 {
     // The inbox closes itself before the settings window opens, so the host is free for it.
     EmailInboxModal::open(this,
                           {_state.accounts(), _state.board(), _state.notes(), _state.messages()},
-                          [this] { _openSettingsModal(QStringLiteral("email")); });
+                          [this] { openSettingsModal(QStringLiteral("email")); });
 }
 
-void HomePage::_openGuestAccountDialog()
-{
-    openGuestAccountDialog();
-}
-
-void HomePage::_createNewNoteInNotesStudio()
+void HomePage::createNewNoteInNotesStudio()
 {
     const QDateTime now = DomainClock::now().toUTC();
     Node note;
@@ -339,10 +342,10 @@ void HomePage::_createNewNoteInNotesStudio()
     note.touchedAt = now;
     const QString id = note.id;
     _state.board().addNode(std::move(note));
-    _openNoteWindow(id);
+    openNoteWindow(id);
 }
 
-void HomePage::_openNoteWindow(const QString &noteId)
+void HomePage::openNoteWindow(const QString &noteId)
 {
     const NodePtr note = _state.board().findNodeById(noteId);
     if (!note)
@@ -359,9 +362,9 @@ void HomePage::_openNoteWindow(const QString &noteId)
 void HomePage::_openCreateWindowUnder(const Node &parent, const QString &fixedKind,
                                       std::function<void(const Node &)> onCreate)
 {
-    _openCreateNodeModal(std::nullopt, parent,
-                         fixedKind.isEmpty() ? std::nullopt : std::optional<QString>(fixedKind),
-                         std::move(onCreate));
+    openCreateNodeModal(std::nullopt, parent,
+                        fixedKind.isEmpty() ? std::nullopt : std::optional<QString>(fixedKind),
+                        std::move(onCreate));
 }
 
 void HomePage::_openHelpModal()
@@ -380,7 +383,7 @@ void HomePage::_openHelpModal()
     _modals->open(window, std::move(options));
 }
 
-void HomePage::_openZoomViewModal(const NodePtr &node)
+void HomePage::openZoomViewModal(const NodePtr &node)
 {
     const std::optional<QRectF> origin = ZoomOrigin::take();
     if (!node)
@@ -406,7 +409,7 @@ void HomePage::_openZoomViewModal(const NodePtr &node)
         state.board().zoomNode(nullptr);
         close();
     };
-    inputs.onOpenNote = [this](const Node &note) { _openNoteWindow(note.id); };
+    inputs.onOpenNote = [this](const Node &note) { openNoteWindow(note.id); };
     inputs.onOpenCreateWindow = [this](const Node &parent, const QString &fixedKind,
                                        std::function<void(const Node &)> onCreate) {
         _openCreateWindowUnder(parent, fixedKind, std::move(onCreate));
@@ -434,10 +437,10 @@ void HomePage::_openZoomViewModal(const NodePtr &node)
 
 HomeBackground HomePage::_currentBackground() const
 {
-    return HomeBackground::of(
-        _state.settings().glowStopsCount(), _state.settings().isDark(),
-        state_look::lookOf(_state).scaffold, _state.settings().effectiveGlowColor1(),
-        _state.settings().effectiveGlowColor2(), _state.settings().effectiveGlowColor3());
+    return HomeBackground::of(_state.settings().glowStopsCount(), _state.settings().isDark(),
+                              kit_look::current().scaffold, _state.settings().effectiveGlowColor1(),
+                              _state.settings().effectiveGlowColor2(),
+                              _state.settings().effectiveGlowColor3());
 }
 
 void HomePage::paintEvent(QPaintEvent *)
@@ -495,13 +498,13 @@ void HomePage::_refresh()
     board.viewMode = _controller.viewMode();
     board.showCompleted = _controller.showCompleted();
     board.onCloseCompleted = [this] { _controller.closeCompleted(); };
-    board.onOpenZoom = [this](const NodePtr &node) { _openZoomViewModal(node); };
-    board.onCreate = [this] { _openCreateNodeModal(); };
+    board.onOpenZoom = [this](const NodePtr &node) { openZoomViewModal(node); };
+    board.onCreate = [this] { openCreateNodeModal(); };
     board.onOpenCreateWindow = [this](const Node &parent, const QString &fixedKind,
                                       std::function<void(const Node &)> onCreate) {
         _openCreateWindowUnder(parent, fixedKind, std::move(onCreate));
     };
-    board.onOpenNote = [this](const QString &noteId) { _openNoteWindow(noteId); };
+    board.onOpenNote = [this](const QString &noteId) { openNoteWindow(noteId); };
     _boardArea->setInputs(std::move(board));
     update();
 }

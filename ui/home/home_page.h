@@ -73,43 +73,42 @@ public:
     // The body shown under the header: the board area or a section's slot.
     QWidget *shownBody() const;
 
-    void _openQuickCaptureModal(std::optional<Node> draft = std::nullopt, bool fromButton = false);
+    void openQuickCaptureModal(std::optional<Node> draft = std::nullopt, bool fromButton = false);
     // The create window. A new root node may come with a draft from quick capture and switch
     // back to it; a new child of `parent` (optionally of a fixed kind) has no switch.
     // What it creates goes to `onCreate` when given, else onto the board.
-    void _openCreateNodeModal(std::optional<Node> draft = std::nullopt,
-                              std::optional<Node> parent = std::nullopt,
-                              std::optional<QString> fixedFacet = std::nullopt,
-                              std::function<void(const Node &node)> onCreate = {});
+    void openCreateNodeModal(std::optional<Node> draft = std::nullopt,
+                             std::optional<Node> parent = std::nullopt,
+                             std::optional<QString> fixedFacet = std::nullopt,
+                             std::function<void(const Node &node)> onCreate = {});
     // Step 1 of creating an account from the guest session (the user menu's entry).
     void openGuestAccountDialog();
     GuestModeBanner *guestBanner() const { return _guestBanner; }
-    // The create control's form mode.
-    void _openCreateForm();
     // The settings window at that section ("account" when none), unless a window is open.
-    void _openSettingsModal(const std::optional<QString> &key);
+    void openSettingsModal(const std::optional<QString> &key);
     // The window that arrives with its own screen; until then nothing opens.
-    void _openEmailInboxModal();
-    void _openGuestAccountDialog();
+    void openEmailInboxModal();
     // A new note in the studio's first folder, added and selected.
-    void _createNewNoteInNotesStudio();
+    void createNewNoteInNotesStudio();
     // The note window for that note, over whatever window is open.
-    void _openNoteWindow(const QString &noteId);
-    // The create window under a node of the detail panel, its kind fixed when given; what it
-    // creates goes to onCreate.
-    void _openCreateWindowUnder(const Node &parent, const QString &fixedKind,
-                                std::function<void(const Node &node)> onCreate);
-    // The help window at its hub; the rail's help button calls this.
-    void _openHelpModal();
+    void openNoteWindow(const QString &noteId);
     // The zoom window on that node, growing from the rectangle the tapped view captured; while
     // one is open it shows that node instead.
-    void _openZoomViewModal(const NodePtr &node);
+    void openZoomViewModal(const NodePtr &node);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The create control's form mode.
+    void _openCreateForm();
+    // The create window under a node of the detail panel, its kind fixed when given; what it
+    // creates goes to onCreate.
+    void _openCreateWindowUnder(const Node &parent, const QString &fixedKind,
+                                std::function<void(const Node &node)> onCreate);
+    // The help window at its hub; the rail's help button calls this.
+    void _openHelpModal();
     void _refresh();
     HomeBackground _currentBackground() const;
     void _maybeSeedDemoBoard();

@@ -73,7 +73,7 @@ FormattedNoteModal *TestHomeNoteWindow::noteWindow() const
 void TestHomeNoteWindow::newNoteOpensInTheWindow()
 {
     HomePage &page = makePage();
-    page._createNewNoteInNotesStudio();
+    page.createNewNoteInNotesStudio();
     FormattedNoteModal *window = noteWindow();
     QVERIFY(window);
     const NodePtr added = _state->board().findNodeById(window->controller().note().id);
@@ -131,7 +131,7 @@ void TestHomeNoteWindow::windowsStackOverTheNoteWindow()
     HomePage &page = makePage();
     Node note(QStringLiteral("note"), QStringLiteral("Minutes"), QStringLiteral("note"));
     _state->board().setNodes(NodeList::fromNodes({note}));
-    page._openNoteWindow(QStringLiteral("note"));
+    page.openNoteWindow(QStringLiteral("note"));
     FormattedNoteModal *window = noteWindow();
     QVERIFY(window);
     QCOMPARE(QApplication::focusWidget(), window->titleField());

@@ -196,7 +196,7 @@ void TestHomePage::windowFadesAndGrowsInAndOut()
     const auto motionOff =
         qScopeGuard([] { QApplication::setEffectEnabled(Qt::UI_General, false); });
     QVERIFY(kit_motion::enabled());
-    page._openQuickCaptureModal();
+    page.openQuickCaptureModal();
     KitWindowLayer *layer = page.modals().layer();
     QVERIFY(layer);
     QVERIFY(layer->progress() < 0.5);
@@ -219,7 +219,7 @@ void TestHomePage::windowFadesAndGrowsInAndOut()
 void TestHomePage::quickCaptureAddsTheEntry()
 {
     HomePage &page = makePage();
-    page._openQuickCaptureModal(std::nullopt, true);
+    page.openQuickCaptureModal(std::nullopt, true);
     QuickCaptureModal *window = quickCapture();
     QVERIFY(window);
     // The window lies over the whole main window.
@@ -254,7 +254,7 @@ void TestHomePage::switchCarriesTheEntryBothWays()
     awaitTask(_state->projects().addProject(
         Project(QStringLiteral("p1"), QStringLiteral("Clients"), QStringLiteral("#0284C7"))));
     HomePage &page = makePage();
-    page._openQuickCaptureModal();
+    page.openQuickCaptureModal();
     QuickCaptureModal *quick = quickCapture();
     QVERIFY(quick);
     QTest::keyClicks(quick->line(), QStringLiteral("Call Anna #Clients !! 45m morgen"));
@@ -291,7 +291,7 @@ void TestHomePage::switchCarriesTheEntryBothWays()
 void TestHomePage::createWindowCreatesAndCloses()
 {
     HomePage &page = makePage();
-    page._openCreateNodeModal();
+    page.openCreateNodeModal();
     CreateNodeModal *window = createWindow();
     QVERIFY(window);
     QCOMPARE(window->geometry(), page.rect());
@@ -300,7 +300,7 @@ void TestHomePage::createWindowCreatesAndCloses()
     QVERIFY(!page.modals().isOpen());
     QVERIFY(_state->board().nodes().isEmpty());
 
-    page._openCreateNodeModal();
+    page.openCreateNodeModal();
     window = createWindow();
     QVERIFY(window);
     QLineEdit *title = window->form()->header()->titleField();
@@ -397,7 +397,7 @@ void TestHomePage::undoInTextFieldsAndUnderWindows()
     QCOMPARE(titleOf("offer"), QStringLiteral("Final offer"));
 
     // Over an open window the page's keys do nothing.
-    page._openQuickCaptureModal();
+    page.openQuickCaptureModal();
     QVERIFY(quickCapture());
     QTest::keyClick(quickCapture(), Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(quickCapture()->line(), Qt::Key_Z, Qt::ControlModifier);
@@ -413,7 +413,7 @@ void TestHomePage::windowsStackAndCloseFromTheTop()
     HomePage &page = makePage();
     _state->board().setNodes(
         NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
-    page._openQuickCaptureModal();
+    page.openQuickCaptureModal();
     QuickCaptureModal *capture = quickCapture();
     QTRY_COMPARE(QApplication::focusWidget(), capture->line());
 
@@ -455,7 +455,7 @@ void TestHomePage::escapeClosesThePanel()
     QTRY_VERIFY(page.boardArea()->detailSidebar());
 
     // A window over the panel goes first.
-    page._openQuickCaptureModal();
+    page.openQuickCaptureModal();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(!page.modals().isOpen());
     QVERIFY(_state->board().selectedNode());

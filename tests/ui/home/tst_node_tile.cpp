@@ -98,7 +98,7 @@ void TestNodeTile::secondTapDuringTheFadeDoesNothing()
     QVERIFY(_tile->model().shownDone);
     QVERIFY(_tile->testAttribute(Qt::WA_TransparentForMouseEvents));
     QCOMPARE(_toggles, 0);
-    _tile->_handleToggleTap();
+    _tile->handleToggleTap();
     QTRY_COMPARE(_toggles, 1);
     waitPastFade();
     QCOMPARE(_toggles, 1);

@@ -81,7 +81,7 @@ void TestTodayCapacityHull::loopsAndCorners()
 void TestTodayCapacityHull::roundsEachCornerWithAtMost14()
 {
     QPainterPath path;
-    today_capacity_hull::_addRoundedPolygon(path, corners({{0, 0}, {100, 0}, {100, 20}, {0, 20}}));
+    today_capacity_hull::addRoundedPolygon(path, corners({{0, 0}, {100, 0}, {100, 20}, {0, 20}}));
     // Radius min(100, 20) / 2 = 10 on the short sides: the path starts 10 before the first corner.
     QCOMPARE(path.elementAt(0).x, 0.0);
     QCOMPARE(path.elementAt(0).y, 10.0);
@@ -120,11 +120,11 @@ void TestTodayCapacityHull::nothingForBadOrNoCells()
 
 void TestTodayCapacityHull::dropsOnlyInnerPointsOfStraightRuns()
 {
-    using today_capacity_hull::_dropCollinearPoints;
+    using today_capacity_hull::dropCollinearPoints;
     const QList<QPointF> run = corners({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {0, 1}});
-    QCOMPARE(_dropCollinearPoints(run), corners({{0, 0}, {3, 0}, {3, 1}, {0, 1}}));
+    QCOMPARE(dropCollinearPoints(run), corners({{0, 0}, {3, 0}, {3, 1}, {0, 1}}));
     const QList<QPointF> two = corners({{0, 0}, {1, 0}});
-    QCOMPARE(_dropCollinearPoints(two), two);
+    QCOMPARE(dropCollinearPoints(two), two);
 }
 
 void TestTodayCapacityHull::repaintsOnlyForAChangedPicture()

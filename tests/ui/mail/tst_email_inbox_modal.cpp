@@ -226,7 +226,7 @@ void TestEmailInboxModal::homePageOpensTheInbox()
     HomePage page(*_state, HomePage::Services{.dropHub = &hub});
     page.resize(1200, 800);
     page.show();
-    page._openEmailInboxModal();
+    page.openEmailInboxModal();
     auto *frame = qobject_cast<FloatingWindowFrame *>(KitWindowHost::of(&page)->window());
     QVERIFY(frame);
     QVERIFY(qobject_cast<EmailInboxModal *>(frame->content()));

@@ -112,7 +112,7 @@ void TestNotesHomeSection::aLanguageOrModeSwitchRedrawsEveryOpenScreen()
     page.show();
     _state->board().selectNode(_state->board().findNodeById(QStringLiteral("t")));
     QTRY_VERIFY(page.boardArea()->detailSidebar());
-    page._openSettingsModal(std::nullopt);
+    page.openSettingsModal(std::nullopt);
     const auto detail = [&page] { return page.boardArea()->detailSidebar(); };
     const auto settings = [&page] { return page.findChild<SettingsModal *>(); };
     auto *studio = page.findChild<NotesStudioSection *>();

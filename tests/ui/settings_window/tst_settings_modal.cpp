@@ -248,7 +248,7 @@ void TestSettingsModal::homePageOpensAtTheOpenersKey()
     page.resize(1200, 800);
     page.show();
     QVERIFY(QTest::qWaitForWindowActive(&page));
-    page._openSettingsModal(QStringLiteral("workspaces"));
+    page.openSettingsModal(QStringLiteral("workspaces"));
     auto *modal = qobject_cast<SettingsModal *>(page.modals().window());
     QVERIFY(modal);
     QCOMPARE(modal->currentSection(), QStringLiteral("workspaces"));
@@ -256,13 +256,13 @@ void TestSettingsModal::homePageOpensAtTheOpenersKey()
     QTest::keyClick(modal, Qt::Key_N);
     QCOMPARE(page.modals().depth(), 1);
     // A second opener while it is open changes nothing.
-    page._openSettingsModal(QStringLiteral("account"));
+    page.openSettingsModal(QStringLiteral("account"));
     QCOMPARE(page.modals().window(), modal);
     QTest::keyClick(modal, Qt::Key_Escape);
     QVERIFY(!page.modals().isOpen());
 
     // Without a key the account section shows.
-    page._openSettingsModal(std::nullopt);
+    page.openSettingsModal(std::nullopt);
     modal = qobject_cast<SettingsModal *>(page.modals().window());
     QVERIFY(modal);
     QCOMPARE(modal->currentSection(), QStringLiteral("account"));

@@ -257,7 +257,7 @@ void TestSettingsShortcutCard::currentShortcutRecordsInsteadOfOpeningQuickCaptur
     page.resize(1200, 900);
     page.show();
     QVERIFY(QTest::qWaitForWindowActive(&page));
-    page._openSettingsModal(QStringLiteral("general"));
+    page.openSettingsModal(QStringLiteral("general"));
     auto *modal = qobject_cast<SettingsModal *>(page.modals().window());
     QVERIFY(modal);
     auto *general = qobject_cast<SettingsGeneralSection *>(modal->section());

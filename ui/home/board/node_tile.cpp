@@ -173,7 +173,7 @@ QRectF NodeTile::zoomBox() const
     return _geometry().footer.zoomButton;
 }
 
-QCoro::Task<> NodeTile::_handleToggleTap()
+QCoro::Task<> NodeTile::handleToggleTap()
 {
     if (_isCompleting || _retired)
         co_return;
@@ -255,7 +255,7 @@ void NodeTile::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     switch (pressed) {
     case Target::Toggle:
-        _handleToggleTap();
+        handleToggleTap();
         break;
     case Target::Zoom:
         _handleZoomTap();
@@ -278,7 +278,7 @@ void NodeTile::keyPressEvent(QKeyEvent *event)
             onTap();
         return;
     case Qt::Key_Space:
-        _handleToggleTap();
+        handleToggleTap();
         return;
     default:
         QWidget::keyPressEvent(event);

@@ -57,8 +57,7 @@ public:
     QRectF zoomBox() const;
     int paintCount() const { return _paintCount; }
 
-    QCoro::Task<> _handleToggleTap();
-    void _handleZoomTap();
+    QCoro::Task<> handleToggleTap();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -94,6 +93,7 @@ private:
     void _paintCard(QPainter &painter, const Geometry &g);
     QCoro::Task<> _completeAfterFade();
     void _settleBack();
+    void _handleZoomTap();
 
     NodePtr _node;
     NodeTileFacts _facts;

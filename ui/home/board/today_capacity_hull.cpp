@@ -118,9 +118,9 @@ std::optional<HullPath> buildTodayCapacityHullPath(const QStringList &cells, qre
             x = edge.x2;
             y = edge.y2;
         }
-        const QList<QPointF> corners = _dropCollinearPoints(points);
+        const QList<QPointF> corners = dropCollinearPoints(points);
         if (corners.size() > 2) {
-            _addRoundedPolygon(result.path, corners);
+            addRoundedPolygon(result.path, corners);
             result.loops.append(corners);
         }
     }
@@ -129,7 +129,7 @@ std::optional<HullPath> buildTodayCapacityHullPath(const QStringList &cells, qre
     return result;
 }
 
-QList<QPointF> _dropCollinearPoints(const QList<QPointF> &points)
+QList<QPointF> dropCollinearPoints(const QList<QPointF> &points)
 {
     const qsizetype n = points.size();
     if (n < 3)
@@ -147,7 +147,7 @@ QList<QPointF> _dropCollinearPoints(const QList<QPointF> &points)
     return kept;
 }
 
-void _addRoundedPolygon(QPainterPath &path, const QList<QPointF> &points)
+void addRoundedPolygon(QPainterPath &path, const QList<QPointF> &points)
 {
     constexpr qreal maxRadius = 14;
     const qsizetype n = points.size();

@@ -9,7 +9,6 @@
 
 #include <optional>
 
-class AppState;
 class QPainter;
 
 // The contour around the grid cells of the tiles that fit into today.
@@ -25,8 +24,8 @@ struct HullPath
 // the gaps; none when nothing can be drawn.
 std::optional<HullPath> buildTodayCapacityHullPath(const QStringList &cells, qreal rowHeight);
 // Keeps the corners of a closed polygon; every inner point of a straight run goes.
-QList<QPointF> _dropCollinearPoints(const QList<QPointF> &points);
-void _addRoundedPolygon(QPainterPath &path, const QList<QPointF> &points);
+QList<QPointF> dropCollinearPoints(const QList<QPointF> &points);
+void addRoundedPolygon(QPainterPath &path, const QList<QPointF> &points);
 
 } // namespace today_capacity_hull
 

@@ -72,8 +72,8 @@ double classicScoreKey(const Node &node, const ClassicListReads &reads)
 
 } // namespace
 
-int ClassicListModel::_compare(const Node &a, const Node &b, const QString &sort,
-                               const ClassicListReads &reads)
+int ClassicListModel::compare(const Node &a, const Node &b, const QString &sort,
+                              const ClassicListReads &reads)
 {
     if (sort == QLatin1String("due"))
         return compareOptionalInstants(a.dueDate, b.dueDate);
@@ -132,7 +132,7 @@ ClassicListModel ClassicListModel::build(const QList<NodePtr> &nodes,
     } else {
         std::stable_sort(model.visible.begin(), model.visible.end(),
                          [&](const NodePtr &a, const NodePtr &b) {
-                             return direction * _compare(*a, *b, sort, reads) < 0;
+                             return direction * compare(*a, *b, sort, reads) < 0;
                          });
     }
 

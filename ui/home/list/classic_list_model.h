@@ -63,8 +63,8 @@ struct ClassicListModel
 
     // The comparison of one sort key before the direction is applied: negative when a comes
     // first in ascending order, 0 when the key cannot tell them apart.
-    static int _compare(const Node &a, const Node &b, const QString &sort,
-                        const ClassicListReads &reads);
+    static int compare(const Node &a, const Node &b, const QString &sort,
+                       const ClassicListReads &reads);
 
     // Open root tasks and goals created 30 or more days ago, whatever the filters.
     qint64 agingCount = 0;
