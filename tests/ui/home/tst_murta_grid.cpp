@@ -71,6 +71,7 @@ private slots:
     void noMatchesFollowsTheStateSearch();
     void rebuildsOnlyForWhatItShows_data();
     void rebuildsOnlyForWhatItShows();
+    void shellsLoadEndShowsTheBoard();
 
 private:
     MurtaGrid &makeGrid(QSize size = QSize(1600, 1000));
@@ -485,6 +486,19 @@ void TestMurtaGrid::noMatchesFollowsTheStateSearch()
     QTRY_COMPARE(grid.view(), MurtaGrid::View::Empty);
     QCOMPARE(grid.card()->kind(), MurtaGridCard::Kind::NoMatches);
     QVERIFY(!grid.card()->createButton());
+}
+
+// The end of a load changes no store in its turn: the board hears of it from the shell.
+void TestMurtaGrid::shellsLoadEndShowsTheBoard()
+{
+    _loading = true;
+    _nodes = tasks(2);
+    MurtaGrid &grid = makeGrid();
+    QCOMPARE(grid.view(), MurtaGrid::View::Loading);
+    _loading = false;
+    _state->_notify(state_aspects::all);
+    QTRY_COMPARE(grid.view(), MurtaGrid::View::Board);
+    QCOMPARE(grid.tileCount(), 2);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestMurtaGrid)
