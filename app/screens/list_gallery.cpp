@@ -25,7 +25,8 @@ QWidget *listBackdrop(AppState &state)
     page->setObjectName(QStringLiteral("page"));
     page->setAutoFillBackground(true);
     QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, state_look::lookOf(state).scaffold);
+    palette.setColor(QPalette::Window,
+                     state_look::lookOf(ScreenStores::of(state).settings).scaffold);
     page->setPalette(palette);
     return page;
 }

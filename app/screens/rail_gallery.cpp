@@ -122,7 +122,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), state_look::lookOf(*_state).scaffold);
+        painter.fillRect(rect(), state_look::lookOf(ScreenStores::of(*_state).settings).scaffold);
     }
 
 private:
