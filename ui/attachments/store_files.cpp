@@ -1,59 +1,62 @@
-#include "attachments/app_state_files.h"
+#include "attachments/store_files.h"
 
-#include "app_state/app_state.h"
 #include "attachments/file_addresses.h"
 #include "look/kit_look_provider.h"
+#include "messages/state_messages.h"
 #include "notes/notes_store.h"
 
-AppStateFiles::AppStateFiles(AppState &state)
-    : FileMessageHost(&state)
-    , _state(state)
+StoreFiles::StoreFiles(NotesStore &notes, StateMessages &messages, UrlOpener *urlOpener,
+                       NodeFileService *files)
+    : FileMessageHost(&notes)
+    , _notes(notes)
+    , _messages(messages)
+    , _urlOpener(urlOpener)
 {
-    if (NodeFileService *files = state.files())
+    if (files)
         _addresses = FileAddresses::over(*files);
 }
 
-AppStateFiles::~AppStateFiles() = default;
+StoreFiles::~StoreFiles() = default;
 
-AppStateFiles &AppStateFiles::of(AppState &state)
+StoreFiles &StoreFiles::of(NotesStore &notes, StateMessages &messages, UrlOpener *urlOpener,
+                           NodeFileService *files)
 {
-    if (auto *existing = state.findChild<AppStateFiles *>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto *existing = notes.findChild<StoreFiles *>(QString(), Qt::FindDirectChildrenOnly))
         return *existing;
-    return *new AppStateFiles(state);
+    return *new StoreFiles(notes, messages, urlOpener, files);
 }
 
-NodeFileContext AppStateFiles::context(QWidget *window)
+NodeFileContext StoreFiles::context(QWidget *window)
 {
-    return NodeFileContext{this, this, window, _addresses.get(), _state.urlOpener()};
+    return NodeFileContext{this, this, window, _addresses.get(), _urlOpener};
 }
 
-Translator AppStateFiles::texts() const
+Translator StoreFiles::texts() const
 {
     return kit_look::current().translator();
 }
 
 QCoro::Task<std::optional<QString>>
-AppStateFiles::attachPickedFileToNode(QString nodeId, PickedAttachment file,
-                                      std::optional<QString> groupId)
+StoreFiles::attachPickedFileToNode(QString nodeId, PickedAttachment file,
+                                   std::optional<QString> groupId)
 {
-    std::optional<QString> key =
-        co_await _state.notes().attachPickedFileToNode(nodeId, file, groupId);
+    std::optional<QString> key = co_await _notes.attachPickedFileToNode(nodeId, file, groupId);
     co_return key;
 }
 
-QCoro::Task<std::optional<QString>> AppStateFiles::attachFileToNode(QString nodeId)
+QCoro::Task<std::optional<QString>> StoreFiles::attachFileToNode(QString nodeId)
 {
-    return _state.notes().attachFileToNode(nodeId);
+    return _notes.attachFileToNode(nodeId);
 }
 
-QCoro::Task<std::optional<QString>> AppStateFiles::fileUrlForNode(Node node)
+QCoro::Task<std::optional<QString>> StoreFiles::fileUrlForNode(Node node)
 {
-    return _state.notes().fileUrlForNode(node);
+    return _notes.fileUrlForNode(node);
 }
 
-void AppStateFiles::showFileMessage(const FileMessage &message)
+void StoreFiles::showFileMessage(const FileMessage &message)
 {
-    _state.messages().show(message.text, message.success ? SnackTone::Success : SnackTone::Danger,
-                           message.success ? SnackIcon::CheckCircle : SnackIcon::ErrorOutline,
-                           message.durationMs);
+    _messages.show(message.text, message.success ? SnackTone::Success : SnackTone::Danger,
+                   message.success ? SnackIcon::CheckCircle : SnackIcon::ErrorOutline,
+                   message.durationMs);
 }

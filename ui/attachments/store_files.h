@@ -4,17 +4,28 @@
 
 #include <memory>
 
-class AppState;
+class NodeFileService;
+class NotesStore;
+class StateMessages;
+class UrlOpener;
 
-// The application state as the file actions' host: its attach and address calls, and its
-// snack-bar channel for their messages. One per state, a child of it, made on first use.
-class AppStateFiles : public FileMessageHost, public NodeFileHost
+// The file actions' host over the stores: the notes store's attach and address calls, the
+// messages' snack bar for what they report, the desktop's file service and URL opener. One per
+// notes store, a child of it, made on first use with the collaborators given then.
+class StoreFiles : public FileMessageHost, public NodeFileHost
 {
     Q_OBJECT
 
 public:
-    static AppStateFiles &of(AppState &state);
-    ~AppStateFiles() override;
+    // The file service and the opener may be nullptr (pictures and tests without a desktop).
+    static StoreFiles &of(NotesStore &notes, StateMessages &messages, UrlOpener *urlOpener,
+                          NodeFileService *files);
+    // The same from a whole state, where the program is put together.
+    template<typename State> static StoreFiles &of(State &state)
+    {
+        return of(state.notes(), state.messages(), state.urlOpener(), state.files());
+    }
+    ~StoreFiles() override;
 
     // Everything an action needs, for a screen inside the window.
     NodeFileContext context(QWidget *window);
@@ -28,8 +39,11 @@ public:
     void showFileMessage(const FileMessage &message) override;
 
 private:
-    explicit AppStateFiles(AppState &state);
+    StoreFiles(NotesStore &notes, StateMessages &messages, UrlOpener *urlOpener,
+               NodeFileService *files);
 
-    AppState &_state;
+    NotesStore &_notes;
+    StateMessages &_messages;
+    UrlOpener *_urlOpener;
     std::unique_ptr<FileAddresses> _addresses;
 };

@@ -1,8 +1,8 @@
-#include "note_body/app_state_note_images.h"
+#include "note_body/store_note_images.h"
 
-#include "app_state/app_state.h"
-#include "attachments/app_state_files.h"
 #include "attachments/node_file_actions.h"
+#include "attachments/store_files.h"
+#include "messages/state_messages.h"
 #include "notes/notes_store.h"
 
 #include <QPointer>
@@ -40,60 +40,66 @@ void NoteImageHost::setShared(NoteImageHost *host)
     noteImagesShared() = {host, object, object != nullptr};
 }
 
-AppStateNoteImages::AppStateNoteImages(AppState &state)
-    : QObject(&state)
-    , _state(state)
+StoreNoteImages::StoreNoteImages(NotesStore &notes, StateMessages &messages, UrlOpener *urlOpener,
+                                 NodeFileService *files)
+    : QObject(&notes)
+    , _notes(notes)
+    , _messages(messages)
+    , _urlOpener(urlOpener)
+    , _files(files)
 {
     if (!NoteImageHost::shared())
         NoteImageHost::setShared(this);
 }
 
-AppStateNoteImages::~AppStateNoteImages()
+StoreNoteImages::~StoreNoteImages()
 {
     if (NoteImageHost::shared() == this)
         NoteImageHost::setShared(nullptr);
 }
 
-AppStateNoteImages &AppStateNoteImages::of(AppState &state)
+StoreNoteImages &StoreNoteImages::of(NotesStore &notes, StateMessages &messages,
+                                     UrlOpener *urlOpener, NodeFileService *files)
 {
-    if (auto *existing =
-            state.findChild<AppStateNoteImages *>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto *existing = notes.findChild<StoreNoteImages *>(QString(), Qt::FindDirectChildrenOnly))
         return *existing;
-    return *new AppStateNoteImages(state);
+    return *new StoreNoteImages(notes, messages, urlOpener, files);
 }
 
-QCoro::Task<std::optional<QString>> AppStateNoteImages::uploadNoteImage(QString noteId,
-                                                                        Uploaded onUploaded)
+NodeFileContext StoreNoteImages::filesContext(QWidget *window)
 {
-    return _state.notes().uploadNoteImage(std::move(noteId), std::move(onUploaded));
+    return StoreFiles::of(_notes, _messages, _urlOpener, _files).context(window);
 }
 
-QCoro::Task<std::optional<QString>> AppStateNoteImages::uploadPickedNoteImage(QString noteId,
-                                                                              PickedAttachment file,
-                                                                              Uploaded onUploaded)
+QCoro::Task<std::optional<QString>> StoreNoteImages::uploadNoteImage(QString noteId,
+                                                                     Uploaded onUploaded)
 {
-    return _state.notes().uploadPickedNoteImage(std::move(noteId), std::move(file),
-                                                std::move(onUploaded));
+    return _notes.uploadNoteImage(std::move(noteId), std::move(onUploaded));
 }
 
-FileAddresses *AppStateNoteImages::imageAddresses()
+QCoro::Task<std::optional<QString>>
+StoreNoteImages::uploadPickedNoteImage(QString noteId, PickedAttachment file, Uploaded onUploaded)
 {
-    return AppStateFiles::of(_state).context(nullptr).addresses;
+    return _notes.uploadPickedNoteImage(std::move(noteId), std::move(file), std::move(onUploaded));
 }
 
-UrlOpener *AppStateNoteImages::imageUrlOpener()
+FileAddresses *StoreNoteImages::imageAddresses()
 {
-    return _state.urlOpener();
+    return filesContext(nullptr).addresses;
 }
 
-void AppStateNoteImages::previewImage(QWidget *from, Node fileNode)
+UrlOpener *StoreNoteImages::imageUrlOpener()
+{
+    return _urlOpener;
+}
+
+void StoreNoteImages::previewImage(QWidget *from, Node fileNode)
 {
     QWidget *window = from ? from->window() : nullptr;
-    node_file_actions::showFilePreview(AppStateFiles::of(_state).context(window),
-                                       std::move(fileNode));
+    node_file_actions::showFilePreview(filesContext(window), std::move(fileNode));
 }
 
-void AppStateNoteImages::showImageMessage(const QString &text, int durationMs)
+void StoreNoteImages::showImageMessage(const QString &text, int durationMs)
 {
-    _state.messages().show(text, SnackTone::Danger, SnackIcon::ErrorOutline, durationMs);
+    _messages.show(text, SnackTone::Danger, SnackIcon::ErrorOutline, durationMs);
 }

@@ -4,18 +4,29 @@
 
 #include <QObject>
 
-class AppState;
+struct NodeFileContext;
+class NodeFileService;
+class NotesStore;
+class StateMessages;
 
-// The application state as the host of note images: its notes store's uploads, the file
-// actions' addresses and preview, its snack bar. One per state, a child of it, made on first
-// use; the first one made becomes the editors' shared host.
-class AppStateNoteImages : public QObject, public NoteImageHost
+// The host of note images over the stores: the notes store's uploads, the file actions'
+// addresses and preview, the messages' snack bar. One per notes store, a child of it, made on
+// first use with the collaborators given then; the first one made becomes the editors' shared
+// host.
+class StoreNoteImages : public QObject, public NoteImageHost
 {
     Q_OBJECT
 
 public:
-    static AppStateNoteImages &of(AppState &state);
-    ~AppStateNoteImages() override;
+    // The opener and the file service may be nullptr (pictures and tests without a desktop).
+    static StoreNoteImages &of(NotesStore &notes, StateMessages &messages, UrlOpener *urlOpener,
+                               NodeFileService *files);
+    // The same from a whole state, where the program is put together.
+    template<typename State> static StoreNoteImages &of(State &state)
+    {
+        return of(state.notes(), state.messages(), state.urlOpener(), state.files());
+    }
+    ~StoreNoteImages() override;
 
     QCoro::Task<std::optional<QString>> uploadNoteImage(QString noteId,
                                                         Uploaded onUploaded) override;
@@ -27,7 +38,12 @@ public:
     void showImageMessage(const QString &text, int durationMs) override;
 
 private:
-    explicit AppStateNoteImages(AppState &state);
+    StoreNoteImages(NotesStore &notes, StateMessages &messages, UrlOpener *urlOpener,
+                    NodeFileService *files);
+    NodeFileContext filesContext(QWidget *window);
 
-    AppState &_state;
+    NotesStore &_notes;
+    StateMessages &_messages;
+    UrlOpener *_urlOpener;
+    NodeFileService *_files;
 };
