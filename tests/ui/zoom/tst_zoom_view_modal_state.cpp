@@ -1,6 +1,7 @@
 // The zoom window's view state without widgets: the level stack and what each action of the
 // window does to it and to the board, as the window's callbacks and the board record it.
 #include "app_state/app_state.h"
+#include "app_state/shell_actions.h"
 #include "board/board_store.h"
 #include "device_state.h"
 #include "fed_kit_look.h"
@@ -39,6 +40,15 @@ QList<Node> zoomStateBoard()
     return nodes;
 }
 
+// A shell whose staged load is running or not, as the test says.
+class LoadingShell : public ShellActions
+{
+public:
+    bool loading = true;
+    bool isLoading() const override { return loading; }
+    QCoro::Task<> switchWorkspace(QString) override { co_return; }
+};
+
 } // namespace
 
 class TestZoomViewModalState : public QObject
@@ -52,6 +62,7 @@ private slots:
     void levelChangesClosePanelsAndForgetPendingGroups();
     void newRootRestartsTheStackKeepingTheWindow();
     void levelsFollowTheBoardAndOutliveIt();
+    void aLevelMissingDuringALoadMayStillArrive();
     void deletingFromTheDetailPanel_data();
     void deletingFromTheDetailPanel();
     void detailPanelZoomAndSelect();
@@ -223,6 +234,20 @@ void TestZoomViewModalState::levelsFollowTheBoardAndOutliveIt()
     view.addNoteToCurrentParent();
     QVERIFY(_added.isEmpty());
     QVERIFY(_opened.isEmpty());
+}
+
+void TestZoomViewModalState::aLevelMissingDuringALoadMayStillArrive()
+{
+    BoardStore &board = _device->state->board();
+    LoadingShell shell;
+    const Node gone(QStringLiteral("gone"), QStringLiteral("Gone"), QStringLiteral("task"));
+    ZoomViewModalState view(board, shell, gone, {});
+    QVERIFY(!view.currentLevelMissing());
+    QVERIFY(view.canCreate());
+    shell.loading = false;
+    QVERIFY(view.currentLevelMissing());
+    QVERIFY(!view.canCreate());
+    QCOMPARE(view.currentParent().title, QStringLiteral("Gone"));
 }
 
 void TestZoomViewModalState::deletingFromTheDetailPanel_data()
