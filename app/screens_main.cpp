@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
                 state.settings().uiScale());
             KitLookProvider look;
             KitLookProvider::install(&look);
-            feedKitLook(state, look);
+            feedKitLook(state.settings(), look);
             AppRouter router([] { return true; });
             router.go(screen.location);
             MainWindow window;

@@ -102,7 +102,7 @@ int main(int argc, char *argv[])
     state.settings().setLanguage(QStringLiteral("en"));
     KitLookProvider look;
     KitLookProvider::install(&look);
-    feedKitLook(state, look);
+    feedKitLook(state.settings(), look);
     constexpr int gone = 3000;
     QList<Node> all = yearOfWork(gone);
     state.board().setNodes(NodeList::fromNodes(all));

@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
     state.settings().setLanguage(QStringLiteral("en"));
     KitLookProvider look;
     KitLookProvider::install(&look);
-    feedKitLook(state, look);
+    feedKitLook(state.settings(), look);
     const QList<Node> notes = notesBenchNotes(1000);
     state.board().setNodes(NodeList::fromNodes(notes));
     std::printf("notes %lld, folders %lld\n", qint64(notes.size()),

@@ -87,7 +87,7 @@ MyApp::MyApp(std::unique_ptr<Backend> backend, AppStateOptions seams, QObject *p
     // and the theme fade pictures the old look.
     _kitLook = std::make_unique<KitLookProvider>();
     KitLookProvider::install(_kitLook.get());
-    feedKitLook(*_state, *_kitLook);
+    feedKitLook(_state->settings(), *_kitLook);
 }
 
 void MyApp::_listenForSignInLinks(const AppStateOptions &seams)

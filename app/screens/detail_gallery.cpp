@@ -58,8 +58,11 @@ DetailStores detailStores(AppState &state)
             stores.settings,
             stores.messages,
             nullptr,
-            [&state](QWidget *window) { return AppStateFiles::of(state).context(window); },
-            &AppStateNoteImages::of(state)};
+            [stores](QWidget *window) {
+                return StoreFiles::of(stores.notes, stores.messages, stores.urlOpener, stores.files)
+                    .context(window);
+            },
+            &StoreNoteImages::of(stores.notes, stores.messages, stores.urlOpener, stores.files)};
 }
 
 QList<Node> detailFixtureNodes(bool german)

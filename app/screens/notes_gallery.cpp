@@ -3,8 +3,8 @@
 #include "board/board_store.h"
 #include "board/relations_store.h"
 #include "look/kit_look_provider.h"
-#include "note_body/app_state_note_images.h"
 #include "note_body/note_image_host.h"
+#include "note_body/store_note_images.h"
 #include "notes/notes_store.h"
 #include "notes_studio/formatted_note_editor.h"
 #include "notes_studio/notes_studio_section.h"
@@ -135,7 +135,7 @@ QWidget *notesCanvas(AppState &state, bool emptyFolder)
     auto *page = notesGalleryPage();
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    AppStateNoteImages::of(state);
+    StoreNoteImages::of(stores.notes, stores.messages, stores.urlOpener, stores.files);
     auto *section = new NotesStudioSection(
         {stores.board, stores.notes, stores.relations, stores.session, {}}, {}, page);
     if (emptyFolder)

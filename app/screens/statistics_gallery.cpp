@@ -34,7 +34,8 @@ QWidget *plainPage(AppState &state)
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("page"));
     QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, state_look::lookOf(state).scaffold);
+    palette.setColor(QPalette::Window,
+                     state_look::lookOf(ScreenStores::of(state).settings).scaffold);
     page->setPalette(palette);
     page->setAutoFillBackground(true);
     return page;

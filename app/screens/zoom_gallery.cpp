@@ -1,6 +1,6 @@
 #include "screens/zoom_gallery.h"
 
-#include "attachments/app_state_files.h"
+#include "attachments/store_files.h"
 #include "board/board_store.h"
 #include "home/home_modal_host.h"
 #include "home/home_page.h"
@@ -116,7 +116,8 @@ QWidget *zoomShotPage(AppState &state, QWidget *body)
 {
     auto *page = new QWidget;
     QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, state_look::lookOf(state).scaffold);
+    palette.setColor(QPalette::Window,
+                     state_look::lookOf(ScreenStores::of(state).settings).scaffold);
     page->setPalette(palette);
     page->setAutoFillBackground(true);
     auto *column = new QVBoxLayout(page);
@@ -157,8 +158,17 @@ NodePtr zoomShotSetUp(AppState &state, bool dark)
 
 ZoomStores zoomStores(AppState &state)
 {
-    return {ScreenStores::of(state).board, ScreenStores::of(state).settings,
-            AppStateFiles::of(state)};
+    const ScreenStores stores = ScreenStores::of(state);
+    return {stores.board,
+            stores.settings,
+            StoreFiles::of(stores.notes, stores.messages, stores.urlOpener, stores.files),
+            stores.notes,
+            stores.session,
+            stores.relations,
+            stores.messages,
+            stores.shell,
+            stores.urlOpener,
+            &StoreNoteImages::of(stores.notes, stores.messages, stores.urlOpener, stores.files)};
 }
 
 } // namespace
@@ -256,16 +266,16 @@ QWidget *window(AppState &state, bool dark, WindowPicture picture)
         ZoomViewModalState &view = zoom->viewState();
         switch (picture) {
         case WindowPicture::depthTwo:
-            view._pushZoom(*find("mockups"));
-            view._pushZoom(*find("home"));
+            view.pushZoom(*find("mockups"));
+            view.pushZoom(*find("home"));
             break;
         case WindowPicture::goal:
             break;
         case WindowPicture::creating:
-            view._startCreating();
+            view.startCreating();
             break;
         case WindowPicture::detail:
-            view._startEditing(*find("mockups"));
+            view.startEditing(*find("mockups"));
             break;
         }
     });

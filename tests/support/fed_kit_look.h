@@ -5,7 +5,7 @@
 #include "look/kit_look_provider.h"
 #include "state_bridge/state_look_feed.h"
 
-class AppState;
+class SettingsStore;
 
 namespace test_support {
 
@@ -13,11 +13,16 @@ namespace test_support {
 class FedKitLook
 {
 public:
-    explicit FedKitLook(AppState &state)
+    explicit FedKitLook(SettingsStore &settings)
         : _previous(KitLookProvider::install(&_provider))
     {
-        feedKitLook(state, _provider);
+        feedKitLook(settings, _provider);
     }
+    // From a whole state: its settings.
+    template<typename State>
+    explicit FedKitLook(State &state)
+        : FedKitLook(state.settings())
+    {}
     ~FedKitLook() { KitLookProvider::install(_previous); }
 
     FedKitLook(const FedKitLook &) = delete;

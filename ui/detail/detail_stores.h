@@ -1,8 +1,8 @@
 #pragma once
 
-#include "attachments/app_state_files.h"
 #include "attachments/node_file_actions.h"
-#include "note_body/app_state_note_images.h"
+#include "attachments/store_files.h"
+#include "note_body/store_note_images.h"
 
 #include <functional>
 
@@ -38,7 +38,7 @@ struct DetailStores
                 state.settings(),
                 state.messages(),
                 state.urlOpener(),
-                [&state](QWidget *window) { return AppStateFiles::of(state).context(window); },
-                &AppStateNoteImages::of(state)};
+                [&state](QWidget *window) { return StoreFiles::of(state).context(window); },
+                &StoreNoteImages::of(state)};
     }
 };

@@ -1,8 +1,8 @@
 #include "home/home_board_area.h"
 
 #include "app_state/app_state.h"
-#include "attachments/app_state_files.h"
 #include "attachments/file_drop_hint.h"
+#include "attachments/store_files.h"
 #include "board/board_store.h"
 #include "detail/detail_sidebar.h"
 #include "detail/toggle_done_with_prompt.h"
@@ -90,7 +90,7 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
         if (_inputs.onCreate)
             _inputs.onCreate();
     };
-    grid.files = AppStateFiles::of(state).context(this);
+    grid.files = StoreFiles::of(state).context(this);
     const BoardStores stores{
         state, &state, state.board(), state.settings(), state.workspaces(), state.capacity()};
     _grid = new MurtaGrid(stores, grid, BoardFacts::of(stores), _board);

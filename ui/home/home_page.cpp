@@ -416,7 +416,7 @@ void HomePage::openZoomViewModal(const NodePtr &node)
     };
     inputs.backdropSource = this;
     inputs.dropHub = _services.dropHub;
-    auto *window = new ZoomViewModal(state, std::move(inputs));
+    auto *window = new ZoomViewModal(ZoomStores::of(state), std::move(inputs));
     *close.window = window;
     HomeModalHost::Options options;
     options.ownBarrier = true;

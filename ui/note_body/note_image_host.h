@@ -15,7 +15,7 @@ class UrlOpener;
 
 // What the note editor needs for the images of a note: the uploads (an error key or none), the
 // signed addresses of stored pictures, the preview of one and the snack bar for failures. The
-// program's is the application state's (AppStateNoteImages); tests give their own.
+// program's is the stores' (StoreNoteImages); tests give their own.
 class NoteImageHost
 {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "note_body/app_state_note_images.h"
+#include "note_body/store_note_images.h"
 #include "notes_studio/notes_card_flow.h"
 #include "notes_studio/notes_folder_dialog.h"
 #include "notes_studio/notes_note_card.h"
@@ -38,7 +38,7 @@ struct NotesStudioStores
     // state itself. Note windows opened from here (or anywhere later) find their image host.
     template<typename State> static NotesStudioStores of(State &state)
     {
-        AppStateNoteImages::of(state);
+        StoreNoteImages::of(state);
         return {state.board(), state.notes(), state.relations(), state.session(),
                 [&state] { return state.isLoading(); }};
     }

@@ -1,6 +1,5 @@
 #include "state_bridge/state_look_feed.h"
 
-#include "app_state/app_state.h"
 #include "look/kit_look_provider.h"
 #include "settings/settings_store.h"
 #include "theme/font_manager.h"
@@ -14,9 +13,8 @@ const QString feedName = QStringLiteral("stateLookFeed");
 
 namespace state_look {
 
-KitLook lookOf(const AppState &state)
+KitLook lookOf(const SettingsStore &settings)
 {
-    const SettingsStore &settings = state.settings();
     const KitAppearance appearance{.primary = settings.primaryColor(),
                                    .accent = settings.primaryAccentColor(),
                                    .danger = settings.dangerColor(),
@@ -32,14 +30,14 @@ KitLook lookOf(const AppState &state)
 
 } // namespace state_look
 
-void feedKitLook(AppState &state, KitLookProvider &provider)
+void feedKitLook(SettingsStore &settings, KitLookProvider &provider)
 {
     delete provider.findChild<QObject *>(feedName, Qt::FindDirectChildrenOnly);
-    // The feed's connections end with the provider, the state or a later feed.
+    // The feed's connections end with the provider, the settings or a later feed.
     auto *feed = new QObject(&provider);
     feed->setObjectName(feedName);
-    const auto update = [&state, &provider] { provider.setLook(state_look::lookOf(state)); };
+    const auto update = [&settings, &provider] { provider.setLook(state_look::lookOf(settings)); };
     update();
-    StateStore::subscribe(state.settings(), feed, state_aspects::look, update);
-    QObject::connect(&state.settings().themeNotifier(), &ThemeNotifier::valueChanged, feed, update);
+    StateStore::subscribe(settings, feed, state_aspects::look, update);
+    QObject::connect(&settings.themeNotifier(), &ThemeNotifier::valueChanged, feed, update);
 }

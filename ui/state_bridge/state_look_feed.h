@@ -2,18 +2,24 @@
 
 #include "look/kit_look.h"
 
-class AppState;
 class KitLookProvider;
+class SettingsStore;
 
-// The one place that reads the shared controls' look from the state's appearance.
+// The one place that reads the shared controls' look from the settings' appearance.
 namespace state_look {
 
-// The look of the state's theme, primary colour, monochrome preset, language, text scale and
+// The look of the settings' theme, primary colour, monochrome preset, language, text scale and
 // font family.
-KitLook lookOf(const AppState &state);
+KitLook lookOf(const SettingsStore &settings);
+
+// The same from a whole state, where the program is put together (its galleries, its entry).
+template<typename State> KitLook lookOf(const State &state)
+{
+    return lookOf(state.settings());
+}
 
 } // namespace state_look
 
-// Sets the provider to the state's look and keeps it there while both live. A provider follows one
-// state: feeding it again ends the previous feed.
-void feedKitLook(AppState &state, KitLookProvider &provider);
+// Sets the provider to the settings' look and keeps it there while both live. A provider follows
+// one settings store: feeding it again ends the previous feed.
+void feedKitLook(SettingsStore &settings, KitLookProvider &provider);

@@ -80,7 +80,7 @@ void ZoomGoalBurnupChart::paintEvent(QPaintEvent *)
 
 void ZoomGoalBurnupChart::mouseMoveEvent(QMouseEvent *event)
 {
-    _hover(ZoomGoalBurnupPainter::_dayAt(_burnup, event->position().x(), width()));
+    _hover(ZoomGoalBurnupPainter::dayAt(_burnup, event->position().x(), width()));
     KitWidget::mouseMoveEvent(event);
 }
 

@@ -75,7 +75,7 @@ double ZoomGoalBurnupPainter::valueAt(const GoalBurnup &burnup, const QDate &day
     return value;
 }
 
-QDate ZoomGoalBurnupPainter::_dayAt(const GoalBurnup &burnup, qreal x, qreal width)
+QDate ZoomGoalBurnupPainter::dayAt(const GoalBurnup &burnup, qreal x, qreal width)
 {
     const qreal plot = width - leftEdge - rightGap;
     const qreal f = plot > 0 ? std::clamp((x - leftEdge) / plot, 0.0, 1.0) : 0.0;

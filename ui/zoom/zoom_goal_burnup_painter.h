@@ -63,13 +63,10 @@ public:
     // the start and the current value.
     static double valueAt(const GoalBurnup &burnup, const QDate &day);
     // The day under a pointer at x in a chart of the given width.
-    static QDate _dayAt(const GoalBurnup &burnup, qreal x, qreal width);
+    static QDate dayAt(const GoalBurnup &burnup, qreal x, qreal width);
 
     explicit ZoomGoalBurnupPainter(Inputs inputs);
     void paint(QPainter &painter, const QSizeF &size) const;
-
-    // A dashed straight segment: 4 px dashes, 3 px gaps, the last one cut at the end.
-    static void _dashed(QPainter &painter, const QPointF &from, const QPointF &to);
 
     enum TextPlacement {
         topLeft = 0,
@@ -77,12 +74,14 @@ public:
         centerX = 2,
         centerY = 4,
     };
+
+private:
+    // A dashed straight segment: 4 px dashes, 3 px gaps, the last one cut at the end.
+    static void _dashed(QPainter &painter, const QPointF &from, const QPointF &to);
     // One label in the painter's font and pen; clampLeft and clampRight keep it within bounds.
     static void _text(QPainter &painter, const QString &text, const QPointF &at, int placement,
                       std::optional<qreal> clampLeft = std::nullopt,
                       std::optional<qreal> clampRight = std::nullopt);
-
-private:
     void _paintActual(QPainter &painter, const Frame &frame) const;
     void _paintForecast(QPainter &painter, const Frame &frame) const;
     void _paintReadout(QPainter &painter, const Frame &frame) const;

@@ -37,7 +37,7 @@ QString doneDateOf(const Node &node, const Translator &texts)
 
 } // namespace
 
-QString _num(double value, const Translator &texts)
+QString num(double value, const Translator &texts)
 {
     const double tenths = double(std::llround(value * 10));
     QString text = std::fmod(tenths, 10) == 0 ? QString::number(qint64(tenths / 10))
@@ -86,8 +86,8 @@ ZoomGoalStats statsOf(const Node &goal, const GoalProgress &progress, const Goal
         done.value = ratio(QString::number(progress.doneSubtasks),
                            QString::number(progress.totalSubtasks), texts);
     else
-        done.value = ratio(_num(goal.goalCurrent.value_or(0), texts),
-                           _num(goal.goalTarget.value_or(0), texts), texts);
+        done.value = ratio(num(goal.goalCurrent.value_or(0), texts),
+                           num(goal.goalTarget.value_or(0), texts), texts);
 
     ZoomGoalStatTileValues time{t("goal_stat_time"), {}, {}, {}};
     if (!burnup.windowDays) {
@@ -101,7 +101,7 @@ ZoomGoalStats statsOf(const Node &goal, const GoalProgress &progress, const Goal
 
     ZoomGoalStatTileValues pace{t("goal_stat_rate"), dash, t("goal_stat_no_pace"), {}};
     if (velocity) {
-        pace.value = _num(*velocity * scale, texts);
+        pace.value = num(*velocity * scale, texts);
         pace.caption = perWeek;
     }
 
@@ -111,7 +111,7 @@ ZoomGoalStats statsOf(const Node &goal, const GoalProgress &progress, const Goal
     else if (!required)
         needed.caption = t(burnup.goalEndDay ? "goal_overdue" : "goal_stat_no_end");
     else {
-        needed.value = _num(*required * scale, texts);
+        needed.value = num(*required * scale, texts);
         needed.caption = perWeek;
     }
     if (required && (!velocity || *required > *velocity + 0.0001))

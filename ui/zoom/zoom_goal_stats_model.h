@@ -57,6 +57,6 @@ ZoomGoalStats statsOf(const Node &goal, const GoalProgress &progress, const Goal
                       qsizetype descendants, const KitLook &look);
 
 // A figure to one decimal, without one when whole, halves away from zero; German writes a comma.
-QString _num(double value, const Translator &texts);
+QString num(double value, const Translator &texts);
 
 } // namespace zoom_goal_stats

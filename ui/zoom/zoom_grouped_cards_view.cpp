@@ -1,9 +1,9 @@
 #include "zoom/zoom_grouped_cards_view.h"
 
 #include "app_translations.h"
-#include "attachments/app_state_files.h"
 #include "attachments/file_drop_zone.h"
 #include "attachments/node_file_actions.h"
+#include "attachments/store_files.h"
 #include "board/board_store.h"
 #include "icons/icon_painter.h"
 #include "look/kit_motion.h"
@@ -551,7 +551,7 @@ void ZoomGroupedCardsView::_rebuild()
                     onDeleteGroup(groupId, members);
             };
             const QString parentId = _parent.id;
-            AppStateFiles *files = &_stores.files;
+            StoreFiles *files = &_stores.files;
             QPointer<QWidget> context(this);
             auto *zone = new FileDropZone(
                 card,

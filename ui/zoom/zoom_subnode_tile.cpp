@@ -1,7 +1,7 @@
 #include "zoom/zoom_subnode_tile.h"
 
-#include "attachments/app_state_files.h"
 #include "attachments/node_file_actions.h"
+#include "attachments/store_files.h"
 #include "board/board_store.h"
 #include "formatted_text/tile_text.h"
 #include "icons/icon_painter.h"

@@ -1,8 +1,7 @@
 #include "zoom/zoom_view_modal.h"
 
-#include "app_state/app_state.h"
+#include "app_state/shell_actions.h"
 #include "app_translations.h"
-#include "attachments/app_state_files.h"
 #include "attachments/file_drop_zone.h"
 #include "attachments/node_file_actions.h"
 #include "board/board_store.h"
@@ -18,7 +17,6 @@
 #include "icons/icon_painter.h"
 #include "look/kit_look_provider.h"
 #include "markdown/body_reading.h"
-#include "note_body/app_state_note_images.h"
 #include "note_body/note_formatted_images.h"
 #include "notes/notes_store.h"
 #include "prompts/window_prompter.h"
@@ -49,6 +47,20 @@
 #include <algorithm>
 
 namespace {
+
+// The detail panel and the create form read a part of the window's stores.
+DetailStores detailStoresOf(const ZoomStores &stores)
+{
+    StoreFiles *files = &stores.files;
+    return {stores.board,
+            stores.relations,
+            stores.notes,
+            stores.settings,
+            stores.messages,
+            stores.urlOpener,
+            [files](QWidget *window) { return files->context(window); },
+            stores.noteImages};
+}
 
 constexpr qreal zoomWindowRadius = 16;
 // The veil's blur and the window's.
@@ -222,11 +234,11 @@ private:
     ZoomViewModal *_modal;
 };
 
-ZoomViewModal::ZoomViewModal(AppState &state, Inputs inputs, QWidget *parent)
+ZoomViewModal::ZoomViewModal(ZoomStores stores, Inputs inputs, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _stores(stores)
     , _inputs(std::move(inputs))
-    , _view(state, _inputs.node,
+    , _view(stores.board, stores.shell, _inputs.node,
             {.onUpdate = _inputs.onUpdate,
              .onAdd = _inputs.onAdd,
              .onDelete = _inputs.onDelete,
@@ -238,18 +250,16 @@ ZoomViewModal::ZoomViewModal(AppState &state, Inputs inputs, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     _stage = new ZoomViewStage(this);
     const ZoomCardPalette palette = ZoomCardPalette::of(kit_look::current().dark);
-    AppState *statePtr = &state;
     QPointer<QWidget> self(this);
     _dropZone = new FileDropZone(
         _stage,
-        [this, statePtr, self](const QList<DroppedFile> &files) {
+        [this, self](const QList<DroppedFile> &files) {
             if (!self || !_view.takesFiles())
                 return;
-            node_file_actions::dropFilesOnNodeWithFeedback(
-                AppStateFiles::of(*statePtr).context(QWidget::window()), files,
-                _view._currentParent().id);
+            node_file_actions::dropFilesOnNodeWithFeedback(_stores.files.context(QWidget::window()),
+                                                           files, _view.currentParent().id);
         },
-        QString(), _view.takesFiles(), 0, &state, _inputs.dropHub);
+        QString(), _view.takesFiles(), 0, nullptr, _inputs.dropHub);
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(_dropZone);
@@ -306,8 +316,8 @@ ZoomViewModal::ZoomViewModal(AppState &state, Inputs inputs, QWidget *parent)
     }
     _ring = new ZoomWindowRing(_card);
 
-    _hint = new UiHintBubble(
-        [statePtr](const QString &key) { statePtr->session().dismissHint(key); }, _stage);
+    SessionStore *session = &stores.session;
+    _hint = new UiHintBubble([session](const QString &key) { session->dismissHint(key); }, _stage);
 
     _header->onToggleDetails = [this] { _view.toggleDetails(); };
     _header->onClose = [this] {
@@ -319,17 +329,19 @@ ZoomViewModal::ZoomViewModal(AppState &state, Inputs inputs, QWidget *parent)
     _header->onMove = [this](QPoint delta) { _view.moveBy(delta); };
 
     _view.onChanged = [this] { _refresh(); };
-    StateStore::subscribe(state.board(), this,
+    StateStore::subscribe(stores.board, this,
                           StateAspect::Nodes | StateAspect::Groups | StateAspect::Selection,
                           [this] { _refresh(); });
     // The kinds' colours; the look's own changes come from the provider.
-    StateStore::subscribe(state.settings(), this, StateAspect::Appearance, [this] { _refresh(); });
+    StateStore::subscribe(stores.settings, this, StateAspect::Appearance, [this] { _refresh(); });
     connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this,
             [this] { _refresh(); });
-    StateStore::subscribe(state.session(), this, StateAspect::Onboarding | StateAspect::Session,
+    StateStore::subscribe(stores.session, this, StateAspect::Onboarding | StateAspect::Session,
                           [this] { _refresh(); });
-    StateStore::subscribe(state.notes(), this, StateAspect::Notes, [this] { _refresh(); });
-    StateStore::subscribe(state, this, StateAspect::Session, [this] { _refresh(); });
+    StateStore::subscribe(stores.notes, this, StateAspect::Notes, [this] { _refresh(); });
+    // The shell notes a load's start and end on itself; whether the level is missing follows.
+    if (const auto *loads = dynamic_cast<const StateStore *>(&stores.shell))
+        StateStore::subscribe(*loads, this, StateAspect::Session, [this] { _refresh(); });
 
     _regrab->setSingleShot(true);
     _regrab->setInterval(150);
@@ -341,11 +353,6 @@ ZoomViewModal::ZoomViewModal(AppState &state, Inputs inputs, QWidget *parent)
     });
     _grabBackdrop();
     _refresh();
-}
-
-ZoomStores ZoomViewModal::_zoomStores() const
-{
-    return {_state.board(), _state.settings(), AppStateFiles::of(_state)};
 }
 
 ZoomViewModal::~ZoomViewModal()
@@ -421,7 +428,7 @@ void ZoomViewModal::showEvent(QShowEvent *event)
     // After the first frame, and only while the window is still shown.
     QTimer::singleShot(0, this, [this] {
         if (isVisible())
-            _state.session().raiseHint(QStringLiteral("hint_zoom_opened"));
+            _stores.session.raiseHint(QStringLiteral("hint_zoom_opened"));
     });
 }
 
@@ -443,18 +450,18 @@ void ZoomViewModal::_refresh()
     _view.setScreen(QSizeF(size()));
     _placeWindow();
     _refreshRims();
-    const Node current = _view._currentParent();
+    const Node current = _view.currentParent();
     const Translator texts = kit_look::current().translator();
     ZoomHeaderModel::Facts facts;
     facts.goal = current.isGoal();
     facts.detailsLit = _view.detailsOfCurrentShown();
     facts.grouped = _view.grouped();
-    facts.uploading = _state.notes().isUploadingFile();
+    facts.uploading = _stores.notes.isUploadingFile();
     facts.canCreate = _view.canCreate();
     facts.texts = texts;
-    facts.linkColor = QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("link")));
-    facts.noteColor = QColor::fromRgba(_state.settings().getFacetColor(QStringLiteral("note")));
-    facts.fileColor = QColor::fromRgba(_state.settings().fileColor());
+    facts.linkColor = QColor::fromRgba(_stores.settings.getFacetColor(QStringLiteral("link")));
+    facts.noteColor = QColor::fromRgba(_stores.settings.getFacetColor(QStringLiteral("note")));
+    facts.fileColor = QColor::fromRgba(_stores.settings.fileColor());
     const ZoomCardPalette palette = ZoomCardPalette::of(kit_look::current().dark);
     _header->setBorderColor(palette.border);
     _header->setModel(ZoomHeaderModel::build(_view.zoomStack().last().title, facts),
@@ -464,12 +471,12 @@ void ZoomViewModal::_refresh()
     _dropZone->setDropEnabled(_view.takesFiles());
     _dropZone->setLabel(
         texts(QStringLiteral("file_drop_attach_to"), {{QStringLiteral("title"), current.title}}));
-    _hint->setHint(_state.session().activeHint());
+    _hint->setHint(_stores.session.activeHint());
     const QSize hint = _hint->sizeHint();
     const int hintWidth = std::min(hint.width(), std::max(0, width() - 32));
     _hint->setGeometry((width() - hintWidth) / 2, height() - zoomHintLift - hint.height(),
                        hintWidth, hint.height());
-    _hint->setVisible(bool(_state.session().activeHint()));
+    _hint->setVisible(bool(_stores.session.activeHint()));
     _hint->raise();
     _stage->update();
     _card->update();
@@ -522,7 +529,7 @@ void ZoomViewModal::_refreshRims()
         const int index = box.stackIndex;
         auto *rim = new ZoomAncestorRim(
             levels.at(index).title, colors, look.translator(),
-            [this, index] { _view._popZoomTo(index); }, _stage);
+            [this, index] { _view.popZoomTo(index); }, _stage);
         rim->setCursor(Qt::PointingHandCursor);
         rim->show();
         _rims.append(rim);
@@ -532,7 +539,7 @@ void ZoomViewModal::_refreshRims()
 
 void ZoomViewModal::_refreshBody()
 {
-    const Node current = _view._currentParent();
+    const Node current = _view.currentParent();
     const bool described = _view.showsDescription();
     const bool grouped = _view.grouped();
     const bool levelChanged = current.id != _bodyLevel || described != _bodyDescribed;
@@ -541,7 +548,7 @@ void ZoomViewModal::_refreshBody()
         zoomRetire(_goalSidebar);
         if (described) {
             if (body_reading::isNoteBody(current) && !_noteImages)
-                _noteImages = new NoteFormattedImages(&AppStateNoteImages::of(_state), this);
+                _noteImages = new NoteFormattedImages(_stores.noteImages, this);
             _description = new ZoomDescriptionCard(
                 current,
                 [this](const Node &node) {
@@ -552,7 +559,7 @@ void ZoomViewModal::_refreshBody()
             _column->insertWidget(0, _description);
         }
         if (current.isGoal()) {
-            _goalSidebar = new ZoomGoalStatsSidebar(_state.board(), current, _sidebarColumn);
+            _goalSidebar = new ZoomGoalStatsSidebar(_stores.board, current, _sidebarColumn);
             _sidebarColumn->layout()->addWidget(_goalSidebar);
         }
         _scroll->verticalScrollBar()->setValue(0);
@@ -566,29 +573,29 @@ void ZoomViewModal::_refreshBody()
         ZoomChildActions actions;
         actions.onOpenLink = [this](const Node &node) { _openLink(node); };
         actions.onOpenNote = [this](const Node &note) { _openNoteStudio(note); };
-        actions.onEdit = [this](const Node &node) { _view._startEditing(node); };
-        actions.onZoom = [this](const Node &node) { _view._pushZoom(node); };
-        actions.onRemove = [this](const QString &id) { _view._handleRemoveFromCurrentParent(id); };
+        actions.onEdit = [this](const Node &node) { _view.startEditing(node); };
+        actions.onZoom = [this](const Node &node) { _view.pushZoom(node); };
+        actions.onRemove = [this](const QString &id) { _view.handleRemoveFromCurrentParent(id); };
         actions.onToggleDone = [this](QWidget *context, const Node &node, Prompter &prompter) {
-            toggle_done_with_prompt::toggleDoneWithPrompt(_state.board(), context, node, prompter);
+            toggle_done_with_prompt::toggleDoneWithPrompt(_stores.board, context, node, prompter);
         };
         const int at = _description ? 1 : 0;
         if (grouped) {
-            _grouped = new ZoomGroupedCardsView(_zoomStores(), current, _inputs.dropHub);
+            _grouped = new ZoomGroupedCardsView(_stores, current, _inputs.dropHub);
             _grouped->setActions(actions);
             _grouped->onDeleteGroup = [this](const QString &id, const QList<Node> &members) {
-                _view._deleteGroupCard(id, members);
+                _view.deleteGroupCard(id, members);
             };
             _grouped->onRenameGroup = [this](const QString &id, const QString &title) {
-                _showRenameGroupDialog(id, title);
+                showRenameGroupDialog(id, title);
             };
             _grouped->onDropIntoNewGroup = [this](const Node &node) {
-                _view._acceptDropIntoNewGroup(node);
+                _view.acceptDropIntoNewGroup(node);
             };
-            _grouped->onCreateGroup = [this] { _showCreateGroupDialog(); };
+            _grouped->onCreateGroup = [this] { showCreateGroupDialog(); };
             _column->insertWidget(at, _grouped);
         } else {
-            _columns = new ZoomByTypeColumnsView(_zoomStores(), current);
+            _columns = new ZoomByTypeColumnsView(_stores, current);
             _columns->setActions(actions);
             _column->insertWidget(at, _columns);
         }
@@ -630,16 +637,16 @@ void ZoomViewModal::_refreshOverlay()
     }
     _overlay->setVisible(_view.overlayOpen());
     if (selected) {
-        AppState &state = _state;
+        BoardStore &board = _stores.board;
         DetailSidebar::Inputs detail;
         detail.node = std::make_shared<const Node>(*selected);
-        if (const NodePtr held = state.board().findNodeById(selected->id))
+        if (const NodePtr held = board.findNodeById(selected->id))
             detail.node = held;
         detail.onUpdate = [this](const Node &node) { _view.detailUpdated(node); };
         detail.onDelete = [this](const QString &id) { _view.detailDeleted(id); };
         detail.onClose = [this] { _view.closePanel(); };
-        detail.onAddNode = [&state](const Node &node) {
-            state.board().addNode(node, {.selectAfterAdd = false});
+        detail.onAddNode = [&board](const Node &node) {
+            board.addNode(node, {.selectAfterAdd = false});
         };
         detail.onZoom = [this](const NodePtr &node) {
             if (node)
@@ -647,7 +654,7 @@ void ZoomViewModal::_refreshOverlay()
         };
         detail.onToggleDone = [this](NodePtr node) {
             Prompter &prompter = _prompter ? *_prompter : WindowPrompter::shared();
-            return toggle_done_with_prompt::toggleDoneWithPrompt(_state.board(), this, *node,
+            return toggle_done_with_prompt::toggleDoneWithPrompt(_stores.board, this, *node,
                                                                  prompter);
         };
         detail.onSelectNode = [this](const NodePtr &node) {
@@ -657,7 +664,7 @@ void ZoomViewModal::_refreshOverlay()
         detail.onOpenCreateWindow = _inputs.onOpenCreateWindow;
         // The panel's own note button and its note subnodes open the note window.
         detail.onOpenNote = [this](const QString &noteId) {
-            if (const NodePtr note = _state.board().findNodeById(noteId))
+            if (const NodePtr note = _stores.board.findNodeById(noteId))
                 _openNoteStudio(*note);
         };
         // A panel of another node starts afresh.
@@ -666,7 +673,7 @@ void ZoomViewModal::_refreshOverlay()
             zoomRetire(_detail);
         }
         if (!_detail) {
-            _detail = new DetailSidebar(DetailStores::of(_state), detail, _overlay);
+            _detail = new DetailSidebar(detailStoresOf(_stores), detail, _overlay);
             _detail->setObjectName(QStringLiteral("sidebar-") + selected->id);
             if (_prompter)
                 _detail->setPrompter(_prompter);
@@ -675,12 +682,12 @@ void ZoomViewModal::_refreshOverlay()
             _detail->setInputs(detail);
         }
     } else if (creating && !_creator) {
-        const Node current = _view._currentParent();
+        const Node current = _view.currentParent();
         _creator = new ZoomCreatorPanel(
-            DetailStores::of(_state), kit_look::current().dark,
+            detailStoresOf(_stores), kit_look::current().dark,
             ZoomCardPalette::of(kit_look::current().dark).border, current, _view.creatingFacet(),
-            [this](const Node &node) { _view._finishCreatingNode(node); },
-            [this] { _view._cancelCreating(); }, _overlay);
+            [this](const Node &node) { _view.finishCreatingNode(node); },
+            [this] { _view.cancelCreating(); }, _overlay);
         _creator->show();
         _creator->setFocus(Qt::OtherFocusReason);
     }
@@ -715,37 +722,37 @@ void ZoomViewModal::_action(int action)
         break;
     case ZoomHeaderModel::Action::Link:
         if (_view.canCreate())
-            _view._startCreatingLink();
+            _view.startCreatingLink();
         break;
     case ZoomHeaderModel::Action::Note:
-        _view._addNoteToCurrentParent();
+        _view.addNoteToCurrentParent();
         break;
     case ZoomHeaderModel::Action::File:
         _attachFile();
         break;
     case ZoomHeaderModel::Action::Subtask:
         if (_view.canCreate())
-            _view._startCreating();
+            _view.startCreating();
         break;
     }
 }
 
 void ZoomViewModal::_attachFile()
 {
-    if (!_view.canCreate() || _state.notes().isUploadingFile())
+    if (!_view.canCreate() || _stores.notes.isUploadingFile())
         return;
-    node_file_actions::attachFileToNodeWithFeedback(
-        AppStateFiles::of(_state).context(QWidget::window()), _view._currentParent().id);
+    node_file_actions::attachFileToNodeWithFeedback(_stores.files.context(QWidget::window()),
+                                                    _view.currentParent().id);
 }
 
 void ZoomViewModal::_startLinkingGoalTask()
 {
-    goal_task_link_dialog::showGoalTaskLinkDialog(this, _state.board(), _view._currentParent());
+    goal_task_link_dialog::showGoalTaskLinkDialog(this, _stores.board, _view.currentParent());
 }
 
 void ZoomViewModal::_openLink(const Node &node)
 {
-    open_node_link::openNodeLink(_state.messages(), _state.urlOpener(), node);
+    open_node_link::openNodeLink(_stores.messages, _stores.urlOpener, node);
 }
 
 void ZoomViewModal::_openNoteStudio(const Node &note)
@@ -777,17 +784,17 @@ ZoomGroupTitleDialog *ZoomViewModal::_openGroupDialog(const char *titleKey, cons
     return dialog;
 }
 
-ZoomGroupTitleDialog *ZoomViewModal::_showCreateGroupDialog()
+ZoomGroupTitleDialog *ZoomViewModal::showCreateGroupDialog()
 {
     return _openGroupDialog("zoom_view_create_new_group_card", "zoom_view_group_title_e_g",
                             QString(), "create_node_create",
-                            [this](const QString &typed) { _view._createGroup(typed); });
+                            [this](const QString &typed) { _view.createGroup(typed); });
 }
 
-ZoomGroupTitleDialog *ZoomViewModal::_showRenameGroupDialog(const QString &groupId,
-                                                            const QString &currentTitle)
+ZoomGroupTitleDialog *ZoomViewModal::showRenameGroupDialog(const QString &groupId,
+                                                           const QString &currentTitle)
 {
     return _openGroupDialog(
         "zoom_view_rename_group_card", "zoom_view_group_card_title", currentTitle, "save",
-        [this, groupId](const QString &typed) { _view._renameGroup(groupId, typed); });
+        [this, groupId](const QString &typed) { _view.renameGroup(groupId, typed); });
 }

@@ -12,7 +12,6 @@
 #include <functional>
 #include <optional>
 
-class AppState;
 class DetailSidebar;
 class FileDropHub;
 class FileDropZone;
@@ -63,7 +62,7 @@ public:
         FileDropHub *dropHub = nullptr;
     };
 
-    ZoomViewModal(AppState &state, Inputs inputs, QWidget *parent = nullptr);
+    ZoomViewModal(ZoomStores stores, Inputs inputs, QWidget *parent = nullptr);
     ~ZoomViewModal() override;
 
     ZoomViewModalState &viewState() { return _view; }
@@ -93,12 +92,9 @@ public:
     bool hasBackdrop() const { return !_backdrop.isNull(); }
 
     // The group dialogs, opened over the window; they return the dialog shown.
-    ZoomGroupTitleDialog *_showCreateGroupDialog();
-    ZoomGroupTitleDialog *_showRenameGroupDialog(const QString &groupId,
-                                                 const QString &currentTitle);
-    void _startLinkingGoalTask();
-    void _openLink(const Node &node);
-    void _openNoteStudio(const Node &note);
+    ZoomGroupTitleDialog *showCreateGroupDialog();
+    ZoomGroupTitleDialog *showRenameGroupDialog(const QString &groupId,
+                                                const QString &currentTitle);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -121,10 +117,11 @@ private:
                                            std::function<void(const QString &)> onTyped);
     void _action(int action);
     void _attachFile();
+    void _startLinkingGoalTask();
+    void _openLink(const Node &node);
+    void _openNoteStudio(const Node &note);
 
-    ZoomStores _zoomStores() const;
-
-    AppState &_state;
+    ZoomStores _stores;
     Inputs _inputs;
     ZoomViewModalState _view;
     Prompter *_prompter = nullptr;

@@ -1,15 +1,18 @@
 #include "zoom/zoom_view_modal_state.h"
 
-#include "app_state/app_state.h"
+#include "app_state/shell_actions.h"
 #include "board/board_store.h"
+#include "board/projects_store.h"
+#include "look/kit_look_provider.h"
 #include "records/client_id.h"
 #include "records/node_changes.h"
-#include "settings/settings_store.h"
 #include "time/domain_clock.h"
 #include "zoom/zoom_window_rules.h"
 
-ZoomViewModalState::ZoomViewModalState(AppState &state, Node node, Callbacks callbacks)
-    : _state(state)
+ZoomViewModalState::ZoomViewModalState(BoardStore &board, const ShellActions &shell, Node node,
+                                       Callbacks callbacks)
+    : _board(board)
+    , _shell(shell)
     , _callbacks(std::move(callbacks))
     , _stack{std::move(node)}
     , _width(zoom_window_rules::initialWidth)
@@ -21,32 +24,32 @@ QList<Node> ZoomViewModalState::zoomStack() const
     QList<Node> levels;
     levels.reserve(_stack.size());
     for (const Node &entry : _stack) {
-        const NodePtr held = _state.board().findNodeById(entry.id);
+        const NodePtr held = _board.findNodeById(entry.id);
         levels.append(held ? *held : entry);
     }
     return levels;
 }
 
-Node ZoomViewModalState::_currentParent() const
+Node ZoomViewModalState::currentParent() const
 {
-    const NodePtr held = _state.board().findNodeById(_stack.last().id);
+    const NodePtr held = _board.findNodeById(_stack.last().id);
     return held ? *held : _stack.last();
 }
 
 bool ZoomViewModalState::currentLevelMissing() const
 {
     // While a load runs the board may not hold the level yet.
-    return !_state.isLoading() && !_state.board().findNodeById(_stack.last().id);
+    return !_shell.isLoading() && !_board.findNodeById(_stack.last().id);
 }
 
 bool ZoomViewModalState::takesFiles() const
 {
-    return canCreate() && !_currentParent().isGoal();
+    return canCreate() && !currentParent().isGoal();
 }
 
 bool ZoomViewModalState::showsDescription() const
 {
-    const Node current = _currentParent();
+    const Node current = currentParent();
     return !current.facets.contains(QStringLiteral("link")) &&
            current.kind != QLatin1String("link");
 }
@@ -55,7 +58,7 @@ std::optional<Node> ZoomViewModalState::selected() const
 {
     if (!_selected)
         return std::nullopt;
-    const NodePtr held = _state.board().findNodeById(_selected->id);
+    const NodePtr held = _board.findNodeById(_selected->id);
     return held ? *held : *_selected;
 }
 
@@ -72,13 +75,13 @@ void ZoomViewModalState::setNode(const Node &node)
     _leaveLevel();
 }
 
-void ZoomViewModalState::_pushZoom(const Node &node)
+void ZoomViewModalState::pushZoom(const Node &node)
 {
     _stack.append(node);
     _leaveLevel();
 }
 
-void ZoomViewModalState::_popZoomTo(int index)
+void ZoomViewModalState::popZoomTo(int index)
 {
     if (index < 0 || index >= _stack.size())
         return;
@@ -122,14 +125,14 @@ void ZoomViewModalState::setGrouped(bool grouped)
     _changed();
 }
 
-void ZoomViewModalState::_startEditing(const Node &node)
+void ZoomViewModalState::startEditing(const Node &node)
 {
     _selected = node;
     _creating = false;
     _changed();
 }
 
-void ZoomViewModalState::_startCreating()
+void ZoomViewModalState::startCreating()
 {
     _creating = true;
     _creatingFacet.reset();
@@ -137,7 +140,7 @@ void ZoomViewModalState::_startCreating()
     _changed();
 }
 
-void ZoomViewModalState::_startCreatingLink()
+void ZoomViewModalState::startCreatingLink()
 {
     _creating = true;
     _creatingFacet = QStringLiteral("link");
@@ -145,7 +148,7 @@ void ZoomViewModalState::_startCreatingLink()
     _changed();
 }
 
-void ZoomViewModalState::_finishCreatingNode(const Node &node)
+void ZoomViewModalState::finishCreatingNode(const Node &node)
 {
     if (_callbacks.onAdd)
         _callbacks.onAdd(node);
@@ -153,7 +156,7 @@ void ZoomViewModalState::_finishCreatingNode(const Node &node)
     _changed();
 }
 
-void ZoomViewModalState::_cancelCreating()
+void ZoomViewModalState::cancelCreating()
 {
     _creating = false;
     _changed();
@@ -164,7 +167,7 @@ void ZoomViewModalState::toggleDetails()
     if (detailsOfCurrentShown())
         _selected.reset();
     else
-        _selected = _currentParent();
+        _selected = currentParent();
     _creating = false;
     _changed();
 }
@@ -191,7 +194,7 @@ void ZoomViewModalState::detailDeleted(const QString &id)
     if (_callbacks.onDelete)
         _callbacks.onDelete(id);
     if (current && count >= 2) {
-        _popZoomTo(int(count - 2));
+        popZoomTo(int(count - 2));
     } else if (!current) {
         _selected.reset();
         _changed();
@@ -207,7 +210,7 @@ void ZoomViewModalState::detailZoom(const Node &node)
         _changed();
         return;
     }
-    _pushZoom(node);
+    pushZoom(node);
 }
 
 void ZoomViewModalState::detailSelect(const Node &node)
@@ -216,11 +219,11 @@ void ZoomViewModalState::detailSelect(const Node &node)
     _changed();
 }
 
-void ZoomViewModalState::_handleRemoveFromCurrentParent(const QString &id)
+void ZoomViewModalState::handleRemoveFromCurrentParent(const QString &id)
 {
-    if (_currentParent().isGoal()) {
+    if (currentParent().isGoal()) {
         // A goal's children are the tasks linked to it: the task stays, only the link goes.
-        if (const NodePtr task = _state.board().findNodeById(id); task && _callbacks.onUpdate)
+        if (const NodePtr task = _board.findNodeById(id); task && _callbacks.onUpdate)
             _callbacks.onUpdate(task->copyWith({.unsetGoalId = true}));
         return;
     }
@@ -228,14 +231,14 @@ void ZoomViewModalState::_handleRemoveFromCurrentParent(const QString &id)
         _callbacks.onDelete(id);
 }
 
-void ZoomViewModalState::_addNoteToCurrentParent()
+void ZoomViewModalState::addNoteToCurrentParent()
 {
     if (!canCreate())
         return;
     const QDateTime now = DomainClock::now();
     Node note;
     note.id = client_id::next(QStringLiteral("note-"));
-    note.title = _state.settings().tr(QStringLiteral("notes_studio_new_note"));
+    note.title = kit_look::current().text(QStringLiteral("notes_studio_new_note"));
     note.body = QString();
     note.kind = QStringLiteral("note");
     note.facets = {QStringLiteral("note")};
@@ -257,40 +260,41 @@ QString ZoomViewModalState::_newGroupId() const
     return client_id::next(QStringLiteral("group-"));
 }
 
-QString ZoomViewModalState::_createGroup(const QString &typed)
+QString ZoomViewModalState::createGroup(const QString &typed)
 {
     const QString trimmed = typed.trimmed();
-    const QString title =
-        trimmed.isEmpty() ? _state.settings().tr(QStringLiteral("zoom_view_new_group")) : trimmed;
+    const QString title = trimmed.isEmpty()
+                              ? kit_look::current().text(QStringLiteral("zoom_view_new_group"))
+                              : trimmed;
     const QString id = _newGroupId();
-    _state.projects().setGroupTitle(id, title);
+    _board.projects().setGroupTitle(id, title);
     _pendingGroupIds.append(id);
     _changed();
     return id;
 }
 
-void ZoomViewModalState::_renameGroup(const QString &groupId, const QString &typed)
+void ZoomViewModalState::renameGroup(const QString &groupId, const QString &typed)
 {
     const QString trimmed = typed.trimmed();
     if (!trimmed.isEmpty())
-        _state.projects().setGroupTitle(groupId, trimmed);
+        _board.projects().setGroupTitle(groupId, trimmed);
 }
 
-void ZoomViewModalState::_deleteGroupCard(const QString &groupId, const QList<Node> &members)
+void ZoomViewModalState::deleteGroupCard(const QString &groupId, const QList<Node> &members)
 {
     for (const Node &member : members)
-        _state.projects().moveNodeToGroup(member.id, std::nullopt);
+        _board.projects().moveNodeToGroup(member.id, std::nullopt);
     if (_pendingGroupIds.removeAll(groupId) > 0)
         _changed();
 }
 
-void ZoomViewModalState::_acceptDropIntoNewGroup(const Node &node)
+void ZoomViewModalState::acceptDropIntoNewGroup(const Node &node)
 {
     const QString id = _newGroupId();
     _pendingGroupIds.append(id);
-    _state.projects().setGroupTitle(id,
-                                    _state.settings().tr(QStringLiteral("zoom_view_new_group")));
-    _state.projects().moveNodeToGroup(node.id, id);
+    _board.projects().setGroupTitle(
+        id, kit_look::current().text(QStringLiteral("zoom_view_new_group")));
+    _board.projects().moveNodeToGroup(node.id, id);
     _changed();
 }
 

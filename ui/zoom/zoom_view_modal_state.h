@@ -12,7 +12,8 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class BoardStore;
+class ShellActions;
 
 // The zoom window's view state and what its actions do to it, without widgets: the stack of
 // levels (root first), the stored size and offset, the layout choice, the panel over the body
@@ -32,13 +33,15 @@ public:
         std::function<void(const Node &note)> onOpenNote;
     };
 
-    ZoomViewModalState(AppState &state, Node node, Callbacks callbacks);
+    // Reads the board and its groups, and the shell's loading flag; both outlive the view state.
+    ZoomViewModalState(BoardStore &board, const ShellActions &shell, Node node,
+                       Callbacks callbacks);
 
     // --- What is shown ----------------------------------------------------------------------
     // The stack with each level as the board holds it now; a level gone from the board keeps
     // the copy stored when it was entered.
     QList<Node> zoomStack() const;
-    Node _currentParent() const;
+    Node currentParent() const;
     int depth() const { return int(_stack.size()) - 1; }
     const QList<Node> &stack() const { return _stack; }
     // The current level is gone from the board outside a load: nothing can be made under it.
@@ -65,8 +68,8 @@ public:
     // --- Levels -----------------------------------------------------------------------------
     // A new root restarts the stack; the same root changes nothing.
     void setNode(const Node &node);
-    void _pushZoom(const Node &node);
-    void _popZoomTo(int index);
+    void pushZoom(const Node &node);
+    void popZoomTo(int index);
 
     // --- Size, place and layout -------------------------------------------------------------
     void moveBy(const QPointF &delta);
@@ -78,11 +81,11 @@ public:
     void setGrouped(bool grouped);
 
     // --- Panels -----------------------------------------------------------------------------
-    void _startEditing(const Node &node);
-    void _startCreating();
-    void _startCreatingLink();
-    void _finishCreatingNode(const Node &node);
-    void _cancelCreating();
+    void startEditing(const Node &node);
+    void startCreating();
+    void startCreatingLink();
+    void finishCreatingNode(const Node &node);
+    void cancelCreating();
     void toggleDetails();
     // The panel's own close, a tap on the darkened body, Escape.
     void closePanel();
@@ -94,17 +97,17 @@ public:
     void detailSelect(const Node &node);
 
     // --- Children ---------------------------------------------------------------------------
-    void _handleRemoveFromCurrentParent(const QString &id);
+    void handleRemoveFromCurrentParent(const QString &id);
     // Adds a new note under the current level and opens it in the note window.
-    void _addNoteToCurrentParent();
+    void addNoteToCurrentParent();
 
     // --- Group cards ------------------------------------------------------------------------
     // The create dialog confirmed: a blank title names the group with "zoom_view_new_group".
-    QString _createGroup(const QString &typed);
+    QString createGroup(const QString &typed);
     // The rename dialog saved: a blank title keeps the old one.
-    void _renameGroup(const QString &groupId, const QString &typed);
-    void _deleteGroupCard(const QString &groupId, const QList<Node> &members);
-    void _acceptDropIntoNewGroup(const Node &node);
+    void renameGroup(const QString &groupId, const QString &typed);
+    void deleteGroupCard(const QString &groupId, const QList<Node> &members);
+    void acceptDropIntoNewGroup(const Node &node);
 
     // The view state changed (not the board's data: the window follows that itself).
     std::function<void()> onChanged;
@@ -114,7 +117,8 @@ private:
     void _changed();
     QString _newGroupId() const;
 
-    AppState &_state;
+    BoardStore &_board;
+    const ShellActions &_shell;
     Callbacks _callbacks;
     QList<Node> _stack;
     qreal _width;

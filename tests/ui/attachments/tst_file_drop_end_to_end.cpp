@@ -2,10 +2,10 @@
 // it becomes a file node under the task, the state's snack bar says so, and the preview of that
 // node shows the picture.
 #include "app_translations.h"
-#include "attachments/app_state_files.h"
 #include "attachments/file_addresses.h"
 #include "attachments/file_preview_dialog.h"
 #include "attachments/node_file_actions.h"
+#include "attachments/store_files.h"
 #include "rules/file_utils.h"
 #include "settings/settings_store.h"
 #include "state_fixture.h"
@@ -51,8 +51,8 @@ void TestFileDropEndToEnd::droppedPictureBecomesAPreviewedFileNode()
     const QString path = test_support::writeTestFile(dir, QStringLiteral("lamp.png"), png);
 
     QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-    const NodeFileContext context = AppStateFiles::of(state).context(nullptr);
-    QCOMPARE(&AppStateFiles::of(state), context.messages);
+    const NodeFileContext context = StoreFiles::of(state).context(nullptr);
+    QCOMPARE(&StoreFiles::of(state), context.messages);
     awaitTask(node_file_actions::dropFilesOnNodeWithFeedback(
         context, {DroppedFile(QStringLiteral("lamp.png"), png.size(), {}, path)}, taskId));
     QCOMPARE(snacks.size(), 1);

@@ -1,8 +1,8 @@
 // What the file actions show for drops, picks and opened files.
 #include "app_state/app_state.h"
-#include "attachments/app_state_files.h"
 #include "attachments/file_preview_dialog.h"
 #include "attachments/node_file_actions.h"
+#include "attachments/store_files.h"
 #include "await_task.h"
 #include "fake_file_host.h"
 #include "test_files.h"
@@ -175,7 +175,7 @@ void TestNodeFileActions::stateCarriesTheIconAndTime()
     FakeFileHost host;
     host.pickAnswer = answer;
     QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-    awaitTask(node_file_actions::attachFileToNodeWithFeedback({&host, &AppStateFiles::of(state)},
+    awaitTask(node_file_actions::attachFileToNodeWithFeedback({&host, &StoreFiles::of(state)},
                                                               QStringLiteral("node-1")));
     QCOMPARE(snacks.size(), 1);
     QTEST(int(snacks.first().at(1).value<SnackTone>()), "tone");

@@ -1,4 +1,4 @@
-// The state's appearance reaching the shared controls' look provider, for each kind of change.
+// The settings' appearance reaching the shared controls' look provider, for each kind of change.
 #include "app_state/app_state.h"
 #include "description/description_look.h"
 #include "look/kit_look_provider.h"
@@ -82,14 +82,14 @@ private slots:
         QFETCH(QString, change);
         AppState state({});
         KitLookProvider provider;
-        feedKitLook(state, provider);
+        feedKitLook(state.settings(), provider);
         QCOMPARE(provider.look(), kit_look::initialLook());
         QSignalSpy announced(&provider, &KitLookProvider::lookChanged);
 
         changes()[change].make(state);
         state.settings().flushChanges();
         QVERIFY(changes()[change].shows(provider.look()));
-        QCOMPARE(provider.look(), state_look::lookOf(state));
+        QCOMPARE(provider.look(), state_look::lookOf(state.settings()));
         QVERIFY(announced.count() >= 1);
         // The colours are the state's answers, whatever theme is in force, and the description
         // field takes its accent and markers from them.
@@ -111,8 +111,8 @@ private slots:
         AppState first({});
         AppState second({});
         KitLookProvider provider;
-        feedKitLook(first, provider);
-        feedKitLook(second, provider);
+        feedKitLook(first.settings(), provider);
+        feedKitLook(second.settings(), provider);
         first.settings().setDarkMode(true);
         first.settings().flushChanges();
         QVERIFY(!provider.look().dark);

@@ -1,6 +1,5 @@
 // A file dropped on a group card of the zoom layout, through the state against the project's own
 // server: it becomes a file child of the level in that group, stored so.
-#include "attachments/app_state_files.h"
 #include "attachments/file_drop_zone.h"
 #include "board/board_store.h"
 #include "file_drop/file_drop_hub.h"
@@ -45,8 +44,7 @@ void TestZoomFileDropEndToEnd::fileDroppedOnAGroupCardJoinsThatGroup()
     QVERIFY(level);
     QWidget window;
     window.resize(900, 700);
-    auto *view = new ZoomGroupedCardsView(
-        {state.board(), state.settings(), AppStateFiles::of(state)}, *level, nullptr, &window);
+    auto *view = new ZoomGroupedCardsView(ZoomStores::of(state), *level, nullptr, &window);
     view->resize(900, 700);
     window.show();
     FileDropZone *zone = view->fileZone(groupId);

@@ -135,7 +135,7 @@ void TestZoomGoalBurnupPainter::pointerPicksADay()
     QFETCH(qreal, x);
     QFETCH(qreal, width);
     QFETCH(int, day);
-    QCOMPARE(Painter::_dayAt(windowOf(day0, 20, 10), x, width), day0.addDays(day));
+    QCOMPARE(Painter::dayAt(windowOf(day0, 20, 10), x, width), day0.addDays(day));
 }
 
 void TestZoomGoalBurnupPainter::daylightSavingWindowCountsEveryDateOnce()
@@ -146,7 +146,7 @@ void TestZoomGoalBurnupPainter::daylightSavingWindowCountsEveryDateOnce()
     const Painter::Frame frame = *Painter::frameOf(QSizeF(284, 190));
     QSet<QDate> seen;
     for (int x = 36; x <= 274; ++x)
-        seen.insert(Painter::_dayAt(burnup, x, 284));
+        seen.insert(Painter::dayAt(burnup, x, 284));
     QCOMPARE(seen.size(), 21);
     for (qint64 d = 0; d <= 20; ++d) {
         QVERIFY(seen.contains(start.addDays(d)));
@@ -160,7 +160,7 @@ void TestZoomGoalBurnupPainter::zeroDaySpanPutsEveryDayAtTheLeft()
     const Painter::Frame frame = *Painter::frameOf(QSizeF(284, 190));
     QCOMPARE(Painter::xOf(burnup, frame, day0), 36.0);
     QCOMPARE(Painter::xOf(burnup, frame, day0.addDays(7)), 36.0);
-    QCOMPARE(Painter::_dayAt(burnup, 200, 284), day0);
+    QCOMPARE(Painter::dayAt(burnup, 200, 284), day0);
 }
 
 void TestZoomGoalBurnupPainter::valueAt_data()

@@ -126,8 +126,8 @@ void TestZoomGoalStatsModel::num()
     QFETCH(double, value);
     QFETCH(QString, english);
     QFETCH(QString, german);
-    QCOMPARE(zoom_goal_stats::_num(value, Translator::english()), english);
-    QCOMPARE(zoom_goal_stats::_num(value, Translator::german()), german);
+    QCOMPARE(zoom_goal_stats::num(value, Translator::english()), english);
+    QCOMPARE(zoom_goal_stats::num(value, Translator::german()), german);
 }
 
 void TestZoomGoalStatsModel::doneAndPaceInTheGoalsUnit_data()

@@ -156,7 +156,7 @@ ZoomViewModal &TestZoomViewModal::open(const QString &rootId, QSize screen)
     inputs.onClose = [this] { ++_closed; };
     inputs.onOpenNote = [this](const Node &note) { _openedNotes.append(note); };
     inputs.dropHub = _hub.get();
-    _modal = new ZoomViewModal(s, std::move(inputs));
+    _modal = new ZoomViewModal(ZoomStores::of(s), std::move(inputs));
     KitWindowHost::Options options;
     options.ownBarrier = true;
     KitWindowHost::of(_page.get())->open(_modal, std::move(options));
@@ -169,8 +169,8 @@ void TestZoomViewModal::rimsShowTheLevelsAboveAndLeadBack()
     ZoomViewModal &modal = open(QStringLiteral("launch"));
     QVERIFY(modal.rims().isEmpty());
     QCOMPARE(modal.windowRect(), QRect(120, 40, 1160, 920));
-    modal.viewState()._pushZoom(*node(QStringLiteral("design")));
-    modal.viewState()._pushZoom(*node(QStringLiteral("logo")));
+    modal.viewState().pushZoom(*node(QStringLiteral("design")));
+    modal.viewState().pushZoom(*node(QStringLiteral("logo")));
     settle();
 
     QCOMPARE(modal.rims().size(), 2);
@@ -184,7 +184,7 @@ void TestZoomViewModal::rimsShowTheLevelsAboveAndLeadBack()
     QCOMPARE(modal.rims().at(0)->width(), 1160 - 68);
     QCOMPARE(modal.rims().at(1)->width(), 1160 - 34);
 
-    modal.viewState()._startEditing(*node(QStringLiteral("sketch")));
+    modal.viewState().startEditing(*node(QStringLiteral("sketch")));
     settle();
     QVERIFY(modal.detailPanel());
     // The root's band is not covered by the parent's rim or the window.
@@ -268,7 +268,7 @@ void TestZoomViewModal::detailsToggleAndEscape()
     QVERIFY(!modal.detailPanel());
 
     // Escape closes the panel first, then the window.
-    modal.viewState()._startEditing(*node(QStringLiteral("design")));
+    modal.viewState().startEditing(*node(QStringLiteral("design")));
     settle();
     modal.setFocus();
     QTest::keyClick(&modal, Qt::Key_Escape);
@@ -279,7 +279,7 @@ void TestZoomViewModal::detailsToggleAndEscape()
     QCOMPARE(_closed, 1);
 
     // A tap on the darkened body closes the panel; one on the veil closes the window.
-    modal.viewState()._startEditing(*node(QStringLiteral("design")));
+    modal.viewState().startEditing(*node(QStringLiteral("design")));
     settle();
     QTest::mouseClick(modal.overlay(), Qt::LeftButton, {}, QPoint(20, 20));
     settle();
@@ -362,7 +362,7 @@ void TestZoomViewModal::linkLevelStartsWithTheLayout()
     ZoomViewModal &modal = open(QStringLiteral("launch"));
     QVERIFY(modal.descriptionCard());
     QCOMPARE(modal.descriptionCard()->nodeId(), QStringLiteral("launch"));
-    modal.viewState()._pushZoom(*node(QStringLiteral("site")));
+    modal.viewState().pushZoom(*node(QStringLiteral("site")));
     settle();
     QVERIFY(!modal.descriptionCard());
     QVERIFY(modal.groupedView());
@@ -392,7 +392,7 @@ void TestZoomViewModal::layoutTabsSwitchTheBody()
 void TestZoomViewModal::groupDialogsNameTheCards()
 {
     ZoomViewModal &modal = open(QStringLiteral("launch"));
-    ZoomGroupTitleDialog *create = modal._showCreateGroupDialog();
+    ZoomGroupTitleDialog *create = modal.showCreateGroupDialog();
     QVERIFY(create);
     QCOMPARE(KitWindowHost::of(_page.get())->depth(), 2);
     QTest::mouseClick(create->confirmButton(), Qt::LeftButton);
@@ -403,13 +403,13 @@ void TestZoomViewModal::groupDialogsNameTheCards()
     QCOMPARE(state().projects().getGroupTitle(id), QStringLiteral("New group"));
     QVERIFY(modal.groupedView()->groupCard(id));
 
-    ZoomGroupTitleDialog *rename = modal._showRenameGroupDialog(id, QStringLiteral("New group"));
+    ZoomGroupTitleDialog *rename = modal.showRenameGroupDialog(id, QStringLiteral("New group"));
     QCOMPARE(rename->field()->text(), QStringLiteral("New group"));
     rename->field()->clear();
     QTest::mouseClick(rename->confirmButton(), Qt::LeftButton);
     settle();
     QCOMPARE(state().projects().getGroupTitle(id), QStringLiteral("New group"));
-    rename = modal._showRenameGroupDialog(id, QStringLiteral("New group"));
+    rename = modal.showRenameGroupDialog(id, QStringLiteral("New group"));
     rename->field()->setText(QStringLiteral(" Brand "));
     QTest::mouseClick(rename->cancelButton(), Qt::LeftButton);
     settle();
@@ -487,7 +487,7 @@ void TestZoomViewModal::detailPanelOpensNotes()
     ZoomViewModal &modal = open(QStringLiteral("launch"));
 
     // The panel of the note's task: its note row opens the note and leaves the panel as it was.
-    modal.viewState()._startEditing(*node(QStringLiteral("design")));
+    modal.viewState().startEditing(*node(QStringLiteral("design")));
     settle();
     DetailSubnodesSection *section = modal.detailPanel()->subnodesSection();
     DetailListRow *row = nullptr;
@@ -501,7 +501,7 @@ void TestZoomViewModal::detailPanelOpensNotes()
     QCOMPARE(modal.viewState().selected()->id, QStringLiteral("design"));
 
     // The panel of the note itself: its open-in-notes button.
-    modal.viewState()._startEditing(*node(QStringLiteral("memo")));
+    modal.viewState().startEditing(*node(QStringLiteral("memo")));
     settle();
     auto *button = modal.detailPanel()->findChild<DetailGlyphButton *>(
         QStringLiteral("detail_open_notes_studio"));

@@ -1,8 +1,10 @@
 // The zoom window's view state without widgets: the level stack and what each action of the
 // window does to it and to the board, as the window's callbacks and the board record it.
 #include "app_state/app_state.h"
+#include "app_state/shell_actions.h"
 #include "board/board_store.h"
 #include "device_state.h"
+#include "fed_kit_look.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
 #include "test_zones.h"
@@ -38,6 +40,15 @@ QList<Node> zoomStateBoard()
     return nodes;
 }
 
+// A shell whose staged load is running or not, as the test says.
+class LoadingShell : public ShellActions
+{
+public:
+    bool loading = true;
+    bool isLoading() const override { return loading; }
+    QCoro::Task<> switchWorkspace(QString) override { co_return; }
+};
+
 } // namespace
 
 class TestZoomViewModalState : public QObject
@@ -51,6 +62,7 @@ private slots:
     void levelChangesClosePanelsAndForgetPendingGroups();
     void newRootRestartsTheStackKeepingTheWindow();
     void levelsFollowTheBoardAndOutliveIt();
+    void aLevelMissingDuringALoadMayStillArrive();
     void deletingFromTheDetailPanel_data();
     void deletingFromTheDetailPanel();
     void detailPanelZoomAndSelect();
@@ -66,6 +78,7 @@ private:
     QStringList stackIds() const;
 
     std::unique_ptr<test_support::DeviceState> _device;
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<ZoomViewModalState> _view;
     QList<Node> _updated;
     QList<Node> _added;
@@ -80,6 +93,8 @@ void TestZoomViewModalState::init()
     _device = std::make_unique<test_support::DeviceState>();
     AppState &state = *_device->state;
     state.settings().setLanguage(QStringLiteral("en"));
+    state.settings().flushChanges();
+    _look = std::make_unique<test_support::FedKitLook>(state);
     state.board().setNodes(NodeList::fromNodes(zoomStateBoard()));
     state.board().flushChanges();
     _updated.clear();
@@ -93,6 +108,7 @@ void TestZoomViewModalState::init()
 void TestZoomViewModalState::cleanup()
 {
     _view.reset();
+    _look.reset();
     _device.reset();
 }
 
@@ -104,7 +120,8 @@ ZoomViewModalState &TestZoomViewModalState::make(const QString &rootId)
     callbacks.onDelete = [this](const QString &id) { _deleted.append(id); };
     callbacks.onClose = [this] { ++_closed; };
     callbacks.onOpenNote = [this](const Node &n) { _opened.append(n); };
-    _view = std::make_unique<ZoomViewModalState>(*_device->state, *node(rootId), callbacks);
+    AppState &state = *_device->state;
+    _view = std::make_unique<ZoomViewModalState>(state.board(), state, *node(rootId), callbacks);
     _view->onChanged = [this] { ++_changes; };
     return *_view;
 }
@@ -132,20 +149,20 @@ void TestZoomViewModalState::levelChangesClosePanelsAndForgetPendingGroups()
     QFETCH(QString, change);
     QFETCH(QStringList, stack);
     ZoomViewModalState &view = make(QStringLiteral("root"));
-    view._pushZoom(*node(QStringLiteral("task")));
-    view._pushZoom(*node(QStringLiteral("sub")));
+    view.pushZoom(*node(QStringLiteral("task")));
+    view.pushZoom(*node(QStringLiteral("sub")));
     QCOMPARE(view.depth(), 2);
-    view._createGroup(QStringLiteral("Later"));
-    view._startEditing(*node(QStringLiteral("leaf")));
+    view.createGroup(QStringLiteral("Later"));
+    view.startEditing(*node(QStringLiteral("leaf")));
     QVERIFY(view.overlayOpen());
     QCOMPARE(view.pendingGroupIds().size(), 1);
 
     if (change == QLatin1String("push"))
-        view._pushZoom(*node(QStringLiteral("leaf")));
+        view.pushZoom(*node(QStringLiteral("leaf")));
     else if (change == QLatin1String("parent"))
-        view._popZoomTo(1);
+        view.popZoomTo(1);
     else if (change == QLatin1String("root"))
-        view._popZoomTo(0);
+        view.popZoomTo(0);
     else
         view.setNode(*node(QStringLiteral("goal")));
 
@@ -156,9 +173,9 @@ void TestZoomViewModalState::levelChangesClosePanelsAndForgetPendingGroups()
     QVERIFY(view.pendingGroupIds().isEmpty());
 
     // The creation panel closes the same way.
-    view._startCreating();
+    view.startCreating();
     QVERIFY(view.creating());
-    view._pushZoom(*node(QStringLiteral("memo")));
+    view.pushZoom(*node(QStringLiteral("memo")));
     QVERIFY(!view.creating());
 }
 
@@ -166,11 +183,11 @@ void TestZoomViewModalState::newRootRestartsTheStackKeepingTheWindow()
 {
     ZoomViewModalState &view = make(QStringLiteral("root"));
     view.setScreen({1400, 1000});
-    view._pushZoom(*node(QStringLiteral("task")));
+    view.pushZoom(*node(QStringLiteral("task")));
     view.moveBy({40, -20});
     view.resizeBy(-200, -100);
     view.setGrouped(false);
-    view._startCreatingLink();
+    view.startCreatingLink();
     const QSizeF stored = view.storedSize();
     QCOMPARE(stored, QSizeF(960, 820));
 
@@ -193,14 +210,14 @@ void TestZoomViewModalState::levelsFollowTheBoardAndOutliveIt()
 {
     AppState &state = *_device->state;
     ZoomViewModalState &view = make(QStringLiteral("root"));
-    view._pushZoom(*node(QStringLiteral("task")));
+    view.pushZoom(*node(QStringLiteral("task")));
     QVERIFY(view.canCreate());
     QVERIFY(view.takesFiles());
 
     state.board().updateNode(
         node(QStringLiteral("task"))->copyWith({.title = QStringLiteral("Renamed")}));
     QCOMPARE(view.zoomStack().last().title, QStringLiteral("Renamed"));
-    QCOMPARE(view._currentParent().title, QStringLiteral("Renamed"));
+    QCOMPARE(view.currentParent().title, QStringLiteral("Renamed"));
 
     // Gone from the board: the level stays with the copy it was entered with, and nothing can
     // be made under it any more.
@@ -210,13 +227,27 @@ void TestZoomViewModalState::levelsFollowTheBoardAndOutliveIt()
             rest.append(*held);
     state.board().setNodes(NodeList::fromNodes(rest));
     QCOMPARE(view.depth(), 1);
-    QCOMPARE(view._currentParent().title, QStringLiteral("task"));
+    QCOMPARE(view.currentParent().title, QStringLiteral("task"));
     QVERIFY(view.currentLevelMissing());
     QVERIFY(!view.canCreate());
     QVERIFY(!view.takesFiles());
-    view._addNoteToCurrentParent();
+    view.addNoteToCurrentParent();
     QVERIFY(_added.isEmpty());
     QVERIFY(_opened.isEmpty());
+}
+
+void TestZoomViewModalState::aLevelMissingDuringALoadMayStillArrive()
+{
+    BoardStore &board = _device->state->board();
+    LoadingShell shell;
+    const Node gone(QStringLiteral("gone"), QStringLiteral("Gone"), QStringLiteral("task"));
+    ZoomViewModalState view(board, shell, gone, {});
+    QVERIFY(!view.currentLevelMissing());
+    QVERIFY(view.canCreate());
+    shell.loading = false;
+    QVERIFY(view.currentLevelMissing());
+    QVERIFY(!view.canCreate());
+    QCOMPARE(view.currentParent().title, QStringLiteral("Gone"));
 }
 
 void TestZoomViewModalState::deletingFromTheDetailPanel_data()
@@ -244,8 +275,8 @@ void TestZoomViewModalState::deletingFromTheDetailPanel()
     QFETCH(bool, panelOpen);
     ZoomViewModalState &view = make(stack.first());
     for (qsizetype i = 1; i < stack.size(); ++i)
-        view._pushZoom(*node(stack.at(i)));
-    view._startEditing(*node(deleted));
+        view.pushZoom(*node(stack.at(i)));
+    view.startEditing(*node(deleted));
 
     view.detailDeleted(deleted);
     QCOMPARE(_deleted, QStringList{deleted});
@@ -258,13 +289,13 @@ void TestZoomViewModalState::deletingFromTheDetailPanel()
 void TestZoomViewModalState::detailPanelZoomAndSelect()
 {
     ZoomViewModalState &view = make(QStringLiteral("root"));
-    view._pushZoom(*node(QStringLiteral("task")));
+    view.pushZoom(*node(QStringLiteral("task")));
     view.toggleDetails();
     // The panel's zoom on the level shown only closes the panel.
     view.detailZoom(*node(QStringLiteral("task")));
     QVERIFY(!view.overlayOpen());
     QCOMPARE(view.depth(), 1);
-    view._startEditing(*node(QStringLiteral("sub")));
+    view.startEditing(*node(QStringLiteral("sub")));
     view.detailZoom(*node(QStringLiteral("sub")));
     QCOMPARE(stackIds(), (QStringList{"root", "task", "sub"}));
     QVERIFY(!view.overlayOpen());
@@ -282,17 +313,17 @@ void TestZoomViewModalState::detailPanelZoomAndSelect()
 void TestZoomViewModalState::removeUnlinksAtAGoalAndDeletesElsewhere()
 {
     ZoomViewModalState &view = make(QStringLiteral("goal"));
-    view._handleRemoveFromCurrentParent(QStringLiteral("linked-a"));
+    view.handleRemoveFromCurrentParent(QStringLiteral("linked-a"));
     QCOMPARE(_updated.size(), 1);
     QCOMPARE(_updated.first().id, QStringLiteral("linked-a"));
     QCOMPARE(_updated.first().goalId, std::nullopt);
     QCOMPARE(_updated.first().parentId, std::optional<QString>(QStringLiteral("root")));
     QVERIFY(_deleted.isEmpty());
-    view._handleRemoveFromCurrentParent(QStringLiteral("gone"));
+    view.handleRemoveFromCurrentParent(QStringLiteral("gone"));
     QCOMPARE(_updated.size(), 1);
 
     view.setNode(*node(QStringLiteral("task")));
-    view._handleRemoveFromCurrentParent(QStringLiteral("sub"));
+    view.handleRemoveFromCurrentParent(QStringLiteral("sub"));
     QCOMPARE(_deleted, QStringList{"sub"});
     QCOMPARE(_updated.size(), 1);
 }
@@ -301,20 +332,20 @@ void TestZoomViewModalState::groupCards()
 {
     AppState &state = *_device->state;
     ZoomViewModalState &view = make(QStringLiteral("task"));
-    const QString blank = view._createGroup(QStringLiteral("   "));
+    const QString blank = view.createGroup(QStringLiteral("   "));
     QVERIFY(blank.startsWith(QStringLiteral("group-")));
     QCOMPARE(state.projects().getGroupTitle(blank), QStringLiteral("New group"));
-    const QString typed = view._createGroup(QStringLiteral("  Frontend "));
+    const QString typed = view.createGroup(QStringLiteral("  Frontend "));
     QCOMPARE(state.projects().getGroupTitle(typed), QStringLiteral("Frontend"));
     QCOMPARE(view.pendingGroupIds(), (QStringList{blank, typed}));
 
-    view._renameGroup(typed, QStringLiteral("  "));
+    view.renameGroup(typed, QStringLiteral("  "));
     QCOMPARE(state.projects().getGroupTitle(typed), QStringLiteral("Frontend"));
-    view._renameGroup(typed, QStringLiteral(" Design "));
+    view.renameGroup(typed, QStringLiteral(" Design "));
     QCOMPARE(state.projects().getGroupTitle(typed), QStringLiteral("Design"));
 
     // A child dropped on the new-group area founds a pending group of its own.
-    view._acceptDropIntoNewGroup(*node(QStringLiteral("sub")));
+    view.acceptDropIntoNewGroup(*node(QStringLiteral("sub")));
     QCOMPARE(view.pendingGroupIds().size(), 3);
     const QString founded = view.pendingGroupIds().last();
     QCOMPARE(node(QStringLiteral("sub"))->groupId, std::optional<QString>(founded));
@@ -322,22 +353,23 @@ void TestZoomViewModalState::groupCards()
     state.projects().moveNodeToGroup(QStringLiteral("memo"), founded);
 
     // Dissolving moves the members out and forgets the pending id at once.
-    view._deleteGroupCard(founded, {*node(QStringLiteral("sub")), *node(QStringLiteral("memo"))});
+    view.deleteGroupCard(founded, {*node(QStringLiteral("sub")), *node(QStringLiteral("memo"))});
     QCOMPARE(node(QStringLiteral("sub"))->groupId, std::nullopt);
     QCOMPARE(node(QStringLiteral("memo"))->groupId, std::nullopt);
     QCOMPARE(view.pendingGroupIds(), (QStringList{blank, typed}));
-    view._deleteGroupCard(blank, {});
+    view.deleteGroupCard(blank, {});
     QCOMPARE(view.pendingGroupIds(), QStringList{typed});
 
     state.settings().setLanguage(QStringLiteral("de"));
-    QCOMPARE(state.projects().getGroupTitle(view._createGroup(QString())),
+    state.settings().flushChanges();
+    QCOMPARE(state.projects().getGroupTitle(view.createGroup(QString())),
              QStringLiteral("Neue Gruppe"));
 }
 
 void TestZoomViewModalState::detailsToggleAndCreation()
 {
     ZoomViewModalState &view = make(QStringLiteral("task"));
-    view._startCreating();
+    view.startCreating();
     view.toggleDetails();
     QVERIFY(view.detailsOfCurrentShown());
     QVERIFY(!view.creating());
@@ -346,15 +378,15 @@ void TestZoomViewModalState::detailsToggleAndCreation()
     QVERIFY(!view.overlayOpen());
 
     // The creation form's node goes to onAdd and the panel closes.
-    view._startCreatingLink();
+    view.startCreatingLink();
     QCOMPARE(view.creatingFacet(), std::optional<QString>(QStringLiteral("link")));
     Node made(QStringLiteral("node-made"), QStringLiteral("Made"), QStringLiteral("link"));
-    view._finishCreatingNode(made);
+    view.finishCreatingNode(made);
     QCOMPARE(_added.size(), 1);
     QVERIFY(!view.creating());
-    view._startCreating();
+    view.startCreating();
     QCOMPARE(view.creatingFacet(), std::nullopt);
-    view._cancelCreating();
+    view.cancelCreating();
     QVERIFY(!view.overlayOpen());
     QVERIFY(view.showsDescription());
     view.setNode(*node(QStringLiteral("site")));
@@ -365,7 +397,7 @@ void TestZoomViewModalState::newNoteIsAddedAndOpened()
 {
     ScopedClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 30), berlin), berlin);
     ZoomViewModalState &view = make(QStringLiteral("task"));
-    view._addNoteToCurrentParent();
+    view.addNoteToCurrentParent();
     QCOMPARE(_added.size(), 1);
     const Node &note = _added.first();
     QVERIFY(note.id.startsWith(QStringLiteral("note-")));
@@ -384,7 +416,7 @@ void TestZoomViewModalState::selectedFollowsTheSavedNote()
 {
     AppState &state = *_device->state;
     ZoomViewModalState &view = make(QStringLiteral("task"));
-    view._startEditing(*node(QStringLiteral("memo")));
+    view.startEditing(*node(QStringLiteral("memo")));
     // The note window saves through the board.
     state.board().updateNode(
         node(QStringLiteral("memo"))->copyWith({.body = QStringLiteral("Saved text")}));

@@ -3,7 +3,6 @@
 // tap on a tile or a card header does.
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "attachments/app_state_files.h"
 #include "attachments/file_drop_zone.h"
 #include "board/board_store.h"
 #include "device_state.h"
@@ -66,10 +65,7 @@ private:
     std::unique_ptr<QWidget> _window;
 
     AppState &state() { return *_device->state; }
-    ZoomStores stores()
-    {
-        return {state().board(), state().settings(), AppStateFiles::of(state())};
-    }
+    ZoomStores stores() { return ZoomStores::of(state()); }
     template<typename View> View *show(View *view)
     {
         _window = std::make_unique<QWidget>();
