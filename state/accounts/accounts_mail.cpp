@@ -520,7 +520,7 @@ QCoro::Task<> AccountsStore::syncM365Mail()
     if (!service || !_m365Connection || !_host.mailEnabled())
         co_return;
     if (!_m365Connection->hasMailScope()) {
-        _notify(StateAspect::Mail);
+        _mail->_noteChange(StateAspect::Mail);
         co_return;
     }
     if (!_mail->isM365ShownInInbox())
@@ -528,7 +528,7 @@ QCoro::Task<> AccountsStore::syncM365Mail()
     QPointer<AccountsStore> self(this);
     const int epoch = _epoch();
     _isSyncingM365Mail = true;
-    _notify(StateAspect::Mail);
+    _mail->_noteChange(StateAspect::Mail);
     const QString address = _m365Connection->accountEmail.value_or(QString());
     const QString mailbox = address.isEmpty() ? QStringLiteral("Microsoft 365") : address;
     const Result<QList<EmailMessage>> fetched =
@@ -542,7 +542,7 @@ QCoro::Task<> AccountsStore::syncM365Mail()
             _reportError(QStringLiteral("syncing M365 mail"), fetched.error().text);
     }
     _isSyncingM365Mail = false;
-    _notify(StateAspect::Mail);
+    _mail->_noteChange(StateAspect::Mail);
 }
 
 // --- Mails into notes and tasks -------------------------------------------------------------

@@ -109,7 +109,7 @@ void AccountsStore::setLoadedAccounts(const std::optional<QList<CalendarAccount>
         _allCalendarAccounts = *calendars;
     if (mailboxes)
         _allEmailAccounts = *mailboxes;
-    _notify(state_aspects::accounts | StateAspect::Mail);
+    _mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
 }
 
 void AccountsStore::_setLoadedConnections(const std::optional<M365Connection> &m365,
@@ -118,13 +118,13 @@ void AccountsStore::_setLoadedConnections(const std::optional<M365Connection> &m
     _m365Connection = m365;
     _m365Events.clear();
     _googleCalendars.replaceAll(google, {});
-    _notify(state_aspects::accounts | StateAspect::Mail);
+    _mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
 }
 
 void AccountsStore::setLoadedMessages(const QList<EmailMessage> &messages)
 {
     _allEmailMessages = messages;
-    _notify(StateAspect::Mail);
+    _mail->_noteChange(StateAspect::Mail);
 }
 
 QCoro::Task<> AccountsStore::_reloadAccountsAndLinks(QString userId)
@@ -156,7 +156,7 @@ void AccountsStore::_clearWorkspaceData()
     _allEmailAccounts.clear();
     _allEmailMessages.clear();
     _serverMeetings.clear();
-    _notify(state_aspects::accounts | StateAspect::Mail);
+    _mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
 }
 
 void AccountsStore::_clearSignedOut()
@@ -179,5 +179,5 @@ void AccountsStore::_forgetNodeLinks(const QSet<QString> &removedNodeIds)
     if (!changed)
         return;
     _allEmailMessages = messages;
-    _notify(StateAspect::Mail);
+    _mail->_noteChange(StateAspect::Mail);
 }

@@ -108,8 +108,6 @@ public:
                       const std::optional<QString> &userKey = std::nullopt);
     void _reportError(const QString &context, const std::exception &error,
                       const std::optional<QString> &userKey = std::nullopt);
-    void _lastError(const std::optional<QString> &value);
-    void _showInfo(const QString &text);
 
     // --- Staged load (app_state_load.cpp, app_state_session.cpp, app_state_workspaces.cpp) ---
     bool isLoading() const override { return _isLoading; }
@@ -149,6 +147,10 @@ signals:
 private:
     // Everything of the signed-in user leaves memory (sign-out, account deletion).
     void _clearLocalData();
+
+    // Shown through the messages: the failure's key, a notice.
+    void _lastError(const std::optional<QString> &value);
+    void _showInfo(const QString &text);
 
     friend class AppStateHosts;
 

@@ -71,7 +71,7 @@ private slots:
         state._notify(state_aspects::all); // pending when disposed
         state.dispose();
         state._notify(state_aspects::all);
-        state._showInfo(QStringLiteral("saved"));
+        state.messages().showInfo(QStringLiteral("saved"));
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QCOMPARE(changed.count(), 0);
@@ -120,14 +120,14 @@ private slots:
     {
         AppState state({});
         QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-        state._lastError(QStringLiteral("   "));
+        state.messages().setLastError(QStringLiteral("   "));
         QCOMPARE(state.messages().lastError(), std::optional<QString>("   "));
-        state._lastError(std::nullopt);
+        state.messages().setLastError(std::nullopt);
         QVERIFY(!state.messages().lastError());
         QCOMPARE(snacks.count(), 0);
         // A ready text passes unchanged; the same value twice shows twice.
-        state._lastError(QStringLiteral("Disk full"));
-        state._lastError(QStringLiteral("Disk full"));
+        state.messages().setLastError(QStringLiteral("Disk full"));
+        state.messages().setLastError(QStringLiteral("Disk full"));
         QCOMPARE(snacks.count(), 2);
         QCOMPARE(snacks.at(1).at(0).toString(), QStringLiteral("Disk full"));
     }
@@ -136,7 +136,7 @@ private slots:
     {
         AppState state({});
         QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-        state._showInfo(QStringLiteral("Gespeichert"));
+        state.messages().showInfo(QStringLiteral("Gespeichert"));
         QCOMPARE(snacks.count(), 1);
         QCOMPARE(snacks.first().at(0).toString(), QStringLiteral("Gespeichert"));
         QCOMPARE(snacks.first().at(1).value<SnackTone>(), SnackTone::Success);
