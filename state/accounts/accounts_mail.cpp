@@ -45,7 +45,7 @@ MailStore::~MailStore() = default;
 void MailStore::_noteChange(StateAspects aspects)
 {
     emit noted(aspects);
-    _notify(aspects);
+    notify(aspects);
 }
 
 const QList<EmailAccount> &MailStore::allEmailAccounts() const
@@ -633,7 +633,7 @@ QCoro::Task<std::optional<QString>> AccountsStore::createTaskFromM365Event(QStri
     SupabaseService *service = _seams.service;
     if (_workspaceId().isEmpty() || !service) {
         _lastError(QStringLiteral("app_state_no_workspace_selected"));
-        _notify(StateAspect::Accounts);
+        notify(StateAspect::Accounts);
         co_return taskId;
     }
     QPointer<AccountsStore> self(this);
@@ -646,7 +646,7 @@ QCoro::Task<std::optional<QString>> AccountsStore::createTaskFromM365Event(QStri
         _lastError(AppTranslations::t(QStringLiteral("app_state_error_create_task_detail"),
                                       _german(),
                                       {{QStringLiteral("detail"), _failureText(made.error())}}));
-        _notify(StateAspect::Accounts);
+        notify(StateAspect::Accounts);
         co_return taskId;
     }
     taskId = made.value();

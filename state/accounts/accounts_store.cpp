@@ -26,9 +26,9 @@ AccountsStore::AccountsStore(AccountsSeams seams, const LoadScope &scope, Accoun
 {
     // At once: the screens of the accounts hear of their mailboxes and connections with them.
     connect(_mail.get(), &MailStore::noted, this,
-            [this](StateAspects aspects) { _notify(aspects); });
+            [this](StateAspects aspects) { notify(aspects); });
     connect(_connections.get(), &ConnectionsStore::noted, this,
-            [this](StateAspects aspects) { _notify(aspects); });
+            [this](StateAspects aspects) { notify(aspects); });
 }
 
 AccountsStore::~AccountsStore()
@@ -112,8 +112,8 @@ void AccountsStore::setLoadedAccounts(const std::optional<QList<CalendarAccount>
     _mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
 }
 
-void AccountsStore::_setLoadedConnections(const std::optional<M365Connection> &m365,
-                                          const QList<GoogleConnection> &google)
+void AccountsStore::setLoadedConnections(const std::optional<M365Connection> &m365,
+                                         const QList<GoogleConnection> &google)
 {
     _m365Connection = m365;
     _m365Events.clear();
@@ -127,7 +127,7 @@ void AccountsStore::setLoadedMessages(const QList<EmailMessage> &messages)
     _mail->_noteChange(StateAspect::Mail);
 }
 
-QCoro::Task<> AccountsStore::_reloadAccountsAndLinks(QString userId)
+QCoro::Task<> AccountsStore::reloadAccountsAndLinks(QString userId)
 {
     SupabaseService *service = _seams.service;
     if (!service || userId.isEmpty())
@@ -150,7 +150,7 @@ QCoro::Task<> AccountsStore::_reloadAccountsAndLinks(QString userId)
         co_await self->_reloadMeetings();
 }
 
-void AccountsStore::_clearWorkspaceData()
+void AccountsStore::clearWorkspaceData()
 {
     _allCalendarAccounts.clear();
     _allEmailAccounts.clear();
@@ -159,14 +159,14 @@ void AccountsStore::_clearWorkspaceData()
     _mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
 }
 
-void AccountsStore::_clearSignedOut()
+void AccountsStore::clearSignedOut()
 {
-    _clearWorkspaceData();
+    clearWorkspaceData();
     _clearConnections();
     _isSyncingCalendars = false;
 }
 
-void AccountsStore::_forgetNodeLinks(const QSet<QString> &removedNodeIds)
+void AccountsStore::forgetNodeLinks(const QSet<QString> &removedNodeIds)
 {
     QList<EmailMessage> messages = _allEmailMessages;
     bool changed = false;

@@ -110,9 +110,9 @@ private slots:
         else if (change == QLatin1String("mailboxes"))
             accounts.setLoadedAccounts(std::nullopt, QList<EmailAccount>{});
         else if (change == QLatin1String("forget"))
-            accounts._forgetNodeLinks({QStringLiteral("node-1")});
+            accounts.forgetNodeLinks({QStringLiteral("node-1")});
         else
-            accounts._clearWorkspaceData();
+            accounts.clearWorkspaceData();
         QVERIFY(delivered.wait());
         QCoreApplication::processEvents();
         QCOMPARE(mailShown, 1);

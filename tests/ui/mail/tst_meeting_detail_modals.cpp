@@ -266,7 +266,7 @@ void TestMeetingDetailModals::conversionOutcomes()
 
 void TestMeetingDetailModals::railTapOpensTheMeetingWindow()
 {
-    _state->workspaces()._setLoadedWorkspaces({Workspace(QStringLiteral("ws-m"), "Studio")});
+    _state->workspaces().setLoadedWorkspaces({Workspace(QStringLiteral("ws-m"), "Studio")});
     auto *rail = new TimeRail(*_state, &window());
     rail->show();
     const TimeRail::MeetingDetails details = rail->_openMeetingDetails(meetingTestMeeting());
