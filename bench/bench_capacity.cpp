@@ -98,7 +98,7 @@ private slots:
     {
         QBENCHMARK
         {
-            _state->capacity()._invalidateFitting();
+            _state->capacity().invalidateFitting();
             _state->capacity().todayFittingNodeIds();
         }
     }

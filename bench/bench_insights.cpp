@@ -141,8 +141,8 @@ int main(int argc, char *argv[])
     for (const auto &[name, run] : values)
         report(name, medianMs(5, run));
     report("all six rebuilt after one change", medianMs(5, [&] {
-               state.board()._notify(StateAspect::Nodes | StateAspect::Velocity |
-                                     StateAspect::Capacity);
+               state.board().notify(StateAspect::Nodes | StateAspect::Velocity |
+                                    StateAspect::Capacity);
                state.board().flushChanges();
                state.flushChanges();
            }));

@@ -89,7 +89,7 @@ int main(int argc, char *argv[])
     VelocitySection section(stores, {});
     section.resize(image.size());
     bench_timing::report("rebuild after an unrelated change", bench_timing::medianMs(9, [&] {
-                             state.board()._notify(StateAspect::Projects);
+                             state.board().notify(StateAspect::Projects);
                              state.board().flushChanges();
                              state.flushChanges();
                          }));

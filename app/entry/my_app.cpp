@@ -132,7 +132,7 @@ void MyApp::_openRecovery()
 
 MyApp::~MyApp()
 {
-    if (Preferences *prefs = _state->_prefsOrNull(); prefs && _started)
+    if (Preferences *prefs = _state->prefsOrNull(); prefs && _started)
         window_placement::save(*_window, *prefs);
     _state->dispose();
     // The edits just flushed get a moment to arrive; what has no answer by then is kept and
@@ -151,7 +151,7 @@ MyApp::~MyApp()
 void MyApp::start(const QString &platformRoute)
 {
     _router->go(AppRouter::startLocation(platformRoute));
-    const Preferences *prefs = _state->_prefsOrNull();
+    const Preferences *prefs = _state->prefsOrNull();
     if (prefs && window_placement::restore(*_window, *prefs))
         _window->showMaximized();
     else

@@ -153,7 +153,7 @@ enum class ConsolePicture { revenueNet, revenueDerived, revenueUnset, users, gue
 QWidget *accountsGalleryConsole(AppState &state, bool dark, ConsolePicture picture)
 {
     state.settings().setDarkMode(dark);
-    state.session()._setProfileEmail(QStringLiteral("admin@example.org"));
+    state.session().setProfileEmail(QStringLiteral("admin@example.org"));
     const RevenuePicture revenue = picture == ConsolePicture::revenueDerived
                                        ? RevenuePicture::derived
                                    : picture == ConsolePicture::revenueUnset ? RevenuePicture::unset

@@ -85,7 +85,7 @@ QWidget *consoleGalleryOverview(AppState &state, bool dark)
 {
     board_gallery::fill(state);
     state.settings().setDarkMode(dark);
-    state.session()._setProfileEmail(QStringLiteral("admin@example.org"));
+    state.session().setProfileEmail(QStringLiteral("admin@example.org"));
     HomePage::Services services;
     services.adminCalls = &consoleGalleryCalls();
     auto *page = new HomePage(state, services);

@@ -31,7 +31,7 @@ void fillFrame(AppState &state, bool dark)
     board_gallery::fill(state);
     ScreenStores::of(state).settings.setDarkMode(dark);
     const bool german = ScreenStores::of(state).settings.isGerman();
-    ScreenStores::of(state).workspaces._setWorkspaces(
+    ScreenStores::of(state).workspaces.setWorkspaces(
         {Workspace(QStringLiteral("ws-personal"),
                    german ? QStringLiteral("Privat") : QStringLiteral("Personal"),
                    QStringLiteral("#10B981")),
@@ -40,8 +40,8 @@ void fillFrame(AppState &state, bool dark)
          Workspace(QStringLiteral("ws-club"),
                    german ? QStringLiteral("Sportverein") : QStringLiteral("Sports club"),
                    QStringLiteral("#F59E0B"))});
-    ScreenStores::of(state).workspaces._setPersonalWorkspaceId(QStringLiteral("ws-personal"));
-    ScreenStores::of(state).workspaces._setWorkspaceId(QStringLiteral("ws-studio"));
+    ScreenStores::of(state).workspaces.setPersonalWorkspaceId(QStringLiteral("ws-personal"));
+    ScreenStores::of(state).workspaces.setWorkspaceId(QStringLiteral("ws-studio"));
     ScreenStores::of(state).board.projects().addProject(Project(
         QStringLiteral("clients"), german ? QStringLiteral("Kunden") : QStringLiteral("Clients"),
         QStringLiteral("#0284C7")));
@@ -50,8 +50,8 @@ void fillFrame(AppState &state, bool dark)
     ScreenStores::of(state).board.projects().addProject(Project(
         QStringLiteral("garden"), german ? QStringLiteral("Garten") : QStringLiteral("Garden"),
         QStringLiteral("#16A34A")));
-    ScreenStores::of(state).session._setProfileEmail(QStringLiteral("lena.berger@example.org"));
-    ScreenStores::of(state).session._setLoadedProfile(QStringLiteral("Lena Berger"), std::nullopt);
+    ScreenStores::of(state).session.setProfileEmail(QStringLiteral("lena.berger@example.org"));
+    ScreenStores::of(state).session.setLoadedProfile(QStringLiteral("Lena Berger"), std::nullopt);
 }
 
 HomePage *framePage(AppState &state, bool guest = false)

@@ -36,7 +36,7 @@ QDateTime integrationSynced(int day, int hour)
 void integrationSources(AppState &state)
 {
     const bool german = state.settings().isGerman();
-    state.workspaces()._setLoadedWorkspaces(
+    state.workspaces().setLoadedWorkspaces(
         {integrationWorkspace(QStringLiteral("ws-home"), german ? "Privat" : "Personal",
                               QStringLiteral("#0284C7")),
          integrationWorkspace(QStringLiteral("ws-studio"), QStringLiteral("Studio Berg"),
@@ -90,7 +90,7 @@ void integrationSources(AppState &state)
     lost.accountEmail = QStringLiteral("verein.kasse@gmail.com");
     lost.lastSyncAt = integrationSynced(2, 14);
     lost.lastSyncError = QStringLiteral("google-sync: reauth_required");
-    state.accounts()._setLoadedConnections(m365, {google, lost});
+    state.accounts().setLoadedConnections(m365, {google, lost});
 
     // The studio mailbox also shows at home; the second Google account only in the club.
     QList<WorkspaceAccountLink> links;
@@ -106,7 +106,7 @@ void integrationSources(AppState &state)
     club.accountKind = QStringLiteral("google");
     club.accountId = lost.id;
     links.append(club);
-    state.accounts()._links().replaceAll(links);
+    state.accounts().accountLinks().replaceAll(links);
 }
 
 QWidget *integrationPage(AppState &state, QWidget *content)
@@ -176,7 +176,7 @@ QWidget *accountsDialogPicture(AppState &state)
         QStringLiteral("#6366F1"));
     QList<Workspace> workspaces = state.workspaces().workspaces();
     workspaces.append(made);
-    state.workspaces()._setLoadedWorkspaces(workspaces);
+    state.workspaces().setLoadedWorkspaces(workspaces);
     QWidget *page = integrationPage(state, nullptr);
     AppState *at = &state;
     QTimer::singleShot(0, page, [page, at, made] {

@@ -86,7 +86,7 @@ public:
         _state->settings().setDarkMode(dark);
         Workspace workspace(QStringLiteral("ws-mail-gallery"),
                             german ? QStringLiteral("Agentur") : QStringLiteral("Agency"));
-        _state->workspaces()._setLoadedWorkspaces({workspace});
+        _state->workspaces().setLoadedWorkspaces({workspace});
         board_gallery::fill(*_state);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);

@@ -20,7 +20,7 @@ Node noteWindowGalleryNotes(const ScreenStores &stores, bool withParent)
 {
     const bool de = stores.settings.isGerman();
     const QString meetings = de ? QStringLiteral("Besprechungen") : QStringLiteral("Meetings");
-    stores.notes._setCustomFolders(
+    stores.notes.setCustomFolders(
         {QStringLiteral("General Notes"), meetings,
          de ? QStringLiteral("Rezepte") : QStringLiteral("Recipes"),
          de ? QStringLiteral("Reisen 2025") : QStringLiteral("Travel 2025")});

@@ -130,7 +130,7 @@ QWidget *notesCanvas(AppState &state, bool emptyFolder)
     };
     const ScreenStores stores = ScreenStores::of(state);
     stores.board.setNodes(NodeList::fromNodes(nodes));
-    stores.notes._setCustomFolders(
+    stores.notes.setCustomFolders(
         {QStringLiteral("General Notes"), travel, research, finance, pick("Rezepte", "Recipes")});
     auto *page = notesGalleryPage();
     auto *column = new QVBoxLayout(page);

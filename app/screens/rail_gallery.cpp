@@ -86,7 +86,7 @@ public:
         workspace.workEndHour = 18;
         workspace.railStartHour = railStart;
         workspace.railEndHour = railEnd;
-        ScreenStores::of(state).workspaces._setLoadedWorkspaces({workspace});
+        ScreenStores::of(state).workspaces.setLoadedWorkspaces({workspace});
         board_gallery::fill(state);
         const auto text = [german](const char *de, const char *en) {
             return QString::fromUtf8(german ? de : en);
@@ -107,7 +107,7 @@ public:
                                QTime(15, 0), QTime(16, 0), QStringLiteral("#6366F1"), true),
             railGalleryMeeting("gym", text("Training", "Workout"), QTime(19, 0), QTime(20, 0),
                                QStringLiteral("#14B8A6"))};
-        ScreenStores::of(state).accounts._notify(state_aspects::accounts);
+        ScreenStores::of(state).accounts.notify(state_aspects::accounts);
     }
 
     ~RailGalleryPage() override

@@ -117,12 +117,12 @@ void rememberSettingsAccountGalleryAvatar()
 
 void fillSettingsAccountGalleryState(AppState &state)
 {
-    state.session()._setProfileEmail(QStringLiteral("lena.berg@example.org"));
-    state.session()._setLoadedProfile(QStringLiteral("Lena Berg"), std::nullopt);
-    state.workspaces()._setWorkspaces(
+    state.session().setProfileEmail(QStringLiteral("lena.berg@example.org"));
+    state.session().setLoadedProfile(QStringLiteral("Lena Berg"), std::nullopt);
+    state.workspaces().setWorkspaces(
         {Workspace(QStringLiteral("ws-home"), QStringLiteral("Zuhause")),
          Workspace(QStringLiteral("ws-studio"), QStringLiteral("Studio"))});
-    state.workspaces()._setWorkspaceId(QStringLiteral("ws-home"));
+    state.workspaces().setWorkspaceId(QStringLiteral("ws-home"));
     QList<Node> nodes;
     for (int i = 0; i < 12; ++i) {
         Node node(QStringLiteral("node-gallery-%1").arg(i), QStringLiteral("Task %1").arg(i));
@@ -155,7 +155,7 @@ SettingsAccountSection *settingsAccountGallerySection(AppState &state)
 {
     fillSettingsAccountGalleryState(state);
     rememberSettingsAccountGalleryAvatar();
-    state.session()._setAvatarUrl(settingsAccountGalleryAvatar);
+    state.session().setAvatarUrl(settingsAccountGalleryAvatar);
     return new SettingsAccountSection(state, {.calls = settingsAccountGalleryCalls(),
                                               .guestAccount = nullptr,
                                               .files = &settingsAccountGalleryDialogs(false),

@@ -54,7 +54,7 @@ QWidget *settingsPicture(AppState &state, bool dark, const QString &section, boo
     state.settings().setDarkMode(dark);
     auto *layer = new SettingsGalleryLayer(state, dark, section);
     if (state.workspaces().workspaces().isEmpty())
-        state.workspaces()._setLoadedWorkspaces(
+        state.workspaces().setLoadedWorkspaces(
             {Workspace(QStringLiteral("ws-gallery"), QStringLiteral("Studio"))});
     if (!recording)
         return layer;

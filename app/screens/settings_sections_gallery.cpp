@@ -76,7 +76,7 @@ void fillSettingsGallery(AppState &state, bool dark)
     board_gallery::fill(state);
     state.settings().setDarkMode(dark);
     const bool german = state.settings().isGerman();
-    state.workspaces()._setWorkspaces(
+    state.workspaces().setWorkspaces(
         {Workspace(QStringLiteral("ws-personal"),
                    german ? QStringLiteral("Privat") : QStringLiteral("Personal"),
                    QStringLiteral("#10B981")),
@@ -85,8 +85,8 @@ void fillSettingsGallery(AppState &state, bool dark)
          Workspace(QStringLiteral("ws-club"),
                    german ? QStringLiteral("Sportverein") : QStringLiteral("Sports club"),
                    QStringLiteral("#F59E0B"))});
-    state.workspaces()._setPersonalWorkspaceId(QStringLiteral("ws-personal"));
-    state.workspaces()._setWorkspaceId(QStringLiteral("ws-studio"));
+    state.workspaces().setPersonalWorkspaceId(QStringLiteral("ws-personal"));
+    state.workspaces().setWorkspaceId(QStringLiteral("ws-studio"));
     state.projects().addProject(Project(
         QStringLiteral("clients"), german ? QStringLiteral("Kunden") : QStringLiteral("Clients"),
         QStringLiteral("#0284C7"), std::nullopt,

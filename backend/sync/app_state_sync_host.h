@@ -15,5 +15,5 @@ public:
     // Reloads the active workspace's nodes inside a recording of the node store, keeps the local
     // version of every node written meanwhile, then applies the queued node writes. Without an
     // active workspace it does nothing. A failed read changes nothing and is answered.
-    virtual QCoro::Task<Result<void>> _reloadNodesFromServer() = 0;
+    virtual QCoro::Task<Result<void>> reloadNodesFromServer() = 0;
 };

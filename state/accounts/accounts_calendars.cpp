@@ -190,7 +190,7 @@ QCoro::Task<Result<void>> AccountsStore::addCalendarAccount(QString accountType,
         if (!removed)
             self->_reportError(QStringLiteral("addCalendarAccount"), removed.error().text);
         self->_lastError(QStringLiteral("app_state_error_add_calendar_account"));
-        self->_notify(state_aspects::accounts);
+        self->notify(state_aspects::accounts);
         co_return notAdded;
     }
     // Stored for the workspace it was made in; the next load there shows it.
@@ -201,7 +201,7 @@ QCoro::Task<Result<void>> AccountsStore::addCalendarAccount(QString accountType,
     accounts.append(account);
     self->_allCalendarAccounts = accounts;
     self->_addHomeLink(kCalendar, id);
-    self->_notify(state_aspects::accounts);
+    self->notify(state_aspects::accounts);
     self->_showInfo(self->_text(QStringLiteral("app_state_calendar_account_added")));
     co_await self->syncCalendarAccount(account);
     co_return Result<void>();
@@ -254,7 +254,7 @@ QCoro::Task<Result<void>> AccountsStore::updateCalendarAccount(QString accountTy
     // Stored either way; what is held here no longer matters then.
     if (self->_epoch() != epoch || !self->_replaceCalendarAccount(account))
         co_return Result<void>();
-    self->_notify(state_aspects::accounts);
+    self->notify(state_aspects::accounts);
     self->_showInfo(self->_text(QStringLiteral("app_state_calendar_account_updated")));
     if (isActive)
         co_await self->syncCalendarAccount(account);
@@ -279,7 +279,7 @@ QCoro::Task<> AccountsStore::deleteCalendarAccount(QString id)
 {
     if (_workspaceId().isEmpty()) {
         _lastError(QStringLiteral("app_state_no_workspace_not_saved"));
-        _notify(state_aspects::accounts);
+        notify(state_aspects::accounts);
         co_return;
     }
     QString home = _workspaceId();
@@ -297,8 +297,8 @@ QCoro::Task<> AccountsStore::deleteCalendarAccount(QString id)
     }
     _allCalendarAccounts = accounts;
     _serverMeetings = meetings;
-    _links().removeAccount(kCalendar, id);
-    _notify(state_aspects::accounts);
+    accountLinks().removeAccount(kCalendar, id);
+    notify(state_aspects::accounts);
     SupabaseService *service = _seams.service;
     if (!service)
         co_return;
@@ -329,7 +329,7 @@ QCoro::Task<> AccountsStore::syncCalendarAccount(CalendarAccount account)
     const QString id = *account.id;
     const int epoch = _epoch();
     _replaceCalendarAccount(account.copyWith({.syncStatus = QStringLiteral("syncing")}));
-    _notify(state_aspects::accounts);
+    notify(state_aspects::accounts);
 
     QPointer<AccountsStore> self(this);
     const std::optional<QString> noMessage;
@@ -374,7 +374,7 @@ QCoro::Task<> AccountsStore::syncCalendarAccount(CalendarAccount account)
         if (!self || self->_epoch() != epoch)
             co_return;
         self->_replaceCalendarAccount(synced);
-        self->_notify(state_aspects::accounts);
+        self->notify(state_aspects::accounts);
         co_return;
     }
     if (!self || self->_epoch() != epoch)
@@ -393,7 +393,7 @@ QCoro::Task<> AccountsStore::syncCalendarAccount(CalendarAccount account)
     if (!self || self->_epoch() != epoch)
         co_return;
     self->_replaceCalendarAccount(failed);
-    self->_notify(state_aspects::accounts);
+    self->notify(state_aspects::accounts);
 }
 
 QCoro::Task<> AccountsStore::syncAllCalendars(bool silent)
@@ -405,7 +405,7 @@ QCoro::Task<> AccountsStore::syncAllCalendars(bool silent)
     const int epoch = _epoch();
     if (!silent) {
         _isSyncingCalendars = true;
-        _notify(state_aspects::accounts);
+        notify(state_aspects::accounts);
     }
     QPointer<AccountsStore> self(this);
     const QList<CalendarAccount> accounts =
@@ -428,7 +428,7 @@ QCoro::Task<> AccountsStore::syncAllCalendars(bool silent)
     }
     if (self && !silent) {
         self->_isSyncingCalendars = false;
-        self->_notify(state_aspects::accounts);
+        self->notify(state_aspects::accounts);
     }
 }
 
@@ -464,7 +464,7 @@ QCoro::Task<> AccountsStore::setCalendarAvailability(QString id, bool use)
     if (!previous)
         co_return;
     _replaceCalendarAccount(previous->copyWith({.useForAvailability = use}));
-    _notify(state_aspects::accounts);
+    notify(state_aspects::accounts);
     SupabaseService *service = _seams.service;
     if (!service)
         co_return;
@@ -475,7 +475,7 @@ QCoro::Task<> AccountsStore::setCalendarAvailability(QString id, bool use)
     self->_reportError(QStringLiteral("saving calendar availability"), saved.error().text);
     self->_replaceCalendarAccount(*previous);
     self->_lastError(QStringLiteral("app_state_error_account_visibility"));
-    self->_notify(state_aspects::accounts);
+    self->notify(state_aspects::accounts);
 }
 
 QCoro::Task<> AccountsStore::_migrateLegacyAccountSecrets()
@@ -509,7 +509,7 @@ QCoro::Task<> AccountsStore::_migrateLegacyAccountSecrets()
     QList<EmailAccount> mailboxesNow = self->_allEmailAccounts;
     withMigratedSecrets(mailboxesNow, migrated.mailboxes, migrated.mailboxIds, mailboxes);
     self->_allEmailAccounts = mailboxesNow;
-    self->_notify(state_aspects::accounts);
+    self->notify(state_aspects::accounts);
 
     // The legacy text goes from the rows now, also for accounts no sync will save: with the
     // configured salt it is the password.

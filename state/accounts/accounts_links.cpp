@@ -13,7 +13,7 @@
 // Google and Microsoft 365 send the browser back to "wexo://google?..." or "wexo://m365?..."
 // once the user has agreed (or refused); these finish the connection.
 
-void AccountsStore::_initDeepLinks()
+void AccountsStore::initDeepLinks()
 {
     DeepLinkSource *source = _seams.deepLinks;
     if (!source)

@@ -45,7 +45,7 @@ MailStore::~MailStore() = default;
 void MailStore::_noteChange(StateAspects aspects)
 {
     emit noted(aspects);
-    _notify(aspects);
+    notify(aspects);
 }
 
 const QList<EmailAccount> &MailStore::allEmailAccounts() const
@@ -520,7 +520,7 @@ QCoro::Task<> AccountsStore::syncM365Mail()
     if (!service || !_m365Connection || !_host.mailEnabled())
         co_return;
     if (!_m365Connection->hasMailScope()) {
-        _notify(StateAspect::Mail);
+        _mail->_noteChange(StateAspect::Mail);
         co_return;
     }
     if (!_mail->isM365ShownInInbox())
@@ -528,7 +528,7 @@ QCoro::Task<> AccountsStore::syncM365Mail()
     QPointer<AccountsStore> self(this);
     const int epoch = _epoch();
     _isSyncingM365Mail = true;
-    _notify(StateAspect::Mail);
+    _mail->_noteChange(StateAspect::Mail);
     const QString address = _m365Connection->accountEmail.value_or(QString());
     const QString mailbox = address.isEmpty() ? QStringLiteral("Microsoft 365") : address;
     const Result<QList<EmailMessage>> fetched =
@@ -542,7 +542,7 @@ QCoro::Task<> AccountsStore::syncM365Mail()
             _reportError(QStringLiteral("syncing M365 mail"), fetched.error().text);
     }
     _isSyncingM365Mail = false;
-    _notify(StateAspect::Mail);
+    _mail->_noteChange(StateAspect::Mail);
 }
 
 // --- Mails into notes and tasks -------------------------------------------------------------
@@ -633,7 +633,7 @@ QCoro::Task<std::optional<QString>> AccountsStore::createTaskFromM365Event(QStri
     SupabaseService *service = _seams.service;
     if (_workspaceId().isEmpty() || !service) {
         _lastError(QStringLiteral("app_state_no_workspace_selected"));
-        _notify(StateAspect::Accounts);
+        notify(StateAspect::Accounts);
         co_return taskId;
     }
     QPointer<AccountsStore> self(this);
@@ -646,7 +646,7 @@ QCoro::Task<std::optional<QString>> AccountsStore::createTaskFromM365Event(QStri
         _lastError(AppTranslations::t(QStringLiteral("app_state_error_create_task_detail"),
                                       _german(),
                                       {{QStringLiteral("detail"), _failureText(made.error())}}));
-        _notify(StateAspect::Accounts);
+        notify(StateAspect::Accounts);
         co_return taskId;
     }
     taskId = made.value();

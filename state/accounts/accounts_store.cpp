@@ -26,9 +26,9 @@ AccountsStore::AccountsStore(AccountsSeams seams, const LoadScope &scope, Accoun
 {
     // At once: the screens of the accounts hear of their mailboxes and connections with them.
     connect(_mail.get(), &MailStore::noted, this,
-            [this](StateAspects aspects) { _notify(aspects); });
+            [this](StateAspects aspects) { notify(aspects); });
     connect(_connections.get(), &ConnectionsStore::noted, this,
-            [this](StateAspects aspects) { _notify(aspects); });
+            [this](StateAspects aspects) { notify(aspects); });
 }
 
 AccountsStore::~AccountsStore()
@@ -109,25 +109,25 @@ void AccountsStore::setLoadedAccounts(const std::optional<QList<CalendarAccount>
         _allCalendarAccounts = *calendars;
     if (mailboxes)
         _allEmailAccounts = *mailboxes;
-    _notify(state_aspects::accounts | StateAspect::Mail);
+    _mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
 }
 
-void AccountsStore::_setLoadedConnections(const std::optional<M365Connection> &m365,
-                                          const QList<GoogleConnection> &google)
+void AccountsStore::setLoadedConnections(const std::optional<M365Connection> &m365,
+                                         const QList<GoogleConnection> &google)
 {
     _m365Connection = m365;
     _m365Events.clear();
     _googleCalendars.replaceAll(google, {});
-    _notify(state_aspects::accounts | StateAspect::Mail);
+    _mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
 }
 
 void AccountsStore::setLoadedMessages(const QList<EmailMessage> &messages)
 {
     _allEmailMessages = messages;
-    _notify(StateAspect::Mail);
+    _mail->_noteChange(StateAspect::Mail);
 }
 
-QCoro::Task<> AccountsStore::_reloadAccountsAndLinks(QString userId)
+QCoro::Task<> AccountsStore::reloadAccountsAndLinks(QString userId)
 {
     SupabaseService *service = _seams.service;
     if (!service || userId.isEmpty())
@@ -150,23 +150,23 @@ QCoro::Task<> AccountsStore::_reloadAccountsAndLinks(QString userId)
         co_await self->_reloadMeetings();
 }
 
-void AccountsStore::_clearWorkspaceData()
+void AccountsStore::clearWorkspaceData()
 {
     _allCalendarAccounts.clear();
     _allEmailAccounts.clear();
     _allEmailMessages.clear();
     _serverMeetings.clear();
-    _notify(state_aspects::accounts | StateAspect::Mail);
+    _mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
 }
 
-void AccountsStore::_clearSignedOut()
+void AccountsStore::clearSignedOut()
 {
-    _clearWorkspaceData();
+    clearWorkspaceData();
     _clearConnections();
     _isSyncingCalendars = false;
 }
 
-void AccountsStore::_forgetNodeLinks(const QSet<QString> &removedNodeIds)
+void AccountsStore::forgetNodeLinks(const QSet<QString> &removedNodeIds)
 {
     QList<EmailMessage> messages = _allEmailMessages;
     bool changed = false;
@@ -179,5 +179,5 @@ void AccountsStore::_forgetNodeLinks(const QSet<QString> &removedNodeIds)
     if (!changed)
         return;
     _allEmailMessages = messages;
-    _notify(StateAspect::Mail);
+    _mail->_noteChange(StateAspect::Mail);
 }

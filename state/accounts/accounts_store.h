@@ -62,7 +62,7 @@ public:
     }
 
     // Connects the return links of the connections and reads the one the program started with.
-    void _initDeepLinks();
+    void initDeepLinks();
     // No change, link or result reaches the store afterwards.
     void dispose();
 
@@ -77,16 +77,16 @@ public:
     void setLoadedMessages(const QList<EmailMessage> &messages);
     // The connections as their loads leave them, without events (pictures and tests fill them
     // without a backend).
-    void _setLoadedConnections(const std::optional<M365Connection> &m365,
-                               const QList<GoogleConnection> &google);
+    void setLoadedConnections(const std::optional<M365Connection> &m365,
+                              const QList<GoogleConnection> &google);
     // The accounts re-read after a workspace went away, then their links and meetings.
-    QCoro::Task<> _reloadAccountsAndLinks(QString userId);
+    QCoro::Task<> reloadAccountsAndLinks(QString userId);
     // Accounts, messages and meetings go (switch); at sign-out also the connections and the
     // sync flags.
-    void _clearWorkspaceData();
-    void _clearSignedOut();
+    void clearWorkspaceData();
+    void clearSignedOut();
     // Removed nodes leave the mails linked to them.
-    void _forgetNodeLinks(const QSet<QString> &removedNodeIds);
+    void forgetNodeLinks(const QSet<QString> &removedNodeIds);
 
     // --- Calendar accounts and meetings (accounts_calendars.cpp) ------------------------------
     // The CalDAV accounts shown in the active workspace's calendar, in backend order.
@@ -123,7 +123,7 @@ public:
     // --- Visibility per workspace (accounts_visibility.cpp) -----------------------------------
     // Kinds "email", "calendar", "google", "m365". No workspace given means the active one.
     // The rules over the links held in memory.
-    WorkspaceAccountLinks &_links() const;
+    WorkspaceAccountLinks &accountLinks() const;
     virtual bool isAccountShown(const QString &kind, const QString &id, bool calendar = false,
                                 const std::optional<QString> &workspaceId = std::nullopt) const;
     bool canHideAccountIn(const QString &kind, const QString &id, const QString &workspaceId,

@@ -19,7 +19,7 @@ QString linkKey(const QString &kind, const QString &id)
 
 } // namespace
 
-WorkspaceAccountLinks &AccountsStore::_links() const
+WorkspaceAccountLinks &AccountsStore::accountLinks() const
 {
     if (!_linkRules) {
         _linkRules = std::make_shared<WorkspaceAccountLinks>(
@@ -67,7 +67,7 @@ QCoro::Task<> AccountsStore::_loadAccountLinks()
     const QString userId = _currentUserIdOrEmpty();
     SupabaseService *service = _seams.service;
     if (userId.isEmpty() || !service) {
-        _links().clear();
+        accountLinks().clear();
         co_return;
     }
     const int epoch = _epoch();
@@ -79,7 +79,7 @@ QCoro::Task<> AccountsStore::_loadAccountLinks()
     std::optional<QList<WorkspaceAccountLink>> read;
     if (rows)
         read = std::move(rows).value();
-    self->_links().replaceAll(read);
+    self->accountLinks().replaceAll(read);
     self->_unsavedHomeLinks.clear();
 }
 
@@ -89,25 +89,25 @@ bool AccountsStore::isAccountShown(const QString &kind, const QString &id, bool 
     std::optional<QString> where = workspaceId;
     if (!where && !_workspaceId().isEmpty())
         where = _workspaceId();
-    return _links().isShown(kind, id, calendar, where);
+    return accountLinks().isShown(kind, id, calendar, where);
 }
 
 bool AccountsStore::canHideAccountIn(const QString &kind, const QString &id,
                                      const QString &workspaceId, std::optional<bool> calendar) const
 {
-    return _links().canHideIn(kind, id, workspaceId, calendar);
+    return accountLinks().canHideIn(kind, id, workspaceId, calendar);
 }
 
 QStringList AccountsStore::workspaceIdsShowingAccount(const QString &kind, const QString &id,
                                                       std::optional<bool> calendar) const
 {
-    return _links().workspaceIdsShowing(kind, id, calendar);
+    return accountLinks().workspaceIdsShowing(kind, id, calendar);
 }
 
 QCoro::Task<> AccountsStore::setAccountShown(QString kind, QString id, QString workspaceId,
                                              bool show, std::optional<bool> calendar)
 {
-    _links();
+    accountLinks();
     // Held by this save as well: the state may go while it writes.
     const std::shared_ptr<WorkspaceAccountLinks> links = _linkRules;
     if (_unsavedHomeLinks.remove(linkKey(kind, id))) {
@@ -124,7 +124,7 @@ QCoro::Task<> AccountsStore::setAccountShown(QString kind, QString id, QString w
         links->planVisibilityChange(kind, id, workspaceId, show, calendar);
     if (!plan)
         co_return;
-    _notify(state_aspects::accounts | StateAspect::Mail);
+    _mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
     SupabaseService *service = _seams.service;
     if (!service)
         co_return;
@@ -137,14 +137,14 @@ QCoro::Task<> AccountsStore::setAccountShown(QString kind, QString id, QString w
         // The links are the server's again (or those before the change).
         self->_reportError(QStringLiteral("saving workspace account link"), saved.error().text,
                            QStringLiteral("app_state_error_account_visibility"));
-        self->_notify(state_aspects::accounts | StateAspect::Mail);
+        self->_mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
         co_return;
     }
     if (show && workspaceId == self->_workspaceId()) {
         co_await self->_refreshAfterVisibilityChange(kind, id);
         co_return;
     }
-    self->_notify(state_aspects::accounts | StateAspect::Mail);
+    self->_mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
 }
 
 QCoro::Task<> AccountsStore::_refreshAfterVisibilityChange(QString kind, QString id)
@@ -165,7 +165,7 @@ QCoro::Task<> AccountsStore::_refreshAfterVisibilityChange(QString kind, QString
         co_await _reloadMeetings();
     }
     if (self)
-        self->_notify(state_aspects::accounts | StateAspect::Mail);
+        self->_mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
 }
 
 void AccountsStore::_addHomeLink(const QString &kind, const QString &id)
@@ -173,14 +173,14 @@ void AccountsStore::_addHomeLink(const QString &kind, const QString &id)
     std::optional<QString> home;
     if (!_workspaceId().isEmpty())
         home = _workspaceId();
-    const qsizetype before = _links().links.size();
-    _links().addHomeLink(kind, id, home);
-    if (_links().links.size() > before)
+    const qsizetype before = accountLinks().links.size();
+    accountLinks().addHomeLink(kind, id, home);
+    if (accountLinks().links.size() > before)
         _unsavedHomeLinks.insert(linkKey(kind, id));
 }
 
 void AccountsStore::_removeAccountLinksInMemory(const QString &kind, const QString &id)
 {
-    _links().removeAccount(kind, id);
+    accountLinks().removeAccount(kind, id);
     _unsavedHomeLinks.remove(linkKey(kind, id));
 }

@@ -27,7 +27,7 @@ struct EmailAccountOptions
 // through the server, and mails become notes and tasks on the board. The accounts store holds
 // the lists, loads them and answers which workspace shows a mailbox. Notes Mail (with Accounts
 // when a mailbox changes), and says so at once to the accounts store, whose screens hear of it
-// with its own changes.
+// with its own changes; what the accounts store itself does to the mail is noted here too.
 class MailStore : public StateStore
 {
     Q_OBJECT

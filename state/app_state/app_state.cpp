@@ -56,20 +56,20 @@ AppState::AppState(AppStateOptions options, QObject *parent)
 {
     // Screens that show everything still hear of a new error through the state.
     StateStore::subscribe(*_messages, this, StateAspect::Messages,
-                          [this] { _notify(StateAspect::Messages); });
+                          [this] { notify(StateAspect::Messages); });
     connect(_settingsStore, &StateStore::changed, this, [this](StateAspects aspects) {
         const StateAspects passed = aspects & kPassedOn;
         if (passed & StateAspect::Capacity)
             _board->invalidateNodeDerived();
         if (passed)
-            _notify(passed);
+            notify(passed);
     });
     WorkspacesHost &workspacesHost = *_hosts;
     _workspacesStore = std::make_unique<WorkspacesStore>(
         options.service, options.preferences, *_messages, *_settingsStore, _scope, workspacesHost);
     // Whole-state listeners still hear of the workspaces and the working day through the state.
     connect(_workspacesStore.get(), &StateStore::changed, this,
-            [this](StateAspects aspects) { _notify(aspects); });
+            [this](StateAspects aspects) { notify(aspects); });
     _initSession();
     _initBoard();
     _initAccounts();
@@ -77,7 +77,7 @@ AppState::AppState(AppStateOptions options, QObject *parent)
     _initOfflineSync();
     _initNotes();
     _initSupabaseAuth();
-    _accounts->_initDeepLinks();
+    _accounts->initDeepLinks();
 }
 
 MailStore &AppState::mail() const
@@ -106,7 +106,7 @@ void AppState::_initBoard()
         _filters.get(), _history.get(), _relations.get(), _projects.get(), _completion.get()};
     for (StateStore *store : parts)
         connect(store, &StateStore::changed, this,
-                [this](StateAspects aspects) { _notify(aspects); });
+                [this](StateAspects aspects) { notify(aspects); });
     _board =
         std::make_unique<BoardStore>(BoardSeams{.service = _options.service,
                                                 .nodeStore = _options.nodeStore,
@@ -116,7 +116,7 @@ void AppState::_initBoard()
                                      *_completion, *_messages, *_settingsStore, timers);
     // Screens that show everything still hear of the board through the state.
     connect(_board.get(), &StateStore::changed, this,
-            [this](StateAspects aspects) { _notify(aspects); });
+            [this](StateAspects aspects) { notify(aspects); });
 }
 
 void AppState::_initSession()
@@ -127,7 +127,7 @@ void AppState::_initSession()
                                        _options.preferences, *_settingsStore, *_messages);
     // Screens that show everything still hear of the profile and the hints through the state.
     connect(_session.get(), &StateStore::changed, this,
-            [this](StateAspects aspects) { _notify(aspects); });
+            [this](StateAspects aspects) { notify(aspects); });
 }
 
 void AppState::_initAccounts()
@@ -144,7 +144,7 @@ void AppState::_initAccounts()
     // Meetings count against the day: the capacity shown here follows them.
     connect(_accounts.get(), &StateStore::changed, this, [this](StateAspects aspects) {
         if (aspects & state_aspects::accounts)
-            _notify(StateAspect::Capacity);
+            notify(StateAspect::Capacity);
     });
 }
 
@@ -155,8 +155,8 @@ void AppState::_initNotes()
                                           *_settingsStore, *_messages);
     // The board shows the folders and the uploads under way.
     connect(_notes.get(), &StateStore::changed, this,
-            [this](StateAspects aspects) { _notify(aspects); });
-    _notes->_loadCustomFolders();
+            [this](StateAspects aspects) { notify(aspects); });
+    _notes->loadCustomFolders();
     ExportHost &exportHost = *_hosts;
     _exporter = std::make_unique<ExportStore>(_scope, exportHost, _options.service,
                                               _options.nodeStore, *_notes);
@@ -175,7 +175,7 @@ void AppState::_initCapacity()
                     : std::make_unique<CapacityStore>(capacityParts, capacityHost, sources);
     // Whole-state listeners still hear of the capacity and the velocity through the state.
     connect(_capacity.get(), &StateStore::changed, this,
-            [this](StateAspects aspects) { _notify(aspects); });
+            [this](StateAspects aspects) { notify(aspects); });
 }
 
 AppState::~AppState()
@@ -183,14 +183,14 @@ AppState::~AppState()
     dispose();
 }
 
-void AppState::_reportError(const QString &context, const QString &error,
-                            const std::optional<QString> &userKey)
+void AppState::reportError(const QString &context, const QString &error,
+                           const std::optional<QString> &userKey)
 {
     _messages->reportError(lcState(), context, error, userKey);
 }
 
-void AppState::_reportError(const QString &context, const std::exception &error,
-                            const std::optional<QString> &userKey)
+void AppState::reportError(const QString &context, const std::exception &error,
+                           const std::optional<QString> &userKey)
 {
     _messages->reportError(lcState(), context, error, userKey);
 }
@@ -236,7 +236,7 @@ QString AppState::_signedInUserId() const
     return {};
 }
 
-Preferences *AppState::_prefsOrNull() const
+Preferences *AppState::prefsOrNull() const
 {
     return _options.preferences ? _options.preferences : app_main::sharedPrefsOrNull();
 }

@@ -104,19 +104,17 @@ public:
     NodeFileService *files() const { return _options.files; }
 
     // The state's own reports, logged under its category.
-    void _reportError(const QString &context, const QString &error,
-                      const std::optional<QString> &userKey = std::nullopt);
-    void _reportError(const QString &context, const std::exception &error,
-                      const std::optional<QString> &userKey = std::nullopt);
-    void _lastError(const std::optional<QString> &value);
-    void _showInfo(const QString &text);
+    void reportError(const QString &context, const QString &error,
+                     const std::optional<QString> &userKey = std::nullopt);
+    void reportError(const QString &context, const std::exception &error,
+                     const std::optional<QString> &userKey = std::nullopt);
 
     // --- Staged load (app_state_load.cpp, app_state_session.cpp, app_state_workspaces.cpp) ---
     bool isLoading() const override { return _isLoading; }
     bool isLoadingUserData() const { return _isLoadingUserData; }
     // Loads the signed-in user's data for the active (or the chosen) workspace in stages; a
     // silent load keeps the shown message and does not notify at its start and end.
-    QCoro::Task<> _loadUserData(bool silent = false);
+    QCoro::Task<> loadUserData(bool silent = false);
     // Clears what belongs to the old workspace and loads the new one's.
     QCoro::Task<> switchWorkspace(QString id) override;
 
@@ -124,17 +122,17 @@ public:
     bool isReloadingNodes() const { return _isReloadingNodes; }
     const std::optional<QDateTime> &lastResumeReloadAt() const { return _lastResumeReloadAt; }
     void handlePermanentSyncFailure(const QString &kind, const QString &error);
-    static QString _errorKeyForSyncKind(const QString &kind);
-    void _showSyncedConfirmation(int count);
-    void _recoverFromFailedNodeWrite(const QString &context, const QString &error,
-                                     const QString &key);
+    static QString errorKeyForSyncKind(const QString &kind);
+    void showSyncedConfirmation(int count);
+    void recoverFromFailedNodeWrite(const QString &context, const QString &error,
+                                    const QString &key);
     // Answers the failure of the read (nothing changes then); a result read for a workspace or
     // session that is no longer current is dropped.
-    QCoro::Task<Result<void>> _reloadNodesFromServer() override;
+    QCoro::Task<Result<void>> reloadNodesFromServer() override;
     void didChangeAppLifecycleState(AppLifecycleState state);
 
     // The given preferences or the shared ones.
-    Preferences *_prefsOrNull() const;
+    Preferences *prefsOrNull() const;
 
     // Ends the state's work: no notification, link or timer reaches it afterwards.
     void dispose();
@@ -149,6 +147,10 @@ signals:
 private:
     // Everything of the signed-in user leaves memory (sign-out, account deletion).
     void _clearLocalData();
+
+    // Shown through the messages: the failure's key, a notice.
+    void _lastError(const std::optional<QString> &value);
+    void _showInfo(const QString &text);
 
     friend class AppStateHosts;
 

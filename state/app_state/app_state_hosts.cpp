@@ -51,7 +51,7 @@ QCoro::Task<bool> AppStateHosts::addNodeFromAccount(Node node)
 
 Preferences *AppStateHosts::boardPreferences() const
 {
-    return _state._prefsOrNull();
+    return _state.prefsOrNull();
 }
 
 QString AppStateHosts::commentAuthorName() const
@@ -67,18 +67,18 @@ void AppStateHosts::raiseBoardHint(const QString &hintId)
 
 void AppStateHosts::boardNodesRemoved(const QSet<QString> &ids)
 {
-    _state.accounts()._forgetNodeLinks(ids);
+    _state.accounts().forgetNodeLinks(ids);
 }
 
 void AppStateHosts::boardWriteFailed(const QString &context, const QString &error,
                                      const QString &key)
 {
-    _state._recoverFromFailedNodeWrite(context, error, key);
+    _state.recoverFromFailedNodeWrite(context, error, key);
 }
 
 QCoro::Task<Result<void>> AppStateHosts::reloadNodes()
 {
-    return _state._reloadNodesFromServer();
+    return _state.reloadNodesFromServer();
 }
 
 NodeFileService *AppStateHosts::noteFiles() const
@@ -103,7 +103,7 @@ void AppStateHosts::takeOutNode(const QString &id)
     QList<NodePtr> items = board.nodes().items();
     items.removeIf([&id](const NodePtr &node) { return node->id == id; });
     board.setNodes(NodeList(items));
-    board._notify(state_aspects::board);
+    board.notify(state_aspects::board);
 }
 
 QCoro::Task<Result<void>> AppStateHosts::deleteNodeRow(QString id)
@@ -134,9 +134,9 @@ QCoro::Task<> AppStateHosts::switchWorkspace(QString id)
 QCoro::Task<> AppStateHosts::workspaceRemoved()
 {
     QPointer<AppState> self(&_state);
-    co_await _state.accounts()._reloadAccountsAndLinks(_state.session().sessionUserId());
+    co_await _state.accounts().reloadAccountsAndLinks(_state.session().sessionUserId());
     if (self)
-        self->_notify(state_aspects::all);
+        self->notify(state_aspects::all);
 }
 
 void AppStateHosts::workWindowChanged()
@@ -176,7 +176,7 @@ bool AppStateHosts::sessionLoading() const
 
 QCoro::Task<> AppStateHosts::reloadUserDataSilently()
 {
-    return _state._loadUserData(true);
+    return _state.loadUserData(true);
 }
 
 void AppStateHosts::clearDeletedAccount()

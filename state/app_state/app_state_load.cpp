@@ -42,10 +42,10 @@ void AppState::_endLoad(int epoch, bool silent)
     _isLoadingUserData = false;
     _isLoading = false;
     if (!silent)
-        _notify(state_aspects::all);
+        notify(state_aspects::all);
 }
 
-QCoro::Task<> AppState::_loadUserData(bool silent)
+QCoro::Task<> AppState::loadUserData(bool silent)
 {
     if (_isLoadingUserData)
         co_return;
@@ -63,9 +63,9 @@ QCoro::Task<> AppState::_loadUserData(bool silent)
     }
     if (!silent) {
         _lastError(std::nullopt);
-        _notify(state_aspects::all);
+        notify(state_aspects::all);
     }
-    _session->_setProfileEmail(user->email);
+    _session->setProfileEmail(user->email);
     QPointer<AppState> self(this);
     // The backend answers failures as values; what still throws is a record reader refusing a
     // malformed row, and a load that meets one ends here, reported once.
@@ -73,7 +73,7 @@ QCoro::Task<> AppState::_loadUserData(bool silent)
         co_await _loadStages(epoch, *user);
     } catch (const std::exception &error) {
         if (self && !self->_isDisposed)
-            self->_reportError(QStringLiteral("loading Supabase user data"), error);
+            self->reportError(QStringLiteral("loading Supabase user data"), error);
     }
     if (self)
         self->_endLoad(epoch, silent);
@@ -94,7 +94,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
     if (!workspaceReady) {
         _isLoadingUserData = false;
         _isLoading = false;
-        _notify(state_aspects::all);
+        notify(state_aspects::all);
         co_return;
     }
     // Every later check also asks whether this is still the active workspace.
@@ -138,7 +138,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
         co_return;
 
     _isLoading = false;
-    _notify(state_aspects::all);
+    notify(state_aspects::all);
     emit loadStage(QStringLiteral("board complete"));
 
     emit loadStage(QStringLiteral("comments"));
@@ -154,7 +154,7 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
     if (!self || !goesOn)
         co_return;
 
-    capacity()._loadVelocityHistory(epoch);
+    capacity().loadVelocityHistory(epoch);
     accounts.syncMail();
 }
 
@@ -165,13 +165,13 @@ QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJs
     const bool foldersBelongHere = personal && *personal == loadingWorkspaceId;
     const PreferenceRowOutcome outcome =
         PreferenceRowApplier::apply(row, metadata, settings().values(), foldersBelongHere);
-    _session->_setLoadedProfile(outcome.displayName, outcome.avatarPath);
+    _session->setLoadedProfile(outcome.displayName, outcome.avatarPath);
     if (!row) {
         if (outcome.avatarPath)
-            _session->_loadAvatarSignedUrl(epoch);
+            _session->loadAvatarSignedUrl(epoch);
         co_return;
     }
-    _session->_loadAvatarSignedUrl(epoch);
+    _session->loadAvatarSignedUrl(epoch);
 
     settings().adoptLoadedValues(outcome.settings, outcome.fontNamed);
     QPointer<AppState> self(this);
@@ -182,15 +182,15 @@ QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJs
         if (!self)
             co_return;
         if (!written)
-            _reportError(QStringLiteral("writing signup language"), written.error().text);
+            reportError(QStringLiteral("writing signup language"), written.error().text);
     }
     if (outcome.noteFolders)
-        _notes->_setCustomFolders(*outcome.noteFolders);
+        _notes->setCustomFolders(*outcome.noteFolders);
     if (!outcome.groupTitles.isEmpty())
         projects().mergeGroupTitles(outcome.groupTitles);
-    settings()._recalculateTheme();
+    settings().recalculateTheme();
 
-    Preferences *prefs = _prefsOrNull();
+    Preferences *prefs = prefsOrNull();
     if (!prefs)
         co_return;
     setting_table::writeLocalMirror(settings().values(), *prefs);

@@ -20,8 +20,8 @@ void AppState::_initSupabaseAuth()
         return;
     const std::optional<AuthSession> session = service->client().currentSession();
     if (session) {
-        _session->_setSessionUserId(session->user.id);
-        _loadUserData();
+        _session->setSessionUserId(session->user.id);
+        loadUserData();
     }
     _authSubscription =
         service->client().listen(this, [this](const AuthState &state) { _onAuthState(state); });
@@ -32,7 +32,7 @@ void AppState::_onAuthState(const AuthState &state)
     if (_isDisposed || state.event == AuthState::Event::Error)
         return;
     if (!state.session) {
-        _session->_setSessionUserId({});
+        _session->setSessionUserId({});
         _clearLocalData();
         return;
     }
@@ -42,29 +42,29 @@ void AppState::_onAuthState(const AuthState &state)
         state.session->user.id == _session->sessionUserId()) {
         // The same user with new facts (a guest's confirmed address, new metadata): what shows
         // the account follows, nothing is loaded again.
-        _session->_notify(StateAspect::Session);
+        _session->notify(StateAspect::Session);
         return;
     }
-    _session->_setSessionUserId(state.session->user.id);
-    _loadUserData();
+    _session->setSessionUserId(state.session->user.id);
+    loadUserData();
 }
 
 void AppState::_clearLocalData()
 {
     _scope.advance();
-    _session->_setSessionUserId({});
+    _session->setSessionUserId({});
     _isLoadingUserData = false;
     _isLoading = false;
     settings().setPreferencesRowUser({});
 
     board().clearWorkspaceData(true);
-    _capacity->_clearCapacityAndMeetings();
-    _capacity->_clearSignedOutExtras();
-    _accounts->_clearSignedOut();
+    _capacity->clearCapacityAndMeetings();
+    _capacity->clearSignedOutExtras();
+    _accounts->clearSignedOut();
 
-    _notes->_resetFolders();
-    _workspacesStore->_setWorkspaceId({});
-    _session->_clearSignedOut();
+    _notes->resetFolders();
+    _workspacesStore->setWorkspaceId({});
+    _session->clearSignedOut();
     _lastError(std::nullopt);
-    _notify(state_aspects::all);
+    notify(state_aspects::all);
 }

@@ -34,11 +34,11 @@ void AppState::_initOfflineSync()
                 handlePermanentSyncFailure(kind, failure.text);
             });
     connect(sync, &SyncCoordinator::drained, this,
-            [this](int count) { _showSyncedConfirmation(count); });
+            [this](int count) { showSyncedConfirmation(count); });
     sync->start();
 }
 
-QString AppState::_errorKeyForSyncKind(const QString &kind)
+QString AppState::errorKeyForSyncKind(const QString &kind)
 {
     static const QHash<QString, QString> keys{
         {QStringLiteral("upsertNode"), QStringLiteral("app_state_error_update_item")},
@@ -56,25 +56,25 @@ QString AppState::_errorKeyForSyncKind(const QString &kind)
 
 void AppState::handlePermanentSyncFailure(const QString &kind, const QString &error)
 {
-    const QString key = _errorKeyForSyncKind(kind);
+    const QString key = errorKeyForSyncKind(kind);
     const QString context = QStringLiteral("queued ") + kind;
     if (isNodeWriteKind(kind))
-        _recoverFromFailedNodeWrite(context, error, key);
+        recoverFromFailedNodeWrite(context, error, key);
     else
-        _reportError(context, error, key);
+        reportError(context, error, key);
 }
 
-void AppState::_showSyncedConfirmation(int count)
+void AppState::showSyncedConfirmation(int count)
 {
     const AppTranslations::Args args{{QStringLiteral("count"), count}};
     _showInfo(
         AppTranslations::t(QStringLiteral("sync_queue_drained"), settings().isGerman(), args));
 }
 
-void AppState::_recoverFromFailedNodeWrite(const QString &context, const QString &error,
-                                           const QString &key)
+void AppState::recoverFromFailedNodeWrite(const QString &context, const QString &error,
+                                          const QString &key)
 {
-    _reportError(context, error, key);
+    reportError(context, error, key);
     if (_isReloadingNodes || workspaces().workspaceId().isEmpty())
         return;
     _isReloadingNodes = true;
@@ -85,22 +85,22 @@ void AppState::_recoverFromFailedNodeWrite(const QString &context, const QString
 QCoro::Task<> AppState::_reloadAfterFailedWrite()
 {
     QPointer<AppState> self(this);
-    const Result<void> reloaded = co_await _reloadNodesFromServer();
+    const Result<void> reloaded = co_await reloadNodesFromServer();
     if (!self)
         co_return;
     if (!reloaded)
-        _reportError(QStringLiteral("reloading nodes after a failed write"), reloaded.error().text);
+        reportError(QStringLiteral("reloading nodes after a failed write"), reloaded.error().text);
     _isReloadingNodes = false;
 }
 
-QCoro::Task<Result<void>> AppState::_reloadNodesFromServer()
+QCoro::Task<Result<void>> AppState::reloadNodesFromServer()
 {
     QPointer<AppState> self(this);
     const quint64 generation = board().nodeGeneration();
     Result<void> outcome = co_await board().reloadNodes();
     // Whole-state listeners hear of a reload that installed nodes.
     if (self && self->board().nodeGeneration() != generation)
-        self->_notify(StateAspect::Sync);
+        self->notify(StateAspect::Sync);
     co_return outcome;
 }
 
@@ -119,7 +119,7 @@ void AppState::didChangeAppLifecycleState(AppLifecycleState state)
 QCoro::Task<> AppState::_reloadOnResume()
 {
     QPointer<AppState> self(this);
-    const Result<void> reloaded = co_await _reloadNodesFromServer();
+    const Result<void> reloaded = co_await reloadNodesFromServer();
     if (self && !reloaded)
-        self->_reportError(QStringLiteral("refreshing nodes on resume"), reloaded.error().text);
+        self->reportError(QStringLiteral("refreshing nodes on resume"), reloaded.error().text);
 }

@@ -21,29 +21,29 @@ QCoro::Task<> AppState::switchWorkspace(QString id)
     _scope.advance();
     _isLoadingUserData = false;
     const int epoch = _scope.epoch();
-    spaces._setSwitching(true);
+    spaces.setSwitching(true);
     _isLoading = true;
     _clearWorkspaceScopedState();
-    spaces._setWorkspaceId(id);
-    _notify(state_aspects::all);
+    spaces.setWorkspaceId(id);
+    notify(state_aspects::all);
     QPointer<AppState> self(this);
-    co_await spaces._storeActiveWorkspaceId();
+    co_await spaces.storeActiveWorkspaceId();
     if (!self)
         co_return;
-    co_await self->_loadUserData(true);
+    co_await self->loadUserData(true);
     if (!self)
         co_return;
-    self->_workspacesStore->_setSwitching(false);
+    self->_workspacesStore->setSwitching(false);
     // A sign-out (and a newer load) may own the flag by now.
     if (self->_scope.epoch() == epoch)
         self->_isLoading = false;
-    self->_notify(state_aspects::all);
+    self->notify(state_aspects::all);
 }
 
 void AppState::_clearWorkspaceScopedState()
 {
     board().clearWorkspaceData(false);
-    _capacity->_clearCapacityAndMeetings();
-    _accounts->_clearWorkspaceData();
-    _notes->_resetFolders();
+    _capacity->clearCapacityAndMeetings();
+    _accounts->clearWorkspaceData();
+    _notes->resetFolders();
 }

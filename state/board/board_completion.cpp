@@ -74,7 +74,7 @@ CompletionStore::~CompletionStore() = default;
 void CompletionStore::_noteChange(StateAspects aspects)
 {
     emit noted(aspects);
-    _notify(aspects);
+    notify(aspects);
 }
 
 QCoro::Task<> CompletionStore::_writePendingEdit(QString nodeId)

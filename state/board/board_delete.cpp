@@ -75,7 +75,7 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
         _invalidateAncestorAggregates(items, deleted->parentId);
     setNodes(NodeList(items));
     _forgetRemovedNodes(removed);
-    _notify(state_aspects::board);
+    notify(state_aspects::board);
 
     if (_unsavedWithoutWorkspace(_seams.nodeStore != nullptr))
         co_return;
@@ -116,7 +116,7 @@ bool BoardStore::_unsavedWithoutWorkspace(bool canWrite)
     if (!_workspaceId().isEmpty() && canWrite)
         return false;
     _messages.setLastError(QStringLiteral("app_state_no_workspace_not_saved"));
-    _notify(state_aspects::board);
+    notify(state_aspects::board);
     return true;
 }
 

@@ -25,7 +25,7 @@ QCoro::Task<> BoardStore::setLastCreateMode(QString mode)
     if (mode == lastCreateMode())
         co_return;
     _lastCreateMode = mode;
-    _notify(StateAspect::Features);
+    notify(StateAspect::Features);
     if (Preferences *prefs = _prefsOrNull())
         prefs->setString(kCreateModeKey, mode);
 }

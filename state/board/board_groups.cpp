@@ -49,7 +49,7 @@ void ProjectsStore::setGroupTitle(const QString &groupId, const QString &title)
     _groupTitles = titles;
     _saveGroupTitleToPrefs(groupId, title);
     _noteChange(StateAspect::Groups);
-    _board->_settings._saveThemePreferences();
+    _board->_settings.saveThemePreferences();
 }
 
 void ProjectsStore::_loadGroupTitles()

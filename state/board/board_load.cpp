@@ -146,6 +146,6 @@ QCoro::Task<Result<void>> BoardStore::reloadNodes()
     _installNodes(node_reload_merge::merge(
                       _nodeList, NodeList::fromNodes(std::move(loaded).value()), recording.ids()),
                   workspaceId);
-    _notify(state_aspects::board);
+    notify(state_aspects::board);
     co_return outcome;
 }

@@ -40,7 +40,7 @@ void BoardStore::_initNodeWrites(SyncTimers &timers)
     _spotlightTimer->setInterval(spotlightMs);
     connect(_spotlightTimer, &QTimer::timeout, this, [this] {
         _spotlightNodeId.reset();
-        _notify(StateAspect::Selection);
+        notify(StateAspect::Selection);
     });
 }
 
@@ -70,11 +70,11 @@ QCoro::Task<Result<void>> BoardStore::addNodeSaved(Node node, AddNodeOptions opt
         spotlight(*stored);
     _host.raiseBoardHint(stored->parentId ? QStringLiteral("hint_new_subtask")
                                           : QStringLiteral("hint_first_task"));
-    _notify(state_aspects::board);
+    notify(state_aspects::board);
 
     if (_workspaceId().isEmpty()) {
         _messages.setLastError(QStringLiteral("app_state_no_workspace_not_saved"));
-        _notify(state_aspects::board);
+        notify(state_aspects::board);
         co_return Result<void>();
     }
     // A new node belongs to the board it was added to, whichever workspace it names.
@@ -117,7 +117,7 @@ void BoardStore::updateNode(const Node &node)
     _invalidateAncestorAggregates(items, stored->parentId);
     // The setter points selection and zoom at the new records.
     setNodes(NodeList(items));
-    _notify(state_aspects::board);
+    notify(state_aspects::board);
     _nodeUpsertTimers->schedule(stored->id, stored);
 }
 
@@ -166,7 +166,7 @@ void BoardStore::selectNode(const NodePtr &node)
         _spotlightTimer->stop();
         _spotlightNodeId.reset();
     }
-    _notify(StateAspect::Selection);
+    notify(StateAspect::Selection);
 }
 
 void BoardStore::zoomNode(const NodePtr &node)
@@ -174,7 +174,7 @@ void BoardStore::zoomNode(const NodePtr &node)
     _zoomedNode = node;
     if (node)
         _selectedNode.reset();
-    _notify(StateAspect::Selection);
+    notify(StateAspect::Selection);
 }
 
 void BoardStore::spotlight(const Node &node)

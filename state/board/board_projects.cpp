@@ -34,7 +34,7 @@ ProjectsStore::~ProjectsStore() = default;
 void ProjectsStore::_noteChange(StateAspects aspects)
 {
     emit noted(aspects);
-    _notify(aspects);
+    notify(aspects);
 }
 
 QCoro::Task<> ProjectsStore::addProject(Project project)

@@ -35,7 +35,7 @@ RelationsStore::~RelationsStore() = default;
 void RelationsStore::_noteChange(StateAspects aspects)
 {
     emit noted(aspects);
-    _notify(aspects);
+    notify(aspects);
 }
 
 QList<Edge> RelationsStore::getEdgesForNode(const QString &nodeId) const

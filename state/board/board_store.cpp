@@ -30,19 +30,19 @@ BoardStore::BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host
     // screens hear of its filters with its nodes.
     connect(&filters, &FiltersStore::rootFiltersChanged, this, [this] { invalidateRanking(); });
     connect(&filters, &FiltersStore::filtersChanged, this,
-            [this] { _notify(StateAspect::Filters); });
+            [this] { notify(StateAspect::Filters); });
     history._board = this;
     connect(&history, &HistoryStore::historyChanged, this,
-            [this] { _notify(StateAspect::History); });
+            [this] { notify(StateAspect::History); });
     relations._board = this;
     connect(&relations, &RelationsStore::noted, this,
-            [this](StateAspects aspects) { _notify(aspects); });
+            [this](StateAspects aspects) { notify(aspects); });
     projects._board = this;
     connect(&projects, &ProjectsStore::noted, this,
-            [this](StateAspects aspects) { _notify(aspects); });
+            [this](StateAspects aspects) { notify(aspects); });
     completion._board = this;
     connect(&completion, &CompletionStore::noted, this,
-            [this](StateAspects aspects) { _notify(aspects); });
+            [this](StateAspects aspects) { notify(aspects); });
     _initNodeWrites(timers);
     projects._loadProjects();
     projects._loadGroupTitles();

@@ -27,7 +27,7 @@ void FiltersStore::_noteChange(bool ranking)
     if (ranking)
         emit rootFiltersChanged();
     emit filtersChanged();
-    _notify(StateAspect::Filters);
+    notify(StateAspect::Filters);
 }
 
 void FiltersStore::setFacetFilter(const QString &facet)

@@ -66,7 +66,7 @@ void HistoryStore::_noteChange(bool couldUndo, bool couldRedo)
     // (a completion notes the board's) would leave them as they were.
     if (couldUndo != canUndo() || couldRedo != canRedo()) {
         emit historyChanged();
-        _notify(StateAspect::History);
+        notify(StateAspect::History);
     }
 }
 
@@ -79,9 +79,9 @@ void HistoryStore::_restore(const BoardSnapshot &restored, const BoardSnapshot &
     board._relations._edges = restored.edges;
     board._selectedNode = selected ? board._nodeList.find(selected->id) : nullptr;
     board._zoomedNode = zoomed ? board._nodeList.find(zoomed->id) : nullptr;
-    board._notify(state_aspects::board);
+    board.notify(state_aspects::board);
     emit historyChanged();
-    _notify(StateAspect::History);
+    notify(StateAspect::History);
     _syncSnapshotDiff(restored.edges, restored.nodes, replaced.edges, replaced.nodes);
 }
 

@@ -154,7 +154,7 @@ QSet<QString> CapacityStore::_computeTodayFittingNodeIds(int minutes) const
     return CapacityMath::fitGreedily(candidates, minutes);
 }
 
-void CapacityStore::_invalidateFitting()
+void CapacityStore::invalidateFitting()
 {
     _fitting.reset();
 }
@@ -174,13 +174,13 @@ void CapacityStore::toggleTodayCapacityOutline()
     if (!capacityOutlineEnabled())
         return;
     _capacityOutlineShown = !_capacityOutlineShown;
-    _notify(StateAspect::Capacity);
+    notify(StateAspect::Capacity);
 }
 
 void CapacityStore::setShowTodayCapacityOutline(bool on)
 {
     if (!on)
         _capacityOutlineShown = false;
-    _notify(StateAspect::Capacity);
+    notify(StateAspect::Capacity);
     _settings.setCapacityOutlineEnabled(on);
 }

@@ -69,7 +69,7 @@ public:
     int todayFittingTasksCount() const { return int(todayFittingNodeIds().size()); }
     // Only while the outline is shown.
     bool isNodeFittingToday(const QString &nodeId) const;
-    void _invalidateFitting();
+    void invalidateFitting();
     // How often the fitting set was computed; for tests and measurements.
     quint64 fittingComputations() const { return _fittingComputations; }
     // The setting allows the outline; it is shown only after the user asks for it.
@@ -103,10 +103,10 @@ public:
     // --- What the staged load, a workspace switch and sign-out put in and take out ----------
     // Completions of the last 91 days and the stored capacity of past days; writes the
     // capacity of past work days not stored yet.
-    QCoro::Task<> _loadVelocityHistory(int epoch);
-    void _clearCapacityAndMeetings();
+    QCoro::Task<> loadVelocityHistory(int epoch);
+    void clearCapacityAndMeetings();
     // Sign-out only: the cached velocity switch and the outline.
-    void _clearSignedOutExtras();
+    void clearSignedOutExtras();
 
 protected:
     // Meeting sources of the connections: the Microsoft 365 and Google meetings of the

@@ -89,7 +89,7 @@ VelocityStore *CapacityStore::_velocityStore() const
     return _ownVelocityStore.get();
 }
 
-QCoro::Task<> CapacityStore::_loadVelocityHistory(int epoch)
+QCoro::Task<> CapacityStore::loadVelocityHistory(int epoch)
 {
     VelocityStore *store = _velocityStore();
     if (_workspaces.workspaceId().isEmpty() || !store)
@@ -114,8 +114,8 @@ QCoro::Task<> CapacityStore::_loadVelocityHistory(int epoch)
         _workdayCapacity = capacity.value();
     _throughputCache.reset();
     _throughputKey.reset();
-    _invalidateFitting();
-    _notify(StateAspect::Velocity | StateAspect::Capacity);
+    invalidateFitting();
+    notify(StateAspect::Velocity | StateAspect::Capacity);
     // Without the stored days every day would look missing.
     if (!capacity)
         co_return;
@@ -194,8 +194,8 @@ void CapacityStore::setThroughputEnabled(bool on)
     if (on == throughputEnabled())
         return;
     _throughputEnabled = on;
-    _invalidateFitting();
-    _notify(StateAspect::Velocity | StateAspect::Capacity);
+    invalidateFitting();
+    notify(StateAspect::Velocity | StateAspect::Capacity);
     if (Preferences *prefs = _prefsOrNull())
         prefs->setBool(_scope.userKey(kThroughputEnabledSuffix), on);
 }
@@ -244,15 +244,15 @@ Outlook CapacityStore::outlook() const
     return insights::computeOutlook(items, doable, openMinutes, openTasks, now);
 }
 
-void CapacityStore::_clearCapacityAndMeetings()
+void CapacityStore::clearCapacityAndMeetings()
 {
     _workdayCapacity.clear();
     _throughputCache.reset();
     _throughputKey.reset();
-    _invalidateFitting();
+    invalidateFitting();
 }
 
-void CapacityStore::_clearSignedOutExtras()
+void CapacityStore::clearSignedOutExtras()
 {
     _throughputEnabled.reset();
     _capacityOutlineShown = false;

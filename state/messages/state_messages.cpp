@@ -19,7 +19,7 @@ void StateMessages::reportError(const QLoggingCategory &category, const QString 
     qCDebug(category).noquote() << "Error " + context + ": " + error;
     if (userKey) {
         setLastError(userKey);
-        _notify(StateAspect::Messages);
+        notify(StateAspect::Messages);
     }
 }
 

@@ -33,7 +33,7 @@ QCoro::Task<QString> NotesStore::attachPickedFileToNode(QString parentId, Picked
     // The running count keeps two attachments of one millisecond apart.
     const QString id = client_id::next(QStringLiteral("node-"));
     ++_uploadsRunning;
-    _notify(state_aspects::board | StateAspect::Notes);
+    notify(state_aspects::board | StateAspect::Notes);
     QPointer<NotesStore> self(this);
     const Result<QString> path = co_await files->upload(file, id, workspaceId);
     if (!self)
@@ -41,7 +41,7 @@ QCoro::Task<QString> NotesStore::attachPickedFileToNode(QString parentId, Picked
     if (!path) {
         _reportError(QStringLiteral("uploading node file"), path.error().text);
         --_uploadsRunning;
-        _notify(state_aspects::board | StateAspect::Notes);
+        notify(state_aspects::board | StateAspect::Notes);
         co_return failed;
     }
     if (_scope.workspaceId() != workspaceId) {
@@ -50,7 +50,7 @@ QCoro::Task<QString> NotesStore::attachPickedFileToNode(QString parentId, Picked
         co_await files->remove(stored);
         if (self) {
             --_uploadsRunning;
-            _notify(state_aspects::board | StateAspect::Notes);
+            notify(state_aspects::board | StateAspect::Notes);
         }
         co_return failed;
     }
@@ -76,7 +76,7 @@ QCoro::Task<QString> NotesStore::attachPickedFileToNode(QString parentId, Picked
         result = failed;
     }
     --_uploadsRunning;
-    _notify(state_aspects::board | StateAspect::Notes);
+    notify(state_aspects::board | StateAspect::Notes);
     co_return result;
 }
 
@@ -85,7 +85,7 @@ QCoro::Task<> NotesStore::_dropFailedFileNode(QString id, QString path)
     // Its creation is already the undo step; taking it out again adds none.
     if (_host.heldNodes().contains(id)) {
         _host.takeOutNode(id);
-        _notify(StateAspect::Notes);
+        notify(StateAspect::Notes);
     }
     QPointer<NotesStore> self(this);
     // The row was most likely never written; a refusal here changes nothing.

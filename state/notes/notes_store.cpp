@@ -47,12 +47,12 @@ Preferences *NotesStore::_prefsOrNull() const
     return _preferences ? _preferences : app_main::sharedPrefsOrNull();
 }
 
-void NotesStore::_setCustomFolders(const QStringList &folders)
+void NotesStore::setCustomFolders(const QStringList &folders)
 {
     _customFolders = folders;
 }
 
-void NotesStore::_resetFolders()
+void NotesStore::resetFolders()
 {
     _customFolders = QStringList{kGeneralNotes};
 }
@@ -90,7 +90,7 @@ QList<NodePtr> NotesStore::allNotes() const
     return notes;
 }
 
-void NotesStore::_loadCustomFolders()
+void NotesStore::loadCustomFolders()
 {
     Preferences *prefs = _prefsOrNull();
     if (!prefs)
@@ -104,7 +104,7 @@ void NotesStore::_loadCustomFolders()
         stored = prefs->getStringList(kFolderKey);
     if (stored && !stored->isEmpty()) {
         _customFolders = *stored;
-        _notify(StateAspect::Notes);
+        notify(StateAspect::Notes);
     }
 }
 
@@ -162,7 +162,7 @@ QCoro::Task<> NotesStore::_changeFolders(QStringList folders, FolderChange chang
     if (workspaceId.isEmpty()) {
         // The change stays here and on the device.
         _messages.setLastError(QStringLiteral("app_state_no_workspace_not_saved"));
-        _notify(state_aspects::board | StateAspect::Notes);
+        notify(state_aspects::board | StateAspect::Notes);
     } else {
         Result<void> written;
         QString context, key;
@@ -190,8 +190,8 @@ QCoro::Task<> NotesStore::_changeFolders(QStringList folders, FolderChange chang
         if (!self)
             co_return;
     }
-    _settings._saveThemePreferences();
-    _notify(state_aspects::board | StateAspect::Notes);
+    _settings.saveThemePreferences();
+    notify(state_aspects::board | StateAspect::Notes);
 }
 
 QCoro::Task<> NotesStore::_moveFolderNodes(QString from, QString to)

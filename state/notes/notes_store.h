@@ -51,10 +51,10 @@ public:
     QCoro::Task<> renameNoteFolder(QString currentName, QString newName);
     QCoro::Task<> deleteNoteFolder(QString name);
     // The device's folders of the stored workspace (start-up).
-    void _loadCustomFolders();
+    void loadCustomFolders();
     // Replaces the folders (the preferences row, a switch, sign-out); does not notify.
-    void _setCustomFolders(const QStringList &folders);
-    void _resetFolders();
+    void setCustomFolders(const QStringList &folders);
+    void resetFolders();
     // Starts the staged load's read of the active workspace's areas.
     NotesLoad load();
 

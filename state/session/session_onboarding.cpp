@@ -84,7 +84,7 @@ void SessionStore::_showHint(const QString &hintId)
     QSet<QString> seen = _seenHints;
     seen.insert(hintId);
     _seenHints = seen;
-    _notify(StateAspect::Onboarding);
+    notify(StateAspect::Onboarding);
     _storeOnboardingOnDevice(OnboardingSeenHints);
     _saveOnboardingCloud();
 }
@@ -99,7 +99,7 @@ void SessionStore::dismissHint(const QString &hintId)
         _showHint(*next);
         return;
     }
-    _notify(StateAspect::Onboarding);
+    notify(StateAspect::Onboarding);
 }
 
 void SessionStore::_storeOnboardingOnDevice(int parts)
@@ -269,7 +269,7 @@ QCoro::Task<> SessionStore::_seedExampleBoard()
     _storeOnboardingOnDevice(OnboardingDemoSeeded | OnboardingDemoIds);
     co_await _saveOnboardingCloud();
     if (self)
-        _notify(state_aspects::board | StateAspect::Onboarding);
+        notify(state_aspects::board | StateAspect::Onboarding);
 }
 
 QCoro::Task<> SessionStore::_seedGuestBoard()
@@ -310,7 +310,7 @@ QCoro::Task<> SessionStore::clearDemoBoard()
             co_return;
     }
     _onboardingDemoNodeIds.clear();
-    _notify(state_aspects::board | StateAspect::Onboarding);
+    notify(state_aspects::board | StateAspect::Onboarding);
     _storeOnboardingOnDevice(OnboardingDemoIds);
     co_await _saveOnboardingCloud();
 }
@@ -318,7 +318,7 @@ QCoro::Task<> SessionStore::clearDemoBoard()
 QCoro::Task<> SessionStore::keepDemoBoard()
 {
     _onboardingDemoNodeIds.clear();
-    _notify(state_aspects::board | StateAspect::Onboarding);
+    notify(state_aspects::board | StateAspect::Onboarding);
     _storeOnboardingOnDevice(OnboardingDemoIds);
     co_await _saveOnboardingCloud();
 }

@@ -63,7 +63,7 @@ QCoro::Task<Result<void>> SessionStore::updateProfile(std::optional<QString> ema
     _displayName = name;
     if (email && !email->isEmpty())
         _profileEmail = *email;
-    _notify(StateAspect::Session);
+    notify(StateAspect::Session);
     co_return Result<void>();
 }
 
@@ -115,7 +115,7 @@ QCoro::Task<Result<void>> SessionStore::uploadAvatarImage(QByteArray bytes, QStr
                 failure = row.error();
             }
         }
-        _notify(StateAspect::Session);
+        notify(StateAspect::Session);
     }
     if (!failure)
         co_return Result<void>();
@@ -140,7 +140,7 @@ QCoro::Task<Result<void>> SessionStore::removeAvatarImage()
     }
     _avatarPath.reset();
     _avatarUrl.reset();
-    _notify(StateAspect::Session);
+    notify(StateAspect::Session);
     co_return Result<void>();
 }
 
@@ -180,11 +180,11 @@ QCoro::Task<Result<void>> SessionStore::deleteAccount()
                 prefs->remove(key);
         }
     }
-    _notify(state_aspects::all);
+    notify(state_aspects::all);
     co_return Result<void>();
 }
 
-QCoro::Task<> SessionStore::_loadAvatarSignedUrl(int epoch)
+QCoro::Task<> SessionStore::loadAvatarSignedUrl(int epoch)
 {
     if (!_avatarPath || _avatarPath->isEmpty())
         co_return;
@@ -194,5 +194,5 @@ QCoro::Task<> SessionStore::_loadAvatarSignedUrl(int epoch)
     if (!self || _scope.epoch() != epoch)
         co_return;
     _avatarUrl = address.valueOr(std::nullopt);
-    _notify(StateAspect::Session);
+    notify(StateAspect::Session);
 }

@@ -42,8 +42,8 @@ QString SessionStore::_userKey(const QString &suffix) const
     return _scope.userPrefix() + suffix;
 }
 
-void SessionStore::_setLoadedProfile(const std::optional<QString> &displayName,
-                                     const std::optional<QString> &avatarPath)
+void SessionStore::setLoadedProfile(const std::optional<QString> &displayName,
+                                    const std::optional<QString> &avatarPath)
 {
     if (displayName)
         _displayName = *displayName;
@@ -51,7 +51,7 @@ void SessionStore::_setLoadedProfile(const std::optional<QString> &displayName,
         _avatarPath = avatarPath;
 }
 
-void SessionStore::_clearSignedOut()
+void SessionStore::clearSignedOut()
 {
     _displayName.clear();
     _profileEmail.clear();

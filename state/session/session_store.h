@@ -43,19 +43,19 @@ public:
     const std::optional<QString> &avatarPath() const { return _avatarPath; }
     const std::optional<QString> &avatarUrl() const { return _avatarUrl; }
     // What the sign-in listener and the load put in; they do not notify.
-    void _setSessionUserId(const QString &id) { _sessionUserId = id; }
-    void _setProfileEmail(const QString &email) { _profileEmail = email; }
+    void setSessionUserId(const QString &id) { _sessionUserId = id; }
+    void setProfileEmail(const QString &email) { _profileEmail = email; }
     // The preferences row's name and picture path, where it has them.
-    void _setLoadedProfile(const std::optional<QString> &displayName,
-                           const std::optional<QString> &avatarPath);
+    void setLoadedProfile(const std::optional<QString> &displayName,
+                          const std::optional<QString> &avatarPath);
     // The signed address of the stored picture (pictures and tests); notifies.
-    void _setAvatarUrl(const std::optional<QString> &url)
+    void setAvatarUrl(const std::optional<QString> &url)
     {
         _avatarUrl = url;
-        _notify(StateAspect::Session);
+        notify(StateAspect::Session);
     }
     // The profile and the onboarding of the user leave memory (sign-out); does not notify.
-    void _clearSignedOut();
+    void clearSignedOut();
 
     // --- Account and profile (session_profile.cpp) -------------------------------------------
     // The typed new address at once, else the session's.
@@ -74,7 +74,7 @@ public:
     // A backend failure changes nothing here; afterwards no key of the user stays on the device.
     QCoro::Task<Result<void>> deleteAccount();
     // Signs the stored picture's address; dropped when a load of another epoch began meanwhile.
-    QCoro::Task<> _loadAvatarSignedUrl(int epoch);
+    QCoro::Task<> loadAvatarSignedUrl(int epoch);
 
     // --- Onboarding hints and the example board (session_onboarding.cpp) ---------------------
     const std::optional<QString> &activeHint() const { return _activeHint; }

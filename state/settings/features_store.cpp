@@ -15,7 +15,7 @@ FeaturesStore::~FeaturesStore() = default;
 void FeaturesStore::_noteChange(StateAspects aspects)
 {
     emit noted(aspects);
-    _notify(aspects);
+    notify(aspects);
 }
 
 bool FeaturesStore::enableCalendar() const
@@ -57,21 +57,21 @@ void FeaturesStore::setEnableCalendar(bool enabled)
 {
     _owner->_settings.enableCalendar = enabled;
     _noteChange(StateAspect::Features | state_aspects::accounts);
-    _owner->_saveThemePreferences();
+    _owner->saveThemePreferences();
 }
 
 void FeaturesStore::setEnableEmail(bool enabled)
 {
     _owner->_settings.enableEmail = enabled;
     _noteChange(StateAspect::Features | StateAspect::Mail);
-    _owner->_saveThemePreferences();
+    _owner->saveThemePreferences();
 }
 
 void FeaturesStore::setEnableNotesStudio(bool enabled)
 {
     _owner->_settings.enableNotesStudio = enabled;
     _noteChange(StateAspect::Features);
-    _owner->_saveThemePreferences();
+    _owner->saveThemePreferences();
 }
 
 void FeaturesStore::setEmailTaskReminders(bool enabled)
@@ -80,7 +80,7 @@ void FeaturesStore::setEmailTaskReminders(bool enabled)
         return;
     _owner->_settings.emailTaskReminders = enabled;
     _noteChange(StateAspect::Features);
-    _owner->_saveThemePreferences();
+    _owner->saveThemePreferences();
 }
 
 void FeaturesStore::setEmailOverdueDigest(bool enabled)
@@ -89,7 +89,7 @@ void FeaturesStore::setEmailOverdueDigest(bool enabled)
         return;
     _owner->_settings.emailOverdueDigest = enabled;
     _noteChange(StateAspect::Features);
-    _owner->_saveThemePreferences();
+    _owner->saveThemePreferences();
 }
 
 void FeaturesStore::setEmailNotifyHour(int hour)
@@ -99,7 +99,7 @@ void FeaturesStore::setEmailNotifyHour(int hour)
         return;
     _owner->_settings.emailNotifyHour = hour;
     _noteChange(StateAspect::Features);
-    _owner->_saveThemePreferences();
+    _owner->saveThemePreferences();
 }
 
 void FeaturesStore::setCountTentativeMeetings(bool count)
@@ -108,5 +108,5 @@ void FeaturesStore::setCountTentativeMeetings(bool count)
         return;
     _owner->_settings.countTentativeMeetings = count;
     _noteChange(StateAspect::Features | StateAspect::Capacity);
-    _owner->_saveThemePreferences();
+    _owner->saveThemePreferences();
 }

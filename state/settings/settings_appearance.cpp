@@ -27,45 +27,45 @@ void SettingsStore::setDarkMode(bool dark)
     if (dark == _settings.isDark)
         return;
     _settings.isDark = dark;
-    _recalculateTheme();
-    _saveThemePreferences();
+    recalculateTheme();
+    saveThemePreferences();
 }
 
 void SettingsStore::setBgStyle(const QString &style)
 {
     _settings.bgStyle = style;
-    _recalculateTheme();
-    _saveThemePreferences();
+    recalculateTheme();
+    saveThemePreferences();
 }
 
 void SettingsStore::setThemePreset()
 {
     _settings.themePreset = QStringLiteral("grayscale");
     _settings.primaryColor = AppearanceColors::grayscalePrimaryColor;
-    _recalculateTheme();
-    _saveThemePreferences();
+    recalculateTheme();
+    saveThemePreferences();
 }
 
 void SettingsStore::setPrimaryColor(QRgb color)
 {
     _settings.primaryColor = color;
     _settings.themePreset = QStringLiteral("custom");
-    _recalculateTheme();
-    _saveThemePreferences();
+    recalculateTheme();
+    saveThemePreferences();
 }
 
 void SettingsStore::setFontFamily(const QString &family)
 {
     _settings.fontFamily = family;
     FontManager::ensureFontLoaded(family);
-    _recalculateTheme();
-    _saveThemePreferences();
+    recalculateTheme();
+    saveThemePreferences();
 }
 
 void SettingsStore::setUiScale(double scale)
 {
     _settings.uiScale = std::clamp(scale, 0.8, 1.4);
-    _notify(StateAspect::Appearance);
+    notify(StateAspect::Appearance);
     if (Preferences *prefs = _prefsOrNull())
         setting_table::writeLocalMirror(_settings, *prefs);
     const quint64 change = ++_scaleChanges;
@@ -82,29 +82,29 @@ void SettingsStore::setUiScale(double scale)
 void SettingsStore::setGlowColor1(std::optional<QRgb> color)
 {
     _settings.glowColor1 = color;
-    _notify(StateAspect::Appearance);
-    _saveThemePreferences();
+    notify(StateAspect::Appearance);
+    saveThemePreferences();
 }
 
 void SettingsStore::setGlowColor2(std::optional<QRgb> color)
 {
     _settings.glowColor2 = color;
-    _notify(StateAspect::Appearance);
-    _saveThemePreferences();
+    notify(StateAspect::Appearance);
+    saveThemePreferences();
 }
 
 void SettingsStore::setGlowColor3(std::optional<QRgb> color)
 {
     _settings.glowColor3 = color;
-    _notify(StateAspect::Appearance);
-    _saveThemePreferences();
+    notify(StateAspect::Appearance);
+    saveThemePreferences();
 }
 
 void SettingsStore::setGlowStopsCount(int count)
 {
     _settings.glowStopsCount = std::clamp(count, 0, 3);
-    _notify(StateAspect::Appearance);
-    _saveThemePreferences();
+    notify(StateAspect::Appearance);
+    saveThemePreferences();
 }
 
 void SettingsStore::setGlowPreset(std::optional<QRgb> color1, std::optional<QRgb> color2,
@@ -114,8 +114,8 @@ void SettingsStore::setGlowPreset(std::optional<QRgb> color1, std::optional<QRgb
     _settings.glowColor2 = color2;
     _settings.glowColor3 = color3;
     _settings.glowStopsCount = std::clamp(count, 0, 3);
-    _notify(StateAspect::Appearance);
-    _saveThemePreferences();
+    notify(StateAspect::Appearance);
+    saveThemePreferences();
 }
 
 QCoro::Task<> SettingsStore::resetAppearanceToDefaults()
@@ -132,11 +132,11 @@ QCoro::Task<> SettingsStore::resetAppearanceToDefaults()
     _settings.glowColor2.reset();
     _settings.glowColor3.reset();
     FontManager::ensureFontLoaded(_settings.fontFamily);
-    _recalculateTheme();
+    recalculateTheme();
     QPointer<SettingsStore> self(this);
-    co_await _saveThemePreferences();
+    co_await saveThemePreferences();
     if (self)
-        self->_notify(StateAspect::Appearance);
+        self->notify(StateAspect::Appearance);
 }
 
 QRgb SettingsStore::primaryAccentColor() const

@@ -86,7 +86,7 @@ SettingsStore::SettingsStore(SupabaseService *service, Preferences *preferences,
 {
     // At once: the settings' screens hear of the switches with the other settings.
     connect(_features.get(), &FeaturesStore::noted, this,
-            [this](StateAspects aspects) { _notify(aspects); });
+            [this](StateAspects aspects) { notify(aspects); });
     _loadThemePreferences();
 }
 
@@ -135,16 +135,16 @@ void SettingsStore::setLanguage(const QString &language)
     if (language == _settings.language)
         return;
     _settings.language = language;
-    _persistLanguage();
-    _notify(StateAspect::Language);
+    persistLanguage();
+    notify(StateAspect::Language);
 }
 
-void SettingsStore::_recalculateTheme()
+void SettingsStore::recalculateTheme()
 {
     _themeNotifier->setValue(build_app_theme::buildAppTheme(
         _settings.bgStyle, {.grayscale = isGrayscale(), .dark = _settings.isDark},
         _settings.primaryColor, _settings.fontFamily));
-    _notify(StateAspect::Appearance);
+    notify(StateAspect::Appearance);
 }
 
 void SettingsStore::adoptLoadedValues(const UserSettings &values, bool fontNamed)
@@ -153,10 +153,10 @@ void SettingsStore::adoptLoadedValues(const UserSettings &values, bool fontNamed
     if (fontNamed)
         FontManager::ensureFontLoaded(_settings.fontFamily);
     // The row may carry any setting, the language among them.
-    _notify(StateAspect::Appearance | StateAspect::Language | StateAspect::Features);
+    notify(StateAspect::Appearance | StateAspect::Language | StateAspect::Features);
 }
 
-bool SettingsStore::_mayWritePreferencesRow() const
+bool SettingsStore::mayWritePreferencesRow() const
 {
     return !_preferencesRowUserId.isEmpty() && _preferencesRowUserId == _links.sessionUserId();
 }
@@ -175,10 +175,10 @@ void SettingsStore::_loadThemePreferences()
     }
     _settings = values;
     FontManager::ensureFontLoaded(_settings.fontFamily);
-    _recalculateTheme();
+    recalculateTheme();
 }
 
-QCoro::Task<> SettingsStore::_saveThemePreferences()
+QCoro::Task<> SettingsStore::saveThemePreferences()
 {
     if (Preferences *prefs = _prefsOrNull()) {
         setting_table::writeLocalMirror(_settings, *prefs);
@@ -186,7 +186,7 @@ QCoro::Task<> SettingsStore::_saveThemePreferences()
     co_await _rowSaves->save(RowSaveQueue::Scope::All);
 }
 
-QCoro::Task<> SettingsStore::_persistLanguage()
+QCoro::Task<> SettingsStore::persistLanguage()
 {
     if (Preferences *prefs = _prefsOrNull()) {
         prefs->setString(kLanguageKey, _settings.language);
@@ -198,8 +198,7 @@ QCoro::Task<> SettingsStore::_persistLanguage()
 QCoro::Task<> SettingsStore::_saveSettingsRow(RowSaveQueue::Scope scope)
 {
     SupabaseService *service = _service;
-    if (!service || !_mayWritePreferencesRow() ||
-        signedInUserId(*service) != _links.sessionUserId())
+    if (!service || !mayWritePreferencesRow() || signedInUserId(*service) != _links.sessionUserId())
         co_return;
     QJsonObject columns;
     if (scope == RowSaveQueue::Scope::All) {
@@ -229,7 +228,7 @@ QCoro::Task<> SettingsStore::_saveSettingsRow(RowSaveQueue::Scope scope)
     }
     if (_messages.lastError() == kSavingSettingsKey) {
         _messages.setLastError(std::nullopt);
-        _notify(StateAspect::Messages);
+        notify(StateAspect::Messages);
     }
 }
 
@@ -244,15 +243,15 @@ void SettingsStore::setUserWorkHours(const work_time::HourRange &hours)
     _settings.userWorkStartHour = hours.start;
     _settings.userWorkEndHour = hours.end;
     _settings.workDayMinutes = work_time::workDayMinutes(hours);
-    _notify(StateAspect::WorkHours);
-    _saveThemePreferences();
+    notify(StateAspect::WorkHours);
+    saveThemePreferences();
 }
 
 void SettingsStore::setCapacityOutlineEnabled(bool enabled)
 {
     _settings.capacityOutlineEnabled = enabled;
-    _notify(StateAspect::Features);
-    _saveThemePreferences();
+    notify(StateAspect::Features);
+    saveThemePreferences();
 }
 
 QString SettingsStore::quickCaptureShortcut() const
@@ -270,7 +269,7 @@ QCoro::Task<> SettingsStore::setQuickCaptureShortcut(std::optional<QString> spec
 {
     _quickCaptureShortcut =
         spec.value_or(QString::fromLatin1(keyboard_shortcut_utils::defaultQuickCaptureSpec));
-    _notify(StateAspect::Shortcut);
+    notify(StateAspect::Shortcut);
     if (Preferences *prefs = _prefsOrNull()) {
         if (spec)
             prefs->setString(kShortcutKey, *spec);

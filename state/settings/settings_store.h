@@ -62,7 +62,7 @@ public:
     // "de" or "en"; any other code is ignored.
     void setLanguage(const QString &language);
     void toggleLanguage();
-    QCoro::Task<> _persistLanguage();
+    QCoro::Task<> persistLanguage();
 
     // --- Appearance (colours are ARGB) -----------------------------------------------------
     // Text scale of every text, 0.8 to 1.4.
@@ -91,7 +91,7 @@ public:
     // Runs the call once the delay has passed (a timer of the store's own by default); tests
     // hand in a clock of their own.
     using SingleShot = std::function<void(std::chrono::milliseconds, std::function<void()>)>;
-    void _setSingleShot(SingleShot singleShot) { _singleShot = std::move(singleShot); }
+    void setSingleShot(SingleShot singleShot) { _singleShot = std::move(singleShot); }
     void setGlowColor1(std::optional<QRgb> color);
     void setGlowColor2(std::optional<QRgb> color);
     void setGlowColor3(std::optional<QRgb> color);
@@ -122,7 +122,7 @@ public:
     // The theme in force, rebuilt whenever the look changes.
     ThemeNotifier &themeNotifier() const { return *_themeNotifier; }
     // Builds the theme from the appearance settings, publishes it and notes Appearance.
-    void _recalculateTheme();
+    void recalculateTheme();
 
     // --- Feature switches and mail notices (features_store.cpp) ------------------------------
     FeaturesStore &features() const { return *_features; }
@@ -146,17 +146,17 @@ public:
     // --- Persistence -----------------------------------------------------------------------
     // Device mirror at once, then the row (one save at a time, see RowSaveQueue); completes
     // once a save carrying the current values has finished.
-    QCoro::Task<> _saveThemePreferences();
+    QCoro::Task<> saveThemePreferences();
     // The writer of the row, for tests that count its saves.
-    RowSaveQueue &_rowSaveQueue() const { return *_rowSaves; }
+    RowSaveQueue &rowSaveQueue() const { return *_rowSaves; }
     // The load read the user's preferences row (or found it missing); empty when the read
     // failed or at sign-out.
     void setPreferencesRowUser(const QString &userId) { _preferencesRowUserId = userId; }
     // A row upload is allowed only over the row the last load read for the signed-in user (or
     // found missing), never over one that could not be read.
-    bool _mayWritePreferencesRow() const;
+    bool mayWritePreferencesRow() const;
     // Takes the values a loaded row gave; with `fontNamed` the row chose the font. The theme
-    // follows with _recalculateTheme().
+    // follows with recalculateTheme().
     void adoptLoadedValues(const UserSettings &values, bool fontNamed);
 
     // The state is going away: no save, notice or theme change reaches anyone afterwards.

@@ -6,7 +6,7 @@ StateStore::StateStore(QObject *parent)
     : QObject(parent)
 {}
 
-void StateStore::_notify(StateAspects aspects)
+void StateStore::notify(StateAspects aspects)
 {
     if (_stopped || !aspects)
         return;

@@ -15,7 +15,7 @@ class StateStore : public QObject
 public:
     explicit StateStore(QObject *parent = nullptr);
 
-    void _notify(StateAspects aspects);
+    void notify(StateAspects aspects);
     bool notifyScheduled() const { return _notifyScheduled; }
     StateAspects pendingAspects() const { return _pending; }
     // Delivers the pending change now; tests use it to see the settled state.

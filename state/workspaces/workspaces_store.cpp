@@ -67,23 +67,23 @@ void WorkspacesStore::_reportError(const QString &context, const std::exception 
     _messages.reportError(lcStateWorkspaces(), context, error);
 }
 
-void WorkspacesStore::_setWorkspaceId(const QString &id)
+void WorkspacesStore::setWorkspaceId(const QString &id)
 {
     _scope.setWorkspaceId(id);
     // The work window is the active workspace's.
-    _notify(StateAspect::Workspaces | StateAspect::WorkHours | StateAspect::Capacity);
+    notify(StateAspect::Workspaces | StateAspect::WorkHours | StateAspect::Capacity);
 }
 
-void WorkspacesStore::_setPersonalWorkspaceId(const QString &id)
+void WorkspacesStore::setPersonalWorkspaceId(const QString &id)
 {
     _personalWorkspaceId = id;
-    _notify(StateAspect::Workspaces);
+    notify(StateAspect::Workspaces);
 }
 
-void WorkspacesStore::_setSwitching(bool on)
+void WorkspacesStore::setSwitching(bool on)
 {
     _isSwitchingWorkspace = on;
-    _notify(StateAspect::Workspaces);
+    notify(StateAspect::Workspaces);
 }
 
 std::optional<Workspace> WorkspacesStore::activeWorkspace() const
@@ -133,13 +133,13 @@ QCoro::Task<bool> WorkspacesStore::load()
         co_return false;
     }
     const QString personalId = personal.value().value_or(QString());
-    _setPersonalWorkspaceId(personalId);
+    setPersonalWorkspaceId(personalId);
     if (_scope.workspaceId().isEmpty())
-        _setWorkspaceId(_readStoredWorkspaceId().value_or(personalId));
+        setWorkspaceId(_readStoredWorkspaceId().value_or(personalId));
     co_await _loadWorkspaces();
     if (!self || _scope.epoch() != epoch)
         co_return false;
-    co_await _storeActiveWorkspaceId();
+    co_await storeActiveWorkspaceId();
     co_return self &&_scope.epoch() == epoch;
 }
 
@@ -158,10 +158,10 @@ QCoro::Task<> WorkspacesStore::_loadWorkspaces()
         _reportError(QStringLiteral("loading workspaces"), loaded.error().text);
         co_return;
     }
-    _setLoadedWorkspaces(loaded.value());
+    setLoadedWorkspaces(loaded.value());
 }
 
-void WorkspacesStore::_setLoadedWorkspaces(const QList<Workspace> &loaded)
+void WorkspacesStore::setLoadedWorkspaces(const QList<Workspace> &loaded)
 {
     QList<Workspace> workspaces;
     Preferences *prefs = _prefsOrNull();
@@ -173,13 +173,13 @@ void WorkspacesStore::_setLoadedWorkspaces(const QList<Workspace> &loaded)
     if (_scope.workspaceId().isEmpty() || !getWorkspaceById(_scope.workspaceId()))
         _scope.setWorkspaceId(_workspaces.isEmpty() ? _personalWorkspaceId
                                                     : _workspaces.first().id);
-    _notify(StateAspect::Workspaces | StateAspect::WorkHours | StateAspect::Capacity);
+    notify(StateAspect::Workspaces | StateAspect::WorkHours | StateAspect::Capacity);
 }
 
-void WorkspacesStore::_setWorkspaces(QList<Workspace> workspaces)
+void WorkspacesStore::setWorkspaces(QList<Workspace> workspaces)
 {
     _workspaces = std::move(workspaces);
-    _notify(StateAspect::Workspaces | StateAspect::WorkHours | StateAspect::Capacity);
+    notify(StateAspect::Workspaces | StateAspect::WorkHours | StateAspect::Capacity);
 }
 
 std::optional<QString> WorkspacesStore::_readStoredWorkspaceId() const
@@ -193,7 +193,7 @@ std::optional<QString> WorkspacesStore::_readStoredWorkspaceId() const
     return std::nullopt;
 }
 
-QCoro::Task<> WorkspacesStore::_storeActiveWorkspaceId()
+QCoro::Task<> WorkspacesStore::storeActiveWorkspaceId()
 {
     Preferences *prefs = _prefsOrNull();
     if (!prefs)
@@ -226,7 +226,7 @@ QCoro::Task<std::optional<Workspace>> WorkspacesStore::createWorkspace(QString c
     QList<Workspace> workspaces = self->_workspaces;
     workspaces.append(*made);
     self->_workspaces = workspaces;
-    self->_notify(StateAspect::Workspaces);
+    self->notify(StateAspect::Workspaces);
     co_await self->_host.switchWorkspace(made->id);
     co_return made;
 }
@@ -243,7 +243,7 @@ QCoro::Task<> WorkspacesStore::updateWorkspace(Workspace workspace)
     QList<Workspace> workspaces = _workspaces;
     workspaces[index] = workspace;
     _workspaces = workspaces;
-    _notify(StateAspect::Workspaces | StateAspect::WorkHours | StateAspect::Capacity);
+    notify(StateAspect::Workspaces | StateAspect::WorkHours | StateAspect::Capacity);
     SupabaseService *service = _service;
     if (!service)
         co_return;
@@ -260,7 +260,7 @@ QCoro::Task<> WorkspacesStore::deleteWorkspace(QString id)
     const std::optional<QString> personal = personalWorkspaceId();
     if ((personal && id == *personal) || _workspaces.size() < 2) {
         _messages.setLastError(QStringLiteral("app_state_personal_workspace_cannot_deleted"));
-        _notify(state_aspects::all);
+        notify(state_aspects::all);
         co_return;
     }
     const bool wasActive = id == _scope.workspaceId();
@@ -284,11 +284,11 @@ QCoro::Task<> WorkspacesStore::deleteWorkspace(QString id)
     }
     self->_workspaces = remaining;
     self->_personalWorkspaceId = remaining.first().id;
-    self->_notify(StateAspect::Workspaces);
+    self->notify(StateAspect::Workspaces);
     if (!wasActive) {
         co_await self->_host.workspaceRemoved();
         co_return;
     }
-    self->_setSwitching(false);
+    self->setSwitching(false);
     co_await self->_host.switchWorkspace(nextId);
 }

@@ -59,17 +59,17 @@ public:
     // Takes a loaded list with this device's hours: the first workspace is the personal one, and
     // the active one unless the active id is in the list. Also how pictures and tests without a
     // backend get a workspace.
-    void _setLoadedWorkspaces(const QList<Workspace> &loaded);
-    QCoro::Task<> _storeActiveWorkspaceId();
+    void setLoadedWorkspaces(const QList<Workspace> &loaded);
+    QCoro::Task<> storeActiveWorkspaceId();
     QCoro::Task<std::optional<Workspace>> createWorkspace(QString color, QString name);
     QCoro::Task<> updateWorkspace(Workspace workspace);
     QCoro::Task<> deleteWorkspace(QString id);
     // Set by the load, the switch and sign-out.
-    void _setWorkspaceId(const QString &id);
-    void _setPersonalWorkspaceId(const QString &id);
-    void _setSwitching(bool on);
+    void setWorkspaceId(const QString &id);
+    void setPersonalWorkspaceId(const QString &id);
+    void setSwitching(bool on);
     // The list as a load leaves it (pictures and tests fill it without a backend).
-    void _setWorkspaces(QList<Workspace> workspaces);
+    void setWorkspaces(QList<Workspace> workspaces);
 
     // --- Work hours, work days, rail range and the viewed day (workspaces_work_hours.cpp) ----
     // The active workspace's values; without any workspace the user's hours, every day and the

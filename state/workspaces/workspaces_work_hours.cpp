@@ -82,7 +82,7 @@ void WorkspacesStore::setWorkspaceWorkHours(int start, int end)
         storeHourPair(_prefsOrNull(), _scope.workspaceId(), work_time::workStartHourSuffix,
                       work_time::workEndHourSuffix, hours);
     }
-    _notify(StateAspect::WorkHours | StateAspect::Capacity);
+    notify(StateAspect::WorkHours | StateAspect::Capacity);
     _settings.setUserWorkHours(hours);
 }
 
@@ -111,7 +111,7 @@ void WorkspacesStore::setWorkspaceWorkDays(const QList<int> &days)
     if (!_replaceActiveWorkspace(changes))
         return;
     _host.workWindowChanged();
-    _notify(StateAspect::WorkHours | StateAspect::Capacity);
+    notify(StateAspect::WorkHours | StateAspect::Capacity);
     if (Preferences *prefs = _prefsOrNull())
         prefs->setStringList(
             work_time::workspaceKey(_scope.workspaceId(), work_time::workDaysSuffix),
@@ -129,26 +129,26 @@ void WorkspacesStore::setWorkspaceRailRange(int start, int end)
         storeHourPair(_prefsOrNull(), _scope.workspaceId(), work_time::railStartHourSuffix,
                       work_time::railEndHourSuffix, range);
     }
-    _notify(StateAspect::WorkHours | StateAspect::Capacity);
+    notify(StateAspect::WorkHours | StateAspect::Capacity);
 }
 
 void WorkspacesStore::nextDay()
 {
     _selectedDay = work_time::nextDay(_selectedDay);
     _host.workWindowChanged();
-    _notify(StateAspect::WorkHours | StateAspect::Capacity);
+    notify(StateAspect::WorkHours | StateAspect::Capacity);
 }
 
 void WorkspacesStore::prevDay()
 {
     _selectedDay = work_time::prevDay(_selectedDay);
     _host.workWindowChanged();
-    _notify(StateAspect::WorkHours | StateAspect::Capacity);
+    notify(StateAspect::WorkHours | StateAspect::Capacity);
 }
 
 void WorkspacesStore::resetToToday()
 {
     _selectedDay = DomainClock::now();
     _host.workWindowChanged();
-    _notify(StateAspect::WorkHours | StateAspect::Capacity);
+    notify(StateAspect::WorkHours | StateAspect::Capacity);
 }

@@ -335,7 +335,7 @@ QCoro::Task<> SettingsAccountController::signOut()
     const Result<void> done = co_await _calls.signOut();
     // The local session has ended either way; a backend that was not told is only logged.
     if (!done)
-        state._reportError(QStringLiteral("signOut"), done.error().text);
+        state.reportError(QStringLiteral("signOut"), done.error().text);
     if (self && _goToAuth)
         _goToAuth();
 }

@@ -201,7 +201,7 @@ private slots:
         MyApp app(nullptr, {});
         app.start(QString());
         app.state().settings().setLanguage(QStringLiteral("en"));
-        app.state()._showInfo(QStringLiteral("Saved"));
+        app.state().messages().showInfo(QStringLiteral("Saved"));
         QCOMPARE(app.window().snackBars().text(), QStringLiteral("Saved"));
     }
 };

@@ -361,7 +361,7 @@ private slots:
         // Homed in a workspace the user is no member of: the fetch works, the store refuses.
         const CalendarAccount stray =
             storedAccount(fx, QStringLiteral("ws-of-nobody"), {.name = QStringLiteral("Stray")});
-        awaitTask(state.accounts()._reloadAccountsAndLinks(state.session().sessionUserId()));
+        awaitTask(state.accounts().reloadAccountsAndLinks(state.session().sessionUserId()));
         awaitTask(state.accounts().syncCalendarAccount(heldAccount(state, *stray.id)));
         const CalendarAccount after = heldAccount(state, *stray.id);
         QCOMPARE(after.syncStatus, QStringLiteral("error"));
@@ -376,7 +376,7 @@ private slots:
         const QString ws = state.workspaces().workspaceId();
         const CalendarAccount inactive = storedAccount(fx, ws, {.isActive = false});
         const CalendarAccount secretless = storedAccount(fx, ws, {}, false);
-        awaitTask(state.accounts()._reloadAccountsAndLinks(state.session().sessionUserId()));
+        awaitTask(state.accounts().reloadAccountsAndLinks(state.session().sessionUserId()));
         const QList<CalendarAccount> before = state.accounts().allCalendarAccounts();
         QCOMPARE(before.size(), 2);
         CalendarAccount foreign = heldAccount(state, *inactive.id);
@@ -481,7 +481,7 @@ private slots:
                  std::optional<QString>("app_state_error_account_visibility"));
         rows = ok(awaitTask(fx.service().loadAccountLinks(user)));
         QCOMPARE(rows.size(), 4); // the calendar's two and the Google defaults written first
-        QCOMPARE(state.accounts()._links().links.size(), rows.size());
+        QCOMPARE(state.accounts().accountLinks().links.size(), rows.size());
         QVERIFY(!state.accounts().isAccountShown("google", "g-1", true, stranger));
         QVERIFY(state.accounts().isAccountShown("google", "g-1", true, a));
         QVERIFY(state.accounts().isAccountShown(calendar, id, true, b));

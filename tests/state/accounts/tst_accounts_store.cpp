@@ -1,6 +1,7 @@
 // How the accounts store's changes reach its subscribers and the state's capacity, without a
 // backend: changes of one turn arrive once, and only those that touch meetings re-note Capacity.
 #include "accounts/accounts_store.h"
+#include "accounts/mail_store.h"
 #include "app_state/app_state.h"
 #include "await_task.h"
 #include "board/board_store.h"
@@ -71,6 +72,51 @@ private slots:
         QCOMPARE(shown, 1);
         QCOMPARE(bool(state.pendingAspects() & StateAspect::Capacity), capacity);
         QCOMPARE(bool(state.pendingAspects() & StateAspect::Mail), false);
+    }
+
+    // The mail the accounts store itself loads, clears or unlinks is heard by the mail store's
+    // subscribers too, once, and still by the accounts store's.
+    void accountsMailChangesReachMailSubscribers_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("loaded messages") << "messages";
+        QTest::newRow("loaded mailboxes") << "mailboxes";
+        QTest::newRow("a removed node leaves its mail") << "forget";
+        QTest::newRow("a switch takes the mail") << "clear";
+    }
+
+    void accountsMailChangesReachMailSubscribers()
+    {
+        QFETCH(QString, change);
+        AppState state({});
+        AccountsStore &accounts = state.accounts();
+        EmailMessage message;
+        message.id = QStringLiteral("msg-1");
+        message.relatedNodeId = QStringLiteral("node-1");
+        accounts.setLoadedMessages({message});
+        accounts.mail().flushChanges();
+        accounts.flushChanges();
+        QCoreApplication::processEvents();
+
+        int mailShown = 0;
+        int accountsShown = 0;
+        StateStore::subscribe(accounts.mail(), this, StateAspect::Mail,
+                              [&mailShown] { ++mailShown; });
+        StateStore::subscribe(accounts, this, StateAspect::Mail,
+                              [&accountsShown] { ++accountsShown; });
+        QSignalSpy delivered(&accounts.mail(), &StateStore::changed);
+        if (change == QLatin1String("messages"))
+            accounts.setLoadedMessages({});
+        else if (change == QLatin1String("mailboxes"))
+            accounts.setLoadedAccounts(std::nullopt, QList<EmailAccount>{});
+        else if (change == QLatin1String("forget"))
+            accounts.forgetNodeLinks({QStringLiteral("node-1")});
+        else
+            accounts.clearWorkspaceData();
+        QVERIFY(delivered.wait());
+        QCoreApplication::processEvents();
+        QCOMPARE(mailShown, 1);
+        QCOMPARE(accountsShown, 1);
     }
 };
 

@@ -39,9 +39,9 @@ private slots:
     {
         AppState state({});
         QSignalSpy changed(&state, &AppState::changed);
-        state._notify(StateAspect::Nodes);
-        state._notify(StateAspect::Filters);
-        state._notify(StateAspect::Nodes);
+        state.notify(StateAspect::Nodes);
+        state.notify(StateAspect::Filters);
+        state.notify(StateAspect::Nodes);
         QVERIFY(state.notifyScheduled());
         QCOMPARE(changed.count(), 0); // never inside the mutator
         QVERIFY(changed.wait(1000));
@@ -52,11 +52,11 @@ private slots:
         QVERIFY(!state.notifyScheduled());
         QCoreApplication::processEvents();
         QCOMPARE(changed.count(), 1);
-        state._notify(StateAspect::Mail); // a later turn notifies again, with its own aspects
+        state.notify(StateAspect::Mail); // a later turn notifies again, with its own aspects
         QVERIFY(changed.wait(1000));
         QCOMPARE(changed.count(), 2);
         QCOMPARE(changed.at(1).at(0).value<StateAspects>(), StateAspects(StateAspect::Mail));
-        state._notify(StateAspect::Appearance); // a flush delivers at once, and only once
+        state.notify(StateAspect::Appearance); // a flush delivers at once, and only once
         state.flushChanges();
         QCOMPARE(changed.count(), 3);
         QCoreApplication::processEvents();
@@ -68,10 +68,10 @@ private slots:
         AppState state({});
         QSignalSpy changed(&state, &AppState::changed);
         QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-        state._notify(state_aspects::all); // pending when disposed
+        state.notify(state_aspects::all); // pending when disposed
         state.dispose();
-        state._notify(state_aspects::all);
-        state._showInfo(QStringLiteral("saved"));
+        state.notify(state_aspects::all);
+        state.messages().showInfo(QStringLiteral("saved"));
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QCOMPARE(changed.count(), 0);
@@ -86,7 +86,7 @@ private slots:
         AppState state({});
         QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
         for (int i = 1; i <= 51; ++i)
-            state._reportError(QStringLiteral("saving item %1").arg(i), QStringLiteral("timeout"));
+            state.reportError(QStringLiteral("saving item %1").arg(i), QStringLiteral("timeout"));
         QCOMPARE(state.messages().errorLog().size(), 50);
         QCOMPARE(state.messages().errorLog().first(),
                  QStringLiteral("2025-03-05T09:30:15.250 saving item 2: timeout"));
@@ -103,8 +103,8 @@ private slots:
         state.settings().setLanguage(QStringLiteral("en"));
         QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
         QSignalSpy changed(&state.messages(), &StateStore::changed);
-        state._reportError(QStringLiteral("updating node"), std::runtime_error("HTTP 500"),
-                           QStringLiteral("app_state_error_update_item"));
+        state.reportError(QStringLiteral("updating node"), std::runtime_error("HTTP 500"),
+                          QStringLiteral("app_state_error_update_item"));
         QCOMPARE(snacks.count(), 1);
         QCOMPARE(snacks.first().at(0).toString(),
                  AppTranslations::get(QStringLiteral("app_state_error_update_item"), "en"));
@@ -120,14 +120,14 @@ private slots:
     {
         AppState state({});
         QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-        state._lastError(QStringLiteral("   "));
+        state.messages().setLastError(QStringLiteral("   "));
         QCOMPARE(state.messages().lastError(), std::optional<QString>("   "));
-        state._lastError(std::nullopt);
+        state.messages().setLastError(std::nullopt);
         QVERIFY(!state.messages().lastError());
         QCOMPARE(snacks.count(), 0);
         // A ready text passes unchanged; the same value twice shows twice.
-        state._lastError(QStringLiteral("Disk full"));
-        state._lastError(QStringLiteral("Disk full"));
+        state.messages().setLastError(QStringLiteral("Disk full"));
+        state.messages().setLastError(QStringLiteral("Disk full"));
         QCOMPARE(snacks.count(), 2);
         QCOMPARE(snacks.at(1).at(0).toString(), QStringLiteral("Disk full"));
     }
@@ -136,7 +136,7 @@ private slots:
     {
         AppState state({});
         QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-        state._showInfo(QStringLiteral("Gespeichert"));
+        state.messages().showInfo(QStringLiteral("Gespeichert"));
         QCOMPARE(snacks.count(), 1);
         QCOMPARE(snacks.first().at(0).toString(), QStringLiteral("Gespeichert"));
         QCOMPARE(snacks.first().at(1).value<SnackTone>(), SnackTone::Success);
@@ -176,10 +176,10 @@ private slots:
         QTemporaryDir dir;
         Preferences prefs(dir.filePath(QStringLiteral("prefs.ini")));
         AppState given({.preferences = &prefs});
-        QCOMPARE(given._prefsOrNull(), &prefs);
+        QCOMPARE(given.prefsOrNull(), &prefs);
         // Without one of its own the state takes the shared store, which is not set here.
         AppState shared({});
-        QCOMPARE(shared._prefsOrNull(), nullptr);
+        QCOMPARE(shared.prefsOrNull(), nullptr);
     }
     // A store beside the board, the accounts or the settings notes its change on its owner in
     // the same turn: the owner's screens hear of it with the owner's own changes.

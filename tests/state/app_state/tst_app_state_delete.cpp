@@ -130,7 +130,7 @@ private slots:
         const QString workspace = state.workspaces().workspaceId();
         awaitTask(buildBoard(state));
         // The backend's aggregates of p, read back, are the ones a deletion below makes stale.
-        QVERIFY(awaitTask(state._reloadNodesFromServer()));
+        QVERIFY(awaitTask(state.reloadNodesFromServer()));
         QVERIFY(state.board().findNodeById(QStringLiteral("p"))->totalEstimate);
         state.board().selectNode(state.board().findNodeById(selected));
         fx.gate->upserts.clear();
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(storedIds(fx, workspace), left);
         QCOMPARE(relationTexts(ok(awaitTask(fx.service().loadEdges(workspace)))), relations);
         QCOMPARE(commentedIds(ok(awaitTask(fx.service().loadNodeComments(workspace)))), commented);
-        QVERIFY(awaitTask(state._reloadNodesFromServer()));
+        QVERIFY(awaitTask(state.reloadNodesFromServer()));
         QCOMPARE(idsOf(state.board().nodes()), left);
         if (deleted == QLatin1String("g"))
             QVERIFY(!state.board().findNodeById(QStringLiteral("l"))->goalId);

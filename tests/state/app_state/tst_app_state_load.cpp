@@ -147,7 +147,7 @@ private slots:
         QVERIFY(!state.settings().values().glowColor2);
         QCOMPARE(state.notes().customFolders(), QStringList({"General Notes", "Ideas"}));
         QCOMPARE(state.projects().groupTitles().value("group-security"), QStringLiteral("Safety"));
-        QVERIFY(state.settings()._mayWritePreferencesRow());
+        QVERIFY(state.settings().mayWritePreferencesRow());
         const QJsonObject row =
             ok(awaitTask(fx.service().loadUserPreferences(state.session().sessionUserId())))
                 .value();

@@ -214,7 +214,7 @@ private slots:
             QVERIFY(
                 QTest::qWaitFor([&] { return storedTitles(fx, workspace) == shownTitles(state); }));
             const QMap<QString, QString> shown = shownTitles(state);
-            QVERIFY(awaitTask(state._reloadNodesFromServer()));
+            QVERIFY(awaitTask(state.reloadNodesFromServer()));
             QCOMPARE(shownTitles(state), shown);
         };
         state.history().undo(); // the edit

@@ -98,7 +98,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, key);
-        QCOMPARE(AppState::_errorKeyForSyncKind(kind), key);
+        QCOMPARE(AppState::errorKeyForSyncKind(kind), key);
         QVERIFY(AppTranslations::contains(key));
     }
 
@@ -109,8 +109,8 @@ private slots:
         QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
         const int readsBefore = _fx->gate->nodeReads;
         for (int i = 0; i < 3; ++i)
-            state._recoverFromFailedNodeWrite("flushing node", "HTTP 500",
-                                              "app_state_error_update_item");
+            state.recoverFromFailedNodeWrite("flushing node", "HTTP 500",
+                                             "app_state_error_update_item");
         QVERIFY(state.isReloadingNodes());
         QCOMPARE(snacks.count(), 3);
         QVERIFY(QTest::qWaitFor([&] { return !state.isReloadingNodes(); }, 20000));
@@ -127,7 +127,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !state.isReloadingNodes(); }, 20000));
         QCOMPARE(_fx->gate->nodeReads, readsBefore + 2);
 
-        state._showSyncedConfirmation(3);
+        state.showSyncedConfirmation(3);
         QCOMPARE(snacks.last().at(0).toString(), QStringLiteral("3 changes synced"));
         QCOMPARE(snacks.last().at(1).value<SnackTone>(), SnackTone::Success);
     }
@@ -143,7 +143,7 @@ private slots:
         state.board().setNodes(NodeList::fromNodes(local));
 
         _fx->gate->holdNodeReads = true;
-        QCoro::Task<Result<void>> reload = state._reloadNodesFromServer();
+        QCoro::Task<Result<void>> reload = state.reloadNodesFromServer();
         QVERIFY(QTest::qWaitFor([&] { return _fx->gate->heldReads == 1; }, 20000));
         Node edit = workspaceTask(_n1, _workspace);
         edit.title = "local edit";
@@ -160,7 +160,7 @@ private slots:
         AppState &state = loaded();
         const NodePtr before = state.board().nodes().ptrAt(0);
         _fx->gate->failNodeReads = true;
-        const Result<void> reloaded = awaitTask(state._reloadNodesFromServer());
+        const Result<void> reloaded = awaitTask(state.reloadNodesFromServer());
         QVERIFY(!reloaded);
         QCOMPARE(state.board().nodes().size(), 2);
         QCOMPARE(state.board().nodes().ptrAt(0).get(), before.get());
@@ -170,7 +170,7 @@ private slots:
     {
         AppState &state = loaded();
         _fx->gate->holdNodeReads = true;
-        QCoro::Task<Result<void>> reload = state._reloadNodesFromServer();
+        QCoro::Task<Result<void>> reload = state.reloadNodesFromServer();
         QVERIFY(QTest::qWaitFor([&] { return _fx->gate->heldReads == 1; }, 20000));
         ok(awaitTask(_fx->service().signOut()));
         QVERIFY(QTest::qWaitFor([&] { return state.session().sessionUserId().isEmpty(); }));
@@ -186,7 +186,7 @@ private slots:
             ok(awaitTask(_fx->service().createWorkspace("#10B981", "Other"))).value().id;
         ok(awaitTask(_fx->nodeStore->upsertNode(workspaceTask(_nOther, other))));
         _fx->gate->holdNodeReads = true;
-        QCoro::Task<Result<void>> reload = state._reloadNodesFromServer();
+        QCoro::Task<Result<void>> reload = state.reloadNodesFromServer();
         QVERIFY(QTest::qWaitFor([&] { return _fx->gate->heldReads == 1; }, 20000));
         QCoro::Task<> switching = state.switchWorkspace(other);
         QVERIFY(QTest::qWaitFor([&] { return _fx->gate->heldReads == 2; }, 20000));

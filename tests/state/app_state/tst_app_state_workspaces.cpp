@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(stages.count(), 0);
 
         // A switch is silent: a message shown before it stays.
-        state._lastError(QStringLiteral("app_state_could_save_workspace"));
+        state.messages().setLastError(QStringLiteral("app_state_could_save_workspace"));
         awaitTask(state.switchWorkspace(ws.b));
         QCOMPARE(state.messages().lastError(),
                  std::optional<QString>("app_state_could_save_workspace"));

@@ -37,7 +37,7 @@ std::optional<QJsonObject> rowOf(StateFixture &fx, const QString &userId)
 // Row saves run one at a time: once a save queued now has finished, every earlier one has.
 void flushRowSaves(AppState &state)
 {
-    awaitTask(state.settings()._persistLanguage());
+    awaitTask(state.settings().persistLanguage());
 }
 
 // Runs statements on the server's database beside the server, as an operator would.
@@ -339,8 +339,8 @@ private slots:
         SettingsStore &settings = state.settings();
         flushRowSaves(state);
         ScaleSaveClock clock;
-        settings._setSingleShot(clock.singleShot());
-        QSignalSpy saves(&settings._rowSaveQueue(), &RowSaveQueue::saveFinished);
+        settings.setSingleShot(clock.singleShot());
+        QSignalSpy saves(&settings.rowSaveQueue(), &RowSaveQueue::saveFinished);
 
         for (int stop = 0; stop <= 10; ++stop) { // 0.8 … 1.3, 40 ms apart
             const double scale = 0.8 + 0.05 * stop;

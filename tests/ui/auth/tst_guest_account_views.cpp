@@ -210,7 +210,7 @@ private slots:
         QVERIFY(banner);
         QVERIFY(!banner->isVisible());
         _calls->guest = true;
-        _state->session()._notify(StateAspect::Session);
+        _state->session().notify(StateAspect::Session);
         _state->session().flushChanges();
         QTRY_VERIFY(banner->isVisible());
         // Between the top bar's slot and the section header's.

@@ -127,7 +127,7 @@ private slots:
         QVERIFY(!program.state().session().needsPasswordAfterGuestLink());
 
         // Once per page: another change of the state asks nothing more.
-        program.state().session()._notify(StateAspect::Session);
+        program.state().session().notify(StateAspect::Session);
         program.settle();
         QVERIFY(!home->modals().isOpen());
 

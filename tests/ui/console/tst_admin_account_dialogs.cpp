@@ -314,7 +314,7 @@ void TestAdminAccountDialogs::consoleOpensThemFromItsTable()
     other.id = QStringLiteral("u-other");
     other.email = QStringLiteral("other@example.org");
     _calls.users = {own, other};
-    _state->session()._setProfileEmail(QStringLiteral("boss@example.org"));
+    _state->session().setProfileEmail(QStringLiteral("boss@example.org"));
     AdminDashboardSection section({_state->session(), _state->messages()}, _calls);
     section.setAdminTest([] { return true; });
     section.resize(1300, 900);

@@ -51,7 +51,7 @@ void TestCreateFormEndToEnd::createdNodesSurviveAReload()
     for (const Node &node : created)
         ok(awaitTask(state.board().addNodeSaved(node)));
 
-    ok(awaitTask(state._reloadNodesFromServer()));
+    ok(awaitTask(state.reloadNodesFromServer()));
     const NodePtr storedGoal = state.board().findNodeById(created[0].id);
     QVERIFY(storedGoal);
     QCOMPARE(storedGoal->effectiveKind(), QStringLiteral("goal"));

@@ -61,7 +61,7 @@ void TestGoalTrackerEndToEnd::typedTargetsReachTheServer()
     target->clear();
     QTest::keyClicks(target, QStringLiteral("7,25"));
     QTRY_COMPARE_WITH_TIMEOUT(storedTarget(), std::optional<double>(7.25), 15000);
-    ok(awaitTask(state._reloadNodesFromServer()));
+    ok(awaitTask(state.reloadNodesFromServer()));
     QCOMPARE(state.board().findNodeById(goalId)->goalTarget, std::optional<double>(7.25));
     // A card opened on the reloaded goal shows the stored number in the language of the moment.
     DetailGoalTrackerCard reopened(state.board(), *state.board().findNodeById(goalId), {});

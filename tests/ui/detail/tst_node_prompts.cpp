@@ -503,7 +503,7 @@ private slots:
         // in flight, or a slow machine finds the stored parent still open.
         QVERIFY(board.state->board().waitForNodeWrites(20000));
         QTRY_VERIFY_WITH_TIMEOUT(!board.fx.nodeStore->anyInFlight(), 20000);
-        QVERIFY(awaitTask(board.state->_reloadNodesFromServer()));
+        QVERIFY(awaitTask(board.state->reloadNodesFromServer()));
         QCOMPARE(board.status("c"), QStringLiteral("done"));
         QCOMPARE(board.status("p"), QStringLiteral("done"));
         const QMap<QString, QString> stored = board.stored();

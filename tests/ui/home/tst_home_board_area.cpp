@@ -109,7 +109,7 @@ void TestHomeBoardArea::railSlotFollowsTheCalendarFeature()
     QCOMPARE(area.railSlot()->height(), 16 + TimeRail::railHeight + 12);
     // Rebuilds keep the one timer running.
     QTimer *timer = area.railTimer();
-    _state->_notify(state_aspects::all);
+    _state->notify(state_aspects::all);
     settle();
     QVERIFY(timer->isActive());
     QCOMPARE(area.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);

@@ -168,7 +168,7 @@ void TestHomeFrame::topBarFollowsTheSection()
     QVERIFY(bar.undoButton() && bar.redoButton());
 
     _state->settings().features().setEnableEmail(true);
-    _state->workspaces()._setWorkspaces({Workspace(QStringLiteral("w1"), QStringLiteral("Home"))});
+    _state->workspaces().setWorkspaces({Workspace(QStringLiteral("w1"), QStringLiteral("Home"))});
     flush();
     QVERIFY(bar.inboxButton());
     QVERIFY(bar.workspaceSwitcher()->isVisible());
@@ -324,9 +324,8 @@ void TestHomeFrame::workspaceMenu()
     WorkspaceSwitcher switcher(_state->workspaces(), *_state,
                                [&settings](const QString &key) { settings.append(key); });
     QVERIFY(!switcher.isVisible() && !switcher.model().visible);
-    _state->workspaces()._setWorkspaces(
-        {Workspace(QStringLiteral("w1"), QStringLiteral("Home")),
-         Workspace(QStringLiteral("w2"), QStringLiteral("Office"))});
+    _state->workspaces().setWorkspaces({Workspace(QStringLiteral("w1"), QStringLiteral("Home")),
+                                        Workspace(QStringLiteral("w2"), QStringLiteral("Office"))});
     flush();
     QMenu *menu = switcher.buildMenu();
     QStringList values;
@@ -339,7 +338,7 @@ void TestHomeFrame::workspaceMenu()
     QCOMPARE(settings, QStringList{"workspaces"});
 
     // While a switch runs, a choice changes nothing.
-    _state->workspaces()._setSwitching(true);
+    _state->workspaces().setSwitching(true);
     flush();
     QVERIFY(switcher.model().switching);
     switcher.choose(QStringLiteral("w2"));

@@ -348,7 +348,7 @@ void TestHomePage::undoRepaintsOnlyWhatChanged()
         NodeList::fromNodes({Node(QStringLiteral("a"), QStringLiteral("First")),
                              Node(QStringLiteral("b"), QStringLiteral("Second")),
                              Node(QStringLiteral("c"), QStringLiteral("Third"))}));
-    _state->_notify(state_aspects::all);
+    _state->notify(state_aspects::all);
     MurtaGrid *grid = page.boardArea()->grid();
     QTRY_COMPARE(grid->tileCount(), 3);
     const auto paints = [grid](const char *id) {
@@ -478,7 +478,7 @@ void TestHomePage::arrowsMoveAlongTheTiles()
         NodeList::fromNodes({Node(QStringLiteral("a"), QStringLiteral("First")),
                              Node(QStringLiteral("b"), QStringLiteral("Second")),
                              Node(QStringLiteral("c"), QStringLiteral("Third"))}));
-    _state->_notify(state_aspects::all);
+    _state->notify(state_aspects::all);
     MurtaGrid *grid = page.boardArea()->grid();
     QTRY_COMPARE(grid->tileCount(), 3);
     // The tiles in reading order: rows top to bottom, each left to right.

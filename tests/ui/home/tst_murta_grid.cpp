@@ -143,8 +143,8 @@ void TestMurtaGrid::rebuildsOnlyForWhatItShows()
     _state->flushChanges();
     const int before = grid.buildCount();
     if (change == QLatin1String("snack")) {
-        _state->_reportError(QStringLiteral("test"), QStringLiteral("failed"),
-                             QStringLiteral("app_state_no_workspace_not_saved"));
+        _state->reportError(QStringLiteral("test"), QStringLiteral("failed"),
+                            QStringLiteral("app_state_no_workspace_not_saved"));
     } else if (change == QLatin1String("hint")) {
         _state->session().raiseHint(QStringLiteral("hint_first_task"));
     } else if (change == QLatin1String("shortcut")) {
@@ -251,7 +251,7 @@ void TestMurtaGrid::tilesKeepTheirWidgetsAndRepaintAlone()
 
     // Reordered: the same widgets, moved.
     _nodes = {_nodes[2], _nodes[0], _nodes[1]};
-    _state->_notify(state_aspects::all);
+    _state->notify(state_aspects::all);
     QTRY_COMPARE(grid.dropZoneOf(QStringLiteral("t2"))->geometry(), firstPlace);
     QCOMPARE(grid.tileOf(QStringLiteral("t0")), first);
     QCOMPARE(grid.tileOf(QStringLiteral("t1")), second);
@@ -267,7 +267,7 @@ void TestMurtaGrid::tilesKeepTheirWidgetsAndRepaintAlone()
     Node edited = *_nodes[1];
     edited.title = QStringLiteral("Renamed");
     _nodes[1] = std::make_shared<const Node>(edited);
-    _state->_notify(state_aspects::all);
+    _state->notify(state_aspects::all);
     QTRY_VERIFY(first->paintCount() > firstPaints);
     QCoreApplication::processEvents();
     QCOMPARE(second->paintCount(), secondPaints);
@@ -275,7 +275,7 @@ void TestMurtaGrid::tilesKeepTheirWidgetsAndRepaintAlone()
 
     // A node that leaves takes its tile along.
     _nodes.removeLast();
-    _state->_notify(state_aspects::all);
+    _state->notify(state_aspects::all);
     QTRY_COMPARE(grid.tileCount(), 2);
     QVERIFY(!grid.tileOf(QStringLiteral("t1")));
 }
@@ -388,12 +388,12 @@ void TestMurtaGrid::spotlightRevealsOnce()
     QCOMPARE(grid.horizontalBar()->value(), 0);
     const BoardTilePlacement far = grid.boardLayout().tiles.last();
     _state->board().spotlight(*_nodes.last());
-    _state->_notify(state_aspects::all);
+    _state->notify(state_aspects::all);
     QTRY_COMPARE(grid.lastRevealedId(), std::optional<QString>(far.id));
     QTRY_COMPARE(grid.horizontalBar()->value(), int(far.rect.right()) + 20 + 24 - 800);
     // The same spotlight again does not move the view back.
     grid.horizontalBar()->setValue(0);
-    _state->_notify(state_aspects::all);
+    _state->notify(state_aspects::all);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QCOMPARE(grid.horizontalBar()->value(), 0);
@@ -421,7 +421,7 @@ void TestMurtaGrid::outlineAndFocusOpacity()
     QVERIFY(grid.hull()->isHidden());
 
     _outline = true;
-    _state->_notify(state_aspects::all);
+    _state->notify(state_aspects::all);
     QTRY_VERIFY(grid.hull()->isVisible());
     QCOMPARE(grid.hull()->painter().cells, grid.boardLayout().fittingCells);
     QCOMPARE(grid.boardLayout().fittingCount, 1);
@@ -430,13 +430,13 @@ void TestMurtaGrid::outlineAndFocusOpacity()
     QCOMPARE(grid.tileOf(QStringLiteral("t2"))->focusOpacity(), 0.5); // done never fits
 
     _selected = QStringLiteral("t1");
-    _state->_notify(state_aspects::all);
+    _state->notify(state_aspects::all);
     QTRY_COMPARE(grid.tileOf(QStringLiteral("t0"))->focusOpacity(), 0.35);
     QCOMPARE(grid.tileOf(QStringLiteral("t1"))->focusOpacity(), 0.5);
 
     // No fitting tile, no outline, though it is switched on.
     _fitting.clear();
-    _state->_notify(state_aspects::all);
+    _state->notify(state_aspects::all);
     QTRY_VERIFY(grid.hull()->isHidden());
 }
 
@@ -496,7 +496,7 @@ void TestMurtaGrid::shellsLoadEndShowsTheBoard()
     MurtaGrid &grid = makeGrid();
     QCOMPARE(grid.view(), MurtaGrid::View::Loading);
     _loading = false;
-    _state->_notify(state_aspects::all);
+    _state->notify(state_aspects::all);
     QTRY_COMPARE(grid.view(), MurtaGrid::View::Board);
     QCOMPARE(grid.tileCount(), 2);
 }

@@ -105,7 +105,7 @@ void TestTimeRail::init()
     _state->settings().setLanguage(QStringLiteral("en"));
     _look.emplace(*_state);
     _state->settings().features().setEnableCalendar(true);
-    _state->workspaces()._setLoadedWorkspaces({Workspace(QStringLiteral("ws-rail"), "Studio")});
+    _state->workspaces().setLoadedWorkspaces({Workspace(QStringLiteral("ws-rail"), "Studio")});
     _state->workspaces().resetToToday();
     accounts().held = {timeRailMeeting(QStringLiteral("Standup"), QTime(9, 30), QTime(9, 45))};
 }
@@ -319,7 +319,7 @@ void TestTimeRail::blockTooltipAndTap()
     Meeting tentative = timeRailMeeting(QStringLiteral("Maybe"), QTime(15, 0), QTime(16, 0));
     tentative.isTentative = true;
     accounts().held.append(tentative);
-    _state->capacity()._notify(StateAspect::Capacity);
+    _state->capacity().notify(StateAspect::Capacity);
     TimeRail &rail = makeRail();
     TimeRailTrack *track = rail.track();
     const TimeRailModel::Track geometry = track->geometry();

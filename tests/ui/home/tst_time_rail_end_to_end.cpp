@@ -54,7 +54,7 @@ void TestTimeRailEndToEnd::meetingReadsBackAsTask()
     };
     QTRY_VERIFY_WITH_TIMEOUT(stored().has_value(), 15000);
 
-    ok(awaitTask(state._reloadNodesFromServer()));
+    ok(awaitTask(state.reloadNodesFromServer()));
     NodePtr task;
     for (const NodePtr &node : state.board().nodes())
         if (node->title == QLatin1String("Quarterly review"))

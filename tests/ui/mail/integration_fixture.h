@@ -87,11 +87,11 @@ public:
         : state(optionsWith(_backend, sources.userId))
     {
         state.settings().setLanguage(language);
-        state.workspaces()._setLoadedWorkspaces(sources.workspaces);
+        state.workspaces().setLoadedWorkspaces(sources.workspaces);
         state.accounts().setLoadedAccounts(sources.calendars, sources.mails);
-        state.accounts()._setLoadedConnections(sources.m365, sources.googles);
+        state.accounts().setLoadedConnections(sources.m365, sources.googles);
         // As a load that found no stored rows leaves them.
-        state.accounts()._links().replaceAll(QList<WorkspaceAccountLink>());
+        state.accounts().accountLinks().replaceAll(QList<WorkspaceAccountLink>());
         settle();
     }
 

@@ -30,7 +30,7 @@ QStringList visibilitySelected(const QList<AccountWorkspaceChip> &chips)
 // "none" without a row.
 QString visibilityRowOf(State &s, const QString &kind, const QString &id, const QString &workspace)
 {
-    for (const WorkspaceAccountLink &link : s.accounts()._links().links) {
+    for (const WorkspaceAccountLink &link : s.accounts().accountLinks().links) {
         if (link.accountKind == kind && link.accountId == id && link.workspaceId == workspace) {
             QStringList flags;
             if (link.showInInbox)
@@ -202,7 +202,7 @@ private slots:
         sources.googles = {integration_fixture::google(QStringLiteral("g-1"), "lena@gmail.com")};
         State s(sources);
         s.accounts().setAccountShown("google", "g-1", visibilityB, false, true);
-        QVERIFY(s.accounts()._links().links.isEmpty());
+        QVERIFY(s.accounts().accountLinks().links.isEmpty());
         QCOMPARE(visibilitySelected(account_visibility::chips(s.accounts(), s.state.workspaces(),
                                                               "google", "g-1", true)),
                  QStringList({visibilityA, visibilityB}));

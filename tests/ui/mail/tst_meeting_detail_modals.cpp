@@ -266,7 +266,7 @@ void TestMeetingDetailModals::conversionOutcomes()
 
 void TestMeetingDetailModals::railTapOpensTheMeetingWindow()
 {
-    _state->workspaces()._setLoadedWorkspaces({Workspace(QStringLiteral("ws-m"), "Studio")});
+    _state->workspaces().setLoadedWorkspaces({Workspace(QStringLiteral("ws-m"), "Studio")});
     auto *rail =
         new TimeRail(TimeRailStores{_state->workspaces(), _state->capacity(), _state->accounts(),
                                     _state->settings(), _state->board(), _state->messages(),

@@ -241,7 +241,7 @@ void TestFormattedNoteModal::boxesShowFolderAndParent()
 
     // The parent leaves the board: the standalone look, the id kept in the next save.
     _state->board().setNodes(NodeList::fromNodes({noteModalNote()}));
-    _state->board()._notify(StateAspect::Nodes);
+    _state->board().notify(StateAspect::Nodes);
     _state->board().flushChanges();
     QCOMPARE(modal->parentCaption(), QStringLiteral("PARENT TASK"));
     QCOMPARE(modal->parentText(), QStringLiteral("Standalone note"));

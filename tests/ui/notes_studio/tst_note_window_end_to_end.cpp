@@ -69,7 +69,7 @@ void TestNoteWindowEndToEnd::typedAndClosedAtOnceReadsBack()
     };
     QTRY_VERIFY_WITH_TIMEOUT(stored() && stored()->body == QStringLiteral("Budget approved."),
                              15000);
-    ok(awaitTask(state._reloadNodesFromServer()));
+    ok(awaitTask(state.reloadNodesFromServer()));
     const NodePtr reloaded = state.board().findNodeById(QStringLiteral("note-minutes"));
     QVERIFY(reloaded);
     QCOMPARE(reloaded->title, QStringLiteral("Minutes of Monday"));

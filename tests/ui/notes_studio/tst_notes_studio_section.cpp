@@ -391,7 +391,7 @@ void TestNotesStudioSection::renameFolderDialog()
     QFETCH(QString, typed);
     QFETCH(QString, error);
     QFETCH(QStringList, folders);
-    _state->notes()._setCustomFolders({QStringLiteral("General Notes"), QStringLiteral("Travel")});
+    _state->notes().setCustomFolders({QStringLiteral("General Notes"), QStringLiteral("Travel")});
     NotesStudioSection &section =
         open({studioNote("a", "Loose"), studioNote("g", "Listed", QStringLiteral("General Notes")),
               studioNote("b", "Trip", QStringLiteral("Travel"))});
@@ -422,7 +422,7 @@ void TestNotesStudioSection::renameFolderDialog()
 
 void TestNotesStudioSection::deletingTheChosenFolderReturnsToAllNotes()
 {
-    _state->notes()._setCustomFolders({QStringLiteral("General Notes"), QStringLiteral("Travel")});
+    _state->notes().setCustomFolders({QStringLiteral("General Notes"), QStringLiteral("Travel")});
     NotesStudioSection &section = open({studioNote("b", "Trip", QStringLiteral("Travel")),
                                         studioNote("c", "Hotel", QStringLiteral("Travel"))});
     section.setSelectedFolder(QStringLiteral("Travel"));
@@ -445,7 +445,7 @@ void TestNotesStudioSection::deletingTheChosenFolderReturnsToAllNotes()
 
 void TestNotesStudioSection::aFolderCalledAllIsAFolder()
 {
-    _state->notes()._setCustomFolders({QStringLiteral("General Notes"), QStringLiteral("all")});
+    _state->notes().setCustomFolders({QStringLiteral("General Notes"), QStringLiteral("all")});
     NotesStudioSection &section =
         open({studioNote("a", "Loose"), studioNote("b", "In all", QStringLiteral("all"))});
     NotesFolderItem *all = section.folderItem(QStringLiteral("all"));

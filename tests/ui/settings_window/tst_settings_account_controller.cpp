@@ -36,8 +36,8 @@ struct AccountFixture
         : state({})
     {
         state.settings().setLanguage(QStringLiteral("en"));
-        state.session()._setProfileEmail(QStringLiteral("ada@example.org"));
-        state.session()._setLoadedProfile(QStringLiteral("Ada"), std::nullopt);
+        state.session().setProfileEmail(QStringLiteral("ada@example.org"));
+        state.session().setLoadedProfile(QStringLiteral("Ada"), std::nullopt);
         controller =
             std::make_unique<SettingsAccountController>(state, calls, files, [this] { ++toAuth; });
     }
@@ -130,9 +130,9 @@ private slots:
     void anEmptyNameShowsNoNameSet()
     {
         AccountFixture fx;
-        fx.state.session()._setLoadedProfile(QString(), std::nullopt);
+        fx.state.session().setLoadedProfile(QString(), std::nullopt);
         QCOMPARE(fx.controller->shownName(), accountEn("settings_account_name_set"));
-        fx.state.session()._setProfileEmail(QString());
+        fx.state.session().setProfileEmail(QString());
         QCOMPARE(fx.controller->shownEmail(), accountEn("settings_account_email"));
     }
 
@@ -225,7 +225,7 @@ private slots:
         QFETCH(QString, asked);
         QFETCH(QString, message);
         AccountFixture fx;
-        fx.state.session()._setProfileEmail(account);
+        fx.state.session().setProfileEmail(account);
         fx.controller->setEmail(typed);
         awaitTask(fx.controller->_sendPasswordResetEmail());
         QCOMPARE(fx.calls.asked.join(u','), asked);
@@ -333,7 +333,7 @@ private slots:
     {
         AccountFixture fx;
         QVERIFY(!fx.controller->hasAvatar());
-        fx.state.session()._setAvatarUrl(QStringLiteral("http://127.0.0.1:1/a.png"));
+        fx.state.session().setAvatarUrl(QStringLiteral("http://127.0.0.1:1/a.png"));
         QVERIFY(fx.controller->hasAvatar());
     }
 

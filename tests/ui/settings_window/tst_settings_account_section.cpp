@@ -78,8 +78,8 @@ private slots:
     {
         _state = std::make_unique<AppState>(AppStateOptions{});
         _state->settings().setLanguage(QStringLiteral("en"));
-        _state->session()._setProfileEmail(QStringLiteral("ada@example.org"));
-        _state->session()._setLoadedProfile(QStringLiteral("Ada Lovelace"), std::nullopt);
+        _state->session().setProfileEmail(QStringLiteral("ada@example.org"));
+        _state->session().setLoadedProfile(QStringLiteral("Ada Lovelace"), std::nullopt);
     }
     void cleanup() { _state.reset(); }
 
@@ -105,13 +105,13 @@ private slots:
         // No picture: no remove button, the initial shows.
         QVERIFY(!w.section->removeButton()->isVisible());
         QVERIFY(!w.section->avatar()->showsImage());
-        _state->session()._setAvatarUrl(QStringLiteral("http://127.0.0.1:9/a.png"));
+        _state->session().setAvatarUrl(QStringLiteral("http://127.0.0.1:9/a.png"));
         _state->session().flushChanges();
         QVERIFY(w.section->removeButton()->isVisible());
         // Later changes of the state leave what the user typed.
         QTest::keyClicks(w.section->nameField(), " jr");
-        _state->session()._setLoadedProfile(QStringLiteral("Someone"), std::nullopt);
-        _state->session()._setAvatarUrl(std::nullopt);
+        _state->session().setLoadedProfile(QStringLiteral("Someone"), std::nullopt);
+        _state->session().setAvatarUrl(std::nullopt);
         _state->session().flushChanges();
         QCOMPARE(w.section->nameField()->text(), QString("Ada Lovelace jr"));
         QCOMPARE(w.section->shownName()->text(), QString("Someone"));

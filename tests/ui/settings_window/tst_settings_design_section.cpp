@@ -199,11 +199,11 @@ private slots:
     void draggingTheSliderWritesTheRowOnce()
     {
         DesignScaleClock clock;
-        settings()._setSingleShot(
+        settings().setSingleShot(
             [&clock](std::chrono::milliseconds delay, std::function<void()> run) {
                 clock.shots.append({clock.now + delay.count(), std::move(run)});
             });
-        QSignalSpy saves(&settings()._rowSaveQueue(), &RowSaveQueue::saveFinished);
+        QSignalSpy saves(&settings().rowSaveQueue(), &RowSaveQueue::saveFinished);
         QList<double> applied;
         StateStore::subscribe(settings(), this, StateAspect::Appearance,
                               [&] { applied.append(settings().uiScale()); });

@@ -50,7 +50,7 @@ void TestSettingsEndToEnd::generalSettingsReachTheRowAndTheDevice()
     QTest::mouseClick(section.workHoursCard()->workDaysRow()->chips().at(5), Qt::LeftButton);
     settle();
     // Row saves run one at a time: once this one has finished, every earlier one has.
-    awaitTask(state.settings()._persistLanguage());
+    awaitTask(state.settings().persistLanguage());
 
     const std::optional<QJsonObject> row =
         ok(awaitTask(fx.service().loadUserPreferences(state.session().sessionUserId())));

@@ -209,8 +209,8 @@ private:
     // The workspaces, the first active and holding `count` items in memory.
     void useWorkspaces(const QList<Workspace> &workspaces, int count)
     {
-        _state->workspaces()._setWorkspaces(workspaces);
-        _state->workspaces()._setWorkspaceId(workspaces.first().id);
+        _state->workspaces().setWorkspaces(workspaces);
+        _state->workspaces().setWorkspaceId(workspaces.first().id);
         QList<Node> nodes;
         for (int i = 0; i < count; ++i) {
             Node node(QStringLiteral("node-%1").arg(i), QStringLiteral("Task %1").arg(i));

@@ -113,7 +113,7 @@ void TestSettingsGeneralSection::workHourControls()
     QFETCH(int, newStart);
     QFETCH(int, newEnd);
     QFETCH(QList<int>, litPresets);
-    _state->workspaces()._setLoadedWorkspaces({Workspace(QStringLiteral("ws-1"), "Studio")});
+    _state->workspaces().setLoadedWorkspaces({Workspace(QStringLiteral("ws-1"), "Studio")});
     _state->workspaces().setWorkspaceWorkHours(start, end);
     settle();
     SettingsWorkHoursCard &card = *open().workHoursCard();
@@ -146,7 +146,7 @@ void TestSettingsGeneralSection::workHourControls()
 
 void TestSettingsGeneralSection::lastWorkDayStays()
 {
-    _state->workspaces()._setLoadedWorkspaces({Workspace(QStringLiteral("ws-1"), "Studio")});
+    _state->workspaces().setLoadedWorkspaces({Workspace(QStringLiteral("ws-1"), "Studio")});
     open();
     QCOMPARE(litChips(_section->workHoursCard()->workDaysRow()->chips()),
              (QList<int>{0, 1, 2, 3, 4, 5, 6}));

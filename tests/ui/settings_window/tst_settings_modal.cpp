@@ -155,11 +155,11 @@ void TestSettingsModal::sidebarFollowsModulesAndCounts()
     QCOMPARE(modal.sidebarLabels(), fixed);
 
     // A project gives "Projects" its count.
-    _state->workspaces()._setLoadedWorkspaces({Workspace(QStringLiteral("ws-1"), "Studio")});
+    _state->workspaces().setLoadedWorkspaces({Workspace(QStringLiteral("ws-1"), "Studio")});
     _state->projects().setLoadedProjects(
         {Project(QStringLiteral("proj-1"), QStringLiteral("Umzug"))}, QStringLiteral("ws-1"));
     // As the load does once its projects are in.
-    _state->board()._notify(StateAspect::Projects);
+    _state->board().notify(StateAspect::Projects);
     settle();
     std::optional<int> badge;
     for (SettingsSidebarItem *item : modal.sidebarItems())

@@ -182,7 +182,7 @@ private slots:
             item.projectId = made.id;
             ok(awaitTask(fx.nodeStore->upsertNode(item)));
         }
-        awaitTask(state._loadUserData());
+        awaitTask(state.loadUserData());
         // Opened afresh, the section counts the items read back from the server.
         SettingsProjectsSection reopened(state, prompter);
         QCOMPARE(reopened.rows().size(), 1);

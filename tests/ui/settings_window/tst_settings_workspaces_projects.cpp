@@ -89,10 +89,10 @@ private:
         for (const QString &name : names)
             list.append(
                 Workspace(QStringLiteral("ws-") + name.toLower(), name, QStringLiteral("#10B981")));
-        state().workspaces()._setWorkspaces(list);
+        state().workspaces().setWorkspaces(list);
         if (!personal.isEmpty())
-            state().workspaces()._setPersonalWorkspaceId(personal);
-        state().workspaces()._setWorkspaceId(active);
+            state().workspaces().setPersonalWorkspaceId(personal);
+        state().workspaces().setWorkspaceId(active);
         settleSections();
     }
 
@@ -192,9 +192,9 @@ private slots:
     void aColourOutsideThePaletteIsUnmarkedAndKept()
     {
         QFETCH(QString, stored);
-        state().workspaces()._setWorkspaces(
+        state().workspaces().setWorkspaces(
             {Workspace("ws-home", "Home"), Workspace("ws-side", "Side", stored)});
-        state().workspaces()._setWorkspaceId("ws-home");
+        state().workspaces().setWorkspaceId("ws-home");
         settleSections();
         auto section = workspacesSection();
         QTest::mouseClick(section->rows().at(1).edit, Qt::LeftButton);

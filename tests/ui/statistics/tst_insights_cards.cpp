@@ -150,7 +150,7 @@ void TestInsightsCards::cardsFollowTheBoard()
     goal.goalMode = QStringLiteral("manual");
     goal.goalCurrent = 50;
     _state->board().setNodes(NodeList::fromNodes({goal}));
-    _state->board()._notify(StateAspect::Nodes);
+    _state->board().notify(StateAspect::Nodes);
     QSignalSpy changed(_state.get(), &StateStore::changed);
     QVERIFY(changed.wait());
     QCOMPARE(goals.values().open.size(), 1);
