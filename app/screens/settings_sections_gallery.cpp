@@ -76,8 +76,6 @@ void fillSettingsGallery(AppState &state, bool dark)
     board_gallery::fill(state);
     const ScreenStores stores = ScreenStores::of(state);
     stores.settings.setDarkMode(dark);
-    // The look the screens read follows the settings at the end of a turn: now.
-    stores.settings.flushChanges();
     const bool german = stores.settings.isGerman();
     stores.workspaces._setWorkspaces(
         {Workspace(QStringLiteral("ws-personal"),
@@ -174,6 +172,8 @@ QWidget *settingsPage(AppState &state, bool dark, const QString &which)
     if (which == QLatin1String("workspace-edit") || which == QLatin1String("workspace-delete")) {
         SettingsWorkspacesSection *section = workspacesOf(state);
         auto *page = new SettingsGalleryPage(section);
+        // The dialogs read the look, which follows the fixture's mode at the end of a turn: now.
+        stores.settings.flushChanges();
         const Workspace club = stores.workspaces.workspaces().at(2);
         if (which == QLatin1String("workspace-edit")) {
             auto *dialog = new SettingsSwatchRowDialog(
@@ -213,6 +213,8 @@ QWidget *settingsPage(AppState &state, bool dark, const QString &which)
         auto *section =
             new SettingsProjectsSection(stores.board, stores.projects, stores.settings, quiet);
         auto *page = new SettingsGalleryPage(section);
+        // The dialogs read the look, which follows the fixture's mode at the end of a turn: now.
+        stores.settings.flushChanges();
         if (which == QLatin1String("project-edit")) {
             const Project clients = stores.projects.projects().first();
             auto *dialog = new SettingsSwatchRowDialog(
